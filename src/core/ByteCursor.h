@@ -1,0 +1,112 @@
+#pragma once
+// Bounds-checked readers and writers of byte buffers. Every codec of the
+// system reads device replies and files through ByteReader and builds
+// requests and files through ByteWriter: a read or write past the end fails
+// (the cursor turns bad and stays bad) instead of touching foreign memory.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vek {
+
+class ByteReader {
+public:
+    ByteReader() = default;
+    ByteReader(const void* data, std::size_t size)
+        : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
+    explicit ByteReader(std::span<const std::uint8_t> bytes)
+        : data_(bytes.data()), size_(bytes.size()) {}
+
+    bool ok() const { return ok_; }
+    std::size_t pos() const { return pos_; }
+    std::size_t size() const { return size_; }
+    std::size_t remaining() const { return ok_ ? size_ - pos_ : 0; }
+    bool has(std::size_t n) const { return ok_ && n <= size_ - pos_; }
+
+    // Moves to an absolute offset; an offset past the end makes the reader bad.
+    bool seek(std::size_t offset);
+    bool skip(std::size_t n);
+
+    std::uint8_t u8();
+    std::uint16_t u16be();
+    std::uint16_t u16le();
+    std::uint32_t u24be();
+    std::uint32_t u32be();
+    std::uint32_t u32le();
+    // Copies n bytes to out; on failure out is left untouched.
+    bool bytes(void* out, std::size_t n);
+    std::span<const std::uint8_t> view(std::size_t n);
+    // A fixed text field of n bytes: the text ends at the first NUL or at n.
+    std::string fixedText(std::size_t n);
+    // Copies a fixed text field of n bytes into dst of dstSize bytes, cut to
+    // dstSize - 1 characters and always terminated.
+    bool fixedText(char* dst, std::size_t dstSize, std::size_t n);
+
+private:
+    const std::uint8_t* take(std::size_t n);
+
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+class ByteWriter {
+public:
+    ByteWriter(void* data, std::size_t capacity)
+        : data_(static_cast<std::uint8_t*>(data)), capacity_(capacity) {}
+    explicit ByteWriter(std::span<std::uint8_t> bytes)
+        : data_(bytes.data()), capacity_(bytes.size()) {}
+
+    bool ok() const { return ok_; }
+    std::size_t pos() const { return pos_; }
+    std::size_t capacity() const { return capacity_; }
+    std::size_t remaining() const { return ok_ ? capacity_ - pos_ : 0; }
+
+    bool seek(std::size_t offset);
+    bool skip(std::size_t n);  // leaves the skipped bytes as they are
+
+    bool u8(std::uint8_t v);
+    bool u16be(std::uint16_t v);
+    bool u16le(std::uint16_t v);
+    bool u24be(std::uint32_t v);
+    bool u32be(std::uint32_t v);
+    bool u32le(std::uint32_t v);
+    bool bytes(const void* src, std::size_t n);
+    bool fill(std::uint8_t value, std::size_t n);
+    // Writes text into a field of n bytes, cut to n - 1 characters (so a
+    // terminator always fits) and padded with NUL.
+    bool fixedText(const std::string& text, std::size_t n);
+
+private:
+    std::uint8_t* take(std::size_t n);
+
+    std::uint8_t* data_;
+    std::size_t capacity_;
+    std::size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+// A writer that owns a growing buffer; for building files and long requests.
+class ByteBuilder {
+public:
+    void u8(std::uint8_t v) { buf_.push_back(v); }
+    void u16be(std::uint16_t v);
+    void u16le(std::uint16_t v);
+    void u32be(std::uint32_t v);
+    void u32le(std::uint32_t v);
+    void bytes(const void* src, std::size_t n);
+    void fill(std::uint8_t value, std::size_t n) { buf_.insert(buf_.end(), n, value); }
+    void fixedText(const std::string& text, std::size_t n);
+
+    std::size_t size() const { return buf_.size(); }
+    const std::vector<std::uint8_t>& data() const { return buf_; }
+    std::vector<std::uint8_t> take() { return std::move(buf_); }
+
+private:
+    std::vector<std::uint8_t> buf_;
+};
+
+}  // namespace vek

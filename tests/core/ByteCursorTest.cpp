@@ -1,0 +1,89 @@
+#include "core/ByteCursor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vek;
+
+TEST(ByteReader, ReadsBothByteOrders)
+{
+    const std::uint8_t data[] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x01, 0x02, 0x03, 0x04, 0x05};
+    ByteReader r(data, sizeof data);
+    EXPECT_EQ(r.u16be(), 0x1234);
+    EXPECT_EQ(r.u16le(), 0x7856);
+    EXPECT_EQ(r.u32be(), 0x9ABCDEF0u);
+    EXPECT_EQ(r.u32le(), 0x04030201u);
+    EXPECT_EQ(r.u8(), 0x05);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.remaining(), 0u);
+}
+
+TEST(ByteReader, ReadPastEndFailsAndStaysFailed)
+{
+    const std::uint8_t data[] = {1, 2, 3};
+    ByteReader r(data, sizeof data);
+    EXPECT_EQ(r.u16be(), 0x0102);
+    EXPECT_EQ(r.u16be(), 0);  // only one byte left
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.u8(), 0);     // no reading on after a failure
+    std::uint8_t out[2] = {9, 9};
+    EXPECT_FALSE(r.bytes(out, 1));
+    EXPECT_EQ(out[0], 9);
+}
+
+TEST(ByteReader, FixedTextIsAlwaysTerminated)
+{
+    const char field[8] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};  // no NUL inside
+    ByteReader r(field, sizeof field);
+    char dst[5];
+    std::memset(dst, 'x', sizeof dst);
+    ASSERT_TRUE(r.fixedText(dst, sizeof dst, sizeof field));
+    EXPECT_STREQ(dst, "ABCD");
+    EXPECT_EQ(r.pos(), 8u);
+
+    const char shortField[6] = {'h', 'i', 0, 'z', 'z', 'z'};
+    ByteReader r2(shortField, sizeof shortField);
+    EXPECT_EQ(r2.fixedText(6), "hi");
+}
+
+TEST(ByteReader, SeekIsBounded)
+{
+    const std::uint8_t data[4] = {};
+    ByteReader r(data, sizeof data);
+    EXPECT_TRUE(r.seek(4));
+    EXPECT_FALSE(r.seek(5));
+    EXPECT_FALSE(r.ok());
+}
+
+TEST(ByteWriter, WritesInsideCapacityOnly)
+{
+    std::uint8_t buf[6] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+    ByteWriter w(buf, 5);
+    EXPECT_TRUE(w.u16be(0x0102));
+    EXPECT_TRUE(w.u16le(0x0304));
+    EXPECT_FALSE(w.u16be(0x0506));  // one byte of room
+    EXPECT_FALSE(w.ok());
+    EXPECT_EQ(buf[4], 0xAA);
+    EXPECT_EQ(buf[5], 0xAA);
+    EXPECT_EQ(buf[2], 0x04);
+}
+
+TEST(ByteWriter, FixedTextCutsAndPads)
+{
+    std::uint8_t buf[4];
+    ByteWriter w(buf, sizeof buf);
+    EXPECT_TRUE(w.fixedText("ABCDEFG", 4));
+    EXPECT_EQ(std::memcmp(buf, "ABC\0", 4), 0);
+}
+
+TEST(ByteBuilder, BuildsMixedOrders)
+{
+    ByteBuilder b;
+    b.u8(0x47);
+    b.u16be(0x0102);
+    b.u32le(0x0A0B0C0D);
+    b.fixedText("ab", 4);
+    const std::vector<std::uint8_t> expect = {0x47, 1, 2, 0x0D, 0x0C, 0x0B, 0x0A, 'a', 'b', 0, 0};
+    EXPECT_EQ(b.data(), expect);
+}

@@ -1,0 +1,219 @@
+#include "support/FakeDevice.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vek::test {
+
+namespace {
+
+sockaddr_in Address(const std::string& ip, std::uint16_t port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
+    return a;
+}
+
+bool StartsWith(const Bytes& data, const Bytes& prefix)
+{
+    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
+}
+
+}  // namespace
+
+FakeDevice::FakeDevice(std::string ip) : ip_(std::move(ip))
+{
+    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd_ < 0)
+        throw std::runtime_error("FakeDevice: socket failed");
+    sockaddr_in a = Address(ip_, 0);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd_);
+        throw std::runtime_error("FakeDevice: bind to " + ip_ + " failed");
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { run(); });
+}
+
+FakeDevice::~FakeDevice()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    ::close(fd_);
+}
+
+void FakeDevice::onPrefix(Bytes prefix, Responder responder, int times)
+{
+    std::lock_guard lock(mutex_);
+    rules_.push_back(Rule{std::move(prefix), false, std::move(responder), times});
+}
+
+void FakeDevice::onAny(Responder responder, int times)
+{
+    std::lock_guard lock(mutex_);
+    rules_.push_back(Rule{{}, true, std::move(responder), times});
+}
+
+void FakeDevice::replyTo(Bytes prefix, Bytes reply, int times)
+{
+    onPrefix(std::move(prefix), Fixed(std::move(reply)), times);
+}
+
+void FakeDevice::silentTo(Bytes prefix, int times) { onPrefix(std::move(prefix), Silent(), times); }
+
+void FakeDevice::clearRules()
+{
+    std::lock_guard lock(mutex_);
+    rules_.clear();
+}
+
+FakeDevice::Responder FakeDevice::Fixed(Bytes reply, std::chrono::milliseconds delay)
+{
+    return [reply, delay](const Bytes&) { return std::vector<Reply>{{reply, delay, {}}}; };
+}
+
+FakeDevice::Responder FakeDevice::Echo(Bytes payload, std::chrono::milliseconds delay)
+{
+    return [payload, delay](const Bytes& req) {
+        Bytes out = req;
+        out.insert(out.end(), payload.begin(), payload.end());
+        return std::vector<Reply>{{out, delay, {}}};
+    };
+}
+
+FakeDevice::Responder FakeDevice::EchoHead(std::size_t n, Bytes payload)
+{
+    return [n, payload](const Bytes& req) {
+        Bytes out(req.begin(), req.begin() + static_cast<long>(std::min(n, req.size())));
+        out.insert(out.end(), payload.begin(), payload.end());
+        return std::vector<Reply>{{out, {}, {}}};
+    };
+}
+
+FakeDevice::Responder FakeDevice::Sequence(std::vector<Reply> replies)
+{
+    return [replies](const Bytes&) { return replies; };
+}
+
+FakeDevice::Responder FakeDevice::Silent()
+{
+    return [](const Bytes&) { return std::vector<Reply>{}; };
+}
+
+FakeDevice::Responder FakeDevice::FromOther(std::string otherIp, Bytes reply)
+{
+    return [otherIp, reply](const Bytes&) { return std::vector<Reply>{{reply, {}, otherIp}}; };
+}
+
+std::vector<FakeDevice::Received> FakeDevice::received() const
+{
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+std::size_t FakeDevice::receivedCount() const
+{
+    std::lock_guard lock(mutex_);
+    return received_.size();
+}
+
+bool FakeDevice::waitForRequests(std::size_t n, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return receivedCv_.wait_for(lock, timeout, [&] { return received_.size() >= n; });
+}
+
+void FakeDevice::clearReceived()
+{
+    std::lock_guard lock(mutex_);
+    received_.clear();
+}
+
+std::vector<FakeDevice::Reply> FakeDevice::answer(const Bytes& request)
+{
+    Responder responder;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = rules_.rbegin(); it != rules_.rend(); ++it) {
+            if (it->remaining == 0 || !(it->any || StartsWith(request, it->prefix)))
+                continue;
+            if (it->remaining > 0)
+                --it->remaining;
+            responder = it->responder;
+            break;
+        }
+    }
+    return responder ? responder(request) : std::vector<Reply>{};
+}
+
+void FakeDevice::sendNow(const Pending& p)
+{
+    sockaddr_in to = Address(p.toIp, p.toPort);
+    if (p.fromIp.empty() || p.fromIp == ip_) {
+        ::sendto(fd_, p.bytes.data(), p.bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        return;
+    }
+    int other = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in from = Address(p.fromIp, 0);
+    if (other >= 0 && ::bind(other, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0)
+        ::sendto(other, p.bytes.data(), p.bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    if (other >= 0)
+        ::close(other);
+}
+
+void FakeDevice::run()
+{
+    std::vector<std::uint8_t> buf(65536);
+    while (!stop_) {
+        auto now = std::chrono::steady_clock::now();
+        // Send what is due, then sleep until the next due reply or 20 ms.
+        int waitMs = 20;
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (it->due <= now) {
+                sendNow(*it);
+                it = pending_.erase(it);
+            } else {
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(it->due - now).count();
+                waitMs = std::min<int>(waitMs, static_cast<int>(std::max<long long>(ms, 1)));
+                ++it;
+            }
+        }
+        pollfd pfd{fd_, POLLIN, 0};
+        if (::poll(&pfd, 1, waitMs) <= 0)
+            continue;
+        sockaddr_in from{};
+        socklen_t fromLen = sizeof from;
+        ssize_t n = ::recvfrom(fd_, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+        if (n < 0)
+            continue;
+        Bytes request(buf.begin(), buf.begin() + n);
+        char fromText[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &from.sin_addr, fromText, sizeof fromText);
+        {
+            std::lock_guard lock(mutex_);
+            received_.push_back({request, std::chrono::steady_clock::now(), fromText, ntohs(from.sin_port)});
+        }
+        receivedCv_.notify_all();
+        auto at = std::chrono::steady_clock::now();
+        for (auto& reply : answer(request)) {
+            Pending p{at + reply.delay, std::move(reply.bytes), reply.fromIp, fromText, ntohs(from.sin_port)};
+            if (reply.delay.count() == 0)
+                sendNow(p);
+            else
+                pending_.push_back(std::move(p));
+        }
+    }
+}
+
+}  // namespace vek::test
