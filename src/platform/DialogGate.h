@@ -13,6 +13,8 @@
 //                                       .filter = "Config files (*.bin)", .defaultSuffix = "bin"});
 //   if (path.isEmpty()) return;                            // cancelled
 //
+// Designated initializers follow the member order (title, text, icon, buttons).
+//
 // Tests install a DialogAnswerer (tests/support/qt/DialogScript.h) that answers
 // each request from a script and records what was asked; no nested event loop
 // runs then. Without an answerer the real dialogs are shown.

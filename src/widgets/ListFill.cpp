@@ -73,7 +73,7 @@ void ValueItems::selectQuietly(int index) const
 
 namespace {
 
-void Refill(ValueItems list, std::initializer_list<ValueText> entries)
+void Refill(ValueItems list, std::span<const ValueText> entries)
 {
     list.clear();
     AddStrings(list, entries);
@@ -82,20 +82,20 @@ void Refill(ValueItems list, std::initializer_list<ValueText> entries)
 
 }  // namespace
 
-void FillCombo(QComboBox* combo, std::initializer_list<ValueText> entries)
+void FillCombo(QComboBox* combo, std::span<const ValueText> entries)
 {
     // Clearing and appending move the current index too: keep every handler out.
     const QSignalBlocker blocker(combo);
     Refill(combo, entries);
 }
 
-void FillRadioGroup(RadioGroup* group, std::initializer_list<ValueText> entries)
+void FillRadioGroup(RadioGroup* group, std::span<const ValueText> entries)
 {
     const QSignalBlocker blocker(group);
     Refill(group, entries);
 }
 
-void AddStrings(ValueItems list, std::initializer_list<ValueText> entries)
+void AddStrings(ValueItems list, std::span<const ValueText> entries)
 {
     for (const ValueText& entry : entries)
         list.append(entry.text, entry.value);

@@ -8,6 +8,9 @@
 //   block.constellation = ItemValue(cbCons);                            // -1 when none selected
 //   FillRadioGroup(rgMode, {{0, Catalog("Auto")}, {1, "Manual"}});
 //   AddStrings(cbRate, {{7, "7/8"}});                                    // appends, selects nothing
+//   std::vector<ValueText> gains;                                        // entries made at run time
+//   for (int k = 0; k <= 32; ++k) gains.emplace_back(k, FloatToText(-0.5 * k));
+//   FillCombo(cbGain, gains);
 //
 //   constexpr TextValue kModes[] = {{"CBR", 0}, {"VBR", 1}};             // (text, value) tables
 //   FillStrings(cbMode, kModes);
@@ -66,11 +69,25 @@ private:
 };
 
 // Empties the combo box, appends the entries and selects entry 0; no handler runs.
-void FillCombo(QComboBox* combo, std::initializer_list<ValueText> entries);
+void FillCombo(QComboBox* combo, std::span<const ValueText> entries);
 // Empties the radio group, appends the entries and checks item 0; no handler runs.
-void FillRadioGroup(RadioGroup* group, std::initializer_list<ValueText> entries);
+void FillRadioGroup(RadioGroup* group, std::span<const ValueText> entries);
 // Appends the entries without clearing or selecting.
-void AddStrings(ValueItems list, std::initializer_list<ValueText> entries);
+void AddStrings(ValueItems list, std::span<const ValueText> entries);
+
+// The same with the entries written in place: FillCombo(cb, {{0, "Off"}, {1, "On"}}).
+inline void FillCombo(QComboBox* combo, std::initializer_list<ValueText> entries)
+{
+    FillCombo(combo, std::span(entries.begin(), entries.size()));
+}
+inline void FillRadioGroup(RadioGroup* group, std::initializer_list<ValueText> entries)
+{
+    FillRadioGroup(group, std::span(entries.begin(), entries.size()));
+}
+inline void AddStrings(ValueItems list, std::initializer_list<ValueText> entries)
+{
+    AddStrings(list, std::span(entries.begin(), entries.size()));
+}
 // Empties the list and appends the table's records in order.
 void FillStrings(ValueItems list, std::span<const TextValue> table);
 void AddItemValue(ValueItems list, const QString& text, int value);

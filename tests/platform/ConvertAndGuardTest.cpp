@@ -104,12 +104,14 @@ TEST(Guarded, TrapStopsSilentlyAndSlotsMayTakeFewerArguments)
     EXPECT_FALSE(afterTrap);
     EXPECT_TRUE(dialogs.messages().empty());
 
-    struct Receiver : QObject {
+    struct Frame : QObject {
         int clicks = 0;
         void onClick() { ++clicks; }
+    };
+    struct Page : Frame {
     } receiver;
     QPushButton button;
-    ConnectGuarded(&button, &QPushButton::clicked, &receiver, &Receiver::onClick);  // clicked(bool)
+    ConnectGuarded(&button, &QPushButton::clicked, &receiver, &Frame::onClick);  // clicked(bool), base method
     button.click();
     EXPECT_EQ(receiver.clicks, 1);
     EXPECT_FALSE(RunGuarded([] { throw std::runtime_error("disk full"); }));

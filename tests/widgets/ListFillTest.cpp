@@ -27,7 +27,9 @@ TEST(FillCombo, RefillsQuietlyAndFindsEntriesByValue)
     EXPECT_EQ(ItemValue(&combo), 2);
     EXPECT_EQ(handlerRuns, 1);
 
-    AddStrings(&combo, {{7, "7/8"}});
+    std::vector<ValueText> rates;  // entries made at run time
+    rates.emplace_back(7, "7/8");
+    AddStrings(&combo, rates);
     EXPECT_EQ(combo.count(), 4);
     EXPECT_EQ(combo.currentIndex(), 1);  // appending selects nothing
     combo.setCurrentIndex(-1);
