@@ -141,7 +141,7 @@ DevTreeLoad LoadOrBuildDevTree(DeviceTreeModel& tree, const QString& folder,
     if (QFileInfo::exists(path))
         return LoadDevTree(tree, path);
     BuildDevTreeFromSettings(block, tree);
-    return DevTreeLoad::NotOpened;
+    return DevTreeLoad::BuiltFromSettings;
 }
 
 }  // namespace vek

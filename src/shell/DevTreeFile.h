@@ -29,9 +29,10 @@ inline constexpr std::uint32_t kDevTreeVersion = 1;
 inline constexpr const char* kDevTreeFileName = "InfoTree.bin";
 
 enum class DevTreeLoad {
-    Loaded,      // the tree holds the file's nodes (those read completely)
-    NotOpened,   // no file: the tree is unchanged
-    WrongMagic,  // not a tree file: the tree is unchanged
+    Loaded,             // the tree holds the file's nodes (those read completely)
+    NotOpened,          // no file: the tree is unchanged
+    WrongMagic,         // not a tree file: the tree is unchanged
+    BuiltFromSettings,  // no tree file at start-up: built from the old device list
 };
 
 // The file's bytes for the whole tree; every child count is taken from the tree.

@@ -202,7 +202,7 @@ bool DeviceTreeModel::contains(DevNodeId id) const
     return nodes_.contains(id);
 }
 
-DevNodeView DeviceTreeModel::viewLocked(DevNodeId id, const Node& node) const
+DevNodeView DeviceTreeModel::viewOf(DevNodeId id, const Node& node)
 {
     return {id, node.parent, node.record, node.image, node.children};
 }
@@ -213,7 +213,7 @@ std::optional<DevNodeView> DeviceTreeModel::node(DevNodeId id) const
     const auto it = nodes_.find(id);
     if (it == nodes_.end())
         return std::nullopt;
-    return viewLocked(id, it->second);
+    return viewOf(id, it->second);
 }
 
 std::vector<DevNodeId> DeviceTreeModel::topLevel() const
@@ -288,7 +288,7 @@ std::optional<DevNodeView> DeviceTreeModel::selectedNode() const
     const auto it = nodes_.find(selected_);
     if (it == nodes_.end())
         return std::nullopt;
-    return viewLocked(selected_, it->second);
+    return viewOf(selected_, it->second);
 }
 
 DevNodeSnapshot DeviceTreeModel::snapshotOf(DevNodeId id, const Node& node)

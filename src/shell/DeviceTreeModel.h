@@ -162,7 +162,7 @@ private:
     DevNodeId appendLocked(DevNodeId parent, const DevNodeRecord& record, int image);
     std::vector<DevNodeId>& siblingsLocked(DevNodeId parent);
     std::vector<DevNodeId> preorderLocked() const;
-    DevNodeView viewLocked(DevNodeId id, const Node& node) const;
+    static DevNodeView viewOf(DevNodeId id, const Node& node);
     static DevNodeSnapshot snapshotOf(DevNodeId id, const Node& node);
     void notify(const TreeChange& change) const;
 

@@ -280,7 +280,7 @@ TEST(DevTreeFile, StartUpReadsTheFileOrBuildsFromTheSettings)
 
     QTemporaryDir dir;
     DeviceTreeModel tree;
-    EXPECT_EQ(LoadOrBuildDevTree(tree, dir.path(), block), DevTreeLoad::NotOpened);
+    EXPECT_EQ(LoadOrBuildDevTree(tree, dir.path(), block), DevTreeLoad::BuiltFromSettings);
     // A unit before any frequency point stays at the top; kind 0 is skipped.
     EXPECT_EQ(Shape(tree), "Lone#48 Point#0(Mux#48)");
     const auto mux = tree.node(tree.children(tree.topLevel()[1])[0]);
