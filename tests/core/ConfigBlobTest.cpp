@@ -341,5 +341,7 @@ TEST_F(ConfigFileTest, LoadingUploadsTheWholeFile)
     dev.clearReceived();
     EXPECT_EQ(LoadConfigFileToDevice(path("none.cfg"), ip(), port(), kShortMs), ConfigFileResult::FileError);
     EXPECT_EQ(LoadConfigFileToDevice2(path("none.cfg"), ip(), port(), kShortMs), ConfigFileResult::FileError);
-    EXPECT_FALSE(dev.waitForRequests(1, 50ms)) << "nothing is sent for a missing file";
+    Write(path("huge.cfg"), Bytes(kMaxConfigBlobSize + 1, 0));
+    EXPECT_EQ(LoadConfigFileToDevice(path("huge.cfg"), ip(), port(), kShortMs), ConfigFileResult::FileError);
+    EXPECT_FALSE(dev.waitForRequests(1, 50ms)) << "nothing is sent for a missing or oversize file";
 }
