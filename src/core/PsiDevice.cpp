@@ -61,7 +61,7 @@ SavedHeaders& Saved()
 }
 
 // Sends 47 40 08 a b and receives the reply into reply; returns the
-// receive result or kSectionNotTs.
+// receive result.
 int RequestSection(const std::string& ip, std::uint8_t a, std::uint8_t b, int timeoutMs,
                    std::vector<std::uint8_t>& reply)
 {
@@ -73,11 +73,7 @@ int RequestSection(const std::string& ip, std::uint8_t a, std::uint8_t b, int ti
     std::copy(std::begin(request), std::end(request), reply.begin());
     const int n = UdpRequest(ip, port, reply.data(), static_cast<int>(reply.size()),
                              static_cast<int>(sizeof request), timeoutMs);
-    if (n <= 0)
-        return n;
-    if (reply[0] != 0x47)
-        return kSectionNotTs;
-    reply.resize(static_cast<std::size_t>(n));
+    reply.resize(static_cast<std::size_t>(std::max(n, 0)));
     return n;
 }
 
@@ -91,6 +87,8 @@ int ReadSection(Table table, Model& model, Parser parse, const std::string& ip, 
         return n;
     if (table == Table::Pmt)
         DebugDumpHex("PMT reply", reply.data(), std::min(reply.size(), kDumpBytes));
+    if (reply[0] != 0x47)
+        return kSectionNotTs;
     if (reply.size() < kSectionHeaderSize ||
         !parse(model, std::span<const std::uint8_t>(reply).subspan(kSectionHeaderSize)))
         return kSectionMalformed;
