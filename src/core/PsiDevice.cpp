@@ -86,7 +86,7 @@ int ReadSection(Table table, Model& model, Parser parse, const std::string& ip, 
     if (n <= 0)
         return n;
     if (table == Table::Pmt)
-        DebugDumpHex("PMT reply", reply.data(), std::min(reply.size(), kDumpBytes));
+        DebugDumpHex(reply.data(), std::min(reply.size(), kDumpBytes));
     if (reply[0] != 0x47)
         return kSectionNotTs;
     if (reply.size() < kSectionHeaderSize ||
@@ -116,7 +116,7 @@ int SendSection(Table table, std::span<const std::uint8_t> section, const std::s
     w.bytes(header->data(), header->size());
     w.bytes(section.data(), section.size());
     datagram[2] = kWriteCommand;
-    DebugDumpHex(table == Table::Pmt ? "PMT write" : "CAT write", datagram.data(), dumpBytes);
+    DebugDumpHex(datagram.data(), dumpBytes);
 
     CUdpSocket socket;
     if (!socket.Open(ip, port))
