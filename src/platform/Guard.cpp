@@ -1,13 +1,14 @@
 #include "platform/Guard.h"
 
 #include "core/DebugLog.h"
+#include "core/MessageCatalog.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 
 namespace vek {
 namespace {
 
-QString Catalog(const char* english) { return QString::fromUtf8(english); }  // catalog
+QString Catalog(MsgId id) { return QString::fromStdString(Msg(id)); }  // catalog
 
 }  // namespace
 
@@ -31,7 +32,7 @@ bool RunGuarded(const std::function<void()>& body)
         ShowErrorMessage(QString::fromUtf8(error.what()));
     } catch (...) {
         DebugLog("operation failed: unknown exception");
-        ShowErrorMessage(Catalog("Operation failed"));
+        ShowErrorMessage(Catalog(MsgId::OperationFailed));
     }
     return false;
 }

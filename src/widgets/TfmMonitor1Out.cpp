@@ -1,5 +1,6 @@
 #include "widgets/TfmMonitor1Out.h"
 
+#include "core/MessageCatalog.h"
 #include "platform/Colors.h"
 
 #include <QChart>
@@ -12,7 +13,7 @@
 namespace vek {
 namespace {
 
-QString Catalog(const char* english) { return QString::fromUtf8(english); }  // catalog
+const char* Catalog(MsgId id) { return Msg(id).c_str(); }  // catalog
 
 int g_maxBitrateKbps = 0;
 
@@ -65,7 +66,7 @@ TfmMonitor1Out::TfmMonitor1Out(QWidget* parent)
 
 void TfmMonitor1Out::LoadCaptions()
 {
-    chart_->setTitle(Catalog("Realtime Monitor"));
+    chart_->setTitle(QString::fromUtf8(Catalog(MsgId::RealtimeMonitor)));
     for (QLineEdit* box : {edtCurPrgCount, edtCurStream, edtMaxStream})
         box->clear();
 }
@@ -82,11 +83,10 @@ void TfmMonitor1Out::ResetChart()
 void TfmMonitor1Out::AddSample(int programCount, int bitrateKbps)
 {
     g_maxBitrateKbps = std::max(g_maxBitrateKbps, bitrateKbps);
-    edtCurPrgCount->setText(QString::asprintf(qPrintable(Catalog("%s Current Program Count: %d")), "", programCount));
-    edtCurStream->setText(QString::asprintf(qPrintable(Catalog("%s Current Bitrate: %4.3fMbps")), "",
-                                            bitrateKbps * 0.001));
-    edtMaxStream->setText(QString::asprintf(qPrintable(Catalog("%s Max Bitrate: %4.3fMbps")), "",
-                                            g_maxBitrateKbps * 0.001));
+    // QString::asprintf: the decimal point is '.' whatever the process locale.
+    edtCurPrgCount->setText(QString::asprintf(Catalog(MsgId::FmtChannelProgramCount), "", programCount));
+    edtCurStream->setText(QString::asprintf(Catalog(MsgId::FmtChannelCurrentBitrate), "", bitrateKbps * 0.001));
+    edtMaxStream->setText(QString::asprintf(Catalog(MsgId::FmtChannelMaxBitrate), "", g_maxBitrateKbps * 0.001));
 
     const qreal lastX = Series1->count() > 0 ? Series1->at(Series1->count() - 1).x() : -1;
     if (Series1->count() > 0)

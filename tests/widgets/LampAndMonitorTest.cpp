@@ -1,6 +1,7 @@
 #include "widgets/TYesNoShape.h"
 #include "widgets/TfmMonitor1Out.h"
 
+#include "core/MessageCatalog.h"
 #include "platform/Colors.h"
 
 #include <QChart>
@@ -44,6 +45,7 @@ QList<qreal> Values(const QLineSeries* series)
 
 TEST(TfmMonitor1Out, ChartKeeps25PointsAndScrolls)
 {
+    SetLanguage(kLanguageEnglish);
     TfmMonitor1Out monitor;
     monitor.LoadCaptions();
     EXPECT_EQ(monitor.Chart1->chart()->title(), "Realtime Monitor");
@@ -71,6 +73,7 @@ TEST(TfmMonitor1Out, ChartKeeps25PointsAndScrolls)
 
 TEST(TfmMonitor1Out, EveryMonitorShowsTheProcessMaximum)
 {
+    SetLanguage(kLanguageEnglish);
     const int peak = std::max(38000, TfmMonitor1Out::SharedMaxBitrate() + 1000);
     TfmMonitor1Out first, second;
     first.ResetChart();
