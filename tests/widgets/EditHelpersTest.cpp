@@ -53,6 +53,7 @@ TEST(ClampEditFloat, ClampsSnapsAndWritesTheShortestText)
         {"-2.5", -2.05, 2, 0.1, "-2.05"},       // limits are not snapped
         {"2007.9", 0, 65535, 1, "2007"},
         {"70000", 0, 65535, 1, "65535"},
+        {"7.3", 0, 100, 0, "7.3"},              // no step: the value as typed
     };
     for (const Case& c : cases)
         EXPECT_EQ(Clamped(c.typed, c.min, c.max, c.step), c.shown) << '"' << c.typed << '"';
