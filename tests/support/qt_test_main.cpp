@@ -1,4 +1,6 @@
 // Test entry for the Qt test programs: one QApplication for the whole run.
+#include "core/MessageCatalog.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("pelsk-test");
     QApplication::setApplicationName("vek-test");
+    vek::SetLanguage(vek::kLanguageEnglish);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
