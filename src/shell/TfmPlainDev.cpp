@@ -1,0 +1,127 @@
+#include "shell/TfmPlainDev.h"
+
+#include "shell/ShellCatalog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vek {
+
+namespace {
+
+// Every question this page asks goes through here.
+bool AskConfirmation(QWidget* parent, const QString& caption)
+{
+    return QMessageBox::question(parent, caption, CatalogText("Are you sure?"),
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+}  // namespace
+
+TfmPlainDev::TfmPlainDev(QWidget* owner, int devType, const QString& typeName)
+    : TfmDev(owner), lblName(new QLabel(this)), lblAddress(new QLabel(this)),
+      lblState(new QLabel(this)), lblResult(new QLabel(this)), btnVersion(new QPushButton(this)),
+      btnRemoteSave(new QPushButton(this)), btnRestart(new QPushButton(this)),
+      btnFactorySetting(new QPushButton(this)), typeName_(typeName)
+{
+    DevType = devType;
+
+    QFont titleFont = lblName->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    lblName->setFont(titleFont);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {btnVersion, btnRemoteSave, btnRestart, btnFactorySetting})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblName);
+    layout->addWidget(lblAddress);
+    layout->addWidget(lblState);
+    layout->addLayout(buttons);
+    layout->addWidget(lblResult);
+    layout->addStretch(1);
+
+    connect(btnVersion, &QPushButton::clicked, this, &TfmPlainDev::btnVersionClick);
+    connect(btnRemoteSave, &QPushButton::clicked, this, &TfmPlainDev::btnRemoteSaveClick);
+    connect(btnRestart, &QPushButton::clicked, this, &TfmPlainDev::btnRestartClick);
+    connect(btnFactorySetting, &QPushButton::clicked, this, &TfmPlainDev::btnFactorySettingClick);
+}
+
+void TfmPlainDev::LoadCaptions()
+{
+    lblName->setText(QStringLiteral("%1 (0x%2)")
+                         .arg(typeName_, QStringLiteral("%1").arg(DevType, 2, 16, QChar('0')).toUpper()));
+    btnVersion->setText(CatalogText("Version"));
+    btnRemoteSave->setText(CatalogText("Remote Save"));
+    btnRestart->setText(CatalogText("Restart"));
+    btnFactorySetting->setText(CatalogText("Factory Setting"));
+    OnAddressChanged(true);
+    lblState->setText(CatalogText(IsOnline() ? "Online" : "Offline"));
+    lblResult->clear();
+}
+
+void TfmPlainDev::OnOnline() { lblState->setText(CatalogText("Online")); }
+
+void TfmPlainDev::OnOffline() { lblState->setText(CatalogText("Offline")); }
+
+void TfmPlainDev::OnAddressChanged(bool)
+{
+    lblAddress->setText(CatalogText("IP Address") + ": " + QString::fromStdString(GetIp()) + ":" +
+                        QString::number(GetPort()));
+    lblResult->clear();
+}
+
+void TfmPlainDev::ShowCommandResult(const QString& command, int result)
+{
+    lblResult->setText(command + ": " + (result > 0 ? QStringLiteral("OK") : CatalogText("No reply")));
+}
+
+void TfmPlainDev::btnVersionClick()
+{
+    int hardware = 0;
+    int software = 0;
+    if (ReadVersion(hardware, software) < 0) {
+        ShowCommandResult(btnVersion->text(), -1);
+        return;
+    }
+    lblResult->setText(QStringLiteral("%1: %2   %3: %4")
+                           .arg(CatalogText("HardWare Version"))
+                           .arg(hardware)
+                           .arg(CatalogText("SoftWare Version"))
+                           .arg(software));
+}
+
+void TfmPlainDev::btnRemoteSaveClick() { ShowCommandResult(btnRemoteSave->text(), RemoteSave()); }
+
+void TfmPlainDev::btnRestartClick()
+{
+    if (AskConfirmation(this, btnRestart->text()))
+        ShowCommandResult(btnRestart->text(), Restart());
+}
+
+void TfmPlainDev::btnFactorySettingClick()
+{
+    if (AskConfirmation(this, btnFactorySetting->text()))
+        ShowCommandResult(btnFactorySetting->text(), AfterFactorySetting());
+}
+
+DevFrameFactory PlainDevFactory(int devType, const QString& typeName)
+{
+    return [devType, typeName](QWidget* owner) -> TfmDev* {
+        return new TfmPlainDev(owner, devType, typeName);
+    };
+}
+
+void RegisterPlainDeviceType(int devType, const QString& text, bool deferred)
+{
+    RegisterDeviceType(devType, text, PlainDevFactory(devType, text), deferred);
+}
+
+}  // namespace vek
