@@ -91,11 +91,10 @@ void TfmPlainDev::btnVersionClick()
         ShowCommandResult(btnVersion->text(), -1);
         return;
     }
+    const auto hex = [](int v) { return "0x" + QStringLiteral("%1").arg(v, 2, 16, QChar('0')).toUpper(); };
     lblResult->setText(QStringLiteral("%1: %2   %3: %4")
-                           .arg(CatalogText("HardWare Version"))
-                           .arg(hardware)
-                           .arg(CatalogText("SoftWare Version"))
-                           .arg(software));
+                           .arg(CatalogText("HardWare Version"), hex(hardware),
+                                CatalogText("SoftWare Version"), hex(software)));
 }
 
 void TfmPlainDev::btnRemoteSaveClick() { ShowCommandResult(btnRemoteSave->text(), RemoteSave()); }
