@@ -1,5 +1,6 @@
 #include "core/DebugLog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -41,19 +42,26 @@ void DebugLog(const std::string& line)
     std::fflush(out);
 }
 
-void DebugDumpHex(const std::string& title, const void* data, std::size_t size)
+std::string FormatDumpHex(const void* data, std::size_t count)
 {
-    if (!DebugLogEnabled())
-        return;
+    constexpr std::size_t kMaxDumpBytes = 20480 / 3;
+    static const char digits[] = "0123456789ABCDEF";
     const auto* p = static_cast<const unsigned char*>(data);
-    DebugLog(title + " (" + std::to_string(size) + " bytes)");
-    for (std::size_t row = 0; row < size; row += 16) {
-        char line[16 * 3 + 16];
-        int n = std::snprintf(line, sizeof line, "%04zX:", row);
-        for (std::size_t i = row; i < size && i < row + 16; ++i)
-            n += std::snprintf(line + n, sizeof line - n, " %02X", p[i]);
-        DebugLog(line);
+    count = std::min(count, kMaxDumpBytes);
+    std::string text;
+    text.reserve(count * 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        text += digits[p[i] >> 4];
+        text += digits[p[i] & 0x0F];
+        text += ' ';
     }
+    return text;
+}
+
+void DebugDumpHex(const void* data, std::size_t count)
+{
+    if (DebugLogEnabled())
+        DebugLog(FormatDumpHex(data, count));
 }
 
 }  // namespace vek

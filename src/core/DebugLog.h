@@ -8,7 +8,9 @@ namespace vek {
 
 bool DebugLogEnabled();
 void DebugLog(const std::string& line);
-// One line per 16 bytes: offset, hexadecimal bytes.
-void DebugDumpHex(const std::string& title, const void* data, std::size_t size);
+// The bytes as "%2.2X " pairs on one line: 47 0F gives "47 0F ". Dumps stop
+// at 6826 bytes, which is far beyond a single datagram.
+std::string FormatDumpHex(const void* data, std::size_t count);
+void DebugDumpHex(const void* data, std::size_t count);
 
 }  // namespace vek
