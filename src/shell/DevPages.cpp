@@ -1,7 +1,7 @@
 #include "shell/DevPages.h"
 
+#include "core/DeviceTypeNames.h"
 #include "shell/DevFrameTable.h"
-#include "shell/ShellCatalog.h"
 #include "shell/TPageControl.h"
 
 #include <QVBoxLayout>
@@ -99,17 +99,17 @@ TfmDev* CreateTypePage(const TDevPageHost& host, int devType, const QString& tex
 TfmDev* CreateBuiltinDevPage(const TDevPageHost& host, int devType, const QString& text,
                              const DevFrameFactory& factory)
 {
-    if (!TypeEnabled(devType))
+    if (!IsDevTypeEnabled(devType))
         return nullptr;
     TfmDev* frame = CreateTypePage(host, devType, text, factory);
-    OfferEquipmentType(text, devType);
+    AddDevType(text.toStdString(), devType);
     return frame;
 }
 
 TfmDev* CreateRegisteredDevPage(const TDevPageHost& host, int devType, const QString& text,
                                 const DevFrameFactory& factory)
 {
-    if (!TypeEnabled(devType))
+    if (!IsDevTypeEnabled(devType))
         return nullptr;
     return CreateTypePage(host, devType, text, factory);
 }
@@ -119,9 +119,9 @@ void CreateRegisteredDevPages(const TDevPageHost& host)
     TDevInfos& infos = DevInfos();
     for (int i = 0; i < infos.Count(); ++i) {
         TDevInfo& info = infos.At(i);
-        if (!TypeEnabled(info.DevType))
+        if (!IsDevTypeEnabled(info.DevType))
             continue;
-        OfferEquipmentType(info.DisplayText, info.DevType);
+        AddDevType(info.DisplayText.toStdString(), info.DevType);
         if (!info.Deferred) {
             CreateRegisteredDevPage(host, info.DevType, info.DisplayText, info.Factory);
             info.Created = true;

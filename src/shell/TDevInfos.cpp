@@ -1,11 +1,11 @@
 #include "shell/TDevInfos.h"
 
+#include "core/DeviceTypeNames.h"
 #include "devices/encoder/EncoderRegistrations.h"
 #include "devices/ipqam/IpqamRegistrations.h"
 #include "devices/modulator/ModulatorRegistrations.h"
 #include "devices/mux/MuxRegistrations.h"
 #include "devices/scrambler/ScramblerRegistrations.h"
-#include "shell/ShellCatalog.h"
 
 namespace vek {
 
@@ -41,7 +41,7 @@ void RegisterDeviceType(int devType, const QString& text, DevFrameFactory factor
 
 void RegisterDeviceTypes()
 {
-    LoadTypeNames();
+    LoadDeviceTypeNames();
     // The order is the order of the equipment dialogs' type list.
     RegisterAtscTModulator();
     RegisterSDIEncoder();
@@ -82,7 +82,7 @@ void RegisterDeviceTypes()
     RegisterD99();
 }
 
-void ReleaseDeviceTypes() { ReleaseTypeNames(); }
+void ReleaseDeviceTypes() { ReleaseDeviceTypeNames(); }
 
 TDevInfo* FindDevInfo(int devType) { return DevInfos().Find(devType); }
 

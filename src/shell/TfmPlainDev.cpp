@@ -1,6 +1,6 @@
 #include "shell/TfmPlainDev.h"
 
-#include "shell/ShellCatalog.h"
+#include "core/MessageCatalog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,10 +13,12 @@ namespace vek {
 
 namespace {
 
+QString Text(MsgId id) { return QString::fromStdString(Msg(id)); }
+
 // Every question this page asks goes through here.
 bool AskConfirmation(QWidget* parent, const QString& caption)
 {
-    return QMessageBox::question(parent, caption, CatalogText("Are you sure?"),
+    return QMessageBox::question(parent, caption, QStringLiteral("Are you sure?"),
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
@@ -58,29 +60,29 @@ void TfmPlainDev::LoadCaptions()
 {
     lblName->setText(QStringLiteral("%1 (0x%2)")
                          .arg(typeName_, QStringLiteral("%1").arg(DevType, 2, 16, QChar('0')).toUpper()));
-    btnVersion->setText(CatalogText("Version"));
-    btnRemoteSave->setText(CatalogText("Remote Save"));
-    btnRestart->setText(CatalogText("Restart"));
-    btnFactorySetting->setText(CatalogText("Factory Setting"));
+    btnVersion->setText(Text(MsgId::Version));
+    btnRemoteSave->setText(QStringLiteral("Remote Save"));
+    btnRestart->setText(QStringLiteral("Restart"));
+    btnFactorySetting->setText(QStringLiteral("Factory Setting"));
     OnAddressChanged(true);
-    lblState->setText(CatalogText(IsOnline() ? "Online" : "Offline"));
+    lblState->setText(Text(IsOnline() ? MsgId::Online : MsgId::Offline));
     lblResult->clear();
 }
 
-void TfmPlainDev::OnOnline() { lblState->setText(CatalogText("Online")); }
+void TfmPlainDev::OnOnline() { lblState->setText(Text(MsgId::Online)); }
 
-void TfmPlainDev::OnOffline() { lblState->setText(CatalogText("Offline")); }
+void TfmPlainDev::OnOffline() { lblState->setText(Text(MsgId::Offline)); }
 
 void TfmPlainDev::OnAddressChanged(bool)
 {
-    lblAddress->setText(CatalogText("IP Address") + ": " + QString::fromStdString(GetIp()) + ":" +
+    lblAddress->setText(Text(MsgId::IpAddress) + ": " + QString::fromStdString(GetIp()) + ":" +
                         QString::number(GetPort()));
     lblResult->clear();
 }
 
 void TfmPlainDev::ShowCommandResult(const QString& command, int result)
 {
-    lblResult->setText(command + ": " + (result > 0 ? QStringLiteral("OK") : CatalogText("No reply")));
+    lblResult->setText(command + ": " + Text(result > 0 ? MsgId::Ok : MsgId::OperationFailed));
 }
 
 void TfmPlainDev::btnVersionClick()
@@ -93,8 +95,8 @@ void TfmPlainDev::btnVersionClick()
     }
     const auto hex = [](int v) { return "0x" + QStringLiteral("%1").arg(v, 2, 16, QChar('0')).toUpper(); };
     lblResult->setText(QStringLiteral("%1: %2   %3: %4")
-                           .arg(CatalogText("HardWare Version"), hex(hardware),
-                                CatalogText("SoftWare Version"), hex(software)));
+                           .arg(Text(MsgId::HardwareVersion), hex(hardware),
+                                Text(MsgId::SoftwareVersion), hex(software)));
 }
 
 void TfmPlainDev::btnRemoteSaveClick() { ShowCommandResult(btnRemoteSave->text(), RemoteSave()); }

@@ -1,3 +1,5 @@
+#include "core/DeviceTypeNames.h"
+#include "core/MessageCatalog.h"
 #include "shell/DevFrameTable.h"
 #include "shell/DevPages.h"
 #include "shell/TDevInfos.h"
@@ -66,12 +68,15 @@ class Registrations : public ::testing::Test {
 protected:
     Registrations()
     {
+        SetLanguage(kLanguageEnglish);
         DevInfos().Clear();
         DevFrameTable().Clear();
         RegisterDeviceTypes();
+        LoadDevTypeList();
     }
     ~Registrations() override
     {
+        FreeDevTypeList();
         ReleaseDeviceTypes();
         DevInfos().Clear();
     }
@@ -122,6 +127,14 @@ TEST_F(Registrations, StartupBuildsAPageForEveryTypeThatIsNotDeferred)
     EXPECT_EQ(pages->PageCount(), immediate);
     EXPECT_EQ(DevFrameTable().Count(), immediate);
     EXPECT_EQ(pages->FirstVisiblePage(), nullptr);
+
+    // The equipment dialogs offer every registered type, deferred or not,
+    // behind the first-generation types, under the type's own name.
+    const int firstGeneration = 15;
+    ASSERT_EQ(GetDevCount(), firstGeneration + static_cast<int>(std::size(kRegistrations)));
+    for (int i = 0; i < static_cast<int>(std::size(kRegistrations)); ++i)
+        EXPECT_EQ(GetDevType(firstGeneration + i), kRegistrations[i].code) << i;
+    EXPECT_EQ(GetDevName(firstGeneration), DeviceTypeName(0x63));
 }
 
 // --- the plain page of a family whose own frame comes later -----------------
@@ -132,6 +145,7 @@ class PlainPage : public ::testing::Test {
 protected:
     PlainPage()
     {
+        SetLanguage(kLanguageEnglish);
         frame.LoadCaptions();
         frame.SetAddress(dev.ip(), dev.port());
         frame.SetCommonCommandTimeout(150);
@@ -167,5 +181,5 @@ TEST_F(PlainPage, VersionAndRemoteSaveButtonsTalkToTheDevice)
 
     dev.clearRules();
     frame.btnVersion->click();
-    EXPECT_TRUE(frame.lblResult->text().endsWith("No reply")) << frame.lblResult->text().toStdString();
+    EXPECT_TRUE(frame.lblResult->text().endsWith("Operation failed")) << frame.lblResult->text().toStdString();
 }

@@ -1,5 +1,7 @@
 #include "ProbeFrame.h"
 
+#include "core/DeviceTypeNames.h"
+#include "core/Resources.h"
 #include "shell/DevFrameTable.h"
 #include "shell/DevPages.h"
 #include "shell/TDevInfos.h"
@@ -166,6 +168,36 @@ TEST_F(DevPagesTest, UnknownTypeFindsNothingAndBuildsNothing)
     CreateDeferredDevPage(host, 0x64);
     EXPECT_EQ(pages.PageCount(), 0);
     EXPECT_EQ(FindDevFrame(0x64), nullptr);
+}
+
+TEST_F(DevPagesTest, TypesThisBuildDoesNotEnableGetNoPage)
+{
+    auto overrides = std::make_shared<ResourceOverrides>();
+    overrides->softSet = std::vector<std::uint8_t>{0x63, 0xFF};
+    SetResourceOverrides(overrides);
+    LoadDevTypeList();
+
+    RegisterDeviceType(0x63, "ATSC-T Modulator", Counting(0x63), false);
+    RegisterDeviceType(0x86, "IPQAM", Counting(0x86), false);
+    RegisterDeviceType(0x4A, "QM-17x ", Counting(0x4A), true);
+    CreateRegisteredDevPages(host);
+    EXPECT_EQ(made, (std::map<int, int>{{0x63, 1}}));
+    EXPECT_FALSE(FindDevInfo(0x86)->Created);
+    ASSERT_EQ(GetDevCount(), 1) << "only the enabled type is offered";
+    EXPECT_EQ(GetDevType(0), 0x63);
+
+    // Selecting a device of a type that is not enabled marks it done, builds
+    // nothing, and finds no frame.
+    CreateDeferredDevPage(host, 0x4A);
+    EXPECT_TRUE(FindDevInfo(0x4A)->Created);
+    EXPECT_EQ(FindDevFrame(0x4A), nullptr);
+    EXPECT_EQ(CreateBuiltinDevPage(host, 87, "New 4in1 Encoder", Counting(87)), nullptr);
+    EXPECT_EQ(pages.PageCount(), 1);
+    EXPECT_EQ(GetDevCount(), 1);
+
+    SetResourceOverrides(nullptr);
+    LoadDevTypeList();
+    FreeDevTypeList();
 }
 
 TEST_F(DevPagesTest, FirstRegistrationOfACodeWins)

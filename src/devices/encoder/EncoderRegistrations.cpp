@@ -1,6 +1,6 @@
 #include "devices/encoder/EncoderRegistrations.h"
 
-#include "shell/ShellCatalog.h"
+#include "core/MessageCatalog.h"
 #include "shell/TfmPlainDev.h"
 
 namespace vek {
@@ -10,7 +10,12 @@ void RegisterD66Encoder() { RegisterPlainDeviceType(0x66, "H.264 Encoder 4In1", 
 void RegisterD71() { RegisterPlainDeviceType(0x71, "H.264 Encoder 4In1 (SPTS)", false); }
 void RegisterD73() { RegisterPlainDeviceType(0x73, "New 4in1 Encoder(SPTS)", false); }
 // The one display text of the registry that follows the language.
-void RegisterD77() { RegisterPlainDeviceType(0x77, CatalogText("QM-135B High Definition Encoder"), false); }
+void RegisterD77()
+{
+    RegisterPlainDeviceType(
+        0x77, QString::fromStdString(PickText("QM-135B高清编码器", "QM-135B High Definition Encoder")),
+        false);
+}
 // The same Chinese text in both languages.
 void RegisterD78() { RegisterPlainDeviceType(0x78, QString::fromUtf8("高清H264解码器"), false); }
 void RegisterD87() { RegisterPlainDeviceType(0x87, "QM-136", false); }
