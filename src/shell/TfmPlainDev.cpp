@@ -2,7 +2,6 @@
 
 #include "core/MessageCatalog.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
