@@ -40,6 +40,12 @@ public:
     // One datagram from the device's address into buf; -1 on timeout, error,
     // or a datagram longer than size. Datagrams from other hosts are dropped.
     int Recv(void* buf, int size);
+    // Sends data split into fragments of at most chunk bytes, each one datagram
+    // of header, 0x01, its index counted from 1, the count, then its data; back
+    // to back, no reply awaited. 0 for empty data (nothing sent), -1 when the
+    // data needs more fragments than a receiver takes or a send failed, else
+    // the last send's result. Defined with the fragment format in Transfers.cpp.
+    int SendFragmented(const u8* header, int headerLen, const u8* data, int length, int chunk);
     int Close();
 
     int Handle() const { return fd_; }

@@ -1,0 +1,141 @@
+#include "core/DeviceIdentity.h"
+
+#include "core/ByteCursor.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vek {
+
+namespace {
+
+constexpr int kIdentityBuffer = 2048;
+constexpr int kEchoLen = 2;
+const u8 kIdentityRequest[kEchoLen] = {0x47, kCmdIdentity};
+
+// The block behind a reply that echoes 47 0F; false for any other reply.
+// A short reply gives zeros where it carried nothing.
+bool TakeIdentityBlock(const u8* reply, int replyLen, u8* block)
+{
+    std::memset(block, 0, DeviceIdentity::kSize);
+    if (!EchoMatches(reply, replyLen, kIdentityRequest, kEchoLen))
+        return false;
+    ByteReader r(reply + kEchoLen, static_cast<std::size_t>(replyLen - kEchoLen));
+    r.bytes(block, std::min<std::size_t>(r.size(), DeviceIdentity::kSize));
+    return true;
+}
+
+DeviceIdentity ReadIdentity(const std::string& ip, int port)
+{
+    u8 block[DeviceIdentity::kSize];
+    GetDeviceInfo(ip, port, block);
+    return DeviceIdentity::Decode(block);
+}
+
+bool IsPlainState(u8 state) { return state == 0 || state == 1; }
+
+}  // namespace
+
+DeviceIdentity DeviceIdentity::Decode(const u8* block)
+{
+    ByteReader r(block, kSize);
+    DeviceIdentity id;
+    id.statusWord = r.u32le();
+    id.typeCode = r.u16le();
+    id.version = r.u16le();
+    r.bytes(id.detail.data(), id.detail.size());
+    id.stateA = r.u8();
+    id.stateB = r.u8();
+    r.bytes(id.tail.data(), id.tail.size());
+    return id;
+}
+
+void DeviceIdentity::Encode(u8* block) const
+{
+    ByteWriter w(block, kSize);
+    w.u32le(statusWord);
+    w.u16le(typeCode);
+    w.u16le(version);
+    w.bytes(detail.data(), detail.size());
+    w.u8(stateA);
+    w.u8(stateB);
+    w.bytes(tail.data(), tail.size());
+}
+
+unsigned DeviceIdentity::StatusBits() const
+{
+    unsigned bits = 0;
+    if (statusWord != 0)
+        bits |= 1u;
+    if (!IsPlainState(stateA))
+        bits |= 2u;
+    if (!IsPlainState(stateB))
+        bits |= 4u;
+    return bits;
+}
+
+int GetDeviceInfo(const std::string& ip, int port, u8* out)
+{
+    std::memset(out, 0, DeviceIdentity::kSize);
+    u8 buf[kIdentityBuffer] = {0x47, kCmdIdentity};
+    const int n = UdpRequest(ip, port, buf, kIdentityBuffer, kEchoLen, kIdentityTimeoutMs);
+    if (n <= 0)
+        return 0;
+    TakeIdentityBlock(buf, n, out);
+    return n;
+}
+
+int GetDeviceType(const std::string& ip, int port) { return ReadIdentity(ip, port).typeCode; }
+
+int GetDeviceVersion(const std::string& ip, int port) { return ReadIdentity(ip, port).version; }
+
+int GetDeviceStatusBits(const std::string& ip, int port)
+{
+    return static_cast<int>(ReadIdentity(ip, port).StatusBits());
+}
+
+bool QueryDeviceType(std::uint32_t address, int port, int& type)
+{
+    type = -1;
+    in_addr a{};
+    a.s_addr = address;
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, &a, text, sizeof text))
+        return false;
+    // The link's socket, so that only the unit itself can answer.
+    CUdpSocket sock;
+    if (!sock.Open(text, port))
+        return false;
+    sock.SetTimeout(kIdentityProbeTimeoutMs);
+    u8 reply[kIdentityBuffer];
+    int n = -1;
+    if (sock.Send(kIdentityRequest, kEchoLen) == kEchoLen)
+        n = sock.Recv(reply, kIdentityBuffer);
+    sock.Close();
+    u8 block[DeviceIdentity::kSize];
+    if (n <= 0 || !TakeIdentityBlock(reply, n, block))
+        return false;
+    type = DeviceIdentity::Decode(block).typeCode;
+    return true;
+}
+
+bool QueryDeviceTypeOfIp(const std::string& ip, int port, int& type)
+{
+    return QueryDeviceType(inet_addr(ip.c_str()), port, type);
+}
+
+int OpenRawUdpSocket(std::uint32_t address, int port, sockaddr_in& peer)
+{
+    if (port < 0 || port > 65535)
+        return -1;
+    peer = {};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<std::uint16_t>(port));
+    peer.sin_addr.s_addr = address;
+    return ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+}
+
+}  // namespace vek

@@ -1,0 +1,308 @@
+#include "core/Transfers.h"
+
+#include "core/ByteCursor.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vek {
+
+namespace {
+
+constexpr u8 kFragmentMarker = 0x01;
+constexpr int kFragmentFields = 3;  // marker, index, count
+constexpr int kMaxDatagram = 65536;
+constexpr int kSliceBuffer = 2048;
+constexpr int kSliceTimeoutMs = 1000;
+constexpr int kSliceHeader = 9;
+constexpr int kBlockReplyBuffer = 226;
+constexpr int kBlockEcho = 4;
+constexpr int kStreamStatusTimeoutMs = 100;
+constexpr int kStreamStatusSize = 1024;
+constexpr int kPidPassTimeoutMs = 3000;
+
+// The multi-datagram reads: request sent, reply gathered, copied when it fits.
+int ReadMulti(const std::string& ip, int port, const u8* request, int len, int compareLen, u8* out,
+              int size, int timeoutMs)
+{
+    if (port < 0 || len <= 0 || compareLen < 0)
+        return 0;
+    CUdpSocket sock;
+    if (!sock.Open(ip, port) || sock.Send(request, len) != len)
+        return 0;
+    sock.SetTimeout(timeoutMs);
+    TRecvPkts pkts;
+    pkts.Attach(sock);
+    const int n = pkts.Receive(request, compareLen, kTableReplyHeader);
+    sock.Close();
+    if (n <= 0 || n > size)
+        return 0;
+    std::memcpy(out, pkts.Data(), static_cast<std::size_t>(n));
+    return n;
+}
+
+// A table-slice request, 47 type op and then the caller's fields, sent to
+// the selected unit with the reply in place.
+class SliceRequest {
+public:
+    SliceRequest(u8 type, u8 op) : writer_(buf_.data(), buf_.size())
+    {
+        writer_.u8(0x47);
+        writer_.u8(type);
+        writer_.u8(op);
+    }
+    SliceRequest(const SliceRequest&) = delete;  // the writer points into the buffer
+    SliceRequest& operator=(const SliceRequest&) = delete;
+    ByteWriter& Fields() { return writer_; }
+    // The reply length, or -1 (also when nothing is selected or the request
+    // did not fit).
+    int Send(const std::string& ip)
+    {
+        const int port = SelectedDevicePort();
+        if (port < 0 || !writer_.ok())
+            return -1;
+        return UdpRequest(ip, port, buf_.data(), kSliceBuffer, static_cast<int>(writer_.pos()), kSliceTimeoutMs);
+    }
+    const u8* Reply() const { return buf_.data(); }
+
+private:
+    std::array<u8, kSliceBuffer> buf_{};
+    ByteWriter writer_;
+};
+
+}  // namespace
+
+// --- fragmented transfers ----------------------------------------------------
+
+int CUdpSocket::SendFragmented(const u8* header, int headerLen, const u8* data, int length, int chunk)
+{
+    if (length == 0)
+        return 0;
+    if (headerLen < 0 || length < 0 || chunk <= 0 || headerLen + kFragmentFields + chunk > kMaxDatagram)
+        return -1;
+    const int count = length / chunk + (length % chunk ? 1 : 0);
+    if (count > kMaxFragmentCount)
+        return -1;
+    std::vector<u8> datagram(static_cast<std::size_t>(headerLen + kFragmentFields + std::min(chunk, length)));
+    int result = -1;
+    for (int index = 1; index <= count; ++index) {
+        const int offset = (index - 1) * chunk;
+        const int n = std::min(chunk, length - offset);
+        ByteWriter w(datagram.data(), datagram.size());
+        w.bytes(header, static_cast<std::size_t>(headerLen));
+        w.u8(kFragmentMarker);
+        w.u8(static_cast<u8>(index));
+        w.u8(static_cast<u8>(count));
+        w.bytes(data + offset, static_cast<std::size_t>(n));
+        // A lost fragment spoils the whole transfer: stop at the first failure.
+        result = Send(datagram.data(), static_cast<int>(w.pos()));
+        if (result < 0)
+            return -1;
+    }
+    return result;
+}
+
+void TRecvPkts::Attach(CUdpSocket& socket, int chunk)
+{
+    socket_ = &socket;
+    chunk_ = chunk;
+}
+
+void TRecvPkts::Release()
+{
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    length_ = 0;
+}
+
+bool TRecvPkts::Fail()
+{
+    Release();
+    return false;
+}
+
+int TRecvPkts::Receive(const u8* expected, int compareLen, int headerLen)
+{
+    Release();
+    if (!socket_ || chunk_ <= 0 || compareLen < 0 || headerLen < 0)
+        return 0;
+    std::vector<u8> datagram(kMaxFragmentDatagram);
+    std::vector<bool> arrived;
+    int count = 0;
+    int distinct = 0;
+    int end = 0;
+    // Every fragment may come twice; more datagrams than that is not a reply.
+    for (int datagrams = 0; count == 0 || distinct < count; ++datagrams) {
+        if (count > 0 && datagrams >= 2 * count)
+            return Fail();
+        const int n = socket_->Recv(datagram.data(), kMaxFragmentDatagram);
+        if (n < headerLen + kFragmentFields || !EchoMatches(datagram.data(), n, expected, compareLen))
+            return Fail();
+        ByteReader r(datagram.data(), static_cast<std::size_t>(n));
+        r.seek(static_cast<std::size_t>(headerLen + 1));
+        const int index = r.u8();
+        const int fragments = r.u8();
+        const int dataLen = static_cast<int>(r.remaining());
+        if (fragments == 0 || fragments > kMaxFragmentCount || index == 0 || index > fragments ||
+            dataLen > chunk_ || (count > 0 && fragments != count))
+            return Fail();
+        if (count == 0) {
+            count = fragments;
+            buffer_.assign(static_cast<std::size_t>(headerLen + count * chunk_), 0);
+            std::memcpy(buffer_.data(), datagram.data(), static_cast<std::size_t>(headerLen));
+            arrived.assign(static_cast<std::size_t>(count) + 1, false);
+        }
+        if (arrived[static_cast<std::size_t>(index)])
+            continue;
+        arrived[static_cast<std::size_t>(index)] = true;
+        ++distinct;
+        const int at = headerLen + (index - 1) * chunk_;
+        r.bytes(buffer_.data() + at, static_cast<std::size_t>(dataLen));
+        end = std::max(end, at + dataLen);
+    }
+    length_ = end;
+    return length_;
+}
+
+// --- multi-datagram table reads ------------------------------------------------
+
+int ReadMultiPacket3(const std::string& ip, u8 type, u8 op, u8 a, u8* out, int size, int timeoutMs)
+{
+    const u8 req[5] = {0x47, type, op, a, 0x00};
+    return ReadMulti(ip, SelectedDevicePort(), req, 5, 4, out, size, timeoutMs);
+}
+
+int ReadMultiPacket4(const std::string& ip, u8 type, u8 op, u8 b4, u8 b3, u8* out, int size, int timeoutMs)
+{
+    const u8 req[5] = {0x47, type, op, b3, b4};
+    return ReadMulti(ip, SelectedDevicePort(), req, 5, 4, out, size, timeoutMs);
+}
+
+int QueryMultiPacket(const std::string& ip, int port, const u8* request, int len, u8* out, int size,
+                     int timeoutMs)
+{
+    if (port < 0 || port > 65535)
+        return 0;
+    return ReadMulti(ip, port, request, len, len - 1, out, size, timeoutMs);
+}
+
+// --- 194-byte block -------------------------------------------------------------
+
+bool QueryBlock194(const std::string& ip, const u8* request, int len, u8* out, int timeoutMs)
+{
+    const int port = SelectedDevicePort();
+    if (port < 0)
+        return false;
+    u8 reply[kBlockReplyBuffer];
+    const int n = UdpRequestBuf(ip, port, request, len, reply, kBlockReplyBuffer, timeoutMs);
+    // A short reply would leave part of the block undefined: take only whole blocks.
+    if (!EchoMatches(reply, n, request, len) || n < kBlockEcho + kBlock194Size)
+        return false;
+    std::memcpy(out, reply + kBlockEcho, kBlock194Size);
+    return true;
+}
+
+bool ReadBlock0A(const std::string& ip, u8 type, u8* out, int timeoutMs)
+{
+    const u8 req[4] = {0x47, type, 0x0A, 0x02};
+    return QueryBlock194(ip, req, 4, out, timeoutMs);
+}
+
+bool ReadBlock0AIgnore(const std::string& ip, u8 type, u8* out, int timeoutMs)
+{
+    return ReadBlock0A(ip, type, out, timeoutMs);
+}
+
+bool SendBlock194(const std::string& ip, const u8* header, int headerLen, const u8* block)
+{
+    return SendWithEchoDefPort(ip, header, headerLen, block, kBlock194Size);
+}
+
+bool WriteBlock0A(const std::string& ip, u8 type, const u8* block)
+{
+    // Written behind the same three bytes that open the read and the program
+    // order frame's own write.
+    const u8 header[3] = {0x47, type, 0x0A};
+    u8 copy[kBlock194Size];
+    std::memcpy(copy, block, kBlock194Size);
+    copy[0] = 0x01;
+    return SendBlock194(ip, header, 3, copy);
+}
+
+// --- stream status and PID pass tables -------------------------------------------
+
+bool ReadStreamStatus(const std::string& ip, u8 type, int& status, int& bitrate)
+{
+    status = 0;
+    bitrate = 0;
+    const int port = SelectedDevicePort();
+    const u8 header[3] = {0x47, type, 0x10};
+    std::vector<u8> data(kStreamStatusSize);
+    if (port < 0 || !QueryDevice(ip, port, header, 3, data.data(), kStreamStatusSize, kStreamStatusTimeoutMs))
+        return false;
+    ByteReader r(data.data(), data.size());
+    status = r.u8();
+    bitrate = static_cast<int>((r.u16be() * 188u) >> 7);
+    return true;
+}
+
+bool ReadPidPassTable(const std::string& ip, u8 type, u8 ch, u8* out, int len)
+{
+    const int port = SelectedDevicePort();
+    const u8 header[4] = {0x47, type, 0x13, ch};
+    return port >= 0 && QueryDevice(ip, port, header, 4, out, len, kPidPassTimeoutMs);
+}
+
+bool WritePidPassTable(const std::string& ip, u8 type, u8 ch, const u8* table, int len)
+{
+    if (len < 0 || len / 4 > 0xFF)
+        return false;
+    const u8 header[5] = {0x47, type, 0x12, ch, static_cast<u8>(len / 4)};
+    return SendWithEchoDefPort(ip, header, 5, table, len);
+}
+
+// --- table slices ----------------------------------------------------------------
+
+bool ReadTableSlice(const std::string& ip, u8 type, u8 op, std::uint16_t index, u8* out, int len)
+{
+    if (len < 0 || len + kSliceHeader > kSliceBuffer)
+        return false;
+    SliceRequest req(type, op);
+    req.Fields().u16le(index);
+    if (req.Send(ip) != len + kSliceHeader)
+        return false;
+    std::memcpy(out, req.Reply() + kSliceHeader, static_cast<std::size_t>(len));
+    return true;
+}
+
+bool WriteTableSlice(const std::string& ip, u8 type, u8 op, std::uint16_t a, std::uint16_t b,
+                     const u8* data, int len)
+{
+    if (len < 0)
+        return false;
+    SliceRequest req(type, op);
+    ByteWriter& w = req.Fields();
+    w.u16le(a);
+    w.u16le(b);
+    w.u16le(static_cast<std::uint16_t>(len));
+    w.bytes(data, static_cast<std::size_t>(len));
+    return req.Send(ip) > 0;
+}
+
+bool WriteBlockWithHeader8(const std::string& ip, u8 type, u8 x, u8 index, u8 cmd, const u8* data,
+                           int len)
+{
+    if (len < 0)
+        return false;
+    SliceRequest req(type, cmd);
+    ByteWriter& w = req.Fields();
+    w.u8(x);
+    w.u16be(static_cast<std::uint16_t>(len));
+    w.u8(0x00);
+    w.u8(static_cast<u8>(index + 1));
+    w.bytes(data, static_cast<std::size_t>(len));
+    return req.Send(ip) > 0;
+}
+
+}  // namespace vek
