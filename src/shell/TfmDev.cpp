@@ -1,70 +1,22 @@
 #include "shell/TfmDev.h"
 
-#include "core/ByteCursor.h"
-#include "core/DebugLog.h"
-#include "core/DeviceLink.h"
+#include "core/CommonCommands.h"
+#include "core/ConfigBlob.h"
+#include "core/DeviceIdentity.h"
 #include "shell/TDevMange.h"
 
 #include <QTimer>
 
 namespace vek {
 
-// --- the device commands of the frame base --------------------------------
-// Kept together so that the core's identity and configuration-transfer
-// routines can take their place with one edit each.
-namespace {
-
-constexpr u8 kCommonHeader = 0x47;
-constexpr int kCommonBufferSize = 1024;
-constexpr u8 kIdentityCommand = 0x0F;
-constexpr int kIdentityTimeoutMs = 200;
-constexpr int kIdentityBufferSize = 2048;
-
-// The device type code the unit at ip:port reports in its identity block
-// (16 bits, low byte first, at block offset 4 behind the echo 47 0F); 0 when
-// no valid identity came.
-int DeviceTypeOf(const std::string& ip, int port)
-{
-    u8 buf[kIdentityBufferSize] = {kCommonHeader, kIdentityCommand};
-    const int len = UdpRequest(ip, port, buf, sizeof buf, 2, kIdentityTimeoutMs);
-    if (len < 2)
-        return 0;
-    ByteReader reply(buf, static_cast<std::size_t>(len));
-    if (reply.u8() != kCommonHeader || reply.u8() != kIdentityCommand)
-        return 0;
-    reply.skip(4);
-    const int type = reply.u16le();
-    return reply.ok() ? type : 0;
-}
-
-void UploadConfigFile(const QString& path, const std::string& ip, int port)
-{
-    DebugLog("configuration upload not available: " + path.toStdString() + " to " + ip + ":" +
-             std::to_string(port));
-}
-
-void DownloadConfigFile(const QString& path, const std::string& ip, int port)
-{
-    DebugLog("configuration download not available: " + ip + ":" + std::to_string(port) +
-             " to " + path.toStdString());
-}
-
-}  // namespace
-
-TfmDev::TfmDev(QWidget* owner) : QWidget(owner), Timer1(new QTimer(this))
+TfmDev::TfmDev(QWidget* owner)
+    : QWidget(owner), Timer1(new QTimer(this)), commonTimeoutMs_(kCommonCommandTimeoutMs)
 {
     Timer1->setInterval(kPollIntervalMs);
     connect(Timer1, &QTimer::timeout, this, &TfmDev::Timer1Timer);
 }
 
 TfmDev::~TfmDev() = default;
-
-int TfmDev::SendCommonCommand(unsigned char code, unsigned char* reply, int size)
-{
-    reply[0] = kCommonHeader;
-    reply[1] = code;
-    return UdpRequest(ip_, port_, reply, size, 2, commonTimeoutMs_);
-}
 
 void TfmDev::SetTimerEnabled(bool enabled)
 {
@@ -108,55 +60,36 @@ void TfmDev::SetActive(bool active)
     SetTimerEnabled(active_);
 }
 
-void TfmDev::LoadConfigFile(const QString& path) { UploadConfigFile(path, ip_, port_); }
+// The file operations report nothing: the toolbar command that called them
+// decides what the operator sees.
+void TfmDev::LoadConfigFile(const QString& path)
+{
+    LoadConfigFileToDevice(path.toStdString(), ip_, port_);
+}
 
-void TfmDev::SaveConfigFile(const QString& path) { DownloadConfigFile(path, ip_, port_); }
+void TfmDev::SaveConfigFile(const QString& path)
+{
+    SaveDeviceConfigToFile2(path.toStdString(), ip_, port_);
+}
 
 void TfmDev::LoadCaptions() {}
 
-int TfmDev::AfterFactorySetting()
-{
-    u8 buf[kCommonBufferSize] = {};
-    return SendCommonCommand(0x0B, buf, sizeof buf);
-}
+int TfmDev::AfterFactorySetting() { return RequestFactorySetting(ip_, port_, commonTimeoutMs_); }
 
-int TfmDev::Restart()
-{
-    u8 buf[kCommonBufferSize] = {};
-    return SendCommonCommand(0x15, buf, sizeof buf);
-}
+int TfmDev::Restart() { return RequestRestart(ip_, port_, commonTimeoutMs_); }
 
-int TfmDev::RemoteSave()
-{
-    u8 buf[kCommonBufferSize] = {};
-    return SendCommonCommand(0x09, buf, sizeof buf);
-}
+int TfmDev::RemoteSave() { return RequestRemoteSave(ip_, port_, commonTimeoutMs_); }
 
 int TfmDev::ReadVersion(int& hardwareVersion, int& softwareVersion)
 {
-    hardwareVersion = 0;
-    softwareVersion = 0;
-    u8 buf[kCommonBufferSize] = {};
-    const int len = SendCommonCommand(0x97, buf, sizeof buf);
-    if (len <= 0)
-        return len;
-    // A reply too short to hold both version bytes carries no version.
-    ByteReader reply(buf, static_cast<std::size_t>(len));
-    reply.skip(2);
-    const int hardware = reply.u8();
-    const int software = reply.u8();
-    if (!reply.ok())
-        return -1;
-    hardwareVersion = hardware;
-    softwareVersion = software;
-    return hardware;
+    return ReadDeviceVersion(ip_, port_, hardwareVersion, softwareVersion, commonTimeoutMs_);
 }
 
 bool TfmDev::CheckDeviceType(const std::string& ip, int port)
 {
     // No identity reads as type 0, which must not match a frame whose own
     // code is still 0.
-    const int type = DeviceTypeOf(ip, port);
+    const int type = GetDeviceType(ip, port);
     return type != 0 && type == DevType;
 }
 

@@ -31,7 +31,6 @@ public:
     // The longest IP text a frame keeps.
     static constexpr int kMaxIpLength = 15;
     static constexpr int kPollIntervalMs = 1000;
-    static constexpr int kCommonCommandTimeoutMs = 3000;
 
     explicit TfmDev(QWidget* owner);
     ~TfmDev() override;
@@ -49,8 +48,9 @@ public:
     virtual int Restart();
     // 47 09; as above.
     virtual int RemoteSave();
-    // 47 97; both outputs 0 unless a version reply came. The result is the
-    // hardware version, or -1 (or 0) when no full reply came.
+    // 47 97; both outputs 0 unless a reply came, then reply bytes 2 and 3
+    // (0 where the reply stopped short). The result is the hardware version,
+    // or -1 without a reply.
     virtual int ReadVersion(int& hardwareVersion, int& softwareVersion);
     // Does the unit at that address identify itself with this frame's type?
     // Called from the monitor thread for the analog modulator's frame.
@@ -93,16 +93,13 @@ protected:
 
 private:
     void SetTimerEnabled(bool enabled);
-    // Sends the two bytes 47 <code> to the frame's device. On return `reply`
-    // holds what came back; the result is the reply length or -1.
-    int SendCommonCommand(unsigned char code, unsigned char* reply, int size);
 
     std::string ip_;
     int port_ = 0;
     bool active_ = false;
     TMainInterface* mainInterface_ = nullptr;
     bool online_ = false;
-    int commonTimeoutMs_ = kCommonCommandTimeoutMs;
+    int commonTimeoutMs_;
 };
 
 }  // namespace vek

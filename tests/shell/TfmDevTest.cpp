@@ -4,6 +4,8 @@
 #include "shell/TfmDev.h"
 #include "support/FakeDevice.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -227,12 +229,54 @@ TEST_F(TfmDevCommands, ReadVersionTakesHardwareAndSoftwareFromTheReply)
     EXPECT_EQ(hardware, 0);
     EXPECT_EQ(software, 0);
 
-    // Too short to carry both bytes: no version, and no stale bytes either.
+    // A reply that stops short: what it carried, no stale request bytes.
     dev.replyTo(B({0x47, 0x97}), B({0x47, 0x97, 0x12}));
     hardware = software = -5;
-    EXPECT_LE(frame.ReadVersion(hardware, software), 0);
-    EXPECT_EQ(hardware, 0);
+    EXPECT_EQ(frame.ReadVersion(hardware, software), 0x12);
+    EXPECT_EQ(hardware, 0x12);
     EXPECT_EQ(software, 0);
+}
+
+TEST_F(TfmDevCommands, ConfigurationFilesGoToAndComeFromTheFramesDevice)
+{
+    const Bytes transfer = B({0xA1, 0xA2, 0xA3, 0xA4});
+    const Bytes blob = B({1, 2, 3, 4, 5});
+    // Download: start reply {any, transfer, size}, block 0 with the data, then the end.
+    Bytes start = B({0x00});
+    start.insert(start.end(), transfer.begin(), transfer.end());
+    start.insert(start.end(), {0, 0, 0, 5});
+    Bytes block = B({0x01});
+    block.insert(block.end(), transfer.begin(), transfer.end());
+    block.insert(block.end(), blob.begin(), blob.end());
+    dev.replyTo(B({0x47, 0xB0, 0x00, 0x00}), start);
+    dev.replyTo(B({0x00, 0x00, 0xA1}), block);
+    dev.replyTo(B({0x00, 0x01, 0xA1}), B({0x02}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unit.cfg");
+    frame.SaveConfigFile(path);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("\x01\x02\x03\x04\x05", 5));
+    saved.close();
+
+    // Upload of the same file: the unit asks for block 0, then acknowledges block 1.
+    dev.clearReceived();
+    Bytes next0 = B({0x00, 0x00});
+    next0.insert(next0.end(), transfer.begin(), transfer.end());
+    Bytes next1 = B({0x00, 0x01});
+    next1.insert(next1.end(), transfer.begin(), transfer.end());
+    dev.replyTo(B({0x47, 0xB1}), next0);
+    dev.replyTo(B({0x01, 0xA1}), next1);
+    frame.LoadConfigFile(path);
+    ASSERT_TRUE(dev.waitForRequests(3, std::chrono::milliseconds(500)));
+    const auto received = dev.received();
+    EXPECT_EQ(received[0].bytes, B({0x47, 0xB1, 0x02, 0x58, 0, 0, 0, 5}));
+    Bytes data = B({0x01});
+    data.insert(data.end(), transfer.begin(), transfer.end());
+    data.insert(data.end(), blob.begin(), blob.end());
+    EXPECT_EQ(received[1].bytes, data);
+    EXPECT_EQ(received[2].bytes, B({0x02, 0xA1, 0xA2, 0xA3, 0xA4}));
 }
 
 TEST_F(TfmDevCommands, CheckDeviceTypeComparesTheIdentityTypeCode)
