@@ -1,0 +1,56 @@
+#include "core/ProgramRecords.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vek {
+
+namespace {
+
+template <std::size_t N>
+std::uint8_t Capped(std::uint8_t count, const std::uint16_t (&)[N])
+{
+    return static_cast<std::uint8_t>(std::min<std::size_t>(count, N));
+}
+
+// Both layouts share their field names, so one copy serves both directions.
+// The name and the provider are copied as fixed fields and terminated in the
+// target, whatever the source held.
+template <typename Out, typename In>
+void CopyRecordFields(Out& out, const In& in)
+{
+    out.channel = in.channel;
+    out.index = in.index;
+    out.pmtPid = in.pmtPid;
+    out.pcrPid = in.pcrPid;
+    out.streamCount = Capped(in.streamCount, out.streamPids);
+    std::memcpy(out.streamTypes, in.streamTypes, kMaxStreams);
+    std::memcpy(out.streamPids, in.streamPids, sizeof out.streamPids);
+    std::memcpy(out.name, in.name, kMaxNameChars + 1);
+    out.name[sizeof out.name - 1] = '\0';
+    if constexpr (sizeof out.name > kMaxNameChars + 1)
+        out.name[kMaxNameChars] = '\0';
+    out.outputSelection = in.outputSelection;
+    out.scrambled = in.scrambled;
+    out.programNumber = in.programNumber;
+    out.ecmPidCount = Capped(in.ecmPidCount, out.ecmPids);
+    std::memcpy(out.ecmPids, in.ecmPids, sizeof out.ecmPids);
+    out.serviceType = in.serviceType;
+    std::memcpy(out.serviceProvider, in.serviceProvider, kMaxProviderChars + 1);
+    out.serviceProvider[kMaxProviderChars + 1] = '\0';
+}
+
+}  // namespace
+
+void ConvertProgramRecord(ProgramRecord& out, const IsdbProgramRecord& in) { CopyRecordFields(out, in); }
+
+void CopyToIsdbRecord(IsdbProgramRecord& out, const ProgramRecord& in) { CopyRecordFields(out, in); }
+
+void CopyProgramTable(IsdbProgramTable& out, const ProgramTable& in)
+{
+    out.programCount = std::min<std::uint32_t>(in.programCount, kMaxPrograms);
+    for (std::uint32_t i = 0; i < out.programCount; ++i)
+        CopyToIsdbRecord(out.programs[i], in.programs[i]);
+}
+
+}  // namespace vek

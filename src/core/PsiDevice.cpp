@@ -1,0 +1,166 @@
+#include "core/PsiDevice.h"
+
+#include "core/ByteCursor.h"
+#include "core/Crc32Mpeg2.h"
+#include "core/DebugLog.h"
+#include "core/DeviceLink.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace vek {
+
+namespace {
+
+using SectionHeader = std::array<std::uint8_t, kSectionHeaderSize>;
+
+enum class Table { Pmt, Cat };
+
+constexpr std::uint8_t kReadCommand = 0x08;
+constexpr std::uint8_t kWriteCommand = 0x09;
+constexpr std::size_t kReplyBuffer = 4096;
+constexpr std::size_t kDumpBytes = 50;
+
+// The header of the last good read, one per table: a write must never go
+// out with another table's header, nor with one no read has delivered.
+class SavedHeaders {
+public:
+    void save(Table table, const std::uint8_t* header)
+    {
+        std::lock_guard lock(mutex_);
+        SectionHeader& h = slot(table).emplace();
+        std::copy_n(header, h.size(), h.begin());
+    }
+    std::optional<SectionHeader> get(Table table)
+    {
+        std::lock_guard lock(mutex_);
+        return slot(table);
+    }
+    void forget()
+    {
+        std::lock_guard lock(mutex_);
+        pmt_.reset();
+        cat_.reset();
+    }
+
+private:
+    std::optional<SectionHeader>& slot(Table table) { return table == Table::Pmt ? pmt_ : cat_; }
+
+    std::mutex mutex_;
+    std::optional<SectionHeader> pmt_;
+    std::optional<SectionHeader> cat_;
+};
+
+SavedHeaders& Saved()
+{
+    static SavedHeaders headers;
+    return headers;
+}
+
+// Sends 47 40 08 a b and receives the reply into reply; returns the
+// receive result.
+int RequestSection(const std::string& ip, std::uint8_t a, std::uint8_t b, int timeoutMs,
+                   std::vector<std::uint8_t>& reply)
+{
+    const int port = SelectedDevicePort();
+    if (port < 0)
+        return -1;
+    reply.assign(kReplyBuffer, 0);
+    const std::uint8_t request[] = {0x47, 0x40, kReadCommand, a, b};
+    std::copy(std::begin(request), std::end(request), reply.begin());
+    const int n = UdpRequest(ip, port, reply.data(), static_cast<int>(reply.size()),
+                             static_cast<int>(sizeof request), timeoutMs);
+    reply.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return n;
+}
+
+template <typename Model, typename Parser>
+int ReadSection(Table table, Model& model, Parser parse, const std::string& ip, std::uint8_t a,
+                std::uint8_t b, int timeoutMs)
+{
+    std::vector<std::uint8_t> reply;
+    const int n = RequestSection(ip, a, b, timeoutMs, reply);
+    if (n <= 0)
+        return n;
+    if (table == Table::Pmt)
+        DebugDumpHex(reply.data(), std::min(reply.size(), kDumpBytes));
+    if (reply[0] != 0x47)
+        return kSectionNotTs;
+    if (reply.size() < kSectionHeaderSize ||
+        !parse(model, std::span<const std::uint8_t>(reply).subspan(kSectionHeaderSize)))
+        return kSectionMalformed;
+    Saved().save(table, reply.data());
+    return n;
+}
+
+// Builds the section datagram behind the table's saved header and sends it
+// to the selected unit without waiting for a reply.
+int SendSection(Table table, std::span<const std::uint8_t> section, const std::string& ip,
+                std::size_t dumpBytes)
+{
+    const std::optional<SectionHeader> header = Saved().get(table);
+    if (!header)
+        return kSectionNoHeader;
+    if (section.size() > kMaxDatagramSection)
+        return kSectionTooLong;
+    const int port = SelectedDevicePort();
+    if (port < 0)
+        return -1;
+
+    std::array<std::uint8_t, kSectionDatagramSize> datagram;
+    datagram.fill(0xFF);
+    ByteWriter w(datagram.data(), datagram.size());
+    w.bytes(header->data(), header->size());
+    w.bytes(section.data(), section.size());
+    datagram[2] = kWriteCommand;
+    DebugDumpHex(datagram.data(), dumpBytes);
+
+    CUdpSocket socket;
+    if (!socket.Open(ip, port))
+        return -1;
+    const int sent = socket.Send(datagram.data(), static_cast<int>(datagram.size()));
+    socket.Close();
+    return sent == static_cast<int>(datagram.size()) ? 0 : -1;
+}
+
+}  // namespace
+
+int ReadCatSection(TCA_section& section, const std::string& ip, int timeoutMs)
+{
+    return ReadSection(Table::Cat, section, ParseCatSection, ip, 0x00, 0x01, timeoutMs);
+}
+
+int ReadPmt(CPmt& pmt, std::uint16_t pid, const std::string& ip, int timeoutMs)
+{
+    return ReadSection(Table::Pmt, pmt, ParsePmt, ip, static_cast<std::uint8_t>(pid >> 8),
+                       static_cast<std::uint8_t>(pid), timeoutMs);
+}
+
+int WriteCatSection(const TCA_section& section, const std::string& ip)
+{
+    std::array<std::uint8_t, kMaxSectionLength + kSectionHeadSize> bytes;
+    const int n = BuildCatSection(section, bytes);
+    if (n < 0)
+        return kSectionTooLong;
+    return SendSection(Table::Cat, std::span<const std::uint8_t>(bytes.data(), static_cast<std::size_t>(n)),
+                       ip, kDumpBytes);
+}
+
+int WritePmt(CPmt& pmt, const std::string& ip)
+{
+    std::array<std::uint8_t, kMaxSectionLength + kSectionHeadSize> bytes;
+    const int n = SerialisePmt(pmt, bytes);
+    if (n < 0)
+        return kSectionTooLong;
+    const auto section = std::span<std::uint8_t>(bytes.data(), static_cast<std::size_t>(n) + kCrcSize);
+    const std::uint32_t crc = Crc32Mpeg2(section.first(static_cast<std::size_t>(n)));
+    ByteWriter(section.last(kCrcSize)).u32be(crc);
+    return SendSection(Table::Pmt, section, ip, kSectionDatagramSize);
+}
+
+void ForgetSavedSectionHeaders() { Saved().forget(); }
+
+}  // namespace vek

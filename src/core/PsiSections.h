@@ -1,0 +1,99 @@
+#pragma once
+// Models of the program map table (PMT) and the conditional access table
+// (CAT) sections, and their conversion to and from section bytes.
+//
+// The parsers check every length against the bytes they are given and leave
+// the model untouched when the section does not hold together. The builders
+// refuse a model whose lengths do not fit their fields.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vek {
+
+constexpr std::size_t kMaxSectionLength = 1021;  // the 12-bit section_length of PSI
+constexpr std::size_t kSectionHeadSize = 3;      // table_id and section_length
+constexpr std::size_t kCrcSize = 4;
+constexpr std::size_t kPmtHeadSize = 12;
+constexpr std::size_t kCatHeadSize = 8;
+constexpr std::size_t kMaxEsLoop = 1024;
+constexpr std::size_t kMaxDescriptorData = 255;
+// A CA descriptor's length byte counts its 4 fixed bytes and the private data.
+constexpr std::size_t kMaxCaPrivateData = kMaxDescriptorData - 4;
+
+// Replaces the bits of byte under mask with value shifted to the mask's lowest
+// set bit; the other bits keep their value. The mask must not be 0.
+void SetBitField(std::uint8_t& byte, std::uint8_t mask, unsigned value);
+
+// One descriptor: tag, length and `length` bytes of data.
+struct TTSDescItem {
+    std::uint8_t tag = 0;
+    std::uint8_t length = 0;
+    std::uint8_t data[kMaxDescriptorData] = {};
+};
+
+// Owned items with stable addresses (editors keep pointers to them).
+using DescItemList = std::vector<std::unique_ptr<TTSDescItem>>;
+
+struct CPmt {
+    std::uint8_t tableId = 0x02;
+    std::uint8_t sectionSyntaxIndicator = 1;
+    std::uint8_t zeroBit = 0;
+    std::uint16_t sectionLength = 0;
+    std::uint16_t programNumber = 0;
+    std::uint8_t versionNumber = 0;
+    std::uint8_t currentNextIndicator = 0;
+    std::uint8_t sectionNumber = 0;
+    std::uint8_t lastSectionNumber = 0;
+    std::uint16_t pcrPid = 0;
+    std::uint16_t programInfoLength = 0;
+    DescItemList descriptors;
+    // The elementary-stream loop, kept as raw bytes exactly as read.
+    std::uint16_t esLoopLength = 0;
+    std::array<std::uint8_t, kMaxEsLoop> esLoop{};
+};
+
+// One CA_descriptor of a CAT.
+struct CaDescriptor {
+    std::uint8_t tag = 0x09;
+    std::uint16_t caSystemId = 0;
+    std::uint16_t caPid = 0;  // 13 bits
+    std::uint8_t privateLength = 0;
+    std::uint8_t privateData[256] = {};
+};
+
+struct TCA_section {
+    std::uint8_t tableId = 0x01;
+    std::uint8_t sectionSyntaxIndicator = 1;
+    std::uint16_t sectionLength = 0;
+    std::uint8_t versionNumber = 0;
+    std::uint8_t currentNextIndicator = 0;
+    std::uint8_t sectionNumber = 0;
+    std::uint8_t lastSectionNumber = 0;
+    std::vector<CaDescriptor> descriptors;
+};
+
+// Reads a PMT section (head, program descriptors, raw stream loop). False,
+// with pmt unchanged, when section_length, program_info_length or a
+// descriptor runs past the bytes, the stream loop would be negative or longer
+// than 1024 bytes.
+bool ParsePmt(CPmt& pmt, std::span<const std::uint8_t> bytes);
+// Writes the 12-byte section head from the model's fields.
+void BuildPmtHeader(const CPmt& pmt, std::span<std::uint8_t, kPmtHeadSize> out);
+// Sets program_info_length and section_length from the descriptors and the
+// stream loop, then writes head, descriptors and loop (no CRC). Returns the
+// bytes written, or -1 when the loop or the section is too long for its
+// length fields or out is too small.
+int SerialisePmt(CPmt& pmt, std::span<std::uint8_t> out);
+
+// Reads a CAT section; false, with the section unchanged, when its lengths do
+// not fit the bytes.
+bool ParseCatSection(TCA_section& section, std::span<const std::uint8_t> bytes);
+// Writes the CAT section with its CRC. Returns the bytes written, or -1 when
+// a descriptor's private data would wrap its length byte or out is too small.
+int BuildCatSection(const TCA_section& section, std::span<std::uint8_t> out);
+
+}  // namespace vek

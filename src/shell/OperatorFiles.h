@@ -1,0 +1,32 @@
+#pragma once
+// Reading and replacing the operator's small binary files (settings block,
+// device tree, user table). A file is replaced through a temporary file in
+// the same folder that is renamed over the old one, so a crash or a full disk
+// never leaves a half-written file behind.
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vek {
+
+// The path of the named file in folder; folder "" means the current folder.
+QString FileInFolder(const QString& folder, const QString& fileName);
+
+// At most maxBytes from the start of the file; nullopt when it cannot be opened.
+std::optional<std::vector<std::uint8_t>> ReadFileHead(const QString& path, std::size_t maxBytes);
+
+enum class FileAccess {
+    Inherit,    // a new file gets the process's default mode, an old file keeps its own
+    OwnerOnly,  // readable and writable by the owner only (0600), also when it existed
+};
+
+// Replaces the file with bytes; false when nothing could be written (the old
+// file, if any, is then left as it was).
+bool ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes,
+                 FileAccess access = FileAccess::Inherit);
+
+}  // namespace vek

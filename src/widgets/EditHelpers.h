@@ -1,0 +1,84 @@
+#pragma once
+// Reading, clamping and snapping the numbers typed into edits (QLineEdit).
+//
+// Reading (a text that does not convert throws ConvertError; run under Guarded):
+//   int port = EditInt(edtPort);                 // "'x' is not a valid integer value"
+//   double f = EditFloat(edtFreq);               // "'x' is not a valid floating point value"
+//   std::int64_t tenKHz = EditScaled(edtFreq, 2);  // decimal x 100 truncated, exact (128.14 -> 12814)
+//   int pid = EditHex(edtPid);                   // "1FFE", "0x1ffe", "" -> 0
+//   SetEditFloat(edtSymbolRate, 6875 * 0.001);   // shows "6.875"
+//
+// Clamping (never throws; the edit shows the result):
+//   ClampEditFloat(edtAtt, 0, 31.5, 0.5);        // unreadable -> min; inside: snapped down to a step
+//   ClampEditHex(edtPid, 0x20, 0x1FFE);          // outside: the limit as 4 hex digits
+//   GetPortCheckTarget().Attach(edtPort);        // leaving the edit clamps it to 0..65535
+//   ConnectExit(edtAtt, [=] { ClampEditFloat(edtAtt, 0, 31.5, 0.5); });
+//
+// Snapping to a table of allowed values (build values as k / 10.0, never k * 0.1):
+//   std::vector<SnapEntry> gains;
+//   for (int k = -20; k <= 20; ++k) gains.push_back(TenthsEntry(k, k + 20));
+//   SortSnapTable(gains);
+//   const int code = SnapEditToTable(edtGain, gains);   // "-1.9" stays -1.9, code 1
+//
+// Key filters (the character of each key press; control characters too):
+//   InstallKeyFilter(edtMac, IsHexKey);   TKeyPress_Value16_Limit::Attach(edtPid);
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class QLineEdit;
+class QWidget;
+
+namespace vek {
+
+int EditInt(const QLineEdit* edit);
+double EditFloat(const QLineEdit* edit);
+std::int64_t EditScaled(const QLineEdit* edit, int decimals);
+int EditHex(const QLineEdit* edit);
+void SetEditFloat(QLineEdit* edit, double value);
+
+// step x trunc((value + 1e-8) / step); the allowance follows the sign, so a
+// negative value that lies on a step stays there. A step of 0 or less keeps the value.
+double SnapToStep(double value, double step);
+// Returns the value the edit shows afterwards.
+double ClampEditFloat(QLineEdit* edit, double min, double max, double step);
+int ClampEditHex(QLineEdit* edit, int min, int max);
+
+struct SnapEntry {
+    double value;
+    std::int32_t code;
+};
+SnapEntry TenthsEntry(int tenths, std::int32_t code);
+int CompareDoubles(double x, double y);                          // 1, 0, -1
+int CompareDoubleKeys(const SnapEntry& a, const SnapEntry& b);   // by value
+void SortSnapTable(std::span<SnapEntry> table);                  // ascending by value
+// Replaces the typed number by the first entry not below it (the last entry
+// when it is above all), shows that entry's value and returns its code.
+// An empty table leaves the edit and returns -1.
+std::int32_t SnapEditToTable(QLineEdit* edit, std::span<const SnapEntry> table);
+
+// Runs handler (guarded) whenever focus leaves the widget for another widget
+// of the application; switching windows does not count.
+void ConnectExit(QWidget* widget, std::function<void()> handler);
+
+// Drops every typed character that accept refuses.
+void InstallKeyFilter(QWidget* widget, std::function<bool(QChar)> accept);
+bool IsHexKey(QChar c);  // hexadecimal digits and control characters
+
+// Hexadecimal key filter of 16-bit value edits.
+class TKeyPress_Value16_Limit {
+public:
+    static void Attach(QLineEdit* edit);
+};
+
+// The exit handler of UDP port edits: clamps to 0..65535 in steps of 1.
+class TPortCheckTarget {
+public:
+    void PortEditExit(QLineEdit* edit) const;
+    void Attach(QLineEdit* edit) const;
+};
+const TPortCheckTarget& GetPortCheckTarget();
+
+}  // namespace vek

@@ -1,0 +1,57 @@
+#include "widgets/ItemData.h"
+
+#include <QTreeWidget>
+
+namespace vek {
+
+void SetNodeValue(QTreeWidgetItem* node, int value) { node->setData(0, kNodeValueRole, value); }
+
+int NodeValue(const QTreeWidgetItem* node) { return node->data(0, kNodeValueRole).toInt(); }
+
+void SetNodeRecordHolder(QTreeWidgetItem* node, ItemRecordHolder holder)
+{
+    node->setData(0, kNodeRecordRole, QVariant::fromValue(std::move(holder)));
+}
+
+ItemRecordHolder NodeRecordHolder(const QTreeWidgetItem* node)
+{
+    return node->data(0, kNodeRecordRole).value<ItemRecordHolder>();
+}
+
+bool HasNodeRecord(const QTreeWidgetItem* node) { return NodeRecordHolder(node).record != nullptr; }
+
+void FreeNodeRecord(QTreeWidgetItem* node)
+{
+    if (node->data(0, kNodeRecordRole).isValid())
+        node->setData(0, kNodeRecordRole, QVariant());
+}
+
+void FreeChildrenData(QTreeWidgetItem* node)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        FreeTreeNodeData(node->child(i));
+}
+
+void FreeTreeNodeData(QTreeWidgetItem* node)
+{
+    FreeChildrenData(node);
+    FreeNodeRecord(node);
+}
+
+void ClearTreeNode(QTreeWidgetItem* node)
+{
+    FreeChildrenData(node);
+    qDeleteAll(node->takeChildren());
+}
+
+void DeleteListItem(QTreeWidgetItem* item) { delete item; }
+
+void FreeListItemsData(QTreeWidget* list)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        FreeNodeRecord(list->topLevelItem(i));
+}
+
+void ClearListItems(QTreeWidget* list) { list->clear(); }
+
+}  // namespace vek

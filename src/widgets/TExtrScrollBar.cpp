@@ -1,0 +1,117 @@
+#include "widgets/TExtrScrollBar.h"
+
+#include "platform/Convert.h"
+#include "platform/Guard.h"
+#include "widgets/EditHelpers.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace vek {
+
+TExtrScrollBar::TExtrScrollBar(QWidget* parent)
+    : QWidget(parent),
+      bar_(new QScrollBar(Qt::Horizontal, this)),
+      edit_(new QLineEdit(this)),
+      lblMax_(new QLabel(this)),
+      lblMin_(new QLabel(this))
+{
+    edit_->setObjectName("Edit");
+    lblMax_->setObjectName("lblMax");
+    lblMin_->setObjectName("lblMin");
+    lblMin_->setAlignment(Qt::AlignCenter);
+    lblMax_->setAlignment(Qt::AlignCenter);
+    connect(bar_, &QScrollBar::valueChanged, this, [this] {
+        ShowPosition();
+        RunGuarded([this] { emit changed(this); });
+    });
+    connect(bar_, &QScrollBar::actionTriggered, this, [this](int action) {
+        RunGuarded([&] { emit scrolled(action, bar_->sliderPosition()); });
+    });
+    ConnectExit(edit_, [this] { EditExit(); });
+    edit_->installEventFilter(this);
+    if (parent)
+        SetParent(parent);
+}
+
+void TExtrScrollBar::SetParent(QWidget* parent)
+{
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    if (parent != parentWidget())
+        setParent(parent);
+    if (!parent)
+        return;
+    parent->installEventFilter(this);
+    AdjustBounds();
+    show();
+}
+
+void TExtrScrollBar::SetMin(int value)
+{
+    bar_->setMinimum(value);
+    AdjustBounds();
+}
+
+void TExtrScrollBar::SetMax(int value)
+{
+    bar_->setMaximum(value);
+    AdjustBounds();
+}
+
+int TExtrScrollBar::GetMin() const { return bar_->minimum(); }
+int TExtrScrollBar::GetMax() const { return bar_->maximum(); }
+int TExtrScrollBar::GetPosition() const { return bar_->value(); }
+
+void TExtrScrollBar::SetPosition(int value)
+{
+    bar_->setValue(value);
+    ShowPosition();
+}
+
+void TExtrScrollBar::AdjustBounds()
+{
+    if (QWidget* parent = parentWidget())
+        resize(parent->size());
+    lblMin_->setText(QString::number(GetMin()));
+    lblMax_->setText(QString::number(GetMax()));
+    lblMin_->adjustSize();
+    lblMax_->adjustSize();
+    const int h = height();
+    const int editWidth = lblMax_->width() + 8;
+    const int barWidth = std::max(0, width() - lblMin_->width() - lblMax_->width() - editWidth - 12);
+    int x = 0;
+    for (auto [part, w] : {std::pair<QWidget*, int>{lblMin_, lblMin_->width()}, {bar_, barWidth},
+                           {lblMax_, lblMax_->width()}, {edit_, editWidth}}) {
+        part->setGeometry(x, 0, w, h);
+        x += w + 4;
+    }
+    ShowPosition();
+}
+
+bool TExtrScrollBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        AdjustBounds();
+    if (watched == edit_ && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            RunGuarded([this] { EditKeyUp(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TExtrScrollBar::EditExit() { bar_->setValue(EditInt(edit_)); }
+
+void TExtrScrollBar::EditKeyUp()
+{
+    bar_->setValue(EditInt(edit_));
+    ShowPosition();
+}
+
+void TExtrScrollBar::ShowPosition() { edit_->setText(QString::number(GetPosition())); }
+
+}  // namespace vek

@@ -1,0 +1,100 @@
+#include "widgets/TfmMonitor1Out.h"
+
+#include "core/MessageCatalog.h"
+#include "platform/Colors.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace vek {
+namespace {
+
+const char* Catalog(MsgId id) { return Msg(id).c_str(); }  // catalog
+
+int g_maxBitrateKbps = 0;
+
+constexpr double kPlaceholder = -100;
+
+QLineEdit* YellowBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, BgrColor(bgr::Yellow));
+    box->setPalette(palette);
+    return box;
+}
+
+}  // namespace
+
+TfmMonitor1Out::TfmMonitor1Out(QWidget* parent)
+    : QWidget(parent),
+      edtCurPrgCount(new QLineEdit(this)),
+      edtCurStream(YellowBox(this)),
+      edtMaxStream(YellowBox(this)),
+      Chart1(new QChartView(this)),
+      Series1(new QLineSeries),
+      chart_(new QChart),
+      timeAxis_(new QValueAxis)
+{
+    edtCurPrgCount->setReadOnly(true);
+    Series1->setColor(BgrColor(bgr::Yellow));
+    chart_->addSeries(Series1);
+    chart_->legend()->hide();
+
+    auto* valueAxis = new QValueAxis;
+    valueAxis->setRange(-5, 160);  // Mbps; placeholders at -100 stay out of sight
+    valueAxis->setTitleText("Mbps");
+    timeAxis_->setTitleText("Seconds");
+    timeAxis_->setLabelFormat("%d");
+    chart_->addAxis(valueAxis, Qt::AlignLeft);
+    chart_->addAxis(timeAxis_, Qt::AlignBottom);
+    Series1->attachAxis(valueAxis);
+    Series1->attachAxis(timeAxis_);
+    Chart1->setChart(chart_);  // the view owns the chart, the chart its series and axes
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Chart1, 1);
+    for (QLineEdit* box : {edtCurPrgCount, edtCurStream, edtMaxStream})
+        layout->addWidget(box);
+}
+
+void TfmMonitor1Out::LoadCaptions()
+{
+    chart_->setTitle(QString::fromUtf8(Catalog(MsgId::RealtimeMonitor)));
+    for (QLineEdit* box : {edtCurPrgCount, edtCurStream, edtMaxStream})
+        box->clear();
+}
+
+void TfmMonitor1Out::ResetChart()
+{
+    QList<QPointF> points;
+    for (int x = 0; x < kPoints; ++x)
+        points.append(QPointF(x, kPlaceholder));
+    Series1->replace(points);
+    timeAxis_->setRange(0, kPoints - 1);
+}
+
+void TfmMonitor1Out::AddSample(int programCount, int bitrateKbps)
+{
+    g_maxBitrateKbps = std::max(g_maxBitrateKbps, bitrateKbps);
+    // QString::asprintf: the decimal point is '.' whatever the process locale.
+    edtCurPrgCount->setText(QString::asprintf(Catalog(MsgId::FmtChannelProgramCount), "", programCount));
+    edtCurStream->setText(QString::asprintf(Catalog(MsgId::FmtChannelCurrentBitrate), "", bitrateKbps * 0.001));
+    edtMaxStream->setText(QString::asprintf(Catalog(MsgId::FmtChannelMaxBitrate), "", g_maxBitrateKbps * 0.001));
+
+    const qreal lastX = Series1->count() > 0 ? Series1->at(Series1->count() - 1).x() : -1;
+    if (Series1->count() > 0)
+        Series1->remove(0);
+    Series1->append(lastX + 1, bitrateKbps / 1000);  // whole Mbps, toward zero
+    timeAxis_->setRange(Series1->at(0).x(), lastX + 1);
+}
+
+int TfmMonitor1Out::SharedMaxBitrate() { return g_maxBitrateKbps; }
+
+}  // namespace vek

@@ -1,0 +1,45 @@
+#pragma once
+// The real-time output monitor: a chart of the last 25 bitrate samples (Mbps)
+// and boxes with the current program count, the current bitrate and the
+// highest bitrate seen by any monitor of the process.
+//
+//   fmMonitor->LoadCaptions();  fmMonitor->ResetChart();     // when monitoring starts
+//   fmMonitor->AddSample(programCount, bitrateKbps);          // on each poll
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QLineEdit;
+class QLineSeries;
+class QValueAxis;
+
+namespace vek {
+
+class TfmMonitor1Out : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPoints = 25;
+
+    explicit TfmMonitor1Out(QWidget* parent = nullptr);
+
+    // Chart title "Realtime Monitor"; the three boxes empty.
+    void LoadCaptions();
+    // 25 placeholder points below the visible range: the chart starts empty.
+    void ResetChart();
+    void AddSample(int programCount, int bitrateKbps);
+
+    // The highest bitrate (kbit/s) any monitor has been given; never lowered.
+    static int SharedMaxBitrate();
+
+    QLineEdit* edtCurPrgCount;
+    QLineEdit* edtCurStream;
+    QLineEdit* edtMaxStream;
+    QChartView* Chart1;
+    QLineSeries* Series1;
+
+private:
+    QChart* chart_;
+    QValueAxis* timeAxis_;
+};
+
+}  // namespace vek

@@ -1,0 +1,199 @@
+#include "core/PsiDevice.h"
+
+#include "PsiFixtures.h"
+#include "support/FakeDevice.h"
+#include "support/SelectionDouble.h"
+
+#include <bitstream/mpeg/psi.h>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kShortMs = 150;
+
+class PsiDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ForgetSavedSectionHeaders();
+        selection.selectUnit(0x40, dev.ip(), dev.port());
+    }
+    void TearDown() override { ForgetSavedSectionHeaders(); }
+
+    // The unit answers a section read with the echo of the 5-byte request,
+    // five more header bytes, then the section.
+    void answerWith(const Buffer& section, std::uint8_t pidHigh = 0x00, std::uint8_t pidLow = 0x01)
+    {
+        Buffer payload = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+        payload.insert(payload.end(), section.begin(), section.end());
+        dev.onPrefix(B({0x47, 0x40, 0x08, pidHigh, pidLow}), FakeDevice::Echo(payload));
+    }
+
+    // The datagram of the next write, or nothing when none arrives.
+    Buffer nextWrite(std::size_t before)
+    {
+        if (!dev.waitForRequests(before + 1, 500ms))
+            return {};
+        return dev.received()[before].bytes;
+    }
+
+    bool nothingSentAfter(std::size_t before) { return !dev.waitForRequests(before + 1, 100ms); }
+
+    FakeDevice dev;
+    SelectionDouble selection;
+};
+
+}  // namespace
+
+TEST_F(PsiDeviceTest, CatReadThenWriteSendsTheSectionBehindTheCatHeader)
+{
+    const Buffer section = BitstreamCat();
+    answerWith(section);
+    TCA_section cat;
+    ASSERT_EQ(ReadCatSection(cat, dev.ip(), kShortMs), static_cast<int>(10 + section.size()));
+    EXPECT_EQ(dev.received()[0].bytes, B({0x47, 0x40, 0x08, 0x00, 0x01}));
+    ASSERT_EQ(cat.descriptors.size(), 2u);
+    EXPECT_EQ(cat.descriptors[1].caPid, 0x1FFE);
+
+    cat.descriptors[0].caSystemId = 0x0100;
+    ASSERT_EQ(WriteCatSection(cat, dev.ip()), 0);
+    const Buffer sent = nextWrite(1);
+    ASSERT_EQ(sent.size(), 193u);
+    EXPECT_EQ(Buffer(sent.begin(), sent.begin() + 10),
+              B({0x47, 0x40, 0x09, 0x00, 0x01, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5}));
+    const std::uint8_t* written = sent.data() + 10;
+    EXPECT_TRUE(cat_validate(written));
+    EXPECT_TRUE(psi_check_crc(written));
+    EXPECT_EQ(desc09_get_sysid(cat_get_descl_const(written)), 0x0100);
+    const std::size_t end = 10 + psi_get_length(written) + 3;
+    for (std::size_t i = end; i < sent.size(); ++i)
+        ASSERT_EQ(sent[i], 0xFF) << "filler at " << i;
+}
+
+TEST_F(PsiDeviceTest, PmtReadAsksForThePidAndTheWriteGoesBackValid)
+{
+    const Buffer section = BitstreamPmt();
+    answerWith(section, 0x01, 0x23);
+    CPmt pmt;
+    ASSERT_EQ(ReadPmt(pmt, 0x0123, dev.ip(), kShortMs), static_cast<int>(10 + section.size()));
+    EXPECT_EQ(dev.received()[0].bytes, B({0x47, 0x40, 0x08, 0x01, 0x23}));
+    EXPECT_EQ(pmt.programNumber, 0x1234);
+
+    pmt.descriptors.pop_back();
+    ASSERT_EQ(WritePmt(pmt, dev.ip()), 0);
+    const Buffer sent = nextWrite(1);
+    ASSERT_EQ(sent.size(), 193u);
+    EXPECT_EQ(Buffer(sent.begin(), sent.begin() + 5), B({0x47, 0x40, 0x09, 0x01, 0x23}));
+    EXPECT_TRUE(pmt_validate(sent.data() + 10));
+    EXPECT_EQ(pmt_get_desclength(sent.data() + 10), 8);
+}
+
+TEST_F(PsiDeviceTest, FailedReadsReportAndLeaveTheModels)
+{
+    Buffer longSection = BitstreamCat();
+    psi_set_length(longSection.data(), static_cast<std::uint16_t>(psi_get_length(longSection.data()) + 1));
+    struct Case {
+        const char* what;
+        FakeDevice::Responder reply;
+        int result;
+    };
+    const Case cases[] = {
+        {"no reply", FakeDevice::Silent(), -1},
+        {"empty reply", FakeDevice::Fixed({}), 0},
+        {"reply not starting with 0x47", FakeDevice::Fixed(B({0x48, 0x40, 0x08, 0, 1, 0, 0, 0, 0, 0})),
+         kSectionNotTs},
+        {"reply shorter than its header", FakeDevice::Fixed(B({0x47, 0x40, 0x08, 0, 1, 0})), kSectionMalformed},
+        {"section longer than the reply", FakeDevice::Echo([&] {
+             Buffer p(5, 0);
+             p.insert(p.end(), longSection.begin(), longSection.end());
+             return p;
+         }()),
+         kSectionMalformed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearRules();
+        dev.onAny(c.reply);
+        TCA_section cat;
+        cat.versionNumber = 9;
+        cat.descriptors.resize(1);
+        EXPECT_EQ(ReadCatSection(cat, dev.ip(), kShortMs), c.result);
+        EXPECT_EQ(cat.versionNumber, 9);
+        EXPECT_EQ(cat.descriptors.size(), 1u);
+
+        CPmt pmt;
+        pmt.programNumber = 77;
+        EXPECT_EQ(ReadPmt(pmt, 0x100, dev.ip(), kShortMs), c.result);
+        EXPECT_EQ(pmt.programNumber, 77);
+    }
+    // None of them gives a header for a write.
+    const std::size_t before = dev.receivedCount();
+    EXPECT_EQ(WriteCatSection(TCA_section{}, dev.ip()), kSectionNoHeader);
+    CPmt pmt;
+    EXPECT_EQ(WritePmt(pmt, dev.ip()), kSectionNoHeader);
+    EXPECT_TRUE(nothingSentAfter(before));
+}
+
+TEST_F(PsiDeviceTest, EachTableWritesOnlyBehindItsOwnHeader)
+{
+    answerWith(BitstreamCat());
+    TCA_section cat;
+    ASSERT_GT(ReadCatSection(cat, dev.ip(), kShortMs), 0);
+    // A PMT write after only a CAT read would go out with the CAT's header.
+    CPmt pmt;
+    EXPECT_EQ(WritePmt(pmt, dev.ip()), kSectionNoHeader);
+    EXPECT_TRUE(nothingSentAfter(1));
+    EXPECT_EQ(WriteCatSection(cat, dev.ip()), 0);
+    EXPECT_EQ(nextWrite(1)[3], 0x00);
+
+    // A later PMT read does not change the CAT's header.
+    answerWith(BitstreamPmt(), 0x02, 0x00);
+    ASSERT_GT(ReadPmt(pmt, 0x0200, dev.ip(), kShortMs), 0);
+    EXPECT_EQ(WriteCatSection(cat, dev.ip()), 0);
+    const Buffer catWrite = nextWrite(3);
+    ASSERT_FALSE(catWrite.empty());
+    EXPECT_EQ(Buffer(catWrite.begin(), catWrite.begin() + 5), B({0x47, 0x40, 0x09, 0x00, 0x01}));
+}
+
+TEST_F(PsiDeviceTest, SectionsTooLongForTheDatagramAreRefusedNotCut)
+{
+    answerWith(BitstreamCat());
+    answerWith(BitstreamPmt(), 0x01, 0x00);
+    TCA_section cat;
+    CPmt pmt;
+    ASSERT_GT(ReadCatSection(cat, dev.ip(), kShortMs), 0);
+    ASSERT_GT(ReadPmt(pmt, 0x0100, dev.ip(), kShortMs), 0);
+
+    // 12 + 11 + 156 + 4 = 183 bytes: the largest PMT that fits.
+    pmt.esLoopLength = 156;
+    EXPECT_EQ(WritePmt(pmt, dev.ip()), 0);
+    EXPECT_EQ(nextWrite(2).size(), 193u);
+    pmt.esLoopLength = 157;
+    EXPECT_EQ(WritePmt(pmt, dev.ip()), kSectionTooLong);
+
+    cat.descriptors.resize(1);
+    cat.descriptors[0].privateLength = 165;  // 8 + 171 + 4 = 183
+    EXPECT_EQ(WriteCatSection(cat, dev.ip()), 0);
+    EXPECT_EQ(nextWrite(3).size(), 193u);
+    cat.descriptors[0].privateLength = 166;
+    EXPECT_EQ(WriteCatSection(cat, dev.ip()), kSectionTooLong);
+    cat.descriptors[0].privateLength = 255;  // its length byte would wrap
+    EXPECT_EQ(WriteCatSection(cat, dev.ip()), kSectionTooLong);
+    EXPECT_TRUE(nothingSentAfter(4));
+}
+
+TEST_F(PsiDeviceTest, NothingGoesOutWithoutASelectedUnit)
+{
+    answerWith(BitstreamCat());
+    TCA_section cat;
+    ASSERT_GT(ReadCatSection(cat, dev.ip(), kShortMs), 0);
+    selection.clear();
+    EXPECT_EQ(ReadCatSection(cat, dev.ip(), kShortMs), -1);
+    EXPECT_EQ(WriteCatSection(cat, dev.ip()), -1);
+    EXPECT_TRUE(nothingSentAfter(1));
+}

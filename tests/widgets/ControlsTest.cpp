@@ -1,0 +1,218 @@
+#include "widgets/TExtrScrollBar.h"
+#include "widgets/TIPEdit.h"
+#include "widgets/TTagTreeView.h"
+#include "widgets/ItemData.h"
+
+#include "support/qt/DialogScript.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vek;
+using vek::test::DialogScript;
+
+namespace {
+
+void Leave(QWidget* widget)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(widget, &out);
+}
+
+QString Shown(const TIPEdit& ip)
+{
+    QStringList fields;
+    for (int i = 0; i < 4; ++i)
+        fields << ip.FieldEdit(i)->text();
+    return fields.join('.');
+}
+
+}  // namespace
+
+TEST(TIPEdit, AddressRoundTripsWithTheFirstFieldHigh)
+{
+    QFrame panel;
+    TIPEdit* ip = TIPEdit::CreateIn(&panel);
+    QSignalSpy changes(ip, &TIPEdit::changed);
+    EXPECT_EQ(Shown(*ip), "0.0.0.0");
+    EXPECT_FALSE(ip->GetBlank());
+
+    const std::uint32_t address = 192u << 24 | 168u << 16 | 1u << 8 | 10u;
+    ip->SetIP(address);
+    EXPECT_EQ(Shown(*ip), "192.168.1.10");
+    EXPECT_EQ(ip->GetIP(), address);
+    EXPECT_EQ(ip->GetField(0), 192);
+    EXPECT_EQ(ip->GetField(3), 10);
+    EXPECT_EQ(ip->GetField(4), 0);
+    EXPECT_EQ(changes.count(), 1);  // one signal for the whole address
+
+    ip->SetIP(address);  // equal: nothing happens
+    ip->SetField(2, 7);
+    EXPECT_EQ(ip->GetIP(), (address & 0xFFFF00FFu) | 7u << 8);
+    EXPECT_EQ(changes.count(), 2);
+
+    QFrame other;
+    ip->setParent(&other);  // moving the control keeps its address, quietly
+    EXPECT_EQ(Shown(*ip), "192.168.7.10");
+    EXPECT_EQ(changes.count(), 2);
+
+    ip->Clear();
+    EXPECT_TRUE(ip->GetBlank());
+    EXPECT_EQ(ip->GetIP(), 0u);
+}
+
+TEST(TIPEdit, FieldsKeepToTheirRanges)
+{
+    TIPEdit ip;
+    ip.SetFieldRange(0, TIPEdit::FieldRange(1, 223));
+    EXPECT_EQ(ip.GetFieldRange(0), 223 << 8 | 1);
+    ip.SetFieldRange(0, TIPEdit::FieldRange(200, 100));  // max below min: ignored
+    EXPECT_EQ(ip.GetFieldRange(0), 223 << 8 | 1);
+    ip.SetFieldRange(5, TIPEdit::FieldRange(1, 2));      // no such field
+
+    QSignalSpy fieldChanges(&ip, &TIPEdit::fieldChanged);
+    QLineEdit* first = ip.FieldEdit(0);
+    first->clear();
+    QTest::keyClicks(first, "224");
+    EXPECT_EQ(first->text(), "223");  // above the maximum: the maximum at once
+    first->clear();
+    QTest::keyClicks(first, "0");
+    Leave(first);
+    EXPECT_EQ(first->text(), "1");    // below the minimum: the minimum on leaving
+    EXPECT_EQ(ip.GetField(0), 1);
+    ASSERT_EQ(fieldChanges.count(), 1);
+    EXPECT_EQ(fieldChanges[0][1].toInt(), 0);
+    EXPECT_EQ(fieldChanges[0][2].toInt(), 1);
+
+    QLineEdit* second = ip.FieldEdit(1);
+    second->clear();
+    QTest::keyClicks(second, "9x-3");  // digits only
+    EXPECT_EQ(second->text(), "93");
+    QTest::keyClicks(second, "999");
+    EXPECT_EQ(second->text(), "255");  // three characters at most, 255 at most
+}
+
+TEST(TExtrScrollBar, EnterClampsToTheRangeAndShowsTheResult)
+{
+    QWidget panel;
+    panel.resize(300, 24);
+    auto* bar = new TExtrScrollBar;
+    bar->resize(50, 10);
+    bar->SetMin(0);
+    bar->SetMax(31);
+    EXPECT_EQ(bar->size(), QSize(50, 10));  // no parent: keeps its size
+    bar->SetParent(&panel);
+    EXPECT_EQ(bar->size(), panel.size());
+    EXPECT_EQ(bar->MinLabel()->text(), "0");
+    EXPECT_EQ(bar->MaxLabel()->text(), "31");
+    EXPECT_EQ(bar->Edit()->width(), bar->MaxLabel()->width() + 8);
+    EXPECT_EQ(bar->Edit()->geometry().right(), panel.width() - 1);
+
+    QSignalSpy changes(bar, &TExtrScrollBar::changed);
+    bar->Edit()->setText("40");
+    QTest::keyClick(bar->Edit(), Qt::Key_Return);
+    EXPECT_EQ(bar->GetPosition(), 31);
+    EXPECT_EQ(bar->Edit()->text(), "31");
+    EXPECT_EQ(changes.count(), 1);
+
+    bar->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);  // the operator's arrow
+    bar->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(bar->Edit()->text(), "29");
+    EXPECT_EQ(changes.count(), 3);
+
+    bar->Edit()->setText("7");
+    Leave(bar->Edit());
+    EXPECT_EQ(bar->GetPosition(), 7);
+}
+
+TEST(TExtrScrollBar, TextThatIsNoIntegerIsReportedAndTheBarStays)
+{
+    DialogScript dialogs;
+    QWidget panel;
+    auto* bar = new TExtrScrollBar(&panel);
+    bar->SetMax(100);
+    bar->SetPosition(12);
+    bar->Edit()->setText("1x");
+    QTest::keyClick(bar->Edit(), Qt::Key_Return);
+    Leave(bar->Edit());
+    EXPECT_EQ(bar->GetPosition(), 12);
+    EXPECT_EQ(dialogs.messageTexts(),
+              (QStringList{"'1x' is not a valid integer value", "'1x' is not a valid integer value"}));
+}
+
+namespace {
+
+class CountingTree : public TTagTreeView {
+public:
+    QList<int> seen;  // tags handed to Change
+
+protected:
+    void Change(TTagTreeNode* node) override { seen << (node ? node->tag : -2); }
+};
+
+}  // namespace
+
+TEST(TTagTreeView, NodesCarryTagsAndChangeSeesTheTypedNode)
+{
+    CountingTree tree;
+    TTagTreeNodes& nodes = tree.Items();
+    TTagTreeNode* root = nodes.AddChild(nullptr, "NIT");
+    TTagTreeNode* section = nodes.AddChild(root, "section");
+    TTagTreeNode* streams = nodes.AddChild(section, "transport_streams");
+    TTagTreeNode* id = nodes.AddChildFirst(section, "Network_id");
+    TTagTreeNode* loop = nodes.Insert(streams, "network_descriptors");
+    EXPECT_EQ(root->tag, -1);
+    section->tag = 100003;
+    streams->tag = 100002;
+    id->SetText("network_id: 0x0001");
+    EXPECT_EQ(id->CaptionCopy(), "network_id: 0x0001");
+
+    EXPECT_EQ(section->getFirstChild(), id);
+    EXPECT_EQ(id->getNextSibling(), loop);
+    EXPECT_EQ(section->GetLastChild(), streams);
+    EXPECT_EQ(streams->getPrevSibling(), loop);
+    EXPECT_EQ(section->GetNextChild(loop), streams);
+    EXPECT_EQ(root->GetNext(), section);
+    EXPECT_EQ(streams->GetNext(), nullptr);
+    EXPECT_EQ(streams->GetPrev(), loop);
+    EXPECT_EQ(nodes.GetNodeFromIndex(3), loop);
+    EXPECT_EQ(nodes.Count(), 5);
+
+    QList<int> signalled;
+    QObject::connect(&tree, &TTagTreeView::changed,
+                     [&](TTagTreeView* sender, TTagTreeNode* node) { signalled << (sender == &tree ? node->tag : 0); });
+    tree.SetSelected(streams);
+    EXPECT_EQ(tree.GetSelected(), streams);
+    EXPECT_EQ(signalled, QList<int>{100002});
+    EXPECT_EQ(tree.seen, QList<int>{100002});
+
+    CountingTree copy;
+    SetNodeValue(id, 0x1234);
+    copy.SetTreeNodes(tree);
+    TTagTreeNode* copiedSection = copy.Items().GetFirstNode()->getFirstChild();
+    EXPECT_EQ(copiedSection->tag, 100003);
+    EXPECT_EQ(NodeValue(copiedSection->getFirstChild()), 0x1234);
+    EXPECT_EQ(copy.Items().Count(), 5);
+}
+
+TEST(TTagTreeView, RightPressLeavesTheSelection)
+{
+    TTagTreeView tree;
+    tree.resize(200, 200);
+    TTagTreeNode* a = tree.Items().AddChild(nullptr, "a");
+    TTagTreeNode* b = tree.Items().AddChild(nullptr, "b");
+    tree.SetSelected(a);
+    QSignalSpy presses(&tree, &TTagTreeView::mouseDown);
+    const QPoint onB = tree.visualItemRect(b).center();
+    QTest::mousePress(tree.viewport(), Qt::RightButton, {}, onB);
+    EXPECT_EQ(tree.GetSelected(), a);
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, onB);
+    EXPECT_EQ(tree.GetSelected(), b);
+    EXPECT_EQ(presses.count(), 2);
+}

@@ -1,0 +1,202 @@
+#include "widgets/EditHelpers.h"
+#include "widgets/NumberText.h"
+#include "widgets/Prompts.h"
+
+#include "platform/Convert.h"
+#include "support/qt/DialogScript.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vek;
+using vek::test::DialogScript;
+
+namespace {
+
+QString Clamped(const QString& typed, double min, double max, double step)
+{
+    QLineEdit edit(typed);
+    ClampEditFloat(&edit, min, max, step);
+    return edit.text();
+}
+
+void LeaveEdit(QLineEdit& edit)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&edit, &out);
+}
+
+}  // namespace
+
+TEST(ClampEditFloat, ClampsSnapsAndWritesTheShortestText)
+{
+    struct Case {
+        const char* typed;
+        double min, max, step;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"7.3", 0, 100, 0.5, "7"},
+        {"7.4999999999", 0, 100, 0.5, "7.5"},  // the 1e-8 allowance
+        {"120", 0, 100, 0.5, "100"},
+        {"abc", 0, 100, 0.5, "0"},
+        {"-3", 0, 100, 0.5, "0"},
+        {"", 0, 100, 0.5, "0"},
+        {"0", 0, 100, 0.5, "0"},
+        {"7.3", 0, 100, 0.1, "7.3"},            // 73 x 0.1 shows no binary noise
+        {"-1.9", -2, 2, 0.1, "-1.9"},           // a negative value on a step stays
+        {"-1.95", -2, 2, 0.1, "-1.9"},          // between steps: toward zero
+        {"-2.5", -2.05, 2, 0.1, "-2.05"},       // limits are not snapped
+        {"2007.9", 0, 65535, 1, "2007"},
+        {"70000", 0, 65535, 1, "65535"},
+        {"7.3", 0, 100, 0, "7.3"},              // no step: the value as typed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Clamped(c.typed, c.min, c.max, c.step), c.shown) << '"' << c.typed << '"';
+}
+
+TEST(ClampEditHex, LimitsAsFourHexDigitsAndKeepsTextInside)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "0020"}, {"2000", "1FFE"}, {"0100", "0100"}, {"0x100", "0x100"}, {"zz", "0020"}, {"", "0020"},
+    };
+    for (const auto& [typed, shown] : cases) {
+        QLineEdit edit(typed);
+        ClampEditHex(&edit, 0x20, 0x1FFE);
+        EXPECT_EQ(edit.text(), shown) << '"' << typed << '"';
+    }
+}
+
+TEST(SnapEditToTable, TakesTheFirstEntryNotBelowTheNumber)
+{
+    std::vector<SnapEntry> table = {{4, 40}, {1, 10}, {2, 20}};
+    SortSnapTable(table);
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"3", "4", 40}, {"0.5", "1", 10}, {"9", "4", 40}, {"2", "2", 20}, {"1.0000000000001", "1", 10},
+    };
+    for (const auto& [typed, shown, code] : cases) {
+        QLineEdit edit(typed);
+        EXPECT_EQ(SnapEditToTable(&edit, table), code) << typed;
+        EXPECT_EQ(edit.text(), shown) << typed;
+    }
+    QLineEdit bad("x");
+    EXPECT_THROW(SnapEditToTable(&bad, table), ConvertError);
+}
+
+TEST(SnapEditToTable, TenthTablesKeepEveryTypedTenth)
+{
+    std::vector<SnapEntry> gains;
+    for (int k = -20; k <= 20; ++k)
+        gains.push_back(TenthsEntry(k, k + 20));
+    SortSnapTable(gains);
+    for (int k = -20; k <= 20; ++k) {
+        const QString typed = FloatToText(k / 10.0);
+        QLineEdit edit(typed);
+        EXPECT_EQ(SnapEditToTable(&edit, gains), k + 20) << typed.toStdString();
+        EXPECT_EQ(edit.text(), typed);
+    }
+    std::vector<SnapEntry> total;  // +6.0 down to -16.0 in 0.5 steps, code 0 first
+    for (int i = 0; i <= 44; ++i)
+        total.push_back(TenthsEntry(60 - 5 * i, i));
+    SortSnapTable(total);
+    QLineEdit edit("-15.7");
+    EXPECT_EQ(SnapEditToTable(&edit, total), 43);
+    EXPECT_EQ(edit.text(), "-15.5");
+}
+
+TEST(EditReaders, ScaleExactlyAndReportBadText)
+{
+    QLineEdit edit("128.14");
+    EXPECT_EQ(EditScaled(&edit, 2), 12814);
+    EXPECT_EQ(EditScaled(&edit, 6), 128140000);
+    edit.setText("1FFE");
+    EXPECT_EQ(EditHex(&edit), 0x1FFE);
+    EXPECT_THROW(EditInt(&edit), ConvertError);
+    SetEditFloat(&edit, 6875 * 0.001);
+    EXPECT_EQ(edit.text(), "6.875");
+}
+
+TEST(PortCheck, LeavingAPortEditClampsIt)
+{
+    QLineEdit port("70000");
+    GetPortCheckTarget().Attach(&port);
+    LeaveEdit(port);
+    EXPECT_EQ(port.text(), "65535");
+    port.setText("x");
+    QFocusEvent windowSwitch(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(&port, &windowSwitch);
+    EXPECT_EQ(port.text(), "x");  // switching windows is not leaving the edit
+    LeaveEdit(port);
+    EXPECT_EQ(port.text(), "0");
+}
+
+TEST(ConnectExit, ExitHandlerErrorsAreShownNotThrown)
+{
+    DialogScript dialogs;
+    QLineEdit edit("12a");
+    int value = -1;
+    ConnectExit(&edit, [&] { value = EditInt(&edit); });
+    LeaveEdit(edit);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'12a' is not a valid integer value"});
+}
+
+TEST(KeyFilter, HexEditsTakeHexDigitsAndControlKeysOnly)
+{
+    QLineEdit edit;
+    TKeyPress_Value16_Limit::Attach(&edit);
+    QTest::keyClicks(&edit, "1fG-x9");
+    EXPECT_EQ(edit.text(), "1f9");
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), "1f");
+}
+
+TEST(IpTextToInt, StoresTheFirstFieldInTheLowestByte)
+{
+    const std::pair<const char*, std::array<std::uint8_t, 4>> cases[] = {
+        {"192.168.1.10", {0xC0, 0xA8, 0x01, 0x0A}},
+        {"10.1", {0x0A, 0x01, 0x00, 0x00}},
+        {"300.1x.-1. 7", {0x2C, 0x01, 0xFF, 0x07}},
+        {"1.2.3.4.5", {1, 2, 3, 4}},
+        {"", {0, 0, 0, 0}},
+        {"99999999999999999999.0.0.0", {0xFF, 0, 0, 0}},  // 10^20 - 1 modulo 256
+    };
+    for (const auto& [text, bytes] : cases) {
+        const std::uint32_t word = IpTextToInt(text);
+        std::array<std::uint8_t, 4> memory;
+        std::memcpy(memory.data(), &word, 4);
+        EXPECT_EQ(memory, bytes) << text;
+    }
+}
+
+TEST(NumberText, BitFieldsAndListsRoundTrip)
+{
+    for (int x = 0; x < 256; ++x) {
+        const auto f = Split2BitFields(std::uint8_t(x));
+        EXPECT_EQ(Join2BitFields(f[0], f[1], f[2], f[3]), x);
+    }
+    EXPECT_EQ(Join2BitFields(7, 0, 0, 5), 0xC1);  // each field modulo 4
+    const std::uint32_t values[] = {1, 4294967295u, 0};
+    EXPECT_EQ(IntListToText(values), "1,4294967295,0");
+    EXPECT_EQ(IntListToText({}), "");
+    EXPECT_TRUE(IsReplyOk(2, 0));
+    EXPECT_FALSE(IsReplyOk(1, 0));
+    EXPECT_FALSE(IsReplyOk(8, -1));
+}
+
+TEST(ConfirmSend, TrueOnlyForYes)
+{
+    DialogScript dialogs;
+    dialogs.answer(QMessageBox::Yes).answer(QMessageBox::No).answer(QMessageBox::Cancel);
+    EXPECT_TRUE(ConfirmSend());
+    EXPECT_FALSE(ConfirmSend());
+    EXPECT_FALSE(ConfirmSend());
+    ASSERT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_EQ(dialogs.messages()[0].title, "VEK");
+    EXPECT_EQ(dialogs.messages()[0].text, "Do you want to send");
+    EXPECT_EQ(dialogs.messages()[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
