@@ -3,6 +3,7 @@
 #include "core/CommonCommands.h"
 #include "core/ConfigBlob.h"
 #include "core/DeviceIdentity.h"
+#include "platform/Guard.h"
 #include "shell/TDevMange.h"
 
 #include <QTimer>
@@ -13,7 +14,8 @@ TfmDev::TfmDev(QWidget* owner)
     : QWidget(owner), Timer1(new QTimer(this)), commonTimeoutMs_(kCommonCommandTimeoutMs)
 {
     Timer1->setInterval(kPollIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, &TfmDev::Timer1Timer);
+    // A frame's RefreshStatus must not throw into the event loop.
+    ConnectGuarded(Timer1, &QTimer::timeout, this, &TfmDev::Timer1Timer);
 }
 
 TfmDev::~TfmDev() = default;

@@ -1,10 +1,11 @@
 #include "shell/TfmPlainDev.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,11 +15,14 @@ namespace {
 
 QString Text(MsgId id) { return QString::fromStdString(Msg(id)); }
 
-// Every question this page asks goes through here.
+// The toolbar's question before a command that changes the unit.
 bool AskConfirmation(QWidget* parent, const QString& caption)
 {
-    return QMessageBox::question(parent, caption, QStringLiteral("Are you sure?"),
-                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    const MessageRequest request{.title = caption,
+                                 .text = QStringLiteral("Are you sure?"),
+                                 .icon = QMessageBox::Question,
+                                 .buttons = QMessageBox::Ok | QMessageBox::Cancel};
+    return ShowMessageBox(request, parent) == QMessageBox::Ok;
 }
 
 }  // namespace
@@ -49,10 +53,10 @@ TfmPlainDev::TfmPlainDev(QWidget* owner, int devType, const QString& typeName)
     layout->addWidget(lblResult);
     layout->addStretch(1);
 
-    connect(btnVersion, &QPushButton::clicked, this, &TfmPlainDev::btnVersionClick);
-    connect(btnRemoteSave, &QPushButton::clicked, this, &TfmPlainDev::btnRemoteSaveClick);
-    connect(btnRestart, &QPushButton::clicked, this, &TfmPlainDev::btnRestartClick);
-    connect(btnFactorySetting, &QPushButton::clicked, this, &TfmPlainDev::btnFactorySettingClick);
+    ConnectGuarded(btnVersion, &QPushButton::clicked, this, &TfmPlainDev::btnVersionClick);
+    ConnectGuarded(btnRemoteSave, &QPushButton::clicked, this, &TfmPlainDev::btnRemoteSaveClick);
+    ConnectGuarded(btnRestart, &QPushButton::clicked, this, &TfmPlainDev::btnRestartClick);
+    ConnectGuarded(btnFactorySetting, &QPushButton::clicked, this, &TfmPlainDev::btnFactorySettingClick);
 }
 
 void TfmPlainDev::LoadCaptions()

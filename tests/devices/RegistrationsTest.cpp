@@ -6,6 +6,7 @@
 #include "shell/TPageControl.h"
 #include "shell/TfmPlainDev.h"
 #include "support/FakeDevice.h"
+#include "support/qt/DialogScript.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -182,4 +183,37 @@ TEST_F(PlainPage, VersionAndRemoteSaveButtonsTalkToTheDevice)
     dev.clearRules();
     frame.btnVersion->click();
     EXPECT_TRUE(frame.lblResult->text().endsWith("Operation failed")) << frame.lblResult->text().toStdString();
+}
+
+TEST_F(PlainPage, RestartAndFactorySettingAskFirst)
+{
+    dev.onAny(FakeDevice::EchoHead(2));
+    struct Case {
+        const char* what;
+        QPushButton* button;
+        int code;
+    };
+    const Case cases[] = {
+        {"restart", frame.btnRestart, 0x15},
+        {"factory setting", frame.btnFactorySetting, 0x0B},
+    };
+    for (const Case& c : cases) {
+        dev.clearReceived();
+        {
+            DialogScript dialogs;
+            dialogs.answer(QMessageBox::Cancel);
+            c.button->click();
+            ASSERT_EQ(dialogs.messages().size(), 1u) << c.what;
+            EXPECT_EQ(dialogs.messages()[0].text, "Are you sure?") << c.what;
+            EXPECT_EQ(dialogs.messages()[0].title, c.button->text()) << c.what;
+        }
+        EXPECT_EQ(dev.receivedCount(), 0u) << c.what << ": cancelled, nothing sent";
+
+        DialogScript dialogs;
+        dialogs.answer(QMessageBox::Ok);
+        c.button->click();
+        ASSERT_EQ(dev.received().size(), 1u) << c.what;
+        EXPECT_EQ(dev.received()[0].bytes, B({0x47, c.code})) << c.what;
+        EXPECT_TRUE(frame.lblResult->text().endsWith("OK")) << c.what;
+    }
 }
