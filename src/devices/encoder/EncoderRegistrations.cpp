@@ -1,0 +1,36 @@
+#include "devices/encoder/EncoderRegistrations.h"
+
+#include "core/MessageCatalog.h"
+#include "shell/TfmPlainDev.h"
+
+namespace vek {
+
+void RegisterSDIEncoder() { RegisterPlainDeviceType(0x62, "Transcoder", false); }
+void RegisterD66Encoder() { RegisterPlainDeviceType(0x66, "H.264 Encoder 4In1", false); }
+void RegisterD71() { RegisterPlainDeviceType(0x71, "H.264 Encoder 4In1 (SPTS)", false); }
+void RegisterD73() { RegisterPlainDeviceType(0x73, "New 4in1 Encoder(SPTS)", false); }
+// The one display text of the registry that follows the language.
+void RegisterD77()
+{
+    RegisterPlainDeviceType(
+        0x77, QString::fromStdString(PickText("QM-135B高清编码器", "QM-135B High Definition Encoder")),
+        false);
+}
+// The same Chinese text in both languages.
+void RegisterD78() { RegisterPlainDeviceType(0x78, QString::fromUtf8("高清H264解码器"), false); }
+void RegisterD87() { RegisterPlainDeviceType(0x87, "QM-136", false); }
+void RegisterD92() { RegisterPlainDeviceType(0x92, "QM-xxx transcoder", false); }
+void RegisterDA0() { RegisterPlainDeviceType(0xA0, "QM-T20 H.264 To MPEG-2 Transcoder", false); }
+void RegisterD99() { RegisterPlainDeviceType(0x9A, "QM-137A 4 in 1 MPEG-2 H.264 SD Encoder", true); }
+
+TfmDev* CreateIpEncoderFrame(QWidget* owner) { return new TfmPlainDev(owner, 21, "IP Encoder"); }
+TfmDev* CreateHdEncoderFrame(QWidget* owner)
+{
+    return new TfmPlainDev(owner, 97, "High Definition Encoder");
+}
+TfmDev* CreateNew4In1EncoderFrame(QWidget* owner)
+{
+    return new TfmPlainDev(owner, 87, "New 4in1 Encoder");
+}
+
+}  // namespace vek

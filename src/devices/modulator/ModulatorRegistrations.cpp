@@ -1,0 +1,35 @@
+#include "devices/modulator/ModulatorRegistrations.h"
+
+#include "shell/TfmPlainDev.h"
+
+namespace vek {
+
+void RegisterAtscTModulator() { RegisterPlainDeviceType(0x63, "ATSC-T Modulator", false); }
+void RegisterD64Allocator() { RegisterPlainDeviceType(0x65, "new ASI distributor", true); }
+void RegisterD68() { RegisterPlainDeviceType(0x68, "DTMB_T", false); }
+void RegisterD51() { RegisterPlainDeviceType(0x51, "COFDM Modulator", true); }
+void RegisterD75() { RegisterPlainDeviceType(0x75, "Communications Machine", false); }
+void RegisterD76() { RegisterPlainDeviceType(0x76, "DVB S2 Modulator", false); }
+void RegisterD83() { RegisterPlainDeviceType(0x83, "ISDB", false); }
+void RegisterD88() { RegisterPlainDeviceType(0x88, "4IN1 QAM Modulator", false); }
+void RegisterD94() { RegisterPlainDeviceType(0x94, "QM-611 ATSC-T Modulator", true); }
+void RegisterD4B() { RegisterPlainDeviceType(0x4B, "QM-150A DVB S Modulator", true); }
+
+TfmDev* CreateAnalogModulatorFrame(QWidget* owner)
+{
+    return new TfmPlainDev(owner, 10, "Analog Modulator");
+}
+// Its device answers under its own type code, not under its tree kind 17.
+TfmDev* CreateE1AdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x50, "E1 Adapter "); }
+TfmDev* CreateDvbTEuroFrame(QWidget* owner) { return new TfmPlainDev(owner, 18, "DVB-T Modulator"); }
+TfmDev* CreateDvbTChinaFrame(QWidget* owner)
+{
+    return new TfmPlainDev(owner, 19, "DMB-TH Modulator");
+}
+TfmDev* CreateSfnAdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 20, "SFN Adapter"); }
+TfmDev* CreateDs3QamModulatorFrame(QWidget* owner)
+{
+    return new TfmPlainDev(owner, 23, "DS3 QAM Modulator");
+}
+
+}  // namespace vek

@@ -1,0 +1,26 @@
+#include "devices/mux/MuxRegistrations.h"
+
+#include "shell/TfmPlainDev.h"
+
+namespace vek {
+
+void RegisterD67() { RegisterPlainDeviceType(0x67, "IP GateWay Rx", false); }
+void RegisterD69() { RegisterPlainDeviceType(0x69, "IP GateWay Mux", false); }
+void RegisterD72() { RegisterPlainDeviceType(0x72, "IP GateWay Tx", false); }
+void RegisterD79() { RegisterPlainDeviceType(0x79, "QM-121N IP Multiplexer", false); }
+void RegisterD85() { RegisterPlainDeviceType(0x85, "Dev English Name", false); }
+void RegisterD89() { RegisterPlainDeviceType(0x89, "ISDB_Mux", true); }
+void RegisterD93() { RegisterPlainDeviceType(0x93, "Tuner Mux", true); }
+void RegisterD4E() { RegisterPlainDeviceType(0x4E, "QM-195K", true); }
+void RegisterDA2() { RegisterPlainDeviceType(0xA2, "QM-196K", true); }
+
+TfmDev* CreateTsOverIpFrame(QWidget* owner) { return new TfmPlainDev(owner, 14, "Ip Gateway"); }
+TfmDev* CreateIpDecoderFrame(QWidget* owner) { return new TfmPlainDev(owner, 89, "Ip Decoder"); }
+TfmDev* CreateMul12In2OutFrame(QWidget* owner)
+{
+    return new TfmPlainDev(owner, 96, "12 In 2 Out IP Multiplexer");
+}
+// Its device answers under its own type code, not under its tree kind 16.
+TfmDev* CreateQpskToTransMuxFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x52, "Transmux"); }
+
+}  // namespace vek

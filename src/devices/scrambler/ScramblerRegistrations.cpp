@@ -1,0 +1,9 @@
+#include "devices/scrambler/ScramblerRegistrations.h"
+
+#include "shell/TfmPlainDev.h"
+
+namespace vek {
+
+void RegisterD70() { RegisterPlainDeviceType(0x70, "ScramblerV2", false); }
+
+}  // namespace vek

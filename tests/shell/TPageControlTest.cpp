@@ -1,0 +1,96 @@
+#include "shell/TPageControl.h"
+
+#include <QSignalSpy>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+
+namespace {
+
+QStringList TabTexts(const TPageControl& pages)
+{
+    QStringList texts;
+    for (int i = 0; i < pages.TabBar()->count(); ++i)
+        texts << pages.TabBar()->tabText(i);
+    return texts;
+}
+
+class TPageControlTest : public ::testing::Test {
+protected:
+    TPageControlTest()
+    {
+        freq = pages.AddPage("tabFreqPoint", "Freq Point");
+        a = pages.AddPage("TabDev63", "ATSC-T Modulator");
+        b = pages.AddPage("TabDev86", "IPQAM");
+    }
+    TPageControl pages;
+    TTabSheet* freq;
+    TTabSheet* a;
+    TTabSheet* b;
+};
+
+}  // namespace
+
+TEST_F(TPageControlTest, OnlyPagesWithAVisibleTabAreListedAndShown)
+{
+    EXPECT_EQ(TabTexts(pages), (QStringList{"Freq Point", "ATSC-T Modulator", "IPQAM"}));
+    EXPECT_EQ(pages.ActivePage(), freq);
+
+    pages.HideAllTabs();
+    EXPECT_TRUE(TabTexts(pages).isEmpty());
+    EXPECT_EQ(pages.ActivePage(), nullptr) << "no page is shown when every tab is hidden";
+    EXPECT_EQ(pages.FirstVisiblePage(), nullptr);
+
+    // The selection shows the one tab it needs; that page is then shown.
+    b->SetTabVisible(true);
+    EXPECT_EQ(TabTexts(pages), QStringList{"IPQAM"});
+    EXPECT_EQ(pages.ActivePage(), b);
+    EXPECT_EQ(pages.FirstVisiblePage(), b);
+
+    b->SetCaption("QM-170 IP QAM Modulator");
+    EXPECT_EQ(TabTexts(pages), QStringList{"QM-170 IP QAM Modulator"});
+}
+
+TEST_F(TPageControlTest, HidingTheShownTabFallsBackToTheFirstVisible)
+{
+    pages.HideAllTabs();
+    a->SetTabVisible(true);
+    b->SetTabVisible(true);
+    pages.SetActivePage(b);
+    EXPECT_EQ(pages.ActivePage(), b);
+    b->SetTabVisible(false);
+    EXPECT_EQ(pages.ActivePage(), a);
+    a->SetTabVisible(false);
+    EXPECT_EQ(pages.ActivePage(), nullptr);
+}
+
+TEST_F(TPageControlTest, ActivatingAPageShowsItsTabAndClickingATabSwitches)
+{
+    QSignalSpy changed(&pages, &TPageControl::ActivePageChanged);
+    pages.HideAllTabs();
+    pages.SetActivePage(a);
+    EXPECT_TRUE(a->TabVisible());
+    EXPECT_EQ(pages.ActivePage(), a);
+
+    freq->SetTabVisible(true);
+    EXPECT_EQ(pages.ActivePage(), a) << "another tab appearing does not take over";
+    EXPECT_EQ(TabTexts(pages), (QStringList{"Freq Point", "ATSC-T Modulator"}));
+    EXPECT_EQ(pages.TabBar()->currentIndex(), 1);
+
+    pages.TabBar()->setCurrentIndex(0);
+    EXPECT_EQ(pages.ActivePage(), freq);
+    EXPECT_EQ(changed.count(), 3) << "none, then a, then the page of the clicked tab";
+}
+
+TEST_F(TPageControlTest, FindsPagesByNameAndForgetsDeletedOnes)
+{
+    EXPECT_EQ(pages.FindPage("TabDev86"), b);
+    EXPECT_EQ(pages.FindPage("TabDev99"), nullptr);
+    EXPECT_EQ(pages.Page(3), nullptr);
+    delete b;
+    EXPECT_EQ(pages.PageCount(), 2);
+    EXPECT_EQ(pages.FindPage("TabDev86"), nullptr);
+    EXPECT_EQ(TabTexts(pages), (QStringList{"Freq Point", "ATSC-T Modulator"}));
+}
