@@ -1,11 +1,162 @@
 #include "shell/TForm1.h"
 
+#include "core/DeviceTypeNames.h"
+#include "core/MessageCatalog.h"
+#include "core/Resources.h"
+#include "core/Selection.h"
+#include "platform/DialogGate.h"
+#include "shell/DevFrameTable.h"
+#include "shell/DevTreeFile.h"
+#include "shell/Lifecycle.h"
+#include "shell/MainImages.h"
+#include "shell/SignInSession.h"
+#include "shell/TPageControl.h"
+#include "shell/UserDialogHelpers.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QTreeWidget>
+
 namespace vek {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(const TMainWindowEnv& env, QWidget* parent)
+    : QMainWindow(parent), env_(env), folder_(env.Folder), settings_(env.Folder, env.Store)
 {
-    setWindowTitle("Network Management System");
-    resize(1024, 700);
+    setObjectName("Form1");
+    resize(1100, 720);
+    CreateControls();
+    tree_.setListener([this](const TreeChange& change) { OnTreeChange(change); });
+    SetMainSelection(&selection_);
+}
+
+TForm1::~TForm1()
+{
+    tree_.setListener(nullptr);
+    if (MainSelection() == &selection_)
+        SetMainSelection(nullptr);
+    // The frames go with the window: the frame table must not outlive them,
+    // and a later window builds its pages anew.
+    DevFrameTable().Clear();
+    for (int i = 0; i < DevInfos().Count(); ++i)
+        DevInfos().At(i).Created = false;
+}
+
+void TForm1::FormCreate()
+{
+    try {
+        ReadSettingsAndTree();
+        ShowSignedInUser();
+    } catch (...) {
+        ShowMessage("Error", this);
+        return;
+    }
+    CreateDevicePages();
+    PageControl1->HideAllTabs();
+    ShowFreqPointPage();
+}
+
+void TForm1::ReadSettingsAndTree()
+{
+    settings_.load();
+    setWindowTitle(QString::fromStdString(settings_.title()));
+    LoadOrBuildDevTree(tree_, folder_, settings_.block());
+    if (windowTitle().isEmpty())
+        setWindowTitle(QString::fromStdString(LoadResText(kResAppTitle)));
+    if (!LoadLogoFile(QString::fromStdString(settings_.logoPath())))
+        Image1->setPixmap(BuiltinLogo());
+    TreeView1->expandAll();
+    ShowFreqPointPage();
+}
+
+void TForm1::ShowSignedInUser()
+{
+    const SignInSession* session = env_.Session;
+    const auto text = [](MsgId id) { return QString::fromStdString(Msg(id)); };
+    const QString name = session ? FromTableText(session->currentName()) : QString();
+    const QString level = session ? QString::fromLatin1(session->levelText()) : QString();
+    const bool autoSignIn = session && session->autoSignIn();
+    SetPanelText(kPanelUser, text(MsgId::UserName) + ": " + name);
+    SetPanelText(kPanelLevel, text(MsgId::UserAuthority) + ": " + level);
+    SetPanelText(kPanelAutoSignIn,
+                 text(MsgId::AutoRegister) + ": " + text(autoSignIn ? MsgId::Yes : MsgId::No));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow()
+{
+    const QString addFreqPoint = QString::fromStdString(LoadResText(kResDeviceClassLast));
+    SpeedButton1->setText(addFreqPoint);
+    Tree1->setText(addFreqPoint);
+
+    // Sockets need no start-up here; the monitor finds them ready.
+    StartMonitor();
+
+    const auto text = [](MsgId id) { return QString::fromStdString(Msg(id)); };
+    ListView2->setHeaderLabels({text(MsgId::EquipmentName), text(MsgId::IpAddress),
+                                text(MsgId::EquipmentType), text(MsgId::ErrorInformations),
+                                text(MsgId::SystemTime)});
+    ListView3->setHeaderLabels({text(MsgId::Name), text(MsgId::Info)});
+    const MsgId rows[] = {MsgId::EquipmentType, MsgId::IpAddress, MsgId::Version,
+                          MsgId::HardwareVersion, MsgId::SoftwareVersion};
+    for (int row = 0; row < 5; ++row)
+        ListView3->topLevelItem(row)->setText(0, text(rows[row]));
+
+    PageControl1->setToolTip(text(MsgId::EquipmentOperationArea));
+    TreeView1->setToolTip(text(MsgId::EquipmentTree));
+    ListView3->setToolTip(text(MsgId::InfoBox));
+    ListView2->setToolTip(text(MsgId::AlarmBox));
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TForm1::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    CloseSteps steps;
+    steps.CallFramesCloseHook = [this] {
+        for (TfmDev* frame : StartUpFrames)
+            frame->OnMainClose();
+    };
+    steps.SaveDevTree = [this] { SaveDevTree(tree_, DevTreeFilePath(folder_)); };
+    steps.SaveSettings = [this] { settings_.saveAtClose(); };
+    steps.StopThreads = [this] {
+        StopThreads();
+        Timer2->stop();
+    };
+    steps.ReleaseLists = [] {
+        FreeDevTypeList();
+        ReleaseDeviceClassNames();
+    };
+    steps.ShowMessage = [this](const QString& message) { vek::ShowMessage(message, this); };
+    RunCloseSteps(steps);
+}
+
+void TForm1::StartMonitor()
+{
+    // The monitor thread starts here once it is part of the program: it
+    // walks Tree() and reports through AddReport on the UI thread.
+}
+
+void TForm1::StopThreads()
+{
+    // The monitor and the pages' worker threads stop here: a stop flag, then
+    // a join with a bounded wait, before anything they use is released.
 }
 
 }  // namespace vek

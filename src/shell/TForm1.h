@@ -1,13 +1,257 @@
 #pragma once
-// The main window.
+// The main window: the device tree, the device pages, the alarm and
+// information lists, the toolbar, the menus and the status bar. It reads its
+// settings and the device tree when it is created and writes both when it
+// closes. Device frames reach it through TMainInterface.
+//
+// The source is split by concern: TForm1.cpp (creation, show, close),
+// TForm1Layout.cpp (controls), TForm1Pages.cpp (device pages built at
+// creation), TForm1Tree.cpp (the tree widget over DeviceTreeModel),
+// TForm1Reports.cpp (alarm and information lists), TForm1Settings.cpp
+// (settings, logo, user and option dialogs), TForm1Commands.cpp (toolbar and
+// menu commands).
+#include "shell/DeviceTreeModel.h"
+#include "shell/DeviceTreeSelection.h"
+#include "shell/MainSettings.h"
+#include "shell/TDevInfos.h"
+#include "shell/TMainInterface.h"
+#include "shell/TfmDev.h"
+
 #include <QMainWindow>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vek {
 
-class TForm1 : public QMainWindow {
+class SignInSession;
+class TPageControl;
+class TTabSheet;
+struct TAppForms;
+
+// What the main window is made with.
+struct TMainWindowEnv {
+    SignInSession* Session = nullptr;  // the signed-in user and the user table
+    TAppForms* Forms = nullptr;        // the dialogs, created after the main window
+    QString Folder;                    // holds "Info.bin" and "InfoTree.bin"; "" = current folder
+    RegistryStore* Store = nullptr;    // nullptr = the process-wide registry
+};
+
+class TForm1 : public QMainWindow, public TMainInterface {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // Status bar panels.
+    enum Panel { kPanelUser = 0, kPanelLevel = 1, kPanelAutoSignIn = 2, kPanelSound = 3, kPanelVersionDate = 4 };
+    // Rows of the information list.
+    enum InfoRow { kRowType = 0, kRowAddress = 1, kRowVersion = 2, kRowHardware = 3, kRowSoftware = 4 };
+
+    explicit TForm1(const TMainWindowEnv& env, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- life cycle --------------------------------------------------------
+    // Settings, device tree, caption, logo, status bar, then the device pages.
+    // A failure before the pages shows "Error" and leaves the window without
+    // device pages; a frame factory's failure propagates.
+    void FormCreate();
+    // The first showing: captions and hints from the catalog, the lists'
+    // columns and rows, the monitor.
+    void FormShow();
+    // Frames' close hook, tree and settings saved, threads stopped. Runs once.
+    void FormClose();
+
+    // --- TMainInterface ----------------------------------------------------
+    void SetAddressRow(const QString& text) override;
+    void UndoRedoChanged(TfmDev* frame, int code) override;
+    void AddReport(int imageIndex, const QString& ip, int devType, const QString& text) override;
+
+    // --- device tree -------------------------------------------------------
+    DeviceTreeModel& Tree() { return tree_; }
+    const DeviceTreeSelection& Selection() const { return selection_; }
+    QTreeWidgetItem* ItemOfNode(DevNodeId id) const;
+    DevNodeId NodeOfItem(const QTreeWidgetItem* item) const;
+    // Selects the node in the model and in TreeView1 (kNoDevNode: nothing).
+    void SelectNode(DevNodeId id);
+    void ShowFreqPointPage();
+
+    // --- settings ------------------------------------------------------------
+    MainSettings& Settings() { return settings_; }
+    const QString& Folder() const { return folder_; }
+    // Loads Image1 from the file when it is a picture; false otherwise (the
+    // picture stays).
+    bool LoadLogoFile(const QString& path);
+
+    // --- state shared with the monitor --------------------------------------
+    // Held while a node is deleted; the monitor takes it after each unit.
+    std::mutex& DeleteGate() { return deleteGate_; }
+    // The monitor may probe the teletext multiplexer while this is set.
+    std::atomic<bool> TeleTextProbeAllowed{true};
+    bool AlarmSoundOn() const { return alarmSoundOn_.load(); }
+
+    // --- status bar ----------------------------------------------------------
+    QString PanelText(int panel) const;
+    void SetPanelText(int panel, const QString& text);
+
+    // --- controls ------------------------------------------------------------
+    TImageList ImageList2;
+    QTreeWidget* TreeView1;
+    TPageControl* PageControl1;
+    TTabSheet* tabFreqPoint;
+    QLabel* Image1;
+    QTreeWidget* ListView2;  // alarm list
+    QTreeWidget* ListView3;  // information list
+    QToolButton* StatusBar1Sound;  // panel 3
+
+    QToolBar* ToolBar1;
+    QAction* SpeedButton1;   // "AddFreqPoint" (hidden)
+    QAction* SpeedButton6;   // "Add Equipment" (hidden)
+    QAction* SpeedButton11;  // "Modify Property" (hidden)
+    QAction* SpeedButton2;   // "Delete" (hidden)
+    QAction* SpeedButton3;   // "Remote  Load"
+    QAction* SpeedButton4;   // "Remote Save"
+    QAction* btnSaveDevCfg;  // "Local Save"
+    QAction* btnLoadDevCfg;  // "Local Load"
+    QAction* SpeedButton8;   // "Factory Setting"
+    QAction* SpeedButton7;   // "Restart"
+    QAction* btnUndo;
+    QAction* btnRedo;
+    QAction* SpeedButton5;   // "Exit" (hidden)
+
+    QMenu* mnuFile;
+    QAction* mnuOpen;
+    QAction* mnuSave;
+    QAction* mnuSaveAs;
+    QAction* mnuReadData;
+    QAction* mnuSaveData;
+    QAction* mnuFactorySetting;
+    QMenu* mnuEquipment;
+    QAction* Tree1;  // "AddFreqPoint"
+    QAction* mnuAddEquipment;
+    QAction* mnuEditEquipment;
+    QAction* mnuDeleteEquipment;
+    QMenu* mnuSetting;
+    QAction* SystemSetting1;
+    QAction* N31;  // "User Setting"
+    QAction* mnuDevNameManage;
+    QAction* mnuModifIp;
+    QMenu* mnuHelp;
+    QAction* N34;  // "About....."
+
+    QMenu* pmTree;
+    QAction* pmiAddFreqPoint;
+    QAction* muiAddMainFreqPoint;
+    QAction* pmiAddEquipment;
+    QAction* pmiModifyProperty;
+    QAction* pmiDelete;
+
+    QMenu* pmReport;
+    QAction* N29;  // "Delete Report"
+    QAction* N36;  // "Clear Report"
+    QAction* N37;  // "Refresh Report"
+
+    QTimer* Timer1;  // 2000 ms poll of the DS3 adapter page
+    QTimer* Timer2;  // 500 ms bitrate of the selected multiplexer
+
+    // Frames built at creation that the main window holds itself.
+    TfmDev* fmQpskToTransMux = nullptr;
+    TTabSheet* tabQpskToTransMux = nullptr;
+    TfmDev* fmE1Adapter = nullptr;
+    TTabSheet* tabE1Adapter = nullptr;
+    // Frames whose OnMainClose runs when the window closes.
+    std::vector<TfmDev*> StartUpFrames;
+
+    // --- handlers --------------------------------------------------------------
+    // Selection and device commands; they belong to the selection logic and
+    // do nothing until it is wired in.
+    void TreeView1Click();
+    void SpeedButton1Click();       // add a frequency point
+    void muiAddMainFreqPointClick();
+    void SpeedButton6Click();       // add equipment under the selected node
+    void SpeedButton11Click();      // edit the selected node
+    void SpeedButton2Click();       // delete the selected node
+    void SpeedButton3Click();       // remote load
+    void SpeedButton4Click();       // remote save
+    void SpeedButton8Click();       // factory setting
+    void SpeedButton7Click();       // restart
+    void btnSaveDevCfgClick();      // local save
+    void btnLoadDevCfgClick();      // local load
+    void btnUndoClick();
+    void btnRedoClick();
+    void mnuModifIpClick();
+    void mnuDevNameManageClick();
+    void SpeedButton5Click();       // closes the window
+
+    // Settings, users, about.
+    void SystemSetting1Click();
+    void N31Click();
+    void N34Click();
+    // The two-output multiplexer page's timeout edit, in seconds.
+    void edtOut2MuxTimeoutChange(const QString& text);
+
+    // Alarm list.
+    void N29Click();  // deletes the selected row, else the last one
+    void N36Click();  // clears the list; the log keeps its lines
+    void N37Click();  // makes the monitor report every present alarm again
+    void StatusBar1Click();  // switches the alarm sound
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Layout (TForm1Layout.cpp).
+    void CreateControls();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void ConnectHandlers();
+
+    // Creation steps (TForm1.cpp, TForm1Pages.cpp).
+    void ReadSettingsAndTree();
+    void ShowSignedInUser();
+    void CreateDevicePages();
+    TfmDev* CreateHeldPage(int enablingCode, int captionResource, DevFrameFactory factory,
+                           TTabSheet*& page);
+
+    // Hooks the monitor and the operation log are wired into.
+    void StartMonitor();
+    void StopThreads();
+    void WriteReportLog(const QString& ip, const QString& typeName, const QString& text);
+
+    // Tree mirror (TForm1Tree.cpp).
+    void OnTreeChange(const TreeChange& change);
+    void ApplyTreeChange(const TreeChange& change);
+    void RebuildTreeItems();
+    QTreeWidgetItem* AddTreeItem(DevNodeId id);
+    void UpdateTreeItem(QTreeWidgetItem* item, const DevNodeView& node);
+    void ForgetTreeItems(QTreeWidgetItem* item);
+    void TreeView1ContextMenu(const QPoint& pos);
+
+    void ListView2ContextMenu(const QPoint& pos);
+    void ShowSoundIcon();
+
+    TMainWindowEnv env_;
+    QString folder_;
+    MainSettings settings_;
+    DeviceTreeModel tree_;
+    DeviceTreeSelection selection_{tree_};
+    std::unordered_map<DevNodeId, QTreeWidgetItem*> items_;
+    std::mutex deleteGate_;
+    std::atomic<bool> alarmSoundOn_{true};
+    QLabel* panels_[5] = {};
+    bool shown_ = false;
+    bool closed_ = false;
 };
 
 }  // namespace vek

@@ -1,14 +1,10 @@
-#include "platform/SettingsStore.h"
-#include "shell/TForm1.h"
+#include "shell/AppForms.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Network Management System");
-    vek::InstallQtSettingsStore();
-    vek::TForm1 window;
-    window.show();
-    return app.exec();
+    vek::TAppForms forms;
+    return vek::RunStartUp(vek::ProgramStartUpSteps(forms, vek::TProgramEnv{}));
 }

@@ -1,0 +1,67 @@
+#include "shell/AppForms.h"
+
+#include "core/DeviceTypeNames.h"
+#include "core/MessageCatalog.h"
+#include "platform/DialogGate.h"
+#include "platform/SettingsStore.h"
+#include "shell/TAboutBox12.h"
+#include "shell/TAboutBox8.h"
+#include "shell/TDevInfos.h"
+#include "shell/TForm1.h"
+#include "shell/TForm7.h"
+#include "shell/TfrmOptions.h"
+
+#include <QApplication>
+
+namespace vek {
+
+TAppForms::TAppForms() = default;
+TAppForms::~TAppForms() = default;
+
+void CreateAppForms(TAppForms& forms, const TProgramEnv& env)
+{
+    TMainWindowEnv mainEnv;
+    mainEnv.Session = &forms.Form7->Session();
+    mainEnv.Forms = &forms;
+    mainEnv.Folder = env.Folder;
+    mainEnv.Store = env.Store;
+    forms.Form1 = std::make_unique<TForm1>(mainEnv);
+    forms.Form1->FormCreate();
+    forms.AboutBox12 = std::make_unique<TAboutBox12>(forms.Form7->Session());
+    forms.AboutBox8 = std::make_unique<TAboutBox8>();
+    forms.frmOptions = std::make_unique<TfrmOptions>();
+}
+
+StartUpSteps ProgramStartUpSteps(TAppForms& forms, const TProgramEnv& env)
+{
+    StartUpSteps steps;
+    steps.SetLanguage = [](int language) { SetLanguage(language); };
+    steps.RegisterDeviceTypes = [] { RegisterDeviceTypes(); };
+    steps.LoadDevTypeList = [] { LoadDevTypeList(); };
+    steps.CreateSignInForm = [&forms, env] {
+        forms.Form7 = std::make_unique<TForm7>(env.Folder);
+        return forms.Form7->SignedIn();
+    };
+    steps.InitApplication = [env] {
+        QApplication::setOrganizationName("pelsk");
+        QApplication::setApplicationName("vek");
+        if (!env.Store)
+            InstallQtSettingsStore();
+    };
+    steps.ShowSignInForm = [&forms] {
+        RunModal(*forms.Form7);
+        return forms.Form7->SignedIn();
+    };
+    steps.SetApplicationTitle = [](const QString& title) { QApplication::setApplicationDisplayName(title); };
+    steps.CreateForms = [&forms, env] { CreateAppForms(forms, env); };
+    steps.RunMessageLoop = [&forms] {
+        forms.Form1->show();
+        return QApplication::exec();
+    };
+    steps.ReleaseDeviceTypes = [] { ReleaseDeviceTypes(); };
+    steps.FreeSignInForm = [&forms] { forms.Form7.reset(); };
+    steps.ShowException = [](const QString& message) { ShowErrorMessage(message); };
+    return steps;
+}
+
+}  // namespace vek
