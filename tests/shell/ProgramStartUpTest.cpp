@@ -1,0 +1,103 @@
+#include "ShellForms.h"
+
+#include "shell/AppForms.h"
+#include "shell/TForm1.h"
+#include "shell/TForm7.h"
+#include "support/qt/DialogScript.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+// The program's own steps in a temporary folder with a memory registry; the
+// message loop shows the main window and closes it at once.
+class ProgramStartUp : public ::testing::Test {
+protected:
+    StartUpSteps steps()
+    {
+        StartUpSteps s = ProgramStartUpSteps(forms, {dir.path(), &store});
+        s.InitApplication = [] {};  // the test program keeps its own names and settings
+        s.SetApplicationTitle = [this](const QString& t) { title = t; };
+        s.RunMessageLoop = [this] {
+            forms.Form1->show();
+            windowShown = forms.Form1->isVisible();
+            forms.Form1->close();
+            return 0;
+        };
+        return s;
+    }
+
+    QTemporaryDir dir;
+    ProgramGlobals globals;
+    MemoryRegistryStore store;
+    TAppForms forms;
+    DialogScript dialogs;
+    QString title;
+    bool windowShown = false;
+};
+
+}  // namespace
+
+TEST_F(ProgramStartUp, AutoSignInSkipsTheFormAndShowsTheMainWindow)
+{
+    WriteUsers(dir.path(), {{"admin", "qbold", UserLevel::Admin}}, 0, true);
+    RunStartUp(steps());
+    EXPECT_TRUE(dialogs.modalTitles().isEmpty());
+    EXPECT_EQ(title, "Network Management System");
+    EXPECT_TRUE(windowShown);
+    ASSERT_TRUE(forms.Form1 && forms.AboutBox12 && forms.AboutBox8 && forms.frmOptions);
+    EXPECT_EQ(forms.Form1->PanelText(TForm1::kPanelAutoSignIn), "Auto Register: Yes");
+    // Closing saved the tree and the settings beside the user table.
+    EXPECT_EQ(FilesIn(dir.path()), (QStringList{"Info.bin", "Info1.bin", "InfoTree.bin"}));
+}
+
+TEST_F(ProgramStartUp, SignInOnTheFormThenTheMainWindow)
+{
+    dialogs.answerModal([](QDialog& d) {
+        auto& form = static_cast<TForm7&>(d);
+        form.Edit2->setText("qbold");
+        form.BitBtn1->click();
+        return d.result();
+    });
+    RunStartUp(steps());
+    EXPECT_EQ(dialogs.modalTitles(), QStringList{"User Sign In"});
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(ReadUsers(dir.path()).count, 1);
+}
+
+TEST_F(ProgramStartUp, CancelledSignInCreatesNoWindowAndTouchesNoFile)
+{
+    dialogs.answerModal([](QDialog& d) {
+        static_cast<TForm7&>(d).BitBtn2->click();
+        return d.result();
+    });
+    RunStartUp(steps());
+    EXPECT_EQ(dialogs.modalTitles(), QStringList{"User Sign In"});
+    EXPECT_FALSE(forms.Form1);
+    EXPECT_FALSE(forms.Form7);
+    EXPECT_FALSE(windowShown);
+    EXPECT_TRUE(title.isEmpty());
+    EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
+    EXPECT_FALSE(store.readInt("", "IsRegistrySave"));
+}
+
+TEST_F(ProgramStartUp, AFrameFactoryFailureIsShownAndNoLoopRuns)
+{
+    WriteUsers(dir.path(), {{"admin", "qbold", UserLevel::Admin}}, 0, true);
+    StartUpSteps s = steps();
+    s.RegisterDeviceTypes = [] {
+        RegisterDeviceType(0x75, "Broken", [](QWidget*) -> TfmDev* { throw std::runtime_error("no frame"); },
+                           false);
+    };
+    RunStartUp(s);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"no frame"});
+    EXPECT_FALSE(windowShown);
+}

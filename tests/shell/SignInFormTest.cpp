@@ -1,0 +1,151 @@
+#include "ShellForms.h"
+
+#include "platform/Colors.h"
+#include "shell/TForm7.h"
+#include "support/qt/DialogScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+constexpr auto A = UserLevel::Admin;
+constexpr auto O = UserLevel::Operator;
+
+class SignInForm : public ::testing::Test {
+protected:
+    std::unique_ptr<TForm7> open()
+    {
+        auto form = std::make_unique<TForm7>(dir.path());
+        form->show();
+        return form;
+    }
+    // Types the password and presses OK.
+    static void signIn(TForm7& form, const QString& password)
+    {
+        form.Edit2->setText(password);
+        form.BitBtn1->click();
+    }
+    QStringList entries(const TForm7& form) const
+    {
+        QStringList names;
+        for (int i = 0; i < form.ComboBox1->count(); ++i)
+            names << form.ComboBox1->itemText(i);
+        return names;
+    }
+
+    QTemporaryDir dir;
+    DialogScript dialogs;
+};
+
+}  // namespace
+
+TEST_F(SignInForm, WithoutATableTheDefaultUserSignsInAndIsWritten)
+{
+    auto form = open();
+    EXPECT_EQ(form->windowTitle(), "User Sign In");
+    EXPECT_EQ(entries(*form), QStringList{"admin"});
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
+    EXPECT_FALSE(form->SignedIn());
+    EXPECT_TRUE(FilesIn(dir.path()).isEmpty());  // the default is not written before a sign-in
+
+    signIn(*form, "wrong");
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"UserName/PassWord Error"});
+    EXPECT_TRUE(form->Edit2->text().isEmpty());
+    EXPECT_TRUE(form->isVisible());  // another try
+    EXPECT_FALSE(form->SignedIn());
+    EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
+
+    signIn(*form, "qbold");
+    EXPECT_TRUE(form->SignedIn());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    const UserTable t = ReadUsers(dir.path());
+    EXPECT_EQ(t.count, 1);
+    EXPECT_EQ(t.currentIndex, 0);
+    EXPECT_EQ(t.levels[0], 1);
+    EXPECT_EQ(t.names[0].text(), "admin");
+}
+
+TEST_F(SignInForm, NameAndPasswordCompareExactly)
+{
+    WriteUsers(dir.path(), {{"admin", "qbold", A}, {"Op", "Secret", O}}, 1);
+    struct Case {
+        const char* name;      // typed into the name box; nullptr keeps the chosen entry
+        const char* password;
+        bool signsIn;
+    };
+    const Case cases[] = {
+        {nullptr, "Secret", true},
+        {nullptr, "secret", false},
+        {nullptr, "Secret ", false},
+        {"op", "Secret", false},     // typed text that is not the entry
+        {"admin", "Secret", false},  // another user's name typed over the chosen one
+    };
+    for (const Case& c : cases) {
+        auto form = open();
+        ASSERT_EQ(form->ComboBox1->currentText(), "Op");
+        if (c.name)
+            form->ComboBox1->setEditText(c.name);
+        signIn(*form, c.password);
+        EXPECT_EQ(form->SignedIn(), c.signsIn) << (c.name ? c.name : "Op") << " / " << c.password;
+    }
+}
+
+TEST_F(SignInForm, ChosenUserAndAutoRegisterReachTheFileWithTheSignIn)
+{
+    WriteUsers(dir.path(), {{"admin", "qbold", A}, {"op", "op1", O}}, 0);
+    auto form = open();
+    EXPECT_EQ(entries(*form), (QStringList{"admin", "op"}));
+    form->ComboBox1->setCurrentIndex(1);
+    emit form->ComboBox1->activated(1);
+    form->CheckBox1->click();
+    EXPECT_EQ(ReadUsers(dir.path()).autoSignIn, 0);  // not before the sign-in
+
+    signIn(*form, "op1");
+    ASSERT_TRUE(form->SignedIn());
+    EXPECT_EQ(form->Session().currentName(), "op");
+    EXPECT_STREQ(form->Session().levelText(), "Operator");
+    const UserTable t = ReadUsers(dir.path());
+    EXPECT_EQ(t.currentIndex, 1);
+    EXPECT_EQ(t.autoSignIn, 1);
+}
+
+TEST_F(SignInForm, CancelSignsNobodyInAndWritesNothing)
+{
+    auto form = open();
+    form->Edit2->setText("qbold");
+    form->BitBtn2->click();
+    EXPECT_FALSE(form->SignedIn());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
+}
+
+TEST_F(SignInForm, AutoSignInFlagSignsInAtCreation)
+{
+    WriteUsers(dir.path(), {{"admin", "qbold", A}}, 0, true);
+    EXPECT_TRUE(TForm7(dir.path()).SignedIn());
+    // No users at all: the default user is signed in.
+    WriteUsers(dir.path(), {}, 0, true);
+    const TForm7 form(dir.path());
+    EXPECT_TRUE(form.SignedIn());
+    EXPECT_EQ(form.Session().currentName(), "admin");
+}
+
+TEST_F(SignInForm, PasswordEditIsSkyBlueWhileItHasTheFocus)
+{
+    auto form = open();
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(form->Edit2, &in);
+    EXPECT_EQ(form->Edit2->palette().color(QPalette::Base), BgrColor(0xF0CAA6));
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(form->Edit2, &out);
+    EXPECT_EQ(form->Edit2->palette().color(QPalette::Base), QColor(Qt::white));
+}
