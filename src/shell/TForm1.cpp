@@ -5,6 +5,7 @@
 #include "core/Resources.h"
 #include "core/Selection.h"
 #include "platform/DialogGate.h"
+#include "platform/Guard.h"
 #include "shell/DevFrameTable.h"
 #include "shell/DevTreeFile.h"
 #include "shell/Lifecycle.h"
@@ -88,7 +89,7 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        RunGuarded([this] { FormShow(); });
     }
 }
 

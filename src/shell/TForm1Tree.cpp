@@ -1,5 +1,7 @@
 #include "shell/TForm1.h"
 
+#include "platform/Guard.h"
+
 #include <QMenu>
 #include <QThread>
 #include <QTreeWidget>
@@ -41,7 +43,8 @@ void TForm1::OnTreeChange(const TreeChange& change)
     if (QThread::currentThread() == thread())
         ApplyTreeChange(change);
     else
-        QMetaObject::invokeMethod(this, [this, change] { ApplyTreeChange(change); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, Guarded([this, change] { ApplyTreeChange(change); }),
+                                  Qt::QueuedConnection);
 }
 
 void TForm1::ApplyTreeChange(const TreeChange& change)

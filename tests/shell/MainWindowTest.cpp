@@ -338,6 +338,21 @@ TEST_F(MainWindow, SystemSettingTakesTheOptionsOnOkOnly)
     EXPECT_EQ(create()->windowTitle(), QString(511, 'T'));
 }
 
+TEST(OptionsDialog, BrowseFillsTheLogoPathUnlessCancelled)
+{
+    DialogScript dialogs;
+    TfrmOptions options;
+    EXPECT_EQ(options.windowTitle(), "Options");
+    options.edtSoftImgFilename->setText("old.bmp");
+    dialogs.answerFile("");
+    options.SpeedButton1->click();
+    EXPECT_EQ(options.edtSoftImgFilename->text(), "old.bmp");
+    dialogs.answerFile("/pictures/new.png");
+    options.SpeedButton1->click();
+    EXPECT_EQ(options.edtSoftImgFilename->text(), "/pictures/new.png");
+    EXPECT_EQ(dialogs.files().at(0).kind, FileDialogKind::Open);
+}
+
 TEST_F(MainWindow, WithRegistrySaveTheOptionsGoBackToTheRegistryValue)
 {
     store.writeInt("", "IsRegistrySave", 1);
