@@ -3,6 +3,7 @@
 #include "core/MessageCatalog.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "shell/DialogLayout.h"
 #include "shell/UserDialogHelpers.h"
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 namespace vek {
 
@@ -97,14 +97,7 @@ TAboutBox12::TAboutBox12(SignInSession& session, QWidget* parent)
     groupButtons->addWidget(BitBtn5);
     group->addLayout(groupButtons, 6, 0, 1, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(buttons);
+    LayOutDialog(this, {BitBtn1, BitBtn2}, top, GroupBox1);
 
     ConnectGuarded(CheckBox1, &QCheckBox::clicked, this, &TAboutBox12::CheckBox1Click);
     ConnectGuarded(ComboBox1, &QComboBox::activated, this, &TAboutBox12::ComboBox1Click);

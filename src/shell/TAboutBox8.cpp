@@ -1,13 +1,12 @@
 #include "shell/TAboutBox8.h"
 
 #include "core/MessageCatalog.h"
+#include "shell/DialogLayout.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace vek {
 
@@ -27,14 +26,7 @@ TAboutBox8::TAboutBox8(QWidget* parent) : QDialog(parent)
     OKButton->setObjectName("OKButton");
     OKButton->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label2);
-    layout->addWidget(lbVersion);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    LayOutDialog(this, {OKButton}, Label2, lbVersion);
     setMinimumSize(320, 140);
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -3,17 +3,16 @@
 #include "core/MessageCatalog.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "shell/DialogLayout.h"
 #include "shell/UserDialogHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace vek {
 
@@ -58,13 +57,7 @@ TForm7::TForm7(const QString& folder, QWidget* parent) : QDialog(parent), sessio
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(Edit2, 1, 1);
     grid->addWidget(CheckBox1, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    LayOutDialog(this, {BitBtn1, BitBtn2}, grid);
 
     ConnectGuarded(ComboBox1, &QComboBox::activated, this, &TForm7::ComboBox1Click);
     ConnectGuarded(CheckBox1, &QCheckBox::clicked, this, &TForm7::CheckBox1Click);

@@ -3,15 +3,14 @@
 #include "core/MessageCatalog.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "shell/DialogLayout.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace vek {
 
@@ -48,13 +47,7 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent)
     grid->addWidget(SpeedButton1, 1, 2);
     grid->addWidget(chkIsRegistrySave, 2, 1);
     grid->setColumnMinimumWidth(1, 320);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    LayOutDialog(this, {OKBtn, CancelBtn}, grid);
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
