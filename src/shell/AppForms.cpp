@@ -18,6 +18,17 @@ namespace vek {
 TAppForms::TAppForms() = default;
 TAppForms::~TAppForms() = default;
 
+// The forms come up in this order, the main window first; a dialog joins at
+// its place once it is part of the program: TForm1, TAboutBox5, TAboutBox12,
+// TfrmCA_SectionForm, TfrmEditDesc, TfrmNitEditing, TfrmPrgEditing,
+// TfrmTransparentTransmit, TAboutBox8, TfrmTransparentTransmitTpl,
+// TfrmTransparentTransmit2, TAboutBox2, TfrmOptions, TAboutBox13, TAboutBox3,
+// TfrmPmtSec, TfrmMoodifyCA, TAboutBox7, TAboutBox6, TfrmProgress,
+// TfrmDs3QamMulPidPass, TAboutBox4, TAboutBox10, TAboutBox11, TfmSparePrgItem,
+// TAboutBox, TfrmModifIp, TfrmD89TransparentTransmitTpl, TfrmDevNameManage,
+// TfrmProgress_, TAboutBox1XX, TfrmD89NitAdd, TfrmCountry_region,
+// TfrmD78NitAdd, TfrmIsdbTransparentTransmitTpl, TfrmModifyOnlyIp,
+// TfrmModifyIpAndPort, TfrmSetIpPort.
 void CreateAppForms(TAppForms& forms, const TProgramEnv& env)
 {
     TMainWindowEnv mainEnv;

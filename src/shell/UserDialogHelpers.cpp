@@ -46,6 +46,7 @@ void SetEditColour(QWidget* edit, std::uint32_t bgr)
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Base, colour);
         palette.setColor(group, QPalette::Window, colour);
+        palette.setColor(group, QPalette::Button, colour);  // a combo box without an edit
     }
     edit->setPalette(palette);
     edit->setAutoFillBackground(true);
