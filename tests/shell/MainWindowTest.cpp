@@ -338,6 +338,17 @@ TEST_F(MainWindow, SystemSettingTakesTheOptionsOnOkOnly)
     EXPECT_EQ(create()->windowTitle(), QString(511, 'T'));
 }
 
+TEST_F(MainWindow, ATitleOfWideCharactersIsCutBetweenCharacters)
+{
+    auto w = create();
+    answerOptions(QString(300, QChar(0x4E2D)), "", false);  // three bytes each
+    w->SystemSetting1Click();
+    EXPECT_EQ(w->windowTitle(), QString(170, QChar(0x4E2D)));
+    w->close();
+    const std::string title = SettingsBlockFromFile(ReadAll(file("Info.bin"))).title;
+    EXPECT_EQ(QString::fromStdString(title), QString(170, QChar(0x4E2D)));
+}
+
 TEST(OptionsDialog, BrowseFillsTheLogoPathUnlessCancelled)
 {
     DialogScript dialogs;

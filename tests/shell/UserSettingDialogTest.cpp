@@ -1,6 +1,7 @@
 #include "ShellForms.h"
 
 #include "shell/TAboutBox12.h"
+#include "shell/TForm7.h"
 #include "support/qt/DialogScript.h"
 
 #include <QApplication>
@@ -278,6 +279,24 @@ TEST_F(UserSettingDialog, AutoRegisterNeedsThePasswordOnlyToTurnOn)
     dialog->FillFromTable();
     dialog->CheckBox2->click();  // turning off needs nothing
     EXPECT_FALSE(session->autoSignIn());
+}
+
+TEST_F(UserSettingDialog, AFullLengthAccentedPasswordStillSignsInNextTime)
+{
+    // Sixteen characters fill sixteen bytes of the entry, so nothing is cut.
+    const QString password(16, QChar(0xE9));
+    open(1);
+    authorise("op1");
+    typeEntry("op", password, password);
+    dialog->BitBtn4->click();
+    dialog->BitBtn1->click();
+
+    TForm7 next(dir.path());
+    next.ComboBox1->setCurrentIndex(1);
+    emit next.ComboBox1->activated(1);
+    next.Edit2->setText(password);
+    next.BitBtn1->click();
+    EXPECT_TRUE(next.SignedIn());
 }
 
 TEST_F(UserSettingDialog, NamesAndPasswordsCannotBeCopiedOut)
