@@ -42,6 +42,20 @@ std::string_view WithoutLeadingZeros(std::string_view digits)
     return digits;
 }
 
+// Digits only (leading zeros allowed), with a value from min to max.
+std::optional<int> DecimalInRange(std::string_view text, int min, int max)
+{
+    if (!AllDigits(text))
+        return std::nullopt;
+    const std::string_view digits = WithoutLeadingZeros(text);
+    if (digits.size() > std::to_string(max).size())
+        return std::nullopt;
+    const long value = DigitValue(digits);
+    if (value < min || value > max)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
 }  // namespace
 
 Ipv4TextCheck CheckIpv4Text(std::string_view text)
@@ -97,16 +111,7 @@ std::string Ipv4ErrorMessage(Ipv4TextError error)
 
 std::optional<int> ParseSmcAddress(std::string_view text)
 {
-    const std::string plain = WithoutLineBreaks(text);
-    if (!AllDigits(plain))
-        return std::nullopt;
-    const std::string_view digits = WithoutLeadingZeros(plain);
-    if (digits.size() > 3)
-        return std::nullopt;
-    const long value = DigitValue(digits);
-    if (value < 1 || value > 255)
-        return std::nullopt;
-    return static_cast<int>(value);
+    return DecimalInRange(WithoutLineBreaks(text), 1, 255);
 }
 
 std::string StoredSmcAddress(std::string_view text, std::size_t maxLength)
@@ -117,18 +122,7 @@ std::string StoredSmcAddress(std::string_view text, std::size_t maxLength)
     return std::string(WithoutLeadingZeros(plain));
 }
 
-std::optional<int> ParsePortText(std::string_view text)
-{
-    if (!AllDigits(text))
-        return std::nullopt;
-    const std::string_view digits = WithoutLeadingZeros(text);
-    if (digits.size() > 5)
-        return std::nullopt;
-    const long value = DigitValue(digits);
-    if (value > 65535)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
+std::optional<int> ParsePortText(std::string_view text) { return DecimalInRange(text, 0, 65535); }
 
 int MapIdentityType(int identityType)
 {

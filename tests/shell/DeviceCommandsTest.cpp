@@ -244,34 +244,29 @@ TEST_F(DeviceCommandsTest, LocalFilesGoToTheFrameOrThePage)
         {"super encoder", 13, {{H::SaveSuperEncoderFile, path}}, {}, {}},
         {"transmux", 16, {}, {}, {"Save " + path}},
     };
-    for (const Case& c : saves) {
-        SCOPED_TRACE(c.what);
-        Reset();
-        DialogScript dialogs;
-        dialogs.answerFile(path);
-        EXPECT_EQ(commands.LocalSave(Unit(c.kind)), CommandOutcome::Done);
-        EXPECT_EQ(dialogs.files().at(0).kind, FileDialogKind::Save);
-        EXPECT_EQ(host.hooks, c.hooks);
-        EXPECT_EQ(frame.take(), c.frameCalls);
-        EXPECT_EQ(transmux.take(), c.builtinCalls);
-    }
+    // Runs a local save or load of every case, answering the file dialog with path.
+    const auto run = [&](const auto& cases, bool save) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Reset();
+            DialogScript dialogs;
+            dialogs.answerFile(path);
+            EXPECT_EQ(save ? commands.LocalSave(Unit(c.kind)) : commands.LocalLoad(Unit(c.kind)),
+                      CommandOutcome::Done);
+            EXPECT_EQ(dialogs.files().at(0).kind, save ? FileDialogKind::Save : FileDialogKind::Open);
+            EXPECT_EQ(host.hooks, c.hooks);
+            EXPECT_EQ(frame.take(), c.frameCalls);
+            EXPECT_EQ(transmux.take(), c.builtinCalls);
+        }
+    };
+    run(saves, true);
     const Case loads[] = {
         {"frame", 0x90, {}, {"Load " + path}, {}},
         {"multiplexer", 2, {{H::LoadMuxFile, path}}, {}, {}},
         {"scrambler re-reads", 8, {{H::LoadScramblerFile, path}, {H::PressScramblerRefresh, {}}}, {}, {}},
         {"transmux", 16, {}, {}, {"Load " + path}},
     };
-    for (const Case& c : loads) {
-        SCOPED_TRACE(c.what);
-        Reset();
-        DialogScript dialogs;
-        dialogs.answerFile(path);
-        EXPECT_EQ(commands.LocalLoad(Unit(c.kind)), CommandOutcome::Done);
-        EXPECT_EQ(dialogs.files().at(0).kind, FileDialogKind::Open);
-        EXPECT_EQ(host.hooks, c.hooks);
-        EXPECT_EQ(frame.take(), c.frameCalls);
-        EXPECT_EQ(transmux.take(), c.builtinCalls);
-    }
+    run(loads, false);
 
     // The encoder page asks for its own file; a frequency point, a kind
     // without a file and nothing selected ask nothing.
