@@ -67,16 +67,29 @@ bool KeepsNoRemoteSave(int kind)
     }
 }
 
-// Kinds whose page (or the main window itself) keeps a local file.
-bool KeepsLocalFile(int kind)
+// The main window's pages that write and read a file of their own.
+struct PageFile {
+    int kind;
+    PageHook save;
+    PageHook load;
+};
+constexpr PageFile kPageFiles[] = {
+    {2, PageHook::SaveMuxFile, PageHook::LoadMuxFile},
+    {3, PageHook::SaveQamParamFile, PageHook::LoadQamParamFile},
+    {8, PageHook::SaveScramblerFile, PageHook::LoadScramblerFile},
+    {13, PageHook::SaveSuperEncoderFile, PageHook::LoadSuperEncoderFile},
+};
+
+const PageFile* PageFileOf(int kind)
 {
-    switch (kind) {
-    case 2: case 3: case 8: case 9: case 11: case 12: case 13: case 16:
-        return true;
-    default:
-        return false;
-    }
+    for (const PageFile& file : kPageFiles)
+        if (file.kind == kind)
+            return &file;
+    return nullptr;
 }
+
+// Kinds whose file the commands write and read themselves.
+bool KeepsOwnFile(int kind) { return kind == 9 || kind == 11 || kind == 12; }
 
 CommandOutcome Report(ConfigFileResult result, MsgId fileFailed, MsgId deviceFailed)
 {
@@ -259,12 +272,15 @@ CommandOutcome DeviceCommands::LocalFile(const SelectedNode& unit, bool save)
     if (!unit.present)
         return CommandOutcome::Nothing;
     TfmDev* frame = host_.FrameOf(unit.kind);
+    if (!frame && unit.kind == 16)
+        frame = host_.BuiltinFrame(16);
     if (!frame && unit.kind == 1) {
         // The encoder page asks for its file itself.
         Run(save ? PageHook::SaveEncoderFile : PageHook::LoadEncoderFile);
         return CommandOutcome::Done;
     }
-    if (!frame && !KeepsLocalFile(unit.kind))
+    const PageFile* pageFile = frame ? nullptr : PageFileOf(unit.kind);
+    if (!frame && !pageFile && !KeepsOwnFile(unit.kind))
         return CommandOutcome::Nothing;
     const QString path = AskFile(save);
     if (path.isEmpty())
@@ -276,105 +292,59 @@ CommandOutcome DeviceCommands::LocalFile(const SelectedNode& unit, bool save)
             frame->LoadConfigFile(path);
         return CommandOutcome::Done;
     }
-    return save ? SaveFile(unit, path) : LoadFile(unit, path);
+    if (pageFile) {
+        Run(save ? pageFile->save : pageFile->load, path);
+        if (!save && unit.kind == 8)
+            Run(PageHook::PressScramblerRefresh);
+        return CommandOutcome::Done;
+    }
+    return save ? SaveOwnFile(unit, path) : LoadOwnFile(unit, path);
 }
 
-CommandOutcome DeviceCommands::SaveFile(const SelectedNode& unit, const QString& path)
+CommandOutcome DeviceCommands::SaveOwnFile(const SelectedNode& unit, const QString& path)
 {
-    switch (unit.kind) {
-    case 2:
-        Run(PageHook::SaveMuxFile, path);
-        break;
-    case 3:
-        Run(PageHook::SaveQamParamFile, path);
-        break;
-    case 8:
-        Run(PageHook::SaveScramblerFile, path);
-        break;
-    case 9:
-        if (!SaveEnc4in1BlockFile(path.toStdString(), host_.Enc4in1Parameters())) {
-            Inform(QString::fromUtf8(kBlockSaveFailed));
-            return CommandOutcome::Failed;
-        }
-        break;
-    case 11:
-    case 12:
+    if (unit.kind != 9)
         return Report(SaveDeviceConfigToFile2(path.toStdString(), unit.ip, unit.port,
                                               timings_.configFileTimeoutMs),
                       MsgId::FileSaveFail, MsgId::GettingFailure);
-    case 13:
-        Run(PageHook::SaveSuperEncoderFile, path);
-        break;
-    case 16:
-        if (TfmDev* builtin = host_.BuiltinFrame(16))
-            builtin->SaveConfigFile(path);
-        break;
-    default:
-        return CommandOutcome::Nothing;
+    if (!SaveEnc4in1BlockFile(path.toStdString(), host_.Enc4in1Parameters())) {
+        Inform(QString::fromUtf8(kBlockSaveFailed));
+        return CommandOutcome::Failed;
     }
     return CommandOutcome::Done;
 }
 
-CommandOutcome DeviceCommands::LoadFile(const SelectedNode& unit, const QString& path)
+CommandOutcome DeviceCommands::LoadOwnFile(const SelectedNode& unit, const QString& path)
 {
-    switch (unit.kind) {
-    case 2:
-        Run(PageHook::LoadMuxFile, path);
-        break;
-    case 3:
-        Run(PageHook::LoadQamParamFile, path);
-        break;
-    case 8:
-        Run(PageHook::LoadScramblerFile, path);
-        Run(PageHook::PressScramblerRefresh);
-        break;
-    case 9:
-        switch (LoadEnc4in1BlockFile(path.toStdString(), host_.Enc4in1Parameters())) {
-        case Enc4in1Load::Loaded:
-            // Confirm sends the loaded block to the unit.
-            Run(PageHook::ShowEnc4in1Block);
-            Run(PageHook::PressConfirm);
-            break;
-        case Enc4in1Load::NotABlock:
-            return CommandOutcome::Nothing;
-        case Enc4in1Load::Unreadable:
-            Inform(QString::fromUtf8(kBlockOpenFailed));
-            return CommandOutcome::Failed;
-        }
-        break;
-    case 11:
-    case 12:
+    if (unit.kind != 9)
         return Report(LoadConfigFileToDevice(path.toStdString(), unit.ip, unit.port,
                                              timings_.configFileTimeoutMs),
                       MsgId::FileOpenFail, MsgId::SettingFailure);
-    case 13:
-        Run(PageHook::LoadSuperEncoderFile, path);
-        break;
-    case 16:
-        if (TfmDev* builtin = host_.BuiltinFrame(16))
-            builtin->LoadConfigFile(path);
-        break;
-    default:
+    switch (LoadEnc4in1BlockFile(path.toStdString(), host_.Enc4in1Parameters())) {
+    case Enc4in1Load::Loaded:
+        // Confirm sends the loaded block to the unit.
+        Run(PageHook::ShowEnc4in1Block);
+        Run(PageHook::PressConfirm);
+        return CommandOutcome::Done;
+    case Enc4in1Load::NotABlock:
         return CommandOutcome::Nothing;
+    case Enc4in1Load::Unreadable:
+        break;
     }
-    return CommandOutcome::Done;
+    Inform(QString::fromUtf8(kBlockOpenFailed));
+    return CommandOutcome::Failed;
 }
 
-CommandOutcome DeviceCommands::Undo(const SelectedNode& unit)
+CommandOutcome DeviceCommands::Undo(const SelectedNode& unit) { return OnFrame(unit, &TfmDev::Undo); }
+
+CommandOutcome DeviceCommands::Redo(const SelectedNode& unit) { return OnFrame(unit, &TfmDev::Redo); }
+
+CommandOutcome DeviceCommands::OnFrame(const SelectedNode& unit, void (TfmDev::*operation)())
 {
     TfmDev* frame = unit.present ? host_.FrameOf(unit.kind) : nullptr;
     if (!frame)
         return CommandOutcome::Nothing;
-    frame->Undo();
-    return CommandOutcome::Done;
-}
-
-CommandOutcome DeviceCommands::Redo(const SelectedNode& unit)
-{
-    TfmDev* frame = unit.present ? host_.FrameOf(unit.kind) : nullptr;
-    if (!frame)
-        return CommandOutcome::Nothing;
-    frame->Redo();
+    (frame->*operation)();
     return CommandOutcome::Done;
 }
 

@@ -108,8 +108,11 @@ private:
     void Run(PageHook hook, const QString& path = {});
     QString AskFile(bool save) const;
     CommandOutcome LocalFile(const SelectedNode& unit, bool save);
-    CommandOutcome SaveFile(const SelectedNode& unit, const QString& path);
-    CommandOutcome LoadFile(const SelectedNode& unit, const QString& path);
+    // Calls the operation of the frame of the unit's kind, when there is one.
+    CommandOutcome OnFrame(const SelectedNode& unit, void (TfmDev::*operation)());
+    // The 4-in-1 encoder block (kind 9) and the configuration blob (11, 12).
+    CommandOutcome SaveOwnFile(const SelectedNode& unit, const QString& path);
+    CommandOutcome LoadOwnFile(const SelectedNode& unit, const QString& path);
 
     DeviceCommandHost& host_;
     DeviceCommandTimings timings_;

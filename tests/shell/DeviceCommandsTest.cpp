@@ -278,6 +278,8 @@ TEST_F(DeviceCommandsTest, LocalFilesGoToTheFrameOrThePage)
     EXPECT_EQ(commands.LocalSave(Unit(100)), CommandOutcome::Nothing);
     EXPECT_EQ(commands.LocalLoad(Unit(5)), CommandOutcome::Nothing);
     EXPECT_EQ(commands.LocalSave({}), CommandOutcome::Nothing);
+    host.builtin16 = nullptr;  // its type not enabled in this build
+    EXPECT_EQ(commands.LocalLoad(Unit(16)), CommandOutcome::Nothing);
     EXPECT_TRUE(dialogs.files().empty());
 
     // A cancelled file dialog does nothing.
