@@ -20,6 +20,9 @@
 //           run the selection again }
 //   TAboutBox1XX::AddressCaptionChanged: bind to the caption of information row 1
 //       ("IP Address" / "SMC ADDRESS" follows the chosen type).
+//   At start-up the main window retitles TAboutBox: windowTitle = DeviceClassName(AddFreqPoint),
+//       Label1 = DeviceClassName(FreqPoint) + "Name".
+//   "Delete" (SpeedButton2Click): ConfirmAreYouSure("Delete") of DeviceCommands.h.
 //
 // Acceptance of the equipment dialogs: btnOk disables Edit1 when every check
 // passed and closes the dialog; a disabled Edit1 afterwards means accepted.
