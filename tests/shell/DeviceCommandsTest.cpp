@@ -2,7 +2,7 @@
 
 #include "ProbeFrame.h"
 #include "ShellFiles.h"
-#include "support/FakeDevice.h"
+#include "support/DeviceTest.h"
 #include "support/qt/DialogScript.h"
 
 #include <QPushButton>
@@ -61,7 +61,7 @@ public:
     void Redo() override { calls << "Redo"; }
 };
 
-class DeviceCommandsTest : public ::testing::Test {
+class DeviceCommandsTest : public DeviceTest {
 protected:
     DeviceCommandsTest()
         : commands(host, {.replyTimeoutMs = 100, .remoteSaveWaitMs = 1000, .factorySettingWaitMs = 5000,
@@ -70,7 +70,7 @@ protected:
     {
     }
 
-    SelectedNode Unit(int kind) const { return {true, static_cast<std::uint8_t>(kind), dev.ip(), dev.port()}; }
+    SelectedNode Unit(int kind) const { return {true, static_cast<std::uint8_t>(kind), ip(), port()}; }
     std::vector<Bytes> Sent(std::size_t expected)
     {
         dev.waitForRequests(expected, std::chrono::milliseconds(500));
@@ -87,7 +87,6 @@ protected:
         waits.clear();
     }
 
-    FakeDevice dev;
     HostDouble host;
     std::vector<int> waits;
     DeviceCommands commands;
