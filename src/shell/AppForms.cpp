@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "platform/DialogGate.h"
 #include "platform/SettingsStore.h"
+#include "shell/EquipmentDialogs.h"
 #include "shell/TAboutBox12.h"
 #include "shell/TAboutBox8.h"
 #include "shell/TDevInfos.h"
@@ -40,7 +41,12 @@ void CreateAppForms(TAppForms& forms, const TProgramEnv& env)
     forms.Form1->FormCreate();
     forms.AboutBox12 = std::make_unique<TAboutBox12>(forms.Form7->Session());
     forms.AboutBox8 = std::make_unique<TAboutBox8>();
+    // The equipment dialogs list the device types, which the main window's
+    // pages have completed by now.
+    forms.AboutBox2 = std::make_unique<TAboutBox2>();
     forms.frmOptions = std::make_unique<TfrmOptions>();
+    forms.AboutBox = std::make_unique<TAboutBox>();
+    forms.AboutBox1XX = std::make_unique<TAboutBox1XX>();
 }
 
 StartUpSteps ProgramStartUpSteps(TAppForms& forms, const TProgramEnv& env)

@@ -11,7 +11,10 @@
 namespace vek {
 
 class RegistryStore;
+class TAboutBox;
+class TAboutBox1XX;
 class TAboutBox12;
+class TAboutBox2;
 class TAboutBox8;
 class TForm1;
 class TForm7;
@@ -28,7 +31,10 @@ struct TAppForms {
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TAboutBox12> AboutBox12;
     std::unique_ptr<TAboutBox8> AboutBox8;
+    std::unique_ptr<TAboutBox2> AboutBox2;      // "Edit Equipment"
     std::unique_ptr<TfrmOptions> frmOptions;
+    std::unique_ptr<TAboutBox> AboutBox;        // the frequency point's name
+    std::unique_ptr<TAboutBox1XX> AboutBox1XX;  // "Add Equipment"
 };
 
 // Where the program keeps its files and settings.

@@ -7,7 +7,9 @@
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "shell/DevFrameTable.h"
+#include "shell/AppForms.h"
 #include "shell/DevTreeFile.h"
+#include "shell/EquipmentDialogs.h"
 #include "shell/Lifecycle.h"
 #include "shell/MainImages.h"
 #include "shell/SignInSession.h"
@@ -22,12 +24,19 @@
 
 namespace vek {
 
+namespace {
+
+constexpr int kResFreqPointClass = 123;  // "FreqPoint"
+
+}  // namespace
+
 TForm1::TForm1(const TMainWindowEnv& env, QWidget* parent)
     : QMainWindow(parent), env_(env), folder_(env.Folder), settings_(env.Folder, env.Store)
 {
     setObjectName("Form1");
     resize(1100, 720);
     CreateControls();
+    commands_ = std::make_unique<DeviceCommands>(*this, env.CommandTimings, env.CommandWait);
     tree_.setListener([this](const TreeChange& change) { OnTreeChange(change); });
     SetMainSelection(&selection_);
 }
@@ -98,6 +107,10 @@ void TForm1::FormShow()
     const QString addFreqPoint = QString::fromStdString(LoadResText(kResDeviceClassLast));
     SpeedButton1->setText(addFreqPoint);
     Tree1->setText(addFreqPoint);
+    if (TAboutBox* freqPoint = env_.Forms ? env_.Forms->AboutBox.get() : nullptr) {
+        freqPoint->setWindowTitle(addFreqPoint);
+        freqPoint->Label1->setText(QString::fromStdString(LoadResText(kResFreqPointClass)) + "Name");
+    }
 
     // Sockets need no start-up here; the monitor finds them ready.
     StartMonitor();

@@ -8,8 +8,11 @@
 // TForm1Layout.cpp (controls), TForm1Pages.cpp (device pages built at
 // creation), TForm1Tree.cpp (the tree widget over DeviceTreeModel),
 // TForm1Reports.cpp (alarm and information lists), TForm1Settings.cpp
-// (settings, logo, user and option dialogs), TForm1Commands.cpp (toolbar and
-// menu commands).
+// (settings, logo, user and option dialogs), TForm1Selection.cpp (a click on
+// a tree node: probes, information rows, toolbar states, the device page),
+// TForm1Commands.cpp (toolbar and menu commands: tree edits, device commands).
+#include "shell/DeviceCommands.h"
+#include "shell/DeviceSelectionPlan.h"
 #include "shell/DeviceTreeModel.h"
 #include "shell/DeviceTreeSelection.h"
 #include "shell/MainSettings.h"
@@ -20,7 +23,10 @@
 #include <QMainWindow>
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -46,9 +52,12 @@ struct TMainWindowEnv {
     TAppForms* Forms = nullptr;        // the dialogs, created after the main window
     QString Folder;                    // holds "Info.bin" and "InfoTree.bin"; "" = current folder
     RegistryStore* Store = nullptr;    // nullptr = the process-wide registry
+    // The device commands' waits and timeouts; tests shorten them.
+    DeviceCommandTimings CommandTimings;
+    DeviceCommands::Wait CommandWait;  // empty: wait with the windows painted
 };
 
-class TForm1 : public QMainWindow, public TMainInterface {
+class TForm1 : public QMainWindow, public TMainInterface, public DeviceCommandHost {
     Q_OBJECT
 public:
     // Status bar panels.
@@ -75,6 +84,11 @@ public:
     void UndoRedoChanged(TfmDev* frame, int code) override;
     void AddReport(int imageIndex, const QString& ip, int devType, const QString& text) override;
 
+    // --- DeviceCommandHost ---------------------------------------------------
+    void RunPageHook(PageHook hook, const QString& path = {}) override;
+    TfmDev* BuiltinFrame(int kind) override;
+    Enc4in1Block& Enc4in1Parameters() override { return enc4in1Block_; }
+
     // --- device tree -------------------------------------------------------
     DeviceTreeModel& Tree() { return tree_; }
     const DeviceTreeSelection& Selection() const { return selection_; }
@@ -83,6 +97,11 @@ public:
     // Selects the node in the model and in TreeView1 (kNoDevNode: nothing).
     void SelectNode(DevNodeId id);
     void ShowFreqPointPage();
+    // The device the last click showed, and its frame (none for the
+    // first-generation kinds).
+    const DeviceSelectionTracker& SelectionTracker() const { return tracker_; }
+    // The teletext multiplexer's identity word, read when it was selected.
+    std::optional<std::uint32_t> TeleTextIdentityWord() const { return teleTextIdentityWord_; }
 
     // --- settings ------------------------------------------------------------
     MainSettings& Settings() { return settings_; }
@@ -107,6 +126,9 @@ public:
     QTreeWidget* TreeView1;
     TPageControl* PageControl1;
     TTabSheet* tabFreqPoint;
+    // Stands in for the page of a first-generation kind that this build does
+    // not have yet; none until the device pages are built.
+    TTabSheet* tabPlaceholder = nullptr;
     QLabel* Image1;
     QTreeWidget* ListView2;  // alarm list
     QTreeWidget* ListView3;  // information list
@@ -171,8 +193,8 @@ public:
     std::vector<TfmDev*> StartUpFrames;
 
     // --- handlers --------------------------------------------------------------
-    // Selection and device commands; they belong to the selection logic and
-    // do nothing until it is wired in.
+    // Selection (TForm1Selection.cpp), tree edits and device commands
+    // (TForm1Commands.cpp).
     void TreeView1Click();
     void SpeedButton1Click();       // add a frequency point
     void muiAddMainFreqPointClick();
@@ -187,8 +209,8 @@ public:
     void btnLoadDevCfgClick();      // local load
     void btnUndoClick();
     void btnRedoClick();
-    void mnuModifIpClick();
-    void mnuDevNameManageClick();
+    void mnuModifIpClick();         // its dialog comes with the IP settings
+    void mnuDevNameManageClick();   // its dialog comes with the device-name manager
     void SpeedButton5Click();       // closes the window
 
     // Settings, users, about.
@@ -235,8 +257,28 @@ private:
     void RebuildTreeItems();
     QTreeWidgetItem* AddTreeItem(DevNodeId id);
     void UpdateTreeItem(QTreeWidgetItem* item, const DevNodeView& node);
-    void ForgetTreeItems(QTreeWidgetItem* item);
+    // An item and its subtree leave the widget; their records went with the
+    // model's nodes.
+    void TreeView1Deletion(QTreeWidgetItem* item);
     void TreeView1ContextMenu(const QPoint& pos);
+
+    // Selection (TForm1Selection.cpp).
+    void SelectDevice();
+    void ApplySelectionPlan(const SelectionPlan& plan);
+    TTabSheet* FirstGenSheet(FirstGenPage page) const;
+    TfmDev* ShowFramePage(const DeviceSelectionTracker::Change& change, bool online);
+    void ShowDevVersion();
+    void SetTreeHeight(int height);
+    void SetInfoValue(int row, const QString& text);
+
+    // Tree edits (TForm1Commands.cpp).
+    void AddFreqPoint();
+    void EditFreqPoint(const DevNodeView& node);
+    void EditUnit(const DevNodeView& node);
+    // Waits, with the window painted, until the monitor has finished the unit
+    // it is probing.
+    void WaitForMonitorIdle();
+    bool MonitorBusy() const;
 
     void ListView2ContextMenu(const QPoint& pos);
     void ShowSoundIcon();
@@ -247,6 +289,10 @@ private:
     DeviceTreeModel tree_;
     DeviceTreeSelection selection_{tree_};
     std::unordered_map<DevNodeId, QTreeWidgetItem*> items_;
+    DeviceSelectionTracker tracker_;
+    std::unique_ptr<DeviceCommands> commands_;
+    Enc4in1Block enc4in1Block_{};
+    std::optional<std::uint32_t> teleTextIdentityWord_;
     std::mutex deleteGate_;
     std::atomic<bool> alarmSoundOn_{true};
     QLabel* panels_[5] = {};

@@ -42,6 +42,9 @@ void TForm1::CreateDevicePages()
 {
     const TDevPageHost host{PageControl1, &ImageList2};
 
+    // Shown for a first-generation kind whose own page is not in this build.
+    tabPlaceholder = PageControl1->AddPage("tabPlaceholder", QString());
+
     // The analog modulator talks to its serial port and keeps its limits at
     // close; it is told no address until a device is selected.
     if (IsDevTypeEnabled(10)) {

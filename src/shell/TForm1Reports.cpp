@@ -24,10 +24,7 @@ QString ReportTimeText(const QDateTime& now)
 
 }  // namespace
 
-void TForm1::SetAddressRow(const QString& text)
-{
-    ListView3->topLevelItem(kRowAddress)->setText(1, text);
-}
+void TForm1::SetAddressRow(const QString& text) { SetInfoValue(kRowAddress, text); }
 
 void TForm1::UndoRedoChanged(TfmDev* frame, int code)
 {

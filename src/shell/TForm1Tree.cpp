@@ -62,7 +62,7 @@ void TForm1::ApplyTreeChange(const TreeChange& change)
             // The model has chosen the node selected next; the widget follows
             // it instead of choosing its own.
             const QSignalBlocker quiet(TreeView1);
-            ForgetTreeItems(item);
+            TreeView1Deletion(item);
             delete item;
             TreeView1->setCurrentItem(ItemOfNode(tree_.selected()));
         }
@@ -133,10 +133,10 @@ void TForm1::UpdateTreeItem(QTreeWidgetItem* item, const DevNodeView& node)
     item->setIcon(0, ImageList2.value(node.image));
 }
 
-void TForm1::ForgetTreeItems(QTreeWidgetItem* item)
+void TForm1::TreeView1Deletion(QTreeWidgetItem* item)
 {
     for (int i = 0; i < item->childCount(); ++i)
-        ForgetTreeItems(item->child(i));
+        TreeView1Deletion(item->child(i));
     items_.erase(NodeOfItem(item));
 }
 
