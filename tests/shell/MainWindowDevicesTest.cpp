@@ -1,0 +1,590 @@
+// The main window's device tree commands, device selection and toolbar
+// commands, driven through its own actions with scripted dialogs and units on
+// loopback.
+#include "ShellForms.h"
+
+#include "ProbeFrame.h"
+#include "core/DeviceTypeNames.h"
+#include "core/MessageCatalog.h"
+#include "shell/AppForms.h"
+#include "shell/DevTreeFile.h"
+#include "shell/EquipmentDialogs.h"
+#include "shell/TForm1.h"
+#include "shell/TPageControl.h"
+#include "support/FakeDevice.h"
+#include "support/qt/DialogScript.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+constexpr int kProbeType = 0xE1;    // a registered type whose frame records its calls
+constexpr int kFailingType = 0xE2;  // a registered type whose frame cannot be built
+constexpr int kCommType = 0x75;     // a registered type with a plain frame, built at start
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// A device frame that also records the toolbar's factory setting.
+class ToolbarProbe : public ProbeFrame {
+public:
+    using ProbeFrame::ProbeFrame;
+    int AfterFactorySetting() override
+    {
+        calls << "AfterFactorySetting";
+        return 0;
+    }
+};
+
+std::vector<Bytes> Sent(const FakeDevice& dev)
+{
+    std::vector<Bytes> out;
+    for (const auto& r : dev.received())
+        out.push_back(r.bytes);
+    return out;
+}
+
+// The main window over a temporary current folder, with the equipment
+// dialogs and two test types registered after the program's own.
+class MainWindowDevices : public ::testing::Test {
+protected:
+    MainWindowDevices() : previousFolder_(QDir::currentPath())
+    {
+        QDir::setCurrent(dir.path());
+        RegisterDeviceTypes();
+        RegisterDeviceType(kProbeType, "Probe",
+                           [this](QWidget* owner) {
+                               probe = new ToolbarProbe(owner, kProbeType);
+                               return probe;
+                           },
+                           true);
+        RegisterDeviceType(kFailingType, "Failing",
+                           [](QWidget*) -> TfmDev* { throw std::runtime_error("no frame today"); }, true);
+        LoadDevTypeList();
+    }
+    ~MainWindowDevices() override
+    {
+        w.reset();
+        QDir::setCurrent(previousFolder_);
+    }
+
+    void create()
+    {
+        w.reset();
+        TMainWindowEnv env;
+        env.Forms = &forms;
+        env.Store = &store;
+        env.CommandTimings = {.replyTimeoutMs = 100, .remoteSaveWaitMs = 1000, .factorySettingWaitMs = 5000,
+                              .ds3ReloadWaitMs = 500, .configFileTimeoutMs = 100};
+        env.CommandWait = [this](int ms) { waits.push_back(ms); };
+        w = std::make_unique<TForm1>(env);
+        w->FormCreate();
+        // The dialogs come after the window, whose pages complete the type list.
+        forms.AboutBox2 = std::make_unique<TAboutBox2>();
+        forms.AboutBox = std::make_unique<TAboutBox>();
+        forms.AboutBox1XX = std::make_unique<TAboutBox1XX>();
+    }
+
+    // --- the tree through the dialogs -------------------------------------
+    DevNodeId addFreqPoint(const QString& name, QAction* via)
+    {
+        dialogs.answerModal([name](QDialog& d) {
+            auto& box = static_cast<TAboutBox&>(d);
+            box.edtFreqPoint->setText(name);
+            box.BitBtn1->click();
+            return d.result();
+        });
+        return newNode([via] { via->trigger(); });
+    }
+    void answerNewUnit(int kind, const QString& name, const QString& ip, const QString& port = {})
+    {
+        dialogs.answerModal([=](QDialog& d) {
+            auto& dialog = static_cast<TAboutBox1XX&>(d);
+            dialog.ComboBox1->setCurrentIndex(dialog.IndexOfType(kind));
+            emit dialog.ComboBox1->activated(dialog.ComboBox1->currentIndex());
+            dialog.Edit1->setText(name);
+            dialog.Edit2->setText(ip);
+            if (!port.isEmpty())
+                dialog.edtPort->setText(port);
+            dialog.btnOk->click();
+            return d.result();
+        });
+    }
+    // "Add Equipment" from the tree's pop-up menu, which every selection leaves on.
+    DevNodeId addUnit(int kind, const QString& name, const QString& ip, const QString& port = {})
+    {
+        answerNewUnit(kind, name, ip, port);
+        return newNode([this] { w->pmiAddEquipment->trigger(); });
+    }
+    template <class F>
+    DevNodeId newNode(F act)
+    {
+        const std::vector<DevNodeId> before = w->Tree().preorder();
+        act();
+        for (DevNodeId id : w->Tree().preorder())
+            if (std::find(before.begin(), before.end(), id) == before.end())
+                return id;
+        return kNoDevNode;
+    }
+
+    // --- the selection ------------------------------------------------------
+    void click(DevNodeId id)
+    {
+        QTreeWidgetItem* item = w->ItemOfNode(id);
+        ASSERT_NE(item, nullptr);
+        w->TreeView1->setCurrentItem(item);
+        emit w->TreeView1->itemClicked(item, 0);
+    }
+    DevNodeId unitOn(FakeDevice& dev, int kind, DevNodeId point, bool online = false)
+    {
+        const DevNodeId id = w->Tree().addUnit(point, static_cast<std::uint8_t>(kind), "unit", dev.ip(), dev.port()).id;
+        if (online)
+            w->Tree().applyIfPresent(id, {.kind = std::nullopt, .image = kImageOnline});
+        return id;
+    }
+    QString info(int row) const { return w->ListView3->topLevelItem(row)->text(1); }
+    QStringList visibleTabs() const
+    {
+        QStringList names;
+        for (int i = 0; i < w->PageControl1->PageCount(); ++i)
+            if (w->PageControl1->Page(i)->TabVisible())
+                names << w->PageControl1->Page(i)->objectName();
+        return names;
+    }
+    QStringList treeTexts() const
+    {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(w->TreeView1); *it; ++it)
+            texts << QString((*it)->parent() ? "  " : "") + (*it)->text(0);
+        return texts;
+    }
+    qint64 iconOf(DevNodeId id) const { return w->ItemOfNode(id)->icon(0).cacheKey(); }
+    qint64 image(int index) const { return w->ImageList2[index].cacheKey(); }
+
+    QTemporaryDir dir;
+    ProgramGlobals globals;
+    MemoryRegistryStore store;
+    DialogScript dialogs;
+    TAppForms forms;
+    std::unique_ptr<TForm1> w;
+    std::vector<int> waits;
+    ToolbarProbe* probe = nullptr;
+
+private:
+    QString previousFolder_;
+};
+
+}  // namespace
+
+TEST_F(MainWindowDevices, TreeEditsGoThroughTheDialogs)
+{
+    create();
+    // Nothing selected: "Add Equipment" does not even ask.
+    w->SpeedButton6->trigger();
+    EXPECT_TRUE(dialogs.modalTitles().empty());
+
+    const DevNodeId head = addFreqPoint("Head end", w->SpeedButton1);
+    const DevNodeId backup = addFreqPoint("Backup", w->muiAddMainFreqPoint);
+    ASSERT_NE(backup, kNoDevNode);
+    EXPECT_EQ(iconOf(head), image(kImageFreqPoint));
+
+    w->SelectNode(head);
+    const DevNodeId comm = addUnit(kCommType, "Comm", "10.0.0.1");
+    ASSERT_NE(comm, kNoDevNode);
+    const auto unit = w->Tree().node(comm);
+    EXPECT_EQ(unit->parent, head);
+    EXPECT_EQ(unit->record, DevNodeRecord::Unit(kCommType, "Comm", "10.0.0.1", 2007));
+    EXPECT_EQ(iconOf(comm), image(kImageOffline));
+    EXPECT_EQ(info(TForm1::kRowType), Q(DeviceTypeName(kCommType)));
+    EXPECT_EQ(info(TForm1::kRowAddress), "10.0.0.1");
+    EXPECT_EQ(info(TForm1::kRowVersion), Q(VersionText()));
+
+    // The type that is never added is refused without a word.
+    answerNewUnit(6, "Adaptor", "10.0.0.6");
+    EXPECT_EQ(newNode([this] { w->SpeedButton6->trigger(); }), kNoDevNode);
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    // On a unit, the new unit joins it under its frequency point.
+    w->SelectNode(comm);
+    const DevNodeId encoder = addUnit(1, "Encoder", "10.0.0.2");
+    ASSERT_NE(encoder, kNoDevNode);
+    EXPECT_EQ(w->Tree().node(encoder)->parent, head);
+    EXPECT_EQ(w->Tree().node(encoder)->record.port, 1000);
+    EXPECT_EQ(treeTexts(), (QStringList{"Head end", "  Comm", "  Encoder", "Backup"}));
+    EXPECT_TRUE(w->ItemOfNode(head)->isExpanded());
+
+    // Renaming a frequency point starts from its name and empties the edit afterwards.
+    w->SelectNode(backup);
+    dialogs.answerModal([](QDialog& d) {
+        auto& box = static_cast<TAboutBox&>(d);
+        EXPECT_EQ(box.edtFreqPoint->text(), "Backup");
+        box.edtFreqPoint->setText("Reserve");
+        box.BitBtn1->click();
+        return d.result();
+    });
+    w->SpeedButton11->trigger();
+    EXPECT_EQ(w->Tree().node(backup)->record.name, "Reserve");
+    EXPECT_EQ(w->ItemOfNode(backup)->text(0), "Reserve");
+    EXPECT_TRUE(forms.AboutBox->edtFreqPoint->text().isEmpty());
+    EXPECT_EQ(dialogs.modalTitles(),
+              (QStringList{"Add Freq Point", "Add Freq Point", "Add Equipment", "Add Equipment", "Add Equipment",
+                           "Add Freq Point"}));
+}
+
+TEST_F(MainWindowDevices, DeletingSelectsTheNextSiblingElseThePreviousOne)
+{
+    create();
+    struct Case {
+        const char* what;
+        const char* deleted;
+        const char* selected;  // nullptr: nothing
+    };
+    const Case cases[] = {
+        {"a middle unit", "B", "C"},
+        {"the last unit", "C", "B"},
+        {"the only unit of a point", "D", nullptr},
+        {"a point with its units", "P1", "P2"},
+        {"the last point", "P2", "P1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceTreeModel& tree = w->Tree();
+        tree.clear();
+        std::map<std::string, DevNodeId> ids;
+        ids["P1"] = tree.addFreqPoint("P1");
+        for (const char* name : {"A", "B", "C"})
+            ids[name] = tree.addUnit(ids["P1"], kCommType, name, std::string("10.0.0.") + name, 2007).id;
+        ids["P2"] = tree.addFreqPoint("P2");
+        ids["D"] = tree.addUnit(ids["P2"], kCommType, "D", "10.0.0.D", 2008).id;
+        w->SelectNode(ids[c.deleted]);
+
+        dialogs.answer(QMessageBox::Cancel);
+        w->SpeedButton2->trigger();
+        EXPECT_TRUE(tree.contains(ids[c.deleted]));
+
+        dialogs.answer(QMessageBox::Ok);
+        w->SpeedButton2->trigger();
+        EXPECT_FALSE(tree.contains(ids[c.deleted]));
+        EXPECT_EQ(w->ItemOfNode(ids[c.deleted]), nullptr);
+        const DevNodeId expected = c.selected ? ids[c.selected] : kNoDevNode;
+        EXPECT_EQ(tree.selected(), expected);
+        EXPECT_EQ(w->NodeOfItem(w->TreeView1->currentItem()), expected);
+        // Everything that asks for the selected unit is told about the sibling.
+        const auto node = tree.node(expected);
+        const bool unit = node && !node->record.isFreqPoint();
+        EXPECT_EQ(GetDevIp(MainSelection()), unit ? node->record.ip : "");
+        EXPECT_EQ(GetCurDevPort(), unit ? node->record.port : -1);
+        EXPECT_EQ(GetSelectedKind(MainSelection()), node ? node->record.kind : -1);
+    }
+    const auto& asked = dialogs.messages();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].title, "Delete");
+    EXPECT_EQ(asked[0].text, "Are you sure?");
+    EXPECT_EQ(asked[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+}
+
+TEST_F(MainWindowDevices, SelectingARegisteredUnitShowsItsFrameOnce)
+{
+    create();
+    FakeDevice dev;
+    dev.replyTo(B({0x47, 0x97}), B({0x47, 0x97, 0x12, 0x01, 0x05, 0x01, 0x02, 0x00, 0x00}));
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    const DevNodeId unit = unitOn(dev, kProbeType, point, true);
+
+    click(unit);
+    ASSERT_NE(probe, nullptr);
+    TTabSheet* page = w->PageControl1->FindPage("TabDevE1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(visibleTabs(), QStringList{"TabDevE1"});
+    EXPECT_EQ(w->PageControl1->ActivePage(), page);
+    EXPECT_EQ(page->Caption(), Q(DeviceTypeName(kProbeType)));
+    const QStringList calls = probe->take();
+    const QString address = QString("SetAddress %1:%2").arg(Q(dev.ip())).arg(dev.port());
+    ASSERT_GE(calls.size(), 3);
+    EXPECT_EQ(calls.mid(calls.size() - 3), (QStringList{address, "OnAddressChanged 1", "SetActive 1"}));
+    EXPECT_EQ(probe->MainInterface(), w.get());
+    EXPECT_EQ(Sent(dev), std::vector<Bytes>{B({0x47, 0x97})});
+
+    EXPECT_EQ(info(TForm1::kRowType), Q(DeviceTypeName(kProbeType)));
+    EXPECT_EQ(info(TForm1::kRowAddress), Q(dev.ip()));
+    EXPECT_EQ(w->ListView3->topLevelItem(TForm1::kRowVersion)->text(0), "VEK Version");
+    EXPECT_EQ(info(TForm1::kRowVersion), "VEK " + Q(VersionText()));
+    EXPECT_EQ(info(TForm1::kRowHardware), "1.2");
+    EXPECT_EQ(info(TForm1::kRowSoftware), "1.05");
+    EXPECT_EQ(w->PanelText(TForm1::kPanelVersionDate), "  VersionDate  513");
+    for (QAction* on : {w->SpeedButton3, w->SpeedButton4, w->SpeedButton8, w->SpeedButton7, w->btnSaveDevCfg,
+                        w->btnLoadDevCfg})
+        EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
+    EXPECT_FALSE(w->btnUndo->isEnabled());
+
+    // The same device again changes nothing and asks nothing.
+    click(unit);
+    EXPECT_TRUE(probe->take().isEmpty());
+    EXPECT_EQ(dev.receivedCount(), 1u);
+
+    // The frequency point: the frame rests, the point's page and empty rows.
+    click(point);
+    EXPECT_EQ(probe->take(), QStringList{"SetActive 0"});
+    EXPECT_EQ(visibleTabs(), QStringList{"tabFreqPoint"});
+    for (int row : {TForm1::kRowAddress, TForm1::kRowHardware, TForm1::kRowSoftware})
+        EXPECT_TRUE(info(row).isEmpty()) << row;
+    for (QAction* off : {w->SpeedButton3, w->SpeedButton4, w->SpeedButton8, w->SpeedButton7, w->btnSaveDevCfg,
+                         w->mnuOpen, w->mnuFactorySetting})
+        EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+    EXPECT_TRUE(w->mnuAddEquipment->isEnabled());
+
+    // Back to the unit: its page is built only once.
+    const ToolbarProbe* first = probe;
+    click(unit);
+    EXPECT_EQ(probe, first);
+    int pages = 0;
+    for (int i = 0; i < w->PageControl1->PageCount(); ++i)
+        pages += w->PageControl1->Page(i)->objectName() == "TabDevE1";
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(probe->take(), (QStringList{address, "SetActive 1"}));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(MainWindowDevices, VersionRowsAreAskedOnlyOfAnOnlineUnit)
+{
+    create();
+    struct Case {
+        const char* what;
+        bool online;
+        Bytes reply;  // empty: silent
+        std::size_t sent;
+        QString hardware, software;
+    };
+    const Case cases[] = {
+        {"online", true, B({0x47, 0x97, 0xAB, 0x3C, 0xFE}), 1, "A.B", "C.FE"},
+        {"online, short reply", true, B({0x47, 0x97, 0x20}), 1, "2.0", ""},
+        {"online, silent", true, {}, 1, "", ""},
+        {"offline", false, B({0x47, 0x97, 0x12, 0x01, 0x05}), 0, "", ""},
+    };
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        if (c.reply.empty())
+            dev.silentTo(B({0x47, 0x97}));
+        else
+            dev.replyTo(B({0x47, 0x97}), c.reply);
+        click(point);
+        click(unitOn(dev, kProbeType, point, c.online));
+        EXPECT_EQ(dev.receivedCount(), c.sent);
+        EXPECT_EQ(info(TForm1::kRowHardware), c.hardware);
+        EXPECT_EQ(info(TForm1::kRowSoftware), c.software);
+    }
+}
+
+TEST_F(MainWindowDevices, FirstGenerationKindsAreProbedBeforeTheirPageIsShown)
+{
+    create();
+    Bytes identity(28, 0);
+    identity[8] = 0x78;
+    identity[9] = 0x56;
+    identity[10] = 0x34;
+    identity[11] = 0x12;
+    const Bytes teletext = B({0x47, 0x43, 0x01});
+    const Bytes isdb = B({0x47, 0x53, 0x03});
+    struct Case {
+        const char* what;
+        int kind;
+        Bytes probe, reply;
+        int type;
+        std::vector<Bytes> sent;
+        QString page;
+    };
+    const Case cases[] = {
+        {"multiplexer", 2, teletext, B({0x47, 0x43, 0x00}), 2, {teletext, teletext}, "tabPlaceholder"},
+        {"multiplexer answering as teletext", 2, teletext, teletext, 12,
+         {teletext, teletext, B({0x47, 0x0F})}, "tabPlaceholder"},
+        {"ISDB answering otherwise", 83, isdb, B({0x47, 0x53, 0x04}), 81, {isdb, isdb}, "TabDev51"},
+        {"kind 7 has no page", 7, {}, {}, 7, {}, ""},
+    };
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        if (!c.probe.empty())
+            dev.replyTo(c.probe, c.reply);
+        dev.onPrefix(B({0x47, 0x0F}), FakeDevice::Echo(identity));
+        click(point);
+        const DevNodeId unit = unitOn(dev, c.kind, point);
+        click(unit);
+        EXPECT_EQ(Sent(dev), c.sent);
+        EXPECT_EQ(w->SelectionTracker().LastType(), c.type);
+        EXPECT_EQ(visibleTabs(), c.page.isEmpty() ? QStringList{} : QStringList{c.page});
+        if (!c.page.isEmpty()) {
+            EXPECT_EQ(w->PageControl1->FindPage(c.page)->Caption(), Q(DeviceTypeName(c.type)));
+        }
+        const QString row0 = c.page.isEmpty() ? "DVB-T Modulator" : Q(DeviceTypeName(c.type));
+        EXPECT_EQ(info(TForm1::kRowType), row0);
+
+        // Clicking it again probes once and changes nothing.
+        dev.clearReceived();
+        click(unit);
+        EXPECT_EQ(Sent(dev), c.probe.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{c.probe});
+    }
+    EXPECT_EQ(w->TeleTextIdentityWord(), 0x12345678u);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(MainWindowDevices, FirstGenerationSelectionSetsMenusAndAddCommands)
+{
+    create();
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    const DevNodeId mux = w->Tree().addUnit(point, 2, "mux", "127.0.0.9", 9).id;
+    const DevNodeId encoder = w->Tree().addUnit(point, 1, "enc", "127.0.0.9", 9).id;
+    click(mux);
+    EXPECT_TRUE(w->mnuReadData->isVisible());
+    EXPECT_FALSE(w->mnuSaveAs->isEnabled());
+    EXPECT_FALSE(w->mnuAddEquipment->isEnabled());
+    EXPECT_FALSE(w->Tree1->isEnabled());
+    EXPECT_FALSE(w->SpeedButton7->isEnabled());
+    click(encoder);
+    EXPECT_FALSE(w->mnuReadData->isVisible());
+    EXPECT_TRUE(w->mnuSaveAs->isEnabled());
+    click(point);
+    EXPECT_TRUE(w->mnuAddEquipment->isEnabled());
+    EXPECT_TRUE(w->Tree1->isEnabled());
+}
+
+TEST_F(MainWindowDevices, AFrameThatCannotBeBuiltShowsChooseError)
+{
+    create();
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    click(w->Tree().addUnit(point, kFailingType, "x", "10.0.0.1", 2007).id);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Choose Error"});
+    EXPECT_EQ(w->PageControl1->FindPage("TabDevE2"), nullptr);
+    EXPECT_EQ(w->SelectionTracker().CurrentFrame(), nullptr);
+}
+
+TEST_F(MainWindowDevices, FactorySettingAndRestartAskFirst)
+{
+    create();
+    FakeDevice dev;
+    dev.replyTo(B({0x47, 0x15}), B({0x47, 0x15}));
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+
+    // Nothing selected: remote load says so.
+    w->SpeedButton3->trigger();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Please Choose Equipment"});
+
+    click(unitOn(dev, kProbeType, point));
+    probe->take();
+    struct Case {
+        QAction* action;
+        const char* caption;
+        QMessageBox::StandardButton answer;
+        std::vector<Bytes> sent;
+        std::vector<int> waits;
+        QStringList frameCalls;
+    };
+    const Case cases[] = {
+        {w->SpeedButton8, "Factory Setting", QMessageBox::Cancel, {}, {}, {}},
+        {w->SpeedButton8, "Factory Setting", QMessageBox::Ok, {B({0x47, 0x0B})}, {5000}, {"AfterFactorySetting"}},
+        {w->mnuFactorySetting, "Factory Setting", QMessageBox::Ok, {B({0x47, 0x0B})}, {5000},
+         {"AfterFactorySetting"}},
+        {w->SpeedButton7, "Restart", QMessageBox::Cancel, {}, {}, {}},
+        {w->SpeedButton7, "Restart", QMessageBox::Ok, {B({0x47, 0x15})}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + (c.answer == QMessageBox::Ok ? " OK" : " Cancel"));
+        DialogScript script;
+        dev.clearReceived();
+        waits.clear();
+        script.answer(c.answer);
+        c.action->trigger();
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].title, c.caption);
+        EXPECT_EQ(script.messages()[0].text, "Are you sure?");
+        dev.waitForRequests(c.sent.size(), std::chrono::milliseconds(300));
+        EXPECT_EQ(Sent(dev), c.sent);
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(probe->take(), c.frameCalls);
+    }
+
+    // The encoder's factory setting is its page's defaults: nothing goes to the unit.
+    FakeDevice encoder;
+    click(unitOn(encoder, 1, point));
+    DialogScript script;
+    script.answer(QMessageBox::Ok);
+    w->SpeedButton8->trigger();
+    EXPECT_FALSE(encoder.waitForRequests(1, std::chrono::milliseconds(50)));
+}
+
+TEST_F(MainWindowDevices, EditTakesTheNodesOwnAddressAndANewPortReachesTheFrame)
+{
+    create();
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    const DevNodeId a = w->Tree().addUnit(point, kProbeType, "A", "10.0.0.1", 2007).id;
+    const DevNodeId b = w->Tree().addUnit(point, kProbeType, "B", "10.0.0.2", 2007).id;
+    click(a);
+    ASSERT_EQ(info(TForm1::kRowAddress), "10.0.0.1");
+
+    // The selection moves without a click: the row still shows A, the dialog B's own address.
+    w->SelectNode(b);
+    const auto editPort = [this](const QString& expectedAddress, const QString& port) {
+        dialogs.answerModal([=](QDialog& d) {
+            auto& dialog = static_cast<TAboutBox2&>(d);
+            EXPECT_EQ(dialog.Edit1->text(), "B");
+            EXPECT_EQ(dialog.Edit2->text(), expectedAddress);
+            EXPECT_EQ(dialog.SelectedType(), kProbeType);
+            dialog.edtPort->setText(port);
+            dialog.btnOk->click();
+            return d.result();
+        });
+        w->SpeedButton11->trigger();
+    };
+    editPort("10.0.0.2", "3000");
+    EXPECT_EQ(w->Tree().node(b)->record, DevNodeRecord::Unit(kProbeType, "B", "10.0.0.2", 3000));
+    EXPECT_EQ(probe->GetIp(), "10.0.0.2");
+    EXPECT_EQ(probe->GetPort(), 3000);
+
+    // Only the port changes: the same device stays shown, its frame follows the port.
+    editPort("10.0.0.2", "3001");
+    EXPECT_EQ(probe->GetPort(), 3001);
+    EXPECT_EQ(GetCurDevPort(), 3001);
+    EXPECT_EQ(info(TForm1::kRowType), Q(DeviceTypeName(kProbeType)));
+}
+
+TEST_F(MainWindowDevices, TreeBuiltThroughTheWindowSurvivesCloseAndStart)
+{
+    create();
+    const DevNodeId head = addFreqPoint("Head end", w->SpeedButton1);
+    w->SelectNode(head);
+    const DevNodeId comm = addUnit(kCommType, "Comm", "10.0.0.1", "2100");
+    addUnit(1, "Encoder", "10.0.0.2");
+    w->SelectNode(addFreqPoint("Backup", w->SpeedButton1));
+    addUnit(9, "4in1", "10.0.0.3");
+    w->Tree().applyIfPresent(comm, {.kind = std::nullopt, .image = kImageOnline});
+    const std::vector<DevNodeRecord> built = w->Tree().preorderRecords();
+    const QStringList texts = treeTexts();
+    w->close();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("InfoTree.bin")));
+
+    LoadDevTypeList();
+    create();
+    EXPECT_EQ(w->Tree().preorderRecords(), built);
+    EXPECT_EQ(treeTexts(), texts);
+    for (DevNodeId id : w->Tree().preorder()) {
+        const auto node = w->Tree().node(id);
+        EXPECT_EQ(iconOf(id), image(node->record.isFreqPoint() ? kImageFreqPoint : kImageOffline));
+    }
+}
