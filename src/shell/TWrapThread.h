@@ -6,10 +6,10 @@
 //
 //   RunLongRefresh(progress, lblStatus, timeoutSec + 10, timeoutMs + 1000,
 //                  [this] { ReadPrograms(); });
-#include <QObject>
+#include "shell/UiThreadCall.h"
 
+#include <atomic>
 #include <functional>
-#include <memory>
 #include <thread>
 
 class QWidget;
@@ -31,17 +31,17 @@ public:
     // Sets the running flag and starts the thread.
     void Start();
     // 1 while the refresh is pending or running, 0 when it has run.
-    bool Running() const;
+    bool Running() const { return running_; }
     // Waits for the thread; a refresh that has not begun by now is dropped
     // (its dialog has closed already). Call on the UI thread, not from the refresh.
     void Join();
 
 private:
-    struct Shared;
     void Execute();
 
-    QObject* context_;
-    std::shared_ptr<Shared> shared_;
+    UiThreadCall call_;
+    Method method_;
+    std::atomic<bool> running_{false};
     std::thread thread_;
 };
 
