@@ -1,27 +1,16 @@
 #include "shell/TfrmProgress.h"
 
-#include "platform/Guard.h"
-
+#include <QLayout>
 #include <QProgressBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace vek {
 
 TfrmProgress::TfrmProgress(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : TimedProgressDialog(parent, Qt::Dialog | Qt::FramelessWindowHint, kTickMs)
 {
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ProgressBar1);
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kTickMs);
-    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    layout()->setContentsMargins(0, 0, 0, 0);
 }
 
 void TfrmProgress::setTickIntervalMs(int ms) { Timer1->setInterval(ms); }
@@ -47,18 +36,7 @@ void TfrmProgress::Finish()
     done(QDialog::Accepted);
 }
 
-void TfrmProgress::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    shownSince_.start();
-    Timer1->start();
-}
-
-void TfrmProgress::hideEvent(QHideEvent* event)
-{
-    Timer1->stop();
-    QDialog::hideEvent(event);
-}
+void TfrmProgress::OnShow() { shownSince_.start(); }
 
 void TfrmProgress::Timer1Timer()
 {

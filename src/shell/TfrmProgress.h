@@ -3,15 +3,13 @@
 // It advances on its own, one step per tick and back to 0 after its maximum,
 // and closes itself once its time-out has passed, unless the refresh closes
 // it first with Finish().
-#include <QDialog>
-#include <QElapsedTimer>
+#include "shell/TimedProgressDialog.h"
 
-class QProgressBar;
-class QTimer;
+#include <QElapsedTimer>
 
 namespace vek {
 
-class TfrmProgress : public QDialog {
+class TfrmProgress : public TimedProgressDialog {
     Q_OBJECT
 public:
     static constexpr int kDefaultTimeoutMs = 30000;
@@ -33,15 +31,9 @@ public:
     // The refresh is done: the bar full, the dialog closed (Accepted).
     void Finish();
 
-    QProgressBar* ProgressBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
-    void Timer1Timer();
+    void OnShow() override;
+    void Timer1Timer() override;
 
     int timeoutMs_ = kDefaultTimeoutMs;
     QElapsedTimer shownSince_;

@@ -1,28 +1,17 @@
 #include "shell/TfrmProgress_.h"
 
 #include "platform/DialogGate.h"
-#include "platform/Guard.h"
 #include "shell/JobProgress.h"
 
 #include <QProgressBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace vek {
 
 TfrmProgress_::TfrmProgress_(QWidget* parent)
-    : QDialog(parent), replyTimeoutMs_(kJobPollTimeoutMs)
+    : TimedProgressDialog(parent, Qt::Dialog, kJobPollIntervalMs), replyTimeoutMs_(kJobPollTimeoutMs)
 {
     setWindowTitle("frmProgress_");
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ProgressBar1);
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kJobPollIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
 }
 
 void TfrmProgress_::setPollIntervalMs(int ms) { Timer1->setInterval(ms); }
@@ -35,18 +24,7 @@ int TfrmProgress_::Run(std::uint32_t job, const std::string& ip, int port)
     return RunModal(*this) == kOk ? kOk : kNo;
 }
 
-void TfrmProgress_::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    ProgressBar1->setValue(0);
-    Timer1->start();
-}
-
-void TfrmProgress_::hideEvent(QHideEvent* event)
-{
-    Timer1->stop();
-    QDialog::hideEvent(event);
-}
+void TfrmProgress_::OnShow() { ProgressBar1->setValue(0); }
 
 void TfrmProgress_::Timer1Timer()
 {

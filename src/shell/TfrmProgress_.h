@@ -3,17 +3,14 @@
 // the job state every 500 ms and ends with OK when the job finished, with No
 // when it failed or the unit stopped answering. Callers place and caption the
 // dialog, then call Run.
-#include <QDialog>
+#include "shell/TimedProgressDialog.h"
 
 #include <cstdint>
 #include <string>
 
-class QProgressBar;
-class QTimer;
-
 namespace vek {
 
-class TfrmProgress_ : public QDialog {
+class TfrmProgress_ : public TimedProgressDialog {
     Q_OBJECT
 public:
     static constexpr int kOk = QDialog::Accepted;
@@ -29,15 +26,9 @@ public:
     void setPollIntervalMs(int ms);
     void setReplyTimeoutMs(int ms) { replyTimeoutMs_ = ms; }
 
-    QProgressBar* ProgressBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
-    void Timer1Timer();
+    void OnShow() override;
+    void Timer1Timer() override;
 
     std::uint32_t job_ = 0;
     std::string ip_;

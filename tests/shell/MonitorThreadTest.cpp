@@ -1,3 +1,5 @@
+#include "EventWait.h"
+
 #include "shell/QueuedMonitorSink.h"
 #include "shell/TSeverThread.h"
 #include "support/HeadEndEmulator.h"
@@ -43,15 +45,6 @@ public:
     std::vector<std::string> calls;
     bool offUiThread = false;
 };
-
-bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 }  // namespace
 

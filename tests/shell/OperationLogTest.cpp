@@ -1,6 +1,7 @@
+#include "ShellFiles.h"
+
 #include "core/DeviceTypeNames.h"
 #include "shell/AlarmReport.h"
-#include "shell/ShellFiles.h"
 #include "shell/TLogFile.h"
 
 #include <QTemporaryDir>

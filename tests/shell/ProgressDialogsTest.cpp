@@ -1,3 +1,5 @@
+#include "EventWait.h"
+
 #include "shell/CAThread.h"
 #include "shell/JobProgress.h"
 #include "shell/TWrapThread.h"
@@ -39,15 +41,6 @@ int WaitUntilClosed(QDialog& dialog, int limitMs = 3000)
         loop.exec();
     }
     return dialog.result();
-}
-
-bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 2000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 // A job-state reply: state in bytes 6..9, position in 14..17, least significant byte first.
