@@ -1,6 +1,6 @@
 #include "core/CommonCommands.h"
 
-#include "support/FakeDevice.h"
+#include "support/DeviceTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class CommonCommandsTest : public ::testing::Test {
-protected:
-    FakeDevice dev;
-    const std::string& ip() { return dev.ip(); }
-    int port() { return dev.port(); }
-};
+class CommonCommandsTest : public DeviceTest {};
 
 }  // namespace
 

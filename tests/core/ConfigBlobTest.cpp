@@ -2,7 +2,7 @@
 
 #include "core/AtomicFile.h"
 
-#include "support/FakeDevice.h"
+#include "support/DeviceTest.h"
 
 #include <gtest/gtest.h>
 
@@ -93,12 +93,7 @@ BlockAnswer Serve(Bytes blob, std::size_t piece)
     };
 }
 
-class ConfigBlobTest : public ::testing::Test {
-protected:
-    FakeDevice dev;
-    const std::string& ip() { return dev.ip(); }
-    int port() { return dev.port(); }
-};
+class ConfigBlobTest : public DeviceTest {};
 
 }  // namespace
 

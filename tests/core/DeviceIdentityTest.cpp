@@ -1,6 +1,6 @@
 #include "core/DeviceIdentity.h"
 
-#include "support/FakeDevice.h"
+#include "support/DeviceTest.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -37,12 +37,7 @@ DeviceIdentity Identity(std::uint32_t status, std::uint16_t type, std::uint16_t 
     return id;
 }
 
-class DeviceIdentityTest : public ::testing::Test {
-protected:
-    FakeDevice dev;
-    const std::string& ip() { return dev.ip(); }
-    int port() { return dev.port(); }
-};
+class DeviceIdentityTest : public DeviceTest {};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "core/DeviceLink.h"
 
-#include "support/FakeDevice.h"
+#include "support/DeviceTest.h"
 #include "support/SelectionDouble.h"
 
 #include <sys/socket.h>
@@ -18,12 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class DeviceLinkTest : public ::testing::Test {
-protected:
-    FakeDevice dev;
-    const std::string& ip() { return dev.ip(); }
-    int port() { return dev.port(); }
-};
+class DeviceLinkTest : public DeviceTest {};
 
 int ReadSocketTimeoutMs(int fd)
 {

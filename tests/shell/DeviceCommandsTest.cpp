@@ -1,0 +1,386 @@
+#include "shell/DeviceCommands.h"
+
+#include "ProbeFrame.h"
+#include "ShellFiles.h"
+#include "support/DeviceTest.h"
+#include "support/qt/DialogScript.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+using H = PageHook;
+
+// The main window as the commands see it: records the page hooks it is asked
+// for and offers frames by kind.
+class HostDouble : public DeviceCommandHost {
+public:
+    void RunPageHook(PageHook hook, const QString& path) override { hooks.push_back({hook, path}); }
+    TfmDev* FrameOf(int kind) override
+    {
+        const auto it = frames.find(kind);
+        return it == frames.end() ? nullptr : it->second;
+    }
+    TfmDev* BuiltinFrame(int kind) override { return kind == 16 ? builtin16 : nullptr; }
+    Enc4in1Block& Enc4in1Parameters() override { return block; }
+
+    std::vector<PageHook> hookList() const
+    {
+        std::vector<PageHook> out;
+        for (const auto& h : hooks)
+            out.push_back(h.first);
+        return out;
+    }
+
+    std::vector<std::pair<PageHook, QString>> hooks;
+    std::map<int, TfmDev*> frames;
+    TfmDev* builtin16 = nullptr;
+    Enc4in1Block block{};
+};
+
+// A frame that records the toolbar's calls.
+class ToolbarFrame : public ProbeFrame {
+public:
+    using ProbeFrame::ProbeFrame;
+    void SaveConfigFile(const QString& path) override { calls << "Save " + path; }
+    void LoadConfigFile(const QString& path) override { calls << "Load " + path; }
+    int AfterFactorySetting() override
+    {
+        calls << "AfterFactorySetting";
+        return 0;
+    }
+    void Undo() override { calls << "Undo"; }
+    void Redo() override { calls << "Redo"; }
+};
+
+class DeviceCommandsTest : public DeviceTest {
+protected:
+    DeviceCommandsTest()
+        : commands(host, {.replyTimeoutMs = 100, .remoteSaveWaitMs = 1000, .factorySettingWaitMs = 5000,
+                          .ds3ReloadWaitMs = 500, .configFileTimeoutMs = 100},
+                   [this](int ms) { waits.push_back(ms); })
+    {
+    }
+
+    SelectedNode Unit(int kind) const { return {true, static_cast<std::uint8_t>(kind), ip(), port()}; }
+    std::vector<Bytes> Sent(std::size_t expected)
+    {
+        dev.waitForRequests(expected, std::chrono::milliseconds(500));
+        std::vector<Bytes> out;
+        for (const auto& r : dev.received())
+            out.push_back(r.bytes);
+        return out;
+    }
+    void Reset()
+    {
+        dev.clearRules();
+        dev.clearReceived();
+        host.hooks.clear();
+        waits.clear();
+    }
+
+    HostDouble host;
+    std::vector<int> waits;
+    DeviceCommands commands;
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(DeviceCommandsTest, RemoteLoadRereadsThePageOnlyAfterAReply)
+{
+    struct Case {
+        int kind;
+        bool reply;
+        std::vector<PageHook> hooks;
+        std::vector<int> waits;
+    };
+    const Case cases[] = {
+        {2, true, {H::ReadMuxPrograms}, {}},
+        {3, true, {H::RefreshQam}, {}},
+        {5, true, {H::StopDs3Timer, H::PressDs3Refresh}, {500}},
+        {5, false, {H::StopDs3Timer}, {}},
+        {6, true, {H::RefreshQ2qPage, H::PressQ2qRefresh}, {}},
+        {8, true, {H::PressScramblerRefresh}, {}},
+        {12, true, {H::ReadTeleMuxInputs}, {}},
+        {12, false, {}, {}},
+        {0x90, true, {}, {}},
+    };
+    DialogScript dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Reset();
+        if (c.reply)
+            dev.replyTo(B({0x47, 0x0A}), B({0x47, 0x0A}));
+        else
+            dev.silentTo(B({0x47, 0x0A}));
+        EXPECT_EQ(commands.RemoteLoad(Unit(c.kind)), c.reply ? CommandOutcome::Done : CommandOutcome::NoReply);
+        EXPECT_EQ(Sent(1), std::vector<Bytes>{B({0x47, 0x0A})});
+        EXPECT_EQ(host.hookList(), c.hooks);
+        EXPECT_EQ(waits, c.waits);
+    }
+    // A reply longer than 2 bytes does not count.
+    Reset();
+    dev.replyTo(B({0x47, 0x0A}), B({0x47, 0x0A, 0x00}));
+    EXPECT_EQ(commands.RemoteLoad(Unit(3)), CommandOutcome::NoReply);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    EXPECT_EQ(commands.RemoteLoad({}), CommandOutcome::Nothing);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Please Choose Equipment"});
+    EXPECT_EQ(dialogs.messages().back().icon, QMessageBox::Information);
+}
+
+TEST_F(DeviceCommandsTest, RemoteSaveSendsAndWaitsWithTheButtonDisabled)
+{
+    QPushButton button;
+    bool enabledDuringWait = true;
+    DeviceCommands probing(host, {.remoteSaveWaitMs = 1000}, [&](int ms) {
+        waits.push_back(ms);
+        enabledDuringWait = button.isEnabled();
+    });
+    EXPECT_EQ(probing.RemoteSave(Unit(0x90), &button), CommandOutcome::Done);
+    EXPECT_EQ(Sent(1), std::vector<Bytes>{B({0x47, 0x09})});
+    EXPECT_EQ(waits, std::vector<int>{1000});
+    EXPECT_FALSE(enabledDuringWait);
+    EXPECT_TRUE(button.isEnabled());
+
+    for (int kind : {1, 7, 9, 10, 15, 100}) {
+        Reset();
+        EXPECT_EQ(probing.RemoteSave(Unit(kind), &button), CommandOutcome::Nothing) << kind;
+        EXPECT_TRUE(waits.empty());
+    }
+    EXPECT_FALSE(dev.waitForRequests(1, std::chrono::milliseconds(50)));
+}
+
+TEST_F(DeviceCommandsTest, FactorySettingAsksFirst)
+{
+    ToolbarFrame frame(nullptr, 0x90);
+    host.frames[0x90] = &frame;
+    struct Case {
+        const char* what;
+        int kind;
+        QMessageBox::StandardButton answer;
+        bool sends;
+        std::vector<PageHook> hooks;
+        QStringList frameCalls;
+    };
+    const Case cases[] = {
+        {"cancelled", 2, QMessageBox::Cancel, false, {}, {}},
+        {"multiplexer", 2, QMessageBox::Ok, true, {H::ResetMuxOutputs}, {}},
+        {"QAM", 3, QMessageBox::Ok, true, {H::RefreshQam}, {}},
+        {"4-in-1 encoder", 9, QMessageBox::Ok, true, {H::PressRefresh}, {}},
+        {"encoder: page defaults only", 1, QMessageBox::Ok, false, {H::SetEncoderDefaults, H::PressConfirm}, {}},
+        {"QPSK restarts itself", 4, QMessageBox::Ok, false, {H::QpskRestart}, {}},
+        {"frequency point", 100, QMessageBox::Ok, false, {}, {}},
+        {"teletext multiplexer", 12, QMessageBox::Ok, true, {}, {}},
+        {"registered frame", 0x90, QMessageBox::Ok, true, {}, {"AfterFactorySetting"}},
+        {"registered frame cancelled", 0x90, QMessageBox::Cancel, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        DialogScript dialogs;
+        dialogs.answer(c.answer);
+        commands.FactorySetting(Unit(c.kind));
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].title, "Factory Setting");
+        EXPECT_EQ(dialogs.messages()[0].text, "Are you sure?");
+        EXPECT_EQ(dialogs.messages()[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        if (c.sends) {
+            EXPECT_EQ(Sent(1), std::vector<Bytes>{B({0x47, 0x0B})});
+            EXPECT_EQ(waits, std::vector<int>{5000});
+        } else {
+            EXPECT_FALSE(dev.waitForRequests(1, std::chrono::milliseconds(30)));
+            EXPECT_TRUE(waits.empty());
+        }
+        EXPECT_EQ(host.hookList(), c.hooks);
+        EXPECT_EQ(frame.take(), c.frameCalls);
+    }
+}
+
+TEST_F(DeviceCommandsTest, RestartAsksThenSendsFortySevenFifteen)
+{
+    {
+        DialogScript dialogs;
+        dialogs.answer(QMessageBox::Cancel);
+        EXPECT_EQ(commands.Restart(Unit(0x90)), CommandOutcome::Cancelled);
+        EXPECT_EQ(dialogs.messages().at(0).title, "Restart");
+        EXPECT_FALSE(dev.waitForRequests(1, std::chrono::milliseconds(30)));
+    }
+    DialogScript dialogs;
+    dialogs.answer(QMessageBox::Ok);
+    dev.replyTo(B({0x47, 0x15}), B({0x47, 0x15}));
+    EXPECT_EQ(commands.Restart(Unit(0x90)), CommandOutcome::Done);
+    EXPECT_EQ(Sent(1), std::vector<Bytes>{B({0x47, 0x15})});
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Are you sure?"});
+}
+
+TEST_F(DeviceCommandsTest, LocalFilesGoToTheFrameOrThePage)
+{
+    ToolbarFrame frame(nullptr, 0x90), transmux(nullptr, 16);
+    host.frames[0x90] = &frame;
+    host.builtin16 = &transmux;
+    const QString path = dir.filePath("unit.cfg");
+    struct Case {
+        const char* what;
+        int kind;
+        std::vector<std::pair<PageHook, QString>> hooks;
+        QStringList frameCalls, builtinCalls;
+    };
+    const Case saves[] = {
+        {"frame", 0x90, {}, {"Save " + path}, {}},
+        {"multiplexer", 2, {{H::SaveMuxFile, path}}, {}, {}},
+        {"QAM", 3, {{H::SaveQamParamFile, path}}, {}, {}},
+        {"scrambler", 8, {{H::SaveScramblerFile, path}}, {}, {}},
+        {"super encoder", 13, {{H::SaveSuperEncoderFile, path}}, {}, {}},
+        {"transmux", 16, {}, {}, {"Save " + path}},
+    };
+    // Runs a local save or load of every case, answering the file dialog with path.
+    const auto run = [&](const auto& cases, bool save) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Reset();
+            DialogScript dialogs;
+            dialogs.answerFile(path);
+            EXPECT_EQ(save ? commands.LocalSave(Unit(c.kind)) : commands.LocalLoad(Unit(c.kind)),
+                      CommandOutcome::Done);
+            EXPECT_EQ(dialogs.files().at(0).kind, save ? FileDialogKind::Save : FileDialogKind::Open);
+            EXPECT_EQ(host.hooks, c.hooks);
+            EXPECT_EQ(frame.take(), c.frameCalls);
+            EXPECT_EQ(transmux.take(), c.builtinCalls);
+        }
+    };
+    run(saves, true);
+    const Case loads[] = {
+        {"frame", 0x90, {}, {"Load " + path}, {}},
+        {"multiplexer", 2, {{H::LoadMuxFile, path}}, {}, {}},
+        {"scrambler re-reads", 8, {{H::LoadScramblerFile, path}, {H::PressScramblerRefresh, {}}}, {}, {}},
+        {"transmux", 16, {}, {}, {"Load " + path}},
+    };
+    run(loads, false);
+
+    // The encoder page asks for its own file; a frequency point, a kind
+    // without a file and nothing selected ask nothing.
+    Reset();
+    DialogScript dialogs;
+    EXPECT_EQ(commands.LocalSave(Unit(1)), CommandOutcome::Done);
+    EXPECT_EQ(commands.LocalLoad(Unit(1)), CommandOutcome::Done);
+    EXPECT_EQ(host.hookList(), (std::vector<H>{H::SaveEncoderFile, H::LoadEncoderFile}));
+    EXPECT_EQ(commands.LocalSave(Unit(100)), CommandOutcome::Nothing);
+    EXPECT_EQ(commands.LocalLoad(Unit(5)), CommandOutcome::Nothing);
+    EXPECT_EQ(commands.LocalSave({}), CommandOutcome::Nothing);
+    host.builtin16 = nullptr;  // its type not enabled in this build
+    EXPECT_EQ(commands.LocalLoad(Unit(16)), CommandOutcome::Nothing);
+    EXPECT_TRUE(dialogs.files().empty());
+
+    // A cancelled file dialog does nothing.
+    dialogs.answerFile("");
+    EXPECT_EQ(commands.LocalSave(Unit(0x90)), CommandOutcome::Cancelled);
+    EXPECT_TRUE(frame.take().isEmpty());
+}
+
+TEST_F(DeviceCommandsTest, DeviceConfigurationSaveKeepsTheOldFileWhenTheUnitFails)
+{
+    const QString path = dir.filePath("mux.cfg");
+    WriteAll(path, B({1, 2, 3}));
+    dev.onAny(FakeDevice::Silent());
+    for (int kind : {11, 12}) {
+        SCOPED_TRACE(kind);
+        DialogScript dialogs;
+        dialogs.answerFile(path);
+        EXPECT_EQ(commands.LocalSave(Unit(kind)), CommandOutcome::Failed);
+        EXPECT_EQ(ReadAll(path), B({1, 2, 3}));
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+        EXPECT_EQ(Sent(1).at(0), B({0x47, 0xB0, 0x00, 0x00}));
+        dev.clearReceived();
+
+        dialogs.answerFile(path);
+        EXPECT_EQ(commands.LocalLoad(Unit(kind)), CommandOutcome::Failed);
+        EXPECT_EQ(dialogs.messageTexts().back(), "Setting failure");
+        const auto sent = Sent(2);  // the start, then the end datagram
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0].at(1), 0xB1);
+        dev.clearReceived();
+    }
+    // A file that cannot be read is told as such, and nothing is sent.
+    DialogScript dialogs;
+    dialogs.answerFile(dir.filePath("missing.cfg"));
+    EXPECT_EQ(commands.LocalLoad(Unit(11)), CommandOutcome::Failed);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"File open fail"});
+    EXPECT_FALSE(dev.waitForRequests(1, std::chrono::milliseconds(30)));
+}
+
+TEST_F(DeviceCommandsTest, FourInOneEncoderBlockFile)
+{
+    const QString path = dir.filePath("enc.bin");
+    host.block.fill(0x55);
+    {
+        DialogScript dialogs;
+        dialogs.answerFile(path);
+        EXPECT_EQ(commands.LocalSave(Unit(9)), CommandOutcome::Done);
+        const Bytes saved = ReadAll(path);
+        ASSERT_EQ(saved.size(), kEnc4in1BlockSize);
+        EXPECT_EQ(saved[0], 9);
+        EXPECT_EQ(saved[412], 0x55);
+    }
+    struct Case {
+        const char* what;
+        Bytes file;  // empty: no file
+        CommandOutcome outcome;
+        QStringList messages;
+        std::vector<PageHook> hooks;
+        std::uint8_t blockByte1;  // the block's byte 1 afterwards
+    };
+    Bytes good(kEnc4in1BlockSize, 0x66);
+    good[0] = 9;
+    Bytes foreign = good;
+    foreign[0] = 8;
+    const Bytes shortFile(good.begin(), good.begin() + 100);
+    const Case cases[] = {
+        {"good block", good, CommandOutcome::Done, {}, {H::ShowEnc4in1Block, H::PressConfirm}, 0x66},
+        {"first byte not 9", foreign, CommandOutcome::Nothing, {}, {}, 0x55},
+        {"short file", shortFile, CommandOutcome::Failed, {"文件打开失败."}, {}, 0x55},
+        {"no file", {}, CommandOutcome::Failed, {"文件打开失败."}, {}, 0x55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        host.block.fill(0x55);
+        const QString file = dir.filePath(QString("load-%1.bin").arg(c.file.size()));
+        if (!c.file.empty())
+            WriteAll(file, c.file);
+        DialogScript dialogs;
+        dialogs.answerFile(file);
+        EXPECT_EQ(commands.LocalLoad(Unit(9)), c.outcome);
+        EXPECT_EQ(dialogs.messageTexts(), c.messages);
+        EXPECT_EQ(host.hookList(), c.hooks);
+        EXPECT_EQ(host.block[1], c.blockByte1);
+    }
+
+    // A file that cannot be written is told, and an old one stays.
+    DialogScript dialogs;
+    dialogs.answerFile(dir.filePath("no-such-folder/enc.bin"));
+    EXPECT_EQ(commands.LocalSave(Unit(9)), CommandOutcome::Failed);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"文件保存失败."});
+}
+
+TEST_F(DeviceCommandsTest, UndoRedoAndModifyIpReachTheFrameOfTheKind)
+{
+    ToolbarFrame frame(nullptr, 121);
+    host.frames[121] = &frame;
+    EXPECT_EQ(commands.Undo(Unit(121)), CommandOutcome::Done);
+    EXPECT_EQ(commands.Redo(Unit(121)), CommandOutcome::Done);
+    EXPECT_EQ(frame.take(), (QStringList{"Undo", "Redo"}));
+    EXPECT_EQ(commands.Undo({}), CommandOutcome::Nothing);
+    EXPECT_EQ(commands.Redo(Unit(0x90)), CommandOutcome::Nothing);
+    EXPECT_EQ(commands.ModifyIp(Unit(121)), CommandOutcome::Nothing);
+    EXPECT_TRUE(frame.take().isEmpty());
+}
