@@ -1,10 +1,10 @@
 #include "shell/MonitorProbes.h"
 
 #include "core/DeviceIdentity.h"
+#include "shell/DeviceProbe.h"
 #include "shell/PingLauncher.h"
 
 #include <algorithm>
-#include <array>
 
 namespace vek {
 
@@ -12,44 +12,13 @@ namespace {
 
 constexpr int kProbeReplySize = 512;
 constexpr int kRequestBufferSize = 1024;
-constexpr std::array<u8, 3> kMuxTypeProbe{0x47, 0x43, 0x01};
-constexpr std::array<u8, 3> kDvbtTypeProbe{0x47, 0x53, 0x03};
-constexpr std::array<u8, 3> kE1AdapterProbe{0x47, 0x50, 0x04};
-
-// Sends the 3-byte request; the reply length (-1: none) and its bytes in buf.
-int Ask(const std::string& ip, int port, const std::array<u8, 3>& req,
-        std::array<u8, kRequestBufferSize>& buf, int timeoutMs)
-{
-    std::copy(req.begin(), req.end(), buf.begin());
-    return UdpRequest(ip, port, buf.data(), kRequestBufferSize, static_cast<int>(req.size()),
-                      timeoutMs);
-}
-
-bool BeginsWith(const std::array<u8, kRequestBufferSize>& buf, int len, const std::array<u8, 3>& head)
-{
-    return len >= static_cast<int>(head.size()) && std::equal(head.begin(), head.end(), buf.begin());
-}
+constexpr u8 kE1AdapterProbe[] = {0x47, 0x50, 0x04};
 
 }  // namespace
 
 int NetworkMonitorProbes::RefineKind(const std::string& ip, int port, int kind)
 {
-    std::array<u8, kRequestBufferSize> buf{};
-    if (kind == 2 || kind == 12) {
-        const int n = Ask(ip, port, kMuxTypeProbe, buf, timeouts_.typeProbeMs);
-        if (n <= 0)
-            return kind;
-        return BeginsWith(buf, n, kMuxTypeProbe) ? 12 : 2;
-    }
-    if (kind == 18 || kind == 81 || kind == 83) {
-        const int n = Ask(ip, port, kDvbtTypeProbe, buf, timeouts_.typeProbeMs);
-        if (n <= 0)
-            return kind;
-        if (!BeginsWith(buf, n, kDvbtTypeProbe))
-            return 81;
-        return kind == 18 ? 18 : 83;
-    }
-    return kind;
+    return ProbeDevType(ip, port, kind, timeouts_.typeProbeMs);
 }
 
 std::vector<u8> NetworkMonitorProbes::FirstGenerationProbe(
@@ -85,9 +54,10 @@ int NetworkMonitorProbes::DeviceInfoType(const std::string& ip, int port)
 
 bool NetworkMonitorProbes::ProbeE1Adapter(const std::string& ip, int port)
 {
-    std::array<u8, kRequestBufferSize> buf{};
-    const int n = Ask(ip, port, kE1AdapterProbe, buf, timeouts_.e1AdapterMs);
-    return n >= 4 && BeginsWith(buf, n, kE1AdapterProbe);
+    u8 reply[kRequestBufferSize];
+    const int n = UdpRequestBuf(ip, port, kE1AdapterProbe, sizeof kE1AdapterProbe, reply,
+                                kRequestBufferSize, timeouts_.e1AdapterMs);
+    return n >= 4 && EchoMatches(reply, n, kE1AdapterProbe, sizeof kE1AdapterProbe);
 }
 
 int NetworkMonitorProbes::StatusBits(const std::string& ip, int port)

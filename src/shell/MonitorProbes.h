@@ -22,8 +22,9 @@ class MonitorProbes {
 public:
     virtual ~MonitorProbes() = default;
 
-    // The kind of a multiplexer (2 or 12) or of the 18/81/83 family, refined
-    // by a short probe; other kinds (and units that do not answer) keep theirs.
+    // ProbeDevType: the kind of a multiplexer (2 or 12) or of the 18/81/83
+    // family, refined by a short probe; other kinds (and units that do not
+    // answer) keep theirs.
     virtual int RefineKind(const std::string& ip, int port, int kind) = 0;
     // Sends a first-generation probe and receives at most 512 bytes. When
     // nothing came and retry is set, runs waitBeforeRetry (false: give up)
