@@ -38,6 +38,8 @@ UnitProfile HeadEndUnit::FirstGeneration(int kind)
     return p;
 }
 
+// The equipment's side of the probe table, written apart from the monitor's
+// own so that the monitor's tests compare two independent statements of it.
 Bytes HeadEndUnit::ProbeOf(int kind)
 {
     switch (kind) {
