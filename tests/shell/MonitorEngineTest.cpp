@@ -526,3 +526,14 @@ TEST_F(MonitorEngineTest, PassWaitsAfterEachNodeWhileANodeIsBeingDeleted)
     monitor.join();
     EXPECT_EQ(sleeper.Waits().size(), 2u);
 }
+
+TEST_F(MonitorEngineTest, UnitAtTheTopOfTheTreeIsWatchedToo)
+{
+    // Older device lists put units before the first frequency point.
+    HeadEndUnit unit(HeadEndUnit::Newer(0x4A));
+    const DevNodeId id =
+        tree.append(kNoDevNode, DevNodeRecord::Unit(0x4A, "first", unit.ip(), unit.port()), kImageOffline);
+    ASSERT_NE(id, kNoDevNode);
+    EXPECT_EQ(Pass(), Texts{"Online"});
+    EXPECT_EQ(ImageOf(id), kImageOnline);
+}
