@@ -1,0 +1,66 @@
+#pragma once
+// The requests the monitor thread sends to the units, behind an interface so
+// the monitor's decisions can be driven by emulated units and short waits.
+#include "core/CommonCommands.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vek {
+
+// Receive timeouts of the monitor's requests.
+struct MonitorTimeouts {
+    int typeProbeMs = 200;        // the kind refinement 47 43 01 / 47 53 03
+    int firstGenerationMs = 1000;  // the probes of the first-generation kinds
+    int e1AdapterMs = 3000;       // the E1 adapter's probe 47 50 04
+    int alarmMs = kAlarmQueryTimeoutMs;
+};
+
+class MonitorProbes {
+public:
+    virtual ~MonitorProbes() = default;
+
+    // ProbeDevType: the kind of a multiplexer (2 or 12) or of the 18/81/83
+    // family, refined by a short probe; other kinds (and units that do not
+    // answer) keep theirs.
+    virtual int RefineKind(const std::string& ip, int port, int kind) = 0;
+    // Sends a first-generation probe and receives at most 512 bytes. When
+    // nothing came and retry is set, runs waitBeforeRetry (false: give up)
+    // and asks once more on the same socket. The reply, empty for none.
+    virtual std::vector<u8> FirstGenerationProbe(const std::string& ip, int port,
+                                                 const std::vector<u8>& request, bool retry,
+                                                 const std::function<bool()>& waitBeforeRetry) = 0;
+    // The identity query's type word (300 ms); -1 without a valid reply.
+    virtual int IdentityType(const std::string& ip, int port) = 0;
+    // The type code of the full identity block (200 ms); 0 without a reply.
+    virtual int DeviceInfoType(const std::string& ip, int port) = 0;
+    virtual bool ProbeE1Adapter(const std::string& ip, int port) = 0;
+    virtual int StatusBits(const std::string& ip, int port) = 0;
+    virtual bool QueryAlarms(const std::string& ip, int port, AlarmReply& out) = 0;
+    // The multiplexers' ping before their probe; its result is not used.
+    virtual void StartPing(const std::string& ip) = 0;
+};
+
+// The monitor's requests on the network.
+class NetworkMonitorProbes : public MonitorProbes {
+public:
+    explicit NetworkMonitorProbes(MonitorTimeouts timeouts = {}) : timeouts_(timeouts) {}
+
+    int RefineKind(const std::string& ip, int port, int kind) override;
+    std::vector<u8> FirstGenerationProbe(const std::string& ip, int port,
+                                         const std::vector<u8>& request, bool retry,
+                                         const std::function<bool()>& waitBeforeRetry) override;
+    int IdentityType(const std::string& ip, int port) override;
+    int DeviceInfoType(const std::string& ip, int port) override;
+    bool ProbeE1Adapter(const std::string& ip, int port) override;
+    int StatusBits(const std::string& ip, int port) override;
+    bool QueryAlarms(const std::string& ip, int port, AlarmReply& out) override;
+    void StartPing(const std::string& ip) override;
+
+private:
+    MonitorTimeouts timeouts_;
+};
+
+}  // namespace vek

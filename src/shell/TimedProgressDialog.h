@@ -1,0 +1,27 @@
+#pragma once
+// What the two progress dialogs share: a bar 0..100 filling the dialog and a
+// timer that runs exactly while the dialog is shown.
+#include <QDialog>
+
+class QProgressBar;
+class QTimer;
+
+namespace vek {
+
+class TimedProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    QProgressBar* ProgressBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    TimedProgressDialog(QWidget* parent, Qt::WindowFlags flags, int tickMs);
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // Runs when the dialog is shown, before the timer starts.
+    virtual void OnShow() {}
+    virtual void Timer1Timer() = 0;
+};
+
+}  // namespace vek

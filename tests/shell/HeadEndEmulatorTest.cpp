@@ -1,0 +1,114 @@
+#include "support/HeadEndEmulator.h"
+
+#include "core/CommonCommands.h"
+#include "core/DeviceIdentity.h"
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+TEST(HeadEndEmulator, NewerUnitAnswersIdentityVersionAndAlarms)
+{
+    UnitProfile profile = HeadEndUnit::Newer(0x90);
+    profile.identityVersion = 0x0102;
+    profile.statusBits = 5;
+    profile.hardware = 0x21;
+    profile.software = 0x03;
+    profile.revision = 0x07;
+    profile.date = 20240131;
+    profile.alarms = {5, 7};
+    HeadEndUnit unit(profile);
+
+    EXPECT_EQ(GetDeviceType(unit.ip(), unit.port()), 0x90);
+    EXPECT_EQ(GetDeviceVersion(unit.ip(), unit.port()), 0x0102);
+    EXPECT_EQ(GetDeviceStatusBits(unit.ip(), unit.port()), 5);
+    int type = -1;
+    EXPECT_TRUE(QueryDeviceTypeOfIp(unit.ip(), unit.port(), type));
+    EXPECT_EQ(type, 0x90);
+
+    VersionInfo version;
+    ASSERT_TRUE(QueryVersionInfo(unit.ip(), unit.port(), version));
+    EXPECT_EQ(version.hardware, 0x21);
+    EXPECT_EQ(version.software, 0x03);
+    EXPECT_EQ(version.softwareRevision, 0x07);
+    EXPECT_EQ(version.date, 20240131u);
+
+    AlarmReply alarms;
+    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms));
+    EXPECT_EQ(alarms.family, 0x90);
+    EXPECT_EQ(alarms.codes, (std::vector<std::uint16_t>{5, 7}));
+
+    // Changes at run time are answered at once.
+    unit.SetAlarms({});
+    unit.SetStatusBits(7);
+    unit.SetIdentityType(0x9000);  // the type word in the other byte order
+    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms));
+    EXPECT_TRUE(alarms.codes.empty());
+    EXPECT_EQ(GetDeviceStatusBits(unit.ip(), unit.port()), 7);
+    EXPECT_EQ(GetDeviceType(unit.ip(), unit.port()), 0x9000);
+}
+
+TEST(HeadEndEmulator, SilentUnitAnswersNothingUntilItComesBack)
+{
+    HeadEndUnit unit(HeadEndUnit::Newer(0x4A));
+    unit.SetSilent(true);
+    int type = 0;
+    EXPECT_FALSE(QueryDeviceTypeOfIp(unit.ip(), unit.port(), type));
+    AlarmReply alarms;
+    EXPECT_FALSE(QueryAlarmCodes(unit.ip(), unit.port(), alarms, 50));
+    EXPECT_EQ(unit.device().receivedCount(), 2u) << "it hears, but does not answer";
+    unit.SetSilent(false);
+    EXPECT_EQ(GetDeviceType(unit.ip(), unit.port()), 0x4A);
+}
+
+TEST(HeadEndEmulator, AlarmReplyHoldsAtMostEightCodes)
+{
+    UnitProfile profile = HeadEndUnit::Newer(0x4A);
+    profile.alarms = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    HeadEndUnit unit(profile);
+    const Bytes reply = unit.AlarmReply();
+    EXPECT_EQ(reply.size(), static_cast<std::size_t>(kAlarmReplySize));
+    AlarmReply alarms;
+    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms));
+    EXPECT_EQ(alarms.count, 8);
+    EXPECT_EQ(alarms.codes.size(), 8u);
+
+    // A unit that announces more than it sends.
+    unit.SetRawAlarmReply(B({0x47, 0x95, 0x4A, 5, 0x03, 0x00}));
+    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms));
+    EXPECT_EQ(alarms.count, 5);
+    EXPECT_EQ(alarms.codes, std::vector<std::uint16_t>{3});
+}
+
+TEST(HeadEndEmulator, FirstGenerationUnitsAnswerTheirKindsProbe)
+{
+    for (int kind : {1, 2, 3, 4, 5, 6, 8, 9, 11, 12, 13, 15}) {
+        HeadEndUnit unit(HeadEndUnit::FirstGeneration(kind));
+        const Bytes probe = HeadEndUnit::ProbeOf(kind);
+        ASSERT_FALSE(probe.empty()) << kind;
+        std::vector<u8> reply(512);
+        const int n = UdpRequestBuf(unit.ip(), unit.port(), probe.data(), static_cast<int>(probe.size()),
+                                    reply.data(), 512, 300);
+        ASSERT_GE(n, 6) << kind;
+        EXPECT_TRUE(std::equal(probe.begin(), probe.end(), reply.begin())) << kind;
+        EXPECT_FALSE(reply[0] == 0xFF && reply[1] == 0xFF) << kind;
+        AlarmReply alarms;
+        ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms)) << kind;
+        EXPECT_EQ(alarms.family, HeadEndUnit::FamilyOf(kind)) << kind;
+    }
+    // No identity: that is how the first generation differs.
+    HeadEndUnit qam(HeadEndUnit::FirstGeneration(3));
+    EXPECT_EQ(GetDeviceType(qam.ip(), qam.port()), 0);
+}
+
+TEST(HeadEndEmulator, OnlyTheTeletextMultiplexerAnswersTheTypeProbe)
+{
+    HeadEndUnit teletext(HeadEndUnit::FirstGeneration(12));
+    HeadEndUnit plain(HeadEndUnit::FirstGeneration(2));
+    u8 buf[1024] = {0x47, 0x43, 0x01};
+    ASSERT_GE(UdpRequest(teletext.ip(), teletext.port(), buf, sizeof buf, 3, 300), 3);
+    EXPECT_EQ(buf[2], 0x01);
+    u8 other[1024] = {0x47, 0x43, 0x01};
+    EXPECT_EQ(UdpRequest(plain.ip(), plain.port(), other, sizeof other, 3, 100), -1);
+}

@@ -1,0 +1,539 @@
+#include "shell/MonitorEngine.h"
+#include "support/HeadEndEmulator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace vek;
+using namespace vek::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingSink : public MonitorSink {
+public:
+    void ReportAlarm(const MonitorReport& report) override { reports.push_back(report); }
+    void FollowSelectedAddress() override { events.push_back("follow"); }
+    void ActivateCurrentFrame() override { events.push_back("activate"); }
+    void SetFrameOnline(int frameKind, bool online) override
+    {
+        events.push_back("frame " + std::to_string(frameKind) + (online ? " on" : " off"));
+    }
+    void FrameNotice(int kind, bool online) override
+    {
+        events.push_back("notice " + std::to_string(kind) + (online ? " on" : " off"));
+    }
+    bool CheckAnalogModulator(const std::string&, int) override
+    {
+        events.push_back("check 10");
+        return analogOnline;
+    }
+    void ApplyAlarmEffects(const AlarmPageEffects& fx) override { effects.push_back(fx); }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const MonitorReport& r : reports)
+            texts.push_back(r.text);
+        return texts;
+    }
+    int Count(const std::string& event) const
+    {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
+
+    std::vector<MonitorReport> reports;
+    std::vector<std::string> events;
+    std::vector<AlarmPageEffects> effects;
+    bool analogOnline = false;
+};
+
+// The network probes with every request counted and the ping recorded, not run.
+class SpyProbes : public NetworkMonitorProbes {
+public:
+    explicit SpyProbes(MonitorTimeouts t) : NetworkMonitorProbes(t) {}
+
+    int RefineKind(const std::string& ip, int port, int kind) override
+    {
+        ++requests;
+        return NetworkMonitorProbes::RefineKind(ip, port, kind);
+    }
+    std::vector<u8> FirstGenerationProbe(const std::string& ip, int port, const std::vector<u8>& req,
+                                         bool retry, const std::function<bool()>& wait) override
+    {
+        ++requests;
+        return NetworkMonitorProbes::FirstGenerationProbe(ip, port, req, retry, wait);
+    }
+    int IdentityType(const std::string& ip, int port) override
+    {
+        ++requests;
+        return NetworkMonitorProbes::IdentityType(ip, port);
+    }
+    int DeviceInfoType(const std::string& ip, int port) override
+    {
+        ++requests;
+        return NetworkMonitorProbes::DeviceInfoType(ip, port);
+    }
+    bool ProbeE1Adapter(const std::string& ip, int port) override
+    {
+        ++requests;
+        return NetworkMonitorProbes::ProbeE1Adapter(ip, port);
+    }
+    int StatusBits(const std::string& ip, int port) override
+    {
+        ++requests;
+        return NetworkMonitorProbes::StatusBits(ip, port);
+    }
+    bool QueryAlarms(const std::string& ip, int port, AlarmReply& out) override
+    {
+        ++requests;
+        return NetworkMonitorProbes::QueryAlarms(ip, port, out);
+    }
+    void StartPing(const std::string& ip) override { pings.push_back(ip); }
+
+    std::atomic<int> requests{0};
+    std::vector<std::string> pings;
+};
+
+// Records every wait instead of sleeping; a test may act during a wait or stop.
+class ScriptedSleeper : public MonitorSleeper {
+public:
+    bool Sleep(int ms) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            waits_.push_back(ms);
+        }
+        if (onSleep)
+            onSleep(ms);
+        return !stop;
+    }
+    bool StopRequested() const override { return stop; }
+    std::vector<int> Waits() const
+    {
+        std::lock_guard lock(mutex_);
+        return waits_;
+    }
+    void ClearWaits()
+    {
+        std::lock_guard lock(mutex_);
+        waits_.clear();
+    }
+
+    std::function<void(int)> onSleep;
+    std::atomic<bool> stop{false};
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<int> waits_;
+};
+
+MonitorTimeouts ShortTimeouts()
+{
+    MonitorTimeouts t;
+    t.typeProbeMs = 100;
+    t.firstGenerationMs = 100;
+    t.e1AdapterMs = 100;
+    t.alarmMs = 100;
+    return t;
+}
+
+std::size_t CountRequests(const FakeDevice& device, const Bytes& prefix)
+{
+    std::size_t n = 0;
+    for (const FakeDevice::Received& r : device.received())
+        n += r.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), r.bytes.begin());
+    return n;
+}
+
+class MonitorEngineTest : public ::testing::Test {
+protected:
+    MonitorEngineTest() : probes(ShortTimeouts()) {}
+
+    MonitorEngine& Engine()
+    {
+        if (!engine)
+            engine = std::make_unique<MonitorEngine>(tree, online, alarms, probes, sink, sleeper, timings);
+        return *engine;
+    }
+    DevNodeId AddUnit(const std::string& ip, int port, int kind)
+    {
+        if (freqPoint == kNoDevNode)
+            freqPoint = tree.addFreqPoint("474 MHz");
+        const auto added = tree.addUnit(freqPoint, static_cast<std::uint8_t>(kind), "unit", ip, port);
+        EXPECT_EQ(added.result, TreeEditResult::Done);
+        return added.id;
+    }
+    DevNodeId AddUnit(const HeadEndUnit& unit, int kind) { return AddUnit(unit.ip(), unit.port(), kind); }
+    // Runs one pass and returns the report texts it added.
+    std::vector<std::string> Pass()
+    {
+        const std::size_t before = sink.reports.size();
+        EXPECT_TRUE(Engine().RunPass());
+        std::vector<std::string> added;
+        for (std::size_t i = before; i < sink.reports.size(); ++i)
+            added.push_back(sink.reports[i].text);
+        return added;
+    }
+    int ImageOf(DevNodeId id) const { return tree.node(id)->image; }
+    int KindOf(DevNodeId id) const { return tree.node(id)->record.kind; }
+
+    DeviceTreeModel tree;
+    TDevMange online;
+    TDevWarringMange alarms;
+    SpyProbes probes;
+    RecordingSink sink;
+    ScriptedSleeper sleeper;
+    MonitorTimings timings;
+    std::unique_ptr<MonitorEngine> engine;
+    DevNodeId freqPoint = kNoDevNode;
+};
+
+using Texts = std::vector<std::string>;
+const Bytes kIdentity{0x47, 0x0F};
+const Bytes kAlarmQuery{0x47, 0x95};
+
+}  // namespace
+
+TEST(MonitorRules, IdentityWordAdjustments)
+{
+    struct Case {
+        int word;
+        int type;
+        bool match;
+    };
+    const Case cases[] = {
+        {0x4A, 0x4A, true},    {0x4B, 0x4A, false},   {-1, 0x4A, false},
+        {0x9000, 144, true},   {0x8600, 134, true},   {0x9100, 145, true},
+        {0x0E00, 14, true},    {73, 14, true},        {86, 21, true},
+        {0x4A00, 0x4A, false},  // only four types answer in the other byte order
+        {73, 73, true},        {86, 86, true},        {0, 0x4A, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IdentityMatches(c.word, c.type), c.match) << c.word << " for " << c.type;
+}
+
+TEST(MonitorRules, StatusImagesOfTheIpQamModulator)
+{
+    const std::pair<int, int> images[] = {{1, 47}, {3, 50}, {5, 51}, {7, 49}, {0, 47}, {2, 47}, {6, 47}};
+    for (const auto& [bits, image] : images)
+        EXPECT_EQ(StatusImage(bits), image) << bits;
+}
+
+TEST_F(MonitorEngineTest, TreeOfFrequencyPointsSendsNothing)
+{
+    tree.addFreqPoint("474 MHz");
+    tree.addFreqPoint("482 MHz");
+    tree.addFreqPoint("490 MHz");
+    sleeper.onSleep = [this](int ms) {
+        if (ms == 5000)
+            sleeper.stop = true;
+    };
+    Engine().Run();
+    EXPECT_EQ(sleeper.Waits(), (std::vector<int>{10, 10, 10, 5000}));
+    EXPECT_EQ(probes.requests.load(), 0);
+    EXPECT_TRUE(sink.reports.empty());
+    EXPECT_TRUE(sink.events.empty());
+}
+
+TEST_F(MonitorEngineTest, IdentityUnitEdgesAreReportedOnce)
+{
+    UnitProfile profile = HeadEndUnit::Newer(0x4A);
+    HeadEndUnit unit(profile);
+    const DevNodeId id = AddUnit(unit, 0x4A);
+    EXPECT_EQ(ImageOf(id), kImageOffline);
+
+    EXPECT_EQ(Pass(), Texts{"Online"});
+    EXPECT_EQ(sink.reports[0], (MonitorReport{0, unit.ip(), 0x4A, "Online"}));
+    EXPECT_EQ(ImageOf(id), kImageOnline);
+    EXPECT_TRUE(online.IsOnline(unit.ip(), 0x4A));
+    EXPECT_EQ(sink.Count("activate"), 1);
+    EXPECT_EQ(sink.Count("follow"), 1);
+
+    unit.device().clearReceived();
+    EXPECT_EQ(Pass(), Texts{});
+    EXPECT_EQ(sink.Count("activate"), 1) << "only on the edge";
+    EXPECT_EQ(sink.Count("follow"), 2) << "on every pass while online";
+    EXPECT_EQ(CountRequests(unit.device(), kAlarmQuery), 1u) << "alarms asked on every pass";
+
+    // It stops answering: asked again at once, then reported offline.
+    unit.SetSilent(true);
+    unit.device().clearReceived();
+    EXPECT_EQ(Pass(), Texts{"Offline"});
+    EXPECT_EQ(CountRequests(unit.device(), kIdentity), 2u);
+    EXPECT_EQ(CountRequests(unit.device(), kAlarmQuery), 0u);
+    EXPECT_EQ(ImageOf(id), kImageOffline);
+    EXPECT_FALSE(online.IsOnline(unit.ip(), 0x4A));
+
+    unit.device().clearReceived();
+    EXPECT_EQ(Pass(), Texts{});
+    EXPECT_EQ(CountRequests(unit.device(), kIdentity), 1u) << "no second query for an offline unit";
+
+    unit.SetSilent(false);
+    EXPECT_EQ(Pass(), Texts{"Online"});
+    EXPECT_EQ(sink.Count("activate"), 2);
+    const std::vector<int> waits = sleeper.Waits();
+    EXPECT_EQ(std::count(waits.begin(), waits.end(), 9000), 0) << "identity units are asked again at once";
+}
+
+TEST_F(MonitorEngineTest, IdentityUnitAnsweringTheSecondQueryStaysOnline)
+{
+    HeadEndUnit unit(HeadEndUnit::Newer(0x86));
+    AddUnit(unit, 0x86);
+    EXPECT_EQ(Pass(), Texts{"Online"});
+    unit.device().silentTo(kIdentity, 1);  // one lost reply
+    unit.device().clearReceived();
+    EXPECT_EQ(Pass(), Texts{});
+    EXPECT_EQ(CountRequests(unit.device(), kIdentity), 2u);
+    EXPECT_TRUE(online.IsOnline(unit.ip(), 0x86));
+}
+
+TEST_F(MonitorEngineTest, FirstGenerationUnitGetsItsSecondChanceAfterTheWait)
+{
+    HeadEndUnit unit(HeadEndUnit::FirstGeneration(3));
+    const Bytes probe = HeadEndUnit::ProbeOf(3);
+    const DevNodeId id = AddUnit(unit, 3);
+
+    // Never online: one probe, no long wait.
+    unit.SetSilent(true);
+    EXPECT_EQ(Pass(), Texts{});
+    EXPECT_EQ(CountRequests(unit.device(), probe), 1u);
+    EXPECT_EQ(sleeper.Waits(), (std::vector<int>{10, 10}));
+
+    unit.SetSilent(false);
+    EXPECT_EQ(Pass(), Texts{"Online"});
+    EXPECT_EQ(ImageOf(id), kImageOnline);
+    EXPECT_TRUE(online.IsOnline(unit.ip(), 3));
+    EXPECT_EQ(sink.Count("activate"), 0) << "first-generation units activate no frame";
+
+    // Silent, but back during the wait: the second probe finds it.
+    unit.SetSilent(true);
+    sleeper.ClearWaits();
+    sleeper.onSleep = [&](int ms) {
+        if (ms == 9000)
+            unit.SetSilent(false);
+    };
+    unit.device().clearReceived();
+    EXPECT_EQ(Pass(), Texts{});
+    EXPECT_EQ(sleeper.Waits(), (std::vector<int>{10, 9000, 10}));
+    EXPECT_EQ(CountRequests(unit.device(), probe), 2u);
+    EXPECT_TRUE(online.IsOnline(unit.ip(), 3));
+
+    // Silent through the wait: offline after the second probe.
+    unit.SetSilent(true);
+    sleeper.onSleep = nullptr;
+    unit.device().clearReceived();
+    EXPECT_EQ(Pass(), Texts{"Offline"});
+    EXPECT_EQ(CountRequests(unit.device(), probe), 2u);
+    EXPECT_EQ(ImageOf(id), kImageOffline);
+}
+
+TEST_F(MonitorEngineTest, StopDuringTheRetryWaitJudgesNothing)
+{
+    HeadEndUnit unit(HeadEndUnit::FirstGeneration(5));
+    AddUnit(unit, 5);
+    EXPECT_EQ(Pass(), Texts{"Online"});
+    unit.SetSilent(true);
+    sleeper.onSleep = [&](int ms) {
+        if (ms == 9000)
+            sleeper.stop = true;
+    };
+    EXPECT_FALSE(Engine().RunPass());
+    EXPECT_EQ(sink.Texts(), Texts{"Online"});
+    EXPECT_TRUE(online.IsOnline(unit.ip(), 5));
+}
+
+TEST_F(MonitorEngineTest, MultiplexerAnsweringTheTeletextProbeBecomesKind12)
+{
+    HeadEndUnit teletext(HeadEndUnit::FirstGeneration(12));
+    HeadEndUnit mux(HeadEndUnit::FirstGeneration(2), "127.0.0.2");
+    const DevNodeId teletextId = AddUnit(teletext, 2);
+    const DevNodeId muxId = AddUnit(mux, 2);
+
+    EXPECT_EQ(Pass(), (Texts{"Online", "Online"}));
+    EXPECT_EQ(KindOf(teletextId), 12);
+    EXPECT_EQ(KindOf(muxId), 2);
+    EXPECT_EQ(sink.reports[0].devType, 12);
+    EXPECT_TRUE(online.IsOnline(teletext.ip(), 12));
+    EXPECT_EQ(CountRequests(teletext.device(), HeadEndUnit::ProbeOf(12)), 1u);
+    EXPECT_EQ(CountRequests(mux.device(), HeadEndUnit::ProbeOf(2)), 1u);
+    EXPECT_EQ(probes.pings, (std::vector<std::string>{teletext.ip(), mux.ip()}));
+}
+
+TEST_F(MonitorEngineTest, TeletextProbeFlagOffLeavesTheTeletextMultiplexerAlone)
+{
+    HeadEndUnit teletext(HeadEndUnit::FirstGeneration(12));
+    AddUnit(teletext, 12);
+    Engine().SetTeletextProbeAllowed(false);
+    EXPECT_EQ(Pass(), Texts{});
+    EXPECT_EQ(teletext.device().receivedCount(), 1u) << "only the type probe";
+    EXPECT_TRUE(probes.pings.empty());
+
+    Engine().SetTeletextProbeAllowed(true);
+    EXPECT_EQ(Pass(), Texts{"Online"});
+}
+
+TEST(MonitorFirstGeneration, ReplyDecidesOnline)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        Bytes reply;  // empty: the emulator's own answer
+        bool online;
+    };
+    const Case cases[] = {
+        {"QAM modulator answering", 3, {}, true},
+        {"a reply beginning FF FF", 3, B({0xFF, 0xFF, 0x00}), false},
+        {"a single FF is a reply", 3, B({0xFF}), true},
+        {"teletext: 6 bytes", 12, B({0x47, 0x43, 0x10, 0, 0, 0}), true},
+        {"teletext: 5 bytes are too few", 12, B({0x47, 0x43, 0x10, 0, 0}), false},
+        {"encoder on its own port", 1, {}, true},
+        {"4-in-1 encoder", 9, {}, true},
+    };
+    for (const Case& c : cases) {
+        HeadEndUnit unit(HeadEndUnit::FirstGeneration(c.kind));
+        if (!c.reply.empty())
+            unit.AnswerAlso(HeadEndUnit::ProbeOf(c.kind), c.reply);
+        DeviceTreeModel tree;
+        TDevMange online;
+        TDevWarringMange alarms;
+        SpyProbes probes(ShortTimeouts());
+        RecordingSink sink;
+        ScriptedSleeper sleeper;
+        MonitorTimings timings;
+        timings.encoderPort = unit.port();
+        // The encoder is reached on its own port whatever the node says.
+        const int nodePort = c.kind == 1 ? 9 : unit.port();
+        tree.addUnit(tree.addFreqPoint("f"), static_cast<std::uint8_t>(c.kind), "u", unit.ip(), nodePort);
+        MonitorEngine engine(tree, online, alarms, probes, sink, sleeper, timings);
+        EXPECT_TRUE(engine.RunPass()) << c.what;
+        EXPECT_EQ(online.IsOnline(unit.ip(), c.kind), c.online) << c.what;
+        EXPECT_EQ(CountRequests(unit.device(), kAlarmQuery), c.online ? 1u : 0u) << c.what;
+    }
+}
+
+TEST_F(MonitorEngineTest, AlarmCodeOfOneAddressIsReportedOnceAcrossTypes)
+{
+    UnitProfile a = HeadEndUnit::Newer(0x4A);
+    a.alarms = {5};
+    UnitProfile b = HeadEndUnit::Newer(0x90);
+    b.alarms = {5, 0, 7};
+    HeadEndUnit first(a);
+    HeadEndUnit second(b);  // same address, another port and type
+    AddUnit(first, 0x4A);
+    AddUnit(second, 0x90);
+
+    EXPECT_EQ(Pass(), (Texts{"Online", "Channel 2 No Video Input", "Online"}));
+    EXPECT_EQ(sink.reports[1].devType, 0x4A) << "the reply family is the report's type";
+    EXPECT_EQ(Pass(), Texts{}) << "a persisting alarm is not reported again";
+
+    alarms.ClearAlarmRegistry();  // "Refresh Report"
+    EXPECT_EQ(Pass(), Texts{"Channel 2 No Video Input"});
+}
+
+TEST_F(MonitorEngineTest, FirstGenerationAlarmsCarryTheirPageEffects)
+{
+    UnitProfile profile = HeadEndUnit::FirstGeneration(9);
+    profile.alarms = {5};
+    HeadEndUnit encoder(profile);
+    AddUnit(encoder, 9);
+    EXPECT_EQ(Pass(), (Texts{"Online", "Channel 2 No Video Input"}));
+    EXPECT_EQ(sink.reports[1].imageIndex, 9);
+    EXPECT_EQ(sink.reports[1].devType, 0x46);
+    ASSERT_EQ(sink.effects.size(), 1u);
+    EXPECT_EQ(sink.effects[0].ip, encoder.ip());
+    EXPECT_TRUE(sink.effects[0].fourInOneGreenIfSelected);
+    EXPECT_TRUE(sink.effects[0].fourInOneRedIfSelected[1]);
+    EXPECT_EQ(Pass(), Texts{});
+    EXPECT_EQ(sink.effects.size(), 2u) << "lamps follow every reply, reported or not";
+}
+
+TEST_F(MonitorEngineTest, IpQamModulatorShowsItsStatusBits)
+{
+    UnitProfile profile = HeadEndUnit::Newer(0x90);
+    profile.statusBits = 3;
+    HeadEndUnit unit(profile);
+    const DevNodeId id = AddUnit(unit, 0x90);
+    Pass();
+    EXPECT_EQ(ImageOf(id), kImageStatus50);
+    unit.SetStatusBits(7);
+    Pass();
+    EXPECT_EQ(ImageOf(id), kImageStatus49);
+    unit.SetIdentityType(0x9000);  // the other byte order still counts
+    unit.SetStatusBits(1);
+    EXPECT_EQ(Pass(), Texts{});
+    EXPECT_EQ(ImageOf(id), kImageOnline);
+}
+
+TEST_F(MonitorEngineTest, BuiltInFramesAndFirstGenerationNoticesFollowTheirUnits)
+{
+    HeadEndUnit transMux(HeadEndUnit::Newer(82));            // tree kind 16
+    HeadEndUnit e1(HeadEndUnit::Newer(80), "127.0.0.3");     // tree kind 17
+    e1.AnswerAlso(B({0x47, 0x50, 0x04}), B({0x47, 0x50, 0x04, 0x01}));
+    HeadEndUnit qpsk(HeadEndUnit::FirstGeneration(4), "127.0.0.4");
+    const DevNodeId transMuxId = AddUnit(transMux, 16);
+    AddUnit(e1, 17);
+    AddUnit(qpsk, 4);
+    AddUnit("127.0.0.5", 4001, 10);  // the analog modulator: its frame decides
+    sink.analogOnline = true;
+
+    EXPECT_EQ(Pass(), (Texts{"Online", "Online", "Online", "Online"}));
+    EXPECT_TRUE(online.IsOnline(transMux.ip(), 82)) << "registered under its frame's code";
+    EXPECT_TRUE(online.IsOnline(e1.ip(), 80));
+    EXPECT_TRUE(online.IsOnline("127.0.0.5", 10));
+    EXPECT_EQ(KindOf(transMuxId), 16) << "the node keeps its kind";
+    EXPECT_EQ(sink.Count("frame 16 on"), 1);
+    EXPECT_EQ(sink.Count("frame 17 on"), 1);
+    EXPECT_EQ(sink.Count("frame 10 on"), 1);
+    EXPECT_EQ(sink.Count("notice 4 on"), 1);
+    EXPECT_EQ(sink.Count("check 10"), 1);
+
+    transMux.SetSilent(true);
+    qpsk.SetSilent(true);
+    sink.analogOnline = false;
+    Pass();
+    EXPECT_EQ(sink.Count("frame 16 off"), 1);
+    EXPECT_EQ(sink.Count("frame 10 off"), 1);
+    EXPECT_EQ(sink.Count("notice 4 off"), 1);
+    EXPECT_EQ(sink.Count("frame 17 on"), 2) << "told on every pass";
+}
+
+TEST_F(MonitorEngineTest, PassWaitsAfterEachNodeWhileANodeIsBeingDeleted)
+{
+    tree.addFreqPoint("474 MHz");
+    tree.addFreqPoint("482 MHz");
+    std::mutex gate;
+    Engine().SetDeletionGate(&gate);
+    std::unique_lock deleting(gate);
+    std::atomic<bool> done{false};
+    std::thread monitor([&] {
+        Engine().RunPass();
+        done = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(sleeper.Waits().size(), 1u) << "held after the first node";
+    EXPECT_FALSE(Engine().IsBusy());
+    deleting.unlock();
+    monitor.join();
+    EXPECT_EQ(sleeper.Waits().size(), 2u);
+}
+
+TEST_F(MonitorEngineTest, UnitAtTheTopOfTheTreeIsWatchedToo)
+{
+    // Older device lists put units before the first frequency point.
+    HeadEndUnit unit(HeadEndUnit::Newer(0x4A));
+    const DevNodeId id =
+        tree.append(kNoDevNode, DevNodeRecord::Unit(0x4A, "first", unit.ip(), unit.port()), kImageOffline);
+    ASSERT_NE(id, kNoDevNode);
+    EXPECT_EQ(Pass(), Texts{"Online"});
+    EXPECT_EQ(ImageOf(id), kImageOnline);
+}

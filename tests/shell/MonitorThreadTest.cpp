@@ -1,0 +1,135 @@
+#include "EventWait.h"
+
+#include "shell/QueuedMonitorSink.h"
+#include "shell/TSeverThread.h"
+#include "support/HeadEndEmulator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace vek;
+using namespace vek::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The main window's side: records each call and the thread it ran on.
+class UiSide : public QObject, public MonitorSink {
+public:
+    void ReportAlarm(const MonitorReport& r) override { Note("report " + r.text); }
+    void FollowSelectedAddress() override { Note("follow"); }
+    void ActivateCurrentFrame() override { Note("activate"); }
+    void SetFrameOnline(int kind, bool on) override { Note("frame " + std::to_string(kind) + (on ? " on" : " off")); }
+    void FrameNotice(int kind, bool on) override { Note("notice " + std::to_string(kind) + (on ? " on" : " off")); }
+    bool CheckAnalogModulator(const std::string&, int) override
+    {
+        Note("check");
+        return true;
+    }
+    void ApplyAlarmEffects(const AlarmPageEffects&) override { Note("effects"); }
+
+    void Note(const std::string& call)
+    {
+        calls.push_back(call);
+        if (QThread::currentThread() != qApp->thread())
+            offUiThread = true;
+    }
+
+    std::vector<std::string> calls;
+    bool offUiThread = false;
+};
+
+}  // namespace
+
+TEST(QueuedMonitorSink, EffectsReachTheUiThreadInOrder)
+{
+    UiSide ui;
+    QueuedMonitorSink toUi(&ui, ui);
+    std::atomic<bool> done{false};
+    bool checked = false;
+    std::thread monitor([&] {
+        toUi.ReportAlarm({0, "10.0.0.1", 0x4A, "Online"});
+        toUi.FollowSelectedAddress();
+        toUi.SetFrameOnline(16, true);
+        toUi.FrameNotice(4, false);
+        toUi.ApplyAlarmEffects({});
+        checked = toUi.CheckAnalogModulator("10.0.0.1", 4001);  // waits for its answer
+        toUi.ActivateCurrentFrame();
+        done = true;
+    });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return done.load(); }));
+    monitor.join();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(ui.offUiThread);
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"report Online", "follow", "frame 16 on", "notice 4 off",
+                                                  "effects", "check", "activate"}));
+}
+
+TEST(QueuedMonitorSink, StopWaitingReleasesAMonitorWaitingForTheUi)
+{
+    UiSide ui;
+    QueuedMonitorSink toUi(&ui, ui);
+    std::atomic<bool> done{false};
+    bool checked = true;
+    std::thread monitor([&] {
+        checked = toUi.CheckAnalogModulator("10.0.0.1", 4001);
+        done = true;
+    });
+    // The UI thread is busy (no events run) and stops the monitor.
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(done.load());
+    toUi.StopWaiting();
+    monitor.join();
+    EXPECT_FALSE(checked) << "a check that never ran reads offline";
+    QApplication::processEvents();
+    EXPECT_TRUE(ui.calls.empty()) << "the dropped call does not run later";
+}
+
+TEST(TSeverThread, StopsPromptlyOutOfItsPassPause)
+{
+    DeviceTreeModel tree;
+    tree.addFreqPoint("474 MHz");
+    UiSide ui;
+    QueuedMonitorSink toUi(&ui, ui);
+    TSeverThread monitor(tree, toUi);
+    monitor.Start();
+    std::this_thread::sleep_for(50ms);  // well inside the 5000 ms pause
+    const auto start = std::chrono::steady_clock::now();
+    monitor.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_FALSE(monitor.IsBusy());
+}
+
+TEST(TSeverThread, WatchesUnitsAndStopsWhileWaitingForTheUi)
+{
+    HeadEndUnit unit(HeadEndUnit::Newer(0x4A));
+    DeviceTreeModel tree;
+    const DevNodeId id =
+        tree.addUnit(tree.addFreqPoint("474 MHz"), 0x4A, "IPQAM", unit.ip(), unit.port()).id;
+    UiSide ui;
+    QueuedMonitorSink toUi(&ui, ui);
+    TDevMange online;
+    TDevWarringMange alarms;
+    NetworkMonitorProbes probes;
+    TSeverThread monitor(tree, online, alarms, probes, toUi);
+    monitor.Start();
+    // The unit comes online; the monitor then waits for ActivateCurrentFrame,
+    // which the busy UI thread does not run: Stop must still end it.
+    ASSERT_TRUE(unit.device().waitForRequests(1, 2000ms));
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!online.IsOnline(unit.ip(), 0x4A) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(20ms);
+    monitor.Stop();
+    EXPECT_TRUE(online.IsOnline(unit.ip(), 0x4A));
+    QApplication::processEvents();
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"follow", "report Online"}));
+    EXPECT_EQ(tree.node(id)->image, kImageOnline) << "the pass finished the unit after the stop";
+}

@@ -1,0 +1,216 @@
+#include "support/HeadEndEmulator.h"
+
+#include "core/ByteCursor.h"
+#include "core/DeviceIdentity.h"
+
+#include <algorithm>
+
+namespace vek::test {
+
+namespace {
+
+bool StartsWith(const Bytes& data, const Bytes& prefix)
+{
+    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
+}
+
+// First-generation units answer their probe with its echo and a few bytes.
+constexpr std::size_t kProbeReplySize = 8;
+const Bytes kTeletextTypeProbe{0x47, 0x43, 0x01};
+
+}  // namespace
+
+UnitProfile HeadEndUnit::Newer(int typeCode)
+{
+    UnitProfile p;
+    p.kind = typeCode;
+    p.identityType = static_cast<std::uint16_t>(typeCode);
+    p.alarmFamily = static_cast<std::uint8_t>(typeCode);
+    return p;
+}
+
+UnitProfile HeadEndUnit::FirstGeneration(int kind)
+{
+    UnitProfile p;
+    p.kind = kind;
+    p.firstGeneration = true;
+    p.alarmFamily = FamilyOf(kind);
+    return p;
+}
+
+// The equipment's side of the probe table, written apart from the monitor's
+// own so that the monitor's tests compare two independent statements of it.
+Bytes HeadEndUnit::ProbeOf(int kind)
+{
+    switch (kind) {
+    case 1: return {0x05};
+    case 2: case 11: case 15: return {0x47, 0x10};
+    case 3: return {0x47, 0x44, 0x03};
+    case 4: return {0x47, 0x35};
+    case 5: return {0x47, 0x41, 0x01};
+    case 6: return {0x47, 0x42, 0x06};
+    case 8: return {0x47, 0x40, 0x07};
+    case 9: return {0x01};
+    case 12: return {0x47, 0x43, 0x10};
+    case 13: return {0x47, 0x48, 0x10};
+    default: return {};
+    }
+}
+
+std::uint8_t HeadEndUnit::FamilyOf(int kind)
+{
+    switch (kind) {
+    case 1: return 0x45;
+    case 2: case 12: return 0x43;
+    case 3: return 0x44;
+    case 4: return 0x47;
+    case 5: return 0x41;
+    case 6: return 0x42;
+    case 8: return 0x40;
+    case 9: return 0x46;
+    case 13: return 0x48;
+    case 11: case 15: return 0x49;
+    default: return static_cast<std::uint8_t>(kind);
+    }
+}
+
+HeadEndUnit::HeadEndUnit(UnitProfile profile, std::string ip)
+    : profile_(std::move(profile)), device_(std::move(ip))
+{
+    device_.onAny([this](const Bytes& request) { return Answer(request); });
+}
+
+int HeadEndUnit::kind() const
+{
+    std::lock_guard lock(mutex_);
+    return profile_.kind;
+}
+
+void HeadEndUnit::SetSilent(bool silent)
+{
+    std::lock_guard lock(mutex_);
+    silent_ = silent;
+}
+
+void HeadEndUnit::SetAlarms(std::vector<std::uint16_t> codes)
+{
+    std::lock_guard lock(mutex_);
+    profile_.alarms = std::move(codes);
+}
+
+void HeadEndUnit::SetStatusBits(unsigned bits)
+{
+    std::lock_guard lock(mutex_);
+    profile_.statusBits = bits;
+}
+
+void HeadEndUnit::SetIdentityType(std::uint16_t type)
+{
+    std::lock_guard lock(mutex_);
+    profile_.identityType = type;
+}
+
+void HeadEndUnit::SetRawAlarmReply(Bytes reply)
+{
+    std::lock_guard lock(mutex_);
+    if (reply.empty())
+        rawAlarmReply_.reset();
+    else
+        rawAlarmReply_ = std::move(reply);
+}
+
+void HeadEndUnit::AnswerAlso(Bytes prefix, Bytes reply)
+{
+    std::lock_guard lock(mutex_);
+    extra_.emplace_back(std::move(prefix), std::move(reply));
+}
+
+Bytes HeadEndUnit::IdentityReply() const
+{
+    std::lock_guard lock(mutex_);
+    return IdentityReplyLocked();
+}
+
+Bytes HeadEndUnit::VersionReply() const
+{
+    std::lock_guard lock(mutex_);
+    return VersionReplyLocked();
+}
+
+Bytes HeadEndUnit::AlarmReply() const
+{
+    std::lock_guard lock(mutex_);
+    return AlarmReplyLocked();
+}
+
+Bytes HeadEndUnit::IdentityReplyLocked() const
+{
+    DeviceIdentity id;
+    id.typeCode = profile_.identityType;
+    id.version = profile_.identityVersion;
+    id.statusWord = (profile_.statusBits & 1) ? 1 : 0;
+    id.stateA = (profile_.statusBits & 2) ? 2 : 0;
+    id.stateB = (profile_.statusBits & 4) ? 2 : 0;
+    Bytes out{0x47, kCmdIdentity};
+    out.resize(2 + DeviceIdentity::kSize);
+    id.Encode(out.data() + 2);
+    return out;
+}
+
+Bytes HeadEndUnit::VersionReplyLocked() const
+{
+    ByteBuilder b;
+    b.u8(0x47);
+    b.u8(0x97);
+    b.u8(profile_.hardware);
+    b.u8(profile_.software);
+    b.u8(profile_.revision);
+    b.u32le(profile_.date);
+    return b.take();
+}
+
+Bytes HeadEndUnit::AlarmReplyLocked() const
+{
+    if (rawAlarmReply_)
+        return *rawAlarmReply_;
+    const std::size_t n = std::min(profile_.alarms.size(), kMaxAlarmCodes);
+    ByteBuilder b;
+    b.u8(0x47);
+    b.u8(0x95);
+    b.u8(profile_.alarmFamily);
+    b.u8(static_cast<std::uint8_t>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        b.u16le(profile_.alarms[i]);
+    return b.take();
+}
+
+std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request) const
+{
+    std::lock_guard lock(mutex_);
+    auto reply = [](Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; };
+    if (silent_)
+        return {};
+    for (auto it = extra_.rbegin(); it != extra_.rend(); ++it)
+        if (StartsWith(request, it->first))
+            return reply(it->second);
+    if (StartsWith(request, {0x47, 0x97}))
+        return reply(VersionReplyLocked());
+    if (StartsWith(request, {0x47, 0x95}))
+        return reply(AlarmReplyLocked());
+    if (!profile_.firstGeneration) {
+        if (StartsWith(request, {0x47, kCmdIdentity}))
+            return reply(IdentityReplyLocked());
+        return {};
+    }
+    if (profile_.kind == 12 && StartsWith(request, kTeletextTypeProbe))
+        return reply(kTeletextTypeProbe);
+    const Bytes probe = ProbeOf(profile_.kind);
+    if (!probe.empty() && request == probe) {
+        Bytes out = probe;
+        out.resize(kProbeReplySize, 0);
+        return reply(out);
+    }
+    return {};
+}
+
+}  // namespace vek::test

@@ -1,0 +1,88 @@
+#pragma once
+// Emulated units of a head-end on the loopback network, answering the
+// monitor's requests as real equipment does:
+//   - newer units: the identity query 47 0F (type code, version, status bits),
+//     the version query 47 97 and the alarm query 47 95;
+//   - first-generation units: their kind's probe (05 for the encoder, 01 for
+//     the 4-in-1 encoder, 47 <family> <cmd> for the others), the version and
+//     the alarm query with their family code; the teletext multiplexer also
+//     answers the type probe 47 43 01.
+// A unit can fall silent and come back, and its alarms change at run time.
+//
+//   HeadEndUnit qam(HeadEndUnit::Newer(0x90));
+//   qam.SetAlarms({5, 7});
+//   ... QueryAlarmCodes(qam.ip(), qam.port(), reply) ...
+#include "support/FakeDevice.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vek::test {
+
+struct UnitProfile {
+    int kind = 0;                  // the device-tree kind (first-generation kind or type code)
+    bool firstGeneration = false;
+    std::uint16_t identityType = 0;  // the type word of the identity reply
+    std::uint16_t identityVersion = 0x0100;
+    unsigned statusBits = 1;         // bit 0 status word, bits 1 and 2 states A and B
+    std::uint8_t hardware = 0x12;    // version reply bytes 2..8
+    std::uint8_t software = 0x01;
+    std::uint8_t revision = 0x05;
+    std::uint32_t date = 20240131;
+    std::uint8_t alarmFamily = 0;    // byte 2 of the alarm reply
+    std::vector<std::uint16_t> alarms;
+};
+
+class HeadEndUnit {
+public:
+    static constexpr std::size_t kMaxAlarmCodes = 8;  // what fits in 20 bytes
+
+    // A newer unit of this type code; alarm family = the type code.
+    static UnitProfile Newer(int typeCode);
+    // A first-generation unit of this kind (1..6, 8, 9, 11, 12, 13, 15).
+    static UnitProfile FirstGeneration(int kind);
+    // The request that probes a first-generation kind; empty for other kinds.
+    static Bytes ProbeOf(int kind);
+    static std::uint8_t FamilyOf(int kind);
+
+    explicit HeadEndUnit(UnitProfile profile, std::string ip = "127.0.0.1");
+
+    const std::string& ip() const { return device_.ip(); }
+    std::uint16_t port() const { return device_.port(); }
+    int kind() const;
+    FakeDevice& device() { return device_; }
+
+    // A silent unit answers nothing at all.
+    void SetSilent(bool silent);
+    void SetAlarms(std::vector<std::uint16_t> codes);
+    void SetStatusBits(unsigned bits);
+    void SetIdentityType(std::uint16_t type);
+    // Replaces the alarm reply by these bytes (a unit that announces more
+    // codes than it sends, for instance); empty: back to the built reply.
+    void SetRawAlarmReply(Bytes reply);
+    // One more request the unit answers (checked before the standard ones).
+    void AnswerAlso(Bytes prefix, Bytes reply);
+
+    // The replies as the unit builds them now.
+    Bytes IdentityReply() const;
+    Bytes VersionReply() const;
+    Bytes AlarmReply() const;
+
+private:
+    std::vector<FakeDevice::Reply> Answer(const Bytes& request) const;
+    Bytes IdentityReplyLocked() const;
+    Bytes VersionReplyLocked() const;
+    Bytes AlarmReplyLocked() const;
+
+    mutable std::mutex mutex_;
+    UnitProfile profile_;
+    bool silent_ = false;
+    std::optional<Bytes> rawAlarmReply_;
+    std::vector<std::pair<Bytes, Bytes>> extra_;
+    FakeDevice device_;  // last: its thread starts answering once the rest is set up
+};
+
+}  // namespace vek::test
