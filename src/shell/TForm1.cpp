@@ -6,14 +6,17 @@
 #include "core/Selection.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
-#include "shell/DevFrameTable.h"
 #include "shell/AppForms.h"
+#include "shell/DevFrameTable.h"
 #include "shell/DevTreeFile.h"
 #include "shell/EquipmentDialogs.h"
 #include "shell/Lifecycle.h"
 #include "shell/MainImages.h"
+#include "shell/QueuedMonitorSink.h"
 #include "shell/SignInSession.h"
+#include "shell/TLogFile.h"
 #include "shell/TPageControl.h"
+#include "shell/TSeverThread.h"
 #include "shell/UserDialogHelpers.h"
 
 #include <QAction>
@@ -39,10 +42,14 @@ TForm1::TForm1(const TMainWindowEnv& env, QWidget* parent)
     commands_ = std::make_unique<DeviceCommands>(*this, env.CommandTimings, env.CommandWait);
     tree_.setListener([this](const TreeChange& change) { OnTreeChange(change); });
     SetMainSelection(&selection_);
+    // The operation log lies beside the program, or in the window's own folder.
+    OperationLog().Open(LogFilePathFor(ProgramFilePath(), folder_.toStdString()));
 }
 
 TForm1::~TForm1()
 {
+    // Nothing the monitor uses may go while it runs.
+    StopThreads();
     tree_.setListener(nullptr);
     if (MainSelection() == &selection_)
         SetMainSelection(nullptr);
@@ -51,6 +58,7 @@ TForm1::~TForm1()
     DevFrameTable().Clear();
     for (int i = 0; i < DevInfos().Count(); ++i)
         DevInfos().At(i).Created = false;
+    OperationLog().Close();
 }
 
 void TForm1::FormCreate()
@@ -159,18 +167,6 @@ void TForm1::FormClose()
     };
     steps.ShowMessage = [this](const QString& message) { vek::ShowMessage(message, this); };
     RunCloseSteps(steps);
-}
-
-void TForm1::StartMonitor()
-{
-    // The monitor thread starts here once it is part of the program: it
-    // walks Tree() and reports through AddReport on the UI thread.
-}
-
-void TForm1::StopThreads()
-{
-    // The monitor and the pages' worker threads stop here: a stop flag, then
-    // a join with a bounded wait, before anything they use is released.
 }
 
 }  // namespace vek

@@ -11,11 +11,14 @@
 // (settings, logo, user and option dialogs), TForm1Selection.cpp (a click on
 // a tree node: probes, information rows, toolbar states, the device page),
 // TForm1Commands.cpp (toolbar and menu commands: tree edits, device commands).
+#include "shell/AlarmReport.h"
 #include "shell/DeviceCommands.h"
 #include "shell/DeviceSelectionPlan.h"
 #include "shell/DeviceTreeModel.h"
 #include "shell/DeviceTreeSelection.h"
 #include "shell/MainSettings.h"
+#include "shell/MonitorEngine.h"
+#include "shell/MonitorProbes.h"
 #include "shell/TDevInfos.h"
 #include "shell/TMainInterface.h"
 #include "shell/TfmDev.h"
@@ -24,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,8 +45,10 @@ class QTreeWidgetItem;
 
 namespace vek {
 
+class QueuedMonitorSink;
 class SignInSession;
 class TPageControl;
+class TSeverThread;
 class TTabSheet;
 struct TAppForms;
 
@@ -50,14 +56,21 @@ struct TAppForms;
 struct TMainWindowEnv {
     SignInSession* Session = nullptr;  // the signed-in user and the user table
     TAppForms* Forms = nullptr;        // the dialogs, created after the main window
-    QString Folder;                    // holds "Info.bin" and "InfoTree.bin"; "" = current folder
+    // Holds "Info.bin" and "InfoTree.bin"; "" = the current folder. A folder
+    // given here also takes the operation log, which otherwise lies beside
+    // the program.
+    QString Folder;
     RegistryStore* Store = nullptr;    // nullptr = the process-wide registry
     // The device commands' waits and timeouts; tests shorten them.
     DeviceCommandTimings CommandTimings;
     DeviceCommands::Wait CommandWait;  // empty: wait with the windows painted
+    // The monitor's receive timeouts and pauses; tests shorten them.
+    MonitorTimeouts ProbeTimeouts;
+    MonitorTimings MonitorPauses;
+    std::function<void()> Beep;  // the alarm sound; empty: the system's beep
 };
 
-class TForm1 : public QMainWindow, public TMainInterface, public DeviceCommandHost {
+class TForm1 : public QMainWindow, public TMainInterface, public DeviceCommandHost, public MonitorSink {
     Q_OBJECT
 public:
     // Status bar panels.
@@ -89,6 +102,16 @@ public:
     TfmDev* BuiltinFrame(int kind) override;
     Enc4in1Block& Enc4in1Parameters() override { return enc4in1Block_; }
 
+    // --- MonitorSink (TForm1Monitor.cpp), on the UI thread -------------------
+    // The monitor thread reaches these through a QueuedMonitorSink.
+    void ReportAlarm(const MonitorReport& report) override;
+    void FollowSelectedAddress() override;
+    void ActivateCurrentFrame() override;
+    void SetFrameOnline(int frameKind, bool online) override;
+    void FrameNotice(int kind, bool online) override;
+    bool CheckAnalogModulator(const std::string& ip, int port) override;
+    void ApplyAlarmEffects(const AlarmPageEffects& effects) override;
+
     // --- device tree -------------------------------------------------------
     DeviceTreeModel& Tree() { return tree_; }
     const DeviceTreeSelection& Selection() const { return selection_; }
@@ -113,9 +136,12 @@ public:
     // --- state shared with the monitor --------------------------------------
     // Held while a node is deleted; the monitor takes it after each unit.
     std::mutex& DeleteGate() { return deleteGate_; }
-    // The monitor may probe the teletext multiplexer while this is set.
-    std::atomic<bool> TeleTextProbeAllowed{true};
-    bool AlarmSoundOn() const { return alarmSoundOn_.load(); }
+    // The teletext page clears it while it reads a long program list; the
+    // monitor leaves the teletext multiplexer alone meanwhile.
+    void SetTeleTextProbeAllowed(bool allowed);
+    bool AlarmSoundOn() const { return alarmSound_.IsOn(); }
+    // The monitor is probing a unit (node deletion waits for it to finish).
+    bool MonitorBusy() const;
 
     // --- status bar ----------------------------------------------------------
     QString PanelText(int panel) const;
@@ -246,10 +272,10 @@ private:
     TfmDev* CreateHeldPage(int enablingCode, int captionResource, DevFrameFactory factory,
                            TTabSheet*& page);
 
-    // Hooks the monitor and the operation log are wired into.
+    // The monitor thread (TForm1Monitor.cpp) and the operation log.
     void StartMonitor();
     void StopThreads();
-    void WriteReportLog(const QString& ip, const QString& typeName, const QString& text);
+    void WriteReportLog(const AlarmRow& row);
 
     // Tree mirror (TForm1Tree.cpp).
     void OnTreeChange(const TreeChange& change);
@@ -278,7 +304,6 @@ private:
     // Waits, with the window painted, until the monitor has finished the unit
     // it is probing.
     void WaitForMonitorIdle();
-    bool MonitorBusy() const;
 
     void ListView2ContextMenu(const QPoint& pos);
     void ShowSoundIcon();
@@ -294,10 +319,14 @@ private:
     Enc4in1Block enc4in1Block_{};
     std::optional<std::uint32_t> teleTextIdentityWord_;
     std::mutex deleteGate_;
-    std::atomic<bool> alarmSoundOn_{true};
+    AlarmSoundSwitch alarmSound_;
+    bool teleTextProbeAllowed_ = true;
     QLabel* panels_[5] = {};
     bool shown_ = false;
     bool closed_ = false;
+    // Last, so the monitor stops before anything it uses goes.
+    std::unique_ptr<QueuedMonitorSink> toUi_;
+    std::unique_ptr<TSeverThread> monitor_;
 };
 
 }  // namespace vek

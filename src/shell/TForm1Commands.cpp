@@ -134,8 +134,6 @@ void TForm1::WaitForMonitorIdle()
     TreeView1->setEnabled(true);
 }
 
-bool TForm1::MonitorBusy() const { return false; }
-
 // --- device commands -------------------------------------------------------------
 
 void TForm1::SpeedButton3Click() { commands_->RemoteLoad(selection_.Selected()); }

@@ -284,13 +284,13 @@ void TForm1::SetPanelText(int panel, const QString& text)
 
 void TForm1::ShowSoundIcon()
 {
-    const int image = alarmSoundOn_ ? kImageSoundOn : kImageSoundOff;
+    const int image = alarmSound_.IsOn() ? kImageSoundOn : kImageSoundOff;
     StatusBar1Sound->setIcon(ImageList2.value(image));
 }
 
 void TForm1::StatusBar1Click()
 {
-    alarmSoundOn_ = !alarmSoundOn_;
+    alarmSound_.Toggle();
     ShowSoundIcon();
 }
 

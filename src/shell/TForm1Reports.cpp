@@ -1,10 +1,9 @@
 #include "shell/TForm1.h"
 
-#include "core/DeviceTypeNames.h"
+#include "shell/TDevWarringMange.h"
+#include "shell/TLogFile.h"
 
 #include <QAction>
-#include <QDateTime>
-#include <QLocale>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -12,15 +11,7 @@ namespace vek {
 
 namespace {
 
-// The local date and time as the system writes them; the date alone at
-// exactly midnight.
-QString ReportTimeText(const QDateTime& now)
-{
-    const QLocale locale = QLocale::system();
-    if (now.time() == QTime(0, 0))
-        return locale.toString(now.date(), QLocale::ShortFormat);
-    return locale.toString(now, QLocale::ShortFormat);
-}
+QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -36,39 +27,40 @@ void TForm1::UndoRedoChanged(TfmDev* frame, int code)
 
 void TForm1::AddReport(int imageIndex, const QString& ip, int devType, const QString& text)
 {
-    const QString typeName = QString::fromStdString(GetDevTypeName(devType));
-    auto* row = new QTreeWidgetItem(ListView2);
-    row->setIcon(0, ImageList2.value(imageIndex));
-    row->setText(0, typeName);
-    row->setText(1, ip);
-    row->setText(2, typeName);
-    row->setText(3, text);
-    row->setText(4, ReportTimeText(QDateTime::currentDateTime()));
-    ListView2->scrollToItem(row);
-    WriteReportLog(ip, typeName, text);
+    const AlarmRow row = BuildAlarmRow(imageIndex, ip.toStdString(), devType, text.toStdString(),
+                                       FormatReportTime(ReportClock::now()));
+    auto* item = new QTreeWidgetItem(ListView2);
+    item->setIcon(0, ImageList2.value(row.imageIndex));
+    item->setText(0, Text(row.caption));
+    item->setText(1, Text(row.ip));
+    item->setText(2, Text(row.typeName));
+    item->setText(3, Text(row.text));
+    item->setText(4, Text(row.time));
+    ListView2->scrollToItem(item);
+    WriteReportLog(row);
 }
 
-void TForm1::WriteReportLog(const QString& /*ip*/, const QString& /*typeName*/, const QString& /*text*/)
+void TForm1::WriteReportLog(const AlarmRow& row)
 {
-    // The operation log beside the program takes the report here: one line of
-    // IP, type name, text and the time, appended in one write.
+    // The line carries the time of its own writing.
+    AlarmRow line = row;
+    line.time = FormatReportTime(ReportClock::now());
+    AppendReportLine(OperationLog(), line);
 }
 
 void TForm1::N29Click()
 {
-    QTreeWidgetItem* row = ListView2->currentItem();
-    if (!row || !row->isSelected())
-        row = ListView2->topLevelItem(ListView2->topLevelItemCount() - 1);
-    delete row;
+    QTreeWidgetItem* current = ListView2->currentItem();
+    std::optional<int> selected;
+    if (current && current->isSelected())
+        selected = ListView2->indexOfTopLevelItem(current);
+    if (const auto row = RowToDelete(selected, ListView2->topLevelItemCount()))
+        delete ListView2->topLevelItem(*row);
 }
 
 void TForm1::N36Click() { ListView2->clear(); }
 
-void TForm1::N37Click()
-{
-    // The monitor's registry of reported alarms is emptied here, so that its
-    // next pass reports every alarm still present.
-}
+void TForm1::N37Click() { GetDevWarringMange().ClearAlarmRegistry(); }
 
 void TForm1::ListView2ContextMenu(const QPoint& pos)
 {

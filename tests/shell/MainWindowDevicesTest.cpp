@@ -87,6 +87,7 @@ protected:
     {
         w.reset();
         TMainWindowEnv env;
+        env.Folder = dir.path();  // also the current folder; keeps the operation log here
         env.Forms = &forms;
         env.Store = &store;
         env.CommandTimings = {.replyTimeoutMs = 100, .remoteSaveWaitMs = 1000, .factorySettingWaitMs = 5000,

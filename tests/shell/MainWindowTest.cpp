@@ -263,7 +263,7 @@ TEST_F(MainWindow, ClosingSavesTreeAndSettingsIntoTheFolder)
     EXPECT_EQ(written.title, "Site");
     EXPECT_EQ(written.deviceCount(), 0u);
     ASSERT_TRUE(QFileInfo::exists(file("InfoTree.bin")));
-    EXPECT_EQ(FilesIn(dir.path()), (QStringList{"Info.bin", "Info1.bin", "InfoTree.bin"}));
+    EXPECT_EQ(FilesIn(dir.path()), (QStringList{"Info.bin", "Info1.bin", "InfoTree.bin", OperationLogName()}));
 
     LoadDevTypeList();
     auto again = create();

@@ -56,7 +56,7 @@ TEST_F(ProgramStartUp, AutoSignInSkipsTheFormAndShowsTheMainWindow)
     ASSERT_TRUE(forms.Form1 && forms.AboutBox12 && forms.AboutBox8 && forms.frmOptions);
     EXPECT_EQ(forms.Form1->PanelText(TForm1::kPanelAutoSignIn), "Auto Register: Yes");
     // Closing saved the tree and the settings beside the user table.
-    EXPECT_EQ(FilesIn(dir.path()), (QStringList{"Info.bin", "Info1.bin", "InfoTree.bin"}));
+    EXPECT_EQ(FilesIn(dir.path()), (QStringList{"Info.bin", "Info1.bin", "InfoTree.bin", OperationLogName()}));
 }
 
 TEST_F(ProgramStartUp, SignInOnTheFormThenTheMainWindow)

@@ -9,8 +9,10 @@
 #include "core/Selection.h"
 #include "shell/DevFrameTable.h"
 #include "shell/TDevInfos.h"
+#include "shell/TLogFile.h"
 #include "shell/UserTable.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <string>
@@ -38,6 +40,12 @@ inline void WriteUsers(const QString& folder, const std::vector<TestUser>& users
     t.currentIndex = static_cast<std::uint8_t>(current);
     t.autoSignIn = autoSignIn ? 1 : 0;
     WriteAll(folder + "/" + UserTable::kFileName, UserTableToFile(t));
+}
+
+// The file name of the operation log, which a main window opens in its folder.
+inline QString OperationLogName()
+{
+    return QFileInfo(QString::fromStdString(LogFilePathFor(ProgramFilePath()))).fileName();
 }
 
 inline UserTable ReadUsers(const QString& folder)
