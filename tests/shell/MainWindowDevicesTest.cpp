@@ -7,6 +7,7 @@
 #include "core/MessageCatalog.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 #include <map>
 
@@ -72,6 +73,11 @@ TEST_F(MainWindowDevices, TreeEditsGoThroughTheDialogs)
     EXPECT_EQ(dialogs.modalTitles(),
               (QStringList{"Add Freq Point", "Add Freq Point", "Add Equipment", "Add Equipment", "Add Equipment",
                            "Add Freq Point"}));
+
+    // Once shown, the window names the frequency-point dialog after its own command.
+    w->show();
+    EXPECT_EQ(forms.AboutBox->windowTitle(), "AddFreqPoint");
+    EXPECT_EQ(forms.AboutBox->Label1->text(), "FreqPointName");
 }
 
 TEST_F(MainWindowDevices, DeletingSelectsTheNextSiblingElseThePreviousOne)
