@@ -25,7 +25,6 @@
 
 #include <QMainWindow>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>

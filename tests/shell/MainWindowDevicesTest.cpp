@@ -74,7 +74,9 @@ TEST_F(MainWindowDevices, TreeEditsGoThroughTheDialogs)
               (QStringList{"Add Freq Point", "Add Freq Point", "Add Equipment", "Add Equipment", "Add Equipment",
                            "Add Freq Point"}));
 
-    // Once shown, the window names the frequency-point dialog after its own command.
+    // Once shown, the window names the frequency-point dialog after its own
+    // command. (Its monitor then starts: no unit here is on loopback.)
+    w->Tree().clear();
     w->show();
     EXPECT_EQ(forms.AboutBox->windowTitle(), "AddFreqPoint");
     EXPECT_EQ(forms.AboutBox->Label1->text(), "FreqPointName");
