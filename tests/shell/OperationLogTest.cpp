@@ -86,12 +86,15 @@ TEST(TLogFile, ALogThatCannotOpenFailsQuietly)
 
 TEST(AlarmReport, RowAndLineCarryTheTypeName)
 {
-    // A code without a name reads "D" and two upper-case hexadecimal digits.
-    const AlarmRow row = BuildAlarmRow(7, "10.1.2.3", 0xEE, "unknown error Code:99", "T");
-    EXPECT_EQ(row, (AlarmRow{7, "DEE", "10.1.2.3", "DEE", "unknown error Code:99", "T"}));
-    EXPECT_EQ(LogLineOf(row), "10.1.2.3\tDEE\tunknown error Code:99\tT\r\n");
+    // The names are loaded at start-up; other tests of this program may have
+    // loaded them already, so load them here too.
+    LoadDeviceTypeNames();
+    const AlarmRow row = BuildAlarmRow(7, "10.1.2.3", 0x4A, "unknown error Code:99", "T");
+    const std::string name = "QM-243A IP Multiplexer Scrambler Modulator";
+    EXPECT_EQ(row, (AlarmRow{7, name, "10.1.2.3", name, "unknown error Code:99", "T"}));
+    EXPECT_EQ(LogLineOf(row), "10.1.2.3\t" + name + "\tunknown error Code:99\tT\r\n");
     // UTF-8 texts go to the log as they are.
-    EXPECT_EQ(LogLineOf(BuildAlarmRow(0, "10.1.2.3", 0xEE, "在线", "T")), "10.1.2.3\tDEE\t在线\tT\r\n");
+    EXPECT_EQ(LogLineOf(BuildAlarmRow(0, "10.1.2.3", 0x4A, "在线", "T")), "10.1.2.3\t" + name + "\t在线\tT\r\n");
 }
 
 TEST(AlarmReport, TimeTextDropsTheTimeAtExactMidnight)
