@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <stdexcept>
+
 namespace vek {
 
 namespace {
@@ -155,8 +157,16 @@ void TForm1::FormClose()
         for (TfmDev* frame : StartUpFrames)
             frame->OnMainClose();
     };
-    steps.SaveDevTree = [this] { SaveDevTree(tree_, DevTreeFilePath(folder_)); };
-    steps.SaveSettings = [this] { settings_.saveAtClose(); };
+    // A file that could not be written counts as a failed step, so the
+    // operator learns that the tree or the settings were not kept.
+    steps.SaveDevTree = [this] {
+        if (!SaveDevTree(tree_, DevTreeFilePath(folder_)))
+            throw std::runtime_error("device tree not saved");
+    };
+    steps.SaveSettings = [this] {
+        if (!settings_.saveAtClose())
+            throw std::runtime_error("settings not saved");
+    };
     steps.StopThreads = [this] {
         StopThreads();
         Timer2->stop();

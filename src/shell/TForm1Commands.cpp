@@ -113,11 +113,15 @@ void TForm1::SpeedButton2Click()
     if (!ConfirmAreYouSure("Delete"))
         return;
     WaitForMonitorIdle();
-    const std::lock_guard gate(deleteGate_);
-    const DevNodeId selected = tree_.selected();
-    if (selected == kNoDevNode || tree_.empty())
-        return;
-    SelectNode(tree_.remove(selected));
+    {
+        // Held for the deletion only: the selection that follows asks units
+        // and may show a message, and the monitor must not wait for those.
+        const std::lock_guard gate(deleteGate_);
+        const DevNodeId selected = tree_.selected();
+        if (selected == kNoDevNode || tree_.empty())
+            return;
+        SelectNode(tree_.remove(selected));
+    }
     TreeView1Click();
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <atomic>
 #include <map>
 
 using namespace vek;
@@ -132,6 +133,30 @@ TEST_F(MainWindowDevices, DeletingSelectsTheNextSiblingElseThePreviousOne)
     EXPECT_EQ(asked[0].title, "Delete");
     EXPECT_EQ(asked[0].text, "Are you sure?");
     EXPECT_EQ(asked[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+}
+
+TEST_F(MainWindowDevices, TheUnitSelectedAfterADeletionIsAskedWithTheMonitorGateOpen)
+{
+    create();
+    FakeDevice dev;
+    std::atomic<int> gateHeld{-1};
+    dev.onPrefix(B({0x47, 0x97}), [&](const Bytes&) {
+        // The monitor enters this gate after each unit; it must not wait for our request.
+        const bool open = w->DeleteGate().try_lock();
+        if (open)
+            w->DeleteGate().unlock();
+        gateHeld = open ? 0 : 1;
+        return std::vector<FakeDevice::Reply>{{B({0x47, 0x97, 0x12, 0x01, 0x05, 0x01, 0x02, 0x00, 0x00})}};
+    });
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    const DevNodeId doomed = w->Tree().addUnit(point, kCommType, "gone", "10.0.0.9", 2007).id;
+    const DevNodeId next = unitOn(dev, kProbeType, point, true);
+    w->SelectNode(doomed);
+
+    dialogs.answer(QMessageBox::Ok);
+    w->SpeedButton2->trigger();
+    EXPECT_EQ(w->Tree().selected(), next);
+    EXPECT_EQ(gateHeld.load(), 0) << "asked: " << (gateHeld.load() >= 0);
 }
 
 TEST_F(MainWindowDevices, SelectingARegisteredUnitShowsItsFrameOnce)

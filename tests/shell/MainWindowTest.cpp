@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -282,6 +284,24 @@ TEST_F(MainWindow, AFailedSaveAtCloseIsReportedAndTheRestStillRuns)
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Close Error"});
     EXPECT_TRUE(QFileInfo::exists(file("InfoTree.bin")));
     EXPECT_EQ(GetDevCount(), 0);
+}
+
+TEST_F(MainWindow, AFileThatCannotBeReplacedAtCloseIsReported)
+{
+    // A folder standing where the file goes: the file cannot be replaced.
+    for (const char* blocked : {"InfoTree.bin", "Info.bin"}) {
+        SCOPED_TRACE(blocked);
+        QFile::remove(file(blocked));
+        const qsizetype before = dialogs.messageTexts().size();
+        auto w = create();
+        ASSERT_TRUE(QDir(dir.path()).mkdir(blocked));
+        w->close();
+        EXPECT_EQ(dialogs.messageTexts().mid(before), QStringList{"Close Error"});
+        EXPECT_EQ(GetDevCount(), 0) << "the lists are released all the same";
+        w.reset();
+        ASSERT_TRUE(QDir(file(blocked)).removeRecursively());
+        LoadDevTypeList();
+    }
 }
 
 TEST_F(MainWindow, ShowingFillsCaptionsColumnsAndRows)
