@@ -146,7 +146,9 @@ TEST_F(MainWindowDevices, TheUnitSelectedAfterADeletionIsAskedWithTheMonitorGate
         if (open)
             w->DeleteGate().unlock();
         gateHeld = open ? 0 : 1;
-        return std::vector<FakeDevice::Reply>{{B({0x47, 0x97, 0x12, 0x01, 0x05, 0x01, 0x02, 0x00, 0x00})}};
+        FakeDevice::Reply version;
+        version.bytes = B({0x47, 0x97, 0x12, 0x01, 0x05, 0x01, 0x02, 0x00, 0x00});
+        return std::vector<FakeDevice::Reply>{version};
     });
     const DevNodeId point = w->Tree().addFreqPoint("P");
     const DevNodeId doomed = w->Tree().addUnit(point, kCommType, "gone", "10.0.0.9", 2007).id;
