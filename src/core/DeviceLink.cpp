@@ -1,5 +1,6 @@
 #include "core/DeviceLink.h"
 
+#include "core/ByteCursor.h"
 #include "core/Selection.h"
 
 #include <arpa/inet.h>
@@ -317,9 +318,10 @@ int UdpGetWord(const std::string& ip, int port, const u8* req, int len)
 {
     u8 reply[kValueBuffer] = {};
     const int r = Transact(ip, port, req, len, reply, kValueBuffer, 100);
-    if (r < len + 2)
-        return 0;
-    return reply[len] << 8 | reply[len + 1];
+    ByteReader value(reply, static_cast<std::size_t>(std::max(r, 0)));
+    value.skip(static_cast<std::size_t>(len));
+    const std::uint16_t word = value.u16be();
+    return value.ok() ? word : 0;
 }
 
 int UdpSetWord(const std::string& ip, int port, const u8* header, int len, int value)
@@ -367,11 +369,10 @@ int UdpGetInt(const std::string& ip, int port, const u8* req, int len)
     u8 reply[kValueBuffer] = {};
     const int r = Transact(ip, port, req, len, reply, kValueBuffer, 200);
     // The value stands 4 bytes behind the echoed request, least significant byte first.
-    if (r < len + 8)
-        return 0;
-    const u8* v = reply + len + 4;
-    return static_cast<int>(std::uint32_t(v[0]) | std::uint32_t(v[1]) << 8 | std::uint32_t(v[2]) << 16 |
-                            std::uint32_t(v[3]) << 24);
+    ByteReader value(reply, static_cast<std::size_t>(std::max(r, 0)));
+    value.skip(static_cast<std::size_t>(len) + 4);
+    const std::uint32_t v = value.u32le();
+    return value.ok() ? static_cast<int>(v) : 0;
 }
 
 int UdpSetInt(const std::string& ip, int port, const u8* header, int len, int value)

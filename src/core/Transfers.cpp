@@ -144,8 +144,11 @@ int TRecvPkts::Receive(const u8* expected, int compareLen, int headerLen)
         const int index = r.u8();
         const int fragments = r.u8();
         const int dataLen = static_cast<int>(r.remaining());
+        // Every fragment but the last fills its whole chunk; a short one would
+        // leave zeros in the table that the unit never sent.
+        const bool wholeChunk = index == fragments ? dataLen <= chunk_ : dataLen == chunk_;
         if (fragments == 0 || fragments > kMaxFragmentCount || index == 0 || index > fragments ||
-            dataLen > chunk_ || (count > 0 && fragments != count))
+            !wholeChunk || (count > 0 && fragments != count))
             return Fail();
         if (count == 0) {
             count = fragments;

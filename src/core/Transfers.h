@@ -42,8 +42,8 @@ public:
     // with a header of headerLen bytes. Returns the assembled length: the
     // first received fragment's header followed by every fragment's data in
     // index order. 0 on a timeout, a foreign datagram, a malformed index,
-    // count or data length, or when not every index 1..count arrived;
-    // duplicates are ignored.
+    // count or data length (every fragment but the last carries a whole
+    // chunk), or when not every index 1..count arrived; duplicates are ignored.
     int Receive(const u8* expected, int compareLen, int headerLen);
 
     const u8* Data() const { return buffer_.data(); }

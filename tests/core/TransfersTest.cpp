@@ -147,6 +147,8 @@ TEST_F(TransfersTest, FragmentReassemblyAcceptsOnlyACompleteWellFormedReply)
         {"count 0", {TableFragment(1, 0, 300)}, std::nullopt},
         {"count above the limit", {TableFragment(1, 128, 1000)}, std::nullopt},
         {"more data than a chunk", {TableFragment(1, 2, 1001), F(2, 2)}, std::nullopt},
+        {"a fragment before the last short of a chunk", {TableFragment(1, 2, 600), F(2, 2)}, std::nullopt},
+        {"a short middle fragment arriving last", {F(1, 3), F(3, 3), TableFragment(2, 3, 999)}, std::nullopt},
         {"count changes midway", {F(1, 3), TableFragment(2, 2, 300)}, std::nullopt},
         {"foreign echo in a later fragment",
          {F(1, 3), TableFragment(2, 3, 1000, B({0x47, 0x4A, 0x07, 0x02})), F(3, 3)}, std::nullopt},
