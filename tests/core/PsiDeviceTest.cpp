@@ -160,6 +160,62 @@ TEST_F(PsiDeviceTest, EachTableWritesOnlyBehindItsOwnHeader)
     EXPECT_EQ(Buffer(catWrite.begin(), catWrite.begin() + 5), B({0x47, 0x40, 0x09, 0x00, 0x01}));
 }
 
+TEST_F(PsiDeviceTest, EachUnitWritesOnlyBehindItsOwnHeader)
+{
+    // Unit A is dev; unit B answers on another port with another header.
+    FakeDevice other;
+    Buffer payload = {0xB1, 0xB2, 0xB3, 0xB4, 0xB5};
+    const Buffer pmtSection = BitstreamPmt();
+    payload.insert(payload.end(), pmtSection.begin(), pmtSection.end());
+    other.onPrefix(B({0x47, 0x40, 0x08, 0x02, 0x00}), FakeDevice::Echo(payload));
+    answerWith(pmtSection, 0x02, 0x00);
+
+    CPmt pmt;
+    ASSERT_GT(ReadPmt(pmt, 0x0200, dev.ip(), kShortMs), 0);
+    selection.selectUnit(0x40, other.ip(), other.port());
+    EXPECT_EQ(WritePmt(pmt, other.ip()), kSectionNoHeader) << "A's header never goes to B";
+    EXPECT_FALSE(other.waitForRequests(1, 100ms));
+
+    ASSERT_GT(ReadPmt(pmt, 0x0200, other.ip(), kShortMs), 0);
+    EXPECT_EQ(WritePmt(pmt, other.ip()), 0);
+    ASSERT_TRUE(other.waitForRequests(2, 500ms));
+    const Buffer toB = other.received()[1].bytes;
+    EXPECT_EQ(Buffer(toB.begin(), toB.begin() + 10), B({0x47, 0x40, 0x09, 0x02, 0x00, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5}));
+
+    // Back on A, its own header still holds.
+    selection.selectUnit(0x40, dev.ip(), dev.port());
+    EXPECT_EQ(WritePmt(pmt, dev.ip()), 0);
+    const Buffer toA = nextWrite(1);
+    ASSERT_FALSE(toA.empty());
+    EXPECT_EQ(Buffer(toA.begin(), toA.begin() + 10), B({0x47, 0x40, 0x09, 0x02, 0x00, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5}));
+}
+
+TEST(DecodeSectionReply, RefusesWhatIsNoSectionReply)
+{
+    struct Case {
+        const char* what;
+        Buffer reply;
+        bool ok;
+        int refusal;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, false, 0},
+        {"not 0x47", B({0x46, 0x40, 0x08, 0, 1, 0, 0, 0, 0, 0, 0x01}), false, kSectionNotTs},
+        {"shorter than its header", B({0x47, 0x40, 0x08, 0, 1}), false, kSectionMalformed},
+        {"header only", B({0x47, 0x40, 0x08, 0, 1, 0, 0, 0, 0, 0}), true, 0},
+        {"header and section", B({0x47, 0x40, 0x08, 0, 1, 0, 0, 0, 0, 0, 0x01, 0xB0}), true, 0},
+    };
+    for (const auto& c : cases) {
+        int refusal = 99;
+        const auto reply = DecodeSectionReply(c.reply, refusal);
+        EXPECT_EQ(reply.has_value(), c.ok) << c.what;
+        EXPECT_EQ(refusal, c.refusal) << c.what;
+        if (reply) {
+            EXPECT_EQ(reply->section.size(), c.reply.size() - 10) << c.what;
+        }
+    }
+}
+
 TEST_F(PsiDeviceTest, SectionsTooLongForTheDatagramAreRefusedNotCut)
 {
     answerWith(BitstreamCat());
