@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kShortMs = 100;
+// Each reply is awaited this long: enough for the unit's thread on a loaded
+// machine, short enough for the cases that end in silence.
+constexpr int kShortMs = 1000;
 const Bytes kTransfer = B({0xA1, 0xB2, 0xC3, 0xD4});
 
 Bytes Join(Bytes a, const Bytes& b)

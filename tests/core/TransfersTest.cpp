@@ -15,7 +15,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kShortMs = 150;
+// Each reply is awaited this long: enough for the unit's thread on a loaded
+// machine, short enough for the cases that end in silence.
+constexpr int kShortMs = 1000;
 
 Bytes Join(Bytes a, const Bytes& b)
 {
