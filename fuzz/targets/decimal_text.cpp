@@ -1,6 +1,7 @@
 // Decimal texts as operators type them. The first byte picks the decimals
-// of the scaling (-20..20); the rest is the text. Rules: the scaled integer
-// and the double accept the same texts; the exact scaled value agrees with
+// of the scaling (-20..20); the rest is the text. Rules: a text the scaled
+// integer takes is a number the double takes too, unless it lies below the
+// double's range (the scaled value is 0 then); the exact scaled value agrees with
 // the double within the double's precision (and truncation); a shown value
 // reads back within 15 significant digits.
 #include "FuzzSupport.h"
@@ -18,10 +19,10 @@ VEK_FUZZ_TARGET(data, size)
 
     const auto value = ParseDecimal(text);
     const auto scaled = ScaleDecimal(text, decimals);
-    if (scaled)
-        FUZZ_CHECK(value.has_value());
-    if (!value)
+    if (!value) {
+        FUZZ_CHECK(!scaled || *scaled == 0);
         return 0;
+    }
 
     if (scaled && std::isfinite(*value)) {
         const long double expected = static_cast<long double>(*value) * std::pow(10.0L, decimals);
