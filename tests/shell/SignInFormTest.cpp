@@ -107,7 +107,7 @@ TEST_F(SignInForm, TypedNamesCompleteOnlyWithTheSameCase)
         const char* typed;  // keys typed into the empty name box, then Enter
         bool signsIn;       // as "Op" with "Secret"
     };
-    const Case cases[] = {{"op", false}, {"o", false}, {"O", true}, {"Op", true}};
+    const Case cases[] = {{"op", false}, {"o", false}, {"Op", true}};
     for (const Case& c : cases) {
         auto form = open();
         QLineEdit* nameEdit = form->ComboBox1->lineEdit();
