@@ -4,7 +4,7 @@
 // them or at the top, nothing deeper), and the tree written back reads as
 // the same tree.
 #include "FuzzSupport.h"
-#include "shell/DevTreeFile.h"
+#include "shell/tree/DevTreeFile.h"
 
 #include <cstring>
 

@@ -2,10 +2,10 @@
 
 #include "core/DeviceTypeNames.h"
 #include "core/Resources.h"
-#include "shell/DevFrameTable.h"
-#include "shell/DevPages.h"
-#include "shell/TDevInfos.h"
-#include "shell/TPageControl.h"
+#include "frames/DevFrameTable.h"
+#include "shell/mainwindow/DevPages.h"
+#include "frames/TDevInfos.h"
+#include "shell/mainwindow/TPageControl.h"
 #include "support/SelectionDouble.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "shell/DevTreeFile.h"
-#include "shell/DeviceTreeModel.h"
-#include "shell/DeviceTreeSelection.h"
+#include "shell/tree/DevTreeFile.h"
+#include "shell/tree/DeviceTreeModel.h"
+#include "shell/tree/DeviceTreeSelection.h"
 
 #include "ShellFiles.h"
 

@@ -1,4 +1,4 @@
-#include "shell/DeviceCommands.h"
+#include "shell/mainwindow/DeviceCommands.h"
 
 #include "ProbeFrame.h"
 #include "ShellFiles.h"

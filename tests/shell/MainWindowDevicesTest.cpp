@@ -5,8 +5,8 @@
 
 #include "core/DeviceTypeNames.h"
 #include "core/MessageCatalog.h"
-#include "shell/DevFrameTable.h"
-#include "shell/TDevInfos.h"
+#include "frames/DevFrameTable.h"
+#include "frames/TDevInfos.h"
 
 #include <QFileInfo>
 #include <QLabel>

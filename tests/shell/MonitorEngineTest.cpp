@@ -1,4 +1,4 @@
-#include "shell/MonitorEngine.h"
+#include "shell/monitor/MonitorEngine.h"
 #include "support/HeadEndEmulator.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/TPageControl.h"
+#include "shell/mainwindow/TPageControl.h"
 
 #include <QSignalSpy>
 #include <QTabBar>

@@ -1,0 +1,10 @@
+#include "shell/app/AppForms.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    vek::TAppForms forms;
+    return vek::RunStartUp(vek::ProgramStartUpSteps(forms, vek::TProgramEnv{}));
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The main window's image list: node images of the device tree, the alarm
+// list's images and the status bar's sound icon, drawn here so that the
+// program carries no picture files of its own but the logo.
+#include "frames/TfmDev.h"
+
+#include <QPixmap>
+
+namespace vek {
+
+// Indices of ImageList2 beyond the tree's node images (DevNodeImage).
+enum MainImage : int {
+    kImageSoundOn = 8,
+    kImageSoundOff = 9,
+};
+
+// 52 entries: 0 frequency point, 8/9 sound on/off, 47 online, 48 offline,
+// 49..51 the states of one IPQAM member; the others are empty.
+TImageList MakeMainImages();
+
+// The built-in "LOGO" picture.
+QPixmap BuiltinLogo();
+
+}  // namespace vek
