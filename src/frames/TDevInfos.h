@@ -44,10 +44,6 @@ private:
 TDevInfos& DevInfos();
 
 void RegisterDeviceType(int devType, const QString& text, DevFrameFactory factory, bool deferred);
-// Loads the device-type names, then runs every family's registration.
-void RegisterDeviceTypes();
-// After the message loop: releases the device-type names.
-void ReleaseDeviceTypes();
 TDevInfo* FindDevInfo(int devType);
 
 }  // namespace vek

@@ -1,6 +1,7 @@
 #include "core/DeviceTypeNames.h"
 #include "core/MessageCatalog.h"
 #include "frames/DevFrameTable.h"
+#include "shell/app/DeviceTypeRegistrations.h"
 #include "shell/mainwindow/DevPages.h"
 #include "frames/TDevInfos.h"
 #include "shell/mainwindow/TPageControl.h"

@@ -6,6 +6,7 @@
 
 #include "ProbeFrame.h"
 #include "shell/app/AppForms.h"
+#include "shell/app/DeviceTypeRegistrations.h"
 #include "shell/tree/EquipmentDialogs.h"
 #include "shell/mainwindow/TForm1.h"
 #include "shell/mainwindow/TPageControl.h"

@@ -3,6 +3,7 @@
 #include "ProbeFrame.h"
 #include "platform/Convert.h"
 #include "shell/app/AppForms.h"
+#include "shell/app/DeviceTypeRegistrations.h"
 #include "shell/mainwindow/DevPages.h"
 #include "shell/tree/DevTreeFile.h"
 #include "shell/mainwindow/MainImages.h"

@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "platform/DialogGate.h"
 #include "platform/SettingsStore.h"
+#include "shell/app/DeviceTypeRegistrations.h"
 #include "shell/tree/EquipmentDialogs.h"
 #include "shell/users/TAboutBox12.h"
 #include "shell/app/TAboutBox8.h"
