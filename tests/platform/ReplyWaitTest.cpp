@@ -78,6 +78,10 @@ protected:
 
 TEST_F(ReplyWaitTest, WindowKeepsRunningWhileTheUiThreadWaitsAndRequestsKeepTheirOrder)
 {
+    // The process's first window loads fonts and style once; that is not the wait.
+    Ask(dev, kSilent, 150);
+    dev.clearReceived();
+
     QElapsedTimer clock;
     clock.start();
     std::vector<qint64> beats;
@@ -111,7 +115,10 @@ TEST_F(ReplyWaitTest, WindowKeepsRunningWhileTheUiThreadWaitsAndRequestsKeepThei
     for (std::size_t i = 1; i < during.size(); ++i)
         gap = std::max(gap, during[i] - during[i - 1]);
     gap = std::max(gap, waitEnd - during.back());
-    EXPECT_LE(gap, 100) << "longest pause of the UI thread";
+    std::string list;
+    for (qint64 t : during)
+        list += std::to_string(t - waitStart) + " ";
+    EXPECT_LE(gap, 100) << "longest pause of the UI thread; beats at " << list;
 
     EXPECT_TRUE(busyCursorSeen);
     EXPECT_TRUE(indicatorText.contains(QString::fromStdString(dev.ip()))) << indicatorText.toStdString();
