@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "core/HexText.h"
 #include "platform/Guard.h"
+#include "platform/UiThread.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,12 +31,6 @@ int progressShown = 0;
 std::deque<std::function<void()>> deferred;
 bool flushPosted = false;
 bool flushing = false;
-
-bool OnUiThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 void FlushDeferred();
 
@@ -177,7 +171,7 @@ int WaitOnUiThread(const ReplyWait& wait)
 
 int HookedWait(const ReplyWait& wait)
 {
-    if (!OnUiThread())
+    if (!QCoreApplication::instance() || !OnUiThread())
         return PollReadable(wait.handle, wait.timeoutMs);
     if (waiting) {
         // A second request from the UI thread while one waits would run its
