@@ -3,8 +3,9 @@
 #include "core/CommonCommands.h"
 #include "core/ConfigBlob.h"
 #include "core/DeviceIdentity.h"
-#include "platform/Guard.h"
 #include "frames/TDevMange.h"
+#include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 
 #include <QTimer>
 
@@ -14,8 +15,9 @@ TfmDev::TfmDev(QWidget* owner)
     : QWidget(owner), Timer1(new QTimer(this)), commonTimeoutMs_(kCommonCommandTimeoutMs)
 {
     Timer1->setInterval(kPollIntervalMs);
-    // A frame's RefreshStatus must not throw into the event loop.
-    ConnectGuarded(Timer1, &QTimer::timeout, this, &TfmDev::Timer1Timer);
+    // RefreshStatus asks the unit: the poll skips a tick that falls into
+    // another request's wait. It must not throw into the event loop either.
+    ConnectPollTimer(Timer1, this, [this] { Timer1Timer(); });
 }
 
 TfmDev::~TfmDev() = default;

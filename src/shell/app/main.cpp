@@ -1,3 +1,4 @@
+#include "platform/ReplyWait.h"
 #include "shell/app/AppForms.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    vek::InstallReplyWait();
     vek::TAppForms forms;
     return vek::RunStartUp(vek::ProgramStartUpSteps(forms, vek::TProgramEnv{}));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 #include "shell/jobs/TfrmProgress.h"
 
 namespace vek {
@@ -49,6 +50,9 @@ void RunLongRefresh(TfrmProgress& progress, const QWidget* placeOver, int barMax
     progress.setBarMaximum(barMaximum);
     progress.setBarPosition(0);
     progress.setTimeoutMs(timeoutMs);
+    // The refresh's requests wait as every request of the UI thread does;
+    // the bar is their indicator.
+    ProgressShownScope progressShown;
     RunModal(progress);
     thread.Join();
 }

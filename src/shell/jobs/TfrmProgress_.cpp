@@ -1,6 +1,7 @@
 #include "shell/jobs/TfrmProgress_.h"
 
 #include "platform/DialogGate.h"
+#include "platform/ReplyWait.h"
 #include "shell/jobs/JobProgress.h"
 
 #include <QProgressBar>
@@ -28,6 +29,9 @@ void TfrmProgress_::OnShow() { ProgressBar1->setValue(0); }
 
 void TfrmProgress_::Timer1Timer()
 {
+    // A tick during the previous poll's wait comes again on the next one.
+    if (ReplyWaitActive())
+        return;
     const std::optional<JobPoll> poll = PollJobProgress(ip_, port_, job_, replyTimeoutMs_);
     if (!poll) {
         done(kNo);

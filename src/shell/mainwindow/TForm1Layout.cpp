@@ -85,6 +85,8 @@ void TForm1::CreateControls()
     main->setStretchFactor(1, 3);
     setCentralWidget(main);
 
+    // Their ticks ask units: page code connects them with ConnectPollTimer,
+    // so a tick that falls into another request's wait is skipped.
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(2000);

@@ -1,6 +1,6 @@
 #include "shell/mainwindow/TForm1.h"
 
-#include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 
 #include <QMenu>
 #include <QThread>
@@ -39,12 +39,14 @@ void TForm1::OnTreeChange(const TreeChange& change)
 {
     // The monitor changes node images on its own thread; widgets change only
     // on the UI thread. Every change re-reads the model, so a late one is
-    // harmless.
+    // harmless. Like the monitor's other effects it waits for the end of a
+    // reply wait: rebuilding the items may move the selection.
     if (QThread::currentThread() == thread())
         ApplyTreeChange(change);
     else
-        QMetaObject::invokeMethod(this, Guarded([this, change] { ApplyTreeChange(change); }),
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, change] { RunAfterReplyWait([this, change] { ApplyTreeChange(change); }); },
+            Qt::QueuedConnection);
 }
 
 void TForm1::ApplyTreeChange(const TreeChange& change)

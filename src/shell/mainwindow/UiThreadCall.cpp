@@ -1,6 +1,7 @@
 #include "shell/mainwindow/UiThreadCall.h"
 
 #include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 
 #include <QThread>
 
@@ -45,18 +46,22 @@ bool UiThreadCall::RunAndWait(std::function<void()> fn)
     const bool posted = QMetaObject::invokeMethod(
         context_,
         [state, stage, fn = std::move(fn)] {
-            {
-                std::lock_guard lock(state->mutex);
-                if (state->cancelled)
-                    return;
-                *stage = Stage::Started;
-            }
-            RunGuarded(fn);
-            {
-                std::lock_guard lock(state->mutex);
-                *stage = Stage::Done;
-            }
-            state->changed.notify_all();
+            // A call that arrives while the UI thread waits for a unit runs
+            // when that wait is over: it may ask a unit itself.
+            RunAfterReplyWait([state, stage, fn] {
+                {
+                    std::lock_guard lock(state->mutex);
+                    if (state->cancelled)
+                        return;
+                    *stage = Stage::Started;
+                }
+                RunGuarded(fn);
+                {
+                    std::lock_guard lock(state->mutex);
+                    *stage = Stage::Done;
+                }
+                state->changed.notify_all();
+            });
         },
         Qt::QueuedConnection);
     if (!posted)

@@ -1,6 +1,6 @@
 #include "shell/monitor/QueuedMonitorSink.h"
 
-#include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 
 namespace vek {
 
@@ -11,7 +11,9 @@ QueuedMonitorSink::QueuedMonitorSink(QObject* context, MonitorSink& target)
 
 void QueuedMonitorSink::Post(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(context_, [fn = std::move(fn)] { RunGuarded(fn); },
+    // Held back while the UI thread waits for a unit, so they keep their
+    // order behind the effects that wait for the UI thread.
+    QMetaObject::invokeMethod(context_, [fn = std::move(fn)] { RunAfterReplyWait(fn); },
                               Qt::QueuedConnection);
 }
 
