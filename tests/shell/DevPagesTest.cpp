@@ -8,6 +8,8 @@
 #include "shell/TPageControl.h"
 #include "support/SelectionDouble.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
