@@ -1,10 +1,12 @@
 // Start-up to the first painted main window with a 1,000-unit tree (ten
 // frequency points of 100 units), beside a bare QMainWindow started the same
-// way in the same run. Each start is a child process of this program, timed
-// from just before it is spawned to the end of its window's first paint, with
-// its peak resident memory read at that moment.
+// way in the same run. Each start is a child process: this program for vek's
+// own start-up steps, vek_startup_bare (Qt Widgets alone) for the bare window.
+// Each is timed from just before it is spawned to the end of its window's
+// first paint, with its peak resident memory read at that moment.
 //
 //   vek_startup_bench [rounds]      offscreen, 9 rounds of each by default
+#include "FirstPaint.h"
 #include "core/Registry.h"
 #include "shell/AppForms.h"
 #include "shell/DevTreeFile.h"
@@ -14,12 +16,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,64 +39,6 @@ constexpr int kFreqPoints = 10;
 constexpr int kUnitsPerPoint = 100;
 constexpr int kUnitKind = 0x75;  // a registered type whose page is built at start
 
-long long MonotonicNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
-}
-
-long PeakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
-
-// Quits the event loop once the window has painted for the first time and
-// prints "<monotonic ns> <peak KiB>" on the pipe the parent reads.
-class FirstPaintProbe : public QObject {
-public:
-    FirstPaintProbe(QWidget& window, int fd) : fd_(fd) { window.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
-            // The children paint in the same pass; report once it is over.
-            QTimer::singleShot(0, this, [this] { Report(); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void Report()
-    {
-        const std::string line = std::to_string(MonotonicNs()) + " " + std::to_string(PeakResidentKiB()) + "\n";
-        (void)!write(fd_, line.data(), line.size());
-        // Tearing down is not start-up: leave at once.
-        std::_Exit(0);
-    }
-
-    int fd_;
-    bool painted_ = false;
-};
-
-int RunBare(int argc, char** argv, int fd)
-{
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.resize(1100, 720);
-    FirstPaintProbe probe(window, fd);
-    window.show();
-    return QApplication::exec();
-}
-
 // The program's own start-up steps over a folder holding an auto sign-in user
 // table and the tree file; only the message loop is the benchmark's.
 int RunVek(int argc, char** argv, int fd, const QString& folder)
@@ -107,10 +47,10 @@ int RunVek(int argc, char** argv, int fd, const QString& folder)
     QDir::setCurrent(folder);
     vek::MemoryRegistryStore store;
     vek::TAppForms forms;
-    std::unique_ptr<FirstPaintProbe> probe;
+    std::unique_ptr<vek::bench::FirstPaintProbe> probe;
     vek::StartUpSteps steps = vek::ProgramStartUpSteps(forms, vek::TProgramEnv{folder, &store});
     steps.RunMessageLoop = [&] {
-        probe = std::make_unique<FirstPaintProbe>(*forms.Form1, fd);
+        probe = std::make_unique<vek::bench::FirstPaintProbe>(*forms.Form1, fd);
         forms.Form1->show();
         return QApplication::exec();
     };
@@ -140,22 +80,24 @@ struct Sample {
     double peakMiB = 0;
 };
 
-// Spawns this program in the given mode; false when the child did not report.
-bool RunChild(const char* self, const char* mode, const QString& folder, Sample& sample)
+// Spawns program with its mode; false when the child did not report.
+bool RunChild(const std::string& program, const char* mode, const QString& folder, Sample& sample)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return false;
     const std::string fdText = std::to_string(fds[1]);
     const std::string folderText = folder.toStdString();
-    std::vector<char*> args{const_cast<char*>(self), const_cast<char*>(mode), const_cast<char*>(fdText.c_str()),
+    std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>(mode), const_cast<char*>(fdText.c_str()),
                             const_cast<char*>(folderText.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // Qt's start-up notes on an offscreen display are not the bench's output.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const long long start = MonotonicNs();
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, args.data(), environ);
+    const long long start = vek::bench::MonotonicNs();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
@@ -189,11 +131,9 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && (std::strcmp(argv[1], "--bare") == 0 || std::strcmp(argv[1], "--vek") == 0)) {
-        const int fd = std::atoi(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--vek") == 0) {
         int qtArgc = 1;
-        return std::strcmp(argv[1], "--bare") == 0 ? RunBare(qtArgc, argv, fd)
-                                                    : RunVek(qtArgc, argv, fd, QString::fromLocal8Bit(argv[3]));
+        return RunVek(qtArgc, argv, std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
 
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
@@ -203,13 +143,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the user table and the tree file\n");
         return 1;
     }
-    const std::string self = QFileInfo(QString::fromLocal8Bit("/proc/self/exe")).canonicalFilePath().toStdString();
+    const QFileInfo self(QString::fromLocal8Bit("/proc/self/exe"));
+    const std::string vekProgram = self.canonicalFilePath().toStdString();
+    const std::string bareProgram = (self.canonicalPath() + "/vek_startup_bare").toStdString();
 
     std::vector<double> bareMs, barePeak, vekMs, vekPeak;
     for (int round = 0; round < rounds; ++round) {
         Sample bare, vek;
-        if (!RunChild(self.c_str(), "--bare", dir.path(), bare) ||
-            !RunChild(self.c_str(), "--vek", dir.path(), vek)) {
+        if (!RunChild(bareProgram, "--bare", dir.path(), bare) ||
+            !RunChild(vekProgram, "--vek", dir.path(), vek)) {
             std::fprintf(stderr, "a child start did not report its first paint\n");
             return 1;
         }
