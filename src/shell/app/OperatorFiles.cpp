@@ -19,8 +19,12 @@ std::optional<std::vector<std::uint8_t>> ReadFileHead(const QString& path, std::
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     std::vector<std::uint8_t> bytes;
-    // Read in pieces up to the limit: the size a file reports is not trusted.
+    // Read in pieces up to the limit: the size a file reports is not trusted,
+    // but it spares the regrowth of the buffer for the usual file.
     constexpr std::size_t kPiece = 64 * 1024;
+    const qint64 reported = file.size();
+    if (reported > 0)
+        bytes.reserve(std::min(maxBytes, static_cast<std::size_t>(reported) + kPiece));
     while (bytes.size() < maxBytes) {
         const std::size_t got = bytes.size();
         bytes.resize(got + std::min(kPiece, maxBytes - got));

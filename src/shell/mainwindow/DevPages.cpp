@@ -52,8 +52,11 @@ void CreateDevPage(const QString& text, TfmDev*& frame, TTabSheet*& page, const 
 {
     TPageControl* pages = host.PageControl1;
     // Hidden while the page is built, so the half-built page never paints.
-    const bool wasHidden = pages->isHidden();
-    pages->hide();
+    // Before the window is shown nothing paints, and showing the control
+    // again would only make Qt polish every page built so far.
+    const bool onScreen = pages->isVisible();
+    if (onScreen)
+        pages->hide();
     page = pages->AddPage(QString(), text);
     try {
         frame = factory(page);
@@ -75,10 +78,12 @@ void CreateDevPage(const QString& text, TfmDev*& frame, TTabSheet*& page, const 
         delete page;  // the frame with it
         page = nullptr;
         frame = nullptr;
-        pages->setVisible(!wasHidden);
+        if (onScreen)
+            pages->show();
         throw;
     }
-    pages->setVisible(!wasHidden);
+    if (onScreen)
+        pages->show();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "shell/mainwindow/TForm1.h"
 
+#include "core/DebugLog.h"
 #include "core/DeviceTypeNames.h"
 #include "core/MessageCatalog.h"
 #include "core/Resources.h"
@@ -25,7 +26,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <stdexcept>
+#include <string>
 
 namespace vek {
 
@@ -33,14 +36,33 @@ namespace {
 
 constexpr int kResFreqPointClass = 123;  // "FreqPoint"
 
+// Time marks of the window's creation on the developer trace (VEK_DEBUG).
+class StartUpMarks {
+public:
+    void Mark(const char* step)
+    {
+        if (!DebugLogEnabled())
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - last_).count();
+        DebugLog(std::string("start-up: ") + step + " " + std::to_string(us / 1000.0) + " ms");
+        last_ = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 }  // namespace
 
 TForm1::TForm1(const TMainWindowEnv& env, QWidget* parent)
     : QMainWindow(parent), env_(env), folder_(env.Folder), settings_(env.Folder, env.Store)
 {
+    StartUpMarks marks;
     setObjectName("Form1");
     resize(1100, 720);
     CreateControls();
+    marks.Mark("controls");
     commands_ = std::make_unique<DeviceCommands>(*this, env.CommandTimings, env.CommandWait);
     tree_.setListener([this](const TreeChange& change) { OnTreeChange(change); });
     SetMainSelection(&selection_);
@@ -65,6 +87,7 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
+    StartUpMarks marks;
     try {
         ReadSettingsAndTree();
         ShowSignedInUser();
@@ -72,9 +95,11 @@ void TForm1::FormCreate()
         ShowMessage("Error", this);
         return;
     }
+    marks.Mark("settings and tree");
     CreateDevicePages();
     PageControl1->HideAllTabs();
     ShowFreqPointPage();
+    marks.Mark("device pages");
 }
 
 void TForm1::ReadSettingsAndTree()

@@ -281,6 +281,7 @@ private:
     void ApplyTreeChange(const TreeChange& change);
     void RebuildTreeItems();
     QTreeWidgetItem* AddTreeItem(DevNodeId id);
+    QTreeWidgetItem* NewTreeItem(DevNodeId id, const DevNodeView& node);
     void UpdateTreeItem(QTreeWidgetItem* item, const DevNodeView& node);
     // An item and its subtree leave the widget; their records went with the
     // model's nodes.

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QTreeWidget>
 
+#include <unordered_map>
+
 namespace vek {
 
 namespace {
@@ -85,14 +87,45 @@ void TForm1::RebuildTreeItems()
         const QSignalBlocker quiet(TreeView1);
         TreeView1->clear();
         items_.clear();
-        for (DevNodeId id : tree_.preorder())
-            AddTreeItem(id);
+        // Each subtree is built before it joins the widget, which then takes
+        // all of them at once: a thousand units load without a thousand
+        // model updates.
+        QList<QTreeWidgetItem*> topLevel;
+        std::unordered_map<DevNodeId, QTreeWidgetItem*> built;
+        for (DevNodeId id : tree_.preorder()) {
+            const auto node = tree_.node(id);
+            if (!node)
+                continue;
+            QTreeWidgetItem* parent = nullptr;
+            if (node->parent != kNoDevNode) {
+                const auto it = built.find(node->parent);
+                if (it == built.end())
+                    continue;
+                parent = it->second;
+            }
+            QTreeWidgetItem* item = NewTreeItem(id, *node);
+            built[id] = item;
+            if (parent)
+                parent->addChild(item);
+            else
+                topLevel.append(item);
+        }
+        TreeView1->addTopLevelItems(topLevel);
+        items_ = std::move(built);
         TreeView1->expandAll();
     }
     if (QTreeWidgetItem* item = ItemOfNode(selected)) {
         const QSignalBlocker quiet(TreeView1);
         TreeView1->setCurrentItem(item);
     }
+}
+
+QTreeWidgetItem* TForm1::NewTreeItem(DevNodeId id, const DevNodeView& node)
+{
+    auto* item = new QTreeWidgetItem;
+    item->setData(0, kNodeIdRole, QVariant::fromValue(id));
+    UpdateTreeItem(item, node);
+    return item;
 }
 
 QTreeWidgetItem* TForm1::AddTreeItem(DevNodeId id)
@@ -118,9 +151,7 @@ QTreeWidgetItem* TForm1::AddTreeItem(DevNodeId id)
         if (ItemOfNode(sibling))
             ++position;
     }
-    auto* item = new QTreeWidgetItem;
-    item->setData(0, kNodeIdRole, QVariant::fromValue(id));
-    UpdateTreeItem(item, *node);
+    QTreeWidgetItem* item = NewTreeItem(id, *node);
     if (parent)
         parent->insertChild(position, item);
     else

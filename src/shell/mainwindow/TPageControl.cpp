@@ -145,18 +145,33 @@ void TPageControl::SyncTabs()
     if (shown)
         active_ = shown;
 
+    // The tab bar is patched, not rebuilt: the main window builds some forty
+    // pages at start-up and every one of them changes the tab list.
+    std::vector<TTabSheet*> wanted;
+    for (TTabSheet* page : pages_) {
+        if (page->TabVisible())
+            wanted.push_back(page);
+    }
     syncing_ = true;
-    while (tabBar_->count() > 0)
-        tabBar_->removeTab(0);
+    std::size_t kept = 0;
+    while (kept < wanted.size() && kept < tabPages_.size() && wanted[kept] == tabPages_[kept])
+        ++kept;
+    while (tabPages_.size() > kept) {
+        tabBar_->removeTab(static_cast<int>(tabPages_.size()) - 1);
+        tabPages_.pop_back();
+    }
     int current = -1;
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        TTabSheet* page = pages_[i];
-        if (!page->TabVisible())
-            continue;
-        const int tab = tabBar_->addTab(page->Caption());
-        tabBar_->setTabData(tab, static_cast<int>(i));
+    for (std::size_t tab = 0; tab < wanted.size(); ++tab) {
+        TTabSheet* page = wanted[tab];
+        const int index = static_cast<int>(tab);
+        if (tab >= kept) {
+            tabBar_->addTab(page->Caption());
+            tabPages_.push_back(page);
+        } else if (tabBar_->tabText(index) != page->Caption()) {
+            tabBar_->setTabText(index, page->Caption());
+        }
         if (page == shown)
-            current = tab;
+            current = index;
     }
     tabBar_->setCurrentIndex(current);
     stack_->setCurrentWidget(shown ? static_cast<QWidget*>(shown) : empty_);
@@ -169,10 +184,10 @@ void TPageControl::SyncTabs()
 
 void TPageControl::OnTabClicked(int tabIndex)
 {
-    if (syncing_ || tabIndex < 0)
+    if (syncing_ || tabIndex < 0 || tabIndex >= static_cast<int>(tabPages_.size()))
         return;
-    TTabSheet* page = Page(tabBar_->tabData(tabIndex).toInt());
-    if (page && page != active_)
+    TTabSheet* page = tabPages_[static_cast<std::size_t>(tabIndex)];
+    if (page != active_)
         SetActivePage(page);
 }
 

@@ -74,6 +74,7 @@ private:
     QStackedWidget* stack_;
     QWidget* empty_;
     std::vector<TTabSheet*> pages_;
+    std::vector<TTabSheet*> tabPages_;  // the page of each tab of the tab bar
     TTabSheet* active_ = nullptr;
     TTabSheet* lastShown_ = nullptr;
     bool syncing_ = false;
