@@ -1,6 +1,6 @@
 // The device tree file over 10,000 nodes (100 frequency points of 99 units):
 // reading it, writing it, and both, as after every edit of the tree.
-#include "shell/DevTreeFile.h"
+#include "shell/tree/DevTreeFile.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

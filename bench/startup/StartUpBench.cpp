@@ -8,11 +8,11 @@
 //   vek_startup_bench [rounds]      offscreen, 9 rounds of each by default
 #include "FirstPaint.h"
 #include "core/Registry.h"
-#include "shell/AppForms.h"
-#include "shell/DevTreeFile.h"
-#include "shell/OperatorFiles.h"
-#include "shell/TForm1.h"
-#include "shell/UserTable.h"
+#include "shell/app/AppForms.h"
+#include "shell/tree/DevTreeFile.h"
+#include "shell/app/OperatorFiles.h"
+#include "shell/mainwindow/TForm1.h"
+#include "shell/users/UserTable.h"
 
 #include <QApplication>
 #include <QDir>
