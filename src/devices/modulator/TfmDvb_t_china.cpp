@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <tuple>
 
 namespace vek {
 
