@@ -72,9 +72,10 @@ TEST_F(DtmbFrameTest, IfAttenuationGoesToTheUnalignedFieldExactly)
     frame.edtIf_electrical_levelExit();
     frame.btnSet->click();
     ASSERT_EQ(sets().size(), 1u);
-    EXPECT_EQ(Bytes(sets()[0].begin() + 15, sets()[0].begin() + 19), B({0x36, 0x01, 0x00, 0x00}));
-    EXPECT_EQ(sets()[0][14], 20) << "the RF attenuation byte before it";
-    EXPECT_EQ(sets()[0][19], 1) << "the flag behind it";
+    const Bytes sent = sets()[0];
+    EXPECT_EQ(Bytes(sent.begin() + 15, sent.begin() + 19), B({0x36, 0x01, 0x00, 0x00}));
+    EXPECT_EQ(sent[14], 20) << "the RF attenuation byte before it";
+    EXPECT_EQ(sent[19], 1) << "the flag behind it";
 }
 
 TEST_F(DtmbFrameTest, SubmitWritesThePresetOverWhatTheUnitHolds)

@@ -95,7 +95,8 @@ TEST_F(DvbTFrameTest, LeavingAnAttenuationEditSnapsItAndSetScalesExactly)
     type(frame.edtIf_electrical_level, "12.9", &TfmDvb_t_euro::edtIf_electrical_levelExit, frame);
     frame.btnSet->click();
     ASSERT_EQ(sets().size(), 1u);
-    EXPECT_EQ(Bytes(sets()[0].begin() + 8, sets()[0].begin() + 12), B({0x78, 0x00, 0x00, 0x00}));
+    const Bytes sent = sets()[0];
+    EXPECT_EQ(Bytes(sent.begin() + 8, sent.begin() + 12), B({0x78, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(DvbTFrameTest, AGetWithoutAnswerChangesNothingAndSaysSo)

@@ -275,7 +275,7 @@ TEST_F(BlockBindingTest, AControlThatDoesNotConvertStopsSetBeforeAnythingIsSent)
         {"decimal text", [](CodecFrame& f) { f.edtScaled->setText("x"); }, "'x' is not a valid floating point value"},
         {"negative into unsigned tenths", [](CodecFrame& f) { f.edtScaled->setText("-1"); }, "'-1' is out of range"},
         {"address", [](CodecFrame& f) { f.edtIp->setText("10.1.2"); }, "'10.1.2' is not a valid IP address"},
-        {"bit field", [](CodecFrame& f) { f.edtNibble->setText("16"); }, "'16' is out of range"},
+        {"bit field", [](CodecFrame& f) { f.edtNibble->setText("16"); }, "'16' is not a valid integer value"},
     };
     answerGet(Captured());
     for (const Case& c : cases) {
