@@ -1,7 +1,5 @@
 #include "core/BlockLayout.h"
 
-#include "core/ByteCursor.h"
-
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -29,42 +27,15 @@ bool Usable(std::size_t blockSize, const FieldLayout& f)
     return IsNumberLayout(f) && FitsBlock(f.offset, f.width, blockSize);
 }
 
+// Usable() has checked that the field lies inside the block.
 std::uint32_t ReadWord(std::span<const std::uint8_t> block, const FieldLayout& f)
 {
-    ByteReader r(block);
-    r.seek(f.offset);
-    const bool big = f.order == ByteOrder::Big;
-    switch (f.width) {
-    case 1: return r.u8();
-    case 2: return big ? r.u16be() : r.u16le();
-    case 3: {
-        if (big)
-            return r.u24be();
-        const std::uint32_t low = r.u16le();
-        return low | std::uint32_t{r.u8()} << 16;
-    }
-    default: return big ? r.u32be() : r.u32le();
-    }
+    return LoadUInt(block.data() + f.offset, f.width, f.order);
 }
 
 void WriteWord(std::span<std::uint8_t> block, const FieldLayout& f, std::uint32_t word)
 {
-    ByteWriter w(block);
-    w.seek(f.offset);
-    const bool big = f.order == ByteOrder::Big;
-    switch (f.width) {
-    case 1: w.u8(static_cast<std::uint8_t>(word)); break;
-    case 2: big ? w.u16be(static_cast<std::uint16_t>(word)) : w.u16le(static_cast<std::uint16_t>(word)); break;
-    case 3:
-        if (big) {
-            w.u24be(word);
-        } else {
-            w.u16le(static_cast<std::uint16_t>(word));
-            w.u8(static_cast<std::uint8_t>(word >> 16));
-        }
-        break;
-    default: big ? w.u32be(word) : w.u32le(word); break;
-    }
+    StoreUInt(block.data() + f.offset, word, f.width, f.order);
 }
 
 }  // namespace

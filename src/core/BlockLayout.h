@@ -9,6 +9,8 @@
 //   WriteField(block, freq, 474000);                               // false: value or place wrong
 //   FieldLayout mode{.offset = 3, .width = 1, .mask = 0x30};       // bits 5-4 of byte 3
 //   FormatScaled(35, 1) == "3.5";  FormatScaled(310, 1) == "31"
+#include "core/ByteCursor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,12 +21,10 @@
 
 namespace vek {
 
-enum class ByteOrder : std::uint8_t { Little, Big };
-
 struct FieldLayout {
     std::size_t offset = 0;
     std::size_t width = 1;  // 1 to 4 for numbers
-    ByteOrder order = ByteOrder::Little;
+    ByteOrder order = ByteOrder::LittleEndian;
     bool isSigned = false;
     // The bits of the stored word that the field owns, shifted down to bit 0
     // on reading; 0: the whole word. Other bits keep what the block held.

@@ -65,8 +65,8 @@ struct BoundField {
     std::uint8_t fill = 0;   // Constant, Text
 
     BoundField& Signed() { at.isSigned = true; return *this; }
-    BoundField& Big() { order = ByteOrder::Big; return *this; }
-    BoundField& Little() { order = ByteOrder::Little; return *this; }
+    BoundField& Big() { order = ByteOrder::BigEndian; return *this; }
+    BoundField& Little() { order = ByteOrder::LittleEndian; return *this; }
     BoundField& Mask(std::uint32_t bits) { at.mask = bits; return *this; }
 };
 
@@ -92,7 +92,7 @@ struct BlockExchange {
     std::vector<std::uint8_t> getRequest;  // sent alone; the reply echoes it, then the block
     std::vector<std::uint8_t> setHeader;   // sent before the block; the reply echoes it
     std::size_t blockSize = 0;
-    ByteOrder order = ByteOrder::Little;
+    ByteOrder order = ByteOrder::LittleEndian;
     Port getPort = Port::SelectedUnit;
     Port setPort = Port::SelectedUnit;
     int getTimeoutMs = 1000;

@@ -5,8 +5,8 @@
 // hexadecimal digits, and editable in place.
 //
 //   ItemListModel pids({.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 4, .maxItems = 64},
-//                      {{"Old PID", {.offset = 0, .width = 2, .order = ByteOrder::Big}, ItemColumn::Hex},
-//                       {"New PID", {.offset = 2, .width = 2, .order = ByteOrder::Big}, ItemColumn::Hex}});
+//                      {{"Old PID", {.offset = 0, .width = 2, .order = ByteOrder::BigEndian}, ItemColumn::Hex},
+//                       {"New PID", {.offset = 2, .width = 2, .order = ByteOrder::BigEndian}, ItemColumn::Hex}});
 //   view->setModel(&pids);
 //   if (!pids.Load(replyPayload)) ...   // refused: a count beyond the list or the reply
 //   const std::vector<std::uint8_t> bytes = pids.Encode();

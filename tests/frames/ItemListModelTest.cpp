@@ -12,8 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 ItemListModel PidMap()
 {
     return ItemListModel({.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 4, .maxItems = 2},
-                         {{"Old PID", {.offset = 0, .width = 2, .order = ByteOrder::Big}, ItemColumn::Hex},
-                          {"New PID", {.offset = 2, .width = 2, .order = ByteOrder::Big}, ItemColumn::Decimal}});
+                         {{"Old PID", {.offset = 0, .width = 2, .order = ByteOrder::BigEndian}, ItemColumn::Hex},
+                          {"New PID", {.offset = 2, .width = 2, .order = ByteOrder::BigEndian}, ItemColumn::Decimal}});
 }
 
 }  // namespace
