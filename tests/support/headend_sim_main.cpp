@@ -43,6 +43,8 @@ int main(int argc, char** argv)
     profiles.push_back(qam);
     profiles.push_back(HeadEndUnit::FirstGeneration(12));
     profiles.push_back(HeadEndUnit::FirstGeneration(8));
+    profiles.push_back(HeadEndUnit::DvbTModulator());
+    profiles.push_back(HeadEndUnit::DtmbModulator());
 
     std::vector<std::unique_ptr<HeadEndUnit>> units;
     int host = 11;
