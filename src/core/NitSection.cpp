@@ -104,7 +104,8 @@ void WriteDescriptorLoop(ByteWriter& w, std::span<std::uint8_t> out, const std::
         PatchLength(out, lengthAt, w.pos() - lengthAt - 2);
 }
 
-double BcdScaled(std::uint32_t bcd, int digits, double unit) { return double(FromBcd(bcd, digits)) * unit; }
+// Divided rather than multiplied by the unit: 4740000 / 10^4 is exactly 474.
+double BcdScaled(std::uint32_t bcd, int digits, double divisor) { return double(FromBcd(bcd, digits)) / divisor; }
 
 NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> data)
 {
@@ -117,24 +118,24 @@ NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> da
     } else if (tag == kSatelliteDeliveryTag && data.size() >= 11) {
         d.kind = NitDescriptor::Kind::Satellite;
         NitSatelliteDelivery& s = d.satellite;
-        s.frequency = BcdScaled(r.u32be(), 8, 1e-5);
-        s.orbitalPosition = BcdScaled(r.u16be(), 4, 0.1);
+        s.frequency = BcdScaled(r.u32be(), 8, 1e5);
+        s.orbitalPosition = BcdScaled(r.u16be(), 4, 10);
         const std::uint8_t flags = r.u8();
         s.westEastFlag = flags >> 7;
         s.polarization = (flags >> 5) & 0x03;
         s.modulation = flags & 0x1F;
         const std::uint32_t rate = r.u32be();
-        s.symbolRate = BcdScaled(rate >> 4, 7, 1e-4);
+        s.symbolRate = BcdScaled(rate >> 4, 7, 1e4);
         s.fecInner = rate & 0x0F;
     } else if (tag == kCableDeliveryTag && data.size() >= 11) {
         d.kind = NitDescriptor::Kind::Cable;
         NitCableDelivery& c = d.cable;
-        c.frequency = BcdScaled(r.u32be(), 8, 1e-4);
+        c.frequency = BcdScaled(r.u32be(), 8, 1e4);
         r.u8();
         c.fecOuter = r.u8() & 0x0F;
         c.modulation = r.u8();
         const std::uint32_t rate = r.u32be();
-        c.symbolRate = BcdScaled(rate >> 4, 7, 1e-4);
+        c.symbolRate = BcdScaled(rate >> 4, 7, 1e4);
         c.fecInner = rate & 0x0F;
     } else {
         // Delivery descriptors too short for their fields are kept as they came.
