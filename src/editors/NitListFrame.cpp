@@ -220,7 +220,7 @@ int TNitListFrame::BuildNitSection(std::span<std::uint8_t> out)
     table.version = NextVersion();
     const int length = BuildNitListSection(table, out);
     if (length < 0)
-        throw ConvertError(CatalogText(MsgId::NitTooLong));
+        throw ConvertError(NitMessage(NitText::TooLong));
     return length;
 }
 
@@ -242,7 +242,7 @@ bool TNitListFrame::SectionFits(std::size_t rows, const std::string& name, std::
     const int privateLength = tag != 0 ? int(data.size() + 1) / 2 : -1;
     if (NitListSectionSize(std::min<std::size_t>(name.size(), 255), privateLength, rows) <= kNitSectionBuffer)
         return true;
-    ShowMessage(CatalogText(MsgId::NitSectionFull), this);
+    ShowMessage(NitMessage(NitText::SectionFull), this);
     return false;
 }
 
@@ -390,7 +390,7 @@ void TNitListFrame::btnReadClick()
     }
     const auto data = ReadNitFile(bytes, withSatellite_);
     if (!data) {
-        ShowMessage(CatalogText(MsgId::NitFileDamaged), this);
+        ShowMessage(NitMessage(NitText::FileDamaged), this);
         return;
     }
     // The rows are appended to those listed; all of them must still fit.

@@ -541,7 +541,7 @@ void TfmNitTree::btnGetClick()
         sections.push_back(std::move(section));
     }
     if (!ok) {
-        ShowMessage(CatalogText(MsgId::GetNitFail), this);
+        ShowMessage(NitMessage(NitText::GetNitFail), this);
         return;
     }
     tree_->Clear();
@@ -579,7 +579,7 @@ void TfmNitTree::btnSetClick()
             continue;
         auto bytes = SerialiseNitSection(tree_->SectionOf(node));
         if (!bytes) {
-            ShowMessage(CatalogText(MsgId::NitTooLong), this);
+            ShowMessage(NitMessage(NitText::TooLong), this);
             return;
         }
         sections.push_back(std::move(*bytes));
@@ -587,7 +587,7 @@ void TfmNitTree::btnSetClick()
     const std::vector<std::uint8_t> packets = NitSectionsToTsPackets(sections);
     const std::size_t count = packets.size() / kSetChunk + 1;
     if (count > 255) {
-        ShowMessage(CatalogText(MsgId::NitTooLong), this);
+        ShowMessage(NitMessage(NitText::TooLong), this);
         return;
     }
     CUdpSocket socket;

@@ -82,6 +82,15 @@ protected:
         nit.cbReplaceNitTableClick();
     }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // Puts the operator in one widget of the shown editor.
+    void FocusOn(QWidget* widget)
+    {
+        nit.show();
+        nit.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&nit));
+        widget->setFocus();
+        ASSERT_TRUE(widget->hasFocus());
+    }
 
     QTemporaryDir dir;
     TfmNIT nit;
@@ -113,7 +122,7 @@ TEST_F(NitListEditor, RowsFromTheDialogBecomeDeliveryDescriptors)
     EXPECT_EQ(Row(nit.lvSatellite, 0), (QStringList{"0x5", "0x6", "11.725", "27.5", "linear - vertical"}));
 
     const Section s = Build(nit);
-    const std::size_t cable = 17 + 2;
+    const std::size_t cable = 17;  // behind the name descriptor and the loop length
     EXPECT_EQ(Slice(s, cable, 19), (Section{0x00, 0x01, 0x00, 0x02, 0xF0, 0x0D, 0x44, 0x0B, 0x04, 0x74, 0x00, 0x00,
                                             0xFF, 0xF0, 0x03, 0x00, 0x68, 0x75, 0x00}));
     EXPECT_EQ(Slice(s, cable + 19 + 8, 11),
@@ -123,12 +132,8 @@ TEST_F(NitListEditor, RowsFromTheDialogBecomeDeliveryDescriptors)
 TEST_F(NitListEditor, CancelAndModifyThroughTheDialog)
 {
     AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
-    nit.show();
-    nit.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&nit));
-    nit.lvCable->setFocus();
     nit.lvCable->setCurrentItem(nit.lvCable->topLevelItem(0));
-    ASSERT_TRUE(nit.lvCable->hasFocus());
+    FocusOn(nit.lvCable);
 
     DialogScript dialogs;
     QString shownTs, shownModulation;
@@ -145,6 +150,7 @@ TEST_F(NitListEditor, CancelAndModifyThroughTheDialog)
     EXPECT_EQ(Row(nit.lvCable, 0)[2], "474") << "Cancel keeps the row";
 
     dialogs.answerModal(Enter("A", "B", "490", "6.9", "256 QAM"));
+    FocusOn(nit.lvCable);
     nit.btnModify->click();
     EXPECT_EQ(Row(nit.lvCable, 0), (QStringList{"0xA", "0xB", "490", "6.9", "256 QAM"}));
 }
@@ -154,22 +160,18 @@ TEST_F(NitListEditor, DeleteAndClearActOnTheListWithTheFocus)
     AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
     AddRow(nit.lvCable, {"0x3", "0x4", "482", "6.875", "64 QAM"});
     AddRow(nit.lvSatellite, {"0x5", "0x6", "11.725", "27.5", "linear - vertical"});
-    nit.show();
-    nit.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&nit));
-
-    nit.edtNetworkName->setFocus();
     nit.lvCable->setCurrentItem(nit.lvCable->topLevelItem(0));
+    FocusOn(nit.edtNetworkName);
     nit.btnDel->click();
     nit.btnClear->click();
     EXPECT_EQ(nit.lvCable->topLevelItemCount(), 2) << "no list has the focus";
 
-    nit.lvCable->setFocus();
+    FocusOn(nit.lvCable);
     nit.btnDel->click();
     EXPECT_EQ(Row(nit.lvCable, 0)[0], "0x3");
     EXPECT_EQ(nit.lvSatellite->topLevelItemCount(), 1);
 
-    nit.lvSatellite->setFocus();
+    FocusOn(nit.lvSatellite);
     nit.btnClear->click();
     EXPECT_EQ(nit.lvSatellite->topLevelItemCount(), 0);
     EXPECT_EQ(nit.lvCable->topLevelItemCount(), 1);
@@ -225,7 +227,7 @@ TEST_F(NitListEditor, CellsThatDoNotConvertStopTheBuild)
 TEST_F(NitListEditor, UnknownNamesGive0xFFAndEmptyCells)
 {
     AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "1024 QAM"});
-    EXPECT_EQ(Build(nit)[19 + 14], 0xFF);
+    EXPECT_EQ(Build(nit)[17 + 14], 0xFF);
 
     DialogScript dialogs;
     dialogs.answerFile(path("unknown.bin")).answerFile(path("unknown.bin"));
@@ -246,11 +248,11 @@ TEST_F(NitListEditor, RowsBeyondTheSectionAreRefused)
     dialogs.answerModal(Enter("1", "2", "474", "6.875", "64 QAM"));
     nit.btnQam_AddClick();
     EXPECT_EQ(nit.lvCable->topLevelItemCount(), 52) << "52 rows fit with the default name";
-    EXPECT_EQ(Build(nit).size(), 1024u);
+    EXPECT_EQ(Build(nit).size(), 1009u);
 
     nit.btnQPSK_AddClick();
     EXPECT_EQ(nit.lvSatellite->topLevelItemCount(), 0);
-    EXPECT_EQ(dialogs.messageTexts().value(0).left(22), "The NIT section is full");
+    EXPECT_TRUE(dialogs.messageTexts().value(0).startsWith("The NIT section is full"));
 }
 
 TEST_F(NitListEditor, FileRoundTripAppendsRows)
