@@ -50,7 +50,6 @@ constexpr std::size_t kSetChunk = 1000;
 const char* const kNetworkIdFormat = "network_id: 0x%4.4X";
 const char* const kStreamFormat = "transport_stream_id: 0x%4.4X";
 const char* const kOriginalIdFormat = "orignal_network_id: 0x%4.4X";
-const char* const kHexByteFormat = "%s: 0x%2.2X";
 
 template <class W>
 W* Named(W* widget, const char* name)
@@ -60,10 +59,6 @@ W* Named(W* widget, const char* name)
 }
 
 bool IsDescriptorKind(int tag) { return tag >= 0 && tag <= 255; }
-bool IsOtherDescriptor(const TTagTreeNode* node)
-{
-    return node && IsDescriptorKind(node->tag) && NodeRecord<OtherBlock>(node);
-}
 
 QString Formatted(const char* format, unsigned value) { return QString::asprintf(format, value); }
 
