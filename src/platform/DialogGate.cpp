@@ -1,5 +1,7 @@
 #include "platform/DialogGate.h"
 
+#include "platform/UiThread.h"
+
 #include <QApplication>
 #include <QFileDialog>
 
@@ -22,6 +24,7 @@ QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
 
 QMessageBox::StandardButton ShowMessageBox(const MessageRequest& request, QWidget* parent)
 {
+    VEK_ASSERT_UI_THREAD("ShowMessageBox");
     MessageRequest filled = request;
     if (filled.title.isEmpty())
         filled.title = ApplicationTitle();
@@ -43,6 +46,7 @@ void ShowErrorMessage(const QString& text, QWidget* parent)
 
 int RunModal(QDialog& dialog)
 {
+    VEK_ASSERT_UI_THREAD("RunModal");
     if (!g_answerer)
         return dialog.exec();
     dialog.setResult(0);
@@ -55,6 +59,7 @@ int RunModal(QDialog& dialog)
 
 QString RunFileDialog(const FileDialogRequest& request, QWidget* parent)
 {
+    VEK_ASSERT_UI_THREAD("RunFileDialog");
     if (g_answerer)
         return g_answerer->answerFile(request);
     QFileDialog dialog(DefaultParent(parent), request.title, request.directory, request.filter);
