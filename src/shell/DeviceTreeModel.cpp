@@ -37,11 +37,8 @@ DevNodeId DeviceTreeModel::appendLocked(DevNodeId parent, const DevNodeRecord& r
 {
     if (record.kind == DevNodeRecord::kEndOfList)
         return kNoDevNode;
-    if (parent != kNoDevNode) {
-        const auto it = nodes_.find(parent);
-        if (it == nodes_.end() || !it->second.record.isFreqPoint() || record.isFreqPoint())
-            return kNoDevNode;
-    }
+    if (parent != kNoDevNode && (!nodes_.contains(parent) || depthLocked(parent) + 1 >= kMaxDepth))
+        return kNoDevNode;
     const DevNodeId id = NewNodeId();
     Node node;
     node.parent = parent;
@@ -73,11 +70,19 @@ DevNodeId DeviceTreeModel::addFreqPoint(const std::string& name)
     return append(kNoDevNode, DevNodeRecord::FreqPoint(name), kImageFreqPoint);
 }
 
-bool DeviceTreeModel::canHoldUnits(DevNodeId id) const
+std::size_t DeviceTreeModel::depthLocked(DevNodeId id) const
+{
+    std::size_t depth = 0;
+    for (auto it = nodes_.find(id); it != nodes_.end() && it->second.parent != kNoDevNode;
+         it = nodes_.find(it->second.parent))
+        ++depth;
+    return depth;
+}
+
+std::size_t DeviceTreeModel::depth(DevNodeId id) const
 {
     std::lock_guard lock(mutex_);
-    const auto it = nodes_.find(id);
-    return it != nodes_.end() && it->second.record.isFreqPoint();
+    return depthLocked(id);
 }
 
 DeviceTreeModel::AddResult DeviceTreeModel::addUnit(DevNodeId parent, std::uint8_t kind,
@@ -91,12 +96,11 @@ DeviceTreeModel::AddResult DeviceTreeModel::addUnit(DevNodeId parent, std::uint8
     AddResult result;
     {
         std::lock_guard lock(mutex_);
-        const auto it = nodes_.find(parent);
-        if (it == nodes_.end())
+        if (!nodes_.contains(parent))
             return {TreeEditResult::NoSuchNode, kNoDevNode};
-        if (!it->second.record.isFreqPoint())
-            return {TreeEditResult::HoldsNoUnits, kNoDevNode};
         result.id = appendLocked(parent, DevNodeRecord::Unit(kind, name, ip, port), kImageOffline);
+        if (result.id == kNoDevNode)
+            return {TreeEditResult::TooDeep, kNoDevNode};
     }
     notify({TreeChange::Type::Added, result.id});
     return result;

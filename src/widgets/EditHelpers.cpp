@@ -135,6 +135,12 @@ private:
 
 }  // namespace
 
+void SetEditTextWithin(QLineEdit* edit, const QString& text, int limit)
+{
+    edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
 void ConnectExit(QWidget* widget, std::function<void()> handler)
 {
     new ExitWatcher(widget, std::move(handler));
