@@ -1,6 +1,7 @@
 #include "shell/TForm1.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/DialogGate.h"
 #include "shell/AppForms.h"
 #include "shell/DevTreeFile.h"
 #include "shell/EquipmentDialogs.h"

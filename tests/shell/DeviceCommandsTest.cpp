@@ -137,7 +137,7 @@ TEST_F(DeviceCommandsTest, RemoteLoadRereadsThePageOnlyAfterAReply)
         EXPECT_EQ(host.hookList(), c.hooks);
         EXPECT_EQ(waits, c.waits);
     }
-    EXPECT_EQ(dialogs.messageTexts(), QStringList(2, "Operation failed")) << "each unanswered load is told";
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Operation failed", "Operation failed"})) << "each unanswered load is told";
     // A reply longer than 2 bytes does not count.
     Reset();
     dev.replyTo(B({0x47, 0x0A}), B({0x47, 0x0A, 0x00}));
