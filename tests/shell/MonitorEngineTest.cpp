@@ -338,8 +338,9 @@ TEST_F(MonitorEngineTest, FirstGenerationUnitGetsItsSecondChanceAfterTheWait)
     unit.SetSilent(false);
     for (int i = 0; i < 3 && Engine().PendingRetries() > 0; ++i) {
         EXPECT_TRUE(Engine().PauseAfterPass());
-        if (Engine().PendingRetries() > 0)
+        if (Engine().PendingRetries() > 0) {
             EXPECT_EQ(Pass(), Texts{}) << "a unit waiting for its second probe is not probed again";
+        }
     }
     EXPECT_EQ(Engine().PendingRetries(), 0u);
     EXPECT_EQ(CountRequests(unit.device(), probe), 2u);
