@@ -154,12 +154,20 @@ DevNodeId DeviceTreeModel::remove(DevNodeId id)
         else if (pos != siblings.begin())
             next = *(pos - 1);
         bool selectionGoes = selected_ == id;
-        for (DevNodeId child : it->second.children) {
-            selectionGoes = selectionGoes || selected_ == child;
-            nodes_.erase(child);
-        }
+        // The whole subtree goes: a unit may hold units.
+        std::vector<DevNodeId> doomed = it->second.children;
         siblings.erase(pos);
         nodes_.erase(it);
+        while (!doomed.empty()) {
+            const DevNodeId child = doomed.back();
+            doomed.pop_back();
+            const auto c = nodes_.find(child);
+            if (c == nodes_.end())
+                continue;
+            selectionGoes = selectionGoes || selected_ == child;
+            doomed.insert(doomed.end(), c->second.children.begin(), c->second.children.end());
+            nodes_.erase(c);
+        }
         if (selectionGoes)
             selected_ = next;
     }
@@ -235,13 +243,17 @@ std::vector<DevNodeId> DeviceTreeModel::children(DevNodeId id) const
 
 std::vector<DevNodeId> DeviceTreeModel::preorderLocked() const
 {
-    // Units hold nothing, so two levels are the whole tree.
+    // Any node may hold nodes: a parent, then each child's whole subtree in
+    // order. An explicit stack, so a deep tree costs no call depth.
     std::vector<DevNodeId> order;
     order.reserve(nodes_.size());
-    for (DevNodeId top : topLevel_) {
-        order.push_back(top);
-        const std::vector<DevNodeId>& kids = nodes_.at(top).children;
-        order.insert(order.end(), kids.begin(), kids.end());
+    std::vector<DevNodeId> pending(topLevel_.rbegin(), topLevel_.rend());
+    while (!pending.empty()) {
+        const DevNodeId id = pending.back();
+        pending.pop_back();
+        order.push_back(id);
+        const std::vector<DevNodeId>& kids = nodes_.at(id).children;
+        pending.insert(pending.end(), kids.rbegin(), kids.rend());
     }
     return order;
 }

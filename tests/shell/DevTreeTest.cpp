@@ -405,6 +405,22 @@ TEST(DeviceTreeModel, DeleteSelectsANeighbour)
     EXPECT_EQ(tree.remove(tops[0]), kNoDevNode);  // already gone
 }
 
+TEST(DeviceTreeModel, DeleteTakesTheWholeNestedSubtree)
+{
+    DeviceTreeModel tree;
+    const DevNodeId p = tree.addFreqPoint("P");
+    const DevNodeId u = tree.addUnit(p, 1, "u", "10.0.0.1", 1000).id;
+    const DevNodeId v = tree.addUnit(u, 3, "v", "10.0.0.2", 2000).id;
+    const DevNodeId w = tree.addUnit(v, 5, "w", "10.0.0.3", 3000).id;
+    const DevNodeId q = tree.addFreqPoint("Q");
+    ASSERT_TRUE(tree.select(w));
+    EXPECT_EQ(tree.remove(u), kNoDevNode);
+    EXPECT_EQ(tree.size(), 2u) << "no grandchild left behind";
+    EXPECT_FALSE(tree.node(w));
+    EXPECT_EQ(tree.selected(), kNoDevNode);  // the selection went with the subtree
+    EXPECT_EQ(tree.preorder(), (std::vector<DevNodeId>{p, q}));
+}
+
 TEST(DeviceTreeModel, MonitorUpdatesReachOnlyLiveNodes)
 {
     DeviceTreeModel tree;
