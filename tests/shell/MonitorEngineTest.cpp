@@ -352,10 +352,14 @@ TEST_F(MonitorEngineTest, FirstGenerationUnitGetsItsSecondChanceAfterTheWait)
     unit.device().clearReceived();
     sleeper.ClearWaits();
     EXPECT_EQ(Pass(), Texts{});
-    while (Engine().PendingRetries() > 0) {
+    // The second probe may go out in a pass or in the pause after it; the count
+    // is taken when it has been judged, before a later pass asks again.
+    for (int i = 0; i < 3 && Engine().PendingRetries() > 0; ++i) {
         ASSERT_TRUE(Engine().PauseAfterPass());
-        Pass();
+        if (Engine().PendingRetries() > 0)
+            Pass();
     }
+    EXPECT_EQ(Engine().PendingRetries(), 0u);
     EXPECT_EQ(sink.Texts().back(), "Offline");
     EXPECT_EQ(CountRequests(unit.device(), probe), 2u);
     EXPECT_EQ(ImageOf(id), kImageOffline);
@@ -618,8 +622,17 @@ TEST_F(MonitorEngineTest, BuiltInFramesAndFirstGenerationNoticesFollowTheirUnits
     Pass();
     EXPECT_EQ(sink.Count("frame 16 off"), 1);
     EXPECT_EQ(sink.Count("frame 10 off"), 1);
-    EXPECT_EQ(sink.Count("notice 4 off"), 1);
     EXPECT_EQ(sink.Count("frame 17 on"), 2) << "told on every pass";
+    // The first-generation unit is judged only by its second probe, after the wait.
+    EXPECT_EQ(sink.Count("notice 4 off"), 0);
+    ASSERT_EQ(Engine().PendingRetries(), 1u);
+    for (int i = 0; i < 3 && Engine().PendingRetries() > 0; ++i) {
+        ASSERT_TRUE(Engine().PauseAfterPass());
+        if (Engine().PendingRetries() > 0)
+            Pass();
+    }
+    EXPECT_EQ(Engine().PendingRetries(), 0u);
+    EXPECT_EQ(sink.Count("notice 4 off"), 1);
 }
 
 TEST_F(MonitorEngineTest, PassWaitsAfterEachNodeWhileANodeIsBeingDeleted)
