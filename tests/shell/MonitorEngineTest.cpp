@@ -635,6 +635,20 @@ TEST_F(MonitorEngineTest, BuiltInFramesAndFirstGenerationNoticesFollowTheirUnits
     EXPECT_EQ(sink.Count("notice 4 off"), 1);
 }
 
+TEST_F(MonitorEngineTest, UnitsNestedBelowUnitsAreWatchedToo)
+{
+    HeadEndUnit outer(HeadEndUnit::Newer(0x86));
+    HeadEndUnit inner(HeadEndUnit::Newer(0x86), "127.0.0.3");
+    HeadEndUnit deepest(HeadEndUnit::Newer(0x86), "127.0.0.4");
+    const DevNodeId outerId = AddUnit(outer, 0x86);
+    const DevNodeId innerId = tree.addUnit(outerId, 0x86, "inner", inner.ip(), inner.port()).id;
+    const DevNodeId deepestId = tree.addUnit(innerId, 0x86, "deepest", deepest.ip(), deepest.port()).id;
+    ASSERT_NE(deepestId, kNoDevNode);
+    EXPECT_EQ(Pass(), (Texts{"Online", "Online", "Online"}));
+    EXPECT_EQ(ImageOf(innerId), kImageOnline);
+    EXPECT_EQ(ImageOf(deepestId), kImageOnline);
+}
+
 TEST_F(MonitorEngineTest, PassWaitsAfterEachNodeWhileANodeIsBeingDeleted)
 {
     tree.addFreqPoint("474 MHz");
