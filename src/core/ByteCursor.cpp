@@ -5,6 +5,24 @@
 
 namespace vek {
 
+void StoreUInt(std::uint8_t* p, std::uint32_t v, std::size_t width, ByteOrder order)
+{
+    for (std::size_t i = 0; i < width; ++i) {
+        const std::size_t shift = 8 * (order == ByteOrder::BigEndian ? width - 1 - i : i);
+        p[i] = static_cast<std::uint8_t>(v >> shift);
+    }
+}
+
+std::uint32_t LoadUInt(const std::uint8_t* p, std::size_t width, ByteOrder order)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        const std::uint8_t b = p[order == ByteOrder::BigEndian ? i : width - 1 - i];
+        v = v << 8 | b;
+    }
+    return v;
+}
+
 const std::uint8_t* ByteReader::take(std::size_t n)
 {
     if (!has(n)) {
@@ -36,39 +54,17 @@ std::uint8_t ByteReader::u8()
     return p ? p[0] : 0;
 }
 
-std::uint16_t ByteReader::u16be()
+std::uint32_t ByteReader::uint(std::size_t width, ByteOrder order)
 {
-    const std::uint8_t* p = take(2);
-    return p ? static_cast<std::uint16_t>(p[0] << 8 | p[1]) : 0;
+    const std::uint8_t* p = take(width);
+    return p ? LoadUInt(p, width, order) : 0;
 }
 
-std::uint16_t ByteReader::u16le()
-{
-    const std::uint8_t* p = take(2);
-    return p ? static_cast<std::uint16_t>(p[1] << 8 | p[0]) : 0;
-}
-
-std::uint32_t ByteReader::u24be()
-{
-    const std::uint8_t* p = take(3);
-    return p ? (std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]) : 0;
-}
-
-std::uint32_t ByteReader::u32be()
-{
-    const std::uint8_t* p = take(4);
-    return p ? (std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
-                std::uint32_t(p[2]) << 8 | p[3])
-             : 0;
-}
-
-std::uint32_t ByteReader::u32le()
-{
-    const std::uint8_t* p = take(4);
-    return p ? (std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 |
-                std::uint32_t(p[1]) << 8 | p[0])
-             : 0;
-}
+std::uint16_t ByteReader::u16be() { return static_cast<std::uint16_t>(uint(2, ByteOrder::BigEndian)); }
+std::uint16_t ByteReader::u16le() { return static_cast<std::uint16_t>(uint(2, ByteOrder::LittleEndian)); }
+std::uint32_t ByteReader::u24be() { return uint(3, ByteOrder::BigEndian); }
+std::uint32_t ByteReader::u32be() { return uint(4, ByteOrder::BigEndian); }
+std::uint32_t ByteReader::u32le() { return uint(4, ByteOrder::LittleEndian); }
 
 bool ByteReader::bytes(void* out, std::size_t n)
 {
@@ -141,60 +137,19 @@ bool ByteWriter::u8(std::uint8_t v)
     return p != nullptr;
 }
 
-bool ByteWriter::u16be(std::uint16_t v)
+bool ByteWriter::uint(std::uint32_t v, std::size_t width, ByteOrder order)
 {
-    std::uint8_t* p = take(2);
-    if (p) {
-        p[0] = std::uint8_t(v >> 8);
-        p[1] = std::uint8_t(v);
-    }
+    std::uint8_t* p = take(width);
+    if (p)
+        StoreUInt(p, v, width, order);
     return p != nullptr;
 }
 
-bool ByteWriter::u16le(std::uint16_t v)
-{
-    std::uint8_t* p = take(2);
-    if (p) {
-        p[0] = std::uint8_t(v);
-        p[1] = std::uint8_t(v >> 8);
-    }
-    return p != nullptr;
-}
-
-bool ByteWriter::u24be(std::uint32_t v)
-{
-    std::uint8_t* p = take(3);
-    if (p) {
-        p[0] = std::uint8_t(v >> 16);
-        p[1] = std::uint8_t(v >> 8);
-        p[2] = std::uint8_t(v);
-    }
-    return p != nullptr;
-}
-
-bool ByteWriter::u32be(std::uint32_t v)
-{
-    std::uint8_t* p = take(4);
-    if (p) {
-        p[0] = std::uint8_t(v >> 24);
-        p[1] = std::uint8_t(v >> 16);
-        p[2] = std::uint8_t(v >> 8);
-        p[3] = std::uint8_t(v);
-    }
-    return p != nullptr;
-}
-
-bool ByteWriter::u32le(std::uint32_t v)
-{
-    std::uint8_t* p = take(4);
-    if (p) {
-        p[0] = std::uint8_t(v);
-        p[1] = std::uint8_t(v >> 8);
-        p[2] = std::uint8_t(v >> 16);
-        p[3] = std::uint8_t(v >> 24);
-    }
-    return p != nullptr;
-}
+bool ByteWriter::u16be(std::uint16_t v) { return uint(v, 2, ByteOrder::BigEndian); }
+bool ByteWriter::u16le(std::uint16_t v) { return uint(v, 2, ByteOrder::LittleEndian); }
+bool ByteWriter::u24be(std::uint32_t v) { return uint(v, 3, ByteOrder::BigEndian); }
+bool ByteWriter::u32be(std::uint32_t v) { return uint(v, 4, ByteOrder::BigEndian); }
+bool ByteWriter::u32le(std::uint32_t v) { return uint(v, 4, ByteOrder::LittleEndian); }
 
 bool ByteWriter::bytes(const void* src, std::size_t n)
 {
@@ -223,28 +178,11 @@ bool ByteWriter::fixedText(const std::string& text, std::size_t n)
     return true;
 }
 
-void ByteBuilder::u16be(std::uint16_t v)
+void ByteBuilder::uint(std::uint32_t v, std::size_t width, ByteOrder order)
 {
-    u8(std::uint8_t(v >> 8));
-    u8(std::uint8_t(v));
-}
-
-void ByteBuilder::u16le(std::uint16_t v)
-{
-    u8(std::uint8_t(v));
-    u8(std::uint8_t(v >> 8));
-}
-
-void ByteBuilder::u32be(std::uint32_t v)
-{
-    u16be(std::uint16_t(v >> 16));
-    u16be(std::uint16_t(v));
-}
-
-void ByteBuilder::u32le(std::uint32_t v)
-{
-    u16le(std::uint16_t(v));
-    u16le(std::uint16_t(v >> 16));
+    const std::size_t at = buf_.size();
+    buf_.resize(at + width);
+    StoreUInt(buf_.data() + at, v, width, order);
 }
 
 void ByteBuilder::bytes(const void* src, std::size_t n)

@@ -11,6 +11,16 @@
 
 namespace vek {
 
+// Bytes received from a unit or read from a file, as the decoders take them.
+using ReplyBytes = std::span<const std::uint8_t>;
+
+enum class ByteOrder { BigEndian, LittleEndian };
+
+// The one place that lays a number out in bytes: the low `width` bytes of v
+// (1 to 4) at p, most significant first for BigEndian.
+void StoreUInt(std::uint8_t* p, std::uint32_t v, std::size_t width, ByteOrder order);
+std::uint32_t LoadUInt(const std::uint8_t* p, std::size_t width, ByteOrder order);
+
 class ByteReader {
 public:
     ByteReader() = default;
@@ -30,6 +40,8 @@ public:
     bool skip(std::size_t n);
 
     std::uint8_t u8();
+    // A number of width bytes; 0 (and the reader bad) past the end.
+    std::uint32_t uint(std::size_t width, ByteOrder order);
     std::uint16_t u16be();
     std::uint16_t u16le();
     std::uint32_t u24be();
@@ -69,6 +81,7 @@ public:
     bool skip(std::size_t n);  // leaves the skipped bytes as they are
 
     bool u8(std::uint8_t v);
+    bool uint(std::uint32_t v, std::size_t width, ByteOrder order);
     bool u16be(std::uint16_t v);
     bool u16le(std::uint16_t v);
     bool u24be(std::uint32_t v);
@@ -93,10 +106,11 @@ private:
 class ByteBuilder {
 public:
     void u8(std::uint8_t v) { buf_.push_back(v); }
-    void u16be(std::uint16_t v);
-    void u16le(std::uint16_t v);
-    void u32be(std::uint32_t v);
-    void u32le(std::uint32_t v);
+    void uint(std::uint32_t v, std::size_t width, ByteOrder order);
+    void u16be(std::uint16_t v) { uint(v, 2, ByteOrder::BigEndian); }
+    void u16le(std::uint16_t v) { uint(v, 2, ByteOrder::LittleEndian); }
+    void u32be(std::uint32_t v) { uint(v, 4, ByteOrder::BigEndian); }
+    void u32le(std::uint32_t v) { uint(v, 4, ByteOrder::LittleEndian); }
     void bytes(const void* src, std::size_t n);
     void fill(std::uint8_t value, std::size_t n) { buf_.insert(buf_.end(), n, value); }
     void fixedText(const std::string& text, std::size_t n);

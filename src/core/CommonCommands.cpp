@@ -3,6 +3,7 @@
 #include "core/ByteCursor.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace vek {
@@ -68,11 +69,24 @@ int ReadDeviceVersion(const std::string& ip, int port, int& hardware, int& softw
     if (n <= 0)
         return n;
     // Only bytes the reply carried count; the buffer behind them still holds the request.
-    ByteReader r(buf.data(), static_cast<std::size_t>(n));
-    r.skip(kCommonHeaderLen);
-    hardware = r.u8();
-    software = r.u8();
+    const VersionInfo info = DecodeVersionReply(Received(buf.data(), n));
+    hardware = info.hardware;
+    software = info.software;
     return hardware;
+}
+
+VersionInfo DecodeVersionReply(ReplyBytes reply)
+{
+    std::array<u8, kVersionQueryReplySize> padded{};
+    std::copy_n(reply.begin(), std::min(reply.size(), padded.size()), padded.begin());
+    ByteReader r(padded.data(), padded.size());
+    r.skip(kCommonHeaderLen);
+    VersionInfo info;
+    info.hardware = r.u8();
+    info.software = r.u8();
+    info.softwareRevision = r.u8();
+    info.date = r.u32le();
+    return info;
 }
 
 bool QueryVersionInfo(const std::string& ip, int port, VersionInfo& info, int timeoutMs)
@@ -81,15 +95,7 @@ bool QueryVersionInfo(const std::string& ip, int port, VersionInfo& info, int ti
     const int n = CommonRequest(ip, port, kCmdVersion, timeoutMs, buf, kVersionQueryReplySize);
     if (n < 0)
         return false;
-    // A short reply leaves the fields it did not reach at 0.
-    std::vector<u8> padded(buf.begin(), buf.begin() + n);
-    padded.resize(kVersionQueryReplySize, 0);
-    ByteReader r(padded.data(), padded.size());
-    r.skip(kCommonHeaderLen);
-    info.hardware = r.u8();
-    info.software = r.u8();
-    info.softwareRevision = r.u8();
-    info.date = r.u32le();
+    info = DecodeVersionReply(Received(buf.data(), n));
     return true;
 }
 

@@ -70,6 +70,8 @@ struct VersionInfo {
     u8 softwareRevision = 0;  // byte 4
     std::uint32_t date = 0;   // bytes 5..8, least significant byte first
 };
+// A reply to 47 97 as received; any reply counts, fields it did not reach read 0.
+VersionInfo DecodeVersionReply(ReplyBytes reply);
 bool QueryVersionInfo(const std::string& ip, int port, VersionInfo& info,
                       int timeoutMs = kVersionQueryTimeoutMs);
 

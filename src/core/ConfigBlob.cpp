@@ -21,10 +21,7 @@ constexpr u8 kDownloadEnd = 0x02;
 // Data blocks a unit may send after the blob is complete, before its end marker.
 constexpr int kMaxSurplusBlocks = 5;
 // Block numbers travel as 16 bits.
-constexpr std::uint32_t kMaxBlockNumber = 0xFFFF;
-
-// Assigned by the unit; carried back exactly as received.
-using TransferNumber = std::array<u8, 4>;
+constexpr std::uint32_t kBlockNumbers = 0x10000;
 
 class BlobSocket {
 public:
@@ -41,75 +38,43 @@ public:
         return sock_.Send(datagram.data().data(), len) == len;
     }
     // The next reply, empty on a timeout.
-    ByteReader Receive()
-    {
-        const int n = sock_.Recv(reply_.data(), kBlobReplyBuffer);
-        return n > 0 ? ByteReader(reply_.data(), static_cast<std::size_t>(n)) : ByteReader();
-    }
+    ReplyBytes Receive() { return Received(reply_.data(), sock_.Recv(reply_.data(), kBlobReplyBuffer)); }
 
 private:
     CUdpSocket sock_;
     std::array<u8, kBlobReplyBuffer> reply_{};
 };
 
-// The unit's answer during an upload: the block it wants next.
-struct UploadReply {
-    std::uint32_t block = 0;
-    TransferNumber transfer{};
-};
-
-bool ReadUploadReply(ByteReader r, UploadReply& out)
-{
-    if (!r.has(6))
-        return false;
-    out.block = r.u16be();
-    r.bytes(out.transfer.data(), out.transfer.size());
-    return true;
-}
-
 std::uint32_t BlockCount(std::uint32_t size)
 {
-    return (size + kConfigBlockSize - 1) / kConfigBlockSize;
+    return static_cast<std::uint32_t>((std::uint64_t{size} + kConfigBlockSize - 1) / kConfigBlockSize);
 }
 
-// Sends blocks as the unit asks for them; true once it acknowledged the last.
-bool RunUpload(BlobSocket& sock, const u8* blob, std::uint32_t size, TransferNumber& transfer)
+// Sends blocks as the unit asks for them; true once every block went out.
+bool RunUpload(BlobSocket& sock, const u8* blob, ConfigUpload& upload, std::uint32_t size)
 {
     ByteBuilder start;
     start.u8(0x47);
     start.u8(0xB1);
     start.u16be(kConfigBlockSize);
     start.u32be(size);
-    UploadReply reply;
-    if (!sock.Send(start) || !ReadUploadReply(sock.Receive(), reply))
+    if (!sock.Send(start))
         return false;
-    transfer = reply.transfer;
-    const std::uint32_t blocks = BlockCount(size);
-    if (blocks == 0)
-        return reply.block == 0;
-    if (reply.block >= blocks)
-        return false;
-
-    std::uint32_t block = reply.block;
-    int repeats = 0;
-    for (;;) {
-        const std::uint32_t offset = block * kConfigBlockSize;
-        const std::uint32_t len = std::min<std::uint32_t>(kConfigBlockSize, size - offset);
+    ConfigUpload::Step step = upload.Start(sock.Receive());
+    while (step == ConfigUpload::Step::NeedMore) {
         ByteBuilder data;
         data.u8(kUploadData);
-        data.bytes(transfer.data(), transfer.size());
-        data.bytes(blob + offset, len);
-        if (!sock.Send(data) || !ReadUploadReply(sock.Receive(), reply) || reply.transfer != transfer)
+        data.bytes(upload.Transfer().data(), upload.Transfer().size());
+        data.bytes(blob + upload.Offset(), upload.Length());
+        if (!sock.Send(data))
             return false;
-        if (reply.block == block + 1) {
-            if (reply.block == blocks)
-                return true;
-            block = reply.block;
-            repeats = 0;
-        } else if (reply.block != block || ++repeats > kMaxBlockRepeats) {
-            return false;
-        }
+        const bool last = upload.Sent() == ConfigUpload::Step::Complete;
+        const ReplyBytes reply = sock.Receive();
+        if (last)
+            return true;
+        step = upload.Offer(reply);
     }
+    return step == ConfigUpload::Step::Complete;
 }
 
 bool RunDownload(BlobSocket& sock, std::vector<u8>& blob)
@@ -120,46 +85,26 @@ bool RunDownload(BlobSocket& sock, std::vector<u8>& blob)
     start.u16be(0);
     if (!sock.Send(start))
         return false;
-    ByteReader head = sock.Receive();
-    if (!head.has(9))
+    const auto head = DecodeDownloadStart(sock.Receive());
+    if (!head)
         return false;
-    head.skip(1);
-    TransferNumber transfer{};
-    head.bytes(transfer.data(), transfer.size());
-    const std::uint32_t size = head.u32be();
-    if (size > kMaxConfigBlobSize)
-        return false;
-
-    std::vector<u8> data(size);
-    std::uint32_t got = 0;
-    int surplusBlocks = 0;
-    for (std::uint32_t block = 0; block <= kMaxBlockNumber; ++block) {
+    ConfigDownload download(*head);
+    for (;;) {
         ByteBuilder request;
-        request.u16be(static_cast<std::uint16_t>(block));
-        request.bytes(transfer.data(), transfer.size());
-        if (!sock.Send(request))
+        request.u16be(download.Block());
+        request.bytes(download.Transfer().data(), download.Transfer().size());
+        if (!download.Requested() || !sock.Send(request))
             return false;
-        ByteReader r = sock.Receive();
-        if (!r.has(1))
+        switch (download.Offer(sock.Receive())) {
+        case ConfigDownload::Step::NeedMore:
+            continue;
+        case ConfigDownload::Step::Refused:
             return false;
-        if (r.u8() == kDownloadEnd) {
-            if (got != size)
-                return false;
-            blob = std::move(data);
+        case ConfigDownload::Step::Complete:
+            blob = download.TakeBlob();
             return true;
         }
-        TransferNumber echoed{};
-        if (!r.bytes(echoed.data(), echoed.size()) || echoed != transfer)
-            return false;
-        // Bytes beyond the announced size are ignored, but a unit that keeps
-        // sending after the blob is complete would never reach its end marker.
-        if (got == size && ++surplusBlocks > kMaxSurplusBlocks)
-            return false;
-        const auto take = std::min<std::size_t>(size - got, r.remaining());
-        r.bytes(data.data() + got, take);
-        got += static_cast<std::uint32_t>(take);
     }
-    return false;
 }
 
 ConfigFileResult SaveConfig(const std::string& path, const std::string& ip, int port, int timeoutMs,
@@ -176,6 +121,129 @@ ConfigFileResult SaveConfig(const std::string& path, const std::string& ip, int 
 
 }  // namespace
 
+// --- decoders and transfer states ----------------------------------------------
+
+std::optional<UploadReply> DecodeUploadReply(ReplyBytes reply)
+{
+    ByteReader r(reply);
+    UploadReply out;
+    out.block = r.u16be();
+    if (!r.bytes(out.transfer.data(), out.transfer.size()))
+        return std::nullopt;
+    return out;
+}
+
+ConfigUpload::ConfigUpload(std::uint32_t size) : size_(size), blocks_(BlockCount(size)), sent_(blocks_, false) {}
+
+ConfigUpload::Step ConfigUpload::Refuse()
+{
+    refused_ = true;
+    return Step::Refused;
+}
+
+std::uint32_t ConfigUpload::Offset() const { return block_ * kConfigBlockSize; }
+
+std::uint32_t ConfigUpload::Length() const
+{
+    return block_ < blocks_ ? std::min<std::uint32_t>(kConfigBlockSize, size_ - Offset()) : 0;
+}
+
+ConfigUpload::Step ConfigUpload::Start(ReplyBytes reply)
+{
+    const auto r = DecodeUploadReply(reply);
+    if (refused_ || !r)
+        return Refuse();
+    transfer_ = r->transfer;
+    block_ = r->block;
+    if (blocks_ == 0)
+        return block_ == 0 ? Step::Complete : Refuse();
+    return block_ < blocks_ ? Step::NeedMore : Refuse();
+}
+
+ConfigUpload::Step ConfigUpload::Sent()
+{
+    if (refused_ || block_ >= blocks_)
+        return Refuse();
+    if (!sent_[block_]) {
+        sent_[block_] = true;
+        ++sentCount_;
+    }
+    return sentCount_ == blocks_ ? Step::Complete : Step::NeedMore;
+}
+
+ConfigUpload::Step ConfigUpload::Offer(ReplyBytes reply)
+{
+    const auto r = DecodeUploadReply(reply);
+    if (refused_ || !r || r->transfer != transfer_)
+        return Refuse();
+    if (r->block == block_ + 1 && r->block < blocks_) {
+        block_ = r->block;
+        repeats_ = 0;
+        return Step::NeedMore;
+    }
+    if (r->block == block_ && ++repeats_ <= kMaxBlockRepeats)
+        return Step::NeedMore;
+    return Refuse();
+}
+
+std::optional<DownloadStart> DecodeDownloadStart(ReplyBytes reply)
+{
+    ByteReader r(reply);
+    r.skip(1);  // not examined
+    DownloadStart out;
+    r.bytes(out.transfer.data(), out.transfer.size());
+    out.size = r.u32be();
+    if (!r.ok() || out.size > kMaxConfigBlobSize)
+        return std::nullopt;
+    return out;
+}
+
+ConfigDownload::ConfigDownload(const DownloadStart& start)
+    : transfer_(start.transfer), blob_(std::min(start.size, kMaxConfigBlobSize))
+{
+}
+
+ConfigDownload::Step ConfigDownload::Refuse()
+{
+    refused_ = true;
+    return Step::Refused;
+}
+
+bool ConfigDownload::Requested()
+{
+    if (refused_ || requests_ >= kBlockNumbers)
+        return false;
+    ++requests_;
+    return true;
+}
+
+ConfigDownload::Step ConfigDownload::Offer(ReplyBytes reply)
+{
+    ByteReader r(reply);
+    if (refused_ || !r.has(1))
+        return Refuse();
+    const std::uint32_t size = static_cast<std::uint32_t>(blob_.size());
+    if (r.u8() == kDownloadEnd)
+        return got_ == size ? Step::Complete : Refuse();
+    TransferNumber echoed{};
+    if (!r.bytes(echoed.data(), echoed.size()) || echoed != transfer_)
+        return Refuse();
+    // A block without data while bytes are missing makes no progress: a unit
+    // answering so would hold one download for every block number there is.
+    if (got_ < size && r.remaining() == 0)
+        return Refuse();
+    // Bytes beyond the announced size are ignored, but a unit that keeps
+    // sending after the blob is complete would never reach its end marker.
+    if (got_ == size && ++surplusBlocks_ > kMaxSurplusBlocks)
+        return Refuse();
+    const auto take = std::min<std::size_t>(size - got_, r.remaining());
+    r.bytes(blob_.data() + got_, take);
+    got_ += static_cast<std::uint32_t>(take);
+    return Step::NeedMore;
+}
+
+// --- exchanges -----------------------------------------------------------------
+
 bool UploadConfigBlob(const std::string& ip, int port, const u8* blob, std::uint32_t size, int timeoutMs)
 {
     if (size > kMaxConfigBlobSize || (size > 0 && !blob))
@@ -183,12 +251,12 @@ bool UploadConfigBlob(const std::string& ip, int port, const u8* blob, std::uint
     BlobSocket sock;
     if (!sock.Open(ip, port, timeoutMs))
         return false;
-    TransferNumber transfer{};
-    const bool ok = RunUpload(sock, blob, size, transfer);
+    ConfigUpload upload(size);
+    const bool ok = RunUpload(sock, blob, upload, size);
     // The unit closes its side of the transfer also after a failure.
     ByteBuilder end;
     end.u8(kUploadEnd);
-    end.bytes(transfer.data(), transfer.size());
+    end.bytes(upload.Transfer().data(), upload.Transfer().size());
     sock.Send(end);
     return ok;
 }

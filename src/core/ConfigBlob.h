@@ -13,7 +13,9 @@
 // or 2 at the end of the blob.
 #include "core/DeviceLink.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,95 @@ struct TData {
     std::uint32_t size() const { return static_cast<std::uint32_t>(data.size()); }
 };
 
-// Sends a blob, the caller's timeout on every reply. True only when the unit
-// acknowledged the last block. The end datagram goes out also after a failure.
+// Assigned by the unit to one transfer; carried back exactly as received.
+using TransferNumber = std::array<u8, 4>;
+
+// The unit's answer during an upload: the block it wants next. nullopt for a
+// reply shorter than 6 bytes.
+struct UploadReply {
+    std::uint16_t block = 0;
+    TransferNumber transfer{};
+};
+std::optional<UploadReply> DecodeUploadReply(ReplyBytes reply);
+
+// The state of one upload, fed with the unit's replies. Every block of the
+// blob counts once when sent; a block the unit asks for again is sent again
+// without counting twice. The upload is complete once every block went out.
+class ConfigUpload {
+public:
+    enum class Step { NeedMore, Complete, Refused };
+
+    explicit ConfigUpload(std::uint32_t size);
+    // The reply to the start datagram: refused when it is short, or names a
+    // block outside the blob; Complete at once for an empty blob.
+    Step Start(ReplyBytes reply);
+    // The block the next data datagram carries, and where it lies in the blob.
+    std::uint32_t Block() const { return block_; }
+    std::uint32_t Offset() const;
+    std::uint32_t Length() const;
+    // The data datagram of Block() went out; Complete when it was the last
+    // block not yet sent.
+    Step Sent();
+    // The reply to a data datagram: refused when it is short, carries another
+    // transfer number, or names neither the block just sent nor the one after
+    // it within the blob, or the same block too often.
+    Step Offer(ReplyBytes reply);
+    const TransferNumber& Transfer() const { return transfer_; }
+
+private:
+    Step Refuse();
+
+    std::uint32_t size_;
+    std::uint32_t blocks_;
+    std::vector<bool> sent_;
+    std::uint32_t sentCount_ = 0;
+    std::uint32_t block_ = 0;
+    int repeats_ = 0;
+    bool refused_ = false;
+    TransferNumber transfer_{};
+};
+
+// The start reply of a download: the transfer number and the blob size.
+// nullopt for a reply shorter than 9 bytes or a size above kMaxConfigBlobSize.
+struct DownloadStart {
+    TransferNumber transfer{};
+    std::uint32_t size = 0;
+};
+std::optional<DownloadStart> DecodeDownloadStart(ReplyBytes reply);
+
+// The state of one download after its start reply, fed with the reply to
+// each block request in turn.
+class ConfigDownload {
+public:
+    enum class Step { NeedMore, Complete, Refused };
+
+    explicit ConfigDownload(const DownloadStart& start);
+    // The block the next request asks for.
+    std::uint16_t Block() const { return static_cast<std::uint16_t>(requests_); }
+    // Counts the request for Block(); false when block numbers ran out.
+    bool Requested();
+    // A reply: the end marker 2 completes a whole blob and refuses a partial
+    // one; a data block must carry the transfer number and, while bytes are
+    // missing, at least one of them; bytes beyond the size are ignored, but
+    // only for a few blocks.
+    Step Offer(ReplyBytes reply);
+    std::vector<u8> TakeBlob() { return std::move(blob_); }
+    const TransferNumber& Transfer() const { return transfer_; }
+
+private:
+    Step Refuse();
+
+    TransferNumber transfer_;
+    std::vector<u8> blob_;
+    std::uint32_t got_ = 0;
+    std::uint32_t requests_ = 0;
+    int surplusBlocks_ = 0;
+    bool refused_ = false;
+};
+
+// Sends a blob, the caller's timeout on every reply. True once every block of
+// the blob went out, each as the unit asked for it; no answer is needed to the
+// last one. The end datagram goes out also after a failure.
 bool UploadConfigBlob(const std::string& ip, int port, const u8* blob, std::uint32_t size, int timeoutMs);
 // Fetches a blob. Returns its size on success (0 for an empty blob, see
 // FetchConfigBlob), 0 on failure; the holder changes only on success.

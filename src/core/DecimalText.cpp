@@ -27,8 +27,15 @@ std::string_view Digits(std::string_view text, std::size_t& pos)
     return text.substr(start, pos - start);
 }
 
+// Longer texts are refused: no operator types them, and with at most this
+// many digits an exponent clamped to 100000 still gives 0 or an overflow,
+// exactly as the full exponent would.
+constexpr std::size_t kMaxDecimalText = 1024;
+
 std::optional<DecimalParts> SplitDecimal(std::string_view text)
 {
+    if (text.size() > kMaxDecimalText)
+        return std::nullopt;
     std::size_t pos = 0;
     while (pos < text.size() && IsBlank(text[pos]))
         ++pos;

@@ -9,7 +9,8 @@
 //
 // Accepted form: optional blanks, an optional sign, digits with an optional '.'
 // fraction (at least one digit in all), an optional exponent (e or E, optional
-// sign, digits), optional blanks. Independent of the process locale.
+// sign, digits), optional blanks; at most 1024 characters in all. Independent
+// of the process locale.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -16,18 +16,6 @@ constexpr int kIdentityBuffer = 2048;
 constexpr int kEchoLen = 2;
 const u8 kIdentityRequest[kEchoLen] = {0x47, kCmdIdentity};
 
-// The block behind a reply that echoes 47 0F; false for any other reply.
-// A short reply gives zeros where it carried nothing.
-bool TakeIdentityBlock(const u8* reply, int replyLen, u8* block)
-{
-    std::memset(block, 0, DeviceIdentity::kSize);
-    if (!EchoMatches(reply, replyLen, kIdentityRequest, kEchoLen))
-        return false;
-    ByteReader r(reply + kEchoLen, static_cast<std::size_t>(replyLen - kEchoLen));
-    r.bytes(block, std::min<std::size_t>(r.size(), DeviceIdentity::kSize));
-    return true;
-}
-
 DeviceIdentity ReadIdentity(const std::string& ip, int port)
 {
     u8 block[DeviceIdentity::kSize];
@@ -65,6 +53,16 @@ void DeviceIdentity::Encode(u8* block) const
     w.bytes(tail.data(), tail.size());
 }
 
+std::optional<DeviceIdentity> DecodeIdentityReply(ReplyBytes reply)
+{
+    if (!EchoMatches(reply.data(), static_cast<int>(reply.size()), kIdentityRequest, kEchoLen))
+        return std::nullopt;
+    u8 block[DeviceIdentity::kSize] = {};
+    const ReplyBytes carried = reply.subspan(kEchoLen);
+    std::memcpy(block, carried.data(), std::min(carried.size(), DeviceIdentity::kSize));
+    return DeviceIdentity::Decode(block);
+}
+
 unsigned DeviceIdentity::StatusBits() const
 {
     unsigned bits = 0;
@@ -84,7 +82,8 @@ int GetDeviceInfo(const std::string& ip, int port, u8* out)
     const int n = UdpRequest(ip, port, buf, kIdentityBuffer, kEchoLen, kIdentityTimeoutMs);
     if (n <= 0)
         return 0;
-    TakeIdentityBlock(buf, n, out);
+    if (const auto identity = DecodeIdentityReply(Received(buf, n)))
+        identity->Encode(out);
     return n;
 }
 
@@ -115,10 +114,10 @@ bool QueryDeviceType(std::uint32_t address, int port, int& type)
     if (sock.Send(kIdentityRequest, kEchoLen) == kEchoLen)
         n = sock.Recv(reply, kIdentityBuffer);
     sock.Close();
-    u8 block[DeviceIdentity::kSize];
-    if (n <= 0 || !TakeIdentityBlock(reply, n, block))
+    const auto identity = DecodeIdentityReply(Received(reply, n));
+    if (!identity)
         return false;
-    type = DeviceIdentity::Decode(block).typeCode;
+    type = identity->typeCode;
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <netinet/in.h>
@@ -38,6 +39,10 @@ struct DeviceIdentity {
     // Bit 0: status word non-zero; bit 1: state A neither 0 nor 1; bit 2: the same of state B.
     unsigned StatusBits() const;
 };
+
+// The identity in a reply to 47 0F; nullopt unless the reply echoes 47 0F.
+// Bytes a short reply did not carry read 0.
+std::optional<DeviceIdentity> DecodeIdentityReply(ReplyBytes reply);
 
 // Clears the 28 bytes of out, asks 47 0F (200 ms) and, when the reply echoes
 // 47 0F, copies the block behind the echo; bytes a short reply did not carry

@@ -206,10 +206,7 @@ bool QueryDevice(const std::string& ip, int port, const u8* header, int headerLe
     const int size = headerLen + outLen + kQuerySlack;
     std::vector<u8> reply(static_cast<std::size_t>(size), 0);
     const int n = Transact(ip, port, header, headerLen, reply.data(), size, timeoutMs);
-    if (!EchoMatches(reply.data(), n, header, headerLen))
-        return false;
-    CopyCarried(reply.data(), n, headerLen, out, outLen);
-    return true;
+    return DecodeQueryReply(Received(reply.data(), n), Received(header, headerLen), out, outLen);
 }
 
 bool SendWithEchoReply(const std::string& ip, int port, const u8* header, int headerLen,
@@ -250,10 +247,11 @@ int UdpRequestData(const std::string& ip, int port, const u8* req, int len, u8* 
         return 0;
     std::vector<u8> reply(kDataBuffer, 0);
     const int n = Transact(ip, port, req, len, reply.data(), kDataBuffer, timeoutMs);
-    if (n < len + outLen || !EchoMatches(reply.data(), n, req, len))
+    const auto data = DecodeDataReply(Received(reply.data(), n), Received(req, len), outLen);
+    if (!data)
         return 0;
     if (outLen)
-        std::memcpy(out, reply.data() + len, static_cast<std::size_t>(outLen));
+        std::memcpy(out, data->data(), data->size());
     return outLen;
 }
 
@@ -307,21 +305,14 @@ int UdpRequestCopyAt(const std::string& ip, int port, const u8* req, int len, in
 {
     u8 reply[kValueBuffer] = {};
     const int r = Transact(ip, port, req, len, reply, kValueBuffer, 100);
-    if (r <= len)
-        return 0;
-    if (pos >= 0)
-        CopyCarried(reply, r, pos, out, n);
-    return r - len;
+    return DecodeCopyAtReply(Received(reply, r), len, pos, n, out);
 }
 
 int UdpGetWord(const std::string& ip, int port, const u8* req, int len)
 {
     u8 reply[kValueBuffer] = {};
     const int r = Transact(ip, port, req, len, reply, kValueBuffer, 100);
-    ByteReader value(reply, static_cast<std::size_t>(std::max(r, 0)));
-    value.skip(static_cast<std::size_t>(len));
-    const std::uint16_t word = value.u16be();
-    return value.ok() ? word : 0;
+    return DecodeWordReply(Received(reply, r), len);
 }
 
 int UdpSetWord(const std::string& ip, int port, const u8* header, int len, int value)
@@ -336,10 +327,7 @@ bool UdpGetDword(const std::string& ip, int port, const u8* req, int len, u8* ou
     std::memset(out4, 0, 4);
     u8 reply[kDwordBuffer] = {};
     const int r = Transact(ip, port, req, len, reply, kDwordBuffer, kEchoTimeoutMs);
-    if (r < len + 4)
-        return false;
-    std::memcpy(out4, reply + len, 4);
-    return true;
+    return DecodeDwordReply(Received(reply, r), len, out4);
 }
 
 bool UdpSetDwordCheck(const std::string& ip, int port, const u8* header, int len, const u8* value4)
@@ -353,8 +341,7 @@ int UdpGetFlag(const std::string& ip, int port, const u8* req, int len)
 {
     u8 reply[kValueBuffer] = {};
     const int r = Transact(ip, port, req, len, reply, kValueBuffer, 200);
-    // The flag travels inverted: 0 on the wire means set.
-    return (r > len && reply[len] == 0) ? 1 : 0;
+    return DecodeFlagReply(Received(reply, r), len);
 }
 
 int UdpSetFlag(const std::string& ip, int port, const u8* header, int len, int flag)
@@ -368,11 +355,7 @@ int UdpGetInt(const std::string& ip, int port, const u8* req, int len)
 {
     u8 reply[kValueBuffer] = {};
     const int r = Transact(ip, port, req, len, reply, kValueBuffer, 200);
-    // The value stands 4 bytes behind the echoed request, least significant byte first.
-    ByteReader value(reply, static_cast<std::size_t>(std::max(r, 0)));
-    value.skip(static_cast<std::size_t>(len) + 4);
-    const std::uint32_t v = value.u32le();
-    return value.ok() ? static_cast<int>(v) : 0;
+    return DecodeIntReply(Received(reply, r), len);
 }
 
 int UdpSetInt(const std::string& ip, int port, const u8* header, int len, int value)
@@ -382,6 +365,70 @@ int UdpSetInt(const std::string& ip, int port, const u8* header, int len, int va
                          static_cast<u8>(v >> 24)};
     u8 buf[kValueBuffer] = {};
     return TransactJoined(ip, port, header, len, bytes, 4, buf, kValueBuffer, 200);
+}
+
+// --- reply decoders ---------------------------------------------------------
+
+ReplyBytes Received(const u8* reply, int n)
+{
+    return n > 0 ? ReplyBytes(reply, static_cast<std::size_t>(n)) : ReplyBytes();
+}
+
+bool DecodeQueryReply(ReplyBytes reply, ReplyBytes header, u8* out, int outLen)
+{
+    const int n = static_cast<int>(reply.size());
+    if (outLen < 0 || !EchoMatches(reply.data(), n, header.data(), static_cast<int>(header.size())))
+        return false;
+    CopyCarried(reply.data(), n, static_cast<int>(header.size()), out, outLen);
+    return true;
+}
+
+std::optional<ReplyBytes> DecodeDataReply(ReplyBytes reply, ReplyBytes request, int outLen)
+{
+    if (outLen < 0 || reply.size() < request.size() + static_cast<std::size_t>(outLen) ||
+        !EchoMatches(reply.data(), static_cast<int>(reply.size()), request.data(), static_cast<int>(request.size())))
+        return std::nullopt;
+    return reply.subspan(request.size(), static_cast<std::size_t>(outLen));
+}
+
+int DecodeCopyAtReply(ReplyBytes reply, int len, int pos, int n, u8* out)
+{
+    const int r = static_cast<int>(reply.size());
+    if (len < 0 || r <= len)
+        return 0;
+    if (pos >= 0)
+        CopyCarried(reply.data(), r, pos, out, n);
+    return r - len;
+}
+
+int DecodeWordReply(ReplyBytes reply, int len)
+{
+    u8 word[2] = {};
+    if (DecodeCopyAtReply(reply, len, len, 2, word) == 0)
+        return 0;
+    return static_cast<int>(LoadUInt(word, 2, ByteOrder::BigEndian));
+}
+
+bool DecodeDwordReply(ReplyBytes reply, int len, u8* out4)
+{
+    std::memset(out4, 0, 4);
+    ByteReader r(reply);
+    return len >= 0 && r.skip(static_cast<std::size_t>(len)) && r.bytes(out4, 4);
+}
+
+int DecodeFlagReply(ReplyBytes reply, int len)
+{
+    return (len >= 0 && reply.size() > static_cast<std::size_t>(len) && reply[static_cast<std::size_t>(len)] == 0) ? 1 : 0;
+}
+
+int DecodeIntReply(ReplyBytes reply, int len)
+{
+    // The value stands 4 bytes behind the echoed request, least significant byte first.
+    ByteReader r(reply);
+    if (len < 0 || !r.skip(static_cast<std::size_t>(len) + 4))
+        return 0;
+    const std::uint32_t v = r.u32le();
+    return r.ok() ? static_cast<int>(v) : 0;
 }
 
 // --- reply evaluation and builders ----------------------------------------

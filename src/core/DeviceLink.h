@@ -6,7 +6,11 @@
 //
 // A request is 0x47, the device type code, the command code, then arguments;
 // the reply echoes the request header and appends its data.
+#include "core/ByteCursor.h"
+
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include <netinet/in.h>
@@ -15,7 +19,8 @@ namespace vek {
 
 using u8 = std::uint8_t;
 
-// Longest receive timeout a request may ask for; 0 or more becomes 60000 ms.
+// Longest receive timeout a request may ask for; 0, a negative value or
+// anything above it becomes 60000 ms.
 constexpr int kMaxTimeoutMs = 600000;
 constexpr int kDefaultLongTimeoutMs = 60000;
 constexpr int kOpenTimeoutMs = 500;
@@ -94,6 +99,37 @@ int UdpGetFlag(const std::string& ip, int port, const u8* req, int len);
 int UdpSetFlag(const std::string& ip, int port, const u8* header, int len, int flag);
 int UdpGetInt(const std::string& ip, int port, const u8* req, int len);
 int UdpSetInt(const std::string& ip, int port, const u8* header, int len, int value);
+
+// --- reply decoders ---------------------------------------------------------
+// What the helpers above make of a reply, as pure functions over the bytes
+// received (an empty view when no reply came): the helper runs the exchange
+// and hands the reply to its decoder.
+
+// The received part of a reply buffer: its first n bytes, none for n <= 0.
+ReplyBytes Received(const u8* reply, int n);
+// QueryDevice: true when the reply echoes the header; then outLen bytes from
+// behind the echo go to out (zeros where the reply stopped short). out is
+// untouched on false.
+bool DecodeQueryReply(ReplyBytes reply, ReplyBytes header, u8* out, int outLen);
+// UdpRequestData: the outLen bytes behind the echoed request; nullopt unless
+// the reply echoes the request and carries all of them.
+std::optional<ReplyBytes> DecodeDataReply(ReplyBytes reply, ReplyBytes request, int outLen);
+// UdpRequestCopyAt: when the reply is longer than the request of len bytes,
+// n bytes from reply offset pos go to out (zeros past the reply) and the
+// result is the reply length - len; else 0 and out untouched. No echo check.
+int DecodeCopyAtReply(ReplyBytes reply, int len, int pos, int n, u8* out);
+// UdpGetWord: the big-endian word behind the request, read as
+// DecodeCopyAtReply reads it (a one-byte payload is the high byte); 0 when
+// the reply is no longer than the request.
+int DecodeWordReply(ReplyBytes reply, int len);
+// UdpGetDword: the 4 bytes behind the request as they are; false, with out4
+// zeroed, when the reply does not carry them.
+bool DecodeDwordReply(ReplyBytes reply, int len, u8* out4);
+// UdpGetFlag: 1 when the byte behind the request is 0 (the flag travels inverted).
+int DecodeFlagReply(ReplyBytes reply, int len);
+// UdpGetInt: the 32-bit value 4 bytes behind the request, least significant
+// byte first; 0 when the reply does not carry it.
+int DecodeIntReply(ReplyBytes reply, int len);
 
 // --- reply evaluation and builders ----------------------------------------
 bool EchoMatches(const u8* reply, int replyLen, const u8* req, int len);

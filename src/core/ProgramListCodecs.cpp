@@ -64,7 +64,11 @@ public:
         streams(rec);
         name(rec);
         if (rec.scrambled && CarriesEcm(form.ecm, rec.channel)) {
-            ecmPids(rec, form.ecm != EcmRule::Channel1Skipped);
+            // The encoders leave A3 out of a scrambled program without ECM
+            // PIDs, so another tag here means there is none; a reply that
+            // ends here is cut inside the program.
+            if (!r_.has(1) || nextTag() == ProgramTlv::kEcmPids)
+                ecmPids(rec, form.ecm != EcmRule::Channel1Skipped);
             ecmSeen = true;
         }
         if (form.service)
@@ -93,6 +97,13 @@ private:
     static bool CarriesEcm(EcmRule rule, std::uint32_t channel)
     {
         return rule == EcmRule::EveryScrambled || channel == 1;
+    }
+
+    // The tag at the cursor, without moving it.
+    std::uint8_t nextTag() const
+    {
+        ByteReader peek = r_;
+        return peek.u8();
     }
 
     // Tag, one length byte and the element's bytes.

@@ -36,8 +36,6 @@ struct ProgramTlv {
                                             2 * kMaxEcmPids + 4 + 253;
 };
 
-using ReplyBytes = std::span<const std::uint8_t>;
-
 // Newer firmware: 8-byte header (channel in byte 3, count in byte 7), empty
 // slots, A3 for scrambled programs, A5, CA list.
 ParseResult ParseProgramList(ReplyBytes reply, ProgramTable& table, CaSystemList& ca);

@@ -1,14 +1,15 @@
 #include "core/PsiDevice.h"
 
 #include "core/ByteCursor.h"
-#include "core/Crc32Mpeg2.h"
 #include "core/DebugLog.h"
 #include "core/DeviceLink.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace vek {
@@ -24,34 +25,34 @@ constexpr std::uint8_t kWriteCommand = 0x09;
 constexpr std::size_t kReplyBuffer = 4096;
 constexpr std::size_t kDumpBytes = 50;
 
-// The header of the last good read, one per table: a write must never go
-// out with another table's header, nor with one no read has delivered.
+// The header of the last good read, one per table and unit: a write must
+// never go out with another table's header, nor with one that another unit
+// or no read at all delivered.
 class SavedHeaders {
 public:
-    void save(Table table, const std::uint8_t* header)
+    void save(Table table, const std::string& ip, int port, const SectionHeader& header)
     {
         std::lock_guard lock(mutex_);
-        SectionHeader& h = slot(table).emplace();
-        std::copy_n(header, h.size(), h.begin());
+        headers_[Key{table, ip, port}] = header;
     }
-    std::optional<SectionHeader> get(Table table)
+    std::optional<SectionHeader> get(Table table, const std::string& ip, int port)
     {
         std::lock_guard lock(mutex_);
-        return slot(table);
+        const auto it = headers_.find(Key{table, ip, port});
+        if (it == headers_.end())
+            return std::nullopt;
+        return it->second;
     }
     void forget()
     {
         std::lock_guard lock(mutex_);
-        pmt_.reset();
-        cat_.reset();
+        headers_.clear();
     }
 
 private:
-    std::optional<SectionHeader>& slot(Table table) { return table == Table::Pmt ? pmt_ : cat_; }
-
+    using Key = std::tuple<Table, std::string, int>;
     std::mutex mutex_;
-    std::optional<SectionHeader> pmt_;
-    std::optional<SectionHeader> cat_;
+    std::map<Key, SectionHeader> headers_;
 };
 
 SavedHeaders& Saved()
@@ -60,14 +61,11 @@ SavedHeaders& Saved()
     return headers;
 }
 
-// Sends 47 40 08 a b and receives the reply into reply; returns the
-// receive result.
-int RequestSection(const std::string& ip, std::uint8_t a, std::uint8_t b, int timeoutMs,
+// Sends 47 40 08 a b to the unit and receives the reply into reply; returns
+// the receive result.
+int RequestSection(const std::string& ip, int port, std::uint8_t a, std::uint8_t b, int timeoutMs,
                    std::vector<std::uint8_t>& reply)
 {
-    const int port = SelectedDevicePort();
-    if (port < 0)
-        return -1;
     reply.assign(kReplyBuffer, 0);
     const std::uint8_t request[] = {0x47, 0x40, kReadCommand, a, b};
     std::copy(std::begin(request), std::end(request), reply.begin());
@@ -81,18 +79,22 @@ template <typename Model, typename Parser>
 int ReadSection(Table table, Model& model, Parser parse, const std::string& ip, std::uint8_t a,
                 std::uint8_t b, int timeoutMs)
 {
+    const int port = SelectedDevicePort();
+    if (port < 0)
+        return -1;
     std::vector<std::uint8_t> reply;
-    const int n = RequestSection(ip, a, b, timeoutMs, reply);
+    const int n = RequestSection(ip, port, a, b, timeoutMs, reply);
     if (n <= 0)
         return n;
     if (table == Table::Pmt)
         DebugDumpHex(reply.data(), std::min(reply.size(), kDumpBytes));
-    if (reply[0] != 0x47)
-        return kSectionNotTs;
-    if (reply.size() < kSectionHeaderSize ||
-        !parse(model, std::span<const std::uint8_t>(reply).subspan(kSectionHeaderSize)))
+    int refusal = 0;
+    const auto decoded = DecodeSectionReply(reply, refusal);
+    if (!decoded)
+        return refusal;
+    if (!parse(model, decoded->section))
         return kSectionMalformed;
-    Saved().save(table, reply.data());
+    Saved().save(table, ip, port, decoded->header);
     return n;
 }
 
@@ -101,14 +103,14 @@ int ReadSection(Table table, Model& model, Parser parse, const std::string& ip, 
 int SendSection(Table table, std::span<const std::uint8_t> section, const std::string& ip,
                 std::size_t dumpBytes)
 {
-    const std::optional<SectionHeader> header = Saved().get(table);
+    const int port = SelectedDevicePort();
+    if (port < 0)
+        return -1;
+    const std::optional<SectionHeader> header = Saved().get(table, ip, port);
     if (!header)
         return kSectionNoHeader;
     if (section.size() > kMaxDatagramSection)
         return kSectionTooLong;
-    const int port = SelectedDevicePort();
-    if (port < 0)
-        return -1;
 
     std::array<std::uint8_t, kSectionDatagramSize> datagram;
     datagram.fill(0xFF);
@@ -127,6 +129,25 @@ int SendSection(Table table, std::span<const std::uint8_t> section, const std::s
 }
 
 }  // namespace
+
+std::optional<SectionReply> DecodeSectionReply(ReplyBytes reply, int& refusal)
+{
+    refusal = 0;
+    if (reply.empty())
+        return std::nullopt;
+    if (reply[0] != 0x47) {
+        refusal = kSectionNotTs;
+        return std::nullopt;
+    }
+    if (reply.size() < kSectionHeaderSize) {
+        refusal = kSectionMalformed;
+        return std::nullopt;
+    }
+    SectionReply out;
+    std::copy_n(reply.begin(), kSectionHeaderSize, out.header.begin());
+    out.section = reply.subspan(kSectionHeaderSize);
+    return out;
+}
 
 int ReadCatSection(TCA_section& section, const std::string& ip, int timeoutMs)
 {
@@ -155,9 +176,10 @@ int WritePmt(CPmt& pmt, const std::string& ip)
     const int n = SerialisePmt(pmt, bytes);
     if (n < 0)
         return kSectionTooLong;
-    const auto section = std::span<std::uint8_t>(bytes.data(), static_cast<std::size_t>(n) + kCrcSize);
-    const std::uint32_t crc = Crc32Mpeg2(section.first(static_cast<std::size_t>(n)));
-    ByteWriter(section.last(kCrcSize)).u32be(crc);
+    const auto withCrc = AppendSectionCrc(bytes, static_cast<std::size_t>(n));
+    if (!withCrc)
+        return kSectionTooLong;
+    const auto section = std::span<const std::uint8_t>(bytes.data(), *withCrc);
     return SendSection(Table::Pmt, section, ip, kSectionDatagramSize);
 }
 

@@ -3,13 +3,16 @@
 //
 // A read sends 47 40 08 and two bytes (00 01 for the CAT, the PMT's PID);
 // the reply is a 10-byte header, then the section. A write sends the section
-// datagram: the header of the last good read of the same table with byte 2 set
-// to 0x09, the section with its CRC and 0xFF filler, 193 bytes in all, and
-// waits for no reply. Requests go to the port of the unit selected in the
+// datagram: the header of the last good read of the same table from the same
+// unit (address and port) with byte 2 set to 0x09, the section with its CRC
+// and 0xFF filler, 193 bytes in all, and waits for no reply. A write to a
+// unit whose table was never read sends nothing. Requests go to the port of the unit selected in the
 // device tree; the IP text comes from the caller.
 #include "core/PsiSections.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vek {
@@ -26,6 +29,15 @@ constexpr int kSectionNotTs = -100;       // the reply does not start with 0x47
 constexpr int kSectionMalformed = -101;   // the section's lengths do not fit the reply
 constexpr int kSectionNoHeader = -102;    // write before any good read of this table
 constexpr int kSectionTooLong = -103;     // the section does not fit the datagram
+
+// A reply to 47 40 08: its 10-byte header and the section behind it.
+struct SectionReply {
+    std::array<std::uint8_t, kSectionHeaderSize> header{};
+    ReplyBytes section;
+};
+// nullopt, with refusal 0 for an empty reply, kSectionNotTs when the reply
+// does not start with 0x47, kSectionMalformed when it is shorter than its header.
+std::optional<SectionReply> DecodeSectionReply(ReplyBytes reply, int& refusal);
 
 // Return the reply length on success; on failure the model is left as it was.
 int ReadCatSection(TCA_section& section, const std::string& ip, int timeoutMs = kSectionReadTimeoutMs);

@@ -5,6 +5,8 @@
 // The parsers check every length against the bytes they are given and leave
 // the model untouched when the section does not hold together. The builders
 // refuse a model whose lengths do not fit their fields.
+#include "core/SectionHead.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,19 +16,12 @@
 
 namespace vek {
 
-constexpr std::size_t kMaxSectionLength = 1021;  // the 12-bit section_length of PSI
-constexpr std::size_t kSectionHeadSize = 3;      // table_id and section_length
-constexpr std::size_t kCrcSize = 4;
 constexpr std::size_t kPmtHeadSize = 12;
 constexpr std::size_t kCatHeadSize = 8;
 constexpr std::size_t kMaxEsLoop = 1024;
 constexpr std::size_t kMaxDescriptorData = 255;
 // A CA descriptor's length byte counts its 4 fixed bytes and the private data.
 constexpr std::size_t kMaxCaPrivateData = kMaxDescriptorData - 4;
-
-// Replaces the bits of byte under mask with value shifted to the mask's lowest
-// set bit; the other bits keep their value. The mask must not be 0.
-void SetBitField(std::uint8_t& byte, std::uint8_t mask, unsigned value);
 
 // One descriptor: tag, length and `length` bytes of data.
 struct TTSDescItem {

@@ -20,7 +20,8 @@ public:
                                                                 const std::string& name) = 0;
     virtual void writeBinary(const std::string& group, const std::string& name,
                              const std::vector<std::uint8_t>& value) = 0;
-    virtual void sync() {}
+    // Writes what is pending; false when the store could not be written.
+    virtual bool sync() { return true; }
 };
 
 class MemoryRegistryStore : public RegistryStore {

@@ -103,6 +103,62 @@ int CUdpSocket::SendFragmented(const u8* header, int headerLen, const u8* data, 
     return result;
 }
 
+FragmentAssembler::FragmentAssembler(ReplyBytes expected, int headerLen, int chunk)
+    : expected_(expected.begin(), expected.end()), headerLen_(headerLen), chunk_(chunk)
+{
+}
+
+FragmentAssembler::Step FragmentAssembler::Refuse()
+{
+    buffer_.clear();
+    count_ = -1;  // stays refused
+    return Step::Refused;
+}
+
+FragmentAssembler::Step FragmentAssembler::Offer(ReplyBytes datagram)
+{
+    if (count_ < 0 || chunk_ <= 0 || headerLen_ < 0)
+        return Refuse();
+    if (count_ > 0 && distinct_ == count_)
+        return Step::Complete;
+    // Every fragment may come twice; more datagrams than that is not a reply.
+    if (count_ > 0 && ++offered_ > 2 * count_)
+        return Refuse();
+    const int n = static_cast<int>(datagram.size());
+    if (n < headerLen_ + kFragmentFields ||
+        !EchoMatches(datagram.data(), n, expected_.data(), static_cast<int>(expected_.size())))
+        return Refuse();
+    ByteReader r(datagram);
+    r.seek(static_cast<std::size_t>(headerLen_ + 1));
+    const int index = r.u8();
+    const int fragments = r.u8();
+    const int dataLen = static_cast<int>(r.remaining());
+    // Every fragment but the last fills its whole chunk; a short one would
+    // leave zeros in the table that the unit never sent.
+    const bool wholeChunk = index == fragments ? dataLen <= chunk_ : dataLen == chunk_;
+    if (fragments == 0 || fragments > kMaxFragmentCount || index == 0 || index > fragments ||
+        !wholeChunk || (count_ > 0 && fragments != count_))
+        return Refuse();
+    if (count_ == 0) {
+        count_ = fragments;
+        offered_ = 1;
+        buffer_.assign(static_cast<std::size_t>(headerLen_ + count_ * chunk_), 0);
+        std::copy_n(datagram.begin(), headerLen_, buffer_.begin());
+        arrived_.assign(static_cast<std::size_t>(count_) + 1, false);
+    }
+    if (!arrived_[static_cast<std::size_t>(index)]) {
+        arrived_[static_cast<std::size_t>(index)] = true;
+        ++distinct_;
+        const int at = headerLen_ + (index - 1) * chunk_;
+        r.bytes(buffer_.data() + at, static_cast<std::size_t>(dataLen));
+        end_ = std::max(end_, at + dataLen);
+    }
+    if (distinct_ < count_)
+        return Step::NeedMore;
+    buffer_.resize(static_cast<std::size_t>(end_));
+    return Step::Complete;
+}
+
 void TRecvPkts::Attach(CUdpSocket& socket, int chunk)
 {
     socket_ = &socket;
@@ -116,56 +172,28 @@ void TRecvPkts::Release()
     length_ = 0;
 }
 
-bool TRecvPkts::Fail()
-{
-    Release();
-    return false;
-}
-
 int TRecvPkts::Receive(const u8* expected, int compareLen, int headerLen)
 {
     Release();
-    if (!socket_ || chunk_ <= 0 || compareLen < 0 || headerLen < 0)
+    if (!socket_ || compareLen < 0)
         return 0;
+    FragmentAssembler assembler(ReplyBytes(expected, static_cast<std::size_t>(compareLen)), headerLen, chunk_);
     std::vector<u8> datagram(kMaxFragmentDatagram);
-    std::vector<bool> arrived;
-    int count = 0;
-    int distinct = 0;
-    int end = 0;
-    // Every fragment may come twice; more datagrams than that is not a reply.
-    for (int datagrams = 0; count == 0 || distinct < count; ++datagrams) {
-        if (count > 0 && datagrams >= 2 * count)
-            return Fail();
+    for (;;) {
         const int n = socket_->Recv(datagram.data(), kMaxFragmentDatagram);
-        if (n < headerLen + kFragmentFields || !EchoMatches(datagram.data(), n, expected, compareLen))
-            return Fail();
-        ByteReader r(datagram.data(), static_cast<std::size_t>(n));
-        r.seek(static_cast<std::size_t>(headerLen + 1));
-        const int index = r.u8();
-        const int fragments = r.u8();
-        const int dataLen = static_cast<int>(r.remaining());
-        // Every fragment but the last fills its whole chunk; a short one would
-        // leave zeros in the table that the unit never sent.
-        const bool wholeChunk = index == fragments ? dataLen <= chunk_ : dataLen == chunk_;
-        if (fragments == 0 || fragments > kMaxFragmentCount || index == 0 || index > fragments ||
-            !wholeChunk || (count > 0 && fragments != count))
-            return Fail();
-        if (count == 0) {
-            count = fragments;
-            buffer_.assign(static_cast<std::size_t>(headerLen + count * chunk_), 0);
-            std::memcpy(buffer_.data(), datagram.data(), static_cast<std::size_t>(headerLen));
-            arrived.assign(static_cast<std::size_t>(count) + 1, false);
-        }
-        if (arrived[static_cast<std::size_t>(index)])
+        if (n < 0)
+            return 0;
+        switch (assembler.Offer(Received(datagram.data(), n))) {
+        case FragmentAssembler::Step::NeedMore:
             continue;
-        arrived[static_cast<std::size_t>(index)] = true;
-        ++distinct;
-        const int at = headerLen + (index - 1) * chunk_;
-        r.bytes(buffer_.data() + at, static_cast<std::size_t>(dataLen));
-        end = std::max(end, at + dataLen);
+        case FragmentAssembler::Step::Refused:
+            return 0;
+        case FragmentAssembler::Step::Complete:
+            buffer_ = assembler.TakeAssembled();
+            length_ = static_cast<int>(buffer_.size());
+            return length_;
+        }
     }
-    length_ = end;
-    return length_;
 }
 
 // --- multi-datagram table reads ------------------------------------------------
@@ -192,17 +220,26 @@ int QueryMultiPacket(const std::string& ip, int port, const u8* request, int len
 
 // --- 194-byte block -------------------------------------------------------------
 
+std::optional<ReplyBytes> DecodeBlock194Reply(ReplyBytes reply, ReplyBytes request)
+{
+    // A short reply would leave part of the block undefined: take only whole blocks.
+    if (!EchoMatches(reply.data(), static_cast<int>(reply.size()), request.data(), static_cast<int>(request.size())) ||
+        reply.size() < std::size_t{kBlockEcho + kBlock194Size})
+        return std::nullopt;
+    return reply.subspan(kBlockEcho, kBlock194Size);
+}
+
 bool QueryBlock194(const std::string& ip, const u8* request, int len, u8* out, int timeoutMs)
 {
     const int port = SelectedDevicePort();
-    if (port < 0)
+    if (port < 0 || len < 0)
         return false;
     u8 reply[kBlockReplyBuffer];
     const int n = UdpRequestBuf(ip, port, request, len, reply, kBlockReplyBuffer, timeoutMs);
-    // A short reply would leave part of the block undefined: take only whole blocks.
-    if (!EchoMatches(reply, n, request, len) || n < kBlockEcho + kBlock194Size)
+    const auto block = DecodeBlock194Reply(Received(reply, n), Received(request, len));
+    if (!block)
         return false;
-    std::memcpy(out, reply + kBlockEcho, kBlock194Size);
+    std::memcpy(out, block->data(), kBlock194Size);
     return true;
 }
 
@@ -235,6 +272,16 @@ bool WriteBlock0A(const std::string& ip, u8 type, const u8* block)
 
 // --- stream status and PID pass tables -------------------------------------------
 
+StreamStatus DecodeStreamStatus(ReplyBytes data)
+{
+    ByteReader r(data);
+    StreamStatus s;
+    s.status = r.u8();
+    const std::uint16_t packets = r.u16be();
+    s.bitrate = r.ok() ? static_cast<int>((packets * 188u) >> 7) : 0;
+    return s;
+}
+
 bool ReadStreamStatus(const std::string& ip, u8 type, int& status, int& bitrate)
 {
     status = 0;
@@ -244,9 +291,9 @@ bool ReadStreamStatus(const std::string& ip, u8 type, int& status, int& bitrate)
     std::vector<u8> data(kStreamStatusSize);
     if (port < 0 || !QueryDevice(ip, port, header, 3, data.data(), kStreamStatusSize, kStreamStatusTimeoutMs))
         return false;
-    ByteReader r(data.data(), data.size());
-    status = r.u8();
-    bitrate = static_cast<int>((r.u16be() * 188u) >> 7);
+    const StreamStatus s = DecodeStreamStatus(data);
+    status = s.status;
+    bitrate = s.bitrate;
     return true;
 }
 
@@ -267,15 +314,24 @@ bool WritePidPassTable(const std::string& ip, u8 type, u8 ch, const u8* table, i
 
 // --- table slices ----------------------------------------------------------------
 
+std::optional<ReplyBytes> DecodeTableSliceReply(ReplyBytes reply, int len)
+{
+    if (len < 0 || reply.size() != static_cast<std::size_t>(len) + kSliceHeader)
+        return std::nullopt;
+    return reply.subspan(kSliceHeader);
+}
+
 bool ReadTableSlice(const std::string& ip, u8 type, u8 op, std::uint16_t index, u8* out, int len)
 {
     if (len < 0 || len + kSliceHeader > kSliceBuffer)
         return false;
     SliceRequest req(type, op);
     req.Fields().u16le(index);
-    if (req.Send(ip) != len + kSliceHeader)
+    const int n = req.Send(ip);
+    const auto slice = DecodeTableSliceReply(Received(req.Reply(), n), len);
+    if (!slice)
         return false;
-    std::memcpy(out, req.Reply() + kSliceHeader, static_cast<std::size_t>(len));
+    std::memcpy(out, slice->data(), slice->size());
     return true;
 }
 

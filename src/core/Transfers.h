@@ -19,6 +19,7 @@
 #include "core/DeviceLink.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,17 +34,46 @@ constexpr int kMaxFragmentDatagram = 3300;
 // request, 4 bytes table header (byte 7 the program count of program lists).
 constexpr int kTableReplyHeader = 8;
 
+// Assembles one fragmented reply from its datagrams as they arrive, without
+// any socket: the receiver offers each datagram and stops at the first
+// refusal. A datagram is refused when its first bytes differ from expected,
+// its index, count or data length is malformed (every fragment but the last
+// carries a whole chunk), its count differs from the first fragment's, or
+// when more than twice count datagrams came without completing the reply;
+// a repeated index is ignored.
+class FragmentAssembler {
+public:
+    enum class Step { NeedMore, Complete, Refused };
+
+    FragmentAssembler(ReplyBytes expected, int headerLen, int chunk = kFragmentChunk);
+    Step Offer(ReplyBytes datagram);
+    // Once Complete: the first received fragment's header followed by every
+    // fragment's data in index order.
+    const std::vector<u8>& Assembled() const { return buffer_; }
+    std::vector<u8> TakeAssembled() { return std::move(buffer_); }
+
+private:
+    Step Refuse();
+
+    std::vector<u8> expected_;
+    int headerLen_;
+    int chunk_;
+    std::vector<u8> buffer_;
+    std::vector<bool> arrived_;
+    int count_ = 0;
+    int distinct_ = 0;
+    int offered_ = 0;
+    int end_ = 0;
+};
+
 // Gathers one fragmented reply on a socket that has just sent its request;
 // the socket's receive timeout applies to every fragment.
 class TRecvPkts {
 public:
     void Attach(CUdpSocket& socket, int chunk = kFragmentChunk);
     // Receives fragments whose first compareLen bytes equal expected, each
-    // with a header of headerLen bytes. Returns the assembled length: the
-    // first received fragment's header followed by every fragment's data in
-    // index order. 0 on a timeout, a foreign datagram, a malformed index,
-    // count or data length (every fragment but the last carries a whole
-    // chunk), or when not every index 1..count arrived; duplicates are ignored.
+    // with a header of headerLen bytes, through a FragmentAssembler. Returns
+    // the assembled length; 0 on a timeout or a datagram it refuses.
     int Receive(const u8* expected, int compareLen, int headerLen);
 
     const u8* Data() const { return buffer_.data(); }
@@ -51,8 +81,6 @@ public:
     void Release();
 
 private:
-    bool Fail();
-
     CUdpSocket* socket_ = nullptr;
     int chunk_ = kFragmentChunk;
     std::vector<u8> buffer_;
@@ -77,6 +105,9 @@ constexpr int kBlock194Size = 194;
 // The caller's request; true when the reply echoes it and carries the whole
 // block behind a 4-byte echo, which then goes to out. Else out is untouched.
 bool QueryBlock194(const std::string& ip, const u8* request, int len, u8* out, int timeoutMs);
+// The block behind the 4-byte echo of a reply to request; nullopt unless the
+// reply echoes the request and carries the whole block.
+std::optional<ReplyBytes> DecodeBlock194Reply(ReplyBytes reply, ReplyBytes request);
 // 47 type 0A 02 through QueryBlock194.
 bool ReadBlock0A(const std::string& ip, u8 type, u8* out, int timeoutMs);
 // The same read, for callers that go on whatever happened: the result tells
@@ -87,6 +118,12 @@ bool SendBlock194(const std::string& ip, const u8* header, int headerLen, const 
 // 47 type 0A, then a copy of the block with byte 0 set to 1; the echo result.
 bool WriteBlock0A(const std::string& ip, u8 type, const u8* block);
 
+struct StreamStatus {
+    int status = 0;
+    int bitrate = 0;
+};
+// The data behind the echo of 47 type 10; bytes it does not carry read 0.
+StreamStatus DecodeStreamStatus(ReplyBytes data);
 // 47 type 10 (100 ms): status = data byte 0, bitrate in kbit/s = data bytes
 // 1..2 (big-endian) * 188 / 128. Both 0 on failure.
 bool ReadStreamStatus(const std::string& ip, u8 type, int& status, int& bitrate);
@@ -97,6 +134,9 @@ bool ReadPidPassTable(const std::string& ip, u8 type, u8 ch, u8* out, int len);
 bool WritePidPassTable(const std::string& ip, u8 type, u8 ch, const u8* table, int len);
 
 // Table slices: their 16-bit fields are least significant byte first.
+// The len table bytes of a slice reply; nullopt for any reply length but
+// len + 9 (its first 9 bytes are not compared).
+std::optional<ReplyBytes> DecodeTableSliceReply(ReplyBytes reply, int len);
 // 47 type op index (1000 ms); true only for a reply of exactly len + 9
 // bytes, whose bytes 9.. then go to out.
 bool ReadTableSlice(const std::string& ip, u8 type, u8 op, std::uint16_t index, u8* out, int len);

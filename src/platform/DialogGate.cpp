@@ -1,5 +1,7 @@
 #include "platform/DialogGate.h"
 
+#include "platform/UiThread.h"
+
 #include <QApplication>
 #include <QFileDialog>
 
@@ -40,6 +42,7 @@ QString ApplicationTitle()
 
 QMessageBox::StandardButton ShowMessageBox(const MessageRequest& request, QWidget* parent)
 {
+    VEK_ASSERT_UI_THREAD("ShowMessageBox");
     MessageRequest filled = request;
     if (filled.title.isEmpty())
         filled.title = ApplicationTitle();
@@ -61,6 +64,7 @@ void ShowErrorMessage(const QString& text, QWidget* parent)
 
 int RunModal(QDialog& dialog)
 {
+    VEK_ASSERT_UI_THREAD("RunModal");
     if (!g_answerer)
         return dialog.exec();
     dialog.setResult(0);
@@ -73,6 +77,7 @@ int RunModal(QDialog& dialog)
 
 QString RunFileDialog(const FileDialogRequest& request, QWidget* parent)
 {
+    VEK_ASSERT_UI_THREAD("RunFileDialog");
     if (g_answerer)
         return g_answerer->answerFile(request);
     QFileDialog dialog(DefaultParent(parent), request.title, request.directory, request.filter);

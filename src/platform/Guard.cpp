@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
+#include "platform/UiThread.h"
 
 namespace vek {
 namespace {
@@ -20,6 +21,7 @@ void CheckOrTrap(bool condition)
 
 bool RunGuarded(const std::function<void()>& body)
 {
+    VEK_ASSERT_UI_THREAD("RunGuarded");
     try {
         body();
         return true;

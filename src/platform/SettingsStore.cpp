@@ -58,7 +58,11 @@ void QtSettingsStore::writeBinary(const std::string& group, const std::string& n
                         QByteArray(reinterpret_cast<const char*>(value.data()), qsizetype(value.size())));
 }
 
-void QtSettingsStore::sync() { settings_->sync(); }
+bool QtSettingsStore::sync()
+{
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
 
 void InstallQtSettingsStore() { SetRegistryStore(std::make_shared<QtSettingsStore>()); }
 

@@ -24,7 +24,7 @@ public:
                                                         const std::string& name) override;
     void writeBinary(const std::string& group, const std::string& name,
                      const std::vector<std::uint8_t>& value) override;
-    void sync() override;
+    bool sync() override;
 
 private:
     std::unique_ptr<QSettings> settings_;

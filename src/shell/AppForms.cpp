@@ -11,13 +11,29 @@
 #include "shell/TForm1.h"
 #include "shell/TForm7.h"
 #include "shell/TfrmOptions.h"
+#include "shell/TfrmProgress.h"
+#include "shell/TfrmProgress_.h"
 
 #include <QApplication>
 
 namespace vek {
 
+namespace {
+
+TAppForms* g_forms = nullptr;  // the forms the frames' shared dialogs belong to
+
+}  // namespace
+
 TAppForms::TAppForms() = default;
-TAppForms::~TAppForms() = default;
+
+TAppForms::~TAppForms()
+{
+    if (g_forms == this)
+        g_forms = nullptr;
+}
+
+TfrmProgress* ProgressForm() { return g_forms ? g_forms->frmProgress.get() : nullptr; }
+TfrmProgress_* JobProgressForm() { return g_forms ? g_forms->frmProgress_.get() : nullptr; }
 
 // The forms come up in this order, the main window first; a dialog joins at
 // its place once it is part of the program: TForm1, TAboutBox5, TAboutBox12,
@@ -45,8 +61,11 @@ void CreateAppForms(TAppForms& forms, const TProgramEnv& env)
     // pages have completed by now.
     forms.AboutBox2 = std::make_unique<TAboutBox2>();
     forms.frmOptions = std::make_unique<TfrmOptions>();
+    forms.frmProgress = std::make_unique<TfrmProgress>();
     forms.AboutBox = std::make_unique<TAboutBox>();
+    forms.frmProgress_ = std::make_unique<TfrmProgress_>();
     forms.AboutBox1XX = std::make_unique<TAboutBox1XX>();
+    g_forms = &forms;
 }
 
 StartUpSteps ProgramStartUpSteps(TAppForms& forms, const TProgramEnv& env)

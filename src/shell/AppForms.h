@@ -19,6 +19,8 @@ class TAboutBox8;
 class TForm1;
 class TForm7;
 class TfrmOptions;
+class TfrmProgress;
+class TfrmProgress_;
 
 struct TAppForms {
     TAppForms();
@@ -33,9 +35,16 @@ struct TAppForms {
     std::unique_ptr<TAboutBox8> AboutBox8;
     std::unique_ptr<TAboutBox2> AboutBox2;      // "Edit Equipment"
     std::unique_ptr<TfrmOptions> frmOptions;
+    std::unique_ptr<TfrmProgress> frmProgress;  // over a page during a long refresh
     std::unique_ptr<TAboutBox> AboutBox;        // the frequency point's name
+    std::unique_ptr<TfrmProgress_> frmProgress_;  // a job running on a unit
     std::unique_ptr<TAboutBox1XX> AboutBox1XX;  // "Add Equipment"
 };
+
+// The progress dialogs the frames share, created once with the other forms;
+// nullptr before that and after the forms are gone.
+TfrmProgress* ProgressForm();
+TfrmProgress_* JobProgressForm();
 
 // Where the program keeps its files and settings.
 struct TProgramEnv {

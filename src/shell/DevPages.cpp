@@ -59,23 +59,25 @@ void CreateDevPage(const QString& text, TfmDev*& frame, TTabSheet*& page, const 
         frame = factory(page);
         if (!frame)
             throw std::runtime_error("the frame factory made no frame");
+        if (frame->parentWidget() != page)
+            frame->setParent(page);
+        frame->SetAddress("127.0.0.1", 0);
+        frame->LoadCaptions();
+        frame->SetActive(false);
+        frame->SetImageList(host.ImageList2);
+
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
     } catch (...) {
-        delete page;
+        // All or nothing: a frame that fails while it is prepared goes with
+        // its page, so the next selection can try again.
+        delete page;  // the frame with it
         page = nullptr;
         frame = nullptr;
         pages->setVisible(!wasHidden);
         throw;
     }
-    if (frame->parentWidget() != page)
-        frame->setParent(page);
-    frame->SetAddress("127.0.0.1", 0);
-    frame->LoadCaptions();
-    frame->SetActive(false);
-    frame->SetImageList(host.ImageList2);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
     pages->setVisible(!wasHidden);
 }
 
@@ -89,8 +91,11 @@ TfmDev* CreateTypePage(const TDevPageHost& host, int devType, const QString& tex
     CreateDevPage(text, frame, page, host, factory);
     page->SetCaption(text);
     page->setObjectName(DevPageName(devType));
-    AddDevFrame(frame, devType);
     page->SetTabVisible(false);
+    if (!AddDevFrame(frame, devType)) {
+        delete page;  // no page outside the frame table
+        throw std::runtime_error("the frame table is full");
+    }
     return frame;
 }
 

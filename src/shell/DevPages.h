@@ -37,14 +37,15 @@ int BuiltinFrameCode(int enablingCode);
 
 // Builds one page: a tab page in PageControl1 captioned with the text, the
 // factory's frame on it, prepared as every new frame is (address 127.0.0.1:0,
-// captions, inactive, the main window's images). A factory failure removes
-// the half-built page and propagates.
+// captions, inactive, the main window's images). A failure of the factory or
+// of the frame's preparation removes the half-built page (and its frame),
+// shows the page control as it was, and propagates.
 void CreateDevPage(const QString& text, TfmDev*& frame, TTabSheet*& page, const TDevPageHost& host,
                    const DevFrameFactory& factory);
 
 // Both do nothing (and return none) for a type code this build does not
 // enable; otherwise they build the page with its tab hidden and enter the
-// frame in the frame table. The built-in variant also offers the type in the
+// frame in the frame table, or throw and leave no page (a full table too). The built-in variant also offers the type in the
 // equipment dialogs.
 TfmDev* CreateBuiltinDevPage(const TDevPageHost& host, int devType, const QString& text,
                              const DevFrameFactory& factory);

@@ -83,9 +83,13 @@ void MainSettings::setOut2MuxTimeoutSeconds(int seconds)
     registry_.out2MuxTimeoutMs = std::clamp(seconds, 0, INT_MAX / 1000) * 1000;
 }
 
-bool MainSettings::saveAtClose() const
+bool MainSettings::saveAtClose(TreeFileState tree) const
 {
-    const SettingsBlock closing = SettingsBlockForClose(block_.title, block_.logoPath);
+    // The old device list goes only once the tree file holds the devices: on
+    // an installation whose tree still comes from the list, it is the only copy.
+    const SettingsBlock closing = tree == TreeFileState::Written
+                                      ? SettingsBlockForClose(block_.title, block_.logoPath)
+                                      : block_;
     if (!registry_.isRegistrySave)
         return ReplaceFile(filePath_, closing.encode());
     // The registry keeps the block it holds; only the title and the logo
@@ -94,8 +98,7 @@ bool MainSettings::saveAtClose() const
     kept.setTitle(block_.title);
     kept.setLogoPath(block_.logoPath);
     store().writeBinary("", kSettingsBlockValue, ToVector(kept.encode()));
-    store().sync();
-    return true;
+    return store().sync();
 }
 
 }  // namespace vek

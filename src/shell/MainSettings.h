@@ -63,9 +63,11 @@ public:
 
     // Writes the block at close: to "Info" when the switch is set (the block
     // read from there, with the current title and logo path), else to
-    // "Info.bin" (zeros with only the title and the logo path). False when it
-    // could not be written.
-    bool saveAtClose() const;
+    // "Info.bin" (zeros with only the title and the logo path). The device
+    // list is kept as read while the tree file could not be written. False
+    // when the block could not be written.
+    enum class TreeFileState { Written, NotWritten };
+    bool saveAtClose(TreeFileState tree = TreeFileState::Written) const;
 
 private:
     RegistryStore& store() const;

@@ -57,9 +57,9 @@ void SignInSession::takeCurrentUser()
 }
 
 bool SignInSession::trySignIn(const std::optional<std::string>& selectedEntry,
-                              const std::string& password)
+                              const std::optional<std::string>& password)
 {
-    signedIn_ = selectedEntry && *selectedEntry == currentName_ && password == currentPassword_;
+    signedIn_ = selectedEntry && *selectedEntry == currentName_ && password && *password == currentPassword_;
     if (signedIn_)
         save();  // a table that cannot be written does not stop the sign-in
     return signedIn_;

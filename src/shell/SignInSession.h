@@ -50,9 +50,10 @@ public:
 
     // OK on the sign-in form. selectedEntry is the text of the user list's
     // selected entry, nullopt when the operator typed a name that is not an
-    // entry: that never signs in. Both texts compare exactly. On success the
-    // whole table is written to the file.
-    bool trySignIn(const std::optional<std::string>& selectedEntry, const std::string& password);
+    // entry: that never signs in; so does a password nullopt (one the table
+    // cannot hold). Both texts compare exactly. On success the whole table is
+    // written to the file.
+    bool trySignIn(const std::optional<std::string>& selectedEntry, const std::optional<std::string>& password);
     void cancel() { signedIn_ = false; }
 
     // Writes the table; false when the file could not be written.

@@ -150,7 +150,21 @@ void TAboutBox12::FillFromTable()
     ComboBox3->setCurrentIndex(admin ? 1 : 0);
 }
 
-std::string TAboutBox12::Password() const { return ToTableText(Edit2->text()); }
+std::optional<std::string> TAboutBox12::Password() const { return ToTableText(Edit2->text()); }
+
+std::optional<TAboutBox12::NewEntry> TAboutBox12::TypedEntry()
+{
+    auto name = ToTableText(Edit1->text());
+    auto password = ToTableText(Edit3->text());
+    auto repeat = ToTableText(Edit4->text());
+    if (!name || !password || !repeat) {
+        // Never a substitute: "?" for each such character would let any such
+        // characters sign in.
+        ShowEditError(UserEditError::UnstorableText);
+        return std::nullopt;
+    }
+    return NewEntry{std::move(*name), std::move(*password), std::move(*repeat)};
+}
 
 UserLevel TAboutBox12::ChosenLevel() const
 {
@@ -220,8 +234,10 @@ void TAboutBox12::ComboBox1Click(int index)
 
 void TAboutBox12::BitBtn3Click()
 {
-    const UserEditError error = editor_.add(
-        ToTableText(Edit1->text()), ToTableText(Edit3->text()), ToTableText(Edit4->text()), ChosenLevel());
+    const auto typed = TypedEntry();
+    if (!typed)
+        return;
+    const UserEditError error = editor_.add(typed->name, typed->password, typed->repeat, ChosenLevel());
     if (error != UserEditError::None) {
         ShowEditError(error);
         return;
@@ -233,9 +249,11 @@ void TAboutBox12::BitBtn3Click()
 
 void TAboutBox12::BitBtn4Click()
 {
+    const auto typed = TypedEntry();
+    if (!typed)
+        return;
     const int index = ComboBox1->currentIndex();
-    const UserEditError error = editor_.edit(index, ToTableText(Edit1->text()), ToTableText(Edit3->text()),
-                                             ToTableText(Edit4->text()), ChosenLevel());
+    const UserEditError error = editor_.edit(index, typed->name, typed->password, typed->repeat, ChosenLevel());
     if (error != UserEditError::None) {
         ShowEditError(error);
         return;

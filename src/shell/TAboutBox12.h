@@ -61,7 +61,15 @@ private:
     void SetEditing(QWidget* widget, bool enabled);
     void ShowEditError(UserEditError error);
     UserLevel ChosenLevel() const;
-    std::string Password() const;
+    std::optional<std::string> Password() const;
+    // The new name and the two passwords, or nullopt (reported) when one holds
+    // a character the user table cannot store.
+    struct NewEntry {
+        std::string name;
+        std::string password;
+        std::string repeat;
+    };
+    std::optional<NewEntry> TypedEntry();
 
     SignInSession& session_;
     UserSettingsEditor editor_;

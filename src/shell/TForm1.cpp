@@ -159,12 +159,14 @@ void TForm1::FormClose()
     };
     // A file that could not be written counts as a failed step, so the
     // operator learns that the tree or the settings were not kept.
-    steps.SaveDevTree = [this] {
+    auto tree = std::make_shared<MainSettings::TreeFileState>(MainSettings::TreeFileState::NotWritten);
+    steps.SaveDevTree = [this, tree] {
         if (!SaveDevTree(tree_, DevTreeFilePath(folder_)))
             throw std::runtime_error("device tree not saved");
+        *tree = MainSettings::TreeFileState::Written;
     };
-    steps.SaveSettings = [this] {
-        if (!settings_.saveAtClose())
+    steps.SaveSettings = [this, tree] {
+        if (!settings_.saveAtClose(*tree))
             throw std::runtime_error("settings not saved");
     };
     steps.StopThreads = [this] {

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -34,6 +35,8 @@ TForm7::TForm7(const QString& folder, QWidget* parent) : QDialog(parent), sessio
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // Names compare exactly: typing "op" must not complete to (and choose) "Op".
+    ComboBox1->completer()->setCaseSensitivity(Qt::CaseSensitive);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName("Edit2");
     Edit2->setEchoMode(QLineEdit::Password);
@@ -87,7 +90,7 @@ std::optional<std::string> TForm7::SelectedEntry() const
     const int index = ComboBox1->currentIndex();
     if (index < 0 || ComboBox1->currentText() != ComboBox1->itemText(index))
         return std::nullopt;
-    return ToTableText(ComboBox1->itemText(index));
+    return ToTableText(ComboBox1->itemText(index));  // items come from the table
 }
 
 void TForm7::BitBtn1Click()

@@ -32,7 +32,14 @@ protected:
 
 }  // namespace
 
-std::string ToTableText(const QString& text) { return text.toLatin1().toStdString(); }
+std::optional<std::string> ToTableText(const QString& text)
+{
+    // QString::toLatin1 would turn every other character into '?'.
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return std::nullopt;
+    return text.toLatin1().toStdString();
+}
 
 QString FromTableText(const std::string& text)
 {

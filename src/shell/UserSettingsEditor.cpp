@@ -13,6 +13,7 @@ const char* UserEditMessage(UserEditError error)
     case UserEditError::NoUsers: return "Data Null";
     case UserEditError::UserInUse: return "The User ID Is In Use";
     case UserEditError::NotPermitted: return "Operation Not Permitted";
+    case UserEditError::UnstorableText: return "Names And Passwords Take Only Latin-1 Characters";
     }
     return "";
 }
@@ -45,9 +46,9 @@ void UserSettingsEditor::reload()
     editing_ = false;
 }
 
-bool UserSettingsEditor::isAuthorised(const std::string& password) const
+bool UserSettingsEditor::isAuthorised(const std::optional<std::string>& password) const
 {
-    return shownName_ == session_.currentName() && password == session_.currentPassword();
+    return shownName_ == session_.currentName() && password && *password == session_.currentPassword();
 }
 
 bool UserSettingsEditor::currentIsAdmin() const
@@ -56,7 +57,7 @@ bool UserSettingsEditor::currentIsAdmin() const
     return t.currentIndex < UserTable::kMaxUsers && t.level(t.currentIndex) == UserLevel::Admin;
 }
 
-UserEditError UserSettingsEditor::beginEditing(const std::string& password)
+UserEditError UserSettingsEditor::beginEditing(const std::optional<std::string>& password)
 {
     editing_ = isAuthorised(password);
     return editing_ ? UserEditError::None : UserEditError::NotAuthorised;
@@ -154,7 +155,7 @@ UserEditError UserSettingsEditor::remove(int index)
     return UserEditError::None;
 }
 
-void UserSettingsEditor::setAutoSignIn(bool on, const std::string& password)
+void UserSettingsEditor::setAutoSignIn(bool on, const std::optional<std::string>& password)
 {
     if (!on)
         session_.setAutoSignIn(false);
@@ -162,7 +163,7 @@ void UserSettingsEditor::setAutoSignIn(bool on, const std::string& password)
         session_.setAutoSignIn(true);
 }
 
-bool UserSettingsEditor::confirm(const std::string& password)
+bool UserSettingsEditor::confirm(const std::optional<std::string>& password)
 {
     if (editing_ && isAuthorised(password)) {
         UserTable& t = session_.mutableTable();

@@ -11,6 +11,7 @@
 // Admin. Turning auto sign-in on needs authorisation, turning it off does not.
 #include "shell/SignInSession.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ enum class UserEditError {
     NoUsers,           // remove with an empty list
     UserInUse,         // remove of the signed-in user
     NotPermitted,      // beyond the signed-in user's rights, or no such user
+    UnstorableText,    // a character the table's 8-bit entries cannot hold
 };
 
 // The message the dialog shows for an error ("" for None).
@@ -63,10 +65,12 @@ public:
     const std::string& shownName() const { return shownName_; }
     bool autoSignIn() const { return session_.autoSignIn(); }
 
-    bool isAuthorised(const std::string& password) const;
+    // A password nullopt (typed with a character the table cannot hold) is
+    // right for nobody.
+    bool isAuthorised(const std::optional<std::string>& password) const;
 
     // "Edit Information" ticked (with the password typed so far) or cleared.
-    UserEditError beginEditing(const std::string& password);
+    UserEditError beginEditing(const std::optional<std::string>& password);
     void endEditing() { editing_ = false; }
     bool editing() const { return editing_; }
 
@@ -86,12 +90,12 @@ public:
     UserEditError remove(int index);
 
     // The dialog's auto sign-in box; takes effect in the table at once.
-    void setAutoSignIn(bool on, const std::string& password);
+    void setAutoSignIn(bool on, const std::optional<std::string>& password);
 
     // Confirm: with editing on and the password right the working copy
     // becomes the table; the table is written to the file in every case.
     // False when the file could not be written.
-    bool confirm(const std::string& password);
+    bool confirm(const std::optional<std::string>& password);
 
 private:
     bool currentIsAdmin() const;

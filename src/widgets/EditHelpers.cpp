@@ -94,22 +94,35 @@ namespace {
 class ExitWatcher : public QObject {
 public:
     ExitWatcher(QWidget* widget, std::function<void()> handler)
-        : QObject(widget), handler_(std::move(handler))
+        : QObject(widget), widget_(widget), type_(widget->metaObject()), handler_(std::move(handler))
     {
         widget->installEventFilter(this);
     }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                RunGuarded(handler_);
-        }
+        if (event->type() == QEvent::FocusOut && IsLeave(*static_cast<QFocusEvent*>(event)))
+            RunGuarded(handler_);
         return false;
     }
 
 private:
+    bool IsLeave(const QFocusEvent& event) const
+    {
+        const auto reason = event.reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        // A widget gives up its focus while it is destroyed, on its own or with
+        // the page around it. By then its own class is gone (it answers as a
+        // bare QWidget) and the focus moves to no widget at all; the hook's
+        // owner may be half destroyed, so nothing may run.
+        if (widget_->metaObject() != type_)
+            return false;
+        return !(reason == Qt::OtherFocusReason && !QApplication::focusWidget());
+    }
+
+    QWidget* widget_;
+    const QMetaObject* type_;
     std::function<void()> handler_;
 };
 

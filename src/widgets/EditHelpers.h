@@ -65,7 +65,9 @@ std::int32_t SnapEditToTable(QLineEdit* edit, std::span<const SnapEntry> table);
 void SetEditTextWithin(QLineEdit* edit, const QString& text, int limit);
 
 // Runs handler (guarded) whenever focus leaves the widget for another widget
-// of the application; switching windows does not count.
+// of the application. Switching windows does not count, nor does the focus
+// the widget loses while it (or the page it sits on) is destroyed: the handler
+// never runs against a half-destroyed owner.
 void ConnectExit(QWidget* widget, std::function<void()> handler);
 
 // Drops every typed character that accept refuses.

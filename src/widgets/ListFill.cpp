@@ -47,6 +47,15 @@ void ValueItems::append(const QString& text, int value) const
     }
 }
 
+QObject* ValueItems::control() const
+{
+    if (combo_)
+        return combo_;
+    if (list_)
+        return list_;
+    return group_;
+}
+
 void ValueItems::clear() const
 {
     if (combo_)
@@ -97,15 +106,21 @@ void FillRadioGroup(RadioGroup* group, std::span<const ValueText> entries)
 
 void AddStrings(ValueItems list, std::span<const ValueText> entries)
 {
+    // The first entry of an empty combo box becomes current: no handler may
+    // run (and send to a unit) in the middle of a fill.
+    const QSignalBlocker blocker(list.control());
     for (const ValueText& entry : entries)
         list.append(entry.text, entry.value);
 }
 
-void FillStrings(ValueItems list, std::span<const TextValue> table)
+void FillStrings(ValueItems list, std::span<const TextValue> table, FillSelection selection)
 {
+    const QSignalBlocker blocker(list.control());
     list.clear();
     for (const TextValue& record : table)
         list.append(QString::fromUtf8(record.text), record.value);
+    if (selection == FillSelection::First)
+        list.selectQuietly(0);
 }
 
 void AddItemValue(ValueItems list, const QString& text, int value) { list.append(text, value); }

@@ -13,7 +13,8 @@
 //   FillCombo(cbGain, gains);
 //
 //   constexpr TextValue kModes[] = {{"CBR", 0}, {"VBR", 1}};             // (text, value) tables
-//   FillStrings(cbMode, kModes);
+//   FillStrings(cbMode, kModes);                                         // selects nothing
+//   FillStrings(cbMode, kModes, FillSelection::First);                   // selects 0 quietly
 //   FindValueByName("VBR", kModes) == 1;  FindNameByValue(0, kModes) == "CBR"
 //
 //   SetCheckedQuiet(chkEnable, true);   // no handler runs
@@ -61,6 +62,7 @@ public:
     void clear() const;
     // Selects the entry with every signal of the control held back.
     void selectQuietly(int index) const;
+    QObject* control() const;
 
 private:
     QComboBox* combo_ = nullptr;
@@ -72,7 +74,7 @@ private:
 void FillCombo(QComboBox* combo, std::span<const ValueText> entries);
 // Empties the radio group, appends the entries and checks item 0; no handler runs.
 void FillRadioGroup(RadioGroup* group, std::span<const ValueText> entries);
-// Appends the entries without clearing or selecting.
+// Appends the entries without clearing or selecting; no handler runs.
 void AddStrings(ValueItems list, std::span<const ValueText> entries);
 
 // The same with the entries written in place: FillCombo(cb, {{0, "Off"}, {1, "On"}}).
@@ -88,8 +90,11 @@ inline void AddStrings(ValueItems list, std::initializer_list<ValueText> entries
 {
     AddStrings(list, std::span(entries.begin(), entries.size()));
 }
-// Empties the list and appends the table's records in order.
-void FillStrings(ValueItems list, std::span<const TextValue> table);
+enum class FillSelection { None, First };
+// Empties the list and appends the table's records in order; with First it
+// then selects entry 0. No handler of the list runs.
+void FillStrings(ValueItems list, std::span<const TextValue> table,
+                 FillSelection selection = FillSelection::None);
 void AddItemValue(ValueItems list, const QString& text, int value);
 
 // Index of the first entry with the value; 0 when none has it, so an unknown

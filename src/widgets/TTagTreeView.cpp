@@ -1,6 +1,7 @@
 #include "widgets/TTagTreeView.h"
 
 #include "platform/Guard.h"
+#include "widgets/ItemData.h"
 
 #include <QMouseEvent>
 
@@ -168,6 +169,53 @@ TTagTreeNode* TTagTreeNodes::Insert(TTagTreeNode* sibling, const QString& text)
 TTagTreeNode* TTagTreeNodes::AddNode(TTagTreeNode* node, TTagTreeNode* parent, const QString& text)
 {
     return place(node, parent, ChildCount(parent, view_), text);
+}
+
+TTagTreeNode* TTagTreeNodes::InsertNode(TTagTreeNode* node, TTagTreeNode* sibling, const QString& text)
+{
+    if (!sibling)
+        return AddNode(node, nullptr, text);
+    return place(node, sibling->parent(), IndexInParent(sibling), text);
+}
+
+namespace {
+
+TTagTreeNode* WithValue(TTagTreeNode* node, int value)
+{
+    SetNodeValue(node, value);
+    return node;
+}
+
+}  // namespace
+
+TTagTreeNode* TTagTreeNodes::AddObject(TTagTreeNode* sibling, const QString& text, int value)
+{
+    return WithValue(Add(sibling, text), value);
+}
+
+TTagTreeNode* TTagTreeNodes::AddObjectFirst(TTagTreeNode* sibling, const QString& text, int value)
+{
+    return WithValue(AddFirst(sibling, text), value);
+}
+
+TTagTreeNode* TTagTreeNodes::AddChildObject(TTagTreeNode* parent, const QString& text, int value)
+{
+    return WithValue(AddChild(parent, text), value);
+}
+
+TTagTreeNode* TTagTreeNodes::AddChildObjectFirst(TTagTreeNode* parent, const QString& text, int value)
+{
+    return WithValue(AddChildFirst(parent, text), value);
+}
+
+TTagTreeNode* TTagTreeNodes::InsertObject(TTagTreeNode* sibling, const QString& text, int value)
+{
+    return WithValue(Insert(sibling, text), value);
+}
+
+TTagTreeNode* TTagTreeNodes::GetNode(const QModelIndex& index) const
+{
+    return index.isValid() ? AsTagNode(view_->itemFromIndex(index)) : nullptr;
 }
 
 TTagTreeNode* TTagTreeNodes::GetFirstNode() const { return AsTagNode(view_->topLevelItem(0)); }

@@ -64,8 +64,20 @@ public:
     TTagTreeNode* Insert(TTagTreeNode* sibling, const QString& text);       // before sibling
     // Puts a node made by the caller (a TTagTreeNode2, say) under parent.
     TTagTreeNode* AddNode(TTagTreeNode* node, TTagTreeNode* parent, const QString& text);
+    // Puts a node made by the caller before sibling (last at the top level without one).
+    TTagTreeNode* InsertNode(TTagTreeNode* node, TTagTreeNode* sibling, const QString& text);
+
+    // The same, with a small number in the new node's data (NodeValue); a
+    // record goes in afterwards with SetNodeRecord.
+    TTagTreeNode* AddObject(TTagTreeNode* sibling, const QString& text, int value);
+    TTagTreeNode* AddObjectFirst(TTagTreeNode* sibling, const QString& text, int value);
+    TTagTreeNode* AddChildObject(TTagTreeNode* parent, const QString& text, int value);
+    TTagTreeNode* AddChildObjectFirst(TTagTreeNode* parent, const QString& text, int value);
+    TTagTreeNode* InsertObject(TTagTreeNode* sibling, const QString& text, int value);
 
     TTagTreeNode* GetFirstNode() const;
+    // The node at a model index of the view (indexAt, say); nullptr for none.
+    TTagTreeNode* GetNode(const QModelIndex& index) const;
     TTagTreeNode* GetNodeFromIndex(int index) const;  // in tree order, from 0
     int Count() const;
     void Clear();

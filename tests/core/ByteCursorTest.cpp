@@ -87,3 +87,44 @@ TEST(ByteBuilder, BuildsMixedOrders)
     const std::vector<std::uint8_t> expect = {0x47, 1, 2, 0x0D, 0x0C, 0x0B, 0x0A, 'a', 'b', 0, 0};
     EXPECT_EQ(b.data(), expect);
 }
+
+// Writer, builder and reader share one layout of numbers: each width and
+// order lays the value out as listed and reads back to the value cut to its width.
+TEST(ByteOrderLayout, EveryWidthAndOrderAgreesAcrossWriterBuilderAndReader)
+{
+    struct Case {
+        std::size_t width;
+        ByteOrder order;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::uint32_t value = 0x11223344;
+    const std::vector<Case> cases = {
+        {1, ByteOrder::BigEndian, {0x44}},
+        {1, ByteOrder::LittleEndian, {0x44}},
+        {2, ByteOrder::BigEndian, {0x33, 0x44}},
+        {2, ByteOrder::LittleEndian, {0x44, 0x33}},
+        {3, ByteOrder::BigEndian, {0x22, 0x33, 0x44}},
+        {3, ByteOrder::LittleEndian, {0x44, 0x33, 0x22}},
+        {4, ByteOrder::BigEndian, {0x11, 0x22, 0x33, 0x44}},
+        {4, ByteOrder::LittleEndian, {0x44, 0x33, 0x22, 0x11}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.width) + (c.order == ByteOrder::BigEndian ? " BE" : " LE");
+        std::uint8_t buf[5] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+        ByteWriter w(buf, c.width);
+        EXPECT_TRUE(w.uint(value, c.width, c.order)) << what;
+        EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + c.width), c.bytes) << what;
+        EXPECT_EQ(buf[c.width], 0xAA) << what << ": nothing beyond the width";
+        EXPECT_FALSE(w.uint(value, 1, c.order)) << what << ": full";
+
+        ByteBuilder b;
+        b.uint(value, c.width, c.order);
+        EXPECT_EQ(b.data(), c.bytes) << what;
+
+        ByteReader r(c.bytes.data(), c.bytes.size());
+        const std::uint32_t mask = c.width == 4 ? 0xFFFFFFFFu : (1u << (8 * c.width)) - 1;
+        EXPECT_EQ(r.uint(c.width, c.order), value & mask) << what;
+        EXPECT_EQ(r.uint(1, c.order), 0u) << what << ": past the end";
+        EXPECT_FALSE(r.ok()) << what;
+    }
+}

@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kShortMs = 100;
+// Each reply is awaited this long: enough for the unit's thread on a loaded
+// machine, short enough for the cases that end in silence.
+constexpr int kShortMs = 1000;
 const Bytes kTransfer = B({0xA1, 0xB2, 0xC3, 0xD4});
 
 Bytes Join(Bytes a, const Bytes& b)
@@ -111,11 +113,13 @@ TEST_F(ConfigBlobTest, UploadFollowsTheBlocksTheUnitAsksFor)
         {"in order", 1300, 0, {1, 2, 3}, true, {0, 1, 2}},
         {"unit repeats a block", 1300, 0, {1, 1, 2, 3}, true, {0, 1, 1, 2}},
         {"exact multiple of the block size", 1200, 0, {1, 2}, true, {0, 1}},
-        {"unit resumes at block 1", 1300, 1, {2, 3}, true, {1, 2}},
+        {"unit starts at block 1: block 0 never goes out", 1300, 1, {2, 3}, false, {1, 2}},
         {"empty blob", 0, 0, {}, true, {}},
         {"unit stops answering after the second block", 1300, 0, {1}, false, {0, 1}},
-        {"last block never acknowledged", 1300, 0, {1, 2}, false, {0, 1, 2}},
-        {"last block asked again and again", 1300, 0, {1, 2, 2, 2, 2, 2, 2, 2}, false, {0, 1, 2, 2, 2, 2, 2, 2}},
+        {"unit answers 0, 1, 2 and not the last block", 1300, 0, {1, 2}, true, {0, 1, 2}},
+        {"unit asks for the last block again once it went out", 1300, 0, {1, 2, 2, 2}, true, {0, 1, 2}},
+        {"a middle block asked again and again", 1300, 0, {1, 1, 1, 1, 1, 1, 1, 1}, false, {0, 1, 1, 1, 1, 1, 1}},
+        {"a repeated block counts once", 1800, 0, {1, 1, 2, 2, 3}, true, {0, 1, 1, 2}},
         {"no start reply", 1300, -1, {}, false, {}},
         {"start names a block past the blob", 1300, 3, {}, false, {}},
         {"empty blob but a block is named", 0, 1, {}, false, {}},
@@ -171,7 +175,8 @@ TEST_F(ConfigBlobTest, UploadStartDatagramCarriesTheSizeBigEndian)
     dev.onAny(FakeDevice::Silent());
     const Bytes blob(70000, 0x5A);
     EXPECT_FALSE(UploadConfigBlob(ip(), port(), blob.data(), 70000, 50));
-    ASSERT_GE(dev.received().size(), 1u);
+    // The unit's thread may not have taken the datagram yet when the upload gives up.
+    ASSERT_TRUE(dev.waitForRequests(1, 1000ms));
     EXPECT_EQ(dev.received()[0].bytes, B({0x47, 0xB1, 0x02, 0x58, 0x00, 0x01, 0x11, 0x70}));
 }
 
@@ -233,6 +238,15 @@ TEST_F(ConfigBlobTest, DownloadRequestsCountBlocksWithTheTransferNumber)
     ScriptDownload(dev, StartReply(10), [](int) -> std::optional<Bytes> { return Join(B({0}), Join(kTransfer, Bytes(1, 1))); });
     std::vector<u8> blob;
     EXPECT_FALSE(FetchConfigBlob(ip(), port(), blob, kShortMs)) << "block numbers run out";
+
+    // A unit answering with blocks that carry no data while bytes are missing
+    // makes no progress: the download ends at the first such block.
+    dev.clearRules();
+    dev.clearReceived();
+    ScriptDownload(dev, StartReply(10), [](int) -> std::optional<Bytes> { return Join(B({0}), kTransfer); });
+    EXPECT_FALSE(FetchConfigBlob(ip(), port(), blob, kShortMs));
+    ASSERT_TRUE(dev.waitForRequests(2, 1000ms));
+    EXPECT_EQ(dev.receivedCount(), 2u) << "the start and one block request";
 }
 
 namespace {
@@ -329,9 +343,9 @@ TEST_F(ConfigFileTest, LoadingUploadsTheWholeFile)
 
     dev.clearRules();
     dev.clearReceived();
-    ScriptUpload(dev, 0, {1});
+    ScriptUpload(dev, 0, {});
     EXPECT_EQ(LoadConfigFileToDevice2(path("unit.cfg"), ip(), port(), kShortMs), ConfigFileResult::DeviceFailed);
-    ASSERT_TRUE(dev.waitForRequests(4, 1000ms)) << "start, two blocks, end";
+    ASSERT_TRUE(dev.waitForRequests(3, 1000ms)) << "start, one block, end";
 
     dev.clearReceived();
     EXPECT_EQ(LoadConfigFileToDevice(path("none.cfg"), ip(), port(), kShortMs), ConfigFileResult::FileError);

@@ -58,6 +58,20 @@ TEST(ScaleDecimal, TruncatesTheTypedDigitsExactly)
         EXPECT_EQ(ScaleDecimal(c.text, c.decimals), c.expected) << '"' << c.text << "\" x 10^" << c.decimals;
 }
 
+// A run of digits long enough to outweigh the clamped exponent would give a
+// wrong value; such texts are refused instead.
+TEST(ScaleDecimal, OverlongTextsAreRefused)
+{
+    const std::string hugeRun = "0." + std::string(100000, '0') + "1e100001";  // exactly 1
+    EXPECT_EQ(ScaleDecimal(hugeRun, 0), std::nullopt);
+    EXPECT_EQ(ParseDecimal(hugeRun), std::nullopt);
+
+    const std::string longest = "1." + std::string(1022, '0');
+    EXPECT_EQ(ScaleDecimal(longest, 2), 100);
+    EXPECT_EQ(ScaleDecimal(longest + "0", 2), std::nullopt);
+    EXPECT_EQ(ScaleDecimal(" " + longest, 2), std::nullopt) << "blanks count";
+}
+
 TEST(ParseDecimal, ReadsTheSameFormAsTheScaling)
 {
     EXPECT_EQ(ParseDecimal("-1.9"), -1.9);

@@ -153,3 +153,25 @@ TEST(OpenRawUdpSocket, FillsThePeerAndGivesAUsableSocket)
     EXPECT_EQ(OpenRawUdpSocket(inet_addr("127.0.0.1"), 65536, peer), -1);
     EXPECT_EQ(OpenRawUdpSocket(inet_addr("127.0.0.1"), -1, peer), -1);
 }
+
+TEST(DecodeIdentityReply, TakesOnlyAnEchoAndZeroFillsAShortBlock)
+{
+    EXPECT_FALSE(DecodeIdentityReply({})) << "no reply";
+    EXPECT_FALSE(DecodeIdentityReply(B({0x47}))) << "half an echo";
+    EXPECT_FALSE(DecodeIdentityReply(B({0x47, 0x0E, 1, 0, 0, 0, 0x4A})))
+        << "another command's echo";
+
+    const Bytes full = IdentityReply(Identity(1, 0x4A, 0x100, 2, 0));
+    const auto id = DecodeIdentityReply(full);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->typeCode, 0x4A);
+    EXPECT_EQ(id->version, 0x100);
+    EXPECT_EQ(id->StatusBits(), 3u);
+
+    // Cut inside the type code: its high byte and everything behind read 0.
+    const auto cut = DecodeIdentityReply(Bytes(full.begin(), full.begin() + 7));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->typeCode, 0x4A);
+    EXPECT_EQ(cut->version, 0);
+    EXPECT_EQ(cut->stateA, 0);
+}

@@ -190,7 +190,9 @@ TEST_F(DeviceLinkTest, ValueReadersNeedTheWholeValue)
     dev.onAny(FakeDevice::Echo(B({0x12, 0x34})));
     EXPECT_EQ(UdpGetWord(ip(), port(), req3, 3), 0x1234);
     dev.onAny(FakeDevice::Echo(B({0x12})));
-    EXPECT_EQ(UdpGetWord(ip(), port(), req3, 3), 0);
+    EXPECT_EQ(UdpGetWord(ip(), port(), req3, 3), 0x1200) << "a one-byte payload reads as UdpRequestCopyAt reads it";
+    dev.onAny(FakeDevice::Echo());
+    EXPECT_EQ(UdpGetWord(ip(), port(), req3, 3), 0) << "nothing behind the echo";
 
     u8 dword[4] = {9, 9, 9, 9};
     dev.onAny(FakeDevice::Echo(B({1, 2, 3, 4})));
@@ -329,4 +331,50 @@ TEST(DeviceLinkHelpers, ReplyEvaluationBuildersAndNumbers)
     struct Round { double x; int expect; };
     for (const auto& r : {Round{1.4, 1}, Round{1.5, 2}, Round{-0.4, 0}, Round{-1.6, -1}, Round{2.0, 2}})
         EXPECT_EQ(RoundToInt(r.x), r.expect) << r.x;  // adds 0.5, truncates toward zero
+}
+
+// The value decoders on their own, over replies to a 3-byte request.
+TEST(ValueReplyDecoders, ReadOnlyWhatTheReplyCarries)
+{
+    struct Case {
+        const char* what;
+        Bytes reply;
+        int word;
+        int flag;
+        int value;        // DecodeIntReply
+        bool dwordOk;
+    };
+    const std::vector<Case> cases = {
+        {"no reply", {}, 0, 0, 0, false},
+        {"echo only", B({0x47, 0x4A, 0x30}), 0, 0, 0, false},
+        {"one byte", B({0x47, 0x4A, 0x30, 0x00}), 0, 1, 0, false},
+        {"two bytes", B({0x47, 0x4A, 0x30, 0x12, 0x34}), 0x1234, 0, 0, false},
+        {"four bytes", B({0x47, 0x4A, 0x30, 0x01, 0x02, 0x03, 0x04}), 0x0102, 0, 0, true},
+        {"int one short", B({0x47, 0x4A, 0x30, 0, 0, 0, 0, 0x78, 0x56, 0x34}), 0, 1, 0, true},
+        {"int whole", B({0x47, 0x4A, 0x30, 0, 0, 0, 0, 0x78, 0x56, 0x34, 0x12}), 0, 1, 0x12345678, true},
+    };
+    for (const auto& c : cases) {
+        const ReplyBytes reply(c.reply);
+        EXPECT_EQ(DecodeWordReply(reply, 3), c.word) << c.what;
+        EXPECT_EQ(DecodeFlagReply(reply, 3), c.flag) << c.what;
+        EXPECT_EQ(DecodeIntReply(reply, 3), c.value) << c.what;
+        u8 dword[4] = {9, 9, 9, 9};
+        EXPECT_EQ(DecodeDwordReply(reply, 3, dword), c.dwordOk) << c.what;
+        if (!c.dwordOk) {
+            EXPECT_EQ(Bytes(dword, dword + 4), B({0, 0, 0, 0})) << c.what;
+        }
+    }
+
+    const Bytes header = B({0x47, 0x4A, 0x30});
+    u8 out[3] = {0xEE, 0xEE, 0xEE};
+    EXPECT_FALSE(DecodeQueryReply(ReplyBytes(B({0x47, 0x4A})), header, out, 3));
+    EXPECT_EQ(out[0], 0xEE) << "untouched on a short echo";
+    EXPECT_TRUE(DecodeQueryReply(ReplyBytes(B({0x47, 0x4A, 0x30, 7})), header, out, 3));
+    EXPECT_EQ(Bytes(out, out + 3), B({7, 0, 0}));
+    EXPECT_FALSE(DecodeDataReply(ReplyBytes(B({0x47, 0x4A, 0x30, 7})), header, 2)) << "one byte short";
+    const Bytes full = B({0x47, 0x4A, 0x30, 7, 8});
+    const auto data = DecodeDataReply(ReplyBytes(full), header, 2);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(Bytes(data->begin(), data->end()), B({7, 8}));
+    EXPECT_FALSE(DecodeDataReply(ReplyBytes(B({0x47, 0x4B, 0x30, 7, 8})), header, 2)) << "foreign header";
 }

@@ -643,3 +643,60 @@ TEST(ProgramTlvEncoders, WhatIsPackedParsesBack)
     EXPECT_EQ(back.serviceType, r.serviceType);
     EXPECT_STREQ(back.serviceProvider, r.serviceProvider);
 }
+
+// A scrambled program without ECM PIDs goes out without A3; every newer form
+// must read its A5 as A5 and keep the next program in step.
+TEST(ProgramTlvEncoders, ScrambledProgramWithoutEcmPidsParsesBackInEveryNewerForm)
+{
+    ProgramRecord first = SampleRecord();
+    first.ecmPidCount = 0;
+    ProgramRecord second = SampleRecord();
+    second.pmtPid = 0x0200;
+    second.ecmPidCount = 1;
+    second.ecmPids[0] = 0x0777;
+    std::strcpy(second.serviceProvider, "Other");
+
+    Buffer programs;
+    for (const ProgramRecord* r : {&first, &second}) {
+        std::uint8_t out[ProgramTlv::kMaxSize];
+        const int n = PackProgramTlvCa2(*r, out);
+        ASSERT_GT(n, 0);
+        programs.insert(programs.end(), out, out + n);
+    }
+    EXPECT_EQ(programs[11 + 2 + 6 + 2 + 4], ProgramTlv::kService) << "no A3 in the first program";
+    programs.insert(programs.end(), {0xA4, 4, 0x0B, 0x00, 0x07, 0x00});
+
+    struct Form {
+        const char* what;
+        Buffer header;
+        std::function<ParseResult(const Buffer&, ProgramTable&, CaSystemList&)> parse;
+    };
+    const std::vector<Form> forms = {
+        {"8-byte header", {0x47, 0x40, 0x07, 5, 0, 0, 0, 2},
+         [](const Buffer& b, ProgramTable& t, CaSystemList& ca) { return ParseProgramList(b, t, ca); }},
+        {"9-byte header", {0x47, 0x40, 0x07, 5, 0, 0, 0, 0, 2},
+         [](const Buffer& b, ProgramTable& t, CaSystemList& ca) { return ParseProgramList9(b, t, ca); }},
+        {"4-byte header", {0x47, 0x40, 0x07, 2},
+         [](const Buffer& b, ProgramTable& t, CaSystemList& ca) { return ParseProgramList4(b, 5, t, ca); }},
+    };
+    for (const Form& f : forms) {
+        Buffer reply = f.header;
+        reply.insert(reply.end(), programs.begin(), programs.end());
+        auto table = NewTable();
+        CaSystemList ca{};
+        ASSERT_EQ(f.parse(reply, *table, ca), ParseResult::Complete) << f.what;
+        ASSERT_EQ(table->programCount, 2u) << f.what;
+        const ProgramRecord& a = table->programs[0];
+        EXPECT_EQ(a.scrambled, 1) << f.what;
+        EXPECT_EQ(a.ecmPidCount, 0) << f.what;
+        EXPECT_EQ(a.serviceType, first.serviceType) << f.what;
+        EXPECT_STREQ(a.serviceProvider, first.serviceProvider) << f.what;
+        const ProgramRecord& b = table->programs[1];
+        EXPECT_EQ(b.pmtPid, 0x0200) << f.what;
+        ASSERT_EQ(b.ecmPidCount, 1) << f.what;
+        EXPECT_EQ(b.ecmPids[0], 0x0777) << f.what;
+        EXPECT_STREQ(b.serviceProvider, "Other") << f.what;
+        ASSERT_EQ(ca.count, 1) << f.what;
+        EXPECT_EQ(ca.caSystemId[0], 0x0B00) << f.what;
+    }
+}

@@ -14,7 +14,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kShortMs = 150;
+// Reads that get a reply end when it comes: their wait only has to outlast a
+// loaded machine. Reads that must time out wait briefly.
+constexpr int kReplyMs = 3000;
+constexpr int kSilenceMs = 150;
 
 class PsiDeviceTest : public ::testing::Test {
 protected:
@@ -55,7 +58,7 @@ TEST_F(PsiDeviceTest, CatReadThenWriteSendsTheSectionBehindTheCatHeader)
     const Buffer section = BitstreamCat();
     answerWith(section);
     TCA_section cat;
-    ASSERT_EQ(ReadCatSection(cat, dev.ip(), kShortMs), static_cast<int>(10 + section.size()));
+    ASSERT_EQ(ReadCatSection(cat, dev.ip(), kReplyMs), static_cast<int>(10 + section.size()));
     EXPECT_EQ(dev.received()[0].bytes, B({0x47, 0x40, 0x08, 0x00, 0x01}));
     ASSERT_EQ(cat.descriptors.size(), 2u);
     EXPECT_EQ(cat.descriptors[1].caPid, 0x1FFE);
@@ -80,7 +83,7 @@ TEST_F(PsiDeviceTest, PmtReadAsksForThePidAndTheWriteGoesBackValid)
     const Buffer section = BitstreamPmt();
     answerWith(section, 0x01, 0x23);
     CPmt pmt;
-    ASSERT_EQ(ReadPmt(pmt, 0x0123, dev.ip(), kShortMs), static_cast<int>(10 + section.size()));
+    ASSERT_EQ(ReadPmt(pmt, 0x0123, dev.ip(), kReplyMs), static_cast<int>(10 + section.size()));
     EXPECT_EQ(dev.received()[0].bytes, B({0x47, 0x40, 0x08, 0x01, 0x23}));
     EXPECT_EQ(pmt.programNumber, 0x1234);
 
@@ -122,13 +125,14 @@ TEST_F(PsiDeviceTest, FailedReadsReportAndLeaveTheModels)
         TCA_section cat;
         cat.versionNumber = 9;
         cat.descriptors.resize(1);
-        EXPECT_EQ(ReadCatSection(cat, dev.ip(), kShortMs), c.result);
+        const int waitMs = c.result == -1 ? kSilenceMs : kReplyMs;
+        EXPECT_EQ(ReadCatSection(cat, dev.ip(), waitMs), c.result);
         EXPECT_EQ(cat.versionNumber, 9);
         EXPECT_EQ(cat.descriptors.size(), 1u);
 
         CPmt pmt;
         pmt.programNumber = 77;
-        EXPECT_EQ(ReadPmt(pmt, 0x100, dev.ip(), kShortMs), c.result);
+        EXPECT_EQ(ReadPmt(pmt, 0x100, dev.ip(), waitMs), c.result);
         EXPECT_EQ(pmt.programNumber, 77);
     }
     // None of them gives a header for a write.
@@ -143,7 +147,7 @@ TEST_F(PsiDeviceTest, EachTableWritesOnlyBehindItsOwnHeader)
 {
     answerWith(BitstreamCat());
     TCA_section cat;
-    ASSERT_GT(ReadCatSection(cat, dev.ip(), kShortMs), 0);
+    ASSERT_GT(ReadCatSection(cat, dev.ip(), kReplyMs), 0);
     // A PMT write after only a CAT read would go out with the CAT's header.
     CPmt pmt;
     EXPECT_EQ(WritePmt(pmt, dev.ip()), kSectionNoHeader);
@@ -153,11 +157,67 @@ TEST_F(PsiDeviceTest, EachTableWritesOnlyBehindItsOwnHeader)
 
     // A later PMT read does not change the CAT's header.
     answerWith(BitstreamPmt(), 0x02, 0x00);
-    ASSERT_GT(ReadPmt(pmt, 0x0200, dev.ip(), kShortMs), 0);
+    ASSERT_GT(ReadPmt(pmt, 0x0200, dev.ip(), kReplyMs), 0);
     EXPECT_EQ(WriteCatSection(cat, dev.ip()), 0);
     const Buffer catWrite = nextWrite(3);
     ASSERT_FALSE(catWrite.empty());
     EXPECT_EQ(Buffer(catWrite.begin(), catWrite.begin() + 5), B({0x47, 0x40, 0x09, 0x00, 0x01}));
+}
+
+TEST_F(PsiDeviceTest, EachUnitWritesOnlyBehindItsOwnHeader)
+{
+    // Unit A is dev; unit B answers on another port with another header.
+    FakeDevice other;
+    Buffer payload = {0xB1, 0xB2, 0xB3, 0xB4, 0xB5};
+    const Buffer pmtSection = BitstreamPmt();
+    payload.insert(payload.end(), pmtSection.begin(), pmtSection.end());
+    other.onPrefix(B({0x47, 0x40, 0x08, 0x02, 0x00}), FakeDevice::Echo(payload));
+    answerWith(pmtSection, 0x02, 0x00);
+
+    CPmt pmt;
+    ASSERT_GT(ReadPmt(pmt, 0x0200, dev.ip(), kReplyMs), 0);
+    selection.selectUnit(0x40, other.ip(), other.port());
+    EXPECT_EQ(WritePmt(pmt, other.ip()), kSectionNoHeader) << "A's header never goes to B";
+    EXPECT_FALSE(other.waitForRequests(1, 100ms));
+
+    ASSERT_GT(ReadPmt(pmt, 0x0200, other.ip(), kReplyMs), 0);
+    EXPECT_EQ(WritePmt(pmt, other.ip()), 0);
+    ASSERT_TRUE(other.waitForRequests(2, 500ms));
+    const Buffer toB = other.received()[1].bytes;
+    EXPECT_EQ(Buffer(toB.begin(), toB.begin() + 10), B({0x47, 0x40, 0x09, 0x02, 0x00, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5}));
+
+    // Back on A, its own header still holds.
+    selection.selectUnit(0x40, dev.ip(), dev.port());
+    EXPECT_EQ(WritePmt(pmt, dev.ip()), 0);
+    const Buffer toA = nextWrite(1);
+    ASSERT_FALSE(toA.empty());
+    EXPECT_EQ(Buffer(toA.begin(), toA.begin() + 10), B({0x47, 0x40, 0x09, 0x02, 0x00, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5}));
+}
+
+TEST(DecodeSectionReply, RefusesWhatIsNoSectionReply)
+{
+    struct Case {
+        const char* what;
+        Buffer reply;
+        bool ok;
+        int refusal;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, false, 0},
+        {"not 0x47", B({0x46, 0x40, 0x08, 0, 1, 0, 0, 0, 0, 0, 0x01}), false, kSectionNotTs},
+        {"shorter than its header", B({0x47, 0x40, 0x08, 0, 1}), false, kSectionMalformed},
+        {"header only", B({0x47, 0x40, 0x08, 0, 1, 0, 0, 0, 0, 0}), true, 0},
+        {"header and section", B({0x47, 0x40, 0x08, 0, 1, 0, 0, 0, 0, 0, 0x01, 0xB0}), true, 0},
+    };
+    for (const auto& c : cases) {
+        int refusal = 99;
+        const auto reply = DecodeSectionReply(c.reply, refusal);
+        EXPECT_EQ(reply.has_value(), c.ok) << c.what;
+        EXPECT_EQ(refusal, c.refusal) << c.what;
+        if (reply) {
+            EXPECT_EQ(reply->section.size(), c.reply.size() - 10) << c.what;
+        }
+    }
 }
 
 TEST_F(PsiDeviceTest, SectionsTooLongForTheDatagramAreRefusedNotCut)
@@ -166,8 +226,8 @@ TEST_F(PsiDeviceTest, SectionsTooLongForTheDatagramAreRefusedNotCut)
     answerWith(BitstreamPmt(), 0x01, 0x00);
     TCA_section cat;
     CPmt pmt;
-    ASSERT_GT(ReadCatSection(cat, dev.ip(), kShortMs), 0);
-    ASSERT_GT(ReadPmt(pmt, 0x0100, dev.ip(), kShortMs), 0);
+    ASSERT_GT(ReadCatSection(cat, dev.ip(), kReplyMs), 0);
+    ASSERT_GT(ReadPmt(pmt, 0x0100, dev.ip(), kReplyMs), 0);
 
     // 12 + 11 + 156 + 4 = 183 bytes: the largest PMT that fits.
     pmt.esLoopLength = 156;
@@ -191,9 +251,9 @@ TEST_F(PsiDeviceTest, NothingGoesOutWithoutASelectedUnit)
 {
     answerWith(BitstreamCat());
     TCA_section cat;
-    ASSERT_GT(ReadCatSection(cat, dev.ip(), kShortMs), 0);
+    ASSERT_GT(ReadCatSection(cat, dev.ip(), kReplyMs), 0);
     selection.clear();
-    EXPECT_EQ(ReadCatSection(cat, dev.ip(), kShortMs), -1);
+    EXPECT_EQ(ReadCatSection(cat, dev.ip(), kReplyMs), -1);
     EXPECT_EQ(WriteCatSection(cat, dev.ip()), -1);
     EXPECT_TRUE(nothingSentAfter(1));
 }

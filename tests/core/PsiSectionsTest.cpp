@@ -93,6 +93,46 @@ TEST(SetBitField, ReplacesOnlyTheMaskedBits)
     EXPECT_DEBUG_DEATH(SetBitField(b, 0, 1), "mask>0");
 }
 
+// The head every table's section shares: fields in their bits, reserved
+// bits at 1, and lengths and CRC bounded by the 12-bit field and the buffer.
+TEST(LongSectionHead, WritesReadsAndBoundsTheSharedHead)
+{
+    LongSectionHead head;
+    head.tableId = 0x40;
+    head.syntax = 1;
+    head.sectionLength = 0x3A5;
+    head.extension = 0x1234;
+    head.version = 0x15;
+    head.currentNext = 1;
+    head.sectionNumber = 2;
+    head.lastSectionNumber = 3;
+    std::array<std::uint8_t, LongSectionHead::kSize> bytes{};
+    head.Write(bytes);
+    EXPECT_EQ(Buffer(bytes.begin(), bytes.end()), Buffer({0x40, 0xB3, 0xA5, 0x12, 0x34, 0xEB, 0x02, 0x03}));
+
+    ByteReader r(bytes.data(), bytes.size());
+    const auto back = LongSectionHead::Read(r);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sectionLength, 0x3A5);
+    EXPECT_EQ(back->extension, 0x1234);
+    EXPECT_EQ(back->version, 0x15);
+    EXPECT_EQ(back->currentNext, 1);
+    EXPECT_EQ(back->lastSectionNumber, 3);
+    EXPECT_FALSE(back->FitsIn(3 + 0x3A4));
+    EXPECT_TRUE(back->FitsIn(3 + 0x3A5));
+    ByteReader cut(bytes.data(), 7);
+    EXPECT_FALSE(LongSectionHead::Read(cut));
+
+    EXPECT_EQ(LongSectionHead::LengthFor(8), 9);
+    EXPECT_EQ(LongSectionHead::LengthFor(kMaxSectionLength - 1), kMaxSectionLength);
+    EXPECT_FALSE(LongSectionHead::LengthFor(kMaxSectionLength));
+
+    Buffer section = {0x01, 0xB0, 0x09, 0xFF, 0xFF, 0xC1, 0x00, 0x00, 0, 0, 0, 0};
+    ASSERT_EQ(AppendSectionCrc(section, 8), 12u);
+    EXPECT_EQ(Crc32Mpeg2(section), 0u) << "the section checks with its own CRC";
+    EXPECT_FALSE(AppendSectionCrc(section, 9)) << "no room for the CRC";
+}
+
 TEST(PmtSections, ParseThenSerialiseGivesTheSameSection)
 {
     const Buffer section = BitstreamPmt();

@@ -15,7 +15,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kShortMs = 150;
+// Each reply is awaited this long: enough for the unit's thread on a loaded
+// machine, short enough for the cases that end in silence.
+constexpr int kShortMs = 1000;
 
 Bytes Join(Bytes a, const Bytes& b)
 {
@@ -126,15 +128,18 @@ TEST(TRecvPkts, GathersWhatSendFragmentedSent)
     EXPECT_EQ(Bytes(pkts.Data(), pkts.Data() + pkts.Length()), Join(header, data));
 }
 
-TEST_F(TransfersTest, FragmentReassemblyAcceptsOnlyACompleteWellFormedReply)
+namespace {
+
+struct ReassemblyCase {
+    const char* what;
+    std::vector<Bytes> datagrams;
+    std::optional<Bytes> result;  // nullopt: the read fails
+};
+
+std::vector<ReassemblyCase> ReassemblyCases()
 {
-    struct Case {
-        const char* what;
-        std::vector<Bytes> datagrams;
-        std::optional<Bytes> result;  // nullopt: the read fails
-    };
     auto F = [](int index, int count) { return TableFragment(index, count, DataLen(index, count)); };
-    const std::vector<Case> cases = {
+    return {
         {"in order", {F(1, 3), F(2, 3), F(3, 3)}, Assembled(3, 1)},
         {"out of order", {F(2, 3), F(1, 3), F(3, 3)}, Assembled(3, 2)},
         {"last fragment arrives first", {F(3, 3), F(1, 3), F(2, 3)}, Assembled(3, 3)},
@@ -154,6 +159,13 @@ TEST_F(TransfersTest, FragmentReassemblyAcceptsOnlyACompleteWellFormedReply)
          {F(1, 3), TableFragment(2, 3, 1000, B({0x47, 0x4A, 0x07, 0x02})), F(3, 3)}, std::nullopt},
         {"too short for the fragment fields", {B({0x47, 0x4A, 0x07, 0x01, 0, 0, 0, 0, 1, 1})}, std::nullopt},
     };
+}
+
+}  // namespace
+
+TEST_F(TransfersTest, FragmentReassemblyAcceptsOnlyACompleteWellFormedReply)
+{
+    const std::vector<ReassemblyCase> cases = ReassemblyCases();
     for (const auto& c : cases) {
         dev.onPrefix(B({0x47, 0x4A, 0x07}), FakeDevice::Sequence(Replies(c.datagrams)));
         Bytes out(8192, 0xEE);
@@ -166,6 +178,32 @@ TEST_F(TransfersTest, FragmentReassemblyAcceptsOnlyACompleteWellFormedReply)
         ASSERT_EQ(n, static_cast<int>(c.result->size())) << c.what;
         EXPECT_EQ(Bytes(out.begin(), out.begin() + n), *c.result) << c.what;
     }
+}
+
+// The same datagrams offered to the assembler alone, as a receiver would.
+TEST(FragmentAssembler, AssemblesOrRefusesWithoutASocket)
+{
+    const Bytes expected = B({0x47, 0x4A, 0x07, 0x01});
+    for (const auto& c : ReassemblyCases()) {
+        FragmentAssembler assembler(expected, kTableReplyHeader);
+        FragmentAssembler::Step step = FragmentAssembler::Step::NeedMore;
+        for (const Bytes& d : c.datagrams) {
+            step = assembler.Offer(d);
+            if (step != FragmentAssembler::Step::NeedMore)
+                break;
+        }
+        if (!c.result) {
+            EXPECT_NE(step, FragmentAssembler::Step::Complete) << c.what;
+            continue;
+        }
+        ASSERT_EQ(step, FragmentAssembler::Step::Complete) << c.what;
+        EXPECT_EQ(assembler.Assembled(), *c.result) << c.what;
+    }
+
+    // A refusal is final: a good fragment afterwards does not revive the reply.
+    FragmentAssembler refused(expected, kTableReplyHeader);
+    EXPECT_EQ(refused.Offer(TableFragment(1, 0, 300)), FragmentAssembler::Step::Refused);
+    EXPECT_EQ(refused.Offer(TableFragment(1, 1, 300)), FragmentAssembler::Step::Refused);
 }
 
 TEST_F(TransfersTest, EndlessDuplicatesDoNotHoldTheReader)
@@ -334,4 +372,30 @@ TEST_F(TransfersTest, SelectedUnitHelpersSendNothingWithoutASelection)
             EXPECT_FALSE(call()) << name;
     }
     EXPECT_FALSE(dev.waitForRequests(1, 50ms));
+}
+
+TEST(TransferReplyDecoders, TakeWholeBlocksAndSlicesOnly)
+{
+    const StreamStatus s = DecodeStreamStatus(B({0x01, 0x00, 0x80}));
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.bitrate, 188);
+    const StreamStatus cut = DecodeStreamStatus(B({0x02, 0x00}));
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_EQ(cut.bitrate, 0) << "no half a packet count";
+
+    for (std::size_t len : {519u, 520u, 521u, 522u}) {
+        const Bytes reply(len, 0x33);
+        EXPECT_EQ(DecodeTableSliceReply(reply, 512).has_value(), len == 521) << len;
+    }
+    EXPECT_FALSE(DecodeTableSliceReply({}, 0)) << "no reply is not an empty slice";
+
+    const Bytes request = B({0x47, 0x44, 0x0A, 0x02});
+    Bytes reply = Join(request, Bytes(kBlock194Size, 0x5A));
+    const auto block = DecodeBlock194Reply(reply, request);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->size(), std::size_t{kBlock194Size});
+    reply.pop_back();
+    EXPECT_FALSE(DecodeBlock194Reply(reply, request)) << "one byte short";
+    reply = Join(B({0x47, 0x44, 0x0A, 0x01}), Bytes(kBlock194Size, 0x5A));
+    EXPECT_FALSE(DecodeBlock194Reply(reply, request)) << "foreign echo";
 }

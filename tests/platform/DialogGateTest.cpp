@@ -1,11 +1,14 @@
 #include "platform/DialogGate.h"
 
+#include "platform/Guard.h"
 #include "support/qt/DialogScript.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace vek;
 using vek::test::DialogScript;
@@ -105,3 +108,14 @@ TEST(DialogGate, ScriptsNestAndRestoreTheOuterAnswerer)
     }
     EXPECT_EQ(CurrentDialogAnswerer(), &outer);
 }
+
+#ifndef QT_NO_DEBUG
+// Widgets belong to the UI thread: a debug build stops at the first box or
+// guarded handler asked from another thread, where the fault is.
+TEST(DialogGateDeathTest, CallsOffTheUiThreadStopADebugBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([] { ShowMessage("from a worker"); }).join(), "off the UI thread");
+    EXPECT_DEATH(std::thread([] { RunGuarded([] {}); }).join(), "off the UI thread");
+}
+#endif

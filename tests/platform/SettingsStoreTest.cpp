@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,22 @@ TEST(QtSettingsStore, KeepsIntegersAndBinariesAcrossInstances)
     EXPECT_EQ(store.readInt("AnalogModulator", "AttHi"), 16);
     EXPECT_FALSE(store.readInt("", "AttHi"));
     EXPECT_EQ(store.readBinary("", "Info"), (std::vector<std::uint8_t>{0, 1, 0xFF}));
+}
+
+TEST(QtSettingsStore, SyncReportsAStoreThatCannotBeWritten)
+{
+    QTemporaryDir dir;
+    QtSettingsStore good(dir.filePath("vek.ini"));
+    good.writeInt("", "g_4outmux_timeout", 3000);
+    EXPECT_TRUE(good.sync());
+
+    // A file stands where the store's folder should be.
+    QFile blocker(dir.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QtSettingsStore bad(dir.filePath("blocked/vek.ini"));
+    bad.writeInt("", "g_4outmux_timeout", 3000);
+    EXPECT_FALSE(bad.sync());
 }
 
 TEST(RegistryTimeouts, MissingValueIsCreatedWith10000)

@@ -8,6 +8,7 @@
 #include "shell/TPageControl.h"
 #include "support/SelectionDouble.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -117,6 +118,63 @@ TEST_F(DevPagesTest, FailingFactoryLeavesNoHalfBuiltPage)
     RegisterDeviceType(0x93, "Tuner Mux", throwing, true);
     EXPECT_THROW(CreateDeferredDevPage(host, 0x93), std::runtime_error);
     EXPECT_FALSE(FindDevInfo(0x93)->Created);
+}
+
+namespace {
+
+// A frame that the factory builds but that fails while it is prepared.
+class FailingPrepFrame : public ProbeFrame {
+public:
+    FailingPrepFrame(QWidget* owner, QString failIn) : ProbeFrame(owner, 0x93), failIn_(std::move(failIn)) {}
+
+    void SetAddress(const std::string& ip, int port) override
+    {
+        failIf("SetAddress");
+        ProbeFrame::SetAddress(ip, port);
+    }
+    void LoadCaptions() override { failIf("LoadCaptions"); }
+    void SetActive(bool active) override
+    {
+        failIf("SetActive");
+        ProbeFrame::SetActive(active);
+    }
+    void SetImageList(const TImageList*) override { failIf("SetImageList"); }
+
+private:
+    void failIf(const char* step) const
+    {
+        if (failIn_ == step)
+            throw std::runtime_error(step);
+    }
+    QString failIn_;
+};
+
+}  // namespace
+
+TEST_F(DevPagesTest, AFrameFailingItsPreparationLeavesNoPageAndIsTriedAgain)
+{
+    for (const char* step : {"SetAddress", "LoadCaptions", "SetActive", "SetImageList"}) {
+        SCOPED_TRACE(step);
+        DevInfos().Clear();
+        int built = 0;
+        QPointer<TfmDev> lastBuilt;
+        RegisterDeviceType(0x93, "Tuner Mux",
+                           [&](QWidget* owner) -> TfmDev* {
+                               ++built;
+                               lastBuilt = new FailingPrepFrame(owner, step);
+                               return lastBuilt;
+                           },
+                           true);
+        for (int selection = 1; selection <= 2; ++selection) {
+            EXPECT_THROW(CreateDeferredDevPage(host, 0x93), std::runtime_error);
+            EXPECT_EQ(built, selection) << "every selection tries again";
+            EXPECT_EQ(pages.PageCount(), 0);
+            EXPECT_TRUE(lastBuilt.isNull()) << "the frame went with its page";
+            EXPECT_FALSE(pages.isHidden());
+            EXPECT_FALSE(FindDevInfo(0x93)->Created);
+            EXPECT_EQ(FindDevFrame(0x93), nullptr);
+        }
+    }
 }
 
 TEST_F(DevPagesTest, StartupBuildsTheImmediatePagesHiddenAndDefersTheRest)

@@ -5,6 +5,8 @@
 
 #include "core/DeviceTypeNames.h"
 #include "core/MessageCatalog.h"
+#include "shell/DevFrameTable.h"
+#include "shell/TDevInfos.h"
 
 #include "shell/DevTreeFile.h"
 
@@ -417,6 +419,41 @@ TEST_F(MainWindowDevices, AFrameThatCannotBeBuiltShowsChooseError)
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Choose Error"});
     EXPECT_EQ(w->PageControl1->FindPage("TabDevE2"), nullptr);
     EXPECT_EQ(w->SelectionTracker().CurrentFrame(), nullptr);
+}
+
+TEST_F(MainWindowDevices, AFrameFailingAfterItsFactoryLeavesNoStrayPage)
+{
+    // The factory builds the frame; the frame fails while it is prepared.
+    class FailingCaptions : public ProbeFrame {
+    public:
+        using ProbeFrame::ProbeFrame;
+        void LoadCaptions() override { throw std::runtime_error("no captions"); }
+    };
+    constexpr int kHalfType = 0xE3;
+    int built = 0;
+    RegisterDeviceType(kHalfType, "Half",
+                       [&built](QWidget* owner) -> TfmDev* {
+                           ++built;
+                           return new FailingCaptions(owner, kHalfType);
+                       },
+                       true);
+    create();
+    const int pagesBefore = w->PageControl1->PageCount();
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    const DevNodeId first = w->Tree().addUnit(point, kHalfType, "a", "10.0.0.1", 2007).id;
+    const DevNodeId second = w->Tree().addUnit(point, kHalfType, "b", "10.0.0.2", 2007).id;
+
+    click(first);
+    click(point);
+    click(second);
+
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Choose Error", "Choose Error"}));
+    EXPECT_EQ(built, 2) << "the second selection tries again";
+    EXPECT_EQ(w->PageControl1->PageCount(), pagesBefore);
+    EXPECT_EQ(w->PageControl1->FindPage("TabDevE3"), nullptr);
+    EXPECT_FALSE(w->PageControl1->isHidden());
+    EXPECT_FALSE(FindDevInfo(kHalfType)->Created);
+    EXPECT_EQ(FindDevFrame(kHalfType), nullptr);
 }
 
 TEST_F(MainWindowDevices, FactorySettingAndRestartAskFirst)

@@ -43,6 +43,7 @@ class FailingStore : public MemoryRegistryStore {
 public:
     bool failReads = false;
     bool failWrites = false;
+    bool failSync = false;  // written values that never reach the store's file
 
     std::optional<int> readInt(const std::string& group, const std::string& name) override
     {
@@ -57,6 +58,7 @@ public:
             throw std::runtime_error("registry key not accessible");
         MemoryRegistryStore::writeBinary(group, name, value);
     }
+    bool sync() override { return !failSync; }
 };
 
 // The settings block's bytes with a title, a logo path and an old device list.
@@ -286,6 +288,35 @@ TEST_F(MainWindow, AFailedSaveAtCloseIsReportedAndTheRestStillRuns)
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Close Error"});
     EXPECT_TRUE(QFileInfo::exists(file("InfoTree.bin")));
     EXPECT_EQ(GetDevCount(), 0);
+}
+
+TEST_F(MainWindow, ARegistryThatCannotBeWrittenAtCloseIsReported)
+{
+    store.writeInt("", "IsRegistrySave", 1);
+    auto w = create();
+    store.failSync = true;
+    w->close();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Close Error"});
+}
+
+TEST_F(MainWindow, AFailedTreeSaveKeepsTheOldDeviceList)
+{
+    // No tree file yet: the tree comes from the settings block's list.
+    WriteAll(file("Info.bin"), SettingsFile("Site", "", {{100, "P", "P", 0}, {9, "10.1.1.1", "Enc4", 1000}}));
+    {
+        auto w = create();
+        ASSERT_TRUE(QDir(dir.path()).mkdir("InfoTree.bin"));  // the tree file cannot be written
+        w->close();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Close Error"});
+    }
+    const SettingsBlock written = SettingsBlockFromFile(ReadAll(file("Info.bin")));
+    EXPECT_EQ(written.title, "Site");
+    EXPECT_EQ(written.deviceCount(), 2u);
+
+    ASSERT_TRUE(QDir(file("InfoTree.bin")).removeRecursively());
+    LoadDevTypeList();
+    auto again = create();
+    EXPECT_EQ(treeTexts(*again), (QStringList{"P", "  Enc4"}));
 }
 
 TEST_F(MainWindow, AFileThatCannotBeReplacedAtCloseIsReported)

@@ -3,6 +3,8 @@
 #include "shell/AppForms.h"
 #include "shell/TForm1.h"
 #include "shell/TForm7.h"
+#include "shell/TfrmProgress.h"
+#include "shell/TfrmProgress_.h"
 #include "support/qt/DialogScript.h"
 
 #include <QLineEdit>
@@ -54,6 +56,13 @@ TEST_F(ProgramStartUp, AutoSignInSkipsTheFormAndShowsTheMainWindow)
     EXPECT_EQ(title, "Network Management System");
     EXPECT_TRUE(windowShown);
     ASSERT_TRUE(forms.Form1 && forms.AboutBox12 && forms.AboutBox8 && forms.frmOptions);
+    // The frames' progress dialogs wait, hidden, for their first use.
+    ASSERT_TRUE(forms.frmProgress && forms.frmProgress_);
+    EXPECT_EQ(ProgressForm(), forms.frmProgress.get());
+    EXPECT_EQ(JobProgressForm(), forms.frmProgress_.get());
+    EXPECT_EQ(forms.frmProgress->timeoutMs(), TfrmProgress::kDefaultTimeoutMs);
+    EXPECT_EQ(forms.frmProgress_->windowTitle(), "frmProgress_");
+    EXPECT_FALSE(forms.frmProgress->isVisible() || forms.frmProgress_->isVisible());
     EXPECT_EQ(forms.Form1->PanelText(TForm1::kPanelAutoSignIn), "Auto Register: Yes");
     // Closing saved the tree and the settings beside the user table.
     EXPECT_EQ(FilesIn(dir.path()), (QStringList{"Info.bin", "Info1.bin", "InfoTree.bin", OperationLogName()}));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vek;
@@ -96,6 +97,29 @@ TEST_F(SignInForm, NameAndPasswordCompareExactly)
             form->ComboBox1->setEditText(c.name);
         signIn(*form, c.password);
         EXPECT_EQ(form->SignedIn(), c.signsIn) << (c.name ? c.name : "Op") << " / " << c.password;
+    }
+}
+
+TEST_F(SignInForm, TypedNamesCompleteOnlyWithTheSameCase)
+{
+    WriteUsers(dir.path(), {{"admin", "qbold", A}, {"Op", "Secret", O}}, 0);
+    struct Case {
+        const char* typed;  // keys typed into the empty name box, then Enter
+        bool signsIn;       // as "Op" with "Secret"
+    };
+    const Case cases[] = {{"op", false}, {"o", false}, {"Op", true}};
+    for (const Case& c : cases) {
+        auto form = open();
+        QLineEdit* nameEdit = form->ComboBox1->lineEdit();
+        ASSERT_NE(nameEdit, nullptr);
+        nameEdit->setFocus();
+        nameEdit->selectAll();
+        QTest::keyClick(nameEdit, Qt::Key_Backspace);
+        QTest::keyClicks(nameEdit, c.typed);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+        signIn(*form, "Secret");
+        EXPECT_EQ(form->SignedIn(), c.signsIn) << c.typed;
+        EXPECT_EQ(form->ComboBox1->currentText() == "Op", c.signsIn) << c.typed;
     }
 }
 

@@ -299,6 +299,56 @@ TEST_F(UserSettingDialog, AFullLengthAccentedPasswordStillSignsInNextTime)
     EXPECT_TRUE(next.SignedIn());
 }
 
+TEST_F(UserSettingDialog, ATextTheTableCannotHoldIsRefusedNotReplaced)
+{
+    const QString chineseName = QString::fromUtf8("管理员");
+    const QString chinesePassword = QString::fromUtf8("密码保护");
+    open(2);
+    authorise("boss2");
+    const struct {
+        QString name, password, repeat;
+        int editedRow;  // -1: Add
+    } refused[] = {
+        {chineseName, chinesePassword, chinesePassword, -1},
+        {"new", chinesePassword, chinesePassword, -1},
+        {chineseName, "boss2", "boss2", 2},
+        {"boss", chinesePassword, chinesePassword, 2},
+    };
+    for (const auto& c : refused) {
+        if (c.editedRow >= 0)
+            choose(c.editedRow);
+        typeEntry(c.name, c.password, c.repeat);
+        (c.editedRow < 0 ? dialog->BitBtn3 : dialog->BitBtn4)->click();
+    }
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList(4, "Names And Passwords Take Only Latin-1 Characters"));
+    EXPECT_EQ(names(), (QStringList{"admin", "op", "boss", "eve"}));
+
+    // The authorisation password is not turned into "?" either.
+    dialog->Edit2->setText(chinesePassword);
+    dialog->BitBtn1->click();
+    const UserTable t = ReadUsers(dir.path());
+    EXPECT_EQ(onDiskNames(), (QStringList{"admin", "op", "boss", "eve"}));
+    EXPECT_EQ(t.passwords[2].text(), "boss2");
+}
+
+TEST(SignInWithOldTable, QuestionMarksStoredEarlierMatchNoOtherCharacters)
+{
+    // A table written before such texts were refused: "???" / "????".
+    QTemporaryDir dir;
+    DialogScript dialogs;
+    WriteUsers(dir.path(), {{"admin", "qbold", A}, {"???", "????", O}}, 1);
+    TForm7 form(dir.path());
+    ASSERT_EQ(form.ComboBox1->currentIndex(), 1);
+    form.Edit2->setText(QString::fromUtf8("密码保护"));
+    form.BitBtn1->click();
+    EXPECT_FALSE(form.SignedIn());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"UserName/PassWord Error"});
+    form.Edit2->setText("????");  // the file loads as it always did
+    form.BitBtn1->click();
+    EXPECT_TRUE(form.SignedIn());
+}
+
 TEST_F(UserSettingDialog, NamesAndPasswordsCannotBeCopiedOut)
 {
     open(2);

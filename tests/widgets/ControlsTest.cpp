@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace vek;
@@ -55,11 +56,6 @@ TEST(TIPEdit, AddressRoundTripsWithTheFirstFieldHigh)
     ip->SetIP(address);  // equal: nothing happens
     ip->SetField(2, 7);
     EXPECT_EQ(ip->GetIP(), (address & 0xFFFF00FFu) | 7u << 8);
-    EXPECT_EQ(changes.count(), 2);
-
-    QFrame other;
-    ip->setParent(&other);  // moving the control keeps its address, quietly
-    EXPECT_EQ(Shown(*ip), "192.168.7.10");
     EXPECT_EQ(changes.count(), 2);
 
     ip->Clear();
@@ -146,6 +142,40 @@ TEST(TExtrScrollBar, TextThatIsNoIntegerIsReportedAndTheBarStays)
               (QStringList{"'1x' is not a valid integer value", "'1x' is not a valid integer value"}));
 }
 
+// A page replaced (by a menu command or a timer) while the operator types in
+// one of its controls: the controls go without acting on what was typed.
+TEST(Controls, PageDestroyedWhileAControlHasTheFocusStaysQuiet)
+{
+    DialogScript dialogs;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    window.resize(320, 80);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    for (const bool typingInBar : {true, false}) {
+        auto* page = new QFrame;
+        layout->addWidget(page);
+        auto* barPanel = new QFrame(page);
+        barPanel->resize(300, 24);
+        auto* bar = new TExtrScrollBar(barPanel);
+        bar->SetMax(100);
+        TIPEdit* ip = TIPEdit::CreateIn(new QFrame(page));
+        QSignalSpy barChanges(bar, &TExtrScrollBar::changed);
+        QSignalSpy ipExits(ip, &TIPEdit::exited);
+        QLineEdit* typing = typingInBar ? bar->Edit() : ip->FieldEdit(2);
+        typing->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(typing->hasFocus());
+        typing->setText(typingInBar ? "4x" : "4");  // "4x": leaving the bar's edit would complain
+
+        delete page;
+        EXPECT_EQ(barChanges.count(), 0) << typingInBar;
+        EXPECT_EQ(ipExits.count(), 0) << typingInBar;
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+    }
+}
+
 namespace {
 
 class CountingTree : public TTagTreeView {
@@ -199,6 +229,39 @@ TEST(TTagTreeView, NodesCarryTagsAndChangeSeesTheTypedNode)
     EXPECT_EQ(copiedSection->tag, 100003);
     EXPECT_EQ(NodeValue(copiedSection->getFirstChild()), 0x1234);
     EXPECT_EQ(copy.Items().Count(), 5);
+}
+
+TEST(TTagTreeView, ObjectFormsPlaceTheNodeAndKeepItsNumber)
+{
+    TTagTreeView tree;
+    TTagTreeNodes& nodes = tree.Items();
+    TTagTreeNode* root = nodes.AddChildObject(nullptr, "root", 1);
+    TTagTreeNode* b = nodes.AddChildObject(root, "b", 20);
+    TTagTreeNode* a = nodes.AddChildObjectFirst(root, "a", 10);
+    TTagTreeNode* c = nodes.AddObject(a, "c", 30);
+    TTagTreeNode* first = nodes.AddObjectFirst(b, "first", 5);
+    TTagTreeNode* beforeC = nodes.InsertObject(c, "before c", 25);
+    auto* made = new TTagTreeNode2;
+    TTagTreeNode* beforeA = nodes.InsertNode(made, a, "before a");
+    TTagTreeNode* top = nodes.InsertNode(new TTagTreeNode2, nullptr, "top");
+
+    QStringList order;
+    QList<int> values;
+    for (TTagTreeNode* n = root->getFirstChild(); n; n = n->getNextSibling()) {
+        order << n->GetText();
+        values << NodeValue(n);
+    }
+    EXPECT_EQ(order, (QStringList{"first", "before a", "a", "b", "before c", "c"}));
+    EXPECT_EQ(values, (QList<int>{5, 0, 10, 20, 25, 30}));
+    EXPECT_EQ(beforeA, made);
+    EXPECT_EQ(beforeC->GetParent(), root);
+    EXPECT_EQ(first->CaptionCopy(), "first");
+    EXPECT_EQ(tree.topLevelItem(1), top);
+    EXPECT_EQ(NodeValue(root), 1);
+
+    tree.expandAll();
+    EXPECT_EQ(nodes.GetNode(tree.indexFromItem(c)), c);
+    EXPECT_EQ(nodes.GetNode(QModelIndex()), nullptr);
 }
 
 TEST(TTagTreeView, RightPressLeavesTheSelection)

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -164,6 +165,55 @@ TEST(ConnectExit, ExitHandlerErrorsAreShownNotThrown)
     LeaveEdit(edit);
     EXPECT_EQ(value, -1);
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"'12a' is not a valid integer value"});
+}
+
+namespace {
+
+// A shown, active window: an edit on a page, and a second edit beside the page.
+struct FocusWindow {
+    FocusWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        new QVBoxLayout(page);
+        page->layout()->addWidget(edit);
+        layout->addWidget(page);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        ready = QTest::qWaitForWindowActive(&window);
+        edit->setFocus(Qt::MouseFocusReason);
+    }
+
+    QWidget window;
+    QWidget* page = new QWidget(&window);
+    QLineEdit* edit = new QLineEdit(page);
+    QLineEdit* other = new QLineEdit(&window);
+    bool ready = false;
+};
+
+}  // namespace
+
+TEST(ConnectExit, RunsWhenTheOperatorLeavesNotWhenTheEditIsDestroyed)
+{
+    struct Case {
+        const char* what;
+        void (*act)(FocusWindow&);
+        int runs;
+    };
+    const Case cases[] = {
+        {"focus moved to the other edit", [](FocusWindow& f) { f.other->setFocus(Qt::TabFocusReason); }, 1},
+        {"edit deleted", [](FocusWindow& f) { delete f.edit; }, 0},
+        {"page around the edit deleted", [](FocusWindow& f) { delete f.page; }, 0},
+    };
+    for (const Case& c : cases) {
+        FocusWindow f;
+        ASSERT_TRUE(f.ready);
+        ASSERT_TRUE(f.edit->hasFocus()) << c.what;
+        int runs = 0;
+        ConnectExit(f.edit, [&runs] { ++runs; });
+        c.act(f);
+        EXPECT_EQ(runs, c.runs) << c.what;
+    }
 }
 
 TEST(KeyFilter, HexEditsTakeHexDigitsAndControlKeysOnly)

@@ -76,6 +76,44 @@ TEST(TextValueTables, FillListsAndLookUpBothWays)
     EXPECT_EQ(FindNameByValue(4, kModes), nullptr);
 }
 
+// Filling an empty combo box makes its first entry current; a page's handler
+// (which may send to a unit) must not run for that.
+TEST(TextValueTables, FillsOfAComboRunNoHandler)
+{
+    static constexpr TextValue kModes[] = {{"CBR", 0}, {"VBR", 1}};
+    struct Case {
+        const char* what;
+        void (*fill)(QComboBox*);
+    };
+    const Case cases[] = {
+        {"FillStrings", [](QComboBox* c) { FillStrings(c, kModes); }},
+        {"FillStrings, first selected", [](QComboBox* c) { FillStrings(c, kModes, FillSelection::First); }},
+        {"AddStrings", [](QComboBox* c) { AddStrings(c, {{7, "7/8"}, {8, "8/9"}}); }},
+    };
+    for (const Case& c : cases) {
+        QComboBox combo;
+        int handlerRuns = 0;
+        QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { ++handlerRuns; });
+        QObject::connect(&combo, &QComboBox::currentTextChanged, [&] { ++handlerRuns; });
+        c.fill(&combo);
+        EXPECT_EQ(handlerRuns, 0) << c.what;
+        EXPECT_EQ(combo.count(), 2) << c.what;
+        EXPECT_EQ(combo.currentIndex(), 0) << c.what;  // an empty combo takes its first entry
+        combo.setCurrentIndex(1);  // the operator's choice still reaches the handlers
+        EXPECT_EQ(handlerRuns, 2) << c.what;
+    }
+
+    QListWidget list;
+    list.addItem("stale");
+    list.setCurrentRow(0);
+    int rowChanges = 0;
+    QObject::connect(&list, &QListWidget::currentRowChanged, [&] { ++rowChanges; });
+    FillStrings(&list, kModes, FillSelection::First);
+    EXPECT_EQ(list.currentRow(), 0);
+    EXPECT_EQ(list.item(0)->text(), "CBR");
+    EXPECT_EQ(rowChanges, 0);
+}
+
 TEST(SetCheckedQuiet, RunsNoHandler)
 {
     QCheckBox box;

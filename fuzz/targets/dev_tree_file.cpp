@@ -1,0 +1,65 @@
+// The device tree file "InfoTree.bin". Rules: a file of another kind leaves
+// the tree as it was; a file read gives at most one node per whole record
+// it holds, keeps the tree's shape (frequency points at the top, units in
+// them or at the top, nothing deeper), and the tree written back reads as
+// the same tree.
+#include "FuzzSupport.h"
+#include "shell/DevTreeFile.h"
+
+#include <cstring>
+
+using namespace vek;
+
+namespace {
+
+constexpr std::size_t kHeadSize = kDevTreeMagicField + 4;
+constexpr std::size_t kRecordSize = 284;
+
+void CheckShape(const DeviceTreeModel& tree)
+{
+    for (DevNodeId id : tree.preorder()) {
+        const auto node = tree.node(id);
+        FUZZ_CHECK(node.has_value());
+        if (node->parent != kNoDevNode) {
+            const auto parent = tree.node(node->parent);
+            FUZZ_CHECK(parent && parent->parent == kNoDevNode && parent->record.kind == SettingsBlock::kFreqPointKind);
+            FUZZ_CHECK(node->record.kind != SettingsBlock::kFreqPointKind && node->children.empty());
+        }
+    }
+}
+
+}  // namespace
+
+VEK_FUZZ_TARGET(data, size)
+{
+    // Most inputs would stop at the magic; a selector byte lets the rest
+    // stand behind a good one.
+    fuzz::FuzzInput in(data, size);
+    const bool withMagic = in.u8() & 1;
+    const auto body = in.rest();
+    std::vector<std::uint8_t> file;
+    if (withMagic) {
+        file.resize(kDevTreeMagicField);
+        std::memcpy(file.data(), kDevTreeMagic, std::strlen(kDevTreeMagic));
+    }
+    file.insert(file.end(), body.begin(), body.end());
+
+    DeviceTreeModel tree;
+    tree.addFreqPoint("kept");
+    const std::vector<std::uint8_t> before = EncodeDevTree(tree);
+    const DevTreeLoad load = DecodeDevTree(file, tree);
+    if (load != DevTreeLoad::Loaded) {
+        FUZZ_CHECK(EncodeDevTree(tree) == before);
+        return 0;
+    }
+    const std::size_t records = file.size() >= kHeadSize ? (file.size() - kHeadSize) / kRecordSize : 0;
+    FUZZ_CHECK(tree.size() <= records);
+    CheckShape(tree);
+
+    const std::vector<std::uint8_t> written = EncodeDevTree(tree);
+    DeviceTreeModel back;
+    FUZZ_CHECK(DecodeDevTree(written, back) == DevTreeLoad::Loaded);
+    FUZZ_CHECK(back.size() == tree.size());
+    FUZZ_CHECK(EncodeDevTree(back) == written);
+    return 0;
+}
