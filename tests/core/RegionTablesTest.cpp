@@ -17,8 +17,9 @@ TEST(CountryTable, HoldsTheIsoRowsInNumericOrder)
         EXPECT_EQ(std::string(c.alpha2).size(), 2u) << row;
         EXPECT_EQ(std::string(c.alpha3).size(), 3u) << row;
         alpha3.insert(c.alpha3);
-        if (row > 0)
+        if (row > 0) {
             EXPECT_LT(CountryTableEntry(row - 1).numeric, c.numeric) << c.name;
+        }
     }
     EXPECT_EQ(alpha3.size(), 240u);
 
