@@ -9,6 +9,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +182,12 @@ bool IsHexKey(QChar c)
 {
     const char16_t u = c.unicode();
     return u < 0x20 || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+void SetEditNumeric(QLineEdit* edit)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    edit->setValidator(new QRegularExpressionValidator(digits, edit));
 }
 
 void TKeyPress_Value16_Limit::Attach(QLineEdit* edit) { InstallKeyFilter(edit, IsHexKey); }

@@ -74,6 +74,10 @@ void ConnectExit(QWidget* widget, std::function<void()> handler);
 void InstallKeyFilter(QWidget* widget, std::function<bool(QChar)> accept);
 bool IsHexKey(QChar c);  // hexadecimal digits and control characters
 
+// Lets only the digits 0-9 into the edit, typed or pasted; texts set by code
+// are not checked.
+void SetEditNumeric(QLineEdit* edit);
+
 // Hexadecimal key filter of 16-bit value edits.
 class TKeyPress_Value16_Limit {
 public:

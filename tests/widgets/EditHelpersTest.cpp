@@ -226,6 +226,20 @@ TEST(KeyFilter, HexEditsTakeHexDigitsAndControlKeysOnly)
     EXPECT_EQ(edit.text(), "1f");
 }
 
+TEST(SetEditNumeric, TypedAndPastedTextKeepsDigitsOnly)
+{
+    QLineEdit edit;
+    SetEditNumeric(&edit);
+    QTest::keyClicks(&edit, "1a2-3 .4");
+    EXPECT_EQ(edit.text(), "1234");
+
+    edit.clear();
+    edit.insert("12x");  // a paste goes through the same check
+    EXPECT_EQ(edit.text(), "");
+    edit.insert("0815");
+    EXPECT_EQ(edit.text(), "0815");
+}
+
 TEST(IpTextToInt, StoresTheFirstFieldInTheLowestByte)
 {
     const std::pair<const char*, std::array<std::uint8_t, 4>> cases[] = {

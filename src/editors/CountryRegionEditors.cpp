@@ -1,0 +1,202 @@
+#include "editors/CountryRegionEditors.h"
+
+#include "core/MessageCatalog.h"
+#include "core/RegionTables.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "widgets/ItemData.h"
+#include "widgets/ListFill.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vek {
+namespace {
+
+template <class W>
+W* Named(QWidget* parent, const char* name)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* NamedButton(QWidget* parent, const char* name, const char* text)
+{
+    auto* button = Named<QPushButton>(parent, name);
+    button->setText(QString::fromLatin1(text));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Fills a drop-down list sorted by text, as the operator looks for a name.
+void FillSorted(QComboBox* combo, std::vector<ValueText> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const ValueText& a, const ValueText& b) {
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+    });
+    FillCombo(combo, entries);
+}
+
+std::vector<ValueText> CountryNames()
+{
+    std::vector<ValueText> names;
+    for (int row = 0; row < CountryTableCount(); ++row)
+        names.emplace_back(row, CountryTableEntry(row).name);
+    return names;
+}
+
+std::vector<ValueText> ZoneTexts(bool offsetAsValue)
+{
+    std::vector<ValueText> zones;
+    for (int row = 0; row < TimeZoneCount(); ++row)
+        zones.emplace_back(offsetAsValue ? TimeZoneEntry(row).offsetMinutes : row, TimeZoneEntry(row).text);
+    return zones;
+}
+
+}  // namespace
+
+TfrmCountry_region::TfrmCountry_region(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmCountry_region");
+    setWindowTitle("country region");
+    cbCountryCode = Named<QComboBox>(this, "cbCountryCode");
+    cbTimeZone = Named<QComboBox>(this, "cbTimeZone");
+    edtCountry_region_id = Named<QLineEdit>(this, "edtCountry_region_id");
+    edtCountry_region_id->setText("1");
+    lvNit = Named<QTreeWidget>(this, "lvNit");
+    lvNit->setRootIsDecorated(false);
+    lvNit->setHeaderLabels({"Time Zone"});
+    btnAdd = NamedButton(this, "btnAdd", "Add");
+    btnModify = NamedButton(this, "btnModify", "Modify");
+    btnDel = NamedButton(this, "btnDel", "Delete");
+    btnClear = NamedButton(this, "btnClear", "Clear");
+    btnOk = NamedButton(this, "btnOk", "Ok");
+    btnOk->setDefault(true);
+    btnCancel = NamedButton(this, "btnCancel", "Cancel");
+    FillSorted(cbCountryCode, CountryNames());
+    FillSorted(cbTimeZone, ZoneTexts(false));
+
+    auto* form = new QFormLayout;
+    form->addRow("Country Code", cbCountryCode);
+    form->addRow("Country region id", edtCountry_region_id);
+    form->addRow("Time Zone", cbTimeZone);
+    auto* rowButtons = new QHBoxLayout;
+    for (QPushButton* b : {btnAdd, btnModify, btnDel, btnClear})
+        rowButtons->addWidget(b);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(rowButtons);
+    layout->addWidget(lvNit, 1);
+    layout->addLayout(buttons);
+
+    ConnectGuarded(btnAdd, &QPushButton::clicked, this, &TfrmCountry_region::btnAddClick);
+    ConnectGuarded(btnModify, &QPushButton::clicked, this, &TfrmCountry_region::btnModifyClick);
+    ConnectGuarded(btnDel, &QPushButton::clicked, this, &TfrmCountry_region::btnDelClick);
+    ConnectGuarded(btnClear, &QPushButton::clicked, this, &TfrmCountry_region::btnClearClick);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+const LocalTimeOffsetRow* TfrmCountry_region::RowOf(const QTreeWidgetItem* item)
+{
+    return item ? NodeRecord<LocalTimeOffsetRow>(item) : nullptr;
+}
+
+LocalTimeOffsetRow TfrmCountry_region::RowFromControls() const
+{
+    const auto regionId = static_cast<std::uint8_t>(TextToInt(edtCountry_region_id->text()));
+    return MakeLocalTimeOffsetRow(regionId, std::max(0, ItemValue(cbTimeZone)));
+}
+
+void TfrmCountry_region::ShowRow(QTreeWidgetItem* item, const LocalTimeOffsetRow& row)
+{
+    SetNodeRecord(item, row);
+    item->setText(0, QString::fromLatin1(TimeZoneEntry(row.timeZone).text));
+}
+
+void TfrmCountry_region::btnAddClick()
+{
+    const LocalTimeOffsetRow row = RowFromControls();
+    // The entry that takes the rows back holds a fixed number of them.
+    if (lvNit->topLevelItemCount() >= kMaxLocalTimeOffsetRows) {
+        ShowMessage(QString::fromStdString(Msg(MsgId::ListFull)), this);
+        return;
+    }
+    ShowRow(new QTreeWidgetItem(lvNit), row);
+}
+
+void TfrmCountry_region::btnModifyClick()
+{
+    QTreeWidgetItem* item = lvNit->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    ShowRow(item, RowFromControls());
+}
+
+void TfrmCountry_region::btnDelClick()
+{
+    if (QTreeWidgetItem* item = lvNit->currentItem(); item && item->isSelected())
+        delete item;
+}
+
+void TfrmCountry_region::btnClearClick() { lvNit->clear(); }
+
+bool TfrmCountry_region::EditEntry(LocalTimeOffsetEntry& entry)
+{
+    if (const auto row = FindCountryByAlpha3(entry.countryCode))
+        ValueItems(cbCountryCode).selectQuietly(IndexOfValue(cbCountryCode, *row));
+    lvNit->clear();
+    const int rows = std::min<int>(entry.rowCount, kMaxLocalTimeOffsetRows);
+    for (int i = 0; i < rows; ++i)
+        ShowRow(new QTreeWidgetItem(lvNit), entry.rows[i]);
+
+    if (RunModal(*this) != QDialog::Accepted)
+        return false;
+
+    const int country = std::max(0, ItemValue(cbCountryCode));
+    std::memcpy(entry.countryCode, CountryTableEntry(country).alpha3, 3);
+    entry.rowCount = static_cast<std::uint8_t>(std::min(lvNit->topLevelItemCount(), kMaxLocalTimeOffsetRows));
+    for (int i = 0; i < entry.rowCount; ++i)
+        if (const LocalTimeOffsetRow* row = RowOf(lvNit->topLevelItem(i)))
+            entry.rows[i] = *row;
+    return true;
+}
+
+TfmRegionAndDateTime::TfmRegionAndDateTime(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("fmRegionAndDateTime");
+    cbCountryCode = Named<QComboBox>(this, "cbCountryCode");
+    cbTimeZone = Named<QComboBox>(this, "cbTimeZone");
+    dtpDate = Named<QDateEdit>(this, "dtpDate");
+    dtpTime = Named<QTimeEdit>(this, "dtpTime");
+    auto* form = new QFormLayout(this);
+    form->addRow("Country Code", cbCountryCode);
+    form->addRow("Time Zone", cbTimeZone);
+    form->addRow("Date", dtpDate);
+    form->addRow("Time", dtpTime);
+}
+
+void TfmRegionAndDateTime::FillLists()
+{
+    FillSorted(cbCountryCode, CountryNames());
+    FillSorted(cbTimeZone, ZoneTexts(true));
+}
+
+}  // namespace vek

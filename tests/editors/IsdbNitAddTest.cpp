@@ -1,0 +1,161 @@
+#include "editors/IsdbNitAddDialog.h"
+#include "support/qt/DialogScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vek;
+using vek::test::DialogScript;
+
+namespace {
+
+IsdbNitTsEntry Fixture()
+{
+    IsdbNitTsEntry e;
+    e.transportStreamId = 0x7FE0;
+    e.originalNetworkId = 0x12;
+    std::strcpy(e.tsName, "ISDB");
+    e.keyId = 3;
+    e.transmissionTypeInfo = 15;
+    e.xyCount = 2;
+    e.xy[0] = -5;
+    e.xy[1] = 300;
+    e.terrestrialDeliveryUsed = 1;
+    e.guardInterval = 7;
+    e.areaCode = 0xABC;
+    e.transmissionMode = 2;
+    e.frequencyCount = 2;
+    e.frequenciesHz[0] = 177000000;
+    e.frequenciesHz[1] = 473142857;
+    return e;
+}
+
+QStringList Rows(const QTreeWidget* list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows << list->topLevelItem(i)->text(0);
+    return rows;
+}
+
+DialogScript::ModalAnswer PressOk(std::function<void(IsdbNitAddDialog&)> act = {})
+{
+    return [act](QDialog& d) {
+        auto& dialog = dynamic_cast<IsdbNitAddDialog&>(d);
+        if (act)
+            act(dialog);
+        dialog.OKBtn->click();
+        return d.result();
+    };
+}
+
+}  // namespace
+
+TEST(IsdbNitAdd, ShowsTheEntryAndWritesItBack)
+{
+    TfrmD89NitAdd dialog;
+    IsdbNitTsEntry entry = Fixture();
+    DialogScript dialogs;
+    dialogs.answerModal(PressOk([](IsdbNitAddDialog& d) {
+        EXPECT_EQ(d.edtTransport_stream_id->text(), "7FE0");
+        EXPECT_EQ(d.edtTSName->text(), "ISDB");
+        EXPECT_EQ(d.edtKeyID->text(), "3");
+        EXPECT_EQ(d.edtAreaCode->text(), "ABC");
+        EXPECT_TRUE(d.chkTerrDelSysDes_Use->isChecked());
+        EXPECT_EQ(d.cbGuard_interval->currentText(), "1/32");  // code 7 is no item
+        EXPECT_EQ(d.cbTransmissionMode->currentText(), "Mod3");
+        EXPECT_EQ(Rows(d.lvXY), (QStringList{"-5", "300"}));
+        EXPECT_EQ(Rows(d.lvFrequency), (QStringList{"177", "473.142857"}));
+        d.edtFrequency->setText("0.0000005");
+        d.btnFrequencyAdd->click();
+    }));
+    ASSERT_TRUE(dialog.EditEntry(entry));
+    EXPECT_EQ(entry.transportStreamId, 0x7FE0);
+    EXPECT_STREQ(entry.tsName, "ISDB");
+    EXPECT_EQ(entry.guardInterval, 0);
+    EXPECT_EQ(entry.transmissionMode, 2);
+    EXPECT_EQ(entry.xyCount, 2);
+    EXPECT_EQ(entry.xy[0], -5);
+    ASSERT_EQ(entry.frequencyCount, 3);
+    EXPECT_EQ(entry.frequenciesHz[0], 177000000u);
+    EXPECT_EQ(entry.frequenciesHz[1], 473142857u);
+    EXPECT_EQ(entry.frequenciesHz[2], 0u);
+}
+
+TEST(IsdbNitAdd, CancelAndBadTextsLeaveTheEntry)
+{
+    TfrmD78NitAdd dialog;
+    const IsdbNitTsEntry before = Fixture();
+    IsdbNitTsEntry entry = before;
+    DialogScript dialogs;
+    dialogs
+        .answerModal([](QDialog& d) {
+            dynamic_cast<IsdbNitAddDialog&>(d).edtKeyID->setText("9");
+            return int(QDialog::Rejected);
+        })
+        .answerModal(PressOk([](IsdbNitAddDialog& d) {
+            d.edtTransport_stream_id->setText("1");
+            d.edtKeyID->clear();  // an empty key id is no number
+        }))
+        .answerModal(PressOk([](IsdbNitAddDialog& d) {
+            d.edtFrequency->setText("5000");  // beyond 32 bits of Hz
+            d.btnFrequencyAdd->click();
+        }));
+    EXPECT_FALSE(dialog.EditEntry(entry));
+    EXPECT_FALSE(dialog.EditEntry(entry));
+    EXPECT_FALSE(dialog.EditEntry(entry));
+    EXPECT_EQ(dialogs.messageTexts(),
+              (QStringList{"'' is not a valid integer value", "'5000' is not a valid floating point value"}));
+    EXPECT_EQ(0, std::memcmp(&entry, &before, sizeof entry));
+}
+
+TEST(IsdbNitAdd, ListsStopAtWhatTheEntryHolds)
+{
+    TfrmD89NitAdd dialog;
+    IsdbNitTsEntry entry;
+    DialogScript dialogs;
+    dialogs.answerModal(PressOk([](IsdbNitAddDialog& d) {
+        d.edtKeyID->setText("1");
+        d.edtTransTypeInfo->setText("1");
+        d.edtXy->setText("12");
+        for (int i = 0; i < kMaxIsdbXyValues + 1; ++i)
+            d.btnXyAdd->click();
+        d.edtFrequency->setText("500");
+        for (int i = 0; i < kMaxIsdbFrequencies + 1; ++i)
+            d.btnFrequencyAdd->click();
+        EXPECT_EQ(d.lvXY->topLevelItemCount(), kMaxIsdbXyValues);
+        EXPECT_EQ(d.lvFrequency->topLevelItemCount(), kMaxIsdbFrequencies);
+    }));
+    ASSERT_TRUE(dialog.EditEntry(entry));
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"The list is full", "The list is full"}));
+    EXPECT_EQ(entry.xyCount, kMaxIsdbXyValues);
+    EXPECT_EQ(entry.xy[31], 12);
+    EXPECT_EQ(entry.frequencyCount, kMaxIsdbFrequencies);
+    EXPECT_EQ(entry.frequenciesHz[15], 500000000u);
+}
+
+TEST(IsdbNitAdd, RowButtonsAndDigitOnlyEdits)
+{
+    TfrmD89NitAdd dialog;
+    QTest::keyClicks(dialog.edtKeyID, "1a2");
+    EXPECT_EQ(dialog.edtKeyID->text(), "12");
+    dialog.edtXy->setText("1");
+    dialog.btnXyAdd->click();
+    dialog.edtXy->setText("2");
+    dialog.btnXyAdd->click();
+    dialog.btnXyModify->click();  // nothing selected
+    EXPECT_EQ(Rows(dialog.lvXY), (QStringList{"1", "2"}));
+    dialog.lvXY->setCurrentItem(dialog.lvXY->topLevelItem(0));
+    dialog.edtXy->setText("7");
+    dialog.btnXyModify->click();
+    EXPECT_EQ(Rows(dialog.lvXY), (QStringList{"7", "2"}));
+    dialog.btnXyDel->click();
+    EXPECT_EQ(Rows(dialog.lvXY), (QStringList{"2"}));
+}

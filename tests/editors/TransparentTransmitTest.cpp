@@ -1,0 +1,208 @@
+#include "editors/TransparentTransmitDialogs.h"
+#include "editors/TransparentTransmitList.h"
+#include "support/qt/DialogScript.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace vek;
+using vek::test::DialogScript;
+
+namespace {
+
+QStringList RowTexts(const QTreeWidget* list, int row)
+{
+    QStringList texts;
+    const QTreeWidgetItem* item = list->topLevelItem(row);
+    for (int c = 0; c < list->columnCount(); ++c)
+        texts << item->text(c);
+    return texts;
+}
+
+// A list frame whose host edits entries with the template dialog.
+template <class Frame, class Dialog>
+struct Host {
+    Host()
+    {
+        frame.EditEntryHook = [this](TTransparentTransmitEntry& e) { return dialog.EditEntry(e); };
+    }
+    Frame frame;
+    Dialog dialog;
+};
+
+DialogScript::ModalAnswer PressOk(std::function<void(TfrmTransparentTransmitTpl&)> fill = {})
+{
+    return [fill](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmTransparentTransmitTpl&>(d);
+        if (fill)
+            fill(dialog);
+        dialog.OKBtn->click();
+        return d.result();
+    };
+}
+
+}  // namespace
+
+TEST(TransparentTransmitList, AddModifyDeleteAndClear)
+{
+    Host<TfmTransparentTransmit, TfrmTransparentTransmitTpl> host;
+    QTreeWidget* list = host.frame.lvTransparentTransmit;
+    DialogScript dialogs;
+    dialogs.rejectModal().answerModal(PressOk()).answerModal(PressOk([](TfrmTransparentTransmitTpl& d) {
+        d.edtInChId->setText("3");
+        d.edtOldPid->setText("1ffe");
+        d.edtNewPid->setText("20");
+    }));
+
+    host.frame.btnAdd->click();
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    host.frame.btnAdd->click();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0001", "0x0001", "0x0001"}));
+
+    // Modify and Delete without a selected row do nothing.
+    host.frame.btnModify->click();
+    host.frame.btnDel->click();
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+
+    list->setCurrentItem(list->topLevelItem(0));
+    host.frame.btnModify->click();
+    EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0003", "0x1FFE", "0x0020"}));
+    const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(list->topLevelItem(0));
+    EXPECT_EQ(e->outputChoice, 1);
+
+    host.frame.AddItem({2, 0, 1, 0x30, 0x31});
+    EXPECT_EQ(host.frame.Entries().size(), 2u);
+    EXPECT_EQ(host.frame.Entries()[1]->oldPid, 0x30);
+    host.frame.btnDel->click();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(host.frame.Entries()[0]->oldPid, 0x30);
+    host.frame.btnClear->click();
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
+TEST(TransparentTransmitList, PaintRowHookReplacesTheDefaultPainter)
+{
+    TfmTransparentTransmit frame;
+    frame.PaintRowHook = [](QTreeWidgetItem* row) { row->setText(0, "host"); };
+    frame.AddItem({1, 0, 1, 1, 1});
+    EXPECT_EQ(frame.lvTransparentTransmit->topLevelItem(0)->text(0), "host");
+    EXPECT_EQ(frame.lvTransparentTransmit->topLevelItem(0)->text(1), "");
+}
+
+TEST(TransparentTransmitTpl, EditEntryWritesBackOnOkOnly)
+{
+    TfrmTransparentTransmitTpl dialog;
+    TTransparentTransmitEntry entry{7, 0, 2, 0x100, 0x200};
+    DialogScript dialogs;
+    dialogs
+        .answerModal([](QDialog& d) {
+            auto& t = dynamic_cast<TfrmTransparentTransmitTpl&>(d);
+            EXPECT_EQ(t.edtInChId->text(), "7");
+            EXPECT_EQ(t.edtOutChId->currentText(), "2");
+            EXPECT_EQ(t.edtOldPid->text(), "0100");
+            t.edtOldPid->setText("5");
+            return int(QDialog::Rejected);
+        })
+        .answerModal(PressOk([](TfrmTransparentTransmitTpl& t) {
+            t.edtInChId->setText("257");  // taken as entered, low 8 bits
+            t.edtOutChId->setCurrentIndex(0);
+        }));
+    EXPECT_FALSE(dialog.EditEntry(entry));
+    EXPECT_EQ(entry.oldPid, 0x100);
+    EXPECT_TRUE(dialog.EditEntry(entry));
+    EXPECT_EQ(entry.inputChannel, 1);
+    EXPECT_EQ(entry.outputChoice, 1);
+    EXPECT_EQ(entry.oldPid, 0x100);
+}
+
+TEST(TransparentTransmitTpl, ABadTextLeavesTheWholeEntry)
+{
+    TfrmTransparentTransmitTpl dialog;
+    TTransparentTransmitEntry entry{4, 0, 1, 0x100, 0x200};
+    DialogScript dialogs;
+    dialogs.answerModal(PressOk([](TfrmTransparentTransmitTpl& t) {
+        t.edtInChId->setText("5");
+        t.edtOldPid->setText("12");
+        t.edtNewPid->setText("XYZ");
+    }));
+    EXPECT_FALSE(dialog.EditEntry(entry));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'XYZ' is not a valid integer value"});
+    EXPECT_EQ(entry.inputChannel, 4);
+    EXPECT_EQ(entry.oldPid, 0x100);
+    EXPECT_EQ(entry.newPid, 0x200);
+}
+
+TEST(TransparentTransmitTpl, AnEntryWithoutOutputChoiceKeepsIt)
+{
+    TfrmTransparentTransmit2 dialog;
+    EXPECT_TRUE(dialog.edtOutChId->isHidden());
+    EXPECT_FALSE(dialog.edtInChId->isEnabled());
+    TTransparentTransmitEntry entry{1, 0, -1, 1, 1};
+    DialogScript dialogs;
+    dialogs.answerModal(PressOk([](TfrmTransparentTransmitTpl& t) { t.edtOutChId->setCurrentIndex(1); }));
+    EXPECT_TRUE(dialog.EditEntry(entry));
+    EXPECT_EQ(entry.outputChoice, -1);
+}
+
+TEST(TransparentTransmitOlder, OffersOutputsAToAB)
+{
+    TfrmTransparentTransmit dialog;
+    dialog.LoadCaptions();
+    EXPECT_EQ(dialog.windowTitle(), "PID Pass");
+    ASSERT_EQ(dialog.edtOutChId->count(), 3);
+    EXPECT_EQ(dialog.edtOutChId->itemText(2), "A,B");
+    EXPECT_EQ(ItemValue(dialog.edtOutChId), 1);
+    EXPECT_EQ(dialog.edtInChId->maxLength(), 2);
+}
+
+TEST(IsdbTransparentTransmit, RowsShowOutputAndLayer)
+{
+    Host<TfmIsdbTransparentTransmit, TfrmD89TransparentTransmitTpl> host;
+    QTreeWidget* list = host.frame.lvTransparentTransmit;
+    DialogScript dialogs;
+    dialogs
+        .answerModal([](QDialog& d) {
+            auto& t = dynamic_cast<IsdbPidPassDialog&>(d);
+            EXPECT_EQ(t.edtOutLayer->text(), "1");
+            EXPECT_EQ(t.edtOutChId->currentText(), "B");
+            t.OKBtn->click();
+            return d.result();
+        })
+        .answerModal([](QDialog& d) {
+            auto& t = dynamic_cast<IsdbPidPassDialog&>(d);
+            t.edtOutLayer->setText("4");
+            t.edtOutChId->setCurrentIndex(0);
+            t.OKBtn->click();
+            return d.result();
+        });
+    host.frame.btnAdd->click();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0001", "B", "0x0001", "0x0001", "0x0001"}));
+
+    list->setCurrentItem(list->topLevelItem(0));
+    host.frame.btnModify->click();
+    EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0001", "A", "0x0004", "0x0001", "0x0001"}));
+
+    // An output choice no item has shows the first item.
+    host.frame.AddItem({2, 3, 7, 0x10, 0x11});
+    EXPECT_EQ(RowTexts(list, 1), (QStringList{"0x0002", "A", "0x0003", "0x0010", "0x0011"}));
+}
+
+TEST(IsdbTransparentTransmit, DialogsTakeTheLayerAsEntered)
+{
+    TfrmIsdbTransparentTransmitTpl dialog;
+    EXPECT_EQ(dialog.edtInChId->maxLength(), 2);
+    EXPECT_EQ(dialog.Label1->text(), "1..3,4-Layer A PCR PID");
+    TTransparentTransmitEntry entry{1, 2, -1, 1, 1};
+    DialogScript dialogs;
+    dialogs.answerModal(PressOk([](TfrmTransparentTransmitTpl& t) {
+        dynamic_cast<IsdbPidPassDialog&>(t).edtOutLayer->setText("x");
+    }));
+    EXPECT_FALSE(dialog.EditEntry(entry));
+    EXPECT_EQ(entry.outputLayer, 2);
+}
