@@ -183,7 +183,8 @@ TEST_F(CaListEdit, MoreRowsThanTheUnitTakesAndBadTextsSendNothing)
         EXPECT_EQ(list.count, 1) << c.what;
         EXPECT_EQ(dev.receivedCount(), 0u) << c.what;
         EXPECT_EQ(view.topLevelItemCount(), 1) << c.what;
-        if (!c.throws)
+        if (!c.throws) {
             EXPECT_EQ(dialogs.messageTexts(), QStringList{"At most 63 CA entries"});
+        }
     }
 }
