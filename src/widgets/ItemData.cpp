@@ -55,3 +55,21 @@ void FreeListItemsData(QTreeWidget* list)
 void ClearListItems(QTreeWidget* list) { list->clear(); }
 
 }  // namespace vek
+
+namespace vek {
+
+void SetNodeImage(QTreeWidgetItem* node, int image)
+{
+    if (node)
+        node->setData(0, kNodeImageRole, image);
+}
+
+int NodeImage(const QTreeWidgetItem* node)
+{
+    if (!node)
+        return -1;
+    const QVariant v = node->data(0, kNodeImageRole);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+}  // namespace vek

@@ -75,3 +75,13 @@ void FreeListItemsData(QTreeWidget* list);
 void ClearListItems(QTreeWidget* list);
 
 }  // namespace vek
+
+namespace vek {
+
+// The image index of a tree node in its tree's image list (image and selected
+// image are always the same); -1 when unset.
+inline constexpr int kNodeImageRole = Qt::UserRole + 2;
+void SetNodeImage(QTreeWidgetItem* node, int image);
+int NodeImage(const QTreeWidgetItem* node);
+
+}  // namespace vek

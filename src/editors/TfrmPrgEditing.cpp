@@ -1,0 +1,156 @@
+#include "editors/TfrmPrgEditing.h"
+
+#include "core/MessageCatalog.h"
+#include "core/StreamTypeNames.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vek {
+
+namespace {
+
+QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
+
+QLineEdit* NamedEdit(QWidget* parent, const char* name, int maxLength = 0)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = {})
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QString Hex(unsigned value) { return QString::number(value, 16).toUpper(); }
+
+// A hexadecimal text without prefix that must fit 16 bits; empty is no number.
+std::uint16_t Hex16(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        ThrowNotInteger("0x");
+    const auto value = static_cast<std::uint32_t>(HexTextToInt(trimmed));
+    if (value > 0xFFFF)
+        ThrowNotInteger("0x" + trimmed);
+    return static_cast<std::uint16_t>(value);
+}
+
+int StreamsOf(const ProgramRecord& record)
+{
+    return std::min<int>(record.streamCount, static_cast<int>(kMaxStreams));
+}
+
+}  // namespace
+
+TfrmPrgEditing::TfrmPrgEditing(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmPrgEditing");
+    Label4 = NamedLabel(this, "Label4", "PCR_PID:0x");
+    edtPcr_Pid = NamedEdit(this, "edtPcr_Pid", 4);
+    Label3 = NamedLabel(this, "Label3", "PMT_PID:0x");
+    edtPmtPid = NamedEdit(this, "edtPmtPid", 4);
+    lblPrgName = NamedLabel(this, "lblPrgName");
+    edtPrgName = NamedEdit(this, "edtPrgName", static_cast<int>(kMaxNameChars));
+    lblPrgNum = NamedLabel(this, "lblPrgNum");
+    edtPrgNum = NamedEdit(this, "edtPrgNum");
+    sgPids = new QTableWidget(0, 2, this);
+    sgPids->setObjectName("sgPids");
+    sgPids->horizontalHeader()->hide();
+    sgPids->verticalHeader()->hide();
+    Edit13 = NamedEdit(this, "Edit13");
+    Edit14 = NamedEdit(this, "Edit14");
+    OKBtn = new QPushButton("OK", this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton("Cancel", this);
+    CancelBtn->setObjectName("CancelBtn");
+
+    auto* fields = new QFormLayout;
+    fields->addRow(Label4, edtPcr_Pid);
+    fields->addRow(Label3, edtPmtPid);
+    fields->addRow(lblPrgName, edtPrgName);
+    fields->addRow(lblPrgNum, edtPrgNum);
+    fields->addRow(NamedLabel(this, "Label13", "ECM1 PID:0x"), Edit13);
+    fields->addRow(NamedLabel(this, "Label14", "ECM2 PID:0x"), Edit14);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(sgPids);
+    layout->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+void TfrmPrgEditing::FormCreate()
+{
+    setWindowTitle(Catalog(MsgId::EditProgramInfo));
+    lblPrgName->setText(Catalog(MsgId::ProgramName));
+    lblPrgNum->setText(Catalog(MsgId::ProgramNum));
+}
+
+void TfrmPrgEditing::Fill(const ProgramRecord& record)
+{
+    edtPcr_Pid->setText(Hex(record.pcrPid));
+    edtPmtPid->setText(Hex(record.pmtPid));
+    edtPrgNum->setText(Hex(record.programNumber & 0xFFFF));
+    edtPrgName->setText(QString::fromLatin1(record.name, static_cast<qsizetype>(strnlen(record.name, kMaxNameChars))));
+    const int streams = StreamsOf(record);
+    sgPids->setColumnCount(2);
+    sgPids->setRowCount(streams);
+    for (int i = 0; i < streams; ++i) {
+        sgPids->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(StreamKindLabel(record.streamTypes[i]))));
+        sgPids->setItem(i, 1, new QTableWidgetItem(Hex(record.streamPids[i])));
+    }
+}
+
+void TfrmPrgEditing::ReadBack(ProgramRecord& record) const
+{
+    ProgramRecord r = record;
+    r.pcrPid = Hex16(edtPcr_Pid->text());
+    r.pmtPid = Hex16(edtPmtPid->text());
+    r.programNumber = Hex16(edtPrgNum->text());
+    const QByteArray name = edtPrgName->text().toLatin1().left(static_cast<qsizetype>(kMaxNameChars));
+    std::memset(r.name, 0, sizeof r.name);
+    std::memcpy(r.name, name.constData(), static_cast<std::size_t>(name.size()));
+    const int streams = std::min(StreamsOf(r), sgPids->rowCount());
+    for (int i = 0; i < streams; ++i) {
+        const QTableWidgetItem* cell = sgPids->item(i, 1);
+        r.streamPids[i] = Hex16(cell ? cell->text() : QString());
+    }
+    record = r;
+}
+
+bool TfrmPrgEditing::EditProgram(ProgramRecord& record, QWidget* parent)
+{
+    TfrmPrgEditing dialog(parent);
+    dialog.Fill(record);
+    if (RunModal(dialog) != QDialog::Accepted)
+        return false;
+    dialog.ReadBack(record);
+    return true;
+}
+
+}  // namespace vek

@@ -1,0 +1,126 @@
+#include "widgets/ProgramDisplay.h"
+
+#include "core/MessageCatalog.h"
+#include "core/StreamTypeNames.h"
+#include "widgets/ItemData.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vek {
+
+namespace {
+
+QString Fmt(const char* format, unsigned value)
+{
+    return QString::asprintf(format, value);
+}
+
+QString Catalog(const std::string& text) { return QString::fromUtf8(text); }
+
+int StreamCountOf(const ProgramRecord& record)
+{
+    return std::min<int>(record.streamCount, static_cast<int>(kMaxStreams));
+}
+
+int EcmCountOf(const ProgramRecord& record)
+{
+    return std::min<int>(record.ecmPidCount, static_cast<int>(kMaxEcmPids));
+}
+
+QString BoundedText(const char* text, std::size_t size)
+{
+    return QString::fromLatin1(text, static_cast<qsizetype>(strnlen(text, size)));
+}
+
+QTreeWidgetItem* AddProgramHead(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                const QString& name, int number)
+{
+    const QByteArray nameBytes = name.toLatin1();
+    const QString text = Catalog(FormatMsg(MsgId::FmtProgramNode, number, nameBytes.constData()));
+    QTreeWidgetItem* node = AddTreeNode(text, parent, image, static_cast<int>(record.index));
+    const QByteArray recordName = ProgramNameText(record).toLatin1();
+    AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgNum, static_cast<unsigned>(record.programNumber))), node,
+                image, 0);
+    AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgName, recordName.constData())), node, image, 0);
+    return node;
+}
+
+}  // namespace
+
+QString ProgramNameText(const ProgramRecord& record)
+{
+    return BoundedText(record.name, kMaxNameChars);
+}
+
+QTreeWidgetItem* AddTreeNode(const QString& text, QTreeWidgetItem* parent, int image, int value)
+{
+    auto* node = new QTreeWidgetItem(parent, QStringList{text});
+    SetNodeValue(node, value);
+    SetNodeImage(node, image);
+    return node;
+}
+
+QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                const QString& name, int number)
+{
+    QTreeWidgetItem* node = AddProgramHead(parent, image, record, name, number);
+    AddTreeNode(Fmt("PmtPid: 0x%.4X", record.pmtPid), node, image, 0);
+    AddTreeNode(Fmt("Pcr_Pid: 0x%.4X", record.pcrPid), node, image, 0);
+    for (int i = 0; i < StreamCountOf(record); ++i) {
+        if (record.streamTypes[i] == 0)
+            continue;
+        const QString label = QString::fromStdString(StreamTypeName(record.streamTypes[i]));
+        AddTreeNode(label + Fmt(": 0x%02X", record.streamPids[i]), node, image, 0);
+    }
+    return node;
+}
+
+QTreeWidgetItem* AddProgramSubtree(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                   const QString& name, int number)
+{
+    QTreeWidgetItem* node = AddProgramHead(parent, image, record, name, number);
+    AddTreeNode(Fmt("PMT PID: 0x%.4X", record.pmtPid), node, image, 0);
+    AddTreeNode(Fmt("PCR PID: 0x%.4X", record.pcrPid), node, image, 0);
+    AddTreeNode(Fmt("service type: 0x%.4X", record.serviceType), node, image, 0);
+    AddTreeNode("service provider: " + BoundedText(record.serviceProvider, kMaxProviderChars), node,
+                image, 0);
+    for (int i = 0; i < StreamCountOf(record); ++i) {
+        const QString label = QString::fromStdString(StreamTypeName(record.streamTypes[i]));
+        AddTreeNode(label + Fmt(" 0x%.4X", record.streamPids[i]), node, image, 0);
+    }
+    for (int i = 0; i < EcmCountOf(record); ++i)
+        AddTreeNode(Fmt("ECM PID 0x%.4X", record.ecmPids[i]), node, image, 0);
+    return node;
+}
+
+QString ChannelCountText(int channel, int count)
+{
+    return Catalog(Msg(MsgId::Ch)) + QString::number(channel) + " " + Catalog(Msg(MsgId::ProgramCount)) +
+           QString::number(count);
+}
+
+int FillProgramTree(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel)
+{
+    const int count = static_cast<int>(std::min<std::size_t>(table.programCount, kMaxPrograms));
+    for (int i = 0; i < count; ++i) {
+        const ProgramRecord& record = table.programs[i];
+        AddProgramSubtree(channelNode, 0, record, ProgramNameText(record), i + 1);
+    }
+    channelNode->setText(0, ChannelCountText(channel, count));
+    return count;
+}
+
+int ShowCaSystemList(const CaSystemList& list, QTreeWidget* view)
+{
+    ClearListItems(view);
+    const int count = std::min<int>(list.count, static_cast<int>(kMaxCaEntries));
+    for (int i = 0; i < count; ++i) {
+        auto* row = new QTreeWidgetItem(view);
+        row->setText(0, Fmt("%.4X", list.caPid[i]));
+        row->setText(1, Fmt("%.4X", list.caSystemId[i]));
+    }
+    return count;
+}
+
+}  // namespace vek

@@ -1,0 +1,43 @@
+#pragma once
+// Program trees: one node per program with a detail line per property, and
+// the conditional-access list of a channel in a list view.
+//
+//   QTreeWidgetItem* prg = AddProgramNode(channelNode, 4, record, name, index + 1);
+//   FillProgramTree(table, channelNode, 2);          // "CH2 Program Count3"
+//   ShowCaSystemList(ca, lvCa);                      // one row per (EMM PID, CA system id)
+//
+// Program nodes keep the record's index as their node value (widgets/ItemData.h)
+// and their image in kNodeImageRole.
+#include "core/ProgramRecords.h"
+
+#include <QString>
+#include <QTreeWidget>
+
+namespace vek {
+
+// The record's name as text: at most 32 characters, read up to its terminator.
+QString ProgramNameText(const ProgramRecord& record);
+
+// A child node with the text, the node value and the image.
+QTreeWidgetItem* AddTreeNode(const QString& text, QTreeWidgetItem* parent, int image, int value);
+
+// "Program %d %s" with "Prg Num", "Prg Name", "PmtPid", "Pcr_Pid" and one
+// "%s: 0x%02X" line per stream of a type other than 0.
+QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                const QString& name, int number);
+// "Program %d %s" with every detail: PMT and PCR PID, service type and
+// provider, one "%s 0x%.4X" line per stream (type 0 included) and one per ECM PID.
+QTreeWidgetItem* AddProgramSubtree(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                   const QString& name, int number);
+// "CH<n> Program Count<k>"; nothing between "Program Count" and the number.
+QString ChannelCountText(int channel, int count);
+// Adds every program of the table (numbered from 1, image 0) and sets the
+// channel node's text; returns the number added.
+int FillProgramTree(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel);
+
+// Clears the list and adds one row per entry: the CA PID (the channel's EMM
+// PID) as the first column, the CA system id as the second, four hexadecimal
+// digits each. Returns the count.
+int ShowCaSystemList(const CaSystemList& list, QTreeWidget* view);
+
+}  // namespace vek

@@ -1,0 +1,177 @@
+#include "widgets/ProgramInfo.h"
+
+#include "core/CaList.h"
+#include "core/MessageCatalog.h"
+#include "core/StreamTypeNames.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "widgets/dialogs/TfrmMoodifyCA.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vek {
+
+namespace {
+
+QString Hex4(unsigned value) { return QString::asprintf("%.4X", value); }
+QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
+
+QString BoundedText(const char* text, std::size_t size)
+{
+    return QString::fromLatin1(text, static_cast<qsizetype>(strnlen(text, size)));
+}
+
+// A hexadecimal row text that must fit the field it fills.
+std::uint32_t HexField(const QString& text, std::uint32_t max)
+{
+    const std::int64_t value = static_cast<std::uint32_t>(HexTextToInt(text));
+    if (value > max)
+        ThrowNotInteger(text);
+    return static_cast<std::uint32_t>(value);
+}
+
+const ProgramInfoRow& RowAt(const std::vector<ProgramInfoRow>& rows, std::size_t i)
+{
+    if (i >= rows.size())
+        throw ConvertError(QStringLiteral("program rows incomplete"));
+    return rows[i];
+}
+
+void CopyText(char* dst, std::size_t dstSize, const QString& text, std::size_t maxChars)
+{
+    const QByteArray bytes = text.toLatin1().left(static_cast<qsizetype>(maxChars));
+    std::memset(dst, 0, dstSize);
+    std::memcpy(dst, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+template <class Record>
+std::vector<ProgramInfoRow> RowsOf(const Record& r, bool withProvider, bool typeNames)
+{
+    std::vector<ProgramInfoRow> rows;
+    rows.push_back({Catalog(MsgId::ProgramName), {}, BoundedText(r.name, kMaxNameChars)});
+    rows.push_back({Catalog(MsgId::ProgramNum), {}, Hex4(r.programNumber)});
+    rows.push_back({"PmtPid", {}, Hex4(r.pmtPid)});
+    rows.push_back({"PcrPid", {}, Hex4(r.pcrPid)});
+    rows.push_back({"service type", {}, Hex4(r.serviceType)});
+    if (withProvider)
+        rows.push_back({"service provider", {}, BoundedText(r.serviceProvider, kMaxProviderChars)});
+    const int streams = std::min<int>(r.streamCount, static_cast<int>(kMaxStreams));
+    for (int i = 0; i < streams; ++i) {
+        const std::string label = typeNames ? StreamTypeName(r.streamTypes[i]) : StreamKindLabel(r.streamTypes[i]);
+        rows.push_back({QString::fromStdString(label), Hex4(r.streamTypes[i]), Hex4(r.streamPids[i])});
+    }
+    const int ecms = std::min<int>(r.ecmPidCount, static_cast<int>(kMaxEcmPids));
+    for (int i = 0; i < ecms; ++i)
+        rows.push_back({"ECM PID", {}, Hex4(r.ecmPids[i])});
+    return rows;
+}
+
+template <class Record>
+void ReadRows(const std::vector<ProgramInfoRow>& rows, Record& record, bool withProvider)
+{
+    // Every row is converted into a copy first, so a bad text stores nothing.
+    Record r = record;
+    std::size_t at = 0;
+    CopyText(r.name, sizeof r.name, RowAt(rows, at++).value, kMaxNameChars);
+    r.programNumber = HexField(RowAt(rows, at++).value, 0xFFFF);
+    r.pmtPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
+    r.pcrPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
+    r.serviceType = static_cast<std::uint8_t>(HexField(RowAt(rows, at++).value, 0xFF));
+    if (withProvider)
+        CopyText(r.serviceProvider, sizeof r.serviceProvider, RowAt(rows, at++).value, kMaxProviderChars);
+    const int streams = std::min<int>(r.streamCount, static_cast<int>(kMaxStreams));
+    for (int i = 0; i < streams; ++i) {
+        const ProgramInfoRow& row = RowAt(rows, at++);
+        r.streamTypes[i] = static_cast<std::uint8_t>(HexField(row.type, 0xFF));
+        r.streamPids[i] = static_cast<std::uint16_t>(HexField(row.value, 0xFFFF));
+    }
+    const int ecms = std::min<int>(r.ecmPidCount, static_cast<int>(kMaxEcmPids));
+    for (int i = 0; i < ecms; ++i)
+        r.ecmPids[i] = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
+    record = r;
+}
+
+template <class Record, class Read>
+bool ShowRows(Record& record, std::vector<ProgramInfoRow> rows, Read read)
+{
+    if (!TAboutBox13::Edit(rows))
+        return false;
+    read(rows, record);
+    return true;
+}
+
+}  // namespace
+
+std::vector<ProgramInfoRow> ProgramInfoRows(const ProgramRecord& record, ProgramInfoForm form)
+{
+    return RowsOf(record, form != ProgramInfoForm::NoProvider, form == ProgramInfoForm::WithProvider);
+}
+
+std::vector<ProgramInfoRow> ProgramInfoRows(const IsdbProgramRecord& record)
+{
+    return RowsOf(record, true, false);
+}
+
+void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, ProgramRecord& record, ProgramInfoForm form)
+{
+    ReadRows(rows, record, form != ProgramInfoForm::NoProvider);
+}
+
+void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, IsdbProgramRecord& record)
+{
+    ReadRows(rows, record, true);
+}
+
+bool ShowProgramInfo(ProgramRecord& record)
+{
+    return ShowRows(record, ProgramInfoRows(record, ProgramInfoForm::WithProvider),
+                    [](const auto& rows, ProgramRecord& r) { ReadProgramInfoRows(rows, r, ProgramInfoForm::WithProvider); });
+}
+
+bool ShowProgramInfo2(IsdbProgramRecord& record)
+{
+    return ShowRows(record, ProgramInfoRows(record),
+                    [](const auto& rows, IsdbProgramRecord& r) { ReadProgramInfoRows(rows, r); });
+}
+
+bool ShowProgramInfo3(ProgramRecord& record)
+{
+    return ShowRows(record, ProgramInfoRows(record, ProgramInfoForm::NoProvider),
+                    [](const auto& rows, ProgramRecord& r) { ReadProgramInfoRows(rows, r, ProgramInfoForm::NoProvider); });
+}
+
+bool EditCaList(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::string& ip, int port,
+                std::uint8_t channel, QTreeWidget* view, CaSystemList& list)
+{
+    if (channel == 0 || !view)
+        return false;
+    std::vector<CaEntryText> rows;
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = view->topLevelItem(i);
+        rows.push_back({item->text(0), item->text(1)});
+    }
+    if (!TfrmMoodifyCA::Edit(rows))
+        return false;
+    // The A4 length byte announces at most 63 entries of 4 bytes.
+    if (rows.size() > kMaxSentCaEntries) {
+        ShowMessage(Catalog(MsgId::TooManyCaEntries));
+        return false;
+    }
+    CaSystemList edited{};
+    edited.count = static_cast<std::uint8_t>(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        edited.caPid[i] = static_cast<std::uint16_t>(HexField(rows[i].emmPid, 0xFFFF));
+        edited.caSystemId[i] = static_cast<std::uint16_t>(HexField(rows[i].caSystemId, 0xFFFF));
+    }
+    list = edited;
+    const bool answered = SendCaList(b0, b1, b2, ip, port, channel, list) > 0;
+    view->clear();
+    for (const CaEntryText& row : rows)
+        new QTreeWidgetItem(view, QStringList{row.emmPid, row.caSystemId});
+    if (!answered)
+        ShowMessage(Catalog(MsgId::SettingFailure));
+    return answered;
+}
+
+}  // namespace vek

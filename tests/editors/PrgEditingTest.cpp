@@ -1,0 +1,103 @@
+#include "editors/TfrmPrgEditing.h"
+#include "platform/Convert.h"
+#include "support/qt/DialogScript.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+ProgramRecord ThreeStreams()
+{
+    ProgramRecord r{};
+    r.pcrPid = 0x1FF;
+    r.pmtPid = 0x100;
+    r.programNumber = 0x2A;
+    std::strcpy(r.name, "CCTV");
+    r.streamCount = 3;
+    const std::uint8_t types[] = {0x02, 0x04, 0x06};
+    for (int i = 0; i < 3; ++i) {
+        r.streamTypes[i] = types[i];
+        r.streamPids[i] = static_cast<std::uint16_t>(0x200 + i);
+    }
+    return r;
+}
+
+DialogScript::ModalAnswer Edit(std::function<void(TfrmPrgEditing&)> change, bool ok = true)
+{
+    return [change, ok](QDialog& d) {
+        change(dynamic_cast<TfrmPrgEditing&>(d));
+        return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+}
+
+}  // namespace
+
+TEST(PrgEditing, FillsEditsAndOneGridRowPerStream)
+{
+    TfrmPrgEditing dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Edit Program Info");
+    dialog.Fill(ThreeStreams());
+    EXPECT_EQ(dialog.edtPcr_Pid->text(), "1FF");
+    EXPECT_EQ(dialog.edtPmtPid->text(), "100");
+    EXPECT_EQ(dialog.edtPrgNum->text(), "2A");
+    EXPECT_EQ(dialog.edtPrgName->text(), "CCTV");
+    ASSERT_EQ(dialog.sgPids->rowCount(), 3);
+    EXPECT_EQ(dialog.sgPids->item(0, 0)->text(), "VideoPid");
+    EXPECT_EQ(dialog.sgPids->item(1, 0)->text(), "AudioPid");
+    EXPECT_EQ(dialog.sgPids->item(2, 0)->text(), "pes private");
+    EXPECT_EQ(dialog.sgPids->item(2, 1)->text(), "202");
+}
+
+TEST(PrgEditing, OkReadsEveryValueBackButNotTheStreamKinds)
+{
+    ProgramRecord r = ThreeStreams();
+    DialogScript dialogs;
+    dialogs.answerModal(Edit([](TfrmPrgEditing& d) {
+        d.edtPmtPid->setText("1e0");
+        d.edtPrgName->setText("Sports");
+        d.sgPids->item(0, 0)->setText("AudioPid");
+        d.sgPids->item(1, 1)->setText("333");
+    }));
+    EXPECT_TRUE(TfrmPrgEditing::EditProgram(r));
+    EXPECT_EQ(r.pmtPid, 0x1E0);
+    EXPECT_STREQ(r.name, "Sports");
+    EXPECT_EQ(r.streamPids[1], 0x333);
+    EXPECT_EQ(r.streamTypes[0], 0x02);
+}
+
+TEST(PrgEditing, CancelOrABadTextLeavesTheRecordUnchanged)
+{
+    const ProgramRecord before = ThreeStreams();
+    ProgramRecord r = before;
+    DialogScript dialogs;
+    dialogs.answerModal(Edit([](TfrmPrgEditing& d) { d.edtPmtPid->setText("222"); }, false));
+    EXPECT_FALSE(TfrmPrgEditing::EditProgram(r));
+    EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+
+    dialogs.answerModal(Edit([](TfrmPrgEditing& d) {
+        d.edtPcr_Pid->setText("222");  // read before the bad cell
+        d.sgPids->item(2, 1)->setText("zz");
+    }));
+    EXPECT_THROW(TfrmPrgEditing::EditProgram(r), ConvertError);
+    EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+}
+
+TEST(PrgEditing, LongNameIsCutTo32AndPaddedWithNul)
+{
+    ProgramRecord r = ThreeStreams();
+    std::memset(r.name, 'Z', sizeof r.name);
+    TfrmPrgEditing dialog;
+    dialog.Fill(r);
+    dialog.edtPrgName->setMaxLength(64);
+    dialog.edtPrgName->setText(QString(40, 'a'));
+    dialog.ReadBack(r);
+    EXPECT_EQ(std::strlen(r.name), 32u);
+    EXPECT_EQ(r.name[32], '\0');
+}
