@@ -11,6 +11,8 @@
 #include "shell/TForm1.h"
 #include "shell/TForm7.h"
 #include "shell/TfrmOptions.h"
+#include "shell/dialogs/TfrmDevNameManage.h"
+#include "shell/dialogs/TfrmModifIp.h"
 #include "shell/TfrmProgress.h"
 #include "shell/TfrmProgress_.h"
 
@@ -63,6 +65,8 @@ void CreateAppForms(TAppForms& forms, const TProgramEnv& env)
     forms.frmOptions = std::make_unique<TfrmOptions>();
     forms.frmProgress = std::make_unique<TfrmProgress>();
     forms.AboutBox = std::make_unique<TAboutBox>();
+    forms.frmModifIp = std::make_unique<TfrmModifIp>();
+    forms.frmDevNameManage = std::make_unique<TfrmDevNameManage>();
     forms.frmProgress_ = std::make_unique<TfrmProgress_>();
     forms.AboutBox1XX = std::make_unique<TAboutBox1XX>();
     g_forms = &forms;
