@@ -2,6 +2,8 @@
 
 #include "core/DeviceLink.h"
 
+#include <algorithm>
+
 #include <vector>
 
 namespace vek {

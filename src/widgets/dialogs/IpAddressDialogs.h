@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -35,7 +36,7 @@ protected:
     QLineEdit* NewPortEdit();
 
 private:
-    class QFormLayout* rows_;
+    QFormLayout* rows_;
 };
 
 class TfrmModifyOnlyIp : public TIpQuestionDialog {
