@@ -3,6 +3,7 @@
 
 #include "support/qt/DialogScript.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -123,6 +124,6 @@ TEST(ModifyCaDialog, EditKeepsTheRowsOnCancelAndTakesThemOnOk)
             return dialog.result();
         });
         EXPECT_EQ(TfrmMoodifyCA::Edit(rows), ok);
-        EXPECT_EQ(rows, ok ? std::vector<CaEntryText>{{"0100", "0500"}} : start);
+        EXPECT_EQ(rows, (ok ? std::vector<CaEntryText>{{"0100", "0500"}} : start));
     }
 }
