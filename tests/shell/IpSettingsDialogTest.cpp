@@ -73,15 +73,13 @@ TEST_F(IpSettingsDialog, ManagementGetAndModify)
     EXPECT_EQ(dialog.vekMask->GetIP(), Ip(255, 255, 255, 0));
     EXPECT_EQ(dialog.vekGateway->GetIP(), Ip(192, 168, 1, 1));
 
-    // A unit on another loopback address takes the new one and is read back there.
-    FakeDevice moved("127.0.0.2");
-    moved.replyTo({0x47, 0x17}, kManagementReply);
+    // The unit takes the new address; the read-back goes there, not to the old one.
     dialog.vekNewIp->SetIP(Ip(127, 0, 0, 2));
-    dialog.edtVekPort->setText(QString::number(dev.port()));
     dialog.btnVekModify->click();
     ASSERT_EQ(Sent().size(), 2u);
     EXPECT_EQ(Sent()[1], (Bytes{0x47, 0x16, 2, 0, 0, 127, 0x00, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0xA8, 0xC0}));
     EXPECT_EQ(dialog.vekOldIp->GetIP(), Ip(127, 0, 0, 2));
+    EXPECT_EQ(dialog.vekMask->GetIP(), 0u);  // nobody answers at 127.0.0.2
 }
 
 TEST_F(IpSettingsDialog, WithoutAReplyTheReadShowsZerosAndTheOldAddressStays)
