@@ -2,7 +2,7 @@
 // that fit the 20-byte reply, each code once per address, none of them 0,
 // and the same reply a second time reports nothing new.
 #include "FuzzSupport.h"
-#include "shell/AlarmQuery.h"
+#include "shell/monitor/AlarmQuery.h"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 // the old device list never outgrows the count, and the block written reads
 // back as the same block (decoding is a fixed point after one write).
 #include "FuzzSupport.h"
-#include "shell/SettingsBlock.h"
+#include "shell/settings/SettingsBlock.h"
 
 using namespace vek;
 

@@ -3,7 +3,7 @@
 // exactly; a table read from a file is never damaged, and writes back and
 // reads again as itself.
 #include "FuzzSupport.h"
-#include "shell/UserTable.h"
+#include "shell/users/UserTable.h"
 
 #include <algorithm>
 #include <array>

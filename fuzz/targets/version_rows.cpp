@@ -2,7 +2,7 @@
 // a row is there exactly when the reply carried its bytes, and each row has
 // its fixed form.
 #include "FuzzSupport.h"
-#include "shell/DeviceProbe.h"
+#include "shell/tree/DeviceProbe.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -86,6 +87,20 @@ int CmdGet(const std::string& ip, int port, const u8* req, int len, u8* out, int
 
 }  // namespace
 
+namespace {
+
+std::atomic<ReplyWaitHook> replyWaitHook{nullptr};
+
+}  // namespace
+
+void SetReplyWaitHook(ReplyWaitHook hook) { replyWaitHook.store(hook); }
+
+int PollReadable(int handle, int timeoutMs)
+{
+    pollfd p{handle, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs);
+}
+
 int ClampTimeout(int ms) { return (ms <= 0 || ms > kMaxTimeoutMs) ? kDefaultLongTimeoutMs : ms; }
 
 // --- CUdpSocket ------------------------------------------------------------
@@ -124,6 +139,9 @@ int CUdpSocket::Send(const void* data, int len)
         return -1;
     const ssize_t n = ::sendto(fd_, data, static_cast<std::size_t>(len), 0,
                                reinterpret_cast<const sockaddr*>(&addr_), sizeof addr_);
+    sentHeadLen_ = std::min(len, static_cast<int>(sizeof sentHead_));
+    if (sentHeadLen_ > 0)
+        std::memcpy(sentHead_, data, static_cast<std::size_t>(sentHeadLen_));
     return n < 0 ? -1 : static_cast<int>(n);
 }
 
@@ -136,8 +154,7 @@ int CUdpSocket::Recv(void* buf, int size)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return -1;
-        pollfd p{fd_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        const int ready = WaitReadable(static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
@@ -157,6 +174,22 @@ int CUdpSocket::Recv(void* buf, int size)
             return -1;
         return static_cast<int>(n);
     }
+}
+
+int CUdpSocket::WaitReadable(int timeoutMs) const
+{
+    const ReplyWaitHook hook = replyWaitHook.load();
+    if (!hook)
+        return PollReadable(fd_, timeoutMs);
+    ReplyWait wait;
+    wait.handle = fd_;
+    wait.timeoutMs = timeoutMs;
+    char text[INET_ADDRSTRLEN] = {};
+    if (::inet_ntop(AF_INET, &addr_.sin_addr, text, sizeof text))
+        wait.ip = text;
+    std::memcpy(wait.request, sentHead_, sizeof sentHead_);
+    wait.requestLen = sentHeadLen_;
+    return hook(wait);
 }
 
 int CUdpSocket::Close()

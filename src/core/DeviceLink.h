@@ -28,6 +28,26 @@ constexpr int kOpenTimeoutMs = 500;
 // Clamps a requested receive timeout as every request does.
 int ClampTimeout(int ms);
 
+// --- the receive wait ------------------------------------------------------
+// Every reply is awaited in one place, CUdpSocket::Recv. The program may hook
+// that wait (the UI thread keeps its window alive there); without a hook, or
+// when the hook hands the wait back, the thread blocks in poll.
+struct ReplyWait {
+    int handle = -1;
+    int timeoutMs = 0;
+    std::string ip;      // the unit asked
+    u8 request[4] = {};  // the head of the request it answers, for the operator
+    int requestLen = 0;
+};
+
+// Like poll on one socket: > 0 readable, 0 time up, < 0 error (errno set).
+using ReplyWaitHook = int (*)(const ReplyWait& wait);
+
+// nullptr: the plain wait. Install once, before requests start.
+void SetReplyWaitHook(ReplyWaitHook hook);
+// The plain wait, for hooks that leave a wait to the calling thread.
+int PollReadable(int handle, int timeoutMs);
+
 // The socket of one request.
 class CUdpSocket {
 public:
@@ -57,7 +77,11 @@ public:
     int TimeoutMs() const { return timeoutMs_; }
 
 private:
+    int WaitReadable(int timeoutMs) const;
+
     sockaddr_in addr_{};
+    u8 sentHead_[4] = {};
+    int sentHeadLen_ = 0;
     int fd_ = -1;
     int timeoutMs_ = kOpenTimeoutMs;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vek;
 using namespace vek::test;
 using namespace std::chrono_literals;
@@ -112,8 +114,10 @@ TEST_F(PsiDeviceTest, FailedReadsReportAndLeaveTheModels)
          kSectionNotTs},
         {"reply shorter than its header", FakeDevice::Fixed(B({0x47, 0x40, 0x08, 0, 1, 0})), kSectionMalformed},
         {"section longer than the reply", FakeDevice::Echo([&] {
-             Buffer p(5, 0);
-             p.insert(p.end(), longSection.begin(), longSection.end());
+             // Filled in place: GCC 12 at -O2 misreads an insert after a
+             // five-byte vector as writing out of bounds.
+             Buffer p(5 + longSection.size(), 0);
+             std::copy(longSection.begin(), longSection.end(), p.begin() + 5);
              return p;
          }()),
          kSectionMalformed},

@@ -1,5 +1,5 @@
-#include "shell/AlarmQuery.h"
-#include "shell/TDevWarringMange.h"
+#include "shell/monitor/AlarmQuery.h"
+#include "shell/monitor/TDevWarringMange.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,15 @@
 
 #include "core/DeviceTypeNames.h"
 #include "core/Resources.h"
-#include "shell/DevFrameTable.h"
-#include "shell/DevPages.h"
-#include "shell/TDevInfos.h"
-#include "shell/TPageControl.h"
+#include "frames/DevFrameTable.h"
+#include "shell/mainwindow/DevPages.h"
+#include "frames/TDevInfos.h"
+#include "shell/mainwindow/TPageControl.h"
 #include "support/SelectionDouble.h"
 
+#include <QApplication>
 #include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -98,6 +100,35 @@ TEST_F(DevPagesTest, CreateDevPagePreparesTheFrameOnItsOwnPage)
     pages.SetActivePage(page);
     QApplication::processEvents();
     EXPECT_EQ(frame->geometry(), page->rect());
+}
+
+// On screen the page control is hidden while a page is built, so the
+// half-built page never paints; before the window is shown it is left alone.
+TEST_F(DevPagesTest, PageControlIsHiddenWhileAPageIsBuiltOnScreen)
+{
+    const auto build = [this] {
+        bool visibleInFactory = true;
+        TfmDev* frame = nullptr;
+        TTabSheet* page = nullptr;
+        const DevFrameFactory factory = [&](QWidget* owner) -> TfmDev* {
+            visibleInFactory = pages.isVisible();
+            return new ProbeFrame(owner, 0x75);
+        };
+        CreateDevPage("Page", frame, page, host, factory);
+        return visibleInFactory;
+    };
+
+    EXPECT_FALSE(build());
+    EXPECT_FALSE(pages.isHidden()) << "not hidden by a build before the window is shown";
+
+    window.show();
+    ASSERT_TRUE(pages.isVisible());
+    EXPECT_FALSE(build()) << "hidden while the frame is made";
+    EXPECT_TRUE(pages.isVisible()) << "shown again afterwards";
+
+    pages.hide();
+    build();
+    EXPECT_TRUE(pages.isHidden()) << "a control hidden before stays hidden";
 }
 
 TEST_F(DevPagesTest, FailingFactoryLeavesNoHalfBuiltPage)

@@ -1,5 +1,5 @@
-#include "shell/DeviceProbe.h"
-#include "shell/DeviceSelectionPlan.h"
+#include "shell/tree/DeviceProbe.h"
+#include "shell/mainwindow/DeviceSelectionPlan.h"
 
 #include "ProbeFrame.h"
 #include "core/DeviceTypeNames.h"

@@ -1,4 +1,4 @@
-#include "shell/EquipmentDialogs.h"
+#include "shell/tree/EquipmentDialogs.h"
 
 #include "core/DeviceTypeNames.h"
 #include "support/FakeDevice.h"

@@ -1,4 +1,4 @@
-#include "shell/EquipmentInput.h"
+#include "shell/tree/EquipmentInput.h"
 
 #include <gtest/gtest.h>
 

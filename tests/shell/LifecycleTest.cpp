@@ -1,4 +1,4 @@
-#include "shell/Lifecycle.h"
+#include "shell/app/Lifecycle.h"
 
 #include <gtest/gtest.h>
 

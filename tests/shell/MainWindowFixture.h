@@ -5,10 +5,11 @@
 #include "ShellForms.h"
 
 #include "ProbeFrame.h"
-#include "shell/AppForms.h"
-#include "shell/EquipmentDialogs.h"
-#include "shell/TForm1.h"
-#include "shell/TPageControl.h"
+#include "shell/app/AppForms.h"
+#include "shell/app/DeviceTypeRegistrations.h"
+#include "shell/tree/EquipmentDialogs.h"
+#include "shell/mainwindow/TForm1.h"
+#include "shell/mainwindow/TPageControl.h"
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 

@@ -4,8 +4,8 @@
 #include "MainWindowFixture.h"
 
 #include "core/DeviceTypeNames.h"
-#include "shell/AlarmQuery.h"
-#include "shell/TDevWarringMange.h"
+#include "shell/monitor/AlarmQuery.h"
+#include "shell/monitor/TDevWarringMange.h"
 #include "support/HeadEndEmulator.h"
 
 #include <QElapsedTimer>

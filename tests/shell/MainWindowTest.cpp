@@ -2,33 +2,38 @@
 
 #include "ProbeFrame.h"
 #include "platform/Convert.h"
-#include "shell/AppForms.h"
-#include "shell/DevPages.h"
-#include "shell/DevTreeFile.h"
-#include "shell/MainImages.h"
-#include "shell/SettingsBlock.h"
-#include "shell/SignInSession.h"
-#include "shell/TAboutBox12.h"
-#include "shell/TAboutBox8.h"
-#include "shell/TForm1.h"
-#include "shell/TPageControl.h"
-#include "shell/TfrmOptions.h"
+#include "shell/app/AppForms.h"
+#include "shell/app/DeviceTypeRegistrations.h"
+#include "shell/mainwindow/DevPages.h"
+#include "shell/tree/DevTreeFile.h"
+#include "shell/mainwindow/MainImages.h"
+#include "shell/settings/SettingsBlock.h"
+#include "shell/users/SignInSession.h"
+#include "shell/users/TAboutBox12.h"
+#include "shell/app/TAboutBox8.h"
+#include "shell/mainwindow/TForm1.h"
+#include "shell/mainwindow/TPageControl.h"
+#include "shell/app/TfrmOptions.h"
 #include "support/qt/DialogScript.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <set>
 #include <thread>
 
 using namespace vek;
@@ -536,6 +541,29 @@ TEST_F(MainWindow, ReportsGoToTheAlarmList)
     w->N36Click();
     EXPECT_EQ(w->ListView2->topLevelItemCount(), 0);
     w->N29Click();  // an empty list stays empty
+}
+
+TEST_F(MainWindow, AlarmRowsShowTheirFamilysImageAndTheirWholeText)
+{
+    auto w = create();
+    // The state rows' image, then the images of families 0x40 to 0x46.
+    const int images[] = {0, 7, 11, 4, 2, 3, 1, 9};
+    const std::string longText(300, 'e');
+    for (int image : images)
+        w->AddReport(image, "10.0.0.9", 0x40, QString::fromStdString(longText));
+    std::set<qint64> seen;
+    for (int row = 0; row < w->ListView2->topLevelItemCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QTreeWidgetItem* item = w->ListView2->topLevelItem(row);
+        EXPECT_FALSE(item->icon(0).isNull());
+        seen.insert(item->icon(0).cacheKey());
+        EXPECT_EQ(item->toolTip(3), QString::fromStdString(longText));
+    }
+    EXPECT_EQ(seen.size(), std::size(images)) << "each family its own image";
+    // Not the status bar's muted speaker.
+    EXPECT_FALSE(seen.contains(w->ImageList2[kImageSoundOff].cacheKey()));
+    EXPECT_EQ(w->ListView2->header()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    EXPECT_TRUE(w->ListView2->header()->stretchLastSection());
 }
 
 TEST_F(MainWindow, SoundIconSwitchesTheAlarmSound)

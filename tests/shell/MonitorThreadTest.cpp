@@ -1,7 +1,7 @@
 #include "EventWait.h"
 
-#include "shell/QueuedMonitorSink.h"
-#include "shell/TSeverThread.h"
+#include "shell/monitor/QueuedMonitorSink.h"
+#include "shell/monitor/TSeverThread.h"
 #include "support/HeadEndEmulator.h"
 
 #include <QApplication>

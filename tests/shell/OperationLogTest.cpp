@@ -1,8 +1,8 @@
 #include "ShellFiles.h"
 
 #include "core/DeviceTypeNames.h"
-#include "shell/AlarmReport.h"
-#include "shell/TLogFile.h"
+#include "shell/monitor/AlarmReport.h"
+#include "shell/monitor/TLogFile.h"
 
 #include <QTemporaryDir>
 

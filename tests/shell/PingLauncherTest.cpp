@@ -1,4 +1,4 @@
-#include "shell/PingLauncher.h"
+#include "shell/monitor/PingLauncher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A device frame that records which of its virtual operations ran.
-#include "shell/TfmDev.h"
+#include "frames/TfmDev.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #include "ShellForms.h"
 
-#include "shell/AppForms.h"
-#include "shell/TForm1.h"
-#include "shell/TForm7.h"
-#include "shell/TfrmProgress.h"
-#include "shell/TfrmProgress_.h"
+#include "shell/app/AppForms.h"
+#include "shell/mainwindow/TForm1.h"
+#include "shell/users/TForm7.h"
+#include "shell/jobs/TfrmProgress.h"
+#include "shell/jobs/TfrmProgress_.h"
 #include "support/qt/DialogScript.h"
 
 #include <QLineEdit>

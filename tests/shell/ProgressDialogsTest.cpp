@@ -1,11 +1,11 @@
 #include "EventWait.h"
 
-#include "shell/CAThread.h"
-#include "shell/JobProgress.h"
-#include "shell/TWrapThread.h"
-#include "shell/TfrmProgress.h"
-#include "shell/TfrmProgress_.h"
-#include "shell/UiThreadCall.h"
+#include "shell/jobs/CAThread.h"
+#include "shell/jobs/JobProgress.h"
+#include "shell/jobs/TWrapThread.h"
+#include "shell/jobs/TfrmProgress.h"
+#include "shell/jobs/TfrmProgress_.h"
+#include "shell/mainwindow/UiThreadCall.h"
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 

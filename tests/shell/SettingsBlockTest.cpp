@@ -1,5 +1,5 @@
-#include "shell/MainSettings.h"
-#include "shell/SettingsBlock.h"
+#include "shell/settings/MainSettings.h"
+#include "shell/settings/SettingsBlock.h"
 
 #include "platform/SettingsStore.h"
 

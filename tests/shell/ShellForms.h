@@ -7,10 +7,10 @@
 #include "core/MessageCatalog.h"
 #include "core/Resources.h"
 #include "core/Selection.h"
-#include "shell/DevFrameTable.h"
-#include "shell/TDevInfos.h"
-#include "shell/TLogFile.h"
-#include "shell/UserTable.h"
+#include "frames/DevFrameTable.h"
+#include "frames/TDevInfos.h"
+#include "shell/monitor/TLogFile.h"
+#include "shell/users/UserTable.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -1,11 +1,12 @@
 #include "ShellForms.h"
 
 #include "platform/Colors.h"
-#include "shell/TForm7.h"
+#include "shell/users/TForm7.h"
 #include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "shell/TDevMange.h"
+#include "frames/TDevMange.h"
 
 #include <arpa/inet.h>
 

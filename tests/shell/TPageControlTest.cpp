@@ -1,4 +1,4 @@
-#include "shell/TPageControl.h"
+#include "shell/mainwindow/TPageControl.h"
 
 #include <QSignalSpy>
 #include <QTabBar>
@@ -93,4 +93,28 @@ TEST_F(TPageControlTest, FindsPagesByNameAndForgetsDeletedOnes)
     EXPECT_EQ(pages.PageCount(), 2);
     EXPECT_EQ(pages.FindPage("TabDev86"), nullptr);
     EXPECT_EQ(TabTexts(pages), (QStringList{"Freq Point", "ATSC-T Modulator"}));
+}
+
+// The tab bar is patched in place; after changes in the middle of the list
+// every tab must still carry its own page's caption and open that page.
+TEST_F(TPageControlTest, TabsFollowTheirPagesAfterChangesInTheMiddle)
+{
+    TTabSheet* c = pages.AddPage("TabDev88", "4IN1 QAM Modulator");
+    const auto expectTabsOpen = [this](const std::vector<TTabSheet*>& expected) {
+        ASSERT_EQ(pages.TabBar()->count(), static_cast<int>(expected.size()));
+        for (int tab = 0; tab < pages.TabBar()->count(); ++tab) {
+            EXPECT_EQ(pages.TabBar()->tabText(tab), expected[tab]->Caption());
+            pages.TabBar()->setCurrentIndex(tab);
+            EXPECT_EQ(pages.ActivePage(), expected[tab]) << "tab " << tab;
+        }
+    };
+
+    a->SetTabVisible(false);
+    expectTabsOpen({freq, b, c});
+    a->SetTabVisible(true);
+    expectTabsOpen({freq, a, b, c});
+    a->SetCaption("ATSC-T");
+    expectTabsOpen({freq, a, b, c});
+    delete b;
+    expectTabsOpen({freq, a, c});
 }

@@ -1,7 +1,7 @@
 #include "ProbeFrame.h"
 
-#include "shell/TDevMange.h"
-#include "shell/TfmDev.h"
+#include "frames/TDevMange.h"
+#include "frames/TfmDev.h"
 #include "support/FakeDevice.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ShellForms.h"
 
-#include "shell/TAboutBox12.h"
-#include "shell/TForm7.h"
+#include "shell/users/TAboutBox12.h"
+#include "shell/users/TForm7.h"
 #include "support/qt/DialogScript.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/UserSettingsEditor.h"
+#include "shell/users/UserSettingsEditor.h"
 
 #include "ShellFiles.h"
 

@@ -1,5 +1,5 @@
-#include "shell/SignInSession.h"
-#include "shell/UserTable.h"
+#include "shell/users/SignInSession.h"
+#include "shell/users/UserTable.h"
 
 #include "ShellFiles.h"
 

@@ -29,6 +29,47 @@ UnitProfile HeadEndUnit::Newer(int typeCode)
     return p;
 }
 
+UnitProfile HeadEndUnit::DvbTModulator()
+{
+    UnitProfile p = Newer(0x53);
+    p.kind = 18;
+    ByteBuilder b;
+    b.u32le(36000);   // IF frequency
+    b.u32le(474000);  // RF frequency
+    b.u32le(100);     // IF attenuation 10 dB
+    for (int v : {1, 0, 2, 2, 0, 1, 2, 2, 0})  // on, no inversion, 1/8, 64QAM, 8M, 8k, 3/4, 3/4, none
+        b.u8(static_cast<std::uint8_t>(v));
+    b.u8(35);         // RF attenuation 3.5 dB
+    b.u8(1);          // MFN
+    b.u8(0);          // no NIT
+    b.fill(0, 3);
+    b.u8(0);          // pre-distortion off
+    b.u8(0);
+    b.fill(0, 3);
+    p.blocks.push_back({{0x47, 0x53, 0x03}, {0x47, 0x53, 0x04}, b.take()});
+    return p;
+}
+
+UnitProfile HeadEndUnit::DtmbModulator()
+{
+    UnitProfile p = Newer(0x54);
+    p.kind = 19;
+    ByteBuilder b;
+    b.u8(0x5A);       // the unit's own byte
+    for (int v : {1, 6, 1, 1, 2})  // MFN, 16QAM 0.8, 720, 420, 3780
+        b.u8(static_cast<std::uint8_t>(v));
+    b.u32le(474000);  // RF frequency
+    b.u32le(36000);   // IF frequency
+    b.u8(20);         // RF attenuation 2 dB
+    b.u32le(150);     // IF attenuation 15 dB, at the odd offset 15
+    b.u8(0);          // no inversion
+    b.u8(1);          // modulation on
+    b.u8(1);          // SPI
+    b.u8(0);          // no NIT
+    p.blocks.push_back({{0x47, 0x54, 0x03}, {0x47, 0x54, 0x04}, b.take()});
+    return p;
+}
+
 UnitProfile HeadEndUnit::FirstGeneration(int kind)
 {
     UnitProfile p;
@@ -74,8 +115,8 @@ std::uint8_t HeadEndUnit::FamilyOf(int kind)
     }
 }
 
-HeadEndUnit::HeadEndUnit(UnitProfile profile, std::string ip)
-    : profile_(std::move(profile)), device_(std::move(ip))
+HeadEndUnit::HeadEndUnit(UnitProfile profile, std::string ip, std::uint16_t port)
+    : profile_(std::move(profile)), device_(std::move(ip), port)
 {
     device_.onAny([this](const Bytes& request) { return Answer(request); });
 }
@@ -184,7 +225,33 @@ Bytes HeadEndUnit::AlarmReplyLocked() const
     return b.take();
 }
 
-std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request) const
+Bytes HeadEndUnit::BlockOf(const Bytes& getRequest) const
+{
+    std::lock_guard lock(mutex_);
+    for (const EmulatedBlock& block : profile_.blocks)
+        if (block.getRequest == getRequest)
+            return block.bytes;
+    return {};
+}
+
+std::optional<Bytes> HeadEndUnit::AnswerBlock(const Bytes& request)
+{
+    for (EmulatedBlock& block : profile_.blocks) {
+        if (request == block.getRequest) {
+            Bytes out = block.getRequest;
+            out.insert(out.end(), block.bytes.begin(), block.bytes.end());
+            return out;
+        }
+        if (StartsWith(request, block.setHeader) &&
+            request.size() == block.setHeader.size() + block.bytes.size()) {
+            block.bytes.assign(request.begin() + static_cast<std::ptrdiff_t>(block.setHeader.size()), request.end());
+            return block.setHeader;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
 {
     std::lock_guard lock(mutex_);
     auto reply = [](Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; };
@@ -200,6 +267,8 @@ std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request) const
     if (!profile_.firstGeneration) {
         if (StartsWith(request, {0x47, kCmdIdentity}))
             return reply(IdentityReplyLocked());
+        if (std::optional<Bytes> answer = AnswerBlock(request))
+            return reply(std::move(*answer));
         return {};
     }
     if (profile_.kind == 12 && StartsWith(request, kTeletextTypeProbe))

@@ -3,6 +3,9 @@
 // monitor's requests as real equipment does:
 //   - newer units: the identity query 47 0F (type code, version, status bits),
 //     the version query 47 97 and the alarm query 47 95;
+//   - newer units with a parameter block: its Get request (echo, then the
+//     block) and its Set (a whole block is kept and echoed), as the
+//     modulators DVB-T (kind 18) and DTMB (kind 19) have;
 //   - first-generation units: their kind's probe (05 for the encoder, 01 for
 //     the 4-in-1 encoder, 47 <family> <cmd> for the others), the version and
 //     the alarm query with their family code; the teletext multiplexer also
@@ -22,6 +25,14 @@
 
 namespace vek::test {
 
+// One parameter block a unit keeps: Get answers the request's echo and the
+// block; Set with the header and a whole block replaces it.
+struct EmulatedBlock {
+    Bytes getRequest;
+    Bytes setHeader;
+    Bytes bytes;
+};
+
 struct UnitProfile {
     int kind = 0;                  // the device-tree kind (first-generation kind or type code)
     bool firstGeneration = false;
@@ -34,6 +45,7 @@ struct UnitProfile {
     std::uint32_t date = 20240131;
     std::uint8_t alarmFamily = 0;    // byte 2 of the alarm reply
     std::vector<std::uint16_t> alarms;
+    std::vector<EmulatedBlock> blocks;
 };
 
 class HeadEndUnit {
@@ -42,13 +54,18 @@ public:
 
     // A newer unit of this type code; alarm family = the type code.
     static UnitProfile Newer(int typeCode);
+    // The DVB-T modulator (tree kind 18, identity 0x53) and the DTMB
+    // modulator (kind 19, identity 0x54), each with its parameter block.
+    static UnitProfile DvbTModulator();
+    static UnitProfile DtmbModulator();
     // A first-generation unit of this kind (1..6, 8, 9, 11, 12, 13, 15).
     static UnitProfile FirstGeneration(int kind);
     // The request that probes a first-generation kind; empty for other kinds.
     static Bytes ProbeOf(int kind);
     static std::uint8_t FamilyOf(int kind);
 
-    explicit HeadEndUnit(UnitProfile profile, std::string ip = "127.0.0.1");
+    // port 0: a free port chosen by the system.
+    explicit HeadEndUnit(UnitProfile profile, std::string ip = "127.0.0.1", std::uint16_t port = 0);
 
     const std::string& ip() const { return device_.ip(); }
     std::uint16_t port() const { return device_.port(); }
@@ -70,9 +87,12 @@ public:
     Bytes IdentityReply() const;
     Bytes VersionReply() const;
     Bytes AlarmReply() const;
+    // The parameter block answered to this Get request now; empty when none.
+    Bytes BlockOf(const Bytes& getRequest) const;
 
 private:
-    std::vector<FakeDevice::Reply> Answer(const Bytes& request) const;
+    std::vector<FakeDevice::Reply> Answer(const Bytes& request);
+    std::optional<Bytes> AnswerBlock(const Bytes& request);
     Bytes IdentityReplyLocked() const;
     Bytes VersionReplyLocked() const;
     Bytes AlarmReplyLocked() const;

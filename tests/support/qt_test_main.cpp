@@ -1,5 +1,6 @@
 // Test entry for the Qt test programs: one QApplication for the whole run.
 #include "core/MessageCatalog.h"
+#include "platform/ReplyWait.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("pelsk-test");
     QApplication::setApplicationName("vek-test");
     vek::SetLanguage(vek::kLanguageEnglish);
+    // The UI thread waits for units as the program does.
+    vek::InstallReplyWait();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

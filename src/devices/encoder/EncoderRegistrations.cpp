@@ -1,7 +1,7 @@
 #include "devices/encoder/EncoderRegistrations.h"
 
 #include "core/MessageCatalog.h"
-#include "shell/TfmPlainDev.h"
+#include "frames/TfmPlainDev.h"
 
 namespace vek {
 

@@ -1,6 +1,6 @@
 #include "devices/modulator/ModulatorRegistrations.h"
 
-#include "shell/TfmPlainDev.h"
+#include "frames/TfmPlainDev.h"
 
 namespace vek {
 
@@ -21,11 +21,6 @@ TfmDev* CreateAnalogModulatorFrame(QWidget* owner)
 }
 // Its device answers under its own type code, not under its tree kind 17.
 TfmDev* CreateE1AdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x50, "E1 Adapter "); }
-TfmDev* CreateDvbTEuroFrame(QWidget* owner) { return new TfmPlainDev(owner, 18, "DVB-T Modulator"); }
-TfmDev* CreateDvbTChinaFrame(QWidget* owner)
-{
-    return new TfmPlainDev(owner, 19, "DMB-TH Modulator");
-}
 TfmDev* CreateSfnAdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 20, "SFN Adapter"); }
 TfmDev* CreateDs3QamModulatorFrame(QWidget* owner)
 {

@@ -1,6 +1,9 @@
 #pragma once
 // Device types of the modulator and adapter family, and the factories of its
 // frames that the main window builds itself.
+#include "devices/modulator/TfmDvb_t_china.h"
+#include "devices/modulator/TfmDvb_t_euro.h"
+
 class QWidget;
 
 namespace vek {
@@ -20,8 +23,6 @@ void RegisterD4B();
 
 TfmDev* CreateAnalogModulatorFrame(QWidget* owner);
 TfmDev* CreateE1AdapterFrame(QWidget* owner);
-TfmDev* CreateDvbTEuroFrame(QWidget* owner);
-TfmDev* CreateDvbTChinaFrame(QWidget* owner);
 TfmDev* CreateSfnAdapterFrame(QWidget* owner);
 TfmDev* CreateDs3QamModulatorFrame(QWidget* owner);
 

@@ -1,6 +1,6 @@
 #include "devices/scrambler/ScramblerRegistrations.h"
 
-#include "shell/TfmPlainDev.h"
+#include "frames/TfmPlainDev.h"
 
 namespace vek {
 

@@ -1,0 +1,603 @@
+#include "editors/TfmNitTree.h"
+
+#include "core/DecimalText.h"
+#include "core/DeviceLink.h"
+#include "core/HexText.h"
+#include "core/Selection.h"
+#include "editors/EditorText.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "widgets/ItemData.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+#include <vector>
+
+namespace vek {
+
+namespace {
+
+// Value blocks of the nodes; the format gives the node's caption.
+struct IntField {
+    std::int32_t value = 0;
+    const char* format = "";
+};
+struct RealField {
+    double value = 0;
+    const char* format = "";
+};
+struct NameField {
+    QString text;
+};
+struct OtherBlock {
+    std::uint8_t tag = 0;
+    std::vector<std::uint8_t> data;
+};
+
+constexpr int kGetReplySize = 1006;
+constexpr int kParseReplySize = 1024;
+constexpr int kParseSections = 10;
+constexpr std::size_t kSetChunk = 1000;
+
+const char* const kNetworkIdFormat = "network_id: 0x%4.4X";
+const char* const kStreamFormat = "transport_stream_id: 0x%4.4X";
+const char* const kOriginalIdFormat = "orignal_network_id: 0x%4.4X";
+
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+bool IsDescriptorKind(int tag) { return tag >= 0 && tag <= 255; }
+
+QString Formatted(const char* format, unsigned value) { return QString::asprintf(format, value); }
+
+// The caption of a value node from its block; empty for nodes without one.
+QString ValueCaption(const TTagTreeNode* node)
+{
+    if (const auto* f = NodeRecord<IntField>(node))
+        return Formatted(f->format, static_cast<unsigned>(f->value));
+    if (const auto* f = NodeRecord<RealField>(node))
+        return QString::asprintf(f->format, f->value);
+    if (const auto* f = NodeRecord<NameField>(node))
+        return QStringLiteral("network_name: \"%1\"").arg(f->text);
+    if (const auto* b = NodeRecord<OtherBlock>(node))
+        return Formatted("other descriptor(descriptor_tag:0x%2.2X)", b->tag);
+    return {};
+}
+
+TTagTreeNode* AddNode(TTagTreeView* view, TTagTreeNode* parent, const QString& text, int tag)
+{
+    TTagTreeNode* node = view->Items().AddChild(parent, text);
+    node->tag = tag;
+    return node;
+}
+
+template <class T>
+TTagTreeNode* AddValue(TTagTreeView* view, TTagTreeNode* parent, const char* name, int tag, T block)
+{
+    TTagTreeNode* node = AddNode(view, parent, QString::fromLatin1(name), tag);
+    SetNodeRecord(node, std::move(block));
+    node->SetText(ValueCaption(node));
+    return node;
+}
+
+std::int32_t IntAt(const TTagTreeNode* parent, int index)
+{
+    const TTagTreeNode* child = parent ? parent->GetItem(index) : nullptr;
+    const auto* f = child ? NodeRecord<IntField>(child) : nullptr;
+    return f ? f->value : 0;
+}
+
+double RealAt(const TTagTreeNode* parent, int index)
+{
+    const TTagTreeNode* child = parent ? parent->GetItem(index) : nullptr;
+    const auto* f = child ? NodeRecord<RealField>(child) : nullptr;
+    return f ? f->value : 0;
+}
+
+std::vector<NitDescriptor> DescriptorsOf(const TTagTreeNode* loop)
+{
+    std::vector<NitDescriptor> out;
+    for (int i = 0; loop && i < loop->childCount(); ++i) {
+        const TTagTreeNode* node = loop->GetItem(i);
+        if (!node)
+            continue;
+        NitDescriptor d;
+        if (const auto* block = NodeRecord<OtherBlock>(node)) {
+            d.kind = NitDescriptor::Kind::Other;
+            d.tag = block->tag;
+            d.data = block->data;
+        } else if (node->tag == kNitNetworkNameDescNode) {
+            d.kind = NitDescriptor::Kind::NetworkName;
+            const TTagTreeNode* nameNode = node->GetItem(0);
+            const auto* name = nameNode ? NodeRecord<NameField>(nameNode) : nullptr;
+            if (name) {
+                const QByteArray bytes = name->text.toUtf8().left(255);
+                d.name.assign(bytes.constData(), std::size_t(bytes.size()));
+            }
+        } else if (node->tag == kNitSatelliteNode) {
+            d.kind = NitDescriptor::Kind::Satellite;
+            d.satellite = {RealAt(node, 0),          RealAt(node, 1), std::uint32_t(IntAt(node, 2)),
+                           std::uint32_t(IntAt(node, 3)), std::uint32_t(IntAt(node, 4)), RealAt(node, 5),
+                           std::uint32_t(IntAt(node, 6))};
+        } else if (node->tag == kNitCableNode) {
+            d.kind = NitDescriptor::Kind::Cable;
+            d.cable = {RealAt(node, 0), std::uint32_t(IntAt(node, 1)), std::uint32_t(IntAt(node, 2)), RealAt(node, 3),
+                       std::uint32_t(IntAt(node, 4))};
+        } else {
+            continue;
+        }
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+// The next reply of the unit on the socket, or -1.
+int Exchange(CUdpSocket& socket, const std::uint8_t* request, int length, std::uint8_t* reply, int size)
+{
+    if (socket.Send(request, length) != length)
+        return -1;
+    return socket.Recv(reply, size);
+}
+
+}  // namespace
+
+// --- TNitTreeView ------------------------------------------------------------
+
+void TNitTreeView::Clear()
+{
+    Items().Clear();
+}
+
+TTagTreeNode* TNitTreeView::AddRoot()
+{
+    TTagTreeNode* root = Items().AddChild(nullptr, QStringLiteral("NIT"));
+    root->tag = kNitPlainNode;
+    return root;
+}
+
+void TNitTreeView::InitEmpty()
+{
+    Clear();
+    TTagTreeNode* root = AddRoot();
+    TTagTreeNode* section = AddNode(this, root, QStringLiteral("section"), kNitSectionNode);
+    TTagTreeNode* id = AddNode(this, section, QStringLiteral("Network_id"), kNitIntNode);
+    SetNodeRecord(id, IntField{0, kNetworkIdFormat});
+    AddNode(this, section, QStringLiteral("network_descriptors"), kNitDescLoopNode);
+    AddNode(this, section, QStringLiteral("transport_streams"), kNitStreamLoopNode);
+    root->setExpanded(true);
+    section->setExpanded(true);
+}
+
+TTagTreeNode* TNitTreeView::AddDescriptor(TTagTreeNode* loop, const NitDescriptor& d)
+{
+    switch (d.kind) {
+    case NitDescriptor::Kind::NetworkName: {
+        TTagTreeNode* node = AddNode(this, loop, QStringLiteral("network_name_descriptor"), kNitNetworkNameDescNode);
+        node->SetText(Formatted("network_name_descriptor(descriptor_tag:0x%2.2X)", kNetworkNameTag));
+        AddValue(this, node, "network_name", kNitNameNode,
+                 NameField{QString::fromUtf8(d.name.data(), qsizetype(d.name.size()))});
+        return node;
+    }
+    case NitDescriptor::Kind::Satellite: {
+        const NitSatelliteDelivery& s = d.satellite;
+        TTagTreeNode* node =
+            AddNode(this, loop, QStringLiteral("satellite_delivery_system_descriptor"), kNitSatelliteNode);
+        node->SetText(Formatted("satellite_delivery_system_descriptor(descriptor_tag:0x%2.2X)", kSatelliteDeliveryTag));
+        AddValue(this, node, "frequency", kNitRealNode, RealField{s.frequency, "frequency: %4.4f ghz"});
+        AddValue(this, node, "orbital_position", kNitRealNode,
+                 RealField{s.orbitalPosition, "orbital_position: %2.1f degree"});
+        AddValue(this, node, "west_east_flag", kNitIntNode,
+                 IntField{std::int32_t(s.westEastFlag), "west_east_flag: 0x%2.2X"});
+        AddValue(this, node, "polarization", kNitIntNode, IntField{std::int32_t(s.polarization), "polarization: 0x%2.2X"});
+        AddValue(this, node, "modulation", kNitIntNode, IntField{std::int32_t(s.modulation), "modulation: 0x%2.2X"});
+        AddValue(this, node, "symbol_rate", kNitRealNode, RealField{s.symbolRate, "symbol_rate: %4.4f msymbol/s"});
+        AddValue(this, node, "FEC_inner", kNitIntNode, IntField{std::int32_t(s.fecInner), "fec_inner: 0x%1.1X"});
+        return node;
+    }
+    case NitDescriptor::Kind::Cable: {
+        const NitCableDelivery& c = d.cable;
+        TTagTreeNode* node = AddNode(this, loop, QStringLiteral("cable_delivery_system_descriptor"), kNitCableNode);
+        node->SetText(Formatted("cable_delivery_system_descriptor(descriptor_tag:0x%2.2X)", kCableDeliveryTag));
+        AddValue(this, node, "frequency", kNitRealNode, RealField{c.frequency, "frequency: %4.4f mhz"});
+        AddValue(this, node, "FEC_outer", kNitIntNode, IntField{std::int32_t(c.fecOuter), "FEC_outer: 0x%1.1X"});
+        AddValue(this, node, "modulation", kNitIntNode, IntField{std::int32_t(c.modulation), "modulation: 0x%2.2X"});
+        AddValue(this, node, "symbol_rate", kNitRealNode, RealField{c.symbolRate, "symbol_rate: %4.4f msymbol/s"});
+        AddValue(this, node, "FEC_inner", kNitIntNode, IntField{std::int32_t(c.fecInner), "fec_inner: 0x%1.1X"});
+        return node;
+    }
+    case NitDescriptor::Kind::Other:
+        break;
+    }
+    // The node keeps the tag it came with; a short delivery descriptor is
+    // shown as a plain block under tag 0 so that it is not mistaken for a full one.
+    const bool delivery = d.tag == kNetworkNameTag || d.tag == kSatelliteDeliveryTag || d.tag == kCableDeliveryTag;
+    TTagTreeNode* node = AddValue(this, loop, "other descriptor", delivery ? 0 : d.tag, OtherBlock{d.tag, d.data});
+    AddNode(this, node, QString(), kNitPlainNode);
+    FormatCaptions(node);
+    return node;
+}
+
+TTagTreeNode* TNitTreeView::AddStream(TTagTreeNode* loop, const NitTransportStream& s)
+{
+    TTagTreeNode* node = AddValue(this, loop, "transport_stream", kNitStreamNode,
+                                  IntField{std::int32_t(s.tsId), kStreamFormat});
+    AddValue(this, node, "orignal_network_id", kNitIntNode, IntField{std::int32_t(s.originalNetworkId), kOriginalIdFormat});
+    TTagTreeNode* descriptors = AddNode(this, node, QStringLiteral("network_descriptors"), kNitDescLoopNode);
+    for (const NitDescriptor& d : s.descriptors)
+        AddDescriptor(descriptors, d);
+    return node;
+}
+
+void TNitTreeView::AddSection(const NitSection& section)
+{
+    TTagTreeNode* root = Root();
+    if (!root)
+        root = AddRoot();
+    TTagTreeNode* node = AddNode(this, root, QStringLiteral("section"), kNitSectionNode);
+    AddValue(this, node, "network_id", kNitIntNode, IntField{std::int32_t(section.networkId), kNetworkIdFormat});
+    TTagTreeNode* descriptors = AddNode(this, node, QStringLiteral("network_descriptors"), kNitDescLoopNode);
+    for (const NitDescriptor& d : section.descriptors)
+        AddDescriptor(descriptors, d);
+    TTagTreeNode* streams = AddNode(this, node, QStringLiteral("transport_streams"), kNitStreamLoopNode);
+    for (const NitTransportStream& s : section.streams)
+        AddStream(streams, s);
+    root->setExpanded(true);
+}
+
+NitSection TNitTreeView::SectionOf(const TTagTreeNode* sectionNode) const
+{
+    NitSection section;
+    section.networkId = std::uint32_t(IntAt(sectionNode, 0));
+    section.descriptors = DescriptorsOf(sectionNode->GetItem(1));
+    const TTagTreeNode* streams = sectionNode->GetItem(2);
+    for (int i = 0; streams && i < streams->childCount(); ++i) {
+        const TTagTreeNode* node = streams->GetItem(i);
+        if (!node || node->tag != kNitStreamNode)
+            continue;
+        NitTransportStream s;
+        if (const auto* id = NodeRecord<IntField>(node))
+            s.tsId = std::uint32_t(id->value);
+        s.originalNetworkId = std::uint32_t(IntAt(node, 0));
+        s.descriptors = DescriptorsOf(node->GetItem(1));
+        section.streams.push_back(std::move(s));
+    }
+    return section;
+}
+
+void TNitTreeView::FormatCaptions(TTagTreeNode* node)
+{
+    if (!node)
+        return;
+    if (const QString caption = ValueCaption(node); !caption.isEmpty())
+        node->SetText(caption);
+    if (const auto* block = NodeRecord<OtherBlock>(node)) {
+        if (TTagTreeNode* line = node->GetItem(0))
+            line->SetText(QStringLiteral("descriptor_data(hex): ")
+                          + QString::fromStdString(BytesToHexSpaced(block->data)));
+        return;
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        TTagTreeNode* child = node->GetItem(i);
+        if (const QString caption = child ? ValueCaption(child) : QString(); !caption.isEmpty())
+            child->SetText(caption);
+    }
+}
+
+// --- TfmNitTree --------------------------------------------------------------
+
+TfmNitTree::TfmNitTree(QWidget* parent)
+    : QWidget(parent),
+      Panel6(Named(new QWidget(this), "Panel6")),
+      lblDescriptor_tag(Named(new QLabel(QStringLiteral("descriptor_tag:0x"), this), "lblDescriptor_tag")),
+      edtDescriptor_tag(Named(new QLineEdit(this), "edtDescriptor_tag")),
+      lblValue(Named(new QLabel(this), "lblValue")),
+      edtValue(Named(new QLineEdit(this), "edtValue")),
+      btnPost(Named(new QToolButton(this), "btnPost")),
+      btnGet(Named(new QPushButton(this), "btnGet")),
+      btnSet(Named(new QPushButton(this), "btnSet")),
+      btnParse(Named(new QPushButton(this), "btnParse")),
+      pmNit(Named(new QMenu(this), "pmNit")),
+      pmiAddDesc(Named(pmNit->addMenu(QStringLiteral("Add Desc")), "pmiAddDesc")),
+      pmiNetwork_name_descriptor(
+          Named(pmiAddDesc->addAction(QStringLiteral("Network Name Descriptor")), "pmiNetwork_name_descriptor")),
+      pmiSatellite_delivery_system_descriptor(Named(
+          pmiAddDesc->addAction(QStringLiteral("Satellite Delivery System Descriptor")),
+          "pmiSatellite_delivery_system_descriptor")),
+      pmiCable_delivery_system_descriptor(Named(
+          pmiAddDesc->addAction(QStringLiteral("Cable Delivery System Descriptor")),
+          "pmiCable_delivery_system_descriptor")),
+      pmiOtherDescriptor(Named(pmiAddDesc->addAction(QStringLiteral("Other Descriptor")), "pmiOtherDescriptor")),
+      pmiAddTransport_stream(
+          Named(pmNit->addAction(QStringLiteral("Add Transport_stream")), "pmiAddTransport_stream")),
+      pmiDel(Named(pmNit->addAction(QStringLiteral("Del")), "pmiDel"))
+{
+    setObjectName(QStringLiteral("fmNitTree1"));
+    btnGet->setText(CatalogText(MsgId::Get));
+    btnSet->setText(CatalogText(MsgId::Set));
+    btnParse->setText(CatalogText(MsgId::Parse));
+    lblValue->setText(CatalogText(MsgId::Value));
+    btnPost->setText(QStringLiteral("Post"));
+    // Three characters a byte: at most 255 data bytes.
+    edtValue->setMaxLength(765);
+    edtDescriptor_tag->setMaxLength(2);
+    (new QVBoxLayout(Panel6))->setContentsMargins(0, 0, 0, 0);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Panel6, 0, 0, 1, 6);
+    grid->setRowStretch(0, 1);
+    grid->addWidget(lblDescriptor_tag, 1, 0);
+    grid->addWidget(edtDescriptor_tag, 1, 1);
+    grid->addWidget(lblValue, 1, 2);
+    grid->addWidget(edtValue, 1, 3);
+    grid->addWidget(btnPost, 1, 4);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnGet);
+    buttons->addWidget(btnSet);
+    buttons->addWidget(btnParse);
+    grid->addLayout(buttons, 2, 0, 1, 6);
+
+    ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmNitTree::btnGetClick);
+    ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfmNitTree::btnSetClick);
+    ConnectGuarded(btnParse, &QPushButton::clicked, this, &TfmNitTree::btnParseClick);
+    ConnectGuarded(btnPost, &QToolButton::clicked, this, &TfmNitTree::btnPostClick);
+    ConnectGuarded(edtValue, &QLineEdit::returnPressed, this, &TfmNitTree::btnPostClick);
+    ConnectGuarded(pmiNetwork_name_descriptor, &QAction::triggered, this,
+                   &TfmNitTree::pmiNetwork_name_descriptorClick);
+    ConnectGuarded(pmiSatellite_delivery_system_descriptor, &QAction::triggered, this,
+                   &TfmNitTree::pmiSatellite_delivery_system_descriptorClick);
+    ConnectGuarded(pmiCable_delivery_system_descriptor, &QAction::triggered, this,
+                   &TfmNitTree::pmiCable_delivery_system_descriptorClick);
+    ConnectGuarded(pmiOtherDescriptor, &QAction::triggered, this, &TfmNitTree::pmiOtherDescriptorClick);
+    ConnectGuarded(pmiAddTransport_stream, &QAction::triggered, this, &TfmNitTree::pmiAddTransport_streamClick);
+    ConnectGuarded(pmiDel, &QAction::triggered, this, &TfmNitTree::pmiDelClick);
+}
+
+void TfmNitTree::InitTree()
+{
+    if (!tree_) {
+        tree_ = Named(new TNitTreeView(Panel6), "tvNit");
+        Panel6->layout()->addWidget(tree_);
+        connect(tree_, &TTagTreeView::changed, this,
+                Guarded([this](TTagTreeView*, TTagTreeNode* node) { TreeChange(node); }));
+        connect(tree_, &TTagTreeView::mouseDown, this,
+                Guarded([this](Qt::MouseButton button, const QPoint& position) { TreeMouseDown(button, position); }));
+    }
+    tree_->InitEmpty();
+    TreeChange(nullptr);
+}
+
+void TfmNitTree::TreeChange(TTagTreeNode* node)
+{
+    lblDescriptor_tag->setEnabled(false);
+    edtDescriptor_tag->setEnabled(false);
+    bool editable = true;
+    if (const auto* f = node ? NodeRecord<IntField>(node) : nullptr) {
+        edtValue->setText(QString::number(static_cast<std::uint32_t>(f->value), 16).toUpper());
+    } else if (const auto* r = node ? NodeRecord<RealField>(node) : nullptr) {
+        edtValue->setText(QString::fromStdString(FormatDecimal(r->value)));
+    } else if (const auto* n = node ? NodeRecord<NameField>(node) : nullptr) {
+        edtValue->setText(n->text);
+    } else if (const auto* b = node ? NodeRecord<OtherBlock>(node) : nullptr) {
+        edtDescriptor_tag->setText(QString::number(b->tag, 16).toUpper());
+        edtValue->setText(QString::fromStdString(BytesToHexSpaced(b->data)));
+        lblDescriptor_tag->setEnabled(true);
+        edtDescriptor_tag->setEnabled(true);
+    } else {
+        editable = false;
+    }
+    edtValue->setEnabled(editable);
+    lblValue->setEnabled(editable);
+    btnPost->setEnabled(editable);
+}
+
+void TfmNitTree::btnPostClick()
+{
+    TTagTreeNode* node = tree_ ? tree_->GetSelected() : nullptr;
+    if (!node)
+        return;
+    const QString text = edtValue->text();
+    if (auto* f = NodeRecord<IntField>(node)) {
+        f->value = HexTextToInt(text);
+    } else if (auto* r = NodeRecord<RealField>(node)) {
+        r->value = TextToFloat(text);
+    } else if (auto* n = NodeRecord<NameField>(node)) {
+        n->text = text.left(255);
+    } else if (auto* b = NodeRecord<OtherBlock>(node)) {
+        // Pairs with one separator; a lone last digit is a high nibble.
+        QString pairs = text.trimmed();
+        if (pairs.size() == 1 || (pairs.size() >= 2 && (pairs.size() - 2) % 3 == 2))
+            pairs += QLatin1Char('0');
+        const auto bytes = SpacedHexToBytes(pairs.toStdString());
+        if (!bytes)
+            ThrowNotInteger(pairs);
+        const std::uint8_t tag = static_cast<std::uint8_t>(HexTextToInt(edtDescriptor_tag->text()));
+        b->tag = tag;
+        b->data = *bytes;
+        edtValue->setText(pairs);
+    } else {
+        return;
+    }
+    tree_->FormatCaptions(node);
+    tree_->FormatCaptions(node->GetParent());
+}
+
+TTagTreeNode* TfmNitTree::SelectedOfKind(int kind) const
+{
+    TTagTreeNode* node = tree_ ? tree_->GetSelected() : nullptr;
+    return node && node->tag == kind ? node : nullptr;
+}
+
+bool TfmNitTree::PreparePopup()
+{
+    const TTagTreeNode* node = tree_ ? tree_->GetSelected() : nullptr;
+    if (!node)
+        return false;
+    pmiAddDesc->setEnabled(node->tag == kNitDescLoopNode);
+    pmiAddTransport_stream->setEnabled(node->tag == kNitStreamLoopNode);
+    pmiDel->setEnabled(node->tag == kNitStreamNode || IsDescriptorKind(node->tag));
+    return true;
+}
+
+void TfmNitTree::TreeMouseDown(Qt::MouseButton button, const QPoint& position)
+{
+    if (button == Qt::RightButton && PreparePopup())
+        pmNit->popup(tree_->viewport()->mapToGlobal(position));
+}
+
+void TfmNitTree::AddToSelectedLoop(const NitDescriptor& d)
+{
+    if (TTagTreeNode* loop = SelectedOfKind(kNitDescLoopNode)) {
+        tree_->AddDescriptor(loop, d);
+        loop->setExpanded(true);
+    }
+}
+
+void TfmNitTree::pmiNetwork_name_descriptorClick()
+{
+    NitDescriptor d;
+    d.kind = NitDescriptor::Kind::NetworkName;
+    AddToSelectedLoop(d);
+}
+
+void TfmNitTree::pmiSatellite_delivery_system_descriptorClick()
+{
+    NitDescriptor d;
+    d.kind = NitDescriptor::Kind::Satellite;
+    AddToSelectedLoop(d);
+}
+
+void TfmNitTree::pmiCable_delivery_system_descriptorClick()
+{
+    NitDescriptor d;
+    d.kind = NitDescriptor::Kind::Cable;
+    AddToSelectedLoop(d);
+}
+
+void TfmNitTree::pmiOtherDescriptorClick() { AddToSelectedLoop(NitDescriptor{}); }
+
+void TfmNitTree::pmiAddTransport_streamClick()
+{
+    if (TTagTreeNode* loop = SelectedOfKind(kNitStreamLoopNode)) {
+        tree_->AddStream(loop, NitTransportStream{});
+        loop->setExpanded(true);
+    }
+}
+
+void TfmNitTree::pmiDelClick()
+{
+    TTagTreeNode* node = tree_ ? tree_->GetSelected() : nullptr;
+    if (node && (node->tag == kNitStreamNode || IsDescriptorKind(node->tag)))
+        tree_->Items().Delete(node);
+}
+
+void TfmNitTree::btnGetClick()
+{
+    // Every reply carries its share of the table's packets from byte 6 and,
+    // in byte 5, how many replies make up the table.
+    std::vector<std::uint8_t> transfer;
+    bool ok = false;
+    CUdpSocket socket;
+    if (socket.Open(DevIp, GetCurDevPort())) {
+        socket.SetTimeout(getTimeoutMs_);
+        const std::uint8_t request[3] = {0x47, 0x44, 0x09};
+        std::array<std::uint8_t, kGetReplySize> reply{};
+        int expected = 1;
+        int received = 0;
+        ok = true;
+        while (ok && received < expected) {
+            const int n = Exchange(socket, request, 3, reply.data(), kGetReplySize);
+            ok = n > 6;
+            if (ok) {
+                expected = reply[5];
+                ++received;
+                transfer.insert(transfer.end(), reply.begin() + 6, reply.begin() + n);
+            }
+        }
+    }
+    socket.Close();
+
+    std::vector<NitSection> sections;
+    for (const auto& bytes : SectionsFromTsPackets(transfer)) {
+        NitSection section;
+        ok = ok && ParseNitSection(bytes, section);
+        sections.push_back(std::move(section));
+    }
+    if (!ok) {
+        ShowMessage(NitMessage(NitText::GetNitFail), this);
+        return;
+    }
+    tree_->Clear();
+    tree_->AddRoot();
+    for (const NitSection& section : sections)
+        tree_->AddSection(section);
+}
+
+void TfmNitTree::btnParseClick()
+{
+    tree_->Clear();
+    tree_->AddRoot();
+    for (int i = 0; i < kParseSections; ++i) {
+        CUdpSocket socket;
+        if (!socket.Open(DevIp, GetCurDevPort()))
+            return;
+        socket.SetTimeout(parseTimeoutMs_);
+        const std::uint8_t request[4] = {0x47, 0x44, 0x07, static_cast<std::uint8_t>(i)};
+        std::array<std::uint8_t, kParseReplySize> reply{};
+        const int n = Exchange(socket, request, 4, reply.data(), kParseReplySize);
+        NitSection section;
+        if (n < 6 || !ParseNitSection(std::span(reply).first(std::size_t(n)), section))
+            return;
+        tree_->AddSection(section);
+    }
+}
+
+void TfmNitTree::btnSetClick()
+{
+    std::vector<std::vector<std::uint8_t>> sections;
+    TTagTreeNode* root = tree_ ? tree_->Root() : nullptr;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        const TTagTreeNode* node = root->GetItem(i);
+        if (!node || node->tag != kNitSectionNode)
+            continue;
+        auto bytes = SerialiseNitSection(tree_->SectionOf(node));
+        if (!bytes) {
+            ShowMessage(NitMessage(NitText::TooLong), this);
+            return;
+        }
+        sections.push_back(std::move(*bytes));
+    }
+    const std::vector<std::uint8_t> packets = NitSectionsToTsPackets(sections);
+    const std::size_t count = packets.size() / kSetChunk + 1;
+    if (count > 255) {
+        ShowMessage(NitMessage(NitText::TooLong), this);
+        return;
+    }
+    CUdpSocket socket;
+    bool sent = socket.Open(DevIp, GetCurDevPort());
+    for (std::size_t i = 0; sent && i < count; ++i) {
+        const std::size_t at = i * kSetChunk;
+        const std::size_t n = std::min(kSetChunk, packets.size() - at);
+        std::vector<std::uint8_t> datagram = {0x47, 0x44, 0x08, 0x00, static_cast<std::uint8_t>(i),
+                                              static_cast<std::uint8_t>(count)};
+        datagram.insert(datagram.end(), packets.begin() + long(at), packets.begin() + long(at + n));
+        sent = socket.Send(datagram.data(), int(datagram.size())) == int(datagram.size());
+    }
+    socket.Close();
+    if (!sent)
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+}
+
+}  // namespace vek

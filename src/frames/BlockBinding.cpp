@@ -1,0 +1,403 @@
+#include "frames/BlockBinding.h"
+
+#include "core/ByteCursor.h"
+#include "frames/TfmDev.h"
+#include "core/DeviceLink.h"
+#include "platform/Convert.h"
+#include "widgets/ListFill.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/TIPEdit.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vek {
+
+namespace {
+
+// Spare room behind the block, so a longer reply is still taken whole.
+constexpr std::size_t kReplySlack = 1000;
+
+BoundField Row(std::size_t offset, std::size_t width, FieldCodec codec, QWidget* control)
+{
+    BoundField f;
+    f.at.offset = offset;
+    f.at.width = width;
+    f.codec = codec;
+    f.control = control;
+    return f;
+}
+
+bool IsNumberCodec(FieldCodec codec)
+{
+    return codec != FieldCodec::Keep && codec != FieldCodec::Constant && codec != FieldCodec::Text;
+}
+
+bool NeedsControl(FieldCodec codec) { return codec != FieldCodec::Keep && codec != FieldCodec::Constant; }
+
+std::string Describe(const BoundField& f)
+{
+    return "field at offset " + std::to_string(f.at.offset) + " (" + std::to_string(f.at.width) + " bytes)";
+}
+
+bool Overlap(const BoundField& a, const BoundField& b)
+{
+    const std::size_t aEnd = a.at.offset + a.at.width;
+    const std::size_t bEnd = b.at.offset + b.at.width;
+    if (aEnd <= b.at.offset || bEnd <= a.at.offset)
+        return false;
+    // Bit fields of one word may share its bytes.
+    const bool sameWord = a.at.offset == b.at.offset && a.at.width == b.at.width && a.order == b.order;
+    return !(sameWord && a.at.mask && b.at.mask && (a.at.mask & b.at.mask) == 0);
+}
+
+QComboBox* Combo(QWidget* w) { return qobject_cast<QComboBox*>(w); }
+RadioGroup* Radios(QWidget* w) { return qobject_cast<RadioGroup*>(w); }
+QAbstractButton* Box(QWidget* w) { return qobject_cast<QAbstractButton*>(w); }
+QLineEdit* Edit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
+
+bool ControlFits(const BoundField& f)
+{
+    switch (f.codec) {
+    case FieldCodec::ListValue:
+    case FieldCodec::ListIndex: return Combo(f.control) || Radios(f.control);
+    case FieldCodec::Flag:
+    case FieldCodec::InvertedFlag: return Box(f.control) != nullptr;
+    case FieldCodec::Ipv4: return Edit(f.control) || qobject_cast<TIPEdit*>(f.control);
+    case FieldCodec::Integer:
+    case FieldCodec::Scaled:
+    case FieldCodec::HexNumber:
+    case FieldCodec::Text: return Edit(f.control) != nullptr;
+    case FieldCodec::Keep:
+    case FieldCodec::Constant: return true;
+    }
+    return false;
+}
+
+[[noreturn]] void ThrowOutOfRange(const QString& text)
+{
+    throw ConvertError(QStringLiteral("'%1' is out of range").arg(text));
+}
+
+QString HexText(std::int64_t value, std::size_t width)
+{
+    return QStringLiteral("%1").arg(static_cast<qulonglong>(value), static_cast<int>(2 * width), 16, QChar('0')).toUpper();
+}
+
+}  // namespace
+
+BoundField Keep(std::size_t offset, std::size_t width) { return Row(offset, width, FieldCodec::Keep, nullptr); }
+BoundField ListValue(std::size_t offset, QWidget* list, std::size_t width)
+{
+    return Row(offset, width, FieldCodec::ListValue, list);
+}
+BoundField ListIndex(std::size_t offset, QWidget* list, std::size_t width)
+{
+    return Row(offset, width, FieldCodec::ListIndex, list);
+}
+BoundField Flag(std::size_t offset, QAbstractButton* box) { return Row(offset, 1, FieldCodec::Flag, box); }
+BoundField InvertedFlag(std::size_t offset, QAbstractButton* box)
+{
+    return Row(offset, 1, FieldCodec::InvertedFlag, box);
+}
+BoundField Integer(std::size_t offset, std::size_t width, QWidget* edit)
+{
+    return Row(offset, width, FieldCodec::Integer, edit);
+}
+BoundField Scaled(std::size_t offset, std::size_t width, QWidget* edit, int decimals)
+{
+    BoundField f = Row(offset, width, FieldCodec::Scaled, edit);
+    f.decimals = decimals;
+    return f;
+}
+BoundField HexNumber(std::size_t offset, std::size_t width, QWidget* edit)
+{
+    return Row(offset, width, FieldCodec::HexNumber, edit);
+}
+BoundField Ipv4(std::size_t offset, QWidget* edit) { return Row(offset, 4, FieldCodec::Ipv4, edit); }
+BoundField Constant(std::size_t offset, std::size_t width, std::uint8_t fill)
+{
+    BoundField f = Row(offset, width, FieldCodec::Constant, nullptr);
+    f.fill = fill;
+    return f;
+}
+BoundField Text(std::size_t offset, std::size_t width, QWidget* edit, std::uint8_t pad)
+{
+    BoundField f = Row(offset, width, FieldCodec::Text, edit);
+    f.fill = pad;
+    return f;
+}
+
+BlockBinding::BlockBinding(TfmDev& frame, BlockExchange exchange)
+    : frame_(frame), exchange_(std::move(exchange))
+{
+    if (exchange_.blockSize == 0 || exchange_.getRequest.empty() || exchange_.setHeader.empty())
+        throw std::invalid_argument("a block exchange needs a size, a get request and a set header");
+}
+
+void BlockBinding::SetFields(std::vector<BoundField> fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        BoundField& f = fields[i];
+        if (!f.order)
+            f.order = exchange_.order;
+        f.at.order = *f.order;
+        if (f.at.width == 0 || !FitsBlock(f.at.offset, f.at.width, exchange_.blockSize))
+            throw std::invalid_argument(Describe(f) + " does not fit the block of " +
+                                        std::to_string(exchange_.blockSize) + " bytes");
+        if (IsNumberCodec(f.codec) && !IsNumberLayout(f.at))
+            throw std::invalid_argument(Describe(f) + " is no number field of 1 to 4 bytes");
+        if (f.codec == FieldCodec::Ipv4 && f.at.width != 4)
+            throw std::invalid_argument(Describe(f) + ": an address takes 4 bytes");
+        if (NeedsControl(f.codec) && !ControlFits(f))
+            throw std::invalid_argument(Describe(f) + " has no control of its kind");
+        for (std::size_t j = 0; j < i; ++j) {
+            if (Overlap(fields[j], f))
+                throw std::invalid_argument(Describe(f) + " overlaps the " + Describe(fields[j]));
+        }
+    }
+    fields_ = std::move(fields);
+}
+
+void BlockBinding::SetSetButton(QAbstractButton* button)
+{
+    setButton_ = button;
+    UpdateSetButton();
+}
+
+int BlockBinding::PortOf(BlockExchange::Port port) const
+{
+    return port == BlockExchange::Port::Frame ? frame_.GetPort() : SelectedDevicePort();
+}
+
+bool BlockBinding::HasLastRead() const
+{
+    return hasLastRead_ && readIp_ == frame_.GetIp() && readPort_ == frame_.GetPort();
+}
+
+void BlockBinding::UpdateSetButton()
+{
+    if (setButton_)
+        setButton_->setEnabled(HasLastRead());
+}
+
+void BlockBinding::DropLastRead()
+{
+    hasLastRead_ = false;
+    lastRead_.clear();
+    UpdateSetButton();
+}
+
+std::span<std::uint8_t> BlockBinding::LastRead()
+{
+    if (!HasLastRead())
+        return {};
+    return lastRead_;
+}
+
+bool BlockBinding::Get()
+{
+    const int port = PortOf(exchange_.getPort);
+    if (port < 0)
+        return false;
+    const std::vector<std::uint8_t>& req = exchange_.getRequest;
+    const std::size_t headerSize = req.size();
+    std::vector<std::uint8_t> reply(headerSize + exchange_.blockSize + kReplySlack, 0);
+    const std::string ip = frame_.GetIp();
+    const int n = UdpRequestBuf(ip, port, req.data(), static_cast<int>(headerSize), reply.data(),
+                                static_cast<int>(reply.size()), exchange_.getTimeoutMs);
+    const std::size_t minimum =
+        exchange_.minReplySize ? std::max(exchange_.minReplySize, headerSize) : headerSize + exchange_.blockSize;
+    if (n < 0 || static_cast<std::size_t>(n) < minimum ||
+        !EchoMatches(reply.data(), n, req.data(), static_cast<int>(headerSize)))
+        return false;
+    // Where a shorter reply is allowed, the bytes it did not carry read as 0.
+    lastRead_.assign(exchange_.blockSize, 0);
+    const std::size_t carried = std::min(exchange_.blockSize, static_cast<std::size_t>(n) - headerSize);
+    std::copy_n(reply.begin() + static_cast<std::ptrdiff_t>(headerSize), carried, lastRead_.begin());
+    hasLastRead_ = true;
+    readIp_ = ip;
+    readPort_ = frame_.GetPort();
+    Show(lastRead_);
+    UpdateSetButton();
+    return true;
+}
+
+BlockBinding::SetResult BlockBinding::Set()
+{
+    if (!HasLastRead()) {
+        UpdateSetButton();
+        return SetResult::NotRead;
+    }
+    const std::vector<std::uint8_t> block = Build(lastRead_);
+    const int port = PortOf(exchange_.setPort);
+    if (port < 0)
+        return SetResult::NoReply;
+    const std::vector<std::uint8_t>& header = exchange_.setHeader;
+    std::vector<std::uint8_t> reply(header.size() + kReplySlack, 0);
+    const bool echoed = SendWithEchoReply(frame_.GetIp(), port, header.data(), static_cast<int>(header.size()),
+                                          block.data(), static_cast<int>(block.size()), reply.data(),
+                                          static_cast<int>(reply.size()), exchange_.setTimeoutMs);
+    if (!echoed)
+        return SetResult::NoReply;
+    // The unit now holds what was sent.
+    lastRead_ = block;
+    if (exchange_.rereadAfterSet)
+        Get();
+    return SetResult::Sent;
+}
+
+void BlockBinding::ShowLastRead()
+{
+    if (HasLastRead())
+        Show(lastRead_);
+}
+
+FieldLayout BlockBinding::LayoutOf(const BoundField& field) const
+{
+    FieldLayout at = field.at;
+    at.order = field.order.value_or(exchange_.order);
+    return at;
+}
+
+void BlockBinding::Show(std::span<const std::uint8_t> block)
+{
+    for (const BoundField& f : fields_)
+        ShowField(f, block);
+}
+
+void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> block) const
+{
+    if (!f.control || !FitsBlock(f.at.offset, f.at.width, block.size()))
+        return;
+    const QSignalBlocker quiet(f.control);
+    if (f.codec == FieldCodec::Text) {
+        std::string text = ByteReader(block.subspan(f.at.offset, f.at.width)).fixedText(f.at.width);
+        if (f.fill != 0)
+            text.erase(text.find_last_not_of(static_cast<char>(f.fill)) + 1);
+        Edit(f.control)->setText(QString::fromLatin1(text));
+        return;
+    }
+    const std::optional<std::int64_t> read = ReadField(block, LayoutOf(f));
+    if (!read)
+        return;
+    const std::int64_t value = *read;
+    switch (f.codec) {
+    case FieldCodec::ListValue:
+        if (QComboBox* combo = Combo(f.control))
+            combo->setCurrentIndex(IndexOfValue(combo, static_cast<int>(value)));
+        else
+            Radios(f.control)->setItemIndex(IndexOfValue(Radios(f.control), static_cast<int>(value)));
+        break;
+    case FieldCodec::ListIndex: {
+        if (QComboBox* combo = Combo(f.control))
+            combo->setCurrentIndex(value < combo->count() ? static_cast<int>(value) : -1);
+        else
+            Radios(f.control)->setItemIndex(static_cast<int>(value));
+        break;
+    }
+    case FieldCodec::Flag: Box(f.control)->setChecked(value != 0); break;
+    case FieldCodec::InvertedFlag: Box(f.control)->setChecked(value == 0); break;
+    case FieldCodec::Integer: Edit(f.control)->setText(QString::number(value)); break;
+    case FieldCodec::Scaled:
+        Edit(f.control)->setText(QString::fromStdString(FormatScaled(value, f.decimals)));
+        break;
+    case FieldCodec::HexNumber: Edit(f.control)->setText(HexText(value, f.at.width)); break;
+    case FieldCodec::Ipv4:
+        if (auto* ipEdit = qobject_cast<TIPEdit*>(f.control))
+            ipEdit->SetIP(static_cast<std::uint32_t>(value));
+        else
+            Edit(f.control)->setText(QString::fromStdString(FormatIpv4(static_cast<std::uint32_t>(value))));
+        break;
+    case FieldCodec::Keep:
+    case FieldCodec::Constant:
+    case FieldCodec::Text: break;
+    }
+}
+
+std::vector<std::uint8_t> BlockBinding::Build(std::span<const std::uint8_t> base) const
+{
+    std::vector<std::uint8_t> block(base.begin(), base.end());
+    block.resize(exchange_.blockSize, 0);
+    for (const BoundField& f : fields_)
+        BuildField(f, block);
+    return block;
+}
+
+void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block) const
+{
+    const FieldLayout at = LayoutOf(f);
+    std::optional<std::int64_t> value;
+    QString text;
+    switch (f.codec) {
+    case FieldCodec::Keep: return;
+    case FieldCodec::Constant: std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(at.offset), at.width, f.fill); return;
+    case FieldCodec::Text: {
+        ByteWriter w(block.subspan(at.offset, at.width));
+        const QByteArray bytes = Edit(f.control)->text().toLatin1();
+        w.fill(f.fill, at.width);
+        w.seek(0);
+        w.bytes(bytes.constData(), std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), at.width - 1));
+        return;
+    }
+    case FieldCodec::ListValue: {
+        const int v = Combo(f.control) ? ItemValue(Combo(f.control))
+                                       : Radios(f.control)->itemValue(Radios(f.control)->itemIndex());
+        const bool selected = Combo(f.control) ? Combo(f.control)->currentIndex() >= 0
+                                               : Radios(f.control)->itemIndex() >= 0;
+        if (!selected)
+            return;  // nothing chosen: the byte stays as read
+        value = v;
+        text = QString::number(v);
+        break;
+    }
+    case FieldCodec::ListIndex: {
+        const int index = Combo(f.control) ? Combo(f.control)->currentIndex() : Radios(f.control)->itemIndex();
+        if (index < 0)
+            return;
+        value = index;
+        text = QString::number(index);
+        break;
+    }
+    case FieldCodec::Flag: value = Box(f.control)->isChecked() ? 1 : 0; break;
+    case FieldCodec::InvertedFlag: value = Box(f.control)->isChecked() ? 0 : 1; break;
+    case FieldCodec::Integer: {
+        text = Edit(f.control)->text();
+        bool ok = false;
+        value = text.trimmed().toLongLong(&ok, 10);
+        if (!ok)
+            ThrowNotInteger(text);
+        if (*value < FieldMin(at) || *value > FieldMax(at))
+            ThrowNotInteger(text);
+        break;
+    }
+    case FieldCodec::Scaled:
+        text = Edit(f.control)->text();
+        value = TextToScaled(text, f.decimals);
+        break;
+    case FieldCodec::HexNumber:
+        text = Edit(f.control)->text();
+        value = static_cast<std::uint32_t>(HexTextToInt(text));
+        break;
+    case FieldCodec::Ipv4:
+        if (auto* ipEdit = qobject_cast<TIPEdit*>(f.control)) {
+            value = ipEdit->GetIP();
+        } else {
+            text = Edit(f.control)->text();
+            const std::optional<std::uint32_t> address = ParseIpv4(text.toStdString());
+            if (!address)
+                throw ConvertError(QStringLiteral("'%1' is not a valid IP address").arg(text));
+            value = *address;
+        }
+        break;
+    }
+    if (!WriteField(block, at, *value))
+        ThrowOutOfRange(text.isEmpty() ? QString::number(*value) : text);
+}
+
+}  // namespace vek

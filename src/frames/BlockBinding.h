@@ -1,0 +1,158 @@
+#pragma once
+// Binds a fixed-layout parameter block of a unit to a frame's controls. A
+// frame writes its block table once, row for row as the unit's block is laid
+// out, and the binding reads, shows, converts and writes it:
+//
+//   BlockBinding block(*this, {.getRequest = {0x47, 0x54, 0x03}, .setHeader = {0x47, 0x54, 0x04},
+//                              .blockSize = 23});
+//   block.SetFields({
+//       Keep(0, 1),                                // the unit's own; goes back as read
+//       ListValue(1, cbRunning_State),             // the item whose value is the byte
+//       Integer(6, 4, edtFreq).Signed(),
+//       Scaled(15, 4, edtIf_electrical_level, 1),  // tenths: "31" <-> 310, exact
+//       Flag(19, chkSpec_Inv),                     // any non-zero byte checks
+//       Constant(24, 3, 0x00),                     // always sent as 0
+//   });
+//   block.SetSetButton(btnSet);                    // enabled only after a good Get
+//   if (block.Get()) ...                           // shows the block, no handler fires
+//   block.Set();                                   // converts every control first
+//
+// Multi-byte fields take the exchange's byte order unless a row says .Big()
+// or .Little(). Bytes that no row owns go back exactly as the unit sent them.
+// A row that does not fit the block, or two rows that claim the same bits,
+// make the constructor of the table throw std::invalid_argument.
+//
+// Set sends nothing before a good Get at the frame's current address: the
+// unit never receives bytes the operator did not see. A conversion error
+// (ConvertError, shown by Guard) stops Set before anything is sent.
+#include "core/BlockLayout.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QWidget;
+
+namespace vek {
+
+class TfmDev;
+
+enum class FieldCodec : std::uint8_t {
+    Keep,          // owned by no control: sent back as last read
+    ListValue,     // combo box or radio group: the item whose value equals the field
+    ListIndex,     // combo box or radio group: the item at the field's index
+    Flag,          // check box: 1 checked, 0 clear; any non-zero value checks
+    InvertedFlag,  // check box: 0 checked, 1 clear; zero checks
+    Integer,       // edit: decimal integer text
+    Scaled,        // edit: decimal text x 10^decimals, exact
+    HexNumber,     // edit: hexadecimal text, 2 digits per byte
+    Ipv4,          // edit or TIPEdit: dotted address
+    Constant,      // no control: every byte sent as the fill value
+    Text,          // edit: text padded with the fill byte
+};
+
+struct BoundField {
+    FieldLayout at;
+    std::optional<ByteOrder> order;  // unset: the exchange's order
+    FieldCodec codec = FieldCodec::Keep;
+    QWidget* control = nullptr;
+    int decimals = 0;        // Scaled
+    std::uint8_t fill = 0;   // Constant, Text
+
+    BoundField& Signed() { at.isSigned = true; return *this; }
+    BoundField& Big() { order = ByteOrder::BigEndian; return *this; }
+    BoundField& Little() { order = ByteOrder::LittleEndian; return *this; }
+    BoundField& Mask(std::uint32_t bits) { at.mask = bits; return *this; }
+};
+
+BoundField Keep(std::size_t offset, std::size_t width);
+BoundField ListValue(std::size_t offset, QWidget* list, std::size_t width = 1);
+BoundField ListIndex(std::size_t offset, QWidget* list, std::size_t width = 1);
+BoundField Flag(std::size_t offset, QAbstractButton* box);
+BoundField InvertedFlag(std::size_t offset, QAbstractButton* box);
+BoundField Integer(std::size_t offset, std::size_t width, QWidget* edit);
+BoundField Scaled(std::size_t offset, std::size_t width, QWidget* edit, int decimals);
+BoundField HexNumber(std::size_t offset, std::size_t width, QWidget* edit);
+BoundField Ipv4(std::size_t offset, QWidget* edit);
+BoundField Constant(std::size_t offset, std::size_t width, std::uint8_t fill);
+BoundField Text(std::size_t offset, std::size_t width, QWidget* edit, std::uint8_t pad = 0);
+
+// How a block travels.
+struct BlockExchange {
+    enum class Port : std::uint8_t {
+        Frame,         // the port the frame was given
+        SelectedUnit,  // the port of the unit selected in the main tree
+    };
+
+    std::vector<std::uint8_t> getRequest;  // sent alone; the reply echoes it, then the block
+    std::vector<std::uint8_t> setHeader;   // sent before the block; the reply echoes it
+    std::size_t blockSize = 0;
+    ByteOrder order = ByteOrder::LittleEndian;
+    Port getPort = Port::SelectedUnit;
+    Port setPort = Port::SelectedUnit;
+    int getTimeoutMs = 1000;
+    int setTimeoutMs = 3000;
+    // Shortest reply a Get takes; 0: the echo and the whole block.
+    std::size_t minReplySize = 0;
+    bool rereadAfterSet = false;
+};
+
+class BlockBinding {
+public:
+    enum class SetResult { Sent, NoReply, NotRead };
+
+    BlockBinding(TfmDev& frame, BlockExchange exchange);
+
+    // Replaces the table; throws std::invalid_argument for a row that does
+    // not fit the block or overlaps another.
+    void SetFields(std::vector<BoundField> fields);
+    // The button enabled exactly while a good Get at the current address is kept.
+    void SetSetButton(QAbstractButton* button);
+
+    // Asks the unit for its block. On a good reply (echo, at least the
+    // minimum length) keeps the block and shows it; otherwise changes nothing.
+    bool Get();
+    // Converts every control into a copy of the last read block and sends it.
+    // Throws ConvertError for a control that does not convert (nothing sent).
+    SetResult Set();
+
+    // Forgets the last read (a new address, for instance): Set sends nothing
+    // until the next good Get.
+    void DropLastRead();
+    bool HasLastRead() const;
+    // The last read block; empty when there is none. A frame may change its
+    // bytes (a preset, say) and ShowLastRead them.
+    std::span<std::uint8_t> LastRead();
+    void ShowLastRead();
+    // Writes the block into the controls with their signals held back.
+    void Show(std::span<const std::uint8_t> block);
+    // The block the controls give, built on base; throws ConvertError.
+    std::vector<std::uint8_t> Build(std::span<const std::uint8_t> base) const;
+
+    const BlockExchange& Exchange() const { return exchange_; }
+    BlockExchange& Exchange() { return exchange_; }
+    const std::vector<BoundField>& Fields() const { return fields_; }
+
+private:
+    int PortOf(BlockExchange::Port port) const;
+    void UpdateSetButton();
+    FieldLayout LayoutOf(const BoundField& field) const;
+    void ShowField(const BoundField& field, std::span<const std::uint8_t> block) const;
+    void BuildField(const BoundField& field, std::span<std::uint8_t> block) const;
+
+    TfmDev& frame_;
+    BlockExchange exchange_;
+    std::vector<BoundField> fields_;
+    QAbstractButton* setButton_ = nullptr;
+    std::vector<std::uint8_t> lastRead_;
+    bool hasLastRead_ = false;
+    std::string readIp_;
+    int readPort_ = 0;
+};
+
+}  // namespace vek

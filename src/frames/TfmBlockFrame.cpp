@@ -1,0 +1,60 @@
+#include "frames/TfmBlockFrame.h"
+
+#include "core/DeviceIdentity.h"
+#include "core/MessageCatalog.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+
+#include <QPushButton>
+
+namespace vek {
+
+TfmBlockFrame::TfmBlockFrame(QWidget* owner, int treeKind, int wireType, BlockExchange exchange)
+    : TfmDev(owner), btnGet(new QPushButton(this)), btnSet(new QPushButton(this)),
+      block_(*this, std::move(exchange)), wireType_(wireType)
+{
+    DevType = treeKind;
+    btnGet->setObjectName(QStringLiteral("btnGet"));
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    block_.SetSetButton(btnSet);
+    ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmBlockFrame::btnGetClick);
+    ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfmBlockFrame::btnSetClick);
+}
+
+void TfmBlockFrame::LoadButtonCaptions()
+{
+    btnGet->setText(QString::fromStdString(Msg(MsgId::Get)));
+    btnSet->setText(QString::fromStdString(Msg(MsgId::Set)));
+}
+
+void TfmBlockFrame::SetActive(bool active)
+{
+    TfmDev::SetActive(active);
+    // A quiet read: the operator did not ask, so a miss is no news.
+    if (IsActive() && IsDeviceOnline())
+        block_.Get();
+}
+
+int TfmBlockFrame::AfterFactorySetting() { return block_.Get() ? 0 : -1; }
+
+bool TfmBlockFrame::CheckDeviceType(const std::string& ip, int port)
+{
+    return GetDeviceType(ip, port) == wireType_;
+}
+
+void TfmBlockFrame::OnAddressChanged(bool) { block_.DropLastRead(); }
+
+void TfmBlockFrame::btnGetClick()
+{
+    if (!block_.Get())
+        ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
+}
+
+void TfmBlockFrame::btnSetClick()
+{
+    // NotRead cannot be pressed (the button waits for a good Get).
+    if (block_.Set() == BlockBinding::SetResult::NoReply)
+        ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
+}
+
+}  // namespace vek

@@ -1,0 +1,49 @@
+#pragma once
+// The frame of a unit with one parameter block behind Get and Set: the
+// block binding, the two buttons, and what such frames do alike: read the
+// block when activated while the unit is online and after a factory setting,
+// forget it when the address changes, and tell the operator when a pressed
+// Get or Set gets no answer. A frame derives from it, builds its controls and
+// hands its field table to Block().SetFields.
+#include "frames/BlockBinding.h"
+#include "frames/TfmDev.h"
+
+class QPushButton;
+
+namespace vek {
+
+class TfmBlockFrame : public TfmDev {
+    Q_OBJECT
+public:
+    // treeKind: the code the monitor files the unit under (the online test);
+    // wireType: the type word the unit gives in its identity.
+    TfmBlockFrame(QWidget* owner, int treeKind, int wireType, BlockExchange exchange);
+
+    void SetActive(bool active) override;
+    // Reads the block again; the main window has sent the factory setting.
+    // 0 when the unit answered, else -1.
+    int AfterFactorySetting() override;
+    bool CheckDeviceType(const std::string& ip, int port) override;
+    void OnAddressChanged(bool changed) override;
+
+    BlockBinding& Block() { return block_; }
+    int WireType() const { return wireType_; }
+
+    QPushButton* btnGet;
+    QPushButton* btnSet;
+
+    // "getting failure" when the unit does not answer.
+    void btnGetClick();
+    // "Setting failure" when the unit does not echo the Set.
+    void btnSetClick();
+
+protected:
+    // The catalog captions of Get and Set.
+    void LoadButtonCaptions();
+
+private:
+    BlockBinding block_;
+    int wireType_;
+};
+
+}  // namespace vek

@@ -1,0 +1,108 @@
+#pragma once
+// The base of every device frame. The main window places one frame per device
+// type on a hidden tab page and drives it only through the virtual operations
+// below: it tells the frame the selected device's address, hands it the main
+// window, activates it and forwards the toolbar commands. While active, the
+// poll timer asks the online registry about the device once a second and
+// reports the online and offline edges.
+//
+// A family frame derives from TfmDev, sets `DevType` in its constructor and
+// overrides what it needs (LoadCaptions always; SetActive, RefreshStatus,
+// AfterFactorySetting as a rule). Every operation runs on the UI thread.
+#include "core/ConfigBlob.h"
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+class QTimer;
+
+namespace vek {
+
+class TMainInterface;
+
+// The main window's node images, kept by frames with program trees.
+using TImageList = QList<QIcon>;
+
+class TfmDev : public QWidget {
+    Q_OBJECT
+public:
+    // The longest IP text a frame keeps.
+    static constexpr int kMaxIpLength = 15;
+    static constexpr int kPollIntervalMs = 1000;
+
+    explicit TfmDev(QWidget* owner);
+    ~TfmDev() override;
+
+    // --- virtual operations, in slot order -------------------------------
+    virtual void SetAddress(const std::string& ip, int port);
+    virtual void SetOnline(bool online);
+    virtual void SetActive(bool active);
+    // Upload a file as the unit's configuration / download it into a file.
+    virtual ConfigFileResult LoadConfigFile(const QString& path);
+    virtual ConfigFileResult SaveConfigFile(const QString& path);
+    virtual void LoadCaptions();
+    // 47 0B; the request's result (reply length, or -1 without a reply).
+    virtual int AfterFactorySetting();
+    // 47 15; as above.
+    virtual int Restart();
+    // 47 09; as above.
+    virtual int RemoteSave();
+    // 47 97; both outputs 0 unless a reply came, then reply bytes 2 and 3
+    // (0 where the reply stopped short). The result is the hardware version,
+    // or -1 without a reply.
+    virtual int ReadVersion(int& hardwareVersion, int& softwareVersion);
+    // Does the unit at that address identify itself with this frame's type?
+    // Called from the monitor thread for the analog modulator's frame.
+    virtual bool CheckDeviceType(const std::string& ip, int port);
+    virtual void RefreshStatus();
+    virtual void SetImageList(const TImageList* images);
+    virtual void OnMainClose();
+    virtual bool CanUndo();
+    virtual bool CanRedo();
+    virtual void Undo();
+    virtual void Redo();
+    virtual void OnOnline();
+    virtual void OnOffline();
+    virtual void OnAddressChanged(bool changed);
+
+    // --- plain accessors ---------------------------------------------------
+    const std::string& GetIp() const { return ip_; }
+    int GetPort() const { return port_; }
+    int GetDevType() const { return DevType; }
+    void SetMainInterface(TMainInterface* mainInterface) { mainInterface_ = mainInterface; }
+    TMainInterface* MainInterface() const { return mainInterface_; }
+    // Whether the monitor currently sees this frame's device answering.
+    bool IsDeviceOnline() const;
+    bool IsActive() const { return active_; }
+    // The online state last seen by the poll timer or told by SetOnline.
+    bool IsOnline() const { return online_; }
+
+    // Receive timeout of the common two-byte commands; tests shorten it.
+    void SetCommonCommandTimeout(int ms) { commonTimeoutMs_ = ms; }
+
+    QTimer* Timer1;
+
+public slots:
+    // One poll: RefreshStatus while online, then the online/offline edge.
+    void Timer1Timer();
+
+protected:
+    // The device type code of the frame's device kind; 0 in the base.
+    int DevType = 0;
+
+private:
+    void SetTimerEnabled(bool enabled);
+
+    std::string ip_;
+    int port_ = 0;
+    bool active_ = false;
+    TMainInterface* mainInterface_ = nullptr;
+    bool online_ = false;
+    int commonTimeoutMs_;
+};
+
+}  // namespace vek

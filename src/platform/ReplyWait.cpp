@@ -1,0 +1,222 @@
+#include "platform/ReplyWait.h"
+
+#include "core/DeviceLink.h"
+#include "core/HexText.h"
+#include "platform/Guard.h"
+#include "platform/UiThread.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <deque>
+#include <span>
+
+namespace vek {
+
+namespace {
+
+std::atomic<bool> waiting{false};
+std::atomic<int> nestedWaits{0};
+int indicatorDelayMs = kReplyIndicatorDelayMs;
+int progressShown = 0;
+
+// Effects held back while a reply is awaited, in order of arrival.
+std::deque<std::function<void()>> deferred;
+bool flushPosted = false;
+bool flushing = false;
+
+void FlushDeferred();
+
+void PostFlush()
+{
+    if (flushPosted || deferred.empty())
+        return;
+    flushPosted = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { FlushDeferred(); },
+                              Qt::QueuedConnection);
+}
+
+// Runs from the event loop. A flush that falls into a wait leaves the queue
+// alone; the end of that wait posts it again.
+void FlushDeferred()
+{
+    flushPosted = false;
+    if (waiting || flushing)
+        return;
+    flushing = true;
+    while (!deferred.empty() && !waiting) {
+        std::function<void()> fn = std::move(deferred.front());
+        deferred.pop_front();
+        RunGuarded(fn);
+    }
+    flushing = false;
+}
+
+// Drops what the operator does while a reply is awaited: clicks, keys, the
+// wheel and the window's close button. Painting, timers and the rest go on.
+class InputSwallower : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::Drop:
+            return true;
+        case QEvent::Close:
+            return event->spontaneous();
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
+QString IndicatorText(const ReplyWait& wait)
+{
+    const std::string head =
+        BytesToHexSpaced(std::span<const u8>(wait.request, static_cast<std::size_t>(wait.requestLen)));
+    return QString("Asking the unit at %1: %2...")
+        .arg(QString::fromStdString(wait.ip), QString::fromStdString(head).trimmed());
+}
+
+QWidget* ShowIndicator(const ReplyWait& wait)
+{
+    auto* box = new QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    box->setObjectName(kReplyIndicatorName);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    auto* label = new QLabel(IndicatorText(wait), box);
+    label->setObjectName("lblReplyWait");
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(label);
+    box->adjustSize();
+    if (const QWidget* over = QApplication::activeWindow()) {
+        const QRect area = over->frameGeometry();
+        box->move(area.center() - QPoint(box->width() / 2, box->height() / 2));
+    }
+    box->show();
+    return box;
+}
+
+// The wait of the UI thread: a local event loop until the socket is readable
+// or the time is up.
+int WaitOnUiThread(const ReplyWait& wait)
+{
+    const int already = PollReadable(wait.handle, 0);
+    if (already != 0 || wait.timeoutMs <= 0)
+        return already;
+
+    waiting = true;
+    InputSwallower swallower;
+    QCoreApplication::instance()->installEventFilter(&swallower);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+
+    QEventLoop loop;
+    int result = 0;
+    QSocketNotifier readable(static_cast<qintptr>(wait.handle), QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+        readable.setEnabled(false);
+        result = 1;
+        loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { loop.quit(); });
+    deadline.start(wait.timeoutMs);
+
+    QPointer<QWidget> indicator;
+    QTimer showIndicator;
+    showIndicator.setSingleShot(true);
+    QObject::connect(&showIndicator, &QTimer::timeout, &loop, [&] { indicator = ShowIndicator(wait); });
+    if (progressShown == 0 && indicatorDelayMs < wait.timeoutMs)
+        showIndicator.start(indicatorDelayMs);
+
+    loop.exec();
+    deadline.stop();
+    showIndicator.stop();
+    // Input that arrived at the very end is dropped too, not left for later.
+    QCoreApplication::processEvents();
+
+    if (indicator)
+        delete indicator.data();
+    QApplication::restoreOverrideCursor();
+    QCoreApplication::instance()->removeEventFilter(&swallower);
+    waiting = false;
+    PostFlush();
+    // The loop may have ended early (the application quits): ask the socket.
+    return result ? result : PollReadable(wait.handle, 0);
+}
+
+int HookedWait(const ReplyWait& wait)
+{
+    if (!QCoreApplication::instance() || !OnUiThread())
+        return PollReadable(wait.handle, wait.timeoutMs);
+    if (waiting) {
+        // A second request from the UI thread while one waits would run its
+        // wait inside the first; it blocks instead.
+        ++nestedWaits;
+        Q_ASSERT_X(false, "ReplyWait", "a UI-thread request started while another one waits");
+        return PollReadable(wait.handle, wait.timeoutMs);
+    }
+    return WaitOnUiThread(wait);
+}
+
+}  // namespace
+
+void InstallReplyWait() { SetReplyWaitHook(&HookedWait); }
+
+bool ReplyWaitActive() { return waiting; }
+
+void RunAfterReplyWait(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (!waiting && !flushing && deferred.empty()) {
+        RunGuarded(fn);
+        return;
+    }
+    deferred.push_back(std::move(fn));
+    if (!waiting)
+        PostFlush();
+}
+
+QMetaObject::Connection ConnectPollTimer(QTimer* timer, const QObject* context,
+                                         std::function<void()> tick)
+{
+    return QObject::connect(timer, &QTimer::timeout, context, [tick = std::move(tick)] {
+        if (!waiting)
+            RunGuarded(tick);
+    });
+}
+
+ProgressShownScope::ProgressShownScope() { ++progressShown; }
+
+ProgressShownScope::~ProgressShownScope() { --progressShown; }
+
+void SetReplyIndicatorDelayMs(int ms) { indicatorDelayMs = ms; }
+
+int NestedReplyWaits() { return nestedWaits; }
+
+}  // namespace vek

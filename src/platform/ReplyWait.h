@@ -1,0 +1,66 @@
+#pragma once
+// The UI thread's one wait for a unit's reply. Page handlers send their
+// requests from the UI thread one after another and wait for each reply; while
+// a reply is awaited here the window keeps painting and shows a busy cursor,
+// a small indicator names the request after about half a second, and operator
+// input is dropped (not kept for later: three clicks on Get during a wait do
+// not become three more Gets).
+//
+//   InstallReplyWait();                    // program entry, after QApplication
+//
+// Only one request waits at a time. Code that may start a request from the
+// event loop keeps out of a wait:
+//
+//   ConnectPollTimer(Timer1, this, [this] { Timer1Timer(); });  // skips its turn
+//   RunAfterReplyWait([=] { frame->SetActive(true); });          // runs when it ends
+//
+// A long job of a page runs its requests one by one from its handler (or from
+// RunLongRefresh, inside the progress dialog): each of them waits here, so the
+// job needs nothing more than the plain device helpers.
+//
+// Other threads (the monitor, CAThread) wait in the link as before.
+#include <QObject>
+
+#include <functional>
+
+class QTimer;
+
+namespace vek {
+
+// Hooks the wait into the device link; the calling thread is the UI thread.
+void InstallReplyWait();
+
+// True while the UI thread waits for a reply.
+bool ReplyWaitActive();
+
+// On the UI thread: runs fn now when no reply is awaited and nothing deferred
+// is still due, else after the wait, once control is back in the event loop,
+// in the order of arrival. Nothing is dropped.
+void RunAfterReplyWait(std::function<void()> fn);
+
+// Connects a timer whose tick may ask a unit: a tick that falls into a wait is
+// skipped (the next one comes on time). The tick runs guarded.
+QMetaObject::Connection ConnectPollTimer(QTimer* timer, const QObject* context,
+                                         std::function<void()> tick);
+
+// How long a wait runs before its indicator shows; tests shorten it.
+constexpr int kReplyIndicatorDelayMs = 500;
+void SetReplyIndicatorDelayMs(int ms);
+// The indicator's objectName, for tests.
+inline constexpr const char* kReplyIndicatorName = "frmReplyWait";
+
+// While one lives (on the UI thread), waits show no indicator of their own: a
+// progress dialog already tells the operator that the unit is being asked.
+class ProgressShownScope {
+public:
+    ProgressShownScope();
+    ~ProgressShownScope();
+    ProgressShownScope(const ProgressShownScope&) = delete;
+    ProgressShownScope& operator=(const ProgressShownScope&) = delete;
+};
+
+// Requests started from the UI thread while another one waited; such a
+// request blocks without painting. Debug builds stop at the first.
+int NestedReplyWaits();
+
+}  // namespace vek

@@ -1,0 +1,404 @@
+#include "shell/mainwindow/DeviceCommands.h"
+
+#include "core/AtomicFile.h"
+#include "core/CommonCommands.h"
+#include "core/ConfigBlob.h"
+#include "core/MessageCatalog.h"
+#include "platform/DialogGate.h"
+#include "frames/DevFrameTable.h"
+#include "frames/TfmDev.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+namespace vek {
+
+namespace {
+
+// Fixed texts of the 4-in-1 block file, the same in both languages.
+const char* const kBlockSaveFailed = "文件保存失败.";
+const char* const kBlockOpenFailed = "文件打开失败.";
+
+void Inform(const QString& text)
+{
+    ShowMessageBox({.text = text, .icon = QMessageBox::Information, .buttons = QMessageBox::Ok});
+}
+
+void Inform(const std::string& text) { Inform(QString::fromStdString(text)); }
+
+void TellChooseEquipment() { Inform(QStringLiteral("Please Choose Equipment")); }
+
+// A request that never left the machine (no such address, no network).
+CommandOutcome TellNotSent()
+{
+    Inform(Msg(MsgId::OperationFailed));
+    return CommandOutcome::Failed;
+}
+
+// Lets the closed file dialog vanish before the window waits for the unit.
+void RepaintBeforeTransfer()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The hourglass and a disabled button while the unit works.
+class BusyScope {
+public:
+    explicit BusyScope(QAbstractButton* button) : button_(button)
+    {
+        if (button_)
+            button_->setEnabled(false);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyScope()
+    {
+        QGuiApplication::restoreOverrideCursor();
+        if (button_)
+            button_->setEnabled(true);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    QPointer<QAbstractButton> button_;
+};
+
+// Remote save is not offered for these kinds.
+bool KeepsNoRemoteSave(int kind)
+{
+    switch (kind) {
+    case 1: case 7: case 9: case 10: case 15: case 100:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The main window's pages that write and read a file of their own.
+struct PageFile {
+    int kind;
+    PageHook save;
+    PageHook load;
+};
+constexpr PageFile kPageFiles[] = {
+    {2, PageHook::SaveMuxFile, PageHook::LoadMuxFile},
+    {3, PageHook::SaveQamParamFile, PageHook::LoadQamParamFile},
+    {8, PageHook::SaveScramblerFile, PageHook::LoadScramblerFile},
+    {13, PageHook::SaveSuperEncoderFile, PageHook::LoadSuperEncoderFile},
+};
+
+const PageFile* PageFileOf(int kind)
+{
+    for (const PageFile& file : kPageFiles)
+        if (file.kind == kind)
+            return &file;
+    return nullptr;
+}
+
+// Kinds whose file the commands write and read themselves.
+bool KeepsOwnFile(int kind) { return kind == 9 || kind == 11 || kind == 12; }
+
+CommandOutcome Report(ConfigFileResult result, MsgId fileFailed, MsgId deviceFailed)
+{
+    switch (result) {
+    case ConfigFileResult::Done:
+        return CommandOutcome::Done;
+    case ConfigFileResult::FileError:
+        Inform(Msg(fileFailed));
+        break;
+    case ConfigFileResult::DeviceFailed:
+        Inform(Msg(deviceFailed));
+        break;
+    }
+    return CommandOutcome::Failed;
+}
+
+}  // namespace
+
+// --- 4-in-1 encoder block file ---------------------------------------------------
+
+bool SaveEnc4in1BlockFile(const std::string& path, Enc4in1Block& block)
+{
+    block[0] = kEnc4in1BlockMark;
+    return WriteFileReplacing(path, block.data(), block.size());
+}
+
+Enc4in1Load LoadEnc4in1BlockFile(const std::string& path, Enc4in1Block& block)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return Enc4in1Load::Unreadable;
+    Enc4in1Block read{};
+    file.read(reinterpret_cast<char*>(read.data()), static_cast<std::streamsize>(read.size()));
+    // A short file would leave the block half old, half new.
+    if (file.gcount() != static_cast<std::streamsize>(read.size()))
+        return Enc4in1Load::Unreadable;
+    if (read[0] != kEnc4in1BlockMark)
+        return Enc4in1Load::NotABlock;
+    block = read;
+    return Enc4in1Load::Loaded;
+}
+
+// --- DeviceCommands ------------------------------------------------------------
+
+TfmDev* DeviceCommandHost::FrameOf(int kind) { return FindDevFrame(kind); }
+
+DeviceCommands::DeviceCommands(DeviceCommandHost& host, DeviceCommandTimings timings, Wait wait)
+    : host_(host), timings_(timings), wait_(wait ? std::move(wait) : Wait(&DeviceCommands::WaitPainting))
+{
+}
+
+void DeviceCommands::WaitPainting(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = ms; left > 0; left = ms - clock.elapsed()) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 10)));
+    }
+}
+
+void DeviceCommands::Run(PageHook hook, const QString& path) { host_.RunPageHook(hook, path); }
+
+QString DeviceCommands::AskFile(bool save) const
+{
+    FileDialogRequest request;
+    request.kind = save ? FileDialogKind::Save : FileDialogKind::Open;
+    request.title = QString::fromStdString(Msg(save ? MsgId::Save : MsgId::Open));
+    request.filter = QStringLiteral("All files (*)");
+    request.directory = QDir::currentPath();
+    return RunFileDialog(request);
+}
+
+CommandOutcome DeviceCommands::RemoteLoad(const SelectedNode& unit)
+{
+    if (!unit.present) {
+        TellChooseEquipment();
+        return CommandOutcome::Nothing;
+    }
+    if (unit.kind == 5)
+        Run(PageHook::StopDs3Timer);
+    if (RequestRemoteLoad(unit.ip, unit.port, timings_.replyTimeoutMs, kMainCommandReplySize) < 0) {
+        Inform(Msg(MsgId::OperationFailed));
+        return CommandOutcome::NoReply;
+    }
+    switch (unit.kind) {
+    case 2:
+        Run(PageHook::ReadMuxPrograms);
+        break;
+    case 3:
+        Run(PageHook::RefreshQam);
+        break;
+    case 5:
+        wait_(timings_.ds3ReloadWaitMs);
+        Run(PageHook::PressDs3Refresh);
+        break;
+    case 6:
+        Run(PageHook::RefreshQ2qPage);
+        Run(PageHook::PressQ2qRefresh);
+        break;
+    case 8:
+        Run(PageHook::PressScramblerRefresh);
+        break;
+    case 12:
+        Run(PageHook::ReadTeleMuxInputs);
+        break;
+    default:
+        break;
+    }
+    return CommandOutcome::Done;
+}
+
+CommandOutcome DeviceCommands::RemoteSave(const SelectedNode& unit, QAbstractButton* button)
+{
+    if (!unit.present) {
+        TellChooseEquipment();
+        return CommandOutcome::Nothing;
+    }
+    if (KeepsNoRemoteSave(unit.kind))
+        return CommandOutcome::Nothing;
+    BusyScope busy(button);
+    if (!PostCommonCommand(unit.ip, unit.port, kCmdRemoteSave))
+        return TellNotSent();
+    wait_(timings_.remoteSaveWaitMs);
+    return CommandOutcome::Done;
+}
+
+CommandOutcome DeviceCommands::FactorySetting(const SelectedNode& unit)
+{
+    if (!unit.present) {
+        TellChooseEquipment();
+        return CommandOutcome::Nothing;
+    }
+    if (!ConfirmAreYouSure(QStringLiteral("Factory Setting")))
+        return CommandOutcome::Cancelled;
+    switch (unit.kind) {
+    case 1:
+        // The encoder page holds the defaults; Confirm sends them.
+        Run(PageHook::SetEncoderDefaults);
+        Run(PageHook::PressConfirm);
+        return CommandOutcome::Done;
+    case 4:
+        Run(PageHook::QpskRestart);
+        return CommandOutcome::Done;
+    case kFreqPointKind:
+        return CommandOutcome::Nothing;
+    default:
+        break;
+    }
+    if (!PostCommonCommand(unit.ip, unit.port, kCmdFactorySetting))
+        return TellNotSent();
+    wait_(timings_.factorySettingWaitMs);
+    switch (unit.kind) {
+    case 2:
+        Run(PageHook::ResetMuxOutputs);
+        break;
+    case 3:
+        Run(PageHook::RefreshQam);
+        break;
+    case 9:
+        Run(PageHook::PressRefresh);
+        break;
+    case 11: case 12: case 13: case 16: case 17:
+        break;
+    default:
+        if (TfmDev* frame = host_.FrameOf(unit.kind))
+            frame->AfterFactorySetting();
+        break;
+    }
+    return CommandOutcome::Done;
+}
+
+CommandOutcome DeviceCommands::Restart(const SelectedNode& unit)
+{
+    // A frequency point has no unit to restart.
+    if (!unit.present || unit.kind == kFreqPointKind) {
+        TellChooseEquipment();
+        return CommandOutcome::Nothing;
+    }
+    if (!ConfirmAreYouSure(QStringLiteral("Restart")))
+        return CommandOutcome::Cancelled;
+    // Sent without waiting: the unit goes down at once and may not answer.
+    return PostCommonCommand(unit.ip, unit.port, kCmdRestart) ? CommandOutcome::Done : TellNotSent();
+}
+
+CommandOutcome DeviceCommands::LocalSave(const SelectedNode& unit) { return LocalFile(unit, true); }
+
+CommandOutcome DeviceCommands::LocalLoad(const SelectedNode& unit) { return LocalFile(unit, false); }
+
+CommandOutcome DeviceCommands::LocalFile(const SelectedNode& unit, bool save)
+{
+    if (!unit.present) {
+        TellChooseEquipment();
+        return CommandOutcome::Nothing;
+    }
+    TfmDev* frame = host_.FrameOf(unit.kind);
+    if (!frame && unit.kind == 16)
+        frame = host_.BuiltinFrame(16);
+    if (!frame && unit.kind == 1) {
+        // The encoder page asks for its file itself.
+        Run(save ? PageHook::SaveEncoderFile : PageHook::LoadEncoderFile);
+        return CommandOutcome::Done;
+    }
+    const PageFile* pageFile = frame ? nullptr : PageFileOf(unit.kind);
+    if (!frame && !pageFile && !KeepsOwnFile(unit.kind))
+        return CommandOutcome::Nothing;
+    const QString path = AskFile(save);
+    if (path.isEmpty())
+        return CommandOutcome::Cancelled;
+    RepaintBeforeTransfer();
+    if (frame) {
+        ConfigFileResult result;
+        {
+            BusyScope busy(nullptr);
+            result = save ? frame->SaveConfigFile(path) : frame->LoadConfigFile(path);
+        }
+        return save ? Report(result, MsgId::FileSaveFail, MsgId::GettingFailure)
+                    : Report(result, MsgId::FileOpenFail, MsgId::SettingFailure);
+    }
+    if (pageFile) {
+        Run(save ? pageFile->save : pageFile->load, path);
+        if (!save && unit.kind == 8)
+            Run(PageHook::PressScramblerRefresh);
+        return CommandOutcome::Done;
+    }
+    return save ? SaveOwnFile(unit, path) : LoadOwnFile(unit, path);
+}
+
+CommandOutcome DeviceCommands::SaveOwnFile(const SelectedNode& unit, const QString& path)
+{
+    if (unit.kind != 9) {
+        ConfigFileResult result;
+        {
+            BusyScope busy(nullptr);
+            result = SaveDeviceConfigToFile2(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
+        }
+        return Report(result, MsgId::FileSaveFail, MsgId::GettingFailure);
+    }
+    if (!SaveEnc4in1BlockFile(path.toStdString(), host_.Enc4in1Parameters())) {
+        Inform(QString::fromUtf8(kBlockSaveFailed));
+        return CommandOutcome::Failed;
+    }
+    return CommandOutcome::Done;
+}
+
+CommandOutcome DeviceCommands::LoadOwnFile(const SelectedNode& unit, const QString& path)
+{
+    if (unit.kind != 9) {
+        ConfigFileResult result;
+        {
+            BusyScope busy(nullptr);
+            result = LoadConfigFileToDevice(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
+        }
+        return Report(result, MsgId::FileOpenFail, MsgId::SettingFailure);
+    }
+    switch (LoadEnc4in1BlockFile(path.toStdString(), host_.Enc4in1Parameters())) {
+    case Enc4in1Load::Loaded:
+        // Confirm sends the loaded block to the unit.
+        Run(PageHook::ShowEnc4in1Block);
+        Run(PageHook::PressConfirm);
+        return CommandOutcome::Done;
+    case Enc4in1Load::NotABlock:
+        return CommandOutcome::Nothing;
+    case Enc4in1Load::Unreadable:
+        break;
+    }
+    Inform(QString::fromUtf8(kBlockOpenFailed));
+    return CommandOutcome::Failed;
+}
+
+CommandOutcome DeviceCommands::Undo(const SelectedNode& unit) { return OnFrame(unit, &TfmDev::Undo); }
+
+CommandOutcome DeviceCommands::Redo(const SelectedNode& unit) { return OnFrame(unit, &TfmDev::Redo); }
+
+CommandOutcome DeviceCommands::OnFrame(const SelectedNode& unit, void (TfmDev::*operation)())
+{
+    TfmDev* frame = unit.present ? host_.FrameOf(unit.kind) : nullptr;
+    if (!frame)
+        return CommandOutcome::Nothing;
+    (frame->*operation)();
+    return CommandOutcome::Done;
+}
+
+CommandOutcome DeviceCommands::ModifyIp(const SelectedNode& /*unit*/) { return CommandOutcome::Nothing; }
+
+bool ConfirmAreYouSure(const QString& caption)
+{
+    return ShowMessageBox({.title = caption,
+                           .text = QStringLiteral("Are you sure?"),
+                           .icon = QMessageBox::Question,
+                           .buttons = QMessageBox::Ok | QMessageBox::Cancel})
+           == QMessageBox::Ok;
+}
+
+}  // namespace vek

@@ -1,0 +1,124 @@
+#pragma once
+// The toolbar commands on the unit selected in the device tree. Each takes the
+// selection as one copy (DeviceSelection::Selected(), read once) and reaches
+// the main window's own pages only through DeviceCommandHost; every question
+// and message goes through the dialog gate.
+//
+// Wiring for the main window (commands_ is a DeviceCommands over the window,
+// unit = its DeviceTreeSelection's Selected()):
+//   SpeedButton3Click  "Remote  Load", menu "Open"          commands_.RemoteLoad(unit)
+//   SpeedButton4Click  "Remote Save", menus "Save", "Save As" commands_.RemoteSave(unit, SpeedButton4)
+//   SpeedButton8Click  "Factory Setting" (toolbar and menu)   commands_.FactorySetting(unit)
+//   SpeedButton7Click  "Restart"                             commands_.Restart(unit)
+//   btnSaveDevCfgClick "Local Save"                          commands_.LocalSave(unit)
+//   btnLoadDevCfgClick "Local Load"                          commands_.LocalLoad(unit)
+//   btnUndoClick / btnRedoClick                              commands_.Undo(unit) / Redo(unit)
+// Each returns what it did (CommandOutcome), which only tests need.
+// The host implements RunPageHook for the hooks below, FrameOf for the frame
+// table (FindDevFrame by default), BuiltinFrame for kinds 16 and 17, and
+// Enc4in1Block for the 4-in-1 encoder page's parameter block.
+#include "core/DeviceLink.h"
+#include "core/Selection.h"
+#include "shell/mainwindow/PageHooks.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class QAbstractButton;
+
+namespace vek {
+
+class TfmDev;
+
+// The 4-in-1 encoder page's parameter block and its file.
+inline constexpr std::size_t kEnc4in1BlockSize = 413;
+inline constexpr u8 kEnc4in1BlockMark = 9;  // first byte of a block file
+using Enc4in1Block = std::array<u8, kEnc4in1BlockSize>;
+
+// Marks the block and writes it; false when the file could not be written
+// (an old file then stays as it was).
+bool SaveEnc4in1BlockFile(const std::string& path, Enc4in1Block& block);
+enum class Enc4in1Load {
+    Loaded,      // the block holds the file's 413 bytes
+    NotABlock,   // a whole block whose first byte is not 9: the block is unchanged
+    Unreadable,  // the file could not be opened, or holds less than a block: unchanged
+};
+Enc4in1Load LoadEnc4in1BlockFile(const std::string& path, Enc4in1Block& block);
+
+// What the commands need of the main window.
+class DeviceCommandHost {
+public:
+    virtual ~DeviceCommandHost() = default;
+    // One of the page actions; path is the chosen file for the file hooks.
+    virtual void RunPageHook(PageHook hook, const QString& path = {}) = 0;
+    // The frame of a device-tree kind in the frame table, or none.
+    virtual TfmDev* FrameOf(int kind);
+    // The built-in frame of kind 16 or 17 that the main window keeps itself.
+    virtual TfmDev* BuiltinFrame(int kind) = 0;
+    virtual Enc4in1Block& Enc4in1Parameters() = 0;
+};
+
+// The waits and receive timeouts of the commands; tests shorten them.
+struct DeviceCommandTimings {
+    int replyTimeoutMs = 500;        // remote load and restart
+    int remoteSaveWaitMs = 1000;     // after 47 09
+    int factorySettingWaitMs = 5000; // after 47 0B
+    int ds3ReloadWaitMs = 500;       // before the DS3 page re-reads after a remote load
+    int configFileTimeoutMs = 6000;  // each reply of a configuration transfer
+};
+
+// What a command did.
+enum class CommandOutcome {
+    Nothing,      // not for this kind or nothing selected
+    Cancelled,    // the operator said no, or chose no file
+    Done,
+    NoReply,      // the unit did not answer
+    Failed,       // a file or transfer failed (the operator was told)
+};
+
+class DeviceCommands {
+public:
+    using Wait = std::function<void(int ms)>;
+
+    // wait defaults to WaitPainting.
+    explicit DeviceCommands(DeviceCommandHost& host, DeviceCommandTimings timings = {}, Wait wait = {});
+
+    CommandOutcome RemoteLoad(const SelectedNode& unit);
+    // button: the toolbar button, disabled while the unit stores (may be null).
+    CommandOutcome RemoteSave(const SelectedNode& unit, QAbstractButton* button = nullptr);
+    CommandOutcome FactorySetting(const SelectedNode& unit);
+    CommandOutcome Restart(const SelectedNode& unit);
+    CommandOutcome LocalSave(const SelectedNode& unit);
+    CommandOutcome LocalLoad(const SelectedNode& unit);
+    CommandOutcome Undo(const SelectedNode& unit);
+    CommandOutcome Redo(const SelectedNode& unit);
+    // "Modif Ip" concerns no selected unit: the main window opens its IP
+    // settings dialog itself, so this does nothing.
+    CommandOutcome ModifyIp(const SelectedNode& unit);
+
+    // Blocks like a sleep but keeps the windows painted; input waits until after.
+    static void WaitPainting(int ms);
+
+private:
+    void Run(PageHook hook, const QString& path = {});
+    QString AskFile(bool save) const;
+    CommandOutcome LocalFile(const SelectedNode& unit, bool save);
+    // Calls the operation of the frame of the unit's kind, when there is one.
+    CommandOutcome OnFrame(const SelectedNode& unit, void (TfmDev::*operation)());
+    // The 4-in-1 encoder block (kind 9) and the configuration blob (11, 12).
+    CommandOutcome SaveOwnFile(const SelectedNode& unit, const QString& path);
+    CommandOutcome LoadOwnFile(const SelectedNode& unit, const QString& path);
+
+    DeviceCommandHost& host_;
+    DeviceCommandTimings timings_;
+    Wait wait_;
+};
+
+// "Are you sure?" with the caption and OK / Cancel; true for OK.
+bool ConfirmAreYouSure(const QString& caption);
+
+}  // namespace vek

@@ -1,0 +1,209 @@
+#include "shell/mainwindow/TForm1.h"
+
+#include "core/DebugLog.h"
+#include "core/DeviceTypeNames.h"
+#include "core/MessageCatalog.h"
+#include "core/Resources.h"
+#include "core/Selection.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "shell/app/AppForms.h"
+#include "frames/DevFrameTable.h"
+#include "shell/tree/DevTreeFile.h"
+#include "shell/tree/EquipmentDialogs.h"
+#include "shell/app/Lifecycle.h"
+#include "shell/mainwindow/MainImages.h"
+#include "shell/monitor/QueuedMonitorSink.h"
+#include "shell/users/SignInSession.h"
+#include "shell/monitor/TLogFile.h"
+#include "shell/mainwindow/TPageControl.h"
+#include "shell/monitor/TSeverThread.h"
+#include "shell/users/UserDialogHelpers.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+namespace vek {
+
+namespace {
+
+constexpr int kResFreqPointClass = 123;  // "FreqPoint"
+
+// Time marks of the window's creation on the developer trace (VEK_DEBUG).
+class StartUpMarks {
+public:
+    void Mark(const char* step)
+    {
+        if (!DebugLogEnabled())
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - last_).count();
+        DebugLog(std::string("start-up: ") + step + " " + std::to_string(us / 1000.0) + " ms");
+        last_ = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+TForm1::TForm1(const TMainWindowEnv& env, QWidget* parent)
+    : QMainWindow(parent), env_(env), folder_(env.Folder), settings_(env.Folder, env.Store)
+{
+    StartUpMarks marks;
+    setObjectName("Form1");
+    resize(1100, 720);
+    CreateControls();
+    marks.Mark("controls");
+    commands_ = std::make_unique<DeviceCommands>(*this, env.CommandTimings, env.CommandWait);
+    tree_.setListener([this](const TreeChange& change) { OnTreeChange(change); });
+    SetMainSelection(&selection_);
+    // The operation log lies beside the program, or in the window's own folder.
+    OperationLog().Open(LogFilePathFor(ProgramFilePath(), folder_.toStdString()));
+}
+
+TForm1::~TForm1()
+{
+    // Nothing the monitor uses may go while it runs.
+    StopThreads();
+    tree_.setListener(nullptr);
+    if (MainSelection() == &selection_)
+        SetMainSelection(nullptr);
+    // The frames go with the window: the frame table must not outlive them,
+    // and a later window builds its pages anew.
+    DevFrameTable().Clear();
+    for (int i = 0; i < DevInfos().Count(); ++i)
+        DevInfos().At(i).Created = false;
+    OperationLog().Close();
+}
+
+void TForm1::FormCreate()
+{
+    StartUpMarks marks;
+    try {
+        ReadSettingsAndTree();
+        ShowSignedInUser();
+    } catch (...) {
+        ShowMessage("Error", this);
+        return;
+    }
+    marks.Mark("settings and tree");
+    CreateDevicePages();
+    PageControl1->HideAllTabs();
+    ShowFreqPointPage();
+    marks.Mark("device pages");
+}
+
+void TForm1::ReadSettingsAndTree()
+{
+    settings_.load();
+    setWindowTitle(QString::fromStdString(settings_.title()));
+    LoadOrBuildDevTree(tree_, folder_, settings_.block());
+    if (windowTitle().isEmpty())
+        setWindowTitle(QString::fromStdString(LoadResText(kResAppTitle)));
+    if (!LoadLogoFile(QString::fromStdString(settings_.logoPath())))
+        Image1->setPixmap(BuiltinLogo());
+    TreeView1->expandAll();
+    ShowFreqPointPage();
+}
+
+void TForm1::ShowSignedInUser()
+{
+    const SignInSession* session = env_.Session;
+    const auto text = [](MsgId id) { return QString::fromStdString(Msg(id)); };
+    const QString name = session ? FromTableText(session->currentName()) : QString();
+    const QString level = session ? QString::fromLatin1(session->levelText()) : QString();
+    const bool autoSignIn = session && session->autoSignIn();
+    SetPanelText(kPanelUser, text(MsgId::UserName) + ": " + name);
+    SetPanelText(kPanelLevel, text(MsgId::UserAuthority) + ": " + level);
+    SetPanelText(kPanelAutoSignIn,
+                 text(MsgId::AutoRegister) + ": " + text(autoSignIn ? MsgId::Yes : MsgId::No));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        RunGuarded([this] { FormShow(); });
+    }
+}
+
+void TForm1::FormShow()
+{
+    const QString addFreqPoint = QString::fromStdString(LoadResText(kResDeviceClassLast));
+    SpeedButton1->setText(addFreqPoint);
+    Tree1->setText(addFreqPoint);
+    if (TAboutBox* freqPoint = env_.Forms ? env_.Forms->AboutBox.get() : nullptr) {
+        freqPoint->setWindowTitle(addFreqPoint);
+        freqPoint->Label1->setText(QString::fromStdString(LoadResText(kResFreqPointClass)) + "Name");
+    }
+
+    // Sockets need no start-up here; the monitor finds them ready.
+    StartMonitor();
+
+    const auto text = [](MsgId id) { return QString::fromStdString(Msg(id)); };
+    ListView2->setHeaderLabels({text(MsgId::EquipmentName), text(MsgId::IpAddress),
+                                text(MsgId::EquipmentType), text(MsgId::ErrorInformations),
+                                text(MsgId::SystemTime)});
+    ListView3->setHeaderLabels({text(MsgId::Name), text(MsgId::Info)});
+    const MsgId rows[] = {MsgId::EquipmentType, MsgId::IpAddress, MsgId::Version,
+                          MsgId::HardwareVersion, MsgId::SoftwareVersion};
+    for (int row = 0; row < 5; ++row)
+        ListView3->topLevelItem(row)->setText(0, text(rows[row]));
+
+    PageControl1->setToolTip(text(MsgId::EquipmentOperationArea));
+    TreeView1->setToolTip(text(MsgId::EquipmentTree));
+    ListView3->setToolTip(text(MsgId::InfoBox));
+    ListView2->setToolTip(text(MsgId::AlarmBox));
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TForm1::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    CloseSteps steps;
+    steps.CallFramesCloseHook = [this] {
+        for (TfmDev* frame : StartUpFrames)
+            frame->OnMainClose();
+    };
+    // A file that could not be written counts as a failed step, so the
+    // operator learns that the tree or the settings were not kept.
+    auto tree = std::make_shared<MainSettings::TreeFileState>(MainSettings::TreeFileState::NotWritten);
+    steps.SaveDevTree = [this, tree] {
+        if (!SaveDevTree(tree_, DevTreeFilePath(folder_)))
+            throw std::runtime_error("device tree not saved");
+        *tree = MainSettings::TreeFileState::Written;
+    };
+    steps.SaveSettings = [this, tree] {
+        if (!settings_.saveAtClose(*tree))
+            throw std::runtime_error("settings not saved");
+    };
+    steps.StopThreads = [this] {
+        StopThreads();
+        Timer2->stop();
+    };
+    steps.ReleaseLists = [] {
+        FreeDevTypeList();
+        ReleaseDeviceClassNames();
+    };
+    steps.ShowMessage = [this](const QString& message) { vek::ShowMessage(message, this); };
+    RunCloseSteps(steps);
+}
+
+}  // namespace vek

@@ -1,0 +1,101 @@
+#include "shell/mainwindow/TForm1.h"
+
+#include "frames/DevFrameTable.h"
+#include "shell/monitor/QueuedMonitorSink.h"
+#include "shell/monitor/TSeverThread.h"
+
+#include <QAction>
+#include <QApplication>
+
+namespace vek {
+
+namespace {
+
+constexpr int kAnalogModulatorType = 10;
+
+}  // namespace
+
+void TForm1::StartMonitor()
+{
+    if (monitor_)
+        return;
+    // The monitor talks to the window only through events of the UI thread.
+    toUi_ = std::make_unique<QueuedMonitorSink>(this, *this);
+    monitor_ = std::make_unique<TSeverThread>(tree_, *toUi_, env_.ProbeTimeouts, env_.MonitorPauses);
+    monitor_->SetDeletionGate(&deleteGate_);
+    monitor_->SetTeletextProbeAllowed(teleTextProbeAllowed_);
+    monitor_->Start();
+}
+
+void TForm1::StopThreads()
+{
+    // A stop flag and a join: the monitor ends within the request under way.
+    if (monitor_)
+        monitor_->Stop();
+}
+
+bool TForm1::MonitorBusy() const { return monitor_ && monitor_->IsBusy(); }
+
+void TForm1::SetTeleTextProbeAllowed(bool allowed)
+{
+    teleTextProbeAllowed_ = allowed;
+    if (monitor_)
+        monitor_->SetTeletextProbeAllowed(allowed);
+}
+
+void TForm1::ReportAlarm(const MonitorReport& report)
+{
+    if (AlarmSoundOn()) {
+        if (env_.Beep)
+            env_.Beep();
+        else
+            QApplication::beep();
+    }
+    AddReport(report.imageIndex, QString::fromStdString(report.ip), report.devType,
+              QString::fromStdString(report.text));
+}
+
+void TForm1::FollowSelectedAddress()
+{
+    if (TfmDev* frame = GetCurDevFrame())
+        frame->SetAddress(GetCurDevIp(), GetCurDevPort());
+}
+
+void TForm1::ActivateCurrentFrame()
+{
+    if (TfmDev* frame = GetCurDevFrame())
+        frame->SetActive(true);
+}
+
+void TForm1::SetFrameOnline(int frameKind, bool online)
+{
+    TfmDev* frame =
+        frameKind == kAnalogModulatorType ? FindDevFrame(kAnalogModulatorType) : BuiltinFrame(frameKind);
+    if (frame)
+        frame->SetOnline(online);
+}
+
+void TForm1::FrameNotice(int /*kind*/, bool /*online*/)
+{
+    // The QPSK and encoder+multiplexer frames that take these notices are
+    // first-generation pages, not in this build.
+}
+
+bool TForm1::CheckAnalogModulator(const std::string& ip, int port)
+{
+    // Without the analog modulator's frame its unit counts as offline.
+    TfmDev* frame = FindDevFrame(kAnalogModulatorType);
+    return frame && frame->CheckDeviceType(ip, port);
+}
+
+void TForm1::ApplyAlarmEffects(const AlarmPageEffects& effects)
+{
+    // The lamps belong to the 4-in-1 encoder and encoder+multiplexer pages,
+    // which are not in this build; the toolbar is the window's own.
+    if (effects.scramblerCommandsIfSelected && effects.ip == GetCurDevIp()) {
+        SpeedButton4->setEnabled(*effects.scramblerCommandsIfSelected);
+        SpeedButton7->setEnabled(*effects.scramblerCommandsIfSelected);
+    }
+}
+
+}  // namespace vek

@@ -1,0 +1,70 @@
+#include "shell/mainwindow/TForm1.h"
+
+#include "shell/monitor/TDevWarringMange.h"
+#include "shell/monitor/TLogFile.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace vek {
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void TForm1::SetAddressRow(const QString& text) { SetInfoValue(kRowAddress, text); }
+
+void TForm1::UndoRedoChanged(TfmDev* frame, int code)
+{
+    if (!frame || (code != kUndoSnapshotPushed && code != kUndoSnapshotUndone && code != kUndoSnapshotRedone))
+        return;
+    btnUndo->setEnabled(frame->CanUndo());
+    btnRedo->setEnabled(frame->CanRedo());
+}
+
+void TForm1::AddReport(int imageIndex, const QString& ip, int devType, const QString& text)
+{
+    const AlarmRow row = BuildAlarmRow(imageIndex, ip.toStdString(), devType, text.toStdString(),
+                                       FormatReportTime(ReportClock::now()));
+    auto* item = new QTreeWidgetItem(ListView2);
+    item->setIcon(0, AlarmImages.value(row.imageIndex));
+    const std::string* texts[] = {&row.caption, &row.ip, &row.typeName, &row.text, &row.time};
+    for (int column = 0; column < 5; ++column) {
+        item->setText(column, Text(*texts[column]));
+        item->setToolTip(column, Text(*texts[column]));
+    }
+    ListView2->scrollToItem(item);
+    WriteReportLog(row);
+}
+
+void TForm1::WriteReportLog(const AlarmRow& row)
+{
+    // The line carries the time of its own writing.
+    AlarmRow line = row;
+    line.time = FormatReportTime(ReportClock::now());
+    AppendReportLine(OperationLog(), line);
+}
+
+void TForm1::N29Click()
+{
+    QTreeWidgetItem* current = ListView2->currentItem();
+    std::optional<int> selected;
+    if (current && current->isSelected())
+        selected = ListView2->indexOfTopLevelItem(current);
+    if (const auto row = RowToDelete(selected, ListView2->topLevelItemCount()))
+        delete ListView2->topLevelItem(*row);
+}
+
+void TForm1::N36Click() { ListView2->clear(); }
+
+void TForm1::N37Click() { GetDevWarringMange().ClearAlarmRegistry(); }
+
+void TForm1::ListView2ContextMenu(const QPoint& pos)
+{
+    pmReport->popup(ListView2->viewport()->mapToGlobal(pos));
+}
+
+}  // namespace vek

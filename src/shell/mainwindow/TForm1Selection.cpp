@@ -1,0 +1,227 @@
+#include "shell/mainwindow/TForm1.h"
+
+#include "core/DeviceTypeNames.h"
+#include "platform/DialogGate.h"
+#include "frames/DevFrameTable.h"
+#include "shell/mainwindow/DevPages.h"
+#include "shell/tree/DeviceProbe.h"
+#include "shell/mainwindow/TPageControl.h"
+
+#include <QAction>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include <numeric>
+
+namespace vek {
+
+namespace {
+
+constexpr int kTransmuxKind = 16;
+constexpr int kE1AdapterKind = 17;
+constexpr int kUndoFrameType = 121;  // the one frame with configuration snapshots
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+void SetEnabled(QAction* action, std::optional<bool> enabled)
+{
+    if (enabled)
+        action->setEnabled(*enabled);
+}
+
+}  // namespace
+
+void TForm1::TreeView1Click()
+{
+    // Whatever fails while a device is chosen, the operator sees one message;
+    // what was set before the failure stays.
+    try {
+        SelectDevice();
+    } catch (...) {
+        vek::ShowMessage("Choose Error", this);
+    }
+}
+
+void TForm1::SelectDevice()
+{
+    auto change = tracker_.Begin(selection_.Selected());
+    if (!change)
+        return;  // nothing selected, or the device already shown
+    if (change->previousType == kTransmuxKind || change->previousType == kE1AdapterKind) {
+        if (TfmDev* previous = BuiltinFrame(change->previousType))
+            previous->SetActive(false);
+    }
+    const auto node = tree_.selectedNode();
+    const bool online = node && node->image == kImageOnline;
+    PageControl1->HideAllTabs();
+
+    tracker_.Reprobe(*change);
+    const SelectionPlan plan = PlanSelection(change->type, change->ip, online);
+    ApplySelectionPlan(plan);
+
+    TfmDev* frame = nullptr;
+    if (plan.firstGen) {
+        if (TTabSheet* page = FirstGenSheet(plan.firstGen->page))
+            PageControl1->SetActivePage(page);
+        for (PageHook hook : plan.hooks)
+            RunPageHook(hook);
+    } else {
+        frame = ShowFramePage(*change, online);
+    }
+    tracker_.SwitchFrame(frame);
+
+    TTabSheet* shown = PageControl1->FirstVisiblePage();
+    if (!shown)
+        return;
+    shown->SetCaption(Text(plan.pageCaption));
+    SetInfoValue(kRowType, Text(plan.pageCaption));
+}
+
+void TForm1::ApplySelectionPlan(const SelectionPlan& plan)
+{
+    const SelectionPlan::Toolbar& toolbar = plan.toolbar;
+    SetEnabled(SpeedButton3, toolbar.remoteLoad);
+    SetEnabled(SpeedButton4, toolbar.remoteSave);
+    SetEnabled(SpeedButton8, toolbar.factorySetting);
+    SetEnabled(SpeedButton7, toolbar.restart);
+    SetEnabled(btnSaveDevCfg, toolbar.localSave);
+    SetEnabled(btnLoadDevCfg, toolbar.localLoad);
+
+    btnUndo->setEnabled(false);
+    btnRedo->setEnabled(false);
+    if (plan.undoRedoFromFrame) {
+        if (TfmDev* frame = FindDevFrame(kUndoFrameType)) {
+            btnUndo->setEnabled(frame->CanUndo());
+            btnRedo->setEnabled(frame->CanRedo());
+        }
+    }
+
+    const SelectionPlan::Menus& menus = plan.menus;
+    SetEnabled(mnuOpen, menus.open);
+    SetEnabled(mnuSave, menus.save);
+    SetEnabled(mnuSaveAs, menus.saveAs);
+    SetEnabled(mnuFactorySetting, menus.factorySetting);
+    if (menus.readSaveDataVisible) {
+        mnuReadData->setVisible(*menus.readSaveDataVisible);
+        mnuSaveData->setVisible(*menus.readSaveDataVisible);
+    }
+    for (QAction* add : {SpeedButton1, SpeedButton6, Tree1, mnuAddEquipment})
+        SetEnabled(add, menus.addCommandsEnabled);
+    if (plan.treeHeight)
+        SetTreeHeight(*plan.treeHeight);
+    // Stopping the first-generation pages' worker threads and showing their
+    // "Refresh" and "Confirm" buttons belong to those pages.
+
+    for (int row = 0; row < kInfoRowCount; ++row) {
+        if (const auto& value = plan.rows[static_cast<std::size_t>(row)])
+            SetInfoValue(row, Text(*value));
+    }
+    if (plan.row2Caption)
+        ListView3->topLevelItem(kRowVersion)->setText(0, Text(*plan.row2Caption));
+}
+
+TTabSheet* TForm1::FirstGenSheet(FirstGenPage page) const
+{
+    switch (page) {
+    case FirstGenPage::None:
+        return nullptr;
+    case FirstGenPage::FreqPoint:
+        return tabFreqPoint;
+    case FirstGenPage::Transmux:
+        return tabQpskToTransMux;
+    case FirstGenPage::E1Adapter:
+        return tabE1Adapter;
+    default:
+        return tabPlaceholder;
+    }
+}
+
+TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, bool online)
+{
+    CreateDeferredDevPage({PageControl1, &ImageList2}, change.type);
+    TfmDev* frame = FindDevFrame(change.type);
+    if (!frame)
+        return nullptr;
+    if (auto* page = qobject_cast<TTabSheet*>(frame->parentWidget())) {
+        SetInfoValue(kRowType, page->Caption());
+        PageControl1->SetActivePage(page);
+    }
+    if (online)
+        ShowDevVersion();
+    frame->SetAddress(change.ip, change.port);
+    frame->SetMainInterface(this);
+    frame->SetActive(true);
+    return frame;
+}
+
+void TForm1::RunPageHook(PageHook hook, const QString& /*path*/)
+{
+    const SelectedNode unit = selection_.Selected();
+    switch (hook) {
+    case PageHook::QueryVersion:
+        ShowDevVersion();
+        return;
+    case PageHook::BuiltinFrameSetAddress:
+        if (TfmDev* frame = BuiltinFrame(unit.kind))
+            frame->SetAddress(unit.ip, unit.port);
+        return;
+    case PageHook::BuiltinFrameActivate:
+        if (TfmDev* frame = BuiltinFrame(unit.kind))
+            frame->SetActive(true);
+        return;
+    case PageHook::ReadTeleTextIdentity:
+        teleTextIdentityWord_ = ReadTeleTextIdentityWord(unit.ip, unit.port);
+        return;
+    default:
+        // Every other hook acts on a first-generation page of the main
+        // window; those pages are not in this build, so there is nothing to
+        // act on.
+        return;
+    }
+}
+
+TfmDev* TForm1::BuiltinFrame(int kind)
+{
+    switch (kind) {
+    case kTransmuxKind:
+        return fmQpskToTransMux;
+    case kE1AdapterKind:
+        return fmE1Adapter;
+    default:
+        return nullptr;
+    }
+}
+
+void TForm1::ShowDevVersion()
+{
+    const SelectedNode unit = selection_.Selected();
+    const auto version = QueryDevVersion(unit.ip, unit.port);
+    if (!version)
+        return;
+    if (version->hardware)
+        SetInfoValue(kRowHardware, Text(*version->hardware));
+    if (version->software)
+        SetInfoValue(kRowSoftware, Text(*version->software));
+    if (version->date)
+        SetPanelText(kPanelVersionDate, Text(*version->date));
+}
+
+void TForm1::SetTreeHeight(int height)
+{
+    auto* splitter = qobject_cast<QSplitter*>(TreeView1->parentWidget());
+    if (!splitter || splitter->count() != 2)
+        return;
+    QList<int> sizes = splitter->sizes();
+    const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+    const int tree = splitter->indexOf(TreeView1);
+    sizes[tree] = height;
+    sizes[1 - tree] = std::max(0, total - height);
+    splitter->setSizes(sizes);
+}
+
+void TForm1::SetInfoValue(int row, const QString& text)
+{
+    ListView3->topLevelItem(row)->setText(1, text);
+}
+
+}  // namespace vek

@@ -1,0 +1,339 @@
+#include "shell/monitor/MonitorEngine.h"
+
+#include "core/DebugLog.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <limits>
+
+namespace vek {
+
+namespace {
+
+constexpr int kTypeIpQam = 144;       // reports its state in the identity's status bits
+constexpr int kTypeE1Adapter = 80;    // probed by its own request
+constexpr int kTypeQpskTransMux = 82;
+constexpr int kTypeAnalogModulator = 10;
+constexpr int kKindQpskTransMux = 16;  // tree kinds of the two built-in frames
+constexpr int kKindE1Adapter = 17;
+constexpr int kKindQpsk = 4;           // first-generation frames told of each state
+constexpr int kKindEncoderMux = 13;
+constexpr int kKindEncoder = 1;
+constexpr int kKindMultiplexer = 2;
+constexpr int kKindTeletextMux = 12;
+constexpr std::size_t kTeletextMinReply = 6;
+
+bool IsRejection(const std::vector<u8>& reply)
+{
+    return reply.size() >= 2 && reply[0] == 0xFF && reply[1] == 0xFF;
+}
+
+bool IsOnlineAnswer(int kind, const std::vector<u8>& reply)
+{
+    return !reply.empty() && !IsRejection(reply) &&
+           (kind != kKindTeletextMux || reply.size() >= kTeletextMinReply);
+}
+
+// Whole milliseconds until t, rounded up so a wait never ends before it.
+int MsUntil(std::chrono::steady_clock::time_point t, std::chrono::steady_clock::time_point now)
+{
+    if (t <= now)
+        return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(t - now).count();
+    return static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+bool IsFirstGenerationKind(int kind) { return !FirstGenerationProbeOf(kind).empty(); }
+
+std::vector<u8> FirstGenerationProbeOf(int kind)
+{
+    switch (kind) {
+    case 1: return {0x05};
+    case 2: case 11: case 15: return {0x47, 0x10};
+    case 3: return {0x47, 0x44, 0x03};
+    case 4: return {0x47, 0x35};
+    case 5: return {0x47, 0x41, 0x01};
+    case 6: return {0x47, 0x42, 0x06};
+    case 8: return {0x47, 0x40, 0x07};
+    case 9: return {0x01};
+    case 12: return {0x47, 0x43, 0x10};
+    case 13: return {0x47, 0x48, 0x10};
+    default: return {};
+    }
+}
+
+bool IdentityMatches(int word, int type)
+{
+    if (word < 0)
+        return false;
+    // Some units send their type word in the other byte order.
+    if ((type == 14 || type == 134 || type == 144 || type == 145) && word > 255)
+        word = ((word & 0xFF) << 8) | ((word >> 8) & 0xFF);
+    if (type == 14 && word == 73)
+        word = 14;
+    if (type == 21 && word == 86)
+        word = 21;
+    return word == type;
+}
+
+int StatusImage(int statusBits)
+{
+    switch (statusBits) {
+    case 3: return kImageStatus50;
+    case 5: return kImageStatus51;
+    case 7: return kImageStatus49;
+    default: return kImageOnline;
+    }
+}
+
+MonitorEngine::MonitorEngine(DeviceTreeModel& tree, TDevMange& online, TDevWarringMange& alarms,
+                             MonitorProbes& probes, MonitorSink& sink, MonitorSleeper& sleeper,
+                             MonitorTimings timings)
+    : tree_(tree), online_(online), alarms_(alarms), probes_(probes), sink_(sink),
+      sleeper_(sleeper), timings_(timings)
+{
+}
+
+void MonitorEngine::Run()
+{
+    for (;;) {
+        bool goOn = true;
+        try {
+            goOn = RunPass();
+        } catch (const std::exception& e) {
+            busy_ = false;
+            DebugLog(std::string("monitor pass: ") + e.what());
+        }
+        try {
+            if (goOn)
+                goOn = PauseAfterPass();
+        } catch (const std::exception& e) {
+            busy_ = false;
+            DebugLog(std::string("monitor pause: ") + e.what());
+            goOn = sleeper_.Sleep(timings_.passPauseMs);
+        }
+        if (!goOn)
+            return;
+    }
+}
+
+bool MonitorEngine::PauseAfterPass()
+{
+    const Clock::time_point end = sleeper_.Now() + std::chrono::milliseconds(timings_.passPauseMs);
+    for (;;) {
+        std::optional<Clock::time_point> due;
+        for (const PendingRetry& r : retries_)
+            due = due ? std::min(*due, r.due) : r.due;
+        const bool retryFirst = due && *due < end;
+        const int wait = MsUntil(retryFirst ? *due : end, sleeper_.Now());
+        if (wait > 0 && !sleeper_.Sleep(wait))
+            return false;
+        if (!retryFirst)
+            return true;
+        if (!RunDueRetries())
+            return false;
+    }
+}
+
+bool MonitorEngine::IsRetryPending(DevNodeId id) const
+{
+    return std::any_of(retries_.begin(), retries_.end(),
+                       [id](const PendingRetry& r) { return r.id == id; });
+}
+
+bool MonitorEngine::RunDueRetries()
+{
+    for (;;) {
+        if (sleeper_.StopRequested())
+            return false;
+        const Clock::time_point now = sleeper_.Now();
+        const auto it = std::find_if(retries_.begin(), retries_.end(),
+                                     [now](const PendingRetry& r) { return r.due <= now; });
+        if (it == retries_.end())
+            return true;
+        const PendingRetry retry = *it;
+        retries_.erase(it);
+        // A node edited or deleted meanwhile is judged afresh on the next pass.
+        const auto node = tree_.node(retry.id);
+        if (!node || node->record.ip != retry.ip || node->record.port != retry.port ||
+            (retry.kind == kKindTeletextMux && !teletextProbe_.load()))
+            continue;
+        busy_ = true;
+        const std::vector<u8> reply = probes_.FirstGenerationProbe(
+            retry.ip, PortOf(retry.kind, retry.port), FirstGenerationProbeOf(retry.kind), false, {});
+        if (sleeper_.StopRequested()) {
+            busy_ = false;
+            return false;
+        }
+        Settle(retry.id, retry.ip, retry.port, retry.kind, IsOnlineAnswer(retry.kind, reply));
+        busy_ = false;
+        WaitForDeletion();
+    }
+}
+
+void MonitorEngine::WaitForDeletion()
+{
+    if (gate_) {
+        // Waits while a node is being deleted.
+        std::lock_guard wait(*gate_);
+    }
+}
+
+bool MonitorEngine::RunPass()
+{
+    // The node count is read anew for every index: nodes come and go meanwhile.
+    for (std::size_t i = 0;; ++i) {
+        if (sleeper_.StopRequested())
+            return false;
+        const std::optional<DevNodeSnapshot> node = tree_.snapshotAt(i);
+        if (!node)
+            return true;
+        busy_ = true;
+        if (node->kind != DevNodeRecord::kFreqPoint && !IsRetryPending(node->id))
+            WatchUnit(*node);
+        busy_ = false;
+        if (!sleeper_.Sleep(timings_.unitPauseMs))
+            return false;
+        WaitForDeletion();
+        if (!RunDueRetries())
+            return false;
+    }
+}
+
+void MonitorEngine::WatchUnit(const DevNodeSnapshot& node)
+{
+    const int type = probes_.RefineKind(node.ip, node.port, node.kind);
+    if (type != node.kind)
+        tree_.applyIfPresent(node.id, {.kind = static_cast<std::uint8_t>(type), .image = {}});
+    if (type == DevNodeRecord::kFreqPoint)
+        return;
+
+    bool online = false;
+    int registered = type;
+    if (IsFirstGenerationKind(type)) {
+        if (type == kKindTeletextMux && !teletextProbe_.load())
+            return;
+        if (ProbeFirstGeneration(node, type, online) != Probe::Judged)
+            return;
+    } else {
+        registered = WatchByIdentity(node.ip, node.port, type, online);
+    }
+    Settle(node.id, node.ip, node.port, registered, online);
+}
+
+MonitorEngine::Probe MonitorEngine::ProbeFirstGeneration(const DevNodeSnapshot& node, int kind,
+                                                         bool& online)
+{
+    if (kind == kKindMultiplexer || kind == kKindTeletextMux)
+        probes_.StartPing(node.ip);
+    const std::vector<u8> reply = probes_.FirstGenerationProbe(
+        node.ip, PortOf(kind, node.port), FirstGenerationProbeOf(kind), false, {});
+    if (sleeper_.StopRequested())
+        return Probe::Stopped;
+    if (reply.empty() && online_.IsOnline(node.ip, kind)) {
+        // A unit that was online gets a second chance after a long pause;
+        // the other units are not kept waiting for it.
+        retries_.push_back({node.id, node.ip, node.port, kind,
+                            sleeper_.Now() + std::chrono::milliseconds(timings_.retryWaitMs)});
+        return Probe::Deferred;
+    }
+    online = IsOnlineAnswer(kind, reply);
+    return Probe::Judged;
+}
+
+bool MonitorEngine::QueryIdentity(const std::string& ip, int port, int type)
+{
+    if (type == kTypeE1Adapter)
+        return probes_.ProbeE1Adapter(ip, port);
+    if (type == kTypeQpskTransMux)
+        return probes_.DeviceInfoType(ip, port) == kTypeQpskTransMux;
+    return IdentityMatches(probes_.IdentityType(ip, port), type);
+}
+
+int MonitorEngine::WatchByIdentity(const std::string& ip, int port, int type, bool& online)
+{
+    // The two built-in frames' units answer with their frames' own codes.
+    int probed = type;
+    int frameKind = 0;
+    if (type == kKindQpskTransMux) {
+        probed = kTypeQpskTransMux;
+        frameKind = kKindQpskTransMux;
+    } else if (type == kKindE1Adapter) {
+        probed = kTypeE1Adapter;
+        frameKind = kKindE1Adapter;
+    } else if (type == kTypeAnalogModulator) {
+        frameKind = kTypeAnalogModulator;
+    }
+
+    if (probed == kTypeAnalogModulator) {
+        online = sink_.CheckAnalogModulator(ip, port);
+    } else {
+        // A unit that was online is asked once more at once.
+        online = QueryIdentity(ip, port, probed);
+        if (!online && online_.IsOnline(ip, probed))
+            online = QueryIdentity(ip, port, probed);
+    }
+
+    if (online) {
+        sink_.FollowSelectedAddress();
+        if (online_.Add(ip, probed)) {
+            Report(0, ip, probed, "Online");
+            sink_.ActivateCurrentFrame();
+        }
+    } else if (online_.Remove(ip, probed)) {
+        Report(0, ip, probed, "Offline");
+    }
+    if (frameKind)
+        sink_.SetFrameOnline(frameKind, online);
+    return probed;
+}
+
+void MonitorEngine::Settle(DevNodeId id, const std::string& ip, int port, int type, bool online)
+{
+    if (!tree_.contains(id))
+        return;  // deleted meanwhile
+    const bool noticed = type == kKindQpsk || type == kKindEncoderMux;
+    if (online) {
+        if (online_.Add(ip, type))
+            Report(0, ip, type, "Online");
+        const int image = type == kTypeIpQam ? StatusImage(probes_.StatusBits(ip, port))
+                                             : kImageOnline;
+        tree_.applyIfPresent(id, {.kind = {}, .image = image});
+        if (noticed)
+            sink_.FrameNotice(type, true);
+        QueryAlarms(ip, PortOf(type, port));
+    } else {
+        if (online_.Remove(ip, type))
+            Report(0, ip, type, "Offline");
+        tree_.applyIfPresent(id, {.kind = {}, .image = kImageOffline});
+        if (noticed)
+            sink_.FrameNotice(type, false);
+    }
+}
+
+void MonitorEngine::QueryAlarms(const std::string& ip, int port)
+{
+    AlarmReply reply;
+    if (!probes_.QueryAlarms(ip, port, reply))
+        return;
+    const AlarmQueryOutcome outcome = EvaluateAlarmReply(ip, reply, alarms_);
+    if (!outcome.effects.Empty())
+        sink_.ApplyAlarmEffects(outcome.effects);
+    for (const MonitorReport& report : outcome.reports)
+        sink_.ReportAlarm(report);
+}
+
+void MonitorEngine::Report(int image, const std::string& ip, int type, const std::string& text)
+{
+    sink_.ReportAlarm({image, ip, type, text});
+}
+
+int MonitorEngine::PortOf(int kind, int nodePort) const
+{
+    return kind == kKindEncoder ? timings_.encoderPort : nodePort;
+}
+
+}  // namespace vek

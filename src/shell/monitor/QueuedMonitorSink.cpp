@@ -1,0 +1,61 @@
+#include "shell/monitor/QueuedMonitorSink.h"
+
+#include "platform/ReplyWait.h"
+
+namespace vek {
+
+QueuedMonitorSink::QueuedMonitorSink(QObject* context, MonitorSink& target)
+    : context_(context), target_(target), call_(context)
+{
+}
+
+void QueuedMonitorSink::Post(std::function<void()> fn)
+{
+    // Held back while the UI thread waits for a unit, so they keep their
+    // order behind the effects that wait for the UI thread.
+    QMetaObject::invokeMethod(context_, [fn = std::move(fn)] { RunAfterReplyWait(fn); },
+                              Qt::QueuedConnection);
+}
+
+void QueuedMonitorSink::ReportAlarm(const MonitorReport& report)
+{
+    Post([this, report] { target_.ReportAlarm(report); });
+}
+
+void QueuedMonitorSink::FollowSelectedAddress()
+{
+    Post([this] { target_.FollowSelectedAddress(); });
+}
+
+void QueuedMonitorSink::ActivateCurrentFrame()
+{
+    call_.RunAndWait([this] { target_.ActivateCurrentFrame(); });
+}
+
+void QueuedMonitorSink::SetFrameOnline(int frameKind, bool online)
+{
+    Post([this, frameKind, online] { target_.SetFrameOnline(frameKind, online); });
+}
+
+void QueuedMonitorSink::FrameNotice(int kind, bool online)
+{
+    Post([this, kind, online] { target_.FrameNotice(kind, online); });
+}
+
+bool QueuedMonitorSink::CheckAnalogModulator(const std::string& ip, int port)
+{
+    bool online = false;
+    call_.RunAndWait([this, &online, ip, port] { online = target_.CheckAnalogModulator(ip, port); });
+    return online;
+}
+
+void QueuedMonitorSink::ApplyAlarmEffects(const AlarmPageEffects& effects)
+{
+    Post([this, effects] { target_.ApplyAlarmEffects(effects); });
+}
+
+void QueuedMonitorSink::StopWaiting() { call_.Cancel(); }
+
+void QueuedMonitorSink::ResumeWaiting() { call_.Reset(); }
+
+}  // namespace vek

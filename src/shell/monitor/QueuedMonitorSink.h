@@ -1,0 +1,44 @@
+#pragma once
+// Carries the monitor's user-interface effects to the UI thread. The main
+// window implements MonitorSink with plain UI-thread code and lets the
+// monitor thread talk to this adapter instead:
+//
+//   QueuedMonitorSink toUi(this, *this);           // TForm1: QObject and MonitorSink
+//   TSeverThread monitor(tree, toUi);
+//
+// Reports, address updates, frame notices and alarm effects are queued in
+// order and the monitor goes on at once; ActivateCurrentFrame and
+// CheckAnalogModulator wait until the UI thread has run them. StopWaiting
+// (called by TSeverThread::Stop) releases a monitor that waits, so the UI
+// thread can join it.
+#include "shell/monitor/MonitorEngine.h"
+#include "shell/mainwindow/UiThreadCall.h"
+
+#include <QObject>
+
+namespace vek {
+
+class QueuedMonitorSink : public MonitorSink {
+public:
+    // context: an object of the UI thread that lives as long as target.
+    QueuedMonitorSink(QObject* context, MonitorSink& target);
+
+    void ReportAlarm(const MonitorReport& report) override;
+    void FollowSelectedAddress() override;
+    void ActivateCurrentFrame() override;
+    void SetFrameOnline(int frameKind, bool online) override;
+    void FrameNotice(int kind, bool online) override;
+    bool CheckAnalogModulator(const std::string& ip, int port) override;
+    void ApplyAlarmEffects(const AlarmPageEffects& effects) override;
+    void StopWaiting() override;
+    void ResumeWaiting() override;
+
+private:
+    void Post(std::function<void()> fn);
+
+    QObject* context_;
+    MonitorSink& target_;
+    UiThreadCall call_;
+};
+
+}  // namespace vek

@@ -1,0 +1,104 @@
+#include "shell/settings/MainSettings.h"
+
+#include "shell/app/OperatorFiles.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace vek {
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 10000;
+
+int ReadOrCreateInt(RegistryStore& store, const char* name, int defaultValue)
+{
+    if (auto value = store.readInt("", name))
+        return *value;
+    store.writeInt("", name, defaultValue);
+    return defaultValue;
+}
+
+std::vector<std::uint8_t> ToVector(const std::array<std::uint8_t, SettingsBlock::kSize>& image)
+{
+    return std::vector<std::uint8_t>(image.begin(), image.end());
+}
+
+}  // namespace
+
+RegistrySettings LoadRegistrySettings(RegistryStore& store, SettingsBlock& block)
+{
+    RegistrySettings s;
+    s.isRegistrySave = ReadOrCreateInt(store, kIsRegistrySaveValue, 0) != 0;
+    s.out2MuxTimeoutMs = ReadOrCreateInt(store, "g_2outmux_timeout", kDefaultTimeoutMs);
+    s.out2TextMuxTimeoutMs = ReadOrCreateInt(store, "g_2outtextmux_timeout", kDefaultTimeoutMs);
+    s.scramblerParseTimeoutMs = ReadOrCreateInt(store, "g_ScramblerParseTimeout", kDefaultTimeoutMs);
+    s.out4MuxTimeoutMs = ReadOrCreateInt(store, "g_4outmux_timeout", kDefaultTimeoutMs);
+    s.transMuxTimeoutMs = ReadOrCreateInt(store, "g_TransMux_Timeout", kDefaultTimeoutMs);
+    if (s.isRegistrySave) {
+        if (auto value = store.readBinary("", kSettingsBlockValue)) {
+            block = SettingsBlock::decode(*value);
+        } else {
+            block = SettingsBlock{};
+            store.writeBinary("", kSettingsBlockValue, ToVector(block.encode()));
+        }
+    }
+    store.sync();
+    return s;
+}
+
+MainSettings::MainSettings(const QString& folder, RegistryStore* store)
+    : filePath_(FileInFolder(folder, kSettingsBlockFile)), store_(store)
+{
+}
+
+RegistryStore& MainSettings::store() const { return store_ ? *store_ : Registry(); }
+
+void MainSettings::load()
+{
+    registry_ = LoadRegistrySettings(store(), block_);
+    blockFromRegistry_ = registry_.isRegistrySave;
+    if (!blockFromRegistry_) {
+        const auto file = ReadFileHead(filePath_, SettingsBlock::kSize);
+        block_ = SettingsBlockFromFile(file ? std::span<const std::uint8_t>(*file)
+                                            : std::span<const std::uint8_t>());
+    }
+}
+
+void MainSettings::applyOptions(const std::string& title, const std::string& logoPath,
+                                bool isRegistrySave)
+{
+    block_.setTitle(title);
+    block_.setLogoPath(logoPath);
+    if (isRegistrySave != registry_.isRegistrySave) {
+        registry_.isRegistrySave = isRegistrySave;
+        store().writeInt("", kIsRegistrySaveValue, isRegistrySave ? 1 : 0);
+        store().sync();
+    }
+}
+
+void MainSettings::setOut2MuxTimeoutSeconds(int seconds)
+{
+    registry_.out2MuxTimeoutMs = std::clamp(seconds, 0, INT_MAX / 1000) * 1000;
+}
+
+bool MainSettings::saveAtClose(TreeFileState tree) const
+{
+    // The old device list goes only once the tree file holds the devices: on
+    // an installation whose tree still comes from the list, it is the only copy.
+    const SettingsBlock closing = tree == TreeFileState::Written
+                                      ? SettingsBlockForClose(block_.title, block_.logoPath)
+                                      : block_;
+    if (!registry_.isRegistrySave)
+        return ReplaceFile(filePath_, closing.encode());
+    // The registry keeps the block it holds; only the title and the logo
+    // path change. A block that came from the file is not carried over.
+    SettingsBlock kept = blockFromRegistry_ ? block_ : closing;
+    kept.setTitle(block_.title);
+    kept.setLogoPath(block_.logoPath);
+    store().writeBinary("", kSettingsBlockValue, ToVector(kept.encode()));
+    return store().sync();
+}
+
+}  // namespace vek

@@ -1,0 +1,82 @@
+#pragma once
+// The main window's own settings: the registry values under the program's key
+// (the switch "IsRegistrySave" and five request timeouts) and the settings
+// block with the window title, the logo path and the old device list. The
+// block comes from the registry value "Info" when the switch is set, from
+// "Info.bin" in the given folder otherwise, and goes back to the same place at
+// close.
+#include "core/Registry.h"
+#include "shell/settings/SettingsBlock.h"
+
+#include <QString>
+
+#include <string>
+
+namespace vek {
+
+// The registry values of the program's key that the main window reads at start.
+struct RegistrySettings {
+    bool isRegistrySave = false;
+    int out2MuxTimeoutMs = 10000;         // "g_2outmux_timeout"
+    int out2TextMuxTimeoutMs = 10000;     // "g_2outtextmux_timeout"
+    int scramblerParseTimeoutMs = 10000;  // "g_ScramblerParseTimeout"
+    int out4MuxTimeoutMs = 10000;         // "g_4outmux_timeout"
+    int transMuxTimeoutMs = 10000;        // "g_TransMux_Timeout"
+};
+
+inline constexpr const char* kIsRegistrySaveValue = "IsRegistrySave";
+inline constexpr const char* kSettingsBlockValue = "Info";
+inline constexpr const char* kSettingsBlockFile = "Info.bin";
+
+// Writes every missing value with its default (false, 10000 ms) and reads them.
+// With the switch set, reads the block from "Info", or writes a zero block
+// there when it is missing; block is left alone otherwise.
+RegistrySettings LoadRegistrySettings(RegistryStore& store, SettingsBlock& block);
+
+class MainSettings {
+public:
+    // folder holds "Info.bin" ("" = the current folder); store defaults to the
+    // process-wide registry.
+    explicit MainSettings(const QString& folder = QString(), RegistryStore* store = nullptr);
+
+    // Reads the registry values and the settings block; runs once at start.
+    void load();
+
+    // The block as read: the old device list lives here.
+    const SettingsBlock& block() const { return block_; }
+    const RegistrySettings& registry() const { return registry_; }
+
+    const std::string& title() const { return block_.title; }
+    const std::string& logoPath() const { return block_.logoPath; }
+    bool isRegistrySave() const { return registry_.isRegistrySave; }
+
+    // "System Setting" accepted: the title (cut to 511 characters), the logo
+    // path (cut to 259) and the switch, which is written to the registry at
+    // once so that the next start reads the block from where it is kept.
+    void applyOptions(const std::string& title, const std::string& logoPath, bool isRegistrySave);
+
+    // Page timeouts shown and edited in seconds; an edit changes only the
+    // running program's value (the registry keeps the value it had).
+    static int SecondsOf(int ms) { return ms / 1000; }
+    void setOut2MuxTimeoutSeconds(int seconds);
+    int out2MuxTimeoutMs() const { return registry_.out2MuxTimeoutMs; }
+
+    // Writes the block at close: to "Info" when the switch is set (the block
+    // read from there, with the current title and logo path), else to
+    // "Info.bin" (zeros with only the title and the logo path). The device
+    // list is kept as read while the tree file could not be written. False
+    // when the block could not be written.
+    enum class TreeFileState { Written, NotWritten };
+    bool saveAtClose(TreeFileState tree = TreeFileState::Written) const;
+
+private:
+    RegistryStore& store() const;
+
+    QString filePath_;
+    RegistryStore* store_;
+    RegistrySettings registry_;
+    SettingsBlock block_;
+    bool blockFromRegistry_ = false;
+};
+
+}  // namespace vek

@@ -1,0 +1,147 @@
+#include "shell/tree/DevTreeFile.h"
+
+#include "shell/app/OperatorFiles.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vek {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = kDevTreeMagicField + 4;
+// No real installation comes near this; a larger file is read up to here.
+constexpr std::size_t kMaxFileBytes = 256u * 1024 * 1024;
+
+// A file's child count, bounded by the records the input can still hold.
+std::int64_t BoundedChildCount(std::int32_t count, const ByteReader& in)
+{
+    const auto room = static_cast<std::int64_t>(in.remaining() / DevNodeRecord::kSize);
+    return std::clamp<std::int64_t>(count, 0, room);
+}
+
+int LoadedImage(const DevNodeRecord& record)
+{
+    return record.isFreqPoint() ? kImageFreqPoint : kImageOffline;
+}
+
+// Where a record read below fileParent goes: there, unless fileParent already
+// stands at the deepest level; then beside it, so a damaged file's nesting
+// loses no record and builds no deeper tree.
+DevNodeId HolderFor(const DeviceTreeModel& tree, DevNodeId fileParent)
+{
+    if (fileParent == kNoDevNode || tree.depth(fileParent) + 1 < DeviceTreeModel::kMaxDepth)
+        return fileParent;
+    const auto parent = tree.node(fileParent);
+    return parent ? parent->parent : kNoDevNode;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeDevTree(const DeviceTreeModel& tree)
+{
+    const std::vector<DevNodeRecord> records = tree.preorderRecords();
+    std::vector<std::uint8_t> file(kHeaderSize + (records.size() + 1) * DevNodeRecord::kSize);
+    ByteWriter out(file);
+    out.fixedText(kDevTreeMagic, kDevTreeMagicField);
+    out.u32le(kDevTreeVersion);
+    for (const DevNodeRecord& r : records)
+        r.encode(out);
+    out.fill(0, DevNodeRecord::kSize);  // end record
+    return file;
+}
+
+bool LoadDevTreeChildren(DeviceTreeModel& tree, DevNodeId parent, ByteReader& in,
+                         std::int64_t count)
+{
+    // Walked with an explicit stack: the file's nesting may be as deep as the
+    // file is long.
+    struct Pending {
+        DevNodeId fileParent;
+        std::int64_t remaining;
+    };
+    std::vector<Pending> stack{{parent, count}};
+    while (!stack.empty()) {
+        if (stack.back().remaining <= 0) {
+            stack.pop_back();
+            continue;
+        }
+        if (!in.has(DevNodeRecord::kSize))
+            return false;
+        --stack.back().remaining;
+        const DevNodeRecord record = DevNodeRecord::decode(in);
+        const DevNodeId holder = HolderFor(tree, stack.back().fileParent);
+        const DevNodeId id = tree.append(holder, record, LoadedImage(record));
+        // A refused record (kind 0) still owns its subtree in the file; its
+        // children go where its own parent's would.
+        const DevNodeId fileParent = id != kNoDevNode ? id : stack.back().fileParent;
+        const std::int64_t children = BoundedChildCount(record.childCount, in);
+        if (children > 0)
+            stack.push_back({fileParent, children});
+    }
+    return true;
+}
+
+DevTreeLoad DecodeDevTree(std::span<const std::uint8_t> file, DeviceTreeModel& tree)
+{
+    ByteReader in(file);
+    if (in.fixedText(kDevTreeMagicField) != kDevTreeMagic || !in.ok())
+        return DevTreeLoad::WrongMagic;
+    in.u32le();  // version: any value is accepted
+    DeviceTreeModel loaded;
+    while (in.has(DevNodeRecord::kSize)) {
+        const DevNodeRecord record = DevNodeRecord::decode(in);
+        if (record.kind == DevNodeRecord::kEndOfList)
+            break;
+        // Top-level nodes show the frequency point's image until probed.
+        const DevNodeId id = loaded.append(kNoDevNode, record, kImageFreqPoint);
+        if (!LoadDevTreeChildren(loaded, id, in, BoundedChildCount(record.childCount, in)))
+            break;
+    }
+    tree.replaceWith(loaded);
+    return DevTreeLoad::Loaded;
+}
+
+QString DevTreeFilePath(const QString& folder) { return FileInFolder(folder, kDevTreeFileName); }
+
+bool SaveDevTree(const DeviceTreeModel& tree, const QString& path)
+{
+    return ReplaceFile(path, EncodeDevTree(tree));
+}
+
+DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path)
+{
+    const auto file = ReadFileHead(path, kMaxFileBytes);
+    if (!file)
+        return DevTreeLoad::NotOpened;
+    return DecodeDevTree(*file, tree);
+}
+
+void BuildDevTreeFromSettings(const SettingsBlock& block, DeviceTreeModel& tree)
+{
+    DeviceTreeModel built;
+    DevNodeId freqPoint = kNoDevNode;
+    for (const LegacyDevice& d : LegacyDeviceList(block)) {
+        if (d.kind == DevNodeRecord::kFreqPoint) {
+            freqPoint = built.addFreqPoint(d.name);
+        } else if (d.kind != DevNodeRecord::kEndOfList) {
+            built.append(freqPoint, DevNodeRecord::Unit(d.kind, d.name, d.ip, d.port),
+                         kImageOffline);
+        }
+    }
+    tree.replaceWith(built);
+}
+
+DevTreeLoad LoadOrBuildDevTree(DeviceTreeModel& tree, const QString& folder,
+                               const SettingsBlock& block)
+{
+    const QString path = DevTreeFilePath(folder);
+    if (QFileInfo::exists(path))
+        return LoadDevTree(tree, path);
+    BuildDevTreeFromSettings(block, tree);
+    return DevTreeLoad::BuiltFromSettings;
+}
+
+}  // namespace vek

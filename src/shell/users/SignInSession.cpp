@@ -1,0 +1,80 @@
+#include "shell/users/SignInSession.h"
+
+#include "shell/app/OperatorFiles.h"
+
+namespace vek {
+
+namespace {
+
+// Every byte of the block may have become two in the file.
+constexpr std::size_t kMaxFileBytes = 2 * UserTable::kSize;
+
+}  // namespace
+
+SignInSession::SignInSession(const QString& folder)
+    : filePath_(FileInFolder(folder, UserTable::kFileName))
+{
+}
+
+void SignInSession::load()
+{
+    const auto file = ReadFileHead(filePath_, kMaxFileBytes);
+    table_ = file ? UserTableFromFile(*file) : UserTable{};
+    if (table_.count == 0)
+        table_.setDefaultUser();
+    takeCurrentUser();
+    signedIn_ = table_.autoSignInOn();
+}
+
+std::vector<std::string> SignInSession::userNames() const
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < table_.count && i < UserTable::kMaxUsers; ++i)
+        names.push_back(table_.names[i].text());
+    return names;
+}
+
+void SignInSession::chooseUser(int index)
+{
+    if (index < 0 || index >= table_.count)
+        return;
+    table_.currentIndex = static_cast<std::uint8_t>(index);
+    takeCurrentUser();
+}
+
+void SignInSession::takeCurrentUser()
+{
+    const std::size_t i = table_.currentIndex;
+    if (i >= table_.count || i >= UserTable::kMaxUsers) {
+        currentName_.clear();
+        currentPassword_.clear();
+        currentLevel_ = UserLevel::Operator;
+        return;
+    }
+    currentName_ = table_.names[i].text();
+    currentPassword_ = table_.passwords[i].text();
+    currentLevel_ = table_.level(i);
+}
+
+bool SignInSession::trySignIn(const std::optional<std::string>& selectedEntry,
+                              const std::optional<std::string>& password)
+{
+    signedIn_ = selectedEntry && *selectedEntry == currentName_ && password && *password == currentPassword_;
+    if (signedIn_)
+        save();  // a table that cannot be written does not stop the sign-in
+    return signedIn_;
+}
+
+bool SignInSession::save() const
+{
+    // The file holds plain-text passwords: only its owner may read it.
+    return ReplaceFile(filePath_, UserTableToFile(table_), FileAccess::OwnerOnly);
+}
+
+void SignInSession::setCurrentCredentials(const std::string& name, const std::string& password)
+{
+    currentName_ = name;
+    currentPassword_ = password;
+}
+
+}  // namespace vek

@@ -1,0 +1,358 @@
+// NIT sections, BCD numbers, packets and the NIT settings file; every built
+// section is checked against biTStream's independent NIT validation.
+#include "core/Crc32Mpeg2.h"
+#include "core/NitSection.h"
+#include "core/TsPackets.h"
+
+#include <bitstream/mpeg/psi.h>
+#include <bitstream/dvb/si/nit.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+using namespace vek;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void ExpectValidNit(const Bytes& section)
+{
+    ASSERT_GE(section.size(), 16u);
+    EXPECT_TRUE(nit_validate(section.data())) << "biTStream refuses the NIT";
+    EXPECT_TRUE(psi_check_crc(section.data())) << "CRC";
+    EXPECT_EQ(psi_get_length(section.data()) + 3u, section.size());
+}
+
+Bytes BuildList(const NitListTable& table)
+{
+    Bytes out(kNitSectionBuffer);
+    const int n = BuildNitListSection(table, out);
+    out.resize(n < 0 ? 0 : std::size_t(n));
+    return out;
+}
+
+NitListTable DefaultTable(std::uint8_t version = 1)
+{
+    NitListTable t;
+    t.networkId = 1;
+    t.version = version;
+    t.name = "DTV";
+    return t;
+}
+
+}  // namespace
+
+TEST(Bcd, DigitsAndScaling)
+{
+    struct Case { double x; int decimals; int digits; std::uint32_t bcd; };
+    const Case cases[] = {
+        {474, 4, 8, 0x04740000},
+        {6.875, 4, 7, 0x0068750},
+        {11.725, 5, 8, 0x01172500},
+        {27.5, 4, 7, 0x0275000},
+        {12345.6, 4, 8, 0x23456000},  // digits above the highest weight are dropped
+        {0.1 + 0.2, 4, 8, 0x00003000},  // binary noise does not cost a digit
+        {-474, 4, 8, 0x04740000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToBcd(ScaledForBcd(c.x, c.decimals), c.digits), c.bcd) << c.x;
+    }
+    EXPECT_EQ(FromBcd(0x04740000, 8), 4740000);
+    EXPECT_EQ(FromBcd(0x0068750, 7), 68750);
+}
+
+TEST(NitListSection, DefaultControlsGiveTheKnownSection)
+{
+    const Bytes s = BuildList(DefaultTable());
+    const Bytes expected = {0x40, 0xF0, 0x12, 0x00, 0x01, 0xC3, 0x00, 0x00, 0xF0, 0x05, 0x40,
+                            0x03, 'D',  'T',  'V',  0xF0, 0x00, 0xAE, 0xE4, 0x8C, 0xD5};
+    EXPECT_EQ(s, expected);
+    ExpectValidNit(s);
+    EXPECT_EQ(BuildList(DefaultTable(2))[5], 0xC5);
+}
+
+TEST(NitListSection, CableAndSatelliteEntriesAndPrivateDescriptor)
+{
+    NitListTable t = DefaultTable();
+    t.privateDescriptor = NitPrivateDescriptor{0x5F, {0xAB, 0xC0}};
+    t.cable.push_back({0x0001, 0x0002, 4740000, 3, 68750});
+    t.cable.push_back({0x0003, 0x0004, 4740000, 0xFF, 68750});
+    t.satellite.push_back({0x0005, 0x0006, 1172500, 1, 275000});
+    t.satellite.push_back({0x0007, 0x0008, 1172500, -1, 275000});
+    const Bytes s = BuildList(t);
+    ExpectValidNit(s);
+    ASSERT_EQ(s.size(), NitListSectionSize(3, 2, 4));
+
+    const Bytes priv(s.begin() + 15, s.begin() + 19);
+    EXPECT_EQ(priv, (Bytes{0x5F, 0x02, 0xAB, 0xC0}));
+    const std::size_t loop = 19;
+    EXPECT_EQ(s[loop], 0xF0);
+    EXPECT_EQ(s[loop + 1], 4 * 19);
+    const Bytes cable(s.begin() + loop + 2, s.begin() + loop + 21);
+    EXPECT_EQ(cable, (Bytes{0x00, 0x01, 0x00, 0x02, 0xF0, 0x0D, 0x44, 0x0B, 0x04, 0x74, 0x00, 0x00, 0xFF,
+                            0xF0, 0x03, 0x00, 0x68, 0x75, 0x00}));
+    EXPECT_EQ(s[loop + 21 + 14], 0xFF) << "unknown modulation";
+    const Bytes sat(s.begin() + loop + 40, s.begin() + loop + 59);
+    EXPECT_EQ(sat, (Bytes{0x00, 0x05, 0x00, 0x06, 0xF0, 0x0D, 0x43, 0x0B, 0x01, 0x17, 0x25, 0x00, 0x00,
+                          0x00, 0x21, 0x02, 0x75, 0x00, 0x00}));
+    EXPECT_EQ(s[loop + 59 + 14], 0x61) << "unknown polarisation";
+}
+
+TEST(NitListSection, RefusesWhatDoesNotFitItsBuffer)
+{
+    NitListTable t = DefaultTable();
+    t.cable.resize(52);
+    EXPECT_EQ(BuildList(t).size(), NitListSectionSize(3, -1, 52));
+    EXPECT_LE(NitListSectionSize(3, -1, 52), kNitSectionBuffer);
+    t.cable.resize(53);
+    EXPECT_TRUE(BuildList(t).empty());
+
+    NitListTable longName = DefaultTable();
+    longName.name.assign(256, 'x');
+    EXPECT_TRUE(BuildList(longName).empty());
+
+    Bytes small(20);
+    EXPECT_EQ(BuildNitListSection(DefaultTable(), small), -1);
+}
+
+TEST(NitTreeSection, EmptyTreeGivesTheKnownSection)
+{
+    const auto s = SerialiseNitSection(NitSection{});
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, (Bytes{0x40, 0xF0, 0x0D, 0x00, 0x00, 0xC1, 0x00, 0x00, 0xF0, 0x00, 0xF0, 0x00, 0x60, 0x24,
+                         0x58, 0xC8}));
+    ExpectValidNit(*s);
+}
+
+TEST(NitTreeSection, RoundTripOfEveryDescriptorKind)
+{
+    NitSection in;
+    in.networkId = 0x1234;
+    NitDescriptor name;
+    name.kind = NitDescriptor::Kind::NetworkName;
+    name.name = "Cable net";
+    in.descriptors.push_back(name);
+    NitDescriptor other;
+    other.tag = 0x83;
+    other.data.assign(255, 0x5A);  // the longest other descriptor
+    in.descriptors.push_back(other);
+
+    NitTransportStream ts;
+    ts.tsId = 0x0101;
+    ts.originalNetworkId = 0x0202;
+    NitDescriptor cable;
+    cable.kind = NitDescriptor::Kind::Cable;
+    cable.cable = {474.0, 2, 3, 6.875, 5};
+    NitDescriptor sat;
+    sat.kind = NitDescriptor::Kind::Satellite;
+    sat.satellite = {11.725, 19.2, 1, 2, 1, 27.5, 3};
+    ts.descriptors = {cable, sat};
+    in.streams.push_back(ts);
+    in.streams.push_back(NitTransportStream{0x0303, 0x0404, {}});
+
+    const auto bytes = SerialiseNitSection(in);
+    ASSERT_TRUE(bytes);
+    ExpectValidNit(*bytes);
+
+    NitSection out;
+    ASSERT_TRUE(ParseNitSection(*bytes, out));
+    EXPECT_EQ(out.networkId, 0x1234u);
+    ASSERT_EQ(out.descriptors.size(), 2u);
+    EXPECT_EQ(out.descriptors[0].kind, NitDescriptor::Kind::NetworkName);
+    EXPECT_EQ(out.descriptors[0].name, "Cable net");
+    EXPECT_EQ(out.descriptors[1].tag, 0x83);
+    EXPECT_EQ(out.descriptors[1].data, other.data);
+    ASSERT_EQ(out.streams.size(), 2u);
+    EXPECT_EQ(out.streams[0].tsId, 0x0101u);
+    EXPECT_EQ(out.streams[0].originalNetworkId, 0x0202u);
+    ASSERT_EQ(out.streams[0].descriptors.size(), 2u);
+    const NitCableDelivery& c = out.streams[0].descriptors[0].cable;
+    EXPECT_DOUBLE_EQ(c.frequency, 474.0);
+    EXPECT_EQ(c.fecOuter, 2u);
+    EXPECT_EQ(c.modulation, 3u);
+    EXPECT_DOUBLE_EQ(c.symbolRate, 6.875);
+    EXPECT_EQ(c.fecInner, 5u);
+    const NitSatelliteDelivery& s = out.streams[0].descriptors[1].satellite;
+    EXPECT_DOUBLE_EQ(s.frequency, 11.725);
+    EXPECT_DOUBLE_EQ(s.orbitalPosition, 19.2);
+    EXPECT_EQ(s.westEastFlag, 1u);
+    EXPECT_EQ(s.polarization, 2u);
+    EXPECT_EQ(s.modulation, 1u);
+    EXPECT_DOUBLE_EQ(s.symbolRate, 27.5);
+    EXPECT_EQ(s.fecInner, 3u);
+    EXPECT_TRUE(out.streams[1].descriptors.empty());
+    EXPECT_EQ(SerialiseNitSection(out), bytes) << "parse then build is the identity";
+}
+
+TEST(NitTreeSection, TransportLoopOf300DescriptorBytes)
+{
+    NitSection in;
+    NitTransportStream ts;
+    for (int i = 0; i < 3; ++i) {
+        NitDescriptor d;
+        d.tag = static_cast<std::uint8_t>(0x80 + i);
+        d.data.assign(98, std::uint8_t(i));
+        ts.descriptors.push_back(d);
+    }
+    in.streams.push_back(ts);
+    const auto bytes = SerialiseNitSection(in);
+    ASSERT_TRUE(bytes);
+    ExpectValidNit(*bytes);
+    EXPECT_EQ((*bytes)[12 + 4], 0xF1);
+    EXPECT_EQ((*bytes)[12 + 5], 0x2C);
+    NitSection out;
+    ASSERT_TRUE(ParseNitSection(*bytes, out));
+    ASSERT_EQ(out.streams.size(), 1u);
+    EXPECT_EQ(out.streams[0].descriptors.size(), 3u);
+}
+
+TEST(NitTreeSection, RefusesSectionsLongerThanTheBuffer)
+{
+    NitSection in;
+    for (int i = 0; i < 4; ++i) {
+        NitDescriptor d;
+        d.data.assign(250, 1);
+        in.descriptors.push_back(d);
+    }
+    EXPECT_EQ(SerialiseNitSection(in)->size(), kNitSectionBuffer) << "exactly full";
+    in.descriptors.back().data.push_back(1);
+    EXPECT_FALSE(SerialiseNitSection(in)) << "one byte over";
+    in.descriptors.pop_back();
+    EXPECT_TRUE(SerialiseNitSection(in));
+
+    NitSection streams;
+    streams.streams.resize(200);
+    EXPECT_FALSE(SerialiseNitSection(streams));
+}
+
+TEST(NitTreeSection, LengthsThatRunPastTheReplyAreRefused)
+{
+    const Bytes good = *SerialiseNitSection(NitSection{0x10, {}, {NitTransportStream{1, 2, {}}}});
+    struct Case { const char* what; std::size_t at; std::uint8_t value; };
+    const Case cases[] = {
+        {"network descriptors length", 9, 0x40},
+        {"transport stream loop length", 11, 0x40},
+        {"transport descriptors length", 17, 0x20},
+    };
+    for (const Case& c : cases) {
+        Bytes bad = good;
+        bad[c.at] = c.value;
+        NitSection out;
+        out.networkId = 77;
+        EXPECT_FALSE(ParseNitSection(bad, out)) << c.what;
+        EXPECT_EQ(out.networkId, 77u) << "untouched on failure";
+    }
+    Bytes descriptorOverrun = {0x40, 0xF0, 0x00, 0x00, 0x01, 0xC1, 0, 0, 0xF0, 0x03, 0x83, 0x05, 0x00, 0xF0, 0x00};
+    NitSection out;
+    EXPECT_FALSE(ParseNitSection(descriptorOverrun, out));
+    for (std::size_t n = 0; n < good.size() - 4; ++n)
+        EXPECT_FALSE(ParseNitSection(std::span(good).first(n), out)) << "cut to " << n;
+}
+
+TEST(NitPackets, CountersStepAcrossSectionsAndSectionsComeBack)
+{
+    std::vector<Bytes> sections;
+    NitSection big;
+    for (int i = 0; i < 3; ++i) {
+        NitDescriptor d;
+        d.data.assign(200, std::uint8_t(i));
+        big.descriptors.push_back(d);
+    }
+    sections.push_back(*SerialiseNitSection(big));  // 4 packets
+    sections.push_back(*SerialiseNitSection(NitSection{}));
+    sections.push_back(*SerialiseNitSection(NitSection{7, {}, {}}));
+    const Bytes packets = NitSectionsToTsPackets(sections);
+    ASSERT_EQ(packets.size(), 6 * kTsPacketSize);
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::uint8_t* p = packets.data() + i * kTsPacketSize;
+        EXPECT_EQ(p[0], 0x47);
+        EXPECT_EQ(((p[1] & 0x1F) << 8) | p[2], 0x10);
+        EXPECT_EQ(p[3] & 0x0F, int(i)) << "packet " << i;
+    }
+    const auto back = SectionsFromTsPackets(packets);
+    ASSERT_EQ(back.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        NitSection parsed;
+        ASSERT_TRUE(ParseNitSection(back[i], parsed));
+        ASSERT_GE(back[i].size(), sections[i].size());
+        EXPECT_TRUE(std::equal(sections[i].begin(), sections[i].end(), back[i].begin()));
+    }
+
+    Bytes ragged = packets;
+    ragged.resize(packets.size() - 10);  // a partial last packet is dropped
+    EXPECT_EQ(SectionsFromTsPackets(ragged).size(), 2u);
+    const Bytes continuationFirst(packets.begin() + kTsPacketSize, packets.end());
+    EXPECT_EQ(SectionsFromTsPackets(continuationFirst).size(), 2u);
+}
+
+TEST(NitFile, RoundTripWithAndWithoutSatellites)
+{
+    NitFileData data;
+    data.networkId = 0x1234;
+    data.name = "DTV";
+    data.descriptorTag = 0x5F;
+    data.descriptorText = "ABC0";
+    data.cable = {{1, 2, 474, 3, 6.875}, {3, 4, 490.5, 0xFF, 6.9}};
+    data.satellite = {{5, 6, 11.725, 1, 27.5}};
+
+    const Bytes full = WriteNitFile(data, true);
+    EXPECT_EQ(full.size(), 1u + 2 + 1 + 3 + 1 + 1 + 4 + 4 + 2 * 40 + 4 + 48);
+    const auto back = ReadNitFile(full, true);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->networkId, 0x1234);
+    EXPECT_EQ(back->name, "DTV");
+    EXPECT_EQ(back->descriptorTag, 0x5F);
+    EXPECT_EQ(back->descriptorText, "ABC0");
+    ASSERT_EQ(back->cable.size(), 2u);
+    EXPECT_EQ(back->cable[1].tsId, 3);
+    EXPECT_DOUBLE_EQ(back->cable[1].frequency, 490.5);
+    EXPECT_EQ(back->cable[1].modulation, 0xFF);
+    EXPECT_DOUBLE_EQ(back->cable[1].symbolRate, 6.9);
+    ASSERT_EQ(back->satellite.size(), 1u);
+    EXPECT_EQ(back->satellite[0].polarization, 1);
+    EXPECT_DOUBLE_EQ(back->satellite[0].frequency, 11.725);
+
+    // Field layout of the records.
+    const std::size_t cableAt = 1 + 2 + 1 + 3 + 1 + 1 + 4 + 4;
+    EXPECT_EQ(full[cableAt], 1);
+    EXPECT_EQ(full[cableAt + 17], 3);
+    const std::size_t satAt = cableAt + 80 + 4;
+    EXPECT_EQ(full[satAt + 25], 1);
+    EXPECT_EQ(full[satAt + 26], 1);
+
+    const Bytes cableOnly = WriteNitFile(data, false);
+    EXPECT_EQ(cableOnly.size(), full.size() - 4 - 48);
+    const auto fromCableOnly = ReadNitFile(cableOnly, true);
+    ASSERT_TRUE(fromCableOnly) << "the cable-only editor's file reads without satellites";
+    EXPECT_EQ(fromCableOnly->cable.size(), 2u);
+    EXPECT_TRUE(fromCableOnly->satellite.empty());
+    const auto cablePartOfFull = ReadNitFile(full, false);
+    ASSERT_TRUE(cablePartOfFull);
+    EXPECT_TRUE(cablePartOfFull->satellite.empty());
+}
+
+TEST(NitFile, DamagedFilesLoadNothing)
+{
+    NitFileData data;
+    data.name = "DTV";
+    data.cable = {{1, 2, 474, 3, 6.875}};
+    data.satellite = {{5, 6, 11.725, 1, 27.5}};
+    const Bytes full = WriteNitFile(data, true);
+    for (std::size_t n = 0; n < full.size(); ++n) {
+        if (n == full.size() - 52)
+            continue;  // ends right after the cable records: a cable-only file
+        EXPECT_FALSE(ReadNitFile(std::span(full).first(n), true)) << "cut to " << n;
+    }
+    Bytes wrongMarker = full;
+    wrongMarker[0] = 'B';
+    EXPECT_FALSE(ReadNitFile(wrongMarker, true));
+    Bytes hugeCount = full;
+    hugeCount[1 + 2 + 1 + 3 + 1 + 1] = 0xFF;  // cable count low byte
+    EXPECT_FALSE(ReadNitFile(hugeCount, true));
+    Bytes hugeSatellites = full;
+    hugeSatellites[full.size() - 52 + 1] = 0x01;  // 257 satellite records promised
+    EXPECT_FALSE(ReadNitFile(hugeSatellites, true));
+}

@@ -1,0 +1,143 @@
+#include "devices/modulator/TfmDvb_t_china.h"
+
+#include "ModulatorFrameFixture.h"
+#include "support/HeadEndEmulator.h"
+#include "support/qt/DialogScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+// Byte 0 is the unit's own; SFN, mode 3, 240, guard 2, carrier 1, RF 474000,
+// IF 36000, RF attenuation 2.0, IF attenuation 15.0 at offset 15, inversion,
+// modulation on, SPI, no NIT.
+Bytes Captured()
+{
+    return B({0x5A, 0, 3, 0, 2, 1, 0x90, 0x3B, 0x07, 0x00, 0xA0, 0x8C, 0x00, 0x00, 20, 150, 0, 0, 0,
+              1, 1, 1, 0});
+}
+
+using DtmbFrameTest = ModulatorFrameTest<TfmDvb_t_china>;
+
+void Choose(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text)); }
+
+}  // namespace
+
+TEST_F(DtmbFrameTest, GetShowsTheBlockAndSetKeepsTheUnitsOwnByte)
+{
+    unitHolds(Captured());
+    frame.btnGet->click();
+    EXPECT_EQ(frame.cbRunning_State->currentText(), "SFN");
+    EXPECT_EQ(frame.cbMod_State->currentText(), "3");
+    EXPECT_EQ(frame.cbDMB_TH_GI->currentText(), "2");
+    EXPECT_EQ(frame.edtFreq->text(), "474000");
+    EXPECT_EQ(frame.edtIF_freq->text(), "36000");
+    EXPECT_EQ(frame.edtRf->text(), "2");
+    EXPECT_EQ(frame.edtIf_electrical_level->text(), "15");
+    EXPECT_TRUE(frame.chkSpec_Inv->isChecked());
+    EXPECT_EQ(frame.cbInput_Sel->currentText(), "SPI");
+
+    frame.btnSet->click();
+    ASSERT_EQ(sets().size(), 1u);
+    EXPECT_EQ(sets()[0], Captured());
+}
+
+TEST_F(DtmbFrameTest, CarrierModeShowsByValue)
+{
+    Bytes block = Captured();
+    block[5] = 2;
+    unitHolds(block);
+    frame.btnGet->click();
+    EXPECT_EQ(frame.cbTrans_mode->currentText(), "3780");
+
+    block[5] = 0;  // no such mode: the first item, sent back as its value
+    unitHolds(block);
+    frame.btnGet->click();
+    EXPECT_EQ(frame.cbTrans_mode->currentText(), "1");
+    frame.btnSet->click();
+    ASSERT_EQ(sets().size(), 1u);
+    EXPECT_EQ(sets()[0][5], 1);
+}
+
+TEST_F(DtmbFrameTest, IfAttenuationGoesToTheUnalignedFieldExactly)
+{
+    unitHolds(Captured());
+    frame.btnGet->click();
+    frame.edtIf_electrical_level->setText("31");
+    frame.edtIf_electrical_levelExit();
+    frame.btnSet->click();
+    ASSERT_EQ(sets().size(), 1u);
+    const Bytes sent = sets()[0];
+    EXPECT_EQ(Bytes(sent.begin() + 15, sent.begin() + 19), B({0x36, 0x01, 0x00, 0x00}));
+    EXPECT_EQ(sent[14], 20) << "the RF attenuation byte before it";
+    EXPECT_EQ(sent[19], 1) << "the flag behind it";
+}
+
+TEST_F(DtmbFrameTest, SubmitWritesThePresetOverWhatTheUnitHolds)
+{
+    unitHolds(Captured());
+    Choose(frame.cbRecommend, "M-16QAM-0.8-420");
+    frame.btnSubmit->click();
+
+    ASSERT_EQ(sets().size(), 1u);
+    Bytes expected = Captured();
+    expected[2] = 6;
+    expected[3] = 1;
+    expected[4] = 1;
+    expected[5] = 2;
+    EXPECT_EQ(sets()[0], expected);
+    EXPECT_EQ(frame.cbTrans_mode->currentText(), "3780");
+    EXPECT_EQ(frame.cbTime_Inter_Depth->currentText(), "720");
+}
+
+TEST_F(DtmbFrameTest, SubmitWithoutAnAnswerSendsNothingAndSaysSo)
+{
+    unitHolds(Captured());
+    frame.btnGet->click();
+    unitSilent();
+    dev.clearReceived();
+    Choose(frame.cbRecommend, "S-32QAM-0.8-595");
+    DialogScript dialogs;
+    frame.btnSubmit->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_TRUE(sets().empty()) << "the preset must not go out over a stale block";
+    EXPECT_EQ(frame.cbMod_State->currentText(), "3");
+}
+
+TEST_F(DtmbFrameTest, ASetThatIsNotEchoedSaysSo)
+{
+    unitHolds(Captured());
+    frame.btnGet->click();
+    dev.silentTo(setHeader());
+    frame.Block().Exchange().setTimeoutMs = 50;
+    DialogScript dialogs;
+    frame.btnSet->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+}
+
+TEST(DtmbFrame, ServesTheEmulatedUnit)
+{
+    HeadEndUnit unit(HeadEndUnit::DtmbModulator());
+    SelectionDouble selection;
+    selection.selectUnit(19, unit.ip(), unit.port());
+    TfmDvb_t_china frame(nullptr);
+    frame.LoadCaptions();
+    frame.SetAddress(unit.ip(), unit.port());
+    EXPECT_TRUE(frame.CheckDeviceType(unit.ip(), unit.port()));
+
+    const Bytes get = B({0x47, 0x54, 0x03});
+    const Bytes before = unit.BlockOf(get);
+    Choose(frame.cbRecommend, "S-4QAM-0.8-595");
+    frame.btnSubmit->click();
+    Bytes expected = before;
+    expected[2] = 3;
+    expected[3] = 1;
+    expected[4] = 2;
+    expected[5] = 1;
+    EXPECT_EQ(unit.BlockOf(get), expected);
+}

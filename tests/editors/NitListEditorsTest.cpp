@@ -1,0 +1,454 @@
+// The NIT list editors: sections from rows, versions, the private
+// descriptor, row editing through the entry dialog, the settings file and
+// the list editor's own send.
+#include "editors/TfmNIT.h"
+#include "editors/TfmQamNIT.h"
+#include "editors/TfrmNitEditing.h"
+
+#include "core/AtomicFile.h"
+#include "core/NitSection.h"
+#include "platform/Convert.h"
+#include "support/FakeDevice.h"
+#include "support/SelectionDouble.h"
+#include "support/qt/DialogScript.h"
+
+#include <bitstream/mpeg/psi.h>
+#include <bitstream/dvb/si/nit.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+using Section = std::vector<std::uint8_t>;
+
+Section Build(TNitListFrame& frame)
+{
+    Section out(TNitListFrame::kSectionRoom);
+    out.resize(std::size_t(frame.BuildNitSection(out)));
+    EXPECT_TRUE(nit_validate(out.data())) << "biTStream refuses the NIT";
+    EXPECT_TRUE(psi_check_crc(out.data()));
+    return out;
+}
+
+// Fills the entry dialog as the operator would and presses OK.
+DialogScript::ModalAnswer Enter(QString ts, QString onid, QString freq, QString rate, QString last)
+{
+    return [=](QDialog& dialog) {
+        auto& d = static_cast<TfrmNitEditing&>(dialog);
+        d.edtTs_Id->setText(ts);
+        d.edtOriginal_Network_Id->setText(onid);
+        d.edtFreq->setText(freq);
+        d.edtSymbol_rate->setText(rate);
+        QComboBox* combo = d.cbPolarization->isHidden() ? d.cbModu : d.cbPolarization;
+        combo->setCurrentIndex(combo->findText(last));
+        return int(QDialog::Accepted);
+    };
+}
+
+QStringList Row(const QTreeWidget* list, int index)
+{
+    QStringList cells;
+    const QTreeWidgetItem* row = list->topLevelItem(index);
+    for (int c = 0; row && c < 5; ++c)
+        cells << row->text(c);
+    return cells;
+}
+
+void AddRow(QTreeWidget* list, const QStringList& cells) { new QTreeWidgetItem(list, cells); }
+
+Section Slice(const Section& s, std::size_t at, std::size_t n) { return Section(s.begin() + long(at), s.begin() + long(at + n)); }
+
+class NitListEditor : public ::testing::Test {
+protected:
+    NitListEditor()
+    {
+        TfmNIT::ResetVersionCounter();
+        nit.LoadCaptions();
+        nit.cbReplaceNitTable->setChecked(true);
+        nit.cbReplaceNitTableClick();
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // Puts the operator in one widget of the shown editor.
+    void FocusOn(QWidget* widget)
+    {
+        nit.show();
+        nit.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&nit));
+        widget->setFocus();
+        ASSERT_TRUE(widget->hasFocus());
+    }
+
+    QTemporaryDir dir;
+    TfmNIT nit;
+};
+
+}  // namespace
+
+TEST_F(NitListEditor, DefaultControlsBuildTheKnownSectionAndVersionsCount)
+{
+    const Section first = Build(nit);
+    EXPECT_EQ(first, (Section{0x40, 0xF0, 0x12, 0x00, 0x01, 0xC3, 0x00, 0x00, 0xF0, 0x05, 0x40, 0x03, 'D', 'T',
+                              'V', 0xF0, 0x00, 0xAE, 0xE4, 0x8C, 0xD5}));
+    TfmNIT other;
+    EXPECT_EQ(Build(other)[5], 0xC5) << "every TfmNIT draws from one counter";
+    for (int built = 3; built < 32; ++built)
+        Build(nit);
+    EXPECT_EQ(Build(nit)[5], 0xC1) << "the 32nd section has version 0";
+    EXPECT_EQ(Build(nit)[5], 0xC3);
+}
+
+TEST_F(NitListEditor, RowsFromTheDialogBecomeDeliveryDescriptors)
+{
+    DialogScript dialogs;
+    dialogs.answerModal(Enter("1", "2", "474", "6.875", "64 QAM"))
+        .answerModal(Enter("5", "6", "11.725", "27.5", "linear - vertical"));
+    nit.btnQam_AddClick();
+    nit.btnQPSK_AddClick();
+    EXPECT_EQ(Row(nit.lvCable, 0), (QStringList{"0x1", "0x2", "474", "6.875", "64 QAM"}));
+    EXPECT_EQ(Row(nit.lvSatellite, 0), (QStringList{"0x5", "0x6", "11.725", "27.5", "linear - vertical"}));
+
+    const Section s = Build(nit);
+    const std::size_t cable = 17;  // behind the name descriptor and the loop length
+    EXPECT_EQ(Slice(s, cable, 19), (Section{0x00, 0x01, 0x00, 0x02, 0xF0, 0x0D, 0x44, 0x0B, 0x04, 0x74, 0x00, 0x00,
+                                            0xFF, 0xF0, 0x03, 0x00, 0x68, 0x75, 0x00}));
+    EXPECT_EQ(Slice(s, cable + 19 + 8, 11),
+              (Section{0x01, 0x17, 0x25, 0x00, 0x00, 0x00, 0x21, 0x02, 0x75, 0x00, 0x00}));
+}
+
+TEST_F(NitListEditor, CancelAndModifyThroughTheDialog)
+{
+    AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
+    nit.lvCable->setCurrentItem(nit.lvCable->topLevelItem(0));
+    FocusOn(nit.lvCable);
+
+    DialogScript dialogs;
+    QString shownTs, shownModulation;
+    dialogs.answerModal([&](QDialog& dialog) {
+        auto& d = static_cast<TfrmNitEditing&>(dialog);
+        shownTs = d.edtTs_Id->text();
+        shownModulation = d.cbModu->currentText();
+        d.edtFreq->setText("999");
+        return int(QDialog::Rejected);
+    });
+    nit.btnModify->click();
+    EXPECT_EQ(shownTs, "1") << "the row's id without its 0x";
+    EXPECT_EQ(shownModulation, "64 QAM");
+    EXPECT_EQ(Row(nit.lvCable, 0)[2], "474") << "Cancel keeps the row";
+
+    dialogs.answerModal(Enter("A", "B", "490", "6.9", "256 QAM"));
+    FocusOn(nit.lvCable);
+    nit.btnModify->click();
+    EXPECT_EQ(Row(nit.lvCable, 0), (QStringList{"0xA", "0xB", "490", "6.9", "256 QAM"}));
+}
+
+TEST_F(NitListEditor, DeleteAndClearActOnTheListWithTheFocus)
+{
+    AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
+    AddRow(nit.lvCable, {"0x3", "0x4", "482", "6.875", "64 QAM"});
+    AddRow(nit.lvSatellite, {"0x5", "0x6", "11.725", "27.5", "linear - vertical"});
+    nit.lvCable->setCurrentItem(nit.lvCable->topLevelItem(0));
+    FocusOn(nit.edtNetworkName);
+    nit.btnDel->click();
+    nit.btnClear->click();
+    EXPECT_EQ(nit.lvCable->topLevelItemCount(), 2) << "no list has the focus";
+
+    FocusOn(nit.lvCable);
+    nit.btnDel->click();
+    EXPECT_EQ(Row(nit.lvCable, 0)[0], "0x3");
+    EXPECT_EQ(nit.lvSatellite->topLevelItemCount(), 1);
+
+    FocusOn(nit.lvSatellite);
+    nit.btnClear->click();
+    EXPECT_EQ(nit.lvSatellite->topLevelItemCount(), 0);
+    EXPECT_EQ(nit.lvCable->topLevelItemCount(), 1);
+}
+
+TEST_F(NitListEditor, PrivateDescriptorFollowsItsTag)
+{
+    nit.chkDesc->setChecked(true);
+    nit.chkDescClick();
+    EXPECT_TRUE(nit.edtDescriptor_tag->isEnabled());
+    for (const char* tag : {"0", "00", ""}) {
+        nit.edtDescriptor_tag->setText(QString::fromLatin1(tag));
+        nit.edtDescriptor_Content->setText("AB");
+        EXPECT_EQ(Build(nit).size(), 21u) << "tag '" << tag << "' inserts nothing";
+    }
+    nit.chkDesc->setChecked(false);
+    nit.chkDescClick();
+    nit.edtDescriptor_tag->setText("5F");
+    nit.edtDescriptor_Content->setText("ABC");
+    const Section s = Build(nit);
+    EXPECT_EQ(nit.edtDescriptor_Content->text(), "ABC0");
+    EXPECT_EQ(Slice(s, 15, 4), (Section{0x5F, 0x02, 0xAB, 0xC0})) << "inserted whatever chkDesc says";
+    EXPECT_EQ(s[9], 5 + 4);
+}
+
+TEST_F(NitListEditor, CellsThatDoNotConvertStopTheBuild)
+{
+    struct Case { QStringList row; QString message; };
+    const Case cases[] = {
+        {{"0x", "0x2", "474", "6.875", "64 QAM"}, "'0x' is not a valid integer value"},
+        {{"0x1", "0xZZ", "474", "6.875", "64 QAM"}, "'0xZZ' is not a valid integer value"},
+        {{"0x1", "0x2", "4.7.4", "6.875", "64 QAM"}, "'4.7.4' is not a valid floating point value"},
+        {{"0x1", "0x2", "474", "", "64 QAM"}, "'' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        nit.lvCable->clear();
+        AddRow(nit.lvCable, c.row);
+        Section out(TNitListFrame::kSectionRoom);
+        try {
+            nit.BuildNitSection(out);
+            ADD_FAILURE() << c.message.toStdString();
+        } catch (const ConvertError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    nit.lvCable->clear();
+    nit.edtDescriptor_tag->setText("5F");
+    nit.edtDescriptor_Content->setText("XY");
+    Section out(TNitListFrame::kSectionRoom);
+    EXPECT_THROW(nit.BuildNitSection(out), ConvertError) << "descriptor data that is not hexadecimal";
+}
+
+TEST_F(NitListEditor, UnknownNamesGive0xFFAndEmptyCells)
+{
+    AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "1024 QAM"});
+    EXPECT_EQ(Build(nit)[17 + 14], 0xFF);
+
+    DialogScript dialogs;
+    dialogs.answerFile(path("unknown.bin")).answerFile(path("unknown.bin"));
+    nit.btnNitSaveClick();
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(path("unknown.bin").toStdString(), 4096, bytes));
+    EXPECT_EQ(bytes[1 + 2 + 1 + 3 + 1 + 1 + 4 + 17], 0xFF);
+    nit.lvCable->clear();
+    nit.btnReadClick();
+    EXPECT_EQ(Row(nit.lvCable, 0), (QStringList{"0x1", "0x2", "474", "6.875", ""}));
+}
+
+TEST_F(NitListEditor, RowsBeyondTheSectionAreRefused)
+{
+    for (int i = 0; i < 51; ++i)
+        AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
+    DialogScript dialogs;
+    dialogs.answerModal(Enter("1", "2", "474", "6.875", "64 QAM"));
+    nit.btnQam_AddClick();
+    EXPECT_EQ(nit.lvCable->topLevelItemCount(), 52) << "52 rows fit with the default name";
+    EXPECT_EQ(Build(nit).size(), 1009u);
+
+    nit.btnQPSK_AddClick();
+    EXPECT_EQ(nit.lvSatellite->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialogs.messageTexts().value(0).startsWith("The NIT section is full"));
+}
+
+TEST_F(NitListEditor, FileRoundTripAppendsRows)
+{
+    nit.edtNetworkId->setText("4660");
+    nit.edtNetworkName->setText("Cable net");
+    nit.edtDescriptor_tag->setText("5f");
+    nit.edtDescriptor_Content->setText("ABC");
+    AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
+    AddRow(nit.lvSatellite, {"0x5", "0x6", "11.725", "27.5", "circular - left"});
+
+    DialogScript dialogs;
+    dialogs.answerFile(path("nit.bin"));
+    nit.btnNitSaveClick();
+
+    TfmNIT copy;
+    dialogs.answerFile(path("nit.bin")).answerFile(path("nit.bin"));
+    copy.btnReadClick();
+    copy.btnReadClick();
+    EXPECT_EQ(copy.edtNetworkId->text(), "4660");
+    EXPECT_EQ(copy.edtNetworkName->text(), "Cable net");
+    EXPECT_EQ(copy.edtDescriptor_tag->text(), "5F");
+    EXPECT_EQ(copy.edtDescriptor_Content->text(), "ABC") << "the text as typed";
+    ASSERT_EQ(copy.lvCable->topLevelItemCount(), 2) << "reading twice lists every row twice";
+    EXPECT_EQ(Row(copy.lvCable, 1), (QStringList{"0x1", "0x2", "474", "6.875", "64 QAM"}));
+    EXPECT_EQ(Row(copy.lvSatellite, 0), (QStringList{"0x5", "0x6", "11.725", "27.5", "circular - left"}));
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+TEST_F(NitListEditor, DamagedFilesLoadNothingAndSaySo)
+{
+    AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
+    AddRow(nit.lvSatellite, {"0x5", "0x6", "11.725", "27.5", "circular - left"});
+    DialogScript dialogs;
+    dialogs.answerFile(path("good.bin"));
+    nit.btnNitSaveClick();
+    std::vector<std::uint8_t> good;
+    ASSERT_TRUE(ReadWholeFile(path("good.bin").toStdString(), 4096, good));
+
+    struct Case { const char* what; std::vector<std::uint8_t> bytes; };
+    std::vector<std::uint8_t> marker = good;
+    marker[0] = 'B';
+    std::vector<std::uint8_t> count = good;
+    count[1 + 2 + 1 + 3 + 1 + 1] = 9;  // nine cable records promised, one there
+    const Case cases[] = {
+        {"wrong marker", marker},
+        {"count beyond the file", count},
+        {"cut inside a satellite record", {good.begin(), good.end() - 1}},
+        {"cut inside the satellite count", {good.begin(), good.end() - 50}},
+        {"empty", {}},
+    };
+    TfmNIT reader;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileReplacing(path("bad.bin").toStdString(), c.bytes.data(), c.bytes.size()));
+        DialogScript script;
+        script.answerFile(path("bad.bin"));
+        reader.btnReadClick();
+        EXPECT_EQ(script.messageTexts(), QStringList{"The NIT file is incomplete or damaged; nothing was read"})
+            << c.what;
+        EXPECT_EQ(reader.lvCable->topLevelItemCount(), 0) << c.what;
+        EXPECT_EQ(reader.edtNetworkName->text(), "DTV") << c.what;
+    }
+}
+
+TEST_F(NitListEditor, SaveWithABadCellLeavesTheOldFile)
+{
+    AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
+    DialogScript dialogs;
+    dialogs.answerFile(path("keep.bin"));
+    nit.btnNitSaveClick();
+    std::vector<std::uint8_t> before;
+    ASSERT_TRUE(ReadWholeFile(path("keep.bin").toStdString(), 4096, before));
+
+    AddRow(nit.lvCable, {"0x1", "0x2", "abc", "6.875", "64 QAM"});
+    dialogs.answerFile(path("keep.bin"));
+    nit.btnNitSave->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'abc' is not a valid floating point value"});
+    std::vector<std::uint8_t> after;
+    ASSERT_TRUE(ReadWholeFile(path("keep.bin").toStdString(), 4096, after));
+    EXPECT_EQ(after, before);
+
+    nit.lvCable->clear();
+    dialogs.answerFile(dir.filePath("missing/folder/x.bin"));
+    nit.btnNitSave->click();
+    EXPECT_EQ(dialogs.messageTexts().last(), "File save fail");
+}
+
+TEST_F(NitListEditor, OwnSendCarriesThePacketsToTheChosenChannel)
+{
+    FakeDevice dev;
+    SelectionDouble selection;
+    selection.selectUnit(0x47, dev.ip(), dev.port());
+    dev.onPrefix({0x47, 0x47, 0x02}, FakeDevice::Echo());
+    nit.SetDeviceIp(dev.ip());
+    nit.SetReplyTimeout(50);
+
+    DialogScript dialogs;
+    nit.btnSend->click();
+    nit.rbToCh1->setChecked(false);
+    nit.btnSend->click();
+    ASSERT_TRUE(dev.waitForRequests(2, std::chrono::seconds(2)));
+    const auto got = dev.received();
+    EXPECT_EQ(Slice(got[0].bytes, 0, 9), (Section{0x47, 0x47, 0x02, 0x07, 0x00, 0x01, 0x00, 188, 0x00}));
+    EXPECT_EQ(got[1].bytes[3], 0x08);
+    ASSERT_EQ(got[0].bytes.size(), 9u + 188);
+    EXPECT_EQ(Slice(got[0].bytes, 9, 5), (Section{0x47, 0x40, 0x10, 0x10, 0x00}));
+    EXPECT_EQ(got[0].bytes[9 + 5 + 5], 0xC3) << "version 1 in the first section";
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    dev.clearRules();
+    dev.silentTo({0x47});
+    nit.btnSend->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"}) << "an unanswered send is reported";
+}
+
+TEST_F(NitListEditor, ReplaceNitEnablesListsAndButtons)
+{
+    TfmNIT fresh;
+    EXPECT_FALSE(fresh.lvCable->isEnabled());
+    EXPECT_FALSE(fresh.btnSend->isEnabled());
+    EXPECT_FALSE(fresh.rbToCh2->isEnabled());
+    EXPECT_TRUE(fresh.rbToCh1->isChecked());
+    fresh.cbReplaceNitTable->click();
+    for (QWidget* w : std::initializer_list<QWidget*>{fresh.lvCable, fresh.lvSatellite, fresh.btnRead, fresh.btnNitSave,
+                                                      fresh.btnQam_Add, fresh.btnQPSK_Add, fresh.btnModify,
+                                                      fresh.btnDel, fresh.btnClear, fresh.btnSend, fresh.rbToCh1,
+                                                      fresh.rbToCh2})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(fresh.edtNetworkId->isEnabled());
+}
+
+TEST(QamNitEditor, VersionEditCountsPerFrame)
+{
+    TfmNIT::ResetVersionCounter();
+    TfmQamNIT a;
+    TfmQamNIT b;
+    a.edtD43Version_number->setText("31");
+    EXPECT_EQ(Build(a)[5], 0xFF);
+    EXPECT_EQ(a.edtD43Version_number->text(), "32");
+    EXPECT_EQ(Build(a)[5], 0xC1);
+    EXPECT_EQ(a.edtD43Version_number->text(), "33");
+    EXPECT_EQ(Build(b)[5], 0xC3) << "the other frame starts at its own 1";
+    EXPECT_EQ(b.edtD43Version_number->text(), "2");
+    a.edtD43Version_number->setText("255");
+    Build(a);
+    EXPECT_EQ(a.edtD43Version_number->text(), "256");
+    EXPECT_EQ(Build(a)[5], 0xC1) << "the low 8 bits of 256";
+
+    TfmNIT nit;
+    EXPECT_EQ(Build(nit)[5], 0xC3) << "the list editor's counter is untouched";
+
+    a.edtD43Version_number->setText("x");
+    Section out(TNitListFrame::kSectionRoom);
+    EXPECT_THROW(a.BuildNitSection(out), ConvertError);
+}
+
+TEST(QamNitEditor, DeleteAndClearNeedNoFocusAndTheFileHasNoSatellitePart)
+{
+    TfmQamNIT qam;
+    AddRow(qam.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
+    AddRow(qam.lvCable, {"0x3", "0x4", "482", "6.875", "256 QAM"});
+    qam.lvCable->setCurrentItem(qam.lvCable->topLevelItem(1));
+    qam.btnDelClick();
+    EXPECT_EQ(qam.lvCable->topLevelItemCount(), 1);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("qam.bin");
+    DialogScript dialogs;
+    dialogs.answerFile(file);
+    qam.btnSaveClick();
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(file.toStdString(), 4096, bytes));
+    EXPECT_EQ(bytes.size(), 1u + 2 + 1 + 3 + 1 + 1 + 4 + 40);
+
+    TfmNIT nit;
+    AddRow(nit.lvSatellite, {"0x5", "0x6", "11.725", "27.5", "circular - left"});
+    dialogs.answerFile(file).answerFile(file);
+    nit.btnReadClick();
+    EXPECT_EQ(nit.lvCable->topLevelItemCount(), 1) << "the list editor reads the cable part";
+    EXPECT_EQ(nit.lvSatellite->topLevelItemCount(), 1) << "and adds no satellite row";
+    qam.btnClearClick();
+    qam.btnReadClick();
+    EXPECT_EQ(Row(qam.lvCable, 0), (QStringList{"0x1", "0x2", "474", "6.875", "64 QAM"}));
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+TEST(QamNitEditor, PacketsOnPid0x10FromCounter0)
+{
+    TfmQamNIT qam;
+    std::array<std::uint8_t, TNitListFrame::kPacketRoom> packets{};
+    ASSERT_EQ(qam.BuildNitPackets(packets), 188);
+    EXPECT_EQ(packets[0], 0x47);
+    EXPECT_EQ(packets[1], 0x40);
+    EXPECT_EQ(packets[2], 0x10);
+    EXPECT_EQ(packets[3], 0x10);
+    EXPECT_EQ(packets[4], 0x00);
+    EXPECT_TRUE(nit_validate(packets.data() + 5));
+    EXPECT_EQ(packets[187], 0xFF);
+}

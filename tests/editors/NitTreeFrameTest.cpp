@@ -1,0 +1,398 @@
+// The NIT tree frame against an emulated QAM modulator: Get in several
+// datagrams, Parse of up to 10 sections, Set in 1000-byte chunks, and the
+// operator's edits of fields, descriptors and transport streams.
+#include "editors/TfmNitTree.h"
+
+#include "core/NitSection.h"
+#include "core/TsPackets.h"
+#include "support/FakeDevice.h"
+#include "support/SelectionDouble.h"
+#include "support/qt/DialogScript.h"
+
+#include <bitstream/mpeg/psi.h>
+#include <bitstream/dvb/si/nit.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+using Section = std::vector<std::uint8_t>;
+
+NitDescriptor Other(std::uint8_t tag, std::size_t length, std::uint8_t fill = 0x11)
+{
+    NitDescriptor d;
+    d.tag = tag;
+    d.data.assign(length, fill);
+    return d;
+}
+
+// A unit's NIT: a name, one cable and one satellite stream, a private descriptor.
+NitSection UnitSection()
+{
+    NitSection s;
+    s.networkId = 0x0ABC;
+    NitDescriptor name;
+    name.kind = NitDescriptor::Kind::NetworkName;
+    name.name = "Metro";
+    s.descriptors = {name, Other(0x83, 4)};
+    NitDescriptor cable;
+    cable.kind = NitDescriptor::Kind::Cable;
+    cable.cable = {474, 0, 3, 6.875, 0};
+    NitDescriptor sat;
+    sat.kind = NitDescriptor::Kind::Satellite;
+    sat.satellite = {11.725, 19.2, 0, 1, 1, 27.5, 0};
+    s.streams = {NitTransportStream{0x0001, 0x0ABC, {cable}}, NitTransportStream{0x0002, 0x0ABC, {sat}}};
+    return s;
+}
+
+// Replies to 47 44 09 carrying the packets in `parts` datagrams, each
+// announcing the count; a count of -1 drops that reply.
+std::vector<Section> GetReplies(const Section& packets, int parts)
+{
+    std::vector<Section> replies;
+    const std::size_t chunk = (packets.size() + std::size_t(parts) - 1) / std::size_t(parts);
+    for (int i = 0; i < parts; ++i) {
+        Section r = {0x47, 0x44, 0x09, 0x00, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(parts)};
+        const std::size_t at = std::min(packets.size(), std::size_t(i) * chunk);
+        const std::size_t end = std::min(packets.size(), at + chunk);
+        r.insert(r.end(), packets.begin() + long(at), packets.begin() + long(end));
+        replies.push_back(r);
+    }
+    return replies;
+}
+
+// Answers each request with the next reply of the list, then stays silent.
+FakeDevice::Responder InTurn(std::vector<Section> replies)
+{
+    auto next = std::make_shared<std::size_t>(0);
+    return [replies, next](const Bytes&) -> std::vector<FakeDevice::Reply> {
+        if (*next >= replies.size())
+            return {};
+        return {{replies[(*next)++], {}, {}}};
+    };
+}
+
+class NitTreeFrame : public ::testing::Test {
+protected:
+    NitTreeFrame()
+    {
+        selection.selectUnit(3, dev.ip(), dev.port());
+        frame.InitTree();
+        frame.SetDeviceIp(dev.ip());
+        frame.SetReplyTimeouts(200, 200);
+    }
+
+    TNitTreeView* tree() { return frame.Tree(); }
+    // The node at the path of child positions below the root "NIT".
+    TTagTreeNode* At(std::initializer_list<int> path)
+    {
+        TTagTreeNode* node = tree()->Root();
+        for (int i : path)
+            node = node ? node->GetItem(i) : nullptr;
+        return node;
+    }
+    void Select(TTagTreeNode* node)
+    {
+        ASSERT_TRUE(node);
+        tree()->SetSelected(node);
+    }
+    void Post(TTagTreeNode* node, const QString& text)
+    {
+        Select(node);
+        frame.edtValue->setText(text);
+        frame.btnPost->click();
+    }
+    // Set, then the packets the unit received, reassembled.
+    Section SetAndCollect(std::size_t datagrams)
+    {
+        dev.clearReceived();
+        frame.btnSet->click();
+        EXPECT_TRUE(dev.waitForRequests(datagrams, std::chrono::seconds(3)));
+        Section packets;
+        for (const auto& r : dev.received())
+            packets.insert(packets.end(), r.bytes.begin() + 6, r.bytes.end());
+        return packets;
+    }
+    std::vector<NitSection> SectionsOf(const Section& packets)
+    {
+        std::vector<NitSection> out;
+        for (const auto& bytes : SectionsFromTsPackets(packets)) {
+            EXPECT_TRUE(nit_validate(bytes.data()));
+            EXPECT_TRUE(psi_check_crc(bytes.data()));
+            NitSection s;
+            EXPECT_TRUE(ParseNitSection(bytes, s));
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    FakeDevice dev;
+    SelectionDouble selection;
+    DialogScript dialogs;
+    TfmNitTree frame;
+};
+
+}  // namespace
+
+TEST_F(NitTreeFrame, EmptyTreeSetsTheKnownSectionInOnePacket)
+{
+    EXPECT_EQ(At({0})->GetText(), "section");
+    EXPECT_EQ(At({0, 0})->GetText(), "Network_id");
+    const Section packets = SetAndCollect(1);
+    const auto got = dev.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(Section(got[0].bytes.begin(), got[0].bytes.begin() + 6), (Section{0x47, 0x44, 0x08, 0x00, 0x00, 0x01}));
+    ASSERT_EQ(packets.size(), kTsPacketSize);
+    EXPECT_EQ(Section(packets.begin() + 5, packets.begin() + 21),
+              (Section{0x40, 0xF0, 0x0D, 0x00, 0x00, 0xC1, 0x00, 0x00, 0xF0, 0x00, 0xF0, 0x00, 0x60, 0x24, 0x58, 0xC8}));
+}
+
+TEST_F(NitTreeFrame, ElevenPacketsGoOutAsThreeChunks)
+{
+    tree()->Clear();
+    tree()->AddRoot();
+    NitSection full;  // 1024 bytes: 6 packets
+    for (int i = 0; i < 4; ++i)
+        full.descriptors.push_back(Other(0x80, 250));
+    NitSection second;  // 919 bytes: 5 packets
+    second.descriptors = {Other(0x81, 250), Other(0x81, 250), Other(0x81, 250), Other(0x81, 145)};
+    tree()->AddSection(full);
+    tree()->AddSection(second);
+
+    const Section packets = SetAndCollect(3);
+    const auto got = dev.received();
+    ASSERT_EQ(got.size(), 3u);
+    const std::size_t sizes[] = {1006, 1006, 74};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(got[i].bytes.size(), sizes[i]);
+        EXPECT_EQ(got[i].bytes[4], i);
+        EXPECT_EQ(got[i].bytes[5], 3);
+    }
+    ASSERT_EQ(packets.size(), 11 * kTsPacketSize);
+    for (std::size_t p = 0; p < 11; ++p)
+        EXPECT_EQ(packets[p * kTsPacketSize + 3] & 0x0F, int(p)) << "no packet repeats its predecessor's counter";
+    EXPECT_EQ(SectionsOf(packets).size(), 2u);
+}
+
+TEST_F(NitTreeFrame, GetJoinsThreeRepliesIntoTheTree)
+{
+    const Section packets = NitSectionsToTsPackets({*SerialiseNitSection(UnitSection()),
+                                                    *SerialiseNitSection(NitSection{0x0DEF, {}, {}})});
+    dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(packets, 3)));
+    frame.btnGet->click();
+    EXPECT_EQ(dev.receivedCount(), 3u);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    ASSERT_EQ(tree()->Root()->childCount(), 2);
+    EXPECT_EQ(At({0, 0})->GetText(), "network_id: 0x0ABC");
+    EXPECT_EQ(At({0, 1, 0})->GetText(), "network_name_descriptor(descriptor_tag:0x40)");
+    EXPECT_EQ(At({0, 1, 0, 0})->GetText(), "network_name: \"Metro\"");
+    EXPECT_EQ(At({0, 1, 1})->GetText(), "other descriptor(descriptor_tag:0x83)");
+    EXPECT_EQ(At({0, 1, 1, 0})->GetText(), "descriptor_data(hex): 11 11 11 11 ");
+    EXPECT_EQ(At({0, 2, 0})->GetText(), "transport_stream_id: 0x0001");
+    EXPECT_EQ(At({0, 2, 0, 0})->GetText(), "orignal_network_id: 0x0ABC");
+    EXPECT_EQ(At({0, 2, 0, 1, 0})->GetText(), "cable_delivery_system_descriptor(descriptor_tag:0x44)");
+    EXPECT_EQ(At({0, 2, 0, 1, 0, 0})->GetText(), "frequency: 474.0000 mhz");
+    EXPECT_EQ(At({0, 2, 0, 1, 0, 2})->GetText(), "modulation: 0x03");
+    EXPECT_EQ(At({0, 2, 0, 1, 0, 3})->GetText(), "symbol_rate: 6.8750 msymbol/s");
+    EXPECT_EQ(At({0, 2, 1, 1, 0, 0})->GetText(), "frequency: 11.7250 ghz");
+    EXPECT_EQ(At({0, 2, 1, 1, 0, 1})->GetText(), "orbital_position: 19.2 degree");
+    EXPECT_EQ(At({0, 2, 1, 1, 0, 3})->GetText(), "polarization: 0x01");
+    EXPECT_EQ(At({1, 0})->GetText(), "network_id: 0x0DEF");
+
+    // Written back unchanged, the unit gets the same sections.
+    const auto back = SectionsOf(SetAndCollect(1));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(*SerialiseNitSection(back[0]), *SerialiseNitSection(UnitSection()));
+}
+
+TEST_F(NitTreeFrame, AMissingOrDamagedReplyKeepsTheOldTree)
+{
+    const Section packets = NitSectionsToTsPackets({*SerialiseNitSection(UnitSection())});
+    auto replies = GetReplies(packets, 3);
+    dev.onPrefix({0x47, 0x44, 0x09}, InTurn({replies[0]}));
+    frame.btnGet->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Get Nit Fail"});
+    EXPECT_EQ(At({0, 0})->GetText(), "Network_id") << "the tree stays as it was";
+
+    // A transport stream loop longer than the section.
+    Section damaged = *SerialiseNitSection(UnitSection());
+    const std::size_t loopAt = 10 + 2 + 5 + 2 + 4;
+    damaged[loopAt] = 0xF3;
+    dev.clearRules();
+    dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(NitSectionsToTsPackets({damaged}), 1)));
+    frame.btnGet->click();
+    EXPECT_EQ(dialogs.messageTexts().size(), 2);
+    EXPECT_EQ(At({0, 0})->GetText(), "Network_id");
+
+    dev.clearRules();
+    dev.replyTo({0x47, 0x44, 0x09}, {0x47, 0x44, 0x09, 0, 1, 1});  // 6 bytes: no data
+    frame.btnGet->click();
+    EXPECT_EQ(dialogs.messageTexts().size(), 3);
+}
+
+TEST_F(NitTreeFrame, ParseReadsSectionsUntilTheFirstSilence)
+{
+    Section first = *SerialiseNitSection(UnitSection());
+    Section second = *SerialiseNitSection(NitSection{0x0002, {}, {}});
+    dev.replyTo({0x47, 0x44, 0x07, 0x00}, first);
+    dev.replyTo({0x47, 0x44, 0x07, 0x01}, second);
+    dev.silentTo({0x47, 0x44, 0x07, 0x02});
+    frame.btnParse->click();
+    EXPECT_EQ(dev.receivedCount(), 3u);
+    ASSERT_EQ(tree()->Root()->childCount(), 2);
+    EXPECT_EQ(At({1, 0})->GetText(), "network_id: 0x0002");
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    dev.clearRules();
+    dev.replyTo({0x47, 0x44, 0x07}, {0x47, 0x44, 0x07, 0x00, 0x00});  // short
+    frame.btnParse->click();
+    EXPECT_EQ(tree()->Root()->childCount(), 0) << "the tree is cleared first";
+}
+
+TEST_F(NitTreeFrame, SelectionDecidesWhatCanBeEdited)
+{
+    tree()->Clear();
+    tree()->AddSection(UnitSection());
+    struct Case { std::initializer_list<int> path; bool editable; const char* value; };
+    const Case cases[] = {
+        {{0, 0}, true, "ABC"},
+        {{0, 1, 0}, false, nullptr},
+        {{0, 1, 0, 0}, true, "Metro"},
+        {{0, 2, 0}, true, "1"},
+        {{0, 2, 0, 1, 0}, false, nullptr},
+        {{0, 2, 0, 1, 0, 0}, true, "474"},
+        {{0, 2, 1, 1, 0}, false, nullptr},
+        {{0, 2, 1, 1, 0, 5}, true, "27.5"},
+        {{0, 1, 1}, true, "11 11 11 11 "},
+        {{0}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        Select(At(c.path));
+        EXPECT_EQ(frame.edtValue->isEnabled(), c.editable) << At(c.path)->GetText().toStdString();
+        EXPECT_EQ(frame.btnPost->isEnabled(), c.editable);
+        if (c.value) {
+            EXPECT_EQ(frame.edtValue->text(), c.value);
+        }
+    }
+    Select(At({0, 1, 1}));
+    EXPECT_TRUE(frame.edtDescriptor_tag->isEnabled());
+    EXPECT_EQ(frame.edtDescriptor_tag->text(), "83");
+    Select(At({0, 0}));
+    EXPECT_FALSE(frame.edtDescriptor_tag->isEnabled());
+}
+
+TEST_F(NitTreeFrame, PostOfOtherDescriptorData)
+{
+    tree()->Clear();
+    tree()->AddSection(UnitSection());
+    struct Case { const char* text; const char* shown; Section data; };
+    const Case cases[] = {
+        {"AB C", "AB C0", {0xAB, 0xC0}},
+        {"A", "A0", {0xA0}},
+        {"AB CD", "AB CD", {0xAB, 0xCD}},
+        {"", "", {}},
+    };
+    for (const Case& c : cases) {
+        TTagTreeNode* node = At({0, 1, 1});
+        Select(node);
+        frame.edtDescriptor_tag->setText("5F");
+        Post(node, c.text);
+        EXPECT_EQ(frame.edtValue->text(), c.shown);
+        const NitSection s = tree()->SectionOf(At({0}));
+        EXPECT_EQ(s.descriptors[1].data, c.data) << c.text;
+        EXPECT_EQ(s.descriptors[1].tag, 0x5F);
+        EXPECT_EQ(node->GetText(), "other descriptor(descriptor_tag:0x5F)");
+        EXPECT_EQ(node->tag, 0x83) << "the node keeps its own tag";
+    }
+    Post(At({0, 1, 1}), "AB ZZ");
+    EXPECT_EQ(dialogs.messageTexts().value(0), "'AB ZZ' is not a valid integer value");
+}
+
+TEST_F(NitTreeFrame, PostedValuesReachTheUnit)
+{
+    tree()->Clear();
+    tree()->AddSection(UnitSection());
+    Post(At({0, 0}), "1234");
+    Post(At({0, 1, 0, 0}), "Suburb");
+    Post(At({0, 2, 0}), "0x77");
+    Post(At({0, 2, 0, 1, 0, 0}), "490.5");
+    Post(At({0, 2, 0, 1, 0, 3}), "abc");
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'abc' is not a valid floating point value"});
+    EXPECT_EQ(At({0, 0})->GetText(), "network_id: 0x1234");
+    EXPECT_EQ(At({0, 1, 0, 0})->GetText(), "network_name: \"Suburb\"");
+    EXPECT_EQ(At({0, 2, 0})->GetText(), "transport_stream_id: 0x0077");
+    EXPECT_EQ(At({0, 2, 0, 1, 0, 0})->GetText(), "frequency: 490.5000 mhz");
+
+    const auto back = SectionsOf(SetAndCollect(1));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].networkId, 0x1234u);
+    EXPECT_EQ(back[0].descriptors[0].name, "Suburb");
+    EXPECT_EQ(back[0].streams[0].tsId, 0x77u);
+    EXPECT_DOUBLE_EQ(back[0].streams[0].descriptors[0].cable.frequency, 490.5);
+    EXPECT_DOUBLE_EQ(back[0].streams[0].descriptors[0].cable.symbolRate, 6.875) << "the bad value changed nothing";
+}
+
+TEST_F(NitTreeFrame, PopupAddsAndDeletesNodesOfTheMatchingKind)
+{
+    Select(At({0, 1}));
+    ASSERT_TRUE(frame.PreparePopup());
+    EXPECT_TRUE(frame.pmiAddDesc->isEnabled());
+    EXPECT_FALSE(frame.pmiAddTransport_stream->isEnabled());
+    EXPECT_FALSE(frame.pmiDel->isEnabled());
+    frame.pmiNetwork_name_descriptor->trigger();
+    frame.pmiSatellite_delivery_system_descriptor->trigger();
+    frame.pmiCable_delivery_system_descriptor->trigger();
+    frame.pmiOtherDescriptor->trigger();
+    ASSERT_EQ(At({0, 1})->childCount(), 4);
+    EXPECT_EQ(At({0, 1, 3})->GetText(), "other descriptor(descriptor_tag:0x00)");
+
+    frame.pmiAddTransport_stream->trigger();
+    EXPECT_EQ(At({0, 2})->childCount(), 0) << "only on a transport_streams node";
+    Select(At({0, 2}));
+    frame.PreparePopup();
+    EXPECT_TRUE(frame.pmiAddTransport_stream->isEnabled());
+    frame.pmiAddTransport_stream->trigger();
+    ASSERT_EQ(At({0, 2})->childCount(), 1);
+    EXPECT_EQ(At({0, 2, 0})->GetText(), "transport_stream_id: 0x0000");
+
+    Select(At({0, 1, 1}));
+    frame.PreparePopup();
+    EXPECT_TRUE(frame.pmiDel->isEnabled());
+    EXPECT_FALSE(frame.pmiAddDesc->isEnabled());
+    frame.pmiDel->trigger();
+    EXPECT_EQ(At({0, 1})->childCount(), 3);
+    Select(At({0, 0}));
+    frame.pmiDel->trigger();
+    EXPECT_TRUE(At({0, 0})) << "Del leaves fields alone";
+
+    const auto back = SectionsOf(SetAndCollect(1));
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0].descriptors.size(), 3u);
+    EXPECT_EQ(back[0].descriptors[0].kind, NitDescriptor::Kind::NetworkName);
+    EXPECT_EQ(back[0].descriptors[1].kind, NitDescriptor::Kind::Cable);
+    EXPECT_EQ(back[0].descriptors[2].kind, NitDescriptor::Kind::Other);
+    ASSERT_EQ(back[0].streams.size(), 1u);
+}
+
+TEST_F(NitTreeFrame, TreesBeyondTheSectionAreNotSent)
+{
+    tree()->Clear();
+    NitSection big;
+    for (int i = 0; i < 5; ++i)
+        big.descriptors.push_back(Other(0x80, 250));
+    tree()->AddSection(big);
+    frame.btnSet->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"A NIT section is longer than 1024 bytes; nothing was sent"});
+    EXPECT_FALSE(dev.waitForRequests(1, std::chrono::milliseconds(100)));
+}

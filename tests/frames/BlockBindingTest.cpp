@@ -1,0 +1,361 @@
+#include "frames/BlockBinding.h"
+
+#include "platform/Guard.h"
+#include "frames/TfmDev.h"
+#include "support/FakeDevice.h"
+#include "support/SelectionDouble.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/ListFill.h"
+#include "widgets/TIPEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+const Bytes kGet{0x47, 0x99, 0x03};
+const Bytes kSet{0x47, 0x99, 0x04};
+constexpr std::size_t kSize = 32;
+
+// A frame with one control of every kind, bound to a 32-byte block:
+//   0 unowned | 1 list value | 2 list index | 3 flag | 4 inverted flag
+//   5-6 signed integer, big-endian | 7-10 tenths | 11-12 hex, big-endian
+//   13-16 address as text, big-endian | 17-20 address in a TIPEdit, little-endian
+//   21-22 constant 0 | 23-30 text | 31 bits 7-4 (bits 3-0 unowned)
+class CodecFrame : public TfmDev {
+public:
+    CodecFrame()
+        : TfmDev(nullptr), cbValue(new QComboBox(this)), cbIndex(new QComboBox(this)),
+          chk(new QCheckBox(this)), chkOff(new QCheckBox(this)), edtInt(new QLineEdit(this)),
+          edtScaled(new QLineEdit(this)), edtHex(new QLineEdit(this)), edtIp(new QLineEdit(this)),
+          ipEdit(new TIPEdit(this)), edtText(new QLineEdit(this)), edtNibble(new QLineEdit(this)),
+          btnSet(new QPushButton(this)),
+          block(*this, {.getRequest = kGet, .setHeader = kSet, .blockSize = kSize,
+                        .getPort = BlockExchange::Port::Frame, .setPort = BlockExchange::Port::Frame})
+    {
+        FillCombo(cbValue, {{0, "A"}, {5, "B"}, {9, "C"}});
+        FillCombo(cbIndex, {{7, "x"}, {8, "y"}, {9, "z"}});
+        block.SetFields({
+            Keep(0, 1),
+            ListValue(1, cbValue),
+            ListIndex(2, cbIndex),
+            Flag(3, chk),
+            InvertedFlag(4, chkOff),
+            Integer(5, 2, edtInt).Signed().Big(),
+            Scaled(7, 4, edtScaled, 1),
+            HexNumber(11, 2, edtHex).Big(),
+            Ipv4(13, edtIp).Big(),
+            Ipv4(17, ipEdit),
+            Constant(21, 2, 0x00),
+            Text(23, 8, edtText),
+            Integer(31, 1, edtNibble).Mask(0xF0),
+        });
+        block.SetSetButton(btnSet);
+    }
+
+    QComboBox* cbValue;
+    QComboBox* cbIndex;
+    QCheckBox* chk;
+    QCheckBox* chkOff;
+    QLineEdit* edtInt;
+    QLineEdit* edtScaled;
+    QLineEdit* edtHex;
+    QLineEdit* edtIp;
+    TIPEdit* ipEdit;
+    QLineEdit* edtText;
+    QLineEdit* edtNibble;
+    QPushButton* btnSet;
+    BlockBinding block;
+};
+
+// What a unit might hold; the constant bytes 21-22 are 0 as the frame sends them.
+Bytes Captured()
+{
+    return B({0x5A, 5, 2, 0x80, 0, 0xFF, 0xFE, 0x23, 0, 0, 0, 0x1F, 0xFE, 0xC0, 0xA8, 1, 10,
+              10, 1, 0xA8, 0xC0, 0, 0, 'Q', 'A', 'M', '-', '1', 0, 0, 0, 0xA5});
+}
+
+Bytes Join(const Bytes& a, const Bytes& b)
+{
+    Bytes out = a;
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+class BlockBindingTest : public ::testing::Test {
+protected:
+    BlockBindingTest()
+    {
+        frame.SetAddress(dev.ip(), dev.port());
+        dev.onPrefix(kSet, FakeDevice::EchoHead(3));
+    }
+    void answerGet(const Bytes& block) { dev.onPrefix(kGet, FakeDevice::EchoHead(3, block)); }
+    std::vector<Bytes> sets() const
+    {
+        std::vector<Bytes> out;
+        for (const auto& r : dev.received())
+            if (r.bytes.size() >= 3 && Bytes(r.bytes.begin(), r.bytes.begin() + 3) == kSet)
+                out.emplace_back(r.bytes.begin() + 3, r.bytes.end());
+        return out;
+    }
+
+    FakeDevice dev;
+    CodecFrame frame;
+};
+
+}  // namespace
+
+TEST_F(BlockBindingTest, ShowsEveryCodecAndSendsAnUnchangedBlockBackByteForByte)
+{
+    answerGet(Captured());
+    ASSERT_TRUE(frame.block.Get());
+
+    EXPECT_EQ(frame.cbValue->currentText(), "B");
+    EXPECT_EQ(frame.cbIndex->currentText(), "z");
+    EXPECT_TRUE(frame.chk->isChecked()) << "any non-zero byte checks";
+    EXPECT_TRUE(frame.chkOff->isChecked()) << "inverted: zero checks";
+    EXPECT_EQ(frame.edtInt->text(), "-2");
+    EXPECT_EQ(frame.edtScaled->text(), "3.5");
+    EXPECT_EQ(frame.edtHex->text(), "1FFE");
+    EXPECT_EQ(frame.edtIp->text(), "192.168.1.10");
+    EXPECT_EQ(frame.ipEdit->GetIP(), 0xC0A8010Au);
+    EXPECT_EQ(frame.edtText->text(), "QAM-1");
+    EXPECT_EQ(frame.edtNibble->text(), "10");
+
+    ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
+    Bytes expected = Captured();
+    expected[3] = 1;  // a flag goes out as 1
+    ASSERT_EQ(sets().size(), 1u);
+    EXPECT_EQ(sets()[0], expected);
+}
+
+TEST_F(BlockBindingTest, EachControlWritesOnlyItsOwnBytes)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CodecFrame&)> edit;
+        std::size_t offset;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"list value", [](CodecFrame& f) { f.cbValue->setCurrentIndex(2); }, 1, {9}},
+        {"list index", [](CodecFrame& f) { f.cbIndex->setCurrentIndex(1); }, 2, {1}},
+        {"flag cleared", [](CodecFrame& f) { f.chk->setChecked(false); }, 3, {0}},
+        {"inverted flag cleared", [](CodecFrame& f) { f.chkOff->setChecked(false); }, 4, {1}},
+        {"negative integer", [](CodecFrame& f) { f.edtInt->setText(" -300 "); }, 5, {0xFE, 0xD4}},
+        {"tenths of a whole number", [](CodecFrame& f) { f.edtScaled->setText("31"); }, 7, {0x36, 0x01, 0, 0}},
+        {"tenths exact, not 28", [](CodecFrame& f) { f.edtScaled->setText("2.9"); }, 7, {29, 0, 0, 0}},
+        {"tenths truncated", [](CodecFrame& f) { f.edtScaled->setText("12.99"); }, 7, {129, 0, 0, 0}},
+        {"hex with 0x", [](CodecFrame& f) { f.edtHex->setText("0x20"); }, 11, {0x00, 0x20}},
+        {"address text, first number first", [](CodecFrame& f) { f.edtIp->setText("10.1.2.3"); }, 13, {10, 1, 2, 3}},
+        {"TIPEdit word, little-endian", [](CodecFrame& f) { f.ipEdit->SetIP(0x0A010203); }, 17, {3, 2, 1, 10}},
+        {"text cut to leave its terminator", [](CodecFrame& f) { f.edtText->setText("ABCDEFGHIJ"); }, 23,
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 0}},
+        {"high nibble beside an unowned low one", [](CodecFrame& f) { f.edtNibble->setText("3"); }, 31, {0x35}},
+    };
+    answerGet(Captured());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(frame.block.Get()) << c.what;
+        c.edit(frame);
+        dev.clearReceived();
+        ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent) << c.what;
+        ASSERT_EQ(sets().size(), 1u) << c.what;
+        Bytes expected = Captured();
+        expected[3] = 1;
+        std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
+        EXPECT_EQ(sets()[0], expected) << c.what;
+    }
+}
+
+TEST_F(BlockBindingTest, UnknownValuesAndConstantsFollowTheTable)
+{
+    Bytes block = Captured();
+    block[1] = 7;                      // no item carries 7
+    block[2] = 5;                      // no item at index 5
+    block[21] = 0x11;                  // a constant the unit reports otherwise
+    block[22] = 0x22;
+    answerGet(block);
+    ASSERT_TRUE(frame.block.Get());
+    EXPECT_EQ(frame.cbValue->currentIndex(), 0) << "an unknown value selects item 0";
+    EXPECT_EQ(frame.cbIndex->currentIndex(), -1) << "an index past the list selects none";
+
+    ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
+    const Bytes sent = sets().at(0);
+    EXPECT_EQ(sent[1], 0) << "item 0's value";
+    EXPECT_EQ(sent[2], 5) << "nothing chosen: the byte goes back as read";
+    EXPECT_EQ(sent[21], 0);
+    EXPECT_EQ(sent[22], 0);
+}
+
+TEST_F(BlockBindingTest, GetShowsWithoutFiringChangeHandlers)
+{
+    int changes = 0;
+    QObject::connect(frame.cbValue, &QComboBox::currentIndexChanged, [&] { ++changes; });
+    QObject::connect(frame.chk, &QCheckBox::toggled, [&] { ++changes; });
+    QObject::connect(frame.edtInt, &QLineEdit::textChanged, [&] { ++changes; });
+    answerGet(Captured());
+    ASSERT_TRUE(frame.block.Get());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(BlockBindingTest, AFailedGetTouchesNeitherControlsNorTheLastRead)
+{
+    answerGet(Captured());
+    ASSERT_TRUE(frame.block.Get());
+    const Bytes before(frame.block.LastRead().begin(), frame.block.LastRead().end());
+
+    Bytes other = Captured();
+    other[1] = 9;
+    other[5] = 0;
+    struct Failure {
+        const char* what;
+        FakeDevice::Responder responder;
+    };
+    const Failure failures[] = {
+        {"one byte short", FakeDevice::Fixed(Join(kGet, Bytes(other.begin(), other.end() - 1)))},
+        {"echo only", FakeDevice::Fixed(kGet)},
+        {"wrong echo", FakeDevice::Fixed(Join(B({0x47, 0x99, 0x05}), other))},
+        {"no answer", FakeDevice::Silent()},
+    };
+    frame.block.Exchange().getTimeoutMs = 50;
+    for (const Failure& f : failures) {
+        dev.onPrefix(kGet, f.responder);
+        EXPECT_FALSE(frame.block.Get()) << f.what;
+        EXPECT_EQ(frame.cbValue->currentText(), "B") << f.what;
+        EXPECT_EQ(frame.edtInt->text(), "-2") << f.what;
+        EXPECT_EQ(Bytes(frame.block.LastRead().begin(), frame.block.LastRead().end()), before) << f.what;
+        EXPECT_TRUE(frame.btnSet->isEnabled()) << f.what;
+    }
+}
+
+TEST_F(BlockBindingTest, SetSendsNothingWithoutAGoodGetAtTheCurrentAddress)
+{
+    EXPECT_FALSE(frame.btnSet->isEnabled());
+    EXPECT_EQ(frame.block.Set(), BlockBinding::SetResult::NotRead);
+    EXPECT_TRUE(sets().empty()) << "a block of zeros must never reach the unit";
+
+    answerGet(Captured());
+    ASSERT_TRUE(frame.block.Get());
+    EXPECT_TRUE(frame.btnSet->isEnabled());
+
+    // Another unit selected: what was read belongs to the old one.
+    frame.SetAddress(dev.ip(), dev.port() + 1);
+    frame.block.DropLastRead();  // as a frame does in OnAddressChanged
+    EXPECT_FALSE(frame.btnSet->isEnabled());
+    EXPECT_EQ(frame.block.Set(), BlockBinding::SetResult::NotRead);
+
+    // Even without the drop, a read at another address does not count.
+    frame.SetAddress(dev.ip(), dev.port());
+    ASSERT_TRUE(frame.block.Get());
+    frame.SetAddress("127.0.0.2", dev.port());
+    EXPECT_EQ(frame.block.Set(), BlockBinding::SetResult::NotRead);
+    EXPECT_TRUE(sets().empty());
+}
+
+TEST_F(BlockBindingTest, AControlThatDoesNotConvertStopsSetBeforeAnythingIsSent)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CodecFrame&)> edit;
+        QString message;
+    };
+    const Case cases[] = {
+        {"integer text", [](CodecFrame& f) { f.edtInt->setText("12a"); }, "'12a' is not a valid integer value"},
+        {"integer beyond its 16 bits", [](CodecFrame& f) { f.edtInt->setText("40000"); },
+         "'40000' is not a valid integer value"},
+        {"decimal text", [](CodecFrame& f) { f.edtScaled->setText("x"); }, "'x' is not a valid floating point value"},
+        {"negative into unsigned tenths", [](CodecFrame& f) { f.edtScaled->setText("-1"); }, "'-1' is out of range"},
+        {"address", [](CodecFrame& f) { f.edtIp->setText("10.1.2"); }, "'10.1.2' is not a valid IP address"},
+        {"bit field", [](CodecFrame& f) { f.edtNibble->setText("16"); }, "'16' is not a valid integer value"},
+    };
+    answerGet(Captured());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(frame.block.Get()) << c.what;
+        const Bytes before(frame.block.LastRead().begin(), frame.block.LastRead().end());
+        c.edit(frame);
+        DialogScript dialogs;
+        EXPECT_FALSE(RunGuarded([&] { frame.block.Set(); })) << c.what;
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{c.message}) << c.what;
+        EXPECT_TRUE(sets().empty()) << c.what;
+        EXPECT_EQ(Bytes(frame.block.LastRead().begin(), frame.block.LastRead().end()), before) << c.what;
+    }
+}
+
+TEST_F(BlockBindingTest, ShorterRepliesOnlyWhereTheExchangeAllowsThem)
+{
+    frame.block.Exchange().minReplySize = 3 + 20;
+    const Bytes captured = Captured();
+    dev.onPrefix(kGet, FakeDevice::Fixed(Join(kGet, Bytes(captured.begin(), captured.begin() + 20))));
+    ASSERT_TRUE(frame.block.Get());
+    const auto last = frame.block.LastRead();
+    EXPECT_TRUE(std::equal(captured.begin(), captured.begin() + 20, last.begin()));
+    EXPECT_TRUE(std::all_of(last.begin() + 20, last.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST_F(BlockBindingTest, RereadAfterSetShowsWhatTheUnitKept)
+{
+    frame.block.Exchange().rereadAfterSet = true;
+    answerGet(Captured());
+    ASSERT_TRUE(frame.block.Get());
+    Bytes kept = Captured();
+    kept[1] = 9;  // the unit chose otherwise
+    answerGet(kept);
+    frame.cbValue->setCurrentIndex(0);
+    ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
+    EXPECT_EQ(frame.cbValue->currentText(), "C");
+}
+
+TEST(BlockBindingPorts, TheSelectedUnitsPortIsUsedAndNoSelectionSendsNothing)
+{
+    FakeDevice dev;
+    dev.onPrefix(kGet, FakeDevice::EchoHead(3, Captured()));
+    CodecFrame frame;
+    frame.block.Exchange().getPort = BlockExchange::Port::SelectedUnit;
+    frame.SetAddress(dev.ip(), 9);  // the frame's own port is not the unit's
+    EXPECT_FALSE(frame.block.Get()) << "nothing selected";
+    EXPECT_EQ(dev.receivedCount(), 0u);
+
+    SelectionDouble selection;
+    selection.selectUnit(18, dev.ip(), dev.port());
+    EXPECT_TRUE(frame.block.Get());
+    EXPECT_EQ(dev.receivedCount(), 1u);
+}
+
+TEST(BlockBindingTable, RowsMustFitTheBlockAndNotOverlap)
+{
+    CodecFrame frame;
+    QLineEdit edit;
+    QComboBox combo;
+    struct Case {
+        const char* what;
+        std::vector<BoundField> rows;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"last byte", {Integer(31, 1, &edit)}, true},
+        {"past the end", {Integer(30, 4, &edit)}, false},
+        {"offset past the end", {Keep(32, 1)}, false},
+        {"number of 5 bytes", {Integer(0, 5, &edit)}, false},
+        {"constant of 3 bytes", {Constant(24, 3, 0)}, true},
+        {"overlapping rows", {Integer(0, 4, &edit), Flag(3, frame.chk)}, false},
+        {"disjoint bits of one byte", {Integer(0, 1, &edit).Mask(0xF0), ListIndex(0, &combo).Mask(0x0F)}, true},
+        {"shared bits", {Integer(0, 1, &edit).Mask(0xF0), ListIndex(0, &combo).Mask(0x18)}, false},
+        {"a list row without a list", {ListValue(0, &edit)}, false},
+        {"mask wider than the field", {Integer(0, 1, &edit).Mask(0x100)}, false},
+    };
+    for (const Case& c : cases) {
+        if (c.accepted)
+            EXPECT_NO_THROW(frame.block.SetFields(c.rows)) << c.what;
+        else
+            EXPECT_THROW(frame.block.SetFields(c.rows), std::invalid_argument) << c.what;
+    }
+}

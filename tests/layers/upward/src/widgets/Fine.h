@@ -1,0 +1,4 @@
+#pragma once
+// A widget header that includes only layers below it.
+#include "core/ByteCursor.h"
+#include "platform/DialogGate.h"

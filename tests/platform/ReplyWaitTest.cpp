@@ -1,0 +1,233 @@
+#include "platform/ReplyWait.h"
+
+#include "core/DeviceLink.h"
+#include "support/FakeDevice.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+using namespace vek;
+using namespace vek::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const Bytes kSilent = B({0x47, 0x4A, 0x01});
+const Bytes kAnswered = B({0x47, 0x4A, 0x03});
+const Bytes kLater = B({0x47, 0x4A, 0x05});
+
+// One request from the UI thread, as a page handler sends it.
+int Ask(const FakeDevice& dev, const Bytes& request, int timeoutMs)
+{
+    u8 buf[64] = {};
+    std::copy(request.begin(), request.end(), buf);
+    return UdpRequest(dev.ip(), dev.port(), buf, sizeof buf, static_cast<int>(request.size()), timeoutMs);
+}
+
+std::vector<Bytes> Heads(const FakeDevice& dev)
+{
+    std::vector<Bytes> out;
+    for (const auto& r : dev.received())
+        out.push_back(r.bytes);
+    return out;
+}
+
+QWidget* Indicator()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == kReplyIndicatorName && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void SpinEvents(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class ReplyWaitTest : public ::testing::Test {
+protected:
+    ReplyWaitTest()
+    {
+        dev.silentTo(kSilent);
+        dev.onPrefix(kAnswered, FakeDevice::Echo({0x01}));
+        dev.onPrefix(kLater, FakeDevice::Echo({0x02}));
+        SetReplyIndicatorDelayMs(50);
+    }
+    ~ReplyWaitTest() override { SetReplyIndicatorDelayMs(kReplyIndicatorDelayMs); }
+
+    FakeDevice dev;
+};
+
+}  // namespace
+
+TEST_F(ReplyWaitTest, WindowKeepsRunningWhileTheUiThreadWaitsAndRequestsKeepTheirOrder)
+{
+    // The process's first window loads fonts and style once; that is not the wait.
+    Ask(dev, kSilent, 150);
+    dev.clearReceived();
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> beats;
+    bool busyCursorSeen = false;
+    QString indicatorText;
+    QTimer heartbeat;
+    heartbeat.setInterval(20);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        beats.push_back(clock.elapsed());
+        const QCursor* cursor = QApplication::overrideCursor();
+        busyCursorSeen = busyCursorSeen || (cursor && cursor->shape() == Qt::BusyCursor);
+        if (QWidget* box = Indicator())
+            indicatorText = box->findChild<QLabel*>("lblReplyWait")->text();
+    });
+    heartbeat.start();
+
+    const qint64 waitStart = clock.elapsed();
+    EXPECT_EQ(Ask(dev, kSilent, 1000), -1);
+    const qint64 waitEnd = clock.elapsed();
+    EXPECT_GT(Ask(dev, kAnswered, 1000), 0);
+    EXPECT_GT(Ask(dev, kLater, 1000), 0);
+    heartbeat.stop();
+
+    EXPECT_GE(waitEnd - waitStart, 990);
+    std::vector<qint64> during;
+    for (qint64 t : beats)
+        if (t >= waitStart && t <= waitEnd)
+            during.push_back(t);
+    ASSERT_GE(during.size(), 5u) << "the timer fired during the wait";
+    qint64 gap = during.front() - waitStart;
+    for (std::size_t i = 1; i < during.size(); ++i)
+        gap = std::max(gap, during[i] - during[i - 1]);
+    gap = std::max(gap, waitEnd - during.back());
+    std::string list;
+    for (qint64 t : during)
+        list += std::to_string(t - waitStart) + " ";
+    EXPECT_LE(gap, 100) << "longest pause of the UI thread; beats at " << list;
+
+    EXPECT_TRUE(busyCursorSeen);
+    EXPECT_TRUE(indicatorText.contains(QString::fromStdString(dev.ip()))) << indicatorText.toStdString();
+    EXPECT_TRUE(indicatorText.contains("47 4A 01")) << indicatorText.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    SpinEvents(20);
+    EXPECT_EQ(Indicator(), nullptr);
+
+    EXPECT_EQ(Heads(dev), (std::vector<Bytes>{kSilent, kAnswered, kLater}));
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+TEST_F(ReplyWaitTest, OperatorInputDuringTheWaitIsDroppedNotReplayed)
+{
+    QWidget window;
+    auto* btnGet = new QPushButton("Get", &window);
+    btnGet->setObjectName("btnGet");
+    int gets = 0;
+    QObject::connect(btnGet, &QPushButton::clicked, [&] {
+        ++gets;
+        Ask(dev, kSilent, 300);
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    btnGet->setFocus();
+
+    // Clicks and a key while the first Get waits: sent at once, and posted
+    // so that they are still queued when the wait ends.
+    QTimer::singleShot(60, btnGet, [&] {
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(btnGet, Qt::LeftButton);
+        QTest::keyClick(btnGet, Qt::Key_Space);
+    });
+    QTimer::singleShot(280, btnGet, [&] {
+        const QPointF at = btnGet->rect().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QApplication::postEvent(btnGet, new QMouseEvent(type, at, btnGet->mapToGlobal(at),
+                                                            Qt::LeftButton, Qt::LeftButton,
+                                                            Qt::NoModifier));
+    });
+    QTest::mouseClick(btnGet, Qt::LeftButton);
+    SpinEvents(400);
+
+    EXPECT_EQ(gets, 1);
+    EXPECT_EQ(dev.receivedCount(), 1u);
+
+    // The button works again once the wait is over.
+    dev.clearReceived();
+    QTest::mouseClick(btnGet, Qt::LeftButton);
+    EXPECT_EQ(gets, 2);
+    EXPECT_EQ(dev.receivedCount(), 1u);
+}
+
+TEST_F(ReplyWaitTest, DeferredWorkRunsOnceAfterTheHandlerNotBetweenItsRequests)
+{
+    std::vector<std::string> ran;
+    // A handler of two requests; work handed over during the first wait asks
+    // the unit too, and must neither nest nor slip between the two.
+    QTimer::singleShot(30, [&] {
+        RunAfterReplyWait([&] {
+            ran.push_back("re-read");
+            Ask(dev, kLater, 1000);
+        });
+        RunAfterReplyWait([&] { ran.push_back("report"); });
+    });
+    Ask(dev, kSilent, 200);
+    EXPECT_TRUE(ran.empty()) << "nothing runs while the wait lasts";
+    Ask(dev, kAnswered, 1000);
+    EXPECT_TRUE(ran.empty()) << "nor between the handler's requests";
+
+    SpinEvents(100);
+    EXPECT_EQ(ran, (std::vector<std::string>{"re-read", "report"}));
+    EXPECT_EQ(Heads(dev), (std::vector<Bytes>{kSilent, kAnswered, kLater}));
+    EXPECT_EQ(NestedReplyWaits(), 0);
+
+    // Outside a wait the work runs at once.
+    RunAfterReplyWait([&] { ran.push_back("now"); });
+    EXPECT_EQ(ran.back(), "now");
+}
+
+TEST_F(ReplyWaitTest, PollTimerSkipsTheTicksThatFallIntoAWait)
+{
+    int ticks = 0;
+    int ticksDuringWait = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    ConnectPollTimer(&poll, &poll, [&] {
+        ++ticks;
+        ticksDuringWait += ReplyWaitActive() ? 1 : 0;
+        Ask(dev, kAnswered, 1000);
+    });
+    poll.start();
+    Ask(dev, kSilent, 300);
+    EXPECT_EQ(ticks, 0);
+    SpinEvents(100);
+    poll.stop();
+
+    EXPECT_GT(ticks, 0) << "the poll comes again after the wait";
+    EXPECT_EQ(ticksDuringWait, 0);
+    EXPECT_EQ(Heads(dev).front(), kSilent);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+TEST_F(ReplyWaitTest, OtherThreadsWaitInTheLinkAsBefore)
+{
+    int reply = 0;
+    std::thread worker([&] { reply = Ask(dev, kSilent, 200); });
+    worker.join();
+    EXPECT_EQ(reply, -1);
+    EXPECT_FALSE(ReplyWaitActive());
+    EXPECT_EQ(Indicator(), nullptr);
+}
