@@ -3,6 +3,7 @@
 
 #include "support/qt/DialogScript.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>

@@ -14,6 +14,8 @@
 #include "shell/app/TfrmOptions.h"
 #include "shell/jobs/TfrmProgress.h"
 #include "shell/jobs/TfrmProgress_.h"
+#include "shell/dialogs/TfrmDevNameManage.h"
+#include "shell/dialogs/TfrmModifIp.h"
 
 #include <QApplication>
 
@@ -64,6 +66,8 @@ void CreateAppForms(TAppForms& forms, const TProgramEnv& env)
     forms.frmOptions = std::make_unique<TfrmOptions>();
     forms.frmProgress = std::make_unique<TfrmProgress>();
     forms.AboutBox = std::make_unique<TAboutBox>();
+    forms.frmModifIp = std::make_unique<TfrmModifIp>();
+    forms.frmDevNameManage = std::make_unique<TfrmDevNameManage>();
     forms.frmProgress_ = std::make_unique<TfrmProgress_>();
     forms.AboutBox1XX = std::make_unique<TAboutBox1XX>();
     g_forms = &forms;

@@ -18,6 +18,8 @@ class TAboutBox2;
 class TAboutBox8;
 class TForm1;
 class TForm7;
+class TfrmDevNameManage;
+class TfrmModifIp;
 class TfrmOptions;
 class TfrmProgress;
 class TfrmProgress_;
@@ -37,6 +39,8 @@ struct TAppForms {
     std::unique_ptr<TfrmOptions> frmOptions;
     std::unique_ptr<TfrmProgress> frmProgress;  // over a page during a long refresh
     std::unique_ptr<TAboutBox> AboutBox;        // the frequency point's name
+    std::unique_ptr<TfrmModifIp> frmModifIp;    // "Modif Ip"
+    std::unique_ptr<TfrmDevNameManage> frmDevNameManage;  // "Gen Dev Name File"
     std::unique_ptr<TfrmProgress_> frmProgress_;  // a job running on a unit
     std::unique_ptr<TAboutBox1XX> AboutBox1XX;  // "Add Equipment"
 };

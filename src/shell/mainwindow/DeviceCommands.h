@@ -13,7 +13,6 @@
 //   btnSaveDevCfgClick "Local Save"                          commands_.LocalSave(unit)
 //   btnLoadDevCfgClick "Local Load"                          commands_.LocalLoad(unit)
 //   btnUndoClick / btnRedoClick                              commands_.Undo(unit) / Redo(unit)
-//   mnuModifIpClick    "Modif Ip"                            commands_.ModifyIp(unit)
 // Each returns what it did (CommandOutcome), which only tests need.
 // The host implements RunPageHook for the hooks below, FrameOf for the frame
 // table (FindDevFrame by default), BuiltinFrame for kinds 16 and 17, and
@@ -97,8 +96,8 @@ public:
     CommandOutcome LocalLoad(const SelectedNode& unit);
     CommandOutcome Undo(const SelectedNode& unit);
     CommandOutcome Redo(const SelectedNode& unit);
-    // "Modif Ip": the IP settings dialog comes with the device IP settings;
-    // until then the command does nothing.
+    // "Modif Ip" concerns no selected unit: the main window opens its IP
+    // settings dialog itself, so this does nothing.
     CommandOutcome ModifyIp(const SelectedNode& unit);
 
     // Blocks like a sleep but keeps the windows painted; input waits until after.

@@ -235,8 +235,8 @@ public:
     void btnLoadDevCfgClick();      // local load
     void btnUndoClick();
     void btnRedoClick();
-    void mnuModifIpClick();         // its dialog comes with the IP settings
-    void mnuDevNameManageClick();   // its dialog comes with the device-name manager
+    void mnuModifIpClick();         // "Modif Ip"
+    void mnuDevNameManageClick();   // "Gen Dev Name File", filled from the type names
     void SpeedButton5Click();       // closes the window
 
     // Settings, users, about.

@@ -5,6 +5,8 @@
 #include "shell/app/AppForms.h"
 #include "shell/tree/DevTreeFile.h"
 #include "shell/tree/EquipmentDialogs.h"
+#include "shell/dialogs/TfrmDevNameManage.h"
+#include "shell/dialogs/TfrmModifIp.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -157,8 +159,25 @@ void TForm1::btnSaveDevCfgClick() { commands_->LocalSave(selection_.Selected());
 void TForm1::btnLoadDevCfgClick() { commands_->LocalLoad(selection_.Selected()); }
 void TForm1::btnUndoClick() { commands_->Undo(selection_.Selected()); }
 void TForm1::btnRedoClick() { commands_->Redo(selection_.Selected()); }
-void TForm1::mnuModifIpClick() { commands_->ModifyIp(selection_.Selected()); }
-void TForm1::mnuDevNameManageClick() {}
+void TForm1::mnuModifIpClick()
+{
+    // The dialog lives with the other forms; a window without them asks a fresh one.
+    std::unique_ptr<TfrmModifIp> own;
+    TfrmModifIp* dialog = env_.Forms ? env_.Forms->frmModifIp.get() : nullptr;
+    if (!dialog)
+        dialog = (own = std::make_unique<TfrmModifIp>()).get();
+    RunModal(*dialog);
+}
+
+void TForm1::mnuDevNameManageClick()
+{
+    std::unique_ptr<TfrmDevNameManage> own;
+    TfrmDevNameManage* dialog = env_.Forms ? env_.Forms->frmDevNameManage.get() : nullptr;
+    if (!dialog)
+        dialog = (own = std::make_unique<TfrmDevNameManage>()).get();
+    dialog->FillFromTypeNames(windowTitle());
+    RunModal(*dialog);
+}
 
 void TForm1::SpeedButton5Click() { close(); }
 

@@ -3,6 +3,8 @@
 // the row of buttons under the content.
 #include <QString>
 
+#include <initializer_list>
+
 class QBoxLayout;
 class QLabel;
 class QLineEdit;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vek {
 
 TAboutBox7::TAboutBox7(QWidget* parent) : QDialog(parent)

@@ -1,0 +1,160 @@
+#include "shell/dialogs/TfrmDevNameManage.h"
+
+#include "core/DeviceTypeNames.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vek {
+
+namespace {
+
+enum Column { kDevId, kDisplay, kOldName, kNewName, kColumns };
+
+QPushButton* NewButton(QWidget* parent, const char* name, const char* text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString Cell(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+TfrmDevNameManage::TfrmDevNameManage(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmDevNameManage");
+    setWindowTitle("Gen Dev Name File");
+    sgDevNameManage = new QTableWidget(0, kColumns, this);
+    sgDevNameManage->setObjectName("sgDevNameManage");
+    sgDevNameManage->setHorizontalHeaderLabels({"Dev Id", "Display", "Old Name", "New Name"});
+    sgDevNameManage->verticalHeader()->hide();
+    edtSoftwareName = new QLineEdit(this);
+    edtSoftwareName->setObjectName("edtSoftwareName");
+    Button1 = NewButton(this, "Button1", "Save Dev Name File");
+    LoadDevNameFile = NewButton(this, "LoadDevNameFile", "Load Dev Name File");
+    Button2 = NewButton(this, "Button2", "Quit");
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel("Software Name", this));
+    nameRow->addWidget(edtSoftwareName);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(LoadDevNameFile);
+    buttons->addWidget(Button2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sgDevNameManage);
+    layout->addLayout(nameRow);
+    layout->addLayout(buttons);
+
+    ConnectGuarded(Button1, &QPushButton::clicked, this, &TfrmDevNameManage::Button1Click);
+    ConnectGuarded(LoadDevNameFile, &QPushButton::clicked, this, &TfrmDevNameManage::LoadDevNameFileClick);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    resize(560, 420);
+}
+
+void TfrmDevNameManage::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const int width = sgDevNameManage->viewport()->width();
+    const int percent[kColumns] = {5, 5, 40, 40};
+    for (int c = 0; c < kColumns; ++c)
+        sgDevNameManage->setColumnWidth(c, std::max(40, width * percent[c] / 100));
+}
+
+void TfrmDevNameManage::ClearRows() { sgDevNameManage->setRowCount(0); }
+
+void TfrmDevNameManage::AppendRow(const QString& id, const QString& display, const QString& oldName,
+                                  const QString& newName)
+{
+    const int row = sgDevNameManage->rowCount();
+    sgDevNameManage->insertRow(row);
+    const QString texts[kColumns] = {id, display, oldName, newName};
+    for (int c = 0; c < kColumns; ++c)
+        sgDevNameManage->setItem(row, c, new QTableWidgetItem(texts[c]));
+}
+
+void TfrmDevNameManage::FillFromTypeNames(const QString& windowTitle)
+{
+    ClearRows();
+    edtSoftwareName->setText(windowTitle);
+    for (int code = 0; code <= 254; ++code) {
+        const std::string name = DeviceTypeNameRaw(code);
+        if (!name.empty())
+            AppendRow(FromUtf8(DevNameSectionOf(code)), "1", FromUtf8(name), FromUtf8(name));
+    }
+}
+
+std::vector<DevNameRow> TfrmDevNameManage::Rows() const
+{
+    std::vector<DevNameRow> rows;
+    for (int row = 0; row < sgDevNameManage->rowCount(); ++row)
+        rows.push_back({Utf8(Cell(sgDevNameManage, row, kDevId).trimmed()), Utf8(Cell(sgDevNameManage, row, kDisplay)),
+                        Utf8(Cell(sgDevNameManage, row, kNewName))});
+    return rows;
+}
+
+QString TfrmDevNameManage::DefaultFilePath()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    return program.path() + '/' + program.completeBaseName() + ".ini";
+}
+
+void TfrmDevNameManage::Button1Click()
+{
+    const QString path = RunFileDialog({.kind = FileDialogKind::Save,
+                                        .title = {},
+                                        .filter = "ini (*.ini)",
+                                        .directory = {},
+                                        .fileName = DefaultFilePath(),
+                                        .defaultSuffix = "ini"},
+                                       this);
+    if (path.isEmpty())
+        return;
+    const std::string file = path.toLocal8Bit().toStdString();
+    IniText ini = LoadIniFile(file);  // keys the grid does not name stay
+    WriteDevNames(ini, Utf8(edtSoftwareName->text()), Rows());
+    if (!SaveIniFile(file, ini))
+        ShowErrorMessage(QString("Cannot write %1").arg(path), this);
+}
+
+void TfrmDevNameManage::LoadDevNameFileClick()
+{
+    const QString path = RunFileDialog({.kind = FileDialogKind::Open,
+                                        .title = {},
+                                        .filter = "ini (*.ini)",
+                                        .directory = {},
+                                        .fileName = DefaultFilePath(),
+                                        .defaultSuffix = "ini"},
+                                       this);
+    if (path.isEmpty())
+        return;
+    const DevNames names = ReadDevNames(LoadIniFile(path.toLocal8Bit().toStdString()));
+    ClearRows();
+    edtSoftwareName->setText(FromUtf8(names.softwareName));
+    for (const DevNameRow& row : names.rows)
+        AppendRow(FromUtf8(row.id), FromUtf8(row.display), FromUtf8(row.name), FromUtf8(row.name));
+}
+
+}  // namespace vek

@@ -1,0 +1,151 @@
+#include "shell/dialogs/TfrmModifIp.h"
+
+#include "core/IpSettings.h"
+#include "platform/Colors.h"
+#include "support/FakeDevice.h"
+#include "widgets/TIPEdit.h"
+#include "widgets/TYesNoShape.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+constexpr std::uint32_t Ip(int a, int b, int c, int d) { return std::uint32_t(a) << 24 | b << 16 | c << 8 | d; }
+
+const Bytes kManagementReply = {0x47, 0x17, 0, 0, 0, 0, 0x00, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0xA8, 0xC0};
+
+// The dialog aimed at a fake unit on loopback.
+class IpSettingsDialog : public ::testing::Test {
+protected:
+    IpSettingsDialog()
+    {
+        dialog.vekOldIp->SetIP(Ip(127, 0, 0, 1));
+        dialog.edtVekPort->setText(QString::number(dev.port()));
+    }
+    std::vector<Bytes> Sent() const
+    {
+        std::vector<Bytes> out;
+        for (const auto& r : dev.received())
+            out.push_back(r.bytes);
+        return out;
+    }
+    static QString Shown(const TIPEdit* edit)
+    {
+        QStringList fields;
+        for (int i = 0; i < 4; ++i)
+            fields << edit->FieldEdit(i)->text();
+        return fields.join('.');
+    }
+
+    FakeDevice dev;
+    TfrmModifIp dialog;
+};
+
+}  // namespace
+
+TEST_F(IpSettingsDialog, StartsOnTheVekPageWithARedLampAndAStoppedTimer)
+{
+    EXPECT_EQ(dialog.windowTitle(), "Modif Ip");
+    EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tabVek);
+    EXPECT_EQ(dialog.PageControl1->tabText(1), "Data");
+    EXPECT_EQ(dialog.Shape1->brushColor(), BgrColor(bgr::Red));
+    EXPECT_FALSE(dialog.Timer1->isActive());
+    EXPECT_EQ(dialog.Timer1->interval(), 10000);
+    dialog.show();
+    EXPECT_TRUE(dialog.Timer1->isActive());
+    dialog.hide();
+    EXPECT_FALSE(dialog.Timer1->isActive());
+    EXPECT_EQ(TfrmModifIp().edtVekPort->text(), "2007");
+}
+
+TEST_F(IpSettingsDialog, ManagementGetAndModify)
+{
+    dev.replyTo({0x47, 0x17}, kManagementReply);
+    dev.replyTo({0x47, 0x16}, {0x47, 0x16});
+    dialog.btnVekGet->click();
+    EXPECT_EQ(dialog.vekMask->GetIP(), Ip(255, 255, 255, 0));
+    EXPECT_EQ(dialog.vekGateway->GetIP(), Ip(192, 168, 1, 1));
+
+    // The unit takes the new address; the read-back goes there, not to the old one.
+    dialog.vekNewIp->SetIP(Ip(127, 0, 0, 2));
+    dialog.btnVekModify->click();
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[1], (Bytes{0x47, 0x16, 2, 0, 0, 127, 0x00, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0xA8, 0xC0}));
+    EXPECT_EQ(dialog.vekOldIp->GetIP(), Ip(127, 0, 0, 2));
+    EXPECT_EQ(dialog.vekMask->GetIP(), 0u);  // nobody answers at 127.0.0.2
+}
+
+TEST_F(IpSettingsDialog, WithoutAReplyTheReadShowsZerosAndTheOldAddressStays)
+{
+    dev.silentTo({0x47});
+    dialog.vekNewIp->SetIP(Ip(10, 0, 0, 9));
+    dialog.vekMask->SetIP(Ip(255, 0, 0, 0));
+    dialog.btnVekModify->click();
+    EXPECT_EQ(dialog.vekOldIp->GetIP(), Ip(127, 0, 0, 1));
+    EXPECT_EQ(Shown(dialog.vekMask), "0.0.0.0");
+    EXPECT_EQ(Shown(dialog.vekGateway), "0.0.0.0");
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[1], (Bytes{0x47, 0x17}));
+}
+
+TEST_F(IpSettingsDialog, DataGetAndModify)
+{
+    dev.replyTo({0x47, 0xAB, 0x00}, {0x47, 0xAB, 0, 0, 5, 0, 0, 10, 0, 0, 0, 0, 1, 0, 0, 10, 0, 0, 0, 0xFF});
+    dev.replyTo({0x47, 0xAB, 0x01}, {0x47, 0xAB, 0x01});
+    dialog.btnDataGet->click();
+    EXPECT_EQ(dialog.dataNewIp->GetIP(), Ip(10, 0, 0, 5));
+    EXPECT_EQ(dialog.dataGateway->GetIP(), Ip(10, 0, 0, 1));
+    EXPECT_EQ(dialog.dataMask->GetIP(), Ip(255, 0, 0, 0));
+
+    dialog.dataNewIp->SetIP(Ip(192, 168, 1, 10));
+    dialog.dataMask->SetIP(Ip(255, 255, 255, 0));
+    dialog.btnDataModify->click();
+    ASSERT_EQ(Sent().size(), 3u);
+    EXPECT_EQ(Sent()[1], (Bytes{0x47, 0xAB, 0x01, 0x00, 0x0A, 0x01, 0xA8, 0xC0, 0, 0, 0, 0, 1, 0, 0, 10, 0x00, 0xFF,
+                                0xFF, 0xFF}));
+    EXPECT_EQ(Sent()[2], (Bytes{0x47, 0xAB, 0x00, 0x00}));
+}
+
+TEST_F(IpSettingsDialog, NonNumericPortSendsNothing)
+{
+    for (const char* port : {"", "20x7", "70000", "-1"}) {
+        dialog.edtVekPort->setText(port);
+        dialog.btnVekGet->click();
+        dialog.btnVekModify->click();
+        dialog.btnDataGet->click();
+        dialog.btnDataModify->click();
+    }
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(IpSettingsDialog, LeavingOldIpProbesAndReads)
+{
+    dev.replyTo({0x47, 0x0F}, Bytes{0x47, 0x0F, 0x79, 0x00, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    dev.replyTo({0x47, 0x17}, kManagementReply);
+    dialog.OldIpExit();  // hidden: nothing happens
+    EXPECT_TRUE(Sent().empty());
+
+    dialog.show();
+    dialog.OldIpExit();
+    EXPECT_EQ(dialog.vekNewIp->GetIP(), Ip(127, 0, 0, 1));
+    EXPECT_TRUE(dialog.Reachable());
+    EXPECT_EQ(dialog.Shape1->brushColor(), BgrColor(bgr::Green));
+    EXPECT_EQ(dialog.vekMask->GetIP(), Ip(255, 255, 255, 0));
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[0], (Bytes{0x47, 0x0F}));
+
+    // A unit that stops answering turns the lamp red at the next probe.
+    dev.clearRules();
+    dev.silentTo({0x47});
+    dialog.Timer1Timer();
+    EXPECT_FALSE(dialog.Reachable());
+    EXPECT_EQ(dialog.Shape1->brushColor(), BgrColor(bgr::Red));
+}
