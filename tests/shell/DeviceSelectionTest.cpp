@@ -16,6 +16,9 @@ using namespace vek::test;
 namespace {
 
 constexpr int kShortMs = 100;
+// A reply that must come gets this long, so that a loaded machine cannot turn
+// it into a silence; only an expected silence waits kShortMs.
+constexpr int kReplyMs = 5000;
 
 std::vector<Bytes> Requests(const FakeDevice& dev)
 {
@@ -59,11 +62,14 @@ TEST(ProbeDevType, RefinesTheFirstGenerationKinds)
             dev.onAny(FakeDevice::Silent());
         else
             dev.onAny(FakeDevice::Fixed(c.reply));
-        EXPECT_EQ(ProbeDevType(dev.ip(), dev.port(), c.kind, kShortMs), c.result);
-        if (c.sent.empty())
+        const int timeoutMs = c.reply.empty() ? kShortMs : kReplyMs;
+        EXPECT_EQ(ProbeDevType(dev.ip(), dev.port(), c.kind, timeoutMs), c.result);
+        if (c.sent.empty()) {
             EXPECT_EQ(dev.receivedCount(), 0u);
-        else
+        } else {
+            EXPECT_TRUE(dev.waitForRequests(1, std::chrono::milliseconds(kReplyMs)));
             EXPECT_EQ(Requests(dev), std::vector<Bytes>{c.sent});
+        }
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <vector>
 
 using namespace vek;
 using namespace vek::test;
@@ -59,9 +61,16 @@ TEST(HeadEndEmulator, SilentUnitAnswersNothingUntilItComesBack)
     EXPECT_FALSE(QueryDeviceTypeOfIp(unit.ip(), unit.port(), type));
     AlarmReply alarms;
     EXPECT_FALSE(QueryAlarmCodes(unit.ip(), unit.port(), alarms, 50));
-    EXPECT_EQ(unit.device().receivedCount(), 2u) << "it hears, but does not answer";
+    EXPECT_TRUE(unit.device().waitForRequests(2, std::chrono::seconds(5))) << "it hears, but does not answer";
+    EXPECT_EQ(unit.device().receivedCount(), 2u);
     unit.SetSilent(false);
-    EXPECT_EQ(GetDeviceType(unit.ip(), unit.port()), 0x4A);
+    // The answer must come: wait for it generously, not the identity's 200 ms.
+    const u8 identity[] = {0x47, 0x0F};
+    std::vector<u8> reply(64);
+    const int n = UdpRequestBuf(unit.ip(), unit.port(), identity, 2, reply.data(), 64, 5000);
+    const auto id = DecodeIdentityReply(Received(reply.data(), n));
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->typeCode, 0x4A);
 }
 
 TEST(HeadEndEmulator, AlarmReplyHoldsAtMostEightCodes)
