@@ -185,6 +185,8 @@ TEST_F(DvbTFrameTest, TheHiddenNitTabSendsItsPacketsInFragmentsWithoutWaiting)
     EXPECT_TRUE(frame.fmNIT1->rbToCh1->isHidden());
     EXPECT_TRUE(frame.fmNIT1->rbToCh2->isHidden());
 
+    frame.fmNIT1->cbReplaceNitTable->setChecked(true);
+    frame.fmNIT1->cbReplaceNitTableClick();
     TfmNIT::ResetVersionCounter();
     DialogScript dialogs;
     frame.fmNIT1->btnSend->click();
