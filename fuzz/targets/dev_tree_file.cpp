@@ -1,8 +1,8 @@
 // The device tree file "InfoTree.bin". Rules: a file of another kind leaves
 // the tree as it was; a file read gives at most one node per whole record
-// it holds, keeps the tree's shape (frequency points at the top, units in
-// them or at the top, nothing deeper), and the tree written back reads as
-// the same tree.
+// it holds, every node reachable from the top in order, no end record kept
+// as a node, and nesting (any node may hold nodes) no deeper than the model's
+// bound; the tree written back reads as the same tree.
 #include "FuzzSupport.h"
 #include "shell/tree/DevTreeFile.h"
 
@@ -17,13 +17,16 @@ constexpr std::size_t kRecordSize = 284;
 
 void CheckShape(const DeviceTreeModel& tree)
 {
-    for (DevNodeId id : tree.preorder()) {
+    const std::vector<DevNodeId> order = tree.preorder();
+    FUZZ_CHECK(order.size() == tree.size());
+    for (DevNodeId id : order) {
         const auto node = tree.node(id);
         FUZZ_CHECK(node.has_value());
-        if (node->parent != kNoDevNode) {
-            const auto parent = tree.node(node->parent);
-            FUZZ_CHECK(parent && parent->parent == kNoDevNode && parent->record.kind == SettingsBlock::kFreqPointKind);
-            FUZZ_CHECK(node->record.kind != SettingsBlock::kFreqPointKind && node->children.empty());
+        FUZZ_CHECK(node->record.kind != DevNodeRecord::kEndOfList);
+        FUZZ_CHECK(tree.depth(id) < DeviceTreeModel::kMaxDepth);
+        for (DevNodeId child : node->children) {
+            const auto c = tree.node(child);
+            FUZZ_CHECK(c && c->parent == id);
         }
     }
 }

@@ -66,14 +66,14 @@ void TfmDev::SetActive(bool active)
 
 // The file operations report nothing: the toolbar command that called them
 // decides what the operator sees.
-void TfmDev::LoadConfigFile(const QString& path)
+ConfigFileResult TfmDev::LoadConfigFile(const QString& path)
 {
-    LoadConfigFileToDevice(path.toStdString(), ip_, port_);
+    return LoadConfigFileToDevice(path.toStdString(), ip_, port_);
 }
 
-void TfmDev::SaveConfigFile(const QString& path)
+ConfigFileResult TfmDev::SaveConfigFile(const QString& path)
 {
-    SaveDeviceConfigToFile2(path.toStdString(), ip_, port_);
+    return SaveDeviceConfigToFile2(path.toStdString(), ip_, port_);
 }
 
 void TfmDev::LoadCaptions() {}

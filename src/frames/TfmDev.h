@@ -9,6 +9,8 @@
 // A family frame derives from TfmDev, sets `DevType` in its constructor and
 // overrides what it needs (LoadCaptions always; SetActive, RefreshStatus,
 // AfterFactorySetting as a rule). Every operation runs on the UI thread.
+#include "core/ConfigBlob.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -39,8 +41,9 @@ public:
     virtual void SetAddress(const std::string& ip, int port);
     virtual void SetOnline(bool online);
     virtual void SetActive(bool active);
-    virtual void LoadConfigFile(const QString& path);
-    virtual void SaveConfigFile(const QString& path);
+    // Upload a file as the unit's configuration / download it into a file.
+    virtual ConfigFileResult LoadConfigFile(const QString& path);
+    virtual ConfigFileResult SaveConfigFile(const QString& path);
     virtual void LoadCaptions();
     // 47 0B; the request's result (reply length, or -1 without a reply).
     virtual int AfterFactorySetting();

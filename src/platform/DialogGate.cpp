@@ -20,7 +20,25 @@ QWidget* DefaultParent(QWidget* parent)
 void SetDialogAnswerer(DialogAnswerer* answerer) { g_answerer = answerer; }
 DialogAnswerer* CurrentDialogAnswerer() { return g_answerer; }
 
-QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+namespace {
+
+// Kept here rather than as Qt's application display name, which Qt would
+// append to every window title.
+QString& StoredApplicationTitle()
+{
+    static QString title;
+    return title;
+}
+
+}  // namespace
+
+void SetApplicationTitle(const QString& title) { StoredApplicationTitle() = title; }
+
+QString ApplicationTitle()
+{
+    const QString& title = StoredApplicationTitle();
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
 
 QMessageBox::StandardButton ShowMessageBox(const MessageRequest& request, QWidget* parent)
 {

@@ -59,6 +59,8 @@ void SetDialogAnswerer(DialogAnswerer* answerer);
 DialogAnswerer* CurrentDialogAnswerer();
 
 // The title of the application's own boxes ("Network Management System").
+// Set once at start-up; window titles stay as each window sets them.
+void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 
 // The message gate: shows the box and returns the button pressed

@@ -148,6 +148,24 @@ private:
 
 }  // namespace
 
+void SetEditTextWithin(QLineEdit* edit, const QString& text, int limit)
+{
+    // The edit's room shrinks with what the operator removes, back down to the
+    // limit: a long stored text stays whole while untouched, but nothing the
+    // operator types grows past the limit.
+    static constexpr char kLimitProperty[] = "vekTypingLimit";
+    if (!edit->property(kLimitProperty).isValid()) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+            const int typing = edit->property(kLimitProperty).toInt();
+            const int kept = std::min(edit->maxLength(), static_cast<int>(edit->text().size()));
+            edit->setMaxLength(std::max(typing, kept));
+        });
+    }
+    edit->setProperty(kLimitProperty, limit);
+    edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
 void ConnectExit(QWidget* widget, std::function<void()> handler)
 {
     new ExitWatcher(widget, std::move(handler));

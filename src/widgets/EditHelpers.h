@@ -59,6 +59,11 @@ void SortSnapTable(std::span<SnapEntry> table);                  // ascending by
 // An empty table leaves the edit and returns -1.
 std::int32_t SnapEditToTable(QLineEdit* edit, std::span<const SnapEntry> table);
 
+// Shows a stored text in an edit whose typing is limited to limit characters,
+// keeping the whole text when it is longer: an unchanged value comes back
+// unchanged, and only what the operator types is bounded.
+void SetEditTextWithin(QLineEdit* edit, const QString& text, int limit);
+
 // Runs handler (guarded) whenever focus leaves the widget for another widget
 // of the application. Switching windows does not count, nor does the focus
 // the widget loses while it (or the page it sits on) is destroyed: the handler

@@ -3,6 +3,7 @@
 #include "platform/Guard.h"
 #include "support/qt/DialogScript.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -29,6 +30,18 @@ TEST(DialogGate, MessageBoxesAreAnsweredFromTheScriptAndRecorded)
     EXPECT_EQ(dialogs.messages()[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(dialogs.messages()[1].title, "VEK");
     EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Setting failure", "Do you want to send"}));
+}
+
+TEST(DialogGate, TheApplicationTitleNamesBoxesButNoWindow)
+{
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    SetApplicationTitle("Network Management System");
+    DialogScript dialogs;
+    ShowMessage("Setting failure");
+    EXPECT_EQ(dialogs.messages().at(0).title, "Network Management System");
+    // Qt would append its display name to every window's own title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), displayName);
+    SetApplicationTitle({});
 }
 
 // A dialog that validates on OK, as the equipment and IP dialogs do.

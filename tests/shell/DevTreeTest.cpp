@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -50,26 +51,22 @@ std::vector<std::uint8_t> FileOf(const std::vector<DevNodeRecord>& records, bool
 }
 
 // The tree as "name(children...)" text, images after '#': a compact shape to compare.
-std::string Shape(const DeviceTreeModel& tree)
+std::string ShapeOf(const DeviceTreeModel& tree, const std::vector<DevNodeId>& ids)
 {
     std::string s;
-    for (DevNodeId top : tree.topLevel()) {
-        const auto n = tree.node(top);
+    for (DevNodeId id : ids) {
+        const auto n = tree.node(id);
         s += n->record.name + "#" + std::to_string(n->image);
-        if (!n->children.empty()) {
-            s += "(";
-            for (DevNodeId c : n->children) {
-                const auto k = tree.node(c);
-                s += k->record.name + "#" + std::to_string(k->image) + " ";
-            }
-            s.back() = ')';
-        }
+        if (!n->children.empty())
+            s += "(" + ShapeOf(tree, n->children) + ")";
         s += " ";
     }
     if (!s.empty())
         s.pop_back();
     return s;
 }
+
+std::string Shape(const DeviceTreeModel& tree) { return ShapeOf(tree, tree.topLevel()); }
 
 // North(Enc, Mux) South East(Qam)
 void FillSample(DeviceTreeModel& tree)
@@ -233,14 +230,14 @@ TEST(DevTreeFile, HostileCountsAndNestingStayBounded)
         {"child count far beyond the file", {Rec(100, "P", 0x7FFFFFFF), Rec(1, "a"), Rec(1, "b")},
          false, "P#0(a#48 b#48)"},
         {"negative child count", {Rec(100, "P", -3), Rec(1, "a")}, true, "P#0 a#0"},
-        {"units below a unit go to its frequency point",
+        {"units below a unit stay there",
          {Rec(100, "P", 2), Rec(1, "u", 2), Rec(1, "v"), Rec(1, "w"), Rec(1, "x")}, true,
-         "P#0(u#48 v#48 w#48 x#48)"},
-        {"a nested frequency point goes to the top level",
+         "P#0(u#48(v#48 w#48) x#48)"},
+        {"a nested frequency point stays nested",
          {Rec(100, "P", 3), Rec(1, "u"), Rec(100, "Q", 1), Rec(2, "q"), Rec(1, "z")}, true,
-         "P#0(u#48 z#48) Q#0(q#48)"},
-        {"children of a top-level unit stay at the top level",
-         {Rec(1, "T", 2), Rec(1, "a"), Rec(1, "b"), Rec(100, "P")}, true, "T#0 a#48 b#48 P#0"},
+         "P#0(u#48 Q#0(q#48) z#48)"},
+        {"children of a top-level unit stay below it",
+         {Rec(1, "T", 2), Rec(1, "a"), Rec(1, "b"), Rec(100, "P")}, true, "T#0(a#48 b#48) P#0"},
         {"kind 0 below the top is dropped, its children kept",
          {Rec(100, "P", 2), Rec(0, "zero", 1), Rec(1, "c"), Rec(1, "d")}, true, "P#0(c#48 d#48)"},
         {"top-level kind 0 ends the list", {Rec(100, "P"), Rec(0, "end"), Rec(100, "Q")}, true, "P#0"},
@@ -251,10 +248,29 @@ TEST(DevTreeFile, HostileCountsAndNestingStayBounded)
         EXPECT_EQ(DecodeDevTree(FileOf(c.records, c.endRecord), tree), DevTreeLoad::Loaded);
         EXPECT_EQ(Shape(tree), c.shape);
     }
+    // A chain nested as deep as the file is long: every record kept, the
+    // levels below the deepest one joining it.
     DeviceTreeModel tree;
     EXPECT_EQ(DecodeDevTree(FileOf(chain), tree), DevTreeLoad::Loaded);
     EXPECT_EQ(tree.size(), chain.size());
-    EXPECT_EQ(tree.children(tree.topLevel()[0]).size(), 20000u);
+    std::size_t deepest = 0;
+    for (DevNodeId id : tree.preorder())
+        deepest = std::max(deepest, tree.depth(id));
+    EXPECT_EQ(deepest, DeviceTreeModel::kMaxDepth - 1);
+}
+
+TEST(DevTreeFile, NestedShapesSurviveALoadAndASave)
+{
+    // P(u(v(w)) Q(q)) R: a unit holding units, a frequency point inside one.
+    const std::vector<DevNodeRecord> records = {
+        Rec(100, "P", 2), Rec(1, "u", 1, "10.0.0.1", 1000), Rec(3, "v", 1, "10.0.0.2", 2000),
+        Rec(5, "w", 0, "10.0.0.3", 3000), Rec(100, "Q", 1), Rec(8, "q", 0, "10.0.0.4", 4000),
+        Rec(100, "R")};
+    const std::vector<std::uint8_t> file = FileOf(records);
+    DeviceTreeModel tree;
+    ASSERT_EQ(DecodeDevTree(file, tree), DevTreeLoad::Loaded);
+    EXPECT_EQ(Shape(tree), "P#0(u#48(v#48(w#48)) Q#0(q#48)) R#0");
+    EXPECT_EQ(EncodeDevTree(tree), file) << "the same bytes back";
 }
 
 TEST(DevTreeFile, AnyVersionIsAccepted)
@@ -326,7 +342,6 @@ TEST(DeviceTreeModel, AddRulesKeepTheShape)
     };
     const Case cases[] = {
         {"type 6", point, 6, TreeEditResult::RefusedType},
-        {"below a unit", unit.id, 0x4A, TreeEditResult::HoldsNoUnits},
         {"no node", 987654321, 0x4A, TreeEditResult::NoSuchNode},
         {"kind 0", point, 0, TreeEditResult::InvalidKind},
         {"kind 100", point, 100, TreeEditResult::InvalidKind},
@@ -336,9 +351,16 @@ TEST(DeviceTreeModel, AddRulesKeepTheShape)
         EXPECT_EQ(tree.addUnit(c.parent, c.kind, "x", "1.1.1.1", 1).result, c.result);
     }
     EXPECT_EQ(tree.size(), 2u);
-    EXPECT_FALSE(tree.canHoldUnits(unit.id));
-    EXPECT_TRUE(tree.canHoldUnits(point));
-    EXPECT_EQ(tree.append(point, DevNodeRecord::FreqPoint("nested"), 0), kNoDevNode);
+
+    // A unit holds units ("Add Equipment" on a unit), down to the deepest level.
+    DevNodeId parent = unit.id;
+    while (tree.depth(parent) + 1 < DeviceTreeModel::kMaxDepth) {
+        const auto below = tree.addUnit(parent, 0x4A, "x", "1.1.1.1", 1);
+        ASSERT_EQ(below.result, TreeEditResult::Done);
+        EXPECT_EQ(tree.node(below.id)->parent, parent);
+        parent = below.id;
+    }
+    EXPECT_EQ(tree.addUnit(parent, 0x4A, "x", "1.1.1.1", 1).result, TreeEditResult::TooDeep);
 }
 
 TEST(DeviceTreeModel, EditRules)
@@ -381,6 +403,22 @@ TEST(DeviceTreeModel, DeleteSelectsANeighbour)
     EXPECT_EQ(tree.selected(), kNoDevNode);
     EXPECT_TRUE(tree.empty());
     EXPECT_EQ(tree.remove(tops[0]), kNoDevNode);  // already gone
+}
+
+TEST(DeviceTreeModel, DeleteTakesTheWholeNestedSubtree)
+{
+    DeviceTreeModel tree;
+    const DevNodeId p = tree.addFreqPoint("P");
+    const DevNodeId u = tree.addUnit(p, 1, "u", "10.0.0.1", 1000).id;
+    const DevNodeId v = tree.addUnit(u, 3, "v", "10.0.0.2", 2000).id;
+    const DevNodeId w = tree.addUnit(v, 5, "w", "10.0.0.3", 3000).id;
+    const DevNodeId q = tree.addFreqPoint("Q");
+    ASSERT_TRUE(tree.select(w));
+    EXPECT_EQ(tree.remove(u), kNoDevNode);
+    EXPECT_EQ(tree.size(), 2u) << "no grandchild left behind";
+    EXPECT_FALSE(tree.node(w));
+    EXPECT_EQ(tree.selected(), kNoDevNode);  // the selection went with the subtree
+    EXPECT_EQ(tree.preorder(), (std::vector<DevNodeId>{p, q}));
 }
 
 TEST(DeviceTreeModel, MonitorUpdatesReachOnlyLiveNodes)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 using namespace vek;
@@ -50,8 +51,17 @@ public:
 class ToolbarFrame : public ProbeFrame {
 public:
     using ProbeFrame::ProbeFrame;
-    void SaveConfigFile(const QString& path) override { calls << "Save " + path; }
-    void LoadConfigFile(const QString& path) override { calls << "Load " + path; }
+    ConfigFileResult SaveConfigFile(const QString& path) override
+    {
+        calls << "Save " + path;
+        return result;
+    }
+    ConfigFileResult LoadConfigFile(const QString& path) override
+    {
+        calls << "Load " + path;
+        return result;
+    }
+    ConfigFileResult result = ConfigFileResult::Done;
     int AfterFactorySetting() override
     {
         calls << "AfterFactorySetting";
@@ -127,15 +137,88 @@ TEST_F(DeviceCommandsTest, RemoteLoadRereadsThePageOnlyAfterAReply)
         EXPECT_EQ(host.hookList(), c.hooks);
         EXPECT_EQ(waits, c.waits);
     }
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Operation failed", "Operation failed"})) << "each unanswered load is told";
     // A reply longer than 2 bytes does not count.
     Reset();
     dev.replyTo(B({0x47, 0x0A}), B({0x47, 0x0A, 0x00}));
     EXPECT_EQ(commands.RemoteLoad(Unit(3)), CommandOutcome::NoReply);
-    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+    EXPECT_EQ(dialogs.messageTexts().size(), 3);
+}
 
-    EXPECT_EQ(commands.RemoteLoad({}), CommandOutcome::Nothing);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Please Choose Equipment"});
-    EXPECT_EQ(dialogs.messages().back().icon, QMessageBox::Information);
+TEST_F(DeviceCommandsTest, EveryDeviceCommandAsksForEquipmentWhenNothingIsSelected)
+{
+    const std::pair<const char*, std::function<CommandOutcome()>> cases[] = {
+        {"remote load", [&] { return commands.RemoteLoad({}); }},
+        {"remote save", [&] { return commands.RemoteSave({}); }},
+        {"factory setting", [&] { return commands.FactorySetting({}); }},
+        {"restart", [&] { return commands.Restart({}); }},
+        {"restart a frequency point", [&] { return commands.Restart({true, kFreqPointKind, {}, -1}); }},
+        {"local save", [&] { return commands.LocalSave({}); }},
+        {"local load", [&] { return commands.LocalLoad({}); }},
+    };
+    for (const auto& [what, run] : cases) {
+        SCOPED_TRACE(what);
+        DialogScript dialogs;
+        EXPECT_EQ(run(), CommandOutcome::Nothing);
+        ASSERT_EQ(dialogs.messageTexts(), QStringList{"Please Choose Equipment"}) << "and no question first";
+        EXPECT_EQ(dialogs.messages().back().icon, QMessageBox::Information);
+        EXPECT_TRUE(dialogs.files().empty());
+    }
+    EXPECT_FALSE(dev.waitForRequests(1, std::chrono::milliseconds(30)));
+}
+
+TEST_F(DeviceCommandsTest, CommandsThatCannotBeSentTellTheOperator)
+{
+    // No datagram can go to this port.
+    const SelectedNode unreachable{true, 0x90, ip(), 70000};
+    struct Case {
+        const char* what;
+        bool asks;  // "Are you sure?" first
+        std::function<CommandOutcome()> run;
+    };
+    const Case cases[] = {
+        {"remote save", false, [&] { return commands.RemoteSave(unreachable); }},
+        {"factory setting", true, [&] { return commands.FactorySetting(unreachable); }},
+        {"restart", true, [&] { return commands.Restart(unreachable); }},
+        {"remote load", false, [&] { return commands.RemoteLoad(unreachable); }},
+    };
+    for (const auto& [what, asks, run] : cases) {
+        SCOPED_TRACE(what);
+        DialogScript dialogs;
+        if (asks)
+            dialogs.answer(QMessageBox::Ok);
+        EXPECT_NE(run(), CommandOutcome::Done);
+        ASSERT_FALSE(dialogs.messageTexts().isEmpty());
+        EXPECT_EQ(dialogs.messageTexts().back(), "Operation failed");
+    }
+    EXPECT_TRUE(waits.empty()) << "no wait for a unit that was never asked";
+}
+
+TEST_F(DeviceCommandsTest, FrameFileFailuresAreTold)
+{
+    ToolbarFrame frame(nullptr, 0x86);
+    host.frames[0x86] = &frame;
+    const QString path = dir.filePath("unit.cfg");
+    struct Case {
+        const char* what;
+        bool save;
+        ConfigFileResult result;
+        QString message;
+    };
+    const Case cases[] = {
+        {"save, unit silent", true, ConfigFileResult::DeviceFailed, "getting failure"},
+        {"save, file not written", true, ConfigFileResult::FileError, "File save fail"},
+        {"load, unit refuses", false, ConfigFileResult::DeviceFailed, "Setting failure"},
+        {"load, file unreadable", false, ConfigFileResult::FileError, "File open fail"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript dialogs;
+        dialogs.answerFile(path);
+        frame.result = c.result;
+        EXPECT_EQ(c.save ? commands.LocalSave(Unit(0x86)) : commands.LocalLoad(Unit(0x86)), CommandOutcome::Failed);
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{c.message});
+    }
 }
 
 TEST_F(DeviceCommandsTest, RemoteSaveSendsAndWaitsWithTheButtonDisabled)
@@ -276,7 +359,6 @@ TEST_F(DeviceCommandsTest, LocalFilesGoToTheFrameOrThePage)
     EXPECT_EQ(host.hookList(), (std::vector<H>{H::SaveEncoderFile, H::LoadEncoderFile}));
     EXPECT_EQ(commands.LocalSave(Unit(100)), CommandOutcome::Nothing);
     EXPECT_EQ(commands.LocalLoad(Unit(5)), CommandOutcome::Nothing);
-    EXPECT_EQ(commands.LocalSave({}), CommandOutcome::Nothing);
     host.builtin16 = nullptr;  // its type not enabled in this build
     EXPECT_EQ(commands.LocalLoad(Unit(16)), CommandOutcome::Nothing);
     EXPECT_TRUE(dialogs.files().empty());

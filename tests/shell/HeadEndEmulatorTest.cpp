@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -111,4 +113,20 @@ TEST(HeadEndEmulator, OnlyTheTeletextMultiplexerAnswersTheTypeProbe)
     EXPECT_EQ(buf[2], 0x01);
     u8 other[1024] = {0x47, 0x43, 0x01};
     EXPECT_EQ(UdpRequest(plain.ip(), plain.port(), other, sizeof other, 3, 100), -1);
+}
+
+TEST(HeadEndEmulator, UnitTakesTheFixedPortItIsGiven)
+{
+    // A port that was free a moment ago; a saved tree relies on such a port
+    // staying the unit's from run to run.
+    std::uint16_t port = 0;
+    {
+        HeadEndUnit probe(HeadEndUnit::Newer(0x86));
+        port = probe.port();
+    }
+    HeadEndUnit unit(HeadEndUnit::Newer(0x86), "127.0.0.1", port);
+    EXPECT_EQ(unit.port(), port);
+    EXPECT_EQ(GetDeviceType(unit.ip(), unit.port()), 0x86);
+    EXPECT_THROW((void)HeadEndUnit(HeadEndUnit::Newer(0x86), "127.0.0.1", port), std::runtime_error)
+        << "a port in use is refused, not shared";
 }

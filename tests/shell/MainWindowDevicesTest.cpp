@@ -8,6 +8,9 @@
 #include "frames/DevFrameTable.h"
 #include "frames/TDevInfos.h"
 
+#include "shell/tree/DevTreeFile.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -51,11 +54,11 @@ TEST_F(MainWindowDevices, TreeEditsGoThroughTheDialogs)
     EXPECT_EQ(newNode([this] { w->SpeedButton6->trigger(); }), kNoDevNode);
     EXPECT_TRUE(dialogs.messages().empty());
 
-    // On a unit, the new unit joins it under its frequency point.
+    // On a unit, the new unit becomes its last child.
     w->SelectNode(comm);
     const DevNodeId encoder = addUnit(1, "Encoder", "10.0.0.2");
     ASSERT_NE(encoder, kNoDevNode);
-    EXPECT_EQ(w->Tree().node(encoder)->parent, head);
+    EXPECT_EQ(w->Tree().node(encoder)->parent, comm);
     EXPECT_EQ(w->Tree().node(encoder)->record.port, 1000);
     EXPECT_EQ(treeTexts(), (QStringList{"Head end", "  Comm", "  Encoder", "Backup"}));
     EXPECT_TRUE(w->ItemOfNode(head)->isExpanded());
@@ -83,6 +86,84 @@ TEST_F(MainWindowDevices, TreeEditsGoThroughTheDialogs)
     w->show();
     EXPECT_EQ(forms.AboutBox->windowTitle(), "AddFreqPoint");
     EXPECT_EQ(forms.AboutBox->Label1->text(), "FreqPointName");
+}
+
+TEST_F(MainWindowDevices, EveryTreeEditReachesTheFileAtOnce)
+{
+    create();
+    const QString path = dir.filePath("InfoTree.bin");
+    // What a kill right now would leave on disk.
+    const auto fileMatchesTree = [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        const std::vector<std::uint8_t> expected = EncodeDevTree(w->Tree());
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end()) == expected;
+    };
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    const DevNodeId head = addFreqPoint("Head end", w->SpeedButton1);
+    EXPECT_TRUE(fileMatchesTree()) << "frequency point added";
+    w->SelectNode(head);
+    const DevNodeId comm = addUnit(kCommType, "Comm", "10.0.0.1", "2100");
+    EXPECT_TRUE(fileMatchesTree()) << "unit added";
+    w->SelectNode(comm);
+    addUnit(1, "Encoder", "10.0.0.2");
+    EXPECT_TRUE(fileMatchesTree()) << "unit added below a unit";
+
+    w->SelectNode(head);
+    dialogs.answerModal([](QDialog& d) {
+        auto& box = static_cast<TAboutBox&>(d);
+        box.edtFreqPoint->setText("North");
+        box.BitBtn1->click();
+        return d.result();
+    });
+    w->SpeedButton11->trigger();
+    EXPECT_EQ(w->Tree().node(head)->record.name, "North");
+    EXPECT_TRUE(fileMatchesTree()) << "frequency point renamed";
+
+    w->SelectNode(comm);
+    dialogs.answerModal([](QDialog& d) {
+        auto& box = static_cast<TAboutBox2&>(d);
+        box.edtPort->setText("2200");
+        box.btnOk->click();
+        return d.result();
+    });
+    w->SpeedButton11->trigger();
+    EXPECT_EQ(w->Tree().node(comm)->record.port, 2200);
+    EXPECT_TRUE(fileMatchesTree()) << "unit edited";
+
+    w->SelectNode(comm);
+    dialogs.answer(QMessageBox::Ok);
+    w->SpeedButton2->trigger();
+    EXPECT_FALSE(w->Tree().contains(comm));
+    EXPECT_TRUE(fileMatchesTree()) << "unit deleted with its subtree";
+}
+
+TEST_F(MainWindowDevices, AnUnchangedLongNameIsKeptWhole)
+{
+    create();
+    const std::string longName(29, 'n');
+    const DevNodeId point = w->Tree().addFreqPoint(longName);
+    w->SelectNode(point);
+    dialogs.answerModal([](QDialog& d) {
+        static_cast<TAboutBox&>(d).BitBtn1->click();
+        return d.result();
+    });
+    w->SpeedButton11->trigger();
+    EXPECT_EQ(w->Tree().node(point)->record.name, longName);
+
+    // A new name is bounded by the edit again.
+    dialogs.answerModal([](QDialog& d) {
+        auto& box = static_cast<TAboutBox&>(d);
+        box.edtFreqPoint->clear();
+        box.edtFreqPoint->insert(QString(40, 'x'));
+        box.BitBtn1->click();
+        return d.result();
+    });
+    w->SpeedButton11->trigger();
+    EXPECT_EQ(w->Tree().node(point)->record.name, std::string(TAboutBox::kMaxNameChars, 'x'));
 }
 
 TEST_F(MainWindowDevices, DeletingSelectsTheNextSiblingElseThePreviousOne)

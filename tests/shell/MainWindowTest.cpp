@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <set>
 #include <thread>
 
 using namespace vek;
@@ -539,6 +541,29 @@ TEST_F(MainWindow, ReportsGoToTheAlarmList)
     w->N36Click();
     EXPECT_EQ(w->ListView2->topLevelItemCount(), 0);
     w->N29Click();  // an empty list stays empty
+}
+
+TEST_F(MainWindow, AlarmRowsShowTheirFamilysImageAndTheirWholeText)
+{
+    auto w = create();
+    // The state rows' image, then the images of families 0x40 to 0x46.
+    const int images[] = {0, 7, 11, 4, 2, 3, 1, 9};
+    const std::string longText(300, 'e');
+    for (int image : images)
+        w->AddReport(image, "10.0.0.9", 0x40, QString::fromStdString(longText));
+    std::set<qint64> seen;
+    for (int row = 0; row < w->ListView2->topLevelItemCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QTreeWidgetItem* item = w->ListView2->topLevelItem(row);
+        EXPECT_FALSE(item->icon(0).isNull());
+        seen.insert(item->icon(0).cacheKey());
+        EXPECT_EQ(item->toolTip(3), QString::fromStdString(longText));
+    }
+    EXPECT_EQ(seen.size(), std::size(images)) << "each family its own image";
+    // Not the status bar's muted speaker.
+    EXPECT_FALSE(seen.contains(w->ImageList2[kImageSoundOff].cacheKey()));
+    EXPECT_EQ(w->ListView2->header()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    EXPECT_TRUE(w->ListView2->header()->stretchLastSection());
 }
 
 TEST_F(MainWindow, SoundIconSwitchesTheAlarmSound)

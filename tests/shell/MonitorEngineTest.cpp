@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,7 +105,8 @@ public:
     std::vector<std::string> pings;
 };
 
-// Records every wait instead of sleeping; a test may act during a wait or stop.
+// Records every wait instead of sleeping, on a clock that moves only by the
+// waits (and by Advance); a test may act during a wait or stop.
 class ScriptedSleeper : public MonitorSleeper {
 public:
     bool Sleep(int ms) override
@@ -111,12 +114,24 @@ public:
         {
             std::lock_guard lock(mutex_);
             waits_.push_back(ms);
+            now_ += std::chrono::milliseconds(ms);
         }
         if (onSleep)
             onSleep(ms);
         return !stop;
     }
     bool StopRequested() const override { return stop; }
+    std::chrono::steady_clock::time_point Now() const override
+    {
+        std::lock_guard lock(mutex_);
+        return now_;
+    }
+    // Time that passes without a wait of the monitor (a receive timeout).
+    void Advance(int ms)
+    {
+        std::lock_guard lock(mutex_);
+        now_ += std::chrono::milliseconds(ms);
+    }
     std::vector<int> Waits() const
     {
         std::lock_guard lock(mutex_);
@@ -134,6 +149,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<int> waits_;
+    std::chrono::steady_clock::time_point now_{};
 };
 
 MonitorTimeouts ShortTimeouts()
@@ -302,11 +318,11 @@ TEST_F(MonitorEngineTest, FirstGenerationUnitGetsItsSecondChanceAfterTheWait)
     const Bytes probe = HeadEndUnit::ProbeOf(3);
     const DevNodeId id = AddUnit(unit, 3);
 
-    // Never online: one probe, no long wait.
+    // Never online: one probe, no second chance.
     unit.SetSilent(true);
     EXPECT_EQ(Pass(), Texts{});
     EXPECT_EQ(CountRequests(unit.device(), probe), 1u);
-    EXPECT_EQ(sleeper.Waits(), (std::vector<int>{10, 10}));
+    EXPECT_EQ(Engine().PendingRetries(), 0u);
 
     unit.SetSilent(false);
     EXPECT_EQ(Pass(), Texts{"Online"});
@@ -314,26 +330,41 @@ TEST_F(MonitorEngineTest, FirstGenerationUnitGetsItsSecondChanceAfterTheWait)
     EXPECT_TRUE(online.IsOnline(unit.ip(), 3));
     EXPECT_EQ(sink.Count("activate"), 0) << "first-generation units activate no frame";
 
-    // Silent, but back during the wait: the second probe finds it.
+    // Silent, but back before the second probe: it stays online.
     unit.SetSilent(true);
-    sleeper.ClearWaits();
-    sleeper.onSleep = [&](int ms) {
-        if (ms == 9000)
-            unit.SetSilent(false);
-    };
     unit.device().clearReceived();
     EXPECT_EQ(Pass(), Texts{});
-    EXPECT_EQ(sleeper.Waits(), (std::vector<int>{10, 9000, 10}));
+    EXPECT_EQ(Engine().PendingRetries(), 1u);
+    unit.SetSilent(false);
+    for (int i = 0; i < 3 && Engine().PendingRetries() > 0; ++i) {
+        EXPECT_TRUE(Engine().PauseAfterPass());
+        if (Engine().PendingRetries() > 0) {
+            EXPECT_EQ(Pass(), Texts{}) << "a unit waiting for its second probe is not probed again";
+        }
+    }
+    EXPECT_EQ(Engine().PendingRetries(), 0u);
     EXPECT_EQ(CountRequests(unit.device(), probe), 2u);
     EXPECT_TRUE(online.IsOnline(unit.ip(), 3));
+    EXPECT_EQ(ImageOf(id), kImageOnline);
 
-    // Silent through the wait: offline after the second probe.
+    // Silent through the wait: offline after the second probe, 9 s after the first.
     unit.SetSilent(true);
-    sleeper.onSleep = nullptr;
     unit.device().clearReceived();
-    EXPECT_EQ(Pass(), Texts{"Offline"});
+    sleeper.ClearWaits();
+    EXPECT_EQ(Pass(), Texts{});
+    // The second probe may go out in a pass or in the pause after it; the count
+    // is taken when it has been judged, before a later pass asks again.
+    for (int i = 0; i < 3 && Engine().PendingRetries() > 0; ++i) {
+        ASSERT_TRUE(Engine().PauseAfterPass());
+        if (Engine().PendingRetries() > 0)
+            Pass();
+    }
+    EXPECT_EQ(Engine().PendingRetries(), 0u);
+    EXPECT_EQ(sink.Texts().back(), "Offline");
     EXPECT_EQ(CountRequests(unit.device(), probe), 2u);
     EXPECT_EQ(ImageOf(id), kImageOffline);
+    for (int ms : sleeper.Waits())
+        EXPECT_LE(ms, timings.passPauseMs) << "no wait of its own for the second probe";
 }
 
 TEST_F(MonitorEngineTest, StopDuringTheRetryWaitJudgesNothing)
@@ -342,13 +373,102 @@ TEST_F(MonitorEngineTest, StopDuringTheRetryWaitJudgesNothing)
     AddUnit(unit, 5);
     EXPECT_EQ(Pass(), Texts{"Online"});
     unit.SetSilent(true);
-    sleeper.onSleep = [&](int ms) {
-        if (ms == 9000)
-            sleeper.stop = true;
-    };
-    EXPECT_FALSE(Engine().RunPass());
+    EXPECT_EQ(Pass(), Texts{});
+    sleeper.stop = true;
+    EXPECT_FALSE(Engine().PauseAfterPass());
     EXPECT_EQ(sink.Texts(), Texts{"Online"});
     EXPECT_TRUE(online.IsOnline(unit.ip(), 5));
+}
+
+namespace {
+
+// First-generation units without a network: each silent unit costs the
+// probe's receive timeout on the monitor's clock.
+class EmulatedFirstGeneration : public MonitorProbes {
+public:
+    EmulatedFirstGeneration(ScriptedSleeper& clock, int timeoutMs) : clock_(clock), timeoutMs_(timeoutMs) {}
+
+    int RefineKind(const std::string&, int, int kind) override { return kind; }
+    std::vector<u8> FirstGenerationProbe(const std::string& ip, int, const std::vector<u8>& request, bool,
+                                         const std::function<bool()>&) override
+    {
+        ++probes[ip];
+        if (silent.contains(ip)) {
+            missedAt[ip].push_back(clock_.Now());
+            clock_.Advance(timeoutMs_);
+            return {};
+        }
+        return request;  // the unit echoes its probe
+    }
+    int IdentityType(const std::string&, int) override { return -1; }
+    int DeviceInfoType(const std::string&, int) override { return 0; }
+    bool ProbeE1Adapter(const std::string&, int) override { return false; }
+    int StatusBits(const std::string&, int) override { return 0; }
+    bool QueryAlarms(const std::string&, int, AlarmReply&) override { return false; }
+    void StartPing(const std::string&) override {}
+
+    std::set<std::string> silent;
+    std::map<std::string, int> probes;
+    std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> missedAt;
+
+private:
+    ScriptedSleeper& clock_;
+    int timeoutMs_;
+};
+
+}  // namespace
+
+TEST(MonitorMassFailure, SilentUnitsAreMarkedOfflineWithinTwoPassesWithoutStallingThePass)
+{
+    constexpr int kUnits = 200;
+    constexpr int kTimeoutMs = 1000;
+    DeviceTreeModel tree;
+    TDevMange online;
+    TDevWarringMange alarms;
+    RecordingSink sink;
+    ScriptedSleeper sleeper;
+    EmulatedFirstGeneration probes(sleeper, kTimeoutMs);
+    MonitorEngine engine(tree, online, alarms, probes, sink, sleeper, MonitorTimings{});
+
+    const DevNodeId point = tree.addFreqPoint("474 MHz");
+    std::vector<std::string> ips;
+    std::vector<DevNodeId> ids;
+    for (int i = 0; i < kUnits; ++i) {
+        ips.push_back("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1));
+        ids.push_back(tree.addUnit(point, 3, "qam", ips.back(), 5000).id);
+    }
+    ASSERT_TRUE(engine.RunPass());
+    ASSERT_EQ(sink.reports.size(), static_cast<std::size_t>(kUnits));
+
+    // A switch fails: every tenth unit goes silent, the last of them near the end of the pass.
+    std::vector<std::size_t> silenced;
+    for (std::size_t i = 9; i < ips.size(); i += 10) {
+        probes.silent.insert(ips[i]);
+        silenced.push_back(i);
+    }
+    ASSERT_EQ(silenced.size(), 20u);
+    ASSERT_TRUE(engine.PauseAfterPass());
+    sleeper.ClearWaits();
+    const auto start = sleeper.Now();
+    ASSERT_TRUE(engine.RunPass());
+    const auto firstPass = sleeper.Now() - start;
+    ASSERT_TRUE(engine.PauseAfterPass());
+    ASSERT_TRUE(engine.RunPass());
+
+    for (std::size_t i : silenced) {
+        EXPECT_FALSE(online.IsOnline(ips[i], 3)) << ips[i];
+        EXPECT_EQ(tree.node(ids[i])->image, kImageOffline) << ips[i];
+        // The miss of the pass, then the second chance (and perhaps the next pass's probe).
+        const auto& missed = probes.missedAt[ips[i]];
+        ASSERT_GE(missed.size(), 2u);
+        EXPECT_GE(missed[1] - missed[0], 9000ms) << "asked again only after the long pause";
+    }
+    EXPECT_EQ(online.Count(), kUnits - static_cast<int>(silenced.size()));
+    EXPECT_EQ(engine.PendingRetries(), 0u);
+    // The silent units' receive timeouts (two each) and the pauses; never 20 x 9 s on top.
+    EXPECT_LT(firstPass, 60s);
+    for (int ms : sleeper.Waits())
+        EXPECT_LE(ms, 5000);
 }
 
 TEST_F(MonitorEngineTest, MultiplexerAnsweringTheTeletextProbeBecomesKind12)
@@ -502,8 +622,31 @@ TEST_F(MonitorEngineTest, BuiltInFramesAndFirstGenerationNoticesFollowTheirUnits
     Pass();
     EXPECT_EQ(sink.Count("frame 16 off"), 1);
     EXPECT_EQ(sink.Count("frame 10 off"), 1);
-    EXPECT_EQ(sink.Count("notice 4 off"), 1);
     EXPECT_EQ(sink.Count("frame 17 on"), 2) << "told on every pass";
+    // The first-generation unit is judged only by its second probe, after the wait.
+    EXPECT_EQ(sink.Count("notice 4 off"), 0);
+    ASSERT_EQ(Engine().PendingRetries(), 1u);
+    for (int i = 0; i < 3 && Engine().PendingRetries() > 0; ++i) {
+        ASSERT_TRUE(Engine().PauseAfterPass());
+        if (Engine().PendingRetries() > 0)
+            Pass();
+    }
+    EXPECT_EQ(Engine().PendingRetries(), 0u);
+    EXPECT_EQ(sink.Count("notice 4 off"), 1);
+}
+
+TEST_F(MonitorEngineTest, UnitsNestedBelowUnitsAreWatchedToo)
+{
+    HeadEndUnit outer(HeadEndUnit::Newer(0x86));
+    HeadEndUnit inner(HeadEndUnit::Newer(0x86), "127.0.0.3");
+    HeadEndUnit deepest(HeadEndUnit::Newer(0x86), "127.0.0.4");
+    const DevNodeId outerId = AddUnit(outer, 0x86);
+    const DevNodeId innerId = tree.addUnit(outerId, 0x86, "inner", inner.ip(), inner.port()).id;
+    const DevNodeId deepestId = tree.addUnit(innerId, 0x86, "deepest", deepest.ip(), deepest.port()).id;
+    ASSERT_NE(deepestId, kNoDevNode);
+    EXPECT_EQ(Pass(), (Texts{"Online", "Online", "Online"}));
+    EXPECT_EQ(ImageOf(innerId), kImageOnline);
+    EXPECT_EQ(ImageOf(deepestId), kImageOnline);
 }
 
 TEST_F(MonitorEngineTest, PassWaitsAfterEachNodeWhileANodeIsBeingDeleted)

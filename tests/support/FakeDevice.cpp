@@ -29,15 +29,15 @@ bool StartsWith(const Bytes& data, const Bytes& prefix)
 
 }  // namespace
 
-FakeDevice::FakeDevice(std::string ip) : ip_(std::move(ip))
+FakeDevice::FakeDevice(std::string ip, std::uint16_t port) : ip_(std::move(ip))
 {
     fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (fd_ < 0)
         throw std::runtime_error("FakeDevice: socket failed");
-    sockaddr_in a = Address(ip_, 0);
+    sockaddr_in a = Address(ip_, port);
     if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         ::close(fd_);
-        throw std::runtime_error("FakeDevice: bind to " + ip_ + " failed");
+        throw std::runtime_error("FakeDevice: bind to " + ip_ + ":" + std::to_string(port) + " failed");
     }
     socklen_t len = sizeof a;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);

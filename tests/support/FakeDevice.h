@@ -39,7 +39,8 @@ public:
         std::uint16_t fromPort = 0;
     };
 
-    explicit FakeDevice(std::string ip = "127.0.0.1");
+    // port 0: a free port chosen by the system.
+    explicit FakeDevice(std::string ip = "127.0.0.1", std::uint16_t port = 0);
     ~FakeDevice();
     FakeDevice(const FakeDevice&) = delete;
     FakeDevice& operator=(const FakeDevice&) = delete;

@@ -115,8 +115,8 @@ std::uint8_t HeadEndUnit::FamilyOf(int kind)
     }
 }
 
-HeadEndUnit::HeadEndUnit(UnitProfile profile, std::string ip)
-    : profile_(std::move(profile)), device_(std::move(ip))
+HeadEndUnit::HeadEndUnit(UnitProfile profile, std::string ip, std::uint16_t port)
+    : profile_(std::move(profile)), device_(std::move(ip), port)
 {
     device_.onAny([this](const Bytes& request) { return Answer(request); });
 }

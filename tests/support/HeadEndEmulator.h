@@ -64,7 +64,8 @@ public:
     static Bytes ProbeOf(int kind);
     static std::uint8_t FamilyOf(int kind);
 
-    explicit HeadEndUnit(UnitProfile profile, std::string ip = "127.0.0.1");
+    // port 0: a free port chosen by the system.
+    explicit HeadEndUnit(UnitProfile profile, std::string ip = "127.0.0.1", std::uint16_t port = 0);
 
     const std::string& ip() const { return device_.ip(); }
     std::uint16_t port() const { return device_.port(); }

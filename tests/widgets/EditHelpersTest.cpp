@@ -135,6 +135,27 @@ TEST(PortCheck, LeavingAPortEditClampsIt)
     EXPECT_EQ(port.text(), "0");
 }
 
+TEST(SetEditTextWithin, AStoredLongTextStaysWholeButTypingIsBounded)
+{
+    QLineEdit edit;
+    const QString stored(29, 'n');
+    SetEditTextWithin(&edit, stored, 20);
+    EXPECT_EQ(edit.text(), stored) << "untouched, the whole text";
+
+    edit.end(false);
+    edit.backspace();
+    edit.insert("abc");
+    EXPECT_EQ(edit.text(), QString(28, 'n')) << "no room beyond what was stored";
+
+    edit.clear();
+    edit.insert(QString(40, 'x'));
+    EXPECT_EQ(edit.text(), QString(20, 'x')) << "a new text within the limit";
+
+    SetEditTextWithin(&edit, "short", 20);  // the edit reused for another value
+    edit.insert(QString(40, 'y'));
+    EXPECT_EQ(edit.text().size(), 20);
+}
+
 TEST(ConnectExit, ExitHandlerErrorsAreShownNotThrown)
 {
     DialogScript dialogs;

@@ -89,7 +89,7 @@ StartUpSteps ProgramStartUpSteps(TAppForms& forms, const TProgramEnv& env)
         RunModal(*forms.Form7);
         return forms.Form7->SignedIn();
     };
-    steps.SetApplicationTitle = [](const QString& title) { QApplication::setApplicationDisplayName(title); };
+    steps.SetApplicationTitle = [](const QString& title) { vek::SetApplicationTitle(title); };
     steps.CreateForms = [&forms, env] { CreateAppForms(forms, env); };
     steps.RunMessageLoop = [&forms] {
         forms.Form1->show();

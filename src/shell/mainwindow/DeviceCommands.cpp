@@ -34,6 +34,22 @@ void Inform(const QString& text)
 
 void Inform(const std::string& text) { Inform(QString::fromStdString(text)); }
 
+void TellChooseEquipment() { Inform(QStringLiteral("Please Choose Equipment")); }
+
+// A request that never left the machine (no such address, no network).
+CommandOutcome TellNotSent()
+{
+    Inform(Msg(MsgId::OperationFailed));
+    return CommandOutcome::Failed;
+}
+
+// Lets the closed file dialog vanish before the window waits for the unit.
+void RepaintBeforeTransfer()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 // The hourglass and a disabled button while the unit works.
 class BusyScope {
 public:
@@ -167,13 +183,15 @@ QString DeviceCommands::AskFile(bool save) const
 CommandOutcome DeviceCommands::RemoteLoad(const SelectedNode& unit)
 {
     if (!unit.present) {
-        Inform(QStringLiteral("Please Choose Equipment"));
+        TellChooseEquipment();
         return CommandOutcome::Nothing;
     }
     if (unit.kind == 5)
         Run(PageHook::StopDs3Timer);
-    if (RequestRemoteLoad(unit.ip, unit.port, timings_.replyTimeoutMs, kMainCommandReplySize) < 0)
+    if (RequestRemoteLoad(unit.ip, unit.port, timings_.replyTimeoutMs, kMainCommandReplySize) < 0) {
+        Inform(Msg(MsgId::OperationFailed));
         return CommandOutcome::NoReply;
+    }
     switch (unit.kind) {
     case 2:
         Run(PageHook::ReadMuxPrograms);
@@ -203,18 +221,25 @@ CommandOutcome DeviceCommands::RemoteLoad(const SelectedNode& unit)
 
 CommandOutcome DeviceCommands::RemoteSave(const SelectedNode& unit, QAbstractButton* button)
 {
-    if (!unit.present || KeepsNoRemoteSave(unit.kind))
+    if (!unit.present) {
+        TellChooseEquipment();
+        return CommandOutcome::Nothing;
+    }
+    if (KeepsNoRemoteSave(unit.kind))
         return CommandOutcome::Nothing;
     BusyScope busy(button);
-    PostCommonCommand(unit.ip, unit.port, kCmdRemoteSave);
+    if (!PostCommonCommand(unit.ip, unit.port, kCmdRemoteSave))
+        return TellNotSent();
     wait_(timings_.remoteSaveWaitMs);
     return CommandOutcome::Done;
 }
 
 CommandOutcome DeviceCommands::FactorySetting(const SelectedNode& unit)
 {
-    if (!unit.present)
+    if (!unit.present) {
+        TellChooseEquipment();
         return CommandOutcome::Nothing;
+    }
     if (!ConfirmAreYouSure(QStringLiteral("Factory Setting")))
         return CommandOutcome::Cancelled;
     switch (unit.kind) {
@@ -231,7 +256,8 @@ CommandOutcome DeviceCommands::FactorySetting(const SelectedNode& unit)
     default:
         break;
     }
-    PostCommonCommand(unit.ip, unit.port, kCmdFactorySetting);
+    if (!PostCommonCommand(unit.ip, unit.port, kCmdFactorySetting))
+        return TellNotSent();
     wait_(timings_.factorySettingWaitMs);
     switch (unit.kind) {
     case 2:
@@ -255,12 +281,15 @@ CommandOutcome DeviceCommands::FactorySetting(const SelectedNode& unit)
 
 CommandOutcome DeviceCommands::Restart(const SelectedNode& unit)
 {
-    if (!unit.present)
+    // A frequency point has no unit to restart.
+    if (!unit.present || unit.kind == kFreqPointKind) {
+        TellChooseEquipment();
         return CommandOutcome::Nothing;
+    }
     if (!ConfirmAreYouSure(QStringLiteral("Restart")))
         return CommandOutcome::Cancelled;
-    const int n = RequestRestart(unit.ip, unit.port, timings_.replyTimeoutMs, kMainCommandReplySize);
-    return n < 0 ? CommandOutcome::NoReply : CommandOutcome::Done;
+    // Sent without waiting: the unit goes down at once and may not answer.
+    return PostCommonCommand(unit.ip, unit.port, kCmdRestart) ? CommandOutcome::Done : TellNotSent();
 }
 
 CommandOutcome DeviceCommands::LocalSave(const SelectedNode& unit) { return LocalFile(unit, true); }
@@ -269,8 +298,10 @@ CommandOutcome DeviceCommands::LocalLoad(const SelectedNode& unit) { return Loca
 
 CommandOutcome DeviceCommands::LocalFile(const SelectedNode& unit, bool save)
 {
-    if (!unit.present)
+    if (!unit.present) {
+        TellChooseEquipment();
         return CommandOutcome::Nothing;
+    }
     TfmDev* frame = host_.FrameOf(unit.kind);
     if (!frame && unit.kind == 16)
         frame = host_.BuiltinFrame(16);
@@ -285,12 +316,15 @@ CommandOutcome DeviceCommands::LocalFile(const SelectedNode& unit, bool save)
     const QString path = AskFile(save);
     if (path.isEmpty())
         return CommandOutcome::Cancelled;
+    RepaintBeforeTransfer();
     if (frame) {
-        if (save)
-            frame->SaveConfigFile(path);
-        else
-            frame->LoadConfigFile(path);
-        return CommandOutcome::Done;
+        ConfigFileResult result;
+        {
+            BusyScope busy(nullptr);
+            result = save ? frame->SaveConfigFile(path) : frame->LoadConfigFile(path);
+        }
+        return save ? Report(result, MsgId::FileSaveFail, MsgId::GettingFailure)
+                    : Report(result, MsgId::FileOpenFail, MsgId::SettingFailure);
     }
     if (pageFile) {
         Run(save ? pageFile->save : pageFile->load, path);
@@ -303,10 +337,14 @@ CommandOutcome DeviceCommands::LocalFile(const SelectedNode& unit, bool save)
 
 CommandOutcome DeviceCommands::SaveOwnFile(const SelectedNode& unit, const QString& path)
 {
-    if (unit.kind != 9)
-        return Report(SaveDeviceConfigToFile2(path.toStdString(), unit.ip, unit.port,
-                                              timings_.configFileTimeoutMs),
-                      MsgId::FileSaveFail, MsgId::GettingFailure);
+    if (unit.kind != 9) {
+        ConfigFileResult result;
+        {
+            BusyScope busy(nullptr);
+            result = SaveDeviceConfigToFile2(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
+        }
+        return Report(result, MsgId::FileSaveFail, MsgId::GettingFailure);
+    }
     if (!SaveEnc4in1BlockFile(path.toStdString(), host_.Enc4in1Parameters())) {
         Inform(QString::fromUtf8(kBlockSaveFailed));
         return CommandOutcome::Failed;
@@ -316,10 +354,14 @@ CommandOutcome DeviceCommands::SaveOwnFile(const SelectedNode& unit, const QStri
 
 CommandOutcome DeviceCommands::LoadOwnFile(const SelectedNode& unit, const QString& path)
 {
-    if (unit.kind != 9)
-        return Report(LoadConfigFileToDevice(path.toStdString(), unit.ip, unit.port,
-                                             timings_.configFileTimeoutMs),
-                      MsgId::FileOpenFail, MsgId::SettingFailure);
+    if (unit.kind != 9) {
+        ConfigFileResult result;
+        {
+            BusyScope busy(nullptr);
+            result = LoadConfigFileToDevice(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
+        }
+        return Report(result, MsgId::FileOpenFail, MsgId::SettingFailure);
+    }
     switch (LoadEnc4in1BlockFile(path.toStdString(), host_.Enc4in1Parameters())) {
     case Enc4in1Load::Loaded:
         // Confirm sends the loaded block to the unit.

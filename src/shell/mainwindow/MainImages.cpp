@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 // The resource file lives in a static library: its registration must be
 // referenced, or the linker drops it.
 static void InitShellResources() { Q_INIT_RESOURCE(ShellResources); }
@@ -77,7 +79,60 @@ QIcon Speaker(bool on)
     return QIcon(pixmap);
 }
 
+// A state change: a round sign in the list's blue.
+QIcon StateSign()
+{
+    QPixmap pixmap = Blank();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 60, 140), 1));
+    p.setBrush(QColor(60, 120, 210));
+    p.drawEllipse(QRectF(2, 2, 12, 12));
+    p.setPen(QPen(Qt::white, 1.6));
+    p.drawLine(QPointF(8, 7), QPointF(8, 12));
+    p.drawPoint(QPointF(8, 4.5));
+    return QIcon(pixmap);
+}
+
+// An alarm of one equipment family: a warning triangle in the family's colour.
+QIcon AlarmSign(const QColor& colour)
+{
+    QPixmap pixmap = Blank();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(8, 1.5);
+    triangle.lineTo(15, 14.5);
+    triangle.lineTo(1, 14.5);
+    triangle.closeSubpath();
+    p.setPen(QPen(colour.darker(170), 1));
+    p.setBrush(colour);
+    p.drawPath(triangle);
+    p.setPen(QPen(Qt::black, 1.6));
+    p.drawLine(QPointF(8, 5.5), QPointF(8, 10));
+    p.drawPoint(QPointF(8, 12.5));
+    return QIcon(pixmap);
+}
+
 }  // namespace
+
+TImageList MakeAlarmImages()
+{
+    TImageList images;
+    for (int i = 0; i < kAlarmImageCount; ++i)
+        images.append(QIcon());
+    images[0] = StateSign();
+    // The families' images (scrambler 7, encoder 11, QAM 4, DS3 2, adaptor 3,
+    // multiplexer 1, 4-in-1 encoder 9), each its own colour.
+    const std::pair<int, QColor> families[] = {
+        {1, QColor(240, 200, 40)}, {2, QColor(240, 140, 40)}, {3, QColor(220, 90, 60)},
+        {4, QColor(200, 60, 160)}, {7, QColor(230, 50, 50)},  {9, QColor(120, 90, 220)},
+        {11, QColor(40, 170, 200)},
+    };
+    for (const auto& [index, colour] : families)
+        images[index] = AlarmSign(colour);
+    return images;
+}
 
 TImageList MakeMainImages()
 {

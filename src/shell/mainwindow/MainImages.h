@@ -18,6 +18,11 @@ enum MainImage : int {
 // 49..51 the states of one IPQAM member; the others are empty.
 TImageList MakeMainImages();
 
+// The alarm list's own images: 0 a change of state ("Online", "Offline"),
+// 1, 2, 3, 4, 7, 9 and 11 the alarms of the first-generation families.
+inline constexpr int kAlarmImageCount = 12;
+TImageList MakeAlarmImages();
+
 // The built-in "LOGO" picture.
 QPixmap BuiltinLogo();
 

@@ -148,6 +148,7 @@ public:
 
     // --- controls ------------------------------------------------------------
     TImageList ImageList2;
+    TImageList AlarmImages;  // the alarm list's
     QTreeWidget* TreeView1;
     TPageControl* PageControl1;
     TTabSheet* tabFreqPoint;
@@ -299,6 +300,8 @@ private:
 
     // Tree edits (TForm1Commands.cpp).
     void AddFreqPoint();
+    // Writes the tree file after an operator's edit; tells the operator when it could not.
+    void SaveTreeAfterEdit();
     void EditFreqPoint(const DevNodeView& node);
     void EditUnit(const DevNodeView& node);
     // Waits, with the window painted, until the monitor has finished the unit

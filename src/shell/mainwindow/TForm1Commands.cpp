@@ -1,7 +1,9 @@
 #include "shell/mainwindow/TForm1.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/DialogGate.h"
 #include "shell/app/AppForms.h"
+#include "shell/tree/DevTreeFile.h"
 #include "shell/tree/EquipmentDialogs.h"
 
 #include <QAbstractButton>
@@ -17,21 +19,6 @@ namespace {
 
 constexpr int kMonitorWaitStepMs = 5;
 
-// Where "Add Equipment" puts a unit: below the selected frequency point, or
-// beside the selected unit (units hold no units; a reload of the saved tree
-// would put it there too). Refused types add nothing.
-DevNodeId AddUnitAt(DeviceTreeModel& tree, const DevNodeView& selected, const EquipmentEntry& entry)
-{
-    const DevNodeId parent = selected.record.isFreqPoint() ? selected.id : selected.parent;
-    if (parent != kNoDevNode)
-        return tree.addUnit(parent, entry.kind, entry.name, entry.ip, entry.port).id;
-    // A unit of an old device list stands at the top level; the new one joins it there.
-    if (entry.kind == DeviceTreeModel::kRefusedUnitType || entry.kind == DevNodeRecord::kFreqPoint)
-        return kNoDevNode;
-    return tree.append(kNoDevNode, DevNodeRecord::Unit(entry.kind, entry.name, entry.ip, entry.port),
-                       kImageOffline);
-}
-
 }  // namespace
 
 // --- tree edits ----------------------------------------------------------------
@@ -45,8 +32,19 @@ void TForm1::AddFreqPoint()
     TAboutBox* dialog = env_.Forms ? env_.Forms->AboutBox.get() : nullptr;
     if (!dialog)
         return;
-    if (const auto name = AskFreqPointName(*dialog))
+    if (const auto name = AskFreqPointName(*dialog)) {
         tree_.addFreqPoint(*name);
+        SaveTreeAfterEdit();
+    }
+}
+
+void TForm1::SaveTreeAfterEdit()
+{
+    // Each edit reaches the file at once: a crash or a kill loses none.
+    if (!SaveDevTree(tree_, DevTreeFilePath(folder_)))
+        vek::ShowMessage(QString::fromStdString(Msg(MsgId::FileSaveFail)) + ": " +
+                             DevTreeFilePath(folder_),
+                         this);
 }
 
 void TForm1::SpeedButton6Click()
@@ -59,8 +57,10 @@ void TForm1::SpeedButton6Click()
         ListView3->topLevelItem(kRowAddress)->setText(0, caption);
     };
     const auto entry = AskNewEquipment(*dialog);
-    if (!entry || AddUnitAt(tree_, *selected, *entry) == kNoDevNode)
+    // The last child of the selected node, a unit as well as a frequency point.
+    if (!entry || tree_.addUnit(selected->id, entry->kind, entry->name, entry->ip, entry->port).id == kNoDevNode)
         return;
+    SaveTreeAfterEdit();
     SetInfoValue(kRowType, entry->typeText);
     SetInfoValue(kRowAddress, QString::fromStdString(entry->ip));
     SetInfoValue(kRowVersion, QString::fromStdString(VersionText()));
@@ -83,8 +83,9 @@ void TForm1::EditFreqPoint(const DevNodeView& node)
     TAboutBox* dialog = env_.Forms ? env_.Forms->AboutBox.get() : nullptr;
     if (!dialog)
         return;
-    if (const auto name = AskFreqPointRename(*dialog, node.record.name))
-        tree_.renameFreqPoint(node.id, *name);
+    if (const auto name = AskFreqPointRename(*dialog, node.record.name);
+        name && tree_.renameFreqPoint(node.id, *name) == TreeEditResult::Done)
+        SaveTreeAfterEdit();
 }
 
 void TForm1::EditUnit(const DevNodeView& node)
@@ -98,6 +99,7 @@ void TForm1::EditUnit(const DevNodeView& node)
                                         QString::fromStdString(node.record.ip), node.record.port);
     if (!entry || tree_.editUnit(node.id, entry->kind, entry->name, entry->ip, entry->port) != TreeEditResult::Done)
         return;
+    SaveTreeAfterEdit();
     SetInfoValue(kRowType, entry->typeText);
     SetInfoValue(kRowAddress, QString::fromStdString(entry->ip));
     SetInfoValue(kRowVersion, QString::fromStdString(VersionText()));
@@ -122,6 +124,7 @@ void TForm1::SpeedButton2Click()
             return;
         SelectNode(tree_.remove(selected));
     }
+    SaveTreeAfterEdit();
     TreeView1Click();
 }
 

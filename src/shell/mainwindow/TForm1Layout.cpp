@@ -45,6 +45,7 @@ QTreeWidget* NewReportList(QWidget* parent, const char* name, int columns)
 void TForm1::CreateControls()
 {
     ImageList2 = MakeMainImages();
+    AlarmImages = MakeAlarmImages();
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName("TreeView1");
@@ -67,6 +68,10 @@ void TForm1::CreateControls()
     freqPointLayout->addWidget(Image1);
 
     ListView2 = NewReportList(this, "ListView2", 5);
+    // Readable at any width: each column as wide as its texts, the last one
+    // taking the rest; a cell's whole text shows on hover.
+    ListView2->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ListView2->header()->setStretchLastSection(true);
 
     auto* left = new QSplitter(Qt::Vertical, this);
     left->addWidget(TreeView1);

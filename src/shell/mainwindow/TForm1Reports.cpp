@@ -30,12 +30,12 @@ void TForm1::AddReport(int imageIndex, const QString& ip, int devType, const QSt
     const AlarmRow row = BuildAlarmRow(imageIndex, ip.toStdString(), devType, text.toStdString(),
                                        FormatReportTime(ReportClock::now()));
     auto* item = new QTreeWidgetItem(ListView2);
-    item->setIcon(0, ImageList2.value(row.imageIndex));
-    item->setText(0, Text(row.caption));
-    item->setText(1, Text(row.ip));
-    item->setText(2, Text(row.typeName));
-    item->setText(3, Text(row.text));
-    item->setText(4, Text(row.time));
+    item->setIcon(0, AlarmImages.value(row.imageIndex));
+    const std::string* texts[] = {&row.caption, &row.ip, &row.typeName, &row.text, &row.time};
+    for (int column = 0; column < 5; ++column) {
+        item->setText(column, Text(*texts[column]));
+        item->setToolTip(column, Text(*texts[column]));
+    }
     ListView2->scrollToItem(item);
     WriteReportLog(row);
 }

@@ -2,7 +2,10 @@
 
 #include "core/DebugLog.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <limits>
 
 namespace vek {
 
@@ -24,6 +27,21 @@ constexpr std::size_t kTeletextMinReply = 6;
 bool IsRejection(const std::vector<u8>& reply)
 {
     return reply.size() >= 2 && reply[0] == 0xFF && reply[1] == 0xFF;
+}
+
+bool IsOnlineAnswer(int kind, const std::vector<u8>& reply)
+{
+    return !reply.empty() && !IsRejection(reply) &&
+           (kind != kKindTeletextMux || reply.size() >= kTeletextMinReply);
+}
+
+// Whole milliseconds until t, rounded up so a wait never ends before it.
+int MsUntil(std::chrono::steady_clock::time_point t, std::chrono::steady_clock::time_point now)
+{
+    if (t <= now)
+        return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(t - now).count();
+    return static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -89,8 +107,78 @@ void MonitorEngine::Run()
             busy_ = false;
             DebugLog(std::string("monitor pass: ") + e.what());
         }
-        if (!goOn || !sleeper_.Sleep(timings_.passPauseMs))
+        try {
+            if (goOn)
+                goOn = PauseAfterPass();
+        } catch (const std::exception& e) {
+            busy_ = false;
+            DebugLog(std::string("monitor pause: ") + e.what());
+            goOn = sleeper_.Sleep(timings_.passPauseMs);
+        }
+        if (!goOn)
             return;
+    }
+}
+
+bool MonitorEngine::PauseAfterPass()
+{
+    const Clock::time_point end = sleeper_.Now() + std::chrono::milliseconds(timings_.passPauseMs);
+    for (;;) {
+        std::optional<Clock::time_point> due;
+        for (const PendingRetry& r : retries_)
+            due = due ? std::min(*due, r.due) : r.due;
+        const bool retryFirst = due && *due < end;
+        const int wait = MsUntil(retryFirst ? *due : end, sleeper_.Now());
+        if (wait > 0 && !sleeper_.Sleep(wait))
+            return false;
+        if (!retryFirst)
+            return true;
+        if (!RunDueRetries())
+            return false;
+    }
+}
+
+bool MonitorEngine::IsRetryPending(DevNodeId id) const
+{
+    return std::any_of(retries_.begin(), retries_.end(),
+                       [id](const PendingRetry& r) { return r.id == id; });
+}
+
+bool MonitorEngine::RunDueRetries()
+{
+    for (;;) {
+        if (sleeper_.StopRequested())
+            return false;
+        const Clock::time_point now = sleeper_.Now();
+        const auto it = std::find_if(retries_.begin(), retries_.end(),
+                                     [now](const PendingRetry& r) { return r.due <= now; });
+        if (it == retries_.end())
+            return true;
+        const PendingRetry retry = *it;
+        retries_.erase(it);
+        // A node edited or deleted meanwhile is judged afresh on the next pass.
+        const auto node = tree_.node(retry.id);
+        if (!node || node->record.ip != retry.ip || node->record.port != retry.port ||
+            (retry.kind == kKindTeletextMux && !teletextProbe_.load()))
+            continue;
+        busy_ = true;
+        const std::vector<u8> reply = probes_.FirstGenerationProbe(
+            retry.ip, PortOf(retry.kind, retry.port), FirstGenerationProbeOf(retry.kind), false, {});
+        if (sleeper_.StopRequested()) {
+            busy_ = false;
+            return false;
+        }
+        Settle(retry.id, retry.ip, retry.port, retry.kind, IsOnlineAnswer(retry.kind, reply));
+        busy_ = false;
+        WaitForDeletion();
+    }
+}
+
+void MonitorEngine::WaitForDeletion()
+{
+    if (gate_) {
+        // Waits while a node is being deleted.
+        std::lock_guard wait(*gate_);
     }
 }
 
@@ -104,15 +192,14 @@ bool MonitorEngine::RunPass()
         if (!node)
             return true;
         busy_ = true;
-        if (node->kind != DevNodeRecord::kFreqPoint)
+        if (node->kind != DevNodeRecord::kFreqPoint && !IsRetryPending(node->id))
             WatchUnit(*node);
         busy_ = false;
         if (!sleeper_.Sleep(timings_.unitPauseMs))
             return false;
-        if (gate_) {
-            // Waits while a node is being deleted.
-            std::lock_guard wait(*gate_);
-        }
+        WaitForDeletion();
+        if (!RunDueRetries())
+            return false;
     }
 }
 
@@ -129,7 +216,7 @@ void MonitorEngine::WatchUnit(const DevNodeSnapshot& node)
     if (IsFirstGenerationKind(type)) {
         if (type == kKindTeletextMux && !teletextProbe_.load())
             return;
-        if (!ProbeFirstGeneration(node.ip, node.port, type, online))
+        if (ProbeFirstGeneration(node, type, online) != Probe::Judged)
             return;
     } else {
         registered = WatchByIdentity(node.ip, node.port, type, online);
@@ -137,20 +224,24 @@ void MonitorEngine::WatchUnit(const DevNodeSnapshot& node)
     Settle(node.id, node.ip, node.port, registered, online);
 }
 
-bool MonitorEngine::ProbeFirstGeneration(const std::string& ip, int port, int kind, bool& online)
+MonitorEngine::Probe MonitorEngine::ProbeFirstGeneration(const DevNodeSnapshot& node, int kind,
+                                                         bool& online)
 {
     if (kind == kKindMultiplexer || kind == kKindTeletextMux)
-        probes_.StartPing(ip);
-    // A unit that was online gets a second chance after a long pause.
-    const bool wasOnline = online_.IsOnline(ip, kind);
+        probes_.StartPing(node.ip);
     const std::vector<u8> reply = probes_.FirstGenerationProbe(
-        ip, PortOf(kind, port), FirstGenerationProbeOf(kind), wasOnline,
-        [this] { return sleeper_.Sleep(timings_.retryWaitMs); });
+        node.ip, PortOf(kind, node.port), FirstGenerationProbeOf(kind), false, {});
     if (sleeper_.StopRequested())
-        return false;
-    online = !reply.empty() && !IsRejection(reply) &&
-             (kind != kKindTeletextMux || reply.size() >= kTeletextMinReply);
-    return true;
+        return Probe::Stopped;
+    if (reply.empty() && online_.IsOnline(node.ip, kind)) {
+        // A unit that was online gets a second chance after a long pause;
+        // the other units are not kept waiting for it.
+        retries_.push_back({node.id, node.ip, node.port, kind,
+                            sleeper_.Now() + std::chrono::milliseconds(timings_.retryWaitMs)});
+        return Probe::Deferred;
+    }
+    online = IsOnlineAnswer(kind, reply);
+    return Probe::Judged;
 }
 
 bool MonitorEngine::QueryIdentity(const std::string& ip, int port, int type)

@@ -18,6 +18,7 @@
 #include "shell/monitor/TDevWarringMange.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ public:
     virtual ~MonitorSleeper() = default;
     virtual bool Sleep(int ms) = 0;
     virtual bool StopRequested() const = 0;
+    // The clock the monitor's waits are measured on.
+    virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 };
 
 class SignalSleeper : public MonitorSleeper {
@@ -95,7 +98,12 @@ public:
     // TSeverThread::Execute: passes with their pauses until stopped.
     void Run();
     // One walk over the tree with the pause after each node; false when stopped.
+    // Second probes that come due meanwhile are sent between the nodes.
     bool RunPass();
+    // The pause after a pass, sending the second probes that come due in it.
+    bool PauseAfterPass();
+    // First-generation units waiting for their second probe.
+    std::size_t PendingRetries() const { return retries_.size(); }
 
     // 1 while a unit is being probed; node deletion waits for 0.
     bool IsBusy() const { return busy_.load(); }
@@ -106,9 +114,27 @@ public:
     void SetTeletextProbeAllowed(bool allowed) { teletextProbe_.store(allowed); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // A first-generation unit that was online and missed its probe: asked
+    // again once due, while the pass goes on with the other units.
+    struct PendingRetry {
+        DevNodeId id = kNoDevNode;
+        std::string ip;
+        int port = 0;  // the node's port
+        int kind = 0;
+        Clock::time_point due;
+    };
+
     void WatchUnit(const DevNodeSnapshot& node);
-    // Judged by the kind's own probe; false when the monitor was stopped meanwhile.
-    bool ProbeFirstGeneration(const std::string& ip, int port, int kind, bool& online);
+    enum class Probe { Judged, Deferred, Stopped };
+    // Judged by the kind's own probe; a unit that was online and stays silent
+    // is deferred to its second probe.
+    Probe ProbeFirstGeneration(const DevNodeSnapshot& node, int kind, bool& online);
+    bool IsRetryPending(DevNodeId id) const;
+    // Sends the second probes that are due and settles their units; false when stopped.
+    bool RunDueRetries();
+    void WaitForDeletion();
     // Judged by the identity; returns the type the unit is registered under.
     int WatchByIdentity(const std::string& ip, int port, int type, bool& online);
     bool QueryIdentity(const std::string& ip, int port, int type);
@@ -127,6 +153,7 @@ private:
     std::mutex* gate_ = nullptr;
     std::atomic<bool> busy_{false};
     std::atomic<bool> teletextProbe_{true};
+    std::vector<PendingRetry> retries_;  // the monitor's thread only
 };
 
 }  // namespace vek

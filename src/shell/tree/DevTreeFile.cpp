@@ -27,12 +27,12 @@ int LoadedImage(const DevNodeRecord& record)
     return record.isFreqPoint() ? kImageFreqPoint : kImageOffline;
 }
 
-// Where a record read below fileParent goes in a tree whose units hold nothing.
-DevNodeId HolderFor(const DeviceTreeModel& tree, DevNodeId fileParent, const DevNodeRecord& record)
+// Where a record read below fileParent goes: there, unless fileParent already
+// stands at the deepest level; then beside it, so a damaged file's nesting
+// loses no record and builds no deeper tree.
+DevNodeId HolderFor(const DeviceTreeModel& tree, DevNodeId fileParent)
 {
-    if (record.isFreqPoint() || fileParent == kNoDevNode)
-        return kNoDevNode;
-    if (tree.canHoldUnits(fileParent))
+    if (fileParent == kNoDevNode || tree.depth(fileParent) + 1 < DeviceTreeModel::kMaxDepth)
         return fileParent;
     const auto parent = tree.node(fileParent);
     return parent ? parent->parent : kNoDevNode;
@@ -72,10 +72,10 @@ bool LoadDevTreeChildren(DeviceTreeModel& tree, DevNodeId parent, ByteReader& in
             return false;
         --stack.back().remaining;
         const DevNodeRecord record = DevNodeRecord::decode(in);
-        const DevNodeId holder = HolderFor(tree, stack.back().fileParent, record);
+        const DevNodeId holder = HolderFor(tree, stack.back().fileParent);
         const DevNodeId id = tree.append(holder, record, LoadedImage(record));
-        // A refused record (kind 0 below the top) still owns its subtree in
-        // the file; its children go where its own parent's would.
+        // A refused record (kind 0) still owns its subtree in the file; its
+        // children go where its own parent's would.
         const DevNodeId fileParent = id != kNoDevNode ? id : stack.back().fileParent;
         const std::int64_t children = BoundedChildCount(record.childCount, in);
         if (children > 0)

@@ -39,10 +39,9 @@ enum class DevTreeLoad {
 std::vector<std::uint8_t> EncodeDevTree(const DeviceTreeModel& tree);
 
 // Replaces the tree with the file image's nodes. A file that ends early keeps
-// the nodes read completely. Frequency points go to the top level and units
-// below the nearest frequency point of the file's nesting (the top level when
-// there is none), so a hostile nesting can neither lose records nor build a
-// deeper tree. Child counts are bounded by the records the image still holds.
+// the nodes read completely. Every node keeps its place in the file's nesting,
+// down to the model's deepest level; deeper records join the deepest level.
+// Child counts are bounded by the records the image still holds.
 DevTreeLoad DecodeDevTree(std::span<const std::uint8_t> file, DeviceTreeModel& tree);
 
 // Reads count subtrees below parent (a node of tree). False when the input

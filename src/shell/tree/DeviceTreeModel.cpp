@@ -37,11 +37,8 @@ DevNodeId DeviceTreeModel::appendLocked(DevNodeId parent, const DevNodeRecord& r
 {
     if (record.kind == DevNodeRecord::kEndOfList)
         return kNoDevNode;
-    if (parent != kNoDevNode) {
-        const auto it = nodes_.find(parent);
-        if (it == nodes_.end() || !it->second.record.isFreqPoint() || record.isFreqPoint())
-            return kNoDevNode;
-    }
+    if (parent != kNoDevNode && (!nodes_.contains(parent) || depthLocked(parent) + 1 >= kMaxDepth))
+        return kNoDevNode;
     const DevNodeId id = NewNodeId();
     Node node;
     node.parent = parent;
@@ -73,11 +70,19 @@ DevNodeId DeviceTreeModel::addFreqPoint(const std::string& name)
     return append(kNoDevNode, DevNodeRecord::FreqPoint(name), kImageFreqPoint);
 }
 
-bool DeviceTreeModel::canHoldUnits(DevNodeId id) const
+std::size_t DeviceTreeModel::depthLocked(DevNodeId id) const
+{
+    std::size_t depth = 0;
+    for (auto it = nodes_.find(id); it != nodes_.end() && it->second.parent != kNoDevNode;
+         it = nodes_.find(it->second.parent))
+        ++depth;
+    return depth;
+}
+
+std::size_t DeviceTreeModel::depth(DevNodeId id) const
 {
     std::lock_guard lock(mutex_);
-    const auto it = nodes_.find(id);
-    return it != nodes_.end() && it->second.record.isFreqPoint();
+    return depthLocked(id);
 }
 
 DeviceTreeModel::AddResult DeviceTreeModel::addUnit(DevNodeId parent, std::uint8_t kind,
@@ -91,12 +96,11 @@ DeviceTreeModel::AddResult DeviceTreeModel::addUnit(DevNodeId parent, std::uint8
     AddResult result;
     {
         std::lock_guard lock(mutex_);
-        const auto it = nodes_.find(parent);
-        if (it == nodes_.end())
+        if (!nodes_.contains(parent))
             return {TreeEditResult::NoSuchNode, kNoDevNode};
-        if (!it->second.record.isFreqPoint())
-            return {TreeEditResult::HoldsNoUnits, kNoDevNode};
         result.id = appendLocked(parent, DevNodeRecord::Unit(kind, name, ip, port), kImageOffline);
+        if (result.id == kNoDevNode)
+            return {TreeEditResult::TooDeep, kNoDevNode};
     }
     notify({TreeChange::Type::Added, result.id});
     return result;
@@ -150,12 +154,20 @@ DevNodeId DeviceTreeModel::remove(DevNodeId id)
         else if (pos != siblings.begin())
             next = *(pos - 1);
         bool selectionGoes = selected_ == id;
-        for (DevNodeId child : it->second.children) {
-            selectionGoes = selectionGoes || selected_ == child;
-            nodes_.erase(child);
-        }
+        // The whole subtree goes: a unit may hold units.
+        std::vector<DevNodeId> doomed = it->second.children;
         siblings.erase(pos);
         nodes_.erase(it);
+        while (!doomed.empty()) {
+            const DevNodeId child = doomed.back();
+            doomed.pop_back();
+            const auto c = nodes_.find(child);
+            if (c == nodes_.end())
+                continue;
+            selectionGoes = selectionGoes || selected_ == child;
+            doomed.insert(doomed.end(), c->second.children.begin(), c->second.children.end());
+            nodes_.erase(c);
+        }
         if (selectionGoes)
             selected_ = next;
     }
@@ -231,13 +243,17 @@ std::vector<DevNodeId> DeviceTreeModel::children(DevNodeId id) const
 
 std::vector<DevNodeId> DeviceTreeModel::preorderLocked() const
 {
-    // Units hold nothing, so two levels are the whole tree.
+    // Any node may hold nodes: a parent, then each child's whole subtree in
+    // order. An explicit stack, so a deep tree costs no call depth.
     std::vector<DevNodeId> order;
     order.reserve(nodes_.size());
-    for (DevNodeId top : topLevel_) {
-        order.push_back(top);
-        const std::vector<DevNodeId>& kids = nodes_.at(top).children;
-        order.insert(order.end(), kids.begin(), kids.end());
+    std::vector<DevNodeId> pending(topLevel_.rbegin(), topLevel_.rend());
+    while (!pending.empty()) {
+        const DevNodeId id = pending.back();
+        pending.pop_back();
+        order.push_back(id);
+        const std::vector<DevNodeId>& kids = nodes_.at(id).children;
+        pending.insert(pending.end(), kids.rbegin(), kids.rend());
     }
     return order;
 }

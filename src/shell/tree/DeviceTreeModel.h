@@ -6,9 +6,9 @@
 // deleted meanwhile. One mutex guards everything, so every call is safe from
 // any thread and each call sees one consistent tree.
 //
-// Shape: a frequency point is always a top-level node and holds units; a unit
-// holds nothing. A unit may stand at the top level (older device lists put
-// units there before the first frequency point).
+// Shape: frequency points at the top holding units, as a rule; but any node
+// may hold nodes (a unit may hold units, a file may nest frequency points), and
+// the model keeps whatever shape it is given, down to kMaxDepth levels.
 #include "shell/tree/DevNodeRecord.h"
 
 #include <cstddef>
@@ -63,7 +63,7 @@ struct DevNodeUpdate {
 enum class TreeEditResult {
     Done,
     NoSuchNode,
-    HoldsNoUnits,  // units go under a frequency point (or the top level), never under a unit
+    TooDeep,       // the parent already stands at the deepest level
     RefusedType,   // type 6 is never added
     InvalidKind,   // kind 0 ends the tree file; 100 is not a unit's kind
 };
@@ -79,6 +79,8 @@ struct TreeChange {
 class DeviceTreeModel {
 public:
     static constexpr std::uint8_t kRefusedUnitType = 6;
+    // Levels below the top a tree may have; bounds what a damaged file can build.
+    static constexpr std::size_t kMaxDepth = 64;
 
     using Listener = std::function<void(const TreeChange&)>;
 
@@ -91,9 +93,8 @@ public:
 
     // --- Structure -------------------------------------------------------
     // Appends a node with its record and image as the last child of parent
-    // (kNoDevNode: the last top-level node). Returns kNoDevNode when the
-    // record does not fit the shape: kind 0, a frequency point below the top
-    // level, or a parent that is not a frequency point.
+    // (kNoDevNode: the last top-level node). Returns kNoDevNode for kind 0,
+    // an unknown parent, or a parent at the deepest level.
     DevNodeId append(DevNodeId parent, const DevNodeRecord& record, int image);
 
     // "AddFreqPoint": a new last top-level frequency point.
@@ -106,8 +107,8 @@ public:
     // "Add Equipment": a new unit as the last child of parent, offline image.
     AddResult addUnit(DevNodeId parent, std::uint8_t kind, const std::string& name,
                       const std::string& ip, std::int32_t port);
-    // Whether "Add Equipment" may add below the node.
-    bool canHoldUnits(DevNodeId id) const;
+    // Levels above the node: 0 at the top level.
+    std::size_t depth(DevNodeId id) const;
 
     TreeEditResult renameFreqPoint(DevNodeId id, const std::string& name);
     TreeEditResult editUnit(DevNodeId id, std::uint8_t kind, const std::string& name,
@@ -160,6 +161,7 @@ private:
     };
 
     DevNodeId appendLocked(DevNodeId parent, const DevNodeRecord& record, int image);
+    std::size_t depthLocked(DevNodeId id) const;
     std::vector<DevNodeId>& siblingsLocked(DevNodeId parent);
     std::vector<DevNodeId> preorderLocked() const;
     static DevNodeView viewOf(DevNodeId id, const Node& node);

@@ -6,6 +6,7 @@
 #include "platform/DialogGate.h"
 #include "shell/tree/DevNodeRecord.h"
 #include "shell/tree/EquipmentInput.h"
+#include "widgets/EditHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -356,9 +357,10 @@ std::optional<std::string> AskFreqPointName(TAboutBox& dialog)
 
 std::optional<std::string> AskFreqPointRename(TAboutBox& dialog, const std::string& current)
 {
-    dialog.edtFreqPoint->setText(Text(current));
+    SetEditTextWithin(dialog.edtFreqPoint, Text(current), TAboutBox::kMaxNameChars);
     std::optional<std::string> name = AskFreqPointName(dialog);
     dialog.edtFreqPoint->clear();
+    dialog.edtFreqPoint->setMaxLength(TAboutBox::kMaxNameChars);
     return name;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Guard.h"
 #include "shell/mainwindow/DialogLayout.h"
 #include "shell/users/UserDialogHelpers.h"
+#include "widgets/EditHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,11 +21,13 @@ namespace vek {
 
 namespace {
 
+constexpr int kInputLimit = static_cast<int>(UserSettingsEditor::kMaxInputChars);
+
 QLineEdit* NewEdit(QWidget* parent, const char* name, bool password)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setMaxLength(static_cast<int>(UserSettingsEditor::kMaxInputChars));
+    edit->setMaxLength(kInputLimit);
     if (password)
         edit->setEchoMode(QLineEdit::Password);
     return edit;
@@ -139,7 +142,7 @@ void TAboutBox12::FillFromTable()
     CheckBox2->setChecked(editor_.autoSignIn());
     for (const UserSettingsEditor::User& user : editor_.users())
         ComboBox1->addItem(FromTableText(user.name));
-    Edit5->setText(FromTableText(editor_.shownName()));
+    SetEditTextWithin(Edit5, FromTableText(editor_.shownName()), kInputLimit);
     const int current = editor_.currentIndex();
     ComboBox1->setCurrentIndex(current);
     const bool admin = current >= 0 && current < static_cast<int>(editor_.users().size()) &&
@@ -189,9 +192,9 @@ void TAboutBox12::CheckBox1Click(bool checked)
             const int index = ComboBox1->currentIndex();
             if (index >= 0 && index < static_cast<int>(editor_.users().size())) {
                 const auto& user = editor_.users()[static_cast<std::size_t>(index)];
-                Edit1->setText(FromTableText(user.name));
-                Edit3->setText(FromTableText(user.password));
-                Edit4->setText(FromTableText(user.password));
+                SetEditTextWithin(Edit1, FromTableText(user.name), kInputLimit);
+                SetEditTextWithin(Edit3, FromTableText(user.password), kInputLimit);
+                SetEditTextWithin(Edit4, FromTableText(user.password), kInputLimit);
             }
             SetEditColour(ComboBox1, kEditInUseColour);
             SetEditColour(ComboBox3, kEditInUseColour);
@@ -220,9 +223,9 @@ void TAboutBox12::CheckBox1Click(bool checked)
 void TAboutBox12::ComboBox1Click(int index)
 {
     const UserSettingsEditor::User user = editor_.select(index);
-    Edit1->setText(FromTableText(user.name));
-    Edit3->setText(FromTableText(user.password));
-    Edit4->setText(FromTableText(user.password));
+    SetEditTextWithin(Edit1, FromTableText(user.name), kInputLimit);
+    SetEditTextWithin(Edit3, FromTableText(user.password), kInputLimit);
+    SetEditTextWithin(Edit4, FromTableText(user.password), kInputLimit);
     ComboBox3->setCurrentIndex(user.level == UserLevel::Admin ? 1 : 0);
     const UserSettingsEditor::Rights rights = editor_.rights(index);
     ComboBox3->setEnabled(rights.changeLevel);
@@ -258,7 +261,7 @@ void TAboutBox12::BitBtn4Click()
     const auto& user = editor_.users()[static_cast<std::size_t>(index)];
     ComboBox1->setItemText(index, FromTableText(user.name));
     if (index == editor_.currentIndex()) {
-        Edit5->setText(FromTableText(user.name));
+        SetEditTextWithin(Edit5, FromTableText(user.name), kInputLimit);
         Edit2->setText(FromTableText(user.password));
     }
 }

@@ -25,6 +25,12 @@ std::string Cut(const std::string& text)
     return text.substr(0, UserSettingsEditor::kMaxInputChars);
 }
 
+// A stored text longer than the input limit stays whole while it is not changed.
+std::string CutUnlessKept(const std::string& text, const std::string& stored)
+{
+    return text == stored ? stored : Cut(text);
+}
+
 }  // namespace
 
 UserSettingsEditor::UserSettingsEditor(SignInSession& session) : session_(session) { reload(); }
@@ -118,8 +124,8 @@ UserEditError UserSettingsEditor::edit(int index, const std::string& name,
     if (!admin && index != currentIndex_)
         return UserEditError::NotPermitted;
     User& user = users_[static_cast<std::size_t>(index)];
-    user.name = Cut(name);
-    user.password = Cut(password);
+    user.name = CutUnlessKept(name, user.name);
+    user.password = CutUnlessKept(password, user.password);
     if (index == 0)
         user.level = UserLevel::Admin;
     else if (admin)
