@@ -1,8 +1,8 @@
 #include "core/NitSection.h"
 
 #include "core/ByteCursor.h"
-#include "core/Crc32Mpeg2.h"
 #include "core/DecimalText.h"
+#include "core/SectionHead.h"
 #include "core/TsPackets.h"
 
 #include <bit>
@@ -14,31 +14,34 @@ namespace vek {
 namespace {
 
 constexpr std::size_t kNitHeadSize = 10;  // up to network_descriptors_length
-constexpr std::size_t kCrcBytes = 4;
 constexpr std::size_t kMaxDescriptorBytes = 255;
 
-// The NIT's fixed head: table id, section_length (patched by FinishNitSection),
-// network id, version with current_next set, section 0 of 0.
-void WriteNitHead(ByteWriter& w, std::uint16_t networkId, std::uint8_t version)
+// The NIT's head: network id, version with current_next set, section 0 of 0.
+// Its length is filled in by FinishNitSection.
+LongSectionHead NitHead(std::uint16_t networkId, std::uint8_t version)
 {
-    w.u8(kNitTableId);
-    w.u16be(0xF000);
-    w.u16be(networkId);
-    w.u8(static_cast<std::uint8_t>(0xC1 | ((version & 0x1F) << 1)));
-    w.u8(0);
-    w.u8(0);
+    LongSectionHead head;
+    head.tableId = kNitTableId;
+    head.afterSyntax = 1;
+    head.extension = networkId;
+    head.version = version & 0x1F;
+    head.currentNext = 1;
+    return head;
 }
 
-// Fills section_length and appends the CRC; the section's bytes end at w.pos().
-bool FinishNitSection(ByteWriter& w, std::span<std::uint8_t> out)
+// Leaves room for the head; the section's own fields follow.
+void SkipNitHead(ByteWriter& w) { w.skip(LongSectionHead::kSize); }
+
+// Writes the head with its section_length and appends the CRC; the section's
+// bytes end at w.pos(). The section's length, or nullopt when it does not fit.
+std::optional<std::size_t> FinishNitSection(LongSectionHead head, const ByteWriter& w, std::span<std::uint8_t> out)
 {
-    const std::size_t size = w.pos() + kCrcBytes;
-    if (!w.ok() || size > kNitSectionBuffer || size > out.size())
-        return false;
-    const std::size_t sectionLength = size - 3;
-    out[1] = static_cast<std::uint8_t>(0xF0 | (sectionLength >> 8));
-    out[2] = static_cast<std::uint8_t>(sectionLength);
-    return w.u32be(Crc32Mpeg2(out.first(w.pos())));
+    const auto sectionLength = LongSectionHead::LengthFor(w.pos());
+    if (!w.ok() || !sectionLength || out.size() < LongSectionHead::kSize)
+        return std::nullopt;
+    head.sectionLength = *sectionLength;
+    head.Write(out.first<LongSectionHead::kSize>());
+    return AppendSectionCrc(out, w.pos());
 }
 
 // A 12-bit length in a 16-bit field with the top four bits set.
@@ -213,7 +216,7 @@ std::int64_t ScaledForBcd(double x, int decimals)
 std::size_t NitListSectionSize(std::size_t nameLength, int privateLength, std::size_t rows)
 {
     const std::size_t privateBytes = privateLength < 0 ? 0 : 2 + static_cast<std::size_t>(privateLength);
-    return 12 + nameLength + privateBytes + 2 + kNitEntrySize * rows + kCrcBytes;
+    return 12 + nameLength + privateBytes + 2 + kNitEntrySize * rows + kCrcSize;
 }
 
 int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out)
@@ -227,7 +230,7 @@ int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out)
         return -1;
 
     ByteWriter w(out);
-    WriteNitHead(w, table.networkId, table.version);
+    SkipNitHead(w);
     const std::size_t descriptorsLength = 2 + table.name.size() + (priv ? 2 + priv->data.size() : 0);
     w.u16be(static_cast<std::uint16_t>(0xF000 | descriptorsLength));
     w.u8(kNetworkNameTag);
@@ -262,9 +265,8 @@ int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out)
         w.u8(static_cast<std::uint8_t>(((row.polarization << 5) & 0x7F) | 0x01));
         w.u32be(ToBcd(row.symbolRate, 7) << 4);
     }
-    if (!FinishNitSection(w, out))
-        return -1;
-    return static_cast<int>(w.pos());
+    const auto end = FinishNitSection(NitHead(table.networkId, table.version), w, out);
+    return end ? static_cast<int>(*end) : -1;
 }
 
 bool ParseNitSection(std::span<const std::uint8_t> bytes, NitSection& out)
@@ -301,7 +303,7 @@ std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& s
     std::span<std::uint8_t> out(buf);
     ByteWriter w(out);
     bool fits = true;
-    WriteNitHead(w, static_cast<std::uint16_t>(section.networkId), 0);
+    SkipNitHead(w);
     WriteDescriptorLoop(w, out, section.descriptors, fits);
     const std::size_t loopAt = w.pos();
     w.u16be(0xF000);
@@ -315,9 +317,10 @@ std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& s
     if (!fits || !w.ok())
         return std::nullopt;
     PatchLength(out, loopAt, w.pos() - loopAt - 2);
-    if (!FinishNitSection(w, out))
+    const auto end = FinishNitSection(NitHead(static_cast<std::uint16_t>(section.networkId), 0), w, out);
+    if (!end)
         return std::nullopt;
-    buf.resize(w.pos());
+    buf.resize(*end);
     return buf;
 }
 

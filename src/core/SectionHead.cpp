@@ -36,11 +36,11 @@ std::optional<LongSectionHead> LongSectionHead::Read(ByteReader& r)
 
 void LongSectionHead::Write(std::span<std::uint8_t, kSize> out) const
 {
-    // Byte 1 over a 0xFF background: the syntax bit, the 0 bit, the two
+    // Byte 1 over a 0xFF background: the syntax bit, the bit after it, the two
     // reserved bits left at 1 and the top 4 bits of section_length.
     std::uint8_t lengthByte = 0xFF;
     SetBitField(lengthByte, 0x80, syntax);
-    SetBitField(lengthByte, 0x40, 0);
+    SetBitField(lengthByte, 0x40, afterSyntax);
     SetBitField(lengthByte, 0x0F, static_cast<unsigned>(sectionLength >> 8));
     std::uint8_t versionByte = 0xFF;
     SetBitField(versionByte, 0x3E, version);

@@ -33,6 +33,9 @@ struct LongSectionHead {
 
     std::uint8_t tableId = 0;
     std::uint8_t syntax = 1;              // section_syntax_indicator
+    // The bit after the syntax bit: 0 in PMT and CAT, 1 (reserved for future
+    // use) in the DVB tables such as the NIT.
+    std::uint8_t afterSyntax = 0;
     std::uint16_t sectionLength = 0;      // 12 bits
     std::uint16_t extension = 0xFFFF;     // table_id_extension
     std::uint8_t version = 0;             // 5 bits
@@ -42,7 +45,7 @@ struct LongSectionHead {
 
     // Reads the 8 bytes; nullopt when the reader runs out.
     static std::optional<LongSectionHead> Read(ByteReader& r);
-    // Writes the 8 bytes; the reserved bits are 1, the bit after the syntax bit 0.
+    // Writes the 8 bytes; the reserved bits are 1.
     void Write(std::span<std::uint8_t, kSize> out) const;
     // The section as announced (its first 3 bytes and section_length more)
     // lies within the available bytes.

@@ -1,4 +1,5 @@
 #include "devices/modulator/TfmDvb_t_euro.h"
+#include "editors/TfmNIT.h"
 
 #include "ModulatorFrameFixture.h"
 #include "support/HeadEndEmulator.h"
@@ -7,7 +8,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
+
+#include <array>
 
 using namespace vek;
 using namespace vek::test;
@@ -172,4 +176,29 @@ TEST(DvbTFrame, IdentifiesItsUnitByTheWireTypeAndServesTheEmulatedUnit)
     frame.edtFreq->setText("482000");
     frame.btnSet->click();
     EXPECT_EQ(ReadField(unit.BlockOf(B({0x47, 0x53, 0x03})), {.offset = 4, .width = 4}), 482000);
+}
+
+TEST_F(DvbTFrameTest, TheHiddenNitTabSendsItsPacketsInFragmentsWithoutWaiting)
+{
+    EXPECT_FALSE(frame.pgc->isTabVisible(frame.pgc->indexOf(frame.tabNit)));
+    EXPECT_EQ(frame.pgc->currentWidget(), frame.tabParameters);
+    EXPECT_TRUE(frame.fmNIT1->rbToCh1->isHidden());
+    EXPECT_TRUE(frame.fmNIT1->rbToCh2->isHidden());
+
+    frame.fmNIT1->cbReplaceNitTable->setChecked(true);
+    frame.fmNIT1->cbReplaceNitTableClick();
+    TfmNIT::ResetVersionCounter();
+    DialogScript dialogs;
+    frame.fmNIT1->btnSend->click();
+    ASSERT_TRUE(dev.waitForRequests(1, std::chrono::seconds(5)));
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    TfmNIT::ResetVersionCounter();
+    std::array<std::uint8_t, TfmNIT::kPacketRoom> packets{};
+    const int length = frame.fmNIT1->BuildNitPackets(packets);
+    ASSERT_EQ(length, 188);
+    Bytes expected = B({0x47, 0x53, 0x0C, 0x01, 0x01, 0x01});
+    expected.insert(expected.end(), packets.begin(), packets.begin() + length);
+    ASSERT_EQ(dev.receivedCount(), 1u) << "the editor's own 47 47 02 send is replaced";
+    EXPECT_EQ(dev.received()[0].bytes, expected);
 }

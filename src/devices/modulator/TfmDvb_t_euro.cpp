@@ -1,6 +1,12 @@
 #include "devices/modulator/TfmDvb_t_euro.h"
 
+#include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
+#include "core/Selection.h"
+#include "core/Transfers.h"
+#include "editors/TfmNIT.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
 
@@ -13,6 +19,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace vek {
 
@@ -38,6 +46,8 @@ TfmDvb_t_euro::TfmDvb_t_euro(QWidget* owner)
     : TfmBlockFrame(owner, kTreeKind, kWireType, DvbTExchange()),
       pgc(Named(new QTabWidget(this), "pgc")),
       tabParameters(Named(new QWidget, "tabParameters")),
+      tabNit(Named(new QWidget, "tabNit")),
+      fmNIT1(new TfmNIT(tabNit)),
       cbDVB_T_GI(Named(new QComboBox, "cbDVB_T_GI")),
       cbDVB_T_Cons(Named(new QComboBox, "cbDVB_T_Cons")),
       cbTrans_BW(Named(new QComboBox, "cbTrans_BW")),
@@ -130,6 +140,16 @@ TfmDvb_t_euro::TfmDvb_t_euro(QWidget* owner)
     page->addLayout(buttons);
     page->addStretch(1);
     pgc->addTab(tabParameters, QString());
+
+    // The unit takes the NIT, but the page is not offered: its tab stays
+    // hidden. The editor's own send and channel choice do not apply here.
+    (new QVBoxLayout(tabNit))->addWidget(fmNIT1);
+    fmNIT1->rbToCh1->hide();
+    fmNIT1->rbToCh2->hide();
+    QObject::disconnect(fmNIT1->btnSend, &QPushButton::clicked, fmNIT1, nullptr);
+    ConnectGuarded(fmNIT1->btnSend, &QPushButton::clicked, this, &TfmDvb_t_euro::fmNIT1btnSendClick);
+    pgc->setTabVisible(pgc->addTab(tabNit, QStringLiteral("NIT")), false);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pgc);
@@ -169,6 +189,7 @@ void TfmDvb_t_euro::LoadCaptions()
     chkDpd_Enable->setText(QStringLiteral("Dpd_Enable"));
     chkDpd_NonLinear->setText(QStringLiteral("Dpd_NonLinear"));
     LoadButtonCaptions();
+    fmNIT1->LoadCaptions();
     pgc->setTabText(pgc->indexOf(tabParameters), QString::fromStdString(Msg(MsgId::Parameters)));
     pgc->setCurrentWidget(tabParameters);
 }
@@ -176,6 +197,22 @@ void TfmDvb_t_euro::LoadCaptions()
 void TfmDvb_t_euro::edtRfExit() { ClampEditFloat(edtRf, 0, 16, 0.5); }
 
 void TfmDvb_t_euro::edtIf_electrical_levelExit() { ClampEditFloat(edtIf_electrical_level, 0, 31, 1); }
+
+void TfmDvb_t_euro::fmNIT1btnSendClick()
+{
+    std::array<std::uint8_t, TfmNIT::kPacketRoom> packets{};
+    const int length = fmNIT1->BuildNitPackets(packets);
+    if (length <= 0)
+        return;
+    static constexpr std::uint8_t kHeader[] = {0x47, kWireType, 0x0C};
+    CUdpSocket socket;
+    const bool sent = socket.Open(GetIp(), GetCurDevPort()) &&
+                      socket.SendFragmented(kHeader, 3, packets.data(), length, kFragmentChunk) >= 0;
+    socket.Close();
+    // No answer comes; only a send that could not leave is worth a word.
+    if (!sent)
+        ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
+}
 
 TfmDev* CreateDvbTEuroFrame(QWidget* owner) { return new TfmDvb_t_euro(owner); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The DVB-T modulator's page (wire type 0x53, tree kind 18): one 32-byte
-// parameter block behind Get and Set.
+// parameter block behind Get and Set, and a NIT editor on a tab that is
+// kept hidden.
 #include "frames/TfmBlockFrame.h"
 
 class QCheckBox;
@@ -11,6 +12,8 @@ class QTabWidget;
 class QWidget;
 
 namespace vek {
+
+class TfmNIT;
 
 class TfmDvb_t_euro : public TfmBlockFrame {
     Q_OBJECT
@@ -26,9 +29,14 @@ public:
     // Leaving the attenuation edits snaps them to what the unit takes.
     void edtRfExit();
     void edtIf_electrical_levelExit();
+    // The NIT editor's Send: its packets in fragments behind 47 53 0C, no
+    // answer awaited.
+    void fmNIT1btnSendClick();
 
     QTabWidget* pgc;
     QWidget* tabParameters;
+    QWidget* tabNit;
+    TfmNIT* fmNIT1;
     QComboBox* cbDVB_T_GI;
     QComboBox* cbDVB_T_Cons;
     QComboBox* cbTrans_BW;
