@@ -7,6 +7,7 @@
 #include "platform/Guard.h"
 #include "widgets/ItemData.h"
 #include "widgets/ListFill.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,22 +25,6 @@
 
 namespace vek {
 namespace {
-
-template <class W>
-W* Named(QWidget* parent, const char* name)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* NamedButton(QWidget* parent, const char* name, const char* text)
-{
-    auto* button = Named<QPushButton>(parent, name);
-    button->setText(QString::fromLatin1(text));
-    button->setAutoDefault(false);
-    return button;
-}
 
 // Fills a drop-down list sorted by text, as the operator looks for a name.
 void FillSorted(QComboBox* combo, std::vector<ValueText> entries)
@@ -72,11 +57,11 @@ TfrmCountry_region::TfrmCountry_region(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmCountry_region");
     setWindowTitle("country region");
-    cbCountryCode = Named<QComboBox>(this, "cbCountryCode");
-    cbTimeZone = Named<QComboBox>(this, "cbTimeZone");
-    edtCountry_region_id = Named<QLineEdit>(this, "edtCountry_region_id");
+    cbCountryCode = NewNamed<QComboBox>(this, "cbCountryCode");
+    cbTimeZone = NewNamed<QComboBox>(this, "cbTimeZone");
+    edtCountry_region_id = NewNamed<QLineEdit>(this, "edtCountry_region_id");
     edtCountry_region_id->setText("1");
-    lvNit = Named<QTreeWidget>(this, "lvNit");
+    lvNit = NewNamed<QTreeWidget>(this, "lvNit");
     lvNit->setRootIsDecorated(false);
     lvNit->setHeaderLabels({"Time Zone"});
     btnAdd = NamedButton(this, "btnAdd", "Add");
@@ -182,10 +167,10 @@ bool TfrmCountry_region::EditEntry(LocalTimeOffsetEntry& entry)
 TfmRegionAndDateTime::TfmRegionAndDateTime(QWidget* parent) : QWidget(parent)
 {
     setObjectName("fmRegionAndDateTime");
-    cbCountryCode = Named<QComboBox>(this, "cbCountryCode");
-    cbTimeZone = Named<QComboBox>(this, "cbTimeZone");
-    dtpDate = Named<QDateEdit>(this, "dtpDate");
-    dtpTime = Named<QTimeEdit>(this, "dtpTime");
+    cbCountryCode = NewNamed<QComboBox>(this, "cbCountryCode");
+    cbTimeZone = NewNamed<QComboBox>(this, "cbTimeZone");
+    dtpDate = NewNamed<QDateEdit>(this, "dtpDate");
+    dtpTime = NewNamed<QTimeEdit>(this, "dtpTime");
     auto* form = new QFormLayout(this);
     form->addRow("Country Code", cbCountryCode);
     form->addRow("Time Zone", cbTimeZone);

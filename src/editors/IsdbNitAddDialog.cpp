@@ -6,6 +6,7 @@
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,25 +30,9 @@ constexpr TextValue kGuardIntervals[] = {{"1/32", 0}, {"1/16", 1}, {"1/8", 2}, {
 constexpr TextValue kTransmissionModes[] = {{"Mod1", 0}, {"Mod2", 1}, {"Mod3", 2}, {"Undefined", 3}};
 constexpr int kMaxTsNameChars = 64;
 
-template <class W>
-W* Named(QWidget* parent, const char* name)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* NamedButton(QWidget* parent, const char* name, const char* text)
-{
-    auto* button = Named<QPushButton>(parent, name);
-    button->setText(QString::fromLatin1(text));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QTreeWidget* ValueList(QWidget* parent, const char* name)
 {
-    auto* list = Named<QTreeWidget>(parent, name);
+    auto* list = NewNamed<QTreeWidget>(parent, name);
     list->setRootIsDecorated(false);
     list->setHeaderHidden(true);
     return list;
@@ -79,26 +64,26 @@ std::uint32_t MegahertzToHz(const QString& text)
 IsdbNitAddDialog::IsdbNitAddDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("NIT");
-    edtTransport_stream_id = Named<QLineEdit>(this, "edtTransport_stream_id");
-    edtOriginal_network_id = Named<QLineEdit>(this, "edtOriginal_network_id");
-    edtTSName = Named<QLineEdit>(this, "edtTSName");
+    edtTransport_stream_id = NewNamed<QLineEdit>(this, "edtTransport_stream_id");
+    edtOriginal_network_id = NewNamed<QLineEdit>(this, "edtOriginal_network_id");
+    edtTSName = NewNamed<QLineEdit>(this, "edtTSName");
     edtTSName->setText("DTV");
     edtTSName->setMaxLength(kMaxTsNameChars);
-    edtKeyID = Named<QLineEdit>(this, "edtKeyID");
-    edtTransTypeInfo = Named<QLineEdit>(this, "edtTransTypeInfo");
+    edtKeyID = NewNamed<QLineEdit>(this, "edtKeyID");
+    edtTransTypeInfo = NewNamed<QLineEdit>(this, "edtTransTypeInfo");
     lvXY = ValueList(this, "lvXY");
-    edtXy = Named<QLineEdit>(this, "edtXy");
+    edtXy = NewNamed<QLineEdit>(this, "edtXy");
     edtXy->setText("0");
     btnXyAdd = NamedButton(this, "btnXyAdd", "Add");
     btnXyDel = NamedButton(this, "btnXyDel", "Delete");
     btnXyModify = NamedButton(this, "btnXyModify", "Modify");
-    chkTerrDelSysDes_Use = Named<QCheckBox>(this, "chkTerrDelSysDes_Use");
+    chkTerrDelSysDes_Use = NewNamed<QCheckBox>(this, "chkTerrDelSysDes_Use");
     chkTerrDelSysDes_Use->setText("Use");
-    cbGuard_interval = Named<QComboBox>(this, "cbGuard_interval");
-    edtAreaCode = Named<QLineEdit>(this, "edtAreaCode");
-    cbTransmissionMode = Named<QComboBox>(this, "cbTransmissionMode");
+    cbGuard_interval = NewNamed<QComboBox>(this, "cbGuard_interval");
+    edtAreaCode = NewNamed<QLineEdit>(this, "edtAreaCode");
+    cbTransmissionMode = NewNamed<QComboBox>(this, "cbTransmissionMode");
     lvFrequency = ValueList(this, "lvFrequency");
-    edtFrequency = Named<QLineEdit>(this, "edtFrequency");
+    edtFrequency = NewNamed<QLineEdit>(this, "edtFrequency");
     edtFrequency->setText("0");
     btnFrequencyAdd = NamedButton(this, "btnFrequencyAdd", "Add");
     btnFrequencyDel = NamedButton(this, "btnFrequencyDel", "Delete");

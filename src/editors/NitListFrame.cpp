@@ -10,6 +10,7 @@
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/ItemData.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,13 +32,6 @@ enum Column { kTsId, kOriginalNetworkId, kFrequency, kSymbolRate, kDeliveryName,
 
 constexpr std::size_t kMaxFileSize = 1 << 20;
 const QString kFileFilter = QStringLiteral("数据文件 (*.bin)");
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 std::string Bytes(const QString& text) { return text.toUtf8().toStdString(); }
 

@@ -5,6 +5,7 @@
 #include "editors/EditorText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -23,13 +24,6 @@ namespace vek {
 namespace {
 
 int g_nitVersion = 0;  // shared by every TfmNIT; not saved
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 }  // namespace
 

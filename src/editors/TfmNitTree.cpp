@@ -9,6 +9,7 @@
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/ItemData.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -50,13 +51,6 @@ constexpr std::size_t kSetChunk = 1000;
 const char* const kNetworkIdFormat = "network_id: 0x%4.4X";
 const char* const kStreamFormat = "transport_stream_id: 0x%4.4X";
 const char* const kOriginalIdFormat = "orignal_network_id: 0x%4.4X";
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 bool IsDescriptorKind(int tag) { return tag >= 0 && tag <= 255; }
 

@@ -1,6 +1,7 @@
 #include "editors/TfrmNitEditing.h"
 
 #include "editors/EditorText.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,13 +18,6 @@
 namespace vek {
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 std::span<const TextValue> Table(std::span<const TextValue> t) { return t; }
 

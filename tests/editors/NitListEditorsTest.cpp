@@ -347,7 +347,8 @@ TEST_F(NitListEditor, OwnSendCarriesThePacketsToTheChosenChannel)
     selection.selectUnit(0x47, dev.ip(), dev.port());
     dev.onPrefix({0x47, 0x47, 0x02}, FakeDevice::Echo());
     nit.SetDeviceIp(dev.ip());
-    nit.SetReplyTimeout(50);
+    // Answered sends get time to spare on a loaded machine; only the silent one is short.
+    nit.SetReplyTimeout(3000);
 
     DialogScript dialogs;
     nit.btnSend->click();
@@ -364,6 +365,7 @@ TEST_F(NitListEditor, OwnSendCarriesThePacketsToTheChosenChannel)
 
     dev.clearRules();
     dev.silentTo({0x47});
+    nit.SetReplyTimeout(50);
     nit.btnSend->click();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"}) << "an unanswered send is reported";
 }
