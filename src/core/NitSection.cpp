@@ -13,7 +13,6 @@ namespace vek {
 
 namespace {
 
-constexpr std::size_t kNitHeadSize = 10;  // up to network_descriptors_length
 constexpr std::size_t kMaxDescriptorBytes = 255;
 
 // The NIT's head: network id, version with current_next set, section 0 of 0.
