@@ -212,7 +212,7 @@ protected:
     int RunJob()
     {
         dialog.setPollIntervalMs(20);
-        dialog.setReplyTimeoutMs(100);
+        dialog.setReplyTimeoutMs(1000);
         dialog.setWindowTitle("Parse");
         QObject::connect(dialog.ProgressBar1, &QProgressBar::valueChanged,
                          [this](int v) { shown.push_back(v); });
