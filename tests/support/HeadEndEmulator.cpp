@@ -267,6 +267,9 @@ std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
     if (!profile_.firstGeneration) {
         if (StartsWith(request, {0x47, kCmdIdentity}))
             return reply(IdentityReplyLocked());
+        for (UnitResponder& responder : profile_.responders)
+            if (std::optional<std::vector<FakeDevice::Reply>> answer = responder(request))
+                return std::move(*answer);
         if (std::optional<Bytes> answer = AnswerBlock(request))
             return reply(std::move(*answer));
         return {};

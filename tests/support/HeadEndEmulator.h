@@ -18,6 +18,7 @@
 #include "support/FakeDevice.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,6 +34,11 @@ struct EmulatedBlock {
     Bytes bytes;
 };
 
+// A family's own behaviour beyond plain blocks (card lists, program tables):
+// answers the request, or nullopt to leave it to the standard replies. It
+// runs under the unit's lock, so it may keep state of its own.
+using UnitResponder = std::function<std::optional<std::vector<FakeDevice::Reply>>(const Bytes& request)>;
+
 struct UnitProfile {
     int kind = 0;                  // the device-tree kind (first-generation kind or type code)
     bool firstGeneration = false;
@@ -46,6 +52,7 @@ struct UnitProfile {
     std::uint8_t alarmFamily = 0;    // byte 2 of the alarm reply
     std::vector<std::uint16_t> alarms;
     std::vector<EmulatedBlock> blocks;
+    std::vector<UnitResponder> responders;  // asked in order, before the blocks
 };
 
 class HeadEndUnit {
