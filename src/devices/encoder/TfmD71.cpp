@@ -2,6 +2,7 @@
 
 #include "core/DeviceIdentity.h"
 #include "core/DeviceLink.h"
+#include "devices/encoder/SptsEncoderReplies.h"
 #include "devices/encoder/TfmEncoderCh.h"
 #include "widgets/TExtrScrollBar.h"
 
@@ -16,33 +17,6 @@ namespace vek {
 namespace {
 
 constexpr std::uint8_t kType = TfmD71::kType;
-constexpr std::size_t kProfileTableSize = 32;  // per channel: profile, level
-constexpr std::size_t kProgramTableSize = 16;  // per channel: program number
-constexpr int kCommandRoom = 1024;
-
-// A table or value behind the echo of its request; nullopt unless the reply
-// echoes the request and carries all of it.
-std::optional<std::vector<std::uint8_t>> ReadBeside(const std::string& ip, int port,
-                                                    std::vector<std::uint8_t> request, std::size_t size,
-                                                    int timeoutMs)
-{
-    std::vector<std::uint8_t> out(size);
-    if (port < 0 || UdpRequestData(ip, port, request.data(), static_cast<int>(request.size()), out.data(),
-                                   static_cast<int>(size), timeoutMs) != static_cast<int>(size))
-        return std::nullopt;
-    return out;
-}
-
-// A write whose reply the unit gives but nobody reads.
-void WriteBeside(const std::string& ip, int port, const ByteBuilder& request, int timeoutMs)
-{
-    if (port < 0)
-        return;
-    std::vector<std::uint8_t> buffer = request.data();
-    const int length = static_cast<int>(buffer.size());
-    buffer.resize(kCommandRoom, 0);
-    UdpRequest(ip, port, buffer.data(), kCommandRoom, length, timeoutMs);
-}
 
 ByteBuilder Header(std::initializer_list<std::uint8_t> bytes)
 {
@@ -52,11 +26,7 @@ ByteBuilder Header(std::initializer_list<std::uint8_t> bytes)
     return b;
 }
 
-std::int32_t I32At(const std::vector<std::uint8_t>& bytes, std::size_t offset)
-{
-    ByteReader reader(bytes.data() + offset, 4);
-    return static_cast<std::int32_t>(reader.u32le());
-}
+std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
 
 }  // namespace
 
@@ -115,22 +85,22 @@ bool TfmD71::ReadUnit()
     if (!Block().Get())
         return false;
     AfterBlockShown();
-    const std::string& ip = GetIp();
-    const auto profiles = ReadBeside(ip, GetPort(), {0x47, kType, 0x60}, kProfileTableSize, valueTimeoutMs);
-    const auto programs = ReadBeside(ip, GetPort(), {0x47, kType, 0x62}, kProgramTableSize, valueTimeoutMs);
+    const std::vector<std::uint8_t> profileRequest = {0x47, kType, 0x60};
+    const std::vector<std::uint8_t> programRequest = {0x47, kType, 0x62};
+    const auto profiles = DecodeLeWords(Ask(GetPort(), profileRequest, valueTimeoutMs), profileRequest, 2 * kChannels);
+    const auto programs = DecodeLeWords(Ask(GetPort(), programRequest, valueTimeoutMs), programRequest, kChannels);
     for (int n = 0; n < kChannels; ++n) {
         const auto channel = static_cast<std::size_t>(n);
         TfmD71Ch::SideValues values;
         if (profiles) {
-            values.profile = I32At(*profiles, channel * 8);
-            values.level = I32At(*profiles, channel * 8 + 4);
+            values.profile = Signed((*profiles)[2 * channel]);
+            values.level = Signed((*profiles)[2 * channel + 1]);
         }
         if (programs)
-            values.programNumber = I32At(*programs, channel * 4);
-        const auto gain = ReadBeside(ip, SelectedDevicePort(), {0x47, kType, 0x08, static_cast<std::uint8_t>(n + 1)},
-                                     4, valueTimeoutMs);
-        if (gain)
-            values.audioGain = I32At(*gain, 0);
+            values.programNumber = Signed((*programs)[channel]);
+        const std::vector<std::uint8_t> gainRequest = {0x47, kType, 0x08, static_cast<std::uint8_t>(n + 1)};
+        if (const auto gain = DecodeLeWords(Ask(SelectedDevicePort(), gainRequest, valueTimeoutMs), gainRequest, 1))
+            values.audioGain = Signed(gain->front());
         ChannelPage(n)->ShowSideValues(values);
     }
     return true;
@@ -159,11 +129,10 @@ BlockBinding::SetResult TfmD71::WriteUnit()
         profiles.u32le(static_cast<std::uint32_t>(values.level.value_or(0)));
         programs.u32le(static_cast<std::uint32_t>(values.programNumber.value_or(0)));
     }
-    const std::string& ip = GetIp();
     if (profilesKnown)
-        WriteBeside(ip, GetPort(), profiles, valueTimeoutMs);
+        Ask(GetPort(), profiles.data(), valueTimeoutMs);
     if (programsKnown)
-        WriteBeside(ip, GetPort(), programs, valueTimeoutMs);
+        Ask(GetPort(), programs.data(), valueTimeoutMs);
 
     const BlockBinding::SetResult result = Block().Set();
 
@@ -173,7 +142,7 @@ BlockBinding::SetResult TfmD71::WriteUnit()
             continue;
         ByteBuilder request = Header({0x47, kType, 0x09, static_cast<std::uint8_t>(n + 1)});
         request.u32le(static_cast<std::uint32_t>(*gain));
-        WriteBeside(ip, SelectedDevicePort(), request, valueTimeoutMs);
+        Ask(SelectedDevicePort(), request.data(), valueTimeoutMs);
     }
     return result;
 }

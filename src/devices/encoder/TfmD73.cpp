@@ -1,6 +1,7 @@
 #include "devices/encoder/TfmD73.h"
 
 #include "core/DeviceLink.h"
+#include "devices/encoder/SptsEncoderReplies.h"
 #include "devices/encoder/TfmEncoderCh.h"
 #include "frames/SideValues.h"
 #include "widgets/NamedWidgets.h"
@@ -17,28 +18,11 @@ namespace vek {
 namespace {
 
 constexpr std::uint8_t kType = TfmD73::kType;
-constexpr int kCommandRoom = 2048;
-
-// The value behind the echo of 47 73 cmd; nullopt unless the reply echoes
-// the request and carries all of it.
-std::optional<ByteReader> ReadValue(const std::string& ip, int port, std::uint8_t cmd, std::uint8_t* out,
-                                    int size, int timeoutMs)
+std::vector<std::uint8_t> Request(std::uint8_t cmd, std::initializer_list<std::uint8_t> data = {})
 {
-    const std::uint8_t request[] = {0x47, kType, cmd};
-    if (UdpRequestData(ip, port, request, 3, out, size, timeoutMs) != size)
-        return std::nullopt;
-    return ByteReader(out, static_cast<std::size_t>(size));
-}
-
-void WriteValue(const std::string& ip, int port, std::uint8_t cmd, std::span<const std::uint8_t> value,
-                int timeoutMs)
-{
-    std::vector<std::uint8_t> buffer(kCommandRoom, 0);
-    buffer[0] = 0x47;
-    buffer[1] = kType;
-    buffer[2] = cmd;
-    std::copy(value.begin(), value.end(), buffer.begin() + 3);
-    UdpRequest(ip, port, buffer.data(), kCommandRoom, static_cast<int>(3 + value.size()), timeoutMs);
+    std::vector<std::uint8_t> request = {0x47, kType, cmd};
+    request.insert(request.end(), data.begin(), data.end());
+    return request;
 }
 
 }  // namespace
@@ -72,16 +56,12 @@ bool TfmD73::ReadUnit()
 {
     if (!Block().Get())
         return false;
-    const std::string& ip = GetIp();
-    std::uint8_t asi = 0;
-    std::uint8_t filter = 0;
-    std::uint8_t gain[4] = {};
-    std::optional<ByteReader> reply = ReadValue(ip, GetPort(), 0x04, &asi, 1, valueTimeoutMs);
-    ShowValue(cbAsiNumber, reply ? std::optional<int>(static_cast<std::int8_t>(asi)) : std::nullopt);
-    reply = ReadValue(ip, GetPort(), 0x06, &filter, 1, valueTimeoutMs);
-    ShowValue(chkFilterNullPkt, reply ? std::optional<bool>(filter != 0) : std::nullopt);
-    reply = ReadValue(ip, GetPort(), 0x08, gain, 4, valueTimeoutMs);
-    ShowValue(scbAudio_gain, reply ? std::optional<int>(static_cast<std::int32_t>(reply->u32le())) : std::nullopt);
+    const auto asi = DecodeSignedByte(Ask(GetPort(), Request(0x04), valueTimeoutMs), Request(0x04));
+    ShowValue(cbAsiNumber, asi ? std::optional<int>(*asi) : std::nullopt);
+    const auto filter = DecodeSignedByte(Ask(GetPort(), Request(0x06), valueTimeoutMs), Request(0x06));
+    ShowValue(chkFilterNullPkt, filter ? std::optional<bool>(*filter != 0) : std::nullopt);
+    const auto gain = DecodeLeWords(Ask(GetPort(), Request(0x08), valueTimeoutMs), Request(0x08), 1);
+    ShowValue(scbAudio_gain, gain ? std::optional<int>(static_cast<std::int32_t>(gain->front())) : std::nullopt);
     return true;
 }
 
@@ -91,20 +71,17 @@ BlockBinding::SetResult TfmD73::WriteUnit()
         return BlockBinding::SetResult::NotRead;
     // Every control converts before the first datagram leaves.
     Block().Build(Block().LastRead());
-    const std::string& ip = GetIp();
     // A value that failed to read stays as the unit has it.
-    if (const std::optional<int> asi = KnownValue(cbAsiNumber)) {
-        const std::uint8_t v = static_cast<std::uint8_t>(*asi);
-        WriteValue(ip, GetPort(), 0x05, std::span(&v, 1), valueTimeoutMs);
-    }
-    if (const std::optional<bool> filter = KnownChecked(chkFilterNullPkt)) {
-        const std::uint8_t v = *filter ? 1 : 0;
-        WriteValue(ip, GetPort(), 0x07, std::span(&v, 1), valueTimeoutMs);
-    }
+    if (const std::optional<int> asi = KnownValue(cbAsiNumber))
+        Ask(GetPort(), Request(0x05, {static_cast<std::uint8_t>(*asi)}), valueTimeoutMs);
+    if (const std::optional<bool> filter = KnownChecked(chkFilterNullPkt))
+        Ask(GetPort(), Request(0x07, {static_cast<std::uint8_t>(*filter ? 1 : 0)}), valueTimeoutMs);
     if (const std::optional<int> gain = KnownValue(scbAudio_gain)) {
-        ByteBuilder value;
-        value.u32le(static_cast<std::uint32_t>(*gain));
-        WriteValue(ip, GetPort(), 0x09, value.data(), valueTimeoutMs);
+        const auto g = static_cast<std::uint32_t>(*gain);
+        Ask(GetPort(),
+            Request(0x09, {static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(g >> 8),
+                           static_cast<std::uint8_t>(g >> 16), static_cast<std::uint8_t>(g >> 24)}),
+            valueTimeoutMs);
     }
     return Block().Set();
 }

@@ -2,6 +2,7 @@
 
 #include "core/BlockLayout.h"
 #include "core/DeviceLink.h"
+#include "devices/encoder/SptsEncoderReplies.h"
 #include "devices/encoder/TfmEncoderCh.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
@@ -140,6 +141,19 @@ void TfmSptsEncoder::AfterBlockShown()
         page->AfterShowRecord();
 }
 
+std::vector<std::uint8_t> TfmSptsEncoder::Ask(int port, const std::vector<std::uint8_t>& request,
+                                               int timeoutMs) const
+{
+    constexpr std::size_t kReplyRoom = 2048;
+    if (port < 0)
+        return {};
+    std::vector<std::uint8_t> reply(kReplyRoom, 0);
+    const int n = UdpRequestBuf(GetIp(), port, request.data(), static_cast<int>(request.size()), reply.data(),
+                                static_cast<int>(reply.size()), timeoutMs);
+    reply.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return reply;
+}
+
 void TfmSptsEncoder::RefreshStatus()
 {
     if (pgc->currentWidget() == tabMonitor)
@@ -170,16 +184,14 @@ void TfmSptsEncoder::tabMonitorShow()
 
 void TfmSptsEncoder::PollBitrates()
 {
-    const std::uint8_t request[] = {0x47, static_cast<std::uint8_t>(WireType()), 0x03};
-    std::array<std::uint8_t, 20> values{};
+    const std::vector<std::uint8_t> request = {0x47, static_cast<std::uint8_t>(WireType()), 0x03};
+    const auto values = DecodeLeWords(Ask(GetPort(), request, monitorTimeoutMs), request, Series.size());
     // A missing reply is no bitrate of 0: the chart waits for the next tick.
-    if (UdpRequestData(GetIp(), GetPort(), request, 3, values.data(), static_cast<int>(values.size()),
-                       monitorTimeoutMs) != static_cast<int>(values.size()))
+    if (!values)
         return;
     const double x = Series[0]->count() ? Series[0]->at(Series[0]->count() - 1).x() + 1 : 0;
-    ByteReader reader(values);
     for (std::size_t i = 0; i < Series.size(); ++i) {
-        const std::uint32_t kbps = reader.u32le();
+        const std::uint32_t kbps = (*values)[i];
         if (Series[i]->count() > 0)
             Series[i]->remove(0);
         Series[i]->append(x, kbps * 0.001);

@@ -65,6 +65,9 @@ protected:
     void LoadCommonCaptions();
     // Shows the channel records after a good read of the block.
     void AfterBlockShown();
+    // One request beside the block and its reply, empty when none came (or
+    // the port is no port). Writes go the same way; their replies are not read.
+    std::vector<std::uint8_t> Ask(int port, const std::vector<std::uint8_t>& request, int timeoutMs) const;
 
 private:
     std::array<TfmEncoderCh*, kChannels> pages_{};
