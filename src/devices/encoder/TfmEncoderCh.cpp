@@ -358,11 +358,9 @@ void TfmEncoderCh::rgVideoInputModeClick()
 {
     ApplyInputModeRules();
     const int index = rgVideoInputMode->itemIndex();
-    // YPbPr takes only the two high resolutions.
-    if (index >= 0 && rgVideoInputMode->itemValue(index) == kYPbPr && rgResolution->itemIndex() > 1) {
+    // YPbPr takes only the two high resolutions; the new one runs rgResolutionClick.
+    if (index >= 0 && rgVideoInputMode->itemValue(index) == kYPbPr && rgResolution->itemIndex() > 1)
         rgResolution->setItemIndex(0);
-        rgResolutionClick();
-    }
 }
 
 void TfmEncoderCh::rgResolutionClick() { ApplyInputModeRules(); }
