@@ -1,10 +1,11 @@
 #pragma once
 // A four-channel SPTS encoder frame on its own, told the address of an
 // emulated unit that the main tree has selected, with its captions loaded
-// and its waits short.
+// and waits that a loaded machine cannot outrun.
 #include "core/ByteCursor.h"
 #include "frames/TDevMange.h"
 #include "support/SelectionDouble.h"
+#include "support/TestWaits.h"
 #include "support/emulator/EncoderUnits.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,11 @@ protected:
         selection.selectUnit(static_cast<std::uint8_t>(Frame::kType), unit.ip(), unit.port());
         frame.SetAddress(unit.ip(), unit.port());
         frame.LoadCaptions();
-        frame.valueTimeoutMs = 300;
-        frame.monitorTimeoutMs = 300;
-        frame.Block().Exchange().getTimeoutMs = 1000;
-        frame.Block().Exchange().setTimeoutMs = 1000;
+        // The emulated unit answers everything, at once or with a bare echo.
+        frame.valueTimeoutMs = kAnsweredWaitMs;
+        frame.monitorTimeoutMs = kAnsweredWaitMs;
+        frame.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        frame.Block().Exchange().setTimeoutMs = kAnsweredWaitMs;
     }
     ~SptsEncoderTest() override { GetDevMange().Remove(unit.ip(), Frame::kType); }
 
