@@ -30,9 +30,14 @@ std::optional<int> KnownValue(const QComboBox* combo)
 void ShowValue(QCheckBox* box, std::optional<bool> checked)
 {
     const QSignalBlocker quiet(box);
-    // Not tristate: a click moves a partly checked box to checked, never back.
     box->setTristate(false);
-    box->setCheckState(!checked ? Qt::PartiallyChecked : *checked ? Qt::Checked : Qt::Unchecked);
+    if (checked) {
+        box->setChecked(*checked);
+        return;
+    }
+    box->setCheckState(Qt::PartiallyChecked);  // makes the box tristate
+    // The operator's first click gives a value; clicks never bring "unknown" back.
+    QObject::connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); }, Qt::SingleShotConnection);
 }
 
 std::optional<bool> KnownChecked(const QCheckBox* box)

@@ -41,8 +41,10 @@ TEST(SideValues, ACheckBoxIsPartlyCheckedUntilClicked)
     EXPECT_EQ(KnownChecked(&box), std::nullopt);
     box.click();
     EXPECT_EQ(KnownChecked(&box), true);
-    box.click();
-    EXPECT_EQ(KnownChecked(&box), false) << "never partly checked again by clicks";
+    for (bool expected : {false, true, false}) {
+        box.click();
+        EXPECT_EQ(KnownChecked(&box), expected) << "never partly checked again by clicks";
+    }
     ShowValue(&box, true);
     EXPECT_EQ(KnownChecked(&box), true);
 }
