@@ -8,7 +8,12 @@
 #include "widgets/TYesNoShape.h"
 
 #include "IpqamFrameFixture.h"
+#include "devices/ipqam/D4DTunerPage.h"
+#include "devices/ipqam/TfmD4DTuners.h"
+#include "support/HeadEndEmulator.h"
+#include "support/emulator/IpqamUnits.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <array>
@@ -402,5 +407,42 @@ TEST(IpqamCardPage, StatusLampTakesTheUnitsStatusBits)
         unit.dev.replyTo({0x47, 0x0F}, IdentityReply(0x4C, 0x00, c.bits));
         unit.frame->RefreshStatus();
         EXPECT_EQ(unit.card(1).ShaStatus->brushColor(), c.colour) << c.bits;
+    }
+}
+
+TEST(IpqamFrame, EmulatedUnitsServeTheFramesOfTheirType)
+{
+    for (const IpqamMember& member : IpqamMembers()) {
+        SCOPED_TRACE(member.className);
+        HeadEndUnit unit(IpqamUnit(member.typeCode));
+        std::unique_ptr<IpqamFrame> frame(static_cast<IpqamFrame*>(CreateIpqamFrame(member.typeCode, nullptr)));
+        frame->SetAddress(unit.ip(), unit.port());
+        frame->LoadCaptions();
+        GetDevMange().Add(unit.ip(), member.typeCode);
+        frame->SetActive(true);
+        frame->Timer1->stop();
+        const bool fixed = member.frame.layoutTimeoutMs == 0;  // not asked
+        EXPECT_EQ(OutputItems(*frame->CardPage(0)), Outputs("OUT", fixed ? 4 : 8));
+        EXPECT_EQ(ShownGroups(*frame->CardPage(0)),
+                  fixed ? QStringList{"CH1-CH4"} : (QStringList{"CH1-CH4", "CH5-CH8"}));
+
+        IpqamCardPage& card1 = *frame->CardPage(0);
+        if (card1.edtIp) {
+            card1.btnGetClick();
+            EXPECT_EQ(card1.edtIp->GetIP(), 0xC0A801C8u);
+            EXPECT_EQ(card1.edtMask->GetIP(), 0xFFFFFF00u);
+        }
+        if (card1.edtGateway) {
+            card1.edtGateway->SetIP(0x0A000001);
+            card1.btnSetXXClick();
+            card1.edtGateway->SetIP(0);
+            card1.btnGetXXClick();
+            EXPECT_EQ(card1.edtGateway->GetIP(), 0x0A000001u);
+        }
+        if (D4DTunerPage* tuner = card1.Tuner()) {
+            EXPECT_FALSE(tuner->dvbt[2]->isHidden());
+            EXPECT_EQ(tuner->dvbc[5]->edtdvbcFreq->text(), "482.25");
+        }
+        GetDevMange().Remove(unit.ip(), member.typeCode);
     }
 }
