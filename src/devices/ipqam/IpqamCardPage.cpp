@@ -328,8 +328,7 @@ void IpqamCardPage::tabMonitorShow()
 
 void IpqamCardPage::tabParamShow()
 {
-    // Only the members whose sheet is tabParam read on their own.
-    if (member_.card.statusLamp && context_.IsOnline())
+    if (member_.card.paramsShowReads && context_.IsOnline())
         btnGetClick();
 }
 

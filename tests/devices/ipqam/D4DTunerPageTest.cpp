@@ -202,7 +202,9 @@ TEST_F(D4DTunerPageTest, ATextThatIsNoNumberStopsTheSetAndLeavesTheStoredBlock)
     // What the operator sees on the next Set is what goes out.
     unit.dev.clearRules();
     tuner.dvbt[2]->edtdvbtFreq->setText("578");
+    const std::size_t before = unit.dev.receivedCount();
     tuner.btnTunerSet->click();
+    ASSERT_TRUE(unit.took(before + 1));
     ASSERT_EQ(sets().size(), 1u);
     EXPECT_EQ(GetLe(sets()[0], 0), 50000u);
     EXPECT_EQ(GetLe(sets()[0], 32), 578000u);
@@ -244,6 +246,7 @@ TEST_F(D4DTunerPageTest, OnlineActivationReadsTheTunerAfterTheLayout)
     unitHolds(UnitBlock());
     unit.online();
     unit.activate();
+    ASSERT_TRUE(unit.took(2));
     const auto sent = unit.dev.received();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].bytes, B({0x47, 0x4D, 0x1B}));

@@ -72,6 +72,10 @@ public:
     void answerLayout(const Bytes& block) { dev.onPrefix(B({0x47, t(), 0x1B}), FakeDevice::EchoHead(3, block)); }
     IpqamCardPage& card(int number) const { return *frame->CardPage(number - 1); }
 
+    // Waits until the unit has taken total datagrams: a request whose reply
+    // is not awaited may still be on its way when the page is done with it.
+    bool took(std::size_t total) const { return dev.waitForRequests(total, std::chrono::seconds(5)); }
+
     // The requests the unit received that start with prefix, in order.
     std::vector<Bytes> requests(const Bytes& prefix) const
     {

@@ -269,6 +269,7 @@ TEST(IpqamFrame, ServiceAddressTravelsLowByteFirstAndNeedsBothWords)
     unit.frame->edtIp->SetIP(0xC0A80101);      // 192.168.1.1
     unit.frame->edtMask->SetIP(0xFFFFFF00);
     unit.frame->btnSet->click();
+    ASSERT_TRUE(unit.took(1));
     EXPECT_EQ(unit.requests({0x47, 0x91, 0x19}),
               std::vector<Bytes>{B({0x47, 0x91, 0x19, 0x01, 0x01, 0xA8, 0xC0, 0x00, 0xFF, 0xFF, 0xFF})});
 
@@ -300,6 +301,7 @@ TEST(IpqamFrame, ParametersTabReadsTheServiceAddressOnlyWhileOnline)
     EXPECT_EQ(unit.dev.receivedCount(), 0u);
     unit.online();
     tabs->setCurrentWidget(unit.frame->tabParams);
+    ASSERT_TRUE(unit.took(1));
     EXPECT_EQ(unit.requests({0x47, 0x4D, 0x18}).size(), 1u);
 }
 
@@ -309,6 +311,7 @@ TEST(IpqamCardPage, GatewayTravelsInDottedOrderBehindTheCardNumber)
     IpqamCardPage& card2 = unit.card(2);
     card2.edtGateway->SetIP(0xC0A80101);
     card2.btnSetXX->click();
+    ASSERT_TRUE(unit.took(1));
     EXPECT_EQ(unit.requests({0x47, 0x4A, 0x21}), std::vector<Bytes>{B({0x47, 0x4A, 0x21, 2, 0xC0, 0xA8, 0x01, 0x01})});
 
     unit.dev.onPrefix({0x47, 0x4A, 0x20, 2}, FakeDevice::EchoHead(4, B({10, 1, 2, 254})));
@@ -336,8 +339,18 @@ TEST(IpqamCardPage, CardServiceAddressIsTheUnitsAndItsTabReadsOnlyOnline)
     EXPECT_EQ(card2.edtMask->GetIP(), 0xFFFFFF00u);
 
     card2.btnSet->click();
+    ASSERT_TRUE(unit.took(2));
     EXPECT_EQ(unit.requests({0x47, 0x90, 0x19}),
               std::vector<Bytes>{B({0x47, 0x90, 0x19, 1, 1, 0xA8, 0xC0, 0, 0xFF, 0xFF, 0xFF})});
+}
+
+TEST(IpqamCardPage, ParamsTabOfTheSecondGenerationReadsNothingOnItsOwn)
+{
+    IpqamUnitFrame unit(0x91);
+    unit.online();
+    IpqamCardPage& card2 = unit.card(2);
+    card2.PageControl1->setCurrentWidget(card2.tabParams);
+    EXPECT_EQ(unit.dev.receivedCount(), 0u);
 }
 
 TEST(IpqamCardPage, SystemTabOfCardOneReadsServiceAddressAndGatewayWithoutAnOnlineTest)
@@ -345,6 +358,7 @@ TEST(IpqamCardPage, SystemTabOfCardOneReadsServiceAddressAndGatewayWithoutAnOnli
     IpqamUnitFrame unit(0x91);
     IpqamCardPage& card1 = unit.card(1);
     card1.PageControl1->setCurrentWidget(card1.tabParams);
+    ASSERT_TRUE(unit.took(2));
     const auto sent = unit.dev.received();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].bytes, B({0x47, 0x91, 0x18}));
