@@ -56,8 +56,6 @@ IpqamCardPage::IpqamCardPage(const IpqamMember& member, QWidget* parent)
     ConnectGuarded(PageControl1, &QTabWidget::currentChanged, this, &IpqamCardPage::PageChanged);
 }
 
-IpqamCardPage::~IpqamCardPage() = default;
-
 void IpqamCardPage::BuildTabs()
 {
     for (const IpqamTabSpec& spec : member_.card.tabs) {
@@ -216,7 +214,7 @@ void IpqamCardPage::InitCardPage()
     if (pnlMask)
         edtMask = Named(TIPEdit::CreateIn(pnlMask), "edtMask");
     if (tabTuner) {
-        tuner_ = std::make_unique<D4DTunerPage>(tabTuner);
+        tuner_ = new D4DTunerPage(tabTuner);
         tuner_->SetContext(context_);
         tuner_->Build();
     }
