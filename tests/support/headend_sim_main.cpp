@@ -13,6 +13,7 @@
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
+#include "support/emulator/IpqamUnits.h"
 
 #include <QFileInfo>
 
@@ -62,12 +63,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
 std::vector<UnitProfile> Profiles()
 {
     std::vector<UnitProfile> profiles;
-    profiles.push_back(HeadEndUnit::Newer(0x4A));
-    UnitProfile ipQam = HeadEndUnit::Newer(0x90);
+    profiles.push_back(vek::test::IpqamUnit(0x4A));
+    UnitProfile ipQam = vek::test::IpqamUnit(0x90);
     ipQam.statusBits = 3;
     ipQam.alarms = {5, 7};
     profiles.push_back(ipQam);
-    profiles.push_back(HeadEndUnit::Newer(0x86));
+    profiles.push_back(vek::test::IpqamUnit(0x86));
     UnitProfile qam = HeadEndUnit::FirstGeneration(3);
     qam.alarms = {14};
     profiles.push_back(qam);
@@ -77,6 +78,8 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(HeadEndUnit::DtmbModulator());
     profiles.push_back(vek::test::EncoderUnits::D71());
     profiles.push_back(vek::test::EncoderUnits::D73());
+    for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
+        profiles.push_back(vek::test::IpqamUnit(ipqam));
     return profiles;
 }
 

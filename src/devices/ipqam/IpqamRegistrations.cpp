@@ -1,16 +1,27 @@
 #include "devices/ipqam/IpqamRegistrations.h"
 
-#include "frames/TfmPlainDev.h"
+#include "devices/ipqam/IpqamFrame.h"
+#include "devices/ipqam/IpqamMembers.h"
+#include "frames/TDevInfos.h"
 
 namespace vek {
+namespace {
 
-// "QM-17x " keeps its trailing blank; three members share it.
-void RegisterD86() { RegisterPlainDeviceType(0x86, "IPQAM", false); }
-void RegisterD90() { RegisterPlainDeviceType(0x90, "QM-170 IPQAM NEW", false); }
-void RegisterD91() { RegisterPlainDeviceType(0x91, "QM-17x ", true); }
-void RegisterD4A() { RegisterPlainDeviceType(0x4A, "QM-17x ", true); }
-void RegisterD4C() { RegisterPlainDeviceType(0x4C, "QM-171 EdgeQam", true); }
-void RegisterD4D() { RegisterPlainDeviceType(0x4D, "QM-181", true); }
-void RegisterD4F() { RegisterPlainDeviceType(0x4F, "QM-17x ", true); }
+void Register(int typeCode)
+{
+    const IpqamMember& member = IpqamMemberOf(typeCode);
+    RegisterDeviceType(member.typeCode, QString::fromUtf8(member.displayText),
+                       [typeCode](QWidget* owner) { return CreateIpqamFrame(typeCode, owner); }, member.deferred);
+}
+
+}  // namespace
+
+void RegisterD86() { Register(0x86); }
+void RegisterD90() { Register(0x90); }
+void RegisterD91() { Register(0x91); }
+void RegisterD4A() { Register(0x4A); }
+void RegisterD4C() { Register(0x4C); }
+void RegisterD4D() { Register(0x4D); }
+void RegisterD4F() { Register(0x4F); }
 
 }  // namespace vek
