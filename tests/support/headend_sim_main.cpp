@@ -12,6 +12,7 @@
 #include "core/DeviceTypeNames.h"
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/TransmuxUnits.h"
 
 #include <QFileInfo>
 
@@ -74,6 +75,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(HeadEndUnit::FirstGeneration(8));
     profiles.push_back(HeadEndUnit::DvbTModulator());
     profiles.push_back(HeadEndUnit::DtmbModulator());
+    profiles.push_back(vek::test::TransmuxUnit());
     return profiles;
 }
 
