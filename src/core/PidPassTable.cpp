@@ -1,6 +1,9 @@
 #include "core/PidPassTable.h"
 
 #include "core/ByteCursor.h"
+#include "core/PidMap.h"
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -8,74 +11,51 @@ namespace vek {
 
 namespace {
 
-template <class ReadItem>
-ParseResult UnpackList(std::span<const std::uint8_t> bytes, PidPassList& list, std::size_t itemSize,
-                       ReadItem readItem)
+// The wire codecs are those of the PID maps; the selector travels where the
+// maps keep their channel byte.
+PidMapList AsMapList(const PidPassList& list)
 {
-    ByteReader r(bytes);
-    const int announced = r.u8();
-    if (!r.ok()) {
-        list.count = 0;
-        return ParseResult::Truncated;
-    }
-    const int wanted = std::min(announced, kMaxPidPassItems);
-    int read = 0;
-    while (read < wanted && r.remaining() >= itemSize) {
-        readItem(r, list.items[read]);
-        ++read;
-    }
-    list.count = read;
-    if (read < wanted)
-        return ParseResult::Truncated;
-    return announced > kMaxPidPassItems ? ParseResult::Clamped : ParseResult::Complete;
+    PidMapList map{};
+    const int count = std::clamp(list.count, 0, kMaxPidPassItems);
+    map.count = static_cast<std::uint8_t>(count);
+    for (int i = 0; i < kMaxPidPassItems; ++i)
+        map.entries[i] = {list.items[i].outputSelector, list.items[i].oldPid, list.items[i].newPid};
+    return map;
 }
 
-template <class WriteItem>
-int PackList(std::span<std::uint8_t> out, const PidPassList& list, std::size_t itemSize, WriteItem writeItem)
+ParseResult Unpack(std::span<const std::uint8_t> bytes, PidPassList& list, bool withSelector)
 {
-    if (list.count < 0 || list.count > kMaxPidPassItems || out.size() < itemSize * std::size_t(list.count))
+    PidMapList map = AsMapList(list);
+    const ParseResult result = withSelector ? UnpackPidMapList5(bytes, map) : UnpackPidMapList(bytes, map);
+    list.count = map.count;
+    for (int i = 0; i < map.count; ++i)
+        list.items[i] = {map.entries[i].channel, map.entries[i].oldPid, map.entries[i].newPid};
+    return result;
+}
+
+int Pack(std::span<std::uint8_t> out, const PidPassList& list, bool withSelector)
+{
+    if (list.count < 0 || list.count > kMaxPidPassItems)
         return -1;
-    ByteWriter w(out);
-    for (int i = 0; i < list.count; ++i)
-        writeItem(w, list.items[i]);
-    return static_cast<int>(w.pos());
+    const PidMapList map = AsMapList(list);
+    return withSelector ? PackPidMapList5(out, map) : PackPidMapList(out, map);
 }
 
 }  // namespace
 
 ParseResult UnpackPidPassList4(std::span<const std::uint8_t> bytes, PidPassList& list)
 {
-    return UnpackList(bytes, list, 4, [](ByteReader& r, PidPassItem& item) {
-        item.oldPid = r.u16be();
-        item.newPid = r.u16be();
-    });
+    return Unpack(bytes, list, false);
 }
 
 ParseResult UnpackPidPassList5(std::span<const std::uint8_t> bytes, PidPassList& list)
 {
-    return UnpackList(bytes, list, 5, [](ByteReader& r, PidPassItem& item) {
-        item.outputSelector = r.u8();
-        item.oldPid = r.u16be();
-        item.newPid = r.u16be();
-    });
+    return Unpack(bytes, list, true);
 }
 
-int PackPidPassList4(std::span<std::uint8_t> out, const PidPassList& list)
-{
-    return PackList(out, list, 4, [](ByteWriter& w, const PidPassItem& item) {
-        w.u16be(item.oldPid);
-        w.u16be(item.newPid);
-    });
-}
+int PackPidPassList4(std::span<std::uint8_t> out, const PidPassList& list) { return Pack(out, list, false); }
 
-int PackPidPassList5(std::span<std::uint8_t> out, const PidPassList& list)
-{
-    return PackList(out, list, 5, [](ByteWriter& w, const PidPassItem& item) {
-        w.u8(item.outputSelector);
-        w.u16be(item.oldPid);
-        w.u16be(item.newPid);
-    });
-}
+int PackPidPassList5(std::span<std::uint8_t> out, const PidPassList& list) { return Pack(out, list, true); }
 
 PidPassItem PidPassItemOf(const TTransparentTransmitEntry& entry)
 {
