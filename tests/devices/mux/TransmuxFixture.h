@@ -23,6 +23,8 @@ protected:
         frame.LoadCaptions();
         frame.SetActive(true);
         frame.SetRebuildTimeout(3000);
+        // Answered requests get time to spare on a loaded machine.
+        frame.SetParameterTimeout(3000);
         unit.device().clearReceived();
     }
     ~TransmuxFrameTest() override { frame.SetActive(false); }

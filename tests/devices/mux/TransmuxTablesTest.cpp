@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <array>
+#include <chrono>
+
 #include <bitstream/mpeg/psi.h>
 #include <bitstream/dvb/si/nit.h>
 
@@ -127,6 +130,7 @@ TEST_F(TransmuxFrameTest, NitWithTheNameUnderEachCableEntry)
 
     frame.fmNIT1->btnSend->click();
     EXPECT_EQ(frame.fmNIT1->edtDescriptor_Content->text(), "0ABC");
+    ASSERT_TRUE(unit.device().waitForRequests(1, std::chrono::seconds(5))) << "no answer is awaited";
     const auto sent = requests(B({0x47, 0x85, 0x0C}));
     ASSERT_EQ(sent.size(), 1u);
     const Bytes& d = sent[0];
@@ -141,6 +145,24 @@ TEST_F(TransmuxFrameTest, NitWithTheNameUnderEachCableEntry)
     EXPECT_EQ(Bytes(s.begin() + 8, s.begin() + 14), B({0xF0, 0x04, 0x83, 0x02, 0x0A, 0xBC}));
     EXPECT_EQ(Bytes(s.begin() + 20, s.begin() + 22), B({0xF0, 18}));
     EXPECT_EQ(Bytes(s.begin() + 35, s.begin() + 40), B({0x40, 0x03, 'D', 'T', 'V'}));
+}
+
+TEST_F(TransmuxFrameTest, WithoutTheBoxTheEditorsOwnSectionIsSent)
+{
+    TfmNIT::ResetVersionCounter();
+    frame.fmNIT1->edtNetworkName->setText("DTV");
+    AddCableRow(frame.fmNIT1, "1", "2", "474", "6.875", "64 QAM");
+    frame.fmNIT1->cbReplaceNitTable->click();
+    frame.fmNIT1->btnSend->click();
+    ASSERT_TRUE(unit.device().waitForRequests(1, std::chrono::seconds(5)));
+
+    TfmNIT::ResetVersionCounter();
+    std::array<std::uint8_t, TfmNIT::kPacketRoom> packets{};
+    const int length = frame.fmNIT1->BuildNitPackets(packets);
+    ASSERT_EQ(length, 188);
+    Bytes expected = B({0x47, 0x85, 0x0C, 0x01, 0x01, 0x01});
+    expected.insert(expected.end(), packets.begin(), packets.begin() + length);
+    EXPECT_EQ(requests(B({0x47})), std::vector<Bytes>{expected}) << "the editor's own 47 47 02 send is replaced";
 }
 
 TEST_F(TransmuxFrameTest, ANitBeyondOneSectionIsRefused)
