@@ -1,6 +1,7 @@
 #include "devices/mux/TfmD85.h"
 
 #include "core/ByteCursor.h"
+#include "core/CaList.h"
 #include "core/MessageCatalog.h"
 #include "core/NitSection.h"
 #include "core/ProgramListCodecs.h"
@@ -804,7 +805,10 @@ void TfmD85::btnModifCAClick()
     const int c = ChannelOfNode(tvOut1Program->currentItem());
     if (c <= 0 || c > kChannelTables)
         return;
-    EditCaList(0x47, kType, 0x08, GetIp(), SelectedPort(), static_cast<u8>(c), lvOutCa, outChCas_[c - 1]);
+    // This unit takes the list behind the 8-byte head of its program edits.
+    EditCaList(static_cast<u8>(c), lvOutCa, outChCas_[c - 1], [this, c](const CaSystemList& list) {
+        return SendCaListHead8(0x47, kType, 0x08, GetIp(), SelectedPort(), static_cast<u8>(c), list) > 0;
+    });
 }
 
 // --- stream parameters ----------------------------------------------------------------

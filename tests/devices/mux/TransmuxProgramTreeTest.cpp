@@ -156,3 +156,16 @@ TEST_F(TransmuxFrameTest, ClickingTheRootShowsNoCaList)
     frame.btnModifCAClick();
     EXPECT_EQ(unit.device().receivedCount(), 4u) << "only the four output reads";
 }
+
+TEST_F(TransmuxFrameTest, ModifyCaSendsTheListOfTheChosenOutput)
+{
+    frame.btnRefreshOut->click();
+    unit.device().clearReceived();
+    select(frame.tvOut1Program, 2);
+    frame.tvOut1ProgramClick();
+    DialogScript dialogs;
+    dialogs.acceptModal();
+    frame.btnModifCA->click();
+    EXPECT_EQ(requests(B({0x47, 0x85, 0x08})),
+              std::vector<Bytes>{B({0x47, 0x85, 0x08, 0x02, 0x00, 0x02, 0x00, 0x00, 0xA4, 0x00})});
+}
