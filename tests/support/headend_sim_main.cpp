@@ -14,6 +14,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
+#include "support/emulator/TransmuxUnits.h"
 
 #include <QFileInfo>
 
@@ -80,6 +81,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(vek::test::EncoderUnits::D73());
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(vek::test::IpqamUnit(ipqam));
+    profiles.push_back(vek::test::TransmuxUnit());
     return profiles;
 }
 
