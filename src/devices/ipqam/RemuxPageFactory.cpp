@@ -1,5 +1,6 @@
 #include "devices/ipqam/CardPagePlugs.h"
 #include "devices/ipqam/EmptyCardPlugs.h"
+#include "devices/ipqam/FirstGenerationRemuxPage.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/IpqamRemuxPage.h"
 
@@ -7,6 +8,8 @@ namespace vek {
 
 RemuxPagePlug* CreateRemuxPage(const IpqamMember& member, QWidget* parent)
 {
+    if (RemuxPagePlug* page = CreateFirstGenerationRemuxPage(member, parent))
+        return page;
     switch (member.typeCode) {
     case 0x91: return new TfmD91Mul(parent);
     case 0x4A: return new TfmD4AMul(parent);

@@ -25,7 +25,7 @@ TEST(RemuxPageFactory, SecondGenerationMembersGetTheRemuxPageOthersTheEmptyOne)
         std::unique_ptr<RemuxPagePlug> plug(CreateRemuxPage(IpqamMemberOf(c.type), nullptr));
         auto* page = dynamic_cast<IpqamRemuxPage*>(plug.get());
         if (!c.scrambler) {
-            EXPECT_NE(dynamic_cast<EmptyRemuxPage*>(plug.get()), nullptr) << c.type;
+            EXPECT_EQ(page, nullptr) << c.type;  // the first generation has pages of its own
             continue;
         }
         ASSERT_NE(page, nullptr) << c.type;

@@ -1,0 +1,671 @@
+#include "devices/ipqam/FirstGenerationRemuxPage.h"
+
+#include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
+#include "devices/ipqam/IpqamRemuxPage.h"
+#include "devices/ipqam/MuxProgramRows.h"
+#include "editors/TfmNIT.h"
+#include "editors/TransparentTransmitDialogs.h"
+#include "editors/TransparentTransmitList.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "widgets/EditHelpers.h"
+#include "widgets/ItemData.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/NumberText.h"
+#include "widgets/ProgramDisplay.h"
+#include "widgets/TreeHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace vek {
+namespace {
+
+constexpr int kChannelImage = 3;
+
+QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
+
+QTreeWidget* ProgramTree(QWidget* parent, const char* name)
+{
+    auto* tree = NewNamed<QTreeWidget>(parent, name);
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    return tree;
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const char* text)
+{
+    auto* radio = NewNamed<QRadioButton>(parent, name);
+    radio->setText(QString::fromLatin1(text));
+    return radio;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* text)
+{
+    auto* label = NewNamed<QLabel>(parent, name);
+    label->setText(QString::fromLatin1(text));
+    return label;
+}
+
+const MuxProgramNodeData* NodeDataOf(const QTreeWidgetItem* node)
+{
+    return node ? NodeRecord<MuxProgramNodeData>(node) : nullptr;
+}
+
+void Flatten(QTreeWidgetItem* node, std::vector<QTreeWidgetItem*>& out)
+{
+    out.push_back(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        Flatten(node->child(i), out);
+}
+
+std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget* tree)
+{
+    std::vector<QTreeWidgetItem*> nodes;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        Flatten(tree->topLevelItem(i), nodes);
+    return nodes;
+}
+
+int AbsoluteIndexOf(const QTreeWidget* tree, const QTreeWidgetItem* node)
+{
+    const auto nodes = AllNodes(tree);
+    const auto it = std::find(nodes.begin(), nodes.end(), node);
+    return it == nodes.end() ? 0 : static_cast<int>(it - nodes.begin());
+}
+
+void SelectAbsolute(QTreeWidget* tree, int index)
+{
+    const auto nodes = AllNodes(tree);
+    if (index >= 0 && index < static_cast<int>(nodes.size()))
+        tree->setCurrentItem(nodes[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace
+
+FirstGenerationRemuxPage::FirstGenerationRemuxPage(const IpqamMember& member, QWidget* parent)
+    : QWidget(parent), member_(member)
+{
+    const bool slotKind = member.remux.kind == RemuxPageKind::D86Slots;
+    setObjectName(QString::fromLatin1(member.className) + QStringLiteral("Mul"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = NewNamed<QTabWidget>(this, "PageControl1");
+    layout->addWidget(PageControl1);
+
+    tabMul = NewNamed<QWidget>(PageControl1, "tabMul");
+    tabTransparentTransmit = NewNamed<QWidget>(PageControl1, "tabTransparentTransmit");
+    tabParams = NewNamed<QWidget>(PageControl1, "tabParams");
+    tabNIT = NewNamed<QWidget>(PageControl1, slotKind ? "tabNit" : "tabNIT");
+    PageControl1->addTab(tabMul, QStringLiteral("Mux"));
+    if (slotKind) {
+        PageControl1->addTab(tabParams, QStringLiteral("Parameters"));
+        PageControl1->addTab(tabTransparentTransmit, QStringLiteral("Transparent Transport Pass"));
+        PageControl1->addTab(tabNIT, QStringLiteral("Nit"));
+    } else {
+        PageControl1->addTab(tabTransparentTransmit, QStringLiteral("Transparent Transport Pass"));
+        PageControl1->addTab(tabParams, QStringLiteral("Parameters"));
+        PageControl1->addTab(tabNIT, QStringLiteral("NIT"));
+    }
+
+    BuildMuxTab();
+
+    fmTransparentTransmit1 = Named(new TfmTransparentTransmit(tabTransparentTransmit), "fmTransparentTransmit1");
+    (new QVBoxLayout(tabTransparentTransmit))->addWidget(fmTransparentTransmit1);
+    BindTransparentList();
+
+    BuildParamsTab();
+
+    fmNIT1 = Named(new TfmNIT(tabNIT), "fmNIT1");
+    (new QVBoxLayout(tabNIT))->addWidget(fmNIT1);
+    QObject::disconnect(fmNIT1->btnSend, &QPushButton::clicked, nullptr, nullptr);
+    ConnectGuarded(fmNIT1->btnSend, &QPushButton::clicked, this, &FirstGenerationRemuxPage::fmNIT1btnSendClick);
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, Guarded([this](int index) { TabChanged(index); }));
+}
+
+FirstGenerationRemuxPage::~FirstGenerationRemuxPage() = default;
+
+void FirstGenerationRemuxPage::BuildMuxTab()
+{
+    TreeView1 = ProgramTree(tabMul, "TreeView1");
+    tvOut = ProgramTree(tabMul, "tvOut");
+    btnRefreashInput = NamedButton(tabMul, "btnRefreashInput", "Refresh Input");
+    btnRefreshOut = NamedButton(tabMul, "btnRefreshOut", "Refresh Out");
+    btnSel = NamedButton(tabMul, "btnSel", "-->");
+    btnUnSel = NamedButton(tabMul, "btnUnSel", "<--");
+    btnModifPrg = NamedButton(tabMul, "btnModifPrg", "Modify Prg");
+    lblTotal = NewNamed<QLabel>(tabMul, "lblTotal");
+    btnParse = NamedButton(tabMul, "btnParse", "Parse");
+    lblTimeout = Label(tabMul, "lblTimeout", "Timeout");
+    edtTimeout = NewNamed<QLineEdit>(tabMul, "edtTimeout");
+    edtTimeout->setText(QStringLiteral("60"));
+    edtTimeout->setMaximumWidth(60);
+    lblSec = Label(tabMul, "lblSec", "sec");
+    chkMul_ = NewNamed<QCheckBox>(tabMul, "chkMul_");
+    chkMul_->setText(QStringLiteral("Mux"));
+    chkMul_->hide();
+    gbChOut = NewNamed<QGroupBox>(tabMul, "gbChOut");
+    rbPassthrough = Radio(gbChOut, "rbPassthrough", "Passthrough");
+    rbMultiplexing = Radio(gbChOut, "rbMultiplexing", "Multiplexing");
+    auto* modeRow = new QVBoxLayout(gbChOut);
+    modeRow->addWidget(rbPassthrough);
+    modeRow->addWidget(rbMultiplexing);
+
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    for (QPushButton* b : {btnRefreashInput, btnSel, btnUnSel, btnRefreshOut, btnModifPrg})
+        middle->addWidget(b);
+    middle->addWidget(chkMul_);
+    middle->addWidget(gbChOut);
+    middle->addStretch(1);
+
+    muxButtonsRow_ = new QHBoxLayout;
+    muxButtonsRow_->addWidget(btnParse);
+    muxButtonsRow_->addWidget(lblTimeout);
+    muxButtonsRow_->addWidget(edtTimeout);
+    muxButtonsRow_->addWidget(lblSec);
+    muxButtonsRow_->addStretch(1);
+    muxButtonsRow_->addWidget(lblTotal);
+
+    auto* trees = new QHBoxLayout;
+    trees->addWidget(TreeView1, 1);
+    trees->addLayout(middle);
+    trees->addWidget(tvOut, 1);
+    auto* column = new QVBoxLayout(tabMul);
+    column->addLayout(trees, 1);
+    column->addLayout(muxButtonsRow_);
+
+    using P = FirstGenerationRemuxPage;
+    // Through lambdas, so that a page built on this one gets its own handlers.
+    connect(btnRefreashInput, &QPushButton::clicked, this, Guarded([this] { btnRefreashInputClick(); }));
+    connect(btnRefreshOut, &QPushButton::clicked, this, Guarded([this] { btnRefreshOutClick(); }));
+    connect(btnSel, &QPushButton::clicked, this, Guarded([this] { btnSelClick(); }));
+    connect(btnUnSel, &QPushButton::clicked, this, Guarded([this] { btnUnSelClick(); }));
+    connect(btnParse, &QPushButton::clicked, this, Guarded([this] { btnParseClick(); }));
+    ConnectGuarded(btnModifPrg, &QPushButton::clicked, this, &P::btnModifPrgClick);
+    // clicked comes from the operator only, so showing the unit's mode sends nothing.
+    ConnectGuarded(chkMul_, &QCheckBox::clicked, this, &P::chkMul_Click);
+    ConnectGuarded(rbPassthrough, &QRadioButton::clicked, this, &P::chkMul_Click);
+    ConnectGuarded(rbMultiplexing, &QRadioButton::clicked, this, &P::chkMul_Click);
+}
+
+void FirstGenerationRemuxPage::BuildParamsTab()
+{
+    gbPidMapping = NewNamed<QGroupBox>(tabParams, "gbPidMapping");
+    rbPidMap = Radio(gbPidMapping, "rbPidMap", "Yes");
+    rbPidNotMap = Radio(gbPidMapping, "rbPidNotMap", "No");
+    rbPidMap->setChecked(true);
+    auto* mapRow = new QHBoxLayout(gbPidMapping);
+    mapRow->addWidget(rbPidMap);
+    mapRow->addWidget(rbPidNotMap);
+    gbPidMapping->setVisible(member_.remux.pidMapping);
+
+    gbTS_ID = NewNamed<QGroupBox>(tabParams, "gbTS_ID");
+    gbTS_ID->setTitle(QStringLiteral("TS_ID"));
+    lblTS_ID = Label(gbTS_ID, "lblTS_ID", "TS ID");
+    edtStreamId = NewNamed<QLineEdit>(gbTS_ID, "edtStreamId");
+    edtStreamId->setMaxLength(5);
+    edtStreamId->setText(QStringLiteral("0"));
+    auto* tsRow = new QHBoxLayout(gbTS_ID);
+    tsRow->addWidget(lblTS_ID);
+    tsRow->addWidget(Label(gbTS_ID, "lblTsIdPrefix", "0x"));
+    tsRow->addWidget(edtStreamId);
+
+    GroupBox1 = NewNamed<QGroupBox>(tabParams, "GroupBox1");
+    lblTeleOrgNetworkId = Label(GroupBox1, "lblTeleOrgNetworkId", "Original Network ID");
+    edtOrgNetworkId = NewNamed<QLineEdit>(GroupBox1, "edtOrgNetworkId");
+    edtOrgNetworkId->setText(QStringLiteral("0"));
+    auto* onidRow = new QHBoxLayout(GroupBox1);
+    onidRow->addWidget(lblTeleOrgNetworkId);
+    onidRow->addWidget(Label(GroupBox1, "lblOnidPrefix", "0x"));
+    onidRow->addWidget(edtOrgNetworkId);
+
+    gbSDT = NewNamed<QGroupBox>(tabParams, "gbSDT");
+    gbSDT->setTitle(QStringLiteral("SDT"));
+    rbSDT_Send = Radio(gbSDT, "rbSDT_Send", "Enable");
+    rbSDT_Not_Send = Radio(gbSDT, "rbSDT_Not_Send", "Disable");
+    rbSDT_Send->setChecked(true);
+    auto* sdtRow = new QHBoxLayout(gbSDT);
+    sdtRow->addWidget(rbSDT_Send);
+    sdtRow->addWidget(rbSDT_Not_Send);
+
+    rgNitInsert = NewNamed<QGroupBox>(tabParams, "rgNitInsert");
+    rbNitInsertEn = Radio(rgNitInsert, "rbNitInsertEn", "Enable");
+    rbNitInsertDi = Radio(rgNitInsert, "rbNitInsertDi", "Disable");
+    rbNitInsertDi->setChecked(true);
+    auto* nitRow = new QHBoxLayout(rgNitInsert);
+    nitRow->addWidget(rbNitInsertEn);
+    nitRow->addWidget(rbNitInsertDi);
+
+    btnGetParams = NamedButton(tabParams, "btnGetParams", "Get");
+    btnSetParams = NamedButton(tabParams, "btnSetParams", "Set");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnGetParams);
+    buttons->addWidget(btnSetParams);
+
+    auto* grid = new QGridLayout(tabParams);
+    grid->addWidget(gbPidMapping, 0, 0, 1, 2);
+    grid->addWidget(gbTS_ID, 1, 0);
+    grid->addWidget(gbSDT, 1, 1);
+    grid->addWidget(GroupBox1, 2, 0);
+    grid->addWidget(rgNitInsert, 2, 1);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
+
+    ConnectGuarded(btnGetParams, &QPushButton::clicked, this, &FirstGenerationRemuxPage::btnGetParamsClick);
+    ConnectGuarded(btnSetParams, &QPushButton::clicked, this, &FirstGenerationRemuxPage::btnSetParamsClick);
+}
+
+void FirstGenerationRemuxPage::BindTransparentList()
+{
+    TfmTransparentTransmit* list = fmTransparentTransmit1;
+    // Each change goes to the unit, so the page takes the list's buttons over.
+    for (QPushButton* b : {list->btnAdd, list->btnDel, list->btnModify, list->btnClear})
+        QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);
+    connect(list->btnGetTransparentTransmitTable, &QPushButton::clicked, this,
+            Guarded([this] { fmTransparentTransmit1btnGetTransparentTransmitTableClick(); }));
+    connect(list->btnClear, &QPushButton::clicked, this, Guarded([this] { fmTransparentTransmit1btnClearClick(); }));
+    using P = FirstGenerationRemuxPage;
+    ConnectGuarded(list->btnAdd, &QPushButton::clicked, this, &P::fmTransparentTransmit1btnAddClick);
+    ConnectGuarded(list->btnDel, &QPushButton::clicked, this, &P::fmTransparentTransmit1btnDelClick);
+    ConnectGuarded(list->btnModify, &QPushButton::clicked, this, &P::fmTransparentTransmit1btnModifyClick);
+}
+
+void FirstGenerationRemuxPage::TabChanged(int index)
+{
+    if (PageControl1->widget(index) == tabTransparentTransmit)
+        tabTransparentTransmitShow();
+}
+
+void FirstGenerationRemuxPage::Bind(const CardContext& context)
+{
+    context_ = context;
+    card_ = context.card;
+}
+
+RemuxCommands FirstGenerationRemuxPage::Commands() const { return RemuxCommands(RemuxTarget::Of(context_, card_)); }
+
+FirstGenerationCommands FirstGenerationRemuxPage::FirstCommands() const
+{
+    return FirstGenerationCommands(RemuxTarget::Of(context_, card_));
+}
+
+MuxRecordLayout FirstGenerationRemuxPage::Layout() const
+{
+    return member_.remux.variant == RecordVariant::B ? MuxRecordLayout::B : MuxRecordLayout::A;
+}
+
+QString FirstGenerationRemuxPage::TransparentRangeText() const
+{
+    return QStringLiteral("1..%1").arg(member_.remux.transparentChannels);
+}
+
+void FirstGenerationRemuxPage::LoadCaptions()
+{
+    if (member_.remux.kind != RemuxPageKind::D86Slots) {
+        TreeView1->clear();
+        auto* root = new QTreeWidgetItem(TreeView1, QStringList{Catalog(MsgId::InputProgramInformation)});
+        SetNodeImage(root, kChannelImage);
+        for (int ch = 1; ch <= member_.remux.inputChannels; ++ch) {
+            auto* node = new QTreeWidgetItem(root, QStringList{QString::fromLatin1(member_.remux.channelPrefix) +
+                                                               QString::number(ch)});
+            SetNodeImage(node, kChannelImage);
+        }
+        root->setExpanded(true);
+        ApplyImages(TreeView1);
+    }
+    SetOutput(1);
+    PageControl1->setCurrentIndex(0);
+
+    fmTransparentTransmit1->LoadCaptions();
+    fmTransparentTransmit1->EditEntryHook = [this](TTransparentTransmitEntry& e) { return EditTransparentEntry(e); };
+    fmTransparentTransmit1->PaintRowHook = &IpqamRemuxPage::ShowMuxTransparentItem;
+    fmTransparentTransmit1->btnClear->setText(QStringLiteral("Delete All"));
+    fmTransparentTransmit1->btnSetTransparentTransmitTable->hide();
+
+    gbPidMapping->setTitle(Catalog(MsgId::PidMapping));
+    rbPidMap->setText(Catalog(MsgId::Yes));
+    rbPidNotMap->setText(Catalog(MsgId::No));
+    lblTS_ID->setText(Catalog(MsgId::TsId));
+    rbSDT_Send->setText(Catalog(MsgId::Enable));
+    rbSDT_Not_Send->setText(Catalog(MsgId::Disable));
+    lblTeleOrgNetworkId->setText(Catalog(MsgId::OriginalNetworkId));
+    rgNitInsert->setTitle(Catalog(MsgId::NitInsertion));
+    rbNitInsertEn->setText(Catalog(MsgId::Enable));
+    rbNitInsertDi->setText(Catalog(MsgId::Disable));
+
+    fmNIT1->LoadCaptions();
+    fmNIT1->rbToCh1->hide();
+    fmNIT1->rbToCh2->hide();
+}
+
+void FirstGenerationRemuxPage::SetCard(int card)
+{
+    if (card != card_)
+        card_ = card;
+}
+
+void FirstGenerationRemuxPage::SetOutput(int output)
+{
+    if (output == output_)
+        return;
+    output_ = output;
+    gbChOut->setTitle(QString::asprintf("CH%2.2d", output));
+}
+
+void FirstGenerationRemuxPage::SetTreeImages(const TImageList* images)
+{
+    images_ = images;
+    ApplyImages(TreeView1);
+    ApplyImages(tvOut);
+}
+
+void FirstGenerationRemuxPage::ApplyImages(QTreeWidget* tree) const
+{
+    if (!images_)
+        return;
+    for (QTreeWidgetItem* node : AllNodes(tree)) {
+        const int image = NodeImage(node);
+        if (image >= 0 && image < images_->size())
+            node->setIcon(0, images_->at(image));
+    }
+}
+
+// --- mux mode ---------------------------------------------------------------
+
+void FirstGenerationRemuxPage::ShowMuxMode()
+{
+    // No reply reads as passthrough; nothing is written back from here.
+    const int mode = FirstCommands().ReadMuxMode(output_).value_or(0);
+    chkMul_->setChecked(mode != 0);
+    (mode == 1 ? rbMultiplexing : rbPassthrough)->setChecked(true);
+}
+
+void FirstGenerationRemuxPage::LoadMuxState()
+{
+    if (member_.remux.muxModeRead)
+        ShowMuxMode();
+    btnRefreshOut->click();
+    RefreshInputChannels();
+}
+
+void FirstGenerationRemuxPage::chkMul_Click() { FirstCommands().WriteMuxMode(output_, rbMultiplexing->isChecked()); }
+
+// --- program trees ----------------------------------------------------------
+
+void FirstGenerationRemuxPage::btnRefreashInputClick()
+{
+    TTreePath path;
+    path.Save(TreeView1);
+    RefreshInputChannels();
+    path.Restore();
+}
+
+void FirstGenerationRemuxPage::RefreshInputChannels()
+{
+    QTreeWidgetItem* root = TreeView1->topLevelItemCount() > 0 ? TreeView1->topLevelItem(0) : nullptr;
+    if (!root)
+        return;
+    for (int i = 0; i < root->childCount(); ++i)
+        RefreshInputChannel(root->child(i));
+}
+
+void FirstGenerationRemuxPage::RefreshInputChannel(QTreeWidgetItem* node)
+{
+    if (!IsChannelNode(node))
+        return;
+    const int ch = ChannelNumberOf(node);
+    ClearTreeNode(node);
+    const int selected = TreeView1->currentItem() ? AbsoluteIndexOf(TreeView1, TreeView1->currentItem()) : 0;
+
+    const RemuxCommands cmd = Commands();
+    const int count = cmd.ReadInputProgramCount(output_, ch);
+    for (int idx = 0; idx < count; ++idx) {
+        MuxProgramNodeData data{ch, idx, {}};
+        cmd.ReadInputProgram(output_, ch, idx, data.record);
+        QTreeWidgetItem* program = AddMuxProgramNode(nullptr, node, data, Layout());
+        const auto pids = cmd.ReadProgramList(ch, idx);
+        if (!pids.empty())
+            program->setText(0, MuxProgramNodeText(data.record).trimmed() + QStringLiteral(" ->") +
+                                    IntListToText(pids));
+        node->setExpanded(true);
+        SelectAbsolute(TreeView1, selected);
+    }
+    node->setExpanded(true);
+    ApplyImages(TreeView1);
+}
+
+void FirstGenerationRemuxPage::btnRefreshOutClick()
+{
+    tvOut->clear();
+    const RemuxCommands cmd = Commands();
+    const int count = cmd.ReadOutputProgramCount(output_);
+    for (int idx = 0; idx < count; ++idx) {
+        MuxProgramNodeData data{output_, idx, {}};
+        cmd.ReadOutputProgram(output_, idx, data.record);
+        QTreeWidgetItem* program = AddMuxProgramNode(tvOut, nullptr, data, Layout());
+        program->setText(0, MuxProgramNodeText(data.record).trimmed() + QStringLiteral(" <-") +
+                                QString::number(static_cast<qint64>(data.record.source) + 1));
+    }
+    lblTotal->setText(QStringLiteral("Total:%1").arg(count));
+    ApplyImages(tvOut);
+}
+
+void FirstGenerationRemuxPage::btnSelClick()
+{
+    const MuxProgramNodeData* data = NodeDataOf(TreeView1->currentItem());
+    if (!data)
+        return;
+    Commands().SelectProgram(output_, data->first, data->index);
+    btnRefreashInput->click();
+    btnRefreshOut->click();
+
+    QTreeWidgetItem* selected = TreeView1->currentItem();
+    if (!selected || !selected->parent())
+        return;
+    QTreeWidgetItem* parent = selected->parent();
+    const int next = parent->indexOfChild(selected) + 1;
+    TreeView1->setCurrentItem(next < parent->childCount() ? parent->child(next) : parent->child(0));
+}
+
+void FirstGenerationRemuxPage::btnUnSelClick()
+{
+    const MuxProgramNodeData* data = NodeDataOf(tvOut->currentItem());
+    if (!data)
+        return;
+    const int removed = data->index;
+    const std::uint32_t source = data->record.source;
+    Commands().UnselectProgram(data->first, removed);
+    if (source < 0xFFFF)
+        if (QTreeWidgetItem* channel = GetChannelNode(TreeView1, static_cast<int>(source) + 1))
+            TreeView1->setCurrentItem(channel);
+    btnRefreshOut->click();
+    btnRefreashInput->click();
+
+    const int count = tvOut->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        const MuxProgramNodeData* d = NodeDataOf(tvOut->topLevelItem(i));
+        if (d && d->index == removed) {
+            tvOut->setCurrentItem(tvOut->topLevelItem(i));
+            return;
+        }
+    }
+    if (count > 0)
+        tvOut->setCurrentItem(tvOut->topLevelItem(count - 1));
+}
+
+void FirstGenerationRemuxPage::btnParseClick()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (!IsChannelNode(node))
+        return;
+    const int ch = ChannelNumberOf(node);
+    // Read now: a text that is no number stops here, before anything is sent.
+    const std::int64_t ms = static_cast<std::int64_t>(EditInt(edtTimeout)) * 1000;
+    // Beyond what a wait may last, the link waits its 60 s, as for 0.
+    const int timeout = ClampTimeout(ms > kMaxTimeoutMs || ms < 0 ? 0 : static_cast<int>(ms));
+    Commands().ParseInputChannel(output_, ch, context_.Timeout(timeout));
+    // The unit may finish after the wait; its programs are shown either way.
+    btnRefreashInput->click();
+}
+
+void FirstGenerationRemuxPage::btnModifPrgClick()
+{
+    const MuxProgramNodeData* data = NodeDataOf(tvOut->currentItem());
+    if (!data)
+        return;
+    MuxProgramRecord record = data->record;
+    const int index = data->index;
+    auto rows = MuxProgramInfoRows(record, Layout());
+    if (!TAboutBox13::Edit(rows, this))
+        return;
+    ReadMuxProgramInfoRows(rows, record, Layout());
+    Commands().ModifyProgram(output_, index, record);
+    btnRefreshOut->click();
+}
+
+// --- output parameters ------------------------------------------------------
+
+void FirstGenerationRemuxPage::btnGetParamsClick()
+{
+    const FirstGenerationCommands cmd = FirstCommands();
+    // A failed read keeps what is shown: zeros shown as the unit's settings
+    // would go back to it with the next Set.
+    bool failed = false;
+    if (member_.remux.pidMapping) {
+        const std::optional<int> map = cmd.ReadPidMapping(output_);
+        if (map)
+            (*map != 0 ? rbPidMap : rbPidNotMap)->setChecked(true);
+        failed = !map;
+    }
+    const std::optional<OutputParams> p = cmd.ReadParams(output_);
+    if (p) {
+        edtStreamId->setText(QString::asprintf("%X", p->tsId));
+        edtOrgNetworkId->setText(QString::asprintf("%X", p->originalNetworkId));
+        (p->sdtSend ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
+        (p->nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
+    }
+    if (failed || !p)
+        ShowMessage(Catalog(MsgId::GettingFailure), this);
+}
+
+void FirstGenerationRemuxPage::btnSetParamsClick()
+{
+    // Both numbers first: a bad text stops the Set before anything is sent.
+    OutputParams p;
+    p.tsId = static_cast<std::uint32_t>(HexTextToInt(edtStreamId->text()));
+    p.originalNetworkId = static_cast<std::uint32_t>(HexTextToInt(edtOrgNetworkId->text()));
+    p.sdtSend = rbSDT_Send->isChecked();
+    p.nitInsert = rbNitInsertEn->isChecked();
+    const FirstGenerationCommands cmd = FirstCommands();
+    if (member_.remux.pidMapping)
+        cmd.WritePidMapping(output_, rbPidMap->isChecked());
+    cmd.WriteParams(output_, p);
+}
+
+// --- PID pass list ----------------------------------------------------------
+
+bool FirstGenerationRemuxPage::EditTransparentEntry(TTransparentTransmitEntry& entry)
+{
+    if (!entryDialog_)
+        entryDialog_ = new TfrmTransparentTransmitTpl(this);
+    TfrmTransparentTransmitTpl& d = *entryDialog_;
+    d.LoadCaptions();
+    d.setWindowTitle(QStringLiteral("Transparent Transport Pass"));
+    d.lblInput_chunnel->setText(QStringLiteral("Source"));
+    d.lblOutput_chunnel->setEnabled(false);
+    // The output is the page's; the field only shows it.
+    d.edtOutChId->clear();
+    d.edtOutChId->addItem(QString::number(entry.outputChoice), entry.outputChoice);
+    d.edtOutChId->setEnabled(false);
+    d.lblInChIdRange->setText(TransparentRangeText());
+    return d.EditEntry(entry);
+}
+
+void FirstGenerationRemuxPage::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
+{
+    fmTransparentTransmit1->lvTransparentTransmit->clear();
+    const RemuxCommands cmd = Commands();
+    for (int ch = 1; ch <= member_.remux.transparentChannels; ++ch)
+        for (const TransparentPid& pid : cmd.ReadTransparentEntries(output_, ch))
+            fmTransparentTransmit1->AddItem({static_cast<std::uint8_t>(ch), 0, output_, pid.oldPid, pid.newPid});
+}
+
+void FirstGenerationRemuxPage::fmTransparentTransmit1btnAddClick()
+{
+    TTransparentTransmitEntry entry{1, 0, output_, 1, 1};
+    if (!fmTransparentTransmit1->EditEntryHook || !fmTransparentTransmit1->EditEntryHook(entry))
+        return;
+    fmTransparentTransmit1->AddItem(entry);
+    Commands().AddTransparentEntry(output_, entry.inputChannel, {entry.oldPid, entry.newPid});
+}
+
+void FirstGenerationRemuxPage::fmTransparentTransmit1btnDelClick()
+{
+    QTreeWidgetItem* row = fmTransparentTransmit1->lvTransparentTransmit->currentItem();
+    const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
+    if (!e || !row->isSelected())
+        return;
+    Commands().DeleteTransparentEntry(output_, e->inputChannel, {e->oldPid, e->newPid});
+    fmTransparentTransmit1->btnDelClick();
+}
+
+void FirstGenerationRemuxPage::fmTransparentTransmit1btnClearClick()
+{
+    QTreeWidget* list = fmTransparentTransmit1->lvTransparentTransmit;
+    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+        list->setCurrentItem(list->topLevelItem(i));
+        fmTransparentTransmit1btnDelClick();
+    }
+}
+
+void FirstGenerationRemuxPage::fmTransparentTransmit1btnModifyClick()
+{
+    QTreeWidgetItem* row = fmTransparentTransmit1->lvTransparentTransmit->currentItem();
+    TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
+    if (!e || !row->isSelected() || !fmTransparentTransmit1->EditEntryHook)
+        return;
+    const TTransparentTransmitEntry before = *e;
+    if (!fmTransparentTransmit1->EditEntryHook(*e))
+        return;
+    IpqamRemuxPage::ShowMuxTransparentItem(row);
+    // The unit keeps entries by their PIDs: the old one goes before the new
+    // one comes, or both would stay.
+    const RemuxCommands cmd = Commands();
+    cmd.DeleteTransparentEntry(output_, before.inputChannel, {before.oldPid, before.newPid});
+    cmd.AddTransparentEntry(output_, e->inputChannel, {e->oldPid, e->newPid});
+}
+
+// --- NIT --------------------------------------------------------------------
+
+void FirstGenerationRemuxPage::fmNIT1btnSendClick()
+{
+    std::array<std::uint8_t, 2048 - 4> packets{};
+    const int length = fmNIT1->BuildNitPackets(packets);
+    if (length <= 0)
+        return;
+    const bool sent = Commands().SendNit(output_, std::span(packets.data(), static_cast<std::size_t>(length)));
+    ShowMessageBox({.text = sent ? QStringLiteral("NIT Table send success") : QStringLiteral("NIT Table send failure"),
+                    .icon = QMessageBox::Information},
+                   this);
+}
+
+}  // namespace vek

@@ -1,0 +1,315 @@
+#include "devices/ipqam/TfmD86Mul.h"
+
+#include "editors/TransparentTransmitList.h"
+#include "platform/Guard.h"
+#include "widgets/ItemData.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/ProgramDisplay.h"
+#include "widgets/TreeHelpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace vek {
+namespace {
+
+constexpr int kLastChannel = 14;
+constexpr int kParseTimeoutMs = 10000;
+
+const MuxProgramNodeData* NodeDataOf(const QTreeWidgetItem* node)
+{
+    return node ? NodeRecord<MuxProgramNodeData>(node) : nullptr;
+}
+
+int Level(const QTreeWidgetItem* node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return level;
+}
+
+void Flatten(QTreeWidgetItem* node, std::vector<QTreeWidgetItem*>& out)
+{
+    out.push_back(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        Flatten(node->child(i), out);
+}
+
+std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget* tree)
+{
+    std::vector<QTreeWidgetItem*> nodes;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        Flatten(tree->topLevelItem(i), nodes);
+    return nodes;
+}
+
+}  // namespace
+
+TfmD86Mul::TfmD86Mul(QWidget* parent) : FirstGenerationRemuxPage(IpqamMemberOf(0x86), parent)
+{
+    // The three roots belong to the form; LoadCaptions leaves them alone.
+    for (int k = 1; k <= kSlots; ++k)
+        new QTreeWidgetItem(TreeView1, QStringList{QStringLiteral("IN")});
+
+    cbChSel01 = NewNamed<QComboBox>(TreeView1->viewport(), "cbChSel01");
+    cbChSel02 = NewNamed<QComboBox>(TreeView1->viewport(), "cbChSel02");
+    cbChSel03 = NewNamed<QComboBox>(TreeView1->viewport(), "cbChSel03");
+    selectors_ = {cbChSel01, cbChSel02, cbChSel03};
+    for (int k = 1; k <= kSlots; ++k) {
+        QComboBox* selector = Selector(k);
+        selector->setMinimumContentsLength(4);
+        selector->adjustSize();
+        // Room for the selector on its root's line.
+        SlotRoot(k)->setSizeHint(0, QSize(-1, selector->height()));
+        // activated comes from the operator only; a selection shown from the
+        // unit runs the reload by itself.
+        connect(selector, &QComboBox::activated, this, Guarded([this, k](int) {
+                    cbChSel01Click(k);
+                    cbChSel01Change(k);
+                }));
+    }
+
+    Button1 = NamedButton(tabMul, "Button1", "Bind Source CH");
+    muxButtonsRow_->insertWidget(1, Button1);
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    btnParse->setFocusPolicy(Qt::NoFocus);
+    lblTimeout->hide();
+    edtTimeout->hide();
+    lblSec->hide();
+
+    connect(TreeView1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TreeView1CustomDraw(); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this] { TreeView1CustomDraw(); });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this] { TreeView1CustomDraw(); });
+    TreeView1->viewport()->installEventFilter(this);
+}
+
+bool TfmD86Mul::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeView1->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                             event->type() == QEvent::LayoutRequest))
+        TreeView1CustomDraw();
+    return FirstGenerationRemuxPage::eventFilter(watched, event);
+}
+
+QTreeWidgetItem* TfmD86Mul::SlotRoot(int slot) const
+{
+    return slot >= 1 && slot <= TreeView1->topLevelItemCount() ? TreeView1->topLevelItem(slot - 1) : nullptr;
+}
+
+void TfmD86Mul::LoadCaptions()
+{
+    for (QComboBox* selector : selectors_) {
+        selector->clear();
+        selector->addItem(QStringLiteral("NO"), 0);
+        for (int ch = 1; ch <= kLastChannel; ++ch)
+            selector->addItem(QString::asprintf("CH%2.2d", ch), ch);
+        selector->setCurrentIndex(0);
+    }
+    FirstGenerationRemuxPage::LoadCaptions();
+    TreeView1CustomDraw();
+}
+
+void TfmD86Mul::TreeView1CustomDraw()
+{
+    const int height = TreeView1->viewport()->height();
+    for (int k = 1; k <= kSlots; ++k) {
+        QTreeWidgetItem* root = SlotRoot(k);
+        QComboBox* selector = Selector(k);
+        if (!root)
+            continue;
+        const QRect r = TreeView1->visualItemRect(root);
+        const bool inside = r.isValid() && r.top() >= 0 && r.top() + selector->height() < height;
+        selector->move(r.topLeft());
+        selector->setVisible(inside);
+    }
+}
+
+int TfmD86Mul::SelectedChannel(int slot) const
+{
+    const QComboBox* selector = Selector(slot);
+    return selector->currentIndex() < 0 ? -1 : selector->currentData().toInt();
+}
+
+SlotBindings TfmD86Mul::BindingsFromSelectors() const
+{
+    SlotBindings c{};
+    for (int k = 1; k <= kSlots; ++k) {
+        const int a = SelectedChannel(k);
+        c[static_cast<std::size_t>(k - 1)] = a == 0 ? kNoSlotChannel : a;
+    }
+    return c;
+}
+
+int TfmD86Mul::SlotOf(const QTreeWidgetItem* node) const
+{
+    while (node && node->parent())
+        node = node->parent();
+    for (int k = 1; k <= kSlots; ++k)
+        if (node && node == SlotRoot(k))
+            return k;
+    return 0;
+}
+
+void TfmD86Mul::cbChSel01Change(int slot)
+{
+    QTreeWidgetItem* root = SlotRoot(slot);
+    if (!root)
+        return;
+    const int a = SelectedChannel(slot);
+    const auto before = AllNodes(TreeView1);
+    const auto current = std::find(before.begin(), before.end(), TreeView1->currentItem());
+    const int selected = current == before.end() ? 0 : static_cast<int>(current - before.begin());
+
+    ClearTreeNode(root);
+    if (a != 0) {
+        const RemuxCommands cmd = Commands();
+        const FirstGenerationCommands first = FirstCommands();
+        const int count = cmd.ReadInputProgramCount(output_, a);
+        for (int idx = 0; idx < count; ++idx) {
+            MuxProgramNodeData data{a, idx, {}};
+            cmd.ReadInputProgram(output_, a, idx, data.record);
+            QTreeWidgetItem* program = AddMuxProgramNodeB(root, data);
+            if (const std::optional<bool> in = first.ReadSelectedFlag(output_, SlotOf(program), idx))
+                program->setText(0, MuxProgramNodeText(data.record) + (*in ? QStringLiteral(" ->") : QString()));
+        }
+        root->setExpanded(true);
+        const auto after = AllNodes(TreeView1);
+        if (selected >= 0 && selected < static_cast<int>(after.size()))
+            TreeView1->setCurrentItem(after[static_cast<std::size_t>(selected)]);
+    }
+    ApplyImages(TreeView1);
+    TreeView1CustomDraw();
+}
+
+void TfmD86Mul::cbChSel01Click(int slot)
+{
+    const FirstGenerationCommands first = FirstCommands();
+    SlotBindings c = first.ReadSlotBindings(output_).value_or(SlotBindings{});
+    int& mine = c[static_cast<std::size_t>(slot - 1)];
+    // Only a slot the unit reports unbound is bound here; a missing reply
+    // binds nothing.
+    if (mine > kLastChannel) {
+        mine = SelectedChannel(slot);
+        first.BindSlots(output_, c);
+    }
+    const int a = SelectedChannel(slot);
+    if (a == 0)
+        return;
+    const RemuxCommands cmd = Commands();
+    // An input the unit has not looked at yet is parsed once.
+    if (cmd.ReadInputProgramCount(output_, a) == 0)
+        cmd.ParseInputChannel(output_, a, context_.Timeout(kParseTimeoutMs));
+}
+
+void TfmD86Mul::Button1Click() { FirstCommands().BindSlots(output_, BindingsFromSelectors()); }
+
+void TfmD86Mul::btnRefreashInputClick()
+{
+    for (int k = 1; k <= kSlots; ++k)
+        cbChSel01Change(k);
+}
+
+void TfmD86Mul::btnRefreshOutClick()
+{
+    tvOut->clear();
+    const RemuxCommands cmd = Commands();
+    const int count = cmd.ReadOutputProgramCount(output_);
+    for (int idx = 0; idx < count; ++idx) {
+        MuxProgramNodeData data{output_, idx, {}};
+        cmd.ReadOutputProgram(output_, idx, data.record);
+        AddMuxProgramNode(tvOut, nullptr, data, MuxRecordLayout::B);
+    }
+    lblTotal->setText(QStringLiteral("Total:%1").arg(count));
+    ApplyImages(tvOut);
+}
+
+void TfmD86Mul::btnSelClick()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    while (node && Level(node) > 1)
+        node = node->parent();
+    const MuxProgramNodeData* data = node && Level(node) == 1 ? NodeDataOf(node) : nullptr;
+    if (!data)
+        return;
+    FirstCommands().BindSlots(output_, BindingsFromSelectors());
+    Commands().SelectProgram(output_, SlotOf(node), data->index);
+    node->setText(0, MuxProgramNodeText(data->record) + QStringLiteral(" ->"));
+    btnRefreshOut->click();
+
+    QTreeWidgetItem* root = node->parent();
+    const int next = root->indexOfChild(node) + 1;
+    TreeView1->setCurrentItem(next < root->childCount() ? root->child(next) : root->child(0));
+}
+
+void TfmD86Mul::btnUnSelClick()
+{
+    QTreeWidgetItem* node = tvOut->currentItem();
+    while (node && node->parent())
+        node = node->parent();
+    const MuxProgramNodeData* data = NodeDataOf(node);
+    if (!data)
+        return;
+    const int removed = data->index;
+    Commands().UnselectProgram(data->first, removed);
+    btnRefreshOut->click();
+    btnRefreashInput->click();
+
+    const int count = tvOut->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        const MuxProgramNodeData* d = NodeDataOf(tvOut->topLevelItem(i));
+        if (d && d->index == removed) {
+            tvOut->setCurrentItem(tvOut->topLevelItem(i));
+            return;
+        }
+    }
+    if (count > 0)
+        tvOut->setCurrentItem(tvOut->topLevelItem(count - 1));
+}
+
+void TfmD86Mul::btnParseClick()
+{
+    // The button takes no focus, so the focus still shows the selector last used.
+    QWidget* focus = window()->focusWidget();
+    for (int k = 1; k <= kSlots; ++k)
+        if (focus == Selector(k)) {
+            Commands().ParseInputChannel(output_, SelectedChannel(k), context_.Timeout(kParseTimeoutMs));
+            return;
+        }
+}
+
+void TfmD86Mul::LoadMuxState()
+{
+    ShowMuxMode();
+    const SlotBindings c = FirstCommands().ReadSlotBindings(output_).value_or(SlotBindings{});
+    for (int k = 1; k <= kSlots; ++k) {
+        QComboBox* selector = Selector(k);
+        const int item = selector->findData(c[static_cast<std::size_t>(k - 1)]);
+        selector->setCurrentIndex(item < 0 ? 0 : item);
+        cbChSel01Change(k);
+    }
+    btnRefreshOut->click();
+}
+
+void TfmD86Mul::fmTransparentTransmit1btnClearClick()
+{
+    // Emptying the list here sends nothing; entries go one by one with Del.
+    fmTransparentTransmit1->btnClearClick();
+}
+
+void TfmD86Mul::tabTransparentTransmitShow()
+{
+    fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
+}
+
+}  // namespace vek
