@@ -204,6 +204,7 @@ TEST_F(FirstGenerationPageTest, AFailedParameterReadKeepsWhatIsShownAndSaysSo)
     page->rbPidNotMap->setChecked(true);
     page->rbSDT_Not_Send->setChecked(true);
     page->rbNitInsertEn->setChecked(true);
+    device->SetTimeoutCap(200);  // the unit never answers
     unit->SetSilent(true);
     DialogScript dialogs;
     page->btnGetParams->click();

@@ -99,6 +99,7 @@ TEST_F(D86PageTest, ChoosingAChannelForAnUnboundSlotBindsParsesAndLists)
 TEST_F(D86PageTest, WithoutABindingsReplyTheSlotsShowNoAndNothingIsBound)
 {
     Start86();
+    device->SetTimeoutCap(200);  // the unit never answers
     unit->SetSilent(true);
     page->LoadMuxState();
     for (int k = 1; k <= 3; ++k)
