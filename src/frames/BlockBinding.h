@@ -26,6 +26,7 @@
 // unit never receives bytes the operator did not see. A conversion error
 // (ConvertError, shown by Guard) stops Set before anything is sent.
 #include "core/BlockLayout.h"
+#include "widgets/EditHelpers.h"
 
 #include <QString>
 
@@ -54,6 +55,8 @@ enum class FieldCodec : std::uint8_t {
     Ipv4,          // edit or TIPEdit: dotted address
     Constant,      // no control: every byte sent as the fill value
     Text,          // edit: text padded with the fill byte
+    Snapped,       // edit: the value of the table entry whose code is the field;
+                   // typed text snaps to the table (a code no entry has leaves the edit)
 };
 
 struct BoundField {
@@ -63,6 +66,7 @@ struct BoundField {
     QWidget* control = nullptr;
     int decimals = 0;        // Scaled
     std::uint8_t fill = 0;   // Constant, Text
+    std::span<const SnapEntry> table;  // Snapped; the caller keeps it alive
 
     BoundField& Signed() { at.isSigned = true; return *this; }
     BoundField& Big() { order = ByteOrder::BigEndian; return *this; }
@@ -73,7 +77,8 @@ struct BoundField {
 BoundField Keep(std::size_t offset, std::size_t width);
 BoundField ListValue(std::size_t offset, QWidget* list, std::size_t width = 1);
 BoundField ListIndex(std::size_t offset, QWidget* list, std::size_t width = 1);
-BoundField Flag(std::size_t offset, QAbstractButton* box);
+// width > 1: a flag word in the exchange's order.
+BoundField Flag(std::size_t offset, QAbstractButton* box, std::size_t width = 1);
 BoundField InvertedFlag(std::size_t offset, QAbstractButton* box);
 BoundField Integer(std::size_t offset, std::size_t width, QWidget* edit);
 BoundField Scaled(std::size_t offset, std::size_t width, QWidget* edit, int decimals);
@@ -81,6 +86,7 @@ BoundField HexNumber(std::size_t offset, std::size_t width, QWidget* edit);
 BoundField Ipv4(std::size_t offset, QWidget* edit);
 BoundField Constant(std::size_t offset, std::size_t width, std::uint8_t fill);
 BoundField Text(std::size_t offset, std::size_t width, QWidget* edit, std::uint8_t pad = 0);
+BoundField Snapped(std::size_t offset, std::size_t width, QWidget* edit, std::span<const SnapEntry> table);
 
 // How a block travels.
 struct BlockExchange {
