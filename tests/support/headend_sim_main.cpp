@@ -12,6 +12,7 @@
 #include "core/DeviceTypeNames.h"
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/IpqamUnits.h"
 
 #include <QFileInfo>
 
@@ -61,12 +62,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
 std::vector<UnitProfile> Profiles()
 {
     std::vector<UnitProfile> profiles;
-    profiles.push_back(HeadEndUnit::Newer(0x4A));
-    UnitProfile ipQam = HeadEndUnit::Newer(0x90);
+    profiles.push_back(vek::test::IpqamUnit(0x4A));
+    UnitProfile ipQam = vek::test::IpqamUnit(0x90);
     ipQam.statusBits = 3;
     ipQam.alarms = {5, 7};
     profiles.push_back(ipQam);
-    profiles.push_back(HeadEndUnit::Newer(0x86));
+    profiles.push_back(vek::test::IpqamUnit(0x86));
     UnitProfile qam = HeadEndUnit::FirstGeneration(3);
     qam.alarms = {14};
     profiles.push_back(qam);
@@ -74,6 +75,8 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(HeadEndUnit::FirstGeneration(8));
     profiles.push_back(HeadEndUnit::DvbTModulator());
     profiles.push_back(HeadEndUnit::DtmbModulator());
+    for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
+        profiles.push_back(vek::test::IpqamUnit(ipqam));
     return profiles;
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <array>
+#include <optional>
 
 class QPushButton;
 class QTabWidget;
@@ -34,8 +35,9 @@ public:
     void btnTunerGetClick();
     void btnTunerSetClick();
     void ShowTunerBlock();
-    // False when a parameter text is not a number; the block is then unchanged.
-    bool ReadTunerControls();
+    // Writes the shown parameters into the stored block. A text that is not a
+    // number throws ConvertError and leaves the stored block as it was.
+    void ReadTunerControls();
     void ShowTunerLevels();
 
     const TunerBlock& StoredBlock() const { return block_; }
@@ -52,6 +54,8 @@ public:
     std::array<TfmD4DAsi*, kTunerChannels> asi{};
 
 private:
+    std::optional<TunerBlock> ReadBlock() const;
+
     QWidget* sheet_;
     CardContext context_;
     TunerBlock block_;

@@ -3,6 +3,7 @@
 #include "core/DeviceIdentity.h"
 #include "devices/ipqam/D4DTunerPage.h"
 #include "devices/ipqam/IpqamCommands.h"
+#include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TIPEdit.h"
@@ -52,7 +53,7 @@ IpqamCardPage::IpqamCardPage(const IpqamMember& member, QWidget* parent)
     PageControl1 = NewNamed<QTabWidget>(this, "PageControl1");
     layout->addWidget(PageControl1);
     BuildTabs();
-    connect(PageControl1, &QTabWidget::currentChanged, this, &IpqamCardPage::PageChanged);
+    ConnectGuarded(PageControl1, &QTabWidget::currentChanged, this, &IpqamCardPage::PageChanged);
 }
 
 IpqamCardPage::~IpqamCardPage() = default;
@@ -83,7 +84,7 @@ void IpqamCardPage::BuildTabs()
             TabSet1 = NewNamed<QTabBar>(sheet, "TabSet1");
             TabSet1->setShape(QTabBar::RoundedSouth);
             box->addWidget(TabSet1);
-            connect(TabSet1, &QTabBar::currentChanged, this, [this](int index) {
+            ConnectGuarded(TabSet1, &QTabBar::currentChanged, this, [this](int index) {
                 if (!outputsQuiet_ && index >= 0)
                     TabSet1Change(index);
             });
@@ -147,8 +148,8 @@ void IpqamCardPage::BuildParamsTab(QWidget* sheet)
         grid->addWidget(pnlIpXX, 0, 1);
         grid->addWidget(btnGetXX, 0, 2);
         grid->addWidget(btnSetXX, 0, 3);
-        connect(btnGetXX, &QPushButton::clicked, this, &IpqamCardPage::btnGetXXClick);
-        connect(btnSetXX, &QPushButton::clicked, this, &IpqamCardPage::btnSetXXClick);
+        ConnectGuarded(btnGetXX, &QPushButton::clicked, this, &IpqamCardPage::btnGetXXClick);
+        ConnectGuarded(btnSetXX, &QPushButton::clicked, this, &IpqamCardPage::btnSetXXClick);
         column->addWidget(GroupBox1);
     }
     if (member_.card.serviceAddress) {
@@ -172,9 +173,9 @@ void IpqamCardPage::BuildParamsTab(QWidget* sheet)
         grid->addWidget(btnGet, 0, 2);
         grid->addWidget(btnSet, 1, 2);
         grid->addWidget(btnPsiEdit, 2, 2);
-        connect(btnGet, &QPushButton::clicked, this, &IpqamCardPage::btnGetClick);
-        connect(btnSet, &QPushButton::clicked, this, &IpqamCardPage::btnSetClick);
-        connect(btnPsiEdit, &QPushButton::clicked, this, &IpqamCardPage::btnPsiEditClick);
+        ConnectGuarded(btnGet, &QPushButton::clicked, this, &IpqamCardPage::btnGetClick);
+        ConnectGuarded(btnSet, &QPushButton::clicked, this, &IpqamCardPage::btnSetClick);
+        ConnectGuarded(btnPsiEdit, &QPushButton::clicked, this, &IpqamCardPage::btnPsiEditClick);
         column->addWidget(GroupBox2);
     }
     column->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "devices/ipqam/D4DTunerPage.h"
 #include "devices/ipqam/IpqamCommands.h"
+#include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TIPEdit.h"
@@ -72,7 +73,7 @@ IpqamFrame::IpqamFrame(const IpqamMember& member, QWidget* owner)
         PageControl1->addTab(tabParams, QStringLiteral("Parameters"));
         if (member_.frame.paramsPage)
             BuildParamsPage();
-        connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        ConnectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
             if (PageControl1->widget(index) == tabParams && member_.frame.paramsPage)
                 tabParamsShow();
         });
@@ -128,9 +129,9 @@ void IpqamFrame::BuildParamsPage()
     grid->addWidget(btnPsiEdit, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
     grid->setColumnStretch(2, 1);
-    connect(btnGet, &QPushButton::clicked, this, &IpqamFrame::btnGetClick);
-    connect(btnSet, &QPushButton::clicked, this, &IpqamFrame::btnSetClick);
-    connect(btnPsiEdit, &QPushButton::clicked, this, &IpqamFrame::btnPsiEditClick);
+    ConnectGuarded(btnGet, &QPushButton::clicked, this, &IpqamFrame::btnGetClick);
+    ConnectGuarded(btnSet, &QPushButton::clicked, this, &IpqamFrame::btnSetClick);
+    ConnectGuarded(btnPsiEdit, &QPushButton::clicked, this, &IpqamFrame::btnPsiEditClick);
 }
 
 void IpqamFrame::LoadCaptions()

@@ -1,0 +1,448 @@
+#include "devices/ipqam/EmptyCardPlugs.h"
+#include "devices/ipqam/IpqamFrame.h"
+#include "devices/ipqam/IpqamMembers.h"
+#include "devices/ipqam/IpqamRegistrations.h"
+#include "frames/TDevInfos.h"
+#include "core/DeviceIdentity.h"
+#include "widgets/TIPEdit.h"
+#include "widgets/TYesNoShape.h"
+
+#include "IpqamFrameFixture.h"
+#include "devices/ipqam/D4DTunerPage.h"
+#include "devices/ipqam/TfmD4DTuners.h"
+#include "support/HeadEndEmulator.h"
+#include "support/emulator/IpqamUnits.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <array>
+#include <optional>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+const std::initializer_list<std::uint32_t> kThreeCards = {3, 2, 1, 1, 2, 1, 1, 2, 1, 1};
+const std::initializer_list<std::uint32_t> kOneCard = {1, 2, 1, 1};
+
+Bytes Cut(Bytes bytes, std::size_t n)
+{
+    bytes.resize(n);
+    return bytes;
+}
+
+QStringList Outputs(const char* prefix, int count)
+{
+    QStringList items;
+    for (int n = 1; n <= count; ++n)
+        items << QStringLiteral("%1%2").arg(QString::fromLatin1(prefix)).arg(n, 2, 10, QLatin1Char('0'));
+    return items;
+}
+
+// The identity reply: echo, then the 28-byte block with the type code's two
+// bytes as given and the status word and states for the status bits.
+Bytes IdentityReply(std::uint8_t type4, std::uint8_t type5, unsigned statusBits = 1)
+{
+    Bytes block(DeviceIdentity::kSize, 0);
+    block[4] = type4;
+    block[5] = type5;
+    if (statusBits & 1u)
+        block[3] = 1;
+    block[24] = (statusBits & 2u) ? 2 : 0;
+    block[25] = (statusBits & 4u) ? 2 : 0;
+    Bytes reply = {0x47, 0x0F};
+    reply.insert(reply.end(), block.begin(), block.end());
+    return reply;
+}
+
+QStringList VisibleTabs(const QTabWidget* tabs)
+{
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i))
+            captions << tabs->tabText(i);
+    return captions;
+}
+
+}  // namespace
+
+TEST(IpqamMembers, EachTypeHasItsRowAndRegistersItsOwnFrame)
+{
+    struct Row {
+        int code;
+        const char* frameClass;
+        const char* text;
+        bool deferred;
+        int cards;
+    };
+    const Row rows[] = {
+        {0x86, "TfmD86", "IPQAM", false, 3},
+        {0x90, "TfmD90", "QM-170 IPQAM NEW", false, 3},
+        {0x91, "TfmD91", "QM-17x ", true, 3},
+        {0x4A, "TfmD4A", "QM-17x ", true, 3},
+        {0x4C, "TfmD4C", "QM-171 EdgeQam", true, 3},
+        {0x4D, "TfmD4D", "QM-181", true, 3},
+        {0x4F, "TfmD4F", "QM-17x ", true, 1},
+    };
+    ASSERT_EQ(IpqamMembers().size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.frameClass);
+        const IpqamMember& m = IpqamMembers()[i];
+        EXPECT_EQ(m.typeCode, row.code);
+        EXPECT_STREQ(m.className, row.frameClass);
+        EXPECT_EQ(QString::fromUtf8(m.displayText), QString::fromUtf8(row.text));
+        EXPECT_EQ(m.deferred, row.deferred);
+        EXPECT_EQ(m.cardCount, row.cards);
+        EXPECT_EQ(&IpqamMemberOf(row.code), &m);
+
+        TDevInfos registry;
+        std::swap(registry, DevInfos());
+        switch (row.code) {
+        case 0x86: RegisterD86(); break;
+        case 0x90: RegisterD90(); break;
+        case 0x91: RegisterD91(); break;
+        case 0x4A: RegisterD4A(); break;
+        case 0x4C: RegisterD4C(); break;
+        case 0x4D: RegisterD4D(); break;
+        default: RegisterD4F(); break;
+        }
+        ASSERT_EQ(DevInfos().Count(), 1);
+        const TDevInfo& info = DevInfos().At(0);
+        EXPECT_EQ(info.DisplayText, QString::fromUtf8(row.text));
+        EXPECT_EQ(info.Deferred, row.deferred);
+        std::unique_ptr<TfmDev> frame(info.Factory(nullptr));
+        std::swap(registry, DevInfos());
+        auto* ipqam = dynamic_cast<IpqamFrame*>(frame.get());
+        ASSERT_NE(ipqam, nullptr);
+        EXPECT_EQ(ipqam->GetDevType(), row.code);
+        EXPECT_EQ(ipqam->objectName(), QString::fromLatin1(row.frameClass).mid(1));
+        EXPECT_EQ(ipqam->CardCount(), row.cards);
+    }
+    EXPECT_THROW(IpqamMemberOf(0x4B), std::out_of_range);
+}
+
+TEST(IpqamFrame, CardPagesShowTheTabsOfTheirMemberAndTheFramesChangesOnCardOne)
+{
+    struct Case {
+        int code;
+        QStringList card1;
+        QStringList card2;  // empty: one card only
+    };
+    const Case cases[] = {
+        {0x86, {"In", "Mux", "Out", "Monitor"}, {"In", "Mux", "Out", "Monitor"}},
+        {0x90, {"In", "Mux", "Out", "Parameters", "Monitor"}, {"In", "Mux", "Out", "Parameters", "Monitor"}},
+        {0x91, {"Input", "Output", "Monitor", "System"}, {"In", "Mux", "Out", "Monitor", "Params"}},
+        {0x4A, {"Input", "Mux / Scrambler", "Out", "Monitor", "System"}, {"In", "Mux", "Out", "Monitor", "Params"}},
+        {0x4C, {"In", "Out", "Parameters", "Monitor"}, {"In", "Mux", "Out", "Parameters", "Monitor"}},
+        {0x4D, {"Input", "Output", "Monitor", "System", "Tuner"},
+         {"In", "Mux", "Out", "Monitor", "Params", "Tuner"}},
+        {0x4F, {"In", "Out", "Monitor", "Params"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        IpqamUnitFrame unit(c.code);
+        EXPECT_EQ(VisibleTabs(unit.card(1).PageControl1), c.card1);
+        if (!c.card2.isEmpty()) {
+            EXPECT_EQ(VisibleTabs(unit.card(2).PageControl1), c.card2);
+        }
+        // The lamp shows on the members' further cards only.
+        if (unit.card(1).Panel1) {
+            EXPECT_TRUE(unit.card(1).Panel1->isHidden());
+            EXPECT_FALSE(unit.card(2).Panel1->isHidden());
+        }
+    }
+}
+
+TEST(IpqamFrame, ActivationOnlineShapesCardsAfterTheReportedLayout)
+{
+    struct Case {
+        const char* name;
+        int code;
+        std::optional<Bytes> layout;  // nullopt: the unit does not answer the query
+        std::array<bool, 3> cardTabs;
+        std::vector<QStringList> groups;  // per card, the titles of the shown groups
+        QStringList outputs;
+    };
+    const std::vector<QStringList> twoPerCard = {
+        {"CH1-CH4", "CH5-CH8"}, {"CH9-CH12", "CH13-CH16"}, {"CH17-CH20", "CH21-CH24"}};
+    const std::vector<QStringList> threePerCard = {{"CH1-CH4", "CH5-CH8", "CH9-CH12"},
+                                                   {"CH13-CH16", "CH17-CH20", "CH21-CH24"},
+                                                   {"CH25-CH28", "CH29-CH32", "CH33-CH36"}};
+    const Case cases[] = {
+        {"three cards", 0x91, LayoutBlock(kThreeCards), {true, true, true}, twoPerCard, Outputs("OUT", 8)},
+        {"one card", 0x91, LayoutBlock(kOneCard), {true, false, false}, twoPerCard, Outputs("OUT", 8)},
+        {"no answer", 0x91, std::nullopt, {true, true, true}, threePerCard, Outputs("OUT", 4)},
+        {"unknown pattern", 0x91, LayoutBlock({2, 2, 1, 1}), {true, true, true}, threePerCard, Outputs("OUT", 4)},
+        {"three-card pattern cut short", 0x91, Cut(LayoutBlock(kThreeCards), 36),
+         {true, true, true}, threePerCard, Outputs("OUT", 4)},
+        {"full 0x86", 0x86, std::nullopt, {true, true, true}, threePerCard, Outputs("OUT", 12)},
+        {"full 0x90", 0x90, std::nullopt, {true, true, true}, threePerCard, Outputs("OUT", 8)},
+        {"full 0x4C keeps two groups", 0x4C, std::nullopt, {true, true, true},
+         {{"CH1-CH4", "CH5-CH8"}, {"CH13-CH16", "CH17-CH20"}, {"CH25-CH28", "CH29-CH32"}}, Outputs("OUT", 8)},
+        {"full 0x4D", 0x4D, std::nullopt, {true, true, true}, threePerCard, Outputs("OUT", 2)},
+        {"three cards 0x4D", 0x4D, LayoutBlock(kThreeCards), {true, true, true}, twoPerCard, Outputs("OUT", 8)},
+        {"full 0x4F", 0x4F, std::nullopt, {}, {{"CH1-CH4", "CH5-CH8", "CH9-CH12"}}, Outputs("OUT", 4)},
+        {"one card 0x4F", 0x4F, LayoutBlock(kOneCard), {}, {{"CH1-CH4", "CH5-CH8"}}, Outputs("OUT", 8)},
+        {"0x4A is not asked", 0x4A, LayoutBlock(kThreeCards), {true, true, true},
+         {{"CH1-CH4"}, {"CH13-CH16"}, {"CH25-CH28"}}, Outputs("OUT", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IpqamUnitFrame unit(c.code);
+        if (c.layout)
+            unit.answerLayout(*c.layout);
+        unit.online();
+        unit.activate();
+
+        EXPECT_EQ(unit.requests({0x47, unit.t(), 0x1B}).size(), c.code == 0x4A ? 0u : 1u);
+        if (QTabWidget* tabs = unit.frame->PageControl1) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(tabs->isTabVisible(i), c.cardTabs[static_cast<std::size_t>(i)]) << "card tab " << i + 1;
+            EXPECT_EQ(tabs->currentIndex(), 0);
+        }
+        ASSERT_EQ(unit.frame->CardCount(), static_cast<int>(c.groups.size()));
+        for (int card = 1; card <= unit.frame->CardCount(); ++card) {
+            EXPECT_EQ(ShownGroups(unit.card(card)), c.groups[static_cast<std::size_t>(card - 1)]) << "card " << card;
+            EXPECT_EQ(OutputItems(unit.card(card)), c.outputs) << "card " << card;
+            EXPECT_EQ(unit.card(card).TabSet1->currentIndex(), 0);
+        }
+    }
+}
+
+TEST(IpqamFrame, GroupBoxThreeOf0x4CGetsItsTitleButStaysHidden)
+{
+    IpqamUnitFrame unit(0x4C);
+    unit.online();
+    unit.activate();
+    QGroupBox* third = unit.card(2).channelGroup->GroupBox(3);
+    EXPECT_EQ(third->title(), "CH21-CH24");
+    EXPECT_TRUE(third->isHidden());
+}
+
+TEST(IpqamFrame, OfflineActivationAndDeactivationLeaveTheLayoutAndSendNothing)
+{
+    IpqamUnitFrame unit(0x90);
+    unit.answerLayout(LayoutBlock(kThreeCards));
+    unit.activate();
+    unit.frame->SetActive(false);
+    EXPECT_EQ(unit.dev.receivedCount(), 0u);
+    EXPECT_EQ(OutputItems(unit.card(1)), Outputs("CH", 8));
+    EXPECT_EQ(ShownGroups(unit.card(2)), (QStringList{"CH13-CH16", "CH17-CH20"}));
+    EXPECT_FALSE(unit.frame->PageControl1->isTabVisible(1));
+
+    unit.online();
+    unit.frame->SetActive(false);
+    EXPECT_EQ(unit.dev.receivedCount(), 0u) << "deactivation online";
+}
+
+TEST(IpqamFrame, CheckDeviceTypeTakesTheTypeCodeInTheMembersByteOrder)
+{
+    struct Case {
+        int code;
+        std::optional<Bytes> identity;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0x91, IdentityReply(0x91, 0x00), true},
+        {0x91, IdentityReply(0x00, 0x91), false},
+        {0x86, IdentityReply(0x00, 0x86), true},
+        {0x86, IdentityReply(0x86, 0x00), false},
+        {0x90, IdentityReply(0x00, 0x90), true},
+        {0x4F, IdentityReply(0x4F, 0x00), true},
+        {0x4D, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        IpqamUnitFrame unit(c.code);
+        if (c.identity)
+            unit.dev.replyTo({0x47, 0x0F}, *c.identity);
+        EXPECT_EQ(unit.frame->CheckDeviceType(unit.dev.ip(), unit.dev.port()), c.expected);
+    }
+}
+
+TEST(IpqamFrame, ServiceAddressTravelsLowByteFirstAndNeedsBothWords)
+{
+    IpqamUnitFrame unit(0x91);
+    unit.frame->edtIp->SetIP(0xC0A80101);      // 192.168.1.1
+    unit.frame->edtMask->SetIP(0xFFFFFF00);
+    unit.frame->btnSet->click();
+    EXPECT_EQ(unit.requests({0x47, 0x91, 0x19}),
+              std::vector<Bytes>{B({0x47, 0x91, 0x19, 0x01, 0x01, 0xA8, 0xC0, 0x00, 0xFF, 0xFF, 0xFF})});
+
+    struct Case {
+        Bytes payload;
+        std::uint32_t ip;
+        std::uint32_t mask;
+    };
+    const Case cases[] = {
+        {B({0x0A, 0x00, 0x00, 0x0A, 0x00, 0x00, 0xFF, 0xFF}), 0x0A00000A, 0xFFFF0000},
+        {{}, 0x0A00000A, 0xFFFF0000},                                    // the header alone
+        {B({0x01, 0x02, 0x03, 0x04}), 0x0A00000A, 0xFFFF0000},            // no mask
+        {B({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}), 0x0A00000A, 0xFFFF0000},
+    };
+    for (const Case& c : cases) {
+        unit.dev.onPrefix({0x47, 0x91, 0x18}, FakeDevice::EchoHead(3, c.payload));
+        unit.frame->btnGet->click();
+        EXPECT_EQ(unit.frame->edtIp->GetIP(), c.ip) << c.payload.size();
+        EXPECT_EQ(unit.frame->edtMask->GetIP(), c.mask) << c.payload.size();
+    }
+}
+
+TEST(IpqamFrame, ParametersTabReadsTheServiceAddressOnlyWhileOnline)
+{
+    IpqamUnitFrame unit(0x4D);
+    QTabWidget* tabs = unit.frame->PageControl1;
+    tabs->setCurrentWidget(unit.frame->tabParams);
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(unit.dev.receivedCount(), 0u);
+    unit.online();
+    tabs->setCurrentWidget(unit.frame->tabParams);
+    EXPECT_EQ(unit.requests({0x47, 0x4D, 0x18}).size(), 1u);
+}
+
+TEST(IpqamCardPage, GatewayTravelsInDottedOrderBehindTheCardNumber)
+{
+    IpqamUnitFrame unit(0x4A);
+    IpqamCardPage& card2 = unit.card(2);
+    card2.edtGateway->SetIP(0xC0A80101);
+    card2.btnSetXX->click();
+    EXPECT_EQ(unit.requests({0x47, 0x4A, 0x21}), std::vector<Bytes>{B({0x47, 0x4A, 0x21, 2, 0xC0, 0xA8, 0x01, 0x01})});
+
+    unit.dev.onPrefix({0x47, 0x4A, 0x20, 2}, FakeDevice::EchoHead(4, B({10, 1, 2, 254})));
+    card2.btnGetXX->click();
+    EXPECT_EQ(card2.edtGateway->GetIP(), 0x0A0102FEu);
+    for (std::size_t n : {0u, 1u, 3u}) {
+        unit.dev.onPrefix({0x47, 0x4A, 0x20, 2}, FakeDevice::EchoHead(4, Bytes(n, 0x55)));
+        card2.btnGetXX->click();
+        EXPECT_EQ(card2.edtGateway->GetIP(), 0x0A0102FEu) << n << " bytes behind the header";
+    }
+}
+
+TEST(IpqamCardPage, CardServiceAddressIsTheUnitsAndItsTabReadsOnlyOnline)
+{
+    IpqamUnitFrame unit(0x90);
+    IpqamCardPage& card2 = unit.card(2);
+    unit.dev.onPrefix({0x47, 0x90, 0x18}, FakeDevice::EchoHead(3, B({1, 1, 0xA8, 0xC0, 0, 0xFF, 0xFF, 0xFF})));
+    card2.PageControl1->setCurrentWidget(card2.tabParams);
+    EXPECT_EQ(unit.dev.receivedCount(), 0u) << "offline";
+
+    card2.PageControl1->setCurrentIndex(0);
+    unit.online();
+    card2.PageControl1->setCurrentWidget(card2.tabParams);
+    EXPECT_EQ(card2.edtIp->GetIP(), 0xC0A80101u);
+    EXPECT_EQ(card2.edtMask->GetIP(), 0xFFFFFF00u);
+
+    card2.btnSet->click();
+    EXPECT_EQ(unit.requests({0x47, 0x90, 0x19}),
+              std::vector<Bytes>{B({0x47, 0x90, 0x19, 1, 1, 0xA8, 0xC0, 0, 0xFF, 0xFF, 0xFF})});
+}
+
+TEST(IpqamCardPage, SystemTabOfCardOneReadsServiceAddressAndGatewayWithoutAnOnlineTest)
+{
+    IpqamUnitFrame unit(0x91);
+    IpqamCardPage& card1 = unit.card(1);
+    card1.PageControl1->setCurrentWidget(card1.tabParams);
+    const auto sent = unit.dev.received();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].bytes, B({0x47, 0x91, 0x18}));
+    EXPECT_EQ(sent[1].bytes, B({0x47, 0x91, 0x20, 1}));
+}
+
+TEST(IpqamCardPage, OutputItemCarriesItsNumberToTheRemuxPageWithTheCard)
+{
+    IpqamUnitFrame unit(0x91);
+    unit.online();
+    unit.activate();  // no layout answer: OUT01 to OUT04
+    IpqamCardPage& card2 = unit.card(2);
+    card2.TabSet1->setCurrentIndex(2);
+    auto* remux = dynamic_cast<EmptyRemuxPage*>(card2.remuxPage);
+    ASSERT_NE(remux, nullptr);
+    EXPECT_EQ(card2.TabSet1->tabText(2), "OUT03");
+    EXPECT_EQ(remux->Output(), 3);
+    EXPECT_EQ(remux->Card(), 2);
+}
+
+TEST(IpqamFrame, PollTickRefreshesOnlyTheCardWhoseTabIsShown)
+{
+    IpqamUnitFrame unit(0x90);
+    unit.answerLayout(LayoutBlock(kThreeCards));
+    unit.online();
+    unit.activate();
+    const QColor red(255, 0, 0);
+    const QColor green(0, 128, 0);
+
+    unit.dev.replyTo({0x47, 0x0F}, IdentityReply(0x00, 0x90, 1));
+    unit.frame->PageControl1->setCurrentIndex(1);
+    unit.frame->RefreshStatus();
+    EXPECT_EQ(unit.card(1).ShaStatus->brushColor(), red);
+    EXPECT_EQ(unit.card(2).ShaStatus->brushColor(), green);
+    EXPECT_EQ(unit.card(3).ShaStatus->brushColor(), red);
+
+    unit.dev.clearReceived();
+    unit.frame->PageControl1->setCurrentWidget(unit.frame->tabParams);
+    unit.frame->RefreshStatus();
+    EXPECT_EQ(unit.dev.receivedCount(), 0u) << "no card while Parameters is shown";
+}
+
+TEST(IpqamCardPage, StatusLampTakesTheUnitsStatusBits)
+{
+    struct Case {
+        unsigned bits;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {1, QColor(0, 128, 0)},
+        {3, QColor(128, 128, 128)},
+        {5, QColor(255, 255, 0)},
+        {7, QColor(255, 0, 0)},
+        {1, QColor(0, 128, 0)},
+        {0, QColor(0, 128, 0)},  // other values leave the colour
+        {2, QColor(0, 128, 0)},
+    };
+    IpqamUnitFrame unit(0x4C);
+    for (const Case& c : cases) {
+        unit.dev.replyTo({0x47, 0x0F}, IdentityReply(0x4C, 0x00, c.bits));
+        unit.frame->RefreshStatus();
+        EXPECT_EQ(unit.card(1).ShaStatus->brushColor(), c.colour) << c.bits;
+    }
+}
+
+TEST(IpqamFrame, EmulatedUnitsServeTheFramesOfTheirType)
+{
+    for (const IpqamMember& member : IpqamMembers()) {
+        SCOPED_TRACE(member.className);
+        HeadEndUnit unit(IpqamUnit(member.typeCode));
+        std::unique_ptr<IpqamFrame> frame(static_cast<IpqamFrame*>(CreateIpqamFrame(member.typeCode, nullptr)));
+        frame->SetAddress(unit.ip(), unit.port());
+        frame->LoadCaptions();
+        GetDevMange().Add(unit.ip(), member.typeCode);
+        frame->SetActive(true);
+        frame->Timer1->stop();
+        const bool fixed = member.frame.layoutTimeoutMs == 0;  // not asked
+        EXPECT_EQ(OutputItems(*frame->CardPage(0)), Outputs("OUT", fixed ? 4 : 8));
+        EXPECT_EQ(ShownGroups(*frame->CardPage(0)),
+                  fixed ? QStringList{"CH1-CH4"} : (QStringList{"CH1-CH4", "CH5-CH8"}));
+
+        IpqamCardPage& card1 = *frame->CardPage(0);
+        if (card1.edtIp) {
+            card1.btnGetClick();
+            EXPECT_EQ(card1.edtIp->GetIP(), 0xC0A801C8u);
+            EXPECT_EQ(card1.edtMask->GetIP(), 0xFFFFFF00u);
+        }
+        if (card1.edtGateway) {
+            card1.edtGateway->SetIP(0x0A000001);
+            card1.btnSetXXClick();
+            card1.edtGateway->SetIP(0);
+            card1.btnGetXXClick();
+            EXPECT_EQ(card1.edtGateway->GetIP(), 0x0A000001u);
+        }
+        if (D4DTunerPage* tuner = card1.Tuner()) {
+            EXPECT_FALSE(tuner->dvbt[2]->isHidden());
+            EXPECT_EQ(tuner->dvbc[5]->edtdvbcFreq->text(), "482.25");
+        }
+        GetDevMange().Remove(unit.ip(), member.typeCode);
+    }
+}
