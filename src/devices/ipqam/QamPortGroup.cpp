@@ -1,6 +1,7 @@
 #include "devices/ipqam/QamPortGroup.h"
 
 #include "core/DeviceIdentity.h"
+#include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/QamPortBlock.h"
@@ -286,7 +287,12 @@ void QamPortGroup::CheckAnnexMode()
 {
     if (!member_.portGroup.annexProbe)
         return;
-    auto word = static_cast<std::uint16_t>(GetDeviceVersion(context_.GetDeviceIp(), context_.GetDevicePort()));
+    // The identity's version word; a failed query reads as 0.
+    std::array<u8, 64> buf{0x47, 0x0F};
+    const int n = UdpRequest(context_.GetDeviceIp(), context_.GetDevicePort(), buf.data(), static_cast<int>(buf.size()),
+                             2, context_.Timeout(kIdentityTimeoutMs));
+    const std::optional<DeviceIdentity> identity = DecodeIdentityReply(Received(buf.data(), n));
+    auto word = identity ? identity->version : std::uint16_t{0};
     if (member_.portGroup.modeWordOrder == WordOrder::Big)
         word = static_cast<std::uint16_t>(word << 8 | word >> 8);
     if (word == modeWord_)
