@@ -26,7 +26,7 @@ struct IpqamMember;
 // Column widths shared by the rows and the title row.
 namespace input_columns {
 inline constexpr int kTitle = 48, kIp = 150, kPort = 60, kMode = 80, kBitrate = 60, kUnit = 36, kMulticast = 64,
-                     kLamp = 36, kOverflow = 60, kGauge = 80, kRate = 64, kJitter = 80;
+                     kLamp = 64, kOverflow = 60, kGauge = 80, kRate = 100, kJitter = 80;
 }
 
 class IpInputRow : public QWidget {
