@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace vek {
@@ -25,7 +26,13 @@ DeviceIdentity ReadIdentity(const std::string& ip, int port)
 
 bool IsPlainState(u8 state) { return state == 0 || state == 1; }
 
+std::atomic<int> identityTimeoutMs{kIdentityTimeoutMs};
+
 }  // namespace
+
+int IdentityTimeoutMs() { return identityTimeoutMs.load(); }
+
+void SetIdentityTimeoutMs(int ms) { identityTimeoutMs.store(ms); }
 
 DeviceIdentity DeviceIdentity::Decode(const u8* block)
 {
@@ -79,7 +86,7 @@ int GetDeviceInfo(const std::string& ip, int port, u8* out)
 {
     std::memset(out, 0, DeviceIdentity::kSize);
     u8 buf[kIdentityBuffer] = {0x47, kCmdIdentity};
-    const int n = UdpRequest(ip, port, buf, kIdentityBuffer, kEchoLen, kIdentityTimeoutMs);
+    const int n = UdpRequest(ip, port, buf, kIdentityBuffer, kEchoLen, IdentityTimeoutMs());
     if (n <= 0)
         return 0;
     if (const auto identity = DecodeIdentityReply(Received(buf, n)))
@@ -96,7 +103,7 @@ int GetDeviceStatusBits(const std::string& ip, int port)
     return static_cast<int>(ReadIdentity(ip, port).StatusBits());
 }
 
-bool QueryDeviceType(std::uint32_t address, int port, int& type)
+bool QueryDeviceType(std::uint32_t address, int port, int& type, int timeoutMs)
 {
     type = -1;
     in_addr a{};
@@ -108,7 +115,7 @@ bool QueryDeviceType(std::uint32_t address, int port, int& type)
     CUdpSocket sock;
     if (!sock.Open(text, port))
         return false;
-    sock.SetTimeout(kIdentityProbeTimeoutMs);
+    sock.SetTimeout(timeoutMs);
     u8 reply[kIdentityBuffer];
     int n = -1;
     if (sock.Send(kIdentityRequest, kEchoLen) == kEchoLen)
@@ -121,9 +128,9 @@ bool QueryDeviceType(std::uint32_t address, int port, int& type)
     return true;
 }
 
-bool QueryDeviceTypeOfIp(const std::string& ip, int port, int& type)
+bool QueryDeviceTypeOfIp(const std::string& ip, int port, int& type, int timeoutMs)
 {
-    return QueryDeviceType(inet_addr(ip.c_str()), port, type);
+    return QueryDeviceType(inet_addr(ip.c_str()), port, type, timeoutMs);
 }
 
 int OpenRawUdpSocket(std::uint32_t address, int port, sockaddr_in& peer)

@@ -17,6 +17,10 @@ namespace vek {
 constexpr u8 kCmdIdentity = 0x0F;
 constexpr int kIdentityTimeoutMs = 200;       // GetDeviceInfo and its readers
 constexpr int kIdentityProbeTimeoutMs = 300;  // the monitor's QueryDeviceType
+// The wait GetDeviceInfo uses, kIdentityTimeoutMs unless changed; tests on a
+// busy machine lengthen it so that an answering unit is never missed.
+int IdentityTimeoutMs();
+void SetIdentityTimeoutMs(int ms);
 // Firmware with the newer table and configuration formats.
 constexpr std::uint16_t kBlobFirmwareVersion = 0x0100;
 
@@ -57,8 +61,8 @@ int GetDeviceStatusBits(const std::string& ip, int port);
 // The monitor's probe: type is -1 unless a reply echoing 47 0F came within
 // 300 ms, then the identity's type code. address is an IPv4 address in
 // network byte order, as inet_addr gives it.
-bool QueryDeviceType(std::uint32_t address, int port, int& type);
-bool QueryDeviceTypeOfIp(const std::string& ip, int port, int& type);
+bool QueryDeviceType(std::uint32_t address, int port, int& type, int timeoutMs = kIdentityProbeTimeoutMs);
+bool QueryDeviceTypeOfIp(const std::string& ip, int port, int& type, int timeoutMs = kIdentityProbeTimeoutMs);
 
 // For frames that keep sockets of their own: fills the device address and
 // returns a new UDP socket handle, -1 when the port is not 0..65535 or no

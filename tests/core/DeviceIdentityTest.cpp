@@ -1,6 +1,7 @@
 #include "core/DeviceIdentity.h"
 
 #include "support/DeviceTest.h"
+#include "support/TestWaits.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -37,7 +38,10 @@ DeviceIdentity Identity(std::uint32_t status, std::uint16_t type, std::uint16_t 
     return id;
 }
 
-class DeviceIdentityTest : public DeviceTest {};
+// The silent unit's test sets the real wait, which it measures.
+class DeviceIdentityTest : public DeviceTest {
+    IdentityWaitScope wait_{kAnsweredWaitMs};
+};
 
 }  // namespace
 
@@ -98,6 +102,7 @@ TEST_F(DeviceIdentityTest, SilentUnitReadsZeroAndEveryCallAsksOnce)
 {
     u8 block[DeviceIdentity::kSize];
     std::memset(block, 0xEE, sizeof block);
+    IdentityWaitScope realWait(kIdentityTimeoutMs);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(GetDeviceInfo(ip(), port(), block), 0);
     EXPECT_EQ(Bytes(block, block + sizeof block), Bytes(28, 0));
@@ -106,7 +111,7 @@ TEST_F(DeviceIdentityTest, SilentUnitReadsZeroAndEveryCallAsksOnce)
     EXPECT_EQ(GetDeviceStatusBits(ip(), port()), 0);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 4 * 190ms) << "each call waits its 200 ms";
-    EXPECT_LT(waited, 4 * 200ms + 600ms);
+    EXPECT_LT(waited, 4 * 200ms + 2s) << "no call waits far beyond its 200 ms";
     EXPECT_EQ(dev.receivedCount(), 4u);
 }
 
@@ -114,9 +119,9 @@ TEST_F(DeviceIdentityTest, QueryDeviceTypeTakesOnlyAnIdentityReply)
 {
     int type = 0;
     dev.onAny(FakeDevice::Fixed(IdentityReply(Identity(0, 0x4A, 0x0100, 0, 0))));
-    EXPECT_TRUE(QueryDeviceTypeOfIp(ip(), port(), type));
+    EXPECT_TRUE(QueryDeviceTypeOfIp(ip(), port(), type, kAnsweredWaitMs));
     EXPECT_EQ(type, 0x4A);
-    EXPECT_TRUE(QueryDeviceType(inet_addr(ip().c_str()), port(), type));
+    EXPECT_TRUE(QueryDeviceType(inet_addr(ip().c_str()), port(), type, kAnsweredWaitMs));
     EXPECT_EQ(type, 0x4A);
 
     struct Case { const char* what; FakeDevice::Responder answer; };

@@ -1,4 +1,5 @@
 #include "support/HeadEndEmulator.h"
+#include "support/TestWaits.h"
 
 #include "core/CommonCommands.h"
 #include "core/DeviceIdentity.h"
@@ -28,7 +29,7 @@ TEST(HeadEndEmulator, NewerUnitAnswersIdentityVersionAndAlarms)
     EXPECT_EQ(GetDeviceVersion(unit.ip(), unit.port()), 0x0102);
     EXPECT_EQ(GetDeviceStatusBits(unit.ip(), unit.port()), 5);
     int type = -1;
-    EXPECT_TRUE(QueryDeviceTypeOfIp(unit.ip(), unit.port(), type));
+    EXPECT_TRUE(QueryDeviceTypeOfIp(unit.ip(), unit.port(), type, kAnsweredWaitMs));
     EXPECT_EQ(type, 0x90);
 
     VersionInfo version;
@@ -39,7 +40,7 @@ TEST(HeadEndEmulator, NewerUnitAnswersIdentityVersionAndAlarms)
     EXPECT_EQ(version.date, 20240131u);
 
     AlarmReply alarms;
-    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms));
+    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms, kAnsweredWaitMs));
     EXPECT_EQ(alarms.family, 0x90);
     EXPECT_EQ(alarms.codes, (std::vector<std::uint16_t>{5, 7}));
 
@@ -47,7 +48,7 @@ TEST(HeadEndEmulator, NewerUnitAnswersIdentityVersionAndAlarms)
     unit.SetAlarms({});
     unit.SetStatusBits(7);
     unit.SetIdentityType(0x9000);  // the type word in the other byte order
-    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms));
+    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms, kAnsweredWaitMs));
     EXPECT_TRUE(alarms.codes.empty());
     EXPECT_EQ(GetDeviceStatusBits(unit.ip(), unit.port()), 7);
     EXPECT_EQ(GetDeviceType(unit.ip(), unit.port()), 0x9000);
@@ -81,13 +82,13 @@ TEST(HeadEndEmulator, AlarmReplyHoldsAtMostEightCodes)
     const Bytes reply = unit.AlarmReply();
     EXPECT_EQ(reply.size(), static_cast<std::size_t>(kAlarmReplySize));
     AlarmReply alarms;
-    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms));
+    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms, kAnsweredWaitMs));
     EXPECT_EQ(alarms.count, 8);
     EXPECT_EQ(alarms.codes.size(), 8u);
 
     // A unit that announces more than it sends.
     unit.SetRawAlarmReply(B({0x47, 0x95, 0x4A, 5, 0x03, 0x00}));
-    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms));
+    ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms, kAnsweredWaitMs));
     EXPECT_EQ(alarms.count, 5);
     EXPECT_EQ(alarms.codes, std::vector<std::uint16_t>{3});
 }
@@ -100,16 +101,17 @@ TEST(HeadEndEmulator, FirstGenerationUnitsAnswerTheirKindsProbe)
         ASSERT_FALSE(probe.empty()) << kind;
         std::vector<u8> reply(512);
         const int n = UdpRequestBuf(unit.ip(), unit.port(), probe.data(), static_cast<int>(probe.size()),
-                                    reply.data(), 512, 300);
+                                    reply.data(), 512, kAnsweredWaitMs);
         ASSERT_GE(n, 6) << kind;
         EXPECT_TRUE(std::equal(probe.begin(), probe.end(), reply.begin())) << kind;
         EXPECT_FALSE(reply[0] == 0xFF && reply[1] == 0xFF) << kind;
         AlarmReply alarms;
-        ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms)) << kind;
+        ASSERT_TRUE(QueryAlarmCodes(unit.ip(), unit.port(), alarms, kAnsweredWaitMs)) << kind;
         EXPECT_EQ(alarms.family, HeadEndUnit::FamilyOf(kind)) << kind;
     }
     // No identity: that is how the first generation differs.
     HeadEndUnit qam(HeadEndUnit::FirstGeneration(3));
+    const IdentityWaitScope shortWait(200);
     EXPECT_EQ(GetDeviceType(qam.ip(), qam.port()), 0);
 }
 
@@ -118,7 +120,7 @@ TEST(HeadEndEmulator, OnlyTheTeletextMultiplexerAnswersTheTypeProbe)
     HeadEndUnit teletext(HeadEndUnit::FirstGeneration(12));
     HeadEndUnit plain(HeadEndUnit::FirstGeneration(2));
     u8 buf[1024] = {0x47, 0x43, 0x01};
-    ASSERT_GE(UdpRequest(teletext.ip(), teletext.port(), buf, sizeof buf, 3, 300), 3);
+    ASSERT_GE(UdpRequest(teletext.ip(), teletext.port(), buf, sizeof buf, 3, kAnsweredWaitMs), 3);
     EXPECT_EQ(buf[2], 0x01);
     u8 other[1024] = {0x47, 0x43, 0x01};
     EXPECT_EQ(UdpRequest(plain.ip(), plain.port(), other, sizeof other, 3, 100), -1);

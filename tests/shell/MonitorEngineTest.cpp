@@ -152,13 +152,15 @@ private:
     std::chrono::steady_clock::time_point now_{};
 };
 
-MonitorTimeouts ShortTimeouts()
+// Long enough that a unit which answers is never judged silent on a busy
+// machine; only a silent unit costs its timeout.
+MonitorTimeouts ProbeTimeouts()
 {
     MonitorTimeouts t;
-    t.typeProbeMs = 100;
-    t.firstGenerationMs = 100;
-    t.e1AdapterMs = 100;
-    t.alarmMs = 100;
+    t.typeProbeMs = 1000;
+    t.firstGenerationMs = 1000;
+    t.e1AdapterMs = 1000;
+    t.alarmMs = 1000;
     return t;
 }
 
@@ -172,7 +174,7 @@ std::size_t CountRequests(const FakeDevice& device, const Bytes& prefix)
 
 class MonitorEngineTest : public ::testing::Test {
 protected:
-    MonitorEngineTest() : probes(ShortTimeouts()) {}
+    MonitorEngineTest() : probes(ProbeTimeouts()) {}
 
     MonitorEngine& Engine()
     {
@@ -525,7 +527,7 @@ TEST(MonitorFirstGeneration, ReplyDecidesOnline)
         DeviceTreeModel tree;
         TDevMange online;
         TDevWarringMange alarms;
-        SpyProbes probes(ShortTimeouts());
+        SpyProbes probes(ProbeTimeouts());
         RecordingSink sink;
         ScriptedSleeper sleeper;
         MonitorTimings timings;

@@ -3,6 +3,7 @@
 #include "frames/TDevMange.h"
 #include "frames/TfmDev.h"
 #include "support/FakeDevice.h"
+#include "support/TestWaits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -178,6 +179,13 @@ protected:
     void SetUp() override
     {
         frame.SetAddress(dev.ip(), dev.port());
+        frame.SetCommonCommandTimeout(kAnsweredWaitMs);
+    }
+    // A silent unit's wait is short: the test sits through it.
+    void Silence()
+    {
+        dev.clearRules();
+        dev.silentTo({});
         frame.SetCommonCommandTimeout(150);
     }
     FakeDevice dev;
@@ -201,13 +209,13 @@ TEST_F(TfmDevCommands, TwoByteCommandsSendTheirCodeAndReturnTheReplyLength)
     for (const Case& c : cases) {
         dev.clearRules();
         dev.clearReceived();
+        frame.SetCommonCommandTimeout(kAnsweredWaitMs);
         dev.onAny(FakeDevice::Echo(B({0x00})));
         EXPECT_EQ((frame.*c.op)(), 3) << c.what;
         ASSERT_EQ(dev.received().size(), 1u) << c.what;
         EXPECT_EQ(dev.received()[0].bytes, B({0x47, c.code})) << c.what << ": no type byte";
 
-        dev.clearRules();
-        dev.silentTo({});
+        Silence();
         EXPECT_EQ((frame.*c.op)(), -1) << c.what << " without a reply";
     }
 }
@@ -222,8 +230,7 @@ TEST_F(TfmDevCommands, ReadVersionTakesHardwareAndSoftwareFromTheReply)
     EXPECT_EQ(software, 0x05);
     EXPECT_EQ(dev.received().back().bytes, B({0x47, 0x97}));
 
-    dev.clearRules();
-    dev.silentTo({});
+    Silence();
     hardware = software = -5;
     EXPECT_LE(frame.ReadVersion(hardware, software), 0);
     EXPECT_EQ(hardware, 0);
@@ -297,6 +304,7 @@ TEST_F(TfmDevCommands, CheckDeviceTypeComparesTheIdentityTypeCode)
 
 TEST_F(TfmDevCommands, SilentDeviceNeverMatchesEvenAFrameWithoutATypeCode)
 {
+    const IdentityWaitScope shortWait(150);
     dev.silentTo({});
     ProbeFrame base(nullptr, 0);
     EXPECT_FALSE(base.CheckDeviceType(dev.ip(), dev.port()));

@@ -1,6 +1,7 @@
 // Test entry for the Qt test programs: one QApplication for the whole run.
 #include "core/MessageCatalog.h"
 #include "platform/ReplyWait.h"
+#include "support/TestWaits.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     vek::SetLanguage(vek::kLanguageEnglish);
     // The UI thread waits for units as the program does.
     vek::InstallReplyWait();
+    vek::SetIdentityTimeoutMs(vek::test::kAnsweredWaitMs);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

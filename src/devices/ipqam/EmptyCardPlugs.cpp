@@ -5,27 +5,28 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vek {
 
 EmptyChannelGroup::EmptyChannelGroup(const IpqamMember& member, QWidget* parent)
     : QWidget(parent), member_(member)
 {
     auto* layout = new QVBoxLayout(this);
-    for (int i = 0; i < 3; ++i) {
-        boxes_[static_cast<std::size_t>(i)] = new QGroupBox(QString::fromUtf8(kQamGroupTitles[static_cast<std::size_t>(i)]), this);
-        boxes_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("GroupBox%1").arg(i + 1));
-        boxes_[static_cast<std::size_t>(i)]->setVisible((member_.portGroup.visibleGroups >> i) & 1U);
-        layout->addWidget(boxes_[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        auto* box = new QGroupBox(QString::fromUtf8(kQamGroupTitles[i]), this);
+        box->setObjectName(QStringLiteral("GroupBox%1").arg(i + 1));
+        box->setVisible((member_.portGroup.visibleGroups >> i) & 1U);
+        layout->addWidget(box);
+        boxes_[i] = box;
     }
 }
 
 void EmptyChannelGroup::InitChannelGroup()
 {
-    for (int i = 0; i < 3; ++i) {
-        const int title = (context_.card - 1) * 3 + i;
-        if (title >= 0 && title < static_cast<int>(kQamGroupTitles.size()))
-            boxes_[static_cast<std::size_t>(i)]->setTitle(QString::fromUtf8(kQamGroupTitles[static_cast<std::size_t>(title)]));
-    }
+    const std::size_t first = static_cast<std::size_t>(std::clamp(context_.card, 1, 3) - 1) * boxes_.size();
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+        boxes_[i]->setTitle(QString::fromUtf8(kQamGroupTitles[first + i]));
 }
 
 QGroupBox* EmptyChannelGroup::GroupBox(int index)

@@ -56,8 +56,6 @@ IpqamCardPage::IpqamCardPage(const IpqamMember& member, QWidget* parent)
     ConnectGuarded(PageControl1, &QTabWidget::currentChanged, this, &IpqamCardPage::PageChanged);
 }
 
-IpqamCardPage::~IpqamCardPage() = default;
-
 void IpqamCardPage::BuildTabs()
 {
     for (const IpqamTabSpec& spec : member_.card.tabs) {
@@ -216,7 +214,7 @@ void IpqamCardPage::InitCardPage()
     if (pnlMask)
         edtMask = Named(TIPEdit::CreateIn(pnlMask), "edtMask");
     if (tabTuner) {
-        tuner_ = std::make_unique<D4DTunerPage>(tabTuner);
+        tuner_ = new D4DTunerPage(tabTuner);
         tuner_->SetContext(context_);
         tuner_->Build();
     }
@@ -328,8 +326,7 @@ void IpqamCardPage::tabMonitorShow()
 
 void IpqamCardPage::tabParamShow()
 {
-    // Only the members whose sheet is tabParam read on their own.
-    if (member_.card.statusLamp && context_.IsOnline())
+    if (member_.card.paramsShowReads && context_.IsOnline())
         btnGetClick();
 }
 

@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -29,7 +28,6 @@ class IpqamCardPage : public QWidget {
     Q_OBJECT
 public:
     IpqamCardPage(const IpqamMember& member, QWidget* parent);
-    ~IpqamCardPage() override;
 
     const IpqamMember& Member() const { return member_; }
     // Set by the frame before InitCardPage.
@@ -67,7 +65,7 @@ public:
 
     // The sheet of a tab kind, or nullptr when the member has none.
     QWidget* Sheet(CardTab tab) const;
-    D4DTunerPage* Tuner() const { return tuner_.get(); }
+    D4DTunerPage* Tuner() const { return tuner_; }
 
     QTabWidget* PageControl1;
     QWidget* tabIp = nullptr;
@@ -118,7 +116,7 @@ private:
     const IpqamMember& member_;
     CardContext context_;
     std::function<void()> paramsShowHandler_;
-    std::unique_ptr<D4DTunerPage> tuner_;
+    D4DTunerPage* tuner_ = nullptr;  // owned by tabTuner
     bool outputsQuiet_ = false;
 };
 

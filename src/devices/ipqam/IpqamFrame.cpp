@@ -284,6 +284,7 @@ void IpqamFrame::btnPsiEditClick() { ShowPsiEditor(QString::fromStdString(GetIp(
 
 void IpqamFrame::CardParamsShow()
 {
+    // The 0x4D frame waits until its own captions are loaded.
     if (member_.typeCode == 0x4D && !captionsLoaded_)
         return;
     cardPages_[0]->btnGetClick();

@@ -82,6 +82,7 @@ struct IpqamCardSpec {
     bool serviceAddress;        // service address on the card's parameters tab
     bool psiEditVisible;
     bool statusLamp;            // "dev status" lamp on the In tab
+    bool paramsShowReads;       // showing the parameters tab reads the service address
     bool tunerTab;
     bool selectFirstTabs;       // InitCardPage selects page 0 of both tab controls
     // TabSet1Change: which reads follow an output change while online.

@@ -129,6 +129,7 @@ TEST_F(D4DTunerPageTest, ChannelsShowDvbCUntilReadAndAsiAfterAFailedFirstRead)
     EXPECT_EQ(tuner.dvbs[0]->lblSignalStrenth->text(), "Signal Strength");
     EXPECT_EQ(tuner.dvbt[0]->lblSignalQuality->text(), "Signal Quality");
 
+    unit.quickSilence();
     tuner.btnTunerGet->click();  // the unit does not answer: the zero block names ASI
     EXPECT_EQ(panels(), "AAAAAA");
 }
@@ -189,6 +190,7 @@ TEST_F(D4DTunerPageTest, SetWritesTheShownKindsAndSendsBackWhatTheUnitGave)
 TEST_F(D4DTunerPageTest, ATextThatIsNoNumberStopsTheSetAndLeavesTheStoredBlock)
 {
     unitHolds(UnitBlock());
+    unit.echoWrites({0x26});
     tuner.btnTunerGet->click();
     tuner.dvbc[0]->edtdvbcFreq->setText("500");
     tuner.dvbt[2]->edtdvbtFreq->setText("5x8");
@@ -200,9 +202,10 @@ TEST_F(D4DTunerPageTest, ATextThatIsNoNumberStopsTheSetAndLeavesTheStoredBlock)
     EXPECT_EQ(tuner.StoredBlock().records[0].frequency, 47425u) << "channel 1 was read before the bad text";
 
     // What the operator sees on the next Set is what goes out.
-    unit.dev.clearRules();
     tuner.dvbt[2]->edtdvbtFreq->setText("578");
+    const std::size_t before = unit.dev.receivedCount();
     tuner.btnTunerSet->click();
+    ASSERT_TRUE(unit.took(before + 1));
     ASSERT_EQ(sets().size(), 1u);
     EXPECT_EQ(GetLe(sets()[0], 0), 50000u);
     EXPECT_EQ(GetLe(sets()[0], 32), 578000u);
@@ -235,6 +238,7 @@ TEST_F(D4DTunerPageTest, LevelsOfTheShownTunerTabReachAllThreePanels)
     EXPECT_EQ(panels(), "CCCCCC") << "levels leave the stored block alone";
 
     unit.dev.clearRules();  // silent: the gauges keep their levels
+    unit.quickSilence();
     unit.frame->RefreshStatus();
     EXPECT_EQ(tuner.dvbc[0]->ggeSignalStrenth->value(), 80);
 }
@@ -242,8 +246,10 @@ TEST_F(D4DTunerPageTest, LevelsOfTheShownTunerTabReachAllThreePanels)
 TEST_F(D4DTunerPageTest, OnlineActivationReadsTheTunerAfterTheLayout)
 {
     unitHolds(UnitBlock());
+    unit.answerLayout(LayoutBlock({3, 2, 1, 1, 2, 1, 1, 2, 1, 1}));
     unit.online();
     unit.activate();
+    ASSERT_TRUE(unit.took(2));
     const auto sent = unit.dev.received();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].bytes, B({0x47, 0x4D, 0x1B}));

@@ -1,6 +1,6 @@
 #pragma once
 // An IPQAM frame on its own, told the address of a scripted unit, with its
-// card pages built. Requests give up after 100 ms so silent units stay quick.
+// card pages built. Tests of a silent unit shorten the waits with quickSilence.
 #include "devices/ipqam/IpqamFrame.h"
 #include "frames/TDevMange.h"
 #include "support/FakeDevice.h"
@@ -56,7 +56,6 @@ public:
         : frame(static_cast<IpqamFrame*>(CreateIpqamFrame(typeCode, nullptr)))
     {
         frame->SetAddress(dev.ip(), dev.port());
-        frame->Device().SetTimeoutCap(100);
         frame->LoadCaptions();
     }
     ~IpqamUnitFrame() { GetDevMange().Remove(dev.ip(), frame->GetDevType()); }
@@ -69,8 +68,20 @@ public:
         frame->SetActive(true);
         frame->Timer1->stop();
     }
+    // Requests give up after 100 ms: for units that do not answer.
+    void quickSilence() { frame->Device().SetTimeoutCap(100); }
+    // Writes whose reply no one reads are answered, so they do not wait.
+    void echoWrites(std::initializer_list<std::uint8_t> commands)
+    {
+        for (std::uint8_t command : commands)
+            dev.onPrefix({0x47, t(), command}, FakeDevice::EchoHead(3));
+    }
     void answerLayout(const Bytes& block) { dev.onPrefix(B({0x47, t(), 0x1B}), FakeDevice::EchoHead(3, block)); }
     IpqamCardPage& card(int number) const { return *frame->CardPage(number - 1); }
+
+    // Waits until the unit has taken total datagrams: a request whose reply
+    // is not awaited may still be on its way when the page is done with it.
+    bool took(std::size_t total) const { return dev.waitForRequests(total, std::chrono::seconds(5)); }
 
     // The requests the unit received that start with prefix, in order.
     std::vector<Bytes> requests(const Bytes& prefix) const

@@ -194,6 +194,9 @@ TEST(IpqamFrame, ActivationOnlineShapesCardsAfterTheReportedLayout)
         IpqamUnitFrame unit(c.code);
         if (c.layout)
             unit.answerLayout(*c.layout);
+        else
+            unit.quickSilence();
+        unit.dev.onPrefix({0x47, 0x4D, 0x25}, FakeDevice::EchoHead(3, Bytes(142)));
         unit.online();
         unit.activate();
 
@@ -215,6 +218,7 @@ TEST(IpqamFrame, ActivationOnlineShapesCardsAfterTheReportedLayout)
 TEST(IpqamFrame, GroupBoxThreeOf0x4CGetsItsTitleButStaysHidden)
 {
     IpqamUnitFrame unit(0x4C);
+    unit.answerLayout(LayoutBlock({0}));
     unit.online();
     unit.activate();
     QGroupBox* third = unit.card(2).channelGroup->GroupBox(3);
@@ -267,9 +271,11 @@ TEST(IpqamFrame, CheckDeviceTypeTakesTheTypeCodeInTheMembersByteOrder)
 TEST(IpqamFrame, ServiceAddressTravelsLowByteFirstAndNeedsBothWords)
 {
     IpqamUnitFrame unit(0x91);
+    unit.echoWrites({0x19});
     unit.frame->edtIp->SetIP(0xC0A80101);      // 192.168.1.1
     unit.frame->edtMask->SetIP(0xFFFFFF00);
     unit.frame->btnSet->click();
+    ASSERT_TRUE(unit.took(1));
     EXPECT_EQ(unit.requests({0x47, 0x91, 0x19}),
               std::vector<Bytes>{B({0x47, 0x91, 0x19, 0x01, 0x01, 0xA8, 0xC0, 0x00, 0xFF, 0xFF, 0xFF})});
 
@@ -295,21 +301,25 @@ TEST(IpqamFrame, ServiceAddressTravelsLowByteFirstAndNeedsBothWords)
 TEST(IpqamFrame, ParametersTabReadsTheServiceAddressOnlyWhileOnline)
 {
     IpqamUnitFrame unit(0x4D);
+    unit.echoWrites({0x18});
     QTabWidget* tabs = unit.frame->PageControl1;
     tabs->setCurrentWidget(unit.frame->tabParams);
     tabs->setCurrentIndex(0);
     EXPECT_EQ(unit.dev.receivedCount(), 0u);
     unit.online();
     tabs->setCurrentWidget(unit.frame->tabParams);
+    ASSERT_TRUE(unit.took(1));
     EXPECT_EQ(unit.requests({0x47, 0x4D, 0x18}).size(), 1u);
 }
 
 TEST(IpqamCardPage, GatewayTravelsInDottedOrderBehindTheCardNumber)
 {
     IpqamUnitFrame unit(0x4A);
+    unit.echoWrites({0x21});
     IpqamCardPage& card2 = unit.card(2);
     card2.edtGateway->SetIP(0xC0A80101);
     card2.btnSetXX->click();
+    ASSERT_TRUE(unit.took(1));
     EXPECT_EQ(unit.requests({0x47, 0x4A, 0x21}), std::vector<Bytes>{B({0x47, 0x4A, 0x21, 2, 0xC0, 0xA8, 0x01, 0x01})});
 
     unit.dev.onPrefix({0x47, 0x4A, 0x20, 2}, FakeDevice::EchoHead(4, B({10, 1, 2, 254})));
@@ -325,6 +335,7 @@ TEST(IpqamCardPage, GatewayTravelsInDottedOrderBehindTheCardNumber)
 TEST(IpqamCardPage, CardServiceAddressIsTheUnitsAndItsTabReadsOnlyOnline)
 {
     IpqamUnitFrame unit(0x90);
+    unit.echoWrites({0x19});
     IpqamCardPage& card2 = unit.card(2);
     unit.dev.onPrefix({0x47, 0x90, 0x18}, FakeDevice::EchoHead(3, B({1, 1, 0xA8, 0xC0, 0, 0xFF, 0xFF, 0xFF})));
     card2.PageControl1->setCurrentWidget(card2.tabParams);
@@ -337,15 +348,27 @@ TEST(IpqamCardPage, CardServiceAddressIsTheUnitsAndItsTabReadsOnlyOnline)
     EXPECT_EQ(card2.edtMask->GetIP(), 0xFFFFFF00u);
 
     card2.btnSet->click();
+    ASSERT_TRUE(unit.took(2));
     EXPECT_EQ(unit.requests({0x47, 0x90, 0x19}),
               std::vector<Bytes>{B({0x47, 0x90, 0x19, 1, 1, 0xA8, 0xC0, 0, 0xFF, 0xFF, 0xFF})});
+}
+
+TEST(IpqamCardPage, ParamsTabOfTheSecondGenerationReadsNothingOnItsOwn)
+{
+    IpqamUnitFrame unit(0x91);
+    unit.online();
+    IpqamCardPage& card2 = unit.card(2);
+    card2.PageControl1->setCurrentWidget(card2.tabParams);
+    EXPECT_EQ(unit.dev.receivedCount(), 0u);
 }
 
 TEST(IpqamCardPage, SystemTabOfCardOneReadsServiceAddressAndGatewayWithoutAnOnlineTest)
 {
     IpqamUnitFrame unit(0x91);
+    unit.echoWrites({0x18, 0x20});
     IpqamCardPage& card1 = unit.card(1);
     card1.PageControl1->setCurrentWidget(card1.tabParams);
+    ASSERT_TRUE(unit.took(2));
     const auto sent = unit.dev.received();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].bytes, B({0x47, 0x91, 0x18}));
@@ -355,8 +378,9 @@ TEST(IpqamCardPage, SystemTabOfCardOneReadsServiceAddressAndGatewayWithoutAnOnli
 TEST(IpqamCardPage, OutputItemCarriesItsNumberToTheRemuxPageWithTheCard)
 {
     IpqamUnitFrame unit(0x91);
+    unit.answerLayout(LayoutBlock({0}));  // no pattern: OUT01 to OUT04
     unit.online();
-    unit.activate();  // no layout answer: OUT01 to OUT04
+    unit.activate();
     IpqamCardPage& card2 = unit.card(2);
     card2.TabSet1->setCurrentIndex(2);
     auto* remux = dynamic_cast<EmptyRemuxPage*>(card2.remuxPage);
