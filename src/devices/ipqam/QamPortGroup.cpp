@@ -290,7 +290,7 @@ void QamPortGroup::CheckAnnexMode()
     // The identity's version word; a failed query reads as 0.
     std::array<u8, 64> buf{0x47, 0x0F};
     const int n = UdpRequest(context_.GetDeviceIp(), context_.GetDevicePort(), buf.data(), static_cast<int>(buf.size()),
-                             2, context_.Timeout(kIdentityTimeoutMs));
+                             2, context_.Timeout(IdentityTimeoutMs()));
     const std::optional<DeviceIdentity> identity = DecodeIdentityReply(Received(buf.data(), n));
     auto word = identity ? identity->version : std::uint16_t{0};
     if (member_.portGroup.modeWordOrder == WordOrder::Big)

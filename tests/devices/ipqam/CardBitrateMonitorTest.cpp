@@ -81,6 +81,7 @@ TEST_F(CardBitrateMonitorTest, ChannelItemsFollowTheMemberAndDirection)
 
 TEST_F(CardBitrateMonitorTest, ASilentUnitPlotsGapsBelowTheAxisAndKeepsTheLabels)
 {
+    QuickSilence();
     dev.onAny(FakeDevice::Silent());
     auto m = Monitor(0x4A);
     m->Label1->setText("before");

@@ -32,11 +32,10 @@ inline Bytes Cat(Bytes a, const Bytes& b)
 
 class CardSubPageTest : public ::testing::Test {
 protected:
-    CardSubPageTest()
-    {
-        frame.SetAddress(dev.ip(), dev.port());
-        device.SetTimeoutCap(50);
-    }
+    CardSubPageTest() { frame.SetAddress(dev.ip(), dev.port()); }
+
+    // Requests give up after 50 ms: for units that do not answer.
+    void QuickSilence() { device.SetTimeoutCap(50); }
 
     CardContext Context(int typeCode, int card = 1) const
     {

@@ -175,10 +175,9 @@ TEST_F(IpInputTableTest, MulticastAndJitterModeEnableTheirEdits)
         SCOPED_TRACE(c.type);
         dev.clearRules();
         RowHolds(c.type, 1, Record(20, 1, 0, 0));
-        dev.silentTo(B({0x47, T(c.type), 0x03, 1, 2}));
         auto table = Table(c.type);
         IpInputRow& row = *table->Row(1);
-        table->btnGetClick();
+        ASSERT_TRUE(row.Read(Context(c.type)));
         EXPECT_FALSE(row.ipEdit->isEnabled());
         EXPECT_EQ(row.edtInputBitrateset->isEnabled(), !c.modeRuleOnRead) << "mode 0 after the read";
         row.chkMulticast->click();
@@ -192,9 +191,8 @@ TEST_F(IpInputTableTest, MulticastAndJitterModeEnableTheirEdits)
     // 0x86 has no such rule, and an unknown mode selects the first item.
     dev.clearRules();
     RowHolds(0x86, 1, Record(16, 1, 1, 7));
-    dev.silentTo(B({0x47, 0x86, 0x03, 1, 2}));
     auto d86 = Table(0x86);
-    d86->btnGetClick();
+    ASSERT_TRUE(d86->Row(1)->Read(Context(0x86)));
     EXPECT_EQ(d86->Row(1)->cbMode->currentText(), "pll");
 }
 

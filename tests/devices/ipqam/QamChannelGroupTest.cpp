@@ -159,6 +159,7 @@ TEST_F(QamChannelGroupTest, StatusFillsTheChannelsTheReplyCarries)
 
 TEST_F(QamChannelGroupTest, TheAnnexMembersProbeTheModeBeforeEachStatusRead)
 {
+    QuickSilence();
     dev.onAny(FakeDevice::Silent());
     auto d4a = Page(0x4A);
     d4a->RefreshQamStatus();

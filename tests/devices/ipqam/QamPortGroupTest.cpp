@@ -98,6 +98,7 @@ TEST_F(QamPortGroupTest, EachGenerationShowsItsBlockAndWritesItBackUnchanged)
 
 TEST_F(QamPortGroupTest, EveryCommandCarriesTheMembersTypeTheCardAndTheGroup)
 {
+    QuickSilence();
     dev.onAny(FakeDevice::Silent());
     auto g = Group(0x91, 3, 2);
     g->btnGetClick();
