@@ -143,8 +143,8 @@ void IpInputRow::BindRecord(const CardContext& context)
     std::vector<BoundField> fields = {
         Integer(0, 4, edtPort),
         Ipv4(4, ipEdit),
-        Flag(8, chkMulticast, 4),
-        ListValue(12, cbMode, 4),
+        ExactFlag(8, chkMulticast, 4),
+        ListValue(12, cbMode, 4).NoneWrites(-1),
     };
     if (edtInputBitrateset)
         fields.push_back(Scaled(16, 4, edtInputBitrateset, 3));

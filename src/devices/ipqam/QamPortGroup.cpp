@@ -224,20 +224,20 @@ void QamPortGroup::BindBlock()
         ListValue(kConstellation, cbCons, 4),
         Scaled(kSymbolRate, 4, edtsymbol_rate, 3),
         Scaled(kFrequency, 4, edtfrequency, 3),
-        ListValue(kBandwidth, cbbandwith, 4),
-        ListValue(kRollOff, cbsrrc, 4),
+        ListValue(kBandwidth, cbbandwith, 4).NoneWrites(-1),
+        ListValue(kRollOff, cbsrrc, 4).NoneWrites(-1),
     };
     for (std::size_t c = 0; c < kChannels; ++c) {
-        fields.push_back(Flag(kSwitches + 4 * c, chk_output_switch[c], 4));
+        fields.push_back(ExactFlag(kSwitches + 4 * c, chk_output_switch[c], 4));
         if (IsG3())
             fields.push_back(Snapped(kGains + 4 * c, 4, edtout_gain[c], channelGains_));
         else
-            fields.push_back(ListValue(kGains + 4 * c, cbout_gain[c], 4));
+            fields.push_back(ListValue(kGains + 4 * c, cbout_gain[c], 4).NoneWrites(-1));
     }
     if (IsG3())
         fields.push_back(Snapped(kTotalGain, 4, edtAllGain, totalGains_));
     else if (cbAllGain)
-        fields.push_back(ListValue(kTotalGain, cbAllGain, 4));
+        fields.push_back(ListValue(kTotalGain, cbAllGain, 4).NoneWrites(-1));
     block_->SetFields(std::move(fields));
 }
 

@@ -137,6 +137,7 @@ TEST_F(QamPortGroupTest, CodesNoItemHasSelectTheFirstItemAndG3GainsKeepTheirText
     EXPECT_EQ(g2->cbsrrc->currentText(), "0.12");
     EXPECT_EQ(g2->cbout_gain[0]->currentText(), "0");
     EXPECT_EQ(g2->cbAllGain->currentText(), "0");
+    EXPECT_FALSE(g2->chk_output_switch[0]->isChecked()) << "a switch word of 2 is not on";
 
     Holds(0x4C, Words({2, 6875, 474000, 8000, 2, 1, 1, 1, 1, 41, 20, 20, 20, 45}));
     auto g3 = Group(0x4C);
