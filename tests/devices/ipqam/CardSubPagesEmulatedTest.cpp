@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -42,6 +43,11 @@ TEST(IpqamCardSubPages, EmulatedUnitsServeTheOutputsInputsAndMonitorOfEveryMembe
         EXPECT_EQ(port1.edtfrequency->text(), cardNumber == 2 ? "570" : "474");
         card.RefreshCardStatus();
         EXPECT_EQ(port1.frequencyCell[0]->text(), cardNumber == 2 ? "570MHz" : "474MHz");
+        port1.edtfrequency->setText("700.25");
+        outputs->btnSet->click();
+        port1.edtfrequency->clear();
+        outputs->btnGet->click();
+        EXPECT_EQ(port1.edtfrequency->text(), "700.25") << "the unit keeps what was set";
 
         auto* inputs = dynamic_cast<IpInputTable*>(card.inputTable);
         ASSERT_NE(inputs, nullptr);
@@ -50,6 +56,11 @@ TEST(IpqamCardSubPages, EmulatedUnitsServeTheOutputsInputsAndMonitorOfEveryMembe
         IpInputRow& row1 = *inputs->Row(1);
         if (row1.edtPort) {
             EXPECT_EQ(row1.edtPort->text(), "1235");
+            row1.edtPort->setText("4000");
+            inputs->btnSetClick();
+            row1.edtPort->clear();
+            inputs->GetAll();
+            EXPECT_EQ(row1.edtPort->text(), "4000");
         }
         EXPECT_NE(row1.lblTotal->text().trimmed(), "0");
 
