@@ -232,14 +232,15 @@ TEST(IpqamFrame, OfflineActivationAndDeactivationLeaveTheLayoutAndSendNothing)
     unit.answerLayout(LayoutBlock(kThreeCards));
     unit.activate();
     unit.frame->SetActive(false);
-    EXPECT_EQ(unit.dev.receivedCount(), 0u);
+    // Only the port groups' mode probes (47 0F) go out, activated or not.
+    EXPECT_EQ(unit.dev.receivedCount(), unit.requests(B({0x47, 0x0F})).size());
     EXPECT_EQ(OutputItems(unit.card(1)), Outputs("CH", 8));
     EXPECT_EQ(ShownGroups(unit.card(2)), (QStringList{"CH13-CH16", "CH17-CH20"}));
     EXPECT_FALSE(unit.frame->PageControl1->isTabVisible(1));
 
     unit.online();
     unit.frame->SetActive(false);
-    EXPECT_EQ(unit.dev.receivedCount(), 0u) << "deactivation online";
+    EXPECT_EQ(unit.dev.receivedCount(), unit.requests(B({0x47, 0x0F})).size()) << "deactivation online";
 }
 
 TEST(IpqamFrame, CheckDeviceTypeTakesTheTypeCodeInTheMembersByteOrder)

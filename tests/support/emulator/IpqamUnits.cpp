@@ -1,5 +1,7 @@
 #include "support/emulator/IpqamUnits.h"
 
+#include "support/emulator/IpqamOutputsInputs.h"
+
 #include "core/ByteCursor.h"
 
 #include <algorithm>
@@ -84,6 +86,7 @@ UnitProfile IpqamUnit(int typeCode)
             return std::nullopt;
         return std::vector<FakeDevice::Reply>{{layout, {}, {}}};
     });
+    AddIpqamOutputsInputs(p, typeCode, cards);
     return p;
 }
 
