@@ -1,6 +1,7 @@
 #include "support/emulator/IpqamUnits.h"
 
 #include "core/ByteCursor.h"
+#include "support/emulator/IpqamRemux.h"
 
 #include <algorithm>
 #include <memory>
@@ -84,6 +85,7 @@ UnitProfile IpqamUnit(int typeCode)
             return std::nullopt;
         return std::vector<FakeDevice::Reply>{{layout, {}, {}}};
     });
+    AddIpqamRemux(p);
     return p;
 }
 
