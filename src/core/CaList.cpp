@@ -21,10 +21,13 @@ int PackCaListTlv(const CaSystemList& list, ByteWriter& out)
     return static_cast<int>(size);
 }
 
-int SendCaList(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::string& ip, int port,
-               std::uint8_t b3, const CaSystemList& list, int timeoutMs)
+namespace {
+
+// b0 b1 b2 b3, the TLV length, `pad` zero bytes, then the TLV.
+int SendCaListBehind(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::string& ip, int port,
+                     std::uint8_t b3, const CaSystemList& list, int timeoutMs, std::size_t pad)
 {
-    constexpr std::size_t kHeader = 6;
+    const std::size_t header = 6 + pad;
     std::array<std::uint8_t, 1024> buf{};
     ByteWriter w(buf.data(), buf.size());
     w.u8(b0);
@@ -32,13 +35,28 @@ int SendCaList(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::str
     w.u8(b2);
     w.u8(b3);
     w.skip(2);  // the TLV length, once it is known
+    w.fill(0, pad);
     const int tlv = PackCaListTlv(list, w);
     if (tlv == 0)
         return -1;
     w.seek(4);
     w.u16be(static_cast<std::uint16_t>(tlv));
-    return UdpRequest(ip, port, buf.data(), static_cast<int>(buf.size()), static_cast<int>(kHeader) + tlv,
+    return UdpRequest(ip, port, buf.data(), static_cast<int>(buf.size()), static_cast<int>(header) + tlv,
                       timeoutMs);
+}
+
+}  // namespace
+
+int SendCaList(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::string& ip, int port,
+               std::uint8_t b3, const CaSystemList& list, int timeoutMs)
+{
+    return SendCaListBehind(b0, b1, b2, ip, port, b3, list, timeoutMs, 0);
+}
+
+int SendCaListHead8(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::string& ip, int port,
+                    std::uint8_t b3, const CaSystemList& list, int timeoutMs)
+{
+    return SendCaListBehind(b0, b1, b2, ip, port, b3, list, timeoutMs, 2);
 }
 
 }  // namespace vek

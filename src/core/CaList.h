@@ -24,4 +24,8 @@ int PackCaListTlv(const CaSystemList& list, ByteWriter& out);
 int SendCaList(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::string& ip, int port,
                std::uint8_t b3, const CaSystemList& list, int timeoutMs = kCaListTimeoutMs);
 
+// The remultiplexers' form: b0 b1 b2 b3, the TLV length (16 bits
+// big-endian), 00 00, then the A4 TLV. As SendCaList otherwise.
+int SendCaListHead8(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::string& ip, int port,
+                    std::uint8_t b3, const CaSystemList& list, int timeoutMs = kCaListTimeoutMs);
 }  // namespace vek

@@ -5,6 +5,7 @@
 #include "core/SectionHead.h"
 #include "core/TsPackets.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -262,6 +263,70 @@ int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out)
         w.u32be(ToBcd(row.frequency, 8));
         w.u16be(0);
         w.u8(static_cast<std::uint8_t>(((row.polarization << 5) & 0x7F) | 0x01));
+        w.u32be(ToBcd(row.symbolRate, 7) << 4);
+    }
+    const auto end = FinishNitSection(NitHead(table.networkId, table.version), w, out);
+    return end ? static_cast<int>(*end) : -1;
+}
+
+std::size_t NitFirstTsLoopSectionSize(const NitListTable& table)
+{
+    const std::size_t name = std::min(table.name.size(), kMaxDescriptorBytes);
+    const std::size_t privateBytes =
+        table.privateDescriptor ? 2 + std::min(table.privateDescriptor->data.size(), kMaxDescriptorBytes) : 0;
+    const std::size_t cableEntry = kNitEntrySize + 2 + name;
+    return LongSectionHead::kSize + 2 + privateBytes + 2 + cableEntry * table.cable.size() +
+           kNitEntrySize * table.satellite.size() + kCrcSize;
+}
+
+int BuildNitSectionFirstTsLoop(const NitListTable& table, std::span<std::uint8_t> out)
+{
+    // Measured before anything is written: an overlong list is refused whole.
+    const std::size_t size = NitFirstTsLoopSectionSize(table);
+    if (size > kNitSectionBuffer || size > out.size())
+        return -1;
+    const std::size_t nameLength = std::min(table.name.size(), kMaxDescriptorBytes);
+
+    ByteWriter w(out);
+    SkipNitHead(w);
+    if (const NitPrivateDescriptor* priv = table.privateDescriptor ? &*table.privateDescriptor : nullptr) {
+        const std::size_t length = std::min(priv->data.size(), kMaxDescriptorBytes);
+        w.u16be(static_cast<std::uint16_t>(0xF000 | (2 + length)));
+        w.u8(priv->tag);
+        w.u8(static_cast<std::uint8_t>(length));
+        w.bytes(priv->data.data(), length);
+    } else {
+        w.u16be(0xF000);
+    }
+    const std::size_t streamLoop =
+        (kNitEntrySize + 2 + nameLength) * table.cable.size() + kNitEntrySize * table.satellite.size();
+    w.u16be(static_cast<std::uint16_t>(0xF000 | streamLoop));
+    for (const NitCableRow& row : table.cable) {
+        w.u16be(row.tsId);
+        w.u16be(row.originalNetworkId);
+        w.u16be(static_cast<std::uint16_t>(0xF000 | (13 + 2 + nameLength)));
+        w.u8(kCableDeliveryTag);
+        w.u8(0x0B);
+        w.u32be(ToBcd(row.frequency, 8));
+        w.u8(0xFF);
+        w.u8(0xF0);
+        w.u8(row.modulation);
+        w.u32be(ToBcd(row.symbolRate, 7) << 4);
+        w.u8(kNetworkNameTag);
+        w.u8(static_cast<std::uint8_t>(nameLength));
+        w.bytes(table.name.data(), nameLength);
+    }
+    for (const NitSatelliteRow& row : table.satellite) {
+        w.u16be(row.tsId);
+        w.u16be(row.originalNetworkId);
+        w.u16be(0xF00D);
+        w.u8(kSatelliteDeliveryTag);
+        w.u8(0x0B);
+        w.u32be(ToBcd(row.frequency, 8));
+        w.u16be(0);
+        // An unknown polarisation goes out as circular - right.
+        const int polarization = row.polarization < 0 ? 3 : row.polarization;
+        w.u8(static_cast<std::uint8_t>(((polarization & 0x03) << 5) | 0x01));
         w.u32be(ToBcd(row.symbolRate, 7) << 4);
     }
     const auto end = FinishNitSection(NitHead(table.networkId, table.version), w, out);

@@ -77,6 +77,14 @@ std::size_t NitListSectionSize(std::size_t nameLength, int privateLength, std::s
 // longer than 255 bytes or the section does not fit out or 1024 bytes.
 int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out);
 
+// The transmux section: the private descriptor alone in the network loop and
+// the network name under every cable entry (satellite entries keep their
+// delivery descriptor only). Name and private data are taken up to 255 bytes.
+std::size_t NitFirstTsLoopSectionSize(const NitListTable& table);
+// Writes the section with its CRC; -1 (nothing written) when it would be
+// longer than 1024 bytes or than out.
+int BuildNitSectionFirstTsLoop(const NitListTable& table, std::span<std::uint8_t> out);
+
 // --- the tree editor's sections --------------------------------------------
 
 struct NitSatelliteDelivery {

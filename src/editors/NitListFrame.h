@@ -48,6 +48,9 @@ public:
     void cbReplaceNitTableClick();
     void Button1Click() {}
 
+    // The table the controls hold; throws ConvertError for unreadable text.
+    NitListTable TableFromControls();
+
     QGroupBox* gbNitParameters;
     QLabel* lblNetworkId;
     QLineEdit* edtNetworkId;
@@ -95,7 +98,6 @@ protected:
     QTreeWidget* lvSatellite_ = nullptr;  // TfmNIT's satellite list
 
 private:
-    NitListTable TableFromControls();
     NitFileData FileFromControls();
     void FillFromFile(const NitFileData& data);
     void EditRow(QTreeWidget* list, QTreeWidgetItem* row);

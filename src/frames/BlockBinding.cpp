@@ -6,6 +6,7 @@
 #include "platform/Convert.h"
 #include "widgets/ListFill.h"
 #include "widgets/RadioGroup.h"
+#include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 namespace vek {
@@ -60,6 +62,7 @@ QComboBox* Combo(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 RadioGroup* Radios(QWidget* w) { return qobject_cast<RadioGroup*>(w); }
 QAbstractButton* Box(QWidget* w) { return qobject_cast<QAbstractButton*>(w); }
 QLineEdit* Edit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
+TExtrScrollBar* ScrollBar(QWidget* w) { return qobject_cast<TExtrScrollBar*>(w); }
 
 bool ControlFits(const BoundField& f)
 {
@@ -67,7 +70,9 @@ bool ControlFits(const BoundField& f)
     case FieldCodec::ListValue:
     case FieldCodec::ListIndex: return Combo(f.control) || Radios(f.control);
     case FieldCodec::Flag:
-    case FieldCodec::InvertedFlag: return Box(f.control) != nullptr;
+    case FieldCodec::InvertedFlag:
+    case FieldCodec::ExactFlag: return Box(f.control) != nullptr;
+    case FieldCodec::Bar: return ScrollBar(f.control) != nullptr;
     case FieldCodec::Ipv4: return Edit(f.control) || qobject_cast<TIPEdit*>(f.control);
     case FieldCodec::Integer:
     case FieldCodec::Scaled:
@@ -84,9 +89,18 @@ bool ControlFits(const BoundField& f)
     throw ConvertError(QStringLiteral("'%1' is out of range").arg(text));
 }
 
-QString HexText(std::int64_t value, std::size_t width)
+QString HexText(std::int64_t value, std::size_t width, bool pad)
 {
-    return QStringLiteral("%1").arg(static_cast<qulonglong>(value), static_cast<int>(2 * width), 16, QChar('0')).toUpper();
+    const int digits = pad ? static_cast<int>(2 * width) : 0;
+    return QStringLiteral("%1").arg(static_cast<qulonglong>(value), digits, 16, QChar('0')).toUpper();
+}
+
+// The field's bits of a value given as a signed number: -1 fills them all.
+std::int64_t AsFieldBits(std::int64_t value, const FieldLayout& at)
+{
+    if (value >= 0 || at.isSigned)
+        return value;
+    return FieldMax(at) + 1 + value;
 }
 
 }  // namespace
@@ -100,10 +114,17 @@ BoundField ListIndex(std::size_t offset, QWidget* list, std::size_t width)
 {
     return Row(offset, width, FieldCodec::ListIndex, list);
 }
-BoundField Flag(std::size_t offset, QAbstractButton* box) { return Row(offset, 1, FieldCodec::Flag, box); }
-BoundField InvertedFlag(std::size_t offset, QAbstractButton* box)
+BoundField Flag(std::size_t offset, QAbstractButton* box, std::size_t width)
 {
-    return Row(offset, 1, FieldCodec::InvertedFlag, box);
+    return Row(offset, width, FieldCodec::Flag, box);
+}
+BoundField InvertedFlag(std::size_t offset, QAbstractButton* box, std::size_t width)
+{
+    return Row(offset, width, FieldCodec::InvertedFlag, box);
+}
+BoundField ExactFlag(std::size_t offset, QAbstractButton* box, std::size_t width)
+{
+    return Row(offset, width, FieldCodec::ExactFlag, box);
 }
 BoundField Integer(std::size_t offset, std::size_t width, QWidget* edit)
 {
@@ -131,6 +152,18 @@ BoundField Text(std::size_t offset, std::size_t width, QWidget* edit, std::uint8
     BoundField f = Row(offset, width, FieldCodec::Text, edit);
     f.fill = pad;
     return f;
+}
+
+BoundField Bar(std::size_t offset, std::size_t width, QWidget* bar)
+{
+    return Row(offset, width, FieldCodec::Bar, bar);
+}
+
+std::vector<BoundField> Shifted(std::vector<BoundField> fields, std::size_t by)
+{
+    for (BoundField& f : fields)
+        f.at.offset += by;
+    return fields;
 }
 
 BlockBinding::BlockBinding(TfmDev& frame, BlockExchange exchange)
@@ -303,11 +336,15 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
     }
     case FieldCodec::Flag: Box(f.control)->setChecked(value != 0); break;
     case FieldCodec::InvertedFlag: Box(f.control)->setChecked(value == 0); break;
+    case FieldCodec::ExactFlag: Box(f.control)->setChecked(value == 1); break;
+    case FieldCodec::Bar:
+        ScrollBar(f.control)->SetPosition(static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)));
+        break;
     case FieldCodec::Integer: Edit(f.control)->setText(QString::number(value)); break;
     case FieldCodec::Scaled:
         Edit(f.control)->setText(QString::fromStdString(FormatScaled(value, f.decimals)));
         break;
-    case FieldCodec::HexNumber: Edit(f.control)->setText(HexText(value, f.at.width)); break;
+    case FieldCodec::HexNumber: Edit(f.control)->setText(HexText(value, f.at.width, f.padHex)); break;
     case FieldCodec::Ipv4:
         if (auto* ipEdit = qobject_cast<TIPEdit*>(f.control))
             ipEdit->SetIP(static_cast<std::uint32_t>(value));
@@ -342,7 +379,8 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
         const QByteArray bytes = Edit(f.control)->text().toLatin1();
         w.fill(f.fill, at.width);
         w.seek(0);
-        w.bytes(bytes.constData(), std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), at.width - 1));
+        const std::size_t room = f.terminated ? at.width - 1 : at.width;
+        w.bytes(bytes.constData(), std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), room));
         return;
     }
     case FieldCodec::ListValue: {
@@ -350,9 +388,9 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
                                        : Radios(f.control)->itemValue(Radios(f.control)->itemIndex());
         const bool selected = Combo(f.control) ? Combo(f.control)->currentIndex() >= 0
                                                : Radios(f.control)->itemIndex() >= 0;
-        if (!selected)
+        if (!selected && !f.noneValue)
             return;  // nothing chosen: the byte stays as read
-        value = v;
+        value = selected ? v : AsFieldBits(*f.noneValue, at);
         text = QString::number(v);
         break;
     }
@@ -366,6 +404,8 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
     }
     case FieldCodec::Flag: value = Box(f.control)->isChecked() ? 1 : 0; break;
     case FieldCodec::InvertedFlag: value = Box(f.control)->isChecked() ? 0 : 1; break;
+    case FieldCodec::ExactFlag: value = Box(f.control)->isChecked() ? 1 : 0; break;
+    case FieldCodec::Bar: value = ScrollBar(f.control)->GetPosition(); break;
     case FieldCodec::Integer: {
         text = Edit(f.control)->text();
         bool ok = false;

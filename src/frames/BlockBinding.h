@@ -14,6 +14,10 @@
 //       Constant(24, 3, 0x00),                     // always sent as 0
 //   });
 //   block.SetSetButton(btnSet);                    // enabled only after a good Get
+//
+// A page that shows one record of a larger block (a channel of an encoder)
+// writes its rows relative to the record and the frame places them:
+//   Shifted(page->RecordFields(), 112 * channel)
 //   if (block.Get()) ...                           // shows the block, no handler fires
 //   block.Set();                                   // converts every control first
 //
@@ -48,12 +52,14 @@ enum class FieldCodec : std::uint8_t {
     ListIndex,     // combo box or radio group: the item at the field's index
     Flag,          // check box: 1 checked, 0 clear; any non-zero value checks
     InvertedFlag,  // check box: 0 checked, 1 clear; zero checks
+    ExactFlag,     // check box: 1 checked, 0 clear; only 1 checks
     Integer,       // edit: decimal integer text
     Scaled,        // edit: decimal text x 10^decimals, exact
     HexNumber,     // edit: hexadecimal text, 2 digits per byte
     Ipv4,          // edit or TIPEdit: dotted address
     Constant,      // no control: every byte sent as the fill value
     Text,          // edit: text padded with the fill byte
+    Bar,           // TExtrScrollBar: its position; a value out of range shows at the nearest end
 };
 
 struct BoundField {
@@ -63,8 +69,18 @@ struct BoundField {
     QWidget* control = nullptr;
     int decimals = 0;        // Scaled
     std::uint8_t fill = 0;   // Constant, Text
+    bool padHex = true;      // HexNumber: shown with 2 digits per byte
+    bool terminated = true;  // Text: at least one fill byte ends the text
+    std::optional<std::int64_t> noneValue;  // ListValue: written when nothing is selected
 
     BoundField& Signed() { at.isSigned = true; return *this; }
+    // Hexadecimal shown without leading zeros.
+    BoundField& Unpadded() { padHex = false; return *this; }
+    // A text as long as the field fills it with no terminator.
+    BoundField& FullWidth() { terminated = false; return *this; }
+    // A list with nothing selected writes this value (-1: every bit set)
+    // instead of keeping the field as read.
+    BoundField& NoneWrites(std::int64_t value) { noneValue = value; return *this; }
     BoundField& Big() { order = ByteOrder::BigEndian; return *this; }
     BoundField& Little() { order = ByteOrder::LittleEndian; return *this; }
     BoundField& Mask(std::uint32_t bits) { at.mask = bits; return *this; }
@@ -73,14 +89,19 @@ struct BoundField {
 BoundField Keep(std::size_t offset, std::size_t width);
 BoundField ListValue(std::size_t offset, QWidget* list, std::size_t width = 1);
 BoundField ListIndex(std::size_t offset, QWidget* list, std::size_t width = 1);
-BoundField Flag(std::size_t offset, QAbstractButton* box);
-BoundField InvertedFlag(std::size_t offset, QAbstractButton* box);
+BoundField Flag(std::size_t offset, QAbstractButton* box, std::size_t width = 1);
+BoundField InvertedFlag(std::size_t offset, QAbstractButton* box, std::size_t width = 1);
+BoundField ExactFlag(std::size_t offset, QAbstractButton* box, std::size_t width = 1);
 BoundField Integer(std::size_t offset, std::size_t width, QWidget* edit);
 BoundField Scaled(std::size_t offset, std::size_t width, QWidget* edit, int decimals);
 BoundField HexNumber(std::size_t offset, std::size_t width, QWidget* edit);
 BoundField Ipv4(std::size_t offset, QWidget* edit);
 BoundField Constant(std::size_t offset, std::size_t width, std::uint8_t fill);
 BoundField Text(std::size_t offset, std::size_t width, QWidget* edit, std::uint8_t pad = 0);
+BoundField Bar(std::size_t offset, std::size_t width, QWidget* bar);
+
+// The rows moved by `by` bytes: a record's table placed inside its block.
+std::vector<BoundField> Shifted(std::vector<BoundField> fields, std::size_t by);
 
 // How a block travels.
 struct BlockExchange {

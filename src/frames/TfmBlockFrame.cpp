@@ -32,10 +32,14 @@ void TfmBlockFrame::SetActive(bool active)
     TfmDev::SetActive(active);
     // A quiet read: the operator did not ask, so a miss is no news.
     if (IsActive() && IsDeviceOnline())
-        block_.Get();
+        ReadUnit();
 }
 
-int TfmBlockFrame::AfterFactorySetting() { return block_.Get() ? 0 : -1; }
+int TfmBlockFrame::AfterFactorySetting() { return ReadUnit() ? 0 : -1; }
+
+bool TfmBlockFrame::ReadUnit() { return block_.Get(); }
+
+BlockBinding::SetResult TfmBlockFrame::WriteUnit() { return block_.Set(); }
 
 bool TfmBlockFrame::CheckDeviceType(const std::string& ip, int port)
 {
@@ -46,14 +50,14 @@ void TfmBlockFrame::OnAddressChanged(bool) { block_.DropLastRead(); }
 
 void TfmBlockFrame::btnGetClick()
 {
-    if (!block_.Get())
+    if (!ReadUnit())
         ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
 }
 
 void TfmBlockFrame::btnSetClick()
 {
     // NotRead cannot be pressed (the button waits for a good Get).
-    if (block_.Set() == BlockBinding::SetResult::NoReply)
+    if (WriteUnit() == BlockBinding::SetResult::NoReply)
         ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
 }
 

@@ -40,6 +40,10 @@ public:
 protected:
     // The catalog captions of Get and Set.
     void LoadButtonCaptions();
+    // The whole read and write behind Get and Set: the block alone, unless a
+    // frame has values beside it. ReadUnit is true when the block came.
+    virtual bool ReadUnit();
+    virtual BlockBinding::SetResult WriteUnit();
 
 private:
     BlockBinding block_;

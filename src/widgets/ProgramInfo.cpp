@@ -144,6 +144,14 @@ bool ShowProgramInfo3(ProgramRecord& record)
 bool EditCaList(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::string& ip, int port,
                 std::uint8_t channel, QTreeWidget* view, CaSystemList& list)
 {
+    return EditCaList(channel, view, list, [&](const CaSystemList& edited) {
+        return SendCaList(b0, b1, b2, ip, port, channel, edited) > 0;
+    });
+}
+
+bool EditCaList(std::uint8_t channel, QTreeWidget* view, CaSystemList& list,
+                const std::function<bool(const CaSystemList&)>& send)
+{
     if (channel == 0 || !view)
         return false;
     std::vector<CaEntryText> rows;
@@ -165,7 +173,7 @@ bool EditCaList(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::st
         edited.caSystemId[i] = static_cast<std::uint16_t>(HexField(rows[i].caSystemId, 0xFFFF));
     }
     list = edited;
-    const bool answered = SendCaList(b0, b1, b2, ip, port, channel, list) > 0;
+    const bool answered = send(list);
     view->clear();
     for (const CaEntryText& row : rows)
         new QTreeWidgetItem(view, QStringList{row.emmPid, row.caSystemId});

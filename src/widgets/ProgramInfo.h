@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,8 @@ bool ShowProgramInfo3(ProgramRecord& record);
 // the unit did not take is reported. True when the unit answered.
 bool EditCaList(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, const std::string& ip, int port,
                 std::uint8_t channel, QTreeWidget* view, CaSystemList& list);
+// The same edit with the unit's own send (true when the unit answered).
+bool EditCaList(std::uint8_t channel, QTreeWidget* view, CaSystemList& list,
+                const std::function<bool(const CaSystemList&)>& send);
 
 }  // namespace vek

@@ -12,6 +12,12 @@
 
 namespace vek {
 
+namespace {
+
+QString UnknownText() { return QStringLiteral("unknown"); }
+
+}  // namespace
+
 TExtrScrollBar::TExtrScrollBar(QWidget* parent)
     : QWidget(parent),
       bar_(new QScrollBar(Qt::Horizontal, this)),
@@ -25,6 +31,8 @@ TExtrScrollBar::TExtrScrollBar(QWidget* parent)
     lblMin_->setAlignment(Qt::AlignCenter);
     lblMax_->setAlignment(Qt::AlignCenter);
     connect(bar_, &QScrollBar::valueChanged, this, [this] {
+        if (!settingRange_)
+            unknown_ = false;
         ShowPosition();
         RunGuarded([this] { emit changed(this); });
     });
@@ -52,13 +60,17 @@ void TExtrScrollBar::SetParent(QWidget* parent)
 
 void TExtrScrollBar::SetMin(int value)
 {
+    settingRange_ = true;
     bar_->setMinimum(value);
+    settingRange_ = false;
     AdjustBounds();
 }
 
 void TExtrScrollBar::SetMax(int value)
 {
+    settingRange_ = true;
     bar_->setMaximum(value);
+    settingRange_ = false;
     AdjustBounds();
 }
 
@@ -68,7 +80,14 @@ int TExtrScrollBar::GetPosition() const { return bar_->value(); }
 
 void TExtrScrollBar::SetPosition(int value)
 {
+    unknown_ = false;
     bar_->setValue(value);
+    ShowPosition();
+}
+
+void TExtrScrollBar::SetUnknown()
+{
+    unknown_ = true;
     ShowPosition();
 }
 
@@ -104,14 +123,19 @@ bool TExtrScrollBar::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TExtrScrollBar::EditExit() { bar_->setValue(EditInt(edit_)); }
+void TExtrScrollBar::EditExit()
+{
+    if (unknown_ && edit_->text() == UnknownText())
+        return;
+    SetPosition(EditInt(edit_));
+}
 
 void TExtrScrollBar::EditKeyUp()
 {
-    bar_->setValue(EditInt(edit_));
+    EditExit();
     ShowPosition();
 }
 
-void TExtrScrollBar::ShowPosition() { edit_->setText(QString::number(GetPosition())); }
+void TExtrScrollBar::ShowPosition() { edit_->setText(unknown_ ? UnknownText() : QString::number(GetPosition())); }
 
 }  // namespace vek

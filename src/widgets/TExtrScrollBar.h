@@ -12,6 +12,9 @@
 //
 // A position text that is not an integer shows "'x' is not a valid integer
 // value" and leaves the bar where it was.
+//
+// A value the unit did not give shows as "unknown" (SetUnknown) until the
+// operator or SetPosition moves the bar; a new range keeps it unknown.
 #include <QWidget>
 
 class QLabel;
@@ -36,6 +39,8 @@ public:
     int GetPosition() const;
     // Moves the bar (kept within its limits) and shows the position.
     void SetPosition(int value);
+    void SetUnknown();
+    bool IsUnknown() const { return unknown_; }
 
     void AdjustBounds();
 
@@ -62,6 +67,8 @@ private:
     QLineEdit* edit_;
     QLabel* lblMax_;
     QLabel* lblMin_;
+    bool unknown_ = false;
+    bool settingRange_ = false;
 };
 
 }  // namespace vek

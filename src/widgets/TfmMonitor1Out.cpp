@@ -47,6 +47,7 @@ TfmMonitor1Out::TfmMonitor1Out(QWidget* parent)
     chart_->legend()->hide();
 
     auto* valueAxis = new QValueAxis;
+    valueAxis_ = valueAxis;
     valueAxis->setRange(-5, 160);  // Mbps; placeholders at -100 stay out of sight
     valueAxis->setTitleText("Mbps");
     timeAxis_->setTitleText("Seconds");
@@ -96,5 +97,7 @@ void TfmMonitor1Out::AddSample(int programCount, int bitrateKbps)
 }
 
 int TfmMonitor1Out::SharedMaxBitrate() { return g_maxBitrateKbps; }
+
+void TfmMonitor1Out::SetLeftAxisMax(double mbps) { valueAxis_->setMax(mbps); }
 
 }  // namespace vek

@@ -27,6 +27,8 @@ public:
     // 25 placeholder points below the visible range: the chart starts empty.
     void ResetChart();
     void AddSample(int programCount, int bitrateKbps);
+    // The top of the bitrate axis (Mbps).
+    void SetLeftAxisMax(double mbps);
 
     // The highest bitrate (kbit/s) any monitor has been given; never lowered.
     static int SharedMaxBitrate();
@@ -40,6 +42,7 @@ public:
 private:
     QChart* chart_;
     QValueAxis* timeAxis_;
+    QValueAxis* valueAxis_ = nullptr;
 };
 
 }  // namespace vek

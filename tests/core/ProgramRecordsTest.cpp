@@ -202,3 +202,13 @@ TEST(CaListTlv, SendCaListSendsHeaderLengthAndTlv)
     silent.onAny(FakeDevice::Silent());
     EXPECT_EQ(SendCaList(0x47, 0x43, 0x08, silent.ip(), silent.port(), 1, TwoCaSystems(), 80), -1);
 }
+
+TEST(CaListTlv, TheRemultiplexersFormPutsTwoZeroBytesBeforeTheTlv)
+{
+    FakeDevice dev;
+    dev.onAny(FakeDevice::Echo(B({0x00})));
+    EXPECT_EQ(SendCaListHead8(0x47, 0x85, 0x08, dev.ip(), dev.port(), 3, TwoCaSystems()), 19);
+    ASSERT_EQ(dev.receivedCount(), 1u);
+    EXPECT_EQ(dev.received()[0].bytes,
+              B({0x47, 0x85, 0x08, 3, 0x00, 10, 0x00, 0x00, 0xA4, 8, 0x0B, 0x00, 0x07, 0x00, 0x4A, 0xE1, 0x1F, 0xFE}));
+}

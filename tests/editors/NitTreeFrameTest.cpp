@@ -7,6 +7,7 @@
 #include "core/TsPackets.h"
 #include "support/FakeDevice.h"
 #include "support/SelectionDouble.h"
+#include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
 
 #include <bitstream/mpeg/psi.h>
@@ -89,7 +90,7 @@ protected:
         selection.selectUnit(3, dev.ip(), dev.port());
         frame.InitTree();
         frame.SetDeviceIp(dev.ip());
-        frame.SetReplyTimeouts(200, 200);
+        frame.SetReplyTimeouts(kAnsweredWaitMs, kAnsweredWaitMs);
     }
 
     TNitTreeView* tree() { return frame.Tree(); }

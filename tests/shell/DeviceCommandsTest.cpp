@@ -3,6 +3,7 @@
 #include "ProbeFrame.h"
 #include "ShellFiles.h"
 #include "support/DeviceTest.h"
+#include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
 
 #include <QPushButton>
@@ -74,8 +75,8 @@ public:
 class DeviceCommandsTest : public DeviceTest {
 protected:
     DeviceCommandsTest()
-        : commands(host, {.replyTimeoutMs = 100, .remoteSaveWaitMs = 1000, .factorySettingWaitMs = 5000,
-                          .ds3ReloadWaitMs = 500, .configFileTimeoutMs = 100},
+        : commands(host, {.replyTimeoutMs = kAnsweredWaitMs, .remoteSaveWaitMs = 1000, .factorySettingWaitMs = 5000,
+                          .ds3ReloadWaitMs = 500, .configFileTimeoutMs = kAnsweredWaitMs},
                    [this](int ms) { waits.push_back(ms); })
     {
     }

@@ -11,6 +11,7 @@
 #include "shell/mainwindow/TForm1.h"
 #include "shell/mainwindow/TPageControl.h"
 #include "support/FakeDevice.h"
+#include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
 
 #include <QAction>
@@ -75,8 +76,8 @@ protected:
         env.Folder = dir.path();  // also the current folder; keeps the operation log here
         env.Forms = &forms;
         env.Store = &store;
-        env.CommandTimings = {.replyTimeoutMs = 100, .remoteSaveWaitMs = 1000, .factorySettingWaitMs = 5000,
-                              .ds3ReloadWaitMs = 500, .configFileTimeoutMs = 100};
+        env.CommandTimings = {.replyTimeoutMs = kAnsweredWaitMs, .remoteSaveWaitMs = 1000, .factorySettingWaitMs = 5000,
+                              .ds3ReloadWaitMs = 500, .configFileTimeoutMs = kAnsweredWaitMs};
         env.CommandWait = [this](int ms) { waits.push_back(ms); };
     }
     ~MainWindowFixture() override

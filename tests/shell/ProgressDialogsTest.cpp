@@ -260,12 +260,18 @@ TEST(CAThread, CallsItsCallbackEachPeriodUntilTerminated)
     CAThread thread(true, [&] { ++calls; }, 10);
     std::this_thread::sleep_for(40ms);
     EXPECT_EQ(calls.load(), 0) << "created suspended";
+    const auto resumed = std::chrono::steady_clock::now();
     thread.Resume();
-    std::this_thread::sleep_for(120ms);
+    // Waits for three calls however busy the machine is; the period bounds
+    // how many there can have been meanwhile.
+    const auto deadline = resumed + 10s;
+    while (calls.load() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
     thread.Terminate();
+    const auto ran = std::chrono::steady_clock::now() - resumed;
     const int afterStop = calls.load();
     EXPECT_GE(afterStop, 3);
-    EXPECT_LE(afterStop, 14);
+    EXPECT_LE(afterStop, ran / 10ms + 2) << "one call per period, not a busy loop";
     EXPECT_FALSE(thread.Running());
     std::this_thread::sleep_for(40ms);
     EXPECT_EQ(calls.load(), afterStop);

@@ -12,7 +12,9 @@
 #include "core/DeviceTypeNames.h"
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/EncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
+#include "support/emulator/TransmuxUnits.h"
 
 #include <QFileInfo>
 
@@ -75,8 +77,11 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(HeadEndUnit::FirstGeneration(8));
     profiles.push_back(HeadEndUnit::DvbTModulator());
     profiles.push_back(HeadEndUnit::DtmbModulator());
+    profiles.push_back(vek::test::EncoderUnits::D71());
+    profiles.push_back(vek::test::EncoderUnits::D73());
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(vek::test::IpqamUnit(ipqam));
+    profiles.push_back(vek::test::TransmuxUnit());
     return profiles;
 }
 

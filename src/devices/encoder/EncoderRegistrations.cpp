@@ -1,14 +1,17 @@
 #include "devices/encoder/EncoderRegistrations.h"
 
 #include "core/MessageCatalog.h"
+#include "devices/encoder/TfmD71.h"
+#include "devices/encoder/TfmD73.h"
+#include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
 namespace vek {
 
 void RegisterSDIEncoder() { RegisterPlainDeviceType(0x62, "Transcoder", false); }
 void RegisterD66Encoder() { RegisterPlainDeviceType(0x66, "H.264 Encoder 4In1", false); }
-void RegisterD71() { RegisterPlainDeviceType(0x71, "H.264 Encoder 4In1 (SPTS)", false); }
-void RegisterD73() { RegisterPlainDeviceType(0x73, "New 4in1 Encoder(SPTS)", false); }
+void RegisterD71() { RegisterDeviceType(TfmD71::kType, "H.264 Encoder 4In1 (SPTS)", CreateD71Frame, false); }
+void RegisterD73() { RegisterDeviceType(TfmD73::kType, "New 4in1 Encoder(SPTS)", CreateD73Frame, false); }
 // The one display text of the registry that follows the language.
 void RegisterD77()
 {

@@ -1,5 +1,7 @@
 #include "devices/mux/MuxRegistrations.h"
 
+#include "devices/mux/TfmD85.h"
+#include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
 namespace vek {
@@ -8,7 +10,7 @@ void RegisterD67() { RegisterPlainDeviceType(0x67, "IP GateWay Rx", false); }
 void RegisterD69() { RegisterPlainDeviceType(0x69, "IP GateWay Mux", false); }
 void RegisterD72() { RegisterPlainDeviceType(0x72, "IP GateWay Tx", false); }
 void RegisterD79() { RegisterPlainDeviceType(0x79, "QM-121N IP Multiplexer", false); }
-void RegisterD85() { RegisterPlainDeviceType(0x85, "Dev English Name", false); }
+void RegisterD85() { RegisterDeviceType(TfmD85::kTypeCode, "Dev English Name", CreateD85Frame, false); }
 void RegisterD89() { RegisterPlainDeviceType(0x89, "ISDB_Mux", true); }
 void RegisterD93() { RegisterPlainDeviceType(0x93, "Tuner Mux", true); }
 void RegisterD4E() { RegisterPlainDeviceType(0x4E, "QM-195K", true); }

@@ -1,0 +1,79 @@
+#pragma once
+// What the two four-channel SPTS encoder frames (0x71, 0x73) share: the tabs
+// (general parameters, four channel pages, realtime monitor), the one block of
+// four channel records behind Get and Set, the ASI output and null-packet
+// filter controls, and the bitrate monitor chart.
+#include "core/MessageCatalog.h"
+#include "frames/TfmBlockFrame.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QChart;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineSeries;
+class QTabWidget;
+class QValueAxis;
+
+namespace vek {
+
+class TfmEncoderCh;
+
+class TfmSptsEncoder : public TfmBlockFrame {
+    Q_OBJECT
+public:
+    static constexpr int kChannels = 4;
+    static constexpr int kMonitorPoints = 25;
+
+    void RefreshStatus() override;
+    void SetImageList(const TImageList* images) override;
+
+    // Clears the chart to 25 points below its visible range.
+    void tabMonitorShow();
+    // One bitrate poll: a point per series; no point without a whole reply.
+    void PollBitrates();
+
+    // Waits of the commands beside the block; tests shorten them.
+    int valueTimeoutMs = 200;
+    int monitorTimeoutMs = 1000;
+
+    QTabWidget* pgc;
+    QWidget* tabCommon;
+    std::array<QWidget*, kChannels> tabCH{};
+    QWidget* tabMonitor;
+    QComboBox* cbAsiNumber;
+    QLabel* lblAsiNumber;
+    QCheckBox* chkFilterNullPkt;
+    QChartView* Chart1;
+    std::array<QLineSeries*, 5> Series{};  // Series1 to Series5
+    std::array<QLabel*, kChannels> lblCh{};
+    QLabel* lblTotal;
+
+protected:
+    using PageFactory = std::function<TfmEncoderCh*(QWidget* tab)>;
+    TfmSptsEncoder(QWidget* owner, int type, std::size_t blockSize, const PageFactory& makePage,
+                   MsgId fifthSeries);
+
+    TfmEncoderCh* Page(int channel) const { return pages_[static_cast<std::size_t>(channel)]; }
+    // The four pages' rows at their record offsets.
+    std::vector<BoundField> ChannelFields() const;
+    // Captions shared by both frames.
+    void LoadCommonCaptions();
+    // Shows the channel records after a good read of the block.
+    void AfterBlockShown();
+    // One request beside the block and its reply, empty when none came (or
+    // the port is no port). Writes go the same way; their replies are not read.
+    std::vector<std::uint8_t> Ask(int port, const std::vector<std::uint8_t>& request, int timeoutMs) const;
+
+private:
+    std::array<TfmEncoderCh*, kChannels> pages_{};
+    QChart* chart_;
+    QValueAxis* timeAxis_;
+    MsgId fifthSeries_;
+};
+
+}  // namespace vek

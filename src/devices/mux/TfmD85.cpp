@@ -1,0 +1,998 @@
+#include "devices/mux/TfmD85.h"
+
+#include "core/ByteCursor.h"
+#include "core/CaList.h"
+#include "core/MessageCatalog.h"
+#include "core/NitSection.h"
+#include "core/ProgramListCodecs.h"
+#include "core/Transfers.h"
+#include "core/TsPackets.h"
+#include "devices/mux/TransMuxTimeout.h"
+#include "editors/TfmNIT.h"
+#include "editors/TfmProgram_order.h"
+#include "editors/TfrPidFilter.h"
+#include "editors/TransparentTransmitDialogs.h"
+#include "editors/TransparentTransmitList.h"
+#include "platform/Colors.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "platform/ToolLibraries.h"
+#include "widgets/EditHelpers.h"
+#include "widgets/ItemData.h"
+#include "widgets/ListFill.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/ProgramDisplay.h"
+#include "widgets/ProgramInfo.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/TYesNoShape.h"
+#include "widgets/TeleChProgramNodes.h"
+#include "widgets/TfmMonitor1Out.h"
+#include "widgets/TreeHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <array>
+#include <limits>
+
+namespace vek {
+
+namespace {
+
+constexpr u8 kType = TfmD85::kTypeCode;
+constexpr std::uint16_t kSdtSlice = 5;
+constexpr std::uint16_t kStreamIdSlice = 6;
+constexpr std::uint16_t kOrgNetworkIdSlice = 7;
+constexpr int kReplyBuffer = 2048;
+constexpr int kPidPassTimeoutMs = 3000;
+constexpr int kPidPassReplyData = 1024;
+constexpr std::size_t kLockBitsOffset = 46;
+constexpr const char* kChannelNames[TfmD85::kInputChannels] = {"QPSK IN 1", "ASI  IN 1", "QPSK IN 2",
+                                                                 "ASI  IN 2"};
+
+int nitVersion = 0;
+
+BlockExchange InputExchange()
+{
+    return {.getRequest = {0x47, kType, 0x03},
+            .setHeader = {0x47, kType, 0x04},
+            .blockSize = TfmD85::kInputBlockSize,
+            .order = ByteOrder::LittleEndian,
+            .getTimeoutMs = 3000,
+            .setTimeoutMs = 3000};
+}
+
+QString CatalogText(MsgId id) { return QString::fromStdString(Msg(id)); }
+
+QTreeWidget* NewTree(const char* name)
+{
+    auto* tree = Named(new QTreeWidget, name);
+    tree->setHeaderHidden(true);
+    return tree;
+}
+
+QTreeWidget* NewCaList(const char* name)
+{
+    auto* list = Named(new QTreeWidget, name);
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({QStringLiteral("EMM PID"), QStringLiteral("CA SYSTEM ID")});
+    return list;
+}
+
+RadioGroup* NewRadioGroup(const char* name)
+{
+    auto* group = Named(new RadioGroup, name);
+    group->setColumns(2);
+    return group;
+}
+
+QTreeWidgetItem* FindPrgNode(const QTreeWidget* tree, int channel, int index)
+{
+    QTreeWidgetItem* channelNode = GetChannelNode(tree, channel);
+    for (int i = 0; channelNode && i < channelNode->childCount(); ++i)
+        if (NodeValue(channelNode->child(i)) == index)
+            return channelNode->child(i);
+    return nullptr;
+}
+
+// A key of the decimal edits: digits, backspace, and one point after the first character.
+bool FloatDataKey(const QLineEdit* edit, QChar c)
+{
+    if (c.isDigit() || c == QLatin1Char('\b'))
+        return true;
+    const QString text = edit->text();
+    return c == QLatin1Char('.') && !text.isEmpty() && !text.contains(QLatin1Char('.'));
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> DecodeTransMuxLockBits(ReplyBytes reply)
+{
+    constexpr std::size_t kEcho = 3;
+    if (reply.size() < kEcho + TfmD85::kInputBlockSize || reply[0] != 0x47 || reply[1] != kType || reply[2] != 0x03)
+        return std::nullopt;
+    return reply[kEcho + kLockBitsOffset];
+}
+
+TfmD85::TfmD85(QWidget* owner)
+    : TfmDev(owner),
+      pgc(Named(new QTabWidget(this), "pgc")),
+      tabMux(Named(new QWidget, "tabMux")),
+      tabParameters(Named(new QWidget, "tabParameters")),
+      tabNitParameters(Named(new QWidget, "tabNitParameters")),
+      tabSystem(Named(new QWidget, "tabSystem")),
+      tabPidFilter(Named(new QWidget, "tabPidFilter")),
+      tabTransparentTransmit(Named(new QWidget, "tabTransparentTransmit")),
+      tabMonitor(Named(new QWidget, "tabMonitor")),
+      TabProgram_order(Named(new QWidget, "TabProgram_order")),
+      inputBlock_(*this, InputExchange()),
+      inChPrg_(std::make_unique<ProgramTable[]>(kChannelTables)),
+      outChPrg_(std::make_unique<ProgramTable[]>(kChannelTables)),
+      inChCas_(std::make_unique<CaSystemList[]>(kChannelTables)),
+      outChCas_(std::make_unique<CaSystemList[]>(kChannelTables))
+{
+    setObjectName(QStringLiteral("fmD85"));
+    DevType = kTypeCode;
+
+    BuildMuxPage();
+    BuildParametersPage();
+    BuildNitPage();
+    BuildSystemPage();
+    frPidFilter1 = new TfrPidFilter(tabPidFilter);
+    (new QVBoxLayout(tabPidFilter))->addWidget(frPidFilter1);
+    BuildTransparentPage();
+    fmMonitor1Out = new TfmMonitor1Out(tabMonitor);
+    (new QVBoxLayout(tabMonitor))->addWidget(fmMonitor1Out);
+    fmProgram_order1 = new TfmProgram_order(TabProgram_order);
+    (new QVBoxLayout(TabProgram_order))->addWidget(fmProgram_order1);
+
+    for (QWidget* page : {tabMux, tabParameters, tabNitParameters, tabSystem, tabPidFilter, tabTransparentTransmit,
+                          tabMonitor, TabProgram_order})
+        pgc->addTab(page, QString());
+    // Neither page is offered on this unit.
+    pgc->setTabVisible(pgc->indexOf(tabPidFilter), false);
+    pgc->setTabVisible(pgc->indexOf(TabProgram_order), false);
+    connect(pgc, &QTabWidget::currentChanged, this, Guarded([this](int) {
+                QWidget* page = pgc->currentWidget();
+                if (page == tabParameters)
+                    btnGetInput->click();
+                else if (page == tabSystem)
+                    tabSystemShow();
+                else if (page == tabMonitor)
+                    fmMonitor1Out->ResetChart();
+                else if (page == tabTransparentTransmit)
+                    TD85fmTransparentTransmit->btnGetTransparentTransmitTable->click();
+            }));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pgc);
+}
+
+TfmD85::~TfmD85() = default;
+
+void TfmD85::BuildMuxPage()
+{
+    tvInputProgram = NewTree("tvInputProgram");
+    tvOut1Program = NewTree("tvOut1Program");
+    btnRefreshInput = NamedButton(nullptr, "btnRefreshInput", "Refresh Input");
+    btnRefreshOut = NamedButton(nullptr, "btnRefreshOut", "Refresh Output");
+    btnSelectPrg = NamedButton(nullptr, "btnSelectPrg", "Select Program >");
+    btnUnSelect = NamedButton(nullptr, "btnUnSelect", "Cancel Program");
+    btnModifPrg = NamedButton(nullptr, "btnModifPrg", "Modify Program");
+    lblInputRefreshTimeOut = Named(new QLabel(QStringLiteral("Input Refresh Timeout(sec)  ")), "lblInputRefreshTimeOut");
+    edtTransMux_Timeout = Named(new QLineEdit, "edtTransMux_Timeout");
+    lvInCa = NewCaList("lvInCa");
+    lvOutCa = NewCaList("lvOutCa");
+    btnModifCA = NamedButton(nullptr, "btnModifCA", "Modify CA");
+    spAsi1 = Named(new TYesNoShape, "spAsi1");
+    spAsi2 = Named(new TYesNoShape, "spAsi2");
+    spQpsk = Named(new TYesNoShape, "spQpsk");
+    spAsi3 = Named(new TYesNoShape, "spAsi3");
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(tvInputProgram, 3);
+    left->addWidget(lvInCa, 1);
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    for (QPushButton* b : {btnRefreshInput, btnSelectPrg, btnUnSelect, btnModifPrg, btnRefreshOut, btnModifCA})
+        middle->addWidget(b);
+    middle->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(tvOut1Program, 3);
+    right->addWidget(lvOutCa, 1);
+    auto* trees = new QHBoxLayout;
+    trees->addLayout(left, 1);
+    trees->addLayout(middle);
+    trees->addLayout(right, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lblInputRefreshTimeOut);
+    bottom->addWidget(edtTransMux_Timeout);
+    TYesNoShape* lamps[] = {spAsi1, spAsi2, spQpsk, spAsi3};
+    for (int i = 0; i < kInputChannels; ++i) {
+        lamps[i]->setFixedSize(16, 16);
+        lblLamps[i] = new QLabel(QString::fromLatin1(kChannelNames[i]));
+        bottom->addWidget(lamps[i]);
+        bottom->addWidget(lblLamps[i]);
+    }
+    bottom->addStretch(1);
+
+    auto* page = new QVBoxLayout(tabMux);
+    page->addLayout(trees, 1);
+    page->addLayout(bottom);
+
+    ConnectGuarded(btnRefreshInput, &QPushButton::clicked, this, &TfmD85::btnRefreshInputClick);
+    ConnectGuarded(btnRefreshOut, &QPushButton::clicked, this, &TfmD85::btnRefreshOutClick);
+    ConnectGuarded(btnSelectPrg, &QPushButton::clicked, this, &TfmD85::btnSelectPrgClick);
+    ConnectGuarded(btnUnSelect, &QPushButton::clicked, this, &TfmD85::btnUnSelectClick);
+    ConnectGuarded(btnModifPrg, &QPushButton::clicked, this, &TfmD85::btnModifPrgClick);
+    ConnectGuarded(btnModifCA, &QPushButton::clicked, this, &TfmD85::btnModifCAClick);
+    connect(tvInputProgram, &QTreeWidget::itemClicked, this, Guarded([this](QTreeWidgetItem*, int) { tvInputProgramClick(); }));
+    connect(tvOut1Program, &QTreeWidget::itemClicked, this, Guarded([this](QTreeWidgetItem*, int) { tvOut1ProgramClick(); }));
+    connect(edtTransMux_Timeout, &QLineEdit::textEdited, this, Guarded([this](const QString&) { edtTransMux_TimeoutChange(); }));
+}
+
+void TfmD85::BuildParametersPage()
+{
+    edtTuner0Freq1 = Named(new QLineEdit, "edtTuner0Freq1");
+    edtTuner0Freq2 = Named(new QLineEdit, "edtTuner0Freq2");
+    edtTuner0SymbolRate = Named(new QLineEdit, "edtTuner0SymbolRate");
+    rbTuner0VolLnb = NewRadioGroup("rbTuner0VolLnb");
+    rgTuner022KHz = NewRadioGroup("rgTuner022KHz");
+    edtTuner1Freq1 = Named(new QLineEdit, "edtTuner1Freq1");
+    edtTuner1Freq2 = Named(new QLineEdit, "edtTuner1Freq2");
+    edtTuner1SymbolRate = Named(new QLineEdit, "edtTuner1SymbolRate");
+    rbTuner1VolLnb = NewRadioGroup("rbTuner1VolLnb");
+    rgTuner122KHz = NewRadioGroup("rgTuner122KHz");
+    edtFreq = Named(new QLineEdit, "edtFreq");
+    edtSymbol_rate = Named(new QLineEdit, "edtSymbol_rate");
+    rgNitInsert = NewRadioGroup("rgNitInsert");
+    rgFreqReverse = NewRadioGroup("rgFreqReverse");
+    edtRf = Named(new QLineEdit, "edtRf");
+    cbQamMode = Named(new QComboBox, "cbQamMode");
+    rgEncodeMode = NewRadioGroup("rgEncodeMode");
+    cbCenterFreqMode = Named(new QComboBox, "cbCenterFreqMode");
+    btnPsiEdit = NamedButton(nullptr, "btnPsiEdit", "SI Edit");
+    btnGetInput = NamedButton(nullptr, "btnGetInput", "Refresh");
+    btnSetInput = NamedButton(nullptr, "btnSetInput", "Set");
+
+    // The 48-byte input block; multi-byte fields little-endian.
+    inputBlock_.SetFields({
+        Integer(0, 4, edtTuner0Freq1),
+        Integer(4, 4, edtTuner0Freq2),
+        Scaled(8, 4, edtTuner0SymbolRate, 3),
+        ListValue(12, rbTuner0VolLnb),
+        ListValue(13, rgTuner022KHz),
+        Keep(14, 2),
+        Integer(16, 4, edtTuner1Freq1),
+        Integer(20, 4, edtTuner1Freq2),
+        Scaled(24, 4, edtTuner1SymbolRate, 3),
+        ListValue(28, rbTuner1VolLnb),
+        ListValue(29, rgTuner122KHz),
+        Keep(30, 2),
+        Scaled(32, 4, edtFreq, 2),
+        Scaled(36, 4, edtSymbol_rate, 3),
+        ListValue(40, rgNitInsert),
+        ListValue(41, rgFreqReverse),
+        Scaled(42, 1, edtRf, 1),
+        ListValue(43, cbQamMode),
+        ListValue(44, rgEncodeMode),
+        ListValue(45, cbCenterFreqMode),
+        Keep(46, 1),  // input lock bits, the unit's own
+        Keep(47, 1),
+    });
+    inputBlock_.SetSetButton(btnSetInput);
+
+    auto tunerGroup = [](const char* name, QLineEdit* sat, QLineEdit* lnb, QLineEdit* rate, RadioGroup* volt,
+                         RadioGroup* tone) {
+        auto* group = Named(new QGroupBox, name);
+        auto* grid = new QGridLayout(group);
+        grid->addWidget(new QLabel(QStringLiteral("Sat.Freq(MHz)")), 0, 0);
+        grid->addWidget(sat, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("LNB Freq(MHz)")), 1, 0);
+        grid->addWidget(lnb, 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Symbol Rate(MS/s)")), 2, 0);
+        grid->addWidget(rate, 2, 1);
+        grid->addWidget(volt, 3, 0, 1, 2);
+        grid->addWidget(tone, 4, 0, 1, 2);
+        return group;
+    };
+    gbTuner0 = tunerGroup("gbTuner0", edtTuner0Freq1, edtTuner0Freq2, edtTuner0SymbolRate, rbTuner0VolLnb, rgTuner022KHz);
+    gbTuner1 = tunerGroup("gbTuner1", edtTuner1Freq1, edtTuner1Freq2, edtTuner1SymbolRate, rbTuner1VolLnb, rgTuner122KHz);
+    gbQam = Named(new QGroupBox(QStringLiteral("QAM")), "gbQam");
+    auto* qam = new QGridLayout(gbQam);
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"Frequency(MHz)", edtFreq}, {"Symbol Rate(MS/s)", edtSymbol_rate}, {"RF Attenuation(dB)", edtRf},
+        {"QAM Mode", cbQamMode},     {"IF", cbCenterFreqMode},
+    };
+    int row = 0;
+    for (const auto& [text, control] : rows) {
+        qam->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
+        qam->addWidget(control, row++, 1);
+    }
+    for (RadioGroup* group : {rgNitInsert, rgFreqReverse, rgEncodeMode})
+        qam->addWidget(group, row++, 0, 1, 2);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(gbTuner0);
+    groups->addWidget(gbTuner1);
+    groups->addWidget(gbQam);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPsiEdit);
+    buttons->addStretch(1);
+    buttons->addWidget(btnGetInput);
+    buttons->addWidget(btnSetInput);
+    auto* page = new QVBoxLayout(tabParameters);
+    page->addLayout(groups);
+    page->addLayout(buttons);
+    page->addStretch(1);
+
+    ConnectGuarded(btnGetInput, &QPushButton::clicked, this, &TfmD85::btnGetInputClick);
+    ConnectGuarded(btnSetInput, &QPushButton::clicked, this, &TfmD85::btnSetInputClick);
+    ConnectGuarded(btnPsiEdit, &QPushButton::clicked, this, &TfmD85::btnPsiEditClick);
+
+    for (QLineEdit* edit : {edtTuner0Freq1, edtTuner0Freq2, edtTuner1Freq1, edtTuner1Freq2})
+        SetEditNumeric(edit);
+    for (QLineEdit* edit : {edtTuner0SymbolRate, edtTuner1SymbolRate, edtFreq, edtSymbol_rate, edtRf})
+        InstallKeyFilter(edit, [edit](QChar c) { return FloatDataKey(edit, c); });
+    ConnectExit(edtTuner0SymbolRate, [this] { edtTuner0SymbolRateExit(); });
+    ConnectExit(edtTuner1SymbolRate, [this] { edtTuner1SymbolRateExit(); });
+    ConnectExit(edtFreq, [this] { edtFreqExit(); });
+    ConnectExit(edtSymbol_rate, [this] { edtSymbol_rateExit(); });
+    ConnectExit(edtRf, [this] { edtRfExit(); });
+}
+
+void TfmD85::BuildNitPage()
+{
+    fmNIT1 = new TfmNIT(tabNitParameters);
+    cbPutDescriptorUnderTheFirstTSloop = Named(new QCheckBox, "cbPutDescriptorUnderTheFirstTSloop");
+    auto* page = new QVBoxLayout(tabNitParameters);
+    page->addWidget(fmNIT1, 1);
+    page->addWidget(cbPutDescriptorUnderTheFirstTSloop);
+    // One output only: the editor's channel choice does not apply.
+    fmNIT1->rbToCh1->hide();
+    fmNIT1->rbToCh2->hide();
+    QObject::disconnect(fmNIT1->btnSend, &QPushButton::clicked, fmNIT1, nullptr);
+    ConnectGuarded(fmNIT1->btnSend, &QPushButton::clicked, this, &TfmD85::fmNIT1btnSendClick);
+}
+
+void TfmD85::BuildSystemPage()
+{
+    gbTS_ID = Named(new QGroupBox, "gbTS_ID");
+    lblTS_ID = Named(new QLabel, "lblTS_ID");
+    edtStreamId = Named(new QLineEdit(QStringLiteral("0")), "edtStreamId");
+    edtStreamId->setMaxLength(5);
+    btnGetStreamId = NamedButton(nullptr, "btnGetStreamId", "Get");
+    btnSetStreamId = NamedButton(nullptr, "btnSetStreamId", "Set");
+    gbPidMapping = Named(new QGroupBox, "gbPidMapping");
+    rbPidMap = Named(new QRadioButton, "rbPidMap");
+    rbPidNotMap = Named(new QRadioButton, "rbPidNotMap");
+    rbPidMap->setChecked(true);
+    btnPidMappingGet = NamedButton(nullptr, "btnPidMappingGet", "Get");
+    btnPidMappingSet = NamedButton(nullptr, "btnPidMappingSet", "Set");
+    lblTeleOrgNetworkId = Named(new QLabel, "lblTeleOrgNetworkId");
+    edtOrgNetworkId = Named(new QLineEdit, "edtOrgNetworkId");
+    btnOrgNetworkIdGet = NamedButton(nullptr, "btnOrgNetworkIdGet", "Get");
+    btnOrgNetworkIdSet = NamedButton(nullptr, "btnOrgNetworkIdSet", "Set");
+    gbSDT = Named(new QGroupBox, "gbSDT");
+    rbSDT_Send = Named(new QRadioButton, "rbSDT_Send");
+    rbSDT_Not_Send = Named(new QRadioButton, "rbSDT_Not_Send");
+    rbSDT_Send->setChecked(true);
+    btnGetSDT = NamedButton(nullptr, "btnGetSDT", "Get");
+    btnSetSDT = NamedButton(nullptr, "btnSetSDT", "Set");
+
+    auto row = [](QWidget* parent, std::initializer_list<QWidget*> widgets) {
+        auto* line = new QHBoxLayout(parent);
+        for (QWidget* w : widgets)
+            line->addWidget(w);
+        line->addStretch(1);
+    };
+    row(gbTS_ID, {lblTS_ID, edtStreamId, btnGetStreamId, btnSetStreamId});
+    row(gbPidMapping, {rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet});
+    auto* orgPanel = new QWidget;
+    row(orgPanel, {lblTeleOrgNetworkId, edtOrgNetworkId, btnOrgNetworkIdGet, btnOrgNetworkIdSet});
+    row(gbSDT, {rbSDT_Send, rbSDT_Not_Send, btnGetSDT, btnSetSDT});
+    auto* page = new QVBoxLayout(tabSystem);
+    for (QWidget* w : {static_cast<QWidget*>(gbTS_ID), static_cast<QWidget*>(gbPidMapping), orgPanel,
+                       static_cast<QWidget*>(gbSDT)})
+        page->addWidget(w);
+    page->addStretch(1);
+
+    ConnectGuarded(btnGetStreamId, &QPushButton::clicked, this, &TfmD85::btnGetStreamIdClick);
+    ConnectGuarded(btnSetStreamId, &QPushButton::clicked, this, &TfmD85::btnSetStreamIdClick);
+    ConnectGuarded(btnPidMappingGet, &QPushButton::clicked, this, &TfmD85::btnPidMappingGetClick);
+    ConnectGuarded(btnPidMappingSet, &QPushButton::clicked, this, &TfmD85::btnPidMappingSetClick);
+    ConnectGuarded(btnOrgNetworkIdGet, &QPushButton::clicked, this, &TfmD85::btnOrgNetworkIdGetClick);
+    ConnectGuarded(btnOrgNetworkIdSet, &QPushButton::clicked, this, &TfmD85::btnOrgNetworkIdSetClick);
+    ConnectGuarded(btnGetSDT, &QPushButton::clicked, this, &TfmD85::btnGetSDTClick);
+    ConnectGuarded(btnSetSDT, &QPushButton::clicked, this, &TfmD85::btnSetSDTClick);
+}
+
+void TfmD85::BuildTransparentPage()
+{
+    TD85fmTransparentTransmit = new TfmTransparentTransmit(tabTransparentTransmit);
+    TD85fmTransparentTransmit->setObjectName(QStringLiteral("TD85fmTransparentTransmit"));
+    (new QVBoxLayout(tabTransparentTransmit))->addWidget(TD85fmTransparentTransmit);
+    QPushButton* get = TD85fmTransparentTransmit->btnGetTransparentTransmitTable;
+    QPushButton* set = TD85fmTransparentTransmit->btnSetTransparentTransmitTable;
+    QObject::disconnect(get, &QPushButton::clicked, nullptr, nullptr);
+    QObject::disconnect(set, &QPushButton::clicked, nullptr, nullptr);
+    ConnectGuarded(get, &QPushButton::clicked, this, &TfmD85::GetPidPassTables);
+    ConnectGuarded(set, &QPushButton::clicked, this, &TfmD85::SetPidPassTables);
+}
+
+void TfmD85::LoadCaptions()
+{
+    TD85fmTransparentTransmit->EditEntryHook = [this](TTransparentTransmitEntry& e) { return EditPidPassEntry(e); };
+    edtTransMux_Timeout->setText(QString::number(TransMuxTimeout() / 1000));
+    inputChannelCount_ = kInputChannels;
+
+    const std::pair<QWidget*, const char*> pages[] = {
+        {tabMux, "Mux "},           {tabParameters, "QPSK && QAM"}, {tabNitParameters, "Nit Parameters"},
+        {tabSystem, "Parameters"},  {tabPidFilter, "Pid Filter"},  {tabTransparentTransmit, "Transparent"},
+        {tabMonitor, "Realtime Monitor"}, {TabProgram_order, "Program Order"},
+    };
+    for (const auto& [page, text] : pages)
+        pgc->setTabText(pgc->indexOf(page), QString::fromLatin1(text));
+    gbTuner0->setTitle(QStringLiteral("Tuner 1"));
+    gbTuner1->setTitle(QStringLiteral("Tuner 2"));
+    btnGetInput->setText(CatalogText(MsgId::Refresh));
+    btnSetInput->setText(CatalogText(MsgId::Set));
+    btnPsiEdit->setText(QStringLiteral("SI Edit"));
+    btnSelectPrg->setText(CatalogText(MsgId::SelectProgram));
+
+    const std::initializer_list<ValueText> volts = {{0, "Vertical (13V)"}, {1, "Horizontal (18V)"}};
+    const std::initializer_list<ValueText> tone = {{0, "OFF"}, {1, "ON"}};
+    FillRadioGroup(rbTuner0VolLnb, volts);
+    FillRadioGroup(rbTuner1VolLnb, volts);
+    FillRadioGroup(rgTuner022KHz, tone);
+    FillRadioGroup(rgTuner122KHz, tone);
+    FillRadioGroup(rgNitInsert, {{1, "Enable"}, {0, "Disable"}});
+    FillRadioGroup(rgFreqReverse, {{1, "Yes"}, {0, "No"}});
+    FillRadioGroup(rgEncodeMode, {{0, "Annex A"}, {1, "Annex B"}});
+    FillCombo(cbQamMode, {{0, "16 QAM"}, {1, "32 QAM"}, {2, "64 QAM"}, {3, "128 QAM"}, {4, "256 QAM"}});
+    FillCombo(cbCenterFreqMode, {{0, "36 MHz"}, {1, "36.15 MHz"}});
+    rgNitInsert->setTitle(QStringLiteral("NIT Insert"));
+    rgFreqReverse->setTitle(QStringLiteral("Spectrum Reverse"));
+    rgEncodeMode->setTitle(QStringLiteral("Encoding"));
+    rgTuner022KHz->setTitle(QStringLiteral("22KHz"));
+    rgTuner122KHz->setTitle(QStringLiteral("22KHz"));
+    rbTuner0VolLnb->setTitle(QStringLiteral("LNB"));
+    rbTuner1VolLnb->setTitle(QStringLiteral("LNB"));
+
+    fmNIT1->LoadCaptions();
+    TD85fmTransparentTransmit->LoadCaptions();
+    fmProgram_order1->LoadCaptions();
+    pgc->setCurrentWidget(tabMux);
+    cbPutDescriptorUnderTheFirstTSloop->setText(QStringLiteral("Put descriptor under the first TS loop"));
+
+    gbTS_ID->setTitle(QStringLiteral("TS_ID"));
+    lblTS_ID->setText(QStringLiteral("TS ID"));
+    gbPidMapping->setTitle(QStringLiteral("Pid Mapping"));
+    rbPidMap->setText(QStringLiteral("Yes"));
+    rbPidNotMap->setText(QStringLiteral("No"));
+    lblTeleOrgNetworkId->setText(QStringLiteral("Original Network ID"));
+    gbSDT->setTitle(QStringLiteral("SDT"));
+    rbSDT_Send->setText(QStringLiteral("Send"));
+    rbSDT_Not_Send->setText(QStringLiteral("Not Send"));
+    for (QPushButton* b : {btnGetStreamId, btnPidMappingGet, btnOrgNetworkIdGet, btnGetSDT})
+        b->setText(CatalogText(MsgId::Get));
+    for (QPushButton* b : {btnSetStreamId, btnPidMappingSet, btnOrgNetworkIdSet, btnSetSDT})
+        b->setText(CatalogText(MsgId::Set));
+}
+
+void TfmD85::SetAddress(const std::string& ip, int /*port*/)
+{
+    TfmDev::SetAddress(ip, SelectedPort());
+    fmNIT1->SetDeviceIp(ip);
+}
+
+int TfmD85::SelectedPort() const { return SelectedDevicePort(); }
+
+void TfmD85::SetActive(bool active)
+{
+    TfmDev::SetActive(active);
+    BuildProgramTrees();
+    edtStreamId->setText(QStringLiteral("0"));
+    rbPidMap->setChecked(true);
+    TD85fmTransparentTransmit->btnClearClick();
+    fmMonitor1Out->LoadCaptions();
+    fmMonitor1Out->SetLeftAxisMax(70);
+    fmMonitor1Out->ResetChart();
+    ClearInputControls();
+    if (active)
+        btnGetInput->click();
+}
+
+void TfmD85::BuildProgramTrees()
+{
+    const std::pair<QTreeWidget*, const char*> trees[] = {{tvInputProgram, "Input Program Information"},
+                                                           {tvOut1Program, "Output Program Information"}};
+    for (const auto& [tree, title] : trees) {
+        tree->clear();
+        auto* root = new QTreeWidgetItem(tree, QStringList{QString::fromLatin1(title)});
+        for (const char* name : kChannelNames)
+            new QTreeWidgetItem(root, QStringList{QString::fromLatin1(name)});
+        root->setExpanded(true);
+    }
+    lvInCa->clear();
+    lvOutCa->clear();
+}
+
+void TfmD85::ClearInputControls()
+{
+    for (QLineEdit* edit : {edtTuner0Freq1, edtTuner0Freq2, edtTuner0SymbolRate, edtTuner1Freq1, edtTuner1Freq2,
+                            edtTuner1SymbolRate, edtFreq, edtSymbol_rate, edtRf})
+        edit->clear();
+    for (QComboBox* combo : {cbQamMode, cbCenterFreqMode})
+        ValueItems(combo).selectQuietly(0);
+    for (RadioGroup* group : {rbTuner0VolLnb, rgTuner022KHz, rbTuner1VolLnb, rgTuner122KHz, rgNitInsert,
+                              rgFreqReverse, rgEncodeMode})
+        ValueItems(group).selectQuietly(0);
+    // The emptied controls are no reading of the unit's: Set waits for a new Get.
+    inputBlock_.DropLastRead();
+}
+
+void TfmD85::SetImageList(const TImageList* images) { images_ = images; }
+
+void TfmD85::ApplyImages(QTreeWidgetItem* node)
+{
+    if (!images_ || !node)
+        return;
+    const int image = NodeImage(node);
+    if (image >= 0 && image < images_->size())
+        node->setIcon(0, images_->at(image));
+    for (int i = 0; i < node->childCount(); ++i)
+        ApplyImages(node->child(i));
+}
+
+void TfmD85::RefreshStatus()
+{
+    if (pgc->currentWidget() == tabMonitor) {
+        int programs = 0;
+        int bitrate = 0;
+        // A missed poll is no sample: the chart does not drop to zero.
+        if (ReadStreamStatus(GetIp(), kType, programs, bitrate))
+            fmMonitor1Out->AddSample(programs, bitrate);
+    }
+    const int port = SelectedPort();
+    if (port < 0)
+        return;
+    const std::vector<u8>& request = inputBlock_.Exchange().getRequest;
+    std::array<u8, kReplyBuffer> reply{};
+    const int n = UdpRequestBuf(GetIp(), port, request.data(), int(request.size()), reply.data(), int(reply.size()),
+                                inputBlock_.Exchange().getTimeoutMs);
+    const auto bits = DecodeTransMuxLockBits(Received(reply.data(), n));
+    if (!bits)
+        return;
+    TYesNoShape* lamps[] = {spAsi1, spAsi2, spQpsk, spAsi3};
+    for (int i = 0; i < kInputChannels; ++i)
+        SetLampColor(lamps[i], (*bits >> i) & 1, bgr::Lime, bgr::Red);
+}
+
+// --- input parameters ---------------------------------------------------------------
+
+void TfmD85::btnGetInputClick() { inputBlock_.Get(); }
+
+void TfmD85::btnSetInputClick()
+{
+    const std::pair<QLineEdit*, QLineEdit*> tuners[] = {{edtTuner0Freq1, edtTuner0Freq2},
+                                                        {edtTuner1Freq1, edtTuner1Freq2}};
+    for (const auto& [sat, lnb] : tuners) {
+        const std::int64_t difference = std::llabs(std::int64_t{EditInt(lnb)} - EditInt(sat));
+        if (difference < 950 || difference > 2150) {
+            ShowMessage(QStringLiteral("The difference between the Sat.Freq and the LNB Freq must be from 950 to 2150MHz"),
+                        this);
+            return;
+        }
+    }
+    if (inputBlock_.Set() == BlockBinding::SetResult::NoReply)
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+}
+
+void TfmD85::edtTransMux_TimeoutChange()
+{
+    const std::int64_t ms = std::int64_t{TextToInt(edtTransMux_Timeout->text())} * 1000;
+    if (ms < 0 || ms > std::numeric_limits<int>::max())
+        throw ConvertError(QStringLiteral("'%1' is not a valid timeout").arg(edtTransMux_Timeout->text()));
+    SetTransMuxTimeout(static_cast<int>(ms));
+}
+
+void TfmD85::edtTuner0SymbolRateExit() { ClampEditFloat(edtTuner0SymbolRate, 1, 45, 0.001); }
+void TfmD85::edtTuner1SymbolRateExit() { ClampEditFloat(edtTuner1SymbolRate, 1, 45, 0.001); }
+void TfmD85::edtFreqExit() { ClampEditFloat(edtFreq, 48, 870, 0.25); }
+void TfmD85::edtSymbol_rateExit() { ClampEditFloat(edtSymbol_rate, 0, 6.952, 0.001); }
+void TfmD85::edtRfExit() { ClampEditFloat(edtRf, 0, 16, 0.5); }
+
+void TfmD85::btnPsiEditClick() { ShowPsiEditor(QString::fromStdString(GetIp()), 2); }
+
+// --- program trees -------------------------------------------------------------------
+
+bool TfmD85::ReadProgramList(std::uint8_t op, int channel, ProgramTable& table, CaSystemList& ca)
+{
+    std::vector<u8> buffer(kProgramListBuffer);
+    const u8 c = static_cast<u8>(channel);
+    const int n = op == 0x07
+                      ? ReadMultiPacket3(GetIp(), kType, op, c, buffer.data(), kProgramListBuffer, TransMuxTimeout())
+                      : ReadMultiPacket4(GetIp(), kType, op, 0x00, c, buffer.data(), kProgramListBuffer,
+                                         TransMuxTimeout());
+    if (n <= 0)
+        return false;
+    // Parsed aside: the shown list changes only for a reply that came.
+    auto fresh = std::make_unique<ProgramTable>();
+    CaSystemList freshCa{};
+    ParseProgramList(Received(buffer.data(), n), *fresh, freshCa);
+    table = *fresh;
+    ca = freshCa;
+    return true;
+}
+
+void TfmD85::RebuildOutput(int channel)
+{
+    std::vector<u8> buffer(kProgramListBuffer);
+    ReadMultiPacket4(GetIp(), kType, 0x09, 0x01, static_cast<u8>(channel), buffer.data(), kProgramListBuffer,
+                     rebuildTimeoutMs_);
+}
+
+void TfmD85::btnRefreshInputClick()
+{
+    QTreeWidgetItem* node = tvInputProgram->currentItem();
+    if (!IsChannelNode(node))
+        return;
+    const int c = ChannelNumberOf(node);
+    if (!ReadProgramList(0x07, c, inChPrg_[c - 1], inChCas_[c - 1])) {
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
+        return;
+    }
+    qDeleteAll(node->takeChildren());
+    FillTeleChProgramNodes(inChPrg_[c - 1], node, c, kAllPrograms);
+    ApplyImages(node);
+    node->setExpanded(true);
+    ShowCaSystemList(inChCas_[c - 1], lvInCa);
+}
+
+void TfmD85::btnRefreshOutClick()
+{
+    bool allRead = true;
+    for (int c = 1; c <= inputChannelCount_ && c <= kChannelTables; ++c) {
+        if (!ReadProgramList(0x09, c, outChPrg_[c - 1], outChCas_[c - 1])) {
+            allRead = false;
+            continue;
+        }
+        QTreeWidgetItem* node = GetChannelNode(tvOut1Program, c);
+        if (!node)
+            continue;
+        qDeleteAll(node->takeChildren());
+        FillTeleChProgramNodes(outChPrg_[c - 1], node, c, 1);
+        ApplyImages(node);
+        node->setExpanded(true);
+    }
+    if (QTreeWidgetItem* root = tvOut1Program->topLevelItem(0))
+        root->setExpanded(true);
+    if (!allRead)
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
+}
+
+bool TfmD85::ChangeProgramOnOff(int channel, int index, std::uint8_t value)
+{
+    switch (prgOnOff_.Set(GetIp(), kType, channel, index, value)) {
+    case ProgramOnOffTable::Result::Written:
+        return true;
+    case ProgramOnOffTable::Result::OutOfRange:
+        ShowMessage(QStringLiteral("Program %1 of input %2 cannot be selected: the unit takes inputs 1 to %3 and "
+                                   "programs 0 to %4")
+                        .arg(index)
+                        .arg(channel)
+                        .arg(ProgramOnOffTable::kInputs)
+                        .arg(ProgramOnOffTable::kPrograms - 1),
+                    this);
+        return false;
+    case ProgramOnOffTable::Result::ReadFailed:
+        // Writing without a fresh read would change the other programs too.
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
+        return false;
+    case ProgramOnOffTable::Result::WriteFailed:
+        break;
+    }
+    ShowMessage(CatalogText(MsgId::SettingFailure), this);
+    return false;
+}
+
+void TfmD85::MarkInputProgram(int channel, int index, bool on)
+{
+    if (QTreeWidgetItem* node = FindPrgNode(tvInputProgram, channel, index)) {
+        SetNodeImage(node, on ? kSelectedProgramImage : kUnselectedProgramImage);
+        ApplyImages(node);
+    }
+}
+
+void TfmD85::btnSelectPrgClick()
+{
+    QTreeWidgetItem* node = tvInputProgram->currentItem();
+    if (!IsProgramNode(node))
+        return;
+    const int c = ChannelNumberOf(node->parent());
+    const int index = ProgramDataOf(node);
+    if (!ChangeProgramOnOff(c, index, 1))
+        return;
+    SetNodeImage(node, kSelectedProgramImage);
+    ApplyImages(node);
+    RebuildOutput(c);
+    btnRefreshOut->click();
+    QTreeWidgetItem* parent = node->parent();
+    const int at = parent->indexOfChild(node);
+    if (at + 1 < parent->childCount())
+        tvInputProgram->setCurrentItem(parent->child(at + 1));
+}
+
+void TfmD85::btnUnSelectClick()
+{
+    QTreeWidgetItem* node = tvOut1Program->currentItem();
+    if (!IsProgramNode(node))
+        return;
+    const int c = ChannelNumberOf(node->parent());
+    const int index = ProgramDataOf(node);
+    if (!ChangeProgramOnOff(c, index, 0))
+        return;
+    MarkInputProgram(c, index, false);
+    RebuildOutput(c);
+    QTreeWidgetItem* parent = node->parent();
+    const int at = parent->indexOfChild(node);
+    QTreeWidgetItem* neighbour = at + 1 < parent->childCount() ? parent->child(at + 1)
+                                 : at > 0                      ? parent->child(at - 1)
+                                                               : nullptr;
+    const int neighbourIndex = neighbour ? NodeValue(neighbour) : -1;
+    btnRefreshOut->click();
+    if (neighbour)
+        if (QTreeWidgetItem* again = FindPrgNode(tvOut1Program, c, neighbourIndex))
+            tvOut1Program->setCurrentItem(again);
+}
+
+void TfmD85::btnModifPrgClick()
+{
+    QTreeWidgetItem* node = tvOut1Program->currentItem();
+    if (!IsProgramNode(node)) {
+        ShowMessageBox({.text = CatalogText(MsgId::PleaseSelectProgramNumber), .icon = QMessageBox::Warning}, this);
+        return;
+    }
+    const int c = ChannelNumberOf(node->parent());
+    const int number = ProgramDataOf(node);
+    const ProgramTable& table = outChPrg_[c - 1];
+    if (number < 0 || number >= static_cast<int>(std::min<std::uint32_t>(table.programCount, kMaxPrograms)))
+        return;
+    ProgramRecord record = table.programs[number];
+    if (!ShowProgramInfo3(record))
+        return;
+    std::array<u8, 4096> tlv{};
+    const int length = PackProgramTlvCa2(record, tlv);
+    if (length <= 0)
+        return;
+    if (!WriteBlockWithHeader8(GetIp(), kType, static_cast<u8>(record.channel), static_cast<u8>(record.index), 0x08,
+                               tlv.data(), length))
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+    btnRefreshOut->click();
+}
+
+void TfmD85::tvInputProgramClick()
+{
+    const int c = ChannelOfNode(tvInputProgram->currentItem());
+    if (c > 0 && c <= kChannelTables)
+        ShowCaSystemList(inChCas_[c - 1], lvInCa);
+}
+
+void TfmD85::tvOut1ProgramClick()
+{
+    const int c = ChannelOfNode(tvOut1Program->currentItem());
+    if (c > 0 && c <= kChannelTables)
+        ShowCaSystemList(outChCas_[c - 1], lvOutCa);
+}
+
+void TfmD85::btnModifCAClick()
+{
+    const int c = ChannelOfNode(tvOut1Program->currentItem());
+    if (c <= 0 || c > kChannelTables)
+        return;
+    // This unit takes the list behind the 8-byte head of its program edits.
+    EditCaList(static_cast<u8>(c), lvOutCa, outChCas_[c - 1], [this, c](const CaSystemList& list) {
+        return SendCaListHead8(0x47, kType, 0x08, GetIp(), SelectedPort(), static_cast<u8>(c), list) > 0;
+    });
+}
+
+// --- stream parameters ----------------------------------------------------------------
+
+std::vector<std::uint8_t> TfmD85::ParameterRequest(const std::vector<std::uint8_t>& request)
+{
+    std::vector<u8> reply(kReplyBuffer);
+    const int n = UdpRequestBuf(GetIp(), GetPort(), request.data(), int(request.size()), reply.data(),
+                                int(reply.size()), parameterTimeoutMs_);
+    reply.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return reply;
+}
+
+namespace {
+std::vector<u8> IntBytes(std::int32_t value)
+{
+    std::vector<u8> out(4);
+    ByteWriter(out).u32le(static_cast<std::uint32_t>(value));
+    return out;
+}
+}  // namespace
+
+void TfmD85::btnGetStreamIdClick()
+{
+    const auto value = SliceReplyInt(ParameterRequest(SliceReadRequest(kType, kStreamIdSlice)));
+    edtStreamId->setText(value ? QString::number(*value) : QStringLiteral("0"));
+}
+
+void TfmD85::btnSetStreamIdClick()
+{
+    const int value = TextToInt(edtStreamId->text());
+    if (ParameterRequest(SliceWriteRequest(kType, kStreamIdSlice, 1, IntBytes(value))).empty())
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+}
+
+void TfmD85::btnPidMappingGetClick()
+{
+    const std::vector<u8> reply = ParameterRequest({0x47, kType, 0x0A, 0x00});
+    if (reply.size() > 4 && reply[4] == 0)
+        rbPidMap->setChecked(true);
+    else
+        rbPidNotMap->setChecked(true);
+}
+
+void TfmD85::btnPidMappingSetClick()
+{
+    const u8 off = rbPidMap->isChecked() ? 0 : 1;
+    if (ParameterRequest({0x47, kType, 0x0A, 0x01, off}).empty())
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+}
+
+void TfmD85::btnOrgNetworkIdGetClick()
+{
+    if (const auto value = SliceReplyInt(ParameterRequest(SliceReadRequest(kType, kOrgNetworkIdSlice))))
+        edtOrgNetworkId->setText(QString::number(*value));
+}
+
+void TfmD85::btnOrgNetworkIdSetClick()
+{
+    const int value = TextToInt(edtOrgNetworkId->text());
+    if (ParameterRequest(SliceWriteRequest(kType, kOrgNetworkIdSlice, 1, IntBytes(value))).empty())
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+}
+
+void TfmD85::btnGetSDTClick()
+{
+    const std::vector<u8> reply = ParameterRequest(SliceReadRequest(kType, kSdtSlice));
+    if (const auto data = SliceReplyData(reply, 1))
+        ((*data)[0] == 1 ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
+}
+
+void TfmD85::btnSetSDTClick()
+{
+    const std::vector<u8> flag{static_cast<u8>(rbSDT_Send->isChecked() ? 1 : 0)};
+    if (ParameterRequest(SliceWriteRequest(kType, kSdtSlice, 1, flag)).empty())
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+}
+
+void TfmD85::tabSystemShow()
+{
+    btnGetStreamId->click();
+    btnPidMappingGet->click();
+    btnOrgNetworkIdGet->click();
+}
+
+// --- NIT -------------------------------------------------------------------------------
+
+void TfmD85::ResetNitVersion() { nitVersion = 0; }
+
+int TfmD85::BuildNitSectionFirstTsLoop(std::span<std::uint8_t> out)
+{
+    const int tag = HexTextToInt(fmNIT1->edtDescriptor_tag->text()) & 0xFF;
+    QLineEdit* content = fmNIT1->edtDescriptor_Content;
+    if (tag != 0 && content->text().size() % 2)
+        content->setText(QLatin1Char('0') + content->text());
+    NitListTable table = fmNIT1->TableFromControls();
+    if (NitFirstTsLoopSectionSize(table) > std::min(out.size(), kNitSectionBuffer))
+        throw ConvertError(QStringLiteral("The NIT does not fit one section of 1024 bytes"));
+    nitVersion = (nitVersion + 1) % 32;
+    table.version = static_cast<std::uint8_t>(nitVersion);
+    return vek::BuildNitSectionFirstTsLoop(table, out);
+}
+
+void TfmD85::fmNIT1btnSendClick()
+{
+    std::vector<u8> packets(65536);
+    int length = 0;
+    if (cbPutDescriptorUnderTheFirstTSloop->isChecked()) {
+        std::array<u8, kNitSectionBuffer> section{};
+        const int sectionLength = BuildNitSectionFirstTsLoop(section);
+        std::uint8_t counter = 0;
+        length = SectionToTsPackets(packets, std::span(section).first(std::size_t(sectionLength)), kNitPid, counter);
+    } else {
+        length = fmNIT1->BuildNitPackets(packets);
+    }
+    if (length <= 0)
+        return;
+    static constexpr u8 kHeader[] = {0x47, kType, 0x0C};
+    CUdpSocket socket;
+    const bool sent = socket.Open(GetIp(), SelectedPort()) &&
+                      socket.SendFragmented(kHeader, 3, packets.data(), length, kFragmentChunk) >= 0;
+    socket.Close();
+    // No answer comes; only a send that could not leave is worth a word.
+    if (!sent)
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+}
+
+// --- PID pass ----------------------------------------------------------------------------
+
+void TfmD85::GetPidPassTables()
+{
+    TD85fmTransparentTransmit->btnClearClick();
+    const int port = SelectedPort();
+    if (port < 0)
+        return;
+    for (int c = 1; c <= kPidPassReadChannels; ++c) {
+        const u8 request[] = {0x47, kType, 0x13, static_cast<u8>(c)};
+        std::array<u8, 4 + kPidPassReplyData> reply{};
+        const int n = UdpRequestBuf(GetIp(), port, request, 4, reply.data(), int(reply.size()), kPidPassTimeoutMs);
+        // A channel without an answer is skipped.
+        if (!EchoMatches(reply.data(), n, request, 4))
+            continue;
+        PidPassList& list = pidPass_.Slot(c);
+        UnpackPidPassList4(Received(reply.data(), n).subspan(4), list);
+        for (int i = 0; i < list.count; ++i)
+            TD85fmTransparentTransmit->AddItem(PidPassEntryOf(c, list.items[i]));
+    }
+}
+
+void TfmD85::SetPidPassTables()
+{
+    if (const auto refusal = CollectPidPassItems(TD85fmTransparentTransmit->Entries(), pidPass_)) {
+        ShowMessage(QString::fromStdString(*refusal), this);
+        return;
+    }
+    bool answered = true;
+    for (int c = 1; c <= inputChannelCount_; ++c) {
+        std::array<u8, 4 * kMaxPidPassItems> items{};
+        const int length = PackPidPassList4(items, pidPass_.Slot(c));
+        answered = WritePidPassTable(GetIp(), kType, static_cast<u8>(c), items.data(), std::max(length, 0)) && answered;
+    }
+    if (!answered)
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+}
+
+bool TfmD85::EditPidPassEntry(TTransparentTransmitEntry& entry)
+{
+    TfrmTransparentTransmitTpl dialog(this);
+    dialog.LoadCaptions();
+    dialog.lblOutput_chunnel->setEnabled(false);
+    dialog.edtOutChId->setEnabled(false);
+    dialog.lblInChIdRange->setText(QStringLiteral("1..%1").arg(inputChannelCount_));
+    TTransparentTransmitEntry edited = entry;
+    if (!dialog.EditEntry(edited))
+        return false;
+    // Set sends the lists of the inputs only: another channel would be lost there.
+    if (edited.inputChannel < 1 || edited.inputChannel > inputChannelCount_) {
+        ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(inputChannelCount_), this);
+        return false;
+    }
+    entry = edited;
+    return true;
+}
+
+TfmDev* CreateD85Frame(QWidget* owner) { return new TfmD85(owner); }
+
+}  // namespace vek

@@ -1,0 +1,80 @@
+#include "frames/SideValues.h"
+
+#include "platform/Convert.h"
+#include "widgets/ListFill.h"
+#include "widgets/TExtrScrollBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace vek {
+
+QString UnknownText() { return QStringLiteral("unknown"); }
+
+void ShowValue(QComboBox* combo, std::optional<int> value)
+{
+    const QSignalBlocker quiet(combo);
+    combo->setPlaceholderText(UnknownText());
+    combo->setCurrentIndex(value ? IndexOfValue(combo, *value) : -1);
+}
+
+std::optional<int> KnownValue(const QComboBox* combo)
+{
+    if (combo->currentIndex() < 0)
+        return std::nullopt;
+    return ItemValue(combo);
+}
+
+void ShowValue(QCheckBox* box, std::optional<bool> checked)
+{
+    const QSignalBlocker quiet(box);
+    box->setTristate(false);
+    if (checked) {
+        box->setChecked(*checked);
+        return;
+    }
+    box->setCheckState(Qt::PartiallyChecked);  // makes the box tristate
+    // The operator's first click gives a value; clicks never bring "unknown" back.
+    QObject::connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); }, Qt::SingleShotConnection);
+}
+
+std::optional<bool> KnownChecked(const QCheckBox* box)
+{
+    if (box->checkState() == Qt::PartiallyChecked)
+        return std::nullopt;
+    return box->checkState() == Qt::Checked;
+}
+
+void ShowValue(TExtrScrollBar* bar, std::optional<int> value)
+{
+    const QSignalBlocker quiet(bar);
+    if (value)
+        bar->SetPosition(*value);
+    else
+        bar->SetUnknown();
+}
+
+std::optional<int> KnownValue(const TExtrScrollBar* bar)
+{
+    if (bar->IsUnknown())
+        return std::nullopt;
+    return bar->GetPosition();
+}
+
+void ShowValue(QLineEdit* edit, std::optional<int> value)
+{
+    const QSignalBlocker quiet(edit);
+    edit->setPlaceholderText(UnknownText());
+    edit->setText(value ? QString::number(*value) : QString());
+}
+
+std::optional<int> KnownInt(const QLineEdit* edit)
+{
+    if (edit->text().trimmed().isEmpty())
+        return std::nullopt;
+    return TextToInt(edit->text());
+}
+
+}  // namespace vek

@@ -1,0 +1,46 @@
+#pragma once
+// Values a frame reads with commands of their own beside its block (a gain,
+// a profile, a program number). A read that fails shows "unknown" in the
+// control, and Set leaves that value out until the operator gives one; a
+// failed read never becomes a default that Set writes.
+//
+//   ShowValue(cbProfile, ReadProfile());          // nullopt: nothing selected, "unknown"
+//   if (std::optional<int> p = KnownValue(cbProfile)) WriteProfile(*p);
+//   ShowValue(chkFilter, std::optional<bool>{});  // partly checked until clicked
+//   ShowValue(scbGain, gain);                     // "unknown" until the bar moves
+//   ShowValue(edtNumber, number);                 // empty with "unknown" shown in it
+//   std::optional<int> n = KnownInt(edtNumber);   // throws ConvertError for "12a"
+#include <QString>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace vek {
+
+class TExtrScrollBar;
+
+QString UnknownText();
+
+// Selects the item carrying the value (the first when none does) or, for
+// nullopt, no item; no handler runs.
+void ShowValue(QComboBox* combo, std::optional<int> value);
+// The selected item's value; nullopt when none is selected.
+std::optional<int> KnownValue(const QComboBox* combo);
+
+// Checked, clear, or partly checked for unknown; no handler runs. The
+// operator's click leaves the partial state for good.
+void ShowValue(QCheckBox* box, std::optional<bool> checked);
+std::optional<bool> KnownChecked(const QCheckBox* box);
+
+// The bar moved to the value (kept in its range); no handler runs.
+void ShowValue(TExtrScrollBar* bar, std::optional<int> value);
+std::optional<int> KnownValue(const TExtrScrollBar* bar);
+
+// A decimal integer edit; unknown is an empty edit.
+void ShowValue(QLineEdit* edit, std::optional<int> value);
+std::optional<int> KnownInt(const QLineEdit* edit);
+
+}  // namespace vek

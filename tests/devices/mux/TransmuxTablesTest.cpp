@@ -1,0 +1,236 @@
+#include "TransmuxFixture.h"
+#include "core/NitSection.h"
+#include "core/TsPackets.h"
+#include "editors/TfmNIT.h"
+#include "editors/TransparentTransmitDialogs.h"
+#include "editors/TransparentTransmitList.h"
+#include "support/qt/DialogScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <array>
+#include <chrono>
+
+#include <bitstream/mpeg/psi.h>
+#include <bitstream/dvb/si/nit.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+QStringList RowTexts(const QTreeWidget* list, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < list->columnCount(); ++c)
+        texts << list->topLevelItem(row)->text(c);
+    return texts;
+}
+
+DialogScript::ModalAnswer EnterPidPass(QString channel, QString oldPid, QString newPid)
+{
+    return [=](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmTransparentTransmitTpl&>(d);
+        EXPECT_FALSE(dialog.edtOutChId->isEnabled());
+        EXPECT_EQ(dialog.lblInChIdRange->text(), "1..4");
+        dialog.edtInChId->setText(channel);
+        dialog.edtOldPid->setText(oldPid);
+        dialog.edtNewPid->setText(newPid);
+        dialog.OKBtn->click();
+        return d.result();
+    };
+}
+
+void AddCableRow(TfmNIT* nit, QString ts, QString onid, QString freq, QString rate, QString modulation)
+{
+    auto* row = new QTreeWidgetItem(nit->lvCable, QStringList{ts, onid, freq, rate, modulation});
+    (void)row;
+}
+
+}  // namespace
+
+// --- stream parameters ---------------------------------------------------------------
+
+TEST_F(TransmuxFrameTest, StreamParametersRoundTripThroughTheirSlices)
+{
+    frame.tabSystemShow();
+    EXPECT_EQ(frame.edtStreamId->text(), "1");
+    EXPECT_TRUE(frame.rbPidMap->isChecked());
+    EXPECT_EQ(frame.edtOrgNetworkId->text(), QString::number(0x2011));
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x01, 0x05})).empty()) << "the SDT is read on request only";
+
+    frame.edtStreamId->setText("1");
+    frame.btnSetStreamId->click();
+    EXPECT_EQ(requests(B({0x47, 0x85, 0x02, 0x06})).back(), B({0x47, 0x85, 0x02, 0x06, 0x00, 0x01, 0x00, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00}));
+
+    frame.edtStreamId->setText("513");
+    frame.edtOrgNetworkId->setText("4097");
+    frame.rbPidNotMap->setChecked(true);
+    frame.rbSDT_Not_Send->setChecked(true);
+    for (QPushButton* b : {frame.btnSetStreamId, frame.btnOrgNetworkIdSet, frame.btnPidMappingSet, frame.btnSetSDT})
+        b->click();
+    EXPECT_EQ(requests(B({0x47, 0x85, 0x0A, 0x01})).back(), B({0x47, 0x85, 0x0A, 0x01, 0x01}));
+    EXPECT_EQ(requests(B({0x47, 0x85, 0x02, 0x05})).back(), B({0x47, 0x85, 0x02, 0x05, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00}));
+
+    frame.SetActive(true);
+    EXPECT_EQ(frame.edtStreamId->text(), "0");
+    frame.rbSDT_Send->setChecked(true);
+    frame.tabSystemShow();
+    frame.btnGetSDT->click();
+    EXPECT_EQ(frame.edtStreamId->text(), "513");
+    EXPECT_EQ(frame.edtOrgNetworkId->text(), "4097");
+    EXPECT_TRUE(frame.rbPidNotMap->isChecked());
+    EXPECT_TRUE(frame.rbSDT_Not_Send->isChecked());
+}
+
+TEST_F(TransmuxFrameTest, ShortParameterRepliesAreNotRead)
+{
+    frame.edtOrgNetworkId->setText("77");
+    frame.rbSDT_Not_Send->setChecked(true);
+    // Longer than the head, shorter than the values.
+    unit.AnswerAlso(B({0x47, 0x85, 0x01, 0x06}), B({0x47, 0x85, 0x01, 0x06, 0x00, 0, 0, 0, 0, 0x05}));
+    unit.AnswerAlso(B({0x47, 0x85, 0x01, 0x07}), B({0x47, 0x85, 0x01, 0x07, 0x00, 0, 0, 0, 0, 0x05, 0x00, 0x00}));
+    unit.AnswerAlso(B({0x47, 0x85, 0x01, 0x05}), B({0x47, 0x85, 0x01, 0x05, 0x00, 0, 0, 0, 0}));
+    unit.AnswerAlso(B({0x47, 0x85, 0x0A, 0x00}), B({0x47, 0x85, 0x0A, 0x00}));
+    frame.tabSystemShow();
+    frame.btnGetSDT->click();
+    EXPECT_EQ(frame.edtStreamId->text(), "0");
+    EXPECT_EQ(frame.edtOrgNetworkId->text(), "77");
+    EXPECT_TRUE(frame.rbPidNotMap->isChecked());
+    EXPECT_TRUE(frame.rbSDT_Not_Send->isChecked());
+}
+
+TEST_F(TransmuxFrameTest, UnreadableIdsSendNothing)
+{
+    frame.edtStreamId->setText("1x");
+    DialogScript dialogs;
+    frame.btnSetStreamId->click();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x02})).empty());
+}
+
+// --- NIT ---------------------------------------------------------------------------------
+
+TEST_F(TransmuxFrameTest, NitWithTheNameUnderEachCableEntry)
+{
+    TfmD85::ResetNitVersion();
+    frame.fmNIT1->edtNetworkId->setText("4660");
+    frame.fmNIT1->edtNetworkName->setText("DTV");
+    frame.fmNIT1->edtDescriptor_tag->setText("83");
+    frame.fmNIT1->edtDescriptor_Content->setText("ABC");
+    AddCableRow(frame.fmNIT1, "1", "2", "474", "6.875", "64 QAM");
+    frame.cbPutDescriptorUnderTheFirstTSloop->setChecked(true);
+    frame.fmNIT1->cbReplaceNitTable->click();
+
+    frame.fmNIT1->btnSend->click();
+    EXPECT_EQ(frame.fmNIT1->edtDescriptor_Content->text(), "0ABC");
+    ASSERT_TRUE(unit.device().waitForRequests(1, std::chrono::seconds(5))) << "no answer is awaited";
+    const auto sent = requests(B({0x47, 0x85, 0x0C}));
+    ASSERT_EQ(sent.size(), 1u);
+    const Bytes& d = sent[0];
+    ASSERT_EQ(d.size(), 6u + 188u);
+    EXPECT_EQ(Bytes(d.begin(), d.begin() + 6), B({0x47, 0x85, 0x0C, 0x01, 0x01, 0x01}));
+    const auto sections = SectionsFromTsPackets(std::span(d).subspan(6));
+    ASSERT_EQ(sections.size(), 1u);
+    const Bytes& s = sections[0];
+    ASSERT_TRUE(nit_validate(s.data()));
+    EXPECT_TRUE(psi_check_crc(s.data()));
+    EXPECT_EQ(Bytes(s.begin() + 3, s.begin() + 6), B({0x12, 0x34, 0xC1 | (1 << 1)}));
+    EXPECT_EQ(Bytes(s.begin() + 8, s.begin() + 14), B({0xF0, 0x04, 0x83, 0x02, 0x0A, 0xBC}));
+    EXPECT_EQ(Bytes(s.begin() + 20, s.begin() + 22), B({0xF0, 18}));
+    EXPECT_EQ(Bytes(s.begin() + 35, s.begin() + 40), B({0x40, 0x03, 'D', 'T', 'V'}));
+}
+
+TEST_F(TransmuxFrameTest, WithoutTheBoxTheEditorsOwnSectionIsSent)
+{
+    TfmNIT::ResetVersionCounter();
+    frame.fmNIT1->edtNetworkName->setText("DTV");
+    AddCableRow(frame.fmNIT1, "1", "2", "474", "6.875", "64 QAM");
+    frame.fmNIT1->cbReplaceNitTable->click();
+    frame.fmNIT1->btnSend->click();
+    ASSERT_TRUE(unit.device().waitForRequests(1, std::chrono::seconds(5)));
+
+    TfmNIT::ResetVersionCounter();
+    std::array<std::uint8_t, TfmNIT::kPacketRoom> packets{};
+    const int length = frame.fmNIT1->BuildNitPackets(packets);
+    ASSERT_EQ(length, 188);
+    Bytes expected = B({0x47, 0x85, 0x0C, 0x01, 0x01, 0x01});
+    expected.insert(expected.end(), packets.begin(), packets.begin() + length);
+    EXPECT_EQ(requests(B({0x47})), std::vector<Bytes>{expected}) << "the editor's own 47 47 02 send is replaced";
+}
+
+TEST_F(TransmuxFrameTest, ANitBeyondOneSectionIsRefused)
+{
+    frame.fmNIT1->edtNetworkName->setText(QString(200, 'N'));
+    for (int i = 0; i < 5; ++i)
+        AddCableRow(frame.fmNIT1, QString::number(i), "1", "474", "6.875", "64 QAM");
+    frame.cbPutDescriptorUnderTheFirstTSloop->setChecked(true);
+    frame.fmNIT1->cbReplaceNitTable->click();
+    DialogScript dialogs;
+    frame.fmNIT1->btnSend->click();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x0C})).empty());
+}
+
+// --- PID pass ----------------------------------------------------------------------------
+
+TEST_F(TransmuxFrameTest, PidPassGetListsEveryChannelsItems)
+{
+    frame.TD85fmTransparentTransmit->btnGetTransparentTransmitTable->click();
+    QTreeWidget* list = frame.TD85fmTransparentTransmit->lvTransparentTransmit;
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0001", "0x1FFF", "0x0100"}));
+    EXPECT_EQ(requests(B({0x47, 0x85, 0x13})).size(), 8u);
+}
+
+TEST_F(TransmuxFrameTest, PidPassSetSendsTheInputsListsInListOrder)
+{
+    auto* pass = frame.TD85fmTransparentTransmit;
+    pass->btnClearClick();
+    pass->btnSetTransparentTransmitTable->click();
+    for (int c = 1; c <= 4; ++c)
+        EXPECT_EQ(requests(B({0x47, 0x85, 0x12, c})), std::vector<Bytes>{B({0x47, 0x85, 0x12, c, 0x00})}) << c;
+
+    unit.device().clearReceived();
+    DialogScript dialogs;
+    dialogs.answerModal(EnterPidPass("2", "1FFF", "0100")).answerModal(EnterPidPass("2", "0020", "FFFF"));
+    pass->btnAdd->click();
+    pass->btnAdd->click();
+    pass->btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(requests(B({0x47, 0x85, 0x12, 0x02})),
+              std::vector<Bytes>{B({0x47, 0x85, 0x12, 0x02, 0x02, 0x1F, 0xFF, 0x01, 0x00, 0x00, 0x20, 0xFF, 0xFF})});
+
+    pass->btnGetTransparentTransmitTable->click();
+    EXPECT_EQ(pass->lvTransparentTransmit->topLevelItemCount(), 2) << "what was set reads back";
+}
+
+TEST_F(TransmuxFrameTest, PidPassEntriesOutsideTheInputsAreRefusedInTheDialog)
+{
+    auto* pass = frame.TD85fmTransparentTransmit;
+    pass->btnClearClick();
+    DialogScript dialogs;
+    dialogs.answerModal(EnterPidPass("5", "0100", "0100")).answerModal(EnterPidPass("0", "0100", "0100"));
+    pass->btnAdd->click();
+    pass->btnAdd->click();
+    EXPECT_EQ(pass->lvTransparentTransmit->topLevelItemCount(), 0);
+    EXPECT_EQ(dialogs.messageTexts(),
+              (QStringList{"The input channel must be from 1 to 4", "The input channel must be from 1 to 4"}));
+}
+
+TEST_F(TransmuxFrameTest, PidPassSetRefusesMoreThanAListHolds)
+{
+    auto* pass = frame.TD85fmTransparentTransmit;
+    pass->btnClearClick();
+    for (int i = 0; i < 65; ++i)
+        pass->AddItem(TTransparentTransmitEntry{.inputChannel = 3, .oldPid = std::uint16_t(i), .newPid = 1});
+    DialogScript dialogs;
+    pass->btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x12})).empty()) << "no list is cut short at the unit";
+}

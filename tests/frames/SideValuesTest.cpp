@@ -1,0 +1,88 @@
+#include "frames/SideValues.h"
+
+#include "platform/Convert.h"
+#include "widgets/ListFill.h"
+#include "widgets/TExtrScrollBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+
+TEST(SideValues, AListShowsUnknownUntilTheOperatorChooses)
+{
+    QComboBox combo;
+    FillCombo(&combo, {{0, "AUTO"}, {1, "HIGH"}, {2, "MAIN"}});
+    QSignalSpy changes(&combo, &QComboBox::currentIndexChanged);
+    ShowValue(&combo, 2);
+    EXPECT_EQ(combo.currentText(), "MAIN");
+    EXPECT_EQ(KnownValue(&combo), 2);
+    ShowValue(&combo, 7);
+    EXPECT_EQ(KnownValue(&combo), 0) << "a value in no item shows the first";
+    ShowValue(&combo, std::nullopt);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.placeholderText(), "unknown");
+    EXPECT_EQ(KnownValue(&combo), std::nullopt);
+    EXPECT_EQ(changes.count(), 0) << "showing runs no handler";
+    combo.setCurrentIndex(1);
+    EXPECT_EQ(KnownValue(&combo), 1);
+}
+
+TEST(SideValues, ACheckBoxIsPartlyCheckedUntilClicked)
+{
+    QCheckBox box;
+    ShowValue(&box, std::nullopt);
+    EXPECT_EQ(KnownChecked(&box), std::nullopt);
+    box.click();
+    EXPECT_EQ(KnownChecked(&box), true);
+    for (bool expected : {false, true, false}) {
+        box.click();
+        EXPECT_EQ(KnownChecked(&box), expected) << "never partly checked again by clicks";
+    }
+    ShowValue(&box, true);
+    EXPECT_EQ(KnownChecked(&box), true);
+}
+
+TEST(SideValues, ABarStaysUnknownThroughARangeChangeUntilItMoves)
+{
+    TExtrScrollBar bar;
+    bar.SetMin(-11);
+    bar.SetMax(11);
+    ShowValue(&bar, 5);
+    EXPECT_EQ(KnownValue(&bar), 5);
+    ShowValue(&bar, std::nullopt);
+    EXPECT_EQ(bar.Edit()->text(), "unknown");
+    EXPECT_EQ(KnownValue(&bar), std::nullopt);
+    bar.SetMin(0);
+    bar.SetMax(16);
+    EXPECT_EQ(KnownValue(&bar), std::nullopt) << "a new range is no value";
+    EXPECT_EQ(bar.Edit()->text(), "unknown");
+
+    bar.ScrollBar()->setValue(9);  // the operator drags it
+    EXPECT_EQ(KnownValue(&bar), 9);
+    EXPECT_EQ(bar.Edit()->text(), "9");
+
+    // Typing the number the bar already stands at is a choice too.
+    ShowValue(&bar, std::nullopt);
+    bar.Edit()->setText("9");
+    QTest::keyRelease(bar.Edit(), Qt::Key_Return);
+    EXPECT_EQ(KnownValue(&bar), 9);
+}
+
+TEST(SideValues, ANumberEditIsUnknownWhenEmpty)
+{
+    QLineEdit edit;
+    ShowValue(&edit, 301);
+    EXPECT_EQ(KnownInt(&edit), 301);
+    ShowValue(&edit, std::nullopt);
+    EXPECT_EQ(edit.placeholderText(), "unknown");
+    EXPECT_EQ(KnownInt(&edit), std::nullopt);
+    edit.setText("3x");
+    EXPECT_THROW(KnownInt(&edit), ConvertError);
+}
