@@ -107,6 +107,45 @@ int FillProgramTree(const ProgramTable& table, QTreeWidgetItem* channelNode, int
     return count;
 }
 
+QString MuxProgramNodeText(const MuxProgramRecord& record)
+{
+    return Catalog(FormatMsg(MsgId::FmtProgramNode, static_cast<int>(record.programNumber),
+                             MuxText(record.programName).c_str()));
+}
+
+QTreeWidgetItem* AddMuxProgramNode(QTreeWidget* tree, QTreeWidgetItem* parent, const MuxProgramNodeData& data,
+                                   MuxRecordLayout layout)
+{
+    const MuxProgramRecord& r = data.record;
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    node->setText(0, MuxProgramNodeText(r));
+    SetNodeImage(node, 0);
+    SetNodeRecord(node, data);
+    if (layout == MuxRecordLayout::A)
+        AddTreeNode(Fmt("service type: 0x%.4X", r.serviceType), node, 0, 0);
+    AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgNum, r.programNumber)), node, 0, 0);
+    AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgName, MuxText(r.programName).c_str())), node, 0, 0);
+    AddTreeNode(Fmt("PmtPid: 0x%.4X", r.pmtPid), node, 0, 0);
+    AddTreeNode(Fmt("Pcr_Pid: 0x%.4X", r.pcrPid), node, 0, 0);
+    for (std::uint32_t i = 0; i < std::min(r.streamCount, kMuxMaxStreams); ++i) {
+        const MuxStream& s = r.streams[i];
+        const std::string label = s.type <= 0xFF ? StreamTypeName(static_cast<std::uint8_t>(s.type))
+                                                 : QString::asprintf("type:0x%2.2X", s.type).toStdString();
+        AddTreeNode(QString::fromStdString(label) + Fmt(" 0x%.4X", s.pid), node, 0, 0);
+    }
+    return node;
+}
+
+QTreeWidgetItem* AddMuxProgramNodeA(QTreeWidgetItem* parent, const MuxProgramNodeData& data)
+{
+    return AddMuxProgramNode(nullptr, parent, data, MuxRecordLayout::A);
+}
+
+QTreeWidgetItem* AddMuxProgramNodeB(QTreeWidgetItem* parent, const MuxProgramNodeData& data)
+{
+    return AddMuxProgramNode(nullptr, parent, data, MuxRecordLayout::B);
+}
+
 int ShowCaSystemList(const CaSystemList& list, QTreeWidget* view)
 {
     ClearListItems(view);

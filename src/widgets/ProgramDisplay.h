@@ -8,6 +8,7 @@
 //
 // Program nodes keep the record's index as their node value (widgets/ItemData.h)
 // and their image in kNodeImageRole.
+#include "core/MuxProgramRecord.h"
 #include "core/ProgramRecords.h"
 
 #include <QString>
@@ -34,6 +35,17 @@ QString ChannelCountText(int channel, int count);
 // Adds every program of the table (numbered from 1, image 0) and sets the
 // channel node's text; returns the number added.
 int FillProgramTree(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel);
+
+// A remux program node "Program %d %s" (image 0) owning a copy of data, with
+// "Prg Num", "Prg Name", "PmtPid", "Pcr_Pid" and one "%s 0x%.4X" line per
+// stream; the A form adds "service type: 0x%.4X" as the first line.
+QTreeWidgetItem* AddMuxProgramNodeA(QTreeWidgetItem* parent, const MuxProgramNodeData& data);
+QTreeWidgetItem* AddMuxProgramNodeB(QTreeWidgetItem* parent, const MuxProgramNodeData& data);
+// Its top-level form, for the output tree.
+QTreeWidgetItem* AddMuxProgramNode(QTreeWidget* tree, QTreeWidgetItem* parent, const MuxProgramNodeData& data,
+                                   MuxRecordLayout layout);
+// "Program %d %s" of the record.
+QString MuxProgramNodeText(const MuxProgramRecord& record);
 
 // Clears the list and adds one row per entry: the CA PID (the channel's EMM
 // PID) as the first column, the CA system id as the second, four hexadecimal

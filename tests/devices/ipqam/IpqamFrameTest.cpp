@@ -377,8 +377,9 @@ TEST(IpqamCardPage, SystemTabOfCardOneReadsServiceAddressAndGatewayWithoutAnOnli
 
 TEST(IpqamCardPage, OutputItemCarriesItsNumberToTheRemuxPageWithTheCard)
 {
-    IpqamUnitFrame unit(0x91);
-    unit.answerLayout(LayoutBlock({0}));  // no pattern: OUT01 to OUT04
+    // A first-generation member: its remux page is still the empty one.
+    IpqamUnitFrame unit(0x86);
+    unit.answerLayout(LayoutBlock({0}));  // no pattern: OUT01 to OUT12
     unit.online();
     unit.activate();
     IpqamCardPage& card2 = unit.card(2);

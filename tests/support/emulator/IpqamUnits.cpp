@@ -1,8 +1,8 @@
 #include "support/emulator/IpqamUnits.h"
 
-#include "support/emulator/IpqamOutputsInputs.h"
-
 #include "core/ByteCursor.h"
+#include "support/emulator/IpqamOutputsInputs.h"
+#include "support/emulator/IpqamRemux.h"
 
 #include <algorithm>
 #include <memory>
@@ -87,6 +87,7 @@ UnitProfile IpqamUnit(int typeCode)
         return std::vector<FakeDevice::Reply>{{layout, {}, {}}};
     });
     AddIpqamOutputsInputs(p, typeCode, cards);
+    AddIpqamRemux(p);
     return p;
 }
 

@@ -1,0 +1,352 @@
+// The remux page's tabs for the output as a whole: parameters, PID pass
+// list, NIT and scrambler.
+#include "devices/ipqam/IpqamRemuxPage.h"
+
+#include "core/MessageCatalog.h"
+#include "devices/ipqam/RemuxScramblerPage.h"
+#include "editors/TfmNIT.h"
+#include "editors/TransparentTransmitDialogs.h"
+#include "editors/TransparentTransmitList.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "widgets/EditHelpers.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/TIPEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace vek {
+namespace {
+
+QRadioButton* Radio(QWidget* parent, const char* name, const char* text)
+{
+    auto* radio = NewNamed<QRadioButton>(parent, name);
+    radio->setText(QString::fromLatin1(text));
+    return radio;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* text)
+{
+    auto* label = NewNamed<QLabel>(parent, name);
+    label->setText(QString::fromLatin1(text));
+    return label;
+}
+
+// Checks a radio button (its partner goes off), or clears it without the
+// group forcing the partner on.
+void SetRadioState(QAbstractButton* button, bool checked)
+{
+    if (checked) {
+        button->setChecked(true);
+        return;
+    }
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(exclusive);
+}
+
+QString HexPid(std::uint16_t pid) { return QStringLiteral("0x") + QString::asprintf("%04X", pid); }
+
+}  // namespace
+
+void IpqamRemuxPage::BuildParamsTab()
+{
+    gbTsId = NewNamed<QGroupBox>(tabParams, "gbTsId");
+    gbTsId->setTitle(QStringLiteral("TS_ID"));
+    lblTS_ID = Label(gbTsId, "lblTS_ID", "TS ID");
+    edtStreamId = NewNamed<QLineEdit>(gbTsId, "edtStreamId");
+    edtStreamId->setMaxLength(5);
+    edtStreamId->setText(QStringLiteral("0"));
+    auto* tsRow = new QHBoxLayout(gbTsId);
+    tsRow->addWidget(lblTS_ID);
+    tsRow->addWidget(Label(gbTsId, "lblTsIdPrefix", "0x"));
+    tsRow->addWidget(edtStreamId);
+
+    gbSdt = NewNamed<QGroupBox>(tabParams, "gbSdt");
+    gbSdt->setTitle(QStringLiteral("SDT"));
+    rbSDT_Send = Radio(gbSdt, "rbSDT_Send", "Enable");
+    rbSDT_Not_Send = Radio(gbSdt, "rbSDT_Not_Send", "Disable");
+    rbSDT_Send->setChecked(true);
+    auto* sdtRow = new QHBoxLayout(gbSdt);
+    sdtRow->addWidget(rbSDT_Send);
+    sdtRow->addWidget(rbSDT_Not_Send);
+
+    rgNitInsert = NewNamed<QGroupBox>(tabParams, "rgNitInsert");
+    rbNitInsertEn = Radio(rgNitInsert, "rbNitInsertEn", "Enable");
+    rbNitInsertDi = Radio(rgNitInsert, "rbNitInsertDi", "Disable");
+    rbNitInsertDi->setChecked(true);
+    auto* nitRow = new QHBoxLayout(rgNitInsert);
+    nitRow->addWidget(rbNitInsertEn);
+    nitRow->addWidget(rbNitInsertDi);
+
+    gbOrgNetworkId = NewNamed<QGroupBox>(tabParams, "gbOrgNetworkId");
+    lblTeleOrgNetworkId = Label(gbOrgNetworkId, "lblTeleOrgNetworkId", "Original Network ID");
+    edtOrgNetworkId = NewNamed<QLineEdit>(gbOrgNetworkId, "edtOrgNetworkId");
+    edtOrgNetworkId->setText(QStringLiteral("0"));
+    auto* onidRow = new QHBoxLayout(gbOrgNetworkId);
+    onidRow->addWidget(lblTeleOrgNetworkId);
+    onidRow->addWidget(Label(gbOrgNetworkId, "lblOnidPrefix", "0x"));
+    onidRow->addWidget(edtOrgNetworkId);
+
+    gbIp = NewNamed<QGroupBox>(tabParams, "gbIp");
+    gbIp->setTitle(QStringLiteral("IP"));
+    pnlOut_ip_addr = NewNamed<QWidget>(gbIp, "pnlOut_ip_addr");
+    pnlOut_ip_addr->setMinimumSize(152, 25);
+    edtOut_port = NewNamed<QLineEdit>(gbIp, "edtOut_port");
+    edtOut_port->setText(QStringLiteral("0"));
+    auto* ipGrid = new QGridLayout(gbIp);
+    ipGrid->addWidget(Label(gbIp, "lblOutIpAddr", "Out Ip Addr"), 0, 0);
+    ipGrid->addWidget(pnlOut_ip_addr, 0, 1);
+    ipGrid->addWidget(Label(gbIp, "lblOutPort", "Out port"), 1, 0);
+    ipGrid->addWidget(edtOut_port, 1, 1);
+    if (member_.remux.kind == RemuxPageKind::InputList) {
+        // The IP copy goes out either plain or scrambled.
+        chkout_ip_enable = Radio(gbIp, "chkout_ip_enable", "Ip enable");
+        chkIPScrambler = Radio(gbIp, "chkIPScrambler", "IP Scrambler");
+        ipGrid->addWidget(chkIPScrambler, 3, 0, 1, 2);
+    } else {
+        chkout_ip_enable = NewNamed<QCheckBox>(gbIp, "chkout_ip_enable");
+        chkout_ip_enable->setText(QStringLiteral("Ip enable"));
+    }
+    ipGrid->addWidget(chkout_ip_enable, 2, 0, 1, 2);
+
+    btnGetParams = NamedButton(tabParams, "btnGetParams", "Get");
+    btnSetParams = NamedButton(tabParams, "btnSetParams", "Set");
+    lblParamsState = NewNamed<QLabel>(tabParams, "lblParamsState");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblParamsState);
+    buttons->addStretch(1);
+    buttons->addWidget(btnGetParams);
+    buttons->addWidget(btnSetParams);
+
+    auto* grid = new QGridLayout(tabParams);
+    grid->addWidget(gbTsId, 0, 0);
+    grid->addWidget(gbSdt, 0, 1);
+    grid->addWidget(gbOrgNetworkId, 1, 0);
+    grid->addWidget(rgNitInsert, 1, 1);
+    grid->addWidget(gbIp, 2, 0, 1, 2);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
+
+    ConnectGuarded(btnGetParams, &QPushButton::clicked, this, &IpqamRemuxPage::btnGetParamsClick);
+    ConnectGuarded(btnSetParams, &QPushButton::clicked, this, &IpqamRemuxPage::btnSetParamsClick);
+}
+
+void IpqamRemuxPage::BindTransparentList()
+{
+    TfmTransparentTransmit* list = fmTransparentTransmit1;
+    // The page sends each change to the unit, so its handlers take the
+    // list's buttons over.
+    for (QPushButton* b : {list->btnAdd, list->btnDel, list->btnModify, list->btnClear})
+        QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);
+    ConnectGuarded(list->btnGetTransparentTransmitTable, &QPushButton::clicked, this,
+                   &IpqamRemuxPage::fmTransparentTransmit1btnGetTransparentTransmitTableClick);
+    ConnectGuarded(list->btnAdd, &QPushButton::clicked, this, &IpqamRemuxPage::fmTransparentTransmit1btnAddClick);
+    ConnectGuarded(list->btnDel, &QPushButton::clicked, this, &IpqamRemuxPage::fmTransparentTransmit1btnDelClick);
+    ConnectGuarded(list->btnClear, &QPushButton::clicked, this, &IpqamRemuxPage::fmTransparentTransmit1btnClearClick);
+    ConnectGuarded(list->btnModify, &QPushButton::clicked, this,
+                   &IpqamRemuxPage::fmTransparentTransmit1btnModifyClick);
+}
+
+void IpqamRemuxPage::TabChanged(int index)
+{
+    QWidget* sheet = pgcMul->widget(index);
+    if (sheet == tabScrambler)
+        tabScramblerShow();
+    else if (sheet == tabTransparentTransmit)
+        tabTransparentTransmitShow();
+}
+
+// --- output parameters ------------------------------------------------------
+
+void IpqamRemuxPage::ShowParams(const OutputParams& p)
+{
+    edtOut_port->setText(QString::number(p.port));
+    if (chkIPScrambler)
+        SetRadioState(chkout_ip_enable, p.ipEnable);
+    else
+        chkout_ip_enable->setChecked(p.ipEnable);
+    edtOut_ip_addr->SetIP(p.ip);
+    edtStreamId->setText(QString::asprintf("%X", p.tsId));
+    edtOrgNetworkId->setText(QString::asprintf("%X", p.originalNetworkId));
+    (p.sdtSend ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
+    (p.nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
+}
+
+void IpqamRemuxPage::ShowIpScrambler(bool on) { SetRadioState(chkIPScrambler, on); }
+
+void IpqamRemuxPage::btnGetParamsClick()
+{
+    if (!edtOut_ip_addr)
+        return;
+    const RemuxCommands cmd = Commands();
+    // A failed read keeps what is shown: zeros shown as the unit's settings
+    // would go back to it with the next Set.
+    const std::optional<OutputParams> params = cmd.ReadOutputParams(output_);
+    if (params)
+        ShowParams(*params);
+    std::optional<bool> scrambled;
+    if (chkIPScrambler) {
+        scrambled = cmd.ReadIpScrambler(output_);
+        if (scrambled)
+            ShowIpScrambler(*scrambled);
+    }
+    // Said on the tab rather than in a box: the card page reads on every
+    // output change, and the operator needs to know when he looks.
+    const bool failed = !params || (chkIPScrambler && !scrambled);
+    lblParamsState->setText(failed ? QString::fromUtf8(Msg(MsgId::GettingFailure)) : QString());
+}
+
+void IpqamRemuxPage::btnSetParamsClick()
+{
+    if (!edtOut_ip_addr)
+        return;
+    OutputParams p;
+    p.tsId = static_cast<std::uint32_t>(HexTextToInt(edtStreamId->text()));
+    p.originalNetworkId = static_cast<std::uint32_t>(HexTextToInt(edtOrgNetworkId->text()));
+    p.sdtSend = rbSDT_Send->isChecked();
+    p.nitInsert = rbNitInsertEn->isChecked();
+    p.port = static_cast<std::uint16_t>(EditInt(edtOut_port));
+    p.ipEnable = chkout_ip_enable->isChecked();
+    p.ip = edtOut_ip_addr->GetIP();
+    const RemuxCommands cmd = Commands();
+    cmd.WriteOutputParams(output_, p);
+    if (chkIPScrambler)
+        cmd.WriteIpScrambler(output_, chkIPScrambler->isChecked());
+}
+
+// --- PID pass list ----------------------------------------------------------
+
+int IpqamRemuxPage::TransparentChannelCount() const
+{
+    if (member_.remux.transparentChannels > 0)
+        return member_.remux.transparentChannels;
+    return Commands().ReadInputListCount(output_);
+}
+
+void IpqamRemuxPage::ShowMuxTransparentItem(QTreeWidgetItem* row)
+{
+    const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
+    if (!e)
+        return;
+    row->setText(0, QString::number(e->inputChannel));
+    row->setText(1, HexPid(e->oldPid));
+    row->setText(2, HexPid(e->newPid));
+}
+
+bool IpqamRemuxPage::EditMuxTransparentEntry(TTransparentTransmitEntry& entry)
+{
+    if (!entryDialog_)
+        entryDialog_ = new TfrmTransparentTransmitTpl(this);
+    TfrmTransparentTransmitTpl& d = *entryDialog_;
+    d.LoadCaptions();
+    d.setWindowTitle(QStringLiteral("Transparent Transport Pass"));
+    d.lblInput_chunnel->setText(QStringLiteral("Source"));
+    d.lblOutput_chunnel->setEnabled(false);
+    // The output is the page's; the field only shows it.
+    d.edtOutChId->clear();
+    d.edtOutChId->addItem(QString::number(entry.outputChoice), entry.outputChoice);
+    d.edtOutChId->setEnabled(false);
+    d.lblInChIdRange->setText(QStringLiteral("1..12"));
+    return d.EditEntry(entry);
+}
+
+void IpqamRemuxPage::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
+{
+    fmTransparentTransmit1->lvTransparentTransmit->clear();
+    const RemuxCommands cmd = Commands();
+    const int channels = TransparentChannelCount();
+    for (int ch = 1; ch <= channels; ++ch)
+        for (const TransparentPid& pid : cmd.ReadTransparentEntries(output_, ch)) {
+            const TTransparentTransmitEntry entry{static_cast<std::uint8_t>(ch), 0, output_, pid.oldPid, pid.newPid};
+            ShowMuxTransparentItem(fmTransparentTransmit1->AddItem(entry));
+        }
+}
+
+void IpqamRemuxPage::fmTransparentTransmit1btnAddClick()
+{
+    TTransparentTransmitEntry entry{1, 0, output_, 1, 1};
+    if (!fmTransparentTransmit1->EditEntryHook || !fmTransparentTransmit1->EditEntryHook(entry))
+        return;
+    fmTransparentTransmit1->AddItem(entry);
+    Commands().AddTransparentEntry(output_, entry.inputChannel, {entry.oldPid, entry.newPid});
+}
+
+void IpqamRemuxPage::fmTransparentTransmit1btnDelClick()
+{
+    QTreeWidgetItem* row = fmTransparentTransmit1->lvTransparentTransmit->currentItem();
+    const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
+    if (!e || !row->isSelected())
+        return;
+    Commands().DeleteTransparentEntry(output_, e->inputChannel, {e->oldPid, e->newPid});
+    fmTransparentTransmit1->btnDelClick();
+}
+
+void IpqamRemuxPage::fmTransparentTransmit1btnClearClick()
+{
+    QTreeWidget* list = fmTransparentTransmit1->lvTransparentTransmit;
+    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+        list->setCurrentItem(list->topLevelItem(i));
+        fmTransparentTransmit1btnDelClick();
+    }
+}
+
+void IpqamRemuxPage::fmTransparentTransmit1btnModifyClick()
+{
+    QTreeWidgetItem* row = fmTransparentTransmit1->lvTransparentTransmit->currentItem();
+    TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
+    if (!e || !row->isSelected() || !fmTransparentTransmit1->EditEntryHook)
+        return;
+    const TTransparentTransmitEntry before = *e;
+    if (!fmTransparentTransmit1->EditEntryHook(*e))
+        return;
+    ShowTransparentItem(row);
+    // The unit keeps entries by their PIDs: the old one goes before the new
+    // one comes, or both would stay.
+    const RemuxCommands cmd = Commands();
+    cmd.DeleteTransparentEntry(output_, before.inputChannel, {before.oldPid, before.newPid});
+    cmd.AddTransparentEntry(output_, e->inputChannel, {e->oldPid, e->newPid});
+}
+
+void IpqamRemuxPage::tabTransparentTransmitShow()
+{
+    fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
+}
+
+// --- NIT and scrambler ------------------------------------------------------
+
+void IpqamRemuxPage::fmNIT1btnSendClick()
+{
+    std::array<std::uint8_t, 2048 - 4> packets{};
+    const int length = fmNIT1->BuildNitPackets(packets);
+    if (length <= 0)
+        return;
+    const bool sent = Commands().SendNit(output_, std::span(packets.data(), static_cast<std::size_t>(length)));
+    ShowMessageBox({.text = sent ? QStringLiteral("NIT Table send success") : QStringLiteral("NIT Table send failure"),
+                    .icon = QMessageBox::Information},
+                   this);
+}
+
+void IpqamRemuxPage::tabScramblerShow()
+{
+    scrambler->Reset(true);
+    if (context_.OwnerFrame() && context_.IsOnline())
+        scrambler->btnRefresh->click();
+}
+
+}  // namespace vek

@@ -1,0 +1,437 @@
+#include "devices/ipqam/IpqamRemuxPage.h"
+
+#include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
+#include "devices/ipqam/MuxProgramRows.h"
+#include "devices/ipqam/RemuxScramblerPage.h"
+#include "editors/TfmNIT.h"
+#include "editors/TransparentTransmitList.h"
+#include "platform/Guard.h"
+#include "widgets/EditHelpers.h"
+#include "widgets/ItemData.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/NumberText.h"
+#include "widgets/ProgramDisplay.h"
+#include "widgets/TIPEdit.h"
+#include "widgets/TreeHelpers.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace vek {
+namespace {
+
+constexpr int kChannelImage = 3;
+
+QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
+
+QTreeWidget* ProgramTree(QWidget* parent, const char* name)
+{
+    auto* tree = NewNamed<QTreeWidget>(parent, name);
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    return tree;
+}
+
+MuxProgramNodeData* NodeDataOf(const QTreeWidgetItem* node)
+{
+    return node ? NodeRecord<MuxProgramNodeData>(node) : nullptr;
+}
+
+// Every node in display order, children after their parent, collapsed ones too.
+void Flatten(QTreeWidgetItem* node, std::vector<QTreeWidgetItem*>& out)
+{
+    out.push_back(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        Flatten(node->child(i), out);
+}
+
+std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget* tree)
+{
+    std::vector<QTreeWidgetItem*> nodes;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        Flatten(tree->topLevelItem(i), nodes);
+    return nodes;
+}
+
+int AbsoluteIndexOf(const QTreeWidget* tree, const QTreeWidgetItem* node)
+{
+    const auto nodes = AllNodes(tree);
+    const auto it = std::find(nodes.begin(), nodes.end(), node);
+    return it == nodes.end() ? 0 : static_cast<int>(it - nodes.begin());
+}
+
+void SelectAbsolute(QTreeWidget* tree, int index)
+{
+    const auto nodes = AllNodes(tree);
+    if (index >= 0 && index < static_cast<int>(nodes.size()))
+        tree->setCurrentItem(nodes[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace
+
+IpqamRemuxPage::IpqamRemuxPage(const IpqamMember& member, QWidget* parent)
+    : QWidget(parent), member_(member)
+{
+    setObjectName(QString::fromLatin1(member.className) + QStringLiteral("Mul"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pgcMul = NewNamed<QTabWidget>(this, "pgcMul");
+    layout->addWidget(pgcMul);
+
+    tabMux = NewNamed<QWidget>(pgcMul, "tabMux");
+    tabScrambler = NewNamed<QWidget>(pgcMul, "tabScrambler");
+    tabTransparentTransmit = NewNamed<QWidget>(pgcMul, "tabTransparentTransmit");
+    tabParams = NewNamed<QWidget>(pgcMul, "tabParams");
+    tabNIT = NewNamed<QWidget>(pgcMul, "tabNIT");
+    pgcMul->addTab(tabMux, QStringLiteral("Mux"));
+    pgcMul->addTab(tabScrambler, QStringLiteral("Scrambler"));
+    pgcMul->addTab(tabTransparentTransmit, QStringLiteral("Transparent Transport Pass"));
+    pgcMul->addTab(tabParams, QStringLiteral("Parameters"));
+    pgcMul->addTab(tabNIT, QStringLiteral("NIT"));
+
+    BuildMuxTab();
+
+    scrambler = CreateRemuxScrambler(member_, tabScrambler);
+    (new QVBoxLayout(tabScrambler))->addWidget(scrambler);
+
+    fmTransparentTransmit1 = Named(new TfmTransparentTransmit(tabTransparentTransmit), "fmTransparentTransmit1");
+    (new QVBoxLayout(tabTransparentTransmit))->addWidget(fmTransparentTransmit1);
+    BindTransparentList();
+
+    BuildParamsTab();
+
+    fmNIT1 = Named(new TfmNIT(tabNIT), "fmNIT1");
+    (new QVBoxLayout(tabNIT))->addWidget(fmNIT1);
+    QObject::disconnect(fmNIT1->btnSend, &QPushButton::clicked, nullptr, nullptr);
+    ConnectGuarded(fmNIT1->btnSend, &QPushButton::clicked, this, &IpqamRemuxPage::fmNIT1btnSendClick);
+
+    connect(pgcMul, &QTabWidget::currentChanged, this, Guarded([this](int index) { TabChanged(index); }));
+}
+
+IpqamRemuxPage::~IpqamRemuxPage() = default;
+
+void IpqamRemuxPage::BuildMuxTab()
+{
+    TreeView1 = ProgramTree(tabMux, "TreeView1");
+    tvOut = ProgramTree(tabMux, "tvOut");
+    btnRefreashInput = NamedButton(tabMux, "btnRefreashInput", "Refresh Input");
+    btnSel = NamedButton(tabMux, "btnSel", "-->");
+    btnUnSel = NamedButton(tabMux, "btnUnSel", "<--");
+    btnRefreshOut = NamedButton(tabMux, "btnRefreshOut", "Refresh Out");
+    btnModifPrg = NamedButton(tabMux, "btnModifPrg", "Modify Prg");
+    gbPidMapping = NewNamed<QGroupBox>(tabMux, "gbPidMapping");
+    rbPidMap = NewNamed<QRadioButton>(gbPidMapping, "rbPidMap");
+    rbPidNotMap = NewNamed<QRadioButton>(gbPidMapping, "rbPidNotMap");
+    auto* mapRow = new QHBoxLayout(gbPidMapping);
+    mapRow->addWidget(rbPidMap);
+    mapRow->addWidget(rbPidNotMap);
+    chkMul_ = NewNamed<QCheckBox>(tabMux, "chkMul_");
+    chkMul_->setText(QStringLiteral("Mux"));
+    chkMul_->hide();
+    btnParse = NamedButton(tabMux, "btnParse", "Parse");
+    lblTimeout = NewNamed<QLabel>(tabMux, "lblTimeout");
+    lblTimeout->setText(QStringLiteral("Timeout"));
+    edtTimeout = NewNamed<QLineEdit>(tabMux, "edtTimeout");
+    edtTimeout->setText(QStringLiteral("60"));
+    edtTimeout->setMaximumWidth(60);
+    lblSec = NewNamed<QLabel>(tabMux, "lblSec");
+    lblSec->setText(QStringLiteral("sec"));
+    lblTotal = NewNamed<QLabel>(tabMux, "lblTotal");
+
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    for (QPushButton* b : {btnRefreashInput, btnSel, btnUnSel, btnRefreshOut, btnModifPrg})
+        middle->addWidget(b);
+    middle->addWidget(gbPidMapping);
+    middle->addWidget(chkMul_);
+    middle->addStretch(1);
+
+    auto* parseRow = new QHBoxLayout;
+    parseRow->addWidget(btnParse);
+    parseRow->addWidget(lblTimeout);
+    parseRow->addWidget(edtTimeout);
+    parseRow->addWidget(lblSec);
+    parseRow->addStretch(1);
+    parseRow->addWidget(lblTotal);
+
+    auto* trees = new QHBoxLayout;
+    trees->addWidget(TreeView1, 1);
+    trees->addLayout(middle);
+    trees->addWidget(tvOut, 1);
+    auto* column = new QVBoxLayout(tabMux);
+    column->addLayout(trees, 1);
+    column->addLayout(parseRow);
+
+    ConnectGuarded(btnRefreashInput, &QPushButton::clicked, this, &IpqamRemuxPage::btnRefreashInputClick);
+    ConnectGuarded(btnRefreshOut, &QPushButton::clicked, this, &IpqamRemuxPage::btnRefreshOutClick);
+    ConnectGuarded(btnSel, &QPushButton::clicked, this, &IpqamRemuxPage::btnSelClick);
+    ConnectGuarded(btnUnSel, &QPushButton::clicked, this, &IpqamRemuxPage::btnUnSelClick);
+    ConnectGuarded(btnParse, &QPushButton::clicked, this, &IpqamRemuxPage::btnParseClick);
+    ConnectGuarded(btnModifPrg, &QPushButton::clicked, this, &IpqamRemuxPage::btnModifPrgClick);
+    // clicked comes from the operator only, so showing the unit's state sends nothing.
+    ConnectGuarded(rbPidMap, &QRadioButton::clicked, this, &IpqamRemuxPage::chkMul_Click);
+    ConnectGuarded(rbPidNotMap, &QRadioButton::clicked, this, &IpqamRemuxPage::chkMul_Click);
+    ConnectGuarded(chkMul_, &QCheckBox::clicked, this, &IpqamRemuxPage::chkMul_Click);
+    ConnectExit(edtTimeout, [this] { edtTimeoutExit(); });
+}
+
+void IpqamRemuxPage::Bind(const CardContext& context)
+{
+    context_ = context;
+    card_ = context.card;
+}
+
+RemuxCommands IpqamRemuxPage::Commands() const { return RemuxCommands(RemuxTarget::Of(context_, card_)); }
+
+MuxRecordLayout IpqamRemuxPage::Layout() const
+{
+    return member_.remux.variant == RecordVariant::B ? MuxRecordLayout::B : MuxRecordLayout::A;
+}
+
+QTreeWidgetItem* IpqamRemuxPage::InputRoot() const
+{
+    return TreeView1->topLevelItemCount() > 0 ? TreeView1->topLevelItem(0) : nullptr;
+}
+
+void IpqamRemuxPage::LoadCaptions()
+{
+    scrambler->LoadCaptions();
+    scrambler->SetOwnerFrame(context_.OwnerFrame());
+
+    TreeView1->clear();
+    auto* root = new QTreeWidgetItem(TreeView1, QStringList{Catalog(MsgId::InputProgramInformation)});
+    SetNodeImage(root, kChannelImage);
+    for (int ch = 1; ch <= member_.remux.inputChannels; ++ch) {
+        auto* node = new QTreeWidgetItem(root, QStringList{Catalog(MsgId::Ch) + QString::number(ch)});
+        SetNodeImage(node, kChannelImage);
+    }
+    root->setExpanded(true);
+    ApplyImages(TreeView1);
+    SetOutput(1);
+
+    fmTransparentTransmit1->LoadCaptions();
+    fmTransparentTransmit1->EditEntryHook = [this](TTransparentTransmitEntry& e) { return EditMuxTransparentEntry(e); };
+    fmTransparentTransmit1->PaintRowHook = nullptr;
+    fmTransparentTransmit1->btnClear->setText(QStringLiteral("Delete All"));
+    fmTransparentTransmit1->btnSetTransparentTransmitTable->hide();
+
+    pgcMul->setCurrentIndex(0);
+    gbPidMapping->setTitle(Catalog(MsgId::PidMapping));
+    rbPidMap->setText(Catalog(MsgId::Yes));
+    rbPidNotMap->setText(Catalog(MsgId::No));
+    lblTS_ID->setText(Catalog(MsgId::TsId));
+    rbSDT_Send->setText(Catalog(MsgId::Enable));
+    rbSDT_Not_Send->setText(Catalog(MsgId::Disable));
+    lblTeleOrgNetworkId->setText(Catalog(MsgId::OriginalNetworkId));
+    rgNitInsert->setTitle(Catalog(MsgId::NitInsertion));
+    rbNitInsertEn->setText(Catalog(MsgId::Enable));
+    rbNitInsertDi->setText(Catalog(MsgId::Disable));
+
+    if (!edtOut_ip_addr)
+        edtOut_ip_addr = Named(TIPEdit::CreateIn(pnlOut_ip_addr), "edtOut_ip_addr");
+    GetPortCheckTarget().Attach(edtOut_port);
+
+    fmNIT1->LoadCaptions();
+    fmNIT1->rbToCh1->hide();
+    fmNIT1->rbToCh2->hide();
+}
+
+void IpqamRemuxPage::SetCard(int card)
+{
+    scrambler->SetCard(card);
+    card_ = card;
+}
+
+void IpqamRemuxPage::SetOutput(int output)
+{
+    scrambler->SetOutput(output);
+    output_ = output;
+}
+
+void IpqamRemuxPage::RefreshScrambler() { scrambler->btnRefresh->click(); }
+
+void IpqamRemuxPage::RefreshStatus() { scrambler->RefreshStatus(); }
+
+void IpqamRemuxPage::SetTreeImages(const TImageList* images)
+{
+    images_ = images;
+    ApplyImages(TreeView1);
+    ApplyImages(tvOut);
+}
+
+void IpqamRemuxPage::ApplyImages(QTreeWidget* tree) const
+{
+    if (!images_)
+        return;
+    for (QTreeWidgetItem* node : AllNodes(tree)) {
+        const int image = NodeImage(node);
+        if (image >= 0 && image < images_->size())
+            node->setIcon(0, images_->at(image));
+    }
+}
+
+// --- program trees ----------------------------------------------------------
+
+void IpqamRemuxPage::btnRefreashInputClick()
+{
+    TTreePath path;
+    path.Save(TreeView1);
+    RefreshInputChannels();
+    path.Restore();
+}
+
+void IpqamRemuxPage::RefreshInputChannels()
+{
+    QTreeWidgetItem* root = InputRoot();
+    if (!root)
+        return;
+    for (int i = 0; i < root->childCount(); ++i)
+        RefreshInputChannel(root->child(i));
+}
+
+void IpqamRemuxPage::RefreshInputChannel(QTreeWidgetItem* node)
+{
+    if (!IsChannelNode(node))
+        return;
+    const int ch = ChannelNumberOf(node);
+    ClearTreeNode(node);
+    const int selected = TreeView1->currentItem() ? AbsoluteIndexOf(TreeView1, TreeView1->currentItem()) : 0;
+
+    const RemuxCommands cmd = Commands();
+    const int count = cmd.ReadInputProgramCount(output_, ch);
+    for (int idx = 0; idx < count; ++idx) {
+        MuxProgramNodeData data{ch, idx, {}};
+        cmd.ReadInputProgram(output_, ch, idx, data.record);
+        QTreeWidgetItem* program = AddMuxProgramNode(nullptr, node, data, Layout());
+        const auto pids = cmd.ReadProgramList(ch, idx);
+        if (!pids.empty())
+            program->setText(0, MuxProgramNodeText(data.record).trimmed() + QStringLiteral(" ->") +
+                                    IntListToText(pids));
+        node->setExpanded(true);
+        SelectAbsolute(TreeView1, selected);
+    }
+    node->setExpanded(true);
+    ApplyImages(TreeView1);
+}
+
+void IpqamRemuxPage::btnRefreshOutClick()
+{
+    tvOut->clear();
+    const RemuxCommands cmd = Commands();
+    const int count = cmd.ReadOutputProgramCount(output_);
+    for (int idx = 0; idx < count; ++idx) {
+        MuxProgramNodeData data{output_, idx, {}};
+        cmd.ReadOutputProgram(output_, idx, data.record);
+        QTreeWidgetItem* program = AddMuxProgramNode(tvOut, nullptr, data, Layout());
+        // The input-list member's sources are list entries, not channels.
+        if (member_.remux.kind != RemuxPageKind::InputList)
+            program->setText(0, MuxProgramNodeText(data.record).trimmed() + QStringLiteral(" <-") +
+                                    QString::number(static_cast<qint64>(data.record.source) + 1));
+    }
+    lblTotal->setText(QStringLiteral("Total:%1").arg(count));
+    ApplyImages(tvOut);
+}
+
+void IpqamRemuxPage::btnSelClick()
+{
+    const MuxProgramNodeData* data = NodeDataOf(TreeView1->currentItem());
+    if (!data)
+        return;
+    Commands().SelectProgram(output_, data->first, data->index);
+    btnRefreashInputClick();
+    btnRefreshOutClick();
+
+    QTreeWidgetItem* selected = TreeView1->currentItem();
+    if (!selected || !selected->parent())
+        return;
+    QTreeWidgetItem* parent = selected->parent();
+    const int next = parent->indexOfChild(selected) + 1;
+    TreeView1->setCurrentItem(next < parent->childCount() ? parent->child(next) : parent->child(0));
+}
+
+void IpqamRemuxPage::btnUnSelClick()
+{
+    const MuxProgramNodeData* data = NodeDataOf(tvOut->currentItem());
+    if (!data)
+        return;
+    const int removed = data->index;
+    const std::uint32_t source = data->record.source;
+    Commands().UnselectProgram(data->first, removed);
+    if (source < 0xFFFF)
+        if (QTreeWidgetItem* channel = GetChannelNode(TreeView1, static_cast<int>(source) + 1))
+            TreeView1->setCurrentItem(channel);
+    btnRefreshOutClick();
+    btnRefreashInputClick();
+
+    const int count = tvOut->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        const MuxProgramNodeData* d = NodeDataOf(tvOut->topLevelItem(i));
+        if (d && d->index == removed) {
+            tvOut->setCurrentItem(tvOut->topLevelItem(i));
+            return;
+        }
+    }
+    if (count > 0)
+        tvOut->setCurrentItem(tvOut->topLevelItem(count - 1));
+}
+
+void IpqamRemuxPage::edtTimeoutExit()
+{
+    // Beyond what a wait may last, the link waits its 60 s, as for 0.
+    const std::int64_t ms = static_cast<std::int64_t>(EditInt(edtTimeout)) * 1000;
+    parseTimeoutMs_ = ms > kMaxTimeoutMs || ms < 0 ? 0 : static_cast<int>(ms);
+}
+
+int IpqamRemuxPage::ParseTimeoutMs() const { return ClampTimeout(parseTimeoutMs_); }
+
+void IpqamRemuxPage::btnParseClick()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (!IsChannelNode(node))
+        return;
+    const int ch = ChannelNumberOf(node);
+    edtTimeoutExit();
+    if (Commands().ParseInputChannel(output_, ch, context_.Timeout(ParseTimeoutMs())))
+        btnRefreashInputClick();
+}
+
+void IpqamRemuxPage::btnModifPrgClick()
+{
+    QTreeWidgetItem* node = tvOut->currentItem();
+    const MuxProgramNodeData* data = NodeDataOf(node);
+    if (!data)
+        return;
+    MuxProgramRecord record = data->record;
+    auto rows = MuxProgramInfoRows(record, Layout());
+    if (!TAboutBox13::Edit(rows, this))
+        return;
+    ReadMuxProgramInfoRows(rows, record, Layout());
+    Commands().ModifyProgram(output_, data->index, record);
+    btnRefreshOutClick();
+}
+
+void IpqamRemuxPage::LoadMuxState()
+{
+    const int flag = Commands().ReadPidMapping(output_);
+    chkMul_->setChecked(flag != 0);
+    (flag == 1 ? rbPidMap : rbPidNotMap)->setChecked(true);
+    btnRefreshOutClick();
+    RefreshInputChannels();
+}
+
+void IpqamRemuxPage::chkMul_Click() { Commands().WritePidMapping(output_, rbPidMap->isChecked()); }
+
+}  // namespace vek

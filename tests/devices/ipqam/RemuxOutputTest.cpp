@@ -1,0 +1,266 @@
+#include "RemuxPageFixture.h"
+
+#include "devices/ipqam/RemuxScramblerPage.h"
+#include "editors/TfmNIT.h"
+#include "editors/TransparentTransmitDialogs.h"
+#include "editors/TransparentTransmitList.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/TIPEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+// Answers the PID pass dialog with the channel and PIDs typed in.
+DialogScript::ModalAnswer TypeEntry(QString channel, QString oldPid, QString newPid)
+{
+    return [=](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmTransparentTransmitTpl&>(d);
+        dialog.edtInChId->setText(channel);
+        dialog.edtOldPid->setText(oldPid);
+        dialog.edtNewPid->setText(newPid);
+        return int(QDialog::Accepted);
+    };
+}
+
+Bytes PidCommand(int command, int channel, int oldPid, int newPid)
+{
+    return B({0x47, 0x4A, command, 1, 1, channel, oldPid >> 8, oldPid & 0xFF, newPid >> 8, newPid & 0xFF});
+}
+
+}  // namespace
+
+class RemuxOutputTest : public RemuxPageTest {
+protected:
+    QTreeWidget* PidList() const { return page->fmTransparentTransmit1->lvTransparentTransmit; }
+    QStringList Row(int i) const
+    {
+        QTreeWidgetItem* row = PidList()->topLevelItem(i);
+        return {row->text(0), row->text(1), row->text(2)};
+    }
+};
+
+TEST_F(RemuxOutputTest, ParametersShowTheUnitsBlockAndSetSendsTheControlsBigEndian)
+{
+    Start(0x4A);
+    page->btnGetParams->click();
+    EXPECT_EQ(page->edtStreamId->text(), "1");
+    EXPECT_EQ(page->edtOrgNetworkId->text(), "1");
+    EXPECT_TRUE(page->rbSDT_Send->isChecked());
+    EXPECT_TRUE(page->rbNitInsertDi->isChecked());
+    EXPECT_EQ(page->edtOut_ip_addr->GetIP(), 0xEF010101u);
+    EXPECT_EQ(page->edtOut_port->text(), "1234");
+    EXPECT_TRUE(page->chkout_ip_enable->isChecked());
+    EXPECT_EQ(Sent(0x0B), (std::vector<Bytes>{B({0x47, 0x4A, 0x0B, 1, 1})}));
+
+    page->edtOrgNetworkId->setText("1FFFF");
+    page->edtStreamId->setText("abc");
+    page->rbNitInsertEn->setChecked(true);
+    page->rbSDT_Not_Send->setChecked(true);
+    page->chkout_ip_enable->setChecked(false);
+    page->edtOut_port->setText("70000");
+    page->btnSetParams->click();
+    const auto sets = Sent(0x0F);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0], B({0x47, 0x4A, 0x0F, 1, 1, 0, 0, 0x0A, 0xBC, 0, 1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 1,
+                          0xEF, 1, 1, 1, 0x11, 0x70, 0, 0}))
+        << "port 70000 keeps its low 16 bits";
+}
+
+TEST_F(RemuxOutputTest, AFailedParameterReadKeepsTheShownValuesAndSaysSo)
+{
+    Start(0x4A);
+    page->btnGetParams->click();
+    EXPECT_EQ(page->lblParamsState->text(), "");
+    unit->SetSilent(true);
+    page->btnGetParams->click();
+    EXPECT_EQ(page->lblParamsState->text(), "getting failure");
+    EXPECT_EQ(page->edtStreamId->text(), "1");
+    EXPECT_EQ(page->edtOut_port->text(), "1234");
+    EXPECT_EQ(page->edtOut_ip_addr->GetIP(), 0xEF010101u);
+    EXPECT_TRUE(page->rbSDT_Send->isChecked());
+
+    // What a Set sends next is what the operator sees, not a block of zeros.
+    unit->SetSilent(false);
+    page->btnSetParams->click();
+    const auto sets = Sent(0x0F);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(Bytes(sets[0].begin() + 5, sets[0].end()),
+              B({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0xEF, 1, 1, 1, 0x04, 0xD2, 1, 0}));
+    page->btnGetParams->click();
+    EXPECT_EQ(page->lblParamsState->text(), "");
+}
+
+TEST_F(RemuxOutputTest, AMissingIpScramblerReplyKeepsTheShownChoice)
+{
+    Start(0x4F);
+    page->SetOutput(2);  // IP output off
+    page->chkIPScrambler->setChecked(true);
+    unit->AnswerAlso(B({0x47, 0x4F, 0x2F}), B({0x47, 0x4F, 0x2F, 1, 2}));
+    page->btnGetParams->click();
+    EXPECT_FALSE(page->chkout_ip_enable->isChecked());
+    EXPECT_TRUE(page->chkIPScrambler->isChecked());
+    EXPECT_EQ(page->lblParamsState->text(), "getting failure");
+}
+
+TEST_F(RemuxOutputTest, APortThatIsNotANumberStopsTheSet)
+{
+    Start(0x4A);
+    DialogScript dialogs;
+    page->edtOut_port->setText("12a");
+    page->btnSetParams->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'12a' is not a valid integer value"});
+    EXPECT_EQ(SentCount(), 0u);
+}
+
+TEST_F(RemuxOutputTest, ReadingThePidMappingSendsNothingAndAClickSendsOneWrite)
+{
+    Start(0x4A);
+    unit->AnswerAlso(B({0x47, 0x4A, 0x23, 1, 1}), B({0x47, 0x4A, 0x23, 1, 1, 2}));
+    page->LoadMuxState();
+    EXPECT_TRUE(page->chkMul_->isChecked());
+    EXPECT_TRUE(page->rbPidNotMap->isChecked());
+    EXPECT_FALSE(page->rbPidMap->isChecked());
+    EXPECT_TRUE(Sent(0x24).empty());
+    EXPECT_EQ(page->tvOut->topLevelItemCount(), 1) << "the output's programs are read with it";
+    EXPECT_EQ(Channel(1)->childCount(), 2);
+
+    page->rbPidMap->click();
+    EXPECT_EQ(Sent(0x24), (std::vector<Bytes>{B({0x47, 0x4A, 0x24, 1, 1, 1})}));
+    page->rbPidNotMap->click();
+    EXPECT_EQ(Sent(0x24).back(), B({0x47, 0x4A, 0x24, 1, 1, 0}));
+}
+
+TEST_F(RemuxOutputTest, PidPassRowsAreAddedModifiedAndDeletedOnTheUnit)
+{
+    Start(0x4A);
+    DialogScript dialogs;
+    dialogs.rejectModal();
+    page->fmTransparentTransmit1->btnAdd->click();
+    EXPECT_EQ(PidList()->topLevelItemCount(), 0);
+    EXPECT_EQ(SentCount(), 0u);
+
+    dialogs.answerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmTransparentTransmitTpl&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Transparent Transport Pass");
+        EXPECT_EQ(dialog.lblInput_chunnel->text(), "Source");
+        EXPECT_EQ(dialog.lblInChIdRange->text(), "1..12");
+        EXPECT_FALSE(dialog.edtOutChId->isEnabled());
+        EXPECT_EQ(dialog.edtOutChId->currentText(), "1") << "the page's output";
+        return TypeEntry("3", "100", "200")(d);
+    });
+    page->fmTransparentTransmit1->btnAdd->click();
+    EXPECT_EQ(Sent(0x11), (std::vector<Bytes>{PidCommand(0x11, 3, 0x100, 0x200)}));
+    EXPECT_EQ(Row(0), (QStringList{"0x0003", "0x0100", "0x0200"}));
+
+    // Read back from the unit, the row shows its channel in decimal.
+    page->pgcMul->setCurrentWidget(page->tabTransparentTransmit);
+    EXPECT_EQ(Sent(0x10).size(), 12u);
+    EXPECT_EQ(Sent(0x10)[2], B({0x47, 0x4A, 0x10, 1, 1, 3}));
+    ASSERT_EQ(PidList()->topLevelItemCount(), 1);
+    EXPECT_EQ(Row(0), (QStringList{"3", "0x0100", "0x0200"}));
+
+    // Modify: the old mapping goes, then the new one comes; Cancel sends nothing.
+    PidList()->setCurrentItem(PidList()->topLevelItem(0));
+    Forget();
+    dialogs.rejectModal();
+    page->fmTransparentTransmit1->btnModify->click();
+    EXPECT_EQ(SentCount(), 0u);
+    EXPECT_EQ(Row(0), (QStringList{"3", "0x0100", "0x0200"}));
+    dialogs.answerModal(TypeEntry("3", "100", "300"));
+    page->fmTransparentTransmit1->btnModify->click();
+    std::vector<Bytes> sent;
+    for (const auto& r : unit->device().received())
+        sent.push_back(r.bytes);
+    EXPECT_EQ(sent, (std::vector<Bytes>{PidCommand(0x12, 3, 0x100, 0x200), PidCommand(0x11, 3, 0x100, 0x300)}));
+    EXPECT_EQ(Row(0), (QStringList{"0x0003", "0x0100", "0x0300"}));
+
+    page->fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    EXPECT_EQ(PidList()->topLevelItemCount(), 1) << "the unit holds the new mapping only";
+    EXPECT_EQ(Row(0), (QStringList{"3", "0x0100", "0x0300"}));
+}
+
+TEST_F(RemuxOutputTest, DeleteAllDeletesEveryRowOnTheUnitLastRowFirst)
+{
+    Start(0x4A);
+    DialogScript dialogs;
+    for (const char* pid : {"10", "20", "30"}) {
+        dialogs.answerModal(TypeEntry("2", pid, pid));
+        page->fmTransparentTransmit1->btnAdd->click();
+    }
+    EXPECT_EQ(page->fmTransparentTransmit1->btnClear->text(), "Delete All");
+    Forget();
+    page->fmTransparentTransmit1->btnClear->click();
+    EXPECT_EQ(Sent(0x12), (std::vector<Bytes>{PidCommand(0x12, 2, 0x30, 0x30), PidCommand(0x12, 2, 0x20, 0x20),
+                                              PidCommand(0x12, 2, 0x10, 0x10)}));
+    EXPECT_EQ(PidList()->topLevelItemCount(), 0);
+    page->fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    EXPECT_EQ(PidList()->topLevelItemCount(), 0);
+}
+
+TEST_F(RemuxOutputTest, NitUploadSendsTheCardOutputAndPacketsAndReportsTheAnswer)
+{
+    Start(0x4A, 2);
+    page->SetOutput(3);
+    page->fmNIT1->cbReplaceNitTable->setChecked(true);
+    page->fmNIT1->cbReplaceNitTableClick();
+    EXPECT_TRUE(page->fmNIT1->rbToCh1->isHidden());
+    DialogScript dialogs;
+    page->fmNIT1->btnSend->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"NIT Table send success"});
+    ASSERT_EQ(SentCount(), 1u);
+    const Bytes sent = unit->device().received()[0].bytes;
+    ASSERT_EQ(sent.size(), 4u + 188u);
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 5), B({0x47, 0x04, 2, 3, 0x47}));
+
+    unit->AnswerAlso(B({0x47, 0x04}), B({0x47, 0x4A, 2, 3}));
+    page->fmNIT1->btnSend->click();
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"NIT Table send success", "NIT Table send failure"}));
+}
+
+TEST_F(RemuxOutputTest, InputListMemberReadsAndWritesTheIpScramblerFlag)
+{
+    Start(0x4F);
+    ASSERT_NE(page->chkIPScrambler, nullptr);
+    page->btnGetParams->click();
+    EXPECT_EQ(Sent(0x2F), (std::vector<Bytes>{B({0x47, 0x4F, 0x2F, 1, 1})}));
+    EXPECT_TRUE(page->chkout_ip_enable->isChecked());
+    EXPECT_FALSE(page->chkIPScrambler->isChecked());
+
+    page->chkIPScrambler->setChecked(true);
+    EXPECT_FALSE(page->chkout_ip_enable->isChecked()) << "one of the pair";
+    page->btnSetParams->click();
+    EXPECT_EQ(Sent(0x0F)[0][5 + 22], 0);
+    EXPECT_EQ(Sent(0x2E), (std::vector<Bytes>{B({0x47, 0x4F, 0x2E, 1, 1, 1})}));
+
+    page->btnGetParams->click();
+    EXPECT_TRUE(page->chkIPScrambler->isChecked());
+    EXPECT_FALSE(page->chkout_ip_enable->isChecked());
+
+    // Its PID pass list spans the entries of its input list.
+    page->fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    EXPECT_EQ(Sent(0x2B), (std::vector<Bytes>{B({0x47, 0x4F, 0x2B, 1, 1})}));
+    EXPECT_EQ(Sent(0x10).size(), 2u);
+}
+
+TEST_F(RemuxOutputTest, TheScramblerTabHoldsAPageThatSaysItIsNotAvailable)
+{
+    Start(0x91);
+    Online();
+    page->SetCard(2);
+    page->SetOutput(4);
+    page->pgcMul->setCurrentWidget(page->tabScrambler);
+    const auto* note = page->scrambler->findChild<QLabel*>("lblNotAvailable");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains("not available"));
+    EXPECT_EQ(SentCount(), 0u);
+}

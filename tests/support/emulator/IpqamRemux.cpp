@@ -1,0 +1,214 @@
+#include "support/emulator/IpqamRemux.h"
+
+#include "core/ByteCursor.h"
+#include "core/MuxProgramRecord.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace vek::test {
+namespace {
+
+using Key = std::pair<int, int>;  // card and channel, or card and output
+
+struct RemuxState {
+    int type = 0;
+    MuxRecordLayout layout = MuxRecordLayout::A;
+    bool outputInInputCommands = false;
+    std::map<Key, std::vector<MuxProgramRecord>> outputs;
+    std::map<Key, std::array<std::uint8_t, 24>> params;
+    std::map<Key, std::uint8_t> pidMapping;
+    std::map<std::tuple<int, int, int>, std::vector<std::pair<int, int>>> transparent;
+    std::map<Key, std::uint8_t> ipScrambler;
+};
+
+// Program i (from 0) of input channel ch of a card, as the unit finds it.
+MuxProgramRecord InputProgram(int card, int ch, int i)
+{
+    MuxProgramRecord r;
+    r.serviceType = 1;
+    r.programNumber = static_cast<std::uint32_t>(card * 1000 + ch * 10 + i + 1);
+    const std::uint32_t base = static_cast<std::uint32_t>(0x100 + ch * 0x20 + i * 0x10);
+    r.pmtPid = base;
+    r.pcrPid = base + 1;
+    SetMuxText(r.programName, "CH" + std::to_string(ch) + " Program " + std::to_string(i + 1));
+    SetMuxText(r.serviceName, "Service " + std::to_string(r.programNumber));
+    r.streamCount = 2;
+    r.streams[0] = {base + 1, 0x02};
+    r.streams[1] = {base + 2, 0x04};
+    return r;
+}
+
+constexpr int kProgramsPerChannel = 2;
+constexpr int kInputListEntries = 2;
+
+Bytes Echo(const Bytes& request, std::size_t n, const Bytes& payload = {})
+{
+    Bytes out(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(std::min(n, request.size())));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+Bytes RecordBytes(const MuxProgramRecord& r, MuxRecordLayout layout)
+{
+    const auto bytes = EncodeMuxProgramRecord(r, layout);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
+{
+    if (q.size() < 3 || q[0] != 0x47)
+        return std::nullopt;
+    auto at = [&q](std::size_t i) { return i < q.size() ? static_cast<int>(q[i]) : 0; };
+    if (q[1] == 0x04 && q.size() >= 4)  // NIT upload
+        return Bytes{0x47, 0x04, q[2], q[3]};
+    if (q[1] != s.type)
+        return std::nullopt;
+    const int card = at(3);
+    const int out = at(4);
+    const std::size_t inShift = s.outputInInputCommands ? 1 : 0;
+    switch (q[2]) {
+    case 0x16:  // input program count
+        return Echo(q, 5 + inShift, {static_cast<std::uint8_t>(kProgramsPerChannel)});
+    case 0x17: {  // input program
+        const int ch = at(4 + inShift);
+        const int idx = at(5 + inShift) - 1;
+        if (idx < 0 || idx >= kProgramsPerChannel)
+            return std::nullopt;
+        return Echo(q, 6 + inShift, RecordBytes(InputProgram(card, ch, idx), s.layout));
+    }
+    case 0x99: {  // the program's PIDs
+        const MuxProgramRecord r = InputProgram(card, at(4), at(5) - 1);
+        ByteBuilder b;
+        b.u32be(4);
+        for (std::uint32_t pid : {r.pmtPid, r.pcrPid, r.streams[0].pid, r.streams[1].pid})
+            b.u32be(pid);
+        return Echo(q, 6, b.take());
+    }
+    case 0x13:
+        return Echo(q, 5, {static_cast<std::uint8_t>(s.outputs[{card, out}].size())});
+    case 0x14: {
+        const auto& list = s.outputs[{card, out}];
+        const int idx = at(5) - 1;
+        if (idx < 0 || idx >= static_cast<int>(list.size()))
+            return std::nullopt;
+        return Echo(q, 6, RecordBytes(list[static_cast<std::size_t>(idx)], s.layout));
+    }
+    case 0x0C: {  // select: ch at 5, idx+1 at 6
+        const int ch = at(5);
+        MuxProgramRecord r = InputProgram(card, ch, at(6) - 1);
+        r.source = static_cast<std::uint32_t>(ch - 1);
+        s.outputs[{card, out}].push_back(r);
+        return Echo(q, 7, {0});
+    }
+    case 0x0D: {
+        auto& list = s.outputs[{card, out}];
+        const int idx = at(5) - 1;
+        if (idx >= 0 && idx < static_cast<int>(list.size()))
+            list.erase(list.begin() + idx);
+        return Echo(q, 6, {0});
+    }
+    case 0x0E: {
+        auto& list = s.outputs[{card, out}];
+        const int idx = at(5) - 1;
+        if (idx >= 0 && idx < static_cast<int>(list.size()) && q.size() >= 6 + kMuxRecordSize)
+            list[static_cast<std::size_t>(idx)] =
+                DecodeMuxProgramRecord(ReplyBytes(q.data() + 6, kMuxRecordSize), s.layout);
+        return Echo(q, 6);
+    }
+    case 0x15:
+        return Echo(q, 5 + inShift, {0});
+    case 0x0B: {
+        const auto& block = s.params[{card, out}];
+        return Echo(q, 5, Bytes(block.begin(), block.end()));
+    }
+    case 0x0F:
+        if (q.size() >= 5 + 24)
+            std::copy_n(q.begin() + 5, 24, s.params[{card, out}].begin());
+        return Echo(q, 5);
+    case 0x23:
+        return Echo(q, 5, {s.pidMapping[{card, out}]});
+    case 0x24:
+        s.pidMapping[{card, out}] = static_cast<std::uint8_t>(at(5));
+        return Echo(q, 6, {0});
+    case 0x10: {
+        const auto& entries = s.transparent[{card, out, at(5)}];
+        ByteBuilder b;
+        b.u8(static_cast<std::uint8_t>(entries.size()));
+        for (const auto& [oldPid, newPid] : entries) {
+            b.u16be(static_cast<std::uint16_t>(oldPid));
+            b.u16be(static_cast<std::uint16_t>(newPid));
+        }
+        return Echo(q, 6, b.take());
+    }
+    case 0x11:
+    case 0x12: {
+        auto& entries = s.transparent[{card, out, at(5)}];
+        const std::pair<int, int> e{at(6) << 8 | at(7), at(8) << 8 | at(9)};
+        const auto it = std::find(entries.begin(), entries.end(), e);
+        if (q[2] == 0x11 && it == entries.end())
+            entries.push_back(e);
+        if (q[2] == 0x12 && it != entries.end())
+            entries.erase(it);
+        return Echo(q, 10);
+    }
+    case 0x2B:
+        if (s.type != 0x4F)
+            return std::nullopt;
+        return Echo(q, 5, {kInputListEntries});
+    case 0x2F:
+        if (s.type != 0x4F)
+            return std::nullopt;
+        return Echo(q, 5, {s.ipScrambler[{card, out}]});
+    case 0x2E:
+        if (s.type != 0x4F)
+            return std::nullopt;
+        s.ipScrambler[{card, out}] = static_cast<std::uint8_t>(at(5));
+        return Echo(q, 6);
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void AddIpqamRemux(UnitProfile& profile)
+{
+    const int type = profile.identityType;
+    if (type != 0x91 && type != 0x4A && type != 0x4D && type != 0x4F)
+        return;
+    auto state = std::make_shared<RemuxState>();
+    state->type = type;
+    state->layout = type == 0x4D ? MuxRecordLayout::B : MuxRecordLayout::A;
+    state->outputInInputCommands = type == 0x4F;
+    // Output 1 of every card starts with the first program of channel 1, on
+    // 239.1.1.<card>:1234 with SDT sent.
+    for (int card = 1; card <= 3; ++card) {
+        MuxProgramRecord first = InputProgram(card, 1, 0);
+        state->outputs[{card, 1}].push_back(first);
+        ByteBuilder b;
+        b.u32be(static_cast<std::uint32_t>(card));  // TS id
+        b.u32be(1);                                  // original network id
+        b.u32be(1);                                  // SDT
+        b.u32be(0);                                  // NIT insertion
+        b.u32be(0xEF010100u | static_cast<std::uint32_t>(card));
+        b.u16be(1234);
+        b.u8(1);
+        b.u8(0);
+        const Bytes block = b.take();
+        std::copy(block.begin(), block.end(), state->params[{card, 1}].begin());
+    }
+    profile.responders.push_back([state](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (std::optional<Bytes> reply = Answer(*state, request))
+            return std::vector<FakeDevice::Reply>{{std::move(*reply), {}, {}}};
+        return std::nullopt;
+    });
+}
+
+}  // namespace vek::test

@@ -1,0 +1,19 @@
+#pragma once
+// The remux side of an emulated second-generation IPQAM unit (0x91, 0x4A,
+// 0x4D, 0x4F): two programs on every input channel of every card, output
+// program lists that select (47 t 0C), unselect (0D) and modify (0E)
+// change, the output parameter block (0B / 0F), the PID mapping byte
+// (23 / 24), PID pass entries (10 / 11 / 12), parsing (15), the NIT upload
+// (47 04) and, on 0x4F, the IP scrambler flag (2F / 2E) and a list of two
+// inputs (2B).
+//
+//   UnitProfile unit = HeadEndUnit::Newer(0x4A);
+//   AddIpqamRemux(unit);
+#include "support/HeadEndEmulator.h"
+
+namespace vek::test {
+
+// Adds the responders for the profile's type code; nothing for other types.
+void AddIpqamRemux(UnitProfile& profile);
+
+}  // namespace vek::test
