@@ -178,4 +178,31 @@ bool EncodeItemList(std::span<std::uint8_t> out, const ItemListLayout& layout,
     return true;
 }
 
+std::vector<std::span<const std::uint8_t>> SplitRecords(std::span<const std::uint8_t> bytes, std::size_t recordSize,
+                                                        std::size_t maxRecords)
+{
+    std::vector<std::span<const std::uint8_t>> records;
+    if (recordSize == 0)
+        return records;
+    const std::size_t n = std::min(bytes.size() / recordSize, maxRecords);
+    records.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        records.push_back(bytes.subspan(i * recordSize, recordSize));
+    return records;
+}
+
+std::optional<std::vector<std::uint8_t>> JoinChunks(std::span<const std::vector<std::uint8_t>> replies,
+                                                    std::size_t echoSize, std::size_t chunkSize)
+{
+    std::vector<std::uint8_t> table;
+    table.reserve(replies.size() * chunkSize);
+    for (const std::vector<std::uint8_t>& reply : replies) {
+        if (reply.size() < echoSize || reply.size() - echoSize < chunkSize)
+            return std::nullopt;
+        const auto chunk = reply.begin() + static_cast<std::ptrdiff_t>(echoSize);
+        table.insert(table.end(), chunk, chunk + static_cast<std::ptrdiff_t>(chunkSize));
+    }
+    return table;
+}
+
 }  // namespace vek

@@ -88,4 +88,17 @@ bool EncodeItemList(std::span<std::uint8_t> out, const ItemListLayout& layout,
 // The bytes a list of n items takes from the start of its block.
 std::size_t ItemListSize(const ItemListLayout& layout, std::size_t n);
 
+// Records of a fixed size laid end to end without a count (status tables):
+// the records the bytes carry in full, at most maxRecords; a record cut short
+// by the end of the bytes is not among them.
+std::vector<std::span<const std::uint8_t>> SplitRecords(std::span<const std::uint8_t> bytes, std::size_t recordSize,
+                                                        std::size_t maxRecords);
+
+// A table read in chunks, one reply per chunk: the chunks behind each reply's
+// echo of echoSize bytes, joined in order. nullopt when any reply is shorter
+// than its echo and chunkSize bytes, so a table is taken whole or not at all;
+// bytes beyond chunkSize in a reply are not part of the table.
+std::optional<std::vector<std::uint8_t>> JoinChunks(std::span<const std::vector<std::uint8_t>> replies,
+                                                    std::size_t echoSize, std::size_t chunkSize);
+
 }  // namespace vek

@@ -2,12 +2,11 @@
 // Catalog texts as the editors' controls take them, and the NIT editors'
 // own messages in the language chosen at start-up.
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 
 #include <QString>
 
 namespace vek {
-
-inline QString CatalogText(MsgId id) { return QString::fromStdString(Msg(id)); }
 
 enum class NitText { GetNitFail, SectionFull, FileDamaged, TooLong };
 

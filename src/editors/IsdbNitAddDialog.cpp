@@ -173,7 +173,7 @@ bool IsdbNitAddDialog::EditEntry(IsdbNitTsEntry& entry)
 {
     edtTransport_stream_id->setText(QString::number(entry.transportStreamId, 16).toUpper());
     edtOriginal_network_id->setText(QString::number(entry.originalNetworkId, 16).toUpper());
-    edtTSName->setText(QString::fromLatin1(entry.tsName, static_cast<qsizetype>(::strnlen(entry.tsName, sizeof entry.tsName))));
+    edtTSName->setText(FieldText(entry.tsName, sizeof entry.tsName));
     edtKeyID->setText(QString::number(entry.keyId));
     edtTransTypeInfo->setText(QString::number(entry.transmissionTypeInfo));
     chkTerrDelSysDes_Use->setChecked(entry.terrestrialDeliveryUsed != 0);

@@ -10,11 +10,12 @@
 #include <QVBoxLayout>
 
 namespace vek {
+
 namespace {
 
 QPushButton* Button(QWidget* parent, const char* name, MsgId text)
 {
-    auto* button = new QPushButton(MsgText(text), parent);
+    auto* button = new QPushButton(CatalogText(text), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
@@ -25,7 +26,7 @@ QPushButton* Button(QWidget* parent, const char* name, MsgId text)
 SectionEditorDialog::SectionEditorDialog(QWidget* parent, MsgId caption)
     : QDialog(parent), editDesc_(new TfrmEditDesc(this))
 {
-    setWindowTitle(MsgText(caption));
+    setWindowTitle(CatalogText(caption));
     tvCat = new QTreeWidget(this);
     tvCat->setObjectName("tvCat");
     tvCat->setHeaderHidden(true);

@@ -2,6 +2,7 @@
 // The layout the PMT and CAT editors share: the section tree above, the
 // descriptor buttons and OK/Cancel below, and the descriptor dialog.
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 
 #include <QDialog>
 #include <QString>
@@ -13,8 +14,6 @@ class QTreeWidgetItem;
 namespace vek {
 
 class TfrmEditDesc;
-
-inline QString MsgText(MsgId id) { return QString::fromStdString(Msg(id)); }
 
 class SectionEditorDialog : public QDialog {
 public:

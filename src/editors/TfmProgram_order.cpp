@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "core/Selection.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
 
@@ -18,8 +19,6 @@
 namespace vek {
 
 namespace {
-
-QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
 
 enum Column { kProgramNumber = 0, kOldIndex = 1, kNewProgramNumber = 2, kNewIndex = 3 };
 
@@ -78,13 +77,13 @@ TfmProgram_order::TfmProgram_order(QWidget* parent) : QWidget(parent)
 
 void TfmProgram_order::LoadCaptions()
 {
-    btnParse->setText(Catalog(MsgId::Parse));
-    btnGet->setText(Catalog(MsgId::Get));
-    btnSet->setText(Catalog(MsgId::Set));
-    lvProgram->setHeaderLabels({Catalog(MsgId::ProgramNumber), Catalog(MsgId::OldIndex),
-                                Catalog(MsgId::NewProgramNumber0x), Catalog(MsgId::NewIndex)});
-    lblNewPrgNum->setText(Catalog(MsgId::NewProgramNumber0x));
-    lblNewOrder->setText(Catalog(MsgId::NewIndex));
+    btnParse->setText(CatalogText(MsgId::Parse));
+    btnGet->setText(CatalogText(MsgId::Get));
+    btnSet->setText(CatalogText(MsgId::Set));
+    lvProgram->setHeaderLabels({CatalogText(MsgId::ProgramNumber), CatalogText(MsgId::OldIndex),
+                                CatalogText(MsgId::NewProgramNumber0x), CatalogText(MsgId::NewIndex)});
+    lblNewPrgNum->setText(CatalogText(MsgId::NewProgramNumber0x));
+    lblNewOrder->setText(CatalogText(MsgId::NewIndex));
 }
 
 void TfmProgram_order::SetTimeouts(int getMs, int parseMs)

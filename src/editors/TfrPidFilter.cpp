@@ -1,6 +1,7 @@
 #include "editors/TfrPidFilter.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/Guard.h"
 
 #include <QHBoxLayout>
@@ -12,23 +13,22 @@
 namespace vek {
 
 namespace {
-QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
 constexpr int kDescriptorRole = Qt::UserRole;
 }  // namespace
 
 TfrPidFilter::TfrPidFilter(QWidget* parent) : QWidget(parent)
 {
     setObjectName("frPidFilter1");
-    lblTitle = new QLabel(Catalog(MsgId::PidFilterTable), this);
+    lblTitle = new QLabel(CatalogText(MsgId::PidFilterTable), this);
     lblTitle->setObjectName("lblTitle");
     cklbPidFilter = new QListWidget(this);
     cklbPidFilter->setObjectName("cklbPidFilter");
-    btnGetPidFilterTable = new QPushButton(Catalog(MsgId::Refresh), this);
+    btnGetPidFilterTable = new QPushButton(CatalogText(MsgId::Refresh), this);
     btnGetPidFilterTable->setObjectName("btnGetPidFilterTable");
-    btnWritePidFilterTable = new QPushButton(Catalog(MsgId::Setting), this);
+    btnWritePidFilterTable = new QPushButton(CatalogText(MsgId::Setting), this);
     btnWritePidFilterTable->setObjectName("btnWritePidFilterTable");
     btnWritePidFilterTable->setDefault(true);
-    btnUnselectall = new QPushButton(Catalog(MsgId::UnselectAll), this);
+    btnUnselectall = new QPushButton(CatalogText(MsgId::UnselectAll), this);
     btnUnselectall->setObjectName("btnUnselectall");
 
     auto* buttons = new QHBoxLayout;

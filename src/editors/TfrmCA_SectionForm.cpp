@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace vek {
+
 namespace {
 
 constexpr int kMaxShownDescriptors = 255;
@@ -119,7 +120,7 @@ bool TfrmCA_SectionForm::ReadDescriptorDialog(TCatDescriptor& descriptor)
     read.privateData = editDesc_->PrivateDataText();
     const std::vector<std::uint8_t> bytes = editDesc_->PrivateData();
     if (bytes.size() > kMaxCaPrivateData) {
-        ShowMessage(MsgText(MsgId::PrivateDataTooLong), this);
+        ShowMessage(CatalogText(MsgId::PrivateDataTooLong), this);
         return false;
     }
     read.descriptorLength = static_cast<std::int32_t>(bytes.size() + 4);
@@ -194,7 +195,7 @@ void TfrmCA_SectionForm::OKBtnClick()
     std::vector<std::uint8_t> bytes(kSectionHeadSize + kMaxSectionLength);
     const int written = BuildCatSection(section, bytes);
     if (written < 0 || static_cast<std::size_t>(written) > kMaxDatagramSection) {
-        ShowMessage(MsgText(MsgId::SectionTooLong), this);
+        ShowMessage(CatalogText(MsgId::SectionTooLong), this);
         return;
     }
     section_ = std::move(section);

@@ -1,6 +1,7 @@
 #include "editors/TfrmNitEditing.h"
 
 #include "editors/EditorText.h"
+#include "widgets/EditKeys.h"
 #include "widgets/NamedWidgets.h"
 
 #include <QComboBox>
@@ -26,7 +27,7 @@ std::span<const TextValue> Table(std::span<const TextValue> t) { return t; }
 bool IsNitNumberKey(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || u == u'.' || u == 8 || u == 3 || u == 22;
+    return (u >= u'0' && u <= u'9') || u == u'.' || IsEditKey(c);
 }
 
 TfrmNitEditing::TfrmNitEditing(QWidget* parent)

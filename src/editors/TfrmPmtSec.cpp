@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace vek {
+
 namespace {
 
 constexpr int kDescriptorChild = 16;
@@ -98,7 +99,7 @@ bool TfrmPmtSec::ReadDescriptorDialog(TTSDescItem& item)
     const std::uint16_t caPid = editDesc_->CaPid();
     const std::vector<std::uint8_t> privateData = editDesc_->PrivateData();
     if (!SetCaFields(item, tag, caSystemId, caPid, privateData)) {
-        ShowMessage(MsgText(MsgId::PrivateDataTooLong), this);
+        ShowMessage(CatalogText(MsgId::PrivateDataTooLong), this);
         return false;
     }
     return true;
@@ -153,7 +154,7 @@ void TfrmPmtSec::OKBtnClick()
     pmt_.sectionLength = sectionLength;
     pmt_.programInfoLength = programInfoLength;
     if (written < 0 || static_cast<std::size_t>(written) + 4 > kMaxDatagramSection) {
-        ShowMessage(MsgText(MsgId::SectionTooLong), this);
+        ShowMessage(CatalogText(MsgId::SectionTooLong), this);
         return;
     }
     accept();

@@ -2,6 +2,7 @@
 
 #include "core/MessageCatalog.h"
 #include "core/StreamTypeNames.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 
@@ -20,8 +21,6 @@
 namespace vek {
 
 namespace {
-
-QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
 
 QLineEdit* NamedEdit(QWidget* parent, const char* name, int maxLength = 0)
 {
@@ -106,9 +105,9 @@ TfrmPrgEditing::TfrmPrgEditing(QWidget* parent) : QDialog(parent)
 
 void TfrmPrgEditing::FormCreate()
 {
-    setWindowTitle(Catalog(MsgId::EditProgramInfo));
-    lblPrgName->setText(Catalog(MsgId::ProgramName));
-    lblPrgNum->setText(Catalog(MsgId::ProgramNum));
+    setWindowTitle(CatalogText(MsgId::EditProgramInfo));
+    lblPrgName->setText(CatalogText(MsgId::ProgramName));
+    lblPrgNum->setText(CatalogText(MsgId::ProgramNum));
 }
 
 void TfrmPrgEditing::Fill(const ProgramRecord& record)
@@ -116,7 +115,7 @@ void TfrmPrgEditing::Fill(const ProgramRecord& record)
     edtPcr_Pid->setText(Hex(record.pcrPid));
     edtPmtPid->setText(Hex(record.pmtPid));
     edtPrgNum->setText(Hex(record.programNumber & 0xFFFF));
-    edtPrgName->setText(QString::fromLatin1(record.name, static_cast<qsizetype>(strnlen(record.name, kMaxNameChars))));
+    edtPrgName->setText(FieldText(record.name, kMaxNameChars));
     const int streams = StreamsOf(record);
     sgPids->setColumnCount(2);
     sgPids->setRowCount(streams);

@@ -77,7 +77,8 @@ bool ControlFits(const BoundField& f)
     case FieldCodec::Integer:
     case FieldCodec::Scaled:
     case FieldCodec::HexNumber:
-    case FieldCodec::Text: return Edit(f.control) != nullptr;
+    case FieldCodec::Text:
+    case FieldCodec::Snapped: return Edit(f.control) != nullptr;
     case FieldCodec::Keep:
     case FieldCodec::Constant: return true;
     }
@@ -151,6 +152,13 @@ BoundField Text(std::size_t offset, std::size_t width, QWidget* edit, std::uint8
 {
     BoundField f = Row(offset, width, FieldCodec::Text, edit);
     f.fill = pad;
+    return f;
+}
+
+BoundField Snapped(std::size_t offset, std::size_t width, QWidget* edit, std::span<const SnapEntry> table)
+{
+    BoundField f = Row(offset, width, FieldCodec::Snapped, edit);
+    f.table = table;
     return f;
 }
 
@@ -351,6 +359,14 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         else
             Edit(f.control)->setText(QString::fromStdString(FormatIpv4(static_cast<std::uint32_t>(value))));
         break;
+    case FieldCodec::Snapped:
+        for (const SnapEntry& entry : f.table) {
+            if (entry.code == value) {
+                Edit(f.control)->setText(FloatToText(entry.value));
+                break;
+            }
+        }
+        break;
     case FieldCodec::Keep:
     case FieldCodec::Constant:
     case FieldCodec::Text: break;
@@ -424,6 +440,14 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
         text = Edit(f.control)->text();
         value = static_cast<std::uint32_t>(HexTextToInt(text));
         break;
+    case FieldCodec::Snapped: {
+        text = Edit(f.control)->text();
+        const std::int32_t code = SnapEditToTable(Edit(f.control), f.table);
+        if (code < 0)
+            return;  // no table: the field stays as read
+        value = code;
+        break;
+    }
     case FieldCodec::Ipv4:
         if (auto* ipEdit = qobject_cast<TIPEdit*>(f.control)) {
             value = ipEdit->GetIP();

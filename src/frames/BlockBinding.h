@@ -30,6 +30,7 @@
 // unit never receives bytes the operator did not see. A conversion error
 // (ConvertError, shown by Guard) stops Set before anything is sent.
 #include "core/BlockLayout.h"
+#include "widgets/EditHelpers.h"
 
 #include <QString>
 
@@ -60,6 +61,8 @@ enum class FieldCodec : std::uint8_t {
     Constant,      // no control: every byte sent as the fill value
     Text,          // edit: text padded with the fill byte
     Bar,           // TExtrScrollBar: its position; a value out of range shows at the nearest end
+    Snapped,       // edit: the value of the table entry whose code is the field;
+                   // typed text snaps to the table (a code no entry has leaves the edit)
 };
 
 struct BoundField {
@@ -69,6 +72,7 @@ struct BoundField {
     QWidget* control = nullptr;
     int decimals = 0;        // Scaled
     std::uint8_t fill = 0;   // Constant, Text
+    std::span<const SnapEntry> table;  // Snapped; the caller keeps it alive
     bool padHex = true;      // HexNumber: shown with 2 digits per byte
     bool terminated = true;  // Text: at least one fill byte ends the text
     std::optional<std::int64_t> noneValue;  // ListValue: written when nothing is selected
@@ -98,6 +102,7 @@ BoundField HexNumber(std::size_t offset, std::size_t width, QWidget* edit);
 BoundField Ipv4(std::size_t offset, QWidget* edit);
 BoundField Constant(std::size_t offset, std::size_t width, std::uint8_t fill);
 BoundField Text(std::size_t offset, std::size_t width, QWidget* edit, std::uint8_t pad = 0);
+BoundField Snapped(std::size_t offset, std::size_t width, QWidget* edit, std::span<const SnapEntry> table);
 BoundField Bar(std::size_t offset, std::size_t width, QWidget* bar);
 
 // The rows moved by `by` bytes: a record's table placed inside its block.

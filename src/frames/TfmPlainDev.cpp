@@ -1,6 +1,7 @@
 #include "frames/TfmPlainDev.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 
@@ -12,8 +13,6 @@
 namespace vek {
 
 namespace {
-
-QString Text(MsgId id) { return QString::fromStdString(Msg(id)); }
 
 // The toolbar's question before a command that changes the unit.
 bool AskConfirmation(QWidget* parent, const QString& caption)
@@ -63,29 +62,29 @@ void TfmPlainDev::LoadCaptions()
 {
     lblName->setText(QStringLiteral("%1 (0x%2)")
                          .arg(typeName_, QStringLiteral("%1").arg(DevType, 2, 16, QChar('0')).toUpper()));
-    btnVersion->setText(Text(MsgId::Version));
+    btnVersion->setText(CatalogText(MsgId::Version));
     btnRemoteSave->setText(QStringLiteral("Remote Save"));
     btnRestart->setText(QStringLiteral("Restart"));
     btnFactorySetting->setText(QStringLiteral("Factory Setting"));
     OnAddressChanged(true);
-    lblState->setText(Text(IsOnline() ? MsgId::Online : MsgId::Offline));
+    lblState->setText(CatalogText(IsOnline() ? MsgId::Online : MsgId::Offline));
     lblResult->clear();
 }
 
-void TfmPlainDev::OnOnline() { lblState->setText(Text(MsgId::Online)); }
+void TfmPlainDev::OnOnline() { lblState->setText(CatalogText(MsgId::Online)); }
 
-void TfmPlainDev::OnOffline() { lblState->setText(Text(MsgId::Offline)); }
+void TfmPlainDev::OnOffline() { lblState->setText(CatalogText(MsgId::Offline)); }
 
 void TfmPlainDev::OnAddressChanged(bool)
 {
-    lblAddress->setText(Text(MsgId::IpAddress) + ": " + QString::fromStdString(GetIp()) + ":" +
+    lblAddress->setText(CatalogText(MsgId::IpAddress) + ": " + QString::fromStdString(GetIp()) + ":" +
                         QString::number(GetPort()));
     lblResult->clear();
 }
 
 void TfmPlainDev::ShowCommandResult(const QString& command, int result)
 {
-    lblResult->setText(command + ": " + Text(result > 0 ? MsgId::Ok : MsgId::OperationFailed));
+    lblResult->setText(command + ": " + CatalogText(result > 0 ? MsgId::Ok : MsgId::OperationFailed));
 }
 
 void TfmPlainDev::btnVersionClick()
@@ -98,8 +97,8 @@ void TfmPlainDev::btnVersionClick()
     }
     const auto hex = [](int v) { return "0x" + QStringLiteral("%1").arg(v, 2, 16, QChar('0')).toUpper(); };
     lblResult->setText(QStringLiteral("%1: %2   %3: %4")
-                           .arg(Text(MsgId::HardwareVersion), hex(hardware),
-                                Text(MsgId::SoftwareVersion), hex(software)));
+                           .arg(CatalogText(MsgId::HardwareVersion), hex(hardware),
+                                CatalogText(MsgId::SoftwareVersion), hex(software)));
 }
 
 void TfmPlainDev::btnRemoteSaveClick() { ShowCommandResult(btnRemoteSave->text(), RemoteSave()); }

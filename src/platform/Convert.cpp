@@ -2,6 +2,7 @@
 
 #include "core/DecimalText.h"
 
+#include <cstring>
 #include <limits>
 
 namespace vek {
@@ -69,6 +70,11 @@ int HexTextToInt(const QString& text)
 QString FloatToText(double value)
 {
     return QString::fromStdString(FormatDecimal(value));
+}
+
+QString FieldText(const char* field, std::size_t size)
+{
+    return QString::fromLatin1(field, static_cast<qsizetype>(::strnlen(field, size)));
 }
 
 }  // namespace vek

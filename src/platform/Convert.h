@@ -12,6 +12,7 @@
 //   FloatToText(-19 / 10.0)      -> "-1.9"       (shortest text, 15 significant digits)
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
@@ -42,5 +43,9 @@ std::int64_t TextToScaled(const QString& text, int decimals);
 int HexTextToInt(const QString& text);
 
 QString FloatToText(double value);
+
+// The text of a fixed-size character field: up to its first NUL, never
+// beyond its size.
+QString FieldText(const char* field, std::size_t size);
 
 }  // namespace vek

@@ -2,16 +2,12 @@
 
 #include "core/DebugLog.h"
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/UiThread.h"
 
 namespace vek {
-namespace {
-
-QString Catalog(MsgId id) { return QString::fromStdString(Msg(id)); }  // catalog
-
-}  // namespace
 
 void CheckOrTrap(bool condition)
 {
@@ -34,7 +30,7 @@ bool RunGuarded(const std::function<void()>& body)
         ShowErrorMessage(QString::fromUtf8(error.what()));
     } catch (...) {
         DebugLog("operation failed: unknown exception");
-        ShowErrorMessage(Catalog(MsgId::OperationFailed));
+        ShowErrorMessage(CatalogText(MsgId::OperationFailed));
     }
     return false;
 }

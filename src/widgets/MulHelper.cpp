@@ -2,6 +2,7 @@
 
 #include "core/MessageCatalog.h"
 #include "core/ProgramListCodecs.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "widgets/ItemData.h"
 #include "widgets/ProgramDisplay.h"
@@ -14,8 +15,6 @@
 namespace vek {
 
 namespace {
-
-QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
 
 // The program node of a channel and index in a tree, or nullptr.
 QTreeWidgetItem* FindProgramIn(QTreeWidget* tree, int channel, int index)
@@ -65,7 +64,7 @@ QTreeWidgetItem* MulHelper::BuildRoot(QTreeWidget* tree, const QString& title)
     auto* root = new QTreeWidgetItem(tree, QStringList{title});
     for (int channel = 1; channel <= channelCount_; ++channel) {
         QTreeWidgetItem* node =
-            AddTreeNode(Catalog(MsgId::Ch) + QString::number(channel), root, kImageChannel, 0);
+            AddTreeNode(CatalogText(MsgId::Ch) + QString::number(channel), root, kImageChannel, 0);
         (void)node;
         tables_.push_back(std::make_unique<ProgramTable>());
     }
@@ -79,8 +78,8 @@ void MulHelper::Init(QTreeWidget* inputTree, QTreeWidget* outputTree, int channe
     outputTree_ = outputTree;
     channelCount_ = std::max(channelCount, 0);
     tables_.clear();
-    BuildRoot(inputTree_, Catalog(MsgId::InputProgramInformation));
-    BuildRoot(outputTree_, Catalog(MsgId::OutputProgramInformation));
+    BuildRoot(inputTree_, CatalogText(MsgId::InputProgramInformation));
+    BuildRoot(outputTree_, CatalogText(MsgId::OutputProgramInformation));
 }
 
 ProgramTable* MulHelper::TableOf(const QTreeWidgetItem* channelNode) const
@@ -114,12 +113,12 @@ bool MulHelper::SelectProgram(QTreeWidgetItem* node, int stride, std::uint8_t va
     std::vector<std::uint8_t> table(kSwitchTableBytes, 0);
     std::size_t size = table.size();
     if (!frame_.ReadSwitchTable(table, size)) {
-        ShowMessage(Catalog(MsgId::GettingFailure));
+        ShowMessage(CatalogText(MsgId::GettingFailure));
         return false;
     }
     size = std::min(size, table.size());
     if (offset >= size) {
-        ShowMessage(Catalog(MsgId::GettingFailure));
+        ShowMessage(CatalogText(MsgId::GettingFailure));
         return false;
     }
     table[offset] = value;
@@ -163,7 +162,7 @@ void MulHelper::ModifyProgram(QTreeWidgetItem* node)
 {
     if (!IsProgramNode(node)) {
         ShowMessageBox({.title = {},
-                        .text = Catalog(MsgId::PleaseSelectProgramNumber),
+                        .text = CatalogText(MsgId::PleaseSelectProgramNumber),
                         .icon = QMessageBox::Warning,
                         .buttons = QMessageBox::Ok});
         return;

@@ -2,6 +2,7 @@
 
 #include "core/MessageCatalog.h"
 #include "core/StreamTypeNames.h"
+#include "platform/Convert.h"
 #include "widgets/ItemData.h"
 
 #include <algorithm>
@@ -28,11 +29,6 @@ int EcmCountOf(const ProgramRecord& record)
     return std::min<int>(record.ecmPidCount, static_cast<int>(kMaxEcmPids));
 }
 
-QString BoundedText(const char* text, std::size_t size)
-{
-    return QString::fromLatin1(text, static_cast<qsizetype>(strnlen(text, size)));
-}
-
 QTreeWidgetItem* AddProgramHead(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
                                 const QString& name, int number)
 {
@@ -50,7 +46,7 @@ QTreeWidgetItem* AddProgramHead(QTreeWidgetItem* parent, int image, const Progra
 
 QString ProgramNameText(const ProgramRecord& record)
 {
-    return BoundedText(record.name, kMaxNameChars);
+    return FieldText(record.name, kMaxNameChars);
 }
 
 QTreeWidgetItem* AddTreeNode(const QString& text, QTreeWidgetItem* parent, int image, int value)
@@ -83,7 +79,7 @@ QTreeWidgetItem* AddProgramSubtree(QTreeWidgetItem* parent, int image, const Pro
     AddTreeNode(Fmt("PMT PID: 0x%.4X", record.pmtPid), node, image, 0);
     AddTreeNode(Fmt("PCR PID: 0x%.4X", record.pcrPid), node, image, 0);
     AddTreeNode(Fmt("service type: 0x%.4X", record.serviceType), node, image, 0);
-    AddTreeNode("service provider: " + BoundedText(record.serviceProvider, kMaxProviderChars), node,
+    AddTreeNode("service provider: " + FieldText(record.serviceProvider, kMaxProviderChars), node,
                 image, 0);
     for (int i = 0; i < StreamCountOf(record); ++i) {
         const QString label = QString::fromStdString(StreamTypeName(record.streamTypes[i]));

@@ -3,6 +3,7 @@
 #include "core/CaList.h"
 #include "core/MessageCatalog.h"
 #include "core/StreamTypeNames.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "widgets/dialogs/TfrmMoodifyCA.h"
@@ -15,12 +16,6 @@ namespace vek {
 namespace {
 
 QString Hex4(unsigned value) { return QString::asprintf("%.4X", value); }
-QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
-
-QString BoundedText(const char* text, std::size_t size)
-{
-    return QString::fromLatin1(text, static_cast<qsizetype>(strnlen(text, size)));
-}
 
 // A hexadecimal row text that must fit the field it fills.
 std::uint32_t HexField(const QString& text, std::uint32_t max)
@@ -49,13 +44,13 @@ template <class Record>
 std::vector<ProgramInfoRow> RowsOf(const Record& r, bool withProvider, bool typeNames)
 {
     std::vector<ProgramInfoRow> rows;
-    rows.push_back({Catalog(MsgId::ProgramName), {}, BoundedText(r.name, kMaxNameChars)});
-    rows.push_back({Catalog(MsgId::ProgramNum), {}, Hex4(r.programNumber)});
+    rows.push_back({CatalogText(MsgId::ProgramName), {}, FieldText(r.name, kMaxNameChars)});
+    rows.push_back({CatalogText(MsgId::ProgramNum), {}, Hex4(r.programNumber)});
     rows.push_back({"PmtPid", {}, Hex4(r.pmtPid)});
     rows.push_back({"PcrPid", {}, Hex4(r.pcrPid)});
     rows.push_back({"service type", {}, Hex4(r.serviceType)});
     if (withProvider)
-        rows.push_back({"service provider", {}, BoundedText(r.serviceProvider, kMaxProviderChars)});
+        rows.push_back({"service provider", {}, FieldText(r.serviceProvider, kMaxProviderChars)});
     const int streams = std::min<int>(r.streamCount, static_cast<int>(kMaxStreams));
     for (int i = 0; i < streams; ++i) {
         const std::string label = typeNames ? StreamTypeName(r.streamTypes[i]) : StreamKindLabel(r.streamTypes[i]);
@@ -163,7 +158,7 @@ bool EditCaList(std::uint8_t channel, QTreeWidget* view, CaSystemList& list,
         return false;
     // The A4 length byte announces at most 63 entries of 4 bytes.
     if (rows.size() > kMaxSentCaEntries) {
-        ShowMessage(Catalog(MsgId::TooManyCaEntries));
+        ShowMessage(CatalogText(MsgId::TooManyCaEntries));
         return false;
     }
     CaSystemList edited{};
@@ -178,7 +173,7 @@ bool EditCaList(std::uint8_t channel, QTreeWidget* view, CaSystemList& list,
     for (const CaEntryText& row : rows)
         new QTreeWidgetItem(view, QStringList{row.emmPid, row.caSystemId});
     if (!answered)
-        ShowMessage(Catalog(MsgId::SettingFailure));
+        ShowMessage(CatalogText(MsgId::SettingFailure));
     return answered;
 }
 

@@ -117,3 +117,30 @@ TEST(BlockLayout, ItemListsAreBoundedByTheListAndByTheBytes)
     Bytes tooSmall(4, 0);
     EXPECT_FALSE(EncodeItemList(tooSmall, pids, *items));
 }
+
+TEST(BlockLayout, RecordArraysYieldOnlyWholeRecordsUpToTheTable)
+{
+    const std::vector<std::uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7};
+    struct Case {
+        std::size_t size;
+        std::size_t max;
+        std::size_t records;
+    };
+    for (const Case c : {Case{3, 10, 2}, Case{3, 1, 1}, Case{7, 10, 1}, Case{8, 10, 0}, Case{0, 10, 0}}) {
+        const auto records = SplitRecords(bytes, c.size, c.max);
+        ASSERT_EQ(records.size(), c.records) << c.size << " " << c.max;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            EXPECT_EQ(records[i][0], bytes[i * c.size]);
+    }
+}
+
+TEST(BlockLayout, ChunkedTablesAreTakenWholeOrNotAtAll)
+{
+    const std::vector<std::vector<std::uint8_t>> good = {{0x47, 9, 1, 2, 0xEE}, {0x47, 9, 3, 4}};
+    EXPECT_EQ(JoinChunks(good, 2, 2), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    // The second chunk is one byte short: nothing of the first is kept either.
+    const std::vector<std::vector<std::uint8_t>> shortOne = {{0x47, 9, 1, 2}, {0x47, 9, 3}};
+    EXPECT_FALSE(JoinChunks(shortOne, 2, 2));
+    const std::vector<std::vector<std::uint8_t>> missing = {{0x47, 9, 1, 2}, {}};
+    EXPECT_FALSE(JoinChunks(missing, 2, 2));
+}

@@ -359,3 +359,61 @@ TEST(BlockBindingTable, RowsMustFitTheBlockAndNotOverlap)
             EXPECT_THROW(frame.block.SetFields(c.rows), std::invalid_argument) << c.what;
     }
 }
+
+namespace {
+
+// A gain word snapped to a table of tenths (code k + 20 for k/10 dB) and a
+// switch word, both big-endian.
+class SnapFrame : public TfmDev {
+public:
+    SnapFrame()
+        : TfmDev(nullptr), edtGain(new QLineEdit(this)), chkOn(new QCheckBox(this)),
+          block(*this, {.getRequest = kGet, .setHeader = kSet, .blockSize = 8, .order = ByteOrder::BigEndian,
+                        .getPort = BlockExchange::Port::Frame, .setPort = BlockExchange::Port::Frame})
+    {
+        for (int k = 20; k >= -20; --k)
+            gains.push_back(TenthsEntry(k, k + 20));
+        SortSnapTable(gains);
+        block.SetFields({Snapped(0, 4, edtGain, gains), Flag(4, chkOn, 4)});
+    }
+
+    QLineEdit* edtGain;
+    QCheckBox* chkOn;
+    std::vector<SnapEntry> gains;
+    BlockBinding block;
+};
+
+}  // namespace
+
+TEST(BlockBindingSnapped, ShowsTheEntryOfTheCodeAndSendsTheCodeOfTheSnappedText)
+{
+    FakeDevice dev;
+    SnapFrame frame;
+    frame.SetAddress(dev.ip(), dev.port());
+    dev.onPrefix(kSet, FakeDevice::EchoHead(3));
+    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 1, 0, 0, 1, 0})));
+    ASSERT_TRUE(frame.block.Get());
+    EXPECT_EQ(frame.edtGain->text(), "-1.9");
+    EXPECT_TRUE(frame.chkOn->isChecked()) << "the flag word is read whole";
+
+    struct Case {
+        const char* typed;
+        const char* shown;
+        std::uint8_t code;
+    };
+    for (const Case c : {Case{"-1.9", "-1.9", 1}, Case{"1.23", "1.3", 33}, Case{"5", "2", 40}, Case{"-9", "-2", 0}}) {
+        dev.clearReceived();
+        frame.edtGain->setText(QString::fromLatin1(c.typed));
+        frame.chkOn->setChecked(false);
+        ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
+        ASSERT_EQ(dev.received().size(), 1u);
+        EXPECT_EQ(dev.received()[0].bytes, Join(kSet, B({0, 0, 0, c.code, 0, 0, 0, 0}))) << c.typed;
+        EXPECT_EQ(frame.edtGain->text(), c.shown);
+    }
+
+    // A code that no entry has leaves the edit as it was.
+    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 99, 0, 0, 0, 0})));
+    frame.edtGain->setText("0.5");
+    ASSERT_TRUE(frame.block.Get());
+    EXPECT_EQ(frame.edtGain->text(), "0.5");
+}

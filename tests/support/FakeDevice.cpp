@@ -11,6 +11,11 @@
 
 namespace vek::test {
 
+bool StartsWith(const Bytes& data, const Bytes& prefix)
+{
+    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
+}
+
 namespace {
 
 sockaddr_in Address(const std::string& ip, std::uint16_t port)
@@ -20,11 +25,6 @@ sockaddr_in Address(const std::string& ip, std::uint16_t port)
     a.sin_port = htons(port);
     inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
     return a;
-}
-
-bool StartsWith(const Bytes& data, const Bytes& prefix)
-{
-    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
 }
 
 }  // namespace

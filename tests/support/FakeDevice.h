@@ -22,6 +22,9 @@ namespace vek::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Whether a request begins with these bytes.
+bool StartsWith(const Bytes& data, const Bytes& prefix);
+
 class FakeDevice {
 public:
     struct Reply {

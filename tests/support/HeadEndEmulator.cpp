@@ -9,11 +9,6 @@ namespace vek::test {
 
 namespace {
 
-bool StartsWith(const Bytes& data, const Bytes& prefix)
-{
-    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
-}
-
 // First-generation units answer their probe with its echo and a few bytes.
 constexpr std::size_t kProbeReplySize = 8;
 const Bytes kTeletextTypeProbe{0x47, 0x43, 0x01};

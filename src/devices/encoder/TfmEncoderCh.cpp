@@ -2,6 +2,7 @@
 
 #include "core/MessageCatalog.h"
 #include "frames/SideValues.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
@@ -24,8 +25,6 @@
 namespace vek {
 
 namespace {
-
-QString Text(MsgId id) { return QString::fromStdString(Msg(id)); }
 
 constexpr std::size_t kNameWidth = 21;
 
@@ -208,30 +207,30 @@ void TfmEncoderCh::BuildLayout()
 void TfmEncoderCh::LoadCaptions()
 {
     pgcParam->setCurrentWidget(tabVideo);
-    pgcParam->setTabText(0, Text(MsgId::VideoParameters));
-    pgcParam->setTabText(1, Text(MsgId::AudioParameters));
-    pgcParam->setTabText(2, Text(MsgId::SystemParameters));
-    lblVideoPID->setText(Text(MsgId::VideoColon));
-    lblAudioPID->setText(Text(MsgId::AudioColon));
-    lblPCRPID->setText(Text(MsgId::PcrPid));
-    lblPMTPID->setText(Text(MsgId::PmtPid));
-    rgVideoInputMode->setTitle(Text(MsgId::VideoInputMode));
-    rgVideoFieldMode->setTitle(Text(MsgId::VideoFieldMode));
-    rgResolution->setTitle(Text(MsgId::Resolution));
-    rgBitrateCtrlMode->setTitle(Text(MsgId::BitrateMode));
-    lblVideoBrightness->setText(Text(MsgId::Brightness));
-    lblVideoContrast->setText(Text(MsgId::Contrast));
-    lblVideoSaturation->setText(Text(MsgId::Saturation));
-    lblVideoHue->setText(Text(MsgId::Hue));
-    lblAudioESMode->setText(Text(MsgId::AudioEsMode));
-    lblAudioSamplingFreq->setText(Text(MsgId::AudioSamplingFrequency));
-    lblAudioBitRate->setText(Text(MsgId::AudioBitrate));
-    lblAudioLayer->setText(Text(MsgId::AudioLayer));
-    lblAudioInputPort->setText(Text(MsgId::AudioInputInterface));
-    lblprovider_name->setText(Text(MsgId::ProviderName));
-    lblprogram_name->setText(Text(MsgId::ProgramName));
-    lblorg_network_id->setText(Text(MsgId::OriginalNetworkIdHex));
-    lblTrans_stream_id->setText(Text(MsgId::TransportStreamIdHex));
+    pgcParam->setTabText(0, CatalogText(MsgId::VideoParameters));
+    pgcParam->setTabText(1, CatalogText(MsgId::AudioParameters));
+    pgcParam->setTabText(2, CatalogText(MsgId::SystemParameters));
+    lblVideoPID->setText(CatalogText(MsgId::VideoColon));
+    lblAudioPID->setText(CatalogText(MsgId::AudioColon));
+    lblPCRPID->setText(CatalogText(MsgId::PcrPid));
+    lblPMTPID->setText(CatalogText(MsgId::PmtPid));
+    rgVideoInputMode->setTitle(CatalogText(MsgId::VideoInputMode));
+    rgVideoFieldMode->setTitle(CatalogText(MsgId::VideoFieldMode));
+    rgResolution->setTitle(CatalogText(MsgId::Resolution));
+    rgBitrateCtrlMode->setTitle(CatalogText(MsgId::BitrateMode));
+    lblVideoBrightness->setText(CatalogText(MsgId::Brightness));
+    lblVideoContrast->setText(CatalogText(MsgId::Contrast));
+    lblVideoSaturation->setText(CatalogText(MsgId::Saturation));
+    lblVideoHue->setText(CatalogText(MsgId::Hue));
+    lblAudioESMode->setText(CatalogText(MsgId::AudioEsMode));
+    lblAudioSamplingFreq->setText(CatalogText(MsgId::AudioSamplingFrequency));
+    lblAudioBitRate->setText(CatalogText(MsgId::AudioBitrate));
+    lblAudioLayer->setText(CatalogText(MsgId::AudioLayer));
+    lblAudioInputPort->setText(CatalogText(MsgId::AudioInputInterface));
+    lblprovider_name->setText(CatalogText(MsgId::ProviderName));
+    lblprogram_name->setText(CatalogText(MsgId::ProgramName));
+    lblorg_network_id->setText(CatalogText(MsgId::OriginalNetworkIdHex));
+    lblTrans_stream_id->setText(CatalogText(MsgId::TransportStreamIdHex));
 
     FillStrings(rgVideoInputMode, kInputModes, FillSelection::First);
     FillStrings(rgBitrateCtrlMode, kBitrateModes, FillSelection::First);
@@ -311,7 +310,7 @@ void TfmEncoderCh::ApplyInputModeRules()
         cbAudioInputPort->setEnabled(false);
     rgResolution->setEnabled(true);
 
-    rgVideoFieldMode->setTitle(Text(MsgId::VideoFieldMode));
+    rgVideoFieldMode->setTitle(CatalogText(MsgId::VideoFieldMode));
     if (member_.d71)
         SetFieldModeTexts({"PAL", "NTSC"});
     else
@@ -399,8 +398,8 @@ TfmD71Ch::TfmD71Ch(QWidget* parent)
 void TfmD71Ch::LoadCaptions()
 {
     TfmEncoderCh::LoadCaptions();
-    lblVideoBitrate->setText(Text(MsgId::VideoBitrate).trimmed() + QStringLiteral("(Kbps)"));
-    lblProgram_number->setText(Text(MsgId::ProgramNumber));
+    lblVideoBitrate->setText(CatalogText(MsgId::VideoBitrate).trimmed() + QStringLiteral("(Kbps)"));
+    lblProgram_number->setText(CatalogText(MsgId::ProgramNumber));
     FillStrings(rgVideoFieldMode, kD71FieldModes, FillSelection::First);
     FillStrings(rgResolution, kD71Resolutions, FillSelection::First);
     FillStrings(cbAudioSamplingFreq, kD71SamplingFreqs, FillSelection::First);
@@ -447,8 +446,8 @@ TfmD73Ch::TfmD73Ch(QWidget* parent)
 void TfmD73Ch::LoadCaptions()
 {
     TfmEncoderCh::LoadCaptions();
-    lblVideoBitrate->setText(Text(MsgId::Bitrate).trimmed() + QStringLiteral("(Kbps)"));
-    lblProgram_number->setText(Text(MsgId::ProgramNumberHex));
+    lblVideoBitrate->setText(CatalogText(MsgId::Bitrate).trimmed() + QStringLiteral("(Kbps)"));
+    lblProgram_number->setText(CatalogText(MsgId::ProgramNumberHex));
     FillStrings(rgVideoFieldMode, kD73FieldModes, FillSelection::First);
     FillStrings(rgResolution, kD73Resolutions, FillSelection::First);
     FillStrings(cbAudioSamplingFreq, kD73SamplingFreqs, FillSelection::First);

@@ -4,6 +4,7 @@
 #include "core/DeviceLink.h"
 #include "devices/encoder/SptsEncoderReplies.h"
 #include "devices/encoder/TfmEncoderCh.h"
+#include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
@@ -24,8 +25,6 @@
 namespace vek {
 
 namespace {
-
-QString Text(MsgId id) { return QString::fromStdString(Msg(id)); }
 
 constexpr double kHiddenPoint = -100;  // below the visible range
 constexpr MsgId kChannelTexts[] = {MsgId::Channel1, MsgId::Channel2, MsgId::Channel3, MsgId::Channel4};
@@ -120,15 +119,15 @@ std::vector<BoundField> TfmSptsEncoder::ChannelFields() const
 
 void TfmSptsEncoder::LoadCommonCaptions()
 {
-    pgc->setTabText(pgc->indexOf(tabCommon), Text(MsgId::GeneralParameters));
+    pgc->setTabText(pgc->indexOf(tabCommon), CatalogText(MsgId::GeneralParameters));
     for (std::size_t n = 0; n < kChannels; ++n) {
-        pgc->setTabText(pgc->indexOf(tabCH[n]), Text(kChannelTexts[n]));
-        Series[n]->setName(Text(kChannelTexts[n]));
+        pgc->setTabText(pgc->indexOf(tabCH[n]), CatalogText(kChannelTexts[n]));
+        Series[n]->setName(CatalogText(kChannelTexts[n]));
         pages_[n]->LoadCaptions();
     }
-    pgc->setTabText(pgc->indexOf(tabMonitor), Text(MsgId::RealtimeMonitor));
-    chart_->setTitle(Text(MsgId::RealtimeMonitor));
-    Series[4]->setName(Text(fifthSeries_));
+    pgc->setTabText(pgc->indexOf(tabMonitor), CatalogText(MsgId::RealtimeMonitor));
+    chart_->setTitle(CatalogText(MsgId::RealtimeMonitor));
+    Series[4]->setName(CatalogText(fifthSeries_));
     lblAsiNumber->setText(QStringLiteral("ASI Out"));
     chkFilterNullPkt->setText(QStringLiteral("Filter Null Pkt"));
     FillStrings(cbAsiNumber, kAsiOutputs, FillSelection::First);
@@ -199,7 +198,7 @@ void TfmSptsEncoder::PollBitrates()
         if (i < kChannels)
             lblCh[i]->setText(pgc->tabText(pgc->indexOf(tabCH[i])) + QLatin1Char(' ') + mbps);
         else
-            lblTotal->setText(Text(fifthSeries_) + mbps);
+            lblTotal->setText(CatalogText(fifthSeries_) + mbps);
     }
     timeAxis_->setRange(x - (kMonitorPoints - 1), x);
 }

@@ -1,12 +1,12 @@
 #include "devices/ipqam/CardPagePlugs.h"
-#include "devices/ipqam/EmptyCardPlugs.h"
 #include "devices/ipqam/IpqamMembers.h"
+#include "devices/ipqam/QamChannelGroup.h"
 
 namespace vek {
 
 ChannelGroupPlug* CreateChannelGroup(const IpqamMember& member, QWidget* parent)
 {
-    return new EmptyChannelGroup(member, parent);
+    return new QamChannelGroup(member, parent);
 }
 
 }  // namespace vek

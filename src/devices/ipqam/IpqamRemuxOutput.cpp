@@ -46,12 +46,17 @@ QLabel* Label(QWidget* parent, const char* name, const char* text)
     return label;
 }
 
-// Checks or clears a radio button without its group forcing a partner on.
+// Checks a radio button (its partner goes off), or clears it without the
+// group forcing the partner on.
 void SetRadioState(QAbstractButton* button, bool checked)
 {
+    if (checked) {
+        button->setChecked(true);
+        return;
+    }
     const bool exclusive = button->autoExclusive();
     button->setAutoExclusive(false);
-    button->setChecked(checked);
+    button->setChecked(false);
     button->setAutoExclusive(exclusive);
 }
 
@@ -122,7 +127,9 @@ void IpqamRemuxPage::BuildParamsTab()
 
     btnGetParams = NamedButton(tabParams, "btnGetParams", "Get");
     btnSetParams = NamedButton(tabParams, "btnSetParams", "Set");
+    lblParamsState = NewNamed<QLabel>(tabParams, "lblParamsState");
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblParamsState);
     buttons->addStretch(1);
     buttons->addWidget(btnGetParams);
     buttons->addWidget(btnSetParams);
@@ -181,13 +188,7 @@ void IpqamRemuxPage::ShowParams(const OutputParams& p)
     (p.nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
 }
 
-void IpqamRemuxPage::ShowIpScrambler(bool on)
-{
-    if (on)
-        chkIPScrambler->setChecked(true);
-    else
-        SetRadioState(chkIPScrambler, false);
-}
+void IpqamRemuxPage::ShowIpScrambler(bool on) { SetRadioState(chkIPScrambler, on); }
 
 void IpqamRemuxPage::btnGetParamsClick()
 {
@@ -205,8 +206,10 @@ void IpqamRemuxPage::btnGetParamsClick()
         if (scrambled)
             ShowIpScrambler(*scrambled);
     }
-    if (!params || (chkIPScrambler && !scrambled))
-        ShowMessage(QString::fromUtf8(Msg(MsgId::GettingFailure)), this);
+    // Said on the tab rather than in a box: the card page reads on every
+    // output change, and the operator needs to know when he looks.
+    const bool failed = !params || (chkIPScrambler && !scrambled);
+    lblParamsState->setText(failed ? QString::fromUtf8(Msg(MsgId::GettingFailure)) : QString());
 }
 
 void IpqamRemuxPage::btnSetParamsClick()

@@ -144,6 +144,7 @@ public:
     QRadioButton* chkIPScrambler = nullptr;
     QPushButton* btnGetParams;
     QPushButton* btnSetParams;
+    QLabel* lblParamsState;  // tells when the last read failed
 
 protected:
     RemuxCommands Commands() const;

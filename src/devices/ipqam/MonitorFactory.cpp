@@ -1,13 +1,12 @@
+#include "devices/ipqam/CardBitrateMonitor.h"
 #include "devices/ipqam/CardPagePlugs.h"
-#include "devices/ipqam/EmptyCardPlugs.h"
 #include "devices/ipqam/IpqamMembers.h"
 
 namespace vek {
 
 MonitorPlug* CreateMonitor(const IpqamMember& member, QWidget* parent)
 {
-    (void)member;
-    return new EmptyMonitor(parent);
+    return new CardBitrateMonitor(member, parent);
 }
 
 }  // namespace vek

@@ -212,10 +212,12 @@ bool RemuxCommands::SendNit(int output, std::span<const std::uint8_t> packets) c
     return n >= 2 && reply[0] == 0x47 && reply[1] == 0x04;
 }
 
-bool RemuxCommands::ReadIpScrambler(int output) const
+std::optional<bool> RemuxCommands::ReadIpScrambler(int output) const
 {
     const auto reply = Request(Header({0x2F, t_.card, output}), kIpScramblerBuffer, kIpScramblerReadTimeoutMs);
-    return reply.size() > 5 && reply[5] != 0;
+    if (reply.size() <= 5)
+        return std::nullopt;
+    return reply[5] != 0;
 }
 
 void RemuxCommands::WriteIpScrambler(int output, bool on) const

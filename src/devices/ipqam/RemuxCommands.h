@@ -68,8 +68,9 @@ public:
     // 47 04 card out and the packets; true when the answer starts 47 04.
     bool SendNit(int output, std::span<const std::uint8_t> packets) const;
 
-    // The input-list member's IP scrambler flag and list size.
-    bool ReadIpScrambler(int output) const;
+    // The input-list member's IP scrambler flag (none without a reply) and
+    // list size.
+    std::optional<bool> ReadIpScrambler(int output) const;
     void WriteIpScrambler(int output, bool on) const;
     int ReadInputListCount(int output) const;
 

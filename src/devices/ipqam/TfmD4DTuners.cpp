@@ -1,6 +1,7 @@
 #include "devices/ipqam/TfmD4DTuners.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "widgets/NamedWidgets.h"
 
 #include <QComboBox>
@@ -9,14 +10,13 @@
 #include <QProgressBar>
 
 namespace vek {
+
 namespace {
 
 constexpr int kRowHeight = 28;
 constexpr int kLabelWidth = 120;
 constexpr int kFieldLeft = 130;
 constexpr int kFieldWidth = 150;
-
-QString CatalogText(MsgId id) { return QString::fromStdString(Msg(id)); }
 
 QLabel* LabelAt(QWidget* owner, const char* name, const char* text, int row)
 {

@@ -13,6 +13,7 @@
 #include "editors/TfrPidFilter.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -73,8 +74,6 @@ BlockExchange InputExchange()
             .getTimeoutMs = 3000,
             .setTimeoutMs = 3000};
 }
-
-QString CatalogText(MsgId id) { return QString::fromStdString(Msg(id)); }
 
 QTreeWidget* NewTree(const char* name)
 {

@@ -1,14 +1,10 @@
 #include "widgets/dialogs/ParameterCheck.h"
 
+#include "widgets/EditKeys.h"
+
 namespace vek {
 
 namespace {
-
-bool IsEditKey(QChar key)
-{
-    // backspace, Ctrl+C, Ctrl+V
-    return key == QChar(8) || key == QChar(3) || key == QChar(22);
-}
 
 bool IsAsciiDigit(QChar key) { return key >= QChar('0') && key <= QChar('9'); }
 

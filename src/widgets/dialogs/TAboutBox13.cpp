@@ -1,6 +1,7 @@
 #include "widgets/dialogs/TAboutBox13.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "widgets/dialogs/DialogParts.h"
 
@@ -12,10 +13,6 @@
 #include <QVBoxLayout>
 
 namespace vek {
-
-namespace {
-QString Text(MsgId id) { return QString::fromStdString(Msg(id)); }
-}  // namespace
 
 TAboutBox13::TAboutBox13(QWidget* parent) : QDialog(parent)
 {
@@ -52,14 +49,14 @@ TAboutBox13::TAboutBox13(QWidget* parent) : QDialog(parent)
 
 void TAboutBox13::LoadCaptions()
 {
-    setWindowTitle(Text(MsgId::Modify));
-    BitBtn3->setText(Text(MsgId::Modify));
-    BitBtn1->setText(Text(MsgId::Confirm));
-    BitBtn2->setText(Text(MsgId::Cancel));
-    lblDesc->setText(Text(MsgId::Description));
-    lblType->setText(Text(MsgId::Type));
-    lblValue->setText(Text(MsgId::ValueHex));
-    lvPrgInfo->setHeaderLabels({Text(MsgId::Description), Text(MsgId::Type), Text(MsgId::ValueHex)});
+    setWindowTitle(CatalogText(MsgId::Modify));
+    BitBtn3->setText(CatalogText(MsgId::Modify));
+    BitBtn1->setText(CatalogText(MsgId::Confirm));
+    BitBtn2->setText(CatalogText(MsgId::Cancel));
+    lblDesc->setText(CatalogText(MsgId::Description));
+    lblType->setText(CatalogText(MsgId::Type));
+    lblValue->setText(CatalogText(MsgId::ValueHex));
+    lvPrgInfo->setHeaderLabels({CatalogText(MsgId::Description), CatalogText(MsgId::Type), CatalogText(MsgId::ValueHex)});
 }
 
 void TAboutBox13::showEvent(QShowEvent* event)

@@ -1,9 +1,11 @@
 #include "widgets/dialogs/TAboutBox3.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "widgets/EditHelpers.h"
+#include "widgets/EditKeys.h"
 #include "widgets/dialogs/DialogParts.h"
 
 #include <QGridLayout>
@@ -16,11 +18,9 @@ namespace vek {
 
 namespace {
 
-QString Text(MsgId id) { return QString::fromStdString(Msg(id)); }
-
 bool IsHexEditKey(QChar key)
 {
-    if (key == QChar(8) || key == QChar(22) || key == QChar(3))
+    if (IsEditKey(key))
         return true;
     const char16_t c = key.unicode();
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
@@ -55,7 +55,7 @@ bool CheckPid(QLineEdit* edit, const QString& emptyMessage, const QString& zeroM
 TAboutBox3::TAboutBox3(QWidget* parent) : QDialog(parent)
 {
     setObjectName("AboutBox3");
-    setWindowTitle(Text(MsgId::ModifyProgram));
+    setWindowTitle(CatalogText(MsgId::ModifyProgram));
     edtPrgNum = NewNamedEdit(this, "edtPrgNum");
     edtPrgName = NewNamedEdit(this, "edtPrgName");
     edtPmt_Pid = NewNamedEdit(this, "edtPmt_Pid");
@@ -71,8 +71,8 @@ TAboutBox3::TAboutBox3(QWidget* parent) : QDialog(parent)
     for (QLineEdit* edit : {edtPmt_Pid, edtPcr_Pid, edtVideoPid, edtAudioPid[0], edtAudioPid[1]})
         edit->setMaxLength(4);
     btnDisplayAll = NewNamedButton(this, "btnDisplayAll", "Display All");
-    btnOK = NewNamedButton(this, "btnOK", Text(MsgId::Ok));
-    btnCancel = NewNamedButton(this, "btnCancel", Text(MsgId::Cancel));
+    btnOK = NewNamedButton(this, "btnOK", CatalogText(MsgId::Ok));
+    btnCancel = NewNamedButton(this, "btnCancel", CatalogText(MsgId::Cancel));
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -80,11 +80,11 @@ TAboutBox3::TAboutBox3(QWidget* parent) : QDialog(parent)
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row++, 1);
     };
-    add(NewNamedLabel(this, "lblPrgNumber", Text(MsgId::ProgramNum)), edtPrgNum);
-    add(NewNamedLabel(this, "lblPrgName", Text(MsgId::ProgramName)), edtPrgName);
+    add(NewNamedLabel(this, "lblPrgNumber", CatalogText(MsgId::ProgramNum)), edtPrgNum);
+    add(NewNamedLabel(this, "lblPrgName", CatalogText(MsgId::ProgramName)), edtPrgName);
     add(NewNamedLabel(this, "lblPmtPid", "PMT_PID:0x   "), edtPmt_Pid);
     add(NewNamedLabel(this, "lblPcrPid", "PCR_PID:0x   "), edtPcr_Pid);
-    add(NewNamedLabel(this, "lblVideoPID", Text(MsgId::VideoPidHex)), edtVideoPid);
+    add(NewNamedLabel(this, "lblVideoPID", CatalogText(MsgId::VideoPidHex)), edtVideoPid);
     for (int i = 0; i < 7; ++i)
         add(lblAudioPid[i], edtAudioPid[i]);
     add(NewNamedLabel(this, "lblEcm1Pid", "ECM1 PID:0x   "), edtEcm1Pid);

@@ -3,6 +3,7 @@
 #include "core/MessageCatalog.h"
 #include "platform/DialogGate.h"
 #include "widgets/EditHelpers.h"
+#include "widgets/EditKeys.h"
 #include "widgets/dialogs/DialogParts.h"
 
 #include <QComboBox>
@@ -17,7 +18,6 @@ namespace vek {
 
 namespace {
 
-bool IsEditKey(QChar key) { return key == QChar(8) || key == QChar(3) || key == QChar(22); }
 bool IsDigitKey(QChar key) { return (key >= QChar('0') && key <= QChar('9')) || IsEditKey(key); }
 bool IsNumberKey(QChar key) { return IsDigitKey(key) || key == QChar('.'); }
 

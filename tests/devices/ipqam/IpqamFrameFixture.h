@@ -2,6 +2,7 @@
 // An IPQAM frame on its own, told the address of a scripted unit, with its
 // card pages built. Tests of a silent unit shorten the waits with quickSilence.
 #include "devices/ipqam/IpqamFrame.h"
+#include "devices/ipqam/IpqamMembers.h"
 #include "frames/TDevMange.h"
 #include "support/FakeDevice.h"
 
@@ -57,6 +58,10 @@ public:
     {
         frame->SetAddress(dev.ip(), dev.port());
         frame->LoadCaptions();
+        // The port groups of these members probe the mode word on every
+        // activation: an identity of no mode answers them at once.
+        if (IpqamMemberOf(typeCode).portGroup.annexProbe)
+            dev.onPrefix(B({0x47, 0x0F}), FakeDevice::EchoHead(2, Bytes(28, 0)));
     }
     ~IpqamUnitFrame() { GetDevMange().Remove(dev.ip(), frame->GetDevType()); }
 

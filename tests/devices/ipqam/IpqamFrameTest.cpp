@@ -2,6 +2,7 @@
 #include "devices/ipqam/IpqamFrame.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/IpqamRegistrations.h"
+#include "devices/ipqam/TfmD86Mul.h"
 #include "frames/TDevInfos.h"
 #include "core/DeviceIdentity.h"
 #include "widgets/TIPEdit.h"
@@ -232,14 +233,15 @@ TEST(IpqamFrame, OfflineActivationAndDeactivationLeaveTheLayoutAndSendNothing)
     unit.answerLayout(LayoutBlock(kThreeCards));
     unit.activate();
     unit.frame->SetActive(false);
-    EXPECT_EQ(unit.dev.receivedCount(), 0u);
+    // Only the port groups' mode probes (47 0F) go out, activated or not.
+    EXPECT_EQ(unit.dev.receivedCount(), unit.requests(B({0x47, 0x0F})).size());
     EXPECT_EQ(OutputItems(unit.card(1)), Outputs("CH", 8));
     EXPECT_EQ(ShownGroups(unit.card(2)), (QStringList{"CH13-CH16", "CH17-CH20"}));
     EXPECT_FALSE(unit.frame->PageControl1->isTabVisible(1));
 
     unit.online();
     unit.frame->SetActive(false);
-    EXPECT_EQ(unit.dev.receivedCount(), 0u) << "deactivation online";
+    EXPECT_EQ(unit.dev.receivedCount(), unit.requests(B({0x47, 0x0F})).size()) << "deactivation online";
 }
 
 TEST(IpqamFrame, CheckDeviceTypeTakesTheTypeCodeInTheMembersByteOrder)
@@ -376,13 +378,14 @@ TEST(IpqamCardPage, SystemTabOfCardOneReadsServiceAddressAndGatewayWithoutAnOnli
 
 TEST(IpqamCardPage, OutputItemCarriesItsNumberToTheRemuxPageWithTheCard)
 {
-    IpqamUnitFrame unit(0x91);
-    unit.answerLayout(LayoutBlock({0}));  // no pattern: OUT01 to OUT04
+    IpqamUnitFrame unit(0x86);
+    unit.answerLayout(LayoutBlock({0}));  // no pattern: OUT01 to OUT12
     unit.online();
     unit.activate();
+    unit.quickSilence();  // the remux page's reads go unanswered
     IpqamCardPage& card2 = unit.card(2);
     card2.TabSet1->setCurrentIndex(2);
-    auto* remux = dynamic_cast<EmptyRemuxPage*>(card2.remuxPage);
+    auto* remux = dynamic_cast<TfmD86Mul*>(card2.remuxPage);
     ASSERT_NE(remux, nullptr);
     EXPECT_EQ(card2.TabSet1->tabText(2), "OUT03");
     EXPECT_EQ(remux->Output(), 3);

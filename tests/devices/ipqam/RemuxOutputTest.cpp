@@ -80,10 +80,10 @@ TEST_F(RemuxOutputTest, AFailedParameterReadKeepsTheShownValuesAndSaysSo)
 {
     Start(0x4A);
     page->btnGetParams->click();
+    EXPECT_EQ(page->lblParamsState->text(), "");
     unit->SetSilent(true);
-    DialogScript dialogs;
     page->btnGetParams->click();
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_EQ(page->lblParamsState->text(), "getting failure");
     EXPECT_EQ(page->edtStreamId->text(), "1");
     EXPECT_EQ(page->edtOut_port->text(), "1234");
     EXPECT_EQ(page->edtOut_ip_addr->GetIP(), 0xEF010101u);
@@ -96,6 +96,20 @@ TEST_F(RemuxOutputTest, AFailedParameterReadKeepsTheShownValuesAndSaysSo)
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(Bytes(sets[0].begin() + 5, sets[0].end()),
               B({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0xEF, 1, 1, 1, 0x04, 0xD2, 1, 0}));
+    page->btnGetParams->click();
+    EXPECT_EQ(page->lblParamsState->text(), "");
+}
+
+TEST_F(RemuxOutputTest, AMissingIpScramblerReplyKeepsTheShownChoice)
+{
+    Start(0x4F);
+    page->SetOutput(2);  // IP output off
+    page->chkIPScrambler->setChecked(true);
+    unit->AnswerAlso(B({0x47, 0x4F, 0x2F}), B({0x47, 0x4F, 0x2F, 1, 2}));
+    page->btnGetParams->click();
+    EXPECT_FALSE(page->chkout_ip_enable->isChecked());
+    EXPECT_TRUE(page->chkIPScrambler->isChecked());
+    EXPECT_EQ(page->lblParamsState->text(), "getting failure");
 }
 
 TEST_F(RemuxOutputTest, APortThatIsNotANumberStopsTheSet)

@@ -10,11 +10,6 @@ namespace vek::test::EncoderUnits {
 
 namespace {
 
-bool StartsWith(const Bytes& data, const Bytes& prefix)
-{
-    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
-}
-
 std::vector<FakeDevice::Reply> One(Bytes bytes) { return {{std::move(bytes), {}, {}}}; }
 
 Bytes Head(const Bytes& request, std::size_t n) { return Bytes(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(n)); }

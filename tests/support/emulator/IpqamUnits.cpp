@@ -2,6 +2,8 @@
 
 #include "core/ByteCursor.h"
 #include "support/emulator/IpqamFirstGenerationRemux.h"
+#include "support/emulator/IpqamOutputsInputs.h"
+#include "support/emulator/IpqamRemux.h"
 
 #include <algorithm>
 #include <memory>
@@ -85,6 +87,8 @@ UnitProfile IpqamUnit(int typeCode)
             return std::nullopt;
         return std::vector<FakeDevice::Reply>{{layout, {}, {}}};
     });
+    AddIpqamOutputsInputs(p, typeCode, cards);
+    AddIpqamRemux(p);
     AddIpqamFirstGenerationRemux(p);
     return p;
 }

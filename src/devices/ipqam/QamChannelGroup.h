@@ -1,0 +1,46 @@
+#pragma once
+// The output page of one card: its three port groups with one Get and one
+// Set, and the QAM status of the card's twelve channels.
+#include "devices/ipqam/CardPagePlugs.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QPushButton;
+
+namespace vek {
+
+class QamPortGroup;
+
+class QamChannelGroup : public QWidget, public ChannelGroupPlug {
+    Q_OBJECT
+public:
+    QamChannelGroup(const IpqamMember& member, QWidget* parent);
+
+    QWidget* Widget() override { return this; }
+    void Bind(const CardContext& context) override { context_ = context; }
+    void InitChannelGroup() override;
+    void GetAll() override { btnGetClick(); }
+    void RefreshQamStatus() override;
+    void ResetChannelGroup() override;
+    QGroupBox* GroupBox(int index) override;
+
+    void btnGetClick();
+    // Every group written, then every group once more.
+    void btnSetClick();
+    void ProbeAnnexModes();
+
+    QamPortGroup* PortGroup(int group) const;  // 1 to 3
+
+    std::array<QGroupBox*, 3> GroupBoxes{};     // GroupBox1 .. GroupBox3
+    QPushButton* btnGet;
+    QPushButton* btnSet;
+
+private:
+    const IpqamMember& member_;
+    CardContext context_;
+    std::array<QamPortGroup*, 3> groups_{};
+};
+
+}  // namespace vek
