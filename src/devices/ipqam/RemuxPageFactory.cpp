@@ -2,6 +2,7 @@
 #include "devices/ipqam/EmptyCardPlugs.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/IpqamRemuxPage.h"
+#include "devices/ipqam/TfmD4FMul.h"
 
 namespace vek {
 
