@@ -62,7 +62,8 @@ TEST(TfrmProgress, BarRunsRoundUntilTheTimeOut)
     progress.setTickIntervalMs(5);
     progress.setBarMaximum(13);
     progress.setBarPosition(0);
-    progress.setTimeoutMs(200);
+    // Long enough for the bar to wrap even when a busy machine delays ticks.
+    progress.setTimeoutMs(1000);
     std::vector<int> steps;
     QObject::connect(progress.ProgressBar1, &QProgressBar::valueChanged,
                      [&](int v) { steps.push_back(v); });
@@ -71,8 +72,8 @@ TEST(TfrmProgress, BarRunsRoundUntilTheTimeOut)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(RunModal(progress), QDialog::Rejected) << "closed by its time-out";
-    EXPECT_GE(clock.elapsed(), 200);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 10000) << "closed by the time-out, not left open";
     ASSERT_GE(steps.size(), 16u);
     for (std::size_t i = 0; i < 16; ++i)
         EXPECT_EQ(steps[i], static_cast<int>((i + 1) % 14)) << i;  // 1..13, 0, 1, ...

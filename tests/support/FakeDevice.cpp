@@ -134,6 +134,16 @@ bool FakeDevice::waitForRequests(std::size_t n, std::chrono::milliseconds timeou
     return receivedCv_.wait_for(lock, timeout, [&] { return received_.size() >= n; });
 }
 
+bool FakeDevice::waitForRequestsWith(const Bytes& prefix, std::size_t n, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return receivedCv_.wait_for(lock, timeout, [&] {
+        return static_cast<std::size_t>(std::count_if(received_.begin(), received_.end(), [&](const Received& r) {
+                   return StartsWith(r.bytes, prefix);
+               })) >= n;
+    });
+}
+
 void FakeDevice::clearReceived()
 {
     std::lock_guard lock(mutex_);

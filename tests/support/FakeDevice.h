@@ -71,6 +71,9 @@ public:
     std::size_t receivedCount() const;
     // Waits until at least n datagrams arrived, at most `timeout`.
     bool waitForRequests(std::size_t n, std::chrono::milliseconds timeout) const;
+    // The same for datagrams beginning with prefix: a request to a silent
+    // unit may still be on its way when the sender has given up waiting.
+    bool waitForRequestsWith(const Bytes& prefix, std::size_t n, std::chrono::milliseconds timeout) const;
     void clearReceived();
 
 private:

@@ -200,7 +200,9 @@ TEST(IpqamFrame, ActivationOnlineShapesCardsAfterTheReportedLayout)
         unit.online();
         unit.activate();
 
-        EXPECT_EQ(unit.requests({0x47, unit.t(), 0x1B}).size(), c.code == 0x4A ? 0u : 1u);
+        const std::size_t layoutQueries = c.code == 0x4A ? 0u : 1u;
+        unit.dev.waitForRequestsWith({0x47, unit.t(), 0x1B}, layoutQueries, std::chrono::seconds(5));
+        EXPECT_EQ(unit.requests({0x47, unit.t(), 0x1B}).size(), layoutQueries);
         if (QTabWidget* tabs = unit.frame->PageControl1) {
             for (int i = 0; i < 3; ++i)
                 EXPECT_EQ(tabs->isTabVisible(i), c.cardTabs[static_cast<std::size_t>(i)]) << "card tab " << i + 1;
