@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -227,7 +228,7 @@ TEST_F(D4FInputListPageTest, DeleteSendsTheEntryNumberAndReadsTheListAgain)
     EXPECT_EQ(EntryTexts(), QStringList{"239.1.1.1:1234"});
 }
 
-TEST_F(D4FInputListPageTest, EntryButtonsFollowTheSelectedLevel)
+TEST_F(D4FInputListPageTest, EntryButtonsAndMenuFollowTheSelectedLevel)
 {
     list->btnRefreashInputClick();
     EXPECT_FALSE(list->btnDelIp->isEnabled());
@@ -240,6 +241,11 @@ TEST_F(D4FInputListPageTest, EntryButtonsFollowTheSelectedLevel)
         list->TreeView1->setCurrentItem(c.node);
         EXPECT_EQ(list->btnDelIp->isEnabled(), c.enabled) << c.node->text(0).toStdString();
         EXPECT_EQ(list->btnModifIp->isEnabled(), c.enabled);
+        list->TreeView1MouseDown(QPoint(5, 5));
+        EXPECT_EQ(list->muiDel->isVisible(), c.enabled);
+        EXPECT_EQ(list->muiModifIp->isVisible(), c.enabled);
+        EXPECT_TRUE(list->muiAddIpAndPort->isVisible());
+        list->PopupMenu2->hide();
     }
 }
 
