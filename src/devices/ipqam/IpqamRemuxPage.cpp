@@ -167,10 +167,14 @@ void IpqamRemuxPage::BuildMuxTab()
     parseRow->addStretch(1);
     parseRow->addWidget(lblTotal);
 
+    inputColumn_ = new QVBoxLayout;
+    inputColumn_->addWidget(TreeView1, 1);
+    outputColumn_ = new QVBoxLayout;
+    outputColumn_->addWidget(tvOut, 1);
     auto* trees = new QHBoxLayout;
-    trees->addWidget(TreeView1, 1);
+    trees->addLayout(inputColumn_, 1);
     trees->addLayout(middle);
-    trees->addWidget(tvOut, 1);
+    trees->addLayout(outputColumn_, 1);
     auto* column = new QVBoxLayout(tabMux);
     column->addLayout(trees, 1);
     column->addLayout(parseRow);
@@ -194,7 +198,9 @@ void IpqamRemuxPage::Bind(const CardContext& context)
     card_ = context.card;
 }
 
-RemuxCommands IpqamRemuxPage::Commands() const { return RemuxCommands(RemuxTarget::Of(context_, card_)); }
+RemuxTarget IpqamRemuxPage::Target() const { return RemuxTarget::Of(context_, card_); }
+
+RemuxCommands IpqamRemuxPage::Commands() const { return RemuxCommands(Target()); }
 
 MuxRecordLayout IpqamRemuxPage::Layout() const
 {

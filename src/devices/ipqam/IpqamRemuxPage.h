@@ -29,6 +29,7 @@ class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace vek {
 
@@ -148,8 +149,15 @@ public:
 
 protected:
     RemuxCommands Commands() const;
+    RemuxTarget Target() const;
+    const CardContext& Context() const { return context_; }
     MuxRecordLayout Layout() const;
     QTreeWidgetItem* InputRoot() const;
+    void ApplyImages(QTreeWidget* tree) const;
+
+    // The columns of the "Mux" tab holding the input and the output tree.
+    QVBoxLayout* inputColumn_ = nullptr;
+    QVBoxLayout* outputColumn_ = nullptr;
 
 private:
     void BuildMuxTab();
@@ -159,7 +167,6 @@ private:
     void ShowParams(const OutputParams& params);
     void ShowIpScrambler(bool on);
     int TransparentChannelCount() const;
-    void ApplyImages(QTreeWidget* tree) const;
 
     const IpqamMember& member_;
     CardContext context_;
@@ -178,7 +185,6 @@ private:
 VEK_IPQAM_REMUX_PAGE(TfmD91Mul, 0x91)
 VEK_IPQAM_REMUX_PAGE(TfmD4AMul, 0x4A)
 VEK_IPQAM_REMUX_PAGE(TfmD4DMul, 0x4D)
-VEK_IPQAM_REMUX_PAGE(TfmD4FMul, 0x4F)
 #undef VEK_IPQAM_REMUX_PAGE
 
 }  // namespace vek

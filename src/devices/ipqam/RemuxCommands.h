@@ -74,10 +74,13 @@ public:
     void WriteIpScrambler(int output, bool on) const;
     int ReadInputListCount(int output) const;
 
-private:
+    // 47, the type code, then the bytes.
     std::vector<std::uint8_t> Header(std::initializer_list<int> bytes) const;
     // Sends the request and returns the reply bytes; none when nothing came.
     std::vector<std::uint8_t> Request(std::vector<std::uint8_t> request, int bufferSize, int timeoutMs) const;
+    const RemuxTarget& Target() const { return t_; }
+
+private:
     bool Query(const std::vector<std::uint8_t>& header, std::span<std::uint8_t> out, int timeoutMs) const;
     bool ReadRecord(const std::vector<std::uint8_t>& header, MuxProgramRecord& record) const;
 

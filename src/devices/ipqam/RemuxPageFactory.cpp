@@ -3,6 +3,7 @@
 #include "devices/ipqam/FirstGenerationRemuxPage.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/IpqamRemuxPage.h"
+#include "devices/ipqam/TfmD4FMul.h"
 
 namespace vek {
 

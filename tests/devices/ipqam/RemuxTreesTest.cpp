@@ -32,7 +32,8 @@ TEST(RemuxPageFactory, SecondGenerationMembersGetTheRemuxPageOthersTheEmptyOne)
         EXPECT_EQ(page->scrambler->objectName(), c.scrambler);
         QStringList tabs;
         for (int i = 0; i < page->pgcMul->count(); ++i)
-            tabs << page->pgcMul->tabText(i);
+            if (page->pgcMul->isTabVisible(i))
+                tabs << page->pgcMul->tabText(i);
         EXPECT_EQ(tabs, (QStringList{"Mux", "Scrambler", "Transparent Transport Pass", "Parameters", "NIT"}));
     }
 }

@@ -1,4 +1,5 @@
 #include "support/emulator/IpqamRemux.h"
+#include "support/emulator/IpqamInputList.h"
 
 #include "core/ByteCursor.h"
 #include "core/MuxProgramRecord.h"
@@ -46,7 +47,6 @@ MuxProgramRecord InputProgram(int card, int ch, int i)
 }
 
 constexpr int kProgramsPerChannel = 2;
-constexpr int kInputListEntries = 2;
 
 Bytes Echo(const Bytes& request, std::size_t n, const Bytes& payload = {})
 {
@@ -158,10 +158,6 @@ std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
             entries.erase(it);
         return Echo(q, 10);
     }
-    case 0x2B:
-        if (s.type != 0x4F)
-            return std::nullopt;
-        return Echo(q, 5, {kInputListEntries});
     case 0x2F:
         if (s.type != 0x4F)
             return std::nullopt;
@@ -204,6 +200,7 @@ void AddIpqamRemux(UnitProfile& profile)
         const Bytes block = b.take();
         std::copy(block.begin(), block.end(), state->params[{card, 1}].begin());
     }
+    AddIpqamInputList(profile);
     profile.responders.push_back([state](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
         if (std::optional<Bytes> reply = Answer(*state, request))
             return std::vector<FakeDevice::Reply>{{std::move(*reply), {}, {}}};

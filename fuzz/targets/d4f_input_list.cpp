@@ -1,0 +1,36 @@
+// The 0x4F input list's replies: one list entry, the input selection block
+// and the output rate. Rules: an entry is decoded only from 9 bytes or more
+// and encodes back to them; the selection never holds more flags than the
+// stated count, the block's 512 or the bytes carried, and survives an
+// encode and decode; the rate exists only when byte 16 was received.
+#include "FuzzSupport.h"
+#include "devices/ipqam/D4FInputList.h"
+
+#include <algorithm>
+
+using namespace vek;
+
+VEK_FUZZ_TARGET(data, size)
+{
+    size = std::min<std::size_t>(size, 1 << 16);
+    const ReplyBytes reply(data, size);
+
+    const auto entry = DecodeInputListEntry(reply);
+    FUZZ_CHECK(entry.has_value() == (size >= kInputListEntrySize));
+    if (entry) {
+        const auto encoded = EncodeInputListEntry(*entry);
+        FUZZ_CHECK(std::equal(encoded.begin(), encoded.begin() + 8, data));
+        FUZZ_CHECK((encoded[8] != 0) == (data[8] != 0));
+    }
+
+    const auto flags = DecodeInputSelect(reply);
+    FUZZ_CHECK(flags.size() <= kInputSelectMaxInputs);
+    if (!flags.empty()) {
+        FUZZ_CHECK(flags.size() <= LoadUInt(data, 4, ByteOrder::BigEndian));
+        FUZZ_CHECK(4 + flags.size() <= size);
+    }
+    FUZZ_CHECK(DecodeInputSelect(EncodeInputSelect(flags)) == flags);
+
+    FUZZ_CHECK(DecodeOutputRate(reply).has_value() == (size >= 17));
+    return 0;
+}

@@ -1,0 +1,352 @@
+#include "RemuxPageFixture.h"
+
+#include "devices/ipqam/D4FInputList.h"
+#include "devices/ipqam/TfmD4FMul.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/TIPEdit.h"
+#include "widgets/TYesNoShape.h"
+#include "widgets/dialogs/IpAddressDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+Bytes SelectBlock(std::uint32_t count, const std::vector<int>& flags)
+{
+    ByteBuilder b;
+    b.u32be(count);
+    for (int f : flags)
+        b.u8(static_cast<std::uint8_t>(f));
+    Bytes block = b.take();
+    block.resize(std::max<std::size_t>(block.size(), kInputSelectBlockSize), 0);
+    return block;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(D4FInputListCodec, EntryIsNineBigEndianBytes)
+{
+    const Bytes wire = B({0xEF, 0x01, 0x01, 0x02, 0x00, 0x00, 0x04, 0xD3, 0x01});
+    const auto e = DecodeInputListEntry(wire);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, (InputListEntry{0xEF010102u, 1235, true}));
+    const auto encoded = EncodeInputListEntry(*e);
+    EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), wire);
+    EXPECT_FALSE(DecodeInputListEntry(ReplyBytes(wire).first(8))) << "a short reply is no entry";
+}
+
+TEST(D4FInputListCodec, SelectionCountIsBoundedByTheBlockAndTheBytesReceived)
+{
+    struct Case {
+        const char* what;
+        Bytes block;
+        std::vector<bool> flags;
+    };
+    const std::vector<Case> cases = {
+        {"three flags, only 1 means selected", SelectBlock(3, {1, 2, 1}), {true, false, true}},
+        {"a count beyond the block's 512 flags", SelectBlock(0xFFFFFFFFu, std::vector<int>(600, 1)),
+         std::vector<bool>(512, true)},
+        {"a count beyond the bytes carried", Concat({B({0, 0, 0, 10}), B({1, 1})}), {true, true}},
+        {"no whole count", B({0, 0, 1}), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeInputSelect(c.block), c.flags) << c.what;
+
+    const auto written = EncodeInputSelect(std::vector<bool>(600, true));
+    EXPECT_EQ(LoadUInt(written.data(), 4, ByteOrder::BigEndian), 512u) << "never more flags than the block holds";
+    EXPECT_EQ(written.back(), 1);
+}
+
+TEST(D4FInputListCodec, OutputRateIsTheWordAtByteThirteen)
+{
+    Bytes reply(17, 0);
+    StoreUInt(&reply[13], 38999, 4, ByteOrder::BigEndian);
+    EXPECT_EQ(DecodeOutputRate(reply), 38999u);
+    reply.pop_back();
+    EXPECT_FALSE(DecodeOutputRate(reply));
+}
+
+class D4FInputListPageTest : public RemuxPageTest {
+protected:
+    void SetUp() override
+    {
+        Start(0x4F);
+        list = dynamic_cast<TfmD4FMul*>(page.get());
+        ASSERT_TRUE(list);
+    }
+    QTreeWidgetItem* Root() const { return list->TreeView1->topLevelItem(0); }
+    QStringList EntryTexts() const
+    {
+        QStringList out;
+        for (int i = 0; i < Root()->childCount(); ++i)
+            out << Root()->child(i)->text(0);
+        return out;
+    }
+    void SelectEntry(int n) { list->TreeView1->setCurrentItem(Root()->child(n - 1)); }
+    void SetListCount(int n) { unit->device().replyTo(B({0x47, 0x4F, 0x2B, 1, 1}), B({0x47, 0x4F, 0x2B, 1, 1, n})); }
+
+    TfmD4FMul* list = nullptr;
+};
+
+TEST_F(D4FInputListPageTest, ListEntriesBecomeChannelNodesWithTheirPrograms)
+{
+    list->btnRefreashInputClick();
+    ASSERT_EQ(EntryTexts(), (QStringList{"239.1.1.1:1234", "239.1.1.2:1235"}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Root()->child(i)->childCount(), 2) << "programs of entry " << i + 1;
+        EXPECT_EQ(list->FindInputListNode(i), Root()->child(i));
+    }
+    EXPECT_EQ(list->FindInputListNode(2), nullptr);
+    // Programs are asked per entry, with the output byte.
+    EXPECT_EQ(Sent(0x16), (std::vector<Bytes>{B({0x47, 0x4F, 0x16, 1, 1, 1}), B({0x47, 0x4F, 0x16, 1, 1, 2})}));
+    EXPECT_EQ(Sent(0x2A), (std::vector<Bytes>{B({0x47, 0x4F, 0x2A, 1, 1, 1}), B({0x47, 0x4F, 0x2A, 1, 1, 2})}));
+}
+
+TEST_F(D4FInputListPageTest, MissingRepliesLeaveNoInventedEntries)
+{
+    unit->device().silentTo(B({0x47, 0x4F, 0x2A}));
+    list->btnRefreashInputClick();
+    EXPECT_EQ(EntryTexts(), (QStringList{"CH1", "CH2"})) << "no 0.0.0.0:0 for an unread entry";
+
+    unit->device().silentTo(B({0x47, 0x4F, 0x2B}));
+    list->btnRefreashInputClick();
+    EXPECT_EQ(Root()->childCount(), 0) << "without a count only the root stays";
+}
+
+TEST_F(D4FInputListPageTest, AddProposesThePortAfterTheLastEntry)
+{
+    list->btnRefreashInputClick();
+    DialogScript dialogs;
+    InputListEntry proposed;
+    dialogs.answerModal([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmModifyIpAndPort&>(d);
+        proposed = {dialog.Address(), dialog.edtIpPort->text().toUInt(), dialog.chkMulticast->isChecked()};
+        dialog.SetAddress(0xEF030303u);
+        dialog.edtIpPort->setText("4000");
+        dialog.chkMulticast->setChecked(false);
+        return int(QDialog::Accepted);
+    });
+    Forget();
+    list->btnAddIpAndPort->click();
+    EXPECT_EQ(proposed, (InputListEntry{0xEF010102u, 1236, true}));
+    EXPECT_EQ(Sent(0x27), (std::vector<Bytes>{B({0x47, 0x4F, 0x27, 1, 1, 0xEF, 3, 3, 3, 0, 0, 0x0F, 0xA0, 0})}));
+    EXPECT_EQ(EntryTexts(), (QStringList{"239.1.1.1:1234", "239.1.1.2:1235", "239.3.3.3:4000"}));
+}
+
+TEST_F(D4FInputListPageTest, AddOnAnEmptyListProposesZeros)
+{
+    SetListCount(0);
+    list->btnRefreashInputClick();
+    DialogScript dialogs;
+    InputListEntry proposed{1, 1, true};
+    dialogs.answerModal([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmModifyIpAndPort&>(d);
+        proposed = {dialog.Address(), dialog.edtIpPort->text().toUInt(), dialog.chkMulticast->isChecked()};
+        return int(QDialog::Rejected);
+    });
+    Forget();
+    list->muiAddIpAndPort->trigger();
+    EXPECT_EQ(proposed, InputListEntry{});
+    EXPECT_TRUE(Sent(0x27).empty()) << "Cancel sends nothing";
+    EXPECT_EQ(Sent(0x2B).size(), 1u) << "the list is read again after Cancel too";
+}
+
+TEST_F(D4FInputListPageTest, ModifySendsTheOldAddressAndPortAsRead)
+{
+    list->btnRefreashInputClick();
+    SelectEntry(2);
+    ASSERT_TRUE(list->btnModifIp->isEnabled());
+    DialogScript dialogs;
+    dialogs.answerModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmModifyIpAndPort&>(d);
+        EXPECT_EQ(dialog.Address(), 0xEF010102u);
+        EXPECT_EQ(dialog.edtIpPort->text(), "1235");
+        dialog.SetAddress(0xEF020202u);
+        dialog.edtIpPort->setText("5000");
+        dialog.chkMulticast->setChecked(false);
+        return int(QDialog::Accepted);
+    });
+    Forget();
+    list->btnModifIp->click();
+    EXPECT_EQ(Sent(0x28), (std::vector<Bytes>{B({0x47, 0x4F, 0x28, 1, 1, 0xEF, 1, 1, 2, 0, 0, 0x04, 0xD3,
+                                                  0xEF, 2, 2, 2, 0, 0, 0x13, 0x88, 0})}));
+    EXPECT_EQ(EntryTexts(), (QStringList{"239.1.1.1:1234", "239.2.2.2:5000"}));
+}
+
+TEST_F(D4FInputListPageTest, ModifyWithoutTheEntryAsksNothingAndSendsNothing)
+{
+    list->btnRefreashInputClick();
+    SelectEntry(1);
+    unit->device().silentTo(B({0x47, 0x4F, 0x2A}));
+    DialogScript dialogs;  // no dialog expected
+    Forget();
+    list->muiModifIp->trigger();
+    EXPECT_TRUE(Sent(0x28).empty()) << "no old address made of stale bytes";
+    EXPECT_EQ(Sent(0x2B).size(), 1u);
+}
+
+TEST_F(D4FInputListPageTest, APortThatIsNoNumberStopsTheEdit)
+{
+    list->btnRefreashInputClick();
+    SelectEntry(1);
+    DialogScript dialogs;
+    dialogs.answerModal([](QDialog& d) {
+        dynamic_cast<TfrmModifyIpAndPort&>(d).edtIpPort->setText("12a");
+        return int(QDialog::Accepted);
+    });
+    Forget();
+    list->btnModifIp->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'12a' is not a valid integer value"});
+    EXPECT_TRUE(Sent(0x28).empty());
+}
+
+TEST_F(D4FInputListPageTest, DeleteSendsTheEntryNumberAndReadsTheListAgain)
+{
+    list->btnRefreashInputClick();
+    SelectEntry(2);
+    Forget();
+    list->btnDelIp->click();
+    EXPECT_EQ(Sent(0x29), (std::vector<Bytes>{B({0x47, 0x4F, 0x29, 1, 1, 2})}));
+    EXPECT_EQ(EntryTexts(), QStringList{"239.1.1.1:1234"});
+}
+
+TEST_F(D4FInputListPageTest, EntryButtonsAndMenuFollowTheSelectedLevel)
+{
+    list->btnRefreashInputClick();
+    EXPECT_FALSE(list->btnDelIp->isEnabled());
+    struct Case {
+        QTreeWidgetItem* node;
+        bool enabled;
+    };
+    for (const Case& c : {Case{Root()->child(0), true}, Case{Root(), false}, Case{Root()->child(1)->child(0), false},
+                          Case{Root()->child(1), true}}) {
+        list->TreeView1->setCurrentItem(c.node);
+        EXPECT_EQ(list->btnDelIp->isEnabled(), c.enabled) << c.node->text(0).toStdString();
+        EXPECT_EQ(list->btnModifIp->isEnabled(), c.enabled);
+        list->TreeView1MouseDown(QPoint(5, 5));
+        EXPECT_EQ(list->muiDel->isVisible(), c.enabled);
+        EXPECT_EQ(list->muiModifIp->isVisible(), c.enabled);
+        EXPECT_TRUE(list->muiAddIpAndPort->isVisible());
+        list->PopupMenu2->hide();
+    }
+}
+
+TEST_F(D4FInputListPageTest, StatusShowsEachEntrysRatesTheirSumsAndTheOutputRate)
+{
+    list->btnRefreashInputClick();
+    list->RefreshInputListStatus();
+    EXPECT_EQ(EntryTexts(), (QStringList{"IP1 239.1.1.1:1234 15.00/16.50Mbps", "IP2 239.1.1.2:1235 30.00/33.00Mbps"}));
+    EXPECT_EQ(Root()->text(0), "Input Program Information 45.00/49.50Mbps");
+    EXPECT_EQ(list->lblOutTotal->text(), "38 Mbps") << "38999 / 1000 drops the remainder";
+
+    unit->device().silentTo(B({0x47, 0x4F, 0x2D, 1, 1, 2}));
+    unit->device().silentTo(B({0x47, 0x4F, 0x22}));
+    list->RefreshInputListStatus();
+    EXPECT_EQ(Root()->child(1)->text(0), "IP2 239.1.1.2:1235  0.00/ 0.00Mbps");
+    EXPECT_EQ(list->lblOutTotal->text(), "38 Mbps") << "a missing rate keeps the last one shown";
+}
+
+TEST_F(D4FInputListPageTest, OverflowLampFollowsTheOutputsRecordOfTheCardStatus)
+{
+    // Record r (from 1) of the card's list status overflows when r is in overflowing.
+    auto answerList = [this](std::vector<int> overflowing) {
+        unit->device().onPrefix(B({0x47, 0x4F, 0x2D, 1}), [overflowing](const Bytes& q) {
+            if (q.size() != 5)
+                return std::vector<FakeDevice::Reply>{};
+            ByteBuilder b;
+            b.bytes(q.data(), q.size());
+            for (int r = q[4]; r < q[4] + 16; ++r) {
+                const bool over = std::find(overflowing.begin(), overflowing.end(), r) != overflowing.end();
+                const std::uint32_t rec[7] = {1, 1, over ? 1u : 0u, 0, 0, 0, 0};
+                for (std::uint32_t w : rec)
+                    b.u32be(w);
+            }
+            return std::vector<FakeDevice::Reply>{{b.take(), {}, {}}};
+        });
+    };
+    list->SetOutput(2);
+    struct Case {
+        std::vector<int> overflowing;
+        QColor lamp;
+    };
+    for (const Case& c : {Case{{2}, Qt::red}, Case{{1, 3}, QColor(0xC0, 0xC0, 0xC0)}}) {
+        answerList(c.overflowing);
+        list->RefreshStatus();
+        EXPECT_EQ(list->shpOverflow->brushColor(), c.lamp);
+    }
+    answerList({2});
+    unit->device().silentTo(B({0x47, 0x4F, 0x2D, 1, 17}));
+    list->RefreshStatus();
+    EXPECT_EQ(list->shpOverflow->brushColor(), QColor(0xC0, 0xC0, 0xC0)) << "an unread list keeps the lamp";
+}
+
+TEST_F(D4FInputListPageTest, InputSelectionIsReadClampedAndWritten)
+{
+    const int tab = list->pgcMul->indexOf(list->tabInputSelect);
+    EXPECT_FALSE(list->pgcMul->isTabVisible(tab));
+
+    list->btnInputSelectGet->click();
+    ASSERT_EQ(list->lstInSelect->count(), 8);
+    EXPECT_EQ(list->lstInSelect->item(0)->text(), "IN01");
+    EXPECT_EQ(list->lstInSelect->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(list->lstInSelect->item(2)->checkState(), Qt::Unchecked);
+
+    list->lstInSelect->item(1)->setCheckState(Qt::Unchecked);
+    list->lstInSelect->item(4)->setCheckState(Qt::Checked);
+    Forget();
+    list->btnInputSelectSet->click();
+    const auto written = Sent(0x25);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], Concat({B({0x47, 0x4F, 0x25, 1, 1}), SelectBlock(8, {1, 0, 0, 0, 1, 0, 0, 0})}));
+    // The tree follows what the unit now holds.
+    EXPECT_EQ(EntryTexts(), (QStringList{"CH1  ( IN01 )", "CH2  ( IN05 )"}));
+    EXPECT_EQ(list->FindInputListNode(4), Root()->child(1));
+
+    unit->device().replyTo(B({0x47, 0x4F, 0x26, 1, 1}),
+                           Concat({B({0x47, 0x4F, 0x26, 1, 1}), SelectBlock(0xFFFFFFFFu, {0, 1})}));
+    list->btnInputSelectGet->click();
+    EXPECT_EQ(list->lstInSelect->count(), 512) << "the count is clamped to the block's flags";
+    EXPECT_EQ(list->lstInSelect->item(511)->text(), "IN512");
+
+    unit->device().silentTo(B({0x47, 0x4F, 0x26}));
+    list->btnInputSelectGet->click();
+    EXPECT_EQ(list->lstInSelect->count(), 0);
+}
+
+TEST_F(D4FInputListPageTest, AThirtyThirdCheckIsUndone)
+{
+    unit->device().replyTo(B({0x47, 0x4F, 0x26, 1, 1}), Concat({B({0x47, 0x4F, 0x26, 1, 1}), SelectBlock(40, {})}));
+    list->btnInputSelectGet->click();
+    ASSERT_EQ(list->lstInSelect->count(), 40);
+    for (int i = 0; i < 33; ++i)
+        list->lstInSelect->item(i)->setCheckState(Qt::Checked);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(list->lstInSelect->item(i)->checkState(), Qt::Checked) << i;
+    EXPECT_EQ(list->lstInSelect->item(32)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(D4FInputListPageTest, OutputChangeBuildsTheSelectionThenTheListReplacesIt)
+{
+    list->BuildSelectedInputTree();
+    EXPECT_EQ(EntryTexts(), (QStringList{"CH1  ( IN01 )", "CH2  ( IN02 )"}));
+    list->LoadMuxState();
+    EXPECT_EQ(EntryTexts(), (QStringList{"239.1.1.1:1234", "239.1.1.2:1235"}));
+}
