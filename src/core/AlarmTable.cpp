@@ -4,7 +4,7 @@ namespace vek {
 
 namespace {
 
-constexpr AlarmRow kAlarmTable[] = {
+constexpr AlarmTextRow kAlarmTable[] = {
     {0, "OK"},
     {1, "0 Bit Rate"},
     {2, "TS Overflow"},
@@ -38,7 +38,7 @@ constexpr AlarmRow kAlarmTable[] = {
 
 }  // namespace
 
-std::span<const AlarmRow> AlarmTable() { return kAlarmTable; }
+std::span<const AlarmTextRow> AlarmTable() { return kAlarmTable; }
 
 std::optional<std::string> GetAlarmText(std::int32_t code)
 {

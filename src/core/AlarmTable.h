@@ -7,12 +7,12 @@
 
 namespace vek {
 
-struct AlarmRow {
+struct AlarmTextRow {
     std::int32_t code;
     const char* text;
 };
 
-std::span<const AlarmRow> AlarmTable();
+std::span<const AlarmTextRow> AlarmTable();
 
 // The text of the first row with this code; none for a code without a row
 // (the caller composes its own "unknown" text).

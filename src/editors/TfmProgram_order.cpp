@@ -20,7 +20,7 @@ namespace vek {
 
 namespace {
 
-enum Column { kProgramNumber = 0, kOldIndex = 1, kNewProgramNumber = 2, kNewIndex = 3 };
+enum OrderColumn { kProgramNumber = 0, kOldIndex = 1, kNewProgramNumber = 2, kNewIndex = 3 };
 
 constexpr std::uint8_t kOrderCommand[3] = {0x47, 0x44, 0x0A};
 

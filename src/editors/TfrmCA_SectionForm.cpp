@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kMaxShownDescriptors = 255;
 
-QString Hex(unsigned value) { return QString::number(value, 16).toUpper(); }
-
 QTreeWidgetItem* NewChild(QTreeWidgetItem* parent, std::int32_t kind, std::int32_t value, const QString& text)
 {
     auto* node = new QTreeWidgetItem(parent, {text});
@@ -37,10 +35,10 @@ void FillDescriptorChildren(QTreeWidgetItem* node, const TCatDescriptor& d)
 {
     qDeleteAll(node->takeChildren());
     const int length = LengthOfText(d.privateData);
-    NewChild(node, TCatItem::DescriptorTag, d.descriptorTag, QString("descriptor_tag:0x%1").arg(Hex(d.descriptorTag)));
-    NewChild(node, TCatItem::DescriptorLength, length, QString("descriptor_length:0x%1").arg(Hex(length)));
-    NewChild(node, TCatItem::CaSystemId, d.caSystemId, QString("CA_system_ID:0x%1").arg(Hex(d.caSystemId)));
-    NewChild(node, TCatItem::CaPid, d.caPid, QString("CA_PID:0x%1").arg(Hex(d.caPid)));
+    NewChild(node, TCatItem::DescriptorTag, d.descriptorTag, QString("descriptor_tag:0x%1").arg(HexText(d.descriptorTag)));
+    NewChild(node, TCatItem::DescriptorLength, length, QString("descriptor_length:0x%1").arg(HexText(length)));
+    NewChild(node, TCatItem::CaSystemId, d.caSystemId, QString("CA_system_ID:0x%1").arg(HexText(d.caSystemId)));
+    NewChild(node, TCatItem::CaPid, d.caPid, QString("CA_PID:0x%1").arg(HexText(d.caPid)));
     NewChild(node, TCatItem::PrivateData, 0, QString("Private Data Byte:%1").arg(d.privateData));
 }
 
@@ -86,13 +84,13 @@ void TfrmCA_SectionForm::AddDescriptorNode(const TCatDescriptor& descriptor)
 void TfrmCA_SectionForm::FormShow()
 {
     tvCat->clear();
-    AddFieldNode(TCatItem::TableId, section_.tableId, QString("table_id:0x%1").arg(Hex(section_.tableId)));
+    AddFieldNode(TCatItem::TableId, section_.tableId, QString("table_id:0x%1").arg(HexText(section_.tableId)));
     AddFieldNode(TCatItem::SectionLength, section_.sectionLength,
-                 QString("section_length:0x%1").arg(Hex(section_.sectionLength)));
+                 QString("section_length:0x%1").arg(HexText(section_.sectionLength)));
     AddFieldNode(TCatItem::SectionNumber, section_.sectionNumber,
-                 QString("section_number:0x%1").arg(Hex(section_.sectionNumber)));
+                 QString("section_number:0x%1").arg(HexText(section_.sectionNumber)));
     AddFieldNode(TCatItem::LastSectionNumber, section_.lastSectionNumber,
-                 QString("last_section_number:0x%1").arg(Hex(section_.lastSectionNumber)));
+                 QString("last_section_number:0x%1").arg(HexText(section_.lastSectionNumber)));
     const int shown = std::min<int>(static_cast<int>(section_.descriptors.size()), kMaxShownDescriptors);
     for (int i = 0; i < shown; ++i) {
         const CaDescriptor& ca = section_.descriptors[static_cast<std::size_t>(i)];
@@ -134,8 +132,8 @@ void TfrmCA_SectionForm::btnEditDescClick()
     TCatDescriptor* d = DescriptorOf(node);
     if (!d)
         return;
-    editDesc_->Fill({Hex(d->descriptorTag), QString::number(LengthOfText(d->privateData)), Hex(d->caSystemId),
-                     Hex(d->caPid), d->privateData});
+    editDesc_->Fill({HexText(d->descriptorTag), QString::number(LengthOfText(d->privateData)), HexText(d->caSystemId),
+                     HexText(d->caPid), d->privateData});
     if (RunModal(*editDesc_) != QDialog::Accepted)
         return;
     if (ReadDescriptorDialog(*d))

@@ -20,7 +20,7 @@ namespace vek {
 namespace {
 
 constexpr int kDescriptorChild = 16;
-constexpr std::size_t kMaxShownDescriptors = 255;
+constexpr std::size_t kMaxShownPmtDescriptors = 255;
 
 struct PmtDescriptorRef {
     TTSDescItem* item;
@@ -32,8 +32,6 @@ QTreeWidgetItem* FieldNode(QTreeWidget* tree, int data, const QString& text)
     SetNodeValue(node, data);
     return node;
 }
-
-QString Hex(unsigned value) { return QString::number(value, 16).toUpper(); }
 
 }  // namespace
 
@@ -57,12 +55,12 @@ bool TfrmPmtSec::IsDescriptorNode(const QTreeWidgetItem* node) const { return De
 void TfrmPmtSec::FormShow()
 {
     tvCat->clear();
-    FieldNode(tvCat, 0, QString("table_id:0x%1").arg(Hex(pmt_.tableId)));
-    FieldNode(tvCat, 1, QString("section_length:0x%1").arg(Hex(pmt_.sectionLength)));
-    FieldNode(tvCat, 2, QString("program_number:0x%1").arg(Hex(pmt_.programNumber)));
-    FieldNode(tvCat, 3, QString("PCR_PID:0x%1").arg(Hex(pmt_.pcrPid)));
-    FieldNode(tvCat, 4, QString("program_info_length:0x%1").arg(Hex(pmt_.programInfoLength)));
-    const std::size_t shown = std::min(pmt_.descriptors.size(), kMaxShownDescriptors);
+    FieldNode(tvCat, 0, QString("table_id:0x%1").arg(HexText(pmt_.tableId)));
+    FieldNode(tvCat, 1, QString("section_length:0x%1").arg(HexText(pmt_.sectionLength)));
+    FieldNode(tvCat, 2, QString("program_number:0x%1").arg(HexText(pmt_.programNumber)));
+    FieldNode(tvCat, 3, QString("PCR_PID:0x%1").arg(HexText(pmt_.pcrPid)));
+    FieldNode(tvCat, 4, QString("program_info_length:0x%1").arg(HexText(pmt_.programInfoLength)));
+    const std::size_t shown = std::min(pmt_.descriptors.size(), kMaxShownPmtDescriptors);
     for (std::size_t i = 0; i < shown; ++i)
         if (pmt_.descriptors[i]->tag == kCaDescriptorTag)
             AddDescriptorNode(pmt_.descriptors[i].get());
@@ -80,10 +78,10 @@ void TfrmPmtSec::FillDescriptorChildren(QTreeWidgetItem* node, const TTSDescItem
 {
     qDeleteAll(node->takeChildren());
     const QString lines[] = {
-        QString("descriptor_tag:0x%1").arg(Hex(item.tag)),
-        QString("descriptor_length:0x%1").arg(Hex(item.length)),
-        QString("CA_system_ID:0x%1").arg(Hex(CaSystemIdOf(item))),
-        QString("CA_PID:0x%1").arg(Hex(CaPidOf(item))),
+        QString("descriptor_tag:0x%1").arg(HexText(item.tag)),
+        QString("descriptor_length:0x%1").arg(HexText(item.length)),
+        QString("CA_system_ID:0x%1").arg(HexText(CaSystemIdOf(item))),
+        QString("CA_PID:0x%1").arg(HexText(CaPidOf(item))),
         QString("Private Data Byte:%1").arg(QString::fromStdString(BytesToHex(CaPrivateDataOf(item)))),
     };
     for (const QString& line : lines)
@@ -112,8 +110,8 @@ void TfrmPmtSec::btnEditDescClick()
     if (!item)
         return;
     const auto privateData = CaPrivateDataOf(*item);
-    editDesc_->Fill({Hex(item->tag), QString::number(item->length), Hex(CaSystemIdOf(*item)),
-                     Hex(CaPidOf(*item)), QString::fromStdString(BytesToHex(privateData))});
+    editDesc_->Fill({HexText(item->tag), QString::number(item->length), HexText(CaSystemIdOf(*item)),
+                     HexText(CaPidOf(*item)), QString::fromStdString(BytesToHex(privateData))});
     if (RunModal(*editDesc_) != QDialog::Accepted)
         return;
     if (ReadDescriptorDialog(*item))

@@ -5,6 +5,7 @@
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,23 +23,6 @@ namespace vek {
 
 namespace {
 
-QLineEdit* NamedEdit(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QString Hex(unsigned value) { return QString::number(value, 16).toUpper(); }
 
 // A hexadecimal text without prefix that must fit 16 bits; empty is no number.
 std::uint16_t Hex16(const QString& text)
@@ -112,16 +96,16 @@ void TfrmPrgEditing::FormCreate()
 
 void TfrmPrgEditing::Fill(const ProgramRecord& record)
 {
-    edtPcr_Pid->setText(Hex(record.pcrPid));
-    edtPmtPid->setText(Hex(record.pmtPid));
-    edtPrgNum->setText(Hex(record.programNumber & 0xFFFF));
+    edtPcr_Pid->setText(HexText(record.pcrPid));
+    edtPmtPid->setText(HexText(record.pmtPid));
+    edtPrgNum->setText(HexText(record.programNumber & 0xFFFF));
     edtPrgName->setText(FieldText(record.name, kMaxNameChars));
     const int streams = StreamsOf(record);
     sgPids->setColumnCount(2);
     sgPids->setRowCount(streams);
     for (int i = 0; i < streams; ++i) {
         sgPids->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(StreamKindLabel(record.streamTypes[i]))));
-        sgPids->setItem(i, 1, new QTableWidgetItem(Hex(record.streamPids[i])));
+        sgPids->setItem(i, 1, new QTableWidgetItem(HexText(record.streamPids[i])));
     }
 }
 

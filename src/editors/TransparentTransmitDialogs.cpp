@@ -2,6 +2,7 @@
 
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,21 +18,6 @@ namespace {
 constexpr TextValue kIsdbOutputs[] = {{"A", 0}, {"B", 1}};
 constexpr TextValue kOlderOutputs[] = {{"A", 1}, {"B", 2}, {"A,B", 3}};
 constexpr TextValue kTemplateOutputs[] = {{"1", 1}, {"2", 2}};
-
-QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QLineEdit* NamedEdit(QWidget* parent, const char* name, int maxLength, const QString& text = {})
-{
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
 
 QString Hex4(unsigned value) { return QString("%1").arg(value & 0xFFFF, 4, 16, QChar('0')).toUpper(); }
 

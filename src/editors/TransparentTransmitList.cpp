@@ -13,7 +13,7 @@
 namespace vek {
 namespace {
 
-QString Hex4(unsigned value) { return "0x" + QString("%1").arg(value & 0xFFFF, 4, 16, QChar('0')).toUpper(); }
+QString PrefixedHex4(unsigned value) { return "0x" + QString("%1").arg(value & 0xFFFF, 4, 16, QChar('0')).toUpper(); }
 
 QPushButton* Button(QWidget* parent, const char* name)
 {
@@ -29,9 +29,9 @@ void ShowTransparentItem(QTreeWidgetItem* row)
     const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
     if (!e)
         return;
-    row->setText(0, Hex4(e->inputChannel));
-    row->setText(1, Hex4(e->oldPid));
-    row->setText(2, Hex4(e->newPid));
+    row->setText(0, PrefixedHex4(e->inputChannel));
+    row->setText(1, PrefixedHex4(e->oldPid));
+    row->setText(2, PrefixedHex4(e->newPid));
 }
 
 void ShowPidPassItem(QTreeWidgetItem* row)
@@ -46,11 +46,11 @@ void ShowPidPassItem(QTreeWidgetItem* row)
             index = i;
             break;
         }
-    row->setText(0, Hex4(e->inputChannel));
+    row->setText(0, PrefixedHex4(e->inputChannel));
     row->setText(1, QString::fromLatin1(outputs[index].text));
-    row->setText(2, Hex4(static_cast<unsigned>(e->outputLayer)));
-    row->setText(3, Hex4(e->oldPid));
-    row->setText(4, Hex4(e->newPid));
+    row->setText(2, PrefixedHex4(static_cast<unsigned>(e->outputLayer)));
+    row->setText(3, PrefixedHex4(e->oldPid));
+    row->setText(4, PrefixedHex4(e->newPid));
 }
 
 TransparentTransmitList::TransparentTransmitList(QWidget* parent, const QStringList& columns,

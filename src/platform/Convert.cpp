@@ -72,6 +72,8 @@ QString FloatToText(double value)
     return QString::fromStdString(FormatDecimal(value));
 }
 
+QString HexText(unsigned value) { return QString::number(value, 16).toUpper(); }
+
 QString FieldText(const char* field, std::size_t size)
 {
     return QString::fromLatin1(field, static_cast<qsizetype>(::strnlen(field, size)));

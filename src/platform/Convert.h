@@ -44,6 +44,9 @@ int HexTextToInt(const QString& text);
 
 QString FloatToText(double value);
 
+// Upper-case hexadecimal without prefix or padding: 0x1ffe -> "1FFE".
+QString HexText(unsigned value);
+
 // The text of a fixed-size character field: up to its first NUL, never
 // beyond its size.
 QString FieldText(const char* field, std::size_t size);

@@ -1,6 +1,8 @@
 #pragma once
 // Controls carry their names as objectName, so tests and tools find them the
 // way a form file would name them.
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -28,6 +30,20 @@ inline QPushButton* NamedButton(QWidget* parent, const char* name, const char* t
     button->setText(QString::fromLatin1(text));
     button->setAutoDefault(false);
     return button;
+}
+
+inline QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = {})
+{
+    return Named(new QLabel(text, parent), name);
+}
+
+// A line edit; maxLength 0 keeps the edit's own limit.
+inline QLineEdit* NamedEdit(QWidget* parent, const char* name, int maxLength = 0, const QString& text = {})
+{
+    auto* edit = Named(new QLineEdit(text, parent), name);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
 }
 
 }  // namespace vek

@@ -16,7 +16,7 @@ namespace {
 // Byte 0 is the unit's own; SFN, mode 3, 240, guard 2, carrier 1, RF 474000,
 // IF 36000, RF attenuation 2.0, IF attenuation 15.0 at offset 15, inversion,
 // modulation on, SPI, no NIT.
-Bytes Captured()
+Bytes CapturedDtmbBlock()
 {
     return B({0x5A, 0, 3, 0, 2, 1, 0x90, 0x3B, 0x07, 0x00, 0xA0, 0x8C, 0x00, 0x00, 20, 150, 0, 0, 0,
               1, 1, 1, 0});
@@ -30,7 +30,7 @@ void Choose(QComboBox* combo, const QString& text) { combo->setCurrentIndex(comb
 
 TEST_F(DtmbFrameTest, GetShowsTheBlockAndSetKeepsTheUnitsOwnByte)
 {
-    unitHolds(Captured());
+    unitHolds(CapturedDtmbBlock());
     frame.btnGet->click();
     EXPECT_EQ(frame.cbRunning_State->currentText(), "SFN");
     EXPECT_EQ(frame.cbMod_State->currentText(), "3");
@@ -44,12 +44,12 @@ TEST_F(DtmbFrameTest, GetShowsTheBlockAndSetKeepsTheUnitsOwnByte)
 
     frame.btnSet->click();
     ASSERT_EQ(sets().size(), 1u);
-    EXPECT_EQ(sets()[0], Captured());
+    EXPECT_EQ(sets()[0], CapturedDtmbBlock());
 }
 
 TEST_F(DtmbFrameTest, CarrierModeShowsByValue)
 {
-    Bytes block = Captured();
+    Bytes block = CapturedDtmbBlock();
     block[5] = 2;
     unitHolds(block);
     frame.btnGet->click();
@@ -66,7 +66,7 @@ TEST_F(DtmbFrameTest, CarrierModeShowsByValue)
 
 TEST_F(DtmbFrameTest, IfAttenuationGoesToTheUnalignedFieldExactly)
 {
-    unitHolds(Captured());
+    unitHolds(CapturedDtmbBlock());
     frame.btnGet->click();
     frame.edtIf_electrical_level->setText("31");
     frame.edtIf_electrical_levelExit();
@@ -80,12 +80,12 @@ TEST_F(DtmbFrameTest, IfAttenuationGoesToTheUnalignedFieldExactly)
 
 TEST_F(DtmbFrameTest, SubmitWritesThePresetOverWhatTheUnitHolds)
 {
-    unitHolds(Captured());
+    unitHolds(CapturedDtmbBlock());
     Choose(frame.cbRecommend, "M-16QAM-0.8-420");
     frame.btnSubmit->click();
 
     ASSERT_EQ(sets().size(), 1u);
-    Bytes expected = Captured();
+    Bytes expected = CapturedDtmbBlock();
     expected[2] = 6;
     expected[3] = 1;
     expected[4] = 1;
@@ -97,7 +97,7 @@ TEST_F(DtmbFrameTest, SubmitWritesThePresetOverWhatTheUnitHolds)
 
 TEST_F(DtmbFrameTest, SubmitWithoutAnAnswerSendsNothingAndSaysSo)
 {
-    unitHolds(Captured());
+    unitHolds(CapturedDtmbBlock());
     frame.btnGet->click();
     unitSilent();
     dev.clearReceived();
@@ -111,7 +111,7 @@ TEST_F(DtmbFrameTest, SubmitWithoutAnAnswerSendsNothingAndSaysSo)
 
 TEST_F(DtmbFrameTest, ASetThatIsNotEchoedSaysSo)
 {
-    unitHolds(Captured());
+    unitHolds(CapturedDtmbBlock());
     frame.btnGet->click();
     dev.silentTo(setHeader());
     frame.Block().Exchange().setTimeoutMs = 50;

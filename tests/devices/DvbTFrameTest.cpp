@@ -21,7 +21,7 @@ namespace {
 // IF 36000, RF 474000, IF attenuation 10.0, on, no inversion, 1/8, 64QAM, 8M,
 // 8k, 3/4, 2/3, Alpha2, RF attenuation 3.5, MFN, NIT; the unused bytes hold
 // what the unit reports there; pre-distortion on, non-linear off.
-Bytes Captured()
+Bytes CapturedDvbTBlock()
 {
     return B({0xA0, 0x8C, 0x00, 0x00, 0x90, 0x3B, 0x07, 0x00, 100, 0, 0, 0, 1, 0, 2, 2, 0, 1, 2, 1, 2, 35,
               1, 1, 0x11, 0x22, 0x33, 1, 0, 0x44, 0x55, 0x66});
@@ -33,7 +33,7 @@ using DvbTFrameTest = ModulatorFrameTest<TfmDvb_t_euro>;
 
 TEST_F(DvbTFrameTest, GetShowsTheBlockAndSetSendsItBackWithTheUnusedBytesAsZero)
 {
-    unitHolds(Captured());
+    unitHolds(CapturedDvbTBlock());
     frame.btnGet->click();
     EXPECT_EQ(frame.edtIF_freq->text(), "36000");
     EXPECT_EQ(frame.edtFreq->text(), "474000");
@@ -51,7 +51,7 @@ TEST_F(DvbTFrameTest, GetShowsTheBlockAndSetSendsItBackWithTheUnusedBytesAsZero)
     EXPECT_FALSE(frame.chkDpd_NonLinear->isChecked());
 
     frame.btnSet->click();
-    Bytes expected = Captured();
+    Bytes expected = CapturedDvbTBlock();
     for (int i : {24, 25, 26, 29, 30, 31})
         expected[static_cast<std::size_t>(i)] = 0;
     ASSERT_EQ(sets().size(), 1u);
@@ -60,7 +60,7 @@ TEST_F(DvbTFrameTest, GetShowsTheBlockAndSetSendsItBackWithTheUnusedBytesAsZero)
 
 TEST_F(DvbTFrameTest, ListsSelectByValue)
 {
-    Bytes block = Captured();
+    Bytes block = CapturedDvbTBlock();
     block[14] = 7;  // no such guard interval
     unitHolds(block);
     frame.btnGet->click();
@@ -94,7 +94,7 @@ TEST_F(DvbTFrameTest, LeavingAnAttenuationEditSnapsItAndSetScalesExactly)
         EXPECT_EQ(c.edit->text(), c.shown) << c.typed;
     }
 
-    unitHolds(Captured());
+    unitHolds(CapturedDvbTBlock());
     frame.btnGet->click();
     type(frame.edtIf_electrical_level, "12.9", &TfmDvb_t_euro::edtIf_electrical_levelExit, frame);
     frame.btnSet->click();
@@ -105,7 +105,7 @@ TEST_F(DvbTFrameTest, LeavingAnAttenuationEditSnapsItAndSetScalesExactly)
 
 TEST_F(DvbTFrameTest, AGetWithoutAnswerChangesNothingAndSaysSo)
 {
-    unitHolds(Captured());
+    unitHolds(CapturedDvbTBlock());
     frame.btnGet->click();
     frame.edtFreq->setText("474001");
     unitSilent();
@@ -122,7 +122,7 @@ TEST_F(DvbTFrameTest, NothingIsSetBeforeAGoodGetOrAfterAnotherUnitIsSelected)
     frame.btnSetClick();
     EXPECT_TRUE(sets().empty()) << "a block of zeros would reach the modulator";
 
-    unitHolds(Captured());
+    unitHolds(CapturedDvbTBlock());
     frame.btnGet->click();
     EXPECT_TRUE(frame.btnSet->isEnabled());
     frame.SetAddress(dev.ip(), dev.port() + 1);
@@ -133,7 +133,7 @@ TEST_F(DvbTFrameTest, NothingIsSetBeforeAGoodGetOrAfterAnotherUnitIsSelected)
 
 TEST_F(DvbTFrameTest, AFrequencyThatIsNoIntegerSendsNothing)
 {
-    unitHolds(Captured());
+    unitHolds(CapturedDvbTBlock());
     frame.btnGet->click();
     frame.edtFreq->setText("474.5");
     DialogScript dialogs;
@@ -144,7 +144,7 @@ TEST_F(DvbTFrameTest, AFrequencyThatIsNoIntegerSendsNothing)
 
 TEST_F(DvbTFrameTest, ActivationReadsAnOnlineUnitAndFactorySettingReadsAgain)
 {
-    unitHolds(Captured());
+    unitHolds(CapturedDvbTBlock());
     frame.SetActive(true);
     EXPECT_EQ(dev.receivedCount(), 0u) << "the monitor has not seen the unit";
     frame.SetActive(false);

@@ -1,4 +1,5 @@
 #include "ShellForms.h"
+#include "UserLevelNames.h"
 
 #include "shell/users/TAboutBox12.h"
 #include "shell/users/TForm7.h"
@@ -19,9 +20,6 @@ using namespace vek;
 using namespace vek::test;
 
 namespace {
-
-constexpr auto A = UserLevel::Admin;
-constexpr auto O = UserLevel::Operator;
 
 // "admin" (Admin), "op" (Operator), "boss" (Admin), "eve" (Operator).
 const std::vector<TestUser> kUsers = {

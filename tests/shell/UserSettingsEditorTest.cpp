@@ -1,6 +1,7 @@
 #include "shell/users/UserSettingsEditor.h"
 
 #include "ShellFiles.h"
+#include "UserLevelNames.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,9 +24,6 @@ UserTable Table(const std::vector<UserLevel>& levels, int current)
     t.currentIndex = static_cast<std::uint8_t>(current);
     return t;
 }
-
-constexpr auto A = UserLevel::Admin;
-constexpr auto O = UserLevel::Operator;
 
 class UserSettings : public ::testing::Test {
 protected:

@@ -16,7 +16,6 @@ namespace vek {
 
 namespace {
 
-constexpr std::uint8_t kType = TfmD71::kType;
 
 ByteBuilder Header(std::initializer_list<std::uint8_t> bytes)
 {
@@ -31,7 +30,7 @@ std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word)
 }  // namespace
 
 TfmD71::TfmD71(QWidget* owner)
-    : TfmSptsEncoder(owner, kType, kBlockSize, [](QWidget* tab) { return new TfmD71Ch(tab); }, MsgId::Total)
+    : TfmSptsEncoder(owner, TfmD71::kType, kBlockSize, [](QWidget* tab) { return new TfmD71Ch(tab); }, MsgId::Total)
 {
     setObjectName(QStringLiteral("fmD71"));
     valueTimeoutMs = 500;
@@ -85,8 +84,8 @@ bool TfmD71::ReadUnit()
     if (!Block().Get())
         return false;
     AfterBlockShown();
-    const std::vector<std::uint8_t> profileRequest = {0x47, kType, 0x60};
-    const std::vector<std::uint8_t> programRequest = {0x47, kType, 0x62};
+    const std::vector<std::uint8_t> profileRequest = {0x47, TfmD71::kType, 0x60};
+    const std::vector<std::uint8_t> programRequest = {0x47, TfmD71::kType, 0x62};
     const auto profiles = DecodeLeWords(Ask(GetPort(), profileRequest, valueTimeoutMs), profileRequest, 2 * kChannels);
     const auto programs = DecodeLeWords(Ask(GetPort(), programRequest, valueTimeoutMs), programRequest, kChannels);
     for (int n = 0; n < kChannels; ++n) {
@@ -98,7 +97,7 @@ bool TfmD71::ReadUnit()
         }
         if (programs)
             values.programNumber = Signed((*programs)[channel]);
-        const std::vector<std::uint8_t> gainRequest = {0x47, kType, 0x08, static_cast<std::uint8_t>(n + 1)};
+        const std::vector<std::uint8_t> gainRequest = {0x47, TfmD71::kType, 0x08, static_cast<std::uint8_t>(n + 1)};
         if (const auto gain = DecodeLeWords(Ask(SelectedDevicePort(), gainRequest, valueTimeoutMs), gainRequest, 1))
             values.audioGain = Signed(gain->front());
         ChannelPage(n)->ShowSideValues(values);
@@ -120,8 +119,8 @@ BlockBinding::SetResult TfmD71::WriteUnit()
     // failed to read stays as the unit has it.
     bool profilesKnown = true;
     bool programsKnown = true;
-    ByteBuilder profiles = Header({0x47, kType, 0x61});
-    ByteBuilder programs = Header({0x47, kType, 0x63});
+    ByteBuilder profiles = Header({0x47, TfmD71::kType, 0x61});
+    ByteBuilder programs = Header({0x47, TfmD71::kType, 0x63});
     for (const TfmD71Ch::SideValues& values : side) {
         profilesKnown = profilesKnown && values.profile && values.level;
         programsKnown = programsKnown && values.programNumber;
@@ -140,7 +139,7 @@ BlockBinding::SetResult TfmD71::WriteUnit()
         const std::optional<int> gain = side[static_cast<std::size_t>(n)].audioGain;
         if (!gain)
             continue;
-        ByteBuilder request = Header({0x47, kType, 0x09, static_cast<std::uint8_t>(n + 1)});
+        ByteBuilder request = Header({0x47, TfmD71::kType, 0x09, static_cast<std::uint8_t>(n + 1)});
         request.u32le(static_cast<std::uint32_t>(*gain));
         Ask(SelectedDevicePort(), request.data(), valueTimeoutMs);
     }

@@ -17,10 +17,9 @@ namespace vek {
 
 namespace {
 
-constexpr std::uint8_t kType = TfmD73::kType;
 std::vector<std::uint8_t> Request(std::uint8_t cmd, std::initializer_list<std::uint8_t> data = {})
 {
-    std::vector<std::uint8_t> request = {0x47, kType, cmd};
+    std::vector<std::uint8_t> request = {0x47, TfmD73::kType, cmd};
     request.insert(request.end(), data.begin(), data.end());
     return request;
 }
@@ -28,7 +27,7 @@ std::vector<std::uint8_t> Request(std::uint8_t cmd, std::initializer_list<std::u
 }  // namespace
 
 TfmD73::TfmD73(QWidget* owner)
-    : TfmSptsEncoder(owner, kType, kBlockSize, [](QWidget* tab) { return new TfmD73Ch(tab); }, MsgId::Asi),
+    : TfmSptsEncoder(owner, TfmD73::kType, kBlockSize, [](QWidget* tab) { return new TfmD73Ch(tab); }, MsgId::Asi),
       lblAudio_gain(Named(new QLabel, "lblAudio_gain")),
       pnlAudio_gain(Named(new QWidget, "pnlAudio_gain")),
       scbAudio_gain(Named(new TExtrScrollBar, "scbAudio_gain"))

@@ -20,7 +20,6 @@
 namespace vek {
 namespace {
 
-constexpr int kRowTimeoutMs = 500;
 constexpr int kBufferScale = 16384;
 
 constexpr TextValue kJitterModes[] = {{"Enable", 0}, {"Disable", 1}};
@@ -155,7 +154,7 @@ bool IpInputRow::Read(const CardContext& context)
 {
     if (!record_)
         return false;
-    record_->Exchange().getTimeoutMs = context.Timeout(kRowTimeoutMs);
+    record_->Exchange().getTimeoutMs = context.Timeout(kInputRowTimeoutMs);
     if (!record_->Get())
         return false;
     chk_multicast_enasClick();
@@ -168,7 +167,7 @@ bool IpInputRow::Write(const CardContext& context)
 {
     if (!record_)
         return false;
-    record_->Exchange().setTimeoutMs = context.Timeout(kRowTimeoutMs);
+    record_->Exchange().setTimeoutMs = context.Timeout(kInputRowTimeoutMs);
     return record_->Set() == BlockBinding::SetResult::Sent;
 }
 

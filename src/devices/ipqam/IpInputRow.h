@@ -29,6 +29,9 @@ inline constexpr int kTitle = 48, kIp = 150, kPort = 60, kMode = 80, kBitrate = 
                      kLamp = 64, kOverflow = 60, kGauge = 80, kRate = 100, kJitter = 80;
 }
 
+// The wait for one row's read or write.
+constexpr int kInputRowTimeoutMs = 500;
+
 class IpInputRow : public QWidget {
     Q_OBJECT
 public:

@@ -19,7 +19,6 @@
 namespace vek {
 namespace {
 
-constexpr int kRowTimeoutMs = 500;
 constexpr int kRowReplyBuffer = 1028;
 
 struct ColumnTitles {
@@ -171,7 +170,7 @@ void IpInputTable::ReadListEntries()
         std::array<u8, kRowReplyBuffer> buf{0x47, static_cast<u8>(context_.TypeCode()), 0x03,
                                             static_cast<u8>(context_.card), static_cast<u8>(entry)};
         const int n = UdpRequest(context_.GetDeviceIp(), context_.GetDevicePort(), buf.data(), kRowReplyBuffer, 5,
-                                 context_.Timeout(kRowTimeoutMs));
+                                 context_.Timeout(kInputRowTimeoutMs));
         if (n < 4)
             return;
     }

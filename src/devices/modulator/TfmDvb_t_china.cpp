@@ -5,6 +5,7 @@
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,13 +49,6 @@ constexpr std::array<DtmbPreset, 7> kPresets = {{
     {"M-16QAM-0.8-420", 2, 1, 1, 6},
     {"M-64QAM-0.6-420", 2, 1, 1, 9},
 }};
-
-template <class T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 std::vector<ValueText> Numbers(int last)
 {

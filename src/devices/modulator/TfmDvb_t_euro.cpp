@@ -9,6 +9,7 @@
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,13 +32,6 @@ BlockExchange DvbTExchange()
     return {.getRequest = {0x47, 0x53, 0x03},
             .setHeader = {0x47, 0x53, 0x04},
             .blockSize = TfmDvb_t_euro::kBlockSize};
-}
-
-template <class T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 }  // namespace

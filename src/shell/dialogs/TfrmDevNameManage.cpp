@@ -3,6 +3,7 @@
 #include "core/DeviceTypeNames.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,14 +22,6 @@ namespace vek {
 namespace {
 
 enum Column { kDevId, kDisplay, kOldName, kNewName, kColumns };
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QString Cell(const QTableWidget* grid, int row, int column)
 {
@@ -51,9 +44,9 @@ TfrmDevNameManage::TfrmDevNameManage(QWidget* parent) : QDialog(parent)
     sgDevNameManage->verticalHeader()->hide();
     edtSoftwareName = new QLineEdit(this);
     edtSoftwareName->setObjectName("edtSoftwareName");
-    Button1 = NewButton(this, "Button1", "Save Dev Name File");
-    LoadDevNameFile = NewButton(this, "LoadDevNameFile", "Load Dev Name File");
-    Button2 = NewButton(this, "Button2", "Quit");
+    Button1 = NamedButton(this, "Button1", "Save Dev Name File");
+    LoadDevNameFile = NamedButton(this, "LoadDevNameFile", "Load Dev Name File");
+    Button2 = NamedButton(this, "Button2", "Quit");
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel("Software Name", this));

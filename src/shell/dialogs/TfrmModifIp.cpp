@@ -7,6 +7,7 @@
 #include "platform/Guard.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TYesNoShape.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,14 +28,6 @@ QWidget* NewPanel(QWidget* parent, const char* name)
     panel->setObjectName(name);
     panel->setMinimumSize(152, 25);
     return panel;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 // Shows the address even when it is 0.0.0.0 in a blank edit (SetIP skips a
@@ -73,8 +66,8 @@ TfrmModifIp::TfrmModifIp(QWidget* parent) : QDialog(parent)
     vekGateway = TIPEdit::CreateIn(pnlVekGateway);
     edtVekPort = new QLineEdit("2007", tabVek);
     edtVekPort->setObjectName("edtVekPort");
-    btnVekGet = NewButton(tabVek, "btnVekGet", "Get");
-    btnVekModify = NewButton(tabVek, "btnVekModify", "Modify");
+    btnVekGet = NamedButton(tabVek, "btnVekGet", "Get");
+    btnVekModify = NamedButton(tabVek, "btnVekModify", "Modify");
     auto* vekRows = new QFormLayout;
     vekRows->addRow("Old Ip", pnlVekOldIp);
     vekRows->addRow("Port", edtVekPort);
@@ -95,8 +88,8 @@ TfrmModifIp::TfrmModifIp(QWidget* parent) : QDialog(parent)
     dataNewIp = TIPEdit::CreateIn(pnlDataNewIp);
     dataMask = TIPEdit::CreateIn(pnlDataMask);
     dataGateway = TIPEdit::CreateIn(pnlDataGateway);
-    btnDataGet = NewButton(tabData, "btnDataGet", "Get");
-    btnDataModify = NewButton(tabData, "btnDataModify", "Modify");
+    btnDataGet = NamedButton(tabData, "btnDataGet", "Get");
+    btnDataModify = NamedButton(tabData, "btnDataModify", "Modify");
     auto* dataRows = new QFormLayout;
     dataRows->addRow("New Ip", pnlDataNewIp);
     dataRows->addRow(mask, pnlDataMask);

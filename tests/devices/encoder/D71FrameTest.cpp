@@ -22,7 +22,7 @@ using namespace vek::test;
 namespace {
 
 // Bytes 16-19 of each record belong to no control: the unit's own values.
-UnitProfile WithUnownedBytes(UnitProfile p)
+UnitProfile WithD71UnownedBytes(UnitProfile p)
 {
     Bytes& block = p.blocks[0].bytes;
     for (std::size_t n = 0; n < 4; ++n)
@@ -33,7 +33,7 @@ UnitProfile WithUnownedBytes(UnitProfile p)
 
 class D71Test : public SptsEncoderTest<TfmD71> {
 protected:
-    D71Test() : SptsEncoderTest(WithUnownedBytes(EncoderUnits::D71())) {}
+    D71Test() : SptsEncoderTest(WithD71UnownedBytes(EncoderUnits::D71())) {}
     TfmD71Ch* page(int n) { return frame.ChannelPage(n); }
 };
 

@@ -20,7 +20,7 @@ using namespace vek::test;
 namespace {
 
 // Bytes 18-19 of each record belong to no control.
-UnitProfile WithUnownedBytes(UnitProfile p)
+UnitProfile WithD73UnownedBytes(UnitProfile p)
 {
     Bytes& block = p.blocks[0].bytes;
     for (std::size_t n = 0; n < 4; ++n) {
@@ -32,7 +32,7 @@ UnitProfile WithUnownedBytes(UnitProfile p)
 
 class D73Test : public SptsEncoderTest<TfmD73> {
 protected:
-    D73Test() : SptsEncoderTest(WithUnownedBytes(EncoderUnits::D73())) {}
+    D73Test() : SptsEncoderTest(WithD73UnownedBytes(EncoderUnits::D73())) {}
     TfmD73Ch* page(int n) { return frame.ChannelPage(n); }
 };
 
