@@ -24,7 +24,6 @@
 namespace vek {
 namespace {
 
-constexpr int kPsiEditorKind = 3;
 
 QWidget* Filled(QWidget* sheet, QWidget* content)
 {

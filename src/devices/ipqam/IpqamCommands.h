@@ -10,6 +10,9 @@ namespace vek {
 
 class IpqamDevice;
 
+// The PSI/SI editor's kind for every IPQAM unit, from the frame or a card.
+constexpr int kPsiEditorKind = 3;
+
 // 47 t 1B; a failed or short reply reads as the full layout.
 CardLayout QueryCardLayout(const IpqamDevice& device, int typeCode, int timeoutMs);
 

@@ -20,7 +20,6 @@
 namespace vek {
 namespace {
 
-constexpr int kPsiEditorKind = 3;
 constexpr int kLayoutOutputs = 8;  // outputs of the three-card and one-card layouts
 
 IpqamCardPage* NewCardPage(int typeCode, QWidget* parent)

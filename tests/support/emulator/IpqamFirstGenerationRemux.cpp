@@ -2,6 +2,7 @@
 
 #include "core/ByteCursor.h"
 #include "core/MuxProgramRecord.h"
+#include "support/emulator/EmulatedPrograms.h"
 
 #include <algorithm>
 #include <array>
@@ -18,10 +19,9 @@ namespace {
 
 using Key = std::pair<int, int>;  // card and channel, or card and output
 
-constexpr int kProgramsPerChannel = 2;
 constexpr int kFirstUnparsedD86Channel = 5;
 
-struct RemuxState {
+struct FirstGenerationState {
     int type = 0;
     MuxRecordLayout layout = MuxRecordLayout::A;
     std::map<Key, std::vector<MuxProgramRecord>> outputs;
@@ -36,41 +36,11 @@ struct RemuxState {
     {
         if (type == 0x86 && ch >= kFirstUnparsedD86Channel && !parsed.contains({card, ch}))
             return 0;
-        return ch >= 1 && ch <= 14 ? kProgramsPerChannel : 0;
+        return ch >= 1 && ch <= 14 ? kEmulatedProgramsPerChannel : 0;
     }
 };
 
-// Program i (from 0) of input channel ch of a card, as the unit finds it.
-MuxProgramRecord InputProgram(int card, int ch, int i)
-{
-    MuxProgramRecord r;
-    r.serviceType = 1;
-    r.programNumber = static_cast<std::uint32_t>(card * 1000 + ch * 10 + i + 1);
-    const std::uint32_t base = static_cast<std::uint32_t>(0x100 + ch * 0x20 + i * 0x10);
-    r.pmtPid = base;
-    r.pcrPid = base + 1;
-    SetMuxText(r.programName, "IN" + std::to_string(ch) + " Program " + std::to_string(i + 1));
-    SetMuxText(r.serviceName, "Service " + std::to_string(r.programNumber));
-    r.streamCount = 2;
-    r.streams[0] = {base + 1, 0x02};
-    r.streams[1] = {base + 2, 0x04};
-    return r;
-}
-
-Bytes Echo(const Bytes& request, std::size_t n, const Bytes& payload = {})
-{
-    Bytes out(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(std::min(n, request.size())));
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
-}
-
-Bytes RecordBytes(const MuxProgramRecord& r, MuxRecordLayout layout)
-{
-    const auto bytes = EncodeMuxProgramRecord(r, layout);
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
+std::optional<Bytes> AnswerFirstGeneration(FirstGenerationState& s, const Bytes& q)
 {
     if (q.size() < 3 || q[0] != 0x47)
         return std::nullopt;
@@ -90,12 +60,12 @@ std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
         const int idx = at(5) - 1;
         if (idx < 0 || idx >= s.ProgramCount(card, ch))
             return std::nullopt;
-        return Echo(q, 6, RecordBytes(InputProgram(card, ch, idx), s.layout));
+        return Echo(q, 6, RecordBytes(EmulatedInputProgram(card, ch, idx, "IN"), s.layout));
     }
     case 0x99: {
         if (d86)
             return std::nullopt;
-        const MuxProgramRecord r = InputProgram(card, at(4), at(5) - 1);
+        const MuxProgramRecord r = EmulatedInputProgram(card, at(4), at(5) - 1, "IN");
         ByteBuilder b;
         b.u32be(4);
         for (std::uint32_t pid : {r.pmtPid, r.pcrPid, r.streams[0].pid, r.streams[1].pid})
@@ -122,7 +92,7 @@ std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
                 return Echo(q, 7, {1});
             ch = bound[static_cast<std::size_t>(ch - 1)];
         }
-        MuxProgramRecord r = InputProgram(card, ch, at(6) - 1);
+        MuxProgramRecord r = EmulatedInputProgram(card, ch, at(6) - 1, "IN");
         r.source = static_cast<std::uint32_t>(ch - 1);
         s.outputs[{card, out}].push_back(r);
         return Echo(q, 7, {0});
@@ -185,7 +155,7 @@ std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
         if (slot < 1 || slot > 3)
             return Echo(q, 7, {0});
         const int ch = s.slots[{card, out}][static_cast<std::size_t>(slot - 1)];
-        const MuxProgramRecord r = InputProgram(card, ch, at(6) - 1);
+        const MuxProgramRecord r = EmulatedInputProgram(card, ch, at(6) - 1, "IN");
         const auto& list = s.outputs[{card, out}];
         const bool in = std::any_of(list.begin(), list.end(), [&](const MuxProgramRecord& o) {
             return o.programNumber == r.programNumber && o.source == static_cast<std::uint32_t>(ch - 1);
@@ -225,13 +195,13 @@ void AddIpqamFirstGenerationRemux(UnitProfile& profile)
     const int type = profile.identityType;
     if (type != 0x90 && type != 0x4C && type != 0x86)
         return;
-    auto state = std::make_shared<RemuxState>();
+    auto state = std::make_shared<FirstGenerationState>();
     state->type = type;
     state->layout = type == 0x90 ? MuxRecordLayout::A : MuxRecordLayout::B;
     // Output 1 of every card multiplexes the first program of input 1 with
     // SDT sent; on 0x86 its first slot is bound to CH01, the others to none.
     for (int card = 1; card <= 3; ++card) {
-        MuxProgramRecord first = InputProgram(card, 1, 0);
+        MuxProgramRecord first = EmulatedInputProgram(card, 1, 0, "IN");
         state->outputs[{card, 1}].push_back(first);
         state->muxMode[{card, 1}] = 1;
         ByteBuilder b;
@@ -246,7 +216,7 @@ void AddIpqamFirstGenerationRemux(UnitProfile& profile)
         state->slots[{card, 1}] = {1, 15, 15};
     }
     profile.responders.push_back([state](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
-        if (std::optional<Bytes> reply = Answer(*state, request))
+        if (std::optional<Bytes> reply = AnswerFirstGeneration(*state, request))
             return std::vector<FakeDevice::Reply>{{std::move(*reply), {}, {}}};
         return std::nullopt;
     });

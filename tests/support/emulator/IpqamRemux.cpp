@@ -3,6 +3,7 @@
 
 #include "core/ByteCursor.h"
 #include "core/MuxProgramRecord.h"
+#include "support/emulator/EmulatedPrograms.h"
 
 #include <algorithm>
 #include <array>
@@ -29,37 +30,6 @@ struct RemuxState {
     std::map<Key, std::uint8_t> ipScrambler;
 };
 
-// Program i (from 0) of input channel ch of a card, as the unit finds it.
-MuxProgramRecord InputProgram(int card, int ch, int i)
-{
-    MuxProgramRecord r;
-    r.serviceType = 1;
-    r.programNumber = static_cast<std::uint32_t>(card * 1000 + ch * 10 + i + 1);
-    const std::uint32_t base = static_cast<std::uint32_t>(0x100 + ch * 0x20 + i * 0x10);
-    r.pmtPid = base;
-    r.pcrPid = base + 1;
-    SetMuxText(r.programName, "CH" + std::to_string(ch) + " Program " + std::to_string(i + 1));
-    SetMuxText(r.serviceName, "Service " + std::to_string(r.programNumber));
-    r.streamCount = 2;
-    r.streams[0] = {base + 1, 0x02};
-    r.streams[1] = {base + 2, 0x04};
-    return r;
-}
-
-constexpr int kProgramsPerChannel = 2;
-
-Bytes Echo(const Bytes& request, std::size_t n, const Bytes& payload = {})
-{
-    Bytes out(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(std::min(n, request.size())));
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
-}
-
-Bytes RecordBytes(const MuxProgramRecord& r, MuxRecordLayout layout)
-{
-    const auto bytes = EncodeMuxProgramRecord(r, layout);
-    return Bytes(bytes.begin(), bytes.end());
-}
 
 std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
 {
@@ -75,16 +45,16 @@ std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
     const std::size_t inShift = s.outputInInputCommands ? 1 : 0;
     switch (q[2]) {
     case 0x16:  // input program count
-        return Echo(q, 5 + inShift, {static_cast<std::uint8_t>(kProgramsPerChannel)});
+        return Echo(q, 5 + inShift, {static_cast<std::uint8_t>(kEmulatedProgramsPerChannel)});
     case 0x17: {  // input program
         const int ch = at(4 + inShift);
         const int idx = at(5 + inShift) - 1;
-        if (idx < 0 || idx >= kProgramsPerChannel)
+        if (idx < 0 || idx >= kEmulatedProgramsPerChannel)
             return std::nullopt;
-        return Echo(q, 6 + inShift, RecordBytes(InputProgram(card, ch, idx), s.layout));
+        return Echo(q, 6 + inShift, RecordBytes(EmulatedInputProgram(card, ch, idx, "CH"), s.layout));
     }
     case 0x99: {  // the program's PIDs
-        const MuxProgramRecord r = InputProgram(card, at(4), at(5) - 1);
+        const MuxProgramRecord r = EmulatedInputProgram(card, at(4), at(5) - 1, "CH");
         ByteBuilder b;
         b.u32be(4);
         for (std::uint32_t pid : {r.pmtPid, r.pcrPid, r.streams[0].pid, r.streams[1].pid})
@@ -102,7 +72,7 @@ std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
     }
     case 0x0C: {  // select: ch at 5, idx+1 at 6
         const int ch = at(5);
-        MuxProgramRecord r = InputProgram(card, ch, at(6) - 1);
+        MuxProgramRecord r = EmulatedInputProgram(card, ch, at(6) - 1, "CH");
         r.source = static_cast<std::uint32_t>(ch - 1);
         s.outputs[{card, out}].push_back(r);
         return Echo(q, 7, {0});
@@ -186,7 +156,7 @@ void AddIpqamRemux(UnitProfile& profile)
     // Output 1 of every card starts with the first program of channel 1, on
     // 239.1.1.<card>:1234 with SDT sent.
     for (int card = 1; card <= 3; ++card) {
-        MuxProgramRecord first = InputProgram(card, 1, 0);
+        MuxProgramRecord first = EmulatedInputProgram(card, 1, 0, "CH");
         state->outputs[{card, 1}].push_back(first);
         ByteBuilder b;
         b.u32be(static_cast<std::uint32_t>(card));  // TS id

@@ -1,0 +1,36 @@
+#include "support/emulator/EmulatedPrograms.h"
+
+#include <algorithm>
+
+namespace vek::test {
+
+MuxProgramRecord EmulatedInputProgram(int card, int ch, int i, const std::string& channelPrefix)
+{
+    MuxProgramRecord r;
+    r.serviceType = 1;
+    r.programNumber = static_cast<std::uint32_t>(card * 1000 + ch * 10 + i + 1);
+    const std::uint32_t base = static_cast<std::uint32_t>(0x100 + ch * 0x20 + i * 0x10);
+    r.pmtPid = base;
+    r.pcrPid = base + 1;
+    SetMuxText(r.programName, channelPrefix + std::to_string(ch) + " Program " + std::to_string(i + 1));
+    SetMuxText(r.serviceName, "Service " + std::to_string(r.programNumber));
+    r.streamCount = 2;
+    r.streams[0] = {base + 1, 0x02};
+    r.streams[1] = {base + 2, 0x04};
+    return r;
+}
+
+Bytes Echo(const Bytes& request, std::size_t n, const Bytes& payload)
+{
+    Bytes out(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(std::min(n, request.size())));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+Bytes RecordBytes(const MuxProgramRecord& r, MuxRecordLayout layout)
+{
+    const auto bytes = EncodeMuxProgramRecord(r, layout);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+}  // namespace vek::test
