@@ -46,7 +46,6 @@ std::int64_t RowScaled(const QString& text, int decimals)
 
 QString IdText(unsigned id) { return QStringLiteral("0x") + QString::number(id, 16).toUpper(); }
 
-std::span<const TextValue> Table(std::span<const TextValue> t) { return t; }
 
 QString NameOf(int code, std::span<const TextValue> table)
 {
@@ -188,7 +187,7 @@ NitListTable TNitListFrame::TableFromControls()
     }
     for (int i = 0; i < lvCable->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvCable->topLevelItem(i);
-        const int code = FindValueByName(row->text(kDeliveryName), Table(CableModulationTable));
+        const int code = FindValueByName(row->text(kDeliveryName), NitItems(CableModulationTable));
         t.cable.push_back({static_cast<std::uint16_t>(NitRowId(row->text(kTsId))),
                            static_cast<std::uint16_t>(NitRowId(row->text(kOriginalNetworkId))),
                            RowScaled(row->text(kFrequency), 4), static_cast<std::uint8_t>(code < 0 ? 0xFF : code),
@@ -199,7 +198,7 @@ NitListTable TNitListFrame::TableFromControls()
         t.satellite.push_back({static_cast<std::uint16_t>(NitRowId(row->text(kTsId))),
                                static_cast<std::uint16_t>(NitRowId(row->text(kOriginalNetworkId))),
                                RowScaled(row->text(kFrequency), 5),
-                               FindValueByName(row->text(kDeliveryName), Table(PolarizationTable)),
+                               FindValueByName(row->text(kDeliveryName), NitItems(PolarizationTable)),
                                RowScaled(row->text(kSymbolRate), 4)});
     }
     std::string name = Bytes(edtNetworkName->text());
@@ -323,7 +322,7 @@ NitFileData TNitListFrame::FileFromControls()
     f.descriptorText = Bytes(edtDescriptor_Content->text());
     for (int i = 0; i < lvCable->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvCable->topLevelItem(i);
-        const int code = FindValueByName(row->text(kDeliveryName), Table(CableModulationTable));
+        const int code = FindValueByName(row->text(kDeliveryName), NitItems(CableModulationTable));
         f.cable.push_back({static_cast<std::uint16_t>(NitRowId(row->text(kTsId))),
                            static_cast<std::uint16_t>(NitRowId(row->text(kOriginalNetworkId))),
                            TextToFloat(row->text(kFrequency)), static_cast<std::uint8_t>(code < 0 ? 0xFF : code),
@@ -331,7 +330,7 @@ NitFileData TNitListFrame::FileFromControls()
     }
     for (int i = 0; lvSatellite_ && i < lvSatellite_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvSatellite_->topLevelItem(i);
-        const int code = FindValueByName(row->text(kDeliveryName), Table(PolarizationTable));
+        const int code = FindValueByName(row->text(kDeliveryName), NitItems(PolarizationTable));
         f.satellite.push_back({static_cast<std::uint16_t>(NitRowId(row->text(kTsId))),
                                static_cast<std::uint16_t>(NitRowId(row->text(kOriginalNetworkId))),
                                TextToFloat(row->text(kFrequency)), static_cast<std::uint8_t>(code),
@@ -363,11 +362,11 @@ void TNitListFrame::FillFromFile(const NitFileData& data)
     auto decimal = [](double v) { return QString::fromStdString(FormatDecimal(v)); };
     for (const NitFileCable& c : data.cable)
         AppendRow(lvCable, {IdText(c.tsId), IdText(c.originalNetworkId), decimal(c.frequency), decimal(c.symbolRate),
-                            NameOf(c.modulation, Table(CableModulationTable))});
+                            NameOf(c.modulation, NitItems(CableModulationTable))});
     for (const NitFileSatellite& s : data.satellite)
         if (lvSatellite_)
             AppendRow(lvSatellite_, {IdText(s.tsId), IdText(s.originalNetworkId), decimal(s.frequency),
-                                     decimal(s.symbolRate), NameOf(s.polarization, Table(PolarizationTable))});
+                                     decimal(s.symbolRate), NameOf(s.polarization, NitItems(PolarizationTable))});
 }
 
 void TNitListFrame::btnReadClick()

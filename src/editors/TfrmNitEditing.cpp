@@ -18,12 +18,6 @@
 
 namespace vek {
 
-namespace {
-
-std::span<const TextValue> Table(std::span<const TextValue> t) { return t; }
-
-}  // namespace
-
 bool IsNitNumberKey(QChar c)
 {
     const char16_t u = c.unicode();
@@ -98,7 +92,7 @@ bool TfrmNitEditing::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmNitEditing::SetCableMode()
 {
-    FillStrings(cbModu, Table(CableModulationTable));
+    FillStrings(cbModu, NitItems(CableModulationTable));
     cbModu->setCurrentIndex(0);
     lblRf_Unit->setText(QStringLiteral("Mhz"));
     lblPolarization->hide();
@@ -107,9 +101,9 @@ void TfrmNitEditing::SetCableMode()
 
 void TfrmNitEditing::SetSatelliteMode()
 {
-    FillStrings(cbModu, Table(SatelliteModulationTable));
+    FillStrings(cbModu, NitItems(SatelliteModulationTable));
     cbModu->setCurrentIndex(0);
-    FillStrings(cbPolarization, Table(PolarizationTable));
+    FillStrings(cbPolarization, NitItems(PolarizationTable));
     cbPolarization->setCurrentIndex(0);
     lblRf_Unit->setText(QStringLiteral("Ghz"));
     lblPolarization->show();

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <array>
+#include <span>
 
 class QComboBox;
 class QGroupBox;
@@ -18,6 +19,9 @@ class QPushButton;
 namespace vek {
 
 // Names and codes of the cable and satellite delivery system descriptors.
+// A table as the list helpers take it.
+inline std::span<const TextValue> NitItems(std::span<const TextValue> table) { return table; }
+
 inline constexpr std::array<TextValue, 5> CableModulationTable{{
     {"16 QAM", 1}, {"32 QAM", 2}, {"64 QAM", 3}, {"128 QAM", 4}, {"256 QAM", 5}}};
 inline constexpr std::array<TextValue, 1> SatelliteModulationTable{{{"QPSK", 1}}};

@@ -1,4 +1,5 @@
 #include "ShellForms.h"
+#include "UserLevelNames.h"
 
 #include "platform/Colors.h"
 #include "shell/users/TForm7.h"
@@ -18,9 +19,6 @@ using namespace vek;
 using namespace vek::test;
 
 namespace {
-
-constexpr auto A = UserLevel::Admin;
-constexpr auto O = UserLevel::Operator;
 
 class SignInForm : public ::testing::Test {
 protected:

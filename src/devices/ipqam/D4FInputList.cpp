@@ -9,8 +9,8 @@ namespace {
 
 constexpr int kListBuffer = 1024;
 constexpr int kListTimeoutMs = 3000;
-constexpr int kStatusBuffer = 1052;
-constexpr int kStatusTimeoutMs = 2000;
+constexpr int kListStatusBuffer = 1052;
+constexpr int kListStatusTimeoutMs = 2000;
 constexpr std::size_t kStatusRecordSize = 28;
 constexpr int kSelectBuffer = 1540;
 constexpr int kSelectReadTimeoutMs = 30000;
@@ -123,7 +123,7 @@ void D4FDeleteInputListEntry(const RemuxTarget& t, int output, int idx)
 IpInputStatus D4FReadInputEntryStatus(const RemuxTarget& t, int output, int idx)
 {
     const RemuxCommands cmd(t);
-    const auto reply = cmd.Request(cmd.Header({0x2D, t.card, output, idx}), kStatusBuffer, kStatusTimeoutMs);
+    const auto reply = cmd.Request(cmd.Header({0x2D, t.card, output, idx}), kListStatusBuffer, kListStatusTimeoutMs);
     const auto records = DecodeInputStatus(Behind(reply, 6), kStatusRecordSize, 1);
     return records.empty() ? IpInputStatus{} : records.front();
 }

@@ -15,7 +15,7 @@ using Key = std::pair<int, int>;  // card and output
 using Entry = std::array<std::uint8_t, 9>;
 using SelectBlock = std::array<std::uint8_t, 516>;
 
-constexpr std::uint8_t kType = 0x4F;
+constexpr std::uint8_t kInputListType = 0x4F;
 constexpr std::uint8_t kEmulatedInputs = 8;
 
 Entry MakeEntry(std::uint32_t address, std::uint32_t port, bool multicast)
@@ -74,7 +74,7 @@ Bytes EntryStatus(int idx)
 
 std::optional<Bytes> Answer(InputListState& s, const Bytes& q)
 {
-    if (q.size() < 5 || q[0] != 0x47 || q[1] != kType)
+    if (q.size() < 5 || q[0] != 0x47 || q[1] != kInputListType)
         return std::nullopt;
     const Key key{q[3], q[4]};
     const int idx = q.size() > 5 ? q[5] : 0;
@@ -140,7 +140,7 @@ std::optional<Bytes> Answer(InputListState& s, const Bytes& q)
 
 void AddIpqamInputList(UnitProfile& profile)
 {
-    if (profile.identityType != kType)
+    if (profile.identityType != kInputListType)
         return;
     auto state = std::make_shared<InputListState>();
     profile.responders.push_back([state](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {

@@ -14,7 +14,7 @@ namespace vek::test {
 
 namespace {
 
-constexpr std::uint8_t kType = 0x85;
+constexpr std::uint8_t kTransmuxType = 0x85;
 constexpr std::size_t kChunk = 1000;
 
 bool Starts(const Bytes& request, std::initializer_list<int> head)
@@ -50,22 +50,22 @@ struct TransmuxState {
 
     std::optional<std::vector<FakeDevice::Reply>> Answer(const Bytes& r)
     {
-        if (Starts(r, {0x47, kType, 0x01}) && r.size() == 5)
+        if (Starts(r, {0x47, kTransmuxType, 0x01}) && r.size() == 5)
             return One(ReadSlice(r));
-        if (Starts(r, {0x47, kType, 0x02}) && r.size() >= 9)
+        if (Starts(r, {0x47, kTransmuxType, 0x02}) && r.size() >= 9)
             return One(WriteSlice(r));
-        if (Starts(r, {0x47, kType, 0x0A, 0x00}))
-            return One({0x47, kType, 0x0A, 0x00, pidMappingOff});
-        if (Starts(r, {0x47, kType, 0x0A, 0x01}) && r.size() == 5) {
+        if (Starts(r, {0x47, kTransmuxType, 0x0A, 0x00}))
+            return One({0x47, kTransmuxType, 0x0A, 0x00, pidMappingOff});
+        if (Starts(r, {0x47, kTransmuxType, 0x0A, 0x01}) && r.size() == 5) {
             pidMappingOff = r[4];
             return One(Bytes(r.begin(), r.begin() + 4));
         }
-        if ((Starts(r, {0x47, kType, 0x07}) || Starts(r, {0x47, kType, 0x09})) && r.size() == 5 && r[3] >= 1 &&
+        if ((Starts(r, {0x47, kTransmuxType, 0x07}) || Starts(r, {0x47, kTransmuxType, 0x09})) && r.size() == 5 && r[3] >= 1 &&
             r[3] <= 4)
             return ProgramListReply(r, Listed(r[3]));
-        if (Starts(r, {0x47, kType, 0x08}) && r.size() >= 8)
+        if (Starts(r, {0x47, kTransmuxType, 0x08}) && r.size() >= 8)
             return One(Bytes(r.begin(), r.begin() + 8));
-        if (Starts(r, {0x47, kType, 0x13}) && r.size() == 4 && r[3] < pidPass.size()) {
+        if (Starts(r, {0x47, kTransmuxType, 0x13}) && r.size() == 4 && r[3] < pidPass.size()) {
             Bytes out(r);
             out.push_back(static_cast<std::uint8_t>(pidPass[r[3]].size()));
             for (auto [oldPid, newPid] : pidPass[r[3]])
@@ -73,7 +73,7 @@ struct TransmuxState {
                                        std::uint8_t(newPid)});
             return One(out);
         }
-        if (Starts(r, {0x47, kType, 0x12}) && r.size() >= 5 && r[3] < pidPass.size() &&
+        if (Starts(r, {0x47, kTransmuxType, 0x12}) && r.size() >= 5 && r[3] < pidPass.size() &&
             r.size() == 5 + 4 * std::size_t(r[4])) {
             auto& list = pidPass[r[3]];
             list.clear();
@@ -81,11 +81,11 @@ struct TransmuxState {
                 list.emplace_back(std::uint16_t(r[i] << 8 | r[i + 1]), std::uint16_t(r[i + 2] << 8 | r[i + 3]));
             return One(Bytes(r.begin(), r.begin() + 5));
         }
-        if (r == Bytes{0x47, kType, 0x10}) {
+        if (r == Bytes{0x47, kTransmuxType, 0x10}) {
             const int programs = static_cast<int>(std::count(onOff.begin(), onOff.end(), 1));
-            return One({0x47, kType, 0x10, std::uint8_t(programs), 0x9C, 0x40});  // 40000 x 188 / 128 kbit/s
+            return One({0x47, kTransmuxType, 0x10, std::uint8_t(programs), 0x9C, 0x40});  // 40000 x 188 / 128 kbit/s
         }
-        if (Starts(r, {0x47, kType, 0x0C}))
+        if (Starts(r, {0x47, kTransmuxType, 0x0C}))
             return std::vector<FakeDevice::Reply>{};  // the NIT's fragments get no answer
         return std::nullopt;
     }
@@ -195,8 +195,8 @@ Bytes TransmuxInputBlock()
 
 UnitProfile TransmuxUnit()
 {
-    UnitProfile p = HeadEndUnit::Newer(kType);
-    p.blocks.push_back({{0x47, kType, 0x03}, {0x47, kType, 0x04}, TransmuxInputBlock()});
+    UnitProfile p = HeadEndUnit::Newer(kTransmuxType);
+    p.blocks.push_back({{0x47, kTransmuxType, 0x03}, {0x47, kTransmuxType, 0x04}, TransmuxInputBlock()});
     auto state = std::make_shared<TransmuxState>();
     const int counts[] = {3, 2, 0, 1};
     for (int c = 1; c <= 4; ++c)
