@@ -46,7 +46,6 @@ std::int64_t RowScaled(const QString& text, int decimals)
 
 QString IdText(unsigned id) { return QStringLiteral("0x") + QString::number(id, 16).toUpper(); }
 
-
 QString NameOf(int code, std::span<const TextValue> table)
 {
     const char* name = FindNameByValue(code, table);
