@@ -2,6 +2,8 @@
 
 #include "widgets/ItemData.h"
 
+#include <algorithm>
+
 namespace vek {
 
 int NodeLevel(const QTreeWidgetItem* node)
@@ -111,6 +113,39 @@ void TTreePath::Restore()
         tree_->setCurrentItem(deepest);
         tree_->scrollToItem(deepest);  // opens the parents
     }
+}
+
+namespace {
+
+void Flatten(QTreeWidgetItem* node, std::vector<QTreeWidgetItem*>& out)
+{
+    out.push_back(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        Flatten(node->child(i), out);
+}
+
+}  // namespace
+
+std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget* tree)
+{
+    std::vector<QTreeWidgetItem*> nodes;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        Flatten(tree->topLevelItem(i), nodes);
+    return nodes;
+}
+
+int AbsoluteIndexOf(const QTreeWidget* tree, const QTreeWidgetItem* node)
+{
+    const auto nodes = AllNodes(tree);
+    const auto it = std::find(nodes.begin(), nodes.end(), node);
+    return it == nodes.end() ? 0 : static_cast<int>(it - nodes.begin());
+}
+
+void SelectAbsolute(QTreeWidget* tree, int index)
+{
+    const auto nodes = AllNodes(tree);
+    if (index >= 0 && index < static_cast<int>(nodes.size()))
+        tree->setCurrentItem(nodes[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace vek

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <vector>
 
 namespace vek {
 
@@ -35,6 +36,13 @@ int ProgramDataOf(const QTreeWidgetItem* node);     // level 2: its node value, 
 QTreeWidgetItem* GetChannelNode(const QTreeWidget* tree, int n);
 // The index-th child (from 0) of GetChannelNode(tree, n).
 QTreeWidgetItem* GetProgramNode(const QTreeWidget* tree, int n, int index);
+
+// Every node in display order, children after their parent, collapsed ones too.
+std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget* tree);
+// A node's place in AllNodes (0 when absent), and selecting by that place, so
+// a selection survives a refill of the same shape.
+int AbsoluteIndexOf(const QTreeWidget* tree, const QTreeWidgetItem* node);
+void SelectAbsolute(QTreeWidget* tree, int index);
 
 int GetNodeChecked(const QTreeWidgetItem* node);
 void SetNodeChecked(QTreeWidgetItem* node, bool checked);

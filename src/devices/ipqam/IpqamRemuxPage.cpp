@@ -14,6 +14,7 @@
 #include "widgets/ProgramDisplay.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TreeHelpers.h"
+#include "devices/ipqam/RemuxTrees.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -48,36 +49,6 @@ QTreeWidget* ProgramTree(QWidget* parent, const char* name)
 MuxProgramNodeData* NodeDataOf(const QTreeWidgetItem* node)
 {
     return node ? NodeRecord<MuxProgramNodeData>(node) : nullptr;
-}
-
-// Every node in display order, children after their parent, collapsed ones too.
-void Flatten(QTreeWidgetItem* node, std::vector<QTreeWidgetItem*>& out)
-{
-    out.push_back(node);
-    for (int i = 0; i < node->childCount(); ++i)
-        Flatten(node->child(i), out);
-}
-
-std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget* tree)
-{
-    std::vector<QTreeWidgetItem*> nodes;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        Flatten(tree->topLevelItem(i), nodes);
-    return nodes;
-}
-
-int AbsoluteIndexOf(const QTreeWidget* tree, const QTreeWidgetItem* node)
-{
-    const auto nodes = AllNodes(tree);
-    const auto it = std::find(nodes.begin(), nodes.end(), node);
-    return it == nodes.end() ? 0 : static_cast<int>(it - nodes.begin());
-}
-
-void SelectAbsolute(QTreeWidget* tree, int index)
-{
-    const auto nodes = AllNodes(tree);
-    if (index >= 0 && index < static_cast<int>(nodes.size()))
-        tree->setCurrentItem(nodes[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace
@@ -312,41 +283,15 @@ void IpqamRemuxPage::RefreshInputChannel(QTreeWidgetItem* node)
 {
     if (!IsChannelNode(node))
         return;
-    const int ch = ChannelNumberOf(node);
-    ClearTreeNode(node);
-    const int selected = TreeView1->currentItem() ? AbsoluteIndexOf(TreeView1, TreeView1->currentItem()) : 0;
-
-    const RemuxCommands cmd = Commands();
-    const int count = cmd.ReadInputProgramCount(output_, ch);
-    for (int idx = 0; idx < count; ++idx) {
-        MuxProgramNodeData data{ch, idx, {}};
-        cmd.ReadInputProgram(output_, ch, idx, data.record);
-        QTreeWidgetItem* program = AddMuxProgramNode(nullptr, node, data, Layout());
-        const auto pids = cmd.ReadProgramList(ch, idx);
-        if (!pids.empty())
-            program->setText(0, MuxProgramNodeText(data.record).trimmed() + QStringLiteral(" ->") +
-                                    IntListToText(pids));
-        node->setExpanded(true);
-        SelectAbsolute(TreeView1, selected);
-    }
-    node->setExpanded(true);
+    FillInputChannel(TreeView1, node, Commands(), output_, Layout());
     ApplyImages(TreeView1);
 }
 
 void IpqamRemuxPage::btnRefreshOutClick()
 {
-    tvOut->clear();
-    const RemuxCommands cmd = Commands();
-    const int count = cmd.ReadOutputProgramCount(output_);
-    for (int idx = 0; idx < count; ++idx) {
-        MuxProgramNodeData data{output_, idx, {}};
-        cmd.ReadOutputProgram(output_, idx, data.record);
-        QTreeWidgetItem* program = AddMuxProgramNode(tvOut, nullptr, data, Layout());
-        // The input-list member's sources are list entries, not channels.
-        if (member_.remux.kind != RemuxPageKind::InputList)
-            program->setText(0, MuxProgramNodeText(data.record).trimmed() + QStringLiteral(" <-") +
-                                    QString::number(static_cast<qint64>(data.record.source) + 1));
-    }
+    // The input-list member's sources are list entries, not channels.
+    const bool markSource = member_.remux.kind != RemuxPageKind::InputList;
+    const int count = FillOutputPrograms(tvOut, Commands(), output_, Layout(), markSource);
     lblTotal->setText(QStringLiteral("Total:%1").arg(count));
     ApplyImages(tvOut);
 }

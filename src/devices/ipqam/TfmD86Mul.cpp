@@ -39,21 +39,6 @@ int Level(const QTreeWidgetItem* node)
     return level;
 }
 
-void Flatten(QTreeWidgetItem* node, std::vector<QTreeWidgetItem*>& out)
-{
-    out.push_back(node);
-    for (int i = 0; i < node->childCount(); ++i)
-        Flatten(node->child(i), out);
-}
-
-std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget* tree)
-{
-    std::vector<QTreeWidgetItem*> nodes;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        Flatten(tree->topLevelItem(i), nodes);
-    return nodes;
-}
-
 }  // namespace
 
 TfmD86Mul::TfmD86Mul(QWidget* parent) : FirstGenerationRemuxPage(IpqamMemberOf(0x86), parent)

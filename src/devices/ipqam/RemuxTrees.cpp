@@ -1,0 +1,50 @@
+#include "devices/ipqam/RemuxTrees.h"
+
+#include "devices/ipqam/RemuxCommands.h"
+#include "widgets/ItemData.h"
+#include "widgets/NumberText.h"
+#include "widgets/ProgramDisplay.h"
+#include "widgets/TreeHelpers.h"
+
+#include <QTreeWidget>
+
+namespace vek {
+
+void FillInputChannel(QTreeWidget* tree, QTreeWidgetItem* node, const RemuxCommands& cmd, int output,
+                      MuxRecordLayout layout)
+{
+    const int ch = ChannelNumberOf(node);
+    ClearTreeNode(node);
+    const int selected = tree->currentItem() ? AbsoluteIndexOf(tree, tree->currentItem()) : 0;
+    const int count = cmd.ReadInputProgramCount(output, ch);
+    for (int idx = 0; idx < count; ++idx) {
+        MuxProgramNodeData data{ch, idx, {}};
+        cmd.ReadInputProgram(output, ch, idx, data.record);
+        QTreeWidgetItem* program = AddMuxProgramNode(nullptr, node, data, layout);
+        const auto pids = cmd.ReadProgramList(ch, idx);
+        if (!pids.empty())
+            program->setText(0, MuxProgramNodeText(data.record).trimmed() + QStringLiteral(" ->") +
+                                    IntListToText(pids));
+        node->setExpanded(true);
+        SelectAbsolute(tree, selected);
+    }
+    node->setExpanded(true);
+}
+
+int FillOutputPrograms(QTreeWidget* tree, const RemuxCommands& cmd, int output, MuxRecordLayout layout,
+                       bool markSource)
+{
+    tree->clear();
+    const int count = cmd.ReadOutputProgramCount(output);
+    for (int idx = 0; idx < count; ++idx) {
+        MuxProgramNodeData data{output, idx, {}};
+        cmd.ReadOutputProgram(output, idx, data.record);
+        QTreeWidgetItem* program = AddMuxProgramNode(tree, nullptr, data, layout);
+        if (markSource)
+            program->setText(0, MuxProgramNodeText(data.record).trimmed() + QStringLiteral(" <-") +
+                                    QString::number(static_cast<qint64>(data.record.source) + 1));
+    }
+    return count;
+}
+
+}  // namespace vek
