@@ -17,6 +17,7 @@
 #include "widgets/ProgramDisplay.h"
 #include "widgets/TreeHelpers.h"
 #include "devices/ipqam/RemuxTrees.h"
+#include "devices/ipqam/RemuxPassList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -557,21 +558,12 @@ void FirstGenerationRemuxPage::fmTransparentTransmit1btnGetTransparentTransmitTa
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnAddClick()
 {
-    TTransparentTransmitEntry entry{1, 0, output_, 1, 1};
-    if (!fmTransparentTransmit1->EditEntryHook || !fmTransparentTransmit1->EditEntryHook(entry))
-        return;
-    fmTransparentTransmit1->AddItem(entry);
-    Commands().AddTransparentEntry(output_, entry.inputChannel, {entry.oldPid, entry.newPid});
+    AddPassEntry(*fmTransparentTransmit1, Commands(), output_);
 }
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnDelClick()
 {
-    QTreeWidgetItem* row = fmTransparentTransmit1->lvTransparentTransmit->currentItem();
-    const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
-    if (!e || !row->isSelected())
-        return;
-    Commands().DeleteTransparentEntry(output_, e->inputChannel, {e->oldPid, e->newPid});
-    fmTransparentTransmit1->btnDelClick();
+    DeletePassEntry(*fmTransparentTransmit1, Commands(), output_);
 }
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnClearClick()
@@ -585,33 +577,14 @@ void FirstGenerationRemuxPage::fmTransparentTransmit1btnClearClick()
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnModifyClick()
 {
-    QTreeWidgetItem* row = fmTransparentTransmit1->lvTransparentTransmit->currentItem();
-    TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
-    if (!e || !row->isSelected() || !fmTransparentTransmit1->EditEntryHook)
-        return;
-    const TTransparentTransmitEntry before = *e;
-    if (!fmTransparentTransmit1->EditEntryHook(*e))
-        return;
-    IpqamRemuxPage::ShowMuxTransparentItem(row);
-    // The unit keeps entries by their PIDs: the old one goes before the new
-    // one comes, or both would stay.
-    const RemuxCommands cmd = Commands();
-    cmd.DeleteTransparentEntry(output_, before.inputChannel, {before.oldPid, before.newPid});
-    cmd.AddTransparentEntry(output_, e->inputChannel, {e->oldPid, e->newPid});
+    ModifyPassEntry(*fmTransparentTransmit1, Commands(), output_, IpqamRemuxPage::ShowMuxTransparentItem);
 }
 
 // --- NIT --------------------------------------------------------------------
 
 void FirstGenerationRemuxPage::fmNIT1btnSendClick()
 {
-    std::array<std::uint8_t, 2048 - 4> packets{};
-    const int length = fmNIT1->BuildNitPackets(packets);
-    if (length <= 0)
-        return;
-    const bool sent = Commands().SendNit(output_, std::span(packets.data(), static_cast<std::size_t>(length)));
-    ShowMessageBox({.text = sent ? QStringLiteral("NIT Table send success") : QStringLiteral("NIT Table send failure"),
-                    .icon = QMessageBox::Information},
-                   this);
+    SendRemuxNit(this, *fmNIT1, Commands(), output_);
 }
 
 }  // namespace vek

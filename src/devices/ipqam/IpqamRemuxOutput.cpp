@@ -13,6 +13,7 @@
 #include "widgets/EditHelpers.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TIPEdit.h"
+#include "devices/ipqam/RemuxPassList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -280,21 +281,12 @@ void IpqamRemuxPage::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
 
 void IpqamRemuxPage::fmTransparentTransmit1btnAddClick()
 {
-    TTransparentTransmitEntry entry{1, 0, output_, 1, 1};
-    if (!fmTransparentTransmit1->EditEntryHook || !fmTransparentTransmit1->EditEntryHook(entry))
-        return;
-    fmTransparentTransmit1->AddItem(entry);
-    Commands().AddTransparentEntry(output_, entry.inputChannel, {entry.oldPid, entry.newPid});
+    AddPassEntry(*fmTransparentTransmit1, Commands(), output_);
 }
 
 void IpqamRemuxPage::fmTransparentTransmit1btnDelClick()
 {
-    QTreeWidgetItem* row = fmTransparentTransmit1->lvTransparentTransmit->currentItem();
-    const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
-    if (!e || !row->isSelected())
-        return;
-    Commands().DeleteTransparentEntry(output_, e->inputChannel, {e->oldPid, e->newPid});
-    fmTransparentTransmit1->btnDelClick();
+    DeletePassEntry(*fmTransparentTransmit1, Commands(), output_);
 }
 
 void IpqamRemuxPage::fmTransparentTransmit1btnClearClick()
@@ -308,19 +300,7 @@ void IpqamRemuxPage::fmTransparentTransmit1btnClearClick()
 
 void IpqamRemuxPage::fmTransparentTransmit1btnModifyClick()
 {
-    QTreeWidgetItem* row = fmTransparentTransmit1->lvTransparentTransmit->currentItem();
-    TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
-    if (!e || !row->isSelected() || !fmTransparentTransmit1->EditEntryHook)
-        return;
-    const TTransparentTransmitEntry before = *e;
-    if (!fmTransparentTransmit1->EditEntryHook(*e))
-        return;
-    ShowTransparentItem(row);
-    // The unit keeps entries by their PIDs: the old one goes before the new
-    // one comes, or both would stay.
-    const RemuxCommands cmd = Commands();
-    cmd.DeleteTransparentEntry(output_, before.inputChannel, {before.oldPid, before.newPid});
-    cmd.AddTransparentEntry(output_, e->inputChannel, {e->oldPid, e->newPid});
+    ModifyPassEntry(*fmTransparentTransmit1, Commands(), output_, ShowTransparentItem);
 }
 
 void IpqamRemuxPage::tabTransparentTransmitShow()
@@ -332,14 +312,7 @@ void IpqamRemuxPage::tabTransparentTransmitShow()
 
 void IpqamRemuxPage::fmNIT1btnSendClick()
 {
-    std::array<std::uint8_t, 2048 - 4> packets{};
-    const int length = fmNIT1->BuildNitPackets(packets);
-    if (length <= 0)
-        return;
-    const bool sent = Commands().SendNit(output_, std::span(packets.data(), static_cast<std::size_t>(length)));
-    ShowMessageBox({.text = sent ? QStringLiteral("NIT Table send success") : QStringLiteral("NIT Table send failure"),
-                    .icon = QMessageBox::Information},
-                   this);
+    SendRemuxNit(this, *fmNIT1, Commands(), output_);
 }
 
 void IpqamRemuxPage::tabScramblerShow()
