@@ -9,7 +9,19 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace vek {
+
+namespace {
+
+int g_deferScopes = 0;  // UI thread only
+
+}  // namespace
+
+DeferFrameContent::DeferFrameContent() { ++g_deferScopes; }
+DeferFrameContent::~DeferFrameContent() { --g_deferScopes; }
+bool DeferFrameContent::Active() { return g_deferScopes > 0; }
 
 TfmDev::TfmDev(QWidget* owner)
     : QWidget(owner), Timer1(new QTimer(this)), commonTimeoutMs_(kCommonCommandTimeoutMs)
@@ -56,8 +68,43 @@ void TfmDev::SetOnline(bool online)
     SetTimerEnabled(active_);
 }
 
+void TfmDev::BuildContent(std::function<void()> build)
+{
+    if (DeferFrameContent::Active())
+        pendingBuild_ = std::move(build);
+    else
+        build();
+}
+
+bool TfmDev::AfterContent(std::function<void()> call)
+{
+    if (ContentBuilt())
+        return false;
+    afterBuild_.push_back(std::move(call));
+    return true;
+}
+
+void TfmDev::EnsureContent()
+{
+    if (ContentBuilt())
+        return;
+    // Cleared first: the waiting calls see the content as built.
+    const std::function<void()> build = std::exchange(pendingBuild_, nullptr);
+    build();
+    for (const std::function<void()>& call : std::exchange(afterBuild_, {}))
+        call();
+}
+
+void TfmDev::showEvent(QShowEvent* event)
+{
+    EnsureContent();
+    QWidget::showEvent(event);
+}
+
 void TfmDev::SetActive(bool active)
 {
+    if (active)
+        EnsureContent();
     if (active_ == active)
         return;
     active_ = active;

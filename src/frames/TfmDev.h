@@ -9,6 +9,15 @@
 // A family frame derives from TfmDev, sets `DevType` in its constructor and
 // overrides what it needs (LoadCaptions always; SetActive, RefreshStatus,
 // AfterFactorySetting as a rule). Every operation runs on the UI thread.
+//
+// A frame with many controls builds them through BuildContent. While the
+// main window creates its pages (a DeferFrameContent scope is alive) that
+// build waits for the frame's first use, so a page costs little until the
+// operator opens it:
+//
+//   TfmHeavy::TfmHeavy(QWidget* owner) : TfmDev(owner) { BuildContent([this] { BuildControls(); }); }
+//   void TfmHeavy::LoadCaptions() { if (AfterContent([this] { LoadCaptions(); })) return; ... }
+//   void TfmHeavy::SetActive(bool active) { if (active) EnsureContent(); ... }
 #include "core/ConfigBlob.h"
 
 #include <QIcon>
@@ -16,7 +25,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class QTimer;
 
@@ -81,6 +92,13 @@ public:
     // The online state last seen by the poll timer or told by SetOnline.
     bool IsOnline() const { return online_; }
 
+    // Builds the controls the frame left for its first use, then runs the
+    // calls that waited for them; nothing when they are built. The main
+    // window calls it before it shows the frame; showing the frame or
+    // activating it through TfmDev::SetActive does it too.
+    void EnsureContent();
+    bool ContentBuilt() const { return !pendingBuild_; }
+
     // Receive timeout of the common two-byte commands; tests shorten it.
     void SetCommonCommandTimeout(int ms) { commonTimeoutMs_ = ms; }
 
@@ -91,6 +109,15 @@ public slots:
     void Timer1Timer();
 
 protected:
+    // Runs build now, or at the first use while a DeferFrameContent scope is
+    // alive. Called once, at the end of the frame's constructor.
+    void BuildContent(std::function<void()> build);
+    // While the content waits, keeps call for after its build and is true;
+    // false when the content is there and the caller goes on.
+    bool AfterContent(std::function<void()> call);
+
+    void showEvent(QShowEvent* event) override;
+
     // The device type code of the frame's device kind; 0 in the base.
     int DevType = 0;
 
@@ -103,6 +130,20 @@ private:
     TMainInterface* mainInterface_ = nullptr;
     bool online_ = false;
     int commonTimeoutMs_;
+    std::function<void()> pendingBuild_;
+    std::vector<std::function<void()>> afterBuild_;
+};
+
+// Alive while the main window creates its pages: frames built meanwhile
+// leave their controls for their first use. UI thread only; scopes nest.
+class DeferFrameContent {
+public:
+    DeferFrameContent();
+    ~DeferFrameContent();
+    DeferFrameContent(const DeferFrameContent&) = delete;
+    DeferFrameContent& operator=(const DeferFrameContent&) = delete;
+
+    static bool Active();
 };
 
 }  // namespace vek

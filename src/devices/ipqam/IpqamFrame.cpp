@@ -51,7 +51,12 @@ IpqamFrame::IpqamFrame(const IpqamMember& member, QWidget* owner)
     setObjectName(QString::fromLatin1(member_.className).mid(1));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    BuildContent([this] { BuildCards(); });
+}
 
+void IpqamFrame::BuildCards()
+{
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
     // Card pages are named after the member: fmD4AParam1, ...
     const std::string stem = std::string(member_.className).substr(1) + "Param";
     auto newCard = [&](QWidget* parent, int number) {
@@ -135,6 +140,8 @@ void IpqamFrame::BuildParamsPage()
 
 void IpqamFrame::LoadCaptions()
 {
+    if (AfterContent([this] { LoadCaptions(); }))
+        return;
     for (std::size_t i = 0; i < cardPages_.size(); ++i) {
         CardContext context;
         context.card = static_cast<int>(i) + 1;
@@ -162,6 +169,8 @@ bool IpqamFrame::CheckDeviceType(const std::string& ip, int port)
 
 void IpqamFrame::SetActive(bool active)
 {
+    if (active)
+        EnsureContent();
     if (member_.frame.activateCards)
         for (IpqamCardPage* page : cardPages_)
             page->ActivateCard();
@@ -241,6 +250,8 @@ void IpqamFrame::ShowCardTabs(bool all)
 
 void IpqamFrame::RefreshStatus()
 {
+    if (!ContentBuilt())
+        return;
     if (!PageControl1) {
         cardPages_[0]->RefreshCardStatus();
         return;
@@ -252,6 +263,8 @@ void IpqamFrame::RefreshStatus()
 
 void IpqamFrame::SetImageList(const TImageList* images)
 {
+    if (AfterContent([this, images] { SetImageList(images); }))
+        return;
     for (IpqamCardPage* page : cardPages_)
         page->SetTreeImages(images);
 }

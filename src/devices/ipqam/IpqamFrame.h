@@ -65,6 +65,8 @@ public:
     TIPEdit* edtMask = nullptr;
 
 private:
+    // The card pages and the frame's own tabs.
+    void BuildCards();
     void BuildParamsPage();
     void ApplyLayout(CardLayout layout);
     void ApplyFixedLayout();

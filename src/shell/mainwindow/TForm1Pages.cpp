@@ -7,6 +7,7 @@
 #include "devices/modulator/ModulatorRegistrations.h"
 #include "devices/mux/MuxRegistrations.h"
 #include "frames/DevFrameTable.h"
+#include "frames/TfmDev.h"
 #include "shell/mainwindow/DevPages.h"
 #include "shell/mainwindow/TPageControl.h"
 
@@ -41,6 +42,8 @@ TfmDev* TForm1::CreateHeldPage(int enablingCode, int captionResource, DevFrameFa
 void TForm1::CreateDevicePages()
 {
     const TDevPageHost host{PageControl1, &ImageList2};
+    // Every page is made now; a frame's many controls wait until it is opened.
+    const DeferFrameContent deferControls;
 
     // Shown for a first-generation kind whose own page is not in this build.
     tabPlaceholder = PageControl1->AddPage("tabPlaceholder", QString());
