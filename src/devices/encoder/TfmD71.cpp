@@ -34,16 +34,21 @@ TfmD71::TfmD71(QWidget* owner)
 {
     setObjectName(QStringLiteral("fmD71"));
     valueTimeoutMs = 500;
-    std::vector<BoundField> fields = ChannelFields();
-    fields.push_back(ListValue(448, cbAsiNumber).NoneWrites(255));
-    fields.push_back(Flag(449, chkFilterNullPkt));
-    Block().SetFields(std::move(fields));
+    BuildContent([this] {
+        BuildCommonContent();
+        std::vector<BoundField> fields = ChannelFields();
+        fields.push_back(ListValue(448, cbAsiNumber).NoneWrites(255));
+        fields.push_back(Flag(449, chkFilterNullPkt));
+        Block().SetFields(std::move(fields));
+    });
 }
 
 TfmD71Ch* TfmD71::ChannelPage(int channel) const { return static_cast<TfmD71Ch*>(Page(channel)); }
 
 void TfmD71::SetActive(bool active)
 {
+    if (active)
+        EnsureContent();
     // A unit seen anew gets its gain range whatever the last one had.
     cachedIdentity_ = -1000;
     TfmDev::SetActive(active);
@@ -55,12 +60,16 @@ void TfmD71::SetActive(bool active)
 
 void TfmD71::LoadCaptions()
 {
+    if (AfterContent([this] { LoadCaptions(); }))
+        return;
     LoadCommonCaptions();
     pgc->setCurrentWidget(tabCH[0]);
 }
 
 void TfmD71::RefreshStatus()
 {
+    if (!ContentBuilt())
+        return;
     UpdateAudioGainRange();
     TfmSptsEncoder::RefreshStatus();
 }

@@ -27,25 +27,30 @@ std::vector<std::uint8_t> Request(std::uint8_t cmd, std::initializer_list<std::u
 }  // namespace
 
 TfmD73::TfmD73(QWidget* owner)
-    : TfmSptsEncoder(owner, TfmD73::kType, kBlockSize, [](QWidget* tab) { return new TfmD73Ch(tab); }, MsgId::Asi),
-      lblAudio_gain(Named(new QLabel, "lblAudio_gain")),
-      pnlAudio_gain(Named(new QWidget, "pnlAudio_gain")),
-      scbAudio_gain(Named(new TExtrScrollBar, "scbAudio_gain"))
+    : TfmSptsEncoder(owner, TfmD73::kType, kBlockSize, [](QWidget* tab) { return new TfmD73Ch(tab); }, MsgId::Asi)
 {
     setObjectName(QStringLiteral("fmD73"));
-    pnlAudio_gain->setMinimumSize(260, 24);
-    scbAudio_gain->SetParent(pnlAudio_gain);
-    scbAudio_gain->SetMin(-11);
-    scbAudio_gain->SetMax(11);
-    if (auto* common = qobject_cast<QFormLayout*>(tabCommon->layout()))
-        common->addRow(lblAudio_gain, pnlAudio_gain);
-    Block().SetFields(ChannelFields());
+    BuildContent([this] {
+        BuildCommonContent();
+        lblAudio_gain = Named(new QLabel, "lblAudio_gain");
+        pnlAudio_gain = Named(new QWidget, "pnlAudio_gain");
+        scbAudio_gain = Named(new TExtrScrollBar, "scbAudio_gain");
+        pnlAudio_gain->setMinimumSize(260, 24);
+        scbAudio_gain->SetParent(pnlAudio_gain);
+        scbAudio_gain->SetMin(-11);
+        scbAudio_gain->SetMax(11);
+        if (auto* common = qobject_cast<QFormLayout*>(tabCommon->layout()))
+            common->addRow(lblAudio_gain, pnlAudio_gain);
+        Block().SetFields(ChannelFields());
+    });
 }
 
 TfmD73Ch* TfmD73::ChannelPage(int channel) const { return static_cast<TfmD73Ch*>(Page(channel)); }
 
 void TfmD73::LoadCaptions()
 {
+    if (AfterContent([this] { LoadCaptions(); }))
+        return;
     LoadCommonCaptions();
     lblAudio_gain->setText(QStringLiteral("Audio Gain"));
     pgc->setCurrentWidget(tabCommon);

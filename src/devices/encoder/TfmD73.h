@@ -21,9 +21,9 @@ public:
 
     TfmD73Ch* ChannelPage(int channel) const;
 
-    QLabel* lblAudio_gain;
-    QWidget* pnlAudio_gain;
-    TExtrScrollBar* scbAudio_gain;
+    QLabel* lblAudio_gain = nullptr;
+    QWidget* pnlAudio_gain = nullptr;
+    TExtrScrollBar* scbAudio_gain = nullptr;
 
 protected:
     bool ReadUnit() override;

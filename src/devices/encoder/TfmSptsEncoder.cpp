@@ -40,19 +40,23 @@ BlockExchange SptsExchange(int type, std::size_t blockSize)
 
 TfmSptsEncoder::TfmSptsEncoder(QWidget* owner, int type, std::size_t blockSize, const PageFactory& makePage,
                                MsgId fifthSeries)
-    : TfmBlockFrame(owner, type, type, SptsExchange(type, blockSize)),
-      pgc(Named(new QTabWidget(this), "pgc")),
-      tabCommon(Named(new QWidget, "tabCommon")),
-      tabMonitor(Named(new QWidget, "tabMonitor")),
-      cbAsiNumber(Named(new QComboBox, "cbAsiNumber")),
-      lblAsiNumber(Named(new QLabel, "lblAsiNumber")),
-      chkFilterNullPkt(Named(new QCheckBox, "chkFilterNullPkt")),
-      Chart1(Named(new QChartView, "Chart1")),
-      lblTotal(Named(new QLabel, "lblTotal")),
-      chart_(new QChart),
-      timeAxis_(new QValueAxis),
-      fifthSeries_(fifthSeries)
+    : TfmBlockFrame(owner, type, type, SptsExchange(type, blockSize)), makePage_(makePage), fifthSeries_(fifthSeries)
 {
+}
+
+void TfmSptsEncoder::BuildCommonContent()
+{
+    pgc = Named(new QTabWidget(this), "pgc");
+    tabCommon = Named(new QWidget, "tabCommon");
+    tabMonitor = Named(new QWidget, "tabMonitor");
+    cbAsiNumber = Named(new QComboBox, "cbAsiNumber");
+    lblAsiNumber = Named(new QLabel, "lblAsiNumber");
+    chkFilterNullPkt = Named(new QCheckBox, "chkFilterNullPkt");
+    Chart1 = Named(new QChartView, "Chart1");
+    lblTotal = Named(new QLabel, "lblTotal");
+    chart_ = new QChart;
+    timeAxis_ = new QValueAxis;
+
     auto* common = new QFormLayout(tabCommon);
     common->addRow(lblAsiNumber, cbAsiNumber);
     common->addRow(chkFilterNullPkt);
@@ -64,7 +68,7 @@ TfmSptsEncoder::TfmSptsEncoder(QWidget* owner, int type, std::size_t blockSize, 
     static constexpr const char* kLabelNames[] = {"lblCh1", "lblCh2", "lblCh3", "lblCh4"};
     for (std::size_t n = 0; n < kChannels; ++n) {
         tabCH[n] = Named(new QWidget, kTabNames[n]);
-        pages_[n] = Named(makePage(tabCH[n]), kPageNames[n]);
+        pages_[n] = Named(makePage_(tabCH[n]), kPageNames[n]);
         auto* tabLayout = new QVBoxLayout(tabCH[n]);
         tabLayout->addWidget(pages_[n]);
         pgc->addTab(tabCH[n], QString());
@@ -155,12 +159,22 @@ std::vector<std::uint8_t> TfmSptsEncoder::Ask(int port, const std::vector<std::u
 
 void TfmSptsEncoder::RefreshStatus()
 {
-    if (pgc->currentWidget() == tabMonitor)
+    if (ContentBuilt() && pgc->currentWidget() == tabMonitor)
         PollBitrates();
+}
+
+int TfmSptsEncoder::AfterFactorySetting()
+{
+    // A frame never opened has no controls to show the unit in.
+    if (!ContentBuilt())
+        return -1;
+    return TfmBlockFrame::AfterFactorySetting();
 }
 
 void TfmSptsEncoder::SetImageList(const TImageList* images)
 {
+    if (AfterContent([this, images] { SetImageList(images); }))
+        return;
     if (!images)
         return;
     auto icon = [images](int i) { return i < images->size() ? images->at(i) : QIcon(); };

@@ -2,7 +2,8 @@
 // What the two four-channel SPTS encoder frames (0x71, 0x73) share: the tabs
 // (general parameters, four channel pages, realtime monitor), the one block of
 // four channel records behind Get and Set, the ASI output and null-packet
-// filter controls, and the bitrate monitor chart.
+// filter controls, and the bitrate monitor chart. The controls wait for the
+// frame's first use (see TfmDev); until then the pointers below are null.
 #include "core/MessageCatalog.h"
 #include "frames/TfmBlockFrame.h"
 
@@ -31,6 +32,7 @@ public:
 
     void RefreshStatus() override;
     void SetImageList(const TImageList* images) override;
+    int AfterFactorySetting() override;
 
     // Clears the chart to 25 points below its visible range.
     void tabMonitorShow();
@@ -41,23 +43,26 @@ public:
     int valueTimeoutMs = 200;
     int monitorTimeoutMs = 1000;
 
-    QTabWidget* pgc;
-    QWidget* tabCommon;
+    QTabWidget* pgc = nullptr;
+    QWidget* tabCommon = nullptr;
     std::array<QWidget*, kChannels> tabCH{};
-    QWidget* tabMonitor;
-    QComboBox* cbAsiNumber;
-    QLabel* lblAsiNumber;
-    QCheckBox* chkFilterNullPkt;
-    QChartView* Chart1;
+    QWidget* tabMonitor = nullptr;
+    QComboBox* cbAsiNumber = nullptr;
+    QLabel* lblAsiNumber = nullptr;
+    QCheckBox* chkFilterNullPkt = nullptr;
+    QChartView* Chart1 = nullptr;
     std::array<QLineSeries*, 5> Series{};  // Series1 to Series5
     std::array<QLabel*, kChannels> lblCh{};
-    QLabel* lblTotal;
+    QLabel* lblTotal = nullptr;
 
 protected:
     using PageFactory = std::function<TfmEncoderCh*(QWidget* tab)>;
     TfmSptsEncoder(QWidget* owner, int type, std::size_t blockSize, const PageFactory& makePage,
                    MsgId fifthSeries);
 
+    // The tabs, channel pages and chart both frames share; a frame's build
+    // runs it first, then adds its own controls and its field table.
+    void BuildCommonContent();
     TfmEncoderCh* Page(int channel) const { return pages_[static_cast<std::size_t>(channel)]; }
     // The four pages' rows at their record offsets.
     std::vector<BoundField> ChannelFields() const;
@@ -70,9 +75,10 @@ protected:
     std::vector<std::uint8_t> Ask(int port, const std::vector<std::uint8_t>& request, int timeoutMs) const;
 
 private:
+    PageFactory makePage_;
     std::array<TfmEncoderCh*, kChannels> pages_{};
-    QChart* chart_;
-    QValueAxis* timeAxis_;
+    QChart* chart_ = nullptr;
+    QValueAxis* timeAxis_ = nullptr;
     MsgId fifthSeries_;
 };
 

@@ -127,15 +127,6 @@ std::optional<std::uint8_t> DecodeTransMuxLockBits(ReplyBytes reply)
 
 TfmD85::TfmD85(QWidget* owner)
     : TfmDev(owner),
-      pgc(Named(new QTabWidget(this), "pgc")),
-      tabMux(Named(new QWidget, "tabMux")),
-      tabParameters(Named(new QWidget, "tabParameters")),
-      tabNitParameters(Named(new QWidget, "tabNitParameters")),
-      tabSystem(Named(new QWidget, "tabSystem")),
-      tabPidFilter(Named(new QWidget, "tabPidFilter")),
-      tabTransparentTransmit(Named(new QWidget, "tabTransparentTransmit")),
-      tabMonitor(Named(new QWidget, "tabMonitor")),
-      TabProgram_order(Named(new QWidget, "TabProgram_order")),
       inputBlock_(*this, InputExchange()),
       inChPrg_(std::make_unique<ProgramTable[]>(kChannelTables)),
       outChPrg_(std::make_unique<ProgramTable[]>(kChannelTables)),
@@ -144,6 +135,20 @@ TfmD85::TfmD85(QWidget* owner)
 {
     setObjectName(QStringLiteral("fmD85"));
     DevType = kTypeCode;
+    BuildContent([this] { BuildPages(); });
+}
+
+void TfmD85::BuildPages()
+{
+    pgc = Named(new QTabWidget(this), "pgc");
+    tabMux = Named(new QWidget, "tabMux");
+    tabParameters = Named(new QWidget, "tabParameters");
+    tabNitParameters = Named(new QWidget, "tabNitParameters");
+    tabSystem = Named(new QWidget, "tabSystem");
+    tabPidFilter = Named(new QWidget, "tabPidFilter");
+    tabTransparentTransmit = Named(new QWidget, "tabTransparentTransmit");
+    tabMonitor = Named(new QWidget, "tabMonitor");
+    TabProgram_order = Named(new QWidget, "TabProgram_order");
 
     BuildMuxPage();
     BuildParametersPage();
@@ -435,6 +440,8 @@ void TfmD85::BuildTransparentPage()
 
 void TfmD85::LoadCaptions()
 {
+    if (AfterContent([this] { LoadCaptions(); }))
+        return;
     TD85fmTransparentTransmit->EditEntryHook = [this](TTransparentTransmitEntry& e) { return EditPidPassEntry(e); };
     edtTransMux_Timeout->setText(QString::number(TransMuxTimeout() / 1000));
     inputChannelCount_ = kInputChannels;
@@ -496,6 +503,8 @@ void TfmD85::LoadCaptions()
 void TfmD85::SetAddress(const std::string& ip, int /*port*/)
 {
     TfmDev::SetAddress(ip, SelectedPort());
+    if (AfterContent([this, ip] { fmNIT1->SetDeviceIp(ip); }))
+        return;
     fmNIT1->SetDeviceIp(ip);
 }
 
@@ -503,6 +512,11 @@ int TfmD85::SelectedPort() const { return SelectedDevicePort(); }
 
 void TfmD85::SetActive(bool active)
 {
+    // Leaving a frame never opened has no controls to clear.
+    if (!active && !ContentBuilt()) {
+        TfmDev::SetActive(false);
+        return;
+    }
     TfmDev::SetActive(active);
     BuildProgramTrees();
     edtStreamId->setText(QStringLiteral("0"));
@@ -560,6 +574,8 @@ void TfmD85::ApplyImages(QTreeWidgetItem* node)
 
 void TfmD85::RefreshStatus()
 {
+    if (!ContentBuilt())
+        return;
     if (pgc->currentWidget() == tabMonitor) {
         int programs = 0;
         int bitrate = 0;

@@ -2,7 +2,9 @@
 // The transmux page (type 0x85): two satellite tuner inputs and two ASI
 // inputs remultiplexed into one QAM output. Pages: the program trees of the
 // four inputs and of the output ("Mux "), the tuner and QAM block, the NIT,
-// the stream parameters, the PID pass list and the output monitor.
+// the stream parameters, the PID pass list and the output monitor. The
+// controls wait for the frame's first use (see TfmDev); until then the
+// pointers below are null.
 #include "core/PidPassTable.h"
 #include "core/ProgramRecords.h"
 #include "core/TableSliceEdit.h"
@@ -106,92 +108,93 @@ public:
     void SetParameterTimeout(int ms) { parameterTimeoutMs_ = ms; }
     static void ResetNitVersion();
 
-    QTabWidget* pgc;
-    QWidget* tabMux;
-    QWidget* tabParameters;
-    QWidget* tabNitParameters;
-    QWidget* tabSystem;
-    QWidget* tabPidFilter;
-    QWidget* tabTransparentTransmit;
-    QWidget* tabMonitor;
-    QWidget* TabProgram_order;
+    QTabWidget* pgc = nullptr;
+    QWidget* tabMux = nullptr;
+    QWidget* tabParameters = nullptr;
+    QWidget* tabNitParameters = nullptr;
+    QWidget* tabSystem = nullptr;
+    QWidget* tabPidFilter = nullptr;
+    QWidget* tabTransparentTransmit = nullptr;
+    QWidget* tabMonitor = nullptr;
+    QWidget* TabProgram_order = nullptr;
 
     // "Mux "
-    QTreeWidget* tvInputProgram;
-    QTreeWidget* tvOut1Program;
-    QPushButton* btnRefreshInput;
-    QPushButton* btnRefreshOut;
-    QPushButton* btnSelectPrg;
-    QPushButton* btnUnSelect;
-    QPushButton* btnModifPrg;
-    QLabel* lblInputRefreshTimeOut;
-    QLineEdit* edtTransMux_Timeout;
-    QTreeWidget* lvInCa;
-    QTreeWidget* lvOutCa;
-    QPushButton* btnModifCA;
-    TYesNoShape* spAsi1;
-    TYesNoShape* spAsi2;
-    TYesNoShape* spQpsk;
-    TYesNoShape* spAsi3;
-    QLabel* lblLamps[4];
+    QTreeWidget* tvInputProgram = nullptr;
+    QTreeWidget* tvOut1Program = nullptr;
+    QPushButton* btnRefreshInput = nullptr;
+    QPushButton* btnRefreshOut = nullptr;
+    QPushButton* btnSelectPrg = nullptr;
+    QPushButton* btnUnSelect = nullptr;
+    QPushButton* btnModifPrg = nullptr;
+    QLabel* lblInputRefreshTimeOut = nullptr;
+    QLineEdit* edtTransMux_Timeout = nullptr;
+    QTreeWidget* lvInCa = nullptr;
+    QTreeWidget* lvOutCa = nullptr;
+    QPushButton* btnModifCA = nullptr;
+    TYesNoShape* spAsi1 = nullptr;
+    TYesNoShape* spAsi2 = nullptr;
+    TYesNoShape* spQpsk = nullptr;
+    TYesNoShape* spAsi3 = nullptr;
+    QLabel* lblLamps[4] = {};
 
     // "QPSK && QAM"
-    QGroupBox* gbTuner0;
-    QGroupBox* gbTuner1;
-    QGroupBox* gbQam;
-    QLineEdit* edtTuner0Freq1;
-    QLineEdit* edtTuner0Freq2;
-    QLineEdit* edtTuner0SymbolRate;
-    RadioGroup* rbTuner0VolLnb;
-    RadioGroup* rgTuner022KHz;
-    QLineEdit* edtTuner1Freq1;
-    QLineEdit* edtTuner1Freq2;
-    QLineEdit* edtTuner1SymbolRate;
-    RadioGroup* rbTuner1VolLnb;
-    RadioGroup* rgTuner122KHz;
-    QLineEdit* edtFreq;
-    QLineEdit* edtSymbol_rate;
-    RadioGroup* rgNitInsert;
-    RadioGroup* rgFreqReverse;
-    QLineEdit* edtRf;
-    QComboBox* cbQamMode;
-    RadioGroup* rgEncodeMode;
-    QComboBox* cbCenterFreqMode;
-    QPushButton* btnPsiEdit;
-    QPushButton* btnGetInput;
-    QPushButton* btnSetInput;
+    QGroupBox* gbTuner0 = nullptr;
+    QGroupBox* gbTuner1 = nullptr;
+    QGroupBox* gbQam = nullptr;
+    QLineEdit* edtTuner0Freq1 = nullptr;
+    QLineEdit* edtTuner0Freq2 = nullptr;
+    QLineEdit* edtTuner0SymbolRate = nullptr;
+    RadioGroup* rbTuner0VolLnb = nullptr;
+    RadioGroup* rgTuner022KHz = nullptr;
+    QLineEdit* edtTuner1Freq1 = nullptr;
+    QLineEdit* edtTuner1Freq2 = nullptr;
+    QLineEdit* edtTuner1SymbolRate = nullptr;
+    RadioGroup* rbTuner1VolLnb = nullptr;
+    RadioGroup* rgTuner122KHz = nullptr;
+    QLineEdit* edtFreq = nullptr;
+    QLineEdit* edtSymbol_rate = nullptr;
+    RadioGroup* rgNitInsert = nullptr;
+    RadioGroup* rgFreqReverse = nullptr;
+    QLineEdit* edtRf = nullptr;
+    QComboBox* cbQamMode = nullptr;
+    RadioGroup* rgEncodeMode = nullptr;
+    QComboBox* cbCenterFreqMode = nullptr;
+    QPushButton* btnPsiEdit = nullptr;
+    QPushButton* btnGetInput = nullptr;
+    QPushButton* btnSetInput = nullptr;
 
     // "Nit Parameters"
-    TfmNIT* fmNIT1;
-    QCheckBox* cbPutDescriptorUnderTheFirstTSloop;
+    TfmNIT* fmNIT1 = nullptr;
+    QCheckBox* cbPutDescriptorUnderTheFirstTSloop = nullptr;
 
     // "Parameters"
-    QGroupBox* gbTS_ID;
-    QLabel* lblTS_ID;
-    QLineEdit* edtStreamId;
-    QPushButton* btnGetStreamId;
-    QPushButton* btnSetStreamId;
-    QGroupBox* gbPidMapping;
-    QRadioButton* rbPidMap;
-    QRadioButton* rbPidNotMap;
-    QPushButton* btnPidMappingGet;
-    QPushButton* btnPidMappingSet;
-    QLabel* lblTeleOrgNetworkId;
-    QLineEdit* edtOrgNetworkId;
-    QPushButton* btnOrgNetworkIdGet;
-    QPushButton* btnOrgNetworkIdSet;
-    QGroupBox* gbSDT;
-    QRadioButton* rbSDT_Send;
-    QRadioButton* rbSDT_Not_Send;
-    QPushButton* btnGetSDT;
-    QPushButton* btnSetSDT;
+    QGroupBox* gbTS_ID = nullptr;
+    QLabel* lblTS_ID = nullptr;
+    QLineEdit* edtStreamId = nullptr;
+    QPushButton* btnGetStreamId = nullptr;
+    QPushButton* btnSetStreamId = nullptr;
+    QGroupBox* gbPidMapping = nullptr;
+    QRadioButton* rbPidMap = nullptr;
+    QRadioButton* rbPidNotMap = nullptr;
+    QPushButton* btnPidMappingGet = nullptr;
+    QPushButton* btnPidMappingSet = nullptr;
+    QLabel* lblTeleOrgNetworkId = nullptr;
+    QLineEdit* edtOrgNetworkId = nullptr;
+    QPushButton* btnOrgNetworkIdGet = nullptr;
+    QPushButton* btnOrgNetworkIdSet = nullptr;
+    QGroupBox* gbSDT = nullptr;
+    QRadioButton* rbSDT_Send = nullptr;
+    QRadioButton* rbSDT_Not_Send = nullptr;
+    QPushButton* btnGetSDT = nullptr;
+    QPushButton* btnSetSDT = nullptr;
 
-    TfrPidFilter* frPidFilter1;
-    TfmTransparentTransmit* TD85fmTransparentTransmit;
-    TfmMonitor1Out* fmMonitor1Out;
-    TfmProgram_order* fmProgram_order1;
+    TfrPidFilter* frPidFilter1 = nullptr;
+    TfmTransparentTransmit* TD85fmTransparentTransmit = nullptr;
+    TfmMonitor1Out* fmMonitor1Out = nullptr;
+    TfmProgram_order* fmProgram_order1 = nullptr;
 
 private:
+    void BuildPages();
     void BuildMuxPage();
     void BuildParametersPage();
     void BuildNitPage();
