@@ -244,6 +244,25 @@ TEST_F(MainWindowDevices, TheUnitSelectedAfterADeletionIsAskedWithTheMonitorGate
     EXPECT_EQ(gateHeld.load(), 0) << "asked: " << (gateHeld.load() >= 0);
 }
 
+TEST_F(MainWindowDevices, AFrameWithManyControlsBuildsThemWhenItsUnitIsFirstSelected)
+{
+    constexpr int kIpqam = 0x90;  // its page is made with the window
+    create();
+    TfmDev* frame = FindDevFrame(kIpqam);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->ContentBuilt());
+    EXPECT_TRUE(FindDevFrame(0x63)->ContentBuilt()) << "a plain frame is built as before";
+
+    FakeDevice dev;
+    // Its port groups ask for the mode word on activation: no mode.
+    dev.onPrefix(B({0x47, 0x0F}), FakeDevice::EchoHead(2, Bytes(28, 0)));
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    click(unitOn(dev, kIpqam, point, false));
+    EXPECT_TRUE(frame->ContentBuilt());
+    EXPECT_NE(frame->findChild<QWidget*>("fmD90Param1"), nullptr);
+    EXPECT_EQ(w->PageControl1->ActivePage(), frame->parentWidget());
+}
+
 TEST_F(MainWindowDevices, SelectingARegisteredUnitShowsItsFrameOnce)
 {
     create();

@@ -51,6 +51,8 @@ void TForm1::CreateControls()
     TreeView1->setObjectName("TreeView1");
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
+    // One line of text beside one icon: the view need not measure 1,000 rows.
+    TreeView1->setUniformRowHeights(true);
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
 
     ListView3 = NewReportList(this, "ListView3", 2);

@@ -15,6 +15,7 @@
 #include "support/emulator/IpqamUnits.h"
 
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <array>
@@ -154,6 +155,58 @@ TEST(IpqamFrame, CardPagesShowTheTabsOfTheirMemberAndTheFramesChangesOnCardOne)
             EXPECT_TRUE(unit.card(1).Panel1->isHidden());
             EXPECT_FALSE(unit.card(2).Panel1->isHidden());
         }
+    }
+}
+
+// Every named control with the texts of its tabs: what a frame shows.
+QStringList Shape(const QWidget& frame)
+{
+    QStringList shape;
+    for (const QWidget* w : frame.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        QString line = w->objectName();
+        if (const auto* tabs = qobject_cast<const QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                line += " " + tabs->tabText(i) + (tabs->tabIcon(i).isNull() ? "" : "+icon");
+        if (const auto* bar = qobject_cast<const QTabBar*>(w))
+            for (int i = 0; i < bar->count(); ++i)
+                line += " " + bar->tabText(i);
+        shape << line;
+    }
+    shape.sort();
+    return shape;
+}
+
+TEST(IpqamFrame, FrameMadeWithTheMainWindowBuildsItsCardsOnFirstUse)
+{
+    QPixmap dot(16, 16);
+    dot.fill(Qt::red);
+    const TImageList images(20, QIcon(dot));
+    for (const IpqamMember& member : IpqamMembers()) {
+        SCOPED_TRACE(member.typeCode);
+        std::unique_ptr<TfmDev> eager(CreateIpqamFrame(member.typeCode, nullptr));
+        eager->LoadCaptions();
+        eager->SetImageList(&images);
+
+        std::unique_ptr<TfmDev> deferred;
+        {
+            const DeferFrameContent defer;
+            deferred.reset(CreateIpqamFrame(member.typeCode, nullptr));
+        }
+        deferred->LoadCaptions();
+        deferred->SetImageList(&images);
+        deferred->SetActive(false);
+        auto& frame = static_cast<IpqamFrame&>(*deferred);
+        EXPECT_EQ(frame.CardCount(), 0);
+        EXPECT_TRUE(deferred->findChildren<QWidget*>().isEmpty());
+        frame.RefreshStatus();  // a poll before the first use touches nothing
+
+        deferred->SetActive(true);  // offline: builds, asks nothing
+        deferred->SetActive(false);
+        EXPECT_EQ(frame.CaptionsLoaded(), static_cast<IpqamFrame&>(*eager).CaptionsLoaded());
+        EXPECT_EQ(frame.CardCount(), static_cast<IpqamFrame&>(*eager).CardCount());
+        EXPECT_EQ(Shape(*deferred), Shape(*eager));
     }
 }
 
