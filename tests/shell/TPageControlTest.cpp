@@ -1,7 +1,9 @@
 #include "shell/mainwindow/TPageControl.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -117,4 +119,21 @@ TEST_F(TPageControlTest, TabsFollowTheirPagesAfterChangesInTheMiddle)
     expectTabsOpen({freq, a, b, c});
     delete b;
     expectTabsOpen({freq, a, c});
+}
+
+TEST_F(TPageControlTest, OnlyTheShownPageSizesTheControl)
+{
+    TTabSheet* small = pages.AddPage("small", "Small");
+    TTabSheet* large = pages.AddPage("large", "Large");
+    (new QVBoxLayout(small))->addWidget(new QLabel("s"));
+    auto* wide = new QWidget;
+    wide->setMinimumSize(2000, 1500);
+    (new QVBoxLayout(large))->addWidget(wide);
+
+    pages.SetActivePage(small);
+    EXPECT_LT(pages.minimumSizeHint().width(), 1000) << "a hidden page does not widen the control";
+    EXPECT_LT(pages.sizeHint().height(), 1000);
+    pages.SetActivePage(large);
+    EXPECT_GE(pages.minimumSizeHint().width(), 2000);
+    EXPECT_GE(pages.sizeHint().height(), 1500);
 }

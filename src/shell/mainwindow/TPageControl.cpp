@@ -2,13 +2,44 @@
 
 #include "frames/DevFrameTable.h"
 
-#include <QStackedWidget>
+#include <QStackedLayout>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace vek {
+
+namespace {
+
+// The pages' stack, sized by the shown page alone. A stack asks every page
+// for its size at each layout of the window, which measures the text of
+// every control on every hidden page.
+class ShownPageStack : public QStackedLayout {
+public:
+    using QStackedLayout::QStackedLayout;
+
+    QSize sizeHint() const override { return Shown([](const QWidget& w) { return w.sizeHint(); }); }
+    QSize minimumSize() const override
+    {
+        return Shown([](const QWidget& w) { return w.minimumSizeHint().expandedTo(w.minimumSize()); });
+    }
+    bool hasHeightForWidth() const override
+    {
+        const QWidget* shown = currentWidget();
+        return shown && shown->hasHeightForWidth();
+    }
+
+private:
+    template <typename Measure>
+    QSize Shown(Measure measure) const
+    {
+        const QWidget* shown = currentWidget();
+        return shown ? measure(*shown).expandedTo(QSize(0, 0)) : QSize(0, 0);
+    }
+};
+
+}  // namespace
 
 TTabSheet::TTabSheet(TPageControl* pageControl, const QString& caption)
     : QWidget(nullptr), pageControl_(pageControl), caption_(caption)
@@ -32,14 +63,14 @@ void TTabSheet::SetTabVisible(bool visible)
 }
 
 TPageControl::TPageControl(QWidget* parent)
-    : QWidget(parent), tabBar_(new QTabBar(this)), stack_(new QStackedWidget(this)),
-      empty_(new QWidget(stack_))
+    : QWidget(parent), tabBar_(new QTabBar(this)), stackHolder_(new QWidget(this)),
+      stack_(new ShownPageStack(stackHolder_)), empty_(new QWidget(stackHolder_))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tabBar_);
-    layout->addWidget(stack_, 1);
+    layout->addWidget(stackHolder_, 1);
     stack_->addWidget(empty_);
     tabBar_->setExpanding(false);
     connect(tabBar_, &QTabBar::currentChanged, this, &TPageControl::OnTabClicked);
@@ -174,7 +205,13 @@ void TPageControl::SyncTabs()
             current = index;
     }
     tabBar_->setCurrentIndex(current);
-    stack_->setCurrentWidget(shown ? static_cast<QWidget*>(shown) : empty_);
+    QWidget* const top = shown ? static_cast<QWidget*>(shown) : empty_;
+    if (stack_->currentWidget() != top) {
+        stack_->setCurrentWidget(top);
+        // The shown page alone sizes the stack: its size changed with it.
+        stack_->invalidate();
+        stackHolder_->updateGeometry();
+    }
     syncing_ = false;
     if (shown != lastShown_) {
         lastShown_ = shown;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-class QStackedWidget;
+class QStackedLayout;
 class QTabBar;
 
 namespace vek {
@@ -71,7 +71,8 @@ private:
     void ForgetPage(TTabSheet* page);
 
     QTabBar* tabBar_;
-    QStackedWidget* stack_;
+    QWidget* stackHolder_;
+    QStackedLayout* stack_;
     QWidget* empty_;
     std::vector<TTabSheet*> pages_;
     std::vector<TTabSheet*> tabPages_;  // the page of each tab of the tab bar
