@@ -19,7 +19,9 @@ namespace {
 
 std::vector<std::uint8_t> Request(std::uint8_t cmd, std::initializer_list<std::uint8_t> data = {})
 {
-    std::vector<std::uint8_t> request = {0x47, TfmD73::kType, cmd};
+    std::vector<std::uint8_t> request;
+    request.reserve(3 + data.size());
+    request.assign({0x47, TfmD73::kType, cmd});
     request.insert(request.end(), data.begin(), data.end());
     return request;
 }
