@@ -1,7 +1,10 @@
 // Start-up to the first painted main window with a 1,000-unit tree (ten
 // frequency points of 100 units), beside a bare QMainWindow started the same
-// way in the same run. Each start is a child process: this program for vek's
-// own start-up steps, vek_startup_bare (Qt Widgets alone) for the bare window.
+// way in the same run, and beside that window holding the same tree as one
+// QTreeWidget: the least any window showing the tree as text costs (its
+// fonts, shaping and items), so what lies above it is vek's own. Each start
+// is a child process: this program for vek's own start-up steps,
+// vek_startup_bare (Qt Widgets alone) for the two reference windows.
 // Each is timed from just before it is spawned to the end of its window's
 // first paint, with its peak resident memory read at that moment.
 //
@@ -147,25 +150,39 @@ int main(int argc, char** argv)
     const std::string vekProgram = self.canonicalFilePath().toStdString();
     const std::string bareProgram = (self.canonicalPath() + "/vek_startup_bare").toStdString();
 
-    std::vector<double> bareMs, barePeak, vekMs, vekPeak;
+    struct Start {
+        const char* label;
+        const std::string* program;
+        const char* mode;
+        std::vector<double> ms, peakMiB;
+    };
+    Start starts[] = {
+        {"bare QMainWindow", &bareProgram, "--bare", {}, {}},
+        {"QMainWindow with the unit tree", &bareProgram, "--tree", {}, {}},
+        {"vek main window, 1,000 units", &vekProgram, "--vek", {}, {}},
+    };
     for (int round = 0; round < rounds; ++round) {
-        Sample bare, vek;
-        if (!RunChild(bareProgram, "--bare", dir.path(), bare) ||
-            !RunChild(vekProgram, "--vek", dir.path(), vek)) {
-            std::fprintf(stderr, "a child start did not report its first paint\n");
-            return 1;
+        for (Start& start : starts) {
+            Sample sample;
+            if (!RunChild(*start.program, start.mode, dir.path(), sample)) {
+                std::fprintf(stderr, "a child start did not report its first paint\n");
+                return 1;
+            }
+            start.ms.push_back(sample.ms);
+            start.peakMiB.push_back(sample.peakMiB);
         }
-        bareMs.push_back(bare.ms);
-        barePeak.push_back(bare.peakMiB);
-        vekMs.push_back(vek.ms);
-        vekPeak.push_back(vek.peakMiB);
     }
 
-    const double bm = Median(bareMs), bp = Median(barePeak), vm = Median(vekMs), vp = Median(vekPeak);
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    const double bm = Median(starts[0].ms), bp = Median(starts[0].peakMiB);
+    const double tm = Median(starts[1].ms), tp = Median(starts[1].peakMiB);
+    const double vm = Median(starts[2].ms), vp = Median(starts[2].peakMiB);
     std::printf("Start-up to the first painted window, offscreen, median of %d rounds\n", rounds);
     std::printf("  %-34s %9s %14s\n", "", "time", "peak memory");
-    std::printf("  %-34s %6.1f ms %10.1f MiB\n", "bare QMainWindow", bm, bp);
-    std::printf("  %-34s %6.1f ms %10.1f MiB\n", "vek main window, 1,000 units", vm, vp);
-    std::printf("  %-34s %8.2fx %13.2fx\n", "ratio", bm > 0 ? vm / bm : 0.0, bp > 0 ? vp / bp : 0.0);
+    for (const Start& start : starts)
+        std::printf("  %-34s %6.1f ms %10.1f MiB\n", start.label, Median(start.ms), Median(start.peakMiB));
+    std::printf("  %-34s %8.2fx %13.2fx\n", "ratio vek / bare", ratio(vm, bm), ratio(vp, bp));
+    std::printf("  %-34s %8.2fx %13.2fx\n", "ratio tree window / bare", ratio(tm, bm), ratio(tp, bp));
+    std::printf("  %-34s %8.2fx %13.2fx\n", "ratio vek / tree window", ratio(vm, tm), ratio(vp, tp));
     return 0;
 }

@@ -137,3 +137,22 @@ TEST_F(TPageControlTest, OnlyTheShownPageSizesTheControl)
     EXPECT_GE(pages.minimumSizeHint().width(), 2000);
     EXPECT_GE(pages.sizeHint().height(), 1500);
 }
+
+TEST_F(TPageControlTest, HeldTabsCatchUpOnceReleased)
+{
+    QSignalSpy shownPages(&pages, &TPageControl::ActivePageChanged);
+    {
+        const TPageControl::TabsHeld held(pages);
+        TTabSheet* c = pages.AddPage("TabDev90", "QM-170 IPQAM NEW");
+        pages.HideAllTabs();
+        EXPECT_EQ(TabTexts(pages), (QStringList{"Freq Point", "ATSC-T Modulator", "IPQAM"})) << "the bar waits";
+        pages.SetActivePage(c);
+        EXPECT_EQ(pages.ActivePage(), c) << "the pages do not wait";
+        pages.TabBar()->setCurrentIndex(2);  // a click on a tab that is going away
+        EXPECT_EQ(pages.ActivePage(), c);
+    }
+    EXPECT_EQ(TabTexts(pages), QStringList{"QM-170 IPQAM NEW"});
+    EXPECT_EQ(pages.TabBar()->currentIndex(), 0);
+    ASSERT_FALSE(shownPages.isEmpty());
+    EXPECT_EQ(shownPages.last().at(0).value<TTabSheet*>(), pages.FindPage("TabDev90"));
+}

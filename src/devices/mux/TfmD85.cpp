@@ -127,11 +127,7 @@ std::optional<std::uint8_t> DecodeTransMuxLockBits(ReplyBytes reply)
 
 TfmD85::TfmD85(QWidget* owner)
     : TfmDev(owner),
-      inputBlock_(*this, InputExchange()),
-      inChPrg_(std::make_unique<ProgramTable[]>(kChannelTables)),
-      outChPrg_(std::make_unique<ProgramTable[]>(kChannelTables)),
-      inChCas_(std::make_unique<CaSystemList[]>(kChannelTables)),
-      outChCas_(std::make_unique<CaSystemList[]>(kChannelTables))
+      inputBlock_(*this, InputExchange())
 {
     setObjectName(QStringLiteral("fmD85"));
     DevType = kTypeCode;
@@ -140,6 +136,11 @@ TfmD85::TfmD85(QWidget* owner)
 
 void TfmD85::BuildPages()
 {
+    // The program tables take a megabyte; only the opened page needs them.
+    inChPrg_ = std::make_unique<ProgramTable[]>(kChannelTables);
+    outChPrg_ = std::make_unique<ProgramTable[]>(kChannelTables);
+    inChCas_ = std::make_unique<CaSystemList[]>(kChannelTables);
+    outChCas_ = std::make_unique<CaSystemList[]>(kChannelTables);
     pgc = Named(new QTabWidget(this), "pgc");
     tabMux = Named(new QWidget, "tabMux");
     tabParameters = Named(new QWidget, "tabParameters");

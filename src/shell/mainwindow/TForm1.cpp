@@ -96,9 +96,12 @@ void TForm1::FormCreate()
         return;
     }
     marks.Mark("settings and tree");
-    CreateDevicePages();
-    PageControl1->HideAllTabs();
-    ShowFreqPointPage();
+    {
+        const TPageControl::TabsHeld tabsHeld(*PageControl1);
+        CreateDevicePages();
+        PageControl1->HideAllTabs();
+        ShowFreqPointPage();
+    }
     marks.Mark("device pages");
 }
 

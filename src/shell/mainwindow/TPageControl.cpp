@@ -176,6 +176,25 @@ void TPageControl::SyncTabs()
     if (shown)
         active_ = shown;
 
+    syncing_ = true;
+    if (tabsHeld_ == 0)
+        SyncTabBar(shown);
+    QWidget* const top = shown ? static_cast<QWidget*>(shown) : empty_;
+    if (stack_->currentWidget() != top) {
+        stack_->setCurrentWidget(top);
+        // The shown page alone sizes the stack: its size changed with it.
+        stack_->invalidate();
+        stackHolder_->updateGeometry();
+    }
+    syncing_ = false;
+    if (shown != lastShown_) {
+        lastShown_ = shown;
+        emit ActivePageChanged(shown);
+    }
+}
+
+void TPageControl::SyncTabBar(TTabSheet* shown)
+{
     // The tab bar is patched, not rebuilt: the main window builds some forty
     // pages at start-up and every one of them changes the tab list.
     std::vector<TTabSheet*> wanted;
@@ -183,7 +202,6 @@ void TPageControl::SyncTabs()
         if (page->TabVisible())
             wanted.push_back(page);
     }
-    syncing_ = true;
     std::size_t kept = 0;
     while (kept < wanted.size() && kept < tabPages_.size() && wanted[kept] == tabPages_[kept])
         ++kept;
@@ -205,23 +223,19 @@ void TPageControl::SyncTabs()
             current = index;
     }
     tabBar_->setCurrentIndex(current);
-    QWidget* const top = shown ? static_cast<QWidget*>(shown) : empty_;
-    if (stack_->currentWidget() != top) {
-        stack_->setCurrentWidget(top);
-        // The shown page alone sizes the stack: its size changed with it.
-        stack_->invalidate();
-        stackHolder_->updateGeometry();
-    }
-    syncing_ = false;
-    if (shown != lastShown_) {
-        lastShown_ = shown;
-        emit ActivePageChanged(shown);
-    }
+}
+
+TPageControl::TabsHeld::TabsHeld(TPageControl& pages) : pages_(pages) { ++pages_.tabsHeld_; }
+
+TPageControl::TabsHeld::~TabsHeld()
+{
+    if (--pages_.tabsHeld_ == 0)
+        pages_.SyncTabs();
 }
 
 void TPageControl::OnTabClicked(int tabIndex)
 {
-    if (syncing_ || tabIndex < 0 || tabIndex >= static_cast<int>(tabPages_.size()))
+    if (syncing_ || tabsHeld_ > 0 || tabIndex < 0 || tabIndex >= static_cast<int>(tabPages_.size()))
         return;
     TTabSheet* page = tabPages_[static_cast<std::size_t>(tabIndex)];
     if (page != active_)

@@ -57,6 +57,20 @@ public:
     void SetActivePage(TTabSheet* page);
     void HideAllTabs();
 
+    // While one is alive the tab bar waits: the main window builds some forty
+    // pages at start-up, each of which would add a tab and hide it again.
+    // The pages, the shown page and its signal stay current meanwhile.
+    class TabsHeld {
+    public:
+        explicit TabsHeld(TPageControl& pages);
+        ~TabsHeld();
+        TabsHeld(const TabsHeld&) = delete;
+        TabsHeld& operator=(const TabsHeld&) = delete;
+
+    private:
+        TPageControl& pages_;
+    };
+
     // The tab bar, for tests and for the main window's hint.
     QTabBar* TabBar() const { return tabBar_; }
 
@@ -67,6 +81,7 @@ private:
     friend class TTabSheet;
     void PageTabChanged(TTabSheet* page);
     void SyncTabs();
+    void SyncTabBar(TTabSheet* shown);
     void OnTabClicked(int tabIndex);
     void ForgetPage(TTabSheet* page);
 
@@ -79,6 +94,7 @@ private:
     TTabSheet* active_ = nullptr;
     TTabSheet* lastShown_ = nullptr;
     bool syncing_ = false;
+    int tabsHeld_ = 0;
 };
 
 }  // namespace vek
