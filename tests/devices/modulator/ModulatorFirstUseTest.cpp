@@ -91,7 +91,9 @@ protected:
         const auto block = std::find_if(profile.blocks.begin(), profile.blocks.end(), [this](const EmulatedBlock& b) {
             return b.getRequest == this->getRequest();
         });
-        if (block != profile.blocks.end())
+        if (block == profile.blocks.end())
+            ADD_FAILURE() << "the emulated unit has no parameter block";
+        else
             this->unitHolds(block->bytes);
     }
 
