@@ -61,39 +61,44 @@ std::vector<ValueText> Numbers(int last)
 }  // namespace
 
 TfmDvb_t_china::TfmDvb_t_china(QWidget* owner)
-    : TfmBlockFrame(owner, kTreeKind, kWireType, DtmbExchange()),
-      cbRunning_State(Named(new QComboBox, "cbRunning_State")),
-      cbMod_State(Named(new QComboBox, "cbMod_State")),
-      cbTime_Inter_Depth(Named(new QComboBox, "cbTime_Inter_Depth")),
-      cbDMB_TH_GI(Named(new QComboBox, "cbDMB_TH_GI")),
-      cbTrans_mode(Named(new QComboBox, "cbTrans_mode")),
-      cbInput_Sel(Named(new QComboBox, "cbInput_Sel")),
-      edtFreq(Named(new QLineEdit, "edtFreq")),
-      edtIF_freq(Named(new QLineEdit, "edtIF_freq")),
-      edtRf(Named(new QLineEdit, "edtRf")),
-      edtIf_electrical_level(Named(new QLineEdit, "edtIf_electrical_level")),
-      chkSpec_Inv(Named(new QCheckBox, "chkSpec_Inv")),
-      chkModu_On(Named(new QCheckBox, "chkModu_On")),
-      chkInsertNIT(Named(new QCheckBox, "chkInsertNIT")),
-      gbRecommend(Named(new QGroupBox, "gbRecommend")),
-      cbRecommend(Named(new QComboBox, "cbRecommend")),
-      btnSubmit(Named(new QPushButton, "btnSubmit")),
-      lblRunning_State(Named(new QLabel, "lblRunning_State")),
-      lblMod_State(Named(new QLabel, "lblMod_State")),
-      lblTime_Inter_Depth(Named(new QLabel, "lblTime_Inter_Depth")),
-      lblDMB_TH_GI(Named(new QLabel, "lblDMB_TH_GI")),
-      lblTrans_mode(Named(new QLabel, "lblTrans_mode")),
-      lblInput_Sel(Named(new QLabel, "lblInput_Sel")),
-      lblFreq(Named(new QLabel, "lblFreq")),
-      lblIF_freq(Named(new QLabel, "lblIF_freq")),
-      lblRf(Named(new QLabel, "lblRf")),
-      lblIf_electrical_level(Named(new QLabel, "lblIf_electrical_level")),
-      Label1(Named(new QLabel(QStringLiteral("db")), "Label1")),
-      Label2(Named(new QLabel(QStringLiteral("db")), "Label2")),
-      Label3(Named(new QLabel(QStringLiteral("MHz")), "Label3")),
-      Label4(Named(new QLabel(QStringLiteral("MHz")), "Label4"))
+    : TfmBlockFrame(owner, kTreeKind, kWireType, DtmbExchange())
 {
     setObjectName(QStringLiteral("fmDvb_t_china"));
+    BuildContent([this] { BuildControls(); });
+}
+
+void TfmDvb_t_china::BuildControls()
+{
+    cbRunning_State = Named(new QComboBox, "cbRunning_State");
+    cbMod_State = Named(new QComboBox, "cbMod_State");
+    cbTime_Inter_Depth = Named(new QComboBox, "cbTime_Inter_Depth");
+    cbDMB_TH_GI = Named(new QComboBox, "cbDMB_TH_GI");
+    cbTrans_mode = Named(new QComboBox, "cbTrans_mode");
+    cbInput_Sel = Named(new QComboBox, "cbInput_Sel");
+    edtFreq = Named(new QLineEdit, "edtFreq");
+    edtIF_freq = Named(new QLineEdit, "edtIF_freq");
+    edtRf = Named(new QLineEdit, "edtRf");
+    edtIf_electrical_level = Named(new QLineEdit, "edtIf_electrical_level");
+    chkSpec_Inv = Named(new QCheckBox, "chkSpec_Inv");
+    chkModu_On = Named(new QCheckBox, "chkModu_On");
+    chkInsertNIT = Named(new QCheckBox, "chkInsertNIT");
+    gbRecommend = Named(new QGroupBox, "gbRecommend");
+    cbRecommend = Named(new QComboBox, "cbRecommend");
+    btnSubmit = Named(new QPushButton, "btnSubmit");
+    lblRunning_State = Named(new QLabel, "lblRunning_State");
+    lblMod_State = Named(new QLabel, "lblMod_State");
+    lblTime_Inter_Depth = Named(new QLabel, "lblTime_Inter_Depth");
+    lblDMB_TH_GI = Named(new QLabel, "lblDMB_TH_GI");
+    lblTrans_mode = Named(new QLabel, "lblTrans_mode");
+    lblInput_Sel = Named(new QLabel, "lblInput_Sel");
+    lblFreq = Named(new QLabel, "lblFreq");
+    lblIF_freq = Named(new QLabel, "lblIF_freq");
+    lblRf = Named(new QLabel, "lblRf");
+    lblIf_electrical_level = Named(new QLabel, "lblIf_electrical_level");
+    Label1 = Named(new QLabel(QStringLiteral("db")), "Label1");
+    Label2 = Named(new QLabel(QStringLiteral("db")), "Label2");
+    Label3 = Named(new QLabel(QStringLiteral("MHz")), "Label3");
+    Label4 = Named(new QLabel(QStringLiteral("MHz")), "Label4");
 
     // The 23-byte block; multi-byte fields little-endian.
     Block().SetFields({
@@ -165,6 +170,8 @@ TfmDvb_t_china::TfmDvb_t_china(QWidget* owner)
 
 void TfmDvb_t_china::LoadCaptions()
 {
+    if (AfterContent([this] { LoadCaptions(); }))
+        return;
     FillCombo(cbRunning_State, {{0, "SFN"}, {1, "MFN"}});
     FillCombo(cbMod_State, Numbers(10));
     FillCombo(cbTime_Inter_Depth, {{0, "240"}, {1, "720"}});
@@ -188,6 +195,14 @@ void TfmDvb_t_china::LoadCaptions()
     gbRecommend->setTitle(QStringLiteral("Recommend"));
     btnSubmit->setText(QString::fromStdString(Msg(MsgId::Submit)));
     LoadButtonCaptions();
+}
+
+int TfmDvb_t_china::AfterFactorySetting()
+{
+    // A frame never opened has no controls to show the unit in.
+    if (!ContentBuilt())
+        return -1;
+    return TfmBlockFrame::AfterFactorySetting();
 }
 
 void TfmDvb_t_china::btnSubmitClick()

@@ -37,44 +37,49 @@ BlockExchange DvbTExchange()
 }  // namespace
 
 TfmDvb_t_euro::TfmDvb_t_euro(QWidget* owner)
-    : TfmBlockFrame(owner, kTreeKind, kWireType, DvbTExchange()),
-      pgc(Named(new QTabWidget(this), "pgc")),
-      tabParameters(Named(new QWidget, "tabParameters")),
-      tabNit(Named(new QWidget, "tabNit")),
-      fmNIT1(new TfmNIT(tabNit)),
-      cbDVB_T_GI(Named(new QComboBox, "cbDVB_T_GI")),
-      cbDVB_T_Cons(Named(new QComboBox, "cbDVB_T_Cons")),
-      cbTrans_BW(Named(new QComboBox, "cbTrans_BW")),
-      cbTrans_mode(Named(new QComboBox, "cbTrans_mode")),
-      cbHP_Rate(Named(new QComboBox, "cbHP_Rate")),
-      cbLP_Rate(Named(new QComboBox, "cbLP_Rate")),
-      cbDVB_T_Alpha(Named(new QComboBox, "cbDVB_T_Alpha")),
-      cbRunning_State(Named(new QComboBox, "cbRunning_State")),
-      cbInput_Sel(Named(new QComboBox, "cbInput_Sel")),
-      edtIF_freq(Named(new QLineEdit, "edtIF_freq")),
-      edtFreq(Named(new QLineEdit, "edtFreq")),
-      edtIf_electrical_level(Named(new QLineEdit, "edtIf_electrical_level")),
-      edtRf(Named(new QLineEdit, "edtRf")),
-      chkModu_On(Named(new QCheckBox, "chkModu_On")),
-      chkSpec_Inv(Named(new QCheckBox, "chkSpec_Inv")),
-      chkInsertNIT(Named(new QCheckBox, "chkInsertNIT")),
-      chkDpd_Enable(Named(new QCheckBox, "chkDpd_Enable")),
-      chkDpd_NonLinear(Named(new QCheckBox, "chkDpd_NonLinear")),
-      lblDVB_T_GI(Named(new QLabel, "lblDVB_T_GI")),
-      lblDVB_T_Cons(Named(new QLabel, "lblDVB_T_Cons")),
-      lblTrans_BW(Named(new QLabel, "lblTrans_BW")),
-      lblTrans_mode(Named(new QLabel, "lblTrans_mode")),
-      lblHP_Rate(Named(new QLabel, "lblHP_Rate")),
-      lblLP_Rate(Named(new QLabel, "lblLP_Rate")),
-      lblDVB_T_Alpha(Named(new QLabel(QStringLiteral("DVB T Alpha")), "lblDVB_T_Alpha")),
-      lblRunning_State(Named(new QLabel, "lblRunning_State")),
-      lblInput_Sel(Named(new QLabel, "lblInput_Sel")),
-      lblIF_freq(Named(new QLabel, "lblIF_freq")),
-      lblFreq(Named(new QLabel, "lblFreq")),
-      lblIf_electrical_level(Named(new QLabel, "lblIf_electrical_level")),
-      lblRf(Named(new QLabel, "lblRf"))
+    : TfmBlockFrame(owner, kTreeKind, kWireType, DvbTExchange())
 {
     setObjectName(QStringLiteral("fmDvb_t_euro"));
+    BuildContent([this] { BuildControls(); });
+}
+
+void TfmDvb_t_euro::BuildControls()
+{
+    pgc = Named(new QTabWidget(this), "pgc");
+    tabParameters = Named(new QWidget, "tabParameters");
+    tabNit = Named(new QWidget, "tabNit");
+    fmNIT1 = new TfmNIT(tabNit);
+    cbDVB_T_GI = Named(new QComboBox, "cbDVB_T_GI");
+    cbDVB_T_Cons = Named(new QComboBox, "cbDVB_T_Cons");
+    cbTrans_BW = Named(new QComboBox, "cbTrans_BW");
+    cbTrans_mode = Named(new QComboBox, "cbTrans_mode");
+    cbHP_Rate = Named(new QComboBox, "cbHP_Rate");
+    cbLP_Rate = Named(new QComboBox, "cbLP_Rate");
+    cbDVB_T_Alpha = Named(new QComboBox, "cbDVB_T_Alpha");
+    cbRunning_State = Named(new QComboBox, "cbRunning_State");
+    cbInput_Sel = Named(new QComboBox, "cbInput_Sel");
+    edtIF_freq = Named(new QLineEdit, "edtIF_freq");
+    edtFreq = Named(new QLineEdit, "edtFreq");
+    edtIf_electrical_level = Named(new QLineEdit, "edtIf_electrical_level");
+    edtRf = Named(new QLineEdit, "edtRf");
+    chkModu_On = Named(new QCheckBox, "chkModu_On");
+    chkSpec_Inv = Named(new QCheckBox, "chkSpec_Inv");
+    chkInsertNIT = Named(new QCheckBox, "chkInsertNIT");
+    chkDpd_Enable = Named(new QCheckBox, "chkDpd_Enable");
+    chkDpd_NonLinear = Named(new QCheckBox, "chkDpd_NonLinear");
+    lblDVB_T_GI = Named(new QLabel, "lblDVB_T_GI");
+    lblDVB_T_Cons = Named(new QLabel, "lblDVB_T_Cons");
+    lblTrans_BW = Named(new QLabel, "lblTrans_BW");
+    lblTrans_mode = Named(new QLabel, "lblTrans_mode");
+    lblHP_Rate = Named(new QLabel, "lblHP_Rate");
+    lblLP_Rate = Named(new QLabel, "lblLP_Rate");
+    lblDVB_T_Alpha = Named(new QLabel(QStringLiteral("DVB T Alpha")), "lblDVB_T_Alpha");
+    lblRunning_State = Named(new QLabel, "lblRunning_State");
+    lblInput_Sel = Named(new QLabel, "lblInput_Sel");
+    lblIF_freq = Named(new QLabel, "lblIF_freq");
+    lblFreq = Named(new QLabel, "lblFreq");
+    lblIf_electrical_level = Named(new QLabel, "lblIf_electrical_level");
+    lblRf = Named(new QLabel, "lblRf");
 
     // The 32-byte block; multi-byte fields little-endian.
     Block().SetFields({
@@ -154,6 +159,8 @@ TfmDvb_t_euro::TfmDvb_t_euro(QWidget* owner)
 
 void TfmDvb_t_euro::LoadCaptions()
 {
+    if (AfterContent([this] { LoadCaptions(); }))
+        return;
     FillCombo(cbDVB_T_GI, {{0, "1/32"}, {1, "1/16"}, {2, "1/8"}, {3, "1/4"}});
     FillCombo(cbDVB_T_Cons, {{0, "QPSK"}, {1, "16QAM"}, {2, "64QAM"}});
     FillCombo(cbTrans_BW, {{0, "8M"}, {1, "7M"}, {2, "6M"}});
@@ -186,6 +193,14 @@ void TfmDvb_t_euro::LoadCaptions()
     fmNIT1->LoadCaptions();
     pgc->setTabText(pgc->indexOf(tabParameters), QString::fromStdString(Msg(MsgId::Parameters)));
     pgc->setCurrentWidget(tabParameters);
+}
+
+int TfmDvb_t_euro::AfterFactorySetting()
+{
+    // A frame never opened has no controls to show the unit in.
+    if (!ContentBuilt())
+        return -1;
+    return TfmBlockFrame::AfterFactorySetting();
 }
 
 void TfmDvb_t_euro::edtRfExit() { ClampEditFloat(edtRf, 0, 16, 0.5); }

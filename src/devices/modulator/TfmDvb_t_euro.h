@@ -1,7 +1,8 @@
 #pragma once
 // The DVB-T modulator's page (wire type 0x53, tree kind 18): one 32-byte
 // parameter block behind Get and Set, and a NIT editor on a tab that is
-// kept hidden.
+// kept hidden. The controls wait for the frame's first use (see TfmDev);
+// until then the pointers below are null.
 #include "frames/TfmBlockFrame.h"
 
 class QCheckBox;
@@ -25,6 +26,7 @@ public:
     explicit TfmDvb_t_euro(QWidget* owner);
 
     void LoadCaptions() override;
+    int AfterFactorySetting() override;
 
     // Leaving the attenuation edits snaps them to what the unit takes.
     void edtRfExit();
@@ -33,41 +35,44 @@ public:
     // answer awaited.
     void fmNIT1btnSendClick();
 
-    QTabWidget* pgc;
-    QWidget* tabParameters;
-    QWidget* tabNit;
-    TfmNIT* fmNIT1;
-    QComboBox* cbDVB_T_GI;
-    QComboBox* cbDVB_T_Cons;
-    QComboBox* cbTrans_BW;
-    QComboBox* cbTrans_mode;
-    QComboBox* cbHP_Rate;
-    QComboBox* cbLP_Rate;
-    QComboBox* cbDVB_T_Alpha;
-    QComboBox* cbRunning_State;
-    QComboBox* cbInput_Sel;
-    QLineEdit* edtIF_freq;
-    QLineEdit* edtFreq;
-    QLineEdit* edtIf_electrical_level;
-    QLineEdit* edtRf;
-    QCheckBox* chkModu_On;
-    QCheckBox* chkSpec_Inv;
-    QCheckBox* chkInsertNIT;
-    QCheckBox* chkDpd_Enable;
-    QCheckBox* chkDpd_NonLinear;
-    QLabel* lblDVB_T_GI;
-    QLabel* lblDVB_T_Cons;
-    QLabel* lblTrans_BW;
-    QLabel* lblTrans_mode;
-    QLabel* lblHP_Rate;
-    QLabel* lblLP_Rate;
-    QLabel* lblDVB_T_Alpha;
-    QLabel* lblRunning_State;
-    QLabel* lblInput_Sel;
-    QLabel* lblIF_freq;
-    QLabel* lblFreq;
-    QLabel* lblIf_electrical_level;
-    QLabel* lblRf;
+    QTabWidget* pgc = nullptr;
+    QWidget* tabParameters = nullptr;
+    QWidget* tabNit = nullptr;
+    TfmNIT* fmNIT1 = nullptr;
+    QComboBox* cbDVB_T_GI = nullptr;
+    QComboBox* cbDVB_T_Cons = nullptr;
+    QComboBox* cbTrans_BW = nullptr;
+    QComboBox* cbTrans_mode = nullptr;
+    QComboBox* cbHP_Rate = nullptr;
+    QComboBox* cbLP_Rate = nullptr;
+    QComboBox* cbDVB_T_Alpha = nullptr;
+    QComboBox* cbRunning_State = nullptr;
+    QComboBox* cbInput_Sel = nullptr;
+    QLineEdit* edtIF_freq = nullptr;
+    QLineEdit* edtFreq = nullptr;
+    QLineEdit* edtIf_electrical_level = nullptr;
+    QLineEdit* edtRf = nullptr;
+    QCheckBox* chkModu_On = nullptr;
+    QCheckBox* chkSpec_Inv = nullptr;
+    QCheckBox* chkInsertNIT = nullptr;
+    QCheckBox* chkDpd_Enable = nullptr;
+    QCheckBox* chkDpd_NonLinear = nullptr;
+    QLabel* lblDVB_T_GI = nullptr;
+    QLabel* lblDVB_T_Cons = nullptr;
+    QLabel* lblTrans_BW = nullptr;
+    QLabel* lblTrans_mode = nullptr;
+    QLabel* lblHP_Rate = nullptr;
+    QLabel* lblLP_Rate = nullptr;
+    QLabel* lblDVB_T_Alpha = nullptr;
+    QLabel* lblRunning_State = nullptr;
+    QLabel* lblInput_Sel = nullptr;
+    QLabel* lblIF_freq = nullptr;
+    QLabel* lblFreq = nullptr;
+    QLabel* lblIf_electrical_level = nullptr;
+    QLabel* lblRf = nullptr;
+
+private:
+    void BuildControls();
 };
 
 TfmDev* CreateDvbTEuroFrame(QWidget* owner);
