@@ -13,15 +13,6 @@
 
 namespace vek {
 
-namespace {
-
-int g_deferScopes = 0;  // UI thread only
-
-}  // namespace
-
-DeferFrameContent::DeferFrameContent() { ++g_deferScopes; }
-DeferFrameContent::~DeferFrameContent() { --g_deferScopes; }
-bool DeferFrameContent::Active() { return g_deferScopes > 0; }
 
 TfmDev::TfmDev(QWidget* owner)
     : QWidget(owner), Timer1(new QTimer(this)), commonTimeoutMs_(kCommonCommandTimeoutMs)
@@ -68,32 +59,11 @@ void TfmDev::SetOnline(bool online)
     SetTimerEnabled(active_);
 }
 
-void TfmDev::BuildContent(std::function<void()> build)
-{
-    if (DeferFrameContent::Active())
-        pendingBuild_ = std::move(build);
-    else
-        build();
-}
+void TfmDev::BuildContent(std::function<void()> build) { content_.Build(std::move(build)); }
 
-bool TfmDev::AfterContent(std::function<void()> call)
-{
-    if (ContentBuilt())
-        return false;
-    afterBuild_.push_back(std::move(call));
-    return true;
-}
+bool TfmDev::AfterContent(std::function<void()> call) { return content_.After(std::move(call)); }
 
-void TfmDev::EnsureContent()
-{
-    if (ContentBuilt())
-        return;
-    // Cleared first: the waiting calls see the content as built.
-    const std::function<void()> build = std::exchange(pendingBuild_, nullptr);
-    build();
-    for (const std::function<void()>& call : std::exchange(afterBuild_, {}))
-        call();
-}
+void TfmDev::EnsureContent() { content_.Ensure(); }
 
 void TfmDev::showEvent(QShowEvent* event)
 {

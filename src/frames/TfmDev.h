@@ -11,14 +11,15 @@
 // AfterFactorySetting as a rule). Every operation runs on the UI thread.
 //
 // A frame with many controls builds them through BuildContent. While the
-// main window creates its pages (a DeferFrameContent scope is alive) that
-// build waits for the frame's first use, so a page costs little until the
+// main window creates its pages (a DeferContent scope is alive) that build
+// waits for the frame's first use, so a page costs little until the
 // operator opens it:
 //
 //   TfmHeavy::TfmHeavy(QWidget* owner) : TfmDev(owner) { BuildContent([this] { BuildControls(); }); }
 //   void TfmHeavy::LoadCaptions() { if (AfterContent([this] { LoadCaptions(); })) return; ... }
 //   void TfmHeavy::SetActive(bool active) { if (active) EnsureContent(); ... }
 #include "core/ConfigBlob.h"
+#include "widgets/DeferredContent.h"
 
 #include <QIcon>
 #include <QList>
@@ -27,7 +28,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 class QTimer;
 
@@ -97,7 +97,7 @@ public:
     // window calls it before it shows the frame; showing the frame or
     // activating it through TfmDev::SetActive does it too.
     void EnsureContent();
-    bool ContentBuilt() const { return !pendingBuild_; }
+    bool ContentBuilt() const { return content_.Built(); }
 
     // Receive timeout of the common two-byte commands; tests shorten it.
     void SetCommonCommandTimeout(int ms) { commonTimeoutMs_ = ms; }
@@ -109,7 +109,7 @@ public slots:
     void Timer1Timer();
 
 protected:
-    // Runs build now, or at the first use while a DeferFrameContent scope is
+    // Runs build now, or at the first use while a DeferContent scope is
     // alive. Called once, at the end of the frame's constructor.
     void BuildContent(std::function<void()> build);
     // While the content waits, keeps call for after its build and is true;
@@ -130,20 +130,7 @@ private:
     TMainInterface* mainInterface_ = nullptr;
     bool online_ = false;
     int commonTimeoutMs_;
-    std::function<void()> pendingBuild_;
-    std::vector<std::function<void()>> afterBuild_;
-};
-
-// Alive while the main window creates its pages: frames built meanwhile
-// leave their controls for their first use. UI thread only; scopes nest.
-class DeferFrameContent {
-public:
-    DeferFrameContent();
-    ~DeferFrameContent();
-    DeferFrameContent(const DeferFrameContent&) = delete;
-    DeferFrameContent& operator=(const DeferFrameContent&) = delete;
-
-    static bool Active();
+    DeferredContent content_;
 };
 
 }  // namespace vek

@@ -20,7 +20,7 @@ namespace vek::test {
 template <class Frame>
 std::unique_ptr<Frame> MakeDeferredFrame()
 {
-    const DeferFrameContent deferred;
+    const DeferContent deferred;
     return std::make_unique<Frame>(nullptr);
 }
 

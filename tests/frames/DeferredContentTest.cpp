@@ -47,7 +47,7 @@ private:
 
 std::unique_ptr<TfmProbe> DeferredProbe(std::vector<std::string>& trace)
 {
-    const DeferFrameContent defer;
+    const DeferContent defer;
     return std::make_unique<TfmProbe>(trace);
 }
 
@@ -115,13 +115,13 @@ TEST(DeferredContent, ScopesNest)
     std::vector<std::string> trace;
     std::unique_ptr<TfmProbe> inner;
     {
-        const DeferFrameContent outer;
+        const DeferContent outer;
         {
-            const DeferFrameContent nested;
+            const DeferContent nested;
         }
-        EXPECT_TRUE(DeferFrameContent::Active());
+        EXPECT_TRUE(DeferContent::Active());
         inner = std::make_unique<TfmProbe>(trace);
     }
-    EXPECT_FALSE(DeferFrameContent::Active());
+    EXPECT_FALSE(DeferContent::Active());
     EXPECT_FALSE(inner->ContentBuilt());
 }

@@ -4,6 +4,8 @@
 #include "core/DeviceTypeNames.h"
 #include "shell/dialogs/TfrmModifIp.h"
 #include "support/qt/DialogScript.h"
+#include "platform/DialogGate.h"
+#include "widgets/DeferredContent.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -11,6 +13,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace vek;
 using namespace vek::test;
@@ -150,4 +154,34 @@ TEST_F(MainWindowSettingsMenu, OpensTheIpSettingsAndDeviceNameDialogs)
     EXPECT_EQ(dialogs.modalTitles(), (QStringList{"Modif Ip", "Gen Dev Name File"}));
     EXPECT_EQ(software, w->windowTitle());
     EXPECT_GT(rows, 0);
+}
+
+TEST(StartUpDialogs, MadeAtStartUpTheyBuildTheirControlsWhenFirstOpened)
+{
+    LoadDeviceTypeNames();
+    std::unique_ptr<TfrmModifIp> modifIp;
+    std::unique_ptr<TfrmDevNameManage> names;
+    {
+        const DeferContent startUp;
+        modifIp = std::make_unique<TfrmModifIp>();
+        names = std::make_unique<TfrmDevNameManage>();
+    }
+    EXPECT_EQ(modifIp->findChild<QWidget*>("edtVekPort"), nullptr);
+    EXPECT_EQ(names->findChild<QWidget*>("sgDevNameManage"), nullptr);
+    EXPECT_EQ(modifIp->windowTitle(), "Modif Ip") << "the window itself is there";
+
+    // Filling before the dialog is shown builds it first.
+    names->FillFromTypeNames("Title");
+    EXPECT_EQ(names->edtSoftwareName->text(), "Title");
+    EXPECT_GT(names->sgDevNameManage->rowCount(), 0);
+
+    DialogScript dialogs;
+    QString port;
+    dialogs.answerModal([&](QDialog&) {
+        port = modifIp->edtVekPort->text();
+        return int(QDialog::Rejected);
+    });
+    RunModal(*modifIp);
+    EXPECT_EQ(port, "2007");
+    EXPECT_FALSE(modifIp->Timer1->isActive()) << "its probe stops when it closes";
 }

@@ -16,6 +16,7 @@
 #include "shell/jobs/TfrmProgress_.h"
 #include "shell/dialogs/TfrmDevNameManage.h"
 #include "shell/dialogs/TfrmModifIp.h"
+#include "widgets/DeferredContent.h"
 
 #include <QApplication>
 
@@ -58,6 +59,8 @@ void CreateAppForms(TAppForms& forms, const TProgramEnv& env)
     mainEnv.Store = env.Store;
     forms.Form1 = std::make_unique<TForm1>(mainEnv);
     forms.Form1->FormCreate();
+    // The dialogs with many controls build them when first opened.
+    const DeferContent deferControls;
     forms.AboutBox12 = std::make_unique<TAboutBox12>(forms.Form7->Session());
     forms.AboutBox8 = std::make_unique<TAboutBox8>();
     // The equipment dialogs list the device types, which the main window's

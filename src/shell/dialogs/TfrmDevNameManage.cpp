@@ -34,10 +34,16 @@ QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data()
 
 }  // namespace
 
-TfrmDevNameManage::TfrmDevNameManage(QWidget* parent) : QDialog(parent)
+TfrmDevNameManage::TfrmDevNameManage(QWidget* parent) : TDeferredDialog(parent)
 {
     setObjectName("frmDevNameManage");
     setWindowTitle("Gen Dev Name File");
+    resize(560, 420);
+    BuildContent([this] { BuildControls(); });
+}
+
+void TfrmDevNameManage::BuildControls()
+{
     sgDevNameManage = new QTableWidget(0, kColumns, this);
     sgDevNameManage->setObjectName("sgDevNameManage");
     sgDevNameManage->setHorizontalHeaderLabels({"Dev Id", "Display", "Old Name", "New Name"});
@@ -64,12 +70,13 @@ TfrmDevNameManage::TfrmDevNameManage(QWidget* parent) : QDialog(parent)
     ConnectGuarded(Button1, &QPushButton::clicked, this, &TfrmDevNameManage::Button1Click);
     ConnectGuarded(LoadDevNameFile, &QPushButton::clicked, this, &TfrmDevNameManage::LoadDevNameFileClick);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    resize(560, 420);
 }
 
 void TfrmDevNameManage::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    if (!sgDevNameManage)
+        return;
     const int width = sgDevNameManage->viewport()->width();
     const int percent[kColumns] = {5, 5, 40, 40};
     for (int c = 0; c < kColumns; ++c)
@@ -90,6 +97,7 @@ void TfrmDevNameManage::AppendRow(const QString& id, const QString& display, con
 
 void TfrmDevNameManage::FillFromTypeNames(const QString& windowTitle)
 {
+    EnsureContent();
     ClearRows();
     edtSoftwareName->setText(windowTitle);
     for (int code = 0; code <= 254; ++code) {

@@ -5,7 +5,7 @@
 // from a file. Neither changes the running program's names or title.
 #include "core/DevNameFile.h"
 
-#include <QDialog>
+#include "widgets/DeferredDialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -13,7 +13,7 @@ class QTableWidget;
 
 namespace vek {
 
-class TfrmDevNameManage : public QDialog {
+class TfrmDevNameManage : public TDeferredDialog {
     Q_OBJECT
 public:
     explicit TfrmDevNameManage(QWidget* parent = nullptr);
@@ -28,16 +28,17 @@ public:
     // The file the dialogs propose: the program's path with ".ini".
     static QString DefaultFilePath();
 
-    QTableWidget* sgDevNameManage;
-    QLineEdit* edtSoftwareName;
-    QPushButton* Button1;
-    QPushButton* LoadDevNameFile;
-    QPushButton* Button2;
+    QTableWidget* sgDevNameManage = nullptr;
+    QLineEdit* edtSoftwareName = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* LoadDevNameFile = nullptr;
+    QPushButton* Button2 = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void BuildControls();
     void ClearRows();
     void AppendRow(const QString& id, const QString& display, const QString& oldName, const QString& newName);
 };

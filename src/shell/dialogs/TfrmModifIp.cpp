@@ -41,10 +41,15 @@ void ShowAddress(TIPEdit* edit, std::uint32_t value)
 
 }  // namespace
 
-TfrmModifIp::TfrmModifIp(QWidget* parent) : QDialog(parent)
+TfrmModifIp::TfrmModifIp(QWidget* parent) : TDeferredDialog(parent)
 {
     setObjectName("frmModifIp");
     setWindowTitle("Modif Ip");
+    BuildContent([this] { BuildControls(); });
+}
+
+void TfrmModifIp::BuildControls()
+{
     const QString mask = QString::fromStdString(Msg(MsgId::Mask));
     const QString gateway = QString::fromStdString(Msg(MsgId::Gateway));
 
@@ -134,7 +139,8 @@ void TfrmModifIp::showEvent(QShowEvent* event)
 
 void TfrmModifIp::hideEvent(QHideEvent* event)
 {
-    Timer1->stop();
+    if (Timer1)
+        Timer1->stop();
     QDialog::hideEvent(event);
 }
 

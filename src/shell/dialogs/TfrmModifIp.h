@@ -6,7 +6,7 @@
 // whether the unit answers its identity query. Nothing here touches the
 // device tree, and no message is shown: a read without a reply shows
 // 0.0.0.0.
-#include <QDialog>
+#include "widgets/DeferredDialog.h"
 
 #include <optional>
 #include <string>
@@ -22,7 +22,7 @@ namespace vek {
 class TIPEdit;
 class TYesNoShape;
 
-class TfrmModifIp : public QDialog {
+class TfrmModifIp : public TDeferredDialog {
     Q_OBJECT
 public:
     static constexpr int kProbeIntervalMs = 10000;
@@ -37,36 +37,37 @@ public:
     void btnDataModifyClick();
     bool Reachable() const { return reachable_; }
 
-    QTabWidget* PageControl1;
-    QWidget* tabVek;
-    QWidget* tabData;
-    QWidget* pnlVekOldIp;
-    QWidget* pnlVekNewIp;
-    QWidget* pnlVekMask;
-    QWidget* pnlVekGateway;
-    QWidget* pnlDataNewIp;
-    QWidget* pnlDataMask;
-    QWidget* pnlDataGateway;
-    TIPEdit* vekOldIp;
-    TIPEdit* vekNewIp;
-    TIPEdit* vekMask;
-    TIPEdit* vekGateway;
-    TIPEdit* dataNewIp;
-    TIPEdit* dataMask;
-    TIPEdit* dataGateway;
-    QLineEdit* edtVekPort;
-    QPushButton* btnVekGet;
-    QPushButton* btnVekModify;
-    QPushButton* btnDataGet;
-    QPushButton* btnDataModify;
-    TYesNoShape* Shape1;
-    QTimer* Timer1;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tabVek = nullptr;
+    QWidget* tabData = nullptr;
+    QWidget* pnlVekOldIp = nullptr;
+    QWidget* pnlVekNewIp = nullptr;
+    QWidget* pnlVekMask = nullptr;
+    QWidget* pnlVekGateway = nullptr;
+    QWidget* pnlDataNewIp = nullptr;
+    QWidget* pnlDataMask = nullptr;
+    QWidget* pnlDataGateway = nullptr;
+    TIPEdit* vekOldIp = nullptr;
+    TIPEdit* vekNewIp = nullptr;
+    TIPEdit* vekMask = nullptr;
+    TIPEdit* vekGateway = nullptr;
+    TIPEdit* dataNewIp = nullptr;
+    TIPEdit* dataMask = nullptr;
+    TIPEdit* dataGateway = nullptr;
+    QLineEdit* edtVekPort = nullptr;
+    QPushButton* btnVekGet = nullptr;
+    QPushButton* btnVekModify = nullptr;
+    QPushButton* btnDataGet = nullptr;
+    QPushButton* btnDataModify = nullptr;
+    TYesNoShape* Shape1 = nullptr;
+    QTimer* Timer1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void BuildControls();
     std::string TargetIp() const;
     // The typed port, nullopt (nothing is sent) when it is not a port number.
     std::optional<int> TargetPort() const;

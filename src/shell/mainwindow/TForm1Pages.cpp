@@ -43,7 +43,7 @@ void TForm1::CreateDevicePages()
 {
     const TDevPageHost host{PageControl1, &ImageList2};
     // Every page is made now; a frame's many controls wait until it is opened.
-    const DeferFrameContent deferControls;
+    const DeferContent deferControls;
 
     // Shown for a first-generation kind whose own page is not in this build.
     tabPlaceholder = PageControl1->AddPage("tabPlaceholder", QString());

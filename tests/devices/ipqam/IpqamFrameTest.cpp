@@ -191,7 +191,7 @@ TEST(IpqamFrame, FrameMadeWithTheMainWindowBuildsItsCardsOnFirstUse)
 
         std::unique_ptr<TfmDev> deferred;
         {
-            const DeferFrameContent defer;
+            const DeferContent defer;
             deferred.reset(CreateIpqamFrame(member.typeCode, nullptr));
         }
         deferred->LoadCaptions();
