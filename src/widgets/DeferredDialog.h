@@ -25,6 +25,11 @@ protected:
 
     bool event(QEvent* event) override
     {
+        // Every new widget asks to be polished once the event loop runs;
+        // that would build the controls at start-up after all. Showing the
+        // dialog polishes it anyway.
+        if (event->type() == QEvent::PolishRequest && !content_.Built())
+            return true;
         if (event->type() == QEvent::Polish)
             content_.Ensure();
         return QDialog::event(event);

@@ -7,6 +7,7 @@
 #include "platform/DialogGate.h"
 #include "widgets/DeferredContent.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -184,4 +185,19 @@ TEST(StartUpDialogs, MadeAtStartUpTheyBuildTheirControlsWhenFirstOpened)
     RunModal(*modifIp);
     EXPECT_EQ(port, "2007");
     EXPECT_FALSE(modifIp->Timer1->isActive()) << "its probe stops when it closes";
+}
+
+TEST(StartUpDialogs, TheEventLoopAloneBuildsNothing)
+{
+    std::unique_ptr<TfrmModifIp> dialog;
+    {
+        const DeferContent startUp;
+        dialog = std::make_unique<TfrmModifIp>();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog->ContentBuilt());
+    dialog->show();
+    EXPECT_TRUE(dialog->ContentBuilt());
+    EXPECT_TRUE(dialog->edtVekPort->isVisible());
+    dialog->hide();
 }
