@@ -35,7 +35,13 @@ void TfmBlockFrame::SetActive(bool active)
         ReadUnit();
 }
 
-int TfmBlockFrame::AfterFactorySetting() { return ReadUnit() ? 0 : -1; }
+int TfmBlockFrame::AfterFactorySetting()
+{
+    // A frame never opened has no controls to show the unit in.
+    if (!ContentBuilt())
+        return -1;
+    return ReadUnit() ? 0 : -1;
+}
 
 bool TfmBlockFrame::ReadUnit() { return block_.Get(); }
 

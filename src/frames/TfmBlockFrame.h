@@ -21,7 +21,8 @@ public:
 
     void SetActive(bool active) override;
     // Reads the block again; the main window has sent the factory setting.
-    // 0 when the unit answered, else -1.
+    // 0 when the unit answered, else -1 (also, sending nothing, while the
+    // frame's controls wait for its first use).
     int AfterFactorySetting() override;
     bool CheckDeviceType(const std::string& ip, int port) override;
     void OnAddressChanged(bool changed) override;

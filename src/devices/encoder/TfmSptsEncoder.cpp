@@ -163,14 +163,6 @@ void TfmSptsEncoder::RefreshStatus()
         PollBitrates();
 }
 
-int TfmSptsEncoder::AfterFactorySetting()
-{
-    // A frame never opened has no controls to show the unit in.
-    if (!ContentBuilt())
-        return -1;
-    return TfmBlockFrame::AfterFactorySetting();
-}
-
 void TfmSptsEncoder::SetImageList(const TImageList* images)
 {
     if (AfterContent([this, images] { SetImageList(images); }))

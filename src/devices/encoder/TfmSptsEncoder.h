@@ -32,7 +32,6 @@ public:
 
     void RefreshStatus() override;
     void SetImageList(const TImageList* images) override;
-    int AfterFactorySetting() override;
 
     // Clears the chart to 25 points below its visible range.
     void tabMonitorShow();

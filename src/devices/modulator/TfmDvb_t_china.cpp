@@ -197,14 +197,6 @@ void TfmDvb_t_china::LoadCaptions()
     LoadButtonCaptions();
 }
 
-int TfmDvb_t_china::AfterFactorySetting()
-{
-    // A frame never opened has no controls to show the unit in.
-    if (!ContentBuilt())
-        return -1;
-    return TfmBlockFrame::AfterFactorySetting();
-}
-
 void TfmDvb_t_china::btnSubmitClick()
 {
     if (!Block().Get()) {

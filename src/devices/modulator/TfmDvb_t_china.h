@@ -23,7 +23,6 @@ public:
     explicit TfmDvb_t_china(QWidget* owner);
 
     void LoadCaptions() override;
-    int AfterFactorySetting() override;
 
     // Reads the block, writes the chosen preset into it and sends it back.
     // Without an answer to the read it sends nothing and says so: the preset

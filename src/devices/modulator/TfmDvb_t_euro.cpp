@@ -195,14 +195,6 @@ void TfmDvb_t_euro::LoadCaptions()
     pgc->setCurrentWidget(tabParameters);
 }
 
-int TfmDvb_t_euro::AfterFactorySetting()
-{
-    // A frame never opened has no controls to show the unit in.
-    if (!ContentBuilt())
-        return -1;
-    return TfmBlockFrame::AfterFactorySetting();
-}
-
 void TfmDvb_t_euro::edtRfExit() { ClampEditFloat(edtRf, 0, 16, 0.5); }
 
 void TfmDvb_t_euro::edtIf_electrical_levelExit() { ClampEditFloat(edtIf_electrical_level, 0, 31, 1); }

@@ -26,7 +26,6 @@ public:
     explicit TfmDvb_t_euro(QWidget* owner);
 
     void LoadCaptions() override;
-    int AfterFactorySetting() override;
 
     // Leaving the attenuation edits snaps them to what the unit takes.
     void edtRfExit();
