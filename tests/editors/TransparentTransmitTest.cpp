@@ -34,7 +34,7 @@ struct Host {
     Dialog dialog;
 };
 
-DialogScript::ModalAnswer PressOk(std::function<void(TfrmTransparentTransmitTpl&)> fill = {})
+DialogScript::ModalAnswer PressOkOnTemplate(std::function<void(TfrmTransparentTransmitTpl&)> fill = {})
 {
     return [fill](QDialog& d) {
         auto& dialog = dynamic_cast<TfrmTransparentTransmitTpl&>(d);
@@ -52,7 +52,7 @@ TEST(TransparentTransmitList, AddModifyDeleteAndClear)
     Host<TfmTransparentTransmit, TfrmTransparentTransmitTpl> host;
     QTreeWidget* list = host.frame.lvTransparentTransmit;
     DialogScript dialogs;
-    dialogs.rejectModal().answerModal(PressOk()).answerModal(PressOk([](TfrmTransparentTransmitTpl& d) {
+    dialogs.rejectModal().answerModal(PressOkOnTemplate()).answerModal(PressOkOnTemplate([](TfrmTransparentTransmitTpl& d) {
         d.edtInChId->setText("3");
         d.edtOldPid->setText("1ffe");
         d.edtNewPid->setText("20");
@@ -108,7 +108,7 @@ TEST(TransparentTransmitTpl, EditEntryWritesBackOnOkOnly)
             t.edtOldPid->setText("5");
             return int(QDialog::Rejected);
         })
-        .answerModal(PressOk([](TfrmTransparentTransmitTpl& t) {
+        .answerModal(PressOkOnTemplate([](TfrmTransparentTransmitTpl& t) {
             t.edtInChId->setText("257");  // taken as entered, low 8 bits
             t.edtOutChId->setCurrentIndex(0);
         }));
@@ -125,7 +125,7 @@ TEST(TransparentTransmitTpl, ABadTextLeavesTheWholeEntry)
     TfrmTransparentTransmitTpl dialog;
     TTransparentTransmitEntry entry{4, 0, 1, 0x100, 0x200};
     DialogScript dialogs;
-    dialogs.answerModal(PressOk([](TfrmTransparentTransmitTpl& t) {
+    dialogs.answerModal(PressOkOnTemplate([](TfrmTransparentTransmitTpl& t) {
         t.edtInChId->setText("5");
         t.edtOldPid->setText("12");
         t.edtNewPid->setText("XYZ");
@@ -144,7 +144,7 @@ TEST(TransparentTransmitTpl, AnEntryWithoutOutputChoiceKeepsIt)
     EXPECT_FALSE(dialog.edtInChId->isEnabled());
     TTransparentTransmitEntry entry{1, 0, -1, 1, 1};
     DialogScript dialogs;
-    dialogs.answerModal(PressOk([](TfrmTransparentTransmitTpl& t) { t.edtOutChId->setCurrentIndex(1); }));
+    dialogs.answerModal(PressOkOnTemplate([](TfrmTransparentTransmitTpl& t) { t.edtOutChId->setCurrentIndex(1); }));
     EXPECT_TRUE(dialog.EditEntry(entry));
     EXPECT_EQ(entry.outputChoice, -1);
 }
@@ -200,7 +200,7 @@ TEST(IsdbTransparentTransmit, DialogsTakeTheLayerAsEntered)
     EXPECT_EQ(dialog.Label1->text(), "1..3,4-Layer A PCR PID");
     TTransparentTransmitEntry entry{1, 2, -1, 1, 1};
     DialogScript dialogs;
-    dialogs.answerModal(PressOk([](TfrmTransparentTransmitTpl& t) {
+    dialogs.answerModal(PressOkOnTemplate([](TfrmTransparentTransmitTpl& t) {
         dynamic_cast<IsdbPidPassDialog&>(t).edtOutLayer->setText("x");
     }));
     EXPECT_FALSE(dialog.EditEntry(entry));

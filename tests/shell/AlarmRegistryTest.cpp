@@ -18,7 +18,7 @@ AlarmReply Reply(u8 family, std::vector<std::uint16_t> codes, int announced = -1
     return r;
 }
 
-std::vector<std::string> Texts(const AlarmQueryOutcome& out)
+std::vector<std::string> AlarmTexts(const AlarmQueryOutcome& out)
 {
     std::vector<std::string> texts;
     for (const MonitorReport& r : out.reports)
@@ -55,14 +55,14 @@ TEST(AlarmQuery, ReportsEachCodeOncePerAddressAcrossTypes)
 
     ASSERT_EQ(first.reports.size(), 1u);
     EXPECT_EQ(first.reports[0], (MonitorReport{0, "10.0.0.1", 0x90, "Channel 2 No Video Input"}));
-    EXPECT_EQ(Texts(second), std::vector<std::string>{"Channel 4 No Video Input"});
+    EXPECT_EQ(AlarmTexts(second), std::vector<std::string>{"Channel 4 No Video Input"});
     EXPECT_EQ(second.reports[0].devType, 0x4A) << "the reply family is the report's type";
-    EXPECT_EQ(Texts(other), std::vector<std::string>{"Channel 2 No Video Input"});
+    EXPECT_EQ(AlarmTexts(other), std::vector<std::string>{"Channel 2 No Video Input"});
 
     // A persisting code is not reported again; after "Refresh Report" it is.
     EXPECT_TRUE(EvaluateAlarmReply("10.0.0.1", Reply(0x90, {5, 7}), registry).reports.empty());
     registry.ClearAlarmRegistry();
-    EXPECT_EQ(Texts(EvaluateAlarmReply("10.0.0.1", Reply(0x90, {5, 7}), registry)),
+    EXPECT_EQ(AlarmTexts(EvaluateAlarmReply("10.0.0.1", Reply(0x90, {5, 7}), registry)),
               (std::vector<std::string>{"Channel 2 No Video Input", "Channel 4 No Video Input"}));
 }
 
@@ -88,7 +88,7 @@ TEST(AlarmQuery, CodeListEndsAtZeroAndAtWhatCame)
     };
     for (const Case& c : cases) {
         TDevWarringMange registry;
-        EXPECT_EQ(Texts(EvaluateAlarmReply("10.0.0.9", c.reply, registry)), c.texts) << c.what;
+        EXPECT_EQ(AlarmTexts(EvaluateAlarmReply("10.0.0.9", c.reply, registry)), c.texts) << c.what;
     }
 }
 

@@ -16,7 +16,7 @@ using namespace vek::test;
 
 namespace {
 
-constexpr int kType = 0x75;
+constexpr int kFrameType = 0x75;
 
 // The online registry is process-wide: every test leaves it as it found it.
 class OnlineRegistryGuard {
@@ -41,7 +41,7 @@ private:
 
 TEST(TfmDev, StartsInactiveOfflineWithAStoppedOneSecondTimer)
 {
-    ProbeFrame frame(nullptr, kType);
+    ProbeFrame frame(nullptr, kFrameType);
     EXPECT_FALSE(frame.Timer1->isActive());
     EXPECT_EQ(frame.Timer1->interval(), 1000);
     EXPECT_FALSE(frame.IsActive());
@@ -82,7 +82,7 @@ TEST(TfmDev, SetAddressReportsOnlyRealChanges)
 TEST(TfmDev, SetActiveRunsTheTimerExactlyWhileActive)
 {
     OnlineRegistryGuard registry;
-    ProbeFrame frame(nullptr, kType);
+    ProbeFrame frame(nullptr, kFrameType);
     frame.SetAddress("10.0.0.5", 5000);
 
     frame.SetActive(true);
@@ -91,7 +91,7 @@ TEST(TfmDev, SetActiveRunsTheTimerExactlyWhileActive)
     frame.SetActive(true);
     EXPECT_EQ(frame.Timer1->timerId(), timerId) << "a second activation must not restart the timer";
 
-    registry.online("10.0.0.5", kType);
+    registry.online("10.0.0.5", kFrameType);
     frame.Timer1Timer();
     ASSERT_TRUE(frame.IsOnline());
     frame.take();
@@ -121,7 +121,7 @@ TEST(TfmDev, SetOnlineStoresTheFlagAndLeavesTheTimerToTheActiveFlag)
 TEST(TfmDev, PollTimerRefreshesWhileOnlineAndFiresEachEdgeOnce)
 {
     OnlineRegistryGuard registry;
-    ProbeFrame frame(nullptr, kType);
+    ProbeFrame frame(nullptr, kFrameType);
     frame.SetAddress("10.0.0.6", 5000);
     frame.SetActive(true);
     frame.take();
@@ -140,20 +140,20 @@ TEST(TfmDev, PollTimerRefreshesWhileOnlineAndFiresEachEdgeOnce)
     };
     for (const Tick& t : ticks) {
         if (t.deviceOnline)
-            registry.online("10.0.0.6", kType);
+            registry.online("10.0.0.6", kFrameType);
         else
-            registry.offline("10.0.0.6", kType);
+            registry.offline("10.0.0.6", kFrameType);
         frame.Timer1Timer();
         EXPECT_EQ(frame.take(), t.calls) << t.what;
         EXPECT_EQ(frame.IsOnline(), t.deviceOnline) << t.what;
     }
 
     // Offline and online again between two ticks: no edge at all.
-    registry.online("10.0.0.6", kType);
+    registry.online("10.0.0.6", kFrameType);
     frame.Timer1Timer();
     frame.take();
-    registry.offline("10.0.0.6", kType);
-    registry.online("10.0.0.6", kType);
+    registry.offline("10.0.0.6", kFrameType);
+    registry.online("10.0.0.6", kFrameType);
     frame.Timer1Timer();
     EXPECT_EQ(frame.take(), QStringList{"RefreshStatus"});
 }
@@ -161,12 +161,12 @@ TEST(TfmDev, PollTimerRefreshesWhileOnlineAndFiresEachEdgeOnce)
 TEST(TfmDev, OnlineIsJudgedByAddressAndTypeCode)
 {
     OnlineRegistryGuard registry;
-    ProbeFrame frame(nullptr, kType);
+    ProbeFrame frame(nullptr, kFrameType);
     frame.SetAddress("10.0.0.7", 5000);
-    registry.online("10.0.0.7", kType + 1);
-    registry.online("10.0.0.8", kType);
+    registry.online("10.0.0.7", kFrameType + 1);
+    registry.online("10.0.0.8", kFrameType);
     EXPECT_FALSE(frame.IsDeviceOnline());
-    registry.online("10.0.0.7", kType);
+    registry.online("10.0.0.7", kFrameType);
     EXPECT_TRUE(frame.IsDeviceOnline());
 }
 

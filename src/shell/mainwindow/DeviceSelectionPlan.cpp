@@ -20,7 +20,6 @@ constexpr HookWhen Offline = HookWhen::Offline;
 
 constexpr int kFrequencyPoint = 100;
 constexpr int kNoLocalFileType = 117;  // its frame keeps no configuration file
-constexpr int kUndoFrameType = 121;    // the one frame with configuration snapshots
 
 // Menu groups that several kinds share.
 constexpr MenuStates kAllMenusOn{On, On, On, On};

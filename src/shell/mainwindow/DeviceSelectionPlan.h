@@ -33,6 +33,9 @@
 
 namespace vek {
 
+// The one frame with configuration snapshots: its undo and redo are the toolbar's.
+constexpr int kUndoFrameType = 121;
+
 class TfmDev;
 
 // How a selection sets a toolbar button or menu entry.

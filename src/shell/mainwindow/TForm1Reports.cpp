@@ -2,6 +2,7 @@
 
 #include "shell/monitor/TDevWarringMange.h"
 #include "shell/monitor/TLogFile.h"
+#include "platform/QtText.h"
 
 #include <QAction>
 #include <QMenu>
@@ -11,7 +12,6 @@ namespace vek {
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -33,8 +33,8 @@ void TForm1::AddReport(int imageIndex, const QString& ip, int devType, const QSt
     item->setIcon(0, AlarmImages.value(row.imageIndex));
     const std::string* texts[] = {&row.caption, &row.ip, &row.typeName, &row.text, &row.time};
     for (int column = 0; column < 5; ++column) {
-        item->setText(column, Text(*texts[column]));
-        item->setToolTip(column, Text(*texts[column]));
+        item->setText(column, QtText(*texts[column]));
+        item->setToolTip(column, QtText(*texts[column]));
     }
     ListView2->scrollToItem(item);
     WriteReportLog(row);

@@ -6,6 +6,7 @@
 #include "shell/mainwindow/DevPages.h"
 #include "shell/tree/DeviceProbe.h"
 #include "shell/mainwindow/TPageControl.h"
+#include "platform/QtText.h"
 
 #include <QAction>
 #include <QSplitter>
@@ -19,9 +20,6 @@ namespace {
 
 constexpr int kTransmuxKind = 16;
 constexpr int kE1AdapterKind = 17;
-constexpr int kUndoFrameType = 121;  // the one frame with configuration snapshots
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 void SetEnabled(QAction* action, std::optional<bool> enabled)
 {
@@ -73,8 +71,8 @@ void TForm1::SelectDevice()
     TTabSheet* shown = PageControl1->FirstVisiblePage();
     if (!shown)
         return;
-    shown->SetCaption(Text(plan.pageCaption));
-    SetInfoValue(kRowType, Text(plan.pageCaption));
+    shown->SetCaption(QtText(plan.pageCaption));
+    SetInfoValue(kRowType, QtText(plan.pageCaption));
 }
 
 void TForm1::ApplySelectionPlan(const SelectionPlan& plan)
@@ -114,10 +112,10 @@ void TForm1::ApplySelectionPlan(const SelectionPlan& plan)
 
     for (int row = 0; row < kInfoRowCount; ++row) {
         if (const auto& value = plan.rows[static_cast<std::size_t>(row)])
-            SetInfoValue(row, Text(*value));
+            SetInfoValue(row, QtText(*value));
     }
     if (plan.row2Caption)
-        ListView3->topLevelItem(kRowVersion)->setText(0, Text(*plan.row2Caption));
+        ListView3->topLevelItem(kRowVersion)->setText(0, QtText(*plan.row2Caption));
 }
 
 TTabSheet* TForm1::FirstGenSheet(FirstGenPage page) const
@@ -200,11 +198,11 @@ void TForm1::ShowDevVersion()
     if (!version)
         return;
     if (version->hardware)
-        SetInfoValue(kRowHardware, Text(*version->hardware));
+        SetInfoValue(kRowHardware, QtText(*version->hardware));
     if (version->software)
-        SetInfoValue(kRowSoftware, Text(*version->software));
+        SetInfoValue(kRowSoftware, QtText(*version->software));
     if (version->date)
-        SetPanelText(kPanelVersionDate, Text(*version->date));
+        SetPanelText(kPanelVersionDate, QtText(*version->date));
 }
 
 void TForm1::SetTreeHeight(int height)

@@ -7,6 +7,7 @@
 #include "shell/tree/DevNodeRecord.h"
 #include "shell/tree/EquipmentInput.h"
 #include "widgets/EditHelpers.h"
+#include "platform/QtText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,7 +25,6 @@ namespace vek {
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // Buttons never click themselves on Enter: each edit decides what Enter does.
 QPushButton* DialogButton(QWidget* parent)
@@ -95,8 +95,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     setWindowTitle(QStringLiteral("Add Freq Point"));
     edtFreqPoint->setObjectName(QStringLiteral("edtFreqPoint"));
     edtFreqPoint->setMaxLength(kMaxNameChars);
-    BitBtn1->setText(Text(Msg(MsgId::Ok)));
-    BitBtn2->setText(Text(Msg(MsgId::Cancel)));
+    BitBtn1->setText(QtText(Msg(MsgId::Ok)));
+    BitBtn2->setText(QtText(Msg(MsgId::Cancel)));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(Label1, 0, 0);
@@ -186,7 +186,7 @@ void TEquipmentDialog::FormCreate()
     };
     std::vector<Entry> entries;
     for (int i = 0; i < GetDevCount(); ++i)
-        entries.push_back({Text(GetDevName(i)), GetDevType(i)});
+        entries.push_back({QtText(GetDevName(i)), GetDevType(i)});
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
     });
@@ -194,11 +194,11 @@ void TEquipmentDialog::FormCreate()
     for (const Entry& e : entries)
         ComboBox1->addItem(e.name, e.code);
 
-    lblDev_Type->setText(Text(Msg(MsgId::EquipmentType)));
-    lblDev_Name->setText(Text(Msg(MsgId::EquipmentName)));
-    lblIpAddr->setText(Text(Msg(MsgId::IpAddress)));
-    btnCancel->setText(Text(Msg(MsgId::Cancel)));
-    btnOk->setText(Text(Msg(MsgId::Ok)));
+    lblDev_Type->setText(QtText(Msg(MsgId::EquipmentType)));
+    lblDev_Name->setText(QtText(Msg(MsgId::EquipmentName)));
+    lblIpAddr->setText(QtText(Msg(MsgId::IpAddress)));
+    btnCancel->setText(QtText(Msg(MsgId::Cancel)));
+    btnOk->setText(QtText(Msg(MsgId::Ok)));
     setWindowTitle(caption_);
 }
 
@@ -248,7 +248,7 @@ bool TEquipmentDialog::CheckAddress()
     const std::string address = Edit2->text().toStdString();
     if (SelectedType() == kSmcDeviceType) {
         if (ParseSmcAddress(address)) {
-            Edit2->setText(Text(StoredSmcAddress(address, DevNodeRecord::kMaxIp)));
+            Edit2->setText(QtText(StoredSmcAddress(address, DevNodeRecord::kMaxIp)));
             return true;
         }
         if (!SmcFallsBackToIpv4()) {
@@ -258,9 +258,9 @@ bool TEquipmentDialog::CheckAddress()
     }
     const Ipv4TextCheck check = CheckIpv4Text(address);
     if (check.reduced)
-        Edit2->setText(Text(*check.reduced));
+        Edit2->setText(QtText(*check.reduced));
     if (check.error != Ipv4TextError::None) {
-        ShowMessage(Text(Ipv4ErrorMessage(check.error)), this);
+        ShowMessage(QtText(Ipv4ErrorMessage(check.error)), this);
         return false;
     }
     return true;
@@ -283,7 +283,7 @@ void TEquipmentDialog::SpeedButton1Click()
 
 void TEquipmentDialog::SetAddressLabelFor(int typeCode)
 {
-    lblIpAddr->setText(Text(Msg(typeCode == kSmcDeviceType ? MsgId::SmcAddress : MsgId::IpAddress)));
+    lblIpAddr->setText(QtText(Msg(typeCode == kSmcDeviceType ? MsgId::SmcAddress : MsgId::IpAddress)));
 }
 
 bool TEquipmentDialog::eventFilter(QObject* watched, QEvent* event)
@@ -357,7 +357,7 @@ std::optional<std::string> AskFreqPointName(TAboutBox& dialog)
 
 std::optional<std::string> AskFreqPointRename(TAboutBox& dialog, const std::string& current)
 {
-    SetEditTextWithin(dialog.edtFreqPoint, Text(current), TAboutBox::kMaxNameChars);
+    SetEditTextWithin(dialog.edtFreqPoint, QtText(current), TAboutBox::kMaxNameChars);
     std::optional<std::string> name = AskFreqPointName(dialog);
     dialog.edtFreqPoint->clear();
     dialog.edtFreqPoint->setMaxLength(TAboutBox::kMaxNameChars);
@@ -374,7 +374,7 @@ std::optional<EquipmentEntry> AskNewEquipment(TAboutBox1XX& dialog)
 std::optional<EquipmentEntry> AskEquipmentEdit(TAboutBox2& dialog, const std::string& name, int kind,
                                                const QString& address, int port)
 {
-    dialog.Prepare(Text(name), kind, address, port);
+    dialog.Prepare(QtText(name), kind, address, port);
     RunModal(dialog);
     return dialog.Entry();
 }
