@@ -180,6 +180,18 @@ constexpr std::size_t kCableRecordSize = 40;
 constexpr std::size_t kSatelliteRecordSize = 48;
 
 // A count is only believed when its records are there.
+// The cable delivery system descriptor of a list row: 13 bytes.
+void WriteCableDelivery(ByteWriter& w, const NitCableRow& row)
+{
+    w.u8(kCableDeliveryTag);
+    w.u8(0x0B);
+    w.u32be(ToBcd(row.frequency, 8));
+    w.u8(0xFF);
+    w.u8(0xF0);
+    w.u8(row.modulation);
+    w.u32be(ToBcd(row.symbolRate, 7) << 4);
+}
+
 bool RecordsFit(const ByteReader& r, std::uint32_t count, std::size_t recordSize)
 {
     return r.ok() && std::uint64_t{count} * recordSize <= r.remaining();
@@ -246,13 +258,7 @@ int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out)
         w.u16be(row.tsId);
         w.u16be(row.originalNetworkId);
         w.u16be(0xF00D);
-        w.u8(kCableDeliveryTag);
-        w.u8(0x0B);
-        w.u32be(ToBcd(row.frequency, 8));
-        w.u8(0xFF);
-        w.u8(0xF0);
-        w.u8(row.modulation);
-        w.u32be(ToBcd(row.symbolRate, 7) << 4);
+        WriteCableDelivery(w, row);
     }
     for (const NitSatelliteRow& row : table.satellite) {
         w.u16be(row.tsId);
@@ -305,13 +311,7 @@ int BuildNitSectionFirstTsLoop(const NitListTable& table, std::span<std::uint8_t
         w.u16be(row.tsId);
         w.u16be(row.originalNetworkId);
         w.u16be(static_cast<std::uint16_t>(0xF000 | (13 + 2 + nameLength)));
-        w.u8(kCableDeliveryTag);
-        w.u8(0x0B);
-        w.u32be(ToBcd(row.frequency, 8));
-        w.u8(0xFF);
-        w.u8(0xF0);
-        w.u8(row.modulation);
-        w.u32be(ToBcd(row.symbolRate, 7) << 4);
+        WriteCableDelivery(w, row);
         w.u8(kNetworkNameTag);
         w.u8(static_cast<std::uint8_t>(nameLength));
         w.bytes(table.name.data(), nameLength);

@@ -136,6 +136,11 @@ QTreeWidgetItem* AddMuxProgramNode(QTreeWidget* tree, QTreeWidgetItem* parent, c
     return node;
 }
 
+MuxProgramNodeData* MuxNodeDataOf(const QTreeWidgetItem* node)
+{
+    return node ? NodeRecord<MuxProgramNodeData>(node) : nullptr;
+}
+
 QTreeWidgetItem* AddMuxProgramNodeA(QTreeWidgetItem* parent, const MuxProgramNodeData& data)
 {
     return AddMuxProgramNode(nullptr, parent, data, MuxRecordLayout::A);

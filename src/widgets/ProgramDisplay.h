@@ -46,6 +46,8 @@ QTreeWidgetItem* AddMuxProgramNode(QTreeWidget* tree, QTreeWidgetItem* parent, c
                                    MuxRecordLayout layout);
 // "Program %d %s" of the record.
 QString MuxProgramNodeText(const MuxProgramRecord& record);
+// The data a remux program node owns; nullptr for no node or another kind.
+MuxProgramNodeData* MuxNodeDataOf(const QTreeWidgetItem* node);
 
 // Clears the list and adds one row per entry: the CA PID (the channel's EMM
 // PID) as the first column, the CA system id as the second, four hexadecimal

@@ -65,11 +65,6 @@ QLabel* Label(QWidget* parent, const char* name, const char* text)
     return label;
 }
 
-const MuxProgramNodeData* NodeDataOf(const QTreeWidgetItem* node)
-{
-    return node ? NodeRecord<MuxProgramNodeData>(node) : nullptr;
-}
-
 }  // namespace
 
 FirstGenerationRemuxPage::FirstGenerationRemuxPage(const IpqamMember& member, QWidget* parent)
@@ -418,7 +413,7 @@ void FirstGenerationRemuxPage::btnRefreshOutClick()
 
 void FirstGenerationRemuxPage::btnSelClick()
 {
-    const MuxProgramNodeData* data = NodeDataOf(TreeView1->currentItem());
+    const MuxProgramNodeData* data = MuxNodeDataOf(TreeView1->currentItem());
     if (!data)
         return;
     Commands().SelectProgram(output_, data->first, data->index);
@@ -435,7 +430,7 @@ void FirstGenerationRemuxPage::btnSelClick()
 
 void FirstGenerationRemuxPage::btnUnSelClick()
 {
-    const MuxProgramNodeData* data = NodeDataOf(tvOut->currentItem());
+    const MuxProgramNodeData* data = MuxNodeDataOf(tvOut->currentItem());
     if (!data)
         return;
     const int removed = data->index;
@@ -447,16 +442,7 @@ void FirstGenerationRemuxPage::btnUnSelClick()
     btnRefreshOut->click();
     btnRefreashInput->click();
 
-    const int count = tvOut->topLevelItemCount();
-    for (int i = 0; i < count; ++i) {
-        const MuxProgramNodeData* d = NodeDataOf(tvOut->topLevelItem(i));
-        if (d && d->index == removed) {
-            tvOut->setCurrentItem(tvOut->topLevelItem(i));
-            return;
-        }
-    }
-    if (count > 0)
-        tvOut->setCurrentItem(tvOut->topLevelItem(count - 1));
+    SelectOutputAfterRemoval(tvOut, removed);
 }
 
 void FirstGenerationRemuxPage::btnParseClick()
@@ -476,7 +462,7 @@ void FirstGenerationRemuxPage::btnParseClick()
 
 void FirstGenerationRemuxPage::btnModifPrgClick()
 {
-    const MuxProgramNodeData* data = NodeDataOf(tvOut->currentItem());
+    const MuxProgramNodeData* data = MuxNodeDataOf(tvOut->currentItem());
     if (!data)
         return;
     MuxProgramRecord record = data->record;

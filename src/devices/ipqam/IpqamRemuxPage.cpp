@@ -46,11 +46,6 @@ QTreeWidget* ProgramTree(QWidget* parent, const char* name)
     return tree;
 }
 
-MuxProgramNodeData* NodeDataOf(const QTreeWidgetItem* node)
-{
-    return node ? NodeRecord<MuxProgramNodeData>(node) : nullptr;
-}
-
 }  // namespace
 
 IpqamRemuxPage::IpqamRemuxPage(const IpqamMember& member, QWidget* parent)
@@ -298,7 +293,7 @@ void IpqamRemuxPage::btnRefreshOutClick()
 
 void IpqamRemuxPage::btnSelClick()
 {
-    const MuxProgramNodeData* data = NodeDataOf(TreeView1->currentItem());
+    const MuxProgramNodeData* data = MuxNodeDataOf(TreeView1->currentItem());
     if (!data)
         return;
     Commands().SelectProgram(output_, data->first, data->index);
@@ -315,7 +310,7 @@ void IpqamRemuxPage::btnSelClick()
 
 void IpqamRemuxPage::btnUnSelClick()
 {
-    const MuxProgramNodeData* data = NodeDataOf(tvOut->currentItem());
+    const MuxProgramNodeData* data = MuxNodeDataOf(tvOut->currentItem());
     if (!data)
         return;
     const int removed = data->index;
@@ -327,16 +322,7 @@ void IpqamRemuxPage::btnUnSelClick()
     btnRefreshOutClick();
     btnRefreashInputClick();
 
-    const int count = tvOut->topLevelItemCount();
-    for (int i = 0; i < count; ++i) {
-        const MuxProgramNodeData* d = NodeDataOf(tvOut->topLevelItem(i));
-        if (d && d->index == removed) {
-            tvOut->setCurrentItem(tvOut->topLevelItem(i));
-            return;
-        }
-    }
-    if (count > 0)
-        tvOut->setCurrentItem(tvOut->topLevelItem(count - 1));
+    SelectOutputAfterRemoval(tvOut, removed);
 }
 
 void IpqamRemuxPage::edtTimeoutExit()
@@ -362,7 +348,7 @@ void IpqamRemuxPage::btnParseClick()
 void IpqamRemuxPage::btnModifPrgClick()
 {
     QTreeWidgetItem* node = tvOut->currentItem();
-    const MuxProgramNodeData* data = NodeDataOf(node);
+    const MuxProgramNodeData* data = MuxNodeDataOf(node);
     if (!data)
         return;
     MuxProgramRecord record = data->record;

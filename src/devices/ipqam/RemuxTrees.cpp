@@ -47,4 +47,18 @@ int FillOutputPrograms(QTreeWidget* tree, const RemuxCommands& cmd, int output, 
     return count;
 }
 
+void SelectOutputAfterRemoval(QTreeWidget* tree, int removedIndex)
+{
+    const int count = tree->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        const MuxProgramNodeData* d = MuxNodeDataOf(tree->topLevelItem(i));
+        if (d && d->index == removedIndex) {
+            tree->setCurrentItem(tree->topLevelItem(i));
+            return;
+        }
+    }
+    if (count > 0)
+        tree->setCurrentItem(tree->topLevelItem(count - 1));
+}
+
 }  // namespace vek

@@ -19,4 +19,8 @@ void FillInputChannel(QTreeWidget* tree, QTreeWidgetItem* node, const RemuxComma
 int FillOutputPrograms(QTreeWidget* tree, const RemuxCommands& cmd, int output, MuxRecordLayout layout,
                        bool markSource);
 
+// After a program left the output: selects the output program now at its
+// place, else the last one.
+void SelectOutputAfterRemoval(QTreeWidget* tree, int removedIndex);
+
 }  // namespace vek

@@ -1,5 +1,6 @@
 #include "devices/ipqam/TfmD86Mul.h"
 
+#include "devices/ipqam/RemuxTrees.h"
 #include "editors/TransparentTransmitList.h"
 #include "platform/Guard.h"
 #include "widgets/ItemData.h"
@@ -25,11 +26,6 @@ namespace {
 
 constexpr int kLastChannel = 14;
 constexpr int kParseTimeoutMs = 10000;
-
-const MuxProgramNodeData* NodeDataOf(const QTreeWidgetItem* node)
-{
-    return node ? NodeRecord<MuxProgramNodeData>(node) : nullptr;
-}
 
 int Level(const QTreeWidgetItem* node)
 {
@@ -224,7 +220,7 @@ void TfmD86Mul::btnSelClick()
     QTreeWidgetItem* node = TreeView1->currentItem();
     while (node && Level(node) > 1)
         node = node->parent();
-    const MuxProgramNodeData* data = node && Level(node) == 1 ? NodeDataOf(node) : nullptr;
+    const MuxProgramNodeData* data = node && Level(node) == 1 ? MuxNodeDataOf(node) : nullptr;
     if (!data)
         return;
     FirstCommands().BindSlots(output_, BindingsFromSelectors());
@@ -242,7 +238,7 @@ void TfmD86Mul::btnUnSelClick()
     QTreeWidgetItem* node = tvOut->currentItem();
     while (node && node->parent())
         node = node->parent();
-    const MuxProgramNodeData* data = NodeDataOf(node);
+    const MuxProgramNodeData* data = MuxNodeDataOf(node);
     if (!data)
         return;
     const int removed = data->index;
@@ -250,16 +246,7 @@ void TfmD86Mul::btnUnSelClick()
     btnRefreshOut->click();
     btnRefreashInput->click();
 
-    const int count = tvOut->topLevelItemCount();
-    for (int i = 0; i < count; ++i) {
-        const MuxProgramNodeData* d = NodeDataOf(tvOut->topLevelItem(i));
-        if (d && d->index == removed) {
-            tvOut->setCurrentItem(tvOut->topLevelItem(i));
-            return;
-        }
-    }
-    if (count > 0)
-        tvOut->setCurrentItem(tvOut->topLevelItem(count - 1));
+    SelectOutputAfterRemoval(tvOut, removed);
 }
 
 void TfmD86Mul::btnParseClick()

@@ -33,4 +33,30 @@ Bytes RecordBytes(const MuxProgramRecord& r, MuxRecordLayout layout)
     return Bytes(bytes.begin(), bytes.end());
 }
 
+namespace {
+
+int ProgramIndexAt5(const std::vector<MuxProgramRecord>& list, const Bytes& request)
+{
+    const int idx = request.size() > 5 ? request[5] - 1 : -1;
+    return idx >= 0 && idx < static_cast<int>(list.size()) ? idx : -1;
+}
+
+}  // namespace
+
+Bytes RemoveOutputProgram(std::vector<MuxProgramRecord>& list, const Bytes& request)
+{
+    if (const int idx = ProgramIndexAt5(list, request); idx >= 0)
+        list.erase(list.begin() + idx);
+    return Echo(request, 6, {0});
+}
+
+Bytes ReplaceOutputProgram(std::vector<MuxProgramRecord>& list, const Bytes& request, MuxRecordLayout layout)
+{
+    const int idx = ProgramIndexAt5(list, request);
+    if (idx >= 0 && request.size() >= 6 + kMuxRecordSize)
+        list[static_cast<std::size_t>(idx)] =
+            DecodeMuxProgramRecord(ReplyBytes(request.data() + 6, kMuxRecordSize), layout);
+    return Echo(request, 6);
+}
+
 }  // namespace vek::test

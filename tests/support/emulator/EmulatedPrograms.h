@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vek::test {
 
@@ -19,5 +20,10 @@ MuxProgramRecord EmulatedInputProgram(int card, int ch, int i, const std::string
 Bytes Echo(const Bytes& request, std::size_t n, const Bytes& payload = {});
 
 Bytes RecordBytes(const MuxProgramRecord& r, MuxRecordLayout layout);
+
+// Program edits of an output list, the program's number (from 1) at byte 5:
+// 0x0D removes it; 0x0E replaces it with the record behind byte 6.
+Bytes RemoveOutputProgram(std::vector<MuxProgramRecord>& list, const Bytes& request);
+Bytes ReplaceOutputProgram(std::vector<MuxProgramRecord>& list, const Bytes& request, MuxRecordLayout layout);
 
 }  // namespace vek::test

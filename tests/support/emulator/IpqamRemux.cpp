@@ -77,21 +77,10 @@ std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
         s.outputs[{card, out}].push_back(r);
         return Echo(q, 7, {0});
     }
-    case 0x0D: {
-        auto& list = s.outputs[{card, out}];
-        const int idx = at(5) - 1;
-        if (idx >= 0 && idx < static_cast<int>(list.size()))
-            list.erase(list.begin() + idx);
-        return Echo(q, 6, {0});
-    }
-    case 0x0E: {
-        auto& list = s.outputs[{card, out}];
-        const int idx = at(5) - 1;
-        if (idx >= 0 && idx < static_cast<int>(list.size()) && q.size() >= 6 + kMuxRecordSize)
-            list[static_cast<std::size_t>(idx)] =
-                DecodeMuxProgramRecord(ReplyBytes(q.data() + 6, kMuxRecordSize), s.layout);
-        return Echo(q, 6);
-    }
+    case 0x0D:
+        return RemoveOutputProgram(s.outputs[{card, out}], q);
+    case 0x0E:
+        return ReplaceOutputProgram(s.outputs[{card, out}], q, s.layout);
     case 0x15:
         return Echo(q, 5 + inShift, {0});
     case 0x0B: {
