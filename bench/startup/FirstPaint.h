@@ -2,12 +2,16 @@
 // What both start-up programs report to vek_startup_bench: the monotonic time
 // at the end of their window's first paint and their peak resident memory,
 // written as "<ns> <KiB>" to the file descriptor the bench passes.
+// For profiling one start by hand: VEK_BENCH_MARKS=1 prints "mark <ns> <step>"
+// on standard error as each start-up step ends, VEK_BENCH_SMAPS=FILE copies
+// the process's memory map to FILE at the report.
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -20,6 +24,12 @@ inline long long MonotonicNs()
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+inline void Mark(const char* step)
+{
+    if (std::getenv("VEK_BENCH_MARKS"))
+        std::fprintf(stderr, "mark %lld %s\n", MonotonicNs(), step);
 }
 
 inline long PeakResidentKiB()
@@ -55,6 +65,11 @@ private:
     {
         const std::string line = std::to_string(MonotonicNs()) + " " + std::to_string(PeakResidentKiB()) + "\n";
         (void)!write(fd_, line.data(), line.size());
+        if (const char* copy = std::getenv("VEK_BENCH_SMAPS")) {
+            std::ifstream in("/proc/self/smaps");
+            std::ofstream out(copy);
+            out << in.rdbuf();
+        }
         std::_Exit(0);
     }
 

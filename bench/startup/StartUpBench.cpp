@@ -9,6 +9,8 @@
 // first paint, with its peak resident memory read at that moment.
 //
 //   vek_startup_bench [rounds]      offscreen, 9 rounds of each by default
+//   vek_startup_bench --folder DIR  only writes the folder a start reads, for
+//                                   profiling one start: --vek <fd> DIR
 #include "FirstPaint.h"
 #include "core/Registry.h"
 #include "shell/app/AppForms.h"
@@ -52,6 +54,16 @@ int RunVek(int argc, char** argv, int fd, const QString& folder)
     vek::TAppForms forms;
     std::unique_ptr<vek::bench::FirstPaintProbe> probe;
     vek::StartUpSteps steps = vek::ProgramStartUpSteps(forms, vek::TProgramEnv{folder, &store});
+    vek::bench::Mark("application");
+    const auto markAfter = [](std::function<void()>& step, const char* name) {
+        step = [inner = step, name] {
+            inner();
+            vek::bench::Mark(name);
+        };
+    };
+    markAfter(steps.RegisterDeviceTypes, "device types");
+    markAfter(steps.InitApplication, "sign-in form and application");
+    markAfter(steps.CreateForms, "forms");
     steps.RunMessageLoop = [&] {
         probe = std::make_unique<vek::bench::FirstPaintProbe>(*forms.Form1, fd);
         forms.Form1->show();
@@ -134,10 +146,14 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    vek::bench::Mark("main");
     if (argc == 4 && std::strcmp(argv[1], "--vek") == 0) {
         int qtArgc = 1;
         return RunVek(qtArgc, argv, std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
+
+    if (argc == 3 && std::strcmp(argv[1], "--folder") == 0)
+        return WriteFolder(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

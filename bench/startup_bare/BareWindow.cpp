@@ -32,10 +32,12 @@ QTreeWidget* UnitTree(int points, int unitsPerPoint)
 
 int main(int argc, char** argv)
 {
+    vek::bench::Mark("main");
     const bool withTree = argc > 1 && std::strcmp(argv[1], "--tree") == 0;
     const int fd = argc > 2 ? std::atoi(argv[2]) : 1;
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    vek::bench::Mark("application");
     QMainWindow window;
     window.resize(1100, 720);
     if (withTree) {
