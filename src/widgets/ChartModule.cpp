@@ -9,21 +9,21 @@ namespace vek {
 
 namespace {
 
-struct ModuleState {
+struct ChartModuleState {
     ChartViewFactory create = nullptr;
     QStringList folders;  // empty: the usual places
 };
 
-ModuleState& State()
+ChartModuleState& ModuleState()
 {
-    static ModuleState state;
+    static ChartModuleState state;
     return state;
 }
 
-QStringList SearchFolders()
+QStringList ChartModuleFolders()
 {
-    if (!State().folders.isEmpty())
-        return State().folders;
+    if (!ModuleState().folders.isEmpty())
+        return ModuleState().folders;
     QStringList folders{QCoreApplication::applicationDirPath()};
     folders << QStringLiteral(VEK_CHART_MODULE_DIR);
     folders.removeDuplicates();
@@ -34,12 +34,12 @@ QStringList SearchFolders()
 
 ChartModuleEntry LoadChartModule()
 {
-    ModuleState& state = State();
+    ChartModuleState& state = ModuleState();
     if (state.create)
         return {state.create, {}};
     const QString fileName = ChartModuleFileName();
     QString error;
-    for (const QString& folder : SearchFolders()) {
+    for (const QString& folder : ChartModuleFolders()) {
         // A full path: never the system search path.
         const QString path = QDir(folder).absoluteFilePath(fileName);
         if (!QFileInfo::exists(path))
@@ -62,18 +62,18 @@ ChartModuleEntry LoadChartModule()
         return {create, {}};
     }
     if (error.isEmpty())
-        error = QStringLiteral("%1 not found in %2").arg(fileName, SearchFolders().join(QStringLiteral(", ")));
+        error = QStringLiteral("%1 not found in %2").arg(fileName, ChartModuleFolders().join(QStringLiteral(", ")));
     return {nullptr, error};
 }
 
 QString ChartModuleFileName() { return QStringLiteral(VEK_CHART_MODULE_FILE); }
 
-bool ChartModuleLoaded() { return State().create != nullptr; }
+bool ChartModuleLoaded() { return ModuleState().create != nullptr; }
 
 void SetChartModuleFolders(const QStringList& folders)
 {
-    State().folders = folders;
-    State().create = nullptr;
+    ModuleState().folders = folders;
+    ModuleState().create = nullptr;
 }
 
 }  // namespace vek

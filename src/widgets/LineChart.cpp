@@ -2,8 +2,8 @@
 
 #include "platform/Guard.h"
 #include "widgets/ChartModule.h"
+#include "widgets/NamedWidgets.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace vek {
@@ -202,8 +202,7 @@ void TChartView::createDrawing()
     QWidget* drawing = module.create ? module.create(access_.get(), this) : nullptr;
     if (!drawing) {
         const QString reason = module.error.isEmpty() ? QStringLiteral("the chart module made no drawing") : module.error;
-        auto* line = new QLabel(QStringLiteral("Chart not available: ") + reason, this);
-        line->setObjectName(QStringLiteral("lblChartUnavailable"));
+        QLabel* line = NamedLabel(this, "lblChartUnavailable", QStringLiteral("Chart not available: ") + reason);
         line->setWordWrap(true);
         layout_->addWidget(line);
         line->show();
