@@ -24,20 +24,27 @@ void Apply(QValueAxis* axis, const vek::ChartAxisData& data)
 
 class DrawnChart final : public QChartView {
 public:
+    // Made with its chart: a view made without one makes a chart of its own
+    // that setChart would leave behind.
     DrawnChart(vek::ChartModelAccess* model, QWidget* parent)
-        : QChartView(parent), model_(model), chart_(new QChart), left_(new QValueAxis), bottom_(new QValueAxis)
+        : DrawnChart(model, new QChart, parent)
     {
-        setObjectName(QStringLiteral("chartDrawing"));
-        chart_->addAxis(left_, Qt::AlignLeft);
-        chart_->addAxis(bottom_, Qt::AlignBottom);
-        setChart(chart_);  // the view owns the chart, the chart its series and axes
-        Sync();
-        model_->setChangeListener([this] { Sync(); });
     }
 
     ~DrawnChart() override { model_->setChangeListener(nullptr); }
 
 private:
+    // The view owns the chart, the chart its series and axes.
+    DrawnChart(vek::ChartModelAccess* model, QChart* chart, QWidget* parent)
+        : QChartView(chart, parent), model_(model), chart_(chart), left_(new QValueAxis), bottom_(new QValueAxis)
+    {
+        setObjectName(QStringLiteral("chartDrawing"));
+        chart_->addAxis(left_, Qt::AlignLeft);
+        chart_->addAxis(bottom_, Qt::AlignBottom);
+        Sync();
+        model_->setChangeListener([this] { Sync(); });
+    }
+
     void Sync()
     {
         chart_->setTitle(model_->title());
