@@ -21,7 +21,6 @@ namespace vek {
 class ChartAxis;
 class ChartSeries;
 class TChartView;
-
 class TfmEncoderCh;
 
 class TfmSptsEncoder : public TfmBlockFrame {
