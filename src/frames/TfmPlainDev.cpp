@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vek {
 
 namespace {
@@ -27,12 +29,24 @@ bool AskConfirmation(QWidget* parent, const QString& caption)
 }  // namespace
 
 TfmPlainDev::TfmPlainDev(QWidget* owner, int devType, const QString& typeName)
-    : TfmDev(owner), lblName(new QLabel(this)), lblAddress(new QLabel(this)),
-      lblState(new QLabel(this)), lblResult(new QLabel(this)), btnVersion(new QPushButton(this)),
-      btnRemoteSave(new QPushButton(this)), btnRestart(new QPushButton(this)),
-      btnFactorySetting(new QPushButton(this)), typeName_(typeName)
+    : TfmDev(owner), typeName_(typeName)
 {
     DevType = devType;
+    // Most of these pages are never opened in a session: the main window
+    // makes one per family at start.
+    BuildContent([this] { BuildControls(); });
+}
+
+void TfmPlainDev::BuildControls()
+{
+    lblName = new QLabel(this);
+    lblAddress = new QLabel(this);
+    lblState = new QLabel(this);
+    lblResult = new QLabel(this);
+    btnVersion = new QPushButton(this);
+    btnRemoteSave = new QPushButton(this);
+    btnRestart = new QPushButton(this);
+    btnFactorySetting = new QPushButton(this);
 
     QFont titleFont = lblName->font();
     titleFont.setBold(true);
@@ -60,6 +74,8 @@ TfmPlainDev::TfmPlainDev(QWidget* owner, int devType, const QString& typeName)
 
 void TfmPlainDev::LoadCaptions()
 {
+    if (AfterContent([this] { LoadCaptions(); }))
+        return;
     lblName->setText(QStringLiteral("%1 (0x%2)")
                          .arg(typeName_, QStringLiteral("%1").arg(DevType, 2, 16, QChar('0')).toUpper()));
     btnVersion->setText(CatalogText(MsgId::Version));
@@ -71,12 +87,28 @@ void TfmPlainDev::LoadCaptions()
     lblResult->clear();
 }
 
-void TfmPlainDev::OnOnline() { lblState->setText(CatalogText(MsgId::Online)); }
+void TfmPlainDev::OnOnline() { ShowState(MsgId::Online); }
 
-void TfmPlainDev::OnOffline() { lblState->setText(CatalogText(MsgId::Offline)); }
+void TfmPlainDev::OnOffline() { ShowState(MsgId::Offline); }
 
-void TfmPlainDev::OnAddressChanged(bool)
+void TfmPlainDev::ShowState(MsgId state)
 {
+    if (!ContentBuilt()) {
+        // Only the latest state matters to a page not built yet: one call
+        // waits for the build, however often the unit comes and goes.
+        const bool waiting = waitingState_.has_value();
+        waitingState_ = state;
+        if (!waiting)
+            AfterContent([this] { ShowState(*std::exchange(waitingState_, std::nullopt)); });
+        return;
+    }
+    lblState->setText(CatalogText(state));
+}
+
+void TfmPlainDev::OnAddressChanged(bool changed)
+{
+    if (AfterContent([this, changed] { OnAddressChanged(changed); }))
+        return;
     lblAddress->setText(CatalogText(MsgId::IpAddress) + ": " + QString::fromStdString(GetIp()) + ":" +
                         QString::number(GetPort()));
     lblResult->clear();

@@ -4,6 +4,9 @@
 // of the frame base (version, remote save, restart, factory setting).
 #include "frames/TDevInfos.h"
 #include "frames/TfmDev.h"
+#include "core/MessageCatalog.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -22,16 +25,18 @@ public:
 
     QString TypeName() const { return typeName_; }
 
-    QLabel* lblName;
-    QLabel* lblAddress;
-    QLabel* lblState;
-    QLabel* lblResult;
-    QPushButton* btnVersion;
-    QPushButton* btnRemoteSave;
-    QPushButton* btnRestart;
-    QPushButton* btnFactorySetting;
+    QLabel* lblName = nullptr;
+    QLabel* lblAddress = nullptr;
+    QLabel* lblState = nullptr;
+    QLabel* lblResult = nullptr;
+    QPushButton* btnVersion = nullptr;
+    QPushButton* btnRemoteSave = nullptr;
+    QPushButton* btnRestart = nullptr;
+    QPushButton* btnFactorySetting = nullptr;
 
 private:
+    void BuildControls();
+    void ShowState(MsgId state);
     void btnVersionClick();
     void btnRemoteSaveClick();
     void btnRestartClick();
@@ -39,6 +44,7 @@ private:
     void ShowCommandResult(const QString& command, int result);
 
     QString typeName_;
+    std::optional<MsgId> waitingState_;
 };
 
 DevFrameFactory PlainDevFactory(int devType, const QString& typeName);

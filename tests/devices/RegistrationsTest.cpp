@@ -6,6 +6,7 @@
 #include "frames/TDevInfos.h"
 #include "shell/mainwindow/TPageControl.h"
 #include "frames/TfmPlainDev.h"
+#include "DeferredFrame.h"
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 
@@ -216,5 +217,36 @@ TEST_F(PlainPage, RestartAndFactorySettingAskFirst)
         ASSERT_EQ(dev.received().size(), 1u) << c.what;
         EXPECT_EQ(dev.received()[0].bytes, B({0x47, c.code})) << c.what;
         EXPECT_TRUE(frame.lblResult->text().endsWith("OK")) << c.what;
+    }
+}
+
+// The main window makes a plain page for every family at start; it builds its
+// controls when first used and then shows what a page built at once shows.
+TEST(PlainPageMadeAtStart, BuildsOnFirstUseAndShowsTheLatestState)
+{
+    SetLanguage(kLanguageEnglish);
+    for (const FirstUse& firstUse : kFirstUses) {
+        std::unique_ptr<TfmPlainDev> frame;
+        {
+            const DeferContent deferred;
+            frame = std::make_unique<TfmPlainDev>(nullptr, 0x75, "Communications Machine");
+        }
+        EXPECT_EQ(frame->lblName, nullptr) << firstUse.name;
+        EXPECT_TRUE(frame->findChildren<QLabel*>().isEmpty()) << firstUse.name;
+
+        frame->SetAddress("10.0.0.7", 5000);
+        frame->LoadCaptions();
+        for (int flap = 0; flap < 100; ++flap) {
+            frame->OnOnline();
+            frame->OnOffline();
+        }
+        frame->OnOnline();
+
+        firstUse.use(*frame);
+        ASSERT_NE(frame->lblName, nullptr) << firstUse.name;
+        EXPECT_EQ(frame->lblName->text(), "Communications Machine (0x75)") << firstUse.name;
+        EXPECT_TRUE(frame->lblAddress->text().endsWith(": 10.0.0.7:5000")) << firstUse.name;
+        EXPECT_EQ(frame->lblState->text(), "Online") << firstUse.name;
+        EXPECT_EQ(frame->btnRestart->text(), "Restart") << firstUse.name;
     }
 }

@@ -251,7 +251,7 @@ TEST_F(MainWindowDevices, AFrameWithManyControlsBuildsThemWhenItsUnitIsFirstSele
     TfmDev* frame = FindDevFrame(kIpqam);
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->ContentBuilt());
-    EXPECT_TRUE(FindDevFrame(0x63)->ContentBuilt()) << "a plain frame is built as before";
+    EXPECT_FALSE(FindDevFrame(0x63)->ContentBuilt()) << "the plain pages wait as well";
 
     FakeDevice dev;
     // Its port groups ask for the mode word on activation: no mode.

@@ -2,6 +2,7 @@
 #include "UserLevelNames.h"
 
 #include "platform/Colors.h"
+#include "platform/DialogGate.h"
 #include "shell/users/TForm7.h"
 #include "support/qt/DialogScript.h"
 
@@ -160,6 +161,36 @@ TEST_F(SignInForm, AutoSignInFlagSignsInAtCreation)
     const TForm7 form(dir.path());
     EXPECT_TRUE(form.SignedIn());
     EXPECT_EQ(form.Session().currentName(), "admin");
+}
+
+// The program makes the form at start-up: the table is read then, the
+// controls only if the form is shown.
+TEST_F(SignInForm, MadeAtStartUpItReadsTheTableAndBuildsWhenShown)
+{
+    WriteUsers(dir.path(), {{"admin", "qbold", A}, {"op", "op1", O}}, 1);
+    std::unique_ptr<TForm7> form;
+    {
+        const DeferContent startUp;
+        form = std::make_unique<TForm7>(dir.path());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->ContentBuilt());
+    EXPECT_EQ(form->ComboBox1, nullptr);
+    EXPECT_EQ(form->Session().currentName(), "op");
+
+    form->FormCreate();  // a reload before the first show
+    EXPECT_FALSE(form->ContentBuilt());
+
+    QString shownName;
+    dialogs.answerModal([&](QDialog&) {
+        shownName = form->ComboBox1->currentText();
+        signIn(*form, "op1");
+        return form->result();
+    });
+    RunModal(*form);
+    EXPECT_EQ(shownName, "op");
+    EXPECT_EQ(entries(*form), (QStringList{"admin", "op"}));
+    EXPECT_TRUE(form->SignedIn());
 }
 
 TEST_F(SignInForm, PasswordEditIsSkyBlueWhileItHasTheFocus)

@@ -83,6 +83,7 @@ StartUpSteps ProgramStartUpSteps(TAppForms& forms, const TProgramEnv& env)
     steps.RegisterDeviceTypes = [] { RegisterDeviceTypes(); };
     steps.LoadDevTypeList = [] { LoadDevTypeList(); };
     steps.CreateSignInForm = [&forms, env] {
+        const DeferContent deferred;
         forms.Form7 = std::make_unique<TForm7>(env.Folder);
         return forms.Form7->SignedIn();
     };

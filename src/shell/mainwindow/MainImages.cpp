@@ -157,7 +157,8 @@ QPixmap BuiltinLogo()
         return true;
     }();
     (void)registered;
-    return QPixmap(QStringLiteral(":/LOGO"));
+    // A named format: no probing of every image plugin for a name without a suffix.
+    return QPixmap(QStringLiteral(":/LOGO"), "PNG");
 }
 
 }  // namespace vek

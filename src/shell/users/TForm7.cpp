@@ -23,12 +23,21 @@ constexpr int kMaxInputChars = 16;
 
 }  // namespace
 
-TForm7::TForm7(const QString& folder, QWidget* parent) : QDialog(parent), session_(folder)
+TForm7::TForm7(const QString& folder, QWidget* parent) : TDeferredDialog(parent), session_(folder)
 {
     setObjectName("Form7");
     setWindowTitle("User Sign In");
     setModal(true);
+    session_.load();
+    // With auto sign-in the form is never shown: its controls wait for that.
+    BuildContent([this] {
+        BuildControls();
+        FillControls();
+    });
+}
 
+void TForm7::BuildControls()
+{
     Label1 = new QLabel("UserName:    ", this);
     Label2 = new QLabel("PassWord    ", this);
     ComboBox1 = new QComboBox(this);
@@ -67,14 +76,18 @@ TForm7::TForm7(const QString& folder, QWidget* parent) : QDialog(parent), sessio
     ConnectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     ConnectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     ConnectGuarded(Edit2, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
-
-    FormCreate();
 }
 
 void TForm7::FormCreate()
 {
-    ComboBox1->clear();
     session_.load();
+    if (ContentBuilt())
+        FillControls();
+}
+
+void TForm7::FillControls()
+{
+    ComboBox1->clear();
     for (const std::string& name : session_.userNames())
         ComboBox1->addItem(FromTableText(name));
     ComboBox1->setCurrentIndex(session_.currentIndex());

@@ -5,7 +5,7 @@
 // user-setting dialog reach the signed-in user through Session().
 #include "shell/users/SignInSession.h"
 
-#include <QDialog>
+#include "widgets/DeferredDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace vek {
 
-class TForm7 : public QDialog {
+class TForm7 : public TDeferredDialog {
     Q_OBJECT
 public:
     // folder holds "Info1.bin" ("" = the current folder, fixed now).
@@ -25,13 +25,13 @@ public:
     const SignInSession& Session() const { return session_; }
     bool SignedIn() const { return session_.signedIn(); }
 
-    QLabel* Label1;  // "UserName:    "
-    QLabel* Label2;  // "PassWord    "
-    QComboBox* ComboBox1;
-    QLineEdit* Edit2;
-    QCheckBox* CheckBox1;
-    QPushButton* BitBtn1;  // OK
-    QPushButton* BitBtn2;  // Cancel
+    QLabel* Label1 = nullptr;  // "UserName:    "
+    QLabel* Label2 = nullptr;  // "PassWord    "
+    QComboBox* ComboBox1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;  // OK
+    QPushButton* BitBtn2 = nullptr;  // Cancel
 
     // Handlers, callable from tests as the controls would call them.
     void FormCreate();
@@ -48,6 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildControls();
+    void FillControls();
     // The entry the operator chose; none when the box holds typed text.
     std::optional<std::string> SelectedEntry() const;
 
