@@ -2,12 +2,9 @@
 
 #include "core/MessageCatalog.h"
 #include "platform/Colors.h"
+#include "widgets/LineChart.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QLineEdit>
-#include <QLineSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace vek {
@@ -36,27 +33,20 @@ TfmMonitor1Out::TfmMonitor1Out(QWidget* parent)
       edtCurPrgCount(new QLineEdit(this)),
       edtCurStream(YellowBox(this)),
       edtMaxStream(YellowBox(this)),
-      Chart1(new QChartView(this)),
-      Series1(new QLineSeries),
-      chart_(new QChart),
-      timeAxis_(new QValueAxis)
+      Chart1(new TChartView(this)),
+      Series1(new ChartSeries),
+      timeAxis_(Chart1->bottomAxis()),
+      valueAxis_(Chart1->leftAxis())
 {
     edtCurPrgCount->setReadOnly(true);
     Series1->setColor(BgrColor(bgr::Yellow));
-    chart_->addSeries(Series1);
-    chart_->legend()->hide();
+    Chart1->addSeries(Series1);  // the view owns its series and axes
+    Chart1->setLegendVisible(false);
 
-    auto* valueAxis = new QValueAxis;
-    valueAxis_ = valueAxis;
-    valueAxis->setRange(-5, 160);  // Mbps; placeholders at -100 stay out of sight
-    valueAxis->setTitleText("Mbps");
+    valueAxis_->setRange(-5, 160);  // Mbps; placeholders at -100 stay out of sight
+    valueAxis_->setTitleText("Mbps");
     timeAxis_->setTitleText("Seconds");
     timeAxis_->setLabelFormat("%d");
-    chart_->addAxis(valueAxis, Qt::AlignLeft);
-    chart_->addAxis(timeAxis_, Qt::AlignBottom);
-    Series1->attachAxis(valueAxis);
-    Series1->attachAxis(timeAxis_);
-    Chart1->setChart(chart_);  // the view owns the chart, the chart its series and axes
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +57,7 @@ TfmMonitor1Out::TfmMonitor1Out(QWidget* parent)
 
 void TfmMonitor1Out::LoadCaptions()
 {
-    chart_->setTitle(QString::fromUtf8(Catalog(MsgId::RealtimeMonitor)));
+    Chart1->setTitle(QString::fromUtf8(Catalog(MsgId::RealtimeMonitor)));
     for (QLineEdit* box : {edtCurPrgCount, edtCurStream, edtMaxStream})
         box->clear();
 }

@@ -7,13 +7,13 @@
 //   fmMonitor->AddSample(programCount, bitrateKbps);          // on each poll
 #include <QWidget>
 
-class QChart;
-class QChartView;
 class QLineEdit;
-class QLineSeries;
-class QValueAxis;
 
 namespace vek {
+
+class ChartAxis;
+class ChartSeries;
+class TChartView;
 
 class TfmMonitor1Out : public QWidget {
     Q_OBJECT
@@ -36,13 +36,12 @@ public:
     QLineEdit* edtCurPrgCount;
     QLineEdit* edtCurStream;
     QLineEdit* edtMaxStream;
-    QChartView* Chart1;
-    QLineSeries* Series1;
+    TChartView* Chart1;
+    ChartSeries* Series1;
 
 private:
-    QChart* chart_;
-    QValueAxis* timeAxis_;
-    QValueAxis* valueAxis_ = nullptr;
+    ChartAxis* timeAxis_;
+    ChartAxis* valueAxis_;
 };
 
 }  // namespace vek

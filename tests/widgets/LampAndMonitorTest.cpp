@@ -3,11 +3,9 @@
 
 #include "core/MessageCatalog.h"
 #include "platform/Colors.h"
+#include "widgets/LineChart.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <gtest/gtest.h>
 
 using namespace vek;
@@ -33,7 +31,7 @@ TEST(TYesNoShape, LampPaintsARoundSpotInTheChosenColour)
 
 namespace {
 
-QList<qreal> Values(const QLineSeries* series)
+QList<qreal> Values(const ChartSeries* series)
 {
     QList<qreal> values;
     for (const QPointF& p : series->points())
@@ -48,7 +46,7 @@ TEST(TfmMonitor1Out, ChartKeeps25PointsAndScrolls)
     SetLanguage(kLanguageEnglish);
     TfmMonitor1Out monitor;
     monitor.LoadCaptions();
-    EXPECT_EQ(monitor.Chart1->chart()->title(), "Realtime Monitor");
+    EXPECT_EQ(monitor.Chart1->title(), "Realtime Monitor");
     EXPECT_TRUE(monitor.edtCurStream->text().isEmpty());
     monitor.ResetChart();
     ASSERT_EQ(monitor.Series1->count(), 25);

@@ -6,20 +6,17 @@
 #include "devices/encoder/TfmEncoderCh.h"
 #include "platform/CatalogText.h"
 #include "platform/Guard.h"
+#include "widgets/LineChart.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace vek {
@@ -52,10 +49,9 @@ void TfmSptsEncoder::BuildCommonContent()
     cbAsiNumber = Named(new QComboBox, "cbAsiNumber");
     lblAsiNumber = Named(new QLabel, "lblAsiNumber");
     chkFilterNullPkt = Named(new QCheckBox, "chkFilterNullPkt");
-    Chart1 = Named(new QChartView, "Chart1");
+    Chart1 = Named(new TChartView, "Chart1");
     lblTotal = Named(new QLabel, "lblTotal");
-    chart_ = new QChart;
-    timeAxis_ = new QValueAxis;
+    timeAxis_ = Chart1->bottomAxis();
 
     auto* common = new QFormLayout(tabCommon);
     common->addRow(lblAsiNumber, cbAsiNumber);
@@ -75,18 +71,12 @@ void TfmSptsEncoder::BuildCommonContent()
         lblCh[n] = Named(new QLabel, kLabelNames[n]);
     }
 
-    auto* valueAxis = new QValueAxis;
-    valueAxis->setRange(-5, 70);  // Mbps
+    Chart1->leftAxis()->setRange(-5, 70);  // Mbps
     timeAxis_->setLabelFormat("%d");
-    chart_->addAxis(valueAxis, Qt::AlignLeft);
-    chart_->addAxis(timeAxis_, Qt::AlignBottom);
-    for (QLineSeries*& series : Series) {
-        series = new QLineSeries;
-        chart_->addSeries(series);
-        series->attachAxis(valueAxis);
-        series->attachAxis(timeAxis_);
+    for (ChartSeries*& series : Series) {
+        series = new ChartSeries;
+        Chart1->addSeries(series);
     }
-    Chart1->setChart(chart_);
     auto* labels = new QHBoxLayout;
     for (QLabel* label : lblCh)
         labels->addWidget(label);
@@ -130,7 +120,7 @@ void TfmSptsEncoder::LoadCommonCaptions()
         pages_[n]->LoadCaptions();
     }
     pgc->setTabText(pgc->indexOf(tabMonitor), CatalogText(MsgId::RealtimeMonitor));
-    chart_->setTitle(CatalogText(MsgId::RealtimeMonitor));
+    Chart1->setTitle(CatalogText(MsgId::RealtimeMonitor));
     Series[4]->setName(CatalogText(fifthSeries_));
     lblAsiNumber->setText(QStringLiteral("ASI Out"));
     chkFilterNullPkt->setText(QStringLiteral("Filter Null Pkt"));
@@ -182,7 +172,7 @@ void TfmSptsEncoder::tabMonitorShow()
     QList<QPointF> hidden;
     for (int x = 0; x < kMonitorPoints; ++x)
         hidden.append(QPointF(x, kHiddenPoint));
-    for (QLineSeries* series : Series)
+    for (ChartSeries* series : Series)
         series->replace(hidden);
     timeAxis_->setRange(0, kMonitorPoints - 1);
 }

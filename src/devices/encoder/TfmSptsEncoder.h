@@ -11,17 +11,16 @@
 #include <functional>
 #include <optional>
 
-class QChart;
-class QChartView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineSeries;
 class QTabWidget;
-class QValueAxis;
 
 namespace vek {
 
+class ChartAxis;
+class ChartSeries;
+class TChartView;
 class TfmEncoderCh;
 
 class TfmSptsEncoder : public TfmBlockFrame {
@@ -49,8 +48,8 @@ public:
     QComboBox* cbAsiNumber = nullptr;
     QLabel* lblAsiNumber = nullptr;
     QCheckBox* chkFilterNullPkt = nullptr;
-    QChartView* Chart1 = nullptr;
-    std::array<QLineSeries*, 5> Series{};  // Series1 to Series5
+    TChartView* Chart1 = nullptr;
+    std::array<ChartSeries*, 5> Series{};  // Series1 to Series5
     std::array<QLabel*, kChannels> lblCh{};
     QLabel* lblTotal = nullptr;
 
@@ -76,8 +75,7 @@ protected:
 private:
     PageFactory makePage_;
     std::array<TfmEncoderCh*, kChannels> pages_{};
-    QChart* chart_ = nullptr;
-    QValueAxis* timeAxis_ = nullptr;
+    ChartAxis* timeAxis_ = nullptr;
     MsgId fifthSeries_;
 };
 

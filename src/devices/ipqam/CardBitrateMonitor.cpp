@@ -6,16 +6,13 @@
 #include "devices/ipqam/IpqamMembers.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
+#include "widgets/LineChart.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace vek {
@@ -70,7 +67,7 @@ std::optional<std::uint32_t> WordAt(const std::vector<std::uint8_t>& bytes, std:
 }  // namespace
 
 CardBitrateMonitor::CardBitrateMonitor(const IpqamMember& member, QWidget* parent)
-    : QWidget(parent), member_(member), chart_(new QChart), sampleAxis_(new QValueAxis)
+    : QWidget(parent), member_(member)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -89,30 +86,23 @@ CardBitrateMonitor::CardBitrateMonitor(const IpqamMember& member, QWidget* paren
     Panel2 = NewNamed<QWidget>(this, "Panel2");
     auto* fill = new QVBoxLayout(Panel2);
     fill->setContentsMargins(0, 0, 0, 0);
-    Chart1 = NewNamed<QChartView>(Panel2, "Chart1");
-    Series1 = new QLineSeries;
-    Series2 = new QLineSeries;
+    Chart1 = NewNamed<TChartView>(Panel2, "Chart1");
+    sampleAxis_ = Chart1->bottomAxis();
+    Series1 = new ChartSeries;
+    Series2 = new ChartSeries;
     Series1->setObjectName(QStringLiteral("Series1"));
     Series2->setObjectName(QStringLiteral("Series2"));
     Series1->setPen(QPen(BgrColor(bgr::Yellow), 2));
     Series2->setPen(QPen(BgrColor(bgr::Lime), 2));
-    chart_->addSeries(Series1);
-    chart_->addSeries(Series2);
-    chart_->legend()->hide();
-    chart_->setBackgroundBrush(BgrColor(bgr::Silver));
-    chart_->setPlotAreaBackgroundBrush(BgrColor(bgr::White));
-    chart_->setPlotAreaBackgroundVisible(true);
+    Chart1->addSeries(Series1);
+    Chart1->addSeries(Series2);
+    Chart1->setLegendVisible(false);
+    Chart1->setBackgroundBrush(BgrColor(bgr::Silver));
+    Chart1->setPlotAreaBackgroundBrush(BgrColor(bgr::White));
+    Chart1->setPlotAreaBackgroundVisible(true);
     // Fixed 0 to 100 Mbit/s: readings without a value sit below it.
-    auto* valueAxis = new QValueAxis;
-    valueAxis->setRange(0, 100);
-    chart_->addAxis(valueAxis, Qt::AlignLeft);
+    Chart1->leftAxis()->setRange(0, 100);
     sampleAxis_->setLabelFormat("%d");
-    chart_->addAxis(sampleAxis_, Qt::AlignBottom);
-    for (QLineSeries* s : {Series1, Series2}) {
-        s->attachAxis(valueAxis);
-        s->attachAxis(sampleAxis_);
-    }
-    Chart1->setChart(chart_);
     fill->addWidget(Chart1);
     column->addWidget(Panel2, 1);
 
@@ -153,7 +143,7 @@ void CardBitrateMonitor::ResetChart()
     Series1->replace(points);
     Series2->replace(points);
     sampleAxis_->setRange(0, kPoints - 1);
-    chart_->setTitle(QString::fromStdString(Msg(MsgId::RealtimeMonitor)));
+    Chart1->setTitle(QString::fromStdString(Msg(MsgId::RealtimeMonitor)));
 }
 
 std::optional<std::pair<double, double>> CardBitrateMonitor::ReadOutput(int item)

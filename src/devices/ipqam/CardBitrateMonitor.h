@@ -9,14 +9,14 @@
 #include <optional>
 #include <utility>
 
-class QChart;
-class QChartView;
 class QComboBox;
 class QLabel;
-class QLineSeries;
-class QValueAxis;
 
 namespace vek {
+
+class ChartAxis;
+class ChartSeries;
+class TChartView;
 
 class CardBitrateMonitor : public QWidget, public MonitorPlug {
     Q_OBJECT
@@ -43,9 +43,9 @@ public:
     QLabel* Label1;
     QLabel* Label2;
     QWidget* Panel2;
-    QChartView* Chart1;
-    QLineSeries* Series1;
-    QLineSeries* Series2;
+    TChartView* Chart1;
+    ChartSeries* Series1;
+    ChartSeries* Series2;
 
 private:
     // (first line, second line) in Mbit/s; nothing when no reading came.
@@ -55,8 +55,7 @@ private:
     const IpqamMember& member_;
     CardContext context_;
     int direction_ = -1;
-    QChart* chart_;
-    QValueAxis* sampleAxis_;
+    ChartAxis* sampleAxis_;
 };
 
 }  // namespace vek

@@ -3,6 +3,7 @@
 
 #include "SptsEncoderFixture.h"
 #include "support/qt/DialogScript.h"
+#include "widgets/LineChart.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -261,7 +261,7 @@ TEST_F(D71Test, TheMonitorPlotsEachAnsweredPollAndSkipsAMissingOne)
     EXPECT_EQ(requests()[0], B({0x47, 0x0F})) << "the identity is asked on every tick";
 
     frame.pgc->setCurrentWidget(frame.tabMonitor);
-    for (QLineSeries* series : frame.Series) {
+    for (ChartSeries* series : frame.Series) {
         ASSERT_EQ(series->count(), TfmD71::kMonitorPoints);
         EXPECT_EQ(series->at(24).y(), -100);
     }

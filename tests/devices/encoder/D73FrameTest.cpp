@@ -3,6 +3,7 @@
 
 #include "SptsEncoderFixture.h"
 #include "support/qt/DialogScript.h"
+#include "widgets/LineChart.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
 
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QTabWidget>
 

@@ -1,10 +1,10 @@
 #include "devices/ipqam/CardBitrateMonitor.h"
 
 #include "CardSubPageFixture.h"
+#include "widgets/LineChart.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineSeries>
 
 using namespace vek;
 using namespace vek::test;

@@ -6,10 +6,10 @@
 #include "devices/ipqam/QamPortGroup.h"
 #include "frames/TDevMange.h"
 #include "support/emulator/IpqamUnits.h"
+#include "widgets/LineChart.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
