@@ -9,6 +9,7 @@
 #include "widgets/LineChart.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
+#include "widgets/dialogs/DialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,10 +91,7 @@ void TfmSptsEncoder::BuildCommonContent()
                     tabMonitorShow();
             }));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnGet);
-    buttons->addWidget(btnSet);
+    QBoxLayout* buttons = ButtonRow({btnGet, btnSet});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pgc, 1);

@@ -7,6 +7,7 @@
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
+#include "widgets/dialogs/DialogParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -52,12 +53,9 @@ void D4DTunerPage::Build()
     pgcTuner = NewNamed<QTabWidget>(sheet_, "pgcTuner");
     column->addWidget(pgcTuner, 1);
     Panel1 = NewNamed<QWidget>(sheet_, "Panel1");
-    auto* row = new QHBoxLayout(Panel1);
     btnTunerGet = NamedButton(Panel1, "btnTunerGet", "Get");
     btnTunerSet = NamedButton(Panel1, "btnTunerSet", "Set");
-    row->addStretch(1);
-    row->addWidget(btnTunerGet);
-    row->addWidget(btnTunerSet);
+    Panel1->setLayout(ButtonRow({btnTunerGet, btnTunerSet}));
     column->addWidget(Panel1);
     ConnectGuarded(btnTunerGet, &QPushButton::clicked, this, &D4DTunerPage::btnTunerGetClick);
     ConnectGuarded(btnTunerSet, &QPushButton::clicked, this, &D4DTunerPage::btnTunerSetClick);

@@ -18,6 +18,7 @@
 #include "widgets/TreeHelpers.h"
 #include "devices/ipqam/RemuxTrees.h"
 #include "devices/ipqam/RemuxPassList.h"
+#include "widgets/dialogs/DialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,10 +225,7 @@ void FirstGenerationRemuxPage::BuildParamsTab()
 
     btnGetParams = NamedButton(tabParams, "btnGetParams", "Get");
     btnSetParams = NamedButton(tabParams, "btnSetParams", "Set");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnGetParams);
-    buttons->addWidget(btnSetParams);
+    QBoxLayout* buttons = ButtonRow({btnGetParams, btnSetParams});
 
     auto* grid = new QGridLayout(tabParams);
     grid->addWidget(gbPidMapping, 0, 0, 1, 2);

@@ -6,6 +6,7 @@
 #include "devices/ipqam/IpqamMembers.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
+#include "widgets/dialogs/DialogParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,12 +80,9 @@ IpInputTable::IpInputTable(const IpqamMember& member, QWidget* parent) : QWidget
     column->addWidget(ScrollBox1, 1);
 
     pnlButtons = NewNamed<QWidget>(this, "pnlButtons");
-    auto* buttons = new QHBoxLayout(pnlButtons);
     btnGet = NamedButton(pnlButtons, "btnGet", "Get");
     btnSet = NamedButton(pnlButtons, "btnSet", "Set");
-    buttons->addStretch(1);
-    buttons->addWidget(btnGet);
-    buttons->addWidget(btnSet);
+    pnlButtons->setLayout(ButtonRow({btnGet, btnSet}));
     column->addWidget(pnlButtons);
     // The status-only members have nothing to read or write by row.
     pnlButtons->setVisible(!member_.inputs.statusOnly && member_.inputs.listStatusRows == 0);

@@ -5,6 +5,7 @@
 #include "devices/ipqam/QamPortGroup.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
+#include "widgets/dialogs/DialogParts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,13 +31,9 @@ QamChannelGroup::QamChannelGroup(const IpqamMember& member, QWidget* parent) : Q
         GroupBoxes[i] = box;
         column->addWidget(box);
     }
-    auto* buttons = new QHBoxLayout;
     btnGet = NamedButton(this, "btnGet", "Get");
     btnSet = NamedButton(this, "btnSet", "Set");
-    buttons->addStretch(1);
-    buttons->addWidget(btnGet);
-    buttons->addWidget(btnSet);
-    column->addLayout(buttons);
+    column->addLayout(ButtonRow({btnGet, btnSet}));
     column->addStretch(1);
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &QamChannelGroup::btnGetClick);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &QamChannelGroup::btnSetClick);

@@ -11,6 +11,7 @@
 #include "widgets/TYesNoShape.h"
 #include "widgets/TreeHelpers.h"
 #include "widgets/dialogs/IpAddressDialogs.h"
+#include "widgets/dialogs/DialogParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -90,13 +91,9 @@ TfmD4FMul::TfmD4FMul(QWidget* parent) : IpqamRemuxPage(IpqamMemberOf(0x4F), pare
     lstInSelect = NewNamed<QListWidget>(tabInputSelect, "lstInSelect");
     btnInputSelectGet = NamedButton(tabInputSelect, "btnInputSelectGet", "Get");
     btnInputSelectSet = NamedButton(tabInputSelect, "btnInputSelectSet", "Set");
-    auto* selectButtons = new QHBoxLayout;
-    selectButtons->addStretch(1);
-    selectButtons->addWidget(btnInputSelectGet);
-    selectButtons->addWidget(btnInputSelectSet);
     auto* selectColumn = new QVBoxLayout(tabInputSelect);
     selectColumn->addWidget(lstInSelect, 1);
-    selectColumn->addLayout(selectButtons);
+    selectColumn->addLayout(ButtonRow({btnInputSelectGet, btnInputSelectSet}));
     pgcMul->setTabVisible(pgcMul->addTab(tabInputSelect, QStringLiteral("Input Select")), false);
 
     ConnectGuarded(btnAddIpAndPort, &QPushButton::clicked, this, &TfmD4FMul::btnAddIpAndPortClick);

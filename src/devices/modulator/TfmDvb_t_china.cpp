@@ -6,6 +6,7 @@
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
+#include "widgets/dialogs/DialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,10 +147,7 @@ void TfmDvb_t_china::BuildControls()
     auto* recommend = new QHBoxLayout(gbRecommend);
     recommend->addWidget(cbRecommend, 1);
     recommend->addWidget(btnSubmit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnGet);
-    buttons->addWidget(btnSet);
+    QBoxLayout* buttons = ButtonRow({btnGet, btnSet});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

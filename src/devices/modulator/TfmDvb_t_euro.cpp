@@ -10,6 +10,7 @@
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
+#include "widgets/dialogs/DialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,10 +129,7 @@ void TfmDvb_t_euro::BuildControls()
     for (QCheckBox* box : {chkModu_On, chkSpec_Inv, chkInsertNIT, chkDpd_Enable, chkDpd_NonLinear})
         checks->addWidget(box);
     checks->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnGet);
-    buttons->addWidget(btnSet);
+    QBoxLayout* buttons = ButtonRow({btnGet, btnSet});
 
     auto* page = new QVBoxLayout(tabParameters);
     page->addLayout(grid);
