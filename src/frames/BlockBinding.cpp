@@ -1,7 +1,6 @@
 #include "frames/BlockBinding.h"
 
 #include "core/ByteCursor.h"
-#include "frames/TfmDev.h"
 #include "core/DeviceLink.h"
 #include "platform/Convert.h"
 #include "widgets/ListFill.h"
@@ -174,7 +173,7 @@ std::vector<BoundField> Shifted(std::vector<BoundField> fields, std::size_t by)
     return fields;
 }
 
-BlockBinding::BlockBinding(TfmDev& frame, BlockExchange exchange)
+BlockBinding::BlockBinding(const UnitAddress& frame, BlockExchange exchange)
     : frame_(frame), exchange_(std::move(exchange))
 {
     if (exchange_.blockSize == 0 || exchange_.getRequest.empty() || exchange_.setHeader.empty())

@@ -30,6 +30,7 @@
 // unit never receives bytes the operator did not see. A conversion error
 // (ConvertError, shown by Guard) stops Set before anything is sent.
 #include "core/BlockLayout.h"
+#include "frames/UnitAddress.h"
 #include "widgets/EditHelpers.h"
 
 #include <QString>
@@ -44,8 +45,6 @@ class QAbstractButton;
 class QWidget;
 
 namespace vek {
-
-class TfmDev;
 
 enum class FieldCodec : std::uint8_t {
     Keep,          // owned by no control: sent back as last read
@@ -132,7 +131,8 @@ class BlockBinding {
 public:
     enum class SetResult { Sent, NoReply, NotRead };
 
-    BlockBinding(TfmDev& frame, BlockExchange exchange);
+    // The unit is a frame (TfmDev), or any other address the binding outlives.
+    BlockBinding(const UnitAddress& unit, BlockExchange exchange);
 
     // Replaces the table; throws std::invalid_argument for a row that does
     // not fit the block or overlaps another.
@@ -171,7 +171,7 @@ private:
     void ShowField(const BoundField& field, std::span<const std::uint8_t> block) const;
     void BuildField(const BoundField& field, std::span<std::uint8_t> block) const;
 
-    TfmDev& frame_;
+    const UnitAddress& frame_;
     BlockExchange exchange_;
     std::vector<BoundField> fields_;
     QAbstractButton* setButton_ = nullptr;

@@ -19,6 +19,7 @@
 //   void TfmHeavy::LoadCaptions() { if (AfterContent([this] { LoadCaptions(); })) return; ... }
 //   void TfmHeavy::SetActive(bool active) { if (active) EnsureContent(); ... }
 #include "core/ConfigBlob.h"
+#include "frames/UnitAddress.h"
 #include "widgets/DeferredContent.h"
 
 #include <QIcon>
@@ -38,7 +39,7 @@ class TMainInterface;
 // The main window's node images, kept by frames with program trees.
 using TImageList = QList<QIcon>;
 
-class TfmDev : public QWidget {
+class TfmDev : public QWidget, public UnitAddress {
     Q_OBJECT
 public:
     // The longest IP text a frame keeps.
@@ -81,8 +82,8 @@ public:
     virtual void OnAddressChanged(bool changed);
 
     // --- plain accessors ---------------------------------------------------
-    const std::string& GetIp() const { return ip_; }
-    int GetPort() const { return port_; }
+    const std::string& GetIp() const override { return ip_; }
+    int GetPort() const override { return port_; }
     int GetDevType() const { return DevType; }
     void SetMainInterface(TMainInterface* mainInterface) { mainInterface_ = mainInterface; }
     TMainInterface* MainInterface() const { return mainInterface_; }
