@@ -15,7 +15,9 @@ bool TDevFrameTable::Add(TfmDev* frame, int devType)
         DebugLog("device frame table full; frame of type " + std::to_string(devType) + " refused");
         return false;
     }
-    pairs_[static_cast<std::size_t>(n)] = {frame, devType};
+    Pair& pair = pairs_[static_cast<std::size_t>(n)];
+    pair.frame = frame;
+    pair.devType.store(devType, std::memory_order_relaxed);
     count_.store(n + 1, std::memory_order_release);
     return true;
 }
@@ -25,10 +27,20 @@ TfmDev* TDevFrameTable::Find(int devType) const
     const int n = Count();
     for (int i = 0; i < n; ++i) {
         const Pair& pair = pairs_[static_cast<std::size_t>(i)];
-        if (pair.devType == devType)
+        if (devType != kWithdrawn && pair.devType.load(std::memory_order_acquire) == devType)
             return pair.frame;
     }
     return nullptr;
+}
+
+void TDevFrameTable::Withdraw(const TfmDev* frame)
+{
+    const int n = Count();
+    for (int i = 0; i < n; ++i) {
+        Pair& pair = pairs_[static_cast<std::size_t>(i)];
+        if (pair.frame == frame)
+            pair.devType.store(kWithdrawn, std::memory_order_release);
+    }
 }
 
 TDevFrameTable& DevFrameTable()
@@ -40,6 +52,8 @@ TDevFrameTable& DevFrameTable()
 bool AddDevFrame(TfmDev* frame, int devType) { return DevFrameTable().Add(frame, devType); }
 
 TfmDev* FindDevFrame(int devType) { return DevFrameTable().Find(devType); }
+
+void WithdrawDevFrame(const TfmDev* frame) { DevFrameTable().Withdraw(frame); }
 
 TfmDev* GetCurDevFrame()
 {

@@ -67,7 +67,9 @@ void TfmDev::EnsureContent() { content_.Ensure(); }
 
 void TfmDev::showEvent(QShowEvent* event)
 {
-    EnsureContent();
+    // A build that fails here is reported, never thrown into the event loop;
+    // the main window takes such a page away when it is next selected.
+    RunGuarded([this] { EnsureContent(); });
     QWidget::showEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/DialogGate.h"
 
+#include "platform/ReplyWait.h"
 #include "platform/UiThread.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ QString ApplicationTitle()
 QMessageBox::StandardButton ShowMessageBox(const MessageRequest& request, QWidget* parent)
 {
     VEK_ASSERT_UI_THREAD("ShowMessageBox");
+    const ModalHoldScope hold;
     MessageRequest filled = request;
     if (filled.title.isEmpty())
         filled.title = ApplicationTitle();
@@ -65,6 +67,7 @@ void ShowErrorMessage(const QString& text, QWidget* parent)
 int RunModal(QDialog& dialog)
 {
     VEK_ASSERT_UI_THREAD("RunModal");
+    const ModalHoldScope hold;
     if (!g_answerer)
         return dialog.exec();
     dialog.setResult(0);
@@ -78,6 +81,7 @@ int RunModal(QDialog& dialog)
 QString RunFileDialog(const FileDialogRequest& request, QWidget* parent)
 {
     VEK_ASSERT_UI_THREAD("RunFileDialog");
+    const ModalHoldScope hold;
     if (g_answerer)
         return g_answerer->answerFile(request);
     QFileDialog dialog(DefaultParent(parent), request.title, request.directory, request.filter);

@@ -15,28 +15,40 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <span>
+#include <thread>
 
 namespace vek {
 
 namespace {
 
 std::atomic<bool> waiting{false};
+int modalHolds = 0;  // UI thread only
+
+// Effects and poll ticks wait while the UI thread waits for a unit or a
+// page's modal dialog is open.
+bool HeldBack() { return waiting || modalHolds > 0; }
 std::atomic<int> nestedWaits{0};
 int indicatorDelayMs = kReplyIndicatorDelayMs;
 int progressShown = 0;
 
-// Effects held back while a reply is awaited, in order of arrival.
+// Calls held back while a reply is awaited, and effects held back while a
+// reply is awaited or a dialog is open; each in order of arrival. A worker's
+// call must get through a progress dialog, so the two wait apart.
 std::deque<std::function<void()>> deferred;
+std::deque<std::function<void()>> deferredEffects;
 bool flushPosted = false;
 bool flushing = false;
+
+bool NothingDeferred() { return deferred.empty() && deferredEffects.empty(); }
 
 void FlushDeferred();
 
 void PostFlush()
 {
-    if (flushPosted || deferred.empty())
+    if (flushPosted || NothingDeferred())
         return;
     flushPosted = true;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [] { FlushDeferred(); },
@@ -51,9 +63,18 @@ void FlushDeferred()
     if (waiting || flushing)
         return;
     flushing = true;
-    while (!deferred.empty() && !waiting) {
-        std::function<void()> fn = std::move(deferred.front());
-        deferred.pop_front();
+    for (;;) {
+        std::deque<std::function<void()>>* queue = nullptr;
+        if (waiting)
+            break;
+        if (!deferred.empty())
+            queue = &deferred;
+        else if (!deferredEffects.empty() && !HeldBack())
+            queue = &deferredEffects;
+        if (!queue)
+            break;
+        std::function<void()> fn = std::move(queue->front());
+        queue->pop_front();
         RunGuarded(fn);
     }
     flushing = false;
@@ -119,14 +140,12 @@ QWidget* ShowIndicator(const ReplyWait& wait)
     return box;
 }
 
-// The wait of the UI thread: a local event loop until the socket is readable
-// or the time is up.
-int WaitOnUiThread(const ReplyWait& wait)
+// The wait of the UI thread: a local event loop until ready() is true (the
+// socket turned readable) or the time is up. Input is dropped, the window
+// paints, effects and poll ticks are held back until it ends.
+int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
+                   const std::function<QWidget*()>& indicatorFactory)
 {
-    const int already = PollReadable(wait.handle, 0);
-    if (already != 0 || wait.timeoutMs <= 0)
-        return already;
-
     waiting = true;
     InputSwallower swallower;
     QCoreApplication::instance()->installEventFilter(&swallower);
@@ -134,23 +153,19 @@ int WaitOnUiThread(const ReplyWait& wait)
 
     QEventLoop loop;
     int result = 0;
-    QSocketNotifier readable(static_cast<qintptr>(wait.handle), QSocketNotifier::Read);
-    QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
-        readable.setEnabled(false);
-        result = 1;
-        loop.quit();
-    });
+    if (arm)
+        arm(loop, result);
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { loop.quit(); });
-    deadline.start(wait.timeoutMs);
+    deadline.start(timeoutMs);
 
     QPointer<QWidget> indicator;
     QTimer showIndicator;
     showIndicator.setSingleShot(true);
-    QObject::connect(&showIndicator, &QTimer::timeout, &loop, [&] { indicator = ShowIndicator(wait); });
-    if (progressShown == 0 && indicatorDelayMs < wait.timeoutMs)
+    QObject::connect(&showIndicator, &QTimer::timeout, &loop, [&] { indicator = indicatorFactory(); });
+    if (indicatorFactory && progressShown == 0 && indicatorDelayMs < timeoutMs)
         showIndicator.start(indicatorDelayMs);
 
     loop.exec();
@@ -165,6 +180,25 @@ int WaitOnUiThread(const ReplyWait& wait)
     QCoreApplication::instance()->removeEventFilter(&swallower);
     waiting = false;
     PostFlush();
+    return result;
+}
+
+int WaitForReply(const ReplyWait& wait)
+{
+    const int already = PollReadable(wait.handle, 0);
+    if (already != 0 || wait.timeoutMs <= 0)
+        return already;
+    QSocketNotifier readable(static_cast<qintptr>(wait.handle), QSocketNotifier::Read);
+    const int result = WaitOnUiThread(
+        wait.timeoutMs,
+        [&readable](QEventLoop& loop, int& ready) {
+            QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&readable, &loop, &ready] {
+                readable.setEnabled(false);
+                ready = 1;
+                loop.quit();
+            });
+        },
+        [&wait] { return ShowIndicator(wait); });
     // The loop may have ended early (the application quits): ask the socket.
     return result ? result : PollReadable(wait.handle, 0);
 }
@@ -180,7 +214,7 @@ int HookedWait(const ReplyWait& wait)
         Q_ASSERT_X(false, "ReplyWait", "a UI-thread request started while another one waits");
         return PollReadable(wait.handle, wait.timeoutMs);
     }
-    return WaitOnUiThread(wait);
+    return WaitForReply(wait);
 }
 
 }  // namespace
@@ -188,6 +222,27 @@ int HookedWait(const ReplyWait& wait)
 void InstallReplyWait() { SetReplyWaitHook(&HookedWait); }
 
 bool ReplyWaitActive() { return waiting; }
+
+void PauseOnUiThread(int ms)
+{
+    if (ms <= 0)
+        return;
+    if (!QCoreApplication::instance() || !OnUiThread() || waiting) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    WaitOnUiThread(ms, nullptr, nullptr);
+}
+
+ModalHoldScope::ModalHoldScope() { ++modalHolds; }
+
+ModalHoldScope::~ModalHoldScope()
+{
+    --modalHolds;
+    PostFlush();
+}
+
+bool EffectsHeldBack() { return HeldBack(); }
 
 void RunAfterReplyWait(std::function<void()> fn)
 {
@@ -202,11 +257,24 @@ void RunAfterReplyWait(std::function<void()> fn)
         PostFlush();
 }
 
+void RunWhenNothingHolds(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (!HeldBack() && !flushing && NothingDeferred()) {
+        RunGuarded(fn);
+        return;
+    }
+    deferredEffects.push_back(std::move(fn));
+    if (!HeldBack())
+        PostFlush();
+}
+
 QMetaObject::Connection ConnectPollTimer(QTimer* timer, const QObject* context,
                                          std::function<void()> tick)
 {
     return QObject::connect(timer, &QTimer::timeout, context, [tick = std::move(tick)] {
-        if (!waiting)
+        if (!HeldBack())
             RunGuarded(tick);
     });
 }

@@ -18,6 +18,16 @@
 // RunLongRefresh, inside the progress dialog): each of them waits here, so the
 // job needs nothing more than the plain device helpers.
 //
+// The same wait without a request, for a page's pause (the unit restarts
+// after a factory setting): the window paints, input is dropped, effects wait.
+//
+//   PauseOnUiThread(5000);
+//
+// While a page's modal dialog is open (every dialog through the dialog gate),
+// the monitor's effects (RunWhenNothingHolds) and poll ticks are held back as
+// during a wait, so nothing a dialog edits changes under it; the dialog takes
+// input as usual, and a worker's calls (RunAfterReplyWait) still get through.
+//
 // Other threads (the monitor, CAThread) wait in the link as before.
 #include <QObject>
 
@@ -33,8 +43,30 @@ void InstallReplyWait();
 // True while the UI thread waits for a reply.
 bool ReplyWaitActive();
 
-// On the UI thread: runs fn now when no reply is awaited and nothing deferred
-// is still due, else after the wait, once control is back in the event loop,
+// The UI thread's pause of ms milliseconds, through the one wait; elsewhere
+// (or inside a wait) a plain sleep.
+void PauseOnUiThread(int ms);
+
+// On the UI thread: runs fn now when nothing holds effects back, else once
+// the wait and every dialog are over, in the order of arrival. For the
+// monitor's effects, which may change what a dialog edits.
+void RunWhenNothingHolds(std::function<void()> fn);
+
+// While one lives (UI thread), effects and poll ticks are held back; its end
+// lets them run from the event loop. The dialog gate opens one per dialog.
+class ModalHoldScope {
+public:
+    ModalHoldScope();
+    ~ModalHoldScope();
+    ModalHoldScope(const ModalHoldScope&) = delete;
+    ModalHoldScope& operator=(const ModalHoldScope&) = delete;
+};
+
+// True while a wait or a modal dialog holds effects back.
+bool EffectsHeldBack();
+
+// On the UI thread: runs fn now when nothing holds effects back and nothing
+// deferred is still due, else after the wait or the dialog, once control is back in the event loop,
 // in the order of arrival. Nothing is dropped.
 void RunAfterReplyWait(std::function<void()> fn);
 

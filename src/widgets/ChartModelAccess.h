@@ -53,4 +53,10 @@ public:
 using ChartViewFactory = QWidget* (*)(ChartModelAccess* model, QWidget* parent);
 inline constexpr char kChartViewFactoryName[] = "vekCreateChartView";
 
+// The module tells which version of the above it was built against; the
+// program uses no module of another. Raise it with every change of this file.
+using ChartModuleInterfaceQuery = int (*)();
+inline constexpr char kChartModuleInterfaceName[] = "vekChartModuleInterface";
+inline constexpr int kChartModuleInterfaceVersion = 1;
+
 }  // namespace vek

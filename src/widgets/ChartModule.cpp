@@ -24,10 +24,8 @@ QStringList ChartModuleFolders()
 {
     if (!ModuleState().folders.isEmpty())
         return ModuleState().folders;
-    QStringList folders{QCoreApplication::applicationDirPath()};
-    folders << QStringLiteral(VEK_CHART_MODULE_DIR);
-    folders.removeDuplicates();
-    return folders;
+    // Beside the program only: never a folder fixed at build time.
+    return {QCoreApplication::applicationDirPath()};
 }
 
 }  // namespace
@@ -50,6 +48,14 @@ ChartModuleEntry LoadChartModule()
         if (!library.load()) {
             if (error.isEmpty())
                 error = library.errorString();
+            continue;
+        }
+        auto version = reinterpret_cast<ChartModuleInterfaceQuery>(library.resolve(kChartModuleInterfaceName));
+        if (!version || version() != kChartModuleInterfaceVersion) {
+            if (error.isEmpty())
+                error = QStringLiteral("%1 is built for interface %2, not %3")
+                            .arg(path, version ? QString::number(version()) : QStringLiteral("unknown"))
+                            .arg(kChartModuleInterfaceVersion);
             continue;
         }
         auto create = reinterpret_cast<ChartViewFactory>(library.resolve(kChartViewFactoryName));

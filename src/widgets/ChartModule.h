@@ -1,7 +1,7 @@
 #pragma once
 // Finds and loads the chart drawing module, the one library that links Qt
-// Charts. It lies beside the program; tests and benchmarks in sub-folders of
-// the build find it in the build folder.
+// Charts. It lies beside the program and must report the interface version
+// the program was built with; test programs name its folder themselves.
 #include "widgets/ChartModelAccess.h"
 
 #include <QString>
@@ -21,8 +21,8 @@ bool ChartModuleLoaded();
 // The module's file name in its folder.
 QString ChartModuleFileName();
 
-// Tests: look only in folders (empty: the usual places again), as if nothing
-// had been loaded yet. A module loaded before stays mapped.
+// Look only in folders (empty: beside the program again), as if nothing had
+// been loaded yet; for programs that do not lie beside the module (tests). A module loaded before stays mapped.
 void SetChartModuleFolders(const QStringList& folders);
 
 }  // namespace vek

@@ -16,17 +16,21 @@ bool DeferContent::Active() { return g_deferScopes > 0; }
 
 void DeferredContent::Build(std::function<void()> build)
 {
-    if (DeferContent::Active())
+    if (DeferContent::Active()) {
         pending_ = std::move(build);
-    else
-        build();
+        state_ = State::Waiting;
+        return;
+    }
+    state_ = State::Waiting;
+    RunBuild(std::move(build));
 }
 
 bool DeferredContent::After(std::function<void()> call)
 {
     if (Built())
         return false;
-    after_.push_back(std::move(call));
+    if (state_ == State::Waiting)
+        after_.push_back(std::move(call));
     return true;
 }
 
@@ -34,9 +38,22 @@ void DeferredContent::Ensure()
 {
     if (Built())
         return;
-    // Cleared first: the kept calls see the controls as built.
-    const std::function<void()> build = std::exchange(pending_, nullptr);
-    build();
+    if (Failed())
+        throw ContentBuildFailed();
+    RunBuild(std::exchange(pending_, nullptr));
+}
+
+void DeferredContent::RunBuild(std::function<void()> build)
+{
+    // Built first: what the build itself calls sees the controls as there.
+    state_ = State::Built;
+    try {
+        build();
+    } catch (...) {
+        state_ = State::Failed;
+        after_.clear();
+        throw;
+    }
     for (const std::function<void()>& call : std::exchange(after_, {}))
         call();
 }

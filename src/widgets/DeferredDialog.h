@@ -3,6 +3,7 @@
 // DeferContent scope, until it is first shown (its polish, before anything
 // is laid out or painted) or EnsureContent. Methods callers use before the
 // dialog is shown call EnsureContent first.
+#include "platform/Guard.h"
 #include "widgets/DeferredContent.h"
 
 #include <QDialog>
@@ -31,7 +32,7 @@ protected:
         if (event->type() == QEvent::PolishRequest && !content_.Built())
             return true;
         if (event->type() == QEvent::Polish)
-            content_.Ensure();
+            RunGuarded([this] { content_.Ensure(); });  // never thrown into the event loop
         return QDialog::event(event);
     }
 

@@ -1,14 +1,17 @@
 #include "frames/TfmDev.h"
+#include "support/qt/DialogScript.h"
 
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace vek;
+using vek::test::DialogScript;
 
 namespace {
 
@@ -124,4 +127,48 @@ TEST(DeferredContent, ScopesNest)
     }
     EXPECT_FALSE(DeferContent::Active());
     EXPECT_FALSE(inner->ContentBuilt());
+}
+
+TEST(DeferredContent, ABuildThatThrowsIsNotBuiltAndNeverRunsAgain)
+{
+    DeferredContent content;
+    int builds = 0;
+    std::vector<std::string> ran;
+    {
+        const DeferContent defer;
+        content.Build([&] {
+            ++builds;
+            throw std::runtime_error("no memory for the controls");
+        });
+    }
+    EXPECT_TRUE(content.After([&] { ran.push_back("captions"); }));
+    EXPECT_THROW(content.Ensure(), std::runtime_error);
+    EXPECT_FALSE(content.Built());
+    EXPECT_TRUE(content.Failed());
+    // Nothing runs on half-made controls: kept calls are gone, later ones
+    // are dropped, and the build does not run over them again.
+    EXPECT_TRUE(content.After([&] { ran.push_back("images"); }));
+    EXPECT_THROW(content.Ensure(), ContentBuildFailed);
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST(DeferredContent, AFailedBuildShownByTheEventLoopIsReportedNotThrown)
+{
+    class TfmFailing : public TfmDev {
+    public:
+        TfmFailing() : TfmDev(nullptr)
+        {
+            BuildContent([] { throw std::runtime_error("broken"); });
+        }
+    };
+    std::unique_ptr<TfmFailing> frame;
+    {
+        const DeferContent defer;
+        frame = std::make_unique<TfmFailing>();
+    }
+    DialogScript dialogs;
+    frame->show();  // would abort if the exception crossed the event hook
+    EXPECT_FALSE(frame->ContentBuilt());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"broken"}) << "the operator is told";
 }

@@ -2,8 +2,10 @@
 
 #include "core/DeviceLink.h"
 #include "support/FakeDevice.h"
+#include "support/qt/DialogScript.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -233,4 +235,60 @@ TEST_F(ReplyWaitTest, OtherThreadsWaitInTheLinkAsBefore)
     EXPECT_EQ(reply, -1);
     EXPECT_FALSE(ReplyWaitActive());
     EXPECT_EQ(Indicator(), nullptr);
+}
+
+TEST_F(ReplyWaitTest, EffectsWaitForAPagesDialogWhileAWorkersCallsGetThrough)
+{
+    std::vector<std::string> ran;
+    int ticksDuringDialog = 0;
+    bool dialogOpen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    ConnectPollTimer(&poll, &poll, [&] { ticksDuringDialog += dialogOpen ? 1 : 0; });
+    poll.start();
+
+    DialogScript dialogs;
+    dialogs.answerModal([&](QDialog&) {
+        dialogOpen = true;
+        // The monitor's online edge arrives while the operator edits a row.
+        RunWhenNothingHolds([&] { ran.push_back("re-activate"); });
+        // A progress dialog's worker needs the UI thread to go on.
+        RunAfterReplyWait([&] { ran.push_back("worker call"); });
+        SpinEvents(60);
+        dialogOpen = false;
+        EXPECT_EQ(ran, std::vector<std::string>{"worker call"}) << "nothing the dialog edits changes under it";
+        return int(QDialog::Accepted);
+    });
+    QDialog dialog;
+    EXPECT_EQ(RunModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(ran, std::vector<std::string>{"worker call"}) << "the effect waits for the event loop";
+
+    SpinEvents(50);
+    poll.stop();
+    EXPECT_EQ(ran, (std::vector<std::string>{"worker call", "re-activate"}));
+    EXPECT_EQ(ticksDuringDialog, 0);
+    RunWhenNothingHolds([&] { ran.push_back("now"); });
+    EXPECT_EQ(ran.back(), "now") << "with nothing open an effect runs at once";
+}
+
+TEST_F(ReplyWaitTest, APauseIsTheOneWaitWithoutARequest)
+{
+    std::vector<std::string> ran;
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    button.show();
+    bool activeInside = false;
+    QTimer::singleShot(20, [&] {
+        activeInside = ReplyWaitActive();
+        RunWhenNothingHolds([&] { ran.push_back("effect"); });
+        QTest::mouseClick(&button, Qt::LeftButton);
+    });
+    PauseOnUiThread(150);
+    EXPECT_TRUE(activeInside);
+    EXPECT_TRUE(ran.empty());
+    SpinEvents(50);
+    EXPECT_EQ(ran, std::vector<std::string>{"effect"});
+    EXPECT_EQ(clicks, 0) << "a click during the pause is dropped, not replayed";
+    EXPECT_EQ(NestedReplyWaits(), 0);
 }

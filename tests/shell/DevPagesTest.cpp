@@ -365,3 +365,50 @@ TEST(DevFrameTable, MonitorThreadSeesOnlyWholePairs)
     monitor.join();
     EXPECT_EQ(torn, 0);
 }
+
+namespace {
+
+// A frame whose controls fail to build at their first use.
+class FailingContentFrame : public TfmDev {
+public:
+    explicit FailingContentFrame(QWidget* owner) : TfmDev(owner)
+    {
+        DevType = 0x93;
+        BuildContent([] { throw std::runtime_error("the controls could not be made"); });
+    }
+};
+
+}  // namespace
+
+TEST_F(DevPagesTest, AFrameWhoseControlsFailToBuildLeavesAsAFailedStartUpPageDoes)
+{
+    int built = 0;
+    QPointer<TfmDev> lastBuilt;
+    RegisterDeviceType(0x93, "Tuner Mux",
+                       [&](QWidget* owner) -> TfmDev* {
+                           ++built;
+                           lastBuilt = new FailingContentFrame(owner);
+                           return lastBuilt;
+                       },
+                       false);
+    {
+        const DeferContent defer;
+        CreateRegisteredDevPages(host);
+    }
+    // As the main window shows the page of a selected unit.
+    TfmDev* frame = FindDevFrame(0x93);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_THROW(frame->EnsureContent(), std::runtime_error);
+    EXPECT_FALSE(frame->ContentBuilt()) << "a failed build is not built";
+    EXPECT_THROW(frame->EnsureContent(), ContentBuildFailed) << "never built again over half-made controls";
+    RemoveFailedDevPage(frame, 0x93);
+    EXPECT_TRUE(lastBuilt.isNull()) << "the frame went with its page";
+    EXPECT_EQ(pages.PageCount(), 0);
+    EXPECT_EQ(FindDevFrame(0x93), nullptr);
+    EXPECT_FALSE(FindDevInfo(0x93)->Created);
+
+    // The next selection builds a new frame (at once, outside start-up).
+    EXPECT_THROW(CreateDeferredDevPage(host, 0x93), std::runtime_error);
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(pages.PageCount(), 0);
+}

@@ -16,6 +16,8 @@
 #include "shell/app/TfrmOptions.h"
 #include "support/qt/DialogScript.h"
 
+#include <QScreen>
+#include <QStatusBar>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -596,4 +598,17 @@ TEST_F(MainWindow, UndoAndRedoFollowTheFramesSnapshotNotices)
         EXPECT_EQ(w->btnUndo->isEnabled(), frame.undo) << code;
         EXPECT_EQ(w->btnRedo->isEnabled(), frame.redo) << code;
     }
+}
+
+TEST_F(MainWindow, OnASmallScreenTheWholeWindowWithItsStatusBarIsOnIt)
+{
+    auto w = create();
+    w->show();
+    // The offscreen screen is smaller than the window's first size.
+    const QRect free = w->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(w->frameGeometry())) << "frame " << w->frameGeometry().height() << " on "
+                                                   << free.height();
+    QStatusBar* bar = w->statusBar();
+    EXPECT_GE(bar->height(), bar->sizeHint().height()) << "the status bar shows whole";
+    EXPECT_TRUE(w->rect().contains(bar->geometry()));
 }

@@ -28,6 +28,9 @@ UnitProfile HeadEndUnit::DvbTModulator()
 {
     UnitProfile p = Newer(0x53);
     p.kind = 18;
+    // Identifies with its tree type (0x12, "DVB-T Modulator(old)"), which is
+    // what the monitor asks of a type-18 node; its blocks are the 0x53 ones.
+    p.identityType = 0x12;
     ByteBuilder b;
     b.u32le(36000);   // IF frequency
     b.u32le(474000);  // RF frequency
@@ -49,6 +52,7 @@ UnitProfile HeadEndUnit::DtmbModulator()
 {
     UnitProfile p = Newer(0x54);
     p.kind = 19;
+    p.identityType = 0x13;  // "DMB-T Modulator(old)", as the monitor asks of type 19
     ByteBuilder b;
     b.u8(0x5A);       // the unit's own byte
     for (int v : {1, 6, 1, 1, 2})  // MFN, 16QAM 0.8, 720, 420, 3780

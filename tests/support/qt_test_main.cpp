@@ -1,6 +1,7 @@
 // Test entry for the Qt test programs: one QApplication for the whole run.
 #include "core/MessageCatalog.h"
 #include "platform/ReplyWait.h"
+#include "widgets/ChartModule.h"
 #include "support/TestWaits.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     // The UI thread waits for units as the program does.
     vek::InstallReplyWait();
     vek::SetIdentityTimeoutMs(vek::test::kAnsweredWaitMs);
+    // The chart module lies beside vek, not beside the test programs.
+    vek::SetChartModuleFolders({QString::fromUtf8(VEK_TEST_CHART_MODULE_DIR)});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -86,11 +86,13 @@ TEST(ChartAxis, RangeEditsRefuseAMinimumAboveTheMaximum)
 
 namespace {
 
-// Every test starts as a fresh process would: nothing loaded, usual folders.
+const QString kBuiltModuleFolder = QString::fromUtf8(VEK_TEST_CHART_MODULE_DIR);
+
+// Every test starts as a fresh process would: nothing loaded, the module's folder.
 class TChartViewTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetChartModuleFolders({}); }
-    void TearDown() override { SetChartModuleFolders({}); }
+    void SetUp() override { SetChartModuleFolders({kBuiltModuleFolder}); }
+    void TearDown() override { SetChartModuleFolders({kBuiltModuleFolder}); }
 
     // A view with one series of three points, not shown yet.
     std::unique_ptr<TChartView> MakeView()
@@ -160,6 +162,16 @@ TEST_F(TChartViewTest, ShownItDrawsTheModelAndFollowsEveryChange)
     QCoreApplication::processEvents();
 }
 
+TEST_F(TChartViewTest, ByDefaultOnlyTheProgramsOwnFolderIsSearched)
+{
+    // The test program lies below the module's folder: a build folder fixed
+    // in the program must not be searched.
+    SetChartModuleFolders({});
+    const ChartModuleEntry entry = LoadChartModule();
+    EXPECT_EQ(entry.create, nullptr);
+    EXPECT_EQ(entry.error, ChartModuleFileName() + " not found in " + QCoreApplication::applicationDirPath());
+}
+
 TEST_F(TChartViewTest, WithoutTheModuleAViewSaysWhyAndANewViewTriesAgain)
 {
     QTemporaryDir empty;
@@ -173,7 +185,9 @@ TEST_F(TChartViewTest, WithoutTheModuleAViewSaysWhyAndANewViewTriesAgain)
     const struct {
         const char* what;
         QString folder;
-    } cases[] = {{"no module file", empty.path()}, {"a file that is no library", broken.path()}};
+    } cases[] = {{"no module file", empty.path()},
+                 {"a file that is no library", broken.path()},
+                 {"a module of another interface version", QString::fromUtf8(VEK_OTHER_CHART_MODULE_DIR)}};
     for (const auto& c : cases) {
         SetChartModuleFolders({c.folder});
         auto view = MakeView();
@@ -190,7 +204,7 @@ TEST_F(TChartViewTest, WithoutTheModuleAViewSaysWhyAndANewViewTriesAgain)
         EXPECT_EQ(series_->count(), 4) << c.what;
     }
 
-    SetChartModuleFolders({});
+    SetChartModuleFolders({kBuiltModuleFolder});
     auto next = MakeView();
     next->show();
     EXPECT_TRUE(ChartModuleLoaded());

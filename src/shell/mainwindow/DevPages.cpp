@@ -148,4 +148,13 @@ void CreateDeferredDevPage(const TDevPageHost& host, int devType)
     info->Created = true;
 }
 
+void RemoveFailedDevPage(TfmDev* frame, int devType)
+{
+    WithdrawDevFrame(frame);
+    if (TDevInfo* info = FindDevInfo(devType))
+        info->Created = false;
+    QWidget* page = qobject_cast<TTabSheet*>(frame->parentWidget());
+    delete (page ? page : frame);  // the page takes its frame with it
+}
+
 }  // namespace vek

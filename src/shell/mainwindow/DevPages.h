@@ -59,5 +59,9 @@ void CreateRegisteredDevPages(const TDevPageHost& host);
 // On the selection of a device of that type: builds a registered page that
 // does not exist yet (once, even when the type is not enabled).
 void CreateDeferredDevPage(const TDevPageHost& host, int devType);
+// A frame whose controls failed to build leaves as a failed start-up page
+// does: out of the frame table, its page (and it) deleted, so the next
+// selection of the type builds a new one.
+void RemoveFailedDevPage(TfmDev* frame, int devType);
 
 }  // namespace vek

@@ -5,6 +5,7 @@
 #include "core/ConfigBlob.h"
 #include "core/MessageCatalog.h"
 #include "platform/DialogGate.h"
+#include "platform/ReplyWait.h"
 #include "frames/DevFrameTable.h"
 #include "frames/TfmDev.h"
 
@@ -157,16 +158,7 @@ DeviceCommands::DeviceCommands(DeviceCommandHost& host, DeviceCommandTimings tim
 {
 }
 
-void DeviceCommands::WaitPainting(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (qint64 left = ms; left > 0; left = ms - clock.elapsed()) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 10)));
-    }
-}
+void DeviceCommands::WaitPainting(int ms) { PauseOnUiThread(ms); }
 
 void DeviceCommands::Run(PageHook hook, const QString& path) { host_.RunPageHook(hook, path); }
 

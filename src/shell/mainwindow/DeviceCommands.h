@@ -100,7 +100,8 @@ public:
     // settings dialog itself, so this does nothing.
     CommandOutcome ModifyIp(const SelectedNode& unit);
 
-    // Blocks like a sleep but keeps the windows painted; input waits until after.
+    // The pause of the one UI-thread wait: the windows paint, input is
+    // dropped and the monitor's effects wait until it ends.
     static void WaitPainting(int ms);
 
 private:

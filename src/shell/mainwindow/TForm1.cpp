@@ -23,8 +23,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include <chrono>
 #include <stdexcept>
@@ -136,7 +139,29 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        FitIntoScreen();
         RunGuarded([this] { FormShow(); });
+    }
+}
+
+void TForm1::FitIntoScreen()
+{
+    // On a small screen the window's bottom (its status bar) must not fall
+    // off the edge: the whole frame fits the screen's free area.
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    const QRect free = shown->availableGeometry();
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const QSize fits(std::min(width(), free.width() - frameExtra.width()),
+                     std::min(height(), free.height() - frameExtra.height()));
+    if (fits != size())
+        resize(fits.expandedTo(minimumSizeHint()));
+    QRect frame = frameGeometry();
+    if (!free.contains(frame)) {
+        frame.moveTop(std::max(free.top(), std::min(frame.top(), free.bottom() - frame.height() + 1)));
+        frame.moveLeft(std::max(free.left(), std::min(frame.left(), free.right() - frame.width() + 1)));
+        move(frame.topLeft());
     }
 }
 

@@ -254,6 +254,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Shrinks and moves the window so its frame lies within the screen.
+    void FitIntoScreen();
     void closeEvent(QCloseEvent* event) override;
 
 private:

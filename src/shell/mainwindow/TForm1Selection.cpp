@@ -140,7 +140,12 @@ TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, bool
     TfmDev* frame = FindDevFrame(change.type);
     if (!frame)
         return nullptr;
-    frame->EnsureContent();  // built before its page paints
+    try {
+        frame->EnsureContent();  // built before its page paints
+    } catch (...) {
+        RemoveFailedDevPage(frame, change.type);
+        throw;
+    }
     if (auto* page = qobject_cast<TTabSheet*>(frame->parentWidget())) {
         SetInfoValue(kRowType, page->Caption());
         PageControl1->SetActivePage(page);

@@ -47,7 +47,7 @@ void TForm1::OnTreeChange(const TreeChange& change)
         ApplyTreeChange(change);
     else
         QMetaObject::invokeMethod(
-            this, [this, change] { RunAfterReplyWait([this, change] { ApplyTreeChange(change); }); },
+            this, [this, change] { RunWhenNothingHolds([this, change] { ApplyTreeChange(change); }); },
             Qt::QueuedConnection);
 }
 

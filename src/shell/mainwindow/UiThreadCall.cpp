@@ -27,7 +27,11 @@ UiThreadCall::UiThreadCall(QObject* context)
 {
 }
 
-bool UiThreadCall::RunAndWait(std::function<void()> fn)
+bool UiThreadCall::RunAndWait(std::function<void()> fn) { return Run(std::move(fn), false); }
+
+bool UiThreadCall::RunAndWaitWhenNothingHolds(std::function<void()> fn) { return Run(std::move(fn), true); }
+
+bool UiThreadCall::Run(std::function<void()> fn, bool holdForDialogs)
 {
     if (!context_)
         return false;
@@ -45,10 +49,11 @@ bool UiThreadCall::RunAndWait(std::function<void()> fn)
     auto stage = std::make_shared<Stage>(Stage::Pending);
     const bool posted = QMetaObject::invokeMethod(
         context_,
-        [state, stage, fn = std::move(fn)] {
+        [state, stage, holdForDialogs, fn = std::move(fn)] {
             // A call that arrives while the UI thread waits for a unit runs
             // when that wait is over: it may ask a unit itself.
-            RunAfterReplyWait([state, stage, fn] {
+            auto run = holdForDialogs ? &RunWhenNothingHolds : &RunAfterReplyWait;
+            run([state, stage, fn] {
                 {
                     std::lock_guard lock(state->mutex);
                     if (state->cancelled)

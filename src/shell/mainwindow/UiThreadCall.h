@@ -18,12 +18,17 @@ public:
     // True when fn ran; false when the call was cancelled before it began.
     // On the context's own thread fn runs at once.
     bool RunAndWait(std::function<void()> fn);
+    // The same, but fn also waits until no dialog is open (RunWhenNothingHolds):
+    // for calls that change what a page shows or edits.
+    bool RunAndWaitWhenNothingHolds(std::function<void()> fn);
     // From any thread.
     void Cancel();
     // Accepts calls again after Cancel (a worker that is started anew).
     void Reset();
 
 private:
+    bool Run(std::function<void()> fn, bool holdForDialogs);
+
     struct State;
     QObject* context_;
     std::shared_ptr<State> state_;

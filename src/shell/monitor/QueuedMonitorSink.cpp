@@ -11,9 +11,9 @@ QueuedMonitorSink::QueuedMonitorSink(QObject* context, MonitorSink& target)
 
 void QueuedMonitorSink::Post(std::function<void()> fn)
 {
-    // Held back while the UI thread waits for a unit, so they keep their
-    // order behind the effects that wait for the UI thread.
-    QMetaObject::invokeMethod(context_, [fn = std::move(fn)] { RunAfterReplyWait(fn); },
+    // Held back while the UI thread waits for a unit or a page's dialog is
+    // open, in one queue with the activation, so they keep their order.
+    QMetaObject::invokeMethod(context_, [fn = std::move(fn)] { RunWhenNothingHolds(fn); },
                               Qt::QueuedConnection);
 }
 
@@ -29,7 +29,8 @@ void QueuedMonitorSink::FollowSelectedAddress()
 
 void QueuedMonitorSink::ActivateCurrentFrame()
 {
-    call_.RunAndWait([this] { target_.ActivateCurrentFrame(); });
+    // Never inside a page's dialog: the activation may re-read what it edits.
+    call_.RunAndWaitWhenNothingHolds([this] { target_.ActivateCurrentFrame(); });
 }
 
 void QueuedMonitorSink::SetFrameOnline(int frameKind, bool online)

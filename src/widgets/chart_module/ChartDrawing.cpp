@@ -88,6 +88,8 @@ private:
 
 }  // namespace
 
+extern "C" Q_DECL_EXPORT int vekChartModuleInterface() { return vek::kChartModuleInterfaceVersion; }
+
 extern "C" Q_DECL_EXPORT QWidget* vekCreateChartView(vek::ChartModelAccess* model, QWidget* parent)
 {
     if (!model)
