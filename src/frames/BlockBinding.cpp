@@ -1,7 +1,9 @@
 #include "frames/BlockBinding.h"
 
+#include "core/BlockReply.h"
 #include "core/ByteCursor.h"
 #include "core/DeviceLink.h"
+#include "core/Transfers.h"
 #include "platform/Convert.h"
 #include "widgets/ListFill.h"
 #include "widgets/RadioGroup.h"
@@ -23,6 +25,14 @@ namespace {
 
 // Spare room behind the block, so a longer reply is still taken whole.
 constexpr std::size_t kReplySlack = 1000;
+
+BlockReplyShape ReplyShapeOf(const BlockExchange& exchange)
+{
+    const std::size_t header = exchange.replyHeader ? exchange.replyHeader : exchange.getRequest.size();
+    const std::size_t echo =
+        exchange.echoSize ? exchange.echoSize : std::min(header, exchange.getRequest.size());
+    return {.header = header, .echo = echo, .blockSize = exchange.blockSize, .replySizes = exchange.replySizes};
+}
 
 BoundField Row(std::size_t offset, std::size_t width, FieldCodec codec, QWidget* control)
 {
@@ -178,6 +188,8 @@ BlockBinding::BlockBinding(const UnitAddress& frame, BlockExchange exchange)
 {
     if (exchange_.blockSize == 0 || exchange_.getRequest.empty() || exchange_.setHeader.empty())
         throw std::invalid_argument("a block exchange needs a size, a get request and a set header");
+    if (!IsSoundShape(ReplyShapeOf(exchange_)))
+        throw std::invalid_argument("a block exchange's reply lengths must each carry part of its block");
 }
 
 void BlockBinding::SetFields(std::vector<BoundField> fields)
@@ -206,7 +218,14 @@ void BlockBinding::SetFields(std::vector<BoundField> fields)
 
 void BlockBinding::SetSetButton(QAbstractButton* button)
 {
-    setButton_ = button;
+    setButtons_.clear();
+    AddSetButton(button);
+}
+
+void BlockBinding::AddSetButton(QAbstractButton* button)
+{
+    if (button)
+        setButtons_.push_back(button);
     UpdateSetButton();
 }
 
@@ -222,8 +241,10 @@ bool BlockBinding::HasLastRead() const
 
 void BlockBinding::UpdateSetButton()
 {
-    if (setButton_)
-        setButton_->setEnabled(HasLastRead());
+    for (QAbstractButton* button : setButtons_)
+        button->setEnabled(HasLastRead());
+    if (readChanged_)
+        readChanged_();
 }
 
 void BlockBinding::DropLastRead()
@@ -240,56 +261,148 @@ std::span<std::uint8_t> BlockBinding::LastRead()
     return lastRead_;
 }
 
-bool BlockBinding::Get()
+std::optional<std::vector<std::uint8_t>> BlockBinding::FetchReply(const std::string& ip, int port) const
+{
+    const std::vector<std::uint8_t>& req = exchange_.getRequest;
+    const BlockReplyShape shape = ReplyShapeOf(exchange_);
+    if (exchange_.transfer == BlockExchange::Transfer::Fragmented) {
+        CUdpSocket socket;
+        if (!socket.Open(ip, port))
+            return std::nullopt;
+        socket.SetTimeout(exchange_.getTimeoutMs);
+        if (socket.Send(req.data(), static_cast<int>(req.size())) != static_cast<int>(req.size()))
+            return std::nullopt;
+        TRecvPkts fragments;
+        fragments.Attach(socket);
+        const int n = fragments.Receive(req.data(), static_cast<int>(shape.echo), static_cast<int>(shape.header));
+        if (n <= 0)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(fragments.Data(), fragments.Data() + n);
+    }
+    std::vector<std::uint8_t> reply(shape.header + exchange_.blockSize + kReplySlack, 0);
+    const int n = UdpRequestBuf(ip, port, req.data(), static_cast<int>(req.size()), reply.data(),
+                                static_cast<int>(reply.size()), exchange_.getTimeoutMs);
+    if (n < 0)
+        return std::nullopt;
+    reply.resize(static_cast<std::size_t>(n));
+    return reply;
+}
+
+std::optional<BlockBinding::ReadBlock> BlockBinding::Fetch() const
 {
     const int port = PortOf(exchange_.getPort);
     if (port < 0)
-        return false;
-    const std::vector<std::uint8_t>& req = exchange_.getRequest;
-    const std::size_t headerSize = req.size();
-    std::vector<std::uint8_t> reply(headerSize + exchange_.blockSize + kReplySlack, 0);
-    const std::string ip = frame_.GetIp();
-    const int n = UdpRequestBuf(ip, port, req.data(), static_cast<int>(headerSize), reply.data(),
-                                static_cast<int>(reply.size()), exchange_.getTimeoutMs);
-    const std::size_t minimum =
-        exchange_.minReplySize ? std::max(exchange_.minReplySize, headerSize) : headerSize + exchange_.blockSize;
-    if (n < 0 || static_cast<std::size_t>(n) < minimum ||
-        !EchoMatches(reply.data(), n, req.data(), static_cast<int>(headerSize)))
-        return false;
-    // Where a shorter reply is allowed, the bytes it did not carry read as 0.
-    lastRead_.assign(exchange_.blockSize, 0);
-    const std::size_t carried = std::min(exchange_.blockSize, static_cast<std::size_t>(n) - headerSize);
-    std::copy_n(reply.begin() + static_cast<std::ptrdiff_t>(headerSize), carried, lastRead_.begin());
+        return std::nullopt;
+    // The unit asked is the one the block belongs to, whatever the operator
+    // selects while the reply is awaited.
+    ReadBlock read{.ip = frame_.GetIp(), .port = frame_.GetPort()};
+    const std::optional<std::vector<std::uint8_t>> reply = FetchReply(read.ip, port);
+    if (!reply)
+        return std::nullopt;
+    const std::optional<ReplyBytes> block = DecodeBlockReply(*reply, exchange_.getRequest, ReplyShapeOf(exchange_));
+    if (!block)
+        return std::nullopt;
+    read.bytes.assign(block->begin(), block->end());
+    return read;
+}
+
+void BlockBinding::Remember(ReadBlock read)
+{
+    lastRead_ = std::move(read.bytes);
+    readIp_ = std::move(read.ip);
+    readPort_ = read.port;
     hasLastRead_ = true;
-    readIp_ = ip;
-    readPort_ = frame_.GetPort();
-    Show(lastRead_);
     UpdateSetButton();
+}
+
+bool BlockBinding::Get()
+{
+    std::optional<ReadBlock> read = Fetch();
+    if (!read)
+        return false;
+    Remember(std::move(*read));
+    Show(lastRead_);
     return true;
 }
 
-BlockBinding::SetResult BlockBinding::Set()
+bool BlockBinding::Reread()
+{
+    std::optional<ReadBlock> read = Fetch();
+    if (!read)
+        return false;
+    Remember(std::move(*read));
+    return true;
+}
+
+bool BlockBinding::IsReplyLength(std::size_t blockLength) const
+{
+    const BlockReplyShape shape = ReplyShapeOf(exchange_);
+    if (shape.replySizes.empty())
+        return blockLength == exchange_.blockSize;
+    return std::find(shape.replySizes.begin(), shape.replySizes.end(), shape.header + blockLength) !=
+           shape.replySizes.end();
+}
+
+bool BlockBinding::Adopt(std::span<const std::uint8_t> block)
+{
+    if (!IsReplyLength(block.size()))
+        return false;
+    Remember({.bytes = {block.begin(), block.end()}, .ip = frame_.GetIp(), .port = frame_.GetPort()});
+    Show(lastRead_);
+    return true;
+}
+
+bool BlockBinding::Send(std::span<const std::uint8_t> block) const
+{
+    const int port = PortOf(exchange_.setPort);
+    if (port < 0)
+        return false;
+    const std::vector<std::uint8_t>& header = exchange_.setHeader;
+    const int headerLen = static_cast<int>(header.size());
+    const int blockLen = static_cast<int>(block.size());
+    if (exchange_.transfer == BlockExchange::Transfer::Fragmented) {
+        CUdpSocket socket;
+        return socket.Open(frame_.GetIp(), port) &&
+               socket.SendFragmented(header.data(), headerLen, block.data(), blockLen, kFragmentChunk) > 0;
+    }
+    if (exchange_.setReply == BlockExchange::SetReply::None) {
+        std::vector<std::uint8_t> datagram(header);
+        datagram.insert(datagram.end(), block.begin(), block.end());
+        CUdpSocket socket;
+        return socket.Open(frame_.GetIp(), port) &&
+               socket.Send(datagram.data(), static_cast<int>(datagram.size())) == static_cast<int>(datagram.size());
+    }
+    std::vector<std::uint8_t> reply(header.size() + kReplySlack, 0);
+    return SendWithEchoReply(frame_.GetIp(), port, header.data(), headerLen, block.data(), blockLen, reply.data(),
+                             static_cast<int>(reply.size()), exchange_.setTimeoutMs);
+}
+
+BlockBinding::SetResult BlockBinding::SetBuilt(const std::function<void(std::span<std::uint8_t>)>& change)
 {
     if (!HasLastRead()) {
         UpdateSetButton();
         return SetResult::NotRead;
     }
     const std::vector<std::uint8_t> block = Build(lastRead_);
-    const int port = PortOf(exchange_.setPort);
-    if (port < 0)
+    std::vector<std::uint8_t> sent = block;
+    if (change)
+        change(sent);
+    if (!Send(sent))
         return SetResult::NoReply;
-    const std::vector<std::uint8_t>& header = exchange_.setHeader;
-    std::vector<std::uint8_t> reply(header.size() + kReplySlack, 0);
-    const bool echoed = SendWithEchoReply(frame_.GetIp(), port, header.data(), static_cast<int>(header.size()),
-                                          block.data(), static_cast<int>(block.size()), reply.data(),
-                                          static_cast<int>(reply.size()), exchange_.setTimeoutMs);
-    if (!echoed)
-        return SetResult::NoReply;
-    // The unit now holds what was sent.
-    lastRead_ = block;
+    // The unit now holds what the controls gave; a change of the copy alone
+    // stays out of the kept block.
+    if (HasLastRead())
+        lastRead_ = block;
     if (exchange_.rereadAfterSet)
         Get();
     return SetResult::Sent;
+}
+
+BlockBinding::SetResult BlockBinding::Set() { return SetBuilt({}); }
+
+BlockBinding::SetResult BlockBinding::SetCopy(const std::function<void(std::span<std::uint8_t>)>& change)
+{
+    return SetBuilt(change);
 }
 
 void BlockBinding::ShowLastRead()
@@ -375,9 +488,11 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
 std::vector<std::uint8_t> BlockBinding::Build(std::span<const std::uint8_t> base) const
 {
     std::vector<std::uint8_t> block(base.begin(), base.end());
-    block.resize(exchange_.blockSize, 0);
-    for (const BoundField& f : fields_)
-        BuildField(f, block);
+    // A block read shorter (a unit of fewer channels) goes back as short.
+    for (const BoundField& f : fields_) {
+        if (FitsBlock(f.at.offset, f.at.width, block.size()))
+            BuildField(f, block);
+    }
     return block;
 }
 

@@ -21,13 +21,28 @@
 //   if (block.Get()) ...                           // shows the block, no handler fires
 //   block.Set();                                   // converts every control first
 //
+// The exchange says how the block travels where a unit departs from one
+// echoed request and one echoed Set:
+//   {.getRequest = {0x47, 0x40, 0x03, 0x00}, .replyHeader = 3,   // a 3-byte echo of 4 bytes,
+//    .replySizes = {523, 283}, ...}                               // 520 or 280 block bytes
+//   {..., .replyHeader = 3, .echoSize = 2,                       // fragments echo 2 bytes of 3
+//    .transfer = BlockExchange::Transfer::Fragmented}
+//   {.setReply = BlockExchange::SetReply::None, ...}              // sent is done: no wait
+//   block.AddSetButton(btnSetOutputStream);        // one more Set, gated alike
+//   block.SetCopy([](auto copy) { ++copy[51]; });  // the counter goes out plus one, kept as read
+//   block.Adopt(fileBlock);                        // the unit's own file, as if just read
+//   block.Reread();                                // a poll renews the kept block, shows nothing
+// Several blocks behind one Get and Set form a BlockGroup (frames/BlockGroup.h).
+//
 // Multi-byte fields take the exchange's byte order unless a row says .Big()
 // or .Little(). Bytes that no row owns go back exactly as the unit sent them.
 // A row that does not fit the block, or two rows that claim the same bits,
 // make the constructor of the table throw std::invalid_argument.
 //
-// Set sends nothing before a good Get at the frame's current address: the
-// unit never receives bytes the operator did not see. A conversion error
+// Set sends nothing before a good Get (or Adopt) at the frame's current
+// address: the unit never receives bytes the operator did not see, nor
+// another unit's. A reply shorter than the block is a failed Get unless its
+// length is one the exchange accepts; nothing is filled in. A conversion error
 // (ConvertError, shown by Guard) stops Set before anything is sent.
 #include "core/BlockLayout.h"
 #include "frames/UnitAddress.h"
@@ -36,6 +51,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -113,6 +129,14 @@ struct BlockExchange {
         Frame,         // the port the frame was given
         SelectedUnit,  // the port of the unit selected in the main tree
     };
+    enum class Transfer : std::uint8_t {
+        Datagram,    // one request, one reply
+        Fragmented,  // the reply comes in fragments; Set sends fragments and awaits nothing
+    };
+    enum class SetReply : std::uint8_t {
+        Echo,  // the unit echoes the set header; no echo is a failure
+        None,  // the unit answers nothing: sent is done
+    };
 
     std::vector<std::uint8_t> getRequest;  // sent alone; the reply echoes it, then the block
     std::vector<std::uint8_t> setHeader;   // sent before the block; the reply echoes it
@@ -122,30 +146,53 @@ struct BlockExchange {
     Port setPort = Port::SelectedUnit;
     int getTimeoutMs = 1000;
     int setTimeoutMs = 3000;
-    // Shortest reply a Get takes; 0: the echo and the whole block.
-    std::size_t minReplySize = 0;
+    // Reply bytes before the block; 0: as many as the request has.
+    std::size_t replyHeader = 0;
+    // Leading request bytes the reply repeats; 0: the whole header (at most the request).
+    std::size_t echoSize = 0;
+    // Reply lengths a Get takes, header included. A shorter one carries the
+    // block's first bytes, and Set sends back as many. Empty: the header and
+    // at least the whole block.
+    std::vector<std::size_t> replySizes;
+    Transfer transfer = Transfer::Datagram;
+    SetReply setReply = SetReply::Echo;
     bool rereadAfterSet = false;
 };
+
+class BlockGroup;
 
 class BlockBinding {
 public:
     enum class SetResult { Sent, NoReply, NotRead };
 
     // The unit is a frame (TfmDev), or any other address the binding outlives.
+    // Throws std::invalid_argument for an exchange without size, request or
+    // header, or with reply lengths that carry no part of the block.
     BlockBinding(const UnitAddress& unit, BlockExchange exchange);
 
     // Replaces the table; throws std::invalid_argument for a row that does
     // not fit the block or overlaps another.
     void SetFields(std::vector<BoundField> fields);
-    // The button enabled exactly while a good Get at the current address is kept.
+    // The button enabled exactly while a good Get at the current address is
+    // kept; AddSetButton adds another (every one sends the whole block).
     void SetSetButton(QAbstractButton* button);
+    void AddSetButton(QAbstractButton* button);
 
-    // Asks the unit for its block. On a good reply (echo, at least the
-    // minimum length) keeps the block and shows it; otherwise changes nothing.
+    // Asks the unit for its block. On a good reply (echo and an accepted
+    // length) keeps the block and shows it; otherwise changes nothing.
     bool Get();
+    // Get without showing: the kept block is renewed, the controls stay.
+    bool Reread();
+    // Takes a block the unit's own file gave as the last read at the current
+    // address and shows it; false (nothing kept) for a block of a length no
+    // reply carries.
+    bool Adopt(std::span<const std::uint8_t> block);
     // Converts every control into a copy of the last read block and sends it.
     // Throws ConvertError for a control that does not convert (nothing sent).
     SetResult Set();
+    // Set whose copy is changed once more before it leaves (a counter plus
+    // one); the kept block stays as read, so a second press sends the same.
+    SetResult SetCopy(const std::function<void(std::span<std::uint8_t>)>& change);
 
     // Forgets the last read (a new address, for instance): Set sends nothing
     // until the next good Get.
@@ -157,7 +204,8 @@ public:
     void ShowLastRead();
     // Writes the block into the controls with their signals held back.
     void Show(std::span<const std::uint8_t> block);
-    // The block the controls give, built on base; throws ConvertError.
+    // The block the controls give, built on base (its length kept; rows past
+    // its end left out); throws ConvertError.
     std::vector<std::uint8_t> Build(std::span<const std::uint8_t> base) const;
 
     const BlockExchange& Exchange() const { return exchange_; }
@@ -165,16 +213,34 @@ public:
     const std::vector<BoundField>& Fields() const { return fields_; }
 
 private:
+    friend class BlockGroup;
+
+    // A block as read, with the unit it came from.
+    struct ReadBlock {
+        std::vector<std::uint8_t> bytes;
+        std::string ip;
+        int port = 0;
+    };
+
     int PortOf(BlockExchange::Port port) const;
     void UpdateSetButton();
     FieldLayout LayoutOf(const BoundField& field) const;
     void ShowField(const BoundField& field, std::span<const std::uint8_t> block) const;
     void BuildField(const BoundField& field, std::span<std::uint8_t> block) const;
 
+    std::optional<ReadBlock> Fetch() const;
+    std::optional<std::vector<std::uint8_t>> FetchReply(const std::string& ip, int port) const;
+    void Remember(ReadBlock read);
+    bool IsReplyLength(std::size_t blockLength) const;
+    // Sends a built block to the current unit; true when it is done.
+    bool Send(std::span<const std::uint8_t> block) const;
+    SetResult SetBuilt(const std::function<void(std::span<std::uint8_t>)>& change);
+
     const UnitAddress& frame_;
     BlockExchange exchange_;
     std::vector<BoundField> fields_;
-    QAbstractButton* setButton_ = nullptr;
+    std::vector<QAbstractButton*> setButtons_;
+    std::function<void()> readChanged_;  // the group's gate, when in one
     std::vector<std::uint8_t> lastRead_;
     bool hasLastRead_ = false;
     std::string readIp_;

@@ -7,16 +7,27 @@
 
 #include <QPushButton>
 
+#include <stdexcept>
+
 namespace vek {
 
 TfmBlockFrame::TfmBlockFrame(QWidget* owner, int treeKind, int wireType, BlockExchange exchange)
-    : TfmDev(owner), btnGet(new QPushButton(this)), btnSet(new QPushButton(this)),
-      block_(*this, std::move(exchange)), wireType_(wireType)
+    : TfmBlockFrame(owner, treeKind, wireType, std::vector<BlockExchange>{std::move(exchange)})
+{
+}
+
+TfmBlockFrame::TfmBlockFrame(QWidget* owner, int treeKind, int wireType, std::vector<BlockExchange> exchanges)
+    : TfmDev(owner), btnGet(new QPushButton(this)), btnSet(new QPushButton(this)), blocks_(*this),
+      wireType_(wireType)
 {
     DevType = treeKind;
     btnGet->setObjectName(QStringLiteral("btnGet"));
     btnSet->setObjectName(QStringLiteral("btnSet"));
-    block_.SetSetButton(btnSet);
+    if (exchanges.empty())
+        throw std::invalid_argument("a block frame needs at least one block");
+    for (BlockExchange& exchange : exchanges)
+        blocks_.Add(std::move(exchange));
+    blocks_.SetSetButton(btnSet);
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmBlockFrame::btnGetClick);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfmBlockFrame::btnSetClick);
 }
@@ -43,16 +54,16 @@ int TfmBlockFrame::AfterFactorySetting()
     return ReadUnit() ? 0 : -1;
 }
 
-bool TfmBlockFrame::ReadUnit() { return block_.Get(); }
+bool TfmBlockFrame::ReadUnit() { return blocks_.Get(); }
 
-BlockBinding::SetResult TfmBlockFrame::WriteUnit() { return block_.Set(); }
+BlockBinding::SetResult TfmBlockFrame::WriteUnit() { return blocks_.Set(); }
 
 bool TfmBlockFrame::CheckDeviceType(const std::string& ip, int port)
 {
     return GetDeviceType(ip, port) == wireType_;
 }
 
-void TfmBlockFrame::OnAddressChanged(bool) { block_.DropLastRead(); }
+void TfmBlockFrame::OnAddressChanged(bool) { blocks_.DropLastRead(); }
 
 void TfmBlockFrame::btnGetClick()
 {

@@ -1,11 +1,12 @@
 #pragma once
-// The frame of a unit with one parameter block behind Get and Set: the
-// block binding, the two buttons, and what such frames do alike: read the
+// The frame of a unit with its parameter blocks behind Get and Set (one, or
+// several read and sent together as a group): the bindings, the two buttons, and what such frames do alike: read the
 // block when activated while the unit is online and after a factory setting,
 // forget it when the address changes, and tell the operator when a pressed
 // Get or Set gets no answer. A frame derives from it, builds its controls and
-// hands its field table to Block().SetFields.
+// hands its field tables to Block(i).SetFields.
 #include "frames/BlockBinding.h"
+#include "frames/BlockGroup.h"
 #include "frames/TfmDev.h"
 
 class QPushButton;
@@ -18,6 +19,8 @@ public:
     // treeKind: the code the monitor files the unit under (the online test);
     // wireType: the type word the unit gives in its identity.
     TfmBlockFrame(QWidget* owner, int treeKind, int wireType, BlockExchange exchange);
+    // Several blocks: Get reads all or keeps none, Set waits for all.
+    TfmBlockFrame(QWidget* owner, int treeKind, int wireType, std::vector<BlockExchange> exchanges);
 
     void SetActive(bool active) override;
     // Reads the block again; the main window has sent the factory setting.
@@ -27,7 +30,8 @@ public:
     bool CheckDeviceType(const std::string& ip, int port) override;
     void OnAddressChanged(bool changed) override;
 
-    BlockBinding& Block() { return block_; }
+    BlockBinding& Block(std::size_t index = 0) { return blocks_.At(index); }
+    BlockGroup& Blocks() { return blocks_; }
     int WireType() const { return wireType_; }
 
     QPushButton* btnGet;
@@ -47,7 +51,7 @@ protected:
     virtual BlockBinding::SetResult WriteUnit();
 
 private:
-    BlockBinding block_;
+    BlockGroup blocks_;
     int wireType_;
 };
 
