@@ -188,8 +188,8 @@ BlockBinding::BlockBinding(const UnitAddress& frame, BlockExchange exchange)
 {
     if (exchange_.blockSize == 0 || exchange_.getRequest.empty() || exchange_.setHeader.empty())
         throw std::invalid_argument("a block exchange needs a size, a get request and a set header");
-    if (!IsSoundShape(ReplyShapeOf(exchange_)))
-        throw std::invalid_argument("a block exchange's reply lengths must each carry part of its block");
+    if (!IsSoundShape(ReplyShapeOf(exchange_)) || exchange_.echoSize > exchange_.getRequest.size())
+        throw std::invalid_argument("a block exchange's echo and reply lengths must fit its request and block");
 }
 
 void BlockBinding::SetFields(std::vector<BoundField> fields)
