@@ -19,7 +19,7 @@ struct BlockReplyShape {
     std::size_t blockSize = 0;
     // Reply lengths taken, header included; each carries the block's first
     // length - header bytes. Empty: the header and at least the whole block.
-    std::vector<std::size_t> replySizes;
+    std::vector<std::size_t> replySizes{};
 };
 
 // True when every accepted length carries part of a block of blockSize and

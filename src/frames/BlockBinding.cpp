@@ -295,7 +295,7 @@ std::optional<BlockBinding::ReadBlock> BlockBinding::Fetch() const
         return std::nullopt;
     // The unit asked is the one the block belongs to, whatever the operator
     // selects while the reply is awaited.
-    ReadBlock read{.ip = frame_.GetIp(), .port = frame_.GetPort()};
+    ReadBlock read{.bytes = {}, .ip = frame_.GetIp(), .port = frame_.GetPort()};
     const std::optional<std::vector<std::uint8_t>> reply = FetchReply(read.ip, port);
     if (!reply)
         return std::nullopt;

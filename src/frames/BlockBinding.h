@@ -153,7 +153,7 @@ struct BlockExchange {
     // Reply lengths a Get takes, header included. A shorter one carries the
     // block's first bytes, and Set sends back as many. Empty: the header and
     // at least the whole block.
-    std::vector<std::size_t> replySizes;
+    std::vector<std::size_t> replySizes{};
     Transfer transfer = Transfer::Datagram;
     SetReply setReply = SetReply::Echo;
     bool rereadAfterSet = false;

@@ -335,8 +335,8 @@ TEST(BlockExchangeShape, ReplyLengthsThatCarryNoBlockAreRefused)
         exchange.replyHeader = c.header;
         exchange.echoSize = c.echo;
         if (c.accepted)
-            EXPECT_NO_THROW(BlockBinding(unit, exchange)) << c.what;
+            EXPECT_NO_THROW((void)BlockBinding(unit, exchange)) << c.what;
         else
-            EXPECT_THROW(BlockBinding(unit, exchange), std::invalid_argument) << c.what;
+            EXPECT_THROW((void)BlockBinding(unit, exchange), std::invalid_argument) << c.what;
     }
 }

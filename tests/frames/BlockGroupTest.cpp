@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
+
 using namespace vek;
 using namespace vek::test;
 
