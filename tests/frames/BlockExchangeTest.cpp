@@ -18,12 +18,12 @@ using namespace vek::test;
 
 namespace {
 
-const Bytes kGet{0x47, 0x9A, 0x03};
-const Bytes kSet{0x47, 0x9A, 0x04};
+const Bytes kExchangeGet{0x47, 0x9A, 0x03};
+const Bytes kExchangeSet{0x47, 0x9A, 0x04};
 
 BlockExchange PlainExchange(std::size_t size)
 {
-    return {.getRequest = kGet, .setHeader = kSet, .blockSize = size, .getPort = BlockExchange::Port::Frame,
+    return {.getRequest = kExchangeGet, .setHeader = kExchangeSet, .blockSize = size, .getPort = BlockExchange::Port::Frame,
             .setPort = BlockExchange::Port::Frame, .getTimeoutMs = kAnsweredWaitMs, .setTimeoutMs = kAnsweredWaitMs};
 }
 
@@ -34,14 +34,14 @@ Bytes Counting(std::size_t n, int from = 1)
     return out;
 }
 
-Bytes Join(const Bytes& a, const Bytes& b)
+Bytes Joined(const Bytes& a, const Bytes& b)
 {
     Bytes out = a;
     out.insert(out.end(), b.begin(), b.end());
     return out;
 }
 
-Bytes Kept(BlockBinding& block) { return {block.LastRead().begin(), block.LastRead().end()}; }
+Bytes KeptBytes(BlockBinding& block) { return {block.LastRead().begin(), block.LastRead().end()}; }
 
 // The data of every datagram that began with the header.
 std::vector<Bytes> SentAfter(const FakeDevice& dev, const Bytes& header)
@@ -73,18 +73,18 @@ protected:
 TEST_F(ExchangeTest, AFixedAddressIsTheUnitAndAnotherAddressNeedsItsOwnRead)
 {
     bind(PlainExchange(4));
-    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0x01, 0x02, 0xAA, 0xBB})));
-    dev.onPrefix(kSet, FakeDevice::EchoHead(3));
+    dev.onPrefix(kExchangeGet, FakeDevice::EchoHead(3, B({0x01, 0x02, 0xAA, 0xBB})));
+    dev.onPrefix(kExchangeSet, FakeDevice::EchoHead(3));
     ASSERT_TRUE(block->Get());
     EXPECT_EQ(edtNumber.text(), "258");
     edtNumber.setText("3");
     ASSERT_EQ(block->Set(), BlockBinding::SetResult::Sent);
-    EXPECT_EQ(SentAfter(dev, kSet), std::vector<Bytes>{B({0x00, 0x03, 0xAA, 0xBB})});
+    EXPECT_EQ(SentAfter(dev, kExchangeSet), std::vector<Bytes>{B({0x00, 0x03, 0xAA, 0xBB})});
 
     unit.Set(dev.ip(), dev.port() + 1);
     EXPECT_FALSE(block->HasLastRead());
     EXPECT_EQ(block->Set(), BlockBinding::SetResult::NotRead);
-    EXPECT_EQ(SentAfter(dev, kSet).size(), 1u) << "the other unit gets nothing read from this one";
+    EXPECT_EQ(SentAfter(dev, kExchangeSet).size(), 1u) << "the other unit gets nothing read from this one";
 }
 
 TEST_F(ExchangeTest, RepliesOfTheAcceptedLengthsBehindAShortEcho)
@@ -97,7 +97,7 @@ TEST_F(ExchangeTest, RepliesOfTheAcceptedLengthsBehindAShortEcho)
     exchange.replyHeader = 3;
     exchange.replySizes = {523, 283};
     bind(exchange);
-    dev.onPrefix(kSet, FakeDevice::EchoHead(3));
+    dev.onPrefix(kExchangeSet, FakeDevice::EchoHead(3));
 
     struct Case {
         const char* what;
@@ -105,39 +105,39 @@ TEST_F(ExchangeTest, RepliesOfTheAcceptedLengthsBehindAShortEcho)
         std::size_t kept;  // 0: refused
     };
     const Case cases[] = {
-        {"four channels", Join(kGet, Counting(520)), 520},
-        {"two channels", Join(kGet, Counting(280, 7)), 280},
-        {"two channels and a byte", Join(kGet, Counting(281)), 0},
-        {"one byte short of four channels", Join(kGet, Counting(519)), 0},
-        {"longer than four channels", Join(kGet, Counting(521)), 0},
-        {"echo of another command", Join(B({0x47, 0x9A, 0x05}), Counting(520)), 0},
-        {"the whole request echoed shifts the block", Join(request, Counting(520)), 0},
+        {"four channels", Joined(kExchangeGet, Counting(520)), 520},
+        {"two channels", Joined(kExchangeGet, Counting(280, 7)), 280},
+        {"two channels and a byte", Joined(kExchangeGet, Counting(281)), 0},
+        {"one byte short of four channels", Joined(kExchangeGet, Counting(519)), 0},
+        {"longer than four channels", Joined(kExchangeGet, Counting(521)), 0},
+        {"echo of another command", Joined(B({0x47, 0x9A, 0x05}), Counting(520)), 0},
+        {"the whole request echoed shifts the block", Joined(request, Counting(520)), 0},
     };
     for (const Case& c : cases) {
         block->DropLastRead();
         dev.clearReceived();
-        dev.onPrefix(kGet, FakeDevice::Fixed(c.reply));
+        dev.onPrefix(kExchangeGet, FakeDevice::Fixed(c.reply));
         ASSERT_EQ(block->Get(), c.kept != 0) << c.what;
         if (c.kept == 0) {
             EXPECT_EQ(block->Set(), BlockBinding::SetResult::NotRead) << c.what;
-            EXPECT_TRUE(SentAfter(dev, kSet).empty()) << c.what;
+            EXPECT_TRUE(SentAfter(dev, kExchangeSet).empty()) << c.what;
             continue;
         }
         const Bytes expected(c.reply.begin() + 3, c.reply.end());
-        EXPECT_EQ(Kept(*block), expected) << c.what;
+        EXPECT_EQ(KeptBytes(*block), expected) << c.what;
         ASSERT_EQ(block->Set(), BlockBinding::SetResult::Sent) << c.what;
-        EXPECT_EQ(SentAfter(dev, kSet), std::vector<Bytes>{expected}) << c.what << ": as many bytes back as read";
+        EXPECT_EQ(SentAfter(dev, kExchangeSet), std::vector<Bytes>{expected}) << c.what << ": as many bytes back as read";
     }
 }
 
 TEST_F(ExchangeTest, AReplyShorterThanTheBlockIsAFailedGetNotZeros)
 {
     bind(PlainExchange(8));
-    dev.onPrefix(kGet, FakeDevice::EchoHead(3, Counting(8)));
+    dev.onPrefix(kExchangeGet, FakeDevice::EchoHead(3, Counting(8)));
     ASSERT_TRUE(block->Get());
-    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({9, 9, 9})));
+    dev.onPrefix(kExchangeGet, FakeDevice::EchoHead(3, B({9, 9, 9})));
     EXPECT_FALSE(block->Get());
-    EXPECT_EQ(Kept(*block), Counting(8));
+    EXPECT_EQ(KeptBytes(*block), Counting(8));
     EXPECT_EQ(edtNumber.text(), "258");
 }
 
@@ -148,16 +148,16 @@ TEST_F(ExchangeTest, ASetThatAwaitsNoReplyIsDoneWhenSent)
     // A wait would outlast the test's patience; an echo is never awaited.
     exchange.setTimeoutMs = 60000;
     bind(exchange);
-    dev.onPrefix(kSet, FakeDevice::Silent());
+    dev.onPrefix(kExchangeSet, FakeDevice::Silent());
     EXPECT_EQ(block->Set(), BlockBinding::SetResult::NotRead);
     EXPECT_EQ(dev.receivedCount(), 0u);
 
-    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 5, 1, 2})));
+    dev.onPrefix(kExchangeGet, FakeDevice::EchoHead(3, B({0, 5, 1, 2})));
     ASSERT_TRUE(block->Get());
     edtNumber.setText("6");
     EXPECT_EQ(block->Set(), BlockBinding::SetResult::Sent);
-    ASSERT_TRUE(dev.waitForRequestsWith(kSet, 1, std::chrono::milliseconds(kAnsweredWaitMs)));
-    EXPECT_EQ(SentAfter(dev, kSet), std::vector<Bytes>{B({0, 6, 1, 2})});
+    ASSERT_TRUE(dev.waitForRequestsWith(kExchangeSet, 1, std::chrono::milliseconds(kAnsweredWaitMs)));
+    EXPECT_EQ(SentAfter(dev, kExchangeSet), std::vector<Bytes>{B({0, 6, 1, 2})});
 }
 
 TEST_F(ExchangeTest, FragmentedGetAndSet)
@@ -185,24 +185,24 @@ TEST_F(ExchangeTest, FragmentedGetAndSet)
         return out;
     };
 
-    dev.onPrefix(kGet, FakeDevice::Sequence(fragments({1, 2, 4})));
+    dev.onPrefix(kExchangeGet, FakeDevice::Sequence(fragments({1, 2, 4})));
     block->Exchange().getTimeoutMs = 50;
     EXPECT_FALSE(block->Get()) << "a fragment missing";
     EXPECT_EQ(block->Set(), BlockBinding::SetResult::NotRead);
-    EXPECT_TRUE(SentAfter(dev, kSet).empty());
+    EXPECT_TRUE(SentAfter(dev, kExchangeSet).empty());
 
     block->Exchange().getTimeoutMs = kAnsweredWaitMs;
-    dev.onPrefix(kGet, FakeDevice::Sequence(fragments({2, 1, 4, 3})));
+    dev.onPrefix(kExchangeGet, FakeDevice::Sequence(fragments({2, 1, 4, 3})));
     ASSERT_TRUE(block->Get());
-    EXPECT_EQ(Kept(*block), unitBlock);
+    EXPECT_EQ(KeptBytes(*block), unitBlock);
 
     edtNumber.setText("1");
     ASSERT_EQ(block->Set(), BlockBinding::SetResult::Sent) << "no reply is awaited";
-    ASSERT_TRUE(dev.waitForRequestsWith(kSet, 4, std::chrono::milliseconds(kAnsweredWaitMs)));
+    ASSERT_TRUE(dev.waitForRequestsWith(kExchangeSet, 4, std::chrono::milliseconds(kAnsweredWaitMs)));
     Bytes expected = unitBlock;
     expected[0] = 0;
     expected[1] = 1;
-    const std::vector<Bytes> sent = SentAfter(dev, kSet);
+    const std::vector<Bytes> sent = SentAfter(dev, kExchangeSet);
     ASSERT_EQ(sent.size(), 4u);
     Bytes joined;
     for (std::size_t k = 0; k < sent.size(); ++k) {
@@ -225,7 +225,7 @@ TEST_F(ExchangeTest, EverySetButtonWaitsForAGoodReadHere)
         return std::vector<bool>{setRate.isEnabled(), setId.isEnabled(), setSdt.isEnabled(), setNit.isEnabled()};
     };
     EXPECT_EQ(enabled(), std::vector<bool>(4, false));
-    dev.onPrefix(kGet, FakeDevice::EchoHead(3, Counting(4)));
+    dev.onPrefix(kExchangeGet, FakeDevice::EchoHead(3, Counting(4)));
     ASSERT_TRUE(block->Get());
     EXPECT_EQ(enabled(), std::vector<bool>(4, true));
     unit.Set(dev.ip(), dev.port() + 1);
@@ -247,18 +247,18 @@ TEST_F(ExchangeTest, ACopyOnlyChangeGoesOutOnceAndIsNeverKept)
     };
     for (const Case c : {Case{"counted up", 7, 8}, Case{"255 wraps to 0", 255, 0}}) {
         dev.clearReceived();
-        dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 1, 0xEE, c.counter})));
+        dev.onPrefix(kExchangeGet, FakeDevice::EchoHead(3, B({0, 1, 0xEE, c.counter})));
         ASSERT_TRUE(block->Get()) << c.what;
         // The unit misses the first press; the second must not count twice.
         block->Exchange().setTimeoutMs = 50;
-        dev.onPrefix(kSet, FakeDevice::Silent());
+        dev.onPrefix(kExchangeSet, FakeDevice::Silent());
         EXPECT_EQ(block->SetCopy(countUp), BlockBinding::SetResult::NoReply) << c.what;
         block->Exchange().setTimeoutMs = kAnsweredWaitMs;
-        dev.onPrefix(kSet, FakeDevice::EchoHead(3));
+        dev.onPrefix(kExchangeSet, FakeDevice::EchoHead(3));
         EXPECT_EQ(block->SetCopy(countUp), BlockBinding::SetResult::Sent) << c.what;
-        EXPECT_EQ(SentAfter(dev, kSet), (std::vector<Bytes>{B({0, 1, 0xEE, c.sent}), B({0, 1, 0xEE, c.sent})}))
+        EXPECT_EQ(SentAfter(dev, kExchangeSet), (std::vector<Bytes>{B({0, 1, 0xEE, c.sent}), B({0, 1, 0xEE, c.sent})}))
             << c.what;
-        EXPECT_EQ(Kept(*block), B({0, 1, 0xEE, c.counter})) << c.what << ": kept as read";
+        EXPECT_EQ(KeptBytes(*block), B({0, 1, 0xEE, c.counter})) << c.what << ": kept as read";
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(ExchangeTest, AnAdoptedBlockIsTheLastReadOfTheCurrentUnit)
     bind(PlainExchange(4));
     QPushButton btnSet;
     block->SetSetButton(&btnSet);
-    dev.onPrefix(kSet, FakeDevice::EchoHead(3));
+    dev.onPrefix(kExchangeSet, FakeDevice::EchoHead(3));
 
     EXPECT_FALSE(block->Adopt(B({0, 9, 1})));
     EXPECT_FALSE(block->Adopt(B({0, 9, 1, 2, 3})));
@@ -278,34 +278,34 @@ TEST_F(ExchangeTest, AnAdoptedBlockIsTheLastReadOfTheCurrentUnit)
     EXPECT_EQ(edtNumber.text(), "9");
     EXPECT_TRUE(btnSet.isEnabled());
     ASSERT_EQ(block->Set(), BlockBinding::SetResult::Sent);
-    EXPECT_EQ(SentAfter(dev, kSet), std::vector<Bytes>{B({0, 9, 1, 2})});
+    EXPECT_EQ(SentAfter(dev, kExchangeSet), std::vector<Bytes>{B({0, 9, 1, 2})});
 
     unit.Set(dev.ip(), dev.port() + 1);
     EXPECT_EQ(block->Set(), BlockBinding::SetResult::NotRead) << "adopted for the unit that was current";
-    EXPECT_EQ(SentAfter(dev, kSet).size(), 1u);
+    EXPECT_EQ(SentAfter(dev, kExchangeSet).size(), 1u);
 }
 
 TEST_F(ExchangeTest, AQuietRereadRenewsTheKeptBlockAndLeavesTheControls)
 {
     bind(PlainExchange(4));
-    dev.onPrefix(kSet, FakeDevice::EchoHead(3));
+    dev.onPrefix(kExchangeSet, FakeDevice::EchoHead(3));
     EXPECT_FALSE(block->HasLastRead());
-    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 1, 0x00, 0x00})));
+    dev.onPrefix(kExchangeGet, FakeDevice::EchoHead(3, B({0, 1, 0x00, 0x00})));
     ASSERT_TRUE(block->Get());
     edtNumber.setText("42");  // the operator's edit survives the poll
 
-    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 2, 0x0F, 0x01})));
+    dev.onPrefix(kExchangeGet, FakeDevice::EchoHead(3, B({0, 2, 0x0F, 0x01})));
     ASSERT_TRUE(block->Reread());
     EXPECT_EQ(edtNumber.text(), "42");
-    EXPECT_EQ(Kept(*block), B({0, 2, 0x0F, 0x01}));
+    EXPECT_EQ(KeptBytes(*block), B({0, 2, 0x0F, 0x01}));
 
     block->Exchange().getTimeoutMs = 50;
-    dev.onPrefix(kGet, FakeDevice::Silent());
+    dev.onPrefix(kExchangeGet, FakeDevice::Silent());
     EXPECT_FALSE(block->Reread());
-    EXPECT_EQ(Kept(*block), B({0, 2, 0x0F, 0x01})) << "a missed poll keeps the last";
+    EXPECT_EQ(KeptBytes(*block), B({0, 2, 0x0F, 0x01})) << "a missed poll keeps the last";
 
     ASSERT_EQ(block->Set(), BlockBinding::SetResult::Sent);
-    EXPECT_EQ(SentAfter(dev, kSet), std::vector<Bytes>{B({0, 42, 0x0F, 0x01})});
+    EXPECT_EQ(SentAfter(dev, kExchangeSet), std::vector<Bytes>{B({0, 42, 0x0F, 0x01})});
 
     unit.Set(dev.ip(), dev.port() + 1);
     EXPECT_FALSE(block->Reread()) << "nothing answers at the new address";

@@ -23,7 +23,7 @@ using namespace vek::test;
 
 namespace {
 
-struct BlockWire {
+struct GroupWire {
     Bytes get;
     Bytes set;
     std::size_t size;
@@ -31,7 +31,7 @@ struct BlockWire {
 
 // An output block, a clock block and a table-layer block, as a unit of
 // several outputs keeps them; each holds one number at its start.
-const BlockWire kWires[] = {
+const GroupWire kGroupWires[] = {
     {{0x47, 0x9B, 0x30, 0x00}, {0x47, 0x9B, 0x31, 0x00}, 4},
     {{0x47, 0x9B, 0x32}, {0x47, 0x9B, 0x33}, 2},
     {{0x47, 0x9B, 0x0C, 0x00, 0x00}, {0x47, 0x9B, 0x0C, 0x01, 0x00}, 3},
@@ -40,7 +40,7 @@ const BlockWire kWires[] = {
 std::vector<BlockExchange> GroupExchanges()
 {
     std::vector<BlockExchange> out;
-    for (const BlockWire& w : kWires)
+    for (const GroupWire& w : kGroupWires)
         out.push_back({.getRequest = w.get, .setHeader = w.set, .blockSize = w.size,
                        .getPort = BlockExchange::Port::Frame, .setPort = BlockExchange::Port::Frame,
                        .getTimeoutMs = kAnsweredWaitMs, .setTimeoutMs = kAnsweredWaitMs});
@@ -62,37 +62,37 @@ public:
     std::array<QLineEdit*, 3> edits{};
 };
 
-Bytes Kept(BlockBinding& block) { return {block.LastRead().begin(), block.LastRead().end()}; }
+Bytes KeptBlock(BlockBinding& block) { return {block.LastRead().begin(), block.LastRead().end()}; }
 
 class BlockGroupTest : public ::testing::Test {
 protected:
     BlockGroupTest()
     {
         frame.SetAddress(dev.ip(), dev.port());
-        for (const BlockWire& w : kWires)
+        for (const GroupWire& w : kGroupWires)
             dev.onPrefix(w.set, FakeDevice::EchoHead(w.set.size()));
     }
     // Every block answered, each starting with its number.
     void answerAll(std::uint8_t first)
     {
-        for (std::size_t i = 0; i < std::size(kWires); ++i) {
-            Bytes block(kWires[i].size, 0xA0);
+        for (std::size_t i = 0; i < std::size(kGroupWires); ++i) {
+            Bytes block(kGroupWires[i].size, 0xA0);
             block[0] = static_cast<std::uint8_t>(first + i);
-            dev.onPrefix(kWires[i].get, FakeDevice::EchoHead(kWires[i].get.size(), block));
+            dev.onPrefix(kGroupWires[i].get, FakeDevice::EchoHead(kGroupWires[i].get.size(), block));
         }
     }
     std::vector<Bytes> setsSent() const
     {
         std::vector<Bytes> out;
         for (const auto& r : dev.received())
-            for (const BlockWire& w : kWires)
+            for (const GroupWire& w : kGroupWires)
                 if (StartsWith(r.bytes, w.set))
                     out.push_back(r.bytes);
         return out;
     }
     void shortenWaits(int ms)
     {
-        for (std::size_t i = 0; i < std::size(kWires); ++i) {
+        for (std::size_t i = 0; i < std::size(kGroupWires); ++i) {
             frame.Block(i).Exchange().getTimeoutMs = ms;
             frame.Block(i).Exchange().setTimeoutMs = ms;
         }
@@ -111,7 +111,7 @@ TEST_F(BlockGroupTest, AFailedBlockLeavesEveryBlockAndControlAsItWas)
     EXPECT_EQ(frame.shown(), (QStringList{"10", "11", "12"}));
     EXPECT_TRUE(frame.btnSet->isEnabled());
 
-    const Bytes& last = kWires[2].get;
+    const Bytes& last = kGroupWires[2].get;
     struct Failure {
         const char* what;
         FakeDevice::Responder responder;
@@ -127,8 +127,8 @@ TEST_F(BlockGroupTest, AFailedBlockLeavesEveryBlockAndControlAsItWas)
         dev.onPrefix(last, f.responder);
         EXPECT_FALSE(frame.Blocks().Get()) << f.what;
         EXPECT_EQ(frame.shown(), (QStringList{"10", "11", "12"})) << f.what;
-        EXPECT_EQ(Kept(frame.Block(0)), B({10, 0xA0, 0xA0, 0xA0})) << f.what << ": the first block as before";
-        EXPECT_EQ(Kept(frame.Block(1)), B({11, 0xA0})) << f.what;
+        EXPECT_EQ(KeptBlock(frame.Block(0)), B({10, 0xA0, 0xA0, 0xA0})) << f.what << ": the first block as before";
+        EXPECT_EQ(KeptBlock(frame.Block(1)), B({11, 0xA0})) << f.what;
         EXPECT_TRUE(frame.btnSet->isEnabled()) << f.what;
     }
 }
@@ -172,7 +172,7 @@ TEST_F(BlockGroupTest, TheFrameButtonsReadAllAndReportAnUnansweredBlock)
     answerAll(10);
     ASSERT_TRUE(frame.Blocks().Get());
     shortenWaits(50);
-    dev.onPrefix(kWires[1].set, FakeDevice::Silent());
+    dev.onPrefix(kGroupWires[1].set, FakeDevice::Silent());
     {
         DialogScript dialogs;
         frame.btnSetClick();
@@ -180,7 +180,7 @@ TEST_F(BlockGroupTest, TheFrameButtonsReadAllAndReportAnUnansweredBlock)
     }
     EXPECT_EQ(setsSent().size(), 3u) << "the blocks after the unanswered one still go out";
 
-    dev.onPrefix(kWires[0].get, FakeDevice::Silent());
+    dev.onPrefix(kGroupWires[0].get, FakeDevice::Silent());
     DialogScript dialogs;
     frame.btnGetClick();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});
