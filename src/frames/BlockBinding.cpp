@@ -315,24 +315,20 @@ void BlockBinding::Remember(ReadBlock read)
     UpdateSetButton();
 }
 
-bool BlockBinding::Get()
+bool BlockBinding::Read(bool show)
 {
     std::optional<ReadBlock> read = Fetch();
     if (!read)
         return false;
     Remember(std::move(*read));
-    Show(lastRead_);
+    if (show)
+        Show(lastRead_);
     return true;
 }
 
-bool BlockBinding::Reread()
-{
-    std::optional<ReadBlock> read = Fetch();
-    if (!read)
-        return false;
-    Remember(std::move(*read));
-    return true;
-}
+bool BlockBinding::Get() { return Read(true); }
+
+bool BlockBinding::Reread() { return Read(false); }
 
 bool BlockBinding::IsReplyLength(std::size_t blockLength) const
 {

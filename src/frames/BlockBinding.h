@@ -231,6 +231,7 @@ private:
     std::optional<ReadBlock> Fetch() const;
     std::optional<std::vector<std::uint8_t>> FetchReply(const std::string& ip, int port) const;
     void Remember(ReadBlock read);
+    bool Read(bool show);
     bool IsReplyLength(std::size_t blockLength) const;
     // Sends a built block to the current unit; true when it is done.
     bool Send(std::span<const std::uint8_t> block) const;
