@@ -185,3 +185,22 @@ TEST_F(BlockGroupTest, TheFrameButtonsReadAllAndReportAnUnansweredBlock)
     frame.btnGetClick();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});
 }
+
+TEST_F(BlockGroupTest, AQuietRereadRenewsEveryBlockOrNoneAndShowsNothing)
+{
+    answerAll(10);
+    ASSERT_TRUE(frame.Blocks().Get());
+    frame.edits[0]->setText("5");  // the operator's edit survives a poll
+
+    shortenWaits(50);
+    answerAll(30);
+    dev.onPrefix(kGroupWires[1].get, FakeDevice::Silent());
+    EXPECT_FALSE(frame.Blocks().Reread());
+    EXPECT_EQ(KeptBlock(frame.Block(0)), B({10, 0xA0, 0xA0, 0xA0})) << "none renewed";
+
+    answerAll(30);
+    ASSERT_TRUE(frame.Blocks().Reread());
+    EXPECT_EQ(frame.shown(), (QStringList{"5", "11", "12"}));
+    EXPECT_EQ(KeptBlock(frame.Block(0)), B({30, 0xA0, 0xA0, 0xA0}));
+    EXPECT_EQ(KeptBlock(frame.Block(2)), B({32, 0xA0, 0xA0}));
+}
