@@ -2,6 +2,7 @@
 
 #include "core/ByteCursor.h"
 #include "core/DeviceLink.h"
+#include "core/HexText.h"
 #include "platform/Convert.h"
 #include "widgets/ListFill.h"
 #include "widgets/RadioGroup.h"
@@ -132,7 +133,8 @@ QString FixedScaledText(std::int64_t value, int decimals)
 {
     if (decimals <= 0)
         return QString::number(value);
-    const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const auto bits = static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude = value < 0 ? 0 - bits : bits;
     std::string digits = std::to_string(magnitude);
     const auto places = static_cast<std::size_t>(decimals);
     if (digits.size() <= places)
@@ -141,38 +143,17 @@ QString FixedScaledText(std::int64_t value, int decimals)
     return QString::fromStdString(value < 0 ? "-" + digits : digits);
 }
 
-QString HexBytesText(std::span<const std::uint8_t> bytes)
-{
-    QString text;
-    for (const std::uint8_t b : bytes)
-        text += QStringLiteral("%1").arg(b, 2, 16, QChar('0')).toUpper();
-    return text;
-}
-
-int HexDigitOf(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // The text is a key the edit masks: the message never repeats it.
 void ParseHexBytesInto(const QString& typed, std::span<std::uint8_t> out)
 {
-    const QString digits = typed.trimmed();
-    const auto needed = static_cast<qsizetype>(2 * out.size());
-    const bool allHex = std::all_of(digits.begin(), digits.end(), [](QChar c) { return HexDigitOf(c) >= 0; });
-    if (digits.size() != needed || !allHex)
-        throw ConvertError(QStringLiteral("Exactly %1 hexadecimal digits are needed").arg(needed));
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto at = static_cast<qsizetype>(2 * i);
-        out[i] = static_cast<std::uint8_t>(HexDigitOf(digits[at]) * 16 + HexDigitOf(digits[at + 1]));
-    }
+    const QByteArray digits = typed.trimmed().toLatin1();
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        static_cast<std::size_t>(digits.size()) == 2 * out.size()
+            ? HexToBytes(std::string_view(digits.constData(), static_cast<std::size_t>(digits.size())))
+            : std::nullopt;
+    if (!bytes || bytes->size() != out.size())
+        throw ConvertError(QStringLiteral("Exactly %1 hexadecimal digits are needed").arg(2 * out.size()));
+    std::ranges::copy(*bytes, out.begin());
 }
 
 std::optional<int> SelectedListValue(QWidget* list)
@@ -529,7 +510,7 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         return;
     const QSignalBlocker quiet(f.control);
     if (f.codec == FieldCodec::HexBytes) {
-        Edit(f.control)->setText(HexBytesText(block.subspan(f.at.offset, f.at.width)));
+        Edit(f.control)->setText(QString::fromStdString(BytesToHex(block.subspan(f.at.offset, f.at.width))));
         return;
     }
     if (f.codec == FieldCodec::Text) {

@@ -88,8 +88,10 @@ enum class FieldCodec : std::uint8_t {
     TwoValueFlag,  // check box: its checked value checks, its clear value clears
     SignMagnitude, // edit or TExtrScrollBar: one byte, 0..128 as is, -1..-127 as 128 + magnitude, -128 as 0
     HexBytes,      // edit: two hexadecimal digits per byte, first byte first; all of them on build
-    ListPair,      // combo box or radio group: item value = high field x 65536 + low field
-    ExclusiveBoxes,// check boxes: a box is checked exactly when the field holds its value
+    ListPair,      // combo box or radio group: item value = high field x 65536 + low field,
+                   // each field shown by its low 16 bits
+    ExclusiveBoxes,// check boxes: a box is checked exactly when the field holds its value;
+                   // checking one clears the others
     Coded,         // the frame's own show and build over the bytes
 };
 

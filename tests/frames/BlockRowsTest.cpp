@@ -301,7 +301,8 @@ TEST_F(BlockRowsTest, ListPairShowsTheItemOfBothFieldsAndWritesBoth)
     QComboBox* cbSize = Combo({{288 << 16 | 352, "352*288"}, {576 << 16 | 720, "720*576"}});
     BlockBinding& block = Bind(Shifted({ListPair(0, 4, 4, cbSize)}, 4));  // a record placed at 4
 
-    const RowBytes read = With(RowsPattern(), {{4, 0xD0}, {5, 0x02}, {6, 0}, {7, 0}, {8, 0x40}, {9, 0x02}, {10, 0}, {11, 0}});
+    const RowBytes read =  // 720 at 4, 576 at 8
+        With(RowsPattern(), {{4, 0xD0}, {5, 0x02}, {6, 0}, {7, 0}, {8, 0x40}, {9, 0x02}, {10, 0}, {11, 0}});
     block.Show(read);
     EXPECT_EQ(cbSize->currentText(), "720*576");
     EXPECT_EQ(block.Build(read), read);
@@ -382,7 +383,8 @@ TEST_F(BlockRowsTest, ScaledWithFixedDecimalsShowsEveryDecimal)
         SCOPED_TRACE(c.text);
         BlockBinding& block = Bind({Scaled(2, 2, edtAtt, c.decimals).Signed().FixedDecimals()});
         const auto word = static_cast<std::uint16_t>(c.stored);
-        const RowBytes read = With(RowsPattern(), {{2, static_cast<std::uint8_t>(word)}, {3, static_cast<std::uint8_t>(word >> 8)}});
+        const RowBytes read =
+            With(RowsPattern(), {{2, static_cast<std::uint8_t>(word)}, {3, static_cast<std::uint8_t>(word >> 8)}});
         block.Show(read);
         EXPECT_EQ(edtAtt->text(), c.text);
         EXPECT_EQ(block.Build(RowsPattern()), read);
