@@ -15,6 +15,20 @@
 //   });
 //   block.SetSetButton(btnSet);                    // enabled only after a good Get
 //
+// More row kinds, each shown and built by the same rules:
+//   ListValue(2, rgBitrateCtrl),                   // a flag on two radio buttons: a two-item RadioGroup
+//   ListValue(6, cbModuCodeSel).When([](auto b) { return b[0] != 0; }),  // applied only while it holds
+//   Scaled(36, 4, edtRf, 1).When([this](auto) { return version_ == 33; }),
+//   Coded(56, 32, ShowCards, BuildCards),          // the frame's own codec over bytes 56-87
+//   ListValue(50, cbHardwareType).ShowOnly(),      // shown, never built: goes back as read
+//   HexBytes(64, 6, edtSWData),                    // "0A1B2C3D4E5F": exactly 12 digits on build
+//   TwoValueFlag(17, chkUseBurnedKey, 1, 2),       // 1 checks, 2 clears
+//   SignMagnitude(62, scbHue),                     // -1 <-> 0x81, -128 -> 0
+//   ListPair(4, 8, 4, cbDisplaySize),              // item value = byte 8 field x 65536 + byte 4 field
+//   ExclusiveBoxes(6, {{chkLayerA, 1}, {chkLayerB, 2}, {chkLayerC, 3}}).NoneWrites(0),
+//   Scaled(16, 4, edtRF_ATT, 1).FixedDecimals(),   // "31.0", not "31"
+//   ListValue(55, cbAudioSelect).Mask(0x0F).NoneFills(0xFF),  // nothing selected: the whole byte 0xFF
+//
 // A page that shows one record of a larger block (a channel of an encoder)
 // writes its rows relative to the record and the frame places them:
 //   Shifted(page->RecordFields(), 112 * channel)
@@ -39,6 +53,13 @@
 // A row that does not fit the block, or two rows that claim the same bits,
 // make the constructor of the table throw std::invalid_argument.
 //
+// A row's condition (When) is asked on Show with the block shown and on Build
+// with the block after every row without a condition is built; while it does
+// not hold the row neither shows nor builds, so its bytes go back as read.
+// A check box that showed a value neither of its values (TwoValueFlag,
+// ExclusiveBoxes) shows clear and, until the operator changes it, sends the
+// field back as read.
+//
 // Set sends nothing before a good Get (or Adopt) at the frame's current
 // address: the unit never receives bytes the operator did not see, nor
 // another unit's. A reply shorter than the block is a failed Get unless its
@@ -55,6 +76,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -78,7 +100,26 @@ enum class FieldCodec : std::uint8_t {
     Bar,           // TExtrScrollBar: its position; a value out of range shows at the nearest end
     Snapped,       // edit: the value of the table entry whose code is the field;
                    // typed text snaps to the table (a code no entry has leaves the edit)
+    TwoValueFlag,  // check box: its checked value checks, its clear value clears
+    SignMagnitude, // edit or TExtrScrollBar: one byte, 0..128 as is, -1..-127 as 128 + magnitude, -128 as 0
+    HexBytes,      // edit: two hexadecimal digits per byte, first byte first; all of them on build
+    ListPair,      // combo box or radio group: item value = high field x 65536 + low field,
+                   // each field shown by its low 16 bits
+    ExclusiveBoxes,// check boxes: a box is checked exactly when the field holds its value;
+                   // checking one clears the others
+    Coded,         // the frame's own show and build over the bytes
 };
+
+struct BoxChoice {
+    QAbstractButton* box = nullptr;
+    std::int64_t value = 0;
+};
+
+// A frame's own codec: show gets the row's bytes, build the row's bytes of
+// the block being built (as read until it writes them) and may throw ConvertError.
+using ShowBytes = std::function<void(std::span<const std::uint8_t> bytes)>;
+using BuildBytes = std::function<void(std::span<std::uint8_t> bytes)>;
+using BlockCondition = std::function<bool(std::span<const std::uint8_t> block)>;
 
 struct BoundField {
     FieldLayout at;
@@ -90,7 +131,17 @@ struct BoundField {
     std::span<const SnapEntry> table;  // Snapped; the caller keeps it alive
     bool padHex = true;      // HexNumber: shown with 2 digits per byte
     bool terminated = true;  // Text: at least one fill byte ends the text
-    std::optional<std::int64_t> noneValue;  // ListValue: written when nothing is selected
+    std::optional<std::int64_t> noneValue;  // ListValue, ExclusiveBoxes: written when nothing is selected
+    std::optional<std::uint8_t> noneFill;   // ListValue: every byte of the field when nothing is selected
+    BlockCondition holds;                   // unset: the row always applies
+    bool showOnly = false;
+    bool fixedDecimals = false;             // Scaled: every decimal shown, "31.0"
+    std::int64_t checkedValue = 1;          // TwoValueFlag
+    std::int64_t clearValue = 0;            // TwoValueFlag
+    std::optional<FieldLayout> highAt;      // ListPair: the field of the value's high half
+    std::vector<BoxChoice> boxes;           // ExclusiveBoxes
+    ShowBytes showBytes;                    // Coded
+    BuildBytes buildBytes;                  // Coded
 
     BoundField& Signed() { at.isSigned = true; return *this; }
     // Hexadecimal shown without leading zeros.
@@ -103,6 +154,12 @@ struct BoundField {
     BoundField& Big() { order = ByteOrder::BigEndian; return *this; }
     BoundField& Little() { order = ByteOrder::LittleEndian; return *this; }
     BoundField& Mask(std::uint32_t bits) { at.mask = bits; return *this; }
+    // A list with nothing selected writes this byte over the whole field,
+    // the bits of other rows included.
+    BoundField& NoneFills(std::uint8_t byte) { noneFill = byte; return *this; }
+    BoundField& When(BlockCondition condition) { holds = std::move(condition); return *this; }
+    BoundField& ShowOnly() { showOnly = true; return *this; }
+    BoundField& FixedDecimals() { fixedDecimals = true; return *this; }
 };
 
 BoundField Keep(std::size_t offset, std::size_t width);
@@ -119,6 +176,14 @@ BoundField Constant(std::size_t offset, std::size_t width, std::uint8_t fill);
 BoundField Text(std::size_t offset, std::size_t width, QWidget* edit, std::uint8_t pad = 0);
 BoundField Snapped(std::size_t offset, std::size_t width, QWidget* edit, std::span<const SnapEntry> table);
 BoundField Bar(std::size_t offset, std::size_t width, QWidget* bar);
+BoundField TwoValueFlag(std::size_t offset, QAbstractButton* box, std::int64_t checkedValue,
+                        std::int64_t clearValue, std::size_t width = 1);
+BoundField SignMagnitude(std::size_t offset, QWidget* control);
+BoundField HexBytes(std::size_t offset, std::size_t count, QWidget* edit);
+// Two fields of one width; the list's item values carry the high field in bits 31-16.
+BoundField ListPair(std::size_t lowOffset, std::size_t highOffset, std::size_t width, QWidget* list);
+BoundField ExclusiveBoxes(std::size_t offset, std::vector<BoxChoice> boxes, std::size_t width = 1);
+BoundField Coded(std::size_t offset, std::size_t width, ShowBytes show, BuildBytes build);
 
 // The rows moved by `by` bytes: a record's table placed inside its block.
 std::vector<BoundField> Shifted(std::vector<BoundField> fields, std::size_t by);
