@@ -21,14 +21,14 @@ const Bytes kWriteIds = {0x47, 0x99, 0x02, 0x06, 0x00, 0x01, 0x00, 0x04, 0x00};
 const Bytes kReadSwitch = {0x47, 0x99, 0x0A, 0x00};
 const Bytes kWriteSwitch = {0x47, 0x99, 0x0A, 0x01};
 
-Bytes Join(Bytes a, const Bytes& b)
+Bytes SliceJoin(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // A slice reply: the read echoed into a 9-byte header, then the value.
-Bytes SliceReply(const Bytes& value) { return Join(Join(kReadIds, {0, 0, 0, 0}), value); }
+Bytes SliceReply(const Bytes& value) { return SliceJoin(SliceJoin(kReadIds, {0, 0, 0, 0}), value); }
 
 // Slice 6 of a unit of type 0x99 holds a u16 id and two bytes of its own;
 // its one-byte switch 0A picks one of two radio buttons.
@@ -101,7 +101,7 @@ TEST_F(SliceBindingTest, SetSendsTheWholeSliceRebuiltOnTheLastRead)
     edtId->setText("513");
     ASSERT_EQ(ids.Set(), SliceBinding::SetResult::Sent);
     ASSERT_EQ(writes().size(), 1u);
-    EXPECT_EQ(writes()[0], Join(kWriteIds, {0x01, 0x02, 0xAB, 0xCD})) << "bytes no row owns go back as read";
+    EXPECT_EQ(writes()[0], SliceJoin(kWriteIds, {0x01, 0x02, 0xAB, 0xCD})) << "bytes no row owns go back as read";
 }
 
 TEST_F(SliceBindingTest, RepliesThatStopShortKeepNothing)
@@ -165,13 +165,13 @@ TEST_F(SliceBindingTest, ASwitchShowsOneOfTwoButtonsAndSendsItsValue)
     for (const Case c : {Case{0, &rbOn, 0}, Case{1, &rbOff, 1}, Case{7, &rbOff, 1}}) {
         dev.clearRules();
         dev.onPrefix(kWriteSwitch, FakeDevice::EchoHead(4));
-        dev.replyTo(kReadSwitch, Join(kReadSwitch, {c.unitHolds}));
+        dev.replyTo(kReadSwitch, SliceJoin(kReadSwitch, {c.unitHolds}));
         dev.clearReceived();
         (c.shown == &rbOn ? rbOff : rbOn).setChecked(true);
         ASSERT_TRUE(onOff.Get());
         EXPECT_TRUE(c.shown->isChecked()) << int(c.unitHolds);
         ASSERT_EQ(onOff.Set(), SliceBinding::SetResult::Sent);
-        EXPECT_EQ(writes().back(), Join(kWriteSwitch, {c.sentBack})) << int(c.unitHolds);
+        EXPECT_EQ(writes().back(), SliceJoin(kWriteSwitch, {c.sentBack})) << int(c.unitHolds);
     }
 
     // A reply without the byte leaves the buttons.

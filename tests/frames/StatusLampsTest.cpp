@@ -11,23 +11,23 @@ using namespace vek::test;
 
 namespace {
 
-const Bytes kPoll = {0x47, 0x99, 0x03};
-constexpr std::size_t kBlock = 8;
-const QColor kGreen(Qt::green);
-const QColor kRed(Qt::red);
-const QColor kWhite(Qt::white);
+const Bytes kLampPoll = {0x47, 0x99, 0x03};
+constexpr std::size_t kLampBlock = 8;
+const QColor kLampGreen(Qt::green);
+const QColor kLampRed(Qt::red);
+const QColor kLampWhite(Qt::white);
 
 BlockExchange PolledExchange()
 {
-    return {.getRequest = kPoll, .setHeader = {0x47, 0x99, 0x04}, .blockSize = kBlock,
+    return {.getRequest = kLampPoll, .setHeader = {0x47, 0x99, 0x04}, .blockSize = kLampBlock,
             .getPort = BlockExchange::Port::Frame, .getTimeoutMs = kAnsweredWaitMs};
 }
 
 // A block whose byte 6 carries the lamp bits.
-Bytes Reply(std::uint8_t bits, std::size_t size = kBlock)
+Bytes LampReply(std::uint8_t bits, std::size_t size = kLampBlock)
 {
-    Bytes out = kPoll;
-    out.resize(kPoll.size() + size, 0);
+    Bytes out = kLampPoll;
+    out.resize(kLampPoll.size() + size, 0);
     if (size > 6)
         out[3 + 6] = bits;
     return out;
@@ -47,7 +47,7 @@ protected:
     void answer(const Bytes& reply)
     {
         dev.clearRules();
-        dev.replyTo(kPoll, reply);
+        dev.replyTo(kLampPoll, reply);
     }
 
     FakeDevice dev;
@@ -65,13 +65,13 @@ TEST(PolledBlockTest, OnlyAnEchoedReplyAsLongAsTheBlockCountsAsRead)
         Bytes reply;
         bool read;
     };
-    Bytes otherEcho = Reply(0x01);
+    Bytes otherEcho = LampReply(0x01);
     otherEcho[2] = 0x04;
     const Case cases[] = {
-        {"whole block", Reply(0x0A), true},
-        {"longer than the block", Reply(0x0A, kBlock + 5), true},
-        {"one byte short", Reply(0x0A, kBlock - 1), false},
-        {"echo only", kPoll, false},
+        {"whole block", LampReply(0x0A), true},
+        {"longer than the block", LampReply(0x0A, kLampBlock + 5), true},
+        {"one byte short", LampReply(0x0A, kLampBlock - 1), false},
+        {"echo only", kLampPoll, false},
         {"another request's echo", otherEcho, false},
         {"nothing", {}, false},
     };
@@ -79,28 +79,28 @@ TEST(PolledBlockTest, OnlyAnEchoedReplyAsLongAsTheBlockCountsAsRead)
         const auto block = PolledBlock(c.reply, PolledExchange());
         ASSERT_EQ(block.has_value(), c.read) << c.what;
         if (block)
-            EXPECT_EQ(block->size(), kBlock) << c.what;
+            EXPECT_EQ(block->size(), kLampBlock) << c.what;
     }
 }
 
 TEST_F(StatusLampsTest, BitsLightTheirLamps)
 {
-    EXPECT_EQ(colours(), (std::vector{kWhite, kWhite, kWhite, kWhite})) << "unknown before the first poll";
-    Bytes reply = Reply(0x09);
+    EXPECT_EQ(colours(), (std::vector{kLampWhite, kLampWhite, kLampWhite, kLampWhite})) << "unknown before the first poll";
+    Bytes reply = LampReply(0x09);
     reply.back() = 0x80;
     answer(reply);
     ASSERT_TRUE(lamps.Poll());
-    EXPECT_EQ(colours(), (std::vector{kGreen, kRed, kGreen, kGreen}));
+    EXPECT_EQ(colours(), (std::vector{kLampGreen, kLampRed, kLampGreen, kLampGreen}));
 }
 
 TEST_F(StatusLampsTest, AFailedPollNeverPaintsZeroBits)
 {
-    answer(Reply(0x0B));
+    answer(LampReply(0x0B));
     ASSERT_TRUE(lamps.Poll());
     const std::vector<QColor> read = colours();
 
     // The same unit: its last reading stays.
-    for (const Bytes& bad : {Reply(0x00, kBlock - 1), kPoll}) {
+    for (const Bytes& bad : {LampReply(0x00, kLampBlock - 1), kLampPoll}) {
         answer(bad);
         EXPECT_FALSE(lamps.Poll());
         EXPECT_EQ(colours(), read);
@@ -108,35 +108,35 @@ TEST_F(StatusLampsTest, AFailedPollNeverPaintsZeroBits)
 
     // Another unit has no reading yet.
     FakeDevice other;
-    other.replyTo(kPoll, Reply(0x00, 2));
+    other.replyTo(kLampPoll, LampReply(0x00, 2));
     unit.Set(other.ip(), other.port());
     EXPECT_FALSE(lamps.Poll());
-    EXPECT_EQ(colours(), (std::vector{kWhite, kWhite, kWhite, kWhite}));
+    EXPECT_EQ(colours(), (std::vector{kLampWhite, kLampWhite, kLampWhite, kLampWhite}));
 }
 
 TEST_F(StatusLampsTest, ColoursMayShowAFailedPollAsUnknown)
 {
     lamps.SetLamps({{.byte = 6, .bit = 0, .lamp = &a}}, {.on = bgr::Lime, .off = bgr::Red, .unknown = bgr::Silver,
                                                           .failedPollKeeps = false});
-    answer(Reply(0x01));
+    answer(LampReply(0x01));
     ASSERT_TRUE(lamps.Poll());
-    EXPECT_EQ(a.brushColor(), kGreen);
-    answer(kPoll);
+    EXPECT_EQ(a.brushColor(), kLampGreen);
+    answer(kLampPoll);
     EXPECT_FALSE(lamps.Poll());
     EXPECT_EQ(a.brushColor(), BgrColor(bgr::Silver));
 }
 
 TEST_F(StatusLampsTest, AShorterReplyTheBlockAllowsPaintsOnlyTheBitsItCarries)
 {
-    lamps.Exchange().minReplySize = kPoll.size() + 7;
-    answer(Reply(0x03, 7));
+    lamps.Exchange().minReplySize = kLampPoll.size() + 7;
+    answer(LampReply(0x03, 7));
     ASSERT_TRUE(lamps.Poll());
-    EXPECT_EQ(colours(), (std::vector{kGreen, kGreen, kRed, kWhite})) << "byte 7 was not carried";
+    EXPECT_EQ(colours(), (std::vector{kLampGreen, kLampGreen, kLampRed, kLampWhite})) << "byte 7 was not carried";
 }
 
 TEST_F(StatusLampsTest, LampsMustLieInsideTheBlock)
 {
-    EXPECT_THROW(lamps.SetLamps({{.byte = kBlock, .bit = 0, .lamp = &a}}), std::invalid_argument);
+    EXPECT_THROW(lamps.SetLamps({{.byte = kLampBlock, .bit = 0, .lamp = &a}}), std::invalid_argument);
     EXPECT_THROW(lamps.SetLamps({{.byte = 0, .bit = 8, .lamp = &a}}), std::invalid_argument);
     EXPECT_THROW(lamps.SetLamps({{.byte = 0, .bit = 0}}), std::invalid_argument);
 }

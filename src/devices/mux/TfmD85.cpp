@@ -539,11 +539,11 @@ void TfmD85::SetActive(bool active)
     }
     TfmDev::SetActive(active);
     BuildProgramTrees();
+    // The parameters shown next are no reading: their Set buttons wait for a Get.
+    for (SliceBinding* parameter : ParameterValues())
+        parameter->DropLastRead();
     edtStreamId->setText(QStringLiteral("0"));
     rbPidMap->setChecked(true);
-    // What the page shows now is no reading: its Set buttons wait for a Get.
-    for (SliceBinding* parameter : {&streamIdSlice_, &pidMappingFlag_, &orgNetworkIdSlice_, &sdtSlice_})
-        parameter->DropLastRead();
     TD85fmTransparentTransmit->btnClearClick();
     fmMonitor1Out->LoadCaptions();
     fmMonitor1Out->SetLeftAxisMax(70);
@@ -839,9 +839,14 @@ void TfmD85::btnModifCAClick()
 
 // --- stream parameters ----------------------------------------------------------------
 
+std::array<SliceBinding*, 4> TfmD85::ParameterValues()
+{
+    return {&streamIdSlice_, &pidMappingFlag_, &orgNetworkIdSlice_, &sdtSlice_};
+}
+
 void TfmD85::SetParameterTimeout(int ms)
 {
-    for (SliceBinding* parameter : {&streamIdSlice_, &pidMappingFlag_, &orgNetworkIdSlice_, &sdtSlice_})
+    for (SliceBinding* parameter : ParameterValues())
         parameter->Exchange().timeoutMs = ms;
 }
 

@@ -13,6 +13,7 @@
 #include "frames/StatusLamps.h"
 #include "frames/TfmDev.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -215,6 +216,7 @@ private:
     void MarkInputProgram(int channel, int index, bool on);
     // Sends one value of the "Parameters" page; tells the operator when the unit does not answer.
     void SetParameter(SliceBinding& parameter);
+    std::array<SliceBinding*, 4> ParameterValues();
     int SelectedPort() const;
 
     BlockBinding inputBlock_;
