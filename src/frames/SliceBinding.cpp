@@ -58,7 +58,7 @@ std::optional<ReplyBytes> ValueOfReply(ReplyBytes reply, const SliceExchange& ex
 }
 
 SliceBinding::SliceBinding(const UnitAddress& unit, SliceExchange exchange)
-    : unit_(unit), exchange_(std::move(exchange)), rows_(unit, RowsExchange(exchange_))
+    : unit_(unit), exchange_(std::move(exchange)), rows_(unit, RowsExchange(exchange_)), gate_(unit)
 {
 }
 
@@ -90,38 +90,19 @@ void SliceBinding::SetChoices(std::vector<RadioChoice> choices)
     choices_ = std::move(choices);
 }
 
-void SliceBinding::SetSetButton(QAbstractButton* button)
-{
-    setButton_ = button;
-    UpdateSetButton();
-}
+void SliceBinding::SetSetButton(QAbstractButton* button) { gate_.SetButton(button); }
 
-int SliceBinding::Port() const
-{
-    return exchange_.port == BlockExchange::Port::Frame ? unit_.GetPort() : SelectedDevicePort();
-}
-
-bool SliceBinding::HasLastRead() const
-{
-    return hasLastRead_ && readIp_ == unit_.GetIp() && readPort_ == unit_.GetPort();
-}
-
-void SliceBinding::UpdateSetButton()
-{
-    if (setButton_)
-        setButton_->setEnabled(HasLastRead());
-}
+bool SliceBinding::HasLastRead() const { return gate_.Held(); }
 
 void SliceBinding::DropLastRead()
 {
-    hasLastRead_ = false;
+    gate_.Drop();
     lastRead_.clear();
-    UpdateSetButton();
 }
 
 bool SliceBinding::Get()
 {
-    const int port = Port();
+    const int port = ExchangePort(unit_, exchange_.port);
     if (port < 0)
         return false;
     const std::vector<std::uint8_t>& request = exchange_.readRequest;
@@ -133,22 +114,19 @@ bool SliceBinding::Get()
     if (!value)
         return false;
     lastRead_.assign(value->begin(), value->end());
-    hasLastRead_ = true;
-    readIp_ = ip;
-    readPort_ = unit_.GetPort();
+    gate_.Read(ip);
     Show(lastRead_);
-    UpdateSetButton();
     return true;
 }
 
 SliceBinding::SetResult SliceBinding::Set()
 {
-    if (!HasLastRead()) {
-        UpdateSetButton();
+    if (!gate_.Held()) {
+        gate_.UpdateButton();
         return SetResult::NotRead;
     }
     const std::vector<std::uint8_t> value = Build();
-    const int port = Port();
+    const int port = ExchangePort(unit_, exchange_.port);
     if (port < 0)
         return SetResult::NoReply;
     std::vector<std::uint8_t> request = exchange_.writeHeader;

@@ -20,6 +20,7 @@
 // Row offsets count from the value's first byte. A slice's write always
 // carries the whole value, rebuilt on the last read.
 #include "frames/BlockBinding.h"
+#include "frames/ReadGate.h"
 #include "frames/UnitAddress.h"
 
 #include <cstdint>
@@ -89,8 +90,6 @@ public:
     SliceExchange& Exchange() { return exchange_; }
 
 private:
-    int Port() const;
-    void UpdateSetButton();
     void Show(std::span<const std::uint8_t> value);
     std::vector<std::uint8_t> Build() const;
 
@@ -99,11 +98,8 @@ private:
     // The rows and their codecs are a block's; its own exchange is never used.
     BlockBinding rows_;
     std::vector<RadioChoice> choices_;
-    QAbstractButton* setButton_ = nullptr;
+    ReadGate gate_;
     std::vector<std::uint8_t> lastRead_;
-    bool hasLastRead_ = false;
-    std::string readIp_;
-    int readPort_ = 0;
 };
 
 }  // namespace vek

@@ -27,7 +27,7 @@ std::optional<ReplyBytes> PolledBlock(ReplyBytes reply, const BlockExchange& exc
 }
 
 StatusLamps::StatusLamps(const UnitAddress& unit, BlockExchange exchange)
-    : unit_(unit), exchange_(std::move(exchange))
+    : unit_(unit), exchange_(std::move(exchange)), gate_(unit)
 {
     if (exchange_.blockSize == 0 || exchange_.getRequest.empty())
         throw std::invalid_argument("a polled block needs a size and a request");
@@ -45,24 +45,19 @@ void StatusLamps::SetLamps(std::vector<LampBit> lamps, LampColours colours)
     }
     lamps_ = std::move(lamps);
     colours_ = colours;
-    hasRead_ = false;
-}
-
-bool StatusLamps::ReadHere() const
-{
-    return hasRead_ && readIp_ == unit_.GetIp() && readPort_ == unit_.GetPort();
+    gate_.Drop();
 }
 
 void StatusLamps::ShowUnknown()
 {
     for (const LampBit& l : lamps_)
         l.lamp->setBrushColor(BgrColor(colours_.unknown));
-    hasRead_ = false;
+    gate_.Drop();
 }
 
 bool StatusLamps::Poll()
 {
-    const int port = exchange_.getPort == BlockExchange::Port::Frame ? unit_.GetPort() : SelectedDevicePort();
+    const int port = ExchangePort(unit_, exchange_.getPort);
     std::optional<ReplyBytes> block;
     std::vector<std::uint8_t> reply(exchange_.getRequest.size() + exchange_.blockSize + kLampReplySlack, 0);
     const std::string ip = unit_.GetIp();
@@ -74,7 +69,7 @@ bool StatusLamps::Poll()
     }
     if (!block) {
         // Another unit's reading is no reading of this one.
-        if (!colours_.failedPollKeeps || !ReadHere())
+        if (!colours_.failedPollKeeps || !gate_.Held())
             ShowUnknown();
         return false;
     }
@@ -84,9 +79,7 @@ bool StatusLamps::Poll()
         else
             l.lamp->setBrushColor(BgrColor(colours_.unknown));
     }
-    hasRead_ = true;
-    readIp_ = ip;
-    readPort_ = unit_.GetPort();
+    gate_.Read(ip);
     return true;
 }
 

@@ -14,6 +14,7 @@
 // the unit's last reading unless the frame's colours say otherwise.
 #include "core/ByteCursor.h"
 #include "frames/BlockBinding.h"
+#include "frames/ReadGate.h"
 #include "frames/UnitAddress.h"
 #include "platform/Colors.h"
 
@@ -59,15 +60,11 @@ public:
     BlockExchange& Exchange() { return exchange_; }
 
 private:
-    bool ReadHere() const;
-
     const UnitAddress& unit_;
     BlockExchange exchange_;
     std::vector<LampBit> lamps_;
     LampColours colours_;
-    bool hasRead_ = false;
-    std::string readIp_;
-    int readPort_ = 0;
+    ReadGate gate_;
 };
 
 }  // namespace vek
