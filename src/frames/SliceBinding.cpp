@@ -36,6 +36,9 @@ bool ChoiceClaims(const RadioChoice& choice, const BoundField& row)
 
 SliceExchange TableSlice(std::uint8_t type, std::uint16_t id, std::size_t size, std::uint16_t count)
 {
+    // The write carries the length in 16 bits.
+    if (size > 0xFFFF)
+        throw std::invalid_argument("a slice of " + std::to_string(size) + " bytes does not fit its write");
     const std::vector<std::uint8_t> placeholder(size, 0);
     std::vector<std::uint8_t> header = SliceWriteRequest(type, id, count, placeholder);
     header.resize(kSliceReplyHeader);

@@ -45,7 +45,8 @@ struct SliceExchange {
 };
 
 // Slice id of a unit of the given type: read 47 type 01 id, written
-// 47 type 02 id count size, then the value.
+// 47 type 02 id count size, then the value. Throws std::invalid_argument
+// for a size beyond 16 bits.
 SliceExchange TableSlice(std::uint8_t type, std::uint16_t id, std::size_t size, std::uint16_t count = 1);
 // A one-byte switch: read 47 type op 00 (the reply's byte 4), written 47 type op 01 value.
 SliceExchange UnitFlag(std::uint8_t type, std::uint8_t op);

@@ -202,4 +202,5 @@ TEST_F(SliceBindingTest, RowsAndChoicesMustFitTheValue)
     EXPECT_THROW(both.SetChoices({{.offset = 1, .when = &rbOn, .otherwise = &rbOff}}), std::invalid_argument)
         << "one byte, two owners";
     EXPECT_THROW((void)SliceBinding(unit, TableSlice(0x99, 6, 0)), std::invalid_argument);
+    EXPECT_THROW((void)TableSlice(0x99, 6, 0x10000), std::invalid_argument);
 }
