@@ -64,6 +64,8 @@ TEST_F(TransmuxFrameTest, StreamParametersRoundTripThroughTheirSlices)
     EXPECT_TRUE(frame.rbPidMap->isChecked());
     EXPECT_EQ(frame.edtOrgNetworkId->text(), QString::number(0x2011));
     EXPECT_TRUE(requests(B({0x47, 0x85, 0x01, 0x05})).empty()) << "the SDT is read on request only";
+    EXPECT_FALSE(frame.btnSetSDT->isEnabled()) << "what was not read is not set";
+    frame.btnGetSDT->click();
 
     frame.edtStreamId->setText("1");
     frame.btnSetStreamId->click();
@@ -91,6 +93,7 @@ TEST_F(TransmuxFrameTest, StreamParametersRoundTripThroughTheirSlices)
 
 TEST_F(TransmuxFrameTest, ShortParameterRepliesAreNotRead)
 {
+    frame.edtStreamId->setText("12");
     frame.edtOrgNetworkId->setText("77");
     frame.rbSDT_Not_Send->setChecked(true);
     // Longer than the head, shorter than the values.
@@ -100,14 +103,43 @@ TEST_F(TransmuxFrameTest, ShortParameterRepliesAreNotRead)
     unit.AnswerAlso(B({0x47, 0x85, 0x0A, 0x00}), B({0x47, 0x85, 0x0A, 0x00}));
     frame.tabSystemShow();
     frame.btnGetSDT->click();
-    EXPECT_EQ(frame.edtStreamId->text(), "0");
+    // No zero or default that a Set would write back.
+    EXPECT_EQ(frame.edtStreamId->text(), "12");
     EXPECT_EQ(frame.edtOrgNetworkId->text(), "77");
-    EXPECT_TRUE(frame.rbPidNotMap->isChecked());
+    EXPECT_TRUE(frame.rbPidMap->isChecked());
     EXPECT_TRUE(frame.rbSDT_Not_Send->isChecked());
+    for (QPushButton* b : {frame.btnSetStreamId, frame.btnOrgNetworkIdSet, frame.btnPidMappingSet, frame.btnSetSDT}) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        b->click();
+    }
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x02})).empty());
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x0A, 0x01})).empty());
+}
+
+TEST_F(TransmuxFrameTest, ParameterSetsWaitForAReadSinceActivation)
+{
+    const std::array<QPushButton*, 4> sets = {frame.btnSetStreamId, frame.btnPidMappingSet, frame.btnOrgNetworkIdSet,
+                                              frame.btnSetSDT};
+    for (QPushButton* b : sets)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    frame.tabSystemShow();
+    frame.btnGetSDT->click();
+    for (QPushButton* b : sets)
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    // Activation shows "0" and "Yes" again: no reading of the unit's.
+    frame.SetActive(true);
+    for (QPushButton* b : sets) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        b->click();
+    }
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x02})).empty());
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x0A, 0x01})).empty());
 }
 
 TEST_F(TransmuxFrameTest, UnreadableIdsSendNothing)
 {
+    frame.tabSystemShow();
     frame.edtStreamId->setText("1x");
     DialogScript dialogs;
     frame.btnSetStreamId->click();
