@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "core/ItemListReply.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace vek;
@@ -25,8 +26,8 @@ VEK_FUZZ_TARGET(data, size)
     FUZZ_CHECK(reply.size() >= request.size());
     FUZZ_CHECK(std::equal(request.begin(), request.end(), reply.begin()));
     FUZZ_CHECK(items->size() <= layout.maxItems);
-    const std::size_t data = std::min(reply.size() - request.size(), maxData);
-    FUZZ_CHECK(items->empty() || layout.firstItem + items->size() * layout.stride <= data);
+    const std::size_t carried = std::min(reply.size() - request.size(), maxData);
+    FUZZ_CHECK(items->empty() || layout.firstItem + items->size() * layout.stride <= carried);
     for (const auto& item : *items)
         FUZZ_CHECK(item.size() == layout.stride);
     return 0;

@@ -17,7 +17,8 @@ PidPassItemCodec OldNewPidItems()
 {
     return {[](int channel, std::span<const std::uint8_t> item) {
                 const auto pid = [&](std::size_t at) {
-                    return static_cast<std::uint16_t>(item[at] << 8 | item[at + 1]);
+                    return item.size() < at + 2 ? std::uint16_t{0}
+                                                : static_cast<std::uint16_t>(item[at] << 8 | item[at + 1]);
                 };
                 return PidPassEntryOf(channel, PidPassItem{0, pid(0), pid(2)});
             },
