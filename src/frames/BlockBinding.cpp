@@ -28,14 +28,6 @@ namespace {
 // Spare room behind the block, so a longer reply is still taken whole.
 constexpr std::size_t kReplySlack = 1000;
 
-BlockReplyShape ReplyShapeOf(const BlockExchange& exchange)
-{
-    const std::size_t header = exchange.replyHeader ? exchange.replyHeader : exchange.getRequest.size();
-    const std::size_t echo =
-        exchange.echoSize ? exchange.echoSize : std::min(header, exchange.getRequest.size());
-    return {.header = header, .echo = echo, .blockSize = exchange.blockSize, .replySizes = exchange.replySizes};
-}
-
 BoundField Row(std::size_t offset, std::size_t width, FieldCodec codec, QWidget* control)
 {
     BoundField f;
@@ -355,6 +347,14 @@ std::vector<BoundField> Shifted(std::vector<BoundField> fields, std::size_t by)
             f.highAt->offset += by;
     }
     return fields;
+}
+
+BlockReplyShape ReplyShapeOf(const BlockExchange& exchange)
+{
+    const std::size_t header = exchange.replyHeader ? exchange.replyHeader : exchange.getRequest.size();
+    const std::size_t echo =
+        exchange.echoSize ? exchange.echoSize : std::min(header, exchange.getRequest.size());
+    return {.header = header, .echo = echo, .blockSize = exchange.blockSize, .replySizes = exchange.replySizes};
 }
 
 BlockBinding::BlockBinding(const UnitAddress& frame, BlockExchange exchange)

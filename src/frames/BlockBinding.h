@@ -66,6 +66,7 @@
 // length is one the exchange accepts; nothing is filled in. A conversion error
 // (ConvertError, shown by Guard) stops Set before anything is sent.
 #include "core/BlockLayout.h"
+#include "core/BlockReply.h"
 #include "frames/UnitAddress.h"
 #include "widgets/EditHelpers.h"
 
@@ -225,6 +226,9 @@ struct BlockExchange {
 };
 
 class BlockGroup;
+
+// Where a Get reply to the exchange carries its block.
+BlockReplyShape ReplyShapeOf(const BlockExchange& exchange);
 
 class BlockBinding {
 public:

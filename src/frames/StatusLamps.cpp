@@ -17,13 +17,7 @@ constexpr std::size_t kLampReplySlack = 1000;
 
 std::optional<ReplyBytes> PolledBlock(ReplyBytes reply, const BlockExchange& exchange)
 {
-    const std::vector<std::uint8_t>& request = exchange.getRequest;
-    const std::size_t header = request.size();
-    const std::size_t minimum =
-        exchange.minReplySize ? std::max(exchange.minReplySize, header) : header + exchange.blockSize;
-    if (reply.size() < minimum || !std::equal(request.begin(), request.end(), reply.begin()))
-        return std::nullopt;
-    return reply.subspan(header, std::min(exchange.blockSize, reply.size() - header));
+    return DecodeBlockReply(reply, exchange.getRequest, ReplyShapeOf(exchange));
 }
 
 StatusLamps::StatusLamps(const UnitAddress& unit, BlockExchange exchange)

@@ -128,7 +128,7 @@ TEST_F(StatusLampsTest, ColoursMayShowAFailedPollAsUnknown)
 
 TEST_F(StatusLampsTest, AShorterReplyTheBlockAllowsPaintsOnlyTheBitsItCarries)
 {
-    lamps.Exchange().minReplySize = kLampPoll.size() + 7;
+    lamps.Exchange().replySizes = {kLampPoll.size() + 7};  // a unit of fewer channels
     answer(LampReply(0x03, 7));
     ASSERT_TRUE(lamps.Poll());
     EXPECT_EQ(colours(), (std::vector{kLampGreen, kLampGreen, kLampRed, kLampWhite})) << "byte 7 was not carried";

@@ -11,6 +11,7 @@
 #include "editors/TfmNIT.h"
 #include "editors/TfmProgram_order.h"
 #include "editors/TfrPidFilter.h"
+#include "editors/TransparentTransmitBinding.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "platform/CatalogText.h"
@@ -65,6 +66,19 @@ constexpr const char* kChannelNames[TfmD85::kInputChannels] = {"QPSK IN 1", "ASI
                                                                  "ASI  IN 2"};
 
 int nitVersion = 0;
+
+// 47 85 13 c reads the list of input c, 47 85 12 c n items writes it.
+ListExchange PidPassExchange()
+{
+    return {.getRequest = {0x47, kType, 0x13},
+            .setHeader = {0x47, kType, 0x12},
+            .layout = {.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 4, .maxItems = kMaxPidPassItems},
+            .firstChannel = 1,
+            .lastChannel = TfmD85::kPidPassReadChannels,
+            .replyData = kPidPassReplyData,
+            .getTimeoutMs = kPidPassTimeoutMs,
+            .setTimeoutMs = kPidPassTimeoutMs};
+}
 
 SliceExchange ParameterExchange(SliceExchange exchange)
 {
@@ -131,7 +145,8 @@ TfmD85::TfmD85(QWidget* owner)
       streamIdSlice_(*this, ParameterExchange(TableSlice(kType, kStreamIdSlice, 4))),
       pidMappingFlag_(*this, ParameterExchange(UnitFlag(kType, kPidMappingFlag))),
       orgNetworkIdSlice_(*this, ParameterExchange(TableSlice(kType, kOrgNetworkIdSlice, 4))),
-      sdtSlice_(*this, ParameterExchange(TableSlice(kType, kSdtSlice, 1)))
+      sdtSlice_(*this, ParameterExchange(TableSlice(kType, kSdtSlice, 1))),
+      pid_pass_table(*this, PidPassExchange())
 {
     setObjectName(QStringLiteral("fmD85"));
     DevType = kTypeCode;
@@ -456,6 +471,8 @@ void TfmD85::BuildTransparentPage()
     QObject::disconnect(set, &QPushButton::clicked, nullptr, nullptr);
     ConnectGuarded(get, &QPushButton::clicked, this, &TfmD85::GetPidPassTables);
     ConnectGuarded(set, &QPushButton::clicked, this, &TfmD85::SetPidPassTables);
+    pidPassView_ = std::make_unique<TransparentTransmitBinding>(*TD85fmTransparentTransmit, pid_pass_table,
+                                                                OldNewPidItems());
 }
 
 void TfmD85::LoadCaptions()
@@ -522,7 +539,15 @@ void TfmD85::LoadCaptions()
 
 void TfmD85::SetAddress(const std::string& ip, int /*port*/)
 {
+    const std::string ipBefore = GetIp();
+    const int portBefore = GetPort();
     TfmDev::SetAddress(ip, SelectedPort());
+    // Another unit's PID pass rows are neither shown nor sent here.
+    if (GetIp() != ipBefore || GetPort() != portBefore) {
+        pid_pass_table.Clear();
+        if (pidPassView_)
+            pidPassView_->Clear();
+    }
     if (AfterContent([this, ip] { fmNIT1->SetDeviceIp(ip); }))
         return;
     fmNIT1->SetDeviceIp(ip);
@@ -537,6 +562,9 @@ void TfmD85::SetActive(bool active)
         TfmDev::SetActive(false);
         return;
     }
+    // The monitor re-activates the shown frame whenever a unit comes online:
+    // that keeps the PID pass rows the operator reads and edits.
+    const bool reactivated = active && IsActive();
     TfmDev::SetActive(active);
     BuildProgramTrees();
     // The parameters shown next are no reading: their Set buttons wait for a Get.
@@ -544,7 +572,8 @@ void TfmD85::SetActive(bool active)
         parameter->DropLastRead();
     edtStreamId->setText(QStringLiteral("0"));
     rbPidMap->setChecked(true);
-    TD85fmTransparentTransmit->btnClearClick();
+    if (!reactivated)
+        pidPassView_->Clear();
     fmMonitor1Out->LoadCaptions();
     fmMonitor1Out->SetLeftAxisMax(70);
     fmMonitor1Out->ResetChart();
@@ -917,41 +946,10 @@ void TfmD85::fmNIT1btnSendClick()
 
 // --- PID pass ----------------------------------------------------------------------------
 
-void TfmD85::GetPidPassTables()
-{
-    TD85fmTransparentTransmit->btnClearClick();
-    const int port = SelectedPort();
-    if (port < 0)
-        return;
-    for (int c = 1; c <= kPidPassReadChannels; ++c) {
-        const u8 request[] = {0x47, kType, 0x13, static_cast<u8>(c)};
-        std::array<u8, 4 + kPidPassReplyData> reply{};
-        const int n = UdpRequestBuf(GetIp(), port, request, 4, reply.data(), int(reply.size()), kPidPassTimeoutMs);
-        // A channel without an answer is skipped.
-        if (!EchoMatches(reply.data(), n, request, 4))
-            continue;
-        PidPassList& list = pidPass_.Slot(c);
-        UnpackPidPassList4(Received(reply.data(), n).subspan(4), list);
-        for (int i = 0; i < list.count; ++i)
-            TD85fmTransparentTransmit->AddItem(PidPassEntryOf(c, list.items[i]));
-    }
-}
+void TfmD85::GetPidPassTables() { pidPassView_->Get(); }
 
-void TfmD85::SetPidPassTables()
-{
-    if (const auto refusal = CollectPidPassItems(TD85fmTransparentTransmit->Entries(), pidPass_)) {
-        ShowMessage(QString::fromStdString(*refusal), this);
-        return;
-    }
-    bool answered = true;
-    for (int c = 1; c <= inputChannelCount_; ++c) {
-        std::array<u8, 4 * kMaxPidPassItems> items{};
-        const int length = PackPidPassList4(items, pidPass_.Slot(c));
-        answered = WritePidPassTable(GetIp(), kType, static_cast<u8>(c), items.data(), std::max(length, 0)) && answered;
-    }
-    if (!answered)
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-}
+// Rows of channels 5 to 8 that Get showed are not inputs and are not sent.
+void TfmD85::SetPidPassTables() { pidPassView_->Set(1, inputChannelCount_, this); }
 
 bool TfmD85::EditPidPassEntry(TTransparentTransmitEntry& entry)
 {

@@ -9,6 +9,7 @@
 #include "core/ProgramRecords.h"
 #include "core/TableSliceEdit.h"
 #include "frames/BlockBinding.h"
+#include "frames/ItemListBinding.h"
 #include "frames/SliceBinding.h"
 #include "frames/StatusLamps.h"
 #include "frames/TfmDev.h"
@@ -36,6 +37,7 @@ class TYesNoShape;
 class TfmMonitor1Out;
 class TfmNIT;
 class TfmTransparentTransmit;
+class TransparentTransmitBinding;
 class TfrPidFilter;
 class TfmProgram_order;
 struct TTransparentTransmitEntry;
@@ -105,7 +107,7 @@ public:
     const ProgramTable& InChPrg(int channel) const { return inChPrg_[std::size_t(channel - 1)]; }
     const ProgramTable& OutChPrg(int channel) const { return outChPrg_[std::size_t(channel - 1)]; }
     const ProgramOnOffTable& ProgramOnOff() const { return prg_on_off128; }
-    PidPassTable& PidPass() { return pidPass_; }
+    ItemListBinding& PidPass() { return pid_pass_table; }
     // Waits of the requests that tests shorten.
     void SetRebuildTimeout(int ms) { rebuildTimeoutMs_ = ms; }
     void SetParameterTimeout(int ms);
@@ -230,7 +232,9 @@ private:
     std::unique_ptr<CaSystemList[]> inChCas_;
     std::unique_ptr<CaSystemList[]> outChCas_;
     ProgramOnOffTable prg_on_off128{kInputChannels};
-    PidPassTable pidPass_{9};
+    // Per input channel; Set sends only the channels read from this unit.
+    ItemListBinding pid_pass_table;
+    std::unique_ptr<TransparentTransmitBinding> pidPassView_;
     int inputChannelCount_ = kInputChannels;
     int rebuildTimeoutMs_ = kRebuildTimeoutMs;
     const TImageList* images_ = nullptr;
