@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 namespace vek {
 
@@ -75,6 +76,43 @@ std::optional<int> KnownInt(const QLineEdit* edit)
     if (edit->text().trimmed().isEmpty())
         return std::nullopt;
     return TextToInt(edit->text());
+}
+
+namespace {
+
+// Marks a spin edit whose shown value is no value of the unit's.
+constexpr char kSpinUnknown[] = "vekUnknown";
+
+void ForgetSpinUnknown(QSpinBox* spin)
+{
+    spin->setProperty(kSpinUnknown, false);
+    spin->setSpecialValueText(QString());
+}
+
+}  // namespace
+
+void ShowValue(QSpinBox* spin, std::optional<int> value)
+{
+    const QSignalBlocker quiet(spin);
+    if (value) {
+        ForgetSpinUnknown(spin);
+        spin->setValue(*value);
+        return;
+    }
+    // The special text shows at the minimum only; the value under it is no choice.
+    spin->setProperty(kSpinUnknown, true);
+    spin->setSpecialValueText(UnknownText());
+    spin->setValue(spin->minimum());
+    // Stepping or typing gives a value; the text then shows it, even the minimum.
+    QObject::connect(spin, &QSpinBox::textChanged, spin, [spin] { ForgetSpinUnknown(spin); },
+                     Qt::SingleShotConnection);
+}
+
+std::optional<int> KnownValue(const QSpinBox* spin)
+{
+    if (spin->property(kSpinUnknown).toBool())
+        return std::nullopt;
+    return spin->value();
 }
 
 }  // namespace vek

@@ -11,7 +11,7 @@ namespace vek {
 
 TfmBlockFrame::TfmBlockFrame(QWidget* owner, int treeKind, int wireType, BlockExchange exchange)
     : TfmDev(owner), btnGet(new QPushButton(this)), btnSet(new QPushButton(this)),
-      block_(*this, std::move(exchange)), wireType_(wireType)
+      block_(*this, std::move(exchange)), side_(*this), wireType_(wireType)
 {
     DevType = treeKind;
     btnGet->setObjectName(QStringLiteral("btnGet"));
@@ -31,8 +31,16 @@ void TfmBlockFrame::SetActive(bool active)
 {
     TfmDev::SetActive(active);
     // A quiet read: the operator did not ask, so a miss is no news.
-    if (IsActive() && IsDeviceOnline())
+    if (ActivationReads())
         ReadUnit();
+}
+
+bool TfmBlockFrame::ActivationReads() const
+{
+    if (!IsActive() || !IsDeviceOnline())
+        return false;
+    // Another unit came online: a fresh read would overwrite the operator's edits.
+    return !IsReactivation() || !block_.HasLastRead();
 }
 
 int TfmBlockFrame::AfterFactorySetting()
@@ -43,9 +51,29 @@ int TfmBlockFrame::AfterFactorySetting()
     return ReadUnit() ? 0 : -1;
 }
 
-bool TfmBlockFrame::ReadUnit() { return block_.Get(); }
+bool TfmBlockFrame::ReadUnit()
+{
+    // Nothing beside the block is asked when the block did not come.
+    if (!block_.Get())
+        return false;
+    side_.Read();
+    return true;
+}
 
-BlockBinding::SetResult TfmBlockFrame::WriteUnit() { return block_.Set(); }
+BlockBinding::SetResult TfmBlockFrame::WriteUnit()
+{
+    if (side_.Rows().empty())
+        return block_.Set();
+    if (!block_.HasLastRead())
+        return BlockBinding::SetResult::NotRead;
+    // Every control converts before the first datagram leaves.
+    block_.Build(block_.LastRead());
+    const std::vector<SideValueRows::Write> writes = side_.Prepare();
+    side_.Send(writes, false);
+    const BlockBinding::SetResult result = block_.Set();
+    side_.Send(writes, true);
+    return result;
+}
 
 bool TfmBlockFrame::CheckDeviceType(const std::string& ip, int port)
 {

@@ -4,8 +4,14 @@
 // block when activated while the unit is online and after a factory setting,
 // forget it when the address changes, and tell the operator when a pressed
 // Get or Set gets no answer. A frame derives from it, builds its controls and
-// hands its field table to Block().SetFields.
+// hands its field table to Block().SetFields, and the values it reads with
+// requests of their own to Side().SetRows (frames/SideValueRows.h).
+//
+// A re-activation (the monitor activates the shown frame again whenever any
+// unit comes online) reads only a frame that holds no good read of its unit:
+// what the operator sees and edits stays.
 #include "frames/BlockBinding.h"
+#include "frames/SideValueRows.h"
 #include "frames/TfmDev.h"
 
 class QPushButton;
@@ -28,6 +34,7 @@ public:
     void OnAddressChanged(bool changed) override;
 
     BlockBinding& Block() { return block_; }
+    SideValueRows& Side() { return side_; }
     int WireType() const { return wireType_; }
 
     QPushButton* btnGet;
@@ -41,13 +48,18 @@ public:
 protected:
     // The catalog captions of Get and Set.
     void LoadButtonCaptions();
-    // The whole read and write behind Get and Set: the block alone, unless a
-    // frame has values beside it. ReadUnit is true when the block came.
+    // The whole read and write behind Get and Set: the block, then the side
+    // rows (written before and after the block as they say). ReadUnit is true
+    // when the block came.
     virtual bool ReadUnit();
     virtual BlockBinding::SetResult WriteUnit();
+    // Whether SetActive reads the unit now: active, online, and not a
+    // re-activation of a frame that holds a good read.
+    bool ActivationReads() const;
 
 private:
     BlockBinding block_;
+    SideValueRows side_;
     int wireType_;
 };
 
