@@ -82,11 +82,24 @@ namespace {
 
 // Marks a spin edit whose shown value is no value of the unit's.
 constexpr char kSpinUnknown[] = "vekUnknown";
+constexpr char kSpinWatched[] = "vekUnknownWatched";
 
 void ForgetSpinUnknown(QSpinBox* spin)
 {
     spin->setProperty(kSpinUnknown, false);
     spin->setSpecialValueText(QString());
+}
+
+// Stepping or typing gives a value, even the minimum under "unknown" (typing
+// it changes no value, so only the edit tells).
+void WatchSpinChoice(QSpinBox* spin)
+{
+    if (spin->property(kSpinWatched).toBool())
+        return;
+    spin->setProperty(kSpinWatched, true);
+    QObject::connect(spin, &QSpinBox::valueChanged, spin, [spin] { ForgetSpinUnknown(spin); });
+    if (auto* edit = spin->findChild<QLineEdit*>())
+        QObject::connect(edit, &QLineEdit::textEdited, spin, [spin] { ForgetSpinUnknown(spin); });
 }
 
 }  // namespace
@@ -99,13 +112,11 @@ void ShowValue(QSpinBox* spin, std::optional<int> value)
         spin->setValue(*value);
         return;
     }
+    WatchSpinChoice(spin);
     // The special text shows at the minimum only; the value under it is no choice.
     spin->setProperty(kSpinUnknown, true);
     spin->setSpecialValueText(UnknownText());
     spin->setValue(spin->minimum());
-    // Stepping or typing gives a value; the text then shows it, even the minimum.
-    QObject::connect(spin, &QSpinBox::textChanged, spin, [spin] { ForgetSpinUnknown(spin); },
-                     Qt::SingleShotConnection);
 }
 
 std::optional<int> KnownValue(const QSpinBox* spin)
