@@ -46,7 +46,6 @@ struct SideRow {
     SideRow& Through(BlockExchange::Port by) { port = by; return *this; }
     SideRow& AfterBlock() { afterBlock = true; return *this; }
     SideRow& Unsigned() { isSigned = false; return *this; }
-    SideRow& Wait(int ms) { timeoutMs = ms; return *this; }
 };
 
 // A row of 32-bit values; throws std::invalid_argument for a missing control
