@@ -99,7 +99,10 @@ protected:
     ~BlockFrameSideRowsTest() override { GetDevMange().Remove(dev.ip(), kSideType); }
 
     // The unit answers the command with its echo and these bytes.
-    void answer(std::uint8_t cmd, const Bytes& payload) { dev.onPrefix(SideCmd(cmd), FakeDevice::EchoHead(3, payload)); }
+    void answer(std::uint8_t cmd, const Bytes& payload)
+    {
+        dev.onPrefix(SideCmd(cmd), FakeDevice::EchoHead(3, payload));
+    }
     std::vector<int> commandsSent() const
     {
         std::vector<int> out;
