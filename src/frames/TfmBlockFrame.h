@@ -4,9 +4,15 @@
 // block when activated while the unit is online and after a factory setting,
 // forget it when the address changes, and tell the operator when a pressed
 // Get or Set gets no answer. A frame derives from it, builds its controls and
-// hands its field tables to Block(i).SetFields.
+// hands its field tables to Block(i).SetFields, and the values it reads with
+// requests of their own to Side().SetRows (frames/SideValueRows.h).
+//
+// A re-activation (the monitor activates the shown frame again whenever any
+// unit comes online) reads only a frame that holds no good read of its unit:
+// what the operator sees and edits stays.
 #include "frames/BlockBinding.h"
 #include "frames/BlockGroup.h"
+#include "frames/SideValueRows.h"
 #include "frames/TfmDev.h"
 
 class QPushButton;
@@ -32,6 +38,7 @@ public:
 
     BlockBinding& Block(std::size_t index = 0) { return blocks_.At(index); }
     BlockGroup& Blocks() { return blocks_; }
+    SideValueRows& Side() { return side_; }
     int WireType() const { return wireType_; }
 
     QPushButton* btnGet;
@@ -45,13 +52,18 @@ public:
 protected:
     // The catalog captions of Get and Set.
     void LoadButtonCaptions();
-    // The whole read and write behind Get and Set: the block alone, unless a
-    // frame has values beside it. ReadUnit is true when the block came.
+    // The whole read and write behind Get and Set: the block, then the side
+    // rows (written before and after the block as they say). ReadUnit is true
+    // when the block came.
     virtual bool ReadUnit();
     virtual BlockBinding::SetResult WriteUnit();
+    // Whether SetActive reads the unit now: active, online, and not a
+    // re-activation of a frame that holds a good read.
+    bool ActivationReads() const;
 
 private:
     BlockGroup blocks_;
+    SideValueRows side_;
     int wireType_;
 };
 
