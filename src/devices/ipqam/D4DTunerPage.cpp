@@ -1,7 +1,7 @@
 #include "devices/ipqam/D4DTunerPage.h"
 
 #include "core/DeviceLink.h"
-#include "devices/ipqam/TfmD4DTuners.h"
+#include "widgets/TfmD4DTuners.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"

@@ -4,7 +4,7 @@
 // as one block (47 4D 25 / 26), with signal levels refreshed on each tick.
 // Every card page of a unit shows the same block.
 #include "devices/ipqam/CardPagePlugs.h"
-#include "devices/ipqam/TunerBlock.h"
+#include "core/TunerBlock.h"
 
 #include <QObject>
 

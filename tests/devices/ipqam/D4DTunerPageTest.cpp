@@ -1,6 +1,6 @@
 #include "devices/ipqam/D4DTunerPage.h"
-#include "devices/ipqam/TfmD4DTuners.h"
-#include "devices/ipqam/TunerBlock.h"
+#include "widgets/TfmD4DTuners.h"
+#include "core/TunerBlock.h"
 
 #include "IpqamFrameFixture.h"
 #include "support/qt/DialogScript.h"
