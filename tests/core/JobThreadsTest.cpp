@@ -1,9 +1,11 @@
 #include "core/CAThread.h"
 #include "core/JobProgress.h"
 #include "support/FakeDevice.h"
+#include "support/JobStateReply.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -14,20 +16,6 @@
 using namespace vek;
 using namespace vek::test;
 using namespace std::chrono_literals;
-
-namespace {
-
-// A job-state reply: state in bytes 6..9, position in 14..17, least significant byte first.
-Bytes JobStateReply(std::uint32_t state, std::uint32_t position)
-{
-    Bytes r{0x47, 0xAA, 0, 0, 0, 0};
-    for (std::uint32_t v : {state, 0u, position})
-        for (int i = 0; i < 4; ++i)
-            r.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    return r;
-}
-
-}  // namespace
 
 TEST(JobProgress, RequestAndReplyLayout)
 {

@@ -4,6 +4,7 @@
 #include "widgets/progress/TfrmProgress.h"
 #include "widgets/progress/TfrmProgress_.h"
 #include "support/FakeDevice.h"
+#include "support/JobStateReply.h"
 #include "support/qt/DialogScript.h"
 
 #include <QApplication>
@@ -38,16 +39,6 @@ int WaitUntilClosed(QDialog& dialog, int limitMs = 3000)
         loop.exec();
     }
     return dialog.result();
-}
-
-// A job-state reply: state in bytes 6..9, position in 14..17, least significant byte first.
-Bytes JobReply(std::uint32_t state, std::uint32_t position)
-{
-    Bytes r{0x47, 0xAA, 0, 0, 0, 0};
-    for (std::uint32_t v : {state, 0u, position})
-        for (int i = 0; i < 4; ++i)
-            r.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    return r;
 }
 
 }  // namespace
@@ -162,8 +153,8 @@ protected:
 
 TEST_F(TfrmProgress_Test, RunningThenFinishedEndsWithOk)
 {
-    unit.replyTo(B({0x47, 0xAA}), JobReply(0, 100));
-    unit.replyTo(B({0x47, 0xAA}), JobReply(1, 40), 2);  // answered first, twice
+    unit.replyTo(B({0x47, 0xAA}), JobStateReply(0, 100));
+    unit.replyTo(B({0x47, 0xAA}), JobStateReply(1, 40), 2);  // answered first, twice
     EXPECT_EQ(RunJob(), TfrmProgress_::kOk);
     EXPECT_EQ(shown, (std::vector<int>{40, 100}));
     const auto requests = unit.received();
@@ -174,8 +165,8 @@ TEST_F(TfrmProgress_Test, RunningThenFinishedEndsWithOk)
 
 TEST_F(TfrmProgress_Test, FailedJobEndsWithNo)
 {
-    unit.replyTo(B({0x47, 0xAA}), JobReply(3, 70));
-    unit.replyTo(B({0x47, 0xAA}), JobReply(1, 40), 1);
+    unit.replyTo(B({0x47, 0xAA}), JobStateReply(3, 70));
+    unit.replyTo(B({0x47, 0xAA}), JobStateReply(1, 40), 1);
     EXPECT_EQ(RunJob(), TfrmProgress_::kNo);
     EXPECT_EQ(shown, (std::vector<int>{40, 70}));
 }
@@ -183,7 +174,7 @@ TEST_F(TfrmProgress_Test, FailedJobEndsWithNo)
 TEST_F(TfrmProgress_Test, UnitThatStopsAnsweringEndsWithNo)
 {
     unit.silentTo(B({0x47, 0xAA}));
-    unit.replyTo(B({0x47, 0xAA}), JobReply(1, 40), 1);
+    unit.replyTo(B({0x47, 0xAA}), JobStateReply(1, 40), 1);
     EXPECT_EQ(RunJob(), TfrmProgress_::kNo);
     EXPECT_EQ(unit.receivedCount(), 2u) << "no retry after the first missing reply";
 }
