@@ -113,6 +113,12 @@ D4DTunerPage::UnitKey D4DTunerPage::CurrentUnit() const
 
 bool D4DTunerPage::HasUnitBlock() const { return blockFrom_ && *blockFrom_ == CurrentUnit(); }
 
+void D4DTunerPage::DropRead()
+{
+    blockFrom_.reset();
+    UpdateSetButton();
+}
+
 void D4DTunerPage::UpdateSetButton()
 {
     if (btnTunerSet)

@@ -46,6 +46,8 @@ public:
     const TunerBlock& StoredBlock() const { return block_; }
     // The stored block came from the unit at the page's current address.
     bool HasUnitBlock() const;
+    // The unit changed: Set waits for the next good Get; the panels keep what they show.
+    void DropRead();
 
     QTabWidget* pgcTuner = nullptr;
     std::array<QWidget*, kTunerChannels> tabChannel{};

@@ -277,6 +277,7 @@ TEST_F(D4DTunerPageTest, SetSendsOnlyABlockReadFromTheUnitNowAddressed)
     other.onPrefix({0x47, 0x4D, 0x26}, FakeDevice::EchoHead(3));
     unit.quickSilence();
     unit.frame->SetAddress(other.ip(), other.port());
+    EXPECT_FALSE(tuner.btnTunerSet->isEnabled()) << "a new address closes the gate at once";
     tuner.btnTunerGet->click();
     EXPECT_EQ(panels(), "CSTSA-");
     EXPECT_FALSE(tuner.btnTunerSet->isEnabled());
