@@ -189,6 +189,14 @@ void IpqamFrame::SetActive(bool active)
         cardPages_[0]->Tuner()->btnTunerGetClick();
 }
 
+// What was read from the old unit is never written to the new one.
+void IpqamFrame::OnAddressChanged(bool)
+{
+    for (IpqamCardPage* page : cardPages_)
+        if (page->Tuner())
+            page->Tuner()->DropRead();
+}
+
 void IpqamFrame::ApplyLayout(CardLayout layout)
 {
     const bool full = layout == CardLayout::Full;

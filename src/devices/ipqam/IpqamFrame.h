@@ -33,6 +33,7 @@ public:
     bool CheckDeviceType(const std::string& ip, int port) override;
     void RefreshStatus() override;
     void SetImageList(const TImageList* images) override;
+    void OnAddressChanged(bool changed) override;
 
     const IpqamMember& Member() const { return member_; }
     IpqamDevice& Device() { return device_; }

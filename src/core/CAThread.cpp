@@ -1,4 +1,4 @@
-#include "shell/jobs/CAThread.h"
+#include "core/CAThread.h"
 
 #include "core/DebugLog.h"
 

@@ -1,4 +1,4 @@
-#include "shell/monitor/StopSignal.h"
+#include "core/StopSignal.h"
 
 namespace vek {
 

@@ -1,9 +1,9 @@
-#include "shell/jobs/TWrapThread.h"
+#include "widgets/progress/TWrapThread.h"
 
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/ReplyWait.h"
-#include "shell/jobs/TfrmProgress.h"
+#include "widgets/progress/TfrmProgress.h"
 
 namespace vek {
 

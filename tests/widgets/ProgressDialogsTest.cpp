@@ -1,12 +1,10 @@
-#include "EventWait.h"
+#include "support/qt/EventWait.h"
 
-#include "shell/jobs/CAThread.h"
-#include "shell/jobs/JobProgress.h"
-#include "shell/jobs/TWrapThread.h"
-#include "shell/jobs/TfrmProgress.h"
-#include "shell/jobs/TfrmProgress_.h"
-#include "shell/mainwindow/UiThreadCall.h"
+#include "widgets/progress/TWrapThread.h"
+#include "widgets/progress/TfrmProgress.h"
+#include "widgets/progress/TfrmProgress_.h"
 #include "support/FakeDevice.h"
+#include "support/JobStateReply.h"
 #include "support/qt/DialogScript.h"
 
 #include <QApplication>
@@ -41,16 +39,6 @@ int WaitUntilClosed(QDialog& dialog, int limitMs = 3000)
         loop.exec();
     }
     return dialog.result();
-}
-
-// A job-state reply: state in bytes 6..9, position in 14..17, least significant byte first.
-Bytes JobReply(std::uint32_t state, std::uint32_t position)
-{
-    Bytes r{0x47, 0xAA, 0, 0, 0, 0};
-    for (std::uint32_t v : {state, 0u, position})
-        for (int i = 0; i < 4; ++i)
-            r.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    return r;
 }
 
 }  // namespace
@@ -144,70 +132,6 @@ TEST(TWrapThread, JoinBeforeTheRefreshBeganDropsIt)
     EXPECT_FALSE(ran);
 }
 
-TEST(UiThreadCall, RunsOnTheContextThreadAndReturnsAfterIt)
-{
-    QObject context;
-    UiThreadCall call(&context);
-    std::atomic<bool> done{false};
-    bool ran = false;
-    bool onUi = false;
-    std::thread worker([&] {
-        ran = call.RunAndWait([&] { onUi = QThread::currentThread() == qApp->thread(); });
-        done = true;
-    });
-    EXPECT_TRUE(ProcessEventsUntil([&] { return done.load(); }));
-    worker.join();
-    EXPECT_TRUE(ran);
-    EXPECT_TRUE(onUi);
-
-    // On the context's own thread the call runs at once.
-    int direct = 0;
-    EXPECT_TRUE(call.RunAndWait([&] { ++direct; }));
-    EXPECT_EQ(direct, 1);
-
-    // After a cancel, calls return at once without running.
-    call.Cancel();
-    std::thread late([&] { ran = call.RunAndWait([&] { direct = 99; }); });
-    late.join();
-    QApplication::processEvents();
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(direct, 1);
-}
-
-TEST(JobProgress, RequestAndReplyLayout)
-{
-    const std::array<u8, 6> req = JobProgressRequest(0x11223344);
-    EXPECT_EQ(std::vector<u8>(req.begin(), req.end()), B({0x47, 0xAA, 0x44, 0x33, 0x22, 0x11}));
-
-    const Bytes running = JobReply(1, 40);
-    struct Case {
-        const char* what;
-        Bytes reply;
-        std::optional<JobState> state;
-        std::optional<int> position;
-    };
-    const Case cases[] = {
-        {"running at 40 %", JobReply(1, 40), JobState::Running, 40},
-        {"finished", JobReply(0, 100), JobState::Finished, 100},
-        {"failed (2)", JobReply(2, 10), JobState::Failed, 10},
-        {"failed (3)", JobReply(3, 10), JobState::Failed, 10},
-        {"other states run", JobReply(0x0100, 55), JobState::Running, 55},
-        {"position beyond 100 is full", JobReply(1, 1000), JobState::Running, 100},
-        {"state without position", Bytes(running.begin(), running.begin() + 10),
-         JobState::Running, std::nullopt},
-        {"too short for the state", B({0x47, 0xAA, 0, 0, 0, 0, 1}), std::nullopt, std::nullopt},
-        {"empty", {}, std::nullopt, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const std::optional<JobPoll> poll = DecodeJobProgress(c.reply.data(), static_cast<int>(c.reply.size()));
-        ASSERT_EQ(poll.has_value(), c.state.has_value()) << c.what;
-        if (!poll)
-            continue;
-        EXPECT_EQ(poll->state, *c.state) << c.what;
-        EXPECT_EQ(poll->position, c.position) << c.what;
-    }
-}
-
 class TfrmProgress_Test : public ::testing::Test {
 protected:
     int RunJob()
@@ -229,8 +153,8 @@ protected:
 
 TEST_F(TfrmProgress_Test, RunningThenFinishedEndsWithOk)
 {
-    unit.replyTo(B({0x47, 0xAA}), JobReply(0, 100));
-    unit.replyTo(B({0x47, 0xAA}), JobReply(1, 40), 2);  // answered first, twice
+    unit.replyTo(B({0x47, 0xAA}), JobStateReply(0, 100));
+    unit.replyTo(B({0x47, 0xAA}), JobStateReply(1, 40), 2);  // answered first, twice
     EXPECT_EQ(RunJob(), TfrmProgress_::kOk);
     EXPECT_EQ(shown, (std::vector<int>{40, 100}));
     const auto requests = unit.received();
@@ -241,8 +165,8 @@ TEST_F(TfrmProgress_Test, RunningThenFinishedEndsWithOk)
 
 TEST_F(TfrmProgress_Test, FailedJobEndsWithNo)
 {
-    unit.replyTo(B({0x47, 0xAA}), JobReply(3, 70));
-    unit.replyTo(B({0x47, 0xAA}), JobReply(1, 40), 1);
+    unit.replyTo(B({0x47, 0xAA}), JobStateReply(3, 70));
+    unit.replyTo(B({0x47, 0xAA}), JobStateReply(1, 40), 1);
     EXPECT_EQ(RunJob(), TfrmProgress_::kNo);
     EXPECT_EQ(shown, (std::vector<int>{40, 70}));
 }
@@ -250,55 +174,7 @@ TEST_F(TfrmProgress_Test, FailedJobEndsWithNo)
 TEST_F(TfrmProgress_Test, UnitThatStopsAnsweringEndsWithNo)
 {
     unit.silentTo(B({0x47, 0xAA}));
-    unit.replyTo(B({0x47, 0xAA}), JobReply(1, 40), 1);
+    unit.replyTo(B({0x47, 0xAA}), JobStateReply(1, 40), 1);
     EXPECT_EQ(RunJob(), TfrmProgress_::kNo);
     EXPECT_EQ(unit.receivedCount(), 2u) << "no retry after the first missing reply";
-}
-
-TEST(CAThread, CallsItsCallbackEachPeriodUntilTerminated)
-{
-    std::atomic<int> calls{0};
-    CAThread thread(true, [&] { ++calls; }, 10);
-    std::this_thread::sleep_for(40ms);
-    EXPECT_EQ(calls.load(), 0) << "created suspended";
-    const auto resumed = std::chrono::steady_clock::now();
-    thread.Resume();
-    // Waits for three calls however busy the machine is; the period bounds
-    // how many there can have been meanwhile.
-    const auto deadline = resumed + 10s;
-    while (calls.load() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    thread.Terminate();
-    const auto ran = std::chrono::steady_clock::now() - resumed;
-    const int afterStop = calls.load();
-    EXPECT_GE(afterStop, 3);
-    EXPECT_LE(afterStop, ran / 10ms + 2) << "one call per period, not a busy loop";
-    EXPECT_FALSE(thread.Running());
-    std::this_thread::sleep_for(40ms);
-    EXPECT_EQ(calls.load(), afterStop);
-}
-
-TEST(CAThread, TerminateWakesItFromItsSleep)
-{
-    std::atomic<int> calls{0};
-    CAThread thread(false, [&] { ++calls; }, 60000);
-    while (calls.load() == 0)
-        std::this_thread::sleep_for(1ms);
-    const auto start = std::chrono::steady_clock::now();
-    thread.Terminate();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
-    EXPECT_EQ(calls.load(), 1);
-}
-
-TEST(CAThread, AFailingCallbackDoesNotEndTheLoop)
-{
-    std::atomic<int> calls{0};
-    CAThread thread(false, [&] {
-        ++calls;
-        throw std::runtime_error("device gone");
-    }, 5);
-    while (calls.load() < 3)
-        std::this_thread::sleep_for(1ms);
-    thread.Terminate();
-    EXPECT_GE(calls.load(), 3);
 }

@@ -1,4 +1,4 @@
-#include "shell/jobs/JobProgress.h"
+#include "core/JobProgress.h"
 
 #include "core/ByteCursor.h"
 #include "core/CommonCommands.h"

@@ -1,8 +1,8 @@
-#include "shell/jobs/TfrmProgress_.h"
+#include "widgets/progress/TfrmProgress_.h"
 
 #include "platform/DialogGate.h"
 #include "platform/ReplyWait.h"
-#include "shell/jobs/JobProgress.h"
+#include "core/JobProgress.h"
 
 #include <QProgressBar>
 #include <QTimer>

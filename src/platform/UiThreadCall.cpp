@@ -1,4 +1,4 @@
-#include "shell/mainwindow/UiThreadCall.h"
+#include "platform/UiThreadCall.h"
 
 #include "platform/Guard.h"
 #include "platform/ReplyWait.h"

@@ -3,7 +3,7 @@
 // the job state every 500 ms and ends with OK when the job finished, with No
 // when it failed or the unit stopped answering. Callers place and caption the
 // dialog, then call Run.
-#include "shell/jobs/TimedProgressDialog.h"
+#include "widgets/progress/TimedProgressDialog.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // It advances on its own, one step per tick and back to 0 after its maximum,
 // and closes itself once its time-out has passed, unless the refresh closes
 // it first with Finish().
-#include "shell/jobs/TimedProgressDialog.h"
+#include "widgets/progress/TimedProgressDialog.h"
 
 #include <QElapsedTimer>
 

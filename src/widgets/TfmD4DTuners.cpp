@@ -1,4 +1,4 @@
-#include "devices/ipqam/TfmD4DTuners.h"
+#include "widgets/TfmD4DTuners.h"
 
 #include "core/MessageCatalog.h"
 #include "platform/CatalogText.h"

@@ -1,4 +1,4 @@
-#include "shell/jobs/TfrmProgress.h"
+#include "widgets/progress/TfrmProgress.h"
 
 #include <QLayout>
 #include <QProgressBar>

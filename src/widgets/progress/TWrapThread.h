@@ -6,7 +6,7 @@
 //
 //   RunLongRefresh(progress, lblStatus, timeoutSec + 10, timeoutMs + 1000,
 //                  [this] { ReadPrograms(); });
-#include "shell/mainwindow/UiThreadCall.h"
+#include "platform/UiThreadCall.h"
 
 #include <atomic>
 #include <functional>

@@ -3,7 +3,7 @@
 // until it is stopped. The callback runs beside the UI thread: whatever it
 // shares with the UI it must hand over or guard. Stopping wakes the thread
 // out of its sleep and joins it.
-#include "shell/monitor/StopSignal.h"
+#include "core/StopSignal.h"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "devices/ipqam/TunerBlock.h"
+#include "core/TunerBlock.h"
 
 namespace vek {
 

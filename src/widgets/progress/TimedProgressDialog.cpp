@@ -1,4 +1,4 @@
-#include "shell/jobs/TimedProgressDialog.h"
+#include "widgets/progress/TimedProgressDialog.h"
 
 #include "platform/Guard.h"
 
