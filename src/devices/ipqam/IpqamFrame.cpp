@@ -189,6 +189,15 @@ void IpqamFrame::SetActive(bool active)
         cardPages_[0]->Tuner()->btnTunerGetClick();
 }
 
+void IpqamFrame::OnAddressChanged(bool changed)
+{
+    if (!changed)
+        return;
+    for (IpqamCardPage* page : cardPages_)
+        if (page->remuxPage)
+            page->remuxPage->DropUnitData();
+}
+
 void IpqamFrame::ApplyLayout(CardLayout layout)
 {
     const bool full = layout == CardLayout::Full;
