@@ -190,11 +190,16 @@ void IpqamFrame::SetActive(bool active)
 }
 
 // What was read from the old unit is never written to the new one.
-void IpqamFrame::OnAddressChanged(bool)
+void IpqamFrame::OnAddressChanged(bool changed)
 {
-    for (IpqamCardPage* page : cardPages_)
+    if (!changed)
+        return;
+    for (IpqamCardPage* page : cardPages_) {
         if (page->Tuner())
             page->Tuner()->DropRead();
+        if (page->remuxPage)
+            page->remuxPage->DropUnitData();
+    }
 }
 
 void IpqamFrame::ApplyLayout(CardLayout layout)

@@ -27,13 +27,15 @@ public:
     IpqamFrame(const IpqamMember& member, QWidget* owner);
 
     void SetActive(bool active) override;
+    // Only a new unit empties the remux pages and closes the tuner's Set;
+    // re-activation keeps them.
+    void OnAddressChanged(bool changed) override;
     void LoadCaptions() override;
     // The IPQAM units take the main window's own factory setting.
     int AfterFactorySetting() override { return 0; }
     bool CheckDeviceType(const std::string& ip, int port) override;
     void RefreshStatus() override;
     void SetImageList(const TImageList* images) override;
-    void OnAddressChanged(bool changed) override;
 
     const IpqamMember& Member() const { return member_; }
     IpqamDevice& Device() { return device_; }
