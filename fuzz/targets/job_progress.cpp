@@ -2,7 +2,7 @@
 // the state; the position is there exactly when the reply carried it and
 // always lies within 0..100; only state 0 finishes and only 2 or 3 fail.
 #include "FuzzSupport.h"
-#include "shell/jobs/JobProgress.h"
+#include "core/JobProgress.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The replies beside the SPTS encoders' block. The input's first byte picks
 // how many words are asked for (0..15); the rest is the reply to 47 71 60.
 // Rules: words come only when the reply echoes the request and carries them
-// all, each its four bytes least significant first; the signed byte likewise.
+// all, each its four bytes least significant first.
 #include "FuzzSupport.h"
 #include "devices/encoder/SptsEncoderReplies.h"
 
@@ -29,9 +29,5 @@ VEK_FUZZ_TARGET(data, size)
             FUZZ_CHECK((*words)[i] == (p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24));
         }
     }
-    const auto byte = DecodeSignedByte(reply, request);
-    FUZZ_CHECK(byte.has_value() == (echoed && reply.size() >= 4));
-    if (byte)
-        FUZZ_CHECK(*byte == static_cast<std::int8_t>(reply[3]));
     return 0;
 }

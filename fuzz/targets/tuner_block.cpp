@@ -2,7 +2,7 @@
 // at least 142 bytes, and encoding it gives those bytes back unchanged, the
 // bytes the page does not use included.
 #include "FuzzSupport.h"
-#include "devices/ipqam/TunerBlock.h"
+#include "core/TunerBlock.h"
 
 #include <algorithm>
 

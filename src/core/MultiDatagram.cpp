@@ -25,28 +25,46 @@ MultiDatagramJoin::Step MultiDatagramJoin::AddPayload(ReplyBytes datagram)
     return complete_ ? Step::Complete : Step::NeedMore;
 }
 
+MultiDatagramJoin::Step MultiDatagramJoin::OfferFirstFlagged(ReplyBytes datagram)
+{
+    const bool several = datagram.size() > layout_.flagOffset && datagram[layout_.flagOffset] == 1;
+    if (!several) {
+        if (datagram.empty() || datagram.size() > capacity_)
+            return Step::Refused;
+        joined_.assign(datagram.begin(), datagram.end());
+        received_ = expected_ = 1;
+        complete_ = true;
+        return Step::Complete;
+    }
+    if (datagram.size() <= layout_.countOffset || datagram[layout_.countOffset] == 0 ||
+        layout_.headKept > capacity_)
+        return Step::Refused;
+    expected_ = datagram[layout_.countOffset];
+    joined_.assign(datagram.begin(), datagram.begin() + long(std::min(layout_.headKept, datagram.size())));
+    joined_.resize(layout_.headKept, 0);
+    return AddPayload(datagram);
+}
+
+MultiDatagramJoin::Step MultiDatagramJoin::OfferFirstCounted(ReplyBytes datagram)
+{
+    if (datagram.size() <= layout_.countOffset || datagram.size() > layout_.maxDatagram)
+        return Step::Refused;
+    expected_ = datagram[layout_.countOffset];
+    joined_.clear();
+    if (expected_ == 0) {  // the unit has nothing to send
+        received_ = 1;
+        complete_ = true;
+        return Step::Complete;
+    }
+    return AddPayload(datagram);
+}
+
 MultiDatagramJoin::Step MultiDatagramJoin::Offer(ReplyBytes datagram)
 {
     if (complete_)
         return Step::Complete;
-    if (received_ == 0) {
-        const bool several = datagram.size() > layout_.flagOffset && datagram[layout_.flagOffset] == 1;
-        if (!several) {
-            if (datagram.empty() || datagram.size() > capacity_)
-                return Step::Refused;
-            joined_.assign(datagram.begin(), datagram.end());
-            received_ = expected_ = 1;
-            complete_ = true;
-            return Step::Complete;
-        }
-        if (datagram.size() <= layout_.countOffset || datagram[layout_.countOffset] == 0 ||
-            layout_.headKept > capacity_)
-            return Step::Refused;
-        expected_ = datagram[layout_.countOffset];
-        joined_.assign(datagram.begin(), datagram.begin() + long(std::min(layout_.headKept, datagram.size())));
-        joined_.resize(layout_.headKept, 0);
-        return AddPayload(datagram);
-    }
+    if (received_ == 0)
+        return layout_.flagged ? OfferFirstFlagged(datagram) : OfferFirstCounted(datagram);
     if (datagram.size() > layout_.maxDatagram)
         return Step::Refused;
     return AddPayload(datagram);

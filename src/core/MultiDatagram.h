@@ -10,6 +10,12 @@
 //   auto reply = ReadMultiDatagram(ip, port, request, fourOutput, 65536, timeoutMs);
 //   if (reply && reply->complete) parse(reply->bytes);
 //
+// Replies without a flag byte (flagged = false) keep no head: the first
+// datagram's count byte alone tells how many come, and every datagram, the
+// first included, carries payload; a count of 0 is a complete, empty reply.
+//
+//   auto list = ReadMultiDatagram(ip, port, {0x47, 0x70, 0x02}, kCountInByte5Run, 256 * 46, 500);
+//
 // Every datagram adds only the payload it carries (at most payloadSize
 // bytes), and the joined reply never grows past the caller's capacity: a
 // reply that would is refused whole.
@@ -29,9 +35,15 @@ struct MultiDatagramLayout {
     std::size_t payloadOffset = 11;
     std::size_t headKept = 8;
     std::size_t payloadSize = 1000;
-    // Largest datagram taken after the first.
+    // Largest datagram taken after the first (without a flag, the first too).
     std::size_t maxDatagram = 1024;
+    bool flagged = true;
 };
+
+// Program list runs: datagrams of up to 1006 bytes, the count in byte 5 of
+// the first, data from byte 6 of each.
+inline constexpr MultiDatagramLayout kCountInByte5Run{
+    .countOffset = 5, .payloadOffset = 6, .headKept = 0, .payloadSize = 1000, .maxDatagram = 1006, .flagged = false};
 
 class MultiDatagramJoin {
 public:
@@ -42,7 +54,10 @@ public:
     // Takes the next datagram. A first datagram without the flag is the whole
     // reply, as received. Refused: the reply would pass the capacity, a
     // datagram after the first is longer than maxDatagram or carries no
-    // payload, or the first announces no datagram at all.
+    // payload, or the first announces no datagram at all. Without a flag byte
+    // the first is refused when it is too short for its count, longer than
+    // maxDatagram or carries no payload, and a count of 0 completes an empty
+    // reply (Expected() 0).
     Step Offer(ReplyBytes datagram);
     const std::vector<std::uint8_t>& Joined() const { return joined_; }
     bool Complete() const { return complete_; }
@@ -51,6 +66,8 @@ public:
 
 private:
     Step AddPayload(ReplyBytes datagram);
+    Step OfferFirstFlagged(ReplyBytes datagram);
+    Step OfferFirstCounted(ReplyBytes datagram);
 
     MultiDatagramLayout layout_;
     std::size_t capacity_;

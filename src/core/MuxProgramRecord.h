@@ -47,10 +47,13 @@ struct MuxProgramRecord {
 
 // What a remux tree node owns: the channel (input tree, from 1) or output
 // number (output tree), the program's place in its list and the record.
+// read stays false until the whole record arrived: an unread record holds
+// no device data and must never be sent back.
 struct MuxProgramNodeData {
     int first = 0;
     int index = 0;
     MuxProgramRecord record;
+    bool read = false;
 };
 
 // The record from up to 328 bytes; missing bytes read as zero. A stream

@@ -79,14 +79,15 @@ void SetRegistryStore(std::shared_ptr<RegistryStore> store)
     StoreSlot() = store ? std::move(store) : std::make_shared<MemoryRegistryStore>();
 }
 
-int ReadRegTimeout(const std::string& name)
+int ReadOrCreateInt(RegistryStore& store, const std::string& name, int defaultValue)
 {
-    RegistryStore& store = Registry();
     if (auto value = store.readInt("", name))
         return *value;
-    store.writeInt("", name, 10000);
-    return 10000;
+    store.writeInt("", name, defaultValue);
+    return defaultValue;
 }
+
+int ReadRegTimeout(const std::string& name) { return ReadOrCreateInt(Registry(), name, 10000); }
 
 void WriteRegInt(const std::string& name, int value) { Registry().writeInt("", name, value); }
 

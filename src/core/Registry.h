@@ -42,6 +42,8 @@ private:
 RegistryStore& Registry();
 void SetRegistryStore(std::shared_ptr<RegistryStore> store);
 
+// Reads an integer of the program's key; a missing value is written with the default.
+int ReadOrCreateInt(RegistryStore& store, const std::string& name, int defaultValue);
 // Reads a timeout setting in milliseconds; a missing value is created with 10000.
 int ReadRegTimeout(const std::string& name);
 void WriteRegInt(const std::string& name, int value);

@@ -3,6 +3,8 @@
 #include "core/ByteCursor.h"
 #include "core/Transfers.h"
 
+#include <stdexcept>
+
 namespace vek {
 
 std::vector<u8> SliceReadRequest(u8 type, std::uint16_t id)
@@ -56,6 +58,13 @@ SliceEditResult EditTableSlice(const std::string& ip, u8 type, std::uint16_t id,
     if (!WriteTableSlice(ip, type, 0x02, id, count, copy.data(), length))
         return SliceEditResult::WriteFailed;
     return SliceEditResult::Written;
+}
+
+ProgramOnOffTable::ProgramOnOffTable(int rows) : rows_(rows)
+{
+    if (rows < 1)
+        throw std::invalid_argument("a program on/off table needs at least one row");
+    bytes_.assign(static_cast<std::size_t>(rows) * kPrograms, 0);
 }
 
 ProgramOnOffTable::Result ProgramOnOffTable::Set(const std::string& ip, u8 type, int channel, int index, u8 value)

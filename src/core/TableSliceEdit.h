@@ -4,7 +4,7 @@
 // significant byte first) and comes back behind a 9-byte header; it is
 // written with 47 type 02 id count length, then its bytes.
 //
-//   ProgramOnOffTable onOff;
+//   ProgramOnOffTable onOff(4);
 //   switch (onOff.Set(ip, 0x85, channel, index, 1)) { ... }
 //
 // The change of one byte always starts from a fresh read of the unit's
@@ -12,7 +12,6 @@
 // never reaches the unit.
 #include "core/DeviceLink.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,27 +44,32 @@ enum class SliceEditResult {
 SliceEditResult EditTableSlice(const std::string& ip, u8 type, std::uint16_t id, std::uint16_t count,
                                std::span<u8> copy, const std::function<void(std::span<u8>)>& change);
 
-// Which program of which input reaches the output: 4 inputs x 128 programs,
-// one byte each (1 passed, 0 not), slice 2.
+// Which program of which input (or output channel) passes: one row of 128
+// bytes per channel (1 passed, 0 not), slice 2. The unit decides the rows:
+// 4 inputs of a transmux, 2 outputs of a DS3 modulator.
 class ProgramOnOffTable {
 public:
-    static constexpr int kInputs = 4;
     static constexpr int kPrograms = 128;
     static constexpr std::uint16_t kSliceId = 2;
 
     enum class Result { Written, ReadFailed, WriteFailed, OutOfRange };
 
-    // Input channel 1..4, program index 0..127; value 0 or 1.
+    // Throws std::invalid_argument for fewer than one row.
+    explicit ProgramOnOffTable(int rows);
+
+    // Channel 1..Rows(), program index 0..127; value 0 or 1.
     Result Set(const std::string& ip, u8 type, int channel, int index, u8 value);
-    static bool InRange(int channel, int index)
+    bool InRange(int channel, int index) const
     {
-        return channel >= 1 && channel <= kInputs && index >= 0 && index < kPrograms;
+        return channel >= 1 && channel <= rows_ && index >= 0 && index < kPrograms;
     }
 
-    const std::array<u8, kInputs * kPrograms>& Bytes() const { return bytes_; }
+    int Rows() const { return rows_; }
+    std::span<const u8> Bytes() const { return bytes_; }
 
 private:
-    std::array<u8, kInputs * kPrograms> bytes_{};
+    int rows_;
+    std::vector<u8> bytes_;
 };
 
 }  // namespace vek

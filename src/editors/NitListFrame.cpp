@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -280,9 +281,12 @@ void TNitListFrame::EditRow(QTreeWidget* list, QTreeWidgetItem* row)
     d.edtSymbol_rate->setText(row->text(kSymbolRate));
     QComboBox* last = satellite ? d.cbPolarization : d.cbModu;
     last->setCurrentIndex(last->findText(row->text(kDeliveryName), Qt::MatchExactly | Qt::MatchCaseSensitive));
-    if (RunModal(d) != QDialog::Accepted)
+    // Only the index survives the dialog: the rows may be cleared meanwhile,
+    // and a row that went is not written.
+    const QPersistentModelIndex where(list->model()->index(list->indexOfTopLevelItem(row), 0));
+    if (RunModal(d) != QDialog::Accepted || !where.isValid())
         return;
-    WriteRow(row, RowCells(d, satellite));
+    WriteRow(list->topLevelItem(where.row()), RowCells(d, satellite));
 }
 
 void TNitListFrame::btnModifyClick()

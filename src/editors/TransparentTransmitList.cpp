@@ -6,6 +6,7 @@
 #include "widgets/ListFill.h"
 
 #include <QHBoxLayout>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -136,15 +137,27 @@ void TransparentTransmitList::btnAddClick()
         AddItem(entry);
 }
 
-void TransparentTransmitList::btnModifyClick()
+QTreeWidgetItem* TransparentTransmitList::ModifySelected()
 {
     QTreeWidgetItem* row = lvTransparentTransmit->currentItem();
-    TTransparentTransmitEntry* entry = EntryOf(row);
+    const TTransparentTransmitEntry* entry = EntryOf(row);
     if (!entry || !row->isSelected() || !EditEntryHook)
-        return;
-    if (EditEntryHook(*entry))
-        PaintRow(row);
+        return nullptr;
+    // Only the index survives the dialog: it turns invalid when the row goes.
+    const QPersistentModelIndex where(lvTransparentTransmit->currentIndex());
+    TTransparentTransmitEntry edited = *entry;
+    if (!EditEntryHook(edited) || !where.isValid() || where.parent().isValid())
+        return nullptr;
+    row = lvTransparentTransmit->topLevelItem(where.row());
+    TTransparentTransmitEntry* kept = EntryOf(row);
+    if (!kept)
+        return nullptr;
+    *kept = edited;
+    PaintRow(row);
+    return row;
 }
+
+void TransparentTransmitList::btnModifyClick() { ModifySelected(); }
 
 void TransparentTransmitList::btnDelClick()
 {

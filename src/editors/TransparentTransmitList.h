@@ -3,6 +3,9 @@
 // TTransparentTransmitEntry; the list order is the table order. The hosting
 // frame sets EditEntryHook (the dialog for one entry) and may set
 // PaintRowHook; it binds the Get and Set buttons to its own handlers.
+// The hook edits a copy of the entry: the rows may be cleared while its
+// dialog is open (the monitor re-activates a frame whenever a unit comes
+// online), and a row that went is not written.
 #include "core/TransparentTransmitEntry.h"
 
 #include <QWidget>
@@ -43,6 +46,11 @@ public:
     // The rows' entries from the first row to the last.
     std::vector<TTransparentTransmitEntry*> Entries() const;
     static TTransparentTransmitEntry* EntryOf(const QTreeWidgetItem* row);
+
+    // Edits a copy of the selected row's entry through EditEntryHook and, when
+    // confirmed and the row still exists, writes it back and repaints the row;
+    // that row, nullptr otherwise.
+    QTreeWidgetItem* ModifySelected();
 
     void btnAddClick();
     void btnModifyClick();

@@ -1,7 +1,10 @@
 #include "frames/BlockBinding.h"
 
+#include "core/BlockReply.h"
 #include "core/ByteCursor.h"
 #include "core/DeviceLink.h"
+#include "core/HexText.h"
+#include "core/Transfers.h"
 #include "platform/Convert.h"
 #include "widgets/ListFill.h"
 #include "widgets/RadioGroup.h"
@@ -11,6 +14,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -36,18 +40,32 @@ BoundField Row(std::size_t offset, std::size_t width, FieldCodec codec, QWidget*
 
 bool IsNumberCodec(FieldCodec codec)
 {
-    return codec != FieldCodec::Keep && codec != FieldCodec::Constant && codec != FieldCodec::Text;
+    return codec != FieldCodec::Keep && codec != FieldCodec::Constant && codec != FieldCodec::Text &&
+           codec != FieldCodec::HexBytes && codec != FieldCodec::Coded;
 }
 
-bool NeedsControl(FieldCodec codec) { return codec != FieldCodec::Keep && codec != FieldCodec::Constant; }
+bool NeedsControl(FieldCodec codec)
+{
+    return codec != FieldCodec::Keep && codec != FieldCodec::Constant && codec != FieldCodec::Coded;
+}
 
 std::string Describe(const BoundField& f)
 {
     return "field at offset " + std::to_string(f.at.offset) + " (" + std::to_string(f.at.width) + " bytes)";
 }
 
+bool SpansMeet(const FieldLayout& x, const FieldLayout& y)
+{
+    return x.offset < y.offset + y.width && y.offset < x.offset + x.width;
+}
+
 bool Overlap(const BoundField& a, const BoundField& b)
 {
+    // The second field of a pair shares no bits with anything.
+    if (a.highAt && (SpansMeet(*a.highAt, b.at) || (b.highAt && SpansMeet(*a.highAt, *b.highAt))))
+        return true;
+    if (b.highAt && SpansMeet(a.at, *b.highAt))
+        return true;
     const std::size_t aEnd = a.at.offset + a.at.width;
     const std::size_t bEnd = b.at.offset + b.at.width;
     if (aEnd <= b.at.offset || bEnd <= a.at.offset)
@@ -70,7 +88,14 @@ bool ControlFits(const BoundField& f)
     case FieldCodec::ListIndex: return Combo(f.control) || Radios(f.control);
     case FieldCodec::Flag:
     case FieldCodec::InvertedFlag:
-    case FieldCodec::ExactFlag: return Box(f.control) != nullptr;
+    case FieldCodec::ExactFlag:
+    case FieldCodec::TwoValueFlag: return Box(f.control) != nullptr;
+    case FieldCodec::ListPair: return Combo(f.control) || Radios(f.control);
+    case FieldCodec::SignMagnitude: return Edit(f.control) || ScrollBar(f.control);
+    case FieldCodec::HexBytes: return Edit(f.control) != nullptr;
+    case FieldCodec::ExclusiveBoxes:
+        return !f.boxes.empty() && std::ranges::all_of(f.boxes, [](const BoxChoice& c) { return c.box != nullptr; });
+    case FieldCodec::Coded: return f.showBytes && (f.buildBytes || f.showOnly);
     case FieldCodec::Bar: return ScrollBar(f.control) != nullptr;
     case FieldCodec::Ipv4: return Edit(f.control) || qobject_cast<TIPEdit*>(f.control);
     case FieldCodec::Integer:
@@ -93,6 +118,113 @@ QString HexText(std::int64_t value, std::size_t width, bool pad)
 {
     const int digits = pad ? static_cast<int>(2 * width) : 0;
     return QStringLiteral("%1").arg(static_cast<qulonglong>(value), digits, 16, QChar('0')).toUpper();
+}
+
+// A hue byte: 0..128 stand for themselves, 0x81..0xFF for -1..-127.
+std::int64_t DecodeSignMagnitudeByte(std::int64_t byte) { return byte <= 0x80 ? byte : 128 - byte; }
+// -128 has no magnitude of its own and goes out as 0.
+std::int64_t EncodeSignMagnitudeByte(std::int64_t value)
+{
+    if (value >= 0)
+        return value;
+    return value == -128 ? 0 : 128 - value;
+}
+
+// value / 10^decimals with every decimal shown: (310, 1) "31.0", (-5, 2) "-0.05".
+QString FixedScaledText(std::int64_t value, int decimals)
+{
+    if (decimals <= 0)
+        return QString::number(value);
+    const auto bits = static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude = value < 0 ? 0 - bits : bits;
+    std::string digits = std::to_string(magnitude);
+    const auto places = static_cast<std::size_t>(decimals);
+    if (digits.size() <= places)
+        digits.insert(0, places + 1 - digits.size(), '0');
+    digits.insert(digits.size() - places, ".");
+    return QString::fromStdString(value < 0 ? "-" + digits : digits);
+}
+
+// The text is a key the edit masks: the message never repeats it.
+void ParseHexBytesInto(const QString& typed, std::span<std::uint8_t> out)
+{
+    const QByteArray digits = typed.trimmed().toLatin1();
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        static_cast<std::size_t>(digits.size()) == 2 * out.size()
+            ? HexToBytes(std::string_view(digits.constData(), static_cast<std::size_t>(digits.size())))
+            : std::nullopt;
+    if (!bytes || bytes->size() != out.size())
+        throw ConvertError(QStringLiteral("Exactly %1 hexadecimal digits are needed").arg(2 * out.size()));
+    std::ranges::copy(*bytes, out.begin());
+}
+
+std::optional<int> SelectedListValue(QWidget* list)
+{
+    if (QComboBox* combo = Combo(list))
+        return combo->currentIndex() >= 0 ? std::optional<int>(ItemValue(combo)) : std::nullopt;
+    const int index = Radios(list)->itemIndex();
+    return index >= 0 ? std::optional<int>(Radios(list)->itemValue(index)) : std::nullopt;
+}
+
+void SelectListValue(QWidget* list, int value)
+{
+    if (QComboBox* combo = Combo(list))
+        combo->setCurrentIndex(IndexOfValue(combo, value));
+    else
+        Radios(list)->setItemIndex(IndexOfValue(Radios(list), value));
+}
+
+// A box that showed a value none of its values stands for keeps the field as
+// read until the operator changes it.
+constexpr char kRowShownUnknown[] = "vekRowShownUnknown";
+constexpr char kRowUnknownWatched[] = "vekRowUnknownWatched";
+constexpr char kRowExclusiveWired[] = "vekRowExclusiveWired";
+
+void MarkShownUnknown(QWidget* owner, bool unknown) { owner->setProperty(kRowShownUnknown, unknown); }
+bool StillShownUnknown(const QWidget* owner) { return owner->property(kRowShownUnknown).toBool(); }
+
+void WatchOperatorChange(QAbstractButton* box, QWidget* owner)
+{
+    if (box->property(kRowUnknownWatched).toBool())
+        return;
+    box->setProperty(kRowUnknownWatched, true);
+    QObject::connect(box, &QAbstractButton::toggled, owner, [owner] { MarkShownUnknown(owner, false); });
+}
+
+// Checking one box of the row clears the others, their handlers held off.
+void WireExclusiveRow(const std::vector<BoxChoice>& row)
+{
+    for (const BoxChoice& choice : row) {
+        QAbstractButton* box = choice.box;
+        if (box->property(kRowExclusiveWired).toBool())
+            continue;
+        box->setProperty(kRowExclusiveWired, true);
+        std::vector<QPointer<QAbstractButton>> others;
+        for (const BoxChoice& other : row)
+            if (other.box != box)
+                others.emplace_back(other.box);
+        QObject::connect(box, &QAbstractButton::toggled, box, [others](bool checked) {
+            if (!checked)
+                return;
+            for (const QPointer<QAbstractButton>& other : others) {
+                if (!other)
+                    continue;
+                const QSignalBlocker quiet(other.data());
+                other->setChecked(false);
+            }
+        });
+    }
+}
+
+void WireRowControls(const BoundField& f)
+{
+    if (f.codec == FieldCodec::TwoValueFlag)
+        WatchOperatorChange(Box(f.control), f.control);
+    if (f.codec == FieldCodec::ExclusiveBoxes) {
+        WireExclusiveRow(f.boxes);
+        for (const BoxChoice& choice : f.boxes)
+            WatchOperatorChange(choice.box, f.control);
+    }
 }
 
 // The field's bits of a value given as a signed number: -1 fills them all.
@@ -166,11 +298,63 @@ BoundField Bar(std::size_t offset, std::size_t width, QWidget* bar)
     return Row(offset, width, FieldCodec::Bar, bar);
 }
 
+BoundField TwoValueFlag(std::size_t offset, QAbstractButton* box, std::int64_t checkedValue,
+                        std::int64_t clearValue, std::size_t width)
+{
+    BoundField f = Row(offset, width, FieldCodec::TwoValueFlag, box);
+    f.checkedValue = checkedValue;
+    f.clearValue = clearValue;
+    return f;
+}
+
+BoundField SignMagnitude(std::size_t offset, QWidget* control)
+{
+    return Row(offset, 1, FieldCodec::SignMagnitude, control);
+}
+
+BoundField HexBytes(std::size_t offset, std::size_t count, QWidget* edit)
+{
+    return Row(offset, count, FieldCodec::HexBytes, edit);
+}
+
+BoundField ListPair(std::size_t lowOffset, std::size_t highOffset, std::size_t width, QWidget* list)
+{
+    BoundField f = Row(lowOffset, width, FieldCodec::ListPair, list);
+    f.highAt = FieldLayout{.offset = highOffset, .width = width};
+    return f;
+}
+
+BoundField ExclusiveBoxes(std::size_t offset, std::vector<BoxChoice> boxes, std::size_t width)
+{
+    BoundField f = Row(offset, width, FieldCodec::ExclusiveBoxes, boxes.empty() ? nullptr : boxes.front().box);
+    f.boxes = std::move(boxes);
+    return f;
+}
+
+BoundField Coded(std::size_t offset, std::size_t width, ShowBytes show, BuildBytes build)
+{
+    BoundField f = Row(offset, width, FieldCodec::Coded, nullptr);
+    f.showBytes = std::move(show);
+    f.buildBytes = std::move(build);
+    return f;
+}
+
 std::vector<BoundField> Shifted(std::vector<BoundField> fields, std::size_t by)
 {
-    for (BoundField& f : fields)
+    for (BoundField& f : fields) {
         f.at.offset += by;
+        if (f.highAt)
+            f.highAt->offset += by;
+    }
     return fields;
+}
+
+BlockReplyShape ReplyShapeOf(const BlockExchange& exchange)
+{
+    const std::size_t header = exchange.replyHeader ? exchange.replyHeader : exchange.getRequest.size();
+    const std::size_t echo =
+        exchange.echoSize ? exchange.echoSize : std::min(header, exchange.getRequest.size());
+    return {.header = header, .echo = echo, .blockSize = exchange.blockSize, .replySizes = exchange.replySizes};
 }
 
 BlockBinding::BlockBinding(const UnitAddress& frame, BlockExchange exchange)
@@ -178,6 +362,8 @@ BlockBinding::BlockBinding(const UnitAddress& frame, BlockExchange exchange)
 {
     if (exchange_.blockSize == 0 || exchange_.getRequest.empty() || exchange_.setHeader.empty())
         throw std::invalid_argument("a block exchange needs a size, a get request and a set header");
+    if (!IsSoundShape(ReplyShapeOf(exchange_)) || exchange_.echoSize > exchange_.getRequest.size())
+        throw std::invalid_argument("a block exchange's echo and reply lengths must fit its request and block");
 }
 
 void BlockBinding::SetFields(std::vector<BoundField> fields)
@@ -194,6 +380,14 @@ void BlockBinding::SetFields(std::vector<BoundField> fields)
             throw std::invalid_argument(Describe(f) + " is no number field of 1 to 4 bytes");
         if (f.codec == FieldCodec::Ipv4 && f.at.width != 4)
             throw std::invalid_argument(Describe(f) + ": an address takes 4 bytes");
+        if (f.highAt) {
+            f.highAt->order = *f.order;
+            if (!FitsBlock(f.highAt->offset, f.highAt->width, exchange_.blockSize) || !IsNumberLayout(*f.highAt) ||
+                SpansMeet(f.at, *f.highAt))
+                throw std::invalid_argument(Describe(f) + ": its second field does not fit");
+        }
+        if (f.codec == FieldCodec::Coded && !ControlFits(f))
+            throw std::invalid_argument(Describe(f) + " has no show and build of its own");
         if (NeedsControl(f.codec) && !ControlFits(f))
             throw std::invalid_argument(Describe(f) + " has no control of its kind");
         for (std::size_t j = 0; j < i; ++j) {
@@ -201,12 +395,21 @@ void BlockBinding::SetFields(std::vector<BoundField> fields)
                 throw std::invalid_argument(Describe(f) + " overlaps the " + Describe(fields[j]));
         }
     }
+    for (const BoundField& f : fields)
+        WireRowControls(f);
     fields_ = std::move(fields);
 }
 
 void BlockBinding::SetSetButton(QAbstractButton* button)
 {
-    setButton_ = button;
+    setButtons_.clear();
+    AddSetButton(button);
+}
+
+void BlockBinding::AddSetButton(QAbstractButton* button)
+{
+    if (button)
+        setButtons_.push_back(button);
     UpdateSetButton();
 }
 
@@ -222,8 +425,10 @@ bool BlockBinding::HasLastRead() const
 
 void BlockBinding::UpdateSetButton()
 {
-    if (setButton_)
-        setButton_->setEnabled(HasLastRead());
+    for (QAbstractButton* button : setButtons_)
+        button->setEnabled(HasLastRead());
+    if (readChanged_)
+        readChanged_();
 }
 
 void BlockBinding::DropLastRead()
@@ -240,56 +445,144 @@ std::span<std::uint8_t> BlockBinding::LastRead()
     return lastRead_;
 }
 
-bool BlockBinding::Get()
+std::optional<std::vector<std::uint8_t>> BlockBinding::FetchReply(const std::string& ip, int port) const
+{
+    const std::vector<std::uint8_t>& req = exchange_.getRequest;
+    const BlockReplyShape shape = ReplyShapeOf(exchange_);
+    if (exchange_.transfer == BlockExchange::Transfer::Fragmented) {
+        CUdpSocket socket;
+        if (!socket.Open(ip, port))
+            return std::nullopt;
+        socket.SetTimeout(exchange_.getTimeoutMs);
+        if (socket.Send(req.data(), static_cast<int>(req.size())) != static_cast<int>(req.size()))
+            return std::nullopt;
+        TRecvPkts fragments;
+        fragments.Attach(socket);
+        const int n = fragments.Receive(req.data(), static_cast<int>(shape.echo), static_cast<int>(shape.header));
+        if (n <= 0)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(fragments.Data(), fragments.Data() + n);
+    }
+    std::vector<std::uint8_t> reply(shape.header + exchange_.blockSize + kReplySlack, 0);
+    const int n = UdpRequestBuf(ip, port, req.data(), static_cast<int>(req.size()), reply.data(),
+                                static_cast<int>(reply.size()), exchange_.getTimeoutMs);
+    if (n < 0)
+        return std::nullopt;
+    reply.resize(static_cast<std::size_t>(n));
+    return reply;
+}
+
+std::optional<BlockBinding::ReadBlock> BlockBinding::Fetch() const
 {
     const int port = PortOf(exchange_.getPort);
     if (port < 0)
-        return false;
-    const std::vector<std::uint8_t>& req = exchange_.getRequest;
-    const std::size_t headerSize = req.size();
-    std::vector<std::uint8_t> reply(headerSize + exchange_.blockSize + kReplySlack, 0);
-    const std::string ip = frame_.GetIp();
-    const int n = UdpRequestBuf(ip, port, req.data(), static_cast<int>(headerSize), reply.data(),
-                                static_cast<int>(reply.size()), exchange_.getTimeoutMs);
-    const std::size_t minimum =
-        exchange_.minReplySize ? std::max(exchange_.minReplySize, headerSize) : headerSize + exchange_.blockSize;
-    if (n < 0 || static_cast<std::size_t>(n) < minimum ||
-        !EchoMatches(reply.data(), n, req.data(), static_cast<int>(headerSize)))
-        return false;
-    // Where a shorter reply is allowed, the bytes it did not carry read as 0.
-    lastRead_.assign(exchange_.blockSize, 0);
-    const std::size_t carried = std::min(exchange_.blockSize, static_cast<std::size_t>(n) - headerSize);
-    std::copy_n(reply.begin() + static_cast<std::ptrdiff_t>(headerSize), carried, lastRead_.begin());
+        return std::nullopt;
+    // The unit asked is the one the block belongs to, whatever the operator
+    // selects while the reply is awaited.
+    ReadBlock read{.bytes = {}, .ip = frame_.GetIp(), .port = frame_.GetPort()};
+    const std::optional<std::vector<std::uint8_t>> reply = FetchReply(read.ip, port);
+    if (!reply)
+        return std::nullopt;
+    const std::optional<ReplyBytes> block = DecodeBlockReply(*reply, exchange_.getRequest, ReplyShapeOf(exchange_));
+    if (!block)
+        return std::nullopt;
+    read.bytes.assign(block->begin(), block->end());
+    return read;
+}
+
+void BlockBinding::Remember(ReadBlock read)
+{
+    lastRead_ = std::move(read.bytes);
+    readIp_ = std::move(read.ip);
+    readPort_ = read.port;
     hasLastRead_ = true;
-    readIp_ = ip;
-    readPort_ = frame_.GetPort();
-    Show(lastRead_);
     UpdateSetButton();
+}
+
+bool BlockBinding::Read(bool show)
+{
+    std::optional<ReadBlock> read = Fetch();
+    if (!read)
+        return false;
+    Remember(std::move(*read));
+    if (show)
+        Show(lastRead_);
     return true;
 }
 
-BlockBinding::SetResult BlockBinding::Set()
+bool BlockBinding::Get() { return Read(true); }
+
+bool BlockBinding::Reread() { return Read(false); }
+
+bool BlockBinding::IsReplyLength(std::size_t blockLength) const
+{
+    const BlockReplyShape shape = ReplyShapeOf(exchange_);
+    if (shape.replySizes.empty())
+        return blockLength == exchange_.blockSize;
+    return std::find(shape.replySizes.begin(), shape.replySizes.end(), shape.header + blockLength) !=
+           shape.replySizes.end();
+}
+
+bool BlockBinding::Adopt(std::span<const std::uint8_t> block)
+{
+    if (!IsReplyLength(block.size()))
+        return false;
+    Remember({.bytes = {block.begin(), block.end()}, .ip = frame_.GetIp(), .port = frame_.GetPort()});
+    Show(lastRead_);
+    return true;
+}
+
+bool BlockBinding::Send(std::span<const std::uint8_t> block) const
+{
+    const int port = PortOf(exchange_.setPort);
+    if (port < 0)
+        return false;
+    const std::vector<std::uint8_t>& header = exchange_.setHeader;
+    const int headerLen = static_cast<int>(header.size());
+    const int blockLen = static_cast<int>(block.size());
+    if (exchange_.transfer == BlockExchange::Transfer::Fragmented) {
+        CUdpSocket socket;
+        return socket.Open(frame_.GetIp(), port) &&
+               socket.SendFragmented(header.data(), headerLen, block.data(), blockLen, kFragmentChunk) > 0;
+    }
+    if (exchange_.setReply == BlockExchange::SetReply::None) {
+        std::vector<std::uint8_t> datagram(header);
+        datagram.insert(datagram.end(), block.begin(), block.end());
+        CUdpSocket socket;
+        return socket.Open(frame_.GetIp(), port) &&
+               socket.Send(datagram.data(), static_cast<int>(datagram.size())) == static_cast<int>(datagram.size());
+    }
+    std::vector<std::uint8_t> reply(header.size() + kReplySlack, 0);
+    return SendWithEchoReply(frame_.GetIp(), port, header.data(), headerLen, block.data(), blockLen, reply.data(),
+                             static_cast<int>(reply.size()), exchange_.setTimeoutMs);
+}
+
+BlockBinding::SetResult BlockBinding::SetBuilt(const std::function<void(std::span<std::uint8_t>)>& change)
 {
     if (!HasLastRead()) {
         UpdateSetButton();
         return SetResult::NotRead;
     }
     const std::vector<std::uint8_t> block = Build(lastRead_);
-    const int port = PortOf(exchange_.setPort);
-    if (port < 0)
+    std::vector<std::uint8_t> sent = block;
+    if (change)
+        change(sent);
+    if (!Send(sent))
         return SetResult::NoReply;
-    const std::vector<std::uint8_t>& header = exchange_.setHeader;
-    std::vector<std::uint8_t> reply(header.size() + kReplySlack, 0);
-    const bool echoed = SendWithEchoReply(frame_.GetIp(), port, header.data(), static_cast<int>(header.size()),
-                                          block.data(), static_cast<int>(block.size()), reply.data(),
-                                          static_cast<int>(reply.size()), exchange_.setTimeoutMs);
-    if (!echoed)
-        return SetResult::NoReply;
-    // The unit now holds what was sent.
-    lastRead_ = block;
+    // The unit now holds what the controls gave; a change of the copy alone
+    // stays out of the kept block.
+    if (HasLastRead())
+        lastRead_ = block;
     if (exchange_.rereadAfterSet)
         Get();
     return SetResult::Sent;
+}
+
+BlockBinding::SetResult BlockBinding::Set() { return SetBuilt({}); }
+
+BlockBinding::SetResult BlockBinding::SetCopy(const std::function<void(std::span<std::uint8_t>)>& change)
+{
+    return SetBuilt(change);
 }
 
 void BlockBinding::ShowLastRead()
@@ -313,9 +606,22 @@ void BlockBinding::Show(std::span<const std::uint8_t> block)
 
 void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> block) const
 {
-    if (!f.control || !FitsBlock(f.at.offset, f.at.width, block.size()))
+    if (!FitsBlock(f.at.offset, f.at.width, block.size()))
+        return;
+    // A condition may look anywhere in the block: it is asked only of a whole one.
+    if (f.holds && (block.size() < exchange_.blockSize || !f.holds(block)))
+        return;
+    if (f.codec == FieldCodec::Coded) {
+        f.showBytes(block.subspan(f.at.offset, f.at.width));
+        return;
+    }
+    if (!f.control)
         return;
     const QSignalBlocker quiet(f.control);
+    if (f.codec == FieldCodec::HexBytes) {
+        Edit(f.control)->setText(QString::fromStdString(BytesToHex(block.subspan(f.at.offset, f.at.width))));
+        return;
+    }
     if (f.codec == FieldCodec::Text) {
         std::string text = ByteReader(block.subspan(f.at.offset, f.at.width)).fixedText(f.at.width);
         if (f.fill != 0)
@@ -328,12 +634,40 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         return;
     const std::int64_t value = *read;
     switch (f.codec) {
-    case FieldCodec::ListValue:
-        if (QComboBox* combo = Combo(f.control))
-            combo->setCurrentIndex(IndexOfValue(combo, static_cast<int>(value)));
-        else
-            Radios(f.control)->setItemIndex(IndexOfValue(Radios(f.control), static_cast<int>(value)));
+    case FieldCodec::ListValue: SelectListValue(f.control, static_cast<int>(value)); break;
+    case FieldCodec::ListPair: {
+        const std::optional<std::int64_t> high = f.highAt ? ReadField(block, *f.highAt) : std::nullopt;
+        if (!high)
+            return;
+        const auto pair = static_cast<std::uint32_t>(((*high & 0xFFFF) << 16) | (value & 0xFFFF));
+        SelectListValue(f.control, static_cast<int>(pair));
         break;
+    }
+    case FieldCodec::TwoValueFlag: {
+        const bool checked = value == AsFieldBits(f.checkedValue, LayoutOf(f));
+        Box(f.control)->setChecked(checked);
+        MarkShownUnknown(f.control, !checked && value != AsFieldBits(f.clearValue, LayoutOf(f)));
+        break;
+    }
+    case FieldCodec::ExclusiveBoxes: {
+        bool known = f.noneValue && AsFieldBits(*f.noneValue, LayoutOf(f)) == value;
+        for (const BoxChoice& choice : f.boxes) {
+            const QSignalBlocker quietBox(choice.box);
+            const bool mine = AsFieldBits(choice.value, LayoutOf(f)) == value;
+            choice.box->setChecked(mine);
+            known = known || mine;
+        }
+        MarkShownUnknown(f.control, !known);
+        break;
+    }
+    case FieldCodec::SignMagnitude: {
+        const std::int64_t signedValue = DecodeSignMagnitudeByte(value);
+        if (TExtrScrollBar* bar = ScrollBar(f.control))
+            bar->SetPosition(static_cast<int>(signedValue));
+        else
+            Edit(f.control)->setText(QString::number(signedValue));
+        break;
+    }
     case FieldCodec::ListIndex: {
         if (QComboBox* combo = Combo(f.control))
             combo->setCurrentIndex(value < combo->count() ? static_cast<int>(value) : -1);
@@ -349,7 +683,8 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         break;
     case FieldCodec::Integer: Edit(f.control)->setText(QString::number(value)); break;
     case FieldCodec::Scaled:
-        Edit(f.control)->setText(QString::fromStdString(FormatScaled(value, f.decimals)));
+        Edit(f.control)->setText(f.fixedDecimals ? FixedScaledText(value, f.decimals)
+                                                 : QString::fromStdString(FormatScaled(value, f.decimals)));
         break;
     case FieldCodec::HexNumber: Edit(f.control)->setText(HexText(value, f.at.width, f.padHex)); break;
     case FieldCodec::Ipv4:
@@ -368,26 +703,39 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         break;
     case FieldCodec::Keep:
     case FieldCodec::Constant:
-    case FieldCodec::Text: break;
+    case FieldCodec::Text:
+    case FieldCodec::HexBytes:
+    case FieldCodec::Coded: break;
     }
 }
 
 std::vector<std::uint8_t> BlockBinding::Build(std::span<const std::uint8_t> base) const
 {
     std::vector<std::uint8_t> block(base.begin(), base.end());
-    block.resize(exchange_.blockSize, 0);
+    // A block read shorter (a unit of fewer channels) goes back as short.
+    const auto fits = [&block](const BoundField& f) { return FitsBlock(f.at.offset, f.at.width, block.size()); };
     for (const BoundField& f : fields_)
-        BuildField(f, block);
+        if (!f.holds && fits(f))
+            BuildField(f, block);
+    // Conditions see every unconditional row already built, and a whole block.
+    const bool whole = block.size() == exchange_.blockSize;
+    for (const BoundField& f : fields_)
+        if (f.holds && whole && fits(f) && f.holds(block))
+            BuildField(f, block);
     return block;
 }
 
 void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block) const
 {
+    if (f.showOnly)
+        return;
     const FieldLayout at = LayoutOf(f);
     std::optional<std::int64_t> value;
     QString text;
     switch (f.codec) {
     case FieldCodec::Keep: return;
+    case FieldCodec::Coded: f.buildBytes(block.subspan(at.offset, at.width)); return;
+    case FieldCodec::HexBytes: ParseHexBytesInto(Edit(f.control)->text(), block.subspan(at.offset, at.width)); return;
     case FieldCodec::Constant: std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(at.offset), at.width, f.fill); return;
     case FieldCodec::Text: {
         ByteWriter w(block.subspan(at.offset, at.width));
@@ -399,14 +747,57 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
         return;
     }
     case FieldCodec::ListValue: {
-        const int v = Combo(f.control) ? ItemValue(Combo(f.control))
-                                       : Radios(f.control)->itemValue(Radios(f.control)->itemIndex());
-        const bool selected = Combo(f.control) ? Combo(f.control)->currentIndex() >= 0
-                                               : Radios(f.control)->itemIndex() >= 0;
+        const std::optional<int> selected = SelectedListValue(f.control);
+        if (!selected && f.noneFill) {
+            std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(at.offset), at.width, *f.noneFill);
+            return;
+        }
         if (!selected && !f.noneValue)
             return;  // nothing chosen: the byte stays as read
-        value = selected ? v : AsFieldBits(*f.noneValue, at);
-        text = QString::number(v);
+        value = selected ? *selected : AsFieldBits(*f.noneValue, at);
+        text = QString::number(*value);
+        break;
+    }
+    case FieldCodec::ListPair: {
+        const std::optional<int> selected = SelectedListValue(f.control);
+        if (!selected)
+            return;
+        const auto pair = static_cast<std::uint32_t>(*selected);
+        if (!WriteField(block, *f.highAt, pair >> 16))
+            ThrowOutOfRange(QString::number(pair >> 16));
+        value = pair & 0xFFFF;
+        break;
+    }
+    case FieldCodec::TwoValueFlag:
+        if (!Box(f.control)->isChecked() && StillShownUnknown(f.control))
+            return;
+        value = Box(f.control)->isChecked() ? f.checkedValue : f.clearValue;
+        value = AsFieldBits(*value, at);
+        break;
+    case FieldCodec::ExclusiveBoxes: {
+        const auto checked = std::ranges::find_if(f.boxes, [](const BoxChoice& c) { return c.box->isChecked(); });
+        if (checked != f.boxes.end())
+            value = AsFieldBits(checked->value, at);
+        else if (f.noneValue && !StillShownUnknown(f.control))
+            value = AsFieldBits(*f.noneValue, at);
+        else
+            return;
+        break;
+    }
+    case FieldCodec::SignMagnitude: {
+        std::int64_t signedValue = 0;
+        if (TExtrScrollBar* bar = ScrollBar(f.control)) {
+            signedValue = bar->GetPosition();
+        } else {
+            text = Edit(f.control)->text();
+            bool ok = false;
+            signedValue = text.trimmed().toLongLong(&ok, 10);
+            if (!ok)
+                ThrowNotInteger(text);
+        }
+        if (signedValue < -128 || signedValue > 128)
+            ThrowOutOfRange(text.isEmpty() ? QString::number(signedValue) : text);
+        value = EncodeSignMagnitudeByte(signedValue);
         break;
     }
     case FieldCodec::ListIndex: {

@@ -15,30 +15,69 @@
 //   });
 //   block.SetSetButton(btnSet);                    // enabled only after a good Get
 //
+// More row kinds, each shown and built by the same rules:
+//   ListValue(2, rgBitrateCtrl),                   // a flag on two radio buttons: a two-item RadioGroup
+//   ListValue(6, cbModuCodeSel).When([](auto b) { return b[0] != 0; }),  // applied only while it holds
+//   Scaled(36, 4, edtRf, 1).When([this](auto) { return version_ == 33; }),
+//   Coded(56, 32, ShowCards, BuildCards),          // the frame's own codec over bytes 56-87
+//   ListValue(50, cbHardwareType).ShowOnly(),      // shown, never built: goes back as read
+//   HexBytes(64, 6, edtSWData),                    // "0A1B2C3D4E5F": exactly 12 digits on build
+//   TwoValueFlag(17, chkUseBurnedKey, 1, 2),       // 1 checks, 2 clears
+//   SignMagnitude(62, scbHue),                     // -1 <-> 0x81, -128 -> 0
+//   ListPair(4, 8, 4, cbDisplaySize),              // item value = byte 8 field x 65536 + byte 4 field
+//   ExclusiveBoxes(6, {{chkLayerA, 1}, {chkLayerB, 2}, {chkLayerC, 3}}).NoneWrites(0),
+//   Scaled(16, 4, edtRF_ATT, 1).FixedDecimals(),   // "31.0", not "31"
+//   ListValue(55, cbAudioSelect).Mask(0x0F).NoneFills(0xFF),  // nothing selected: the whole byte 0xFF
+//
 // A page that shows one record of a larger block (a channel of an encoder)
 // writes its rows relative to the record and the frame places them:
 //   Shifted(page->RecordFields(), 112 * channel)
 //   if (block.Get()) ...                           // shows the block, no handler fires
 //   block.Set();                                   // converts every control first
 //
+// The exchange says how the block travels where a unit departs from one
+// echoed request and one echoed Set:
+//   {.getRequest = {0x47, 0x40, 0x03, 0x00}, .replyHeader = 3,   // a 3-byte echo of 4 bytes,
+//    .replySizes = {523, 283}, ...}                               // 520 or 280 block bytes
+//   {..., .replyHeader = 3, .echoSize = 2,                       // fragments echo 2 bytes of 3
+//    .transfer = BlockExchange::Transfer::Fragmented}
+//   {.setReply = BlockExchange::SetReply::None, ...}              // sent is done: no wait
+//   block.AddSetButton(btnSetOutputStream);        // one more Set, gated alike
+//   block.SetCopy([](auto copy) { ++copy[51]; });  // the counter goes out plus one, kept as read
+//   block.Adopt(fileBlock);                        // the unit's own file, as if just read
+//   block.Reread();                                // a poll renews the kept block, shows nothing
+// Several blocks behind one Get and Set form a BlockGroup (frames/BlockGroup.h).
+//
 // Multi-byte fields take the exchange's byte order unless a row says .Big()
 // or .Little(). Bytes that no row owns go back exactly as the unit sent them.
 // A row that does not fit the block, or two rows that claim the same bits,
 // make the constructor of the table throw std::invalid_argument.
 //
-// Set sends nothing before a good Get at the frame's current address: the
-// unit never receives bytes the operator did not see. A conversion error
+// A row's condition (When) is asked on Show with the block shown and on Build
+// with the block after every row without a condition is built; while it does
+// not hold the row neither shows nor builds, so its bytes go back as read.
+// A check box that showed a value neither of its values (TwoValueFlag,
+// ExclusiveBoxes) shows clear and, until the operator changes it, sends the
+// field back as read.
+//
+// Set sends nothing before a good Get (or Adopt) at the frame's current
+// address: the unit never receives bytes the operator did not see, nor
+// another unit's. A reply shorter than the block is a failed Get unless its
+// length is one the exchange accepts; nothing is filled in. A conversion error
 // (ConvertError, shown by Guard) stops Set before anything is sent.
 #include "core/BlockLayout.h"
+#include "core/BlockReply.h"
 #include "frames/UnitAddress.h"
 #include "widgets/EditHelpers.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -62,7 +101,26 @@ enum class FieldCodec : std::uint8_t {
     Bar,           // TExtrScrollBar: its position; a value out of range shows at the nearest end
     Snapped,       // edit: the value of the table entry whose code is the field;
                    // typed text snaps to the table (a code no entry has leaves the edit)
+    TwoValueFlag,  // check box: its checked value checks, its clear value clears
+    SignMagnitude, // edit or TExtrScrollBar: one byte, 0..128 as is, -1..-127 as 128 + magnitude, -128 as 0
+    HexBytes,      // edit: two hexadecimal digits per byte, first byte first; all of them on build
+    ListPair,      // combo box or radio group: item value = high field x 65536 + low field,
+                   // each field shown by its low 16 bits
+    ExclusiveBoxes,// check boxes: a box is checked exactly when the field holds its value;
+                   // checking one clears the others
+    Coded,         // the frame's own show and build over the bytes
 };
+
+struct BoxChoice {
+    QAbstractButton* box = nullptr;
+    std::int64_t value = 0;
+};
+
+// A frame's own codec: show gets the row's bytes, build the row's bytes of
+// the block being built (as read until it writes them) and may throw ConvertError.
+using ShowBytes = std::function<void(std::span<const std::uint8_t> bytes)>;
+using BuildBytes = std::function<void(std::span<std::uint8_t> bytes)>;
+using BlockCondition = std::function<bool(std::span<const std::uint8_t> block)>;
 
 struct BoundField {
     FieldLayout at;
@@ -74,7 +132,17 @@ struct BoundField {
     std::span<const SnapEntry> table;  // Snapped; the caller keeps it alive
     bool padHex = true;      // HexNumber: shown with 2 digits per byte
     bool terminated = true;  // Text: at least one fill byte ends the text
-    std::optional<std::int64_t> noneValue;  // ListValue: written when nothing is selected
+    std::optional<std::int64_t> noneValue;  // ListValue, ExclusiveBoxes: written when nothing is selected
+    std::optional<std::uint8_t> noneFill;   // ListValue: every byte of the field when nothing is selected
+    BlockCondition holds;                   // unset: the row always applies
+    bool showOnly = false;
+    bool fixedDecimals = false;             // Scaled: every decimal shown, "31.0"
+    std::int64_t checkedValue = 1;          // TwoValueFlag
+    std::int64_t clearValue = 0;            // TwoValueFlag
+    std::optional<FieldLayout> highAt;      // ListPair: the field of the value's high half
+    std::vector<BoxChoice> boxes;           // ExclusiveBoxes
+    ShowBytes showBytes;                    // Coded
+    BuildBytes buildBytes;                  // Coded
 
     BoundField& Signed() { at.isSigned = true; return *this; }
     // Hexadecimal shown without leading zeros.
@@ -87,6 +155,12 @@ struct BoundField {
     BoundField& Big() { order = ByteOrder::BigEndian; return *this; }
     BoundField& Little() { order = ByteOrder::LittleEndian; return *this; }
     BoundField& Mask(std::uint32_t bits) { at.mask = bits; return *this; }
+    // A list with nothing selected writes this byte over the whole field,
+    // the bits of other rows included.
+    BoundField& NoneFills(std::uint8_t byte) { noneFill = byte; return *this; }
+    BoundField& When(BlockCondition condition) { holds = std::move(condition); return *this; }
+    BoundField& ShowOnly() { showOnly = true; return *this; }
+    BoundField& FixedDecimals() { fixedDecimals = true; return *this; }
 };
 
 BoundField Keep(std::size_t offset, std::size_t width);
@@ -103,6 +177,14 @@ BoundField Constant(std::size_t offset, std::size_t width, std::uint8_t fill);
 BoundField Text(std::size_t offset, std::size_t width, QWidget* edit, std::uint8_t pad = 0);
 BoundField Snapped(std::size_t offset, std::size_t width, QWidget* edit, std::span<const SnapEntry> table);
 BoundField Bar(std::size_t offset, std::size_t width, QWidget* bar);
+BoundField TwoValueFlag(std::size_t offset, QAbstractButton* box, std::int64_t checkedValue,
+                        std::int64_t clearValue, std::size_t width = 1);
+BoundField SignMagnitude(std::size_t offset, QWidget* control);
+BoundField HexBytes(std::size_t offset, std::size_t count, QWidget* edit);
+// Two fields of one width; the list's item values carry the high field in bits 31-16.
+BoundField ListPair(std::size_t lowOffset, std::size_t highOffset, std::size_t width, QWidget* list);
+BoundField ExclusiveBoxes(std::size_t offset, std::vector<BoxChoice> boxes, std::size_t width = 1);
+BoundField Coded(std::size_t offset, std::size_t width, ShowBytes show, BuildBytes build);
 
 // The rows moved by `by` bytes: a record's table placed inside its block.
 std::vector<BoundField> Shifted(std::vector<BoundField> fields, std::size_t by);
@@ -113,6 +195,14 @@ struct BlockExchange {
         Frame,         // the port the frame was given
         SelectedUnit,  // the port of the unit selected in the main tree
     };
+    enum class Transfer : std::uint8_t {
+        Datagram,    // one request, one reply
+        Fragmented,  // the reply comes in fragments; Set sends fragments and awaits nothing
+    };
+    enum class SetReply : std::uint8_t {
+        Echo,  // the unit echoes the set header; no echo is a failure
+        None,  // the unit answers nothing: sent is done
+    };
 
     std::vector<std::uint8_t> getRequest;  // sent alone; the reply echoes it, then the block
     std::vector<std::uint8_t> setHeader;   // sent before the block; the reply echoes it
@@ -122,30 +212,56 @@ struct BlockExchange {
     Port setPort = Port::SelectedUnit;
     int getTimeoutMs = 1000;
     int setTimeoutMs = 3000;
-    // Shortest reply a Get takes; 0: the echo and the whole block.
-    std::size_t minReplySize = 0;
+    // Reply bytes before the block; 0: as many as the request has.
+    std::size_t replyHeader = 0;
+    // Leading request bytes the reply repeats; 0: the whole header (at most the request).
+    std::size_t echoSize = 0;
+    // Reply lengths a Get takes, header included. A shorter one carries the
+    // block's first bytes, and Set sends back as many. Empty: the header and
+    // at least the whole block.
+    std::vector<std::size_t> replySizes{};
+    Transfer transfer = Transfer::Datagram;
+    SetReply setReply = SetReply::Echo;
     bool rereadAfterSet = false;
 };
+
+class BlockGroup;
+
+// Where a Get reply to the exchange carries its block.
+BlockReplyShape ReplyShapeOf(const BlockExchange& exchange);
 
 class BlockBinding {
 public:
     enum class SetResult { Sent, NoReply, NotRead };
 
     // The unit is a frame (TfmDev), or any other address the binding outlives.
+    // Throws std::invalid_argument for an exchange without size, request or
+    // header, or with reply lengths that carry no part of the block.
     BlockBinding(const UnitAddress& unit, BlockExchange exchange);
 
     // Replaces the table; throws std::invalid_argument for a row that does
     // not fit the block or overlaps another.
     void SetFields(std::vector<BoundField> fields);
-    // The button enabled exactly while a good Get at the current address is kept.
+    // The button enabled exactly while a good Get at the current address is
+    // kept; AddSetButton adds another (every one sends the whole block).
     void SetSetButton(QAbstractButton* button);
+    void AddSetButton(QAbstractButton* button);
 
-    // Asks the unit for its block. On a good reply (echo, at least the
-    // minimum length) keeps the block and shows it; otherwise changes nothing.
+    // Asks the unit for its block. On a good reply (echo and an accepted
+    // length) keeps the block and shows it; otherwise changes nothing.
     bool Get();
+    // Get without showing: the kept block is renewed, the controls stay.
+    bool Reread();
+    // Takes a block the unit's own file gave as the last read at the current
+    // address and shows it; false (nothing kept) for a block of a length no
+    // reply carries.
+    bool Adopt(std::span<const std::uint8_t> block);
     // Converts every control into a copy of the last read block and sends it.
     // Throws ConvertError for a control that does not convert (nothing sent).
     SetResult Set();
+    // Set whose copy is changed once more before it leaves (a counter plus
+    // one); the kept block stays as read, so a second press sends the same.
+    SetResult SetCopy(const std::function<void(std::span<std::uint8_t>)>& change);
 
     // Forgets the last read (a new address, for instance): Set sends nothing
     // until the next good Get.
@@ -157,7 +273,8 @@ public:
     void ShowLastRead();
     // Writes the block into the controls with their signals held back.
     void Show(std::span<const std::uint8_t> block);
-    // The block the controls give, built on base; throws ConvertError.
+    // The block the controls give, built on base (its length kept; rows past
+    // its end left out); throws ConvertError.
     std::vector<std::uint8_t> Build(std::span<const std::uint8_t> base) const;
 
     const BlockExchange& Exchange() const { return exchange_; }
@@ -165,16 +282,35 @@ public:
     const std::vector<BoundField>& Fields() const { return fields_; }
 
 private:
+    friend class BlockGroup;
+
+    // A block as read, with the unit it came from.
+    struct ReadBlock {
+        std::vector<std::uint8_t> bytes;
+        std::string ip;
+        int port = 0;
+    };
+
     int PortOf(BlockExchange::Port port) const;
     void UpdateSetButton();
     FieldLayout LayoutOf(const BoundField& field) const;
     void ShowField(const BoundField& field, std::span<const std::uint8_t> block) const;
     void BuildField(const BoundField& field, std::span<std::uint8_t> block) const;
 
+    std::optional<ReadBlock> Fetch() const;
+    std::optional<std::vector<std::uint8_t>> FetchReply(const std::string& ip, int port) const;
+    void Remember(ReadBlock read);
+    bool Read(bool show);
+    bool IsReplyLength(std::size_t blockLength) const;
+    // Sends a built block to the current unit; true when it is done.
+    bool Send(std::span<const std::uint8_t> block) const;
+    SetResult SetBuilt(const std::function<void(std::span<std::uint8_t>)>& change);
+
     const UnitAddress& frame_;
     BlockExchange exchange_;
     std::vector<BoundField> fields_;
-    QAbstractButton* setButton_ = nullptr;
+    std::vector<QAbstractButton*> setButtons_;
+    std::function<void()> readChanged_;  // the group's gate, when in one
     std::vector<std::uint8_t> lastRead_;
     bool hasLastRead_ = false;
     std::string readIp_;

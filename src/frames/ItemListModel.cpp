@@ -5,13 +5,21 @@
 
 namespace vek {
 
+void CheckItemListLayout(const ItemListLayout& layout)
+{
+    if (layout.stride == 0)
+        throw std::invalid_argument("an item list needs a stride");
+    if (!IsNumberLayout(layout.count) || layout.count.isSigned)
+        throw std::invalid_argument("the count of an item list is an unsigned number of 1 to 4 bytes");
+    if (layout.maxItems > static_cast<std::uint64_t>(FieldMax(layout.count)))
+        throw std::invalid_argument("a list of " + std::to_string(layout.maxItems) +
+                                    " items does not fit its count field");
+}
+
 ItemListModel::ItemListModel(ItemListLayout layout, std::vector<ItemColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), layout_(layout), columns_(std::move(columns))
 {
-    if (layout_.stride == 0)
-        throw std::invalid_argument("an item list needs a stride");
-    if (!IsNumberLayout(layout_.count) || layout_.count.isSigned)
-        throw std::invalid_argument("the count of an item list is an unsigned number of 1 to 4 bytes");
+    CheckItemListLayout(layout_);
     for (const ItemColumn& c : columns_) {
         if (!IsNumberLayout(c.at) || !FitsBlock(c.at.offset, c.at.width, layout_.stride))
             throw std::invalid_argument("column \"" + c.title.toStdString() + "\" does not fit an item of " +
@@ -30,12 +38,18 @@ bool ItemListModel::Load(std::span<const std::uint8_t> bytes)
     return true;
 }
 
-std::vector<std::uint8_t> ItemListModel::Encode() const
+std::optional<std::vector<std::uint8_t>> EncodeItems(const ItemListLayout& layout,
+                                                     const std::vector<std::vector<std::uint8_t>>& items)
 {
-    std::vector<std::uint8_t> out(ItemListSize(layout_, items_.size()), 0);
-    EncodeItemList(out, layout_, items_);
+    if (items.size() > layout.maxItems)
+        return std::nullopt;
+    std::vector<std::uint8_t> out(ItemListSize(layout, items.size()), 0);
+    if (!EncodeItemList(out, layout, items))
+        return std::nullopt;
     return out;
 }
+
+std::optional<std::vector<std::uint8_t>> ItemListModel::Encode() const { return EncodeItems(layout_, items_); }
 
 bool ItemListModel::Append(std::vector<std::uint8_t> item)
 {

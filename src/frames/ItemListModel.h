@@ -9,17 +9,29 @@
 //                       {"New PID", {.offset = 2, .width = 2, .order = ByteOrder::BigEndian}, ItemColumn::Hex}});
 //   view->setModel(&pids);
 //   if (!pids.Load(replyPayload)) ...   // refused: a count beyond the list or the reply
-//   const std::vector<std::uint8_t> bytes = pids.Encode();
+//   if (const auto bytes = pids.Encode()) ...   // nullopt: the items do not make a list
+//
+// A unit's lists read and written by channel, behind a read gate, are
+// frames/ItemListBinding.h.
 #include "core/BlockLayout.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace vek {
+
+// Throws std::invalid_argument for a list without a stride, whose count is
+// no unsigned number, or whose count field cannot express maxItems.
+void CheckItemListLayout(const ItemListLayout& layout);
+// The count and the items in ItemListSize bytes; nullopt when they do not
+// make a list of this layout (too many, or an item not one stride long).
+std::optional<std::vector<std::uint8_t>> EncodeItems(const ItemListLayout& layout,
+                                                     const std::vector<std::vector<std::uint8_t>>& items);
 
 struct ItemColumn {
     enum Show : std::uint8_t { Decimal, Hex };
@@ -31,14 +43,16 @@ struct ItemColumn {
 class ItemListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Throws std::invalid_argument for a column that does not fit the stride.
+    // Throws std::invalid_argument for a column that does not fit the stride
+    // and for a layout CheckItemListLayout refuses.
     ItemListModel(ItemListLayout layout, std::vector<ItemColumn> columns, QObject* parent = nullptr);
 
     // Replaces the items by those the bytes carry; false (and the model
     // unchanged) when the list is refused.
     bool Load(std::span<const std::uint8_t> bytes);
-    // The count and the items, ItemListSize bytes.
-    std::vector<std::uint8_t> Encode() const;
+    // The count and the items, ItemListSize bytes; nullopt when they do not
+    // make a list of this layout.
+    std::optional<std::vector<std::uint8_t>> Encode() const;
     // False when the list is full or the item is not one stride long.
     bool Append(std::vector<std::uint8_t> item);
     void Remove(int row);

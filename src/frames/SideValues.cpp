@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 namespace vek {
 
@@ -75,6 +76,54 @@ std::optional<int> KnownInt(const QLineEdit* edit)
     if (edit->text().trimmed().isEmpty())
         return std::nullopt;
     return TextToInt(edit->text());
+}
+
+namespace {
+
+// Marks a spin edit whose shown value is no value of the unit's.
+constexpr char kSpinUnknown[] = "vekUnknown";
+constexpr char kSpinWatched[] = "vekUnknownWatched";
+
+void ForgetSpinUnknown(QSpinBox* spin)
+{
+    spin->setProperty(kSpinUnknown, false);
+    spin->setSpecialValueText(QString());
+}
+
+// Stepping or typing gives a value, even the minimum under "unknown" (typing
+// it changes no value, so only the edit tells).
+void WatchSpinChoice(QSpinBox* spin)
+{
+    if (spin->property(kSpinWatched).toBool())
+        return;
+    spin->setProperty(kSpinWatched, true);
+    QObject::connect(spin, &QSpinBox::valueChanged, spin, [spin] { ForgetSpinUnknown(spin); });
+    if (auto* edit = spin->findChild<QLineEdit*>())
+        QObject::connect(edit, &QLineEdit::textEdited, spin, [spin] { ForgetSpinUnknown(spin); });
+}
+
+}  // namespace
+
+void ShowValue(QSpinBox* spin, std::optional<int> value)
+{
+    const QSignalBlocker quiet(spin);
+    if (value) {
+        ForgetSpinUnknown(spin);
+        spin->setValue(*value);
+        return;
+    }
+    WatchSpinChoice(spin);
+    // The special text shows at the minimum only; the value under it is no choice.
+    spin->setProperty(kSpinUnknown, true);
+    spin->setSpecialValueText(UnknownText());
+    spin->setValue(spin->minimum());
+}
+
+std::optional<int> KnownValue(const QSpinBox* spin)
+{
+    if (spin->property(kSpinUnknown).toBool())
+        return std::nullopt;
+    return spin->value();
 }
 
 }  // namespace vek

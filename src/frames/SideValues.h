@@ -10,6 +10,7 @@
 //   ShowValue(scbGain, gain);                     // "unknown" until the bar moves
 //   ShowValue(edtNumber, number);                 // empty with "unknown" shown in it
 //   std::optional<int> n = KnownInt(edtNumber);   // throws ConvertError for "12a"
+//   ShowValue(CsedtTTL, ttl);                     // "unknown" until the operator sets it
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSpinBox;
 
 namespace vek {
 
@@ -42,5 +44,10 @@ std::optional<int> KnownValue(const TExtrScrollBar* bar);
 // A decimal integer edit; unknown is an empty edit.
 void ShowValue(QLineEdit* edit, std::optional<int> value);
 std::optional<int> KnownInt(const QLineEdit* edit);
+
+// The spin edit at the value (kept in its range); unknown shows "unknown"
+// until the operator steps or types a value. No handler runs.
+void ShowValue(QSpinBox* spin, std::optional<int> value);
+std::optional<int> KnownValue(const QSpinBox* spin);
 
 }  // namespace vek

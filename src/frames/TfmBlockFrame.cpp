@@ -7,16 +7,27 @@
 
 #include <QPushButton>
 
+#include <stdexcept>
+
 namespace vek {
 
 TfmBlockFrame::TfmBlockFrame(QWidget* owner, int treeKind, int wireType, BlockExchange exchange)
-    : TfmDev(owner), btnGet(new QPushButton(this)), btnSet(new QPushButton(this)),
-      block_(*this, std::move(exchange)), wireType_(wireType)
+    : TfmBlockFrame(owner, treeKind, wireType, std::vector<BlockExchange>{std::move(exchange)})
+{
+}
+
+TfmBlockFrame::TfmBlockFrame(QWidget* owner, int treeKind, int wireType, std::vector<BlockExchange> exchanges)
+    : TfmDev(owner), btnGet(new QPushButton(this)), btnSet(new QPushButton(this)), blocks_(*this),
+      side_(*this), wireType_(wireType)
 {
     DevType = treeKind;
     btnGet->setObjectName(QStringLiteral("btnGet"));
     btnSet->setObjectName(QStringLiteral("btnSet"));
-    block_.SetSetButton(btnSet);
+    if (exchanges.empty())
+        throw std::invalid_argument("a block frame needs at least one block");
+    for (BlockExchange& exchange : exchanges)
+        blocks_.Add(std::move(exchange));
+    blocks_.SetSetButton(btnSet);
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmBlockFrame::btnGetClick);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfmBlockFrame::btnSetClick);
 }
@@ -31,8 +42,16 @@ void TfmBlockFrame::SetActive(bool active)
 {
     TfmDev::SetActive(active);
     // A quiet read: the operator did not ask, so a miss is no news.
-    if (IsActive() && IsDeviceOnline())
+    if (ActivationReads())
         ReadUnit();
+}
+
+bool TfmBlockFrame::ActivationReads() const
+{
+    if (!IsActive() || !IsDeviceOnline())
+        return false;
+    // Another unit came online: a fresh read would overwrite the operator's edits.
+    return !IsReactivation() || !blocks_.HasLastRead();
 }
 
 int TfmBlockFrame::AfterFactorySetting()
@@ -43,16 +62,37 @@ int TfmBlockFrame::AfterFactorySetting()
     return ReadUnit() ? 0 : -1;
 }
 
-bool TfmBlockFrame::ReadUnit() { return block_.Get(); }
+bool TfmBlockFrame::ReadUnit()
+{
+    // Nothing beside the block is asked when the block did not come.
+    if (!blocks_.Get())
+        return false;
+    side_.Read();
+    return true;
+}
 
-BlockBinding::SetResult TfmBlockFrame::WriteUnit() { return block_.Set(); }
+BlockBinding::SetResult TfmBlockFrame::WriteUnit()
+{
+    if (side_.Rows().empty())
+        return blocks_.Set();
+    if (!blocks_.HasLastRead())
+        return BlockBinding::SetResult::NotRead;
+    // Every control converts before the first datagram leaves.
+    for (std::size_t i = 0; i < blocks_.Size(); ++i)
+        blocks_.At(i).Build(blocks_.At(i).LastRead());
+    const std::vector<SideValueRows::Write> writes = side_.Prepare();
+    side_.Send(writes, false);
+    const BlockBinding::SetResult result = blocks_.Set();
+    side_.Send(writes, true);
+    return result;
+}
 
 bool TfmBlockFrame::CheckDeviceType(const std::string& ip, int port)
 {
     return GetDeviceType(ip, port) == wireType_;
 }
 
-void TfmBlockFrame::OnAddressChanged(bool) { block_.DropLastRead(); }
+void TfmBlockFrame::OnAddressChanged(bool) { blocks_.DropLastRead(); }
 
 void TfmBlockFrame::btnGetClick()
 {

@@ -1,11 +1,18 @@
 #pragma once
-// The frame of a unit with one parameter block behind Get and Set: the
-// block binding, the two buttons, and what such frames do alike: read the
+// The frame of a unit with its parameter blocks behind Get and Set (one, or
+// several read and sent together as a group): the bindings, the two buttons, and what such frames do alike: read the
 // block when activated while the unit is online and after a factory setting,
 // forget it when the address changes, and tell the operator when a pressed
 // Get or Set gets no answer. A frame derives from it, builds its controls and
-// hands its field table to Block().SetFields.
+// hands its field tables to Block(i).SetFields, and the values it reads with
+// requests of their own to Side().SetRows (frames/SideValueRows.h).
+//
+// A re-activation (the monitor activates the shown frame again whenever any
+// unit comes online) reads only a frame that holds no good read of its unit:
+// what the operator sees and edits stays.
 #include "frames/BlockBinding.h"
+#include "frames/BlockGroup.h"
+#include "frames/SideValueRows.h"
 #include "frames/TfmDev.h"
 
 class QPushButton;
@@ -18,6 +25,8 @@ public:
     // treeKind: the code the monitor files the unit under (the online test);
     // wireType: the type word the unit gives in its identity.
     TfmBlockFrame(QWidget* owner, int treeKind, int wireType, BlockExchange exchange);
+    // Several blocks: Get reads all or keeps none, Set waits for all.
+    TfmBlockFrame(QWidget* owner, int treeKind, int wireType, std::vector<BlockExchange> exchanges);
 
     void SetActive(bool active) override;
     // Reads the block again; the main window has sent the factory setting.
@@ -27,7 +36,9 @@ public:
     bool CheckDeviceType(const std::string& ip, int port) override;
     void OnAddressChanged(bool changed) override;
 
-    BlockBinding& Block() { return block_; }
+    BlockBinding& Block(std::size_t index = 0) { return blocks_.At(index); }
+    BlockGroup& Blocks() { return blocks_; }
+    SideValueRows& Side() { return side_; }
     int WireType() const { return wireType_; }
 
     QPushButton* btnGet;
@@ -41,13 +52,18 @@ public:
 protected:
     // The catalog captions of Get and Set.
     void LoadButtonCaptions();
-    // The whole read and write behind Get and Set: the block alone, unless a
-    // frame has values beside it. ReadUnit is true when the block came.
+    // The whole read and write behind Get and Set: the block, then the side
+    // rows (written before and after the block as they say). ReadUnit is true
+    // when the block came.
     virtual bool ReadUnit();
     virtual BlockBinding::SetResult WriteUnit();
+    // Whether SetActive reads the unit now: active, online, and not a
+    // re-activation of a frame that holds a good read.
+    bool ActivationReads() const;
 
 private:
-    BlockBinding block_;
+    BlockGroup blocks_;
+    SideValueRows side_;
     int wireType_;
 };
 

@@ -47,8 +47,10 @@ void TfmDev::SetAddress(const std::string& ip, int port)
         port_ = port;
         changed = true;
     }
-    if (changed)
+    if (changed) {
+        addressChangedSinceActivation_ = true;
         OnAddressChanged(true);
+    }
 }
 
 void TfmDev::SetOnline(bool online)
@@ -77,6 +79,9 @@ void TfmDev::SetActive(bool active)
 {
     if (active)
         EnsureContent();
+    reactivation_ = active && active_ && !addressChangedSinceActivation_;
+    if (active)
+        addressChangedSinceActivation_ = false;
     if (active_ == active)
         return;
     active_ = active;

@@ -119,6 +119,12 @@ protected:
 
     void showEvent(QShowEvent* event) override;
 
+    // Whether the last SetActive(true) found the frame active already at the
+    // same address: the monitor re-activates the shown frame whenever any
+    // unit comes online. A frame then keeps what the operator sees and edits;
+    // one that needs fresh data re-reads it, it never clears it.
+    bool IsReactivation() const { return reactivation_; }
+
     // The device type code of the frame's device kind; 0 in the base.
     int DevType = 0;
 
@@ -128,6 +134,8 @@ private:
     std::string ip_;
     int port_ = 0;
     bool active_ = false;
+    bool reactivation_ = false;
+    bool addressChangedSinceActivation_ = false;
     TMainInterface* mainInterface_ = nullptr;
     bool online_ = false;
     int commonTimeoutMs_;

@@ -79,6 +79,80 @@ TEST(MultiDatagramJoin, RefusesWhatWouldOverrunOrIsMalformed)
     }
 }
 
+// A datagram of a run without flag byte: a 6-byte head with the count in
+// byte 5, then n data bytes of value fill.
+Bytes CountedDatagram(int count, std::size_t n, std::uint8_t fill)
+{
+    Bytes d{0xB0, 0xB1, 0xB2, 0xB3, 0xB4, static_cast<std::uint8_t>(count)};
+    d.insert(d.end(), n, fill);
+    return d;
+}
+
+TEST(MultiDatagramJoin, WithoutFlagJoinsTheDataOfEveryDatagram)
+{
+    struct Case {
+        const char* what;
+        std::vector<Bytes> datagrams;
+        std::size_t capacity;
+        Step last;
+        Bytes joined;  // checked when the run completes
+    };
+    Bytes tooLong = CountedDatagram(2, 1000, 2);
+    tooLong.push_back(0);  // 1007 bytes
+    const Case cases[] = {
+        {"one datagram", {CountedDatagram(1, 3, 7)}, 3000, Step::Complete, Bytes(3, 7)},
+        {"two, joined in arrival order, no head kept",
+         {CountedDatagram(2, 2, 1), CountedDatagram(2, 1, 2)}, 3000, Step::Complete, B({1, 1, 2})},
+        {"only the first one's count counts",
+         {CountedDatagram(2, 1, 1), CountedDatagram(9, 1, 2)}, 3000, Step::Complete, B({1, 2})},
+        {"a count of 0 is an empty list", {CountedDatagram(0, 5, 1)}, 3000, Step::Complete, {}},
+        {"the last one still missing", {CountedDatagram(3, 1000, 1), CountedDatagram(3, 1000, 2)}, 3000,
+         Step::NeedMore, {}},
+        {"a whole 1006-byte datagram", {CountedDatagram(1, 1000, 4)}, 1000, Step::Complete, Bytes(1000, 4)},
+        {"data beyond the capacity",
+         {CountedDatagram(4, 1000, 1), CountedDatagram(4, 1000, 2), CountedDatagram(4, 1000, 3),
+          CountedDatagram(4, 1000, 4)}, 3000, Step::Refused, {}},
+        {"a first datagram too short for its count", {B({0xB0, 0xB1, 0xB2, 0xB3, 0xB4})}, 3000, Step::Refused, {}},
+        {"a first datagram without data", {CountedDatagram(1, 0, 0)}, 3000, Step::Refused, {}},
+        {"a first datagram beyond 1006 bytes", {tooLong}, 65536, Step::Refused, {}},
+        {"a later datagram beyond 1006 bytes", {CountedDatagram(2, 10, 1), tooLong}, 65536, Step::Refused, {}},
+        {"a later datagram without data", {CountedDatagram(2, 10, 1), CountedDatagram(2, 0, 0)}, 65536,
+         Step::Refused, {}},
+    };
+    for (const Case& c : cases) {
+        MultiDatagramJoin join(kCountInByte5Run, c.capacity);
+        Step last = Step::NeedMore;
+        for (const Bytes& d : c.datagrams)
+            last = join.Offer(d);
+        EXPECT_EQ(last, c.last) << c.what;
+        EXPECT_LE(join.Joined().size(), c.capacity) << c.what;
+        if (last == Step::Complete)
+            EXPECT_EQ(join.Joined(), c.joined) << c.what;
+    }
+}
+
+TEST(ReadMultiDatagram, WithoutFlagAnEmptyListIsAReplyAndSilenceIsNone)
+{
+    FakeDevice dev;
+    const Bytes request = {0x47, 0x70, 0x02};
+    dev.onPrefix(request, FakeDevice::Sequence({{CountedDatagram(2, 1000, 1), {}, {}}, {CountedDatagram(2, 46, 2), {}, {}}}));
+    auto reply = ReadMultiDatagram(dev.ip(), dev.port(), request, kCountInByte5Run, 256 * 46, 2000);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->complete);
+    EXPECT_EQ(reply->bytes.size(), 1046u);
+
+    dev.clearRules();
+    dev.replyTo(request, CountedDatagram(0, 0, 0));
+    reply = ReadMultiDatagram(dev.ip(), dev.port(), request, kCountInByte5Run, 256 * 46, 2000);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->complete);
+    EXPECT_TRUE(reply->bytes.empty());
+
+    dev.clearRules();
+    dev.silentTo(request);
+    EXPECT_FALSE(ReadMultiDatagram(dev.ip(), dev.port(), request, kCountInByte5Run, 256 * 46, 50));
+}
+
 TEST(ReadMultiDatagram, GathersTheDatagramsAndTellsAnIncompleteReply)
 {
     FakeDevice dev;

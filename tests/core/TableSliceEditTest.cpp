@@ -35,7 +35,7 @@ protected:
 
     FakeDevice dev;
     SelectionDouble selection;
-    ProgramOnOffTable table;
+    ProgramOnOffTable table{4};
 };
 
 }  // namespace
@@ -96,6 +96,34 @@ TEST_F(ProgramOnOffTest, RefusesPlacesOutsideTheTableWithoutAsking)
     for (auto [channel, index] : {std::pair{0, 0}, {5, 0}, {1, 128}, {1, -1}})
         EXPECT_EQ(table.Set(dev.ip(), 0x85, channel, index, 1), ProgramOnOffTable::Result::OutOfRange);
     EXPECT_EQ(dev.receivedCount(), 0u);
+}
+
+TEST_F(ProgramOnOffTest, TheCallerGivesTheRowCount)
+{
+    // A DS3 modulator keeps one row per output: 256 bytes behind the header.
+    ProgramOnOffTable outputs(2);
+    Bytes reply = {0x47, 0x58, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
+    reply.resize(9 + 256, 0);
+    dev.replyTo(B({0x47, 0x58, 0x01, 0x02, 0x00}), reply);
+    dev.replyTo(B({0x47, 0x58, 0x02}), B({0x47, 0x58, 0x02}));
+
+    ASSERT_EQ(outputs.Set(dev.ip(), 0x58, 2, 127, 1), ProgramOnOffTable::Result::Written);
+    ASSERT_EQ(writes().size(), 1u);
+    const Bytes w = writes()[0];
+    ASSERT_EQ(w.size(), 265u);
+    EXPECT_EQ(Bytes(w.begin(), w.begin() + 9), B({0x47, 0x58, 0x02, 0x02, 0x00, 0x02, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(w.back(), 1) << "channel 2, program 127 is the last byte";
+    EXPECT_EQ(outputs.Set(dev.ip(), 0x58, 3, 0, 1), ProgramOnOffTable::Result::OutOfRange);
+    EXPECT_EQ(writes().size(), 1u);
+
+    dev.clearRules();
+    dev.clearReceived();
+    reply.push_back(0);
+    dev.replyTo(B({0x47, 0x58, 0x01, 0x02, 0x00}), reply);
+    EXPECT_EQ(outputs.Set(dev.ip(), 0x58, 1, 0, 1), ProgramOnOffTable::Result::ReadFailed)
+        << "a reply sized for another table is no reading of this one";
+    EXPECT_TRUE(writes().empty());
+    EXPECT_THROW(ProgramOnOffTable(0), std::invalid_argument);
 }
 
 TEST_F(ProgramOnOffTest, AnUnansweredWriteIsReported)

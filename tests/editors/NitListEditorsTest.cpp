@@ -155,6 +155,22 @@ TEST_F(NitListEditor, CancelAndModifyThroughTheDialog)
     EXPECT_EQ(Row(nit.lvCable, 0), (QStringList{"0xA", "0xB", "490", "6.9", "256 QAM"}));
 }
 
+TEST_F(NitListEditor, ModifyWritesNoRowClearedWhileTheDialogWasOpen)
+{
+    AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
+    nit.lvCable->setCurrentItem(nit.lvCable->topLevelItem(0));
+    FocusOn(nit.lvCable);
+    DialogScript dialogs;
+    dialogs.answerModal([&](QDialog& dialog) {
+        nit.lvCable->clear();
+        AddRow(nit.lvCable, {"0x3", "0x4", "482", "6.875", "64 QAM"});
+        return Enter("A", "B", "490", "6.9", "256 QAM")(dialog);
+    });
+    nit.btnModify->click();
+    ASSERT_EQ(nit.lvCable->topLevelItemCount(), 1);
+    EXPECT_EQ(Row(nit.lvCable, 0), (QStringList{"0x3", "0x4", "482", "6.875", "64 QAM"}));
+}
+
 TEST_F(NitListEditor, DeleteAndClearActOnTheListWithTheFocus)
 {
     AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});

@@ -206,3 +206,42 @@ TEST(IsdbTransparentTransmit, DialogsTakeTheLayerAsEntered)
     EXPECT_FALSE(dialog.EditEntry(entry));
     EXPECT_EQ(entry.outputLayer, 2);
 }
+
+// The dialog edits a copy: rows cleared while it is open (a frame the monitor
+// re-activates) are not written, and rows that took their place keep theirs.
+TEST(TransparentTransmitList, ModifyWritesOnlyARowThatOutlivedTheDialog)
+{
+    Host<TfmTransparentTransmit, TfrmTransparentTransmitTpl> host;
+    QTreeWidget* list = host.frame.lvTransparentTransmit;
+    const auto select = [&](int row) {
+        list->setCurrentItem(list->topLevelItem(row));
+        list->topLevelItem(row)->setSelected(true);
+    };
+    const auto enter = [](TfrmTransparentTransmitTpl& d) {
+        d.edtInChId->setText("4");
+        d.edtOldPid->setText("0123");
+    };
+    DialogScript dialogs;
+    dialogs
+        .answerModal([&](QDialog& d) {
+            host.frame.btnClearClick();
+            host.frame.AddItem({.inputChannel = 2, .oldPid = 0x0100, .newPid = 0x0200});
+            return PressOkOnTemplate(enter)(d);
+        })
+        .answerModal([&](QDialog& d) {
+            host.frame.AddItem({.inputChannel = 3, .oldPid = 0x0300, .newPid = 0x0300});
+            return PressOkOnTemplate(enter)(d);
+        });
+
+    host.frame.AddItem({.inputChannel = 1, .oldPid = 0x0010, .newPid = 0x0020});
+    select(0);
+    host.frame.btnModifyClick();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0002", "0x0100", "0x0200"})) << "the new row keeps its entry";
+    EXPECT_EQ(TransparentTransmitList::EntryOf(list->topLevelItem(0))->oldPid, 0x0100);
+
+    select(0);
+    EXPECT_EQ(host.frame.ModifySelected(), list->topLevelItem(0)) << "a row added meanwhile moves nothing";
+    EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0004", "0x0123", "0x0200"}));
+    EXPECT_EQ(RowTexts(list, 1), (QStringList{"0x0003", "0x0300", "0x0300"}));
+}

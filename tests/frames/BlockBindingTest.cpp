@@ -290,15 +290,23 @@ TEST_F(BlockBindingTest, AControlThatDoesNotConvertStopsSetBeforeAnythingIsSent)
     }
 }
 
-TEST_F(BlockBindingTest, ShorterRepliesOnlyWhereTheExchangeAllowsThem)
+TEST_F(BlockBindingTest, ShorterRepliesOnlyOfALengthTheExchangeAccepts)
 {
-    frame.block.Exchange().minReplySize = 3 + 20;
+    frame.block.Exchange().replySizes = {3 + 32, 3 + 20};
     const Bytes captured = Captured();
-    dev.onPrefix(kGet, FakeDevice::Fixed(Join(kGet, Bytes(captured.begin(), captured.begin() + 20))));
+    const Bytes first20(captured.begin(), captured.begin() + 20);
+    dev.onPrefix(kGet, FakeDevice::Fixed(Join(kGet, Bytes(captured.begin(), captured.begin() + 21))));
+    EXPECT_FALSE(frame.block.Get()) << "a length between the accepted ones";
+    EXPECT_FALSE(frame.btnSet->isEnabled());
+
+    dev.onPrefix(kGet, FakeDevice::Fixed(Join(kGet, first20)));
     ASSERT_TRUE(frame.block.Get());
-    const auto last = frame.block.LastRead();
-    EXPECT_TRUE(std::equal(captured.begin(), captured.begin() + 20, last.begin()));
-    EXPECT_TRUE(std::all_of(last.begin() + 20, last.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(Bytes(frame.block.LastRead().begin(), frame.block.LastRead().end()), first20)
+        << "nothing made up for the bytes the reply did not carry";
+    ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
+    Bytes expected = first20;
+    expected[3] = 1;  // a flag goes out as 1
+    EXPECT_EQ(sets(), std::vector<Bytes>{expected}) << "as many bytes back as the unit sent";
 }
 
 TEST_F(BlockBindingTest, RereadAfterSetShowsWhatTheUnitKept)

@@ -50,4 +50,8 @@ TEST(ItemListModel, ARefusedListLeavesTheModelAsItWas)
     EXPECT_THROW(ItemListModel({.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 2, .maxItems = 2},
                                {{"PID", {.offset = 1, .width = 2}, ItemColumn::Hex}}),
                  std::invalid_argument);
+    EXPECT_THROW(ItemListModel({.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 2, .maxItems = 256},
+                               {{"PID", {.offset = 0, .width = 2}, ItemColumn::Hex}}),
+                 std::invalid_argument)
+        << "a count byte cannot announce 256 items";
 }

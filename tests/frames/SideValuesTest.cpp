@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,4 +86,32 @@ TEST(SideValues, ANumberEditIsUnknownWhenEmpty)
     EXPECT_EQ(KnownInt(&edit), std::nullopt);
     edit.setText("3x");
     EXPECT_THROW(KnownInt(&edit), ConvertError);
+}
+
+TEST(SideValues, ASpinEditShowsUnknownUntilTheOperatorStepsOrTypes)
+{
+    QSpinBox spin;
+    spin.setRange(0, 255);
+    QSignalSpy changes(&spin, &QSpinBox::valueChanged);
+    ShowValue(&spin, 64);
+    EXPECT_EQ(KnownValue(&spin), 64);
+    ShowValue(&spin, std::nullopt);
+    EXPECT_EQ(spin.text(), "unknown");
+    EXPECT_EQ(KnownValue(&spin), std::nullopt) << "the minimum under the text is no value";
+    EXPECT_EQ(changes.count(), 0) << "showing runs no handler";
+
+    spin.stepUp();
+    EXPECT_EQ(KnownValue(&spin), 1);
+    spin.stepDown();
+    EXPECT_EQ(KnownValue(&spin), 0);
+    EXPECT_EQ(spin.text(), "0") << "the minimum chosen shows as a number";
+
+    // Typing the minimum over "unknown" is a choice too.
+    ShowValue(&spin, std::nullopt);
+    spin.selectAll();
+    QTest::keyClicks(&spin, "0");
+    EXPECT_EQ(KnownValue(&spin), 0);
+
+    ShowValue(&spin, 300);
+    EXPECT_EQ(KnownValue(&spin), 255) << "kept in its range";
 }

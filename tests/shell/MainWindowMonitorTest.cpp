@@ -1,6 +1,6 @@
 // The monitor thread as the main window runs it: emulated units on loopback,
 // short pauses, and the window's alarm list, log, tree and frames.
-#include "EventWait.h"
+#include "support/qt/EventWait.h"
 #include "MainWindowFixture.h"
 
 #include "core/DeviceTypeNames.h"

@@ -1,4 +1,4 @@
-#include "EventWait.h"
+#include "support/qt/EventWait.h"
 
 #include "shell/monitor/QueuedMonitorSink.h"
 #include "shell/monitor/TSeverThread.h"

@@ -3,8 +3,8 @@
 #include "shell/app/AppForms.h"
 #include "shell/mainwindow/TForm1.h"
 #include "shell/users/TForm7.h"
-#include "shell/jobs/TfrmProgress.h"
-#include "shell/jobs/TfrmProgress_.h"
+#include "widgets/progress/TfrmProgress.h"
+#include "widgets/progress/TfrmProgress_.h"
 #include "support/qt/DialogScript.h"
 
 #include <QLineEdit>

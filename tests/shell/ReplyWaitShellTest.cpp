@@ -1,6 +1,6 @@
 // The frames' poll and the monitor's hand-over to the UI thread while a page
 // handler waits for a unit.
-#include "EventWait.h"
+#include "support/qt/EventWait.h"
 
 #include "core/DeviceLink.h"
 #include "platform/ReplyWait.h"

@@ -1,4 +1,5 @@
 #include "shell/settings/MainSettings.h"
+#include "devices/mux/TransMuxTimeout.h"
 #include "shell/settings/SettingsBlock.h"
 
 #include "platform/SettingsStore.h"
@@ -182,12 +183,16 @@ TEST_F(SettingsFiles, CleanStoreGetsItsDefaults)
 TEST_F(SettingsFiles, ExistingValuesAreKept)
 {
     store.writeInt("", "g_4outmux_timeout", 3000);
+    store.writeInt("", "g_TransMux_Timeout", 5000);
     MainSettings settings(dir.path(), &store);
     settings.load();
     EXPECT_EQ(settings.registry().out4MuxTimeoutMs, 3000);
+    EXPECT_EQ(RunningPageTimeouts().out4MuxTimeoutMs, 3000) << "the pages read the loaded value";
+    EXPECT_EQ(TransMuxTimeout(), 5000);
     EXPECT_EQ(store.readInt("", "g_4outmux_timeout"), 3000);
     settings.setOut2MuxTimeoutSeconds(4);
     EXPECT_EQ(settings.out2MuxTimeoutMs(), 4000);
+    EXPECT_EQ(RunningPageTimeouts().out2MuxTimeoutMs, 4000);
     EXPECT_EQ(store.readInt("", "g_2outmux_timeout"), 10000);  // the edit is not written back
 }
 

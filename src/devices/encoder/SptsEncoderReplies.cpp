@@ -18,12 +18,4 @@ std::optional<std::vector<std::uint32_t>> DecodeLeWords(ReplyBytes reply, ReplyB
     return words;
 }
 
-std::optional<std::int8_t> DecodeSignedByte(ReplyBytes reply, ReplyBytes request)
-{
-    const std::optional<ReplyBytes> data = DecodeDataReply(reply, request, 1);
-    if (!data)
-        return std::nullopt;
-    return static_cast<std::int8_t>((*data)[0]);
-}
-
 }  // namespace vek

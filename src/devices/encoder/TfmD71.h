@@ -23,16 +23,16 @@ public:
     void LoadCaptions() override;
     void RefreshStatus() override;
 
-    // Asks the unit's identity and sets the gain bars' range when it changed.
+    // Asks the unit's identity and sets the gain bars' range when it changed;
+    // a gain outside the new range turns unknown. No reply changes nothing.
     void UpdateAudioGainRange();
 
     TfmD71Ch* ChannelPage(int channel) const;
 
-protected:
-    bool ReadUnit() override;
-    BlockBinding::SetResult WriteUnit() override;
-
 private:
+    // Profile and level table, program numbers, then the four gains after the block.
+    std::vector<SideRow> SideRows() const;
+
     int cachedIdentity_ = -1000;
 };
 

@@ -1,9 +1,6 @@
 #include "devices/encoder/TfmD73.h"
 
-#include "core/DeviceLink.h"
-#include "devices/encoder/SptsEncoderReplies.h"
 #include "devices/encoder/TfmEncoderCh.h"
-#include "frames/SideValues.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TExtrScrollBar.h"
 
@@ -14,19 +11,6 @@
 #include <QTabWidget>
 
 namespace vek {
-
-namespace {
-
-std::vector<std::uint8_t> Request(std::uint8_t cmd, std::initializer_list<std::uint8_t> data = {})
-{
-    std::vector<std::uint8_t> request;
-    request.reserve(3 + data.size());
-    request.assign({0x47, TfmD73::kType, cmd});
-    request.insert(request.end(), data.begin(), data.end());
-    return request;
-}
-
-}  // namespace
 
 TfmD73::TfmD73(QWidget* owner)
     : TfmSptsEncoder(owner, TfmD73::kType, kBlockSize, [](QWidget* tab) { return new TfmD73Ch(tab); }, MsgId::Asi)
@@ -44,6 +28,11 @@ TfmD73::TfmD73(QWidget* owner)
         if (auto* common = qobject_cast<QFormLayout*>(tabCommon->layout()))
             common->addRow(lblAudio_gain, pnlAudio_gain);
         Block().SetFields(ChannelFields());
+        Side().SetRows({
+            SideBytes(Command(0x04), Command(0x05), {cbAsiNumber}),
+            SideBytes(Command(0x06), Command(0x07), {chkFilterNullPkt}),
+            SideWords(Command(0x08), Command(0x09), {scbAudio_gain}),
+        });
     });
 }
 
@@ -56,40 +45,6 @@ void TfmD73::LoadCaptions()
     LoadCommonCaptions();
     lblAudio_gain->setText(QStringLiteral("Audio Gain"));
     pgc->setCurrentWidget(tabCommon);
-}
-
-bool TfmD73::ReadUnit()
-{
-    if (!Block().Get())
-        return false;
-    const auto asi = DecodeSignedByte(Ask(GetPort(), Request(0x04), valueTimeoutMs), Request(0x04));
-    ShowValue(cbAsiNumber, asi ? std::optional<int>(*asi) : std::nullopt);
-    const auto filter = DecodeSignedByte(Ask(GetPort(), Request(0x06), valueTimeoutMs), Request(0x06));
-    ShowValue(chkFilterNullPkt, filter ? std::optional<bool>(*filter != 0) : std::nullopt);
-    const auto gain = DecodeLeWords(Ask(GetPort(), Request(0x08), valueTimeoutMs), Request(0x08), 1);
-    ShowValue(scbAudio_gain, gain ? std::optional<int>(static_cast<std::int32_t>(gain->front())) : std::nullopt);
-    return true;
-}
-
-BlockBinding::SetResult TfmD73::WriteUnit()
-{
-    if (!Block().HasLastRead())
-        return BlockBinding::SetResult::NotRead;
-    // Every control converts before the first datagram leaves.
-    Block().Build(Block().LastRead());
-    // A value that failed to read stays as the unit has it.
-    if (const std::optional<int> asi = KnownValue(cbAsiNumber))
-        Ask(GetPort(), Request(0x05, {static_cast<std::uint8_t>(*asi)}), valueTimeoutMs);
-    if (const std::optional<bool> filter = KnownChecked(chkFilterNullPkt))
-        Ask(GetPort(), Request(0x07, {static_cast<std::uint8_t>(*filter ? 1 : 0)}), valueTimeoutMs);
-    if (const std::optional<int> gain = KnownValue(scbAudio_gain)) {
-        const auto g = static_cast<std::uint32_t>(*gain);
-        Ask(GetPort(),
-            Request(0x09, {static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(g >> 8),
-                           static_cast<std::uint8_t>(g >> 16), static_cast<std::uint8_t>(g >> 24)}),
-            valueTimeoutMs);
-    }
-    return Block().Set();
 }
 
 TfmDev* CreateD73Frame(QWidget* owner) { return new TfmD73(owner); }

@@ -24,10 +24,6 @@ public:
     QLabel* lblAudio_gain = nullptr;
     QWidget* pnlAudio_gain = nullptr;
     TExtrScrollBar* scbAudio_gain = nullptr;
-
-protected:
-    bool ReadUnit() override;
-    BlockBinding::SetResult WriteUnit() override;
 };
 
 TfmDev* CreateD73Frame(QWidget* owner);

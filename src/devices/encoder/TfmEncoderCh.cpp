@@ -1,7 +1,6 @@
 #include "devices/encoder/TfmEncoderCh.h"
 
 #include "core/MessageCatalog.h"
-#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
@@ -64,6 +63,19 @@ QWidget* Panel(const char* name)
     auto* panel = Named(new QWidget, name);
     panel->setMinimumWidth(260);
     return panel;
+}
+
+// The edit behind a "0x" label: the operator types hexadecimal digits.
+QWidget* HexPrefixed(QLineEdit* edit)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* prefix = new QLabel(QStringLiteral("0x"));
+    prefix->setObjectName(QStringLiteral("lbl0x") + edit->objectName().mid(3));  // edtPMTPID: lbl0xPMTPID
+    row->addWidget(prefix);
+    row->addWidget(edit, 1);
+    return box;
 }
 
 void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled)
@@ -171,10 +183,10 @@ void TfmEncoderCh::BuildLayout()
 
     auto* system = new QGridLayout(tabSystem);
     const std::pair<QLabel*, QWidget*> rows[] = {
-        {lblPMTPID, edtPMTPID},
-        {lblPCRPID, edtPCRPID},
-        {lblVideoPID, edtVideoPID},
-        {lblAudioPID, edtAudioPID},
+        {lblPMTPID, HexPrefixed(edtPMTPID)},
+        {lblPCRPID, HexPrefixed(edtPCRPID)},
+        {lblVideoPID, HexPrefixed(edtVideoPID)},
+        {lblAudioPID, HexPrefixed(edtAudioPID)},
         {lblorg_network_id, edtorg_network_id},
         {lblTrans_stream_id, edtTrans_stream_id},
         {lblprovider_name, edtprovider_name},
@@ -417,22 +429,6 @@ std::vector<BoundField> TfmD71Ch::RecordFields() const
 }
 
 void TfmD71Ch::AfterShowRecord() { rgVideoInputModeClick(); }
-
-void TfmD71Ch::ShowSideValues(const SideValues& values)
-{
-    ShowValue(cbH264_profile, values.profile);
-    ShowValue(cbH264_level, values.level);
-    ShowValue(edtProgram_number, values.programNumber);
-    ShowValue(scbAudio_gain, values.audioGain);
-}
-
-TfmD71Ch::SideValues TfmD71Ch::ReadSideValues() const
-{
-    return {.profile = KnownValue(cbH264_profile),
-            .level = KnownValue(cbH264_level),
-            .programNumber = KnownInt(edtProgram_number),
-            .audioGain = KnownValue(scbAudio_gain)};
-}
 
 // --- the 0x73 member --------------------------------------------------------
 

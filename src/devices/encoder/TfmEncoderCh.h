@@ -6,13 +6,12 @@
 // of the chosen video input.
 //
 // Two members: TfmD71Ch (its profile, level, program number and audio gain
-// travel outside the record, through the frame) and TfmD73Ch (program
+// travel outside the record, as the frame's side rows) and TfmD73Ch (program
 // number inside the record, IP output enable inverted).
 #include "frames/BlockBinding.h"
 
 #include <QWidget>
 
-#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -132,25 +131,11 @@ private:
 class TfmD71Ch : public TfmEncoderCh {
     Q_OBJECT
 public:
-    // The values that travel beside the record; nullopt: not known (a read
-    // that failed), shown as "unknown" and not written.
-    struct SideValues {
-        std::optional<int> profile;
-        std::optional<int> level;
-        std::optional<int> programNumber;
-        std::optional<int> audioGain;
-    };
-
     explicit TfmD71Ch(QWidget* parent);
 
     void LoadCaptions() override;
     std::vector<BoundField> RecordFields() const override;
     void AfterShowRecord() override;
-
-    void ShowSideValues(const SideValues& values);
-    // What the controls give; throws ConvertError for a program number that
-    // is no integer.
-    SideValues ReadSideValues() const;
 
     QComboBox* cbH264_profile;
     QComboBox* cbH264_level;

@@ -40,6 +40,7 @@ TfmSptsEncoder::TfmSptsEncoder(QWidget* owner, int type, std::size_t blockSize, 
                                MsgId fifthSeries)
     : TfmBlockFrame(owner, type, type, SptsExchange(type, blockSize)), makePage_(makePage), fifthSeries_(fifthSeries)
 {
+    Side().timeoutMs = 200;
 }
 
 void TfmSptsEncoder::BuildCommonContent()
@@ -126,10 +127,20 @@ void TfmSptsEncoder::LoadCommonCaptions()
     LoadButtonCaptions();
 }
 
-void TfmSptsEncoder::AfterBlockShown()
+bool TfmSptsEncoder::ReadUnit()
 {
+    if (!TfmBlockFrame::ReadUnit())
+        return false;
     for (TfmEncoderCh* page : pages_)
         page->AfterShowRecord();
+    return true;
+}
+
+std::vector<std::uint8_t> TfmSptsEncoder::Command(std::uint8_t cmd, std::initializer_list<std::uint8_t> data) const
+{
+    std::vector<std::uint8_t> request = {0x47, static_cast<std::uint8_t>(WireType()), cmd};
+    request.insert(request.end(), data.begin(), data.end());
+    return request;
 }
 
 std::vector<std::uint8_t> TfmSptsEncoder::Ask(int port, const std::vector<std::uint8_t>& request,
@@ -177,7 +188,7 @@ void TfmSptsEncoder::tabMonitorShow()
 
 void TfmSptsEncoder::PollBitrates()
 {
-    const std::vector<std::uint8_t> request = {0x47, static_cast<std::uint8_t>(WireType()), 0x03};
+    const std::vector<std::uint8_t> request = Command(0x03);
     const auto values = DecodeLeWords(Ask(GetPort(), request, monitorTimeoutMs), request, Series.size());
     // A missing reply is no bitrate of 0: the chart waits for the next tick.
     if (!values)

@@ -37,8 +37,8 @@ public:
     // One bitrate poll: a point per series; no point without a whole reply.
     void PollBitrates();
 
-    // Waits of the commands beside the block; tests shorten them.
-    int valueTimeoutMs = 200;
+    // Wait of the bitrate poll; tests shorten it (the values beside the
+    // block wait Side().timeoutMs).
     int monitorTimeoutMs = 1000;
 
     QTabWidget* pgc = nullptr;
@@ -66,8 +66,11 @@ protected:
     std::vector<BoundField> ChannelFields() const;
     // Captions shared by both frames.
     void LoadCommonCaptions();
-    // Shows the channel records after a good read of the block.
-    void AfterBlockShown();
+    // The block and the side rows; then the pages' enable rules follow the
+    // shown input.
+    bool ReadUnit() override;
+    // 47, the unit's type, cmd, then data.
+    std::vector<std::uint8_t> Command(std::uint8_t cmd, std::initializer_list<std::uint8_t> data = {}) const;
     // One request beside the block and its reply, empty when none came (or
     // the port is no port). Writes go the same way; their replies are not read.
     std::vector<std::uint8_t> Ask(int port, const std::vector<std::uint8_t>& request, int timeoutMs) const;

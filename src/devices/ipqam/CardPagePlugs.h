@@ -85,6 +85,10 @@ public:
     virtual void SetTreeImages(const TImageList* images) = 0;
     // The input-list member reads the output's input selection first.
     virtual void BuildSelectedInputTree() = 0;
+    // The frame now talks to another unit: forgets the programs, PID pass
+    // entries and selections read from the old one, which Modify, Del or a
+    // bind would otherwise send to the new one.
+    virtual void DropUnitData() = 0;
 };
 
 // The card's bitrate monitor on the Monitor tab.

@@ -1,12 +1,15 @@
 #include "devices/ipqam/D4DTunerPage.h"
 
 #include "core/DeviceLink.h"
-#include "devices/ipqam/TfmD4DTuners.h"
+#include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
+#include "widgets/TfmD4DTuners.h"
 #include "widgets/dialogs/DialogParts.h"
 
 #include <QComboBox>
@@ -56,6 +59,7 @@ void D4DTunerPage::Build()
     btnTunerGet = NamedButton(Panel1, "btnTunerGet", "Get");
     btnTunerSet = NamedButton(Panel1, "btnTunerSet", "Set");
     Panel1->setLayout(ButtonRow({btnTunerGet, btnTunerSet}));
+    UpdateSetButton();
     column->addWidget(Panel1);
     ConnectGuarded(btnTunerGet, &QPushButton::clicked, this, &D4DTunerPage::btnTunerGetClick);
     ConnectGuarded(btnTunerSet, &QPushButton::clicked, this, &D4DTunerPage::btnTunerSetClick);
@@ -102,20 +106,47 @@ void D4DTunerPage::Build()
     }
 }
 
+D4DTunerPage::UnitKey D4DTunerPage::CurrentUnit() const
+{
+    return {context_.GetDeviceIp(), context_.GetDevicePort()};
+}
+
+bool D4DTunerPage::HasUnitBlock() const { return blockFrom_ && *blockFrom_ == CurrentUnit(); }
+
+void D4DTunerPage::DropRead()
+{
+    blockFrom_.reset();
+    UpdateSetButton();
+}
+
+void D4DTunerPage::UpdateSetButton()
+{
+    if (btnTunerSet)
+        btnTunerSet->setEnabled(HasUnitBlock());
+}
+
 void D4DTunerPage::btnTunerGetClick()
 {
-    if (const auto read = ReadBlock())
+    const UnitKey unit = CurrentUnit();
+    if (const auto read = ReadBlock(unit)) {
         block_ = *read;
+        blockFrom_ = unit;
+    } else if (!HasUnitBlock()) {
+        // Another unit's block stays on show but is never this one's to
+        // write, nor its own unit's once the page has moved on.
+        blockFrom_.reset();
+    }
     ShowTunerBlock();
+    UpdateSetButton();
 }
 
 // The whole block behind the echo, or nothing: a short reply is no block.
-std::optional<TunerBlock> D4DTunerPage::ReadBlock() const
+std::optional<TunerBlock> D4DTunerPage::ReadBlock(const UnitKey& unit) const
 {
     const u8 request[3] = {0x47, kTunerType, 0x25};
     std::array<u8, kTunerBlockSize> bytes{};
-    if (UdpRequestData(context_.GetDeviceIp(), context_.GetDevicePort(), request, 3, bytes.data(),
-                       static_cast<int>(bytes.size()), context_.Timeout(kGetTimeoutMs)) != static_cast<int>(bytes.size()))
+    if (UdpRequestData(unit.ip, unit.port, request, 3, bytes.data(), static_cast<int>(bytes.size()),
+                       context_.Timeout(kGetTimeoutMs)) != static_cast<int>(bytes.size()))
         return std::nullopt;
     return TunerBlock::Decode(bytes);
 }
@@ -190,17 +221,25 @@ void D4DTunerPage::ReadTunerControls()
 
 void D4DTunerPage::btnTunerSetClick()
 {
+    const UnitKey unit = CurrentUnit();
+    if (!HasUnitBlock()) {
+        UpdateSetButton();
+        ShowMessage(CatalogText(MsgId::GettingFailure), sheet_);
+        return;
+    }
     ReadTunerControls();
     const u8 header[3] = {0x47, kTunerType, 0x26};
     const auto bytes = block_.Encode();
     u8 reply[64];
-    SendWithEchoReply(context_.GetDeviceIp(), context_.GetDevicePort(), header, 3, bytes.data(),
-                      static_cast<int>(bytes.size()), reply, sizeof reply, context_.Timeout(kSetTimeoutMs));
+    if (!SendWithEchoReply(unit.ip, unit.port, header, 3, bytes.data(), static_cast<int>(bytes.size()), reply,
+                           sizeof reply, context_.Timeout(kSetTimeoutMs)))
+        ShowMessage(CatalogText(MsgId::SettingFailure), sheet_);
 }
 
 void D4DTunerPage::ShowTunerLevels()
 {
-    const auto read = ReadBlock();
+    UpdateSetButton();  // the frame may have moved to another unit
+    const auto read = ReadBlock(CurrentUnit());
     if (!read)
         return;
     for (std::size_t ch = 0; ch < kTunerChannels; ++ch) {

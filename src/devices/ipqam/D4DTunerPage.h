@@ -2,14 +2,16 @@
 // The Tuner tab of a 0x4D card page: the unit's six tuner channels, each
 // showing the parameter panel of the kind the unit reports, read and written
 // as one block (47 4D 25 / 26), with signal levels refreshed on each tick.
-// Every card page of a unit shows the same block.
+// Every card page of a unit shows the same block. Set sends only a block read
+// from the unit the page addresses now: its button waits for that read.
 #include "devices/ipqam/CardPagePlugs.h"
-#include "devices/ipqam/TunerBlock.h"
+#include "core/TunerBlock.h"
 
 #include <QObject>
 
 #include <array>
 #include <optional>
+#include <string>
 
 class QPushButton;
 class QTabWidget;
@@ -33,6 +35,7 @@ public:
     void Build();
 
     void btnTunerGetClick();
+    // Without a block read from the current unit sends nothing and says so.
     void btnTunerSetClick();
     void ShowTunerBlock();
     // Writes the shown parameters into the stored block. A text that is not a
@@ -41,6 +44,10 @@ public:
     void ShowTunerLevels();
 
     const TunerBlock& StoredBlock() const { return block_; }
+    // The stored block came from the unit at the page's current address.
+    bool HasUnitBlock() const;
+    // The unit changed: Set waits for the next good Get; the panels keep what they show.
+    void DropRead();
 
     QTabWidget* pgcTuner = nullptr;
     std::array<QWidget*, kTunerChannels> tabChannel{};
@@ -54,11 +61,20 @@ public:
     std::array<TfmD4DAsi*, kTunerChannels> asi{};
 
 private:
-    std::optional<TunerBlock> ReadBlock() const;
+    struct UnitKey {
+        std::string ip;
+        int port = 0;
+        bool operator==(const UnitKey&) const = default;
+    };
+
+    UnitKey CurrentUnit() const;
+    std::optional<TunerBlock> ReadBlock(const UnitKey& unit) const;
+    void UpdateSetButton();
 
     QWidget* sheet_;
     CardContext context_;
     TunerBlock block_;
+    std::optional<UnitKey> blockFrom_;  // none: nothing read since the last failed read elsewhere
 };
 
 }  // namespace vek

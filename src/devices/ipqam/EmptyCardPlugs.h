@@ -58,6 +58,7 @@ public:
     void RefreshStatus() override {}
     void SetTreeImages(const TImageList*) override {}
     void BuildSelectedInputTree() override {}
+    void DropUnitData() override {}
 
     int Output() const { return output_; }
     int Card() const { return card_; }

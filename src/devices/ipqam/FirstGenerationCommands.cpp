@@ -41,8 +41,9 @@ void FirstGenerationCommands::WriteMuxMode(int output, bool multiplexing) const
 
 std::optional<int> FirstGenerationCommands::ReadPidMapping(int output) const
 {
+    // Set Params sends the flag shown back with the block.
     std::array<std::uint8_t, 1> flag{};
-    if (!Query(Header({0x23, t_.card, output}), flag, kRequestTimeoutMs))
+    if (!ReadWholeReply(t_, Header({0x23, t_.card, output}), flag, kRequestTimeoutMs))
         return std::nullopt;
     return flag[0];
 }
@@ -56,7 +57,7 @@ void FirstGenerationCommands::WritePidMapping(int output, bool map) const
 std::optional<OutputParams> FirstGenerationCommands::ReadParams(int output) const
 {
     std::array<std::uint8_t, kFirstGenerationParamsSize> block{};
-    if (!Query(Header({0x0B, t_.card, output}), block, kRequestTimeoutMs))
+    if (!ReadWholeReply(t_, Header({0x0B, t_.card, output}), block, kRequestTimeoutMs))
         return std::nullopt;
     // The first four fields are laid out as in the longer block.
     return DecodeOutputParams(block);
@@ -74,8 +75,9 @@ void FirstGenerationCommands::WriteParams(int output, const OutputParams& params
 
 std::optional<SlotBindings> FirstGenerationCommands::ReadSlotBindings(int output) const
 {
+    // Binding a slot sends the other two back as read.
     std::array<std::uint8_t, 3> bytes{};
-    if (!Query(Header({0x09, t_.card, output}), bytes, kRequestTimeoutMs))
+    if (!ReadWholeReply(t_, Header({0x09, t_.card, output}), bytes, kRequestTimeoutMs))
         return std::nullopt;
     return SlotBindings{bytes[0], bytes[1], bytes[2]};
 }

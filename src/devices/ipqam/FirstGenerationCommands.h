@@ -25,7 +25,8 @@ class FirstGenerationCommands {
 public:
     explicit FirstGenerationCommands(RemuxTarget target) : t_(std::move(target)) {}
 
-    // Each read gives nothing when no reply came.
+    // Each read gives nothing when no reply came; the parameter block, the
+    // PID mapping flag and the slot bindings also when the reply stopped short.
     std::optional<int> ReadMuxMode(int output) const;                // 0x07
     void WriteMuxMode(int output, bool multiplexing) const;          // 0x08
     std::optional<int> ReadPidMapping(int output) const;             // 0x23

@@ -375,6 +375,13 @@ void FirstGenerationRemuxPage::LoadMuxState()
 
 void FirstGenerationRemuxPage::chkMul_Click() { FirstCommands().WriteMuxMode(output_, rbMultiplexing->isChecked()); }
 
+void FirstGenerationRemuxPage::DropUnitData()
+{
+    DropProgramTrees(TreeView1, tvOut);
+    lblTotal->clear();
+    fmTransparentTransmit1->btnClearClick();
+}
+
 // --- program trees ----------------------------------------------------------
 
 void FirstGenerationRemuxPage::btnRefreashInputClick()
@@ -433,8 +440,9 @@ void FirstGenerationRemuxPage::btnUnSelClick()
         return;
     const int removed = data->index;
     const std::uint32_t source = data->record.source;
+    const bool sourceKnown = data->read && source < 0xFFFF;
     Commands().UnselectProgram(data->first, removed);
-    if (source < 0xFFFF)
+    if (sourceKnown)
         if (QTreeWidgetItem* channel = GetChannelNode(TreeView1, static_cast<int>(source) + 1))
             TreeView1->setCurrentItem(channel);
     btnRefreshOut->click();
@@ -461,7 +469,7 @@ void FirstGenerationRemuxPage::btnParseClick()
 void FirstGenerationRemuxPage::btnModifPrgClick()
 {
     const MuxProgramNodeData* data = MuxNodeDataOf(tvOut->currentItem());
-    if (!data)
+    if (!data || !ProgramRecordWasRead(*data, this))
         return;
     MuxProgramRecord record = data->record;
     const int index = data->index;

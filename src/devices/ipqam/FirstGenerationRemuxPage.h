@@ -48,6 +48,8 @@ public:
     void RefreshStatus() override {}
     void SetTreeImages(const TImageList* images) override;
     void BuildSelectedInputTree() override {}
+    // Leaves the first root's channel nodes; TfmD86Mul empties its slots.
+    void DropUnitData() override;
 
     const IpqamMember& Member() const { return member_; }
     int Card() const { return card_; }

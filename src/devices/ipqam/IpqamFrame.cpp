@@ -189,6 +189,19 @@ void IpqamFrame::SetActive(bool active)
         cardPages_[0]->Tuner()->btnTunerGetClick();
 }
 
+// What was read from the old unit is never written to the new one.
+void IpqamFrame::OnAddressChanged(bool changed)
+{
+    if (!changed)
+        return;
+    for (IpqamCardPage* page : cardPages_) {
+        if (page->Tuner())
+            page->Tuner()->DropRead();
+        if (page->remuxPage)
+            page->remuxPage->DropUnitData();
+    }
+}
+
 void IpqamFrame::ApplyLayout(CardLayout layout)
 {
     const bool full = layout == CardLayout::Full;

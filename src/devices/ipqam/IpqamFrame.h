@@ -27,6 +27,9 @@ public:
     IpqamFrame(const IpqamMember& member, QWidget* owner);
 
     void SetActive(bool active) override;
+    // Only a new unit empties the remux pages and closes the tuner's Set;
+    // re-activation keeps them.
+    void OnAddressChanged(bool changed) override;
     void LoadCaptions() override;
     // The IPQAM units take the main window's own factory setting.
     int AfterFactorySetting() override { return 0; }

@@ -255,6 +255,13 @@ void IpqamRemuxPage::ApplyImages(QTreeWidget* tree) const
     }
 }
 
+void IpqamRemuxPage::DropUnitData()
+{
+    DropProgramTrees(TreeView1, tvOut);
+    lblTotal->clear();
+    fmTransparentTransmit1->btnClearClick();
+}
+
 // --- program trees ----------------------------------------------------------
 
 void IpqamRemuxPage::btnRefreashInputClick()
@@ -315,8 +322,9 @@ void IpqamRemuxPage::btnUnSelClick()
         return;
     const int removed = data->index;
     const std::uint32_t source = data->record.source;
+    const bool sourceKnown = data->read && source < 0xFFFF;
     Commands().UnselectProgram(data->first, removed);
-    if (source < 0xFFFF)
+    if (sourceKnown)
         if (QTreeWidgetItem* channel = GetChannelNode(TreeView1, static_cast<int>(source) + 1))
             TreeView1->setCurrentItem(channel);
     btnRefreshOutClick();
@@ -349,7 +357,7 @@ void IpqamRemuxPage::btnModifPrgClick()
 {
     QTreeWidgetItem* node = tvOut->currentItem();
     const MuxProgramNodeData* data = MuxNodeDataOf(node);
-    if (!data)
+    if (!data || !ProgramRecordWasRead(*data, this))
         return;
     MuxProgramRecord record = data->record;
     auto rows = MuxProgramInfoRows(record, Layout());

@@ -58,6 +58,7 @@ public:
     void RefreshStatus() override;
     void SetTreeImages(const TImageList* images) override;
     void BuildSelectedInputTree() override {}
+    void DropUnitData() override;
 
     const IpqamMember& Member() const { return member_; }
     int Card() const { return card_; }

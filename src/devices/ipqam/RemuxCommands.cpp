@@ -76,10 +76,19 @@ bool RemuxCommands::Query(const std::vector<std::uint8_t>& header, std::span<std
                        static_cast<int>(out.size()), t_.timeout(timeoutMs));
 }
 
+bool ReadWholeReply(const RemuxTarget& target, const std::vector<std::uint8_t>& header, std::span<std::uint8_t> out,
+                    int timeoutMs)
+{
+    const int want = static_cast<int>(out.size());
+    return UdpRequestData(target.ip, target.port, header.data(), static_cast<int>(header.size()), out.data(), want,
+                          target.timeout(timeoutMs)) == want;
+}
+
+// A record goes back with Modify Prg: a cut reply is no record.
 bool RemuxCommands::ReadRecord(const std::vector<std::uint8_t>& header, MuxProgramRecord& record) const
 {
     std::array<std::uint8_t, kMuxRecordSize> bytes{};
-    if (!Query(header, bytes, t_.treeTimeoutMs))
+    if (!ReadWholeReply(t_, header, bytes, t_.treeTimeoutMs))
         return false;
     record = DecodeMuxProgramRecord(bytes, t_.layout);
     return true;
@@ -149,8 +158,9 @@ bool RemuxCommands::ModifyProgram(int output, int index, const MuxProgramRecord&
 
 std::optional<OutputParams> RemuxCommands::ReadOutputParams(int output) const
 {
+    // Set sends the block shown back: only a whole one is shown.
     std::array<std::uint8_t, kOutputParamsSize> block{};
-    if (!Query(Header({0x0B, t_.card, output}), block, kParamsTimeoutMs))
+    if (!ReadWholeReply(t_, Header({0x0B, t_.card, output}), block, kParamsTimeoutMs))
         return std::nullopt;
     return DecodeOutputParams(block);
 }

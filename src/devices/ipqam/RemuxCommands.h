@@ -38,13 +38,18 @@ struct RemuxTarget {
     static RemuxTarget Of(const CardContext& context, int card);
 };
 
+// A read whose bytes may go back to the unit: true only when the reply echoes
+// header and carries every byte of out behind it; out is untouched otherwise.
+bool ReadWholeReply(const RemuxTarget& target, const std::vector<std::uint8_t>& header, std::span<std::uint8_t> out,
+                    int timeoutMs);
+
 class RemuxCommands {
 public:
     explicit RemuxCommands(RemuxTarget target) : t_(std::move(target)) {}
 
     // 0 when no valid reply came.
     int ReadInputProgramCount(int output, int channel) const;
-    // The record stays untouched when no valid reply came.
+    // The record stays untouched unless all its bytes came.
     bool ReadInputProgram(int output, int channel, int index, MuxProgramRecord& record) const;
     int ReadOutputProgramCount(int output) const;
     bool ReadOutputProgram(int output, int index, MuxProgramRecord& record) const;
@@ -55,6 +60,7 @@ public:
     bool ParseInputChannel(int output, int channel, int timeoutMs) const;
     bool ModifyProgram(int output, int index, const MuxProgramRecord& record) const;
 
+    // None unless the whole block came.
     std::optional<OutputParams> ReadOutputParams(int output) const;
     void WriteOutputParams(int output, const OutputParams& params) const;
     // 0 when no valid reply came.

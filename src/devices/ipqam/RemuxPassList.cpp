@@ -34,16 +34,18 @@ void DeletePassEntry(TfmTransparentTransmit& list, const RemuxCommands& cmd, int
 void ModifyPassEntry(TfmTransparentTransmit& list, const RemuxCommands& cmd, int output,
                      void (*showRow)(QTreeWidgetItem*))
 {
-    QTreeWidgetItem* row = list.lvTransparentTransmit->currentItem();
-    TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
-    if (!e || !row->isSelected() || !list.EditEntryHook)
+    const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(list.lvTransparentTransmit->currentItem());
+    if (!e)
         return;
     const TTransparentTransmitEntry before = *e;
-    if (!list.EditEntryHook(*e))
+    // The row may go while the dialog is open; only a row still there is sent.
+    QTreeWidgetItem* row = list.ModifySelected();
+    if (!row)
         return;
     showRow(row);
+    const TTransparentTransmitEntry& after = *TransparentTransmitList::EntryOf(row);
     cmd.DeleteTransparentEntry(output, before.inputChannel, {before.oldPid, before.newPid});
-    cmd.AddTransparentEntry(output, e->inputChannel, {e->oldPid, e->newPid});
+    cmd.AddTransparentEntry(output, after.inputChannel, {after.oldPid, after.newPid});
 }
 
 void SendRemuxNit(QWidget* parent, TfmNIT& nit, const RemuxCommands& cmd, int output)

@@ -1,6 +1,7 @@
 #include "devices/ipqam/RemuxTrees.h"
 
 #include "devices/ipqam/RemuxCommands.h"
+#include "platform/DialogGate.h"
 #include "widgets/ItemData.h"
 #include "widgets/NumberText.h"
 #include "widgets/ProgramDisplay.h"
@@ -9,6 +10,30 @@
 #include <QTreeWidget>
 
 namespace vek {
+
+QString RemuxProgramText(const MuxProgramNodeData& data)
+{
+    return data.read ? MuxProgramNodeText(data.record) : QStringLiteral("Program (not read)");
+}
+
+QTreeWidgetItem* AddRemuxProgramNode(QTreeWidget* tree, QTreeWidgetItem* parent, const MuxProgramNodeData& data,
+                                     MuxRecordLayout layout)
+{
+    QTreeWidgetItem* program = AddMuxProgramNode(parent ? nullptr : tree, parent, data, layout);
+    if (!data.read) {
+        ClearTreeNode(program);
+        program->setText(0, RemuxProgramText(data));
+    }
+    return program;
+}
+
+bool ProgramRecordWasRead(const MuxProgramNodeData& data, QWidget* parent)
+{
+    if (data.read)
+        return true;
+    ShowMessage(QStringLiteral("The program's record was not read from the unit: nothing was sent."), parent);
+    return false;
+}
 
 void FillInputChannel(QTreeWidget* tree, QTreeWidgetItem* node, const RemuxCommands& cmd, int output,
                       MuxRecordLayout layout)
@@ -19,12 +44,11 @@ void FillInputChannel(QTreeWidget* tree, QTreeWidgetItem* node, const RemuxComma
     const int count = cmd.ReadInputProgramCount(output, ch);
     for (int idx = 0; idx < count; ++idx) {
         MuxProgramNodeData data{ch, idx, {}};
-        cmd.ReadInputProgram(output, ch, idx, data.record);
-        QTreeWidgetItem* program = AddMuxProgramNode(nullptr, node, data, layout);
+        data.read = cmd.ReadInputProgram(output, ch, idx, data.record);
+        QTreeWidgetItem* program = AddRemuxProgramNode(tree, node, data, layout);
         const auto pids = cmd.ReadProgramList(ch, idx);
         if (!pids.empty())
-            program->setText(0, MuxProgramNodeText(data.record).trimmed() + QStringLiteral(" ->") +
-                                    IntListToText(pids));
+            program->setText(0, RemuxProgramText(data).trimmed() + QStringLiteral(" ->") + IntListToText(pids));
         node->setExpanded(true);
         SelectAbsolute(tree, selected);
     }
@@ -38,13 +62,22 @@ int FillOutputPrograms(QTreeWidget* tree, const RemuxCommands& cmd, int output, 
     const int count = cmd.ReadOutputProgramCount(output);
     for (int idx = 0; idx < count; ++idx) {
         MuxProgramNodeData data{output, idx, {}};
-        cmd.ReadOutputProgram(output, idx, data.record);
-        QTreeWidgetItem* program = AddMuxProgramNode(tree, nullptr, data, layout);
-        if (markSource)
+        data.read = cmd.ReadOutputProgram(output, idx, data.record);
+        QTreeWidgetItem* program = AddRemuxProgramNode(tree, nullptr, data, layout);
+        // An unread record names no source.
+        if (markSource && data.read)
             program->setText(0, MuxProgramNodeText(data.record).trimmed() + QStringLiteral(" <-") +
                                     QString::number(static_cast<qint64>(data.record.source) + 1));
     }
     return count;
+}
+
+void DropProgramTrees(QTreeWidget* input, QTreeWidget* output)
+{
+    if (QTreeWidgetItem* root = input->topLevelItem(0))
+        for (int i = 0; i < root->childCount(); ++i)
+            ClearTreeNode(root->child(i));
+    output->clear();
 }
 
 void SelectOutputAfterRemoval(QTreeWidget* tree, int removedIndex)

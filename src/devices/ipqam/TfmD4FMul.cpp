@@ -290,6 +290,14 @@ void TfmD4FMul::muiDelClick()
     btnRefreashInput->click();
 }
 
+void TfmD4FMul::DropUnitData()
+{
+    IpqamRemuxPage::DropUnitData();
+    if (QTreeWidgetItem* root = InputRoot())
+        ClearTreeNode(root);
+    lstInSelect->clear();
+}
+
 // --- input selection --------------------------------------------------------------
 
 void TfmD4FMul::btnInputSelectGetClick()

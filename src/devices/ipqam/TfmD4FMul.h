@@ -25,6 +25,8 @@ public:
 
     void LoadCaptions() override;
     void BuildSelectedInputTree() override;
+    // The input list's entries and the input selection are the unit's too.
+    void DropUnitData() override;
     void RefreshStatus() override;
     // The input list takes the place of the fixed channels.
     void RefreshInputChannels() override { RefreshInputList(); }

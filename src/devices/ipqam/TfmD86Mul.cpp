@@ -2,6 +2,7 @@
 
 #include "devices/ipqam/RemuxTrees.h"
 #include "editors/TransparentTransmitList.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/ItemData.h"
 #include "widgets/NamedWidgets.h"
@@ -122,11 +123,16 @@ int TfmD86Mul::SelectedChannel(int slot) const
     return selector->currentIndex() < 0 ? -1 : selector->currentData().toInt();
 }
 
-SlotBindings TfmD86Mul::BindingsFromSelectors() const
+std::optional<SlotBindings> TfmD86Mul::BindingsFromSelectors()
 {
     SlotBindings c{};
     for (int k = 1; k <= kSlots; ++k) {
         const int a = SelectedChannel(k);
+        if (a < 0) {
+            ShowMessage(QStringLiteral("The source channels were not read from the unit: nothing was sent."),
+                        this);
+            return std::nullopt;
+        }
         c[static_cast<std::size_t>(k - 1)] = a == 0 ? kNoSlotChannel : a;
     }
     return c;
@@ -153,16 +159,16 @@ void TfmD86Mul::cbChSel01Change(int slot)
     const int selected = current == before.end() ? 0 : static_cast<int>(current - before.begin());
 
     ClearTreeNode(root);
-    if (a != 0) {
+    if (a > 0) {
         const RemuxCommands cmd = Commands();
         const FirstGenerationCommands first = FirstCommands();
         const int count = cmd.ReadInputProgramCount(output_, a);
         for (int idx = 0; idx < count; ++idx) {
             MuxProgramNodeData data{a, idx, {}};
-            cmd.ReadInputProgram(output_, a, idx, data.record);
-            QTreeWidgetItem* program = AddMuxProgramNodeB(root, data);
+            data.read = cmd.ReadInputProgram(output_, a, idx, data.record);
+            QTreeWidgetItem* program = AddRemuxProgramNode(TreeView1, root, data, MuxRecordLayout::B);
             if (const std::optional<bool> in = first.ReadSelectedFlag(output_, SlotOf(program), idx))
-                program->setText(0, MuxProgramNodeText(data.record) + (*in ? QStringLiteral(" ->") : QString()));
+                program->setText(0, RemuxProgramText(data) + (*in ? QStringLiteral(" ->") : QString()));
         }
         root->setExpanded(true);
         const auto after = AllNodes(TreeView1);
@@ -193,7 +199,11 @@ void TfmD86Mul::cbChSel01Click(int slot)
         cmd.ParseInputChannel(output_, a, context_.Timeout(kParseTimeoutMs));
 }
 
-void TfmD86Mul::Button1Click() { FirstCommands().BindSlots(output_, BindingsFromSelectors()); }
+void TfmD86Mul::Button1Click()
+{
+    if (const std::optional<SlotBindings> c = BindingsFromSelectors())
+        FirstCommands().BindSlots(output_, *c);
+}
 
 void TfmD86Mul::btnRefreashInputClick()
 {
@@ -208,8 +218,8 @@ void TfmD86Mul::btnRefreshOutClick()
     const int count = cmd.ReadOutputProgramCount(output_);
     for (int idx = 0; idx < count; ++idx) {
         MuxProgramNodeData data{output_, idx, {}};
-        cmd.ReadOutputProgram(output_, idx, data.record);
-        AddMuxProgramNode(tvOut, nullptr, data, MuxRecordLayout::B);
+        data.read = cmd.ReadOutputProgram(output_, idx, data.record);
+        AddRemuxProgramNode(tvOut, nullptr, data, MuxRecordLayout::B);
     }
     lblTotal->setText(QStringLiteral("Total:%1").arg(count));
     ApplyImages(tvOut);
@@ -223,9 +233,12 @@ void TfmD86Mul::btnSelClick()
     const MuxProgramNodeData* data = node && Level(node) == 1 ? MuxNodeDataOf(node) : nullptr;
     if (!data)
         return;
-    FirstCommands().BindSlots(output_, BindingsFromSelectors());
+    const std::optional<SlotBindings> bindings = BindingsFromSelectors();
+    if (!bindings)
+        return;
+    FirstCommands().BindSlots(output_, *bindings);
     Commands().SelectProgram(output_, SlotOf(node), data->index);
-    node->setText(0, MuxProgramNodeText(data->record) + QStringLiteral(" ->"));
+    node->setText(0, RemuxProgramText(*data) + QStringLiteral(" ->"));
     btnRefreshOut->click();
 
     QTreeWidgetItem* root = node->parent();
@@ -263,14 +276,26 @@ void TfmD86Mul::btnParseClick()
 void TfmD86Mul::LoadMuxState()
 {
     ShowMuxMode();
-    const SlotBindings c = FirstCommands().ReadSlotBindings(output_).value_or(SlotBindings{});
+    // Without the bindings the selectors show no choice rather than "NO",
+    // which Bind Source CH would send.
+    const std::optional<SlotBindings> c = FirstCommands().ReadSlotBindings(output_);
     for (int k = 1; k <= kSlots; ++k) {
         QComboBox* selector = Selector(k);
-        const int item = selector->findData(c[static_cast<std::size_t>(k - 1)]);
-        selector->setCurrentIndex(item < 0 ? 0 : item);
+        const int item = c ? selector->findData((*c)[static_cast<std::size_t>(k - 1)]) : -1;
+        selector->setCurrentIndex(c && item < 0 ? 0 : item);
         cbChSel01Change(k);
     }
     btnRefreshOut->click();
+}
+
+void TfmD86Mul::DropUnitData()
+{
+    for (int k = 1; k <= kSlots; ++k) {
+        ClearTreeNode(SlotRoot(k));
+        Selector(k)->setCurrentIndex(-1);
+    }
+    FirstGenerationRemuxPage::DropUnitData();
+    TreeView1CustomDraw();
 }
 
 void TfmD86Mul::fmTransparentTransmit1btnClearClick()

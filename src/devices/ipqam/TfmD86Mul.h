@@ -7,6 +7,7 @@
 #include "devices/ipqam/FirstGenerationRemuxPage.h"
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 
@@ -21,6 +22,9 @@ public:
 
     void LoadCaptions() override;
     void LoadMuxState() override;
+    // Empties the slots and leaves every selector without a choice: the
+    // bindings shown are the old unit's.
+    void DropUnitData() override;
 
     void btnRefreashInputClick() override;
     void btnRefreshOutClick() override;
@@ -51,8 +55,9 @@ protected:
 private:
     // The selector's value: 0 "NO", 1 to 14 a channel; -1 without a selection.
     int SelectedChannel(int slot) const;
-    // The selectors as the unit takes them: "NO" as no channel.
-    SlotBindings BindingsFromSelectors() const;
+    // The selectors as the unit takes them: "NO" as no channel. None, told
+    // to the operator, while a selector shows no choice.
+    std::optional<SlotBindings> BindingsFromSelectors();
     // 1 to 3 for a node under a slot root; 0 otherwise.
     int SlotOf(const QTreeWidgetItem* node) const;
     std::array<QComboBox*, kSlots> selectors_{};

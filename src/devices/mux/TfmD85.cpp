@@ -11,6 +11,7 @@
 #include "editors/TfmNIT.h"
 #include "editors/TfmProgram_order.h"
 #include "editors/TfrPidFilter.h"
+#include "editors/TransparentTransmitBinding.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "platform/CatalogText.h"
@@ -56,7 +57,8 @@ constexpr u8 kType = TfmD85::kTypeCode;
 constexpr std::uint16_t kSdtSlice = 5;
 constexpr std::uint16_t kStreamIdSlice = 6;
 constexpr std::uint16_t kOrgNetworkIdSlice = 7;
-constexpr int kReplyBuffer = 2048;
+constexpr u8 kPidMappingFlag = 0x0A;
+constexpr int kParameterTimeoutMs = 200;
 constexpr int kPidPassTimeoutMs = 3000;
 constexpr int kPidPassReplyData = 1024;
 constexpr std::size_t kLockBitsOffset = 46;
@@ -65,14 +67,23 @@ constexpr const char* kChannelNames[TfmD85::kInputChannels] = {"QPSK IN 1", "ASI
 
 int nitVersion = 0;
 
-BlockExchange InputExchange()
+// 47 85 13 c reads the list of input c, 47 85 12 c n items writes it.
+ListExchange PidPassExchange()
 {
-    return {.getRequest = {0x47, kType, 0x03},
-            .setHeader = {0x47, kType, 0x04},
-            .blockSize = TfmD85::kInputBlockSize,
-            .order = ByteOrder::LittleEndian,
-            .getTimeoutMs = 3000,
-            .setTimeoutMs = 3000};
+    return {.getRequest = {0x47, kType, 0x13},
+            .setHeader = {0x47, kType, 0x12},
+            .layout = {.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 4, .maxItems = kMaxPidPassItems},
+            .firstChannel = 1,
+            .lastChannel = TfmD85::kPidPassReadChannels,
+            .replyData = kPidPassReplyData,
+            .getTimeoutMs = kPidPassTimeoutMs,
+            .setTimeoutMs = kPidPassTimeoutMs};
+}
+
+SliceExchange ParameterExchange(SliceExchange exchange)
+{
+    exchange.timeoutMs = kParameterTimeoutMs;
+    return exchange;
 }
 
 QTreeWidget* NewTree(const char* name)
@@ -117,17 +128,25 @@ bool FloatDataKey(const QLineEdit* edit, QChar c)
 
 }  // namespace
 
-std::optional<std::uint8_t> DecodeTransMuxLockBits(ReplyBytes reply)
+BlockExchange TransMuxInputExchange()
 {
-    constexpr std::size_t kEcho = 3;
-    if (reply.size() < kEcho + TfmD85::kInputBlockSize || reply[0] != 0x47 || reply[1] != kType || reply[2] != 0x03)
-        return std::nullopt;
-    return reply[kEcho + kLockBitsOffset];
+    return {.getRequest = {0x47, kType, 0x03},
+            .setHeader = {0x47, kType, 0x04},
+            .blockSize = TfmD85::kInputBlockSize,
+            .order = ByteOrder::LittleEndian,
+            .getTimeoutMs = 3000,
+            .setTimeoutMs = 3000};
 }
 
 TfmD85::TfmD85(QWidget* owner)
     : TfmDev(owner),
-      inputBlock_(*this, InputExchange())
+      inputBlock_(*this, TransMuxInputExchange()),
+      lockLamps_(*this, TransMuxInputExchange()),
+      streamIdSlice_(*this, ParameterExchange(TableSlice(kType, kStreamIdSlice, 4))),
+      pidMappingFlag_(*this, ParameterExchange(UnitFlag(kType, kPidMappingFlag))),
+      orgNetworkIdSlice_(*this, ParameterExchange(TableSlice(kType, kOrgNetworkIdSlice, 4))),
+      sdtSlice_(*this, ParameterExchange(TableSlice(kType, kSdtSlice, 1))),
+      pid_pass_table(*this, PidPassExchange())
 {
     setObjectName(QStringLiteral("fmD85"));
     DevType = kTypeCode;
@@ -234,6 +253,11 @@ void TfmD85::BuildMuxPage()
         bottom->addWidget(lblLamps[i]);
     }
     bottom->addStretch(1);
+    lockLamps_.SetLamps({{.byte = kLockBitsOffset, .bit = 0, .lamp = spAsi1},
+                         {.byte = kLockBitsOffset, .bit = 1, .lamp = spAsi2},
+                         {.byte = kLockBitsOffset, .bit = 2, .lamp = spQpsk},
+                         {.byte = kLockBitsOffset, .bit = 3, .lamp = spAsi3}},
+                        {.on = bgr::Lime, .off = bgr::Red});
 
     auto* page = new QVBoxLayout(tabMux);
     page->addLayout(trees, 1);
@@ -410,6 +434,16 @@ void TfmD85::BuildSystemPage()
     auto* orgPanel = new QWidget;
     row(orgPanel, {lblTeleOrgNetworkId, edtOrgNetworkId, btnOrgNetworkIdGet, btnOrgNetworkIdSet});
     row(gbSDT, {rbSDT_Send, rbSDT_Not_Send, btnGetSDT, btnSetSDT});
+
+    streamIdSlice_.SetFields({Integer(0, 4, edtStreamId).Signed()});
+    streamIdSlice_.SetSetButton(btnSetStreamId);
+    // 0 remaps the PIDs.
+    pidMappingFlag_.SetChoices({{.offset = 0, .when = rbPidMap, .value = 0, .otherwise = rbPidNotMap, .otherValue = 1}});
+    pidMappingFlag_.SetSetButton(btnPidMappingSet);
+    orgNetworkIdSlice_.SetFields({Integer(0, 4, edtOrgNetworkId).Signed()});
+    orgNetworkIdSlice_.SetSetButton(btnOrgNetworkIdSet);
+    sdtSlice_.SetChoices({{.offset = 0, .when = rbSDT_Send, .value = 1, .otherwise = rbSDT_Not_Send, .otherValue = 0}});
+    sdtSlice_.SetSetButton(btnSetSDT);
     auto* page = new QVBoxLayout(tabSystem);
     for (QWidget* w : {static_cast<QWidget*>(gbTS_ID), static_cast<QWidget*>(gbPidMapping), orgPanel,
                        static_cast<QWidget*>(gbSDT)})
@@ -437,6 +471,8 @@ void TfmD85::BuildTransparentPage()
     QObject::disconnect(set, &QPushButton::clicked, nullptr, nullptr);
     ConnectGuarded(get, &QPushButton::clicked, this, &TfmD85::GetPidPassTables);
     ConnectGuarded(set, &QPushButton::clicked, this, &TfmD85::SetPidPassTables);
+    pidPassView_ = std::make_unique<TransparentTransmitBinding>(*TD85fmTransparentTransmit, pid_pass_table,
+                                                                OldNewPidItems());
 }
 
 void TfmD85::LoadCaptions()
@@ -503,7 +539,15 @@ void TfmD85::LoadCaptions()
 
 void TfmD85::SetAddress(const std::string& ip, int /*port*/)
 {
+    const std::string ipBefore = GetIp();
+    const int portBefore = GetPort();
     TfmDev::SetAddress(ip, SelectedPort());
+    // Another unit's PID pass rows are neither shown nor sent here.
+    if (GetIp() != ipBefore || GetPort() != portBefore) {
+        pid_pass_table.Clear();
+        if (pidPassView_)
+            pidPassView_->Clear();
+    }
     if (AfterContent([this, ip] { fmNIT1->SetDeviceIp(ip); }))
         return;
     fmNIT1->SetDeviceIp(ip);
@@ -518,11 +562,18 @@ void TfmD85::SetActive(bool active)
         TfmDev::SetActive(false);
         return;
     }
+    // The monitor re-activates the shown frame whenever a unit comes online:
+    // that keeps the PID pass rows the operator reads and edits.
+    const bool reactivated = active && IsActive();
     TfmDev::SetActive(active);
     BuildProgramTrees();
+    // The parameters shown next are no reading: their Set buttons wait for a Get.
+    for (SliceBinding* parameter : ParameterValues())
+        parameter->DropLastRead();
     edtStreamId->setText(QStringLiteral("0"));
     rbPidMap->setChecked(true);
-    TD85fmTransparentTransmit->btnClearClick();
+    if (!reactivated)
+        pidPassView_->Clear();
     fmMonitor1Out->LoadCaptions();
     fmMonitor1Out->SetLeftAxisMax(70);
     fmMonitor1Out->ResetChart();
@@ -584,19 +635,7 @@ void TfmD85::RefreshStatus()
         if (ReadStreamStatus(GetIp(), kType, programs, bitrate))
             fmMonitor1Out->AddSample(programs, bitrate);
     }
-    const int port = SelectedPort();
-    if (port < 0)
-        return;
-    const std::vector<u8>& request = inputBlock_.Exchange().getRequest;
-    std::array<u8, kReplyBuffer> reply{};
-    const int n = UdpRequestBuf(GetIp(), port, request.data(), int(request.size()), reply.data(), int(reply.size()),
-                                inputBlock_.Exchange().getTimeoutMs);
-    const auto bits = DecodeTransMuxLockBits(Received(reply.data(), n));
-    if (!bits)
-        return;
-    TYesNoShape* lamps[] = {spAsi1, spAsi2, spQpsk, spAsi3};
-    for (int i = 0; i < kInputChannels; ++i)
-        SetLampColor(lamps[i], (*bits >> i) & 1, bgr::Lime, bgr::Red);
+    lockLamps_.Poll();
 }
 
 // --- input parameters ---------------------------------------------------------------
@@ -704,7 +743,7 @@ void TfmD85::btnRefreshOutClick()
 
 bool TfmD85::ChangeProgramOnOff(int channel, int index, std::uint8_t value)
 {
-    switch (prgOnOff_.Set(GetIp(), kType, channel, index, value)) {
+    switch (prg_on_off128.Set(GetIp(), kType, channel, index, value)) {
     case ProgramOnOffTable::Result::Written:
         return true;
     case ProgramOnOffTable::Result::OutOfRange:
@@ -712,7 +751,7 @@ bool TfmD85::ChangeProgramOnOff(int channel, int index, std::uint8_t value)
                                    "programs 0 to %4")
                         .arg(index)
                         .arg(channel)
-                        .arg(ProgramOnOffTable::kInputs)
+                        .arg(prg_on_off128.Rows())
                         .arg(ProgramOnOffTable::kPrograms - 1),
                     this);
         return false;
@@ -829,79 +868,32 @@ void TfmD85::btnModifCAClick()
 
 // --- stream parameters ----------------------------------------------------------------
 
-std::vector<std::uint8_t> TfmD85::ParameterRequest(const std::vector<std::uint8_t>& request)
+std::array<SliceBinding*, 4> TfmD85::ParameterValues()
 {
-    std::vector<u8> reply(kReplyBuffer);
-    const int n = UdpRequestBuf(GetIp(), GetPort(), request.data(), int(request.size()), reply.data(),
-                                int(reply.size()), parameterTimeoutMs_);
-    reply.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return reply;
+    return {&streamIdSlice_, &pidMappingFlag_, &orgNetworkIdSlice_, &sdtSlice_};
 }
 
-namespace {
-std::vector<u8> IntBytes(std::int32_t value)
+void TfmD85::SetParameterTimeout(int ms)
 {
-    std::vector<u8> out(4);
-    ByteWriter(out).u32le(static_cast<std::uint32_t>(value));
-    return out;
-}
-}  // namespace
-
-void TfmD85::btnGetStreamIdClick()
-{
-    const auto value = SliceReplyInt(ParameterRequest(SliceReadRequest(kType, kStreamIdSlice)));
-    edtStreamId->setText(value ? QString::number(*value) : QStringLiteral("0"));
+    for (SliceBinding* parameter : ParameterValues())
+        parameter->Exchange().timeoutMs = ms;
 }
 
-void TfmD85::btnSetStreamIdClick()
+void TfmD85::SetParameter(SliceBinding& parameter)
 {
-    const int value = TextToInt(edtStreamId->text());
-    if (ParameterRequest(SliceWriteRequest(kType, kStreamIdSlice, 1, IntBytes(value))).empty())
+    if (parameter.Set() == SliceBinding::SetResult::NoReply)
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
-void TfmD85::btnPidMappingGetClick()
-{
-    const std::vector<u8> reply = ParameterRequest({0x47, kType, 0x0A, 0x00});
-    if (reply.size() > 4 && reply[4] == 0)
-        rbPidMap->setChecked(true);
-    else
-        rbPidNotMap->setChecked(true);
-}
-
-void TfmD85::btnPidMappingSetClick()
-{
-    const u8 off = rbPidMap->isChecked() ? 0 : 1;
-    if (ParameterRequest({0x47, kType, 0x0A, 0x01, off}).empty())
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-}
-
-void TfmD85::btnOrgNetworkIdGetClick()
-{
-    if (const auto value = SliceReplyInt(ParameterRequest(SliceReadRequest(kType, kOrgNetworkIdSlice))))
-        edtOrgNetworkId->setText(QString::number(*value));
-}
-
-void TfmD85::btnOrgNetworkIdSetClick()
-{
-    const int value = TextToInt(edtOrgNetworkId->text());
-    if (ParameterRequest(SliceWriteRequest(kType, kOrgNetworkIdSlice, 1, IntBytes(value))).empty())
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-}
-
-void TfmD85::btnGetSDTClick()
-{
-    const std::vector<u8> reply = ParameterRequest(SliceReadRequest(kType, kSdtSlice));
-    if (const auto data = SliceReplyData(reply, 1))
-        ((*data)[0] == 1 ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
-}
-
-void TfmD85::btnSetSDTClick()
-{
-    const std::vector<u8> flag{static_cast<u8>(rbSDT_Send->isChecked() ? 1 : 0)};
-    if (ParameterRequest(SliceWriteRequest(kType, kSdtSlice, 1, flag)).empty())
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-}
+// A short or missing reply leaves the controls as they are.
+void TfmD85::btnGetStreamIdClick() { streamIdSlice_.Get(); }
+void TfmD85::btnSetStreamIdClick() { SetParameter(streamIdSlice_); }
+void TfmD85::btnPidMappingGetClick() { pidMappingFlag_.Get(); }
+void TfmD85::btnPidMappingSetClick() { SetParameter(pidMappingFlag_); }
+void TfmD85::btnOrgNetworkIdGetClick() { orgNetworkIdSlice_.Get(); }
+void TfmD85::btnOrgNetworkIdSetClick() { SetParameter(orgNetworkIdSlice_); }
+void TfmD85::btnGetSDTClick() { sdtSlice_.Get(); }
+void TfmD85::btnSetSDTClick() { SetParameter(sdtSlice_); }
 
 void TfmD85::tabSystemShow()
 {
@@ -954,41 +946,10 @@ void TfmD85::fmNIT1btnSendClick()
 
 // --- PID pass ----------------------------------------------------------------------------
 
-void TfmD85::GetPidPassTables()
-{
-    TD85fmTransparentTransmit->btnClearClick();
-    const int port = SelectedPort();
-    if (port < 0)
-        return;
-    for (int c = 1; c <= kPidPassReadChannels; ++c) {
-        const u8 request[] = {0x47, kType, 0x13, static_cast<u8>(c)};
-        std::array<u8, 4 + kPidPassReplyData> reply{};
-        const int n = UdpRequestBuf(GetIp(), port, request, 4, reply.data(), int(reply.size()), kPidPassTimeoutMs);
-        // A channel without an answer is skipped.
-        if (!EchoMatches(reply.data(), n, request, 4))
-            continue;
-        PidPassList& list = pidPass_.Slot(c);
-        UnpackPidPassList4(Received(reply.data(), n).subspan(4), list);
-        for (int i = 0; i < list.count; ++i)
-            TD85fmTransparentTransmit->AddItem(PidPassEntryOf(c, list.items[i]));
-    }
-}
+void TfmD85::GetPidPassTables() { pidPassView_->Get(); }
 
-void TfmD85::SetPidPassTables()
-{
-    if (const auto refusal = CollectPidPassItems(TD85fmTransparentTransmit->Entries(), pidPass_)) {
-        ShowMessage(QString::fromStdString(*refusal), this);
-        return;
-    }
-    bool answered = true;
-    for (int c = 1; c <= inputChannelCount_; ++c) {
-        std::array<u8, 4 * kMaxPidPassItems> items{};
-        const int length = PackPidPassList4(items, pidPass_.Slot(c));
-        answered = WritePidPassTable(GetIp(), kType, static_cast<u8>(c), items.data(), std::max(length, 0)) && answered;
-    }
-    if (!answered)
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-}
+// Rows of channels 5 to 8 that Get showed are not inputs and are not sent.
+void TfmD85::SetPidPassTables() { pidPassView_->Set(1, inputChannelCount_, this); }
 
 bool TfmD85::EditPidPassEntry(TTransparentTransmitEntry& entry)
 {

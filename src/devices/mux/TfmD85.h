@@ -9,8 +9,12 @@
 #include "core/ProgramRecords.h"
 #include "core/TableSliceEdit.h"
 #include "frames/BlockBinding.h"
+#include "frames/ItemListBinding.h"
+#include "frames/SliceBinding.h"
+#include "frames/StatusLamps.h"
 #include "frames/TfmDev.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,6 +37,7 @@ class TYesNoShape;
 class TfmMonitor1Out;
 class TfmNIT;
 class TfmTransparentTransmit;
+class TransparentTransmitBinding;
 class TfrPidFilter;
 class TfmProgram_order;
 struct TTransparentTransmitEntry;
@@ -101,11 +106,11 @@ public:
     BlockBinding& InputBlock() { return inputBlock_; }
     const ProgramTable& InChPrg(int channel) const { return inChPrg_[std::size_t(channel - 1)]; }
     const ProgramTable& OutChPrg(int channel) const { return outChPrg_[std::size_t(channel - 1)]; }
-    const ProgramOnOffTable& ProgramOnOff() const { return prgOnOff_; }
-    PidPassTable& PidPass() { return pidPass_; }
+    const ProgramOnOffTable& ProgramOnOff() const { return prg_on_off128; }
+    ItemListBinding& PidPass() { return pid_pass_table; }
     // Waits of the requests that tests shorten.
     void SetRebuildTimeout(int ms) { rebuildTimeoutMs_ = ms; }
-    void SetParameterTimeout(int ms) { parameterTimeoutMs_ = ms; }
+    void SetParameterTimeout(int ms);
     static void ResetNitVersion();
 
     QTabWidget* pgc = nullptr;
@@ -211,27 +216,32 @@ private:
     // returns false when nothing was changed.
     bool ChangeProgramOnOff(int channel, int index, std::uint8_t value);
     void MarkInputProgram(int channel, int index, bool on);
-    // One request of the "Parameters" page to the frame's own port; the reply
-    // (empty without one).
-    std::vector<std::uint8_t> ParameterRequest(const std::vector<std::uint8_t>& request);
+    // Sends one value of the "Parameters" page; tells the operator when the unit does not answer.
+    void SetParameter(SliceBinding& parameter);
+    std::array<SliceBinding*, 4> ParameterValues();
     int SelectedPort() const;
 
     BlockBinding inputBlock_;
+    StatusLamps lockLamps_;
+    SliceBinding streamIdSlice_;
+    SliceBinding pidMappingFlag_;
+    SliceBinding orgNetworkIdSlice_;
+    SliceBinding sdtSlice_;
     std::unique_ptr<ProgramTable[]> inChPrg_;
     std::unique_ptr<ProgramTable[]> outChPrg_;
     std::unique_ptr<CaSystemList[]> inChCas_;
     std::unique_ptr<CaSystemList[]> outChCas_;
-    ProgramOnOffTable prgOnOff_;
-    PidPassTable pidPass_{9};
+    ProgramOnOffTable prg_on_off128{kInputChannels};
+    // Per input channel; Set sends only the channels read from this unit.
+    ItemListBinding pid_pass_table;
+    std::unique_ptr<TransparentTransmitBinding> pidPassView_;
     int inputChannelCount_ = kInputChannels;
     int rebuildTimeoutMs_ = kRebuildTimeoutMs;
-    int parameterTimeoutMs_ = 200;
     const TImageList* images_ = nullptr;
 };
 
-// The lock bits (byte 46 of the block) of a reply to 47 85 03; nullopt
-// unless the reply echoes the request and carries the whole block.
-std::optional<std::uint8_t> DecodeTransMuxLockBits(ReplyBytes reply);
+// The exchange of the input block, whose byte 46 holds the input lock bits.
+BlockExchange TransMuxInputExchange();
 
 TfmDev* CreateD85Frame(QWidget* owner);
 

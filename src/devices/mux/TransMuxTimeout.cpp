@@ -1,26 +1,11 @@
 #include "devices/mux/TransMuxTimeout.h"
 
-#include "core/Registry.h"
-
-#include <optional>
+#include "core/PageTimeouts.h"
 
 namespace vek {
 
-namespace {
-std::optional<int>& Stored()
-{
-    static std::optional<int> value;
-    return value;
-}
-}  // namespace
+int TransMuxTimeout() { return RunningPageTimeouts().transMuxTimeoutMs; }
 
-int TransMuxTimeout()
-{
-    if (!Stored())
-        Stored() = ReadRegTimeout("g_TransMux_Timeout");
-    return *Stored();
-}
-
-void SetTransMuxTimeout(int ms) { Stored() = ms; }
+void SetTransMuxTimeout(int ms) { RunningPageTimeouts().transMuxTimeoutMs = ms; }
 
 }  // namespace vek

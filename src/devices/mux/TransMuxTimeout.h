@@ -1,7 +1,7 @@
 #pragma once
 // The receive timeout of the transmux frames' program-list reads (ms), one
-// for the process: read once from "g_TransMux_Timeout" (10000 written when
-// missing); the frames change it in memory only.
+// for the process: the running program's "g_TransMux_Timeout", which the
+// main window loads at start; the frames change it in memory only.
 namespace vek {
 
 int TransMuxTimeout();

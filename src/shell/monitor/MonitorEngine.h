@@ -13,7 +13,7 @@
 #include "shell/monitor/AlarmQuery.h"
 #include "shell/tree/DeviceTreeModel.h"
 #include "shell/monitor/MonitorProbes.h"
-#include "shell/monitor/StopSignal.h"
+#include "core/StopSignal.h"
 #include "frames/TDevMange.h"
 #include "shell/monitor/TDevWarringMange.h"
 

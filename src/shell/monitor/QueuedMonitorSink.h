@@ -12,7 +12,7 @@
 // (called by TSeverThread::Stop) releases a monitor that waits, so the UI
 // thread can join it.
 #include "shell/monitor/MonitorEngine.h"
-#include "shell/mainwindow/UiThreadCall.h"
+#include "platform/UiThreadCall.h"
 
 #include <QObject>
 

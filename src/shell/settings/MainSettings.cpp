@@ -10,16 +10,6 @@ namespace vek {
 
 namespace {
 
-constexpr int kDefaultTimeoutMs = 10000;
-
-int ReadOrCreateInt(RegistryStore& store, const char* name, int defaultValue)
-{
-    if (auto value = store.readInt("", name))
-        return *value;
-    store.writeInt("", name, defaultValue);
-    return defaultValue;
-}
-
 std::vector<std::uint8_t> ToVector(const std::array<std::uint8_t, SettingsBlock::kSize>& image)
 {
     return std::vector<std::uint8_t>(image.begin(), image.end());
@@ -31,11 +21,7 @@ RegistrySettings LoadRegistrySettings(RegistryStore& store, SettingsBlock& block
 {
     RegistrySettings s;
     s.isRegistrySave = ReadOrCreateInt(store, kIsRegistrySaveValue, 0) != 0;
-    s.out2MuxTimeoutMs = ReadOrCreateInt(store, "g_2outmux_timeout", kDefaultTimeoutMs);
-    s.out2TextMuxTimeoutMs = ReadOrCreateInt(store, "g_2outtextmux_timeout", kDefaultTimeoutMs);
-    s.scramblerParseTimeoutMs = ReadOrCreateInt(store, "g_ScramblerParseTimeout", kDefaultTimeoutMs);
-    s.out4MuxTimeoutMs = ReadOrCreateInt(store, "g_4outmux_timeout", kDefaultTimeoutMs);
-    s.transMuxTimeoutMs = ReadOrCreateInt(store, "g_TransMux_Timeout", kDefaultTimeoutMs);
+    static_cast<PageTimeouts&>(s) = LoadPageTimeouts(store);
     if (s.isRegistrySave) {
         if (auto value = store.readBinary("", kSettingsBlockValue)) {
             block = SettingsBlock::decode(*value);
@@ -58,6 +44,7 @@ RegistryStore& MainSettings::store() const { return store_ ? *store_ : Registry(
 void MainSettings::load()
 {
     registry_ = LoadRegistrySettings(store(), block_);
+    RunningPageTimeouts() = registry_;
     blockFromRegistry_ = registry_.isRegistrySave;
     if (!blockFromRegistry_) {
         const auto file = ReadFileHead(filePath_, SettingsBlock::kSize);
@@ -81,6 +68,7 @@ void MainSettings::applyOptions(const std::string& title, const std::string& log
 void MainSettings::setOut2MuxTimeoutSeconds(int seconds)
 {
     registry_.out2MuxTimeoutMs = std::clamp(seconds, 0, INT_MAX / 1000) * 1000;
+    RunningPageTimeouts().out2MuxTimeoutMs = registry_.out2MuxTimeoutMs;
 }
 
 bool MainSettings::saveAtClose(TreeFileState tree) const

@@ -5,7 +5,7 @@
 // block comes from the registry value "Info" when the switch is set, from
 // "Info.bin" in the given folder otherwise, and goes back to the same place at
 // close.
-#include "core/Registry.h"
+#include "core/PageTimeouts.h"
 #include "shell/settings/SettingsBlock.h"
 
 #include <QString>
@@ -15,13 +15,8 @@
 namespace vek {
 
 // The registry values of the program's key that the main window reads at start.
-struct RegistrySettings {
+struct RegistrySettings : PageTimeouts {
     bool isRegistrySave = false;
-    int out2MuxTimeoutMs = 10000;         // "g_2outmux_timeout"
-    int out2TextMuxTimeoutMs = 10000;     // "g_2outtextmux_timeout"
-    int scramblerParseTimeoutMs = 10000;  // "g_ScramblerParseTimeout"
-    int out4MuxTimeoutMs = 10000;         // "g_4outmux_timeout"
-    int transMuxTimeoutMs = 10000;        // "g_TransMux_Timeout"
 };
 
 inline constexpr const char* kIsRegistrySaveValue = "IsRegistrySave";
@@ -39,7 +34,8 @@ public:
     // process-wide registry.
     explicit MainSettings(const QString& folder = QString(), RegistryStore* store = nullptr);
 
-    // Reads the registry values and the settings block; runs once at start.
+    // Reads the registry values and the settings block, and hands the page
+    // timeouts to the running program; runs once at start.
     void load();
 
     // The block as read: the old device list lives here.

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kHeaderSize = kDevTreeMagicField + 4;
 // No real installation comes near this; a larger file is read up to here.
-constexpr std::size_t kMaxFileBytes = 256u * 1024 * 1024;
+constexpr std::size_t kMaxTreeFileBytes = 256u * 1024 * 1024;
 
 // A file's child count, bounded by the records the input can still hold.
 std::int64_t BoundedChildCount(std::int32_t count, const ByteReader& in)
@@ -113,7 +113,7 @@ bool SaveDevTree(const DeviceTreeModel& tree, const QString& path)
 
 DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path)
 {
-    const auto file = ReadFileHead(path, kMaxFileBytes);
+    const auto file = ReadFileHead(path, kMaxTreeFileBytes);
     if (!file)
         return DevTreeLoad::NotOpened;
     return DecodeDevTree(*file, tree);

@@ -7,7 +7,7 @@ namespace vek {
 namespace {
 
 // Every byte of the block may have become two in the file.
-constexpr std::size_t kMaxFileBytes = 2 * UserTable::kSize;
+constexpr std::size_t kMaxUserFileBytes = 2 * UserTable::kSize;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ SignInSession::SignInSession(const QString& folder)
 
 void SignInSession::load()
 {
-    const auto file = ReadFileHead(filePath_, kMaxFileBytes);
+    const auto file = ReadFileHead(filePath_, kMaxUserFileBytes);
     table_ = file ? UserTableFromFile(*file) : UserTable{};
     if (table_.count == 0)
         table_.setDefaultUser();

@@ -235,6 +235,42 @@ TEST_F(D71Test, TheIdentityWordSetsTheGainRangeOfAllFourPages)
     frame.SetActive(false);
 }
 
+TEST_F(D71Test, ALostIdentityReplyKeepsTheGainRangeAndANarrowerRangeLeavesOutsideGainsUnwritten)
+{
+    frame.UpdateAudioGainRange();
+    frame.btnGet->click();
+    ASSERT_EQ(page(3)->scbAudio_gain->GetPosition(), 16);
+
+    // One reply lost on a poll: no identity, so no narrower range that
+    // would clamp 16 to 11 and write it.
+    {
+        IdentityWaitScope shortWait(100);
+        unit.device().silentTo(B({0x47, 0x0F}), 1);
+        frame.RefreshStatus();
+    }
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(page(n)->scbAudio_gain->GetMax(), 16) << n;
+    EXPECT_EQ(page(3)->scbAudio_gain->GetPosition(), 16);
+    clearRequests();
+    frame.btnSet->click();
+    ASSERT_EQ(requestsOf(0x09).size(), 4u);
+    EXPECT_EQ(Slice(requestsOf(0x09)[3], 4, 4), Le32({16}));
+
+    // A unit that truly reports the narrow range: a gain it cannot hold is
+    // unknown and stays as the unit has it; the others still go.
+    unit.SetIdentityType(4);
+    frame.RefreshStatus();
+    EXPECT_EQ(page(3)->scbAudio_gain->GetMax(), 11);
+    EXPECT_EQ(page(3)->scbAudio_gain->Edit()->text(), "unknown");
+    EXPECT_EQ(page(1)->scbAudio_gain->GetPosition(), 8);
+    clearRequests();
+    frame.btnSet->click();
+    std::vector<int> gainChannels;
+    for (const Bytes& r : requestsOf(0x09))
+        gainChannels.push_back(r[3]);
+    EXPECT_EQ(gainChannels, (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(D71Test, ActivationReadsOnlyAnOnlineUnit)
 {
     frame.SetActive(true);
@@ -251,6 +287,25 @@ TEST_F(D71Test, ActivationReadsOnlyAnOnlineUnit)
     page(0)->edtprogram_name->setText("x");
     EXPECT_EQ(frame.AfterFactorySetting(), 0);
     EXPECT_EQ(page(0)->edtprogram_name->text(), "Channel 1");
+}
+
+TEST_F(D71Test, AReactivationKeepsWhatTheOperatorEdits)
+{
+    GetDevMange().Add(unit.ip(), TfmD71::kType);
+    frame.SetActive(true);
+    page(0)->edtprogram_name->setText("edited");
+    page(1)->cbH264_level->setCurrentIndex(0);
+
+    clearRequests();
+    frame.SetActive(true);  // the monitor saw some unit come online
+    EXPECT_EQ(page(0)->edtprogram_name->text(), "edited");
+    EXPECT_EQ(page(1)->cbH264_level->currentText(), "1.2");
+    EXPECT_TRUE(requestsOf(0x01).empty()) << "a fresh read would overwrite the edits";
+
+    frame.SetActive(false);
+    frame.SetActive(true);  // the operator comes back to the unit
+    EXPECT_EQ(page(0)->edtprogram_name->text(), "Channel 1");
+    frame.SetActive(false);
 }
 
 TEST_F(D71Test, TheMonitorPlotsEachAnsweredPollAndSkipsAMissingOne)

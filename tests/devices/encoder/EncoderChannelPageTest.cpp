@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -163,4 +164,28 @@ TEST_F(D73PageTest, ProgramNumberAndInvertedIpOutputLiveInTheRecord)
     const Bytes record = Slice(requestsOf(0x02).at(0), 3, 112);
     EXPECT_EQ(Slice(record, 16, 2), B({0x20, 0x00}));
     EXPECT_EQ(Slice(record, 108, 4), Le32({1}));
+}
+
+TEST_F(D71PageTest, ThePidEditsSayTheyAreHexadecimal)
+{
+    // Without the label a typed "256" looks decimal yet goes out as 0x0256.
+    const std::pair<QLineEdit*, const char*> pids[] = {
+        {ch->edtPMTPID, "lbl0xPMTPID"},
+        {ch->edtPCRPID, "lbl0xPCRPID"},
+        {ch->edtVideoPID, "lbl0xVideoPID"},
+        {ch->edtAudioPID, "lbl0xAudioPID"},
+    };
+    for (const auto& [edit, name] : pids) {
+        const auto* prefix = ch->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(prefix, nullptr) << name;
+        EXPECT_EQ(prefix->text(), "0x") << name;
+        EXPECT_EQ(prefix->parentWidget(), edit->parentWidget()) << name << " stands beside its edit";
+    }
+    EXPECT_NE(frame.ChannelPage(3)->findChild<QLabel*>("lbl0xPMTPID"), nullptr) << "every page has them";
+
+    frame.btnGet->click();
+    ch->edtPMTPID->setText("256");
+    EXPECT_EQ(Slice(setRecord(), 90, 2), B({0x56, 0x02}));
+    frame.btnGet->click();
+    EXPECT_EQ(ch->edtPMTPID->text(), "256") << "shown as typed: digits behind the 0x";
 }

@@ -34,7 +34,7 @@ protected:
     {
         std::unique_ptr<Frame> page = MakeDeferredFrame<Frame>();
         PreparePage(*page, this->unit.ip(), this->unit.port(), &images);
-        page->valueTimeoutMs = kAnsweredWaitMs;
+        page->Side().timeoutMs = kAnsweredWaitMs;
         page->Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
         page->Block().Exchange().setTimeoutMs = kAnsweredWaitMs;
         return page;

@@ -23,7 +23,7 @@ protected:
         frame.SetAddress(unit.ip(), unit.port());
         frame.LoadCaptions();
         // The emulated unit answers everything, at once or with a bare echo.
-        frame.valueTimeoutMs = kAnsweredWaitMs;
+        frame.Side().timeoutMs = kAnsweredWaitMs;
         frame.monitorTimeoutMs = kAnsweredWaitMs;
         frame.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
         frame.Block().Exchange().setTimeoutMs = kAnsweredWaitMs;

@@ -1,6 +1,6 @@
 #include "devices/ipqam/D4DTunerPage.h"
-#include "devices/ipqam/TfmD4DTuners.h"
-#include "devices/ipqam/TunerBlock.h"
+#include "core/TunerBlock.h"
+#include "widgets/TfmD4DTuners.h"
 
 #include "IpqamFrameFixture.h"
 #include "support/qt/DialogScript.h"
@@ -255,4 +255,53 @@ TEST_F(D4DTunerPageTest, OnlineActivationReadsTheTunerAfterTheLayout)
     EXPECT_EQ(sent[0].bytes, B({0x47, 0x4D, 0x1B}));
     EXPECT_EQ(sent[1].bytes, B({0x47, 0x4D, 0x25}));
     EXPECT_EQ(panels(), "CSTSA-");
+}
+
+TEST_F(D4DTunerPageTest, SetSendsOnlyABlockReadFromTheUnitNowAddressed)
+{
+    DialogScript dialogs;
+    unit.echoWrites({0x26});
+    // Nothing read yet: the zero block would make every tuner ASI at 0 Hz.
+    EXPECT_FALSE(tuner.btnTunerSet->isEnabled());
+    tuner.btnTunerSetClick();
+    EXPECT_TRUE(sets().empty());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+
+    unitHolds(UnitBlock());
+    tuner.btnTunerGet->click();
+    EXPECT_TRUE(tuner.btnTunerSet->isEnabled());
+
+    // The frame moves to a unit that does not answer: A's block stays shown
+    // but never reaches B, nor A again without a new read.
+    FakeDevice other;
+    other.onPrefix({0x47, 0x4D, 0x26}, FakeDevice::EchoHead(3));
+    unit.quickSilence();
+    unit.frame->SetAddress(other.ip(), other.port());
+    EXPECT_FALSE(tuner.btnTunerSet->isEnabled()) << "a new address closes the gate at once";
+    tuner.btnTunerGet->click();
+    EXPECT_EQ(panels(), "CSTSA-");
+    EXPECT_FALSE(tuner.btnTunerSet->isEnabled());
+    tuner.btnTunerSetClick();
+    EXPECT_EQ(other.receivedCount(), 1u) << "only the Get";
+    unit.frame->SetAddress(unit.dev.ip(), unit.dev.port());
+    tuner.btnTunerSetClick();
+    EXPECT_TRUE(sets().empty());
+    EXPECT_EQ(dialogs.messageTexts().size(), 3);
+
+    // A good read at the unit opens the gate again.
+    tuner.btnTunerGet->click();
+    ASSERT_TRUE(tuner.btnTunerSet->isEnabled());
+    tuner.btnTunerSet->click();
+    ASSERT_EQ(sets().size(), 1u);
+    EXPECT_EQ(sets()[0], UnitBlock());
+}
+
+TEST_F(D4DTunerPageTest, ASetThatTheUnitDoesNotEchoTellsTheOperator)
+{
+    unitHolds(UnitBlock());
+    tuner.btnTunerGet->click();
+    unit.quickSilence();
+    DialogScript dialogs;
+    tuner.btnTunerSet->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
 }

@@ -10,7 +10,7 @@
 
 #include "IpqamFrameFixture.h"
 #include "devices/ipqam/D4DTunerPage.h"
-#include "devices/ipqam/TfmD4DTuners.h"
+#include "widgets/TfmD4DTuners.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/IpqamUnits.h"
 

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <chrono>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -161,15 +163,24 @@ TEST_F(QamChannelGroupTest, TheAnnexMembersProbeTheModeBeforeEachStatusRead)
 {
     QuickSilence();
     dev.onAny(FakeDevice::Silent());
+    // A silent unit's requests may still be on their way when the page gives up.
+    const Bytes probe = B({0x47, 0x0F});
+    const auto arrived = [this](const Bytes& prefix, std::size_t n) {
+        return dev.waitForRequestsWith(prefix, n, std::chrono::seconds(5));
+    };
     auto d4a = Page(0x4A);
     d4a->RefreshQamStatus();
-    EXPECT_EQ(Requests(B({0x47, 0x0F})).size(), 3u);
+    ASSERT_TRUE(arrived(probe, 3));
+    EXPECT_EQ(Requests(probe).size(), 3u);
     d4a->ResetChannelGroup();
-    EXPECT_EQ(Requests(B({0x47, 0x0F})).size(), 6u);
+    ASSERT_TRUE(arrived(probe, 6));
+    EXPECT_EQ(Requests(probe).size(), 6u);
 
     dev.clearReceived();
     auto d4f = Page(0x4F);
     d4f->RefreshQamStatus();
-    EXPECT_TRUE(Requests(B({0x47, 0x0F})).empty());
-    EXPECT_EQ(Requests(B({0x47, 0x4F, 0x06, 1})).size(), 1u);
+    const Bytes status = B({0x47, 0x4F, 0x06, 1});
+    ASSERT_TRUE(arrived(status, 1));
+    EXPECT_TRUE(Requests(probe).empty()) << "sent before the status read, so it would be here";
+    EXPECT_EQ(Requests(status).size(), 1u);
 }

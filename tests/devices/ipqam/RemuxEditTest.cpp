@@ -144,3 +144,33 @@ TEST_F(RemuxEditTest, CancelOrATextThatIsNotHexadecimalSendsNothing)
     EXPECT_EQ(SentCount(), 0u) << "nothing sent, the output not read again";
     EXPECT_EQ(OutputNode(1)->text(0), before);
 }
+
+TEST_F(RemuxEditTest, AProgramWhoseRecordDidNotArriveIsMarkedAndModifySendsNothing)
+{
+    struct Case {
+        const char* what;
+        std::size_t carried;  // record bytes behind the echo
+    };
+    for (const Case& c : {Case{"the echo alone", 0}, Case{"a cut record", 20}, Case{"one byte short", 327}}) {
+        SCOPED_TRACE(c.what);
+        SelectSecondOutputProgram();
+        unit->device().onPrefix(B({0x47, 0x4A, 0x14, 1, 1, 2}), FakeDevice::EchoHead(6, Bytes(c.carried, 0x01)));
+        unit->device().onPrefix(B({0x47, 0x4A, 0x17, 1, 3, 1}), FakeDevice::EchoHead(6, Bytes(c.carried, 0x01)));
+        page->btnRefreshOut->click();
+        page->btnRefreashInputClick();
+
+        QTreeWidgetItem* unread = OutputNode(1);
+        EXPECT_EQ(unread->text(0), "Program (not read)") << "no source named, no zeros shown";
+        EXPECT_EQ(unread->childCount(), 0);
+        EXPECT_EQ(OutputNode(0)->text(0), "Program 1011 CH1 Program 1 <-1") << "its neighbour was read";
+        EXPECT_TRUE(Channel(3)->child(0)->text(0).startsWith("Program (not read)"));
+
+        page->tvOut->setCurrentItem(unread);
+        Forget();
+        DialogScript dialogs;
+        page->btnModifPrg->click();
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{"The program's record was not read from the unit: nothing was sent."});
+        EXPECT_EQ(SentCount(), 0u);
+    }
+}

@@ -189,6 +189,23 @@ TEST_F(RemuxOutputTest, PidPassRowsAreAddedModifiedAndDeletedOnTheUnit)
     EXPECT_EQ(Row(0), (QStringList{"3", "0x0100", "0x0300"}));
 }
 
+TEST_F(RemuxOutputTest, ARowClearedWhileItsDialogIsOpenIsNeitherWrittenNorSent)
+{
+    Start(0x4A);
+    DialogScript dialogs;
+    dialogs.answerModal(TypeEntry("3", "100", "200"));
+    page->fmTransparentTransmit1->btnAdd->click();
+    PidList()->setCurrentItem(PidList()->topLevelItem(0));
+    Forget();
+    dialogs.answerModal([&](QDialog& d) {
+        PidList()->clear();  // what a re-read of the list does meanwhile
+        return TypeEntry("3", "100", "300")(d);
+    });
+    page->fmTransparentTransmit1->btnModify->click();
+    EXPECT_EQ(PidList()->topLevelItemCount(), 0);
+    EXPECT_EQ(SentCount(), 0u);
+}
+
 TEST_F(RemuxOutputTest, DeleteAllDeletesEveryRowOnTheUnitLastRowFirst)
 {
     Start(0x4A);

@@ -96,18 +96,34 @@ TEST_F(D86PageTest, ChoosingAChannelForAnUnboundSlotBindsParsesAndLists)
     EXPECT_TRUE(Programs(2).isEmpty());
 }
 
-TEST_F(D86PageTest, WithoutABindingsReplyTheSlotsShowNoAndNothingIsBound)
+TEST_F(D86PageTest, WithoutTheWholeBindingsReplyTheSlotsShowNoChoiceAndNothingIsBound)
 {
-    Start86();
-    device->SetTimeoutCap(200);  // the unit never answers
-    unit->SetSilent(true);
-    page->LoadMuxState();
-    for (int k = 1; k <= 3; ++k)
-        EXPECT_EQ(page->Selector(k)->currentText(), "NO");
-    Forget();
-    Choose(1, "CH02");
-    EXPECT_TRUE(Sent(0x0A).empty());
-    EXPECT_TRUE(Programs(1).isEmpty());
+    struct Case {
+        const char* what;
+        bool silent;
+        std::size_t carried;  // binding bytes behind the echo
+    };
+    for (const Case& c : {Case{"no reply", true, 0}, Case{"the echo alone", false, 0}, Case{"two of three", false, 2}}) {
+        SCOPED_TRACE(c.what);
+        Start86();
+        device->SetTimeoutCap(200);
+        if (c.silent)
+            unit->SetSilent(true);
+        else
+            unit->device().onPrefix(B({0x47, 0x86, 0x09}), FakeDevice::EchoHead(5, Bytes(c.carried, 1)));
+        page->LoadMuxState();
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(page->Selector(k)->currentIndex(), -1) << "not NO, which Bind Source CH would send";
+        Forget();
+        DialogScript dialogs;
+        page->Button1->click();
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{"The source channels were not read from the unit: nothing was sent."});
+        Choose(1, "CH02");
+        EXPECT_TRUE(Sent(0x0A).empty());
+        if (c.silent)
+            EXPECT_TRUE(Programs(1).isEmpty());
+    }
 }
 
 TEST_F(D86PageTest, BindSourceSendsTheSelectorsWithNoAsFifteen)

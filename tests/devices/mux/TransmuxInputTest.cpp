@@ -160,19 +160,6 @@ TEST_F(TransmuxFrameTest, StatusLightsTheLockedInputs)
     EXPECT_EQ(frame.spAsi1->brushColor(), QColor(Qt::green));
 }
 
-TEST(TransmuxLockBits, OnlyAWholeEchoedBlockCarriesThem)
-{
-    Bytes reply = B({0x47, 0x85, 0x03});
-    reply.resize(3 + 48, 0);
-    reply[3 + 46] = 0x0A;
-    EXPECT_EQ(DecodeTransMuxLockBits(reply), 0x0A);
-    reply.pop_back();
-    EXPECT_FALSE(DecodeTransMuxLockBits(reply));
-    Bytes other = B({0x47, 0x85, 0x04});
-    other.resize(60, 0);
-    EXPECT_FALSE(DecodeTransMuxLockBits(other));
-}
-
 TEST_F(TransmuxFrameTest, TimeoutEditChangesTheSharedTimeout)
 {
     frame.edtTransMux_Timeout->setText("7");

@@ -64,6 +64,8 @@ TEST_F(TransmuxFrameTest, StreamParametersRoundTripThroughTheirSlices)
     EXPECT_TRUE(frame.rbPidMap->isChecked());
     EXPECT_EQ(frame.edtOrgNetworkId->text(), QString::number(0x2011));
     EXPECT_TRUE(requests(B({0x47, 0x85, 0x01, 0x05})).empty()) << "the SDT is read on request only";
+    EXPECT_FALSE(frame.btnSetSDT->isEnabled()) << "what was not read is not set";
+    frame.btnGetSDT->click();
 
     frame.edtStreamId->setText("1");
     frame.btnSetStreamId->click();
@@ -91,6 +93,7 @@ TEST_F(TransmuxFrameTest, StreamParametersRoundTripThroughTheirSlices)
 
 TEST_F(TransmuxFrameTest, ShortParameterRepliesAreNotRead)
 {
+    frame.edtStreamId->setText("12");
     frame.edtOrgNetworkId->setText("77");
     frame.rbSDT_Not_Send->setChecked(true);
     // Longer than the head, shorter than the values.
@@ -100,14 +103,43 @@ TEST_F(TransmuxFrameTest, ShortParameterRepliesAreNotRead)
     unit.AnswerAlso(B({0x47, 0x85, 0x0A, 0x00}), B({0x47, 0x85, 0x0A, 0x00}));
     frame.tabSystemShow();
     frame.btnGetSDT->click();
-    EXPECT_EQ(frame.edtStreamId->text(), "0");
+    // No zero or default that a Set would write back.
+    EXPECT_EQ(frame.edtStreamId->text(), "12");
     EXPECT_EQ(frame.edtOrgNetworkId->text(), "77");
-    EXPECT_TRUE(frame.rbPidNotMap->isChecked());
+    EXPECT_TRUE(frame.rbPidMap->isChecked());
     EXPECT_TRUE(frame.rbSDT_Not_Send->isChecked());
+    for (QPushButton* b : {frame.btnSetStreamId, frame.btnOrgNetworkIdSet, frame.btnPidMappingSet, frame.btnSetSDT}) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        b->click();
+    }
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x02})).empty());
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x0A, 0x01})).empty());
+}
+
+TEST_F(TransmuxFrameTest, ParameterSetsWaitForAReadSinceActivation)
+{
+    const std::array<QPushButton*, 4> sets = {frame.btnSetStreamId, frame.btnPidMappingSet, frame.btnOrgNetworkIdSet,
+                                              frame.btnSetSDT};
+    for (QPushButton* b : sets)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    frame.tabSystemShow();
+    frame.btnGetSDT->click();
+    for (QPushButton* b : sets)
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    // Activation shows "0" and "Yes" again: no reading of the unit's.
+    frame.SetActive(true);
+    for (QPushButton* b : sets) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        b->click();
+    }
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x02})).empty());
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x0A, 0x01})).empty());
 }
 
 TEST_F(TransmuxFrameTest, UnreadableIdsSendNothing)
 {
+    frame.tabSystemShow();
     frame.edtStreamId->setText("1x");
     DialogScript dialogs;
     frame.btnSetStreamId->click();
@@ -192,7 +224,9 @@ TEST_F(TransmuxFrameTest, PidPassGetListsEveryChannelsItems)
 TEST_F(TransmuxFrameTest, PidPassSetSendsTheInputsListsInListOrder)
 {
     auto* pass = frame.TD85fmTransparentTransmit;
+    pass->btnGetTransparentTransmitTable->click();
     pass->btnClearClick();
+    unit.device().clearReceived();
     pass->btnSetTransparentTransmitTable->click();
     for (int c = 1; c <= 4; ++c)
         EXPECT_EQ(requests(B({0x47, 0x85, 0x12, c})), std::vector<Bytes>{B({0x47, 0x85, 0x12, c, 0x00})}) << c;
@@ -233,4 +267,63 @@ TEST_F(TransmuxFrameTest, PidPassSetRefusesMoreThanAListHolds)
     pass->btnSetTransparentTransmitTable->click();
     EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(requests(B({0x47, 0x85, 0x12})).empty()) << "no list is cut short at the unit";
+}
+
+TEST_F(TransmuxFrameTest, PidPassSetSendsOnlyTheChannelsReadWhole)
+{
+    auto* pass = frame.TD85fmTransparentTransmit;
+    // Channel 2's reply is lost (another channel answers), channel 3's ends before its second item.
+    unit.device().replyTo(B({0x47, 0x85, 0x13, 0x02}), B({0x47, 0x85, 0x13, 0x07, 0x00}));
+    unit.device().replyTo(B({0x47, 0x85, 0x13, 0x03}), B({0x47, 0x85, 0x13, 0x03, 0x02, 0x00, 0x10, 0x00, 0x11}));
+    pass->btnGetTransparentTransmitTable->click();
+    ASSERT_EQ(pass->lvTransparentTransmit->topLevelItemCount(), 1) << "nothing of the cut-short list is shown";
+
+    unit.device().clearReceived();
+    DialogScript dialogs;
+    pass->btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(requests(B({0x47, 0x85, 0x12})),
+              (std::vector<Bytes>{B({0x47, 0x85, 0x12, 0x01, 0x01, 0x1F, 0xFF, 0x01, 0x00}),
+                                  B({0x47, 0x85, 0x12, 0x04, 0x00})}))
+        << "the unit keeps the lists of channels 2 and 3";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"The PID pass lists of input channel 2, 3 were not read from this "
+                                                  "unit and were not set. Press Get first."});
+}
+
+TEST_F(TransmuxFrameTest, PidPassRowsOutliveAReactivationButNotANewAddress)
+{
+    auto* pass = frame.TD85fmTransparentTransmit;
+    pass->btnGetTransparentTransmitTable->click();
+    frame.SetActive(true);  // the monitor, when any unit comes online
+    ASSERT_EQ(pass->lvTransparentTransmit->topLevelItemCount(), 1);
+    unit.device().clearReceived();
+    pass->btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(requests(B({0x47, 0x85, 0x12, 0x01})),
+              std::vector<Bytes>{B({0x47, 0x85, 0x12, 0x01, 0x01, 0x1F, 0xFF, 0x01, 0x00})});
+
+    frame.SetAddress("127.0.0.2", unit.port());
+    EXPECT_EQ(pass->lvTransparentTransmit->topLevelItemCount(), 0);
+    unit.device().clearReceived();
+    DialogScript dialogs;
+    pass->btnSetTransparentTransmitTable->click();
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x12})).empty()) << "nothing was read from the new address";
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+TEST_F(TransmuxFrameTest, EditingAPidPassRowWhileAUnitComesOnlineKeepsTheEdit)
+{
+    auto* pass = frame.TD85fmTransparentTransmit;
+    pass->btnGetTransparentTransmitTable->click();
+    QTreeWidget* list = pass->lvTransparentTransmit;
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    list->topLevelItem(0)->setSelected(true);
+    const auto enter = EnterPidPass("3", "0040", "0041");
+    DialogScript dialogs;
+    dialogs.answerModal([&](QDialog& d) {
+        frame.SetActive(true);  // the online edge, inside the dialog's event loop
+        return enter(d);
+    });
+    pass->btnModify->click();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0003", "0x0040", "0x0041"}));
 }

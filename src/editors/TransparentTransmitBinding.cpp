@@ -1,0 +1,98 @@
+#include "editors/TransparentTransmitBinding.h"
+
+#include "core/MessageCatalog.h"
+#include "core/PidPassTable.h"
+#include "editors/TransparentTransmitList.h"
+#include "frames/ItemListBinding.h"
+#include "platform/CatalogText.h"
+#include "platform/DialogGate.h"
+
+#include <QStringList>
+
+#include <map>
+
+namespace vek {
+
+PidPassItemCodec OldNewPidItems()
+{
+    return {[](int channel, std::span<const std::uint8_t> item) {
+                const auto pid = [&](std::size_t at) {
+                    return item.size() < at + 2 ? std::uint16_t{0}
+                                                : static_cast<std::uint16_t>(item[at] << 8 | item[at + 1]);
+                };
+                return PidPassEntryOf(channel, PidPassItem{0, pid(0), pid(2)});
+            },
+            [](const TTransparentTransmitEntry& entry) {
+                return std::vector<std::uint8_t>{
+                    static_cast<std::uint8_t>(entry.oldPid >> 8), static_cast<std::uint8_t>(entry.oldPid & 0xFF),
+                    static_cast<std::uint8_t>(entry.newPid >> 8), static_cast<std::uint8_t>(entry.newPid & 0xFF)};
+            }};
+}
+
+TransparentTransmitBinding::TransparentTransmitBinding(TransparentTransmitList& list, ItemListBinding& lists,
+                                                       PidPassItemCodec codec)
+    : list_(list), lists_(lists), codec_(std::move(codec))
+{
+}
+
+void TransparentTransmitBinding::Clear()
+{
+    list_.btnClearClick();
+    lists_.Clear();
+}
+
+void TransparentTransmitBinding::Get()
+{
+    Clear();
+    const ListExchange& exchange = lists_.Exchange();
+    for (int c = exchange.firstChannel; c <= exchange.lastChannel; ++c) {
+        // A channel without a whole list shows no rows and stays unread.
+        if (!lists_.Get(c))
+            continue;
+        for (const auto& item : lists_.ItemsOf(c))
+            list_.AddItem(codec_.toEntry(c, item));
+    }
+}
+
+bool TransparentTransmitBinding::Set(int firstChannel, int lastChannel, QWidget* parent)
+{
+    std::map<int, std::vector<std::vector<std::uint8_t>>> rows;
+    for (int c = firstChannel; c <= lastChannel; ++c)
+        rows[c];
+    for (const TTransparentTransmitEntry* entry : list_.Entries())
+        if (auto it = rows.find(entry->inputChannel); it != rows.end())
+            it->second.push_back(codec_.toItem(*entry));
+
+    const std::size_t most = lists_.Exchange().layout.maxItems;
+    for (const auto& [channel, items] : rows)
+        if (items.size() > most) {
+            ShowMessage(QStringLiteral("Input channel %1 takes at most %2 PIDs").arg(channel).arg(most), parent);
+            return false;
+        }
+
+    QStringList unread;
+    bool answered = true;
+    for (const auto& [channel, items] : rows) {
+        switch (lists_.Set(channel, items)) {
+        case ItemListBinding::SetResult::Sent:
+            break;
+        case ItemListBinding::SetResult::NotRead:
+            unread << QString::number(channel);
+            break;
+        case ItemListBinding::SetResult::NoReply:
+        case ItemListBinding::SetResult::Refused:
+            answered = false;
+            break;
+        }
+    }
+    if (!unread.isEmpty())
+        ShowMessage(QStringLiteral("The PID pass lists of input channel %1 were not read from this unit and were not "
+                                   "set. Press Get first.")
+                        .arg(unread.join(QStringLiteral(", "))),
+                    parent);
+    if (!answered)
+        ShowMessage(CatalogText(MsgId::SettingFailure), parent);
+    return unread.isEmpty() && answered;
+}
+
+}  // namespace vek
