@@ -128,6 +128,8 @@ TEST(DtmbFrame, ServesTheEmulatedUnit)
     TfmDvb_t_china frame(nullptr);
     frame.LoadCaptions();
     frame.SetAddress(unit.ip(), unit.port());
+    EXPECT_FALSE(frame.CheckDeviceType(unit.ip(), unit.port())) << "it gives the tree type 0x13";
+    unit.SetIdentityType(0x54);
     EXPECT_TRUE(frame.CheckDeviceType(unit.ip(), unit.port()));
 
     const Bytes get = B({0x47, 0x54, 0x03});

@@ -166,6 +166,10 @@ TEST(DvbTFrame, IdentifiesItsUnitByTheWireTypeAndServesTheEmulatedUnit)
     selection.selectUnit(18, unit.ip(), unit.port());
     TfmDvb_t_euro frame(nullptr);
     frame.LoadCaptions();
+    // The emulated unit gives the tree type the monitor asks for (0x12); the
+    // frame's own test is the wire type.
+    EXPECT_FALSE(frame.CheckDeviceType(unit.ip(), unit.port()));
+    unit.SetIdentityType(0x53);
     EXPECT_TRUE(frame.CheckDeviceType(unit.ip(), unit.port()));
     unit.SetIdentityType(0x54);
     EXPECT_FALSE(frame.CheckDeviceType(unit.ip(), unit.port()));

@@ -1,4 +1,8 @@
 #include "shell/monitor/MonitorEngine.h"
+
+#include "support/emulator/EncoderUnits.h"
+#include "support/emulator/IpqamUnits.h"
+#include "support/emulator/TransmuxUnits.h"
 #include "support/HeadEndEmulator.h"
 
 #include <gtest/gtest.h>
@@ -681,4 +685,23 @@ TEST_F(MonitorEngineTest, UnitAtTheTopOfTheTreeIsWatchedToo)
     ASSERT_NE(id, kNoDevNode);
     EXPECT_EQ(Pass(), Texts{"Online"});
     EXPECT_EQ(ImageOf(id), kImageOnline);
+}
+
+TEST_F(MonitorEngineTest, EveryEmulatedUnitAnswersTheProbeOfItsKind)
+{
+    // The head-end emulator's population: each unit must come online as a
+    // real one would, or its page reads nothing when selected.
+    std::vector<UnitProfile> profiles = {HeadEndUnit::DvbTModulator(), HeadEndUnit::DtmbModulator(),
+                                         EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit(),
+                                         HeadEndUnit::FirstGeneration(3), HeadEndUnit::FirstGeneration(8)};
+    for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
+        profiles.push_back(IpqamUnit(ipqam));
+    std::vector<std::unique_ptr<HeadEndUnit>> units;
+    for (const UnitProfile& p : profiles) {
+        units.push_back(std::make_unique<HeadEndUnit>(p, "127.0.0." + std::to_string(10 + units.size())));
+        AddUnit(*units.back(), p.kind);
+    }
+    Pass();
+    for (const auto& unit : units)
+        EXPECT_TRUE(online.IsOnline(unit->ip(), unit->kind())) << "kind " << unit->kind() << " stays grey";
 }
