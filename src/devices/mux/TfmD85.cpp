@@ -562,18 +562,22 @@ void TfmD85::SetActive(bool active)
         TfmDev::SetActive(false);
         return;
     }
-    // The monitor re-activates the shown frame whenever a unit comes online:
-    // that keeps the PID pass rows the operator reads and edits.
-    const bool reactivated = active && IsActive();
     TfmDev::SetActive(active);
+    // The monitor re-activates the shown frame whenever a unit comes online:
+    // that keeps everything the operator reads and edits, and reads the
+    // input block only while none was read from this unit.
+    if (IsReactivation()) {
+        if (!inputBlock_.HasLastRead())
+            btnGetInput->click();
+        return;
+    }
     BuildProgramTrees();
     // The parameters shown next are no reading: their Set buttons wait for a Get.
     for (SliceBinding* parameter : ParameterValues())
         parameter->DropLastRead();
     edtStreamId->setText(QStringLiteral("0"));
     rbPidMap->setChecked(true);
-    if (!reactivated)
-        pidPassView_->Clear();
+    pidPassView_->Clear();
     fmMonitor1Out->LoadCaptions();
     fmMonitor1Out->SetLeftAxisMax(70);
     fmMonitor1Out->ResetChart();

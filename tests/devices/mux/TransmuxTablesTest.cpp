@@ -80,6 +80,7 @@ TEST_F(TransmuxFrameTest, StreamParametersRoundTripThroughTheirSlices)
     EXPECT_EQ(requests(B({0x47, 0x85, 0x0A, 0x01})).back(), B({0x47, 0x85, 0x0A, 0x01, 0x01}));
     EXPECT_EQ(requests(B({0x47, 0x85, 0x02, 0x05})).back(), B({0x47, 0x85, 0x02, 0x05, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00}));
 
+    frame.SetActive(false);  // the page opened anew, not re-activated
     frame.SetActive(true);
     EXPECT_EQ(frame.edtStreamId->text(), "0");
     frame.rbSDT_Send->setChecked(true);
@@ -127,7 +128,8 @@ TEST_F(TransmuxFrameTest, ParameterSetsWaitForAReadSinceActivation)
     for (QPushButton* b : sets)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 
-    // Activation shows "0" and "Yes" again: no reading of the unit's.
+    // Opening the page anew shows "0" and "Yes" again: no reading of the unit's.
+    frame.SetActive(false);
     frame.SetActive(true);
     for (QPushButton* b : sets) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -326,4 +328,21 @@ TEST_F(TransmuxFrameTest, EditingAPidPassRowWhileAUnitComesOnlineKeepsTheEdit)
     pass->btnModify->click();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0003", "0x0040", "0x0041"}));
+}
+
+TEST_F(TransmuxFrameTest, AReactivationKeepsWhatTheOperatorEdits)
+{
+    frame.SetActive(true);
+    frame.btnGetInput->click();
+    frame.edtFreq->setText("1234");
+    frame.edtStreamId->setText("77");
+    const int inputRows = frame.tvInputProgram->topLevelItem(0)->childCount();
+    unit.device().clearReceived();
+
+    frame.SetActive(true);  // the monitor, when any unit comes online
+
+    EXPECT_EQ(frame.edtFreq->text(), "1234");
+    EXPECT_EQ(frame.edtStreamId->text(), "77");
+    EXPECT_EQ(frame.tvInputProgram->topLevelItem(0)->childCount(), inputRows);
+    EXPECT_TRUE(requests(B({0x47, 0x85, 0x03})).empty()) << "the input block was read from this unit already";
 }
