@@ -1,0 +1,30 @@
+#pragma once
+// The lines the run inside vek sends to the soak program that started it:
+//   S <seconds> <resident KiB> <heap bytes> <threads> <fds> <longest UI wait ms> <rows> <log lines>
+//   C <bytes one alarm row takes>
+//   E <wall-clock ms of the end> <message boxes answered> <pages selected>
+#include <QString>
+
+namespace vek::soak {
+
+struct Sample {
+    double seconds = 0;
+    long residentKiB = 0;
+    unsigned long long heapBytes = 0;
+    int threads = 0;
+    int fds = 0;
+    double uiWaitMs = 0;
+    long rows = 0;
+    long logLines = 0;
+    double passSeconds = 0;  // the last whole monitor pass before the sample; 0: none yet
+};
+
+// The run inside vek: starts the program's own start-up over the folder
+// (auto sign-in, the emulator's tree), samples every 10 s, selects a unit's
+// page now and then, and writes the lines above to fd. The alarm list's rows
+// go to <folder>/rows.txt at the end, in the log's form.
+int RunVekSoak(int argc, char** argv, const QString& folder, double seconds, int fd);
+
+inline constexpr const char* kRowsFileName = "rows.txt";
+
+}  // namespace vek::soak
