@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -43,7 +43,8 @@ void SendLine(int fd, const std::string& line)
 // keeps the longest time one took to run.
 class UiResponseProbe {
 public:
-    explicit UiResponseProbe(QObject* uiObject) : ui_(uiObject), thread_([this] { Run(); }) {}
+    // Made on the UI thread: its events go to an object of that thread.
+    UiResponseProbe() : thread_([this] { Run(); }) {}
     ~UiResponseProbe()
     {
         {
@@ -70,7 +71,7 @@ private:
             const SoakClock::time_point posted = SoakClock::now();
             answered_ = false;
             QMetaObject::invokeMethod(
-                ui_,
+                &ui_,
                 [this, posted] {
                     const double ms = std::chrono::duration<double, std::milli>(SoakClock::now() - posted).count();
                     std::lock_guard inner(mutex_);
@@ -84,7 +85,7 @@ private:
         }
     }
 
-    QObject* ui_;
+    QObject ui_;  // gone with the probe, and its pending events with it
     std::mutex mutex_;
     std::condition_variable cv_;
     bool stop_ = false;
@@ -173,7 +174,7 @@ public:
         sampleTimer_.start(kSampleMs);
         selectTimer_.callOnTimeout(this, [this] { SelectSomeUnit(); });
         selectTimer_.start(kSelectMs);
-        QTimer::singleShot(1000, this, [this] { probe_ = std::make_unique<UiResponseProbe>(this); });
+        QTimer::singleShot(1000, this, [this] { probe_ = std::make_unique<UiResponseProbe>(); });
     }
     ~SoakDriver() override { SetDialogAnswerer(nullptr); }
 

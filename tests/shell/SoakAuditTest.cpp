@@ -164,8 +164,8 @@ TEST(SoakAudit, MalformedLinesAreFaults)
     EXPECT_TRUE(ParseReportLines("127.0.1.1\tIPQAM\tOnline\t" + TimeText(kT0) + "\r\n", lines, &bad));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].seconds * 1000, kT0);
-    for (const std::string& broken :
-         {"127.0.1.1\tIPQAM\tOnline\t" + TimeText(kT0) + "\n", "127.0.1.1\tIPQAM\tOnline\r\n",
+    for (const std::string& broken : std::vector<std::string>{
+             "127.0.1.1\tIPQAM\tOnline\t" + TimeText(kT0) + "\n", "127.0.1.1\tIPQAM\tOnline\r\n",
           "127.0.1.1\tIPQAM\tOnline\tyesterday\r\n", "127.0.1.1\tIPQAM\tOnline\t" + TimeText(kT0)}) {
         EXPECT_FALSE(ParseReportLines(broken, lines, &bad)) << broken;
         EXPECT_EQ(bad, 1u);

@@ -11,6 +11,19 @@ namespace {
 // A uniform draw in [0, 1) from the top 53 bits, the same on every platform.
 double UniformDraw(std::mt19937_64& random) { return static_cast<double>(random() >> 11) * 0x1.0p-53; }
 
+// One well-mixed seed of two numbers (splitmix64 steps).
+std::uint64_t MixSeeds(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t z = a * 0x9E3779B97F4A7C15ULL + b;
+    for (int i = 0; i < 2; ++i) {
+        z += 0x9E3779B97F4A7C15ULL;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        z ^= z >> 31;
+    }
+    return z;
+}
+
 }  // namespace
 
 std::int64_t WallClockMs()
@@ -25,7 +38,7 @@ UnitFaults::UnitFaults(int kind, bool firstGeneration, double loss, std::uint64_
     : kind_(kind), firstGeneration_(firstGeneration), loss_(loss), clock_(std::move(clock)),
       // Each unit draws from its own sequence: its losses do not depend on
       // how the requests to the other units interleave.
-      random_(std::seed_seq{seed, static_cast<std::uint64_t>(unitIndex)})
+      random_(MixSeeds(seed, unitIndex))
 {
 }
 
@@ -93,7 +106,7 @@ UnitRecord UnitFaults::Record(const std::string& ip, std::vector<std::uint16_t> 
 
 UnitFlapper::UnitFlapper(std::vector<Target> targets, int everySeconds, std::uint64_t seed)
     : targets_(std::move(targets)), everyMs_(static_cast<std::int64_t>(everySeconds) * 1000),
-      random_(std::seed_seq{seed, std::uint64_t{0xF1A9}})
+      random_(MixSeeds(seed, 0xF1A9F1A9ULL))
 {
 }
 
