@@ -23,6 +23,7 @@ constexpr double kPassPauseSeconds = 5;
 constexpr long long kPassGapMs = 3000;     // probes of the first unit closer than this belong to one pass
 constexpr long long kSettledMarginMs = 15'000;
 constexpr std::size_t kFaultsShown = 12;
+constexpr int kSocketsInFlight = 2;
 
 // The starts of the monitor's passes: the first unit's probes, a repeat
 // folded into its probe.
@@ -80,11 +81,12 @@ bool PrintVerdict(SoakOutcome outcome)
                 s.passSeconds = passes[i];
     }
 
-    std::printf("\n  %7s %10s %10s %8s %5s %9s %9s %6s %6s\n", "time s", "rss MiB", "heap MiB", "threads", "fds",
-                "UI ms", "pass s", "rows", "lines");
+    std::printf("\n  %7s %10s %10s %8s %5s %8s %9s %9s %6s %6s\n", "time s", "rss MiB", "heap MiB", "threads", "fds",
+                "sockets", "UI ms", "pass s", "rows", "lines");
     for (const Sample& s : outcome.samples)
-        std::printf("  %7.0f %10.1f %10.1f %8d %5d %9.1f %9.1f %6ld %6ld\n", s.seconds, s.residentKiB / 1024.0,
-                    s.heapBytes / 1048576.0, s.threads, s.fds, s.uiWaitMs, s.passSeconds, s.rows, s.logLines);
+        std::printf("  %7.0f %10.1f %10.1f %8d %5d %8d %9.1f %9.1f %6ld %6ld\n", s.seconds, s.residentKiB / 1024.0,
+                    s.heapBytes / 1048576.0, s.threads, s.fds, s.sockets, s.uiWaitMs, s.passSeconds, s.rows,
+                    s.logLines);
     std::printf("  monitor passes (s):");
     for (double p : passes)
         std::printf(" %.1f", p);
@@ -112,7 +114,7 @@ bool PrintVerdict(SoakOutcome outcome)
                           Format("heap growth from %.0f s: %.2f MiB (allowed %.2f)", first.seconds, heapGrowth, allowed)});
         std::printf("  (%ld new rows at %llu bytes each)\n", last.rows - first.rows, outcome.rowBytes);
 
-        int minThreads = 1 << 30, maxThreads = 0, minFds = 1 << 30, maxFds = 0;
+        int minThreads = 1 << 30, maxThreads = 0, minFds = 1 << 30, maxFds = 0, maxSockets = 0;
         double longestUi = 0;
         for (const Sample& s : outcome.samples) {
             longestUi = std::max(longestUi, s.uiWaitMs);
@@ -122,9 +124,13 @@ bool PrintVerdict(SoakOutcome outcome)
             maxThreads = std::max(maxThreads, s.threads);
             minFds = std::min(minFds, s.fds);
             maxFds = std::max(maxFds, s.fds);
+            maxSockets = std::max(maxSockets, s.sockets);
         }
         checks.push_back({minThreads == maxThreads, Format("threads after start-up: %.0f to %.0f", minThreads, maxThreads)});
         checks.push_back({minFds == maxFds, Format("file descriptors after start-up: %.0f to %.0f", minFds, maxFds)});
+        checks.push_back({maxSockets <= kSocketsInFlight,
+                          Format("sockets after start-up: at most %.0f (the probe and a page's request in flight: %.0f)",
+                                 maxSockets, kSocketsInFlight)});
         checks.push_back({longestUi <= kUiLimitMs, Format("longest UI wait: %.1f ms (limit %.0f)", longestUi, kUiLimitMs)});
     } else {
         checks.push_back({false, "no samples"});

@@ -1,6 +1,6 @@
 #pragma once
 // The lines the run inside vek sends to the soak program that started it:
-//   S <seconds> <resident KiB> <heap bytes> <threads> <fds> <longest UI wait ms> <rows> <log lines>
+//   S <seconds> <resident KiB> <heap bytes> <threads> <fds> <sockets> <longest UI wait ms> <rows> <log lines>
 //   C <bytes one alarm row takes>
 //   E <wall-clock ms of the end> <message boxes answered> <pages selected>
 #include <QString>
@@ -12,7 +12,8 @@ struct Sample {
     long residentKiB = 0;
     unsigned long long heapBytes = 0;
     int threads = 0;
-    int fds = 0;
+    int fds = 0;  // besides sockets
+    int sockets = 0;
     double uiWaitMs = 0;
     long rows = 0;
     long logLines = 0;
@@ -20,8 +21,9 @@ struct Sample {
 };
 
 // The run inside vek: starts the program's own start-up over the folder
-// (auto sign-in, the emulator's tree), samples every 10 s, selects a unit's
-// page now and then, and writes the lines above to fd. The alarm list's rows
+// (auto sign-in, the emulator's tree), samples every 10 s, opens the page of
+// one unit of each kind in the first minute (a page builds its controls when
+// first opened) and then a unit's page now and then, and writes the lines above to fd. The alarm list's rows
 // go to <folder>/rows.txt at the end, in the log's form.
 int RunVekSoak(int argc, char** argv, const QString& folder, double seconds, int fd);
 

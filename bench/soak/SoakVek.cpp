@@ -30,6 +30,7 @@ using SoakClock = std::chrono::steady_clock;
 
 constexpr int kSampleMs = 10'000;
 constexpr int kSelectMs = 30'000;
+constexpr int kFirstVisitsMs = 3'000;  // one unit of each kind, one after the other
 constexpr int kProbeEveryMs = 50;
 constexpr int kCalibrationRows = 2000;
 
@@ -159,21 +160,25 @@ public:
     {
         SetDialogAnswerer(&dialogs_);
         start_ = SoakClock::now();
+        std::vector<int> kinds;
         for (std::size_t i = 0;; ++i) {
             const auto node = window_.Tree().snapshotAt(i);
             if (!node)
                 break;
-            if (node->kind != DevNodeRecord::kFreqPoint)
-                units_.push_back(node->id);
+            // The first unit marks the monitor's passes in the record; the
+            // selections leave it alone.
+            if (node->kind == DevNodeRecord::kFreqPoint || i == 1)
+                continue;
+            units_.push_back(node->id);
+            if (std::find(kinds.begin(), kinds.end(), node->kind) == kinds.end()) {
+                kinds.push_back(node->kind);
+                firstVisits_.push_back(node->id);
+            }
         }
-        // The first unit marks the monitor's passes in the record; the
-        // selections leave it alone.
-        if (!units_.empty())
-            units_.erase(units_.begin());
         sampleTimer_.callOnTimeout(this, [this] { TakeSample(); });
         sampleTimer_.start(kSampleMs);
-        selectTimer_.callOnTimeout(this, [this] { SelectSomeUnit(); });
-        selectTimer_.start(kSelectMs);
+        selectTimer_.callOnTimeout(this, [this] { SelectNextUnit(); });
+        selectTimer_.start(kFirstVisitsMs);
         QTimer::singleShot(1000, this, [this] { probe_ = std::make_unique<UiResponseProbe>(); });
     }
     ~SoakDriver() override { SetDialogAnswerer(nullptr); }
@@ -185,19 +190,27 @@ private:
         const double seconds = std::chrono::duration<double>(SoakClock::now() - start_).count();
         const double uiMs = probe_ ? probe_->TakeLongestMs() : 0;
         char line[256];
-        std::snprintf(line, sizeof line, "S %.1f %ld %llu %d %d %.1f %d %ld", seconds, f.residentKiB,
-                      static_cast<unsigned long long>(f.heapBytes), f.threads, f.fileDescriptors, uiMs,
+        std::snprintf(line, sizeof line, "S %.1f %ld %llu %d %d %d %.1f %d %ld", seconds, f.residentKiB,
+                      static_cast<unsigned long long>(f.heapBytes), f.threads, f.fileDescriptors, f.sockets, uiMs,
                       window_.ListView2->topLevelItemCount(), CountLogLines(OperationLog().Path()));
         SendLine(fd_, line);
         if (SoakClock::now() + std::chrono::milliseconds(kSampleMs / 2) >= end_)
             Finish();
     }
 
-    void SelectSomeUnit()
+    void SelectNextUnit()
     {
         if (units_.empty())
             return;
-        const DevNodeId id = units_[random_() % units_.size()];
+        DevNodeId id = kNoDevNode;
+        if (!firstVisits_.empty()) {
+            id = firstVisits_.front();
+            firstVisits_.erase(firstVisits_.begin());
+            if (firstVisits_.empty())
+                selectTimer_.start(kSelectMs);
+        } else {
+            id = units_[random_() % units_.size()];
+        }
         window_.SelectNode(id);
         window_.TreeView1Click();
         ++selected_;
@@ -235,6 +248,7 @@ private:
     std::unique_ptr<UiResponseProbe> probe_;
     SoakDialogAnswerer dialogs_;
     std::vector<DevNodeId> units_;
+    std::vector<DevNodeId> firstVisits_;
     std::mt19937 random_{20261213};
     int selected_ = 0;
 };

@@ -80,8 +80,11 @@ bool ParseSoakRecord(const std::string& text, SoakRecord& out)
                 return false;
             u.firstGeneration = firstGeneration != 0;
             unsigned code = 0;
-            while (in >> code && code <= 0xFFFF)
+            while (in >> code) {
+                if (code > 0xFFFF)
+                    return false;
                 u.alarms.push_back(static_cast<std::uint16_t>(code));
+            }
             if (!in.eof())
                 return false;
             out.units.push_back(std::move(u));
