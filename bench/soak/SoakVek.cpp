@@ -3,6 +3,7 @@
 
 #include "core/Registry.h"
 #include "platform/DialogGate.h"
+#include "platform/ReplyWait.h"
 #include "shell/app/AppForms.h"
 #include "shell/mainwindow/TForm1.h"
 #include "shell/monitor/TLogFile.h"
@@ -258,6 +259,8 @@ private:
 int RunVekSoak(int argc, char** argv, const QString& folder, double seconds, int fd)
 {
     QApplication app(argc, argv);
+    // As the program's entry does: the UI thread waits for units in its event loop.
+    InstallReplyWait();
     QDir::setCurrent(folder);
     SendLine(fd, "C " + std::to_string(MeasureRowBytes()));
     MemoryRegistryStore store;
