@@ -24,6 +24,7 @@ constexpr long long kPassGapMs = 3000;     // probes of the first unit closer th
 constexpr long long kSettledMarginMs = 15'000;
 constexpr std::size_t kFaultsShown = 12;
 constexpr int kSocketsInFlight = 2;
+constexpr double kSampleSeconds = 10;
 
 // The starts of the monitor's passes: the first unit's probes, a repeat
 // folded into its probe.
@@ -115,9 +116,14 @@ bool PrintVerdict(SoakOutcome outcome)
         std::printf("  (%ld new rows at %llu bytes each)\n", last.rows - first.rows, outcome.rowBytes);
 
         int minThreads = 1 << 30, maxThreads = 0, minFds = 1 << 30, maxFds = 0, maxSockets = 0;
-        double longestUi = 0;
+        // A page builds its controls when first opened: the operator's wait,
+        // shown, but not what the check is about.
+        double longestUi = 0, longestWhileBuilding = 0;
         for (const Sample& s : outcome.samples) {
-            longestUi = std::max(longestUi, s.uiWaitMs);
+            if (s.seconds < outcome.pagesBuiltSeconds + kSampleSeconds)
+                longestWhileBuilding = std::max(longestWhileBuilding, s.uiWaitMs);
+            else
+                longestUi = std::max(longestUi, s.uiWaitMs);
             if (s.seconds < kStartUpSeconds)
                 continue;
             minThreads = std::min(minThreads, s.threads);
@@ -131,7 +137,9 @@ bool PrintVerdict(SoakOutcome outcome)
         checks.push_back({maxSockets <= kSocketsInFlight,
                           Format("sockets after start-up: at most %.0f (the probe and a page's request in flight: %.0f)",
                                  maxSockets, kSocketsInFlight)});
-        checks.push_back({longestUi <= kUiLimitMs, Format("longest UI wait: %.1f ms (limit %.0f)", longestUi, kUiLimitMs)});
+        checks.push_back({longestUi <= kUiLimitMs,
+                          Format("longest UI wait after the pages were built: %.1f ms (limit %.0f; %.1f ms before)",
+                                 longestUi, kUiLimitMs, longestWhileBuilding)});
     } else {
         checks.push_back({false, "no samples"});
     }

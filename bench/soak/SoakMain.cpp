@@ -88,6 +88,7 @@ bool WaitForFile(const std::string& path, pid_t owner, int seconds)
 struct ChildReport {
     std::vector<Sample> samples;
     unsigned long long rowBytes = 0;
+    double pagesBuiltSeconds = 0;
     long long endWallMs = 0;
     int dialogs = 0;
     int selections = 0;
@@ -117,6 +118,7 @@ ChildReport ReadChild(int fd)
                 std::fflush(stdout);
             } else {
                 std::sscanf(line.c_str(), "C %llu", &report.rowBytes);
+                std::sscanf(line.c_str(), "V %lf", &report.pagesBuiltSeconds);
                 std::sscanf(line.c_str(), "E %lld %d %d", &report.endWallMs, &report.dialogs, &report.selections);
             }
         }
@@ -192,6 +194,7 @@ int main(int argc, char** argv)
     vek::soak::SoakOutcome outcome;
     outcome.samples = report.samples;
     outcome.rowBytes = report.rowBytes;
+    outcome.pagesBuiltSeconds = report.pagesBuiltSeconds;
     outcome.endWallMs = report.endWallMs;
     outcome.vekExitedCleanly = vekPid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && report.endWallMs != 0;
     outcome.treeUnchanged = ReadWholeFile(treePath) == treeBefore;

@@ -2,6 +2,7 @@
 // The lines the run inside vek sends to the soak program that started it:
 //   S <seconds> <resident KiB> <heap bytes> <threads> <fds> <sockets> <longest UI wait ms> <rows> <log lines>
 //   C <bytes one alarm row takes>
+//   V <seconds>   every kind's page has been opened once (built) by then
 //   E <wall-clock ms of the end> <message boxes answered> <pages selected>
 #include <QString>
 

@@ -196,25 +196,40 @@ private:
                       window_.ListView2->topLevelItemCount(), CountLogLines(OperationLog().Path()));
         SendLine(fd_, line);
         if (SoakClock::now() + std::chrono::milliseconds(kSampleMs / 2) >= end_)
-            Finish();
+            FinishOutsideAWait();
     }
 
     void SelectNextUnit()
     {
-        if (units_.empty())
+        // The operator's clicks are dropped while the window waits for a unit.
+        if (units_.empty() || ReplyWaitActive())
             return;
         DevNodeId id = kNoDevNode;
         if (!firstVisits_.empty()) {
             id = firstVisits_.front();
             firstVisits_.erase(firstVisits_.begin());
-            if (firstVisits_.empty())
+            if (firstVisits_.empty()) {
                 selectTimer_.start(kSelectMs);
+                QTimer::singleShot(0, this, [this] {
+                    SendLine(fd_, "V " + std::to_string(std::chrono::duration<double>(SoakClock::now() - start_).count()));
+                });
+            }
         } else {
             id = units_[random_() % units_.size()];
         }
         window_.SelectNode(id);
         window_.TreeView1Click();
         ++selected_;
+    }
+
+    void FinishOutsideAWait()
+    {
+        if (!ReplyWaitActive()) {
+            Finish();
+            return;
+        }
+        sampleTimer_.stop();
+        QTimer::singleShot(100, this, [this] { FinishOutsideAWait(); });
     }
 
     void Finish()
