@@ -99,7 +99,11 @@ bool PrintVerdict(SoakOutcome outcome)
     // Memory from minute 2 (or the middle of a shorter run) to the end.
     if (!outcome.samples.empty()) {
         const double endSeconds = outcome.samples.back().seconds;
-        const double from = std::min(kSettleSeconds, endSeconds / 2);
+        // From minute 2 (the middle of a shorter run), and not before every
+        // page has been built once.
+        double from = std::min(kSettleSeconds, endSeconds / 2);
+        if (outcome.pagesBuiltSeconds + kSampleSeconds < endSeconds)
+            from = std::max(from, outcome.pagesBuiltSeconds + kSampleSeconds);
         const auto base = std::find_if(outcome.samples.begin(), outcome.samples.end(),
                                        [from](const Sample& s) { return s.seconds >= from; });
         const Sample& first = *base;
