@@ -82,12 +82,12 @@ bool PrintVerdict(SoakOutcome outcome)
                 s.passSeconds = passes[i];
     }
 
-    std::printf("\n  %7s %10s %10s %8s %5s %8s %9s %9s %6s %6s\n", "time s", "rss MiB", "heap MiB", "threads", "fds",
-                "sockets", "UI ms", "pass s", "rows", "lines");
+    std::printf("\n  %7s %10s %10s %8s %5s %8s %9s %9s %9s %6s %6s\n", "time s", "rss MiB", "heap MiB", "threads",
+                "fds", "sockets", "UI ms", "UI-CPUq", "pass s", "rows", "lines");
     for (const Sample& s : outcome.samples)
-        std::printf("  %7.0f %10.1f %10.1f %8d %5d %8d %9.1f %9.1f %6ld %6ld\n", s.seconds, s.residentKiB / 1024.0,
-                    s.heapBytes / 1048576.0, s.threads, s.fds, s.sockets, s.uiWaitMs, s.passSeconds, s.rows,
-                    s.logLines);
+        std::printf("  %7.0f %10.1f %10.1f %8d %5d %8d %9.1f %9.1f %9.1f %6ld %6ld\n", s.seconds,
+                    s.residentKiB / 1024.0, s.heapBytes / 1048576.0, s.threads, s.fds, s.sockets, s.uiWaitMs,
+                    s.uiWaitLessCpuQueueMs, s.passSeconds, s.rows, s.logLines);
     std::printf("  monitor passes (s):");
     for (double p : passes)
         std::printf(" %.1f", p);
@@ -122,12 +122,14 @@ bool PrintVerdict(SoakOutcome outcome)
         int minThreads = 1 << 30, maxThreads = 0, minFds = 1 << 30, maxFds = 0, maxSockets = 0;
         // A page builds its controls when first opened: the operator's wait,
         // shown, but not what the check is about.
-        double longestUi = 0, longestWhileBuilding = 0;
+        double longestUi = 0, longestRawUi = 0, longestWhileBuilding = 0;
         for (const Sample& s : outcome.samples) {
-            if (s.seconds < outcome.pagesBuiltSeconds + kSampleSeconds)
+            if (s.seconds < outcome.pagesBuiltSeconds + kSampleSeconds) {
                 longestWhileBuilding = std::max(longestWhileBuilding, s.uiWaitMs);
-            else
-                longestUi = std::max(longestUi, s.uiWaitMs);
+            } else {
+                longestUi = std::max(longestUi, s.uiWaitLessCpuQueueMs);
+                longestRawUi = std::max(longestRawUi, s.uiWaitMs);
+            }
             if (s.seconds < kStartUpSeconds)
                 continue;
             minThreads = std::min(minThreads, s.threads);
@@ -141,9 +143,13 @@ bool PrintVerdict(SoakOutcome outcome)
         checks.push_back({maxSockets <= kSocketsInFlight,
                           Format("sockets after start-up: at most %.0f (the probe and a page's request in flight: %.0f)",
                                  maxSockets, kSocketsInFlight)});
+        // On a machine busy with other work the UI thread also waits for a
+        // CPU; that time is shown but not held against vek.
         checks.push_back({longestUi <= kUiLimitMs,
-                          Format("longest UI wait after the pages were built: %.1f ms (limit %.0f; %.1f ms before)",
-                                 longestUi, kUiLimitMs, longestWhileBuilding)});
+                          Format("longest UI wait once the pages were built, less waiting for a CPU: %.1f ms "
+                                 "(limit %.0f; %.1f ms as measured)",
+                                 longestUi, kUiLimitMs, longestRawUi)});
+        std::printf("  (longest UI wait while every kind's page was first built: %.1f ms)\n", longestWhileBuilding);
     } else {
         checks.push_back({false, "no samples"});
     }

@@ -41,12 +41,27 @@ void SendLine(int fd, const std::string& line)
     (void)!write(fd, out.data(), out.size());
 }
 
+// Nanoseconds the thread has waited for a CPU while runnable (schedstat).
+long long RunQueueWaitNs(pid_t tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+    long long running = 0, waiting = 0;
+    in >> running >> waiting;
+    return waiting;
+}
+
 // Posts an event to the UI thread every 50 ms from a thread of its own and
-// keeps the longest time one took to run.
+// keeps the longest time one took to run, also less the time the UI thread
+// only waited for a CPU (a machine busy with other work).
 class UiResponseProbe {
 public:
+    struct Longest {
+        double ms = 0;
+        double lessCpuQueueMs = 0;
+    };
+
     // Made on the UI thread: its events go to an object of that thread.
-    UiResponseProbe() : thread_([this] { Run(); }) {}
+    UiResponseProbe() : uiThread_(gettid()), thread_([this] { Run(); }) {}
     ~UiResponseProbe()
     {
         {
@@ -57,11 +72,11 @@ public:
         thread_.join();
     }
 
-    double TakeLongestMs()
+    Longest TakeLongest()
     {
         std::lock_guard lock(mutex_);
-        const double longest = longestMs_;
-        longestMs_ = 0;
+        const Longest longest = longest_;
+        longest_ = {};
         return longest;
     }
 
@@ -70,14 +85,17 @@ private:
     {
         std::unique_lock lock(mutex_);
         while (!stop_) {
+            const long long queuedBefore = RunQueueWaitNs(uiThread_);
             const SoakClock::time_point posted = SoakClock::now();
             answered_ = false;
             QMetaObject::invokeMethod(
                 &ui_,
-                [this, posted] {
+                [this, posted, queuedBefore] {
                     const double ms = std::chrono::duration<double, std::milli>(SoakClock::now() - posted).count();
+                    const double queuedMs = (RunQueueWaitNs(uiThread_) - queuedBefore) / 1e6;
                     std::lock_guard inner(mutex_);
-                    longestMs_ = std::max(longestMs_, ms);
+                    longest_.ms = std::max(longest_.ms, ms);
+                    longest_.lessCpuQueueMs = std::max(longest_.lessCpuQueueMs, std::max(0.0, ms - queuedMs));
                     answered_ = true;
                     cv_.notify_all();
                 },
@@ -92,7 +110,8 @@ private:
     std::condition_variable cv_;
     bool stop_ = false;
     bool answered_ = false;
-    double longestMs_ = 0;
+    Longest longest_;
+    const pid_t uiThread_;
     std::thread thread_;
 };
 
@@ -189,10 +208,11 @@ private:
     {
         const ProcessFigures f = ReadProcessFigures();
         const double seconds = std::chrono::duration<double>(SoakClock::now() - start_).count();
-        const double uiMs = probe_ ? probe_->TakeLongestMs() : 0;
+        const UiResponseProbe::Longest ui = probe_ ? probe_->TakeLongest() : UiResponseProbe::Longest{};
         char line[256];
-        std::snprintf(line, sizeof line, "S %.1f %ld %llu %d %d %d %.1f %d %ld", seconds, f.residentKiB,
-                      static_cast<unsigned long long>(f.heapBytes), f.threads, f.fileDescriptors, f.sockets, uiMs,
+        std::snprintf(line, sizeof line, "S %.1f %ld %llu %d %d %d %.1f %.1f %d %ld", seconds, f.residentKiB,
+                      static_cast<unsigned long long>(f.heapBytes), f.threads, f.fileDescriptors, f.sockets, ui.ms,
+                      ui.lessCpuQueueMs,
                       window_.ListView2->topLevelItemCount(), CountLogLines(OperationLog().Path()));
         SendLine(fd_, line);
         if (SoakClock::now() + std::chrono::milliseconds(kSampleMs / 2) >= end_)
