@@ -11,7 +11,7 @@ namespace vek::soak {
 struct SoakOutcome {
     std::vector<Sample> samples;
     unsigned long long rowBytes = 0;  // heap one alarm row takes
-    double pagesBuiltSeconds = 0;     // every kind's page opened once by then
+    double pagesBuiltSeconds = 1e9;   // every kind's page opened once by then
     long long endWallMs = 0;          // when the run inside vek ended
     bool vekExitedCleanly = false;
     bool treeUnchanged = false;

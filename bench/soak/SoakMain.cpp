@@ -88,7 +88,7 @@ bool WaitForFile(const std::string& path, pid_t owner, int seconds)
 struct ChildReport {
     std::vector<Sample> samples;
     unsigned long long rowBytes = 0;
-    double pagesBuiltSeconds = 0;
+    double pagesBuiltSeconds = 1e9;  // not told: the pages were still being built at the end
     long long endWallMs = 0;
     int dialogs = 0;
     int selections = 0;
