@@ -145,10 +145,13 @@ bool PrintVerdict(SoakOutcome outcome)
                                  maxSockets, kSocketsInFlight)});
         // On a machine busy with other work the UI thread also waits for a
         // CPU; that time is shown but not held against vek.
-        checks.push_back({longestUi <= kUiLimitMs,
-                          Format("longest UI wait once the pages were built, less waiting for a CPU: %.1f ms "
-                                 "(limit %.0f; %.1f ms as measured)",
-                                 longestUi, kUiLimitMs, longestRawUi)});
+        if (outcome.pagesBuiltSeconds + kSampleSeconds >= endSeconds)
+            std::printf("  (pages still being built at the end: UI waits not checked)\n");
+        else
+            checks.push_back({longestUi <= kUiLimitMs,
+                              Format("longest UI wait once the pages were built, less waiting for a CPU: %.1f ms "
+                                     "(limit %.0f; %.1f ms as measured)",
+                                     longestUi, kUiLimitMs, longestRawUi)});
         std::printf("  (longest UI wait while every kind's page was first built: %.1f ms)\n", longestWhileBuilding);
     } else {
         checks.push_back({false, "no samples"});
