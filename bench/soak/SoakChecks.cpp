@@ -82,12 +82,12 @@ bool PrintVerdict(SoakOutcome outcome)
                 s.passSeconds = passes[i];
     }
 
-    std::printf("\n  %7s %10s %10s %8s %5s %8s %9s %9s %9s %6s %6s\n", "time s", "rss MiB", "heap MiB", "threads",
-                "fds", "sockets", "UI ms", "UI-CPUq", "pass s", "rows", "lines");
+    std::printf("\n  %7s %10s %10s %8s %5s %8s %9s %9s %6s %9s %6s %6s\n", "time s", "rss MiB", "heap MiB", "threads",
+                "fds", "sockets", "UI ms", "UI-CPUq", "pages", "pass s", "rows", "lines");
     for (const Sample& s : outcome.samples)
-        std::printf("  %7.0f %10.1f %10.1f %8d %5d %8d %9.1f %9.1f %9.1f %6ld %6ld\n", s.seconds,
+        std::printf("  %7.0f %10.1f %10.1f %8d %5d %8d %9.1f %9.1f %6d %9.1f %6ld %6ld\n", s.seconds,
                     s.residentKiB / 1024.0, s.heapBytes / 1048576.0, s.threads, s.fds, s.sockets, s.uiWaitMs,
-                    s.uiWaitLessCpuQueueMs, s.passSeconds, s.rows, s.logLines);
+                    s.uiWaitLessCpuQueueMs, s.selections, s.passSeconds, s.rows, s.logLines);
     std::printf("  monitor passes (s):");
     for (double p : passes)
         std::printf(" %.1f", p);

@@ -108,9 +108,9 @@ ChildReport ReadChild(int fd)
             const std::string line = pending.substr(0, eol);
             pending.erase(0, eol + 1);
             Sample s;
-            if (std::sscanf(line.c_str(), "S %lf %ld %llu %d %d %d %lf %lf %ld %ld", &s.seconds, &s.residentKiB,
+            if (std::sscanf(line.c_str(), "S %lf %ld %llu %d %d %d %lf %lf %d %ld %ld", &s.seconds, &s.residentKiB,
                             &s.heapBytes, &s.threads, &s.fds, &s.sockets, &s.uiWaitMs, &s.uiWaitLessCpuQueueMs,
-                            &s.rows, &s.logLines) == 10) {
+                            &s.selections, &s.rows, &s.logLines) == 11) {
                 report.samples.push_back(s);
                 std::printf("  %6.0f s  %7.1f MiB resident  %7.1f MiB heap  %3d threads  %3d fds %d sockets  "
                             "UI %6.1f ms (%6.1f ms less CPU queue)  %5ld rows  %5ld lines\n",

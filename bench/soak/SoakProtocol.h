@@ -1,7 +1,7 @@
 #pragma once
 // The lines the run inside vek sends to the soak program that started it:
 //   S <seconds> <resident KiB> <heap bytes> <threads> <fds> <sockets> <longest UI wait ms>
-//     <the same less the time the UI thread waited for a CPU> <rows> <log lines>
+//     <the same less the time the UI thread waited for a CPU> <pages selected since the last> <rows> <log lines>
 //   C <bytes one alarm row takes>
 //   V <seconds>   every kind's page has been opened once (built) by then
 //   E <wall-clock ms of the end> <message boxes answered> <pages selected>
@@ -18,6 +18,7 @@ struct Sample {
     int sockets = 0;
     double uiWaitMs = 0;
     double uiWaitLessCpuQueueMs = 0;  // less the time the UI thread only waited for a CPU
+    int selections = 0;  // pages selected since the sample before
     long rows = 0;
     long logLines = 0;
     double passSeconds = 0;  // the last whole monitor pass before the sample; 0: none yet

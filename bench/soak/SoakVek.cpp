@@ -210,11 +210,12 @@ private:
         const double seconds = std::chrono::duration<double>(SoakClock::now() - start_).count();
         const UiResponseProbe::Longest ui = probe_ ? probe_->TakeLongest() : UiResponseProbe::Longest{};
         char line[256];
-        std::snprintf(line, sizeof line, "S %.1f %ld %llu %d %d %d %.1f %.1f %d %ld", seconds, f.residentKiB,
+        std::snprintf(line, sizeof line, "S %.1f %ld %llu %d %d %d %.1f %.1f %d %d %ld", seconds, f.residentKiB,
                       static_cast<unsigned long long>(f.heapBytes), f.threads, f.fileDescriptors, f.sockets, ui.ms,
-                      ui.lessCpuQueueMs,
+                      ui.lessCpuQueueMs, selected_ - selectedBefore_,
                       window_.ListView2->topLevelItemCount(), CountLogLines(OperationLog().Path()));
         SendLine(fd_, line);
+        selectedBefore_ = selected_;
         if (SoakClock::now() + std::chrono::milliseconds(kSampleMs / 2) >= end_)
             FinishOutsideAWait();
     }
@@ -287,6 +288,7 @@ private:
     std::vector<DevNodeId> firstVisits_;
     std::mt19937 random_{20261213};
     int selected_ = 0;
+    int selectedBefore_ = 0;  // at the last sample
 };
 
 }  // namespace
