@@ -24,6 +24,7 @@ constexpr long long kPassGapMs = 3000;     // probes of the first unit closer th
 constexpr long long kSettledMarginMs = 15'000;
 constexpr std::size_t kFaultsShown = 12;
 constexpr int kSocketsInFlight = 2;
+constexpr int kPipesInFlight = 2;
 constexpr double kSampleSeconds = 10;
 
 // The starts of the monitor's passes: the first unit's probes, a repeat
@@ -119,7 +120,9 @@ bool PrintVerdict(SoakOutcome outcome)
                           Format("heap growth from %.0f s: %.2f MiB (allowed %.2f)", first.seconds, heapGrowth, allowed)});
         std::printf("  (%ld new rows at %llu bytes each)\n", last.rows - first.rows, outcome.rowBytes);
 
-        int minThreads = 1 << 30, maxThreads = 0, minFds = 1 << 30, maxFds = 0, maxSockets = 0;
+        int minThreads = 1 << 30, maxThreads = 0, maxFds = 0, maxSockets = 0;
+        const auto after = std::find_if(outcome.samples.begin(), outcome.samples.end(),
+                                        [](const Sample& s) { return s.seconds >= kStartUpSeconds; });
         // A page builds its controls when first opened: the operator's wait,
         // shown, but not what the check is about.
         double longestUi = 0, longestRawUi = 0, longestWhileBuilding = 0;
@@ -134,12 +137,16 @@ bool PrintVerdict(SoakOutcome outcome)
                 continue;
             minThreads = std::min(minThreads, s.threads);
             maxThreads = std::max(maxThreads, s.threads);
-            minFds = std::min(minFds, s.fds);
             maxFds = std::max(maxFds, s.fds);
             maxSockets = std::max(maxSockets, s.sockets);
         }
         checks.push_back({minThreads == maxThreads, Format("threads after start-up: %.0f to %.0f", minThreads, maxThreads)});
-        checks.push_back({minFds == maxFds, Format("file descriptors after start-up: %.0f to %.0f", minFds, maxFds)});
+        // A ping starting on the monitor's thread holds a pipe pair for a moment.
+        const int firstFds = after == outcome.samples.end() ? outcome.samples.back().fds : after->fds;
+        const int lastFds = outcome.samples.back().fds;
+        checks.push_back({lastFds == firstFds && maxFds <= firstFds + kPipesInFlight,
+                          Format("file descriptors after start-up: %.0f at first, %.0f at the end, at most %.0f",
+                                 firstFds, lastFds, maxFds)});
         checks.push_back({maxSockets <= kSocketsInFlight,
                           Format("sockets after start-up: at most %.0f (the probe and a page's request in flight: %.0f)",
                                  maxSockets, kSocketsInFlight)});
