@@ -132,6 +132,18 @@ void HeadEndUnit::SetSilent(bool silent)
     silent_ = silent;
 }
 
+bool HeadEndUnit::IsSilent() const
+{
+    std::lock_guard lock(mutex_);
+    return silent_;
+}
+
+void HeadEndUnit::SetJudge(RequestJudge* judge)
+{
+    std::lock_guard lock(mutex_);
+    judge_ = judge;
+}
+
 void HeadEndUnit::SetAlarms(std::vector<std::uint16_t> codes)
 {
     std::lock_guard lock(mutex_);
@@ -253,9 +265,20 @@ std::optional<Bytes> HeadEndUnit::AnswerBlock(const Bytes& request)
 std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
 {
     std::lock_guard lock(mutex_);
-    auto reply = [](Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; };
-    if (silent_)
+    const RequestFate fate = judge_ ? judge_->Judge(request, silent_)
+                                    : (silent_ ? RequestFate::Silenced : RequestFate::Answered);
+    if (fate == RequestFate::Silenced || fate == RequestFate::RequestLost)
         return {};
+    // A lost reply still leaves the request's effect on the unit.
+    std::vector<FakeDevice::Reply> replies = AnswerLocked(request);
+    if (fate == RequestFate::ReplyLost)
+        return {};
+    return replies;
+}
+
+std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
+{
+    auto reply = [](Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; };
     for (auto it = extra_.rbegin(); it != extra_.rend(); ++it)
         if (StartsWith(request, it->first))
             return reply(it->second);

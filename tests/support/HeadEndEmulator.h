@@ -39,6 +39,17 @@ struct EmulatedBlock {
 // runs under the unit's lock, so it may keep state of its own.
 using UnitResponder = std::function<std::optional<std::vector<FakeDevice::Reply>>(const Bytes& request)>;
 
+// What becomes of one request on the way to a unit and back.
+enum class RequestFate { Answered, Silenced, RequestLost, ReplyLost };
+
+// Judges each request before the unit answers it (a lossy network, a
+// recorder); called under the unit's lock with whether the unit is silent.
+class RequestJudge {
+public:
+    virtual ~RequestJudge() = default;
+    virtual RequestFate Judge(const Bytes& request, bool silent) = 0;
+};
+
 struct UnitProfile {
     int kind = 0;                  // the device-tree kind (first-generation kind or type code)
     bool firstGeneration = false;
@@ -81,6 +92,9 @@ public:
 
     // A silent unit answers nothing at all.
     void SetSilent(bool silent);
+    bool IsSilent() const;
+    // Every request passes the judge first (not owned; nullptr: none).
+    void SetJudge(RequestJudge* judge);
     void SetAlarms(std::vector<std::uint16_t> codes);
     void SetStatusBits(unsigned bits);
     void SetIdentityType(std::uint16_t type);
@@ -99,6 +113,7 @@ public:
 
 private:
     std::vector<FakeDevice::Reply> Answer(const Bytes& request);
+    std::vector<FakeDevice::Reply> AnswerLocked(const Bytes& request);
     std::optional<Bytes> AnswerBlock(const Bytes& request);
     Bytes IdentityReplyLocked() const;
     Bytes VersionReplyLocked() const;
@@ -107,6 +122,7 @@ private:
     mutable std::mutex mutex_;
     UnitProfile profile_;
     bool silent_ = false;
+    RequestJudge* judge_ = nullptr;
     std::optional<Bytes> rawAlarmReply_;
     std::vector<std::pair<Bytes, Bytes>> extra_;
     FakeDevice device_;  // last: its thread starts answering once the rest is set up

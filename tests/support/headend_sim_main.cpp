@@ -9,12 +9,23 @@
 //   headend-sim --write-tree  also writes "InfoTree.bin" into the current folder: a
 //                             frequency point holding every unit, for vek started there
 //                             (an existing tree file is left alone)
+// For a long run against a lossy network (see bench/soak):
+//   --units N     N units cycling through the fifteen types, each on an address
+//                 of its own (127.0.1.1, 127.0.1.2, ... 127.0.1.250, 127.0.2.1, ...)
+//   --loss P      each request or its reply lost with probability P (0..1)
+//   --seed S      the seed of the losses and of the flapping units (default 1)
+//   --flap K      every K seconds one unit falls silent until the monitor has
+//                 missed its probe and the repeat, then answers again
+//   --record FILE at the end (SIGINT, SIGTERM) writes every probe and alarm
+//                 query with what became of it, and the silent spans
 #include "core/DeviceTypeNames.h"
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TransmuxUnits.h"
+#include "support/soak/SoakRecord.h"
+#include "support/soak/UnitFaults.h"
 
 #include <QFileInfo>
 
@@ -22,12 +33,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 using vek::test::HeadEndUnit;
+using vek::test::UnitFaults;
+using vek::test::UnitFlapper;
 using vek::test::UnitProfile;
 
 namespace {
@@ -35,30 +50,84 @@ namespace {
 constexpr int kDefaultFirstPort = 30101;
 constexpr const char* kFreqPointName = "headend-sim";
 
+constexpr int kMaxUnits = 250 * 250;  // 127.0.1.1 to 127.0.250.250
+
 struct Options {
     bool spread = false;
     bool writeTree = false;
     int firstPort = kDefaultFirstPort;  // 0: any free port
+    int units = 0;                      // 0: one unit of each type
+    double loss = 0;
+    unsigned long long seed = 1;
+    int flapSeconds = 0;
+    std::string recordPath;
 };
+
+bool ParseWhole(const char* text, long min, long max, long& out)
+{
+    char* end = nullptr;
+    out = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && out >= min && out <= max;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        long value = 0;
         if (std::strcmp(argv[i], "--spread") == 0) {
             options.spread = true;
         } else if (std::strcmp(argv[i], "--write-tree") == 0) {
             options.writeTree = true;
-        } else if (std::strcmp(argv[i], "--ports") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            const long port = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || port < 0 || port > 65000)
+        } else if (std::strcmp(argv[i], "--ports") == 0 && hasValue) {
+            if (!ParseWhole(argv[++i], 0, 65000, value))
                 return false;
-            options.firstPort = static_cast<int>(port);
+            options.firstPort = static_cast<int>(value);
+        } else if (std::strcmp(argv[i], "--units") == 0 && hasValue) {
+            if (!ParseWhole(argv[++i], 1, kMaxUnits, value))
+                return false;
+            options.units = static_cast<int>(value);
+        } else if (std::strcmp(argv[i], "--flap") == 0 && hasValue) {
+            if (!ParseWhole(argv[++i], 1, 86400, value))
+                return false;
+            options.flapSeconds = static_cast<int>(value);
+        } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
+            char* end = nullptr;
+            options.seed = std::strtoull(argv[++i], &end, 10);
+            if (*end != '\0')
+                return false;
+        } else if (std::strcmp(argv[i], "--loss") == 0 && hasValue) {
+            char* end = nullptr;
+            options.loss = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(options.loss >= 0 && options.loss <= 1))
+                return false;
+        } else if (std::strcmp(argv[i], "--record") == 0 && hasValue) {
+            options.recordPath = argv[++i];
         } else {
             return false;
         }
     }
-    return true;
+    // Ports past 65535 do not exist.
+    return options.firstPort == 0 || options.units == 0 || options.firstPort + options.units <= 65536;
+}
+
+// Unit i of a counted population: an address of its own past 127.0.0.x,
+// where the tests' own units live.
+std::string PopulationAddress(int i)
+{
+    return "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
+}
+
+bool WriteRecord(const std::string& path, const std::vector<UnitProfile>& profiles,
+                 const std::vector<std::unique_ptr<HeadEndUnit>>& units,
+                 const std::vector<std::unique_ptr<UnitFaults>>& faults)
+{
+    vek::test::SoakRecord record;
+    for (std::size_t i = 0; i < units.size() && i < faults.size(); ++i)
+        record.units.push_back(faults[i]->Record(units[i]->ip(), profiles[i % profiles.size()].alarms));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << vek::test::SoakRecordText(record);
+    return static_cast<bool>(out.flush());
 }
 
 std::vector<UnitProfile> Profiles()
@@ -113,7 +182,10 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--spread] [--ports FIRST|0] [--write-tree]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--spread] [--ports FIRST|0] [--write-tree] [--units N] [--loss P]"
+                     " [--seed S] [--flap K] [--record FILE]\n",
+                     argv[0]);
         return 2;
     }
 
@@ -126,13 +198,25 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vek::LoadDeviceTypeNames();
+    const std::vector<UnitProfile> profiles = Profiles();
+    const int count = options.units > 0 ? options.units : static_cast<int>(profiles.size());
+    // The judges outlive the units that call them.
+    std::vector<std::unique_ptr<UnitFaults>> faults;
     std::vector<std::unique_ptr<HeadEndUnit>> units;
     int host = 11;
     int port = options.firstPort;
     try {
-        for (const UnitProfile& p : Profiles()) {
-            const std::string ip = options.spread ? "127.0.0." + std::to_string(host++) : "127.0.0.1";
+        for (int i = 0; i < count; ++i) {
+            const UnitProfile& p = profiles[static_cast<std::size_t>(i) % profiles.size()];
+            std::string ip = "127.0.0.1";
+            if (options.units > 0)
+                ip = PopulationAddress(i);
+            else if (options.spread)
+                ip = "127.0.0." + std::to_string(host++);
+            faults.push_back(std::make_unique<UnitFaults>(p.kind, p.firstGeneration, options.loss, options.seed,
+                                                          static_cast<std::size_t>(i)));
             units.push_back(std::make_unique<HeadEndUnit>(p, ip, static_cast<std::uint16_t>(port)));
+            units.back()->SetJudge(faults.back().get());
             if (port != 0)
                 ++port;
             std::printf("%d %s %u %s\n", p.kind, units.back()->ip().c_str(), units.back()->port(),
@@ -146,7 +230,17 @@ int main(int argc, char** argv)
         WriteTree(units);
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    std::vector<UnitFlapper::Target> targets;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        targets.push_back({units[i].get(), faults[i].get()});
+    UnitFlapper flapper(std::move(targets), options.flapSeconds, options.seed);
+    const timespec tick{1, 0};
+    while (sigtimedwait(&stopSignals, nullptr, &tick) < 0)
+        flapper.Tick(vek::test::WallClockMs());
+
+    if (!options.recordPath.empty() && !WriteRecord(options.recordPath, profiles, units, faults)) {
+        std::fprintf(stderr, "headend-sim: %s could not be written\n", options.recordPath.c_str());
+        return 1;
+    }
     return 0;
 }

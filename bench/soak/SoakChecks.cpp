@@ -1,0 +1,199 @@
+#include "SoakChecks.h"
+
+#include "core/Registry.h"
+#include "shell/app/OperatorFiles.h"
+#include "shell/users/UserTable.h"
+#include "support/soak/SoakAudit.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vek::soak {
+
+namespace {
+
+constexpr double kSettleSeconds = 120;     // memory is compared from minute 2 on
+constexpr double kStartUpSeconds = 20;     // threads and descriptors settle by then
+constexpr double kMemorySlackMiB = 2;
+constexpr double kUiLimitMs = 250;
+constexpr double kPassLimit = 1.2;
+constexpr double kPassPauseSeconds = 5;
+constexpr long long kPassGapMs = 3000;     // probes of the first unit closer than this belong to one pass
+constexpr long long kSettledMarginMs = 15'000;
+constexpr std::size_t kFaultsShown = 12;
+constexpr int kSocketsInFlight = 2;
+constexpr int kPipesInFlight = 2;
+constexpr double kSampleSeconds = 10;
+
+// The starts of the monitor's passes: the first unit's probes, a repeat
+// folded into its probe.
+std::vector<long long> PassStarts(const test::SoakRecord& record)
+{
+    std::vector<long long> starts;
+    if (record.units.empty())
+        return starts;
+    for (const test::RequestEvent& p : record.units.front().probes)
+        if (starts.empty() || p.ms - starts.back() > kPassGapMs)
+            starts.push_back(p.ms);
+    return starts;
+}
+
+struct CheckLine {
+    bool holds;
+    std::string text;
+};
+
+void PrintCheck(const CheckLine& c) { std::printf("  [%s] %s\n", c.holds ? " ok " : "FAIL", c.text.c_str()); }
+
+std::string Format(const char* format, double a, double b = 0, double c = 0)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, a, b, c);
+    return buffer;
+}
+
+}  // namespace
+
+bool WriteAutoSignIn(const std::string& folder)
+{
+    UserTable users;
+    users.setDefaultUser();
+    users.autoSignIn = 1;
+    return ReplaceFile(QDir(QString::fromStdString(folder)).filePath(UserTable::kFileName), UserTableToFile(users));
+}
+
+bool PrintVerdict(SoakOutcome outcome)
+{
+    test::SoakRecord record;
+    const bool recordRead = test::ParseSoakRecord(outcome.recordText, record) && !record.units.empty();
+
+    // Each sample's pass time: the last whole pass that ended before it.
+    const std::vector<long long> starts = PassStarts(record);
+    std::vector<double> passes;
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i)
+        passes.push_back((starts[i + 1] - starts[i]) / 1000.0 - kPassPauseSeconds);
+    const long long runStartMs = outcome.endWallMs - static_cast<long long>(
+                                     outcome.samples.empty() ? 0 : outcome.samples.back().seconds * 1000);
+    for (Sample& s : outcome.samples) {
+        const long long at = runStartMs + static_cast<long long>(s.seconds * 1000);
+        for (std::size_t i = 0; i + 1 < starts.size(); ++i)
+            if (starts[i + 1] <= at)
+                s.passSeconds = passes[i];
+    }
+
+    std::printf("\n  %7s %10s %10s %8s %5s %8s %9s %9s %6s %9s %6s %6s\n", "time s", "rss MiB", "heap MiB", "threads",
+                "fds", "sockets", "UI ms", "UI-CPUq", "pages", "pass s", "rows", "lines");
+    for (const Sample& s : outcome.samples)
+        std::printf("  %7.0f %10.1f %10.1f %8d %5d %8d %9.1f %9.1f %6d %9.1f %6ld %6ld\n", s.seconds,
+                    s.residentKiB / 1024.0, s.heapBytes / 1048576.0, s.threads, s.fds, s.sockets, s.uiWaitMs,
+                    s.uiWaitLessCpuQueueMs, s.selections, s.passSeconds, s.rows, s.logLines);
+    std::printf("  monitor passes (s):");
+    for (double p : passes)
+        std::printf(" %.1f", p);
+    std::printf("\n\n");
+
+    std::vector<CheckLine> checks;
+    checks.push_back({outcome.vekExitedCleanly, "vek ran to the end and closed"});
+
+    // Memory from minute 2 (or the middle of a shorter run) to the end.
+    if (!outcome.samples.empty()) {
+        const double endSeconds = outcome.samples.back().seconds;
+        // From minute 2 (the middle of a shorter run), and not before every
+        // page has been built once.
+        double from = std::min(kSettleSeconds, endSeconds / 2);
+        if (outcome.pagesBuiltSeconds + kSampleSeconds < endSeconds)
+            from = std::max(from, outcome.pagesBuiltSeconds + kSampleSeconds);
+        const auto base = std::find_if(outcome.samples.begin(), outcome.samples.end(),
+                                       [from](const Sample& s) { return s.seconds >= from; });
+        const Sample& first = *base;
+        const Sample& last = outcome.samples.back();
+        const double rowsMiB = (last.rows - first.rows) * static_cast<double>(outcome.rowBytes) / 1048576.0;
+        const double allowed = kMemorySlackMiB + rowsMiB;
+        const double rssGrowth = (last.residentKiB - first.residentKiB) / 1024.0;
+        const double heapGrowth = (static_cast<double>(last.heapBytes) - static_cast<double>(first.heapBytes)) / 1048576.0;
+        checks.push_back({rssGrowth <= allowed,
+                          Format("resident growth from %.0f s: %.2f MiB (allowed %.2f: 2 + new rows)", first.seconds,
+                                 rssGrowth, allowed)});
+        checks.push_back({heapGrowth <= allowed,
+                          Format("heap growth from %.0f s: %.2f MiB (allowed %.2f)", first.seconds, heapGrowth, allowed)});
+        std::printf("  (%ld new rows at %llu bytes each)\n", last.rows - first.rows, outcome.rowBytes);
+
+        int minThreads = 1 << 30, maxThreads = 0, maxFds = 0, maxSockets = 0;
+        const auto after = std::find_if(outcome.samples.begin(), outcome.samples.end(),
+                                        [](const Sample& s) { return s.seconds >= kStartUpSeconds; });
+        // A page builds its controls when first opened: the operator's wait,
+        // shown, but not what the check is about.
+        double longestUi = 0, longestRawUi = 0, longestWhileBuilding = 0;
+        for (const Sample& s : outcome.samples) {
+            if (s.seconds < outcome.pagesBuiltSeconds + kSampleSeconds) {
+                longestWhileBuilding = std::max(longestWhileBuilding, s.uiWaitMs);
+            } else {
+                longestUi = std::max(longestUi, s.uiWaitLessCpuQueueMs);
+                longestRawUi = std::max(longestRawUi, s.uiWaitMs);
+            }
+            if (s.seconds < kStartUpSeconds)
+                continue;
+            minThreads = std::min(minThreads, s.threads);
+            maxThreads = std::max(maxThreads, s.threads);
+            maxFds = std::max(maxFds, s.fds);
+            maxSockets = std::max(maxSockets, s.sockets);
+        }
+        checks.push_back({minThreads == maxThreads, Format("threads after start-up: %.0f to %.0f", minThreads, maxThreads)});
+        // A ping starting on the monitor's thread holds a pipe pair for a moment.
+        const int firstFds = after == outcome.samples.end() ? outcome.samples.back().fds : after->fds;
+        const int lastFds = outcome.samples.back().fds;
+        checks.push_back({lastFds == firstFds && maxFds <= firstFds + kPipesInFlight,
+                          Format("file descriptors after start-up: %.0f at first, %.0f at the end, at most %.0f",
+                                 firstFds, lastFds, maxFds)});
+        checks.push_back({maxSockets <= kSocketsInFlight,
+                          Format("sockets after start-up: at most %.0f (the probe and a page's request in flight: %.0f)",
+                                 maxSockets, kSocketsInFlight)});
+        // On a machine busy with other work the UI thread also waits for a
+        // CPU; that time is shown but not held against vek.
+        if (outcome.pagesBuiltSeconds + kSampleSeconds >= endSeconds)
+            std::printf("  (pages still being built at the end: UI waits not checked)\n");
+        else
+            checks.push_back({longestUi <= kUiLimitMs,
+                              Format("longest UI wait once the pages were built, less waiting for a CPU: %.1f ms "
+                                     "(limit %.0f; %.1f ms as measured)",
+                                     longestUi, kUiLimitMs, longestRawUi)});
+        std::printf("  (longest UI wait while every kind's page was first built: %.1f ms)\n", longestWhileBuilding);
+    } else {
+        checks.push_back({false, "no samples"});
+    }
+
+    if (passes.size() >= 2) {
+        const double worst = *std::max_element(passes.begin() + 1, passes.end());
+        checks.push_back({worst <= kPassLimit * passes.front(),
+                          Format("monitor pass: first %.1f s, longest later %.1f s (%.2fx, limit 1.2x)", passes.front(),
+                                 worst, passes.front() > 0 ? worst / passes.front() : 0)});
+    } else {
+        std::printf("  (fewer than two whole monitor passes: pass times not compared)\n");
+    }
+
+    checks.push_back({recordRead, "the emulator's record was read"});
+    test::SoakAuditInput input{record, outcome.logText, outcome.rowsText, outcome.endWallMs - kSettledMarginMs};
+    const test::SoakAuditResult audit = test::AuditSoakLog(input);
+    checks.push_back({audit.Holds(),
+                      Format("log against the record: %.0f Online, %.0f Offline, %.0f alarm lines", audit.onlineLines,
+                             audit.offlineLines, audit.alarmLines) +
+                          " (" + std::to_string(audit.offlinesBySilence) + " Offline while silenced, " +
+                          std::to_string(audit.faults.size()) + " faults)"});
+    for (std::size_t i = 0; i < audit.faults.size() && i < kFaultsShown; ++i)
+        std::printf("      %s\n", audit.faults[i].c_str());
+    checks.push_back({outcome.treeUnchanged, "the tree file is unchanged by the run"});
+
+    bool holds = true;
+    for (const CheckLine& c : checks) {
+        PrintCheck(c);
+        holds = holds && c.holds;
+    }
+    const int failed = static_cast<int>(std::count_if(checks.begin(), checks.end(), [](const CheckLine& c) { return !c.holds; }));
+    std::printf("\nverdict: %s (%d of %zu checks hold)\n", holds ? "PASS" : "FAIL",
+                static_cast<int>(checks.size()) - failed, checks.size());
+    return holds;
+}
+
+}  // namespace vek::soak

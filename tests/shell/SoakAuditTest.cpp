@@ -1,0 +1,173 @@
+// The soak run's comparison of the operation log with what the emulated
+// units saw.
+#include "support/soak/SoakAudit.h"
+
+#include "shell/monitor/AlarmReport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+// The run's start on a whole second, so line times fall where the case says.
+const std::int64_t kT0 =
+    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() *
+    1000;
+
+std::string TimeText(std::int64_t ms)
+{
+    return FormatReportTime(ReportClock::time_point(std::chrono::milliseconds(ms)));
+}
+
+struct Line {
+    std::int64_t atMs;
+    std::string text;
+    std::string ip = "127.0.1.1";
+};
+
+std::string LogOf(const std::vector<Line>& lines)
+{
+    std::string out;
+    for (const Line& l : lines)
+        out += l.ip + "\tIPQAM\t" + l.text + "\t" + TimeText(kT0 + l.atMs) + "\r\n";
+    return out;
+}
+
+RequestEvent Answered(std::int64_t ms) { return {kT0 + ms, RequestFate::Answered}; }
+RequestEvent Lost(std::int64_t ms) { return {kT0 + ms, RequestFate::RequestLost}; }
+RequestEvent Silenced(std::int64_t ms) { return {kT0 + ms, RequestFate::Silenced}; }
+
+struct AuditCase {
+    const char* name;
+    std::vector<RequestEvent> probes;
+    std::vector<RequestEvent> alarmQueries;
+    std::vector<FlapSpan> flaps;  // relative to kT0
+    std::vector<Line> lines;
+    bool holds;
+};
+
+SoakAuditResult Audit(const AuditCase& c, std::string rows)
+{
+    SoakAuditInput input;
+    UnitRecord unit{"127.0.1.1", 144, false, {5}, c.probes, c.alarmQueries, {}};
+    for (FlapSpan f : c.flaps)
+        unit.flaps.push_back({kT0 + f.startMs, f.endMs ? kT0 + f.endMs : 0});
+    input.record.units.push_back(unit);
+    input.logText = LogOf(c.lines);
+    input.rowsText = std::move(rows);
+    input.settledBeforeMs = kT0 + 1'000'000;
+    return AuditSoakLog(input);
+}
+
+const std::string kAlarm5 = SoakAlarmText(5);
+
+}  // namespace
+
+TEST(SoakAudit, LogAgainstTheRecord)
+{
+    const AuditCase cases[] = {
+        {"online then offline after probe and repeat went unanswered",
+         {Answered(0), Lost(60'000), Lost(60'300), Answered(120'000)},
+         {},
+         {},
+         {{0, "Online"}, {60'300, "Offline"}, {120'000, "Online"}},
+         true},
+        {"offline with only one unanswered probe",
+         {Answered(0), Lost(60'000), Answered(60'300)},
+         {},
+         {},
+         {{0, "Online"}, {60'300, "Offline"}},
+         false},
+        {"unanswered probes from before the Online line do not count",
+         {Lost(0), Lost(300), Answered(60'000), Answered(120'000)},
+         {},
+         {},
+         {{60'000, "Online"}, {120'000, "Offline"}},
+         false},
+        {"two Online lines in a row", {Answered(0), Answered(60'000)}, {}, {}, {{0, "Online"}, {60'000, "Online"}}, false},
+        {"a unit's first line is Offline", {Lost(0), Lost(300)}, {}, {}, {{300, "Offline"}}, false},
+        {"an alarm reported once", {Answered(0)}, {Answered(100)}, {}, {{0, "Online"}, {100, kAlarm5}}, true},
+        {"an alarm reported twice",
+         {Answered(0)},
+         {Answered(100), Answered(60'100)},
+         {},
+         {{0, "Online"}, {100, kAlarm5}, {60'100, kAlarm5}},
+         false},
+        {"an answered alarm reply never reported", {Answered(0)}, {Answered(100)}, {}, {{0, "Online"}}, false},
+        {"an alarm the unit does not have",
+         {Answered(0)},
+         {Lost(100)},
+         {},
+         {{0, "Online"}, {100, SoakAlarmText(6)}},
+         false},
+        {"silenced through probe and repeat while online: Offline, then Online",
+         {Answered(0), Silenced(60'000), Silenced(60'300), Answered(120'000), Answered(180'000)},
+         {},
+         {{50'000, 61'000}},
+         {{0, "Online"}, {60'300, "Offline"}, {120'000, "Online"}},
+         true},
+        {"silenced through probe and repeat while online, no Offline line",
+         {Answered(0), Silenced(60'000), Silenced(60'300), Answered(120'000)},
+         {},
+         {{50'000, 61'000}},
+         {{0, "Online"}},
+         false},
+        {"answering again after a silence without an Online line",
+         {Answered(0), Silenced(60'000), Silenced(60'300), Answered(120'000), Answered(180'000)},
+         {},
+         {{50'000, 61'000}},
+         {{0, "Online"}, {60'300, "Offline"}},
+         false},
+        {"silenced while offline needs no line",
+         {Lost(0), Silenced(60'000), Silenced(60'300)},
+         {},
+         {{50'000, 61'000}},
+         {},
+         true},
+        {"a line for an address no unit has", {Answered(0)}, {}, {}, {{0, "Online"}, {10, "Online", "127.0.9.9"}}, false},
+    };
+    for (const AuditCase& c : cases) {
+        const SoakAuditResult result = Audit(c, LogOf(c.lines));
+        EXPECT_EQ(result.Holds(), c.holds) << c.name << (result.faults.empty() ? "" : ": " + result.faults.front());
+    }
+}
+
+TEST(SoakAudit, CountsTheLinesItChecked)
+{
+    const AuditCase c{"", {Answered(0), Lost(60'000), Lost(60'300)}, {Answered(100)}, {{55'000, 0}},
+                      {{0, "Online"}, {100, kAlarm5}, {60'300, "Offline"}}, true};
+    const SoakAuditResult result = Audit(c, LogOf(c.lines));
+    EXPECT_TRUE(result.Holds());
+    EXPECT_EQ(result.onlineLines, 1);
+    EXPECT_EQ(result.offlineLines, 1);
+    EXPECT_EQ(result.alarmLines, 1);
+    EXPECT_EQ(result.offlinesBySilence, 1);
+}
+
+TEST(SoakAudit, RowsAndLinesMatchOneForOne)
+{
+    const AuditCase c{"", {Answered(0)}, {Answered(100)}, {}, {{0, "Online"}, {100, kAlarm5}}, true};
+    EXPECT_TRUE(Audit(c, LogOf(c.lines)).Holds());
+    EXPECT_FALSE(Audit(c, LogOf({c.lines[0]})).Holds());                          // a row missing
+    EXPECT_FALSE(Audit(c, LogOf({c.lines[1], c.lines[0]})).Holds());              // out of order
+    EXPECT_FALSE(Audit(c, LogOf({c.lines[0], c.lines[1], c.lines[1]})).Holds());  // one row too many
+}
+
+TEST(SoakAudit, MalformedLinesAreFaults)
+{
+    std::vector<ReportLine> lines;
+    std::size_t bad = 0;
+    EXPECT_TRUE(ParseReportLines("127.0.1.1\tIPQAM\tOnline\t" + TimeText(kT0) + "\r\n", lines, &bad));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].seconds * 1000, kT0);
+    for (const std::string& broken : std::vector<std::string>{
+             "127.0.1.1\tIPQAM\tOnline\t" + TimeText(kT0) + "\n", "127.0.1.1\tIPQAM\tOnline\r\n",
+          "127.0.1.1\tIPQAM\tOnline\tyesterday\r\n", "127.0.1.1\tIPQAM\tOnline\t" + TimeText(kT0)}) {
+        EXPECT_FALSE(ParseReportLines(broken, lines, &bad)) << broken;
+        EXPECT_EQ(bad, 1u);
+    }
+}
