@@ -171,12 +171,17 @@ void IpqamFrame::SetActive(bool active)
 {
     if (active)
         EnsureContent();
+    TfmDev::SetActive(active);
+    // The monitor re-activates the shown frame whenever any unit comes
+    // online: a frame already laid out for this unit keeps what it shows.
+    if (IsReactivation() && laidOut_)
+        return;
     if (member_.frame.activateCards)
         for (IpqamCardPage* page : cardPages_)
             page->ActivateCard();
-    TfmDev::SetActive(active);
     if (!active || !IsDeviceOnline())
         return;
+    laidOut_ = true;
     if (member_.frame.layoutTimeoutMs == 0) {
         ApplyFixedLayout();
         return;
@@ -194,6 +199,7 @@ void IpqamFrame::OnAddressChanged(bool changed)
 {
     if (!changed)
         return;
+    laidOut_ = false;
     for (IpqamCardPage* page : cardPages_) {
         if (page->Tuner())
             page->Tuner()->DropRead();

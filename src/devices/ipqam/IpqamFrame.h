@@ -79,6 +79,8 @@ private:
     IpqamDevice device_;
     std::vector<IpqamCardPage*> cardPages_;
     bool captionsLoaded_ = false;
+    // Laid out by an online activation at the current address.
+    bool laidOut_ = false;
 };
 
 #define VEK_IPQAM_FRAME(Name, code)                                               \

@@ -528,3 +528,31 @@ TEST(IpqamFrame, EmulatedUnitsServeTheFramesOfTheirType)
         GetDevMange().Remove(unit.ip(), member.typeCode);
     }
 }
+
+TEST(IpqamFrame, AReactivationAsksNothingOfAUnitItIsLaidOutForAndKeepsTheEdits)
+{
+    HeadEndUnit unit(IpqamUnit(0x4A));
+    std::unique_ptr<IpqamFrame> frame(static_cast<IpqamFrame*>(CreateIpqamFrame(0x4A, nullptr)));
+    frame->SetAddress(unit.ip(), unit.port());
+    frame->LoadCaptions();
+    GetDevMange().Add(unit.ip(), 0x4A);
+    frame->SetActive(true);
+    frame->Timer1->stop();
+    IpqamCardPage& card1 = *frame->CardPage(0);
+    ASSERT_NE(card1.edtGateway, nullptr);
+    card1.edtGateway->SetIP(0x0A000002);  // an edit not yet sent
+    unit.device().clearReceived();
+
+    frame->SetActive(true);  // the monitor, when any unit comes online
+    EXPECT_EQ(unit.device().receivedCount(), 0u) << "no layout query, no re-read";
+    EXPECT_EQ(card1.edtGateway->GetIP(), 0x0A000002u);
+
+    // Another unit at another address is laid out anew.
+    HeadEndUnit other(IpqamUnit(0x4A), "127.0.0.2");
+    GetDevMange().Add(other.ip(), 0x4A);
+    frame->SetAddress(other.ip(), other.port());
+    frame->SetActive(true);
+    EXPECT_GT(other.device().receivedCount(), 0u);
+    GetDevMange().Remove(other.ip(), 0x4A);
+    GetDevMange().Remove(unit.ip(), 0x4A);
+}
