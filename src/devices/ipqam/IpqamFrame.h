@@ -9,6 +9,7 @@
 #include "devices/ipqam/IpqamDevice.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/IpqamReplies.h"
+#include "frames/ReadGate.h"
 #include "frames/TfmDev.h"
 
 #include <vector>
@@ -79,6 +80,8 @@ private:
     IpqamDevice device_;
     std::vector<IpqamCardPage*> cardPages_;
     bool captionsLoaded_ = false;
+    // The service address shown was read from this unit.
+    ReadGate serviceGate_{*this};
 };
 
 #define VEK_IPQAM_FRAME(Name, code)                                               \
