@@ -29,7 +29,7 @@ namespace {
 
 // A write path: its Get and Set buttons on a frame of its type, and the
 // command bytes its Set sends.
-struct WritePath {
+struct GatedWritePath {
     const char* name;
     int type;
     std::function<QAbstractButton*(IpqamFrame&)> get;
@@ -38,7 +38,7 @@ struct WritePath {
 };
 
 template <class Page>
-Page& RemuxOf(IpqamFrame& frame)
+Page& GatedRemuxOf(IpqamFrame& frame)
 {
     auto* page = dynamic_cast<Page*>(frame.CardPage(0)->remuxPage);
     if (!page)
@@ -46,9 +46,9 @@ Page& RemuxOf(IpqamFrame& frame)
     return *page;
 }
 
-const std::vector<WritePath>& WritePaths()
+const std::vector<GatedWritePath>& GatedWritePaths()
 {
-    static const std::vector<WritePath> paths = {
+    static const std::vector<GatedWritePath> paths = {
         {"frame service address", 0x91, [](IpqamFrame& f) { return f.btnGet; },
          [](IpqamFrame& f) { return f.btnSet; }, {0x19}},
         {"card service address", 0x90, [](IpqamFrame& f) { return f.CardPage(1)->btnGet; },
@@ -56,13 +56,13 @@ const std::vector<WritePath>& WritePaths()
         {"card gateway", 0x4A, [](IpqamFrame& f) { return f.CardPage(1)->btnGetXX; },
          [](IpqamFrame& f) { return f.CardPage(1)->btnSetXX; }, {0x21}},
         {"remux output parameters and IP scrambler", 0x4A,
-         [](IpqamFrame& f) { return RemuxOf<IpqamRemuxPage>(f).btnGetParams; },
-         [](IpqamFrame& f) { return RemuxOf<IpqamRemuxPage>(f).btnSetParams; }, {0x0F, 0x2E}},
+         [](IpqamFrame& f) { return GatedRemuxOf<IpqamRemuxPage>(f).btnGetParams; },
+         [](IpqamFrame& f) { return GatedRemuxOf<IpqamRemuxPage>(f).btnSetParams; }, {0x0F, 0x2E}},
         {"first-generation parameters and PID mapping", 0x90,
-         [](IpqamFrame& f) { return RemuxOf<FirstGenerationRemuxPage>(f).btnGetParams; },
-         [](IpqamFrame& f) { return RemuxOf<FirstGenerationRemuxPage>(f).btnSetParams; }, {0x0F, 0x24}},
-        {"input selection", 0x4F, [](IpqamFrame& f) { return RemuxOf<TfmD4FMul>(f).btnInputSelectGet; },
-         [](IpqamFrame& f) { return RemuxOf<TfmD4FMul>(f).btnInputSelectSet; }, {0x25}},
+         [](IpqamFrame& f) { return GatedRemuxOf<FirstGenerationRemuxPage>(f).btnGetParams; },
+         [](IpqamFrame& f) { return GatedRemuxOf<FirstGenerationRemuxPage>(f).btnSetParams; }, {0x0F, 0x24}},
+        {"input selection", 0x4F, [](IpqamFrame& f) { return GatedRemuxOf<TfmD4FMul>(f).btnInputSelectGet; },
+         [](IpqamFrame& f) { return GatedRemuxOf<TfmD4FMul>(f).btnInputSelectSet; }, {0x25}},
     };
     return paths;
 }
@@ -80,7 +80,7 @@ public:
     }
 
     // The requests unit got with a command byte among commands.
-    static int Writes(const HeadEndUnit& unit, const std::set<int>& commands)
+    static int Writes(HeadEndUnit& unit, const std::set<int>& commands)
     {
         int n = 0;
         for (const auto& r : unit.device().received())
@@ -103,7 +103,7 @@ public:
 
 TEST(IpqamReadGates, ASetAfterAGoodGetWritesAndIsEnabled)
 {
-    for (const WritePath& path : WritePaths()) {
+    for (const GatedWritePath& path : GatedWritePaths()) {
         SCOPED_TRACE(path.name);
         GatedFrame unit(path.type);
         path.get(*unit.frame)->click();
@@ -115,7 +115,7 @@ TEST(IpqamReadGates, ASetAfterAGoodGetWritesAndIsEnabled)
 
 TEST(IpqamReadGates, NothingIsWrittenBeforeAGet)
 {
-    for (const WritePath& path : WritePaths()) {
+    for (const GatedWritePath& path : GatedWritePaths()) {
         SCOPED_TRACE(path.name);
         GatedFrame unit(path.type);
         EXPECT_FALSE(path.set(*unit.frame)->isEnabled());
@@ -126,7 +126,7 @@ TEST(IpqamReadGates, NothingIsWrittenBeforeAGet)
 
 TEST(IpqamReadGates, AFailedGetKeepsTheShownValuesFromBeingWritten)
 {
-    for (const WritePath& path : WritePaths()) {
+    for (const GatedWritePath& path : GatedWritePaths()) {
         SCOPED_TRACE(path.name);
         GatedFrame unit(path.type);
         path.get(*unit.frame)->click();
@@ -144,7 +144,7 @@ TEST(IpqamReadGates, AFailedGetKeepsTheShownValuesFromBeingWritten)
 
 TEST(IpqamReadGates, WhatWasReadFromOneUnitNeverReachesAnother)
 {
-    for (const WritePath& path : WritePaths()) {
+    for (const GatedWritePath& path : GatedWritePaths()) {
         SCOPED_TRACE(path.name);
         GatedFrame unit(path.type);
         path.get(*unit.frame)->click();
