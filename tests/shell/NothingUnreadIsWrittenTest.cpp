@@ -136,9 +136,6 @@ protected:
             types.insert(page.FrameCode);
         types.erase(kProbeType);
         types.erase(kFailingType);
-        // The IPQAM card pages' Sets are being given their read gates.
-        for (int mending : {74, 76, 77, 79, 134, 144, 145})
-            types.erase(mending);
         return types;
     }
 

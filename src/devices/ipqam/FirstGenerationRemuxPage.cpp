@@ -265,6 +265,8 @@ void FirstGenerationRemuxPage::Bind(const CardContext& context)
 {
     context_ = context;
     card_ = context.card;
+    if (TfmDev* frame = context.OwnerFrame())
+        paramsGate_.Bind(*frame, btnSetParams);
 }
 
 RemuxCommands FirstGenerationRemuxPage::Commands() const { return RemuxCommands(RemuxTarget::Of(context_, card_)); }
@@ -325,8 +327,10 @@ void FirstGenerationRemuxPage::LoadCaptions()
 
 void FirstGenerationRemuxPage::SetCard(int card)
 {
-    if (card != card_)
+    if (card != card_) {
         card_ = card;
+        paramsGate_.Drop();
+    }
 }
 
 void FirstGenerationRemuxPage::SetOutput(int output)
@@ -334,6 +338,7 @@ void FirstGenerationRemuxPage::SetOutput(int output)
     if (output == output_)
         return;
     output_ = output;
+    paramsGate_.Drop();
     gbChOut->setTitle(QString::asprintf("CH%2.2d", output));
 }
 
@@ -379,6 +384,7 @@ void FirstGenerationRemuxPage::DropUnitData()
 {
     DropProgramTrees(TreeView1, tvOut);
     lblTotal->clear();
+    paramsGate_.Drop();
     fmTransparentTransmit1->btnClearClick();
 }
 
@@ -485,6 +491,7 @@ void FirstGenerationRemuxPage::btnModifPrgClick()
 
 void FirstGenerationRemuxPage::btnGetParamsClick()
 {
+    const std::string ip = context_.GetDeviceIp();
     const FirstGenerationCommands cmd = FirstCommands();
     // A failed read keeps what is shown: zeros shown as the unit's settings
     // would go back to it with the next Set.
@@ -502,12 +509,18 @@ void FirstGenerationRemuxPage::btnGetParamsClick()
         (p->sdtSend ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
         (p->nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
     }
-    if (failed || !p)
+    if (failed || !p) {
+        paramsGate_.Drop();
         ShowMessage(Catalog(MsgId::GettingFailure), this);
+        return;
+    }
+    paramsGate_.Read(ip, card_, output_);
 }
 
 void FirstGenerationRemuxPage::btnSetParamsClick()
 {
+    if (!paramsGate_.Held(card_, output_))
+        return;
     // Both numbers first: a bad text stops the Set before anything is sent.
     OutputParams p;
     p.tsId = static_cast<std::uint32_t>(HexTextToInt(edtStreamId->text()));

@@ -9,6 +9,7 @@
 #include "devices/ipqam/CardPagePlugs.h"
 #include "devices/ipqam/FirstGenerationCommands.h"
 #include "devices/ipqam/IpqamMembers.h"
+#include "devices/ipqam/OutputReadGate.h"
 
 #include <QWidget>
 
@@ -147,6 +148,8 @@ private:
     void TabChanged(int index);
 
     TfrmTransparentTransmitTpl* entryDialog_ = nullptr;
+    // The parameters shown were read from this output of the unit.
+    OutputReadGate paramsGate_;
 };
 
 #define VEK_FIRST_GENERATION_REMUX_PAGE(Name, code)                                                \

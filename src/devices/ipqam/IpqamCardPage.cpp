@@ -3,6 +3,7 @@
 #include "core/DeviceIdentity.h"
 #include "devices/ipqam/D4DTunerPage.h"
 #include "devices/ipqam/IpqamCommands.h"
+#include "frames/ReadGate.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
 #include "widgets/NamedWidgets.h"
@@ -178,8 +179,14 @@ void IpqamCardPage::BuildParamsTab(QWidget* sheet)
     column->addStretch(1);
 }
 
+IpqamCardPage::~IpqamCardPage() = default;
+
 void IpqamCardPage::InitCardPage()
 {
+    if (TfmDev* frame = context_.OwnerFrame()) {
+        serviceGate_ = std::make_unique<ReadGate>(*frame);
+        gatewayGate_ = std::make_unique<ReadGate>(*frame);
+    }
     if (tabCh) {
         channelGroup = CreateChannelGroup(member_, tabCh);
         channelGroup->Bind(context_);
@@ -206,6 +213,14 @@ void IpqamCardPage::InitCardPage()
         remuxPage->LoadCaptions();
     }
     SetOutputItems(member_.card.outputPrefix, member_.card.initialOutputs);
+    if (btnSetXX)
+        btnSetXX->setEnabled(false);  // until its Get has read this unit
+    if (btnSet)
+        btnSet->setEnabled(false);
+    if (gatewayGate_) {
+        gatewayGate_->SetButton(btnSetXX);
+        serviceGate_->SetButton(btnSet);
+    }
     if (pnlIpXX)
         edtGateway = Named(TIPEdit::CreateIn(pnlIpXX), "edtGateway");
     if (pnlIp)
@@ -412,34 +427,53 @@ void IpqamCardPage::SetTreeImages(const TImageList* images)
         remuxPage->SetTreeImages(images);
 }
 
+void IpqamCardPage::DropUnitReads()
+{
+    if (serviceGate_)
+        serviceGate_->Drop();
+    if (gatewayGate_)
+        gatewayGate_->Drop();
+}
+
 void IpqamCardPage::btnGetClick()
 {
-    if (!edtIp || !edtMask || !context_.device)
+    if (!edtIp || !edtMask || !context_.device || !serviceGate_)
         return;
-    if (const auto address = ReadServiceAddress(*context_.device, member_.typeCode)) {
-        edtIp->SetIP(address->ip);
-        edtMask->SetIP(address->mask);
+    const std::string ip = context_.GetDeviceIp();
+    const auto address = ReadServiceAddress(*context_.device, member_.typeCode);
+    if (!address) {
+        serviceGate_->Drop();  // the shown address stays, but is no reading of this unit
+        return;
     }
+    edtIp->SetIP(address->ip);
+    edtMask->SetIP(address->mask);
+    serviceGate_->Read(ip);
 }
 
 void IpqamCardPage::btnSetClick()
 {
-    if (!edtIp || !edtMask || !context_.device)
+    if (!edtIp || !edtMask || !context_.device || !serviceGate_ || !serviceGate_->Held())
         return;
     WriteServiceAddress(*context_.device, member_.typeCode, {edtIp->GetIP(), edtMask->GetIP()});
 }
 
 void IpqamCardPage::btnGetXXClick()
 {
-    if (!edtGateway || !context_.device)
+    if (!edtGateway || !context_.device || !gatewayGate_)
         return;
-    if (const auto gateway = ReadGateway(*context_.device, member_.typeCode, context_.card))
-        edtGateway->SetIP(*gateway);
+    const std::string ip = context_.GetDeviceIp();
+    const auto gateway = ReadGateway(*context_.device, member_.typeCode, context_.card);
+    if (!gateway) {
+        gatewayGate_->Drop();
+        return;
+    }
+    edtGateway->SetIP(*gateway);
+    gatewayGate_->Read(ip);
 }
 
 void IpqamCardPage::btnSetXXClick()
 {
-    if (!edtGateway || !context_.device)
+    if (!edtGateway || !context_.device || !gatewayGate_ || !gatewayGate_->Held())
         return;
     WriteGateway(*context_.device, member_.typeCode, context_.card, edtGateway->GetIP());
 }

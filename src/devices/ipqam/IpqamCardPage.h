@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -21,6 +22,7 @@ class QTabWidget;
 namespace vek {
 
 class D4DTunerPage;
+class ReadGate;
 class TIPEdit;
 class TYesNoShape;
 
@@ -28,6 +30,7 @@ class IpqamCardPage : public QWidget {
     Q_OBJECT
 public:
     IpqamCardPage(const IpqamMember& member, QWidget* parent);
+    ~IpqamCardPage() override;
 
     const IpqamMember& Member() const { return member_; }
     // Set by the frame before InitCardPage.
@@ -40,6 +43,9 @@ public:
     void ActivateCard();
     void RefreshCardStatus();
     void SetTreeImages(const TImageList* images);
+    // The frame now talks to another unit: the service address and gateway
+    // read from the old one are no longer Set.
+    void DropUnitReads();
     // The frame's form: card page 1's captions, hidden tabs and lamp.
     void ApplyFrameForm(const IpqamCard1Spec& form);
     // Replaces the parameters tab's own OnShow (card page 1 of some frames).
@@ -117,6 +123,9 @@ private:
     CardContext context_;
     std::function<void()> paramsShowHandler_;
     D4DTunerPage* tuner_ = nullptr;  // owned by tabTuner
+    // What the parameters tab shows was read from the unit now addressed.
+    std::unique_ptr<ReadGate> serviceGate_;
+    std::unique_ptr<ReadGate> gatewayGate_;
     bool outputsQuiet_ = false;
 };
 

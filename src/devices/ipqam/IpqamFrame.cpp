@@ -135,6 +135,7 @@ void IpqamFrame::BuildParamsPage()
     grid->setColumnStretch(2, 1);
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &IpqamFrame::btnGetClick);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &IpqamFrame::btnSetClick);
+    serviceGate_.SetButton(btnSet);
     ConnectGuarded(btnPsiEdit, &QPushButton::clicked, this, &IpqamFrame::btnPsiEditClick);
 }
 
@@ -200,7 +201,9 @@ void IpqamFrame::OnAddressChanged(bool changed)
     if (!changed)
         return;
     laidOut_ = false;
+    serviceGate_.Drop();
     for (IpqamCardPage* page : cardPages_) {
+        page->DropUnitReads();
         if (page->Tuner())
             page->Tuner()->DropRead();
         if (page->remuxPage)
@@ -298,15 +301,20 @@ void IpqamFrame::btnGetClick()
 {
     if (!edtIp)
         return;
-    if (const auto address = ReadServiceAddress(device_, member_.typeCode)) {
-        edtIp->SetIP(address->ip);
-        edtMask->SetIP(address->mask);
+    const std::string ip = GetIp();
+    const auto address = ReadServiceAddress(device_, member_.typeCode);
+    if (!address) {
+        serviceGate_.Drop();  // the shown address stays, but is no reading of this unit
+        return;
     }
+    edtIp->SetIP(address->ip);
+    edtMask->SetIP(address->mask);
+    serviceGate_.Read(ip);
 }
 
 void IpqamFrame::btnSetClick()
 {
-    if (!edtIp)
+    if (!edtIp || !serviceGate_.Held())
         return;
     WriteServiceAddress(device_, member_.typeCode, {edtIp->GetIP(), edtMask->GetIP()});
 }

@@ -9,6 +9,7 @@
 #include "devices/ipqam/IpqamDevice.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/IpqamReplies.h"
+#include "frames/ReadGate.h"
 #include "frames/TfmDev.h"
 
 #include <vector>
@@ -81,6 +82,8 @@ private:
     bool captionsLoaded_ = false;
     // Laid out by an online activation at the current address.
     bool laidOut_ = false;
+    // The service address shown was read from this unit.
+    ReadGate serviceGate_{*this};
 };
 
 #define VEK_IPQAM_FRAME(Name, code)                                               \

@@ -195,6 +195,7 @@ void IpqamRemuxPage::btnGetParamsClick()
 {
     if (!edtOut_ip_addr)
         return;
+    const std::string ip = context_.GetDeviceIp();
     const RemuxCommands cmd = Commands();
     // A failed read keeps what is shown: zeros shown as the unit's settings
     // would go back to it with the next Set.
@@ -210,12 +211,16 @@ void IpqamRemuxPage::btnGetParamsClick()
     // Said on the tab rather than in a box: the card page reads on every
     // output change, and the operator needs to know when he looks.
     const bool failed = !params || (chkIPScrambler && !scrambled);
+    if (failed)
+        paramsGate_.Drop();
+    else
+        paramsGate_.Read(ip, card_, output_);
     lblParamsState->setText(failed ? QString::fromUtf8(Msg(MsgId::GettingFailure)) : QString());
 }
 
 void IpqamRemuxPage::btnSetParamsClick()
 {
-    if (!edtOut_ip_addr)
+    if (!edtOut_ip_addr || !paramsGate_.Held(card_, output_))
         return;
     OutputParams p;
     p.tsId = static_cast<std::uint32_t>(HexTextToInt(edtStreamId->text()));

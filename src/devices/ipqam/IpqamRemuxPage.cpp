@@ -162,6 +162,8 @@ void IpqamRemuxPage::Bind(const CardContext& context)
 {
     context_ = context;
     card_ = context.card;
+    if (TfmDev* frame = context.OwnerFrame())
+        paramsGate_.Bind(*frame, btnSetParams);
 }
 
 RemuxTarget IpqamRemuxPage::Target() const { return RemuxTarget::Of(context_, card_); }
@@ -224,12 +226,16 @@ void IpqamRemuxPage::LoadCaptions()
 void IpqamRemuxPage::SetCard(int card)
 {
     scrambler->SetCard(card);
+    if (card != card_)
+        paramsGate_.Drop();
     card_ = card;
 }
 
 void IpqamRemuxPage::SetOutput(int output)
 {
     scrambler->SetOutput(output);
+    if (output != output_)
+        paramsGate_.Drop();
     output_ = output;
 }
 
@@ -259,6 +265,7 @@ void IpqamRemuxPage::DropUnitData()
 {
     DropProgramTrees(TreeView1, tvOut);
     lblTotal->clear();
+    paramsGate_.Drop();
     fmTransparentTransmit1->btnClearClick();
 }
 

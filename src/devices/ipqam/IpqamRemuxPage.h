@@ -13,6 +13,7 @@
 #include "core/TransparentTransmitEntry.h"
 #include "devices/ipqam/CardPagePlugs.h"
 #include "devices/ipqam/IpqamMembers.h"
+#include "devices/ipqam/OutputReadGate.h"
 #include "devices/ipqam/RemuxCommands.h"
 
 #include <QWidget>
@@ -176,6 +177,8 @@ private:
     int parseTimeoutMs_ = 60000;
     const TImageList* images_ = nullptr;
     TfrmTransparentTransmitTpl* entryDialog_ = nullptr;
+    // The parameters shown were read from this output of the unit.
+    OutputReadGate paramsGate_;
 };
 
 #define VEK_IPQAM_REMUX_PAGE(Name, code)                                                  \

@@ -278,7 +278,9 @@ void QamPortGroup::btnSetClick()
             SelectCode(cbsrrc, *rollOff);
     }
     block_->Exchange().setTimeoutMs = context_.Timeout(kPortTimeoutMs);
-    block_->Set();
+    // Without a reading of this unit nothing was sent, so nothing is read back.
+    if (block_->Set() == BlockBinding::SetResult::NotRead)
+        return;
     if (member_.portGroup.getAfterSet)
         btnGetClick();
 }

@@ -115,6 +115,8 @@ TfmD4FMul::TfmD4FMul(QWidget* parent) : IpqamRemuxPage(IpqamMemberOf(0x4F), pare
 void TfmD4FMul::LoadCaptions()
 {
     IpqamRemuxPage::LoadCaptions();
+    if (TfmDev* frame = Context().OwnerFrame())
+        selectGate_.Bind(*frame, btnInputSelectSet);
     btnDelIp->setEnabled(false);
     btnModifIp->setEnabled(false);
     lblOutTotal->setText(QStringLiteral("Total"));
@@ -296,13 +298,27 @@ void TfmD4FMul::DropUnitData()
     if (QTreeWidgetItem* root = InputRoot())
         ClearTreeNode(root);
     lstInSelect->clear();
+    selectGate_.Drop();
+}
+
+void TfmD4FMul::SetOutput(int output)
+{
+    if (output != Output())
+        selectGate_.Drop();
+    IpqamRemuxPage::SetOutput(output);
 }
 
 // --- input selection --------------------------------------------------------------
 
 void TfmD4FMul::btnInputSelectGetClick()
 {
+    const std::string ip = Context().GetDeviceIp();
     const std::vector<bool> flags = D4FReadInputSelect(Target(), Output());
+    // No flags is no reply: nothing of this output's selection was read.
+    if (flags.empty())
+        selectGate_.Drop();
+    else
+        selectGate_.Read(ip, Card(), Output());
     fillingSelection_ = true;
     lstInSelect->clear();
     for (std::size_t i = 0; i < flags.size(); ++i) {
@@ -331,6 +347,8 @@ void TfmD4FMul::lstInSelectClickCheck(QListWidgetItem* item)
 
 void TfmD4FMul::btnInputSelectSetClick()
 {
+    if (!selectGate_.Held(Card(), Output()))
+        return;
     std::vector<bool> flags(static_cast<std::size_t>(lstInSelect->count()));
     for (int i = 0; i < lstInSelect->count(); ++i)
         flags[static_cast<std::size_t>(i)] = lstInSelect->item(i)->checkState() == Qt::Checked;

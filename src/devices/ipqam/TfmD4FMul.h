@@ -27,6 +27,8 @@ public:
     void BuildSelectedInputTree() override;
     // The input list's entries and the input selection are the unit's too.
     void DropUnitData() override;
+    // A selection read for one output is never set on another.
+    void SetOutput(int output) override;
     void RefreshStatus() override;
     // The input list takes the place of the fixed channels.
     void RefreshInputChannels() override { RefreshInputList(); }
@@ -72,6 +74,8 @@ private:
     int CheckedCount() const;
 
     bool fillingSelection_ = false;
+    // The selection shown was read from this output of the unit.
+    OutputReadGate selectGate_;
 };
 
 }  // namespace vek

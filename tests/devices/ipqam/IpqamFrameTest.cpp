@@ -328,10 +328,12 @@ TEST(IpqamFrame, ServiceAddressTravelsLowByteFirstAndNeedsBothWords)
 {
     IpqamUnitFrame unit(0x91);
     unit.echoWrites({0x19});
+    unit.dev.onPrefix({0x47, 0x91, 0x18}, FakeDevice::EchoHead(3, Bytes(8, 0)));
+    unit.frame->btnGet->click();  // a Set writes only what was read from this unit
     unit.frame->edtIp->SetIP(0xC0A80101);      // 192.168.1.1
     unit.frame->edtMask->SetIP(0xFFFFFF00);
     unit.frame->btnSet->click();
-    ASSERT_TRUE(unit.took(1));
+    ASSERT_TRUE(unit.took(2));
     EXPECT_EQ(unit.requests({0x47, 0x91, 0x19}),
               std::vector<Bytes>{B({0x47, 0x91, 0x19, 0x01, 0x01, 0xA8, 0xC0, 0x00, 0xFF, 0xFF, 0xFF})});
 
@@ -373,9 +375,11 @@ TEST(IpqamCardPage, GatewayTravelsInDottedOrderBehindTheCardNumber)
     IpqamUnitFrame unit(0x4A);
     unit.echoWrites({0x21});
     IpqamCardPage& card2 = unit.card(2);
+    unit.dev.onPrefix({0x47, 0x4A, 0x20, 2}, FakeDevice::EchoHead(4, Bytes(4, 0)));
+    card2.btnGetXX->click();  // a Set writes only what was read from this unit
     card2.edtGateway->SetIP(0xC0A80101);
     card2.btnSetXX->click();
-    ASSERT_TRUE(unit.took(1));
+    ASSERT_TRUE(unit.took(2));
     EXPECT_EQ(unit.requests({0x47, 0x4A, 0x21}), std::vector<Bytes>{B({0x47, 0x4A, 0x21, 2, 0xC0, 0xA8, 0x01, 0x01})});
 
     unit.dev.onPrefix({0x47, 0x4A, 0x20, 2}, FakeDevice::EchoHead(4, B({10, 1, 2, 254})));
@@ -515,6 +519,7 @@ TEST(IpqamFrame, EmulatedUnitsServeTheFramesOfTheirType)
             EXPECT_EQ(card1.edtMask->GetIP(), 0xFFFFFF00u);
         }
         if (card1.edtGateway) {
+            card1.btnGetXXClick();
             card1.edtGateway->SetIP(0x0A000001);
             card1.btnSetXXClick();
             card1.edtGateway->SetIP(0);

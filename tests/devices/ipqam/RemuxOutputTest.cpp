@@ -89,15 +89,18 @@ TEST_F(RemuxOutputTest, AFailedParameterReadKeepsTheShownValuesAndSaysSo)
     EXPECT_EQ(page->edtOut_ip_addr->GetIP(), 0xEF010101u);
     EXPECT_TRUE(page->rbSDT_Send->isChecked());
 
-    // What a Set sends next is what the operator sees, not a block of zeros.
+    // What is shown is no reading of the unit now: the Set waits for one.
     unit->SetSilent(false);
+    EXPECT_FALSE(page->btnSetParams->isEnabled());
+    page->btnSetParamsClick();
+    EXPECT_TRUE(Sent(0x0F).empty());
+    page->btnGetParams->click();
+    EXPECT_EQ(page->lblParamsState->text(), "");
     page->btnSetParams->click();
     const auto sets = Sent(0x0F);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(Bytes(sets[0].begin() + 5, sets[0].end()),
               B({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0xEF, 1, 1, 1, 0x04, 0xD2, 1, 0}));
-    page->btnGetParams->click();
-    EXPECT_EQ(page->lblParamsState->text(), "");
 }
 
 TEST_F(RemuxOutputTest, AMissingIpScramblerReplyKeepsTheShownChoice)
@@ -115,6 +118,8 @@ TEST_F(RemuxOutputTest, AMissingIpScramblerReplyKeepsTheShownChoice)
 TEST_F(RemuxOutputTest, APortThatIsNotANumberStopsTheSet)
 {
     Start(0x4A);
+    page->btnGetParams->click();
+    Forget();
     DialogScript dialogs;
     page->edtOut_port->setText("12a");
     page->btnSetParams->click();
