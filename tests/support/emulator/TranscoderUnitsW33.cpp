@@ -60,7 +60,7 @@ Bytes D92StreamBlock()
     b.u8(0);            // 48 KHz
     b.u8(0x77);         // the unit's own
     b.fixedText("Provider", 20);
-    b.u8(0x00);
+    b.u8(0x42);         // the unit's own
     b.fixedText("Transcoded One", 20);
     return b.take();
 }
