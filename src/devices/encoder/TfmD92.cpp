@@ -2,9 +2,12 @@
 
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
+#include "core/Transfers.h"
+#include "core/TranscoderReplies.h"
 #include "platform/Colors.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 #include "frames/StatusLamps.h"
 #include "frames/ReadGate.h"
 #include "widgets/EditHelpers.h"
@@ -17,6 +20,9 @@
 #include "widgets/dialogs/DialogParts.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -87,6 +93,7 @@ void TfmD92::BuildControls()
     btnreset = Named(new QPushButton, "btnreset");
     BuildParamsTab();
     BuildTranscoderTab();
+    BuildCardTab();
 
     Block().SetFields(ParamFields());
     stream_->SetFields(StreamFields());
@@ -98,7 +105,15 @@ void TfmD92::BuildControls()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pgc);
-    layout->addLayout(ButtonRow({btnGet, btnSet, btnSave, btnsearch, btnreset}));
+    QBoxLayout* bottom = ButtonRow({btnGet, btnSet, btnSave, btnsearch, btnreset});
+    for (std::size_t i = 0; i < shpSearchState.size(); ++i) {
+        shpSearchState[i] = Named(new TYesNoShape, ("shpSearchState" + std::to_string(i + 1)).c_str());
+        bottom->addWidget(shpSearchState[i]);
+    }
+    shpLine = Named(new TYesNoShape, "shpLine");
+    bottom->addWidget(shpLine);
+    HideSearchShapes();
+    layout->addLayout(bottom);
 
     ConnectGuarded(btnSave, &QPushButton::clicked, this, [this] { RemoteSave(); });
     ConnectGuarded(btnreset, &QPushButton::clicked, this, [this] { btnresetClick(); });
@@ -312,7 +327,8 @@ std::vector<BoundField> TfmD92::ParamFields()
         ExactFlag(53, chksubtitleEnable),
         Bar(54, 1, scbvolume),
         ListValue(55, cbaudioSelect).NoneWrites(0xFF),
-        Keep(56, 32),
+        // Written from the card table only when the program list came.
+        Coded(56, 32, [](std::span<const std::uint8_t>) {}, [this](std::span<std::uint8_t> b) { BuildCards(b); }),
         Keep(88, 4),
         // The gauges' bytes: the unit measures them, the page sends none.
         Constant(92, 2, 0),
@@ -394,6 +410,8 @@ void TfmD92::OnAddressChanged(bool changed)
 {
     TfmBlockFrame::OnAddressChanged(changed);
     stream_->DropLastRead();
+    // Another unit's program list says nothing of this one's cards.
+    listRead_ = false;
 }
 
 bool TfmD92::ReadUnit()
@@ -405,9 +423,10 @@ bool TfmD92::ReadUnit()
     if (streamCame)
         stream_->ShowLastRead();
     ShowStatus(Block().LastRead());
+    EnableTunerControls();
+    ReadProgramList(Block().LastRead());
     ShowMirrors();
     chkenableIPOutputClick();
-    EnableTunerControls();
     return true;
 }
 
@@ -530,11 +549,163 @@ bool TfmD92::WriteBackRaised(std::size_t counter)
 
 bool TfmD92::btnresetClick() { return WriteBackRaised(kResetCounter); }
 
+void TfmD92::HideSearchShapes()
+{
+    for (TYesNoShape* shape : shpSearchState)
+        shape->hide();
+    shpLine->hide();
+}
+
 void TfmD92::btnsearchClick()
 {
     // A search the unit was not told of would only report an old one's result.
     if (!WriteBackRaised(kSearchCounter))
         return;
+    shpLine->show();
+    btnsearch->setEnabled(false);
+    static constexpr std::uint8_t kStatusRequest[] = {0x47, 0x92, 0x17};
+    std::optional<SearchStatusReply> last;
+    QElapsedTimer clock;
+    clock.start();
+    bool running = true;
+    while (running && clock.elapsed() < searchWindowMs) {
+        PauseOnUiThread(searchPauseMs);
+        std::array<std::uint8_t, 3 + kSearchStatusSize + 16> reply{};
+        const int n = UdpRequestBuf(GetIp(), GetPort(), kStatusRequest, 3, reply.data(), static_cast<int>(reply.size()),
+                                    1000);
+        const std::optional<ReplyBytes> payload =
+            DecodeDataReply(Received(reply.data(), n), kStatusRequest, static_cast<int>(kSearchStatusSize));
+        last = payload ? DecodeSearchStatus(*payload) : std::nullopt;
+        if (!last)
+            break;
+        const int state = last->state;
+        if (state >= 1 && state <= 3)
+            for (int i = 0; i < state; ++i)
+                shpSearchState[static_cast<std::size_t>(i)]->show();
+        if (state == 3) {
+            PauseOnUiThread(searchTotalPauseMs);
+            ShowMessage(QStringLiteral("Total: %1 Program").arg(last->found), this);
+        } else if (state == 254) {
+            ShowMessage(QStringLiteral("no program!"), this);
+        } else if (state == 255) {
+            ShowMessage(QStringLiteral("lock failed!"), this);
+        }
+        running = state != 3 && state != 4 && state != 254 && state != 255;
+    }
+    HideSearchShapes();
+    btnsearch->setEnabled(true);
+    if (!last)
+        return;
+    ggeSignalStrenth->setValue(std::min<int>(last->strength, 100));
+    ggeSignalQuality->setValue(std::min<int>(last->quality, 100));
+    ValueItems(cbprg_cnt).selectQuietly(IndexOfValue(cbprg_cnt, last->found));
+    ShowMirrors();
+}
+
+void TfmD92::BuildCardTab()
+{
+    DrawGrid1 = Named(new QTableWidget(static_cast<int>(kMaxTranscoderPrograms), 6), "DrawGrid1");
+    DrawGrid1->setHorizontalHeaderLabels({QStringLiteral("Index"), QStringLiteral("Scramble"), QStringLiteral("Prg Name"),
+                                          QStringLiteral("UnSelect"), QStringLiteral("CARD A"), QStringLiteral("CARD B")});
+    DrawGrid1->verticalHeader()->hide();
+    DrawGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DrawGrid1->horizontalHeader()->setDefaultSectionSize(48);
+    for (std::size_t p = 0; p < kMaxTranscoderPrograms; ++p) {
+        const int row = static_cast<int>(p);
+        DrawGrid1->setItem(row, 0, new QTableWidgetItem(QStringLiteral("Prg%1").arg(row + 1)));
+        for (int c = 1; c < 6; ++c)
+            DrawGrid1->setItem(row, c, new QTableWidgetItem);
+        ShowCardRow(p);
+    }
+    (new QVBoxLayout(TabCard))->addWidget(DrawGrid1);
+    connect(DrawGrid1, &QTableWidget::cellClicked, this, [this](int row, int column) { DrawGrid1Click(row, column); });
+}
+
+void TfmD92::ShowCardRow(std::size_t program)
+{
+    for (int c = 0; c < 3; ++c)
+        DrawGrid1->item(static_cast<int>(program), 3 + c)
+            ->setText(cards_[program][static_cast<std::size_t>(c)] ? QStringLiteral("(*)") : QStringLiteral("( )"));
+}
+
+void TfmD92::DrawGrid1Click(int row, int column)
+{
+    if (row < 0 || row >= static_cast<int>(kMaxTranscoderPrograms) || column < 3 || column > 5)
+        return;
+    const auto program = static_cast<std::size_t>(row);
+    cards_[program] = {};
+    cards_[program][static_cast<std::size_t>(column - 3)] = true;
+    ShowCardRow(program);
+}
+
+std::optional<int> TfmD92::CardOf(std::size_t program) const
+{
+    if (program >= kMaxTranscoderPrograms)
+        return std::nullopt;
+    for (int c = 0; c < 3; ++c)
+        if (cards_[program][static_cast<std::size_t>(c)])
+            return c;
+    return std::nullopt;
+}
+
+void TfmD92::ReadProgramList(std::span<const std::uint8_t> block)
+{
+    static constexpr std::uint8_t kListRequest[] = {0x47, 0x92, 0x13};
+    CUdpSocket socket;
+    int n = 0;
+    TRecvPkts fragments;
+    if (socket.Open(GetIp(), GetPort())) {
+        socket.SetTimeout(Block().Exchange().getTimeoutMs);
+        if (socket.Send(kListRequest, 3) == 3) {
+            fragments.Attach(socket);
+            n = fragments.Receive(kListRequest, 3, 3);
+        }
+    }
+    listRead_ = n > 0;
+    // Nothing came: the list, the grid and the selections stay as they are,
+    // and Set sends the cards as the unit gave them.
+    if (!listRead_)
+        return;
+    const std::vector<TranscoderProgramEntry> entries = DecodeTranscoderPrograms(ReplyBytes(fragments.Data(), static_cast<std::size_t>(n)));
+    programCount_ = static_cast<int>(entries.size());
+    cbav_seq->clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QString name = QString::fromLatin1(entries[i].name.c_str());
+        const QString text = name.trimmed().isEmpty() ? QString::number(i) : QStringLiteral("%1 %2").arg(i + 1).arg(name);
+        AddItemValue(cbav_seq, text, static_cast<int>(i + 1));
+        const int row = static_cast<int>(i);
+        DrawGrid1->item(row, 0)->setText(QString::number(i + 1));
+        DrawGrid1->item(row, 1)->setText(entries[i].scrambled ? QStringLiteral("Yes") : QStringLiteral("No"));
+        DrawGrid1->item(row, 2)->setText(name);
+    }
+    // The rows stay prepared for the longest list; only this list's show.
+    for (int row = 0; row < static_cast<int>(kMaxTranscoderPrograms); ++row)
+        DrawGrid1->setRowHidden(row, row >= programCount_);
+    DrawGrid1->setColumnWidth(2, 200);
+    cards_ = {};
+    const std::size_t carded = std::min<std::size_t>(entries.size(), 128);
+    for (std::size_t p = 0; p < carded && block.size() >= 88; ++p) {
+        const int code = (block[56 + p / 4] >> (6 - 2 * (p % 4))) & 3;
+        if (code < 3)
+            cards_[p][static_cast<std::size_t>(code)] = true;
+    }
+    for (std::size_t p = 0; p < entries.size(); ++p)
+        ShowCardRow(p);
+    if (block.size() >= 16)
+        ValueItems(cbav_seq).selectQuietly(IndexOfValue(cbav_seq, block[14] | (block[15] << 8)));
+}
+
+void TfmD92::BuildCards(std::span<std::uint8_t> bytes) const
+{
+    // Without this unit's list the selections shown are not its own.
+    if (!listRead_)
+        return;
+    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+    const std::size_t carded = std::min<std::size_t>(static_cast<std::size_t>(programCount_), bytes.size() * 4);
+    for (std::size_t p = 0; p < carded; ++p) {
+        const int code = CardOf(p).value_or(0);
+        bytes[p / 4] = static_cast<std::uint8_t>(bytes[p / 4] | (code << (6 - 2 * (p % 4))));
+    }
 }
 
 TfmDev* CreateD92Frame(QWidget* owner) { return new TfmD92(owner); }

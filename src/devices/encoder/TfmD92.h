@@ -6,8 +6,10 @@
 // The controls wait for the frame's first use (see TfmDev).
 #include "frames/TfmBlockFrame.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 class QCheckBox;
@@ -17,6 +19,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 class QWidget;
 
 namespace vek {
@@ -53,8 +56,22 @@ public:
     void chkenableIPOutputClick();
     // Reads the status block: gauges, hardware, tuner, program count, lamp.
     void ReadStatus();
+    // A click on a card column selects that card for the row's program.
+    void DrawGrid1Click(int row, int column);
+
+    // The card of a program (0 none, 1 card A, 2 card B); nullopt for none set.
+    std::optional<int> CardOf(std::size_t program) const;
+    int ProgramCount() const { return programCount_; }
+
+    // The search's pauses between status reads and before its total; tests shorten them.
+    int searchPauseMs = 200;
+    int searchTotalPauseMs = 300;
+    int searchWindowMs = 15000;
 
     QTabWidget* pgc = nullptr;
+    QTableWidget* DrawGrid1 = nullptr;
+    std::array<TYesNoShape*, 4> shpSearchState{};
+    TYesNoShape* shpLine = nullptr;
     QWidget* tabParams = nullptr;
     QWidget* TabCard = nullptr;
     QWidget* tabTranscoderParameters = nullptr;
@@ -127,9 +144,21 @@ private:
     void ShowMirrors();
     void EnableTunerControls();
     bool WriteBackRaised(std::size_t counter);
+    void BuildCardTab();
+    // The input's program list into the list, the grid and the card table;
+    // a failed read keeps all three.
+    void ReadProgramList(std::span<const std::uint8_t> block);
+    void ShowCardRow(std::size_t program);
+    void BuildCards(std::span<std::uint8_t> bytes) const;
+    void HideSearchShapes();
 
     std::unique_ptr<BlockBinding> stream_;
     std::vector<std::pair<int, std::vector<QWidget*>>> tunerGroups_;
+    // Per program: which of "UnSelect", "CARD A", "CARD B" is set.
+    std::array<std::array<bool, 3>, 256> cards_{};
+    int programCount_ = 0;
+    // The last program-list read came: only then does Set pack the cards.
+    bool listRead_ = false;
 };
 
 TfmDev* CreateD92Frame(QWidget* owner);

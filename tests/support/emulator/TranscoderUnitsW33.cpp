@@ -2,6 +2,9 @@
 
 #include "core/ByteCursor.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace vek::test::TranscoderUnits {
 
 Bytes D92ParamBlock()
@@ -65,9 +68,69 @@ Bytes D92StreamBlock()
     return b.take();
 }
 
+Bytes D92ProgramEntry(const std::string& name, bool scrambled)
+{
+    ByteBuilder b;
+    b.u16le(0);
+    b.fixedText(name, 32);
+    b.u8(scrambled ? 1 : 0);
+    b.fill(0, 3);
+    return b.take();
+}
+
+std::vector<FakeDevice::Reply> D92ListFragments(const std::vector<Bytes>& entries)
+{
+    Bytes data;
+    for (const Bytes& e : entries)
+        data.insert(data.end(), e.begin(), e.end());
+    const std::size_t chunk = 1000;
+    const std::size_t count = std::max<std::size_t>(1, (data.size() + chunk - 1) / chunk);
+    std::vector<FakeDevice::Reply> replies;
+    for (std::size_t i = 0; i < count; ++i) {
+        Bytes fragment{0x47, 0x92, 0x13, 0x01, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(count)};
+        const std::size_t from = i * chunk;
+        const std::size_t to = std::min(data.size(), from + chunk);
+        fragment.insert(fragment.end(), data.begin() + static_cast<std::ptrdiff_t>(from),
+                        data.begin() + static_cast<std::ptrdiff_t>(to));
+        replies.push_back({std::move(fragment), {}, {}});
+    }
+    return replies;
+}
+
+namespace {
+
+// The list of the input: three programs, the second without a name.
+UnitResponder D92ProgramList()
+{
+    return [](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (request != Bytes{0x47, 0x92, 0x13})
+            return std::nullopt;
+        return D92ListFragments(
+            {D92ProgramEntry("News", false), D92ProgramEntry("", true), D92ProgramEntry("Sports HD", true)});
+    };
+}
+
+// A search steps through its states, then reports 12 programs found.
+UnitResponder D92SearchStatus()
+{
+    auto polls = std::make_shared<int>(0);
+    return [=](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (request != Bytes{0x47, 0x92, 0x17})
+            return std::nullopt;
+        const std::uint8_t state = static_cast<std::uint8_t>(std::min(++*polls, 3));
+        Bytes reply{0x47, 0x92, 0x17, state, 0, 75, 100, 12};
+        reply.resize(3 + 15, 0);
+        return std::vector<FakeDevice::Reply>{{reply, {}, {}}};
+    };
+}
+
+}  // namespace
+
 UnitProfile D92()
 {
     UnitProfile p = HeadEndUnit::Newer(0x92);
+    p.responders.push_back(D92ProgramList());
+    p.responders.push_back(D92SearchStatus());
     p.blocks.push_back({{0x47, 0x92, 0x11}, {0x47, 0x92, 0x12}, D92ParamBlock()});
     p.blocks.push_back({{0x47, 0x92, 0x18}, {0x47, 0x92, 0x19}, D92StreamBlock()});
     return p;

@@ -5,6 +5,9 @@
 //   HeadEndUnit d92(TranscoderUnits::D92());
 #include "support/HeadEndEmulator.h"
 
+#include <string>
+#include <vector>
+
 namespace vek::test::TranscoderUnits {
 
 // A plausible 96-byte parameter block: DVB-S tuner, HD hardware, full signal;
@@ -13,6 +16,13 @@ Bytes D92ParamBlock();
 // A plausible 63-byte stream block.
 Bytes D92StreamBlock();
 
+// One 38-byte entry of the input's program list.
+Bytes D92ProgramEntry(const std::string& name, bool scrambled);
+// The list reply in 1000-byte fragments behind 47 92 13 01 index count.
+std::vector<FakeDevice::Reply> D92ListFragments(const std::vector<Bytes>& entries);
+
+// Answers its blocks, a three-program list ("News", a blank name,
+// "Sports HD") and a search that ends with 12 programs.
 UnitProfile D92();
 
 }  // namespace vek::test::TranscoderUnits
