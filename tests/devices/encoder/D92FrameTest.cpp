@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
 
 using namespace vek;
 using namespace vek::test;
@@ -237,4 +240,93 @@ TEST_F(D92Test, EachStatusReadUpdatesTheGaugesTheCountAndTheLamp)
     frame.RefreshStatus();
     EXPECT_EQ(frame.ggeSignalStrenth->value(), 40);
     EXPECT_EQ(frame.edtprg_cnt->text(), "7");
+}
+
+TEST_F(D92Test, TheProgramListFillsTheSelectionAndTheCardGrid)
+{
+    frame.btnGet->click();
+    ASSERT_EQ(frame.cbav_seq->count(), 3);
+    const QStringList texts = {frame.cbav_seq->itemText(0), frame.cbav_seq->itemText(1), frame.cbav_seq->itemText(2)};
+    EXPECT_EQ(texts, (QStringList{"1 News", "1", "3 Sports HD"})) << "a blank name shows its zero-based index";
+    EXPECT_EQ(frame.cbav_seq->itemData(1).toInt(), 2);
+    EXPECT_EQ(frame.cbav_seq->currentText(), "3 Sports HD") << "byte 14 selects by value";
+    EXPECT_EQ(frame.DrawGrid1->item(0, 1)->text(), "No");
+    EXPECT_EQ(frame.DrawGrid1->item(1, 1)->text(), "Yes");
+    EXPECT_EQ(frame.DrawGrid1->item(2, 2)->text(), "Sports HD");
+    EXPECT_EQ(frame.CardOf(0), 1);
+    EXPECT_EQ(frame.CardOf(1), 2);
+    EXPECT_EQ(frame.CardOf(2), 0);
+
+    // Clicks outside the card columns change nothing; a card column selects.
+    frame.DrawGrid1Click(2, 1);
+    EXPECT_EQ(frame.CardOf(2), 0);
+    frame.DrawGrid1Click(2, 5);
+    EXPECT_EQ(frame.CardOf(2), 2);
+    clearRequests();
+    frame.btnSet->click();
+    EXPECT_EQ(Slice(sent(0x12), 56, 2), B({0x6A, 0x00}));
+}
+
+TEST_F(D92Test, AFailedProgramListKeepsTheListAndSendsTheCardsAsRead)
+{
+    frame.btnGet->click();
+    frame.DrawGrid1Click(2, 4);
+    Bytes block = TranscoderUnits::D92ParamBlock();
+    block[57] = 0x9C;  // cards of programs 5-8, beyond the shown list
+    unitHolds(kParamGet, block);
+    readFails(Bytes{0x47, 0x92, 0x13});
+    frame.btnGet->click();
+    EXPECT_EQ(frame.cbav_seq->count(), 3) << "the list stays";
+    EXPECT_EQ(frame.CardOf(2), 1) << "the grid stays";
+    clearRequests();
+    frame.btnSet->click();
+    EXPECT_EQ(Slice(sent(0x12), 56, 2), Slice(block, 56, 2)) << "not code 0 for every program";
+}
+
+TEST_F(D92Test, ProgramListsAreCappedAndOnlyTheFirst128CarryCards)
+{
+    std::vector<Bytes> entries;
+    for (int i = 0; i < 300; ++i)
+        entries.push_back(TranscoderUnits::D92ProgramEntry("P" + std::to_string(i), false));
+    unit.device().onPrefix(Bytes{0x47, 0x92, 0x13},
+                           [entries](const Bytes&) { return TranscoderUnits::D92ListFragments(entries); });
+    Bytes block = TranscoderUnits::D92ParamBlock();
+    std::fill(block.begin() + 56, block.begin() + 88, std::uint8_t{0x55});  // every program card A
+    unitHolds(kParamGet, block);
+    frame.btnGet->click();
+    EXPECT_EQ(frame.ProgramCount(), 256);
+    EXPECT_EQ(frame.cbav_seq->count(), 256);
+    EXPECT_EQ(frame.CardOf(127), 1);
+    EXPECT_EQ(frame.CardOf(128), std::nullopt) << "the 129th program has no code";
+    frame.DrawGrid1Click(200, 5);
+    clearRequests();
+    frame.btnSet->click();
+    EXPECT_EQ(Slice(sent(0x12), 56, 32), Bytes(32, 0x55)) << "programs past 128 are not sent";
+}
+
+TEST_F(D92Test, SearchRunsToItsTotalAndShowsTheCount)
+{
+    frame.searchPauseMs = 0;
+    frame.searchTotalPauseMs = 0;
+    DialogScript dialogs;
+    frame.btnsearch->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Total: 12 Program"});
+    const std::vector<int> sentCommands = commands();
+    EXPECT_EQ(std::count(sentCommands.begin(), sentCommands.end(), 0x17), 3) << "states 1, 2, then 3 ends it";
+    EXPECT_EQ(std::count(sentCommands.begin(), sentCommands.end(), 0x11), 1) << "no Get after";
+    EXPECT_EQ(sent(0x12)[TfmD92::kSearchCounter], 4);
+    EXPECT_EQ(frame.edtprg_cnt->text(), "12");
+    EXPECT_EQ(frame.ggeSignalStrenth->value(), 75);
+    EXPECT_TRUE(frame.btnsearch->isEnabled());
+    EXPECT_TRUE(frame.shpLine->isHidden());
+}
+
+TEST_F(D92Test, ASearchThatWasNotSentDoesNotPoll)
+{
+    frame.searchPauseMs = 0;
+    readFails(kStreamGet);
+    frame.btnsearch->click();
+    const std::vector<int> sentCommands = commands();
+    EXPECT_EQ(std::count(sentCommands.begin(), sentCommands.end(), 0x17), 0) << "it would report an old search";
+    EXPECT_EQ(std::count(sentCommands.begin(), sentCommands.end(), 0x12), 0);
 }
