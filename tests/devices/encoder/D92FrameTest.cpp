@@ -264,7 +264,7 @@ TEST_F(D92Test, TheProgramListFillsTheSelectionAndTheCardGrid)
     EXPECT_EQ(frame.CardOf(2), 2);
     clearRequests();
     frame.btnSet->click();
-    EXPECT_EQ(Slice(sent(0x12), 56, 2), B({0x6A, 0x00}));
+    EXPECT_EQ(Slice(sent(0x12), 56, 2), B({0x68, 0x00}));
 }
 
 TEST_F(D92Test, AFailedProgramListKeepsTheListAndSendsTheCardsAsRead)
