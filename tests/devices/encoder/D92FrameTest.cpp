@@ -81,12 +81,12 @@ TEST_F(D92Test, GetShowsBothBlocksAndAnUnchangedSetSendsThemBackThenReads)
 {
     EXPECT_FALSE(frame.btnSet->isEnabled());
     frame.btnGet->click();
-    EXPECT_EQ(commands(), (std::vector<int>{0x18, 0x11})) << "the stream block comes first";
+    EXPECT_EQ(commands(), (std::vector<int>{0x18, 0x11, 0x13})) << "the stream block first, the program list last";
     EXPECT_EQ(frame.edtsrc_port->text(), "1234");
     EXPECT_EQ(frame.edtdest_port->text(), "5000");
     EXPECT_EQ(frame.cbdvbsVolLNB->currentText(), "Horizontal(18V)") << "1 is horizontal on this unit";
     EXPECT_EQ(frame.cbresolution->currentText(), "576I");
-    EXPECT_EQ(frame.cbav_seq->currentText(), "3");
+    EXPECT_EQ(frame.cbav_seq->currentText(), "3 Sports HD");
     EXPECT_EQ(frame.edtprg_cnt->text(), "12");
     EXPECT_EQ(frame.edthardwareType->text(), "HD");
     EXPECT_EQ(frame.edttunerType->text(), "DVB-S/S2");
@@ -110,7 +110,7 @@ TEST_F(D92Test, GetShowsBothBlocksAndAnUnchangedSetSendsThemBackThenReads)
 
     clearRequests();
     frame.btnSet->click();
-    EXPECT_EQ(commands(), (std::vector<int>{0x12, 0x19, 0x18, 0x11}));
+    EXPECT_EQ(commands(), (std::vector<int>{0x12, 0x19, 0x18, 0x11, 0x13}));
     Bytes param = TranscoderUnits::D92ParamBlock();
     param[92] = param[93] = 0;  // the gauges' bytes go out as 0
     EXPECT_EQ(sent(0x12), param) << "the counters and the unit's own bytes go back as read";
@@ -183,14 +183,18 @@ TEST_F(D92Test, ResetAndSearchWriteTheUnitsBlocksBackWithOneCounterRaised)
         {"reset", [](TfmD92& f) { f.btnreset->click(); }, TfmD92::kResetCounter},
         {"search", [](TfmD92& f) { f.btnsearch->click(); }, TfmD92::kSearchCounter},
     };
+    frame.searchPauseMs = 0;
+    frame.searchTotalPauseMs = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        DialogScript dialogs;
         frame.edtsrc_port->setText("999");
         clearRequests();
         c.press(frame);
-        ASSERT_GE(requests().size(), 4u);
-        EXPECT_EQ(std::vector<int>(commands().begin(), commands().begin() + 4),
-                  (std::vector<int>{0x18, 0x11, 0x12, 0x19}));
+        std::vector<int> sentCommands = commands();
+        // The search's status reads follow; no Get does.
+        std::erase(sentCommands, 0x17);
+        EXPECT_EQ(sentCommands, (std::vector<int>{0x18, 0x11, 0x12, 0x19}));
         Bytes param = TranscoderUnits::D92ParamBlock();
         param[c.counter] = static_cast<std::uint8_t>(param[c.counter] + 1);
         EXPECT_EQ(sent(0x12), param) << "no control is applied";
