@@ -23,6 +23,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
+#include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
@@ -151,6 +152,7 @@ std::vector<UnitProfile> Profiles()
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(vek::test::IpqamUnit(ipqam));
     profiles.push_back(vek::test::TransmuxUnit());
+    profiles.push_back(vek::test::TranscoderUnits::D92());
     return profiles;
 }
 
