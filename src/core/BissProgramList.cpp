@@ -1,5 +1,7 @@
 #include "core/BissProgramList.h"
 
+#include "core/DeviceLink.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -65,6 +67,56 @@ bool DecodeBissStreams(std::span<const std::uint8_t> reply, std::span<const std:
         const std::size_t at = kBissStreamsOffset + 4 * k;
         record.streamTypes[k] = reply[at];
         record.streamPids[k] = BissWord(reply, at + 2);
+    }
+    return true;
+}
+
+namespace {
+
+constexpr int kBissReplyBuffer = 1024;
+
+std::span<const std::uint8_t> BissAsk(const std::string& ip, int port, std::span<const std::uint8_t> request,
+                                      std::array<std::uint8_t, kBissReplyBuffer>& buffer, int timeoutMs)
+{
+    const int n = UdpRequestBuf(ip, port, request.data(), static_cast<int>(request.size()), buffer.data(),
+                                static_cast<int>(buffer.size()), timeoutMs);
+    if (n <= 0)
+        return {};
+    return std::span<const std::uint8_t>(buffer.data(), std::min<std::size_t>(static_cast<std::size_t>(n), buffer.size()));
+}
+
+}  // namespace
+
+bool ReadBissProgramList(const std::string& ip, int port, std::uint8_t family, std::uint8_t list,
+                         int timeoutMs, BissProgramList& out)
+{
+    out = BissProgramList{};
+    std::array<std::uint8_t, kBissReplyBuffer> buffer{};
+    std::size_t count = 1;  // index 0 is asked before any count is known
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        const auto summaryRequest = BissListRequest(family, list, index, BissPart::Summary);
+        const auto summary = DecodeBissSummary(BissAsk(ip, port, summaryRequest, buffer, timeoutMs), summaryRequest);
+        if (!summary)
+            return false;
+        count = std::min<std::size_t>(summary->programCount, kMaxPrograms);
+        if (i >= count)
+            return true;  // the unit lists fewer programs than asked for
+        ProgramRecord record{};
+        record.index = static_cast<std::uint32_t>(i);
+        record.programNumber = summary->programNumber;
+        record.pmtPid = summary->pmtPid;
+        record.pcrPid = summary->pcrPid;
+        const auto namesRequest = BissListRequest(family, list, index, BissPart::Names);
+        if (!DecodeBissNames(BissAsk(ip, port, namesRequest, buffer, timeoutMs), namesRequest, record))
+            return false;
+        const auto streamsRequest = BissListRequest(family, list, index, BissPart::Streams);
+        if (!DecodeBissStreams(BissAsk(ip, port, streamsRequest, buffer, timeoutMs), streamsRequest, record))
+            return false;
+        out.table.programs[i] = record;
+        out.selected[i] = summary->selected ? 1 : 0;
+        out.extra[i] = summary->extra;
+        out.table.programCount = static_cast<std::uint32_t>(i + 1);
     }
     return true;
 }

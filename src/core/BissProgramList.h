@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace vek {
 
@@ -58,5 +59,16 @@ struct BissProgramList {
     std::array<std::uint8_t, kMaxPrograms> selected{};
     std::array<std::uint8_t, kMaxPrograms> extra{};
 };
+
+}  // namespace vek
+
+namespace vek {
+
+// Reads a whole list program by program (index 0 first, then while below the
+// count its summary gives, at most kMaxPrograms). A program counts only when
+// all three replies came whole; the first reply that did not ends the read.
+// True when the list was read to its end; a count of 0 is an empty list.
+bool ReadBissProgramList(const std::string& ip, int port, std::uint8_t family, std::uint8_t list,
+                         int timeoutMs, BissProgramList& out);
 
 }  // namespace vek

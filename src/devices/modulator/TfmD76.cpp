@@ -1,6 +1,7 @@
 #include "devices/modulator/TfmD76.h"
 
 #include "core/DeviceIdentity.h"
+#include "devices/modulator/BissProgramPage.h"
 #include "core/MessageCatalog.h"
 #include "frames/HexKeyRow.h"
 #include "platform/Guard.h"
@@ -99,7 +100,7 @@ void TfmD76::BuildControls()
     pcPages = Named(new QTabWidget, "pcPages");
     tabParam = BuildParamPage();
     tabBiss = BuildBissPage();
-    tabBissPrgSel = Named(new QWidget, "tabBissPrgSel");
+    tabBissPrgSel = new BissProgramPage(*this, static_cast<std::uint8_t>(member_.typeCode));
     pcPages->addTab(tabParam, QStringLiteral("Param"));
     pcPages->addTab(tabBiss, QStringLiteral("Biss"));
     pcPages->addTab(tabBissPrgSel, QStringLiteral("Biss Prg Sel"));
@@ -332,6 +333,7 @@ void TfmD76::LoadCaptions()
     chkSpecInvert->setText(QString::fromStdString(Msg(MsgId::SpectrumInvert)));
     pcPages->setTabText(pcPages->indexOf(tabParam), QString::fromStdString(Msg(MsgId::Parameters)));
     pcPages->setTabText(pcPages->indexOf(tabBissPrgSel), QStringLiteral("Biss Program Select"));
+    tabBissPrgSel->LoadCaptions();
     const std::pair<const char*, const char*> innerLabels[] = {
         {"lblI_SelAB", "I路偏置选择    "},  {"lblQ_SelAB", "Q路偏置选择    "}, {"lblI_FineAdj", "I路精调值  "},
         {"lblQ_FineAdj", "Q路精调值  "},    {"lblI_CoarseAdj", "I路粗调值  "},  {"lblQ_CoarseAdj", "Q路粗调值  "},

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace vek {
 
+class BissProgramPage;
 class TExtrScrollBar;
 
 // What sets the two satellite modulators apart.
@@ -64,7 +65,7 @@ public:
     QTabWidget* pcPages = nullptr;
     QWidget* tabParam = nullptr;
     QWidget* tabBiss = nullptr;
-    QWidget* tabBissPrgSel = nullptr;
+    BissProgramPage* tabBissPrgSel = nullptr;
 
     QComboBox* cbModulateState = nullptr;
     QComboBox* cbRefenceClock = nullptr;
