@@ -23,6 +23,7 @@
 #include <array>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace vek {
@@ -135,7 +136,12 @@ void BissProgramPage::LoadCaptions()
     btnRefreshOut->setText(QString::fromStdString(Msg(MsgId::RefreshOutput)));
 }
 
-int BissProgramPage::TimeoutMs() const { return TextToInt(edtTimeout->text()) * 1000; }
+int BissProgramPage::TimeoutMs() const
+{
+    // A huge number of seconds must not wrap into a short wait.
+    const long long ms = static_cast<long long>(TextToInt(edtTimeout->text())) * msPerTimeoutSecond;
+    return static_cast<int>(std::clamp<long long>(ms, 0, std::numeric_limits<int>::max()));
+}
 
 std::unique_ptr<BissProgramList> BissProgramPage::ReadList(std::uint8_t list, int timeoutMs)
 {

@@ -43,6 +43,8 @@ public:
     QToolButton* btnUnSelect;
     QPushButton* btnParseIn;
     QLineEdit* edtTimeout;
+    // What one second of edtTimeout waits; tests shorten it.
+    int msPerTimeoutSecond = 1000;
 
 private:
     int TimeoutMs() const;

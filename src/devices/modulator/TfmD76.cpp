@@ -141,7 +141,7 @@ void TfmD76::BuildControls()
         HexKey(56, 8, 7, edtInputID),
         HexKey(64, 8, 6, edtSWData),
     });
-    Block().AddSetButton(Button2);
+    Blocks().AddSetButton(Button2);
 
     if (!member_.showsStandardControls) {
         for (QWidget* w : std::initializer_list<QWidget*>{lblModulateState, cbModulateState, lblModuCodeSel,
