@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace vek;
@@ -20,7 +22,7 @@ using namespace vek::test;
 
 namespace {
 
-QStringList RootTexts(const QTreeWidget* tree)
+QStringList BissRootTexts(const QTreeWidget* tree)
 {
     QStringList out;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -28,7 +30,7 @@ QStringList RootTexts(const QTreeWidget* tree)
     return out;
 }
 
-QStringList ChildTexts(const QTreeWidgetItem* node)
+QStringList BissChildTexts(const QTreeWidgetItem* node)
 {
     QStringList out;
     for (int i = 0; i < node->childCount(); ++i)
@@ -36,7 +38,7 @@ QStringList ChildTexts(const QTreeWidgetItem* node)
     return out;
 }
 
-std::vector<Bytes> SelectRequests(const FakeDevice& dev)
+std::vector<Bytes> BissSelectRequests(const FakeDevice& dev)
 {
     std::vector<Bytes> out;
     for (const auto& r : dev.received())
@@ -80,9 +82,9 @@ protected:
             if (request.size() < 5)
                 return std::vector<FakeDevice::Reply>{};
             switch (request[4]) {
-            case 1: return std::vector<FakeDevice::Reply>{{SatSummaryReply(request, count, p)}};
-            case 2: return std::vector<FakeDevice::Reply>{{SatNamesReply(request, p)}};
-            default: return std::vector<FakeDevice::Reply>{{SatStreamsReply(request, p)}};
+            case 1: return OneSatReply(SatSummaryReply(request, count, p));
+            case 2: return OneSatReply(SatNamesReply(request, p));
+            default: return OneSatReply(SatStreamsReply(request, p));
             }
         });
     }
@@ -100,13 +102,13 @@ TEST_F(BissPageTest, ParseInListsTheInputWithImagesAndTheProgramsOwnTexts)
     EXPECT_EQ(page->tvInputProgram->topLevelItemCount(), 0) << "nothing parsed yet: an empty list";
 
     page->btnParseIn->click();
-    ASSERT_EQ(RootTexts(page->tvInputProgram), (QStringList{"Sat-0", "Sat-1", "Sat-2"}));
+    ASSERT_EQ(BissRootTexts(page->tvInputProgram), (QStringList{"Sat-0", "Sat-1", "Sat-2"}));
     const int images[] = {6, 4, 6};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(NodeImage(page->tvInputProgram->topLevelItem(i)), images[i]);
         EXPECT_EQ(NodeValue(page->tvInputProgram->topLevelItem(i)), i);
     }
-    EXPECT_EQ(ChildTexts(page->tvInputProgram->topLevelItem(0)),
+    EXPECT_EQ(BissChildTexts(page->tvInputProgram->topLevelItem(0)),
               (QStringList{"Prg Num: 0x0101", "Prg Name: Sat-0", "PMT PID: 0x0100", "PCR PID: 0x0101",
                            "service type: 0x0000", "service provider: Provider-0", "VideoPid 0x0101",
                            "AudioPid 0x0102"}));
@@ -116,16 +118,16 @@ TEST_F(BissPageTest, SelectAndUnselectMoveProgramsToAndFromTheOutput)
 {
     page->btnParseIn->click();
     page->btnRefreshOut->click();
-    EXPECT_EQ(RootTexts(page->tvOut1Program), QStringList{"Sat-1"});
+    EXPECT_EQ(BissRootTexts(page->tvOut1Program), QStringList{"Sat-1"});
 
     page->tvInputProgram->setCurrentItem(page->tvInputProgram->topLevelItem(2));
     page->btnTo->click();
-    EXPECT_EQ(RootTexts(page->tvOut1Program), (QStringList{"Sat-1", "Sat-2"}));
+    EXPECT_EQ(BissRootTexts(page->tvOut1Program), (QStringList{"Sat-1", "Sat-2"}));
 
     page->tvOut1Program->setCurrentItem(page->tvOut1Program->topLevelItem(0));
     page->btnUnSelect->click();
-    EXPECT_EQ(RootTexts(page->tvOut1Program), QStringList{"Sat-2"});
-    EXPECT_EQ(SelectRequests(unit.device()),
+    EXPECT_EQ(BissRootTexts(page->tvOut1Program), QStringList{"Sat-2"});
+    EXPECT_EQ(BissSelectRequests(unit.device()),
               (std::vector<Bytes>{B({0x47, 0x76, 0x34, 2, 1}), B({0x47, 0x76, 0x34, 1, 0})}));
 }
 
@@ -136,8 +138,8 @@ TEST_F(BissPageTest, ArrowsWithoutAProgramNodeSendNothingButRefresh)
     page->tvInputProgram->setCurrentItem(child);
     page->btnTo->click();
     page->btnUnSelect->click();
-    EXPECT_TRUE(SelectRequests(unit.device()).empty());
-    EXPECT_EQ(RootTexts(page->tvOut1Program), QStringList{"Sat-1"});
+    EXPECT_TRUE(BissSelectRequests(unit.device()).empty());
+    EXPECT_EQ(BissRootTexts(page->tvOut1Program), QStringList{"Sat-1"});
 }
 
 TEST_F(BissPageTest, RefreshInputKeepsTheAbsolutePosition)
@@ -156,7 +158,7 @@ TEST_F(BissPageScriptTest, StreamKindsAreNamedByType)
     answerList(1, {{1, 0x21}, {3, 0x22}, {5, 0x23}, {6, 0x24}, {0x1B, 0x25}});
     page->btnRefreshInput->click();
     ASSERT_EQ(page->tvInputProgram->topLevelItemCount(), 1);
-    const QStringList children = ChildTexts(page->tvInputProgram->topLevelItem(0));
+    const QStringList children = BissChildTexts(page->tvInputProgram->topLevelItem(0));
     const QStringList streams = children.mid(6);
     EXPECT_EQ(streams, (QStringList{"VideoPid 0x0021", "AudioPid 0x0022", "private sections 0x0023",
                                     "pes private 0x0024", "type:0x1B 0x0025"}));

@@ -8,6 +8,13 @@
 
 namespace vek::test {
 
+std::vector<FakeDevice::Reply> OneSatReply(Bytes bytes)
+{
+    FakeDevice::Reply reply;
+    reply.bytes = std::move(bytes);
+    return {reply};
+}
+
 namespace {
 
 struct SatListState {
@@ -22,7 +29,7 @@ struct SatListState {
         const std::uint8_t command = request[2];
         if (command == 0x30) {
             parsed = true;
-            return std::vector<FakeDevice::Reply>{{request}};
+            return OneSatReply(request);
         }
         if (request.size() < 5)
             return std::nullopt;
@@ -30,7 +37,7 @@ struct SatListState {
         if (command == 0x34) {
             if (parsed && index < programs.size())
                 programs[index].selected = request[4] != 0;
-            return std::vector<FakeDevice::Reply>{{request}};
+            return OneSatReply(request);
         }
         if (command != 0x31 && command != 0x32)
             return std::nullopt;
@@ -38,9 +45,9 @@ struct SatListState {
         const SatProgram none{};
         const SatProgram& p = index < count ? programs[index] : none;
         switch (request[4]) {
-        case 1: return std::vector<FakeDevice::Reply>{{SatSummaryReply(request, static_cast<std::uint8_t>(count), p)}};
-        case 2: return std::vector<FakeDevice::Reply>{{SatNamesReply(request, p)}};
-        case 3: return std::vector<FakeDevice::Reply>{{SatStreamsReply(request, p)}};
+        case 1: return OneSatReply(SatSummaryReply(request, static_cast<std::uint8_t>(count), p));
+        case 2: return OneSatReply(SatNamesReply(request, p));
+        case 3: return OneSatReply(SatStreamsReply(request, p));
         default: return std::nullopt;
         }
     }

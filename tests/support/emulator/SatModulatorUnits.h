@@ -38,6 +38,9 @@ Bytes SatSummaryReply(const Bytes& request, std::uint8_t count, const SatProgram
 Bytes SatNamesReply(const Bytes& request, const SatProgram& p);
 Bytes SatStreamsReply(const Bytes& request, const SatProgram& p);
 
+// One reply datagram.
+std::vector<FakeDevice::Reply> OneSatReply(Bytes bytes);
+
 // typeCode 0x76 or 0x4B. Three programs on the input once parsed (none
 // before), the second of them selected.
 UnitProfile SatModulatorUnit(int typeCode);
