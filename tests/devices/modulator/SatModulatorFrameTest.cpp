@@ -237,10 +237,10 @@ TEST_F(SatFrameTest, WordModeEnablesTheKeyFields)
         bool esw, sw, inputId, selectId;
     };
     const Case cases[] = {
-        {"Mode 0", "Device", false, false, false, false},
         {"Mode 1", "Device", false, true, false, false},
         {"Mode E", "Device", true, false, false, true},
         {"Mode E", "Input", true, false, true, true},
+        {"Mode 0", "Input", false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.source);
