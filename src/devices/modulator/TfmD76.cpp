@@ -26,6 +26,8 @@
 
 #include <array>
 #include <functional>
+#include <span>
+#include <utility>
 
 namespace vek {
 
@@ -73,6 +75,18 @@ BoundField SatListValue(std::size_t offset, QComboBox* combo, std::function<void
             const int value = ItemValue(combo);
             b[0] = static_cast<std::uint8_t>(value < 0 ? 255 : value);
         });
+}
+
+// Label and control side by side, one row each; the number of rows.
+int AddSatRows(QGridLayout* grid, std::span<const std::pair<QLabel*, QWidget*>> rows)
+{
+    int row = 0;
+    for (const auto& [label, control] : rows) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(control, row, 1);
+        ++row;
+    }
+    return row;
 }
 
 TExtrScrollBar* NewTrimBar(QWidget* panel, const char* name, int max)
@@ -203,12 +217,7 @@ QWidget* TfmD76::BuildParamPage()
         {lblModulateOn, cbModulateOn},       {lblSymbolRate, edtSymbolRate},    {lblRF, edtRF},
         {lblRF_ATT, edtRF_ATT},
     };
-    int row = 0;
-    for (const auto& [label, control] : rows) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(control, row, 1);
-        ++row;
-    }
+    int row = AddSatRows(grid, rows);
     grid->addWidget(Label1, 7, 2);
     auto* spin = new QVBoxLayout;
     spin->setSpacing(0);
@@ -291,12 +300,7 @@ QWidget* TfmD76::BuildBissPage()
         {lblucWordMode, cbucWordMode}, {lblSelectID, cbSelectID}, {lblESWData, edtESWData},
         {lblSWData, edtSWData},        {lblInputID, edtInputID},
     };
-    int row = 0;
-    for (const auto& [label, control] : rows) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(control, row, 1);
-        ++row;
-    }
+    AddSatRows(grid, rows);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(grid);
     layout->addLayout(ButtonRow({Button1, Button2}));
