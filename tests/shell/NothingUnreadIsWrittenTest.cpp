@@ -21,6 +21,7 @@
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
+#include "support/emulator/SatModulatorUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 
 #include <QAbstractButton>
@@ -56,6 +57,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     profiles.push_back(TranscoderUnits::D92());
+    for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));

@@ -1,5 +1,7 @@
 #include "devices/modulator/ModulatorRegistrations.h"
 
+#include "devices/modulator/TfmD76.h"
+#include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
 namespace vek {
@@ -9,11 +11,17 @@ void RegisterD64Allocator() { RegisterPlainDeviceType(0x65, "new ASI distributor
 void RegisterD68() { RegisterPlainDeviceType(0x68, "DTMB_T", false); }
 void RegisterD51() { RegisterPlainDeviceType(0x51, "COFDM Modulator", true); }
 void RegisterD75() { RegisterPlainDeviceType(0x75, "Communications Machine", false); }
-void RegisterD76() { RegisterPlainDeviceType(0x76, "DVB S2 Modulator", false); }
+void RegisterD76()
+{
+    RegisterDeviceType(kD76Member.typeCode, QString::fromLatin1(kD76Member.registrationText), CreateD76Frame, kD76Member.deferred);
+}
 void RegisterD83() { RegisterPlainDeviceType(0x83, "ISDB", false); }
 void RegisterD88() { RegisterPlainDeviceType(0x88, "4IN1 QAM Modulator", false); }
 void RegisterD94() { RegisterPlainDeviceType(0x94, "QM-611 ATSC-T Modulator", true); }
-void RegisterD4B() { RegisterPlainDeviceType(0x4B, "QM-150A DVB S Modulator", true); }
+void RegisterD4B()
+{
+    RegisterDeviceType(kD4BMember.typeCode, QString::fromLatin1(kD4BMember.registrationText), CreateD4BFrame, kD4BMember.deferred);
+}
 
 TfmDev* CreateAnalogModulatorFrame(QWidget* owner)
 {

@@ -1,0 +1,337 @@
+#include "devices/modulator/TfmD76.h"
+
+#include "../ModulatorFrameFixture.h"
+#include "support/TestWaits.h"
+#include "support/emulator/SatModulatorUnits.h"
+#include "support/qt/DialogScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+struct D76Frame : TfmD76 {
+    static constexpr int kTreeKind = 0x76;
+    static constexpr int kWireType = 0x76;
+    explicit D76Frame(QWidget* owner) : TfmD76(owner, kD76Member) {}
+};
+
+struct D4BFrame : TfmD76 {
+    static constexpr int kTreeKind = 0x4B;
+    static constexpr int kWireType = 0x4B;
+    explicit D4BFrame(QWidget* owner) : TfmD76(owner, kD4BMember) {}
+};
+
+using SatFrameTest = ModulatorFrameTest<D76Frame>;
+using DvbSFrameTest = ModulatorFrameTest<D4BFrame>;
+
+Bytes Slice(const Bytes& b, std::size_t from, std::size_t n) { return Bytes(b.begin() + from, b.begin() + from + n); }
+
+void Choose(QComboBox* combo, const QString& text)
+{
+    ASSERT_GE(combo->findText(text), 0) << text.toStdString();
+    combo->setCurrentIndex(combo->findText(text));
+}
+
+// The identity block behind 47 0F with this firmware version.
+Bytes IdentityWithVersion(int version)
+{
+    Bytes id(28, 0);
+    id[0] = 1;
+    id[4] = 0x76;
+    id[6] = static_cast<std::uint8_t>(version & 0xFF);
+    id[7] = static_cast<std::uint8_t>(version >> 8);
+    return id;
+}
+
+}  // namespace
+
+TEST_F(SatFrameTest, GetShowsTheBlockAndSetSendsItBackAsRead)
+{
+    unitHolds(SatModulatorBlock());
+    frame.btnGet->click();
+    EXPECT_EQ(frame.cbModulateState->currentText(), "DVB_S2 8PSK");
+    EXPECT_EQ(frame.cbModuCodeSel->currentText(), "3/4") << "8PSK list filled before byte 6";
+    EXPECT_EQ(frame.cbModuCodeSel->count(), 6);
+    EXPECT_EQ(frame.edtSymbolRate->text(), "27.5");
+    EXPECT_EQ(frame.edtRF->text(), "1200");
+    EXPECT_EQ(frame.edtRF_ATT->text(), "10");
+    EXPECT_FALSE(frame.edtRF_ATT->isEnabled());
+    EXPECT_EQ(frame.cbModulateOn->currentText(), "modulation");
+    EXPECT_EQ(frame.cbucWordMode->currentText(), "Mode 1");
+    EXPECT_EQ(frame.edtSWData->text(), "112233445566");
+    EXPECT_EQ(frame.edtSWData->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(frame.edtInputID->text(), "00000000000000");
+    EXPECT_EQ(frame.edtESWData->text(), "0000000000000000");
+    EXPECT_FALSE(frame.gbInner->isVisibleTo(&frame));
+
+    frame.btnSet->click();
+    ASSERT_GE(sets().size(), 1u);
+    EXPECT_EQ(sets()[0], SatModulatorBlock()) << "the unit's own bytes and the hidden trims go back";
+}
+
+TEST_F(SatFrameTest, SetIsRefusedBeforeAGoodGet)
+{
+    unitSilent();
+    DialogScript dialogs;
+    frame.btnGet->click();
+    EXPECT_FALSE(frame.btnSet->isEnabled());
+    EXPECT_FALSE(frame.Button2->isEnabled());
+    frame.btnSetClick();
+    EXPECT_TRUE(sets().empty());
+}
+
+TEST_F(SatFrameTest, StandardDecidesTheModcodListAndByteSix)
+{
+    struct Case {
+        std::uint8_t standard;
+        std::uint8_t modcod;
+        int items;
+        QString shown;
+        bool modcodEnabled;
+    };
+    const Case cases[] = {
+        {1, 9, 11, "5/6", true},
+        {2, 14, 6, "3/4", true},
+        {0, 9, 0, "", false},  // DVB-S: the list stays as it was, empty here
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.standard);
+        D76Frame fresh(nullptr);
+        fresh.SetAddress(dev.ip(), dev.port());
+        fresh.LoadCaptions();
+        Bytes block = SatModulatorBlock();
+        block[0] = c.standard;
+        block[6] = c.modcod;
+        unitHolds(block);
+        fresh.btnGet->click();
+        EXPECT_EQ(fresh.cbModuCodeSel->count(), c.items);
+        EXPECT_EQ(fresh.cbModuCodeSel->currentText(), c.shown);
+        EXPECT_EQ(fresh.cbModuCodeSel->isEnabled(), c.modcodEnabled);
+        EXPECT_EQ(fresh.cbConvRate->isEnabled(), !c.modcodEnabled);
+        dev.clearReceived();
+        fresh.btnSet->click();
+        ASSERT_GE(sets().size(), 1u);
+        EXPECT_EQ(sets()[0][6], c.modcod);
+    }
+}
+
+TEST_F(SatFrameTest, ChoosingAStandardRefillsTheModcodList)
+{
+    unitHolds(SatModulatorBlock());
+    frame.btnGet->click();
+    Choose(frame.cbModulateState, "DVB_S2 QPSK");
+    EXPECT_EQ(frame.cbModuCodeSel->count(), 11);
+    EXPECT_EQ(frame.cbModuCodeSel->currentText(), "1/4");
+    frame.btnSet->click();
+    ASSERT_GE(sets().size(), 1u);
+    EXPECT_EQ(sets()[0][0], 1);
+    EXPECT_EQ(sets()[0][6], 1);
+
+    dev.clearReceived();
+    Choose(frame.cbModulateState, "DVB_S");
+    frame.btnSet->click();
+    ASSERT_GE(sets().size(), 1u);
+    EXPECT_EQ(sets()[0][6], 14) << "DVB-S keeps the MODCOD byte as read";
+}
+
+TEST_F(SatFrameTest, SymbolRateIsClampedByStandard)
+{
+    struct Case {
+        const char* standard;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"DVB_S2 8PSK", "50", "30"},   {"DVB_S2 8PSK", "0.5", "1"}, {"DVB_S2 8PSK", "27.5004", "27.5"},
+        {"DVB_S", "50", "45"},         {"DVB_S2 QPSK", "44.5", "44.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Choose(frame.cbModulateState, c.standard);
+        type(frame.edtSymbolRate, c.typed, &D76Frame::edtSymbolRateExit, frame);
+        EXPECT_EQ(frame.edtSymbolRate->text(), c.kept);
+    }
+}
+
+TEST_F(SatFrameTest, AttenuationButtonsWriteTheEndsAndReadBack)
+{
+    struct Case {
+        QToolButton* D76Frame::*button;
+        Bytes sent;
+    };
+    const Case cases[] = {
+        {&D76Frame::sbtnRF_ATTUp, B({0x3B, 0x01, 0x00, 0x00})},
+        {&D76Frame::sbtnRF_ATTDown, B({0x00, 0x00, 0x00, 0x00})},
+    };
+    unitHolds(SatModulatorBlock());
+    frame.btnGet->click();
+    for (const Case& c : cases) {
+        dev.clearReceived();
+        (frame.*c.button)->click();
+        ASSERT_GE(sets().size(), 1u);
+        EXPECT_EQ(Slice(sets()[0], 16, 4), c.sent);
+        const auto got = dev.received();
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back().bytes, getRequest()) << "the block is read again";
+    }
+}
+
+TEST_F(SatFrameTest, VersionCaptionsTheFrequencyFieldsAndKeepsTheOutput)
+{
+    struct Case {
+        int version;
+        QString rf;
+        QString att;
+    };
+    const Case cases[] = {
+        {3, "RF(950M - 2150M)", "ATT(0.0db - 31.5db)"},
+        {0x0103, "IF Frequency(50M - 100M)", "IF Level ATT(0.0db - 31.5db)"},
+    };
+    unitHolds(SatModulatorBlock());
+    frame.btnGet->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        dev.onPrefix(B({0x47, 0x0F}), FakeDevice::EchoHead(2, IdentityWithVersion(c.version)));
+        frame.RefreshStatus();
+        EXPECT_EQ(frame.lblRF->text(), c.rf);
+        EXPECT_EQ(frame.lblRF_ATT->text(), c.att);
+        EXPECT_EQ(frame.CachedVersion(), c.version);
+        EXPECT_EQ(frame.cbModulateOn->currentText(), "modulation") << "the refill keeps the shown output";
+    }
+}
+
+TEST_F(SatFrameTest, VersionWithoutAnswerKeepsTheCacheAndSetKeepsTheOutput)
+{
+    unitHolds(SatModulatorBlock());
+    frame.btnGet->click();
+    dev.onPrefix(B({0x47, 0x0F}), FakeDevice::EchoHead(2, IdentityWithVersion(3)));
+    frame.RefreshStatus();
+    {
+        IdentityWaitScope shortWait(50);
+        dev.silentTo(B({0x47, 0x0F}));
+        frame.RefreshStatus();
+    }
+    EXPECT_EQ(frame.CachedVersion(), 3);
+    EXPECT_EQ(frame.lblRF->text(), "RF(950M - 2150M)");
+    dev.onPrefix(B({0x47, 0x0F}), FakeDevice::EchoHead(2, IdentityWithVersion(3)));
+    frame.RefreshStatus();
+    frame.btnSet->click();
+    ASSERT_GE(sets().size(), 1u);
+    EXPECT_EQ(sets()[0][40], 1) << "never switched to a single tone unasked";
+}
+
+TEST_F(SatFrameTest, WordModeEnablesTheKeyFields)
+{
+    struct Case {
+        const char* mode;
+        const char* source;
+        bool esw, sw, inputId, selectId;
+    };
+    const Case cases[] = {
+        {"Mode 1", "Device", false, true, false, false},
+        {"Mode E", "Device", true, false, false, true},
+        {"Mode E", "Input", true, false, true, true},
+        {"Mode 0", "Input", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.source);
+        Choose(frame.cbSelectID, c.source);
+        Choose(frame.cbucWordMode, c.mode);
+        EXPECT_EQ(frame.edtESWData->isEnabled(), c.esw);
+        EXPECT_EQ(frame.lblESWData->isEnabled(), c.esw);
+        EXPECT_EQ(frame.edtSWData->isEnabled(), c.sw);
+        EXPECT_EQ(frame.edtInputID->isEnabled(), c.inputId);
+        EXPECT_EQ(frame.cbSelectID->isEnabled(), c.selectId);
+    }
+}
+
+TEST_F(SatFrameTest, UnknownModeShowsModeZeroAndWritesIt)
+{
+    Bytes block = SatModulatorBlock();
+    block[45] = 7;
+    unitHolds(block);
+    frame.btnGet->click();
+    EXPECT_EQ(frame.cbucWordMode->currentText(), "Mode 0");
+    EXPECT_FALSE(frame.edtSWData->isEnabled());
+    frame.Button2->click();
+    ASSERT_GE(sets().size(), 1u);
+    EXPECT_EQ(sets()[0][45], 0);
+}
+
+TEST_F(SatFrameTest, KeyTextsFillTheirWholeField)
+{
+    struct Case {
+        QLineEdit* D76Frame::*edit;
+        std::size_t offset;
+        const char* text;
+        Bytes sent;
+    };
+    const Case cases[] = {
+        {&D76Frame::edtSWData, 64, "0A1B2C3D4E5F", B({0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0, 0})},
+        {&D76Frame::edtSWData, 64, "0a1b2c3d4e5", B({0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x50, 0, 0})},
+        {&D76Frame::edtSWData, 64, "", B({0, 0, 0, 0, 0, 0, 0, 0})},
+        {&D76Frame::edtInputID, 56, "01020304050607", B({1, 2, 3, 4, 5, 6, 7, 0})},
+        {&D76Frame::edtESWData, 48, "FFEEDDCCBBAA9988", B({0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA, 0x99, 0x88})},
+    };
+    unitHolds(SatModulatorBlock());
+    frame.btnGet->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dev.clearReceived();
+        (frame.*c.edit)->setText(c.text);
+        frame.Button2->click();
+        ASSERT_GE(sets().size(), 1u);
+        EXPECT_EQ(Slice(sets()[0], c.offset, 8), c.sent);
+    }
+}
+
+TEST_F(SatFrameTest, BadKeyTextIsRefusedAndNothingSent)
+{
+    unitHolds(SatModulatorBlock());
+    frame.btnGet->click();
+    for (const char* text : {"0123456789ABCDEF0", "12G4", "12 34"}) {
+        SCOPED_TRACE(text);
+        DialogScript dialogs;
+        dev.clearReceived();
+        frame.edtSWData->setText(text);
+        frame.Button2->click();
+        EXPECT_TRUE(sets().empty());
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains("not a valid hexadecimal key"));
+    }
+}
+
+TEST_F(DvbSFrameTest, HidesTheS2ControlsAndTabsYetCarriesTheirFields)
+{
+    EXPECT_FALSE(frame.cbModulateState->isVisibleTo(&frame));
+    EXPECT_FALSE(frame.cbModuCodeSel->isVisibleTo(&frame));
+    EXPECT_FALSE(frame.chkPilotInsert->isVisibleTo(&frame));
+    EXPECT_FALSE(frame.pcPages->isTabVisible(frame.pcPages->indexOf(frame.tabBiss)));
+    EXPECT_FALSE(frame.pcPages->isTabVisible(frame.pcPages->indexOf(frame.tabBissPrgSel)));
+    EXPECT_EQ(frame.lblModulateOn->text(), "IF Output");
+
+    unitHolds(SatModulatorBlock());
+    frame.btnGet->click();
+    EXPECT_EQ(frame.cbModuCodeSel->currentText(), "3/4");
+    frame.btnSet->click();
+    ASSERT_GE(sets().size(), 1u);
+    EXPECT_EQ(sets()[0], SatModulatorBlock());
+}
+
+TEST(SatModulatorEmulator, AnswersVersionsAndBlock)
+{
+    for (int type : {0x76, 0x4B}) {
+        HeadEndUnit unit(SatModulatorUnit(type));
+        EXPECT_EQ(GetDeviceVersion(unit.ip(), unit.port()), type == 0x76 ? 3 : 0x0103);
+        EXPECT_EQ(GetDeviceType(unit.ip(), unit.port()), type);
+    }
+}
