@@ -20,6 +20,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
+#include "support/emulator/ModulatorUnitsW45.h"
 #include "support/emulator/TransmuxUnits.h"
 
 #include <QAbstractButton>
@@ -52,6 +53,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
 {
     std::vector<UnitProfile> profiles = {HeadEndUnit::DvbTModulator(), HeadEndUnit::DtmbModulator(),
                                          EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit()};
+    profiles.push_back(ModulatorUnitsW45::SfnAdapter());
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     std::map<int, UnitProfile> byKind;

@@ -21,7 +21,6 @@ TfmDev* CreateAnalogModulatorFrame(QWidget* owner)
 }
 // Its device answers under its own type code, not under its tree kind 17.
 TfmDev* CreateE1AdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x50, "E1 Adapter "); }
-TfmDev* CreateSfnAdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 20, "SFN Adapter"); }
 TfmDev* CreateDs3QamModulatorFrame(QWidget* owner)
 {
     return new TfmPlainDev(owner, 23, "DS3 QAM Modulator");
