@@ -84,6 +84,7 @@ std::vector<UnitProfile> Profiles()
         profiles.push_back(vek::test::IpqamUnit(ipqam));
     profiles.push_back(vek::test::TransmuxUnit());
     profiles.push_back(vek::test::ModulatorUnitsW45::SfnAdapter());
+    profiles.push_back(vek::test::ModulatorUnitsW45::Cofdm());
     return profiles;
 }
 

@@ -1,5 +1,8 @@
 #include "devices/modulator/ModulatorRegistrations.h"
 
+#include "devices/modulator/TfmD51.h"
+#include "devices/modulator/TfmSFN_AdapterFrame.h"
+#include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
 namespace vek {
@@ -7,7 +10,7 @@ namespace vek {
 void RegisterAtscTModulator() { RegisterPlainDeviceType(0x63, "ATSC-T Modulator", false); }
 void RegisterD64Allocator() { RegisterPlainDeviceType(0x65, "new ASI distributor", true); }
 void RegisterD68() { RegisterPlainDeviceType(0x68, "DTMB_T", false); }
-void RegisterD51() { RegisterPlainDeviceType(0x51, "COFDM Modulator", true); }
+void RegisterD51() { RegisterDeviceType(TfmD51::kWireType, "COFDM Modulator", CreateD51Frame, true); }
 void RegisterD75() { RegisterPlainDeviceType(0x75, "Communications Machine", false); }
 void RegisterD76() { RegisterPlainDeviceType(0x76, "DVB S2 Modulator", false); }
 void RegisterD83() { RegisterPlainDeviceType(0x83, "ISDB", false); }

@@ -25,4 +25,36 @@ UnitProfile ModulatorUnitsW45::SfnAdapter()
     return p;
 }
 
+Bytes ModulatorUnitsW45::CofdmBlock()
+{
+    ByteBuilder b;
+    for (int v : {0, 2, 2, 0, 0, 2, 2, 1})  // MFN .. 8k
+        b.u8(static_cast<std::uint8_t>(v));
+    b.u8(35);  // RF attenuation
+    for (int v : {0, 1, 0, 0})  // no inversion, on, HP, no NIT
+        b.u8(static_cast<std::uint8_t>(v));
+    b.u8(0xA5);
+    b.u8(0x5A);
+    b.u8(0);  // no pre-distortion
+    b.u8(0);
+    b.u8(0);  // inner clock
+    b.u8(0x11);
+    b.u8(0x22);
+    b.u32le(12345);      // 1.2345 ms
+    b.u16le(0x012F);
+    b.u8(0x33);
+    b.u8(0x44);
+    b.u32le(474250000);  // RF, Hz
+    b.u32le(36000000);   // IF, Hz
+    b.u32le(150);        // IF attenuation
+    return b.take();
+}
+
+UnitProfile ModulatorUnitsW45::Cofdm()
+{
+    UnitProfile p = HeadEndUnit::Newer(0x51);
+    p.blocks.push_back({{0x47, 0x51, 0x03}, {0x47, 0x51, 0x04}, CofdmBlock()});
+    return p;
+}
+
 }  // namespace vek::test

@@ -1,6 +1,6 @@
 #pragma once
 // Emulated modulator-family units: the SFN adapter (tree kind 20, blocks of
-// wire type 0x55).
+// wire type 0x55) and the COFDM modulator (0x51).
 //
 //   HeadEndUnit unit(ModulatorUnitsW45::SfnAdapter());
 #include "support/HeadEndEmulator.h"
@@ -12,6 +12,11 @@ struct ModulatorUnitsW45 {
     // "16QAM LDPC 08", "1/9 (420) Vary Phase", "SMany Wave Phase".
     static Bytes SfnAdapterBlock();
     static UnitProfile SfnAdapter();
+    // MFN, 64QAM, 1/8, NONE, 8M, 3/4, 3/4, 8k, RF attenuation 3.5, on, HP,
+    // inner clock, offset 1.2345 ms, address 012F, 474.25 MHz, IF 36 MHz,
+    // IF attenuation 15; the unit's own bytes 13-14, 18-19, 26-27 non-zero.
+    static Bytes CofdmBlock();
+    static UnitProfile Cofdm();
 };
 
 }  // namespace vek::test
