@@ -83,8 +83,7 @@ std::vector<UnitProfile> Profiles()
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(vek::test::IpqamUnit(ipqam));
     profiles.push_back(vek::test::TransmuxUnit());
-    profiles.push_back(vek::test::ModulatorUnitsW45::SfnAdapter());
-    profiles.push_back(vek::test::ModulatorUnitsW45::Cofdm());
+    for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);
     return profiles;
 }
 

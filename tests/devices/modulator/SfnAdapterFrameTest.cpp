@@ -2,6 +2,7 @@
 
 #include "../ModulatorFrameFixture.h"
 #include "support/emulator/ModulatorUnitsW45.h"
+#include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,7 +94,10 @@ TEST_F(SfnAdapterFrameTest, EditsAreClampedOnLeaving)
 TEST_F(SfnAdapterFrameTest, AFailedGetChangesNothingAndSetSendsNothingUnread)
 {
     unitSilent();
+    DialogScript dialogs;
     frame.btnGet->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_TRUE(frame.edtLongestDelayTime->text().isEmpty());
     frame.btnSet->click();
     EXPECT_TRUE(sets().empty());
 }
@@ -115,5 +119,4 @@ TEST(SfnAdapterFrame, ServesTheEmulatedUnit)
     Bytes expected = ModulatorUnitsW45::SfnAdapterBlock();
     expected[13] = 1;
     EXPECT_EQ(unit.BlockOf(B({0x47, 0x55, 0x03})), expected);
-    GetDevMange().Remove(unit.ip(), TfmSFN_AdapterFrame::kTreeKind);
 }

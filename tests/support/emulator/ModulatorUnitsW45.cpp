@@ -57,4 +57,6 @@ UnitProfile ModulatorUnitsW45::Cofdm()
     return p;
 }
 
+std::vector<UnitProfile> ModulatorUnitsW45::All() { return {SfnAdapter(), Cofdm()}; }
+
 }  // namespace vek::test

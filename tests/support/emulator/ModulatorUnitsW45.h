@@ -5,9 +5,13 @@
 //   HeadEndUnit unit(ModulatorUnitsW45::SfnAdapter());
 #include "support/HeadEndEmulator.h"
 
+#include <vector>
+
 namespace vek::test {
 
 struct ModulatorUnitsW45 {
+    // Every unit below, for a simulated head-end.
+    static std::vector<UnitProfile> All();
     // Delay 1200, DLTE 0x123456, depth 720, seek address 65535, NIT on,
     // "16QAM LDPC 08", "1/9 (420) Vary Phase", "SMany Wave Phase".
     static Bytes SfnAdapterBlock();
