@@ -1,5 +1,6 @@
 #include "devices/modulator/ModulatorRegistrations.h"
 
+#include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
 #include "devices/modulator/TfmD51.h"
 #include "devices/modulator/TfmSFN_AdapterFrame.h"
 #include "frames/TDevInfos.h"
@@ -7,7 +8,10 @@
 
 namespace vek {
 
-void RegisterAtscTModulator() { RegisterPlainDeviceType(0x63, "ATSC-T Modulator", false); }
+void RegisterAtscTModulator()
+{
+    RegisterDeviceType(TfmAtsc_t_modulatorFrame::kWireType, "ATSC-T Modulator", CreateAtscTModulatorFrame, false);
+}
 void RegisterD64Allocator() { RegisterPlainDeviceType(0x65, "new ASI distributor", true); }
 void RegisterD68() { RegisterPlainDeviceType(0x68, "DTMB_T", false); }
 void RegisterD51() { RegisterDeviceType(TfmD51::kWireType, "COFDM Modulator", CreateD51Frame, true); }

@@ -57,6 +57,15 @@ UnitProfile ModulatorUnitsW45::Cofdm()
     return p;
 }
 
-std::vector<UnitProfile> ModulatorUnitsW45::All() { return {SfnAdapter(), Cofdm()}; }
+Bytes ModulatorUnitsW45::AtscBlock() { return {0, 1, 0x90, 0x4B, 0xCE, 0x1D, 35, 0, 1}; }
+
+UnitProfile ModulatorUnitsW45::AtscT()
+{
+    UnitProfile p = HeadEndUnit::Newer(0x63);
+    p.blocks.push_back({{0x47, 0x63, 0x01}, {0x47, 0x63, 0x02}, AtscBlock()});
+    return p;
+}
+
+std::vector<UnitProfile> ModulatorUnitsW45::All() { return {SfnAdapter(), Cofdm(), AtscT()}; }
 
 }  // namespace vek::test

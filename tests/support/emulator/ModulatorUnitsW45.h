@@ -1,6 +1,6 @@
 #pragma once
 // Emulated modulator-family units: the SFN adapter (tree kind 20, blocks of
-// wire type 0x55) and the COFDM modulator (0x51).
+// wire type 0x55), the COFDM modulator (0x51) and the ATSC-T modulator (0x63).
 //
 //   HeadEndUnit unit(ModulatorUnitsW45::SfnAdapter());
 #include "support/HeadEndEmulator.h"
@@ -21,6 +21,9 @@ struct ModulatorUnitsW45 {
     // IF attenuation 15; the unit's own bytes 13-14, 18-19, 26-27 non-zero.
     static Bytes CofdmBlock();
     static UnitProfile Cofdm();
+    // ASI, external clock, 500.059024 MHz, 3.5 dB, no inversion, modulation on.
+    static Bytes AtscBlock();
+    static UnitProfile AtscT();
 };
 
 }  // namespace vek::test
