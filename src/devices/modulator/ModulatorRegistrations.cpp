@@ -2,6 +2,7 @@
 
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
 #include "devices/modulator/TfmD51.h"
+#include "devices/modulator/TfmD94.h"
 #include "devices/modulator/TfmSFN_AdapterFrame.h"
 #include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
@@ -19,7 +20,7 @@ void RegisterD75() { RegisterPlainDeviceType(0x75, "Communications Machine", fal
 void RegisterD76() { RegisterPlainDeviceType(0x76, "DVB S2 Modulator", false); }
 void RegisterD83() { RegisterPlainDeviceType(0x83, "ISDB", false); }
 void RegisterD88() { RegisterPlainDeviceType(0x88, "4IN1 QAM Modulator", false); }
-void RegisterD94() { RegisterPlainDeviceType(0x94, "QM-611 ATSC-T Modulator", true); }
+void RegisterD94() { RegisterDeviceType(TfmD94::kWireType, "QM-611 ATSC-T Modulator", CreateD94Frame, true); }
 void RegisterD4B() { RegisterPlainDeviceType(0x4B, "QM-150A DVB S Modulator", true); }
 
 TfmDev* CreateAnalogModulatorFrame(QWidget* owner)

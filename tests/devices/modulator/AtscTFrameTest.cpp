@@ -123,11 +123,12 @@ TEST_F(AtscTFrameTest, AForeignFileChangesNothingAndSendsNothing)
         const char* name;
         Bytes file;
     };
-    Bytes longer = AtscFile("ENC5", other);
+    const Bytes whole = AtscFile("ENC5", other);
+    Bytes longer = whole;
     longer.push_back(0);
     const Case cases[] = {
         {"other-magic", AtscFile("ENC4", other)},
-        {"short", Bytes(AtscFile("ENC5", other).begin(), AtscFile("ENC5", other).begin() + 8)},
+        {"short", Bytes(whole.begin(), whole.begin() + 8)},
         {"longer", longer},
     };
     frame.btnGet->click();
