@@ -1,6 +1,9 @@
 #include "support/emulator/ModulatorUnitsW45.h"
 
 #include "core/ByteCursor.h"
+#include "support/JobStateReply.h"
+
+#include <algorithm>
 
 namespace vek::test {
 
@@ -66,6 +69,50 @@ UnitProfile ModulatorUnitsW45::AtscT()
     return p;
 }
 
-std::vector<UnitProfile> ModulatorUnitsW45::All() { return {SfnAdapter(), Cofdm(), AtscT()}; }
+Bytes ModulatorUnitsW45::D94Block()
+{
+    ByteBuilder b;
+    b.u32le(47400);  // 474.00 MHz in 10 kHz
+    for (int v : {0, 1, 0, 2})  // no inversion, output on, no DPD, SMPTE1
+        b.u8(static_cast<std::uint8_t>(v));
+    b.u32le(static_cast<std::uint32_t>(-35));  // -3.5 dB
+    b.u32le(10);                               // 1.0 dBm
+    for (int v : {0xDE, 0xAD, 0xBE, 0xEF})  // the unit's own
+        b.u8(static_cast<std::uint8_t>(v));
+    for (int v : {0, 1, 0, 0x77})  // interface ASI1, TVCT, no RRT, own byte
+        b.u8(static_cast<std::uint8_t>(v));
+    return b.take();
+}
+
+Bytes ModulatorUnitsW45::D94Status() { return {0x10, 0x27, 0x00, 0x00, 1, 0, 0, 1}; }
+
+UnitProfile ModulatorUnitsW45::D94()
+{
+    UnitProfile p = HeadEndUnit::Newer(0x94);
+    p.blocks.push_back({{0x47, 0x94, 0x03}, {0x47, 0x94, 0x04}, D94Block()});
+    p.responders.push_back([](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
+        auto startsWith = [&](std::initializer_list<std::uint8_t> head) {
+            return request.size() >= head.size() && std::equal(head.begin(), head.end(), request.begin());
+        };
+        if (startsWith({0x47, 0x94, 0x05})) {
+            Bytes reply{0x47, 0x94, 0x05};
+            const Bytes status = D94Status();
+            reply.insert(reply.end(), status.begin(), status.end());
+            return std::vector<FakeDevice::Reply>{{reply}};
+        }
+        if (startsWith({0x47, 0x94, 0x01, 0x00})) {
+            Bytes reply{0x47, 0x94, 0x01, 0x00};
+            for (int i = 0; i < 4; ++i)
+                reply.push_back(static_cast<std::uint8_t>(kD94Job >> (8 * i)));
+            return std::vector<FakeDevice::Reply>{{reply}};
+        }
+        if (startsWith({0x47, 0xAA}))
+            return std::vector<FakeDevice::Reply>{{JobStateReply(0, 100)}};
+        return std::nullopt;
+    });
+    return p;
+}
+
+std::vector<UnitProfile> ModulatorUnitsW45::All() { return {SfnAdapter(), Cofdm(), AtscT(), D94()}; }
 
 }  // namespace vek::test

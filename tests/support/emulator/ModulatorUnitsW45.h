@@ -1,6 +1,7 @@
 #pragma once
 // Emulated modulator-family units: the SFN adapter (tree kind 20, blocks of
-// wire type 0x55), the COFDM modulator (0x51) and the ATSC-T modulator (0x63).
+// wire type 0x55), the COFDM modulator (0x51), the ATSC-T modulators (0x63
+// and 0x94, the latter with its status and a PSI parse job).
 //
 //   HeadEndUnit unit(ModulatorUnitsW45::SfnAdapter());
 #include "support/HeadEndEmulator.h"
@@ -24,6 +25,15 @@ struct ModulatorUnitsW45 {
     // ASI, external clock, 500.059024 MHz, 3.5 dB, no inversion, modulation on.
     static Bytes AtscBlock();
     static UnitProfile AtscT();
+    // 474.00 MHz, inversion off, output on, DPD off, "SMPTE1", level -3.5,
+    // offset 1.0, the unit's own bytes 16-19 and 23, TVCT on, RRT off.
+    static Bytes D94Block();
+    // 10 Mbit/s, ASI1 and SMPTE2 locked.
+    static Bytes D94Status();
+    static constexpr std::uint32_t kD94Job = 0x01020304;
+    // Answers 47 94 05 with the status, 47 94 01 00 with job kD94Job, and
+    // the job's poll 47 AA as finished.
+    static UnitProfile D94();
 };
 
 }  // namespace vek::test
