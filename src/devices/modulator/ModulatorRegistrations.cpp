@@ -2,6 +2,7 @@
 
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
 #include "devices/modulator/TfmD51.h"
+#include "devices/modulator/TfmD68.h"
 #include "devices/modulator/TfmD94.h"
 #include "devices/modulator/TfmSFN_AdapterFrame.h"
 #include "frames/TDevInfos.h"
@@ -14,7 +15,7 @@ void RegisterAtscTModulator()
     RegisterDeviceType(TfmAtsc_t_modulatorFrame::kWireType, "ATSC-T Modulator", CreateAtscTModulatorFrame, false);
 }
 void RegisterD64Allocator() { RegisterPlainDeviceType(0x65, "new ASI distributor", true); }
-void RegisterD68() { RegisterPlainDeviceType(0x68, "DTMB_T", false); }
+void RegisterD68() { RegisterDeviceType(TfmD68::kWireType, "DTMB_T", CreateD68Frame, false); }
 void RegisterD51() { RegisterDeviceType(TfmD51::kWireType, "COFDM Modulator", CreateD51Frame, true); }
 void RegisterD75() { RegisterPlainDeviceType(0x75, "Communications Machine", false); }
 void RegisterD76() { RegisterPlainDeviceType(0x76, "DVB S2 Modulator", false); }
