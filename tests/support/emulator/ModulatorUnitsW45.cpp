@@ -113,6 +113,39 @@ UnitProfile ModulatorUnitsW45::D94()
     return p;
 }
 
-std::vector<UnitProfile> ModulatorUnitsW45::All() { return {SfnAdapter(), Cofdm(), AtscT(), D94()}; }
+Bytes ModulatorUnitsW45::D68Block()
+{
+    ByteBuilder b;
+    for (int v : {0, 6, 1, 2, 2, 25, 0, 1, 1, 1, 0xA1, 0xA2, 0, 0, 0, 0xA3})  // bytes 0..15
+        b.u8(static_cast<std::uint8_t>(v));
+    b.u32le(5000);       // 0.5 ms
+    b.u16le(0x01A2);
+    b.u8(0xA4);
+    b.u8(0xA5);
+    b.u32le(474000000);  // RF, Hz
+    b.u32le(36000000);   // IF, Hz
+    b.u32le(150);        // IF attenuation
+    b.u32le(35);         // version 33: RF attenuation
+    b.u8(4);             // version 33: ASI4
+    for (int v : {0xA6, 0xA7, 0xA8})
+        b.u8(static_cast<std::uint8_t>(v));
+    b.u32le(static_cast<std::uint32_t>(-15));  // version 33: level offset
+    return b.take();
+}
+
+UnitProfile ModulatorUnitsW45::D68(std::uint16_t version)
+{
+    UnitProfile p = HeadEndUnit::Newer(0x68);
+    p.identityVersion = version;
+    p.blocks.push_back({{0x47, 0x68, 0x03}, {0x47, 0x68, 0x04}, D68Block()});
+    p.responders.push_back([](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (request.size() == 4 && request[0] == 0x47 && request[1] == 0x68 && request[2] == 0x0E)
+            return std::vector<FakeDevice::Reply>{{request}};
+        return std::nullopt;
+    });
+    return p;
+}
+
+std::vector<UnitProfile> ModulatorUnitsW45::All() { return {SfnAdapter(), Cofdm(), AtscT(), D94(), D68(33)}; }
 
 }  // namespace vek::test

@@ -1,7 +1,8 @@
 #pragma once
 // Emulated modulator-family units: the SFN adapter (tree kind 20, blocks of
 // wire type 0x55), the COFDM modulator (0x51), the ATSC-T modulators (0x63
-// and 0x94, the latter with its status and a PSI parse job).
+// and 0x94, the latter with its status and a PSI parse job) and the DTMB_T
+// modulator (0x68) in its firmware versions 1 and 33.
 //
 //   HeadEndUnit unit(ModulatorUnitsW45::SfnAdapter());
 #include "support/HeadEndEmulator.h"
@@ -34,6 +35,13 @@ struct ModulatorUnitsW45 {
     // Answers 47 94 05 with the status, 47 94 01 00 with job kD94Job, and
     // the job's poll 47 AA as finished.
     static UnitProfile D94();
+    // MFN, "16QAM 0.8", 720, "595", "3780", no inversion, on, NIT on, inner
+    // clock, offset 0.5 ms, address 01A2, 474 MHz, IF 36 MHz, IF attenuation
+    // 15; version-1 place: RF attenuation 2.5, ASI2; version-33 place: RF
+    // attenuation 3.5, ASI4, level offset -1.5; the unit's own bytes non-zero.
+    static Bytes D68Block();
+    // Identifies with this version; answers the preset command 47 68 0E.
+    static UnitProfile D68(std::uint16_t version);
 };
 
 }  // namespace vek::test
