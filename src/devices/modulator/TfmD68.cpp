@@ -3,6 +3,7 @@
 #include "core/DeviceIdentity.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
@@ -279,6 +280,11 @@ void TfmD68::cbRunning_StateChange()
 
 void TfmD68::btnSubmitClick()
 {
+    // A set goes only to a unit that answers: one never read may be another.
+    if (!ReadUnit()) {
+        ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
+        return;
+    }
     const std::uint8_t request[] = {0x47, 0x68, 0x0E, static_cast<std::uint8_t>(ItemValue(cbRecommend))};
     std::array<std::uint8_t, 1024> reply{};
     // The unit's answer says nothing the following read does not.

@@ -31,7 +31,7 @@ public:
     // MFN: the SFN timing does not apply; SFN: the modulation is the
     // network's and the clock comes from outside.
     void cbRunning_StateChange();
-    // The chosen set goes to the unit, which is then read.
+    // The chosen set goes to a unit that answers a read, which is then read again.
     void btnSubmitClick();
     // The version the version-dependent rows follow now (0: none of them).
     int LayoutVersion() const { return layoutVersion_; }

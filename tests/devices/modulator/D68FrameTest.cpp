@@ -3,6 +3,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/ModulatorUnitsW45.h"
+#include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,7 @@ TEST(D68Frame, TheTsInputSentIsTheOneShown)
 
     bench.unit.SetSilent(true);
     bench.frame.Block().Exchange().getTimeoutMs = 50;
+    DialogScript dialogs;
     bench.frame.btnGet->click();
     EXPECT_EQ(bench.frame.cbTS_InputPort->currentText(), "ASI4") << "a failed read keeps the shown port";
 }
@@ -146,6 +148,17 @@ TEST(D68Frame, APresetIsSentThenTheBlockRead)
     Choose(bench.frame.cbRecommend, "M-64QAM-0.6-420");
     bench.frame.btnSubmit->click();
     EXPECT_EQ(bench.requestsWith(B({0x47, 0x68, 0x0E, 0x06})), 1u);
-    EXPECT_EQ(bench.requestsWith(kD68Get), 1u);
+    EXPECT_EQ(bench.requestsWith(kD68Get), 2u) << "read before and after";
     EXPECT_EQ(bench.frame.edtFreq->text(), "474");
+}
+
+TEST(D68Frame, APresetGoesToNoUnitThatDoesNotAnswer)
+{
+    D68Bench bench(33);
+    bench.unit.SetSilent(true);
+    bench.frame.Block().Exchange().getTimeoutMs = 50;
+    DialogScript dialogs;
+    bench.frame.btnSubmit->click();
+    EXPECT_EQ(bench.requestsWith(B({0x47, 0x68, 0x0E})), 0u);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
 }
