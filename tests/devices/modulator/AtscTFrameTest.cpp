@@ -29,7 +29,7 @@ protected:
         frame.LoadCaptions();
         frame.SetAddress(unit.ip(), unit.port());
     }
-    std::vector<Bytes> sets() const
+    std::vector<Bytes> sets()
     {
         std::vector<Bytes> out;
         for (const auto& r : unit.device().received())

@@ -38,7 +38,7 @@ struct D68Bench {
         frame.SetAddress(unit.ip(), unit.port());
     }
     Bytes held() const { return unit.BlockOf(kD68Get); }
-    std::size_t requestsWith(const Bytes& head) const
+    std::size_t requestsWith(const Bytes& head)
     {
         std::size_t n = 0;
         for (const auto& r : unit.device().received())

@@ -32,7 +32,7 @@ protected:
         frame.LoadCaptions();
         frame.SetAddress(unit.ip(), unit.port());
     }
-    std::size_t requestsWith(const Bytes& head) const
+    std::size_t requestsWith(const Bytes& head)
     {
         std::size_t n = 0;
         for (const auto& r : unit.device().received())
