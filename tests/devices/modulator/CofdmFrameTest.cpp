@@ -17,10 +17,10 @@ namespace {
 
 using CofdmFrameTest = ModulatorFrameTest<TfmD51>;
 
-void Choose(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text)); }
+void CofdmChoose(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text)); }
 
 // The requests the unit got, as their first three bytes.
-std::vector<Bytes> Heads(const FakeDevice& dev)
+std::vector<Bytes> CofdmHeads(const FakeDevice& dev)
 {
     std::vector<Bytes> heads;
     for (const auto& r : dev.received())
@@ -49,7 +49,7 @@ TEST_F(CofdmFrameTest, GetShowsTheBlockAndSetKeepsTheUnitsOwnBytesThenRereads)
     frame.btnSet->click();
     ASSERT_EQ(sets().size(), 1u);
     EXPECT_EQ(sets()[0], ModulatorUnitsW45::CofdmBlock());
-    EXPECT_EQ(Heads(dev), (std::vector<Bytes>{setHeader(), getRequest()}));
+    EXPECT_EQ(CofdmHeads(dev), (std::vector<Bytes>{setHeader(), getRequest()}));
 }
 
 TEST_F(CofdmFrameTest, RfFrequencyGoesOutInHertzExactly)
@@ -80,13 +80,13 @@ TEST_F(CofdmFrameTest, RunningModeDecidesWhichControlsApply)
     };
     for (const Case& c : {Case{"SFN", false, true}, Case{"MFN", true, false}}) {
         SCOPED_TRACE(c.mode);
-        Choose(frame.cbRunning_State, c.mode);
+        CofdmChoose(frame.cbRunning_State, c.mode);
         for (QWidget* w : modulation)
             EXPECT_EQ(w->isEnabled(), c.modulationEnabled) << w->objectName().toStdString();
         for (QWidget* w : timing)
             EXPECT_EQ(w->isEnabled(), c.timingEnabled) << w->objectName().toStdString();
     }
-    Choose(frame.cbRunning_State, "SFN");
+    CofdmChoose(frame.cbRunning_State, "SFN");
     EXPECT_EQ(frame.cbEXT_CLk_SEL->currentText(), "Outer");
     frame.btnSet->click();
     EXPECT_EQ(sets().at(0)[17], 1) << "the clock the page shows";
@@ -97,7 +97,7 @@ TEST_F(CofdmFrameTest, TheModeRuleRunsAfterAGetThatGetsNoAnswer)
     unitSilent();
     {
         const QSignalBlocker quiet(frame.cbRunning_State);
-        Choose(frame.cbRunning_State, "SFN");
+        CofdmChoose(frame.cbRunning_State, "SFN");
     }
     DialogScript dialogs;
     frame.btnGet->click();
@@ -114,7 +114,7 @@ TEST_F(CofdmFrameTest, ASetWithoutEchoStillRereads)
     dev.clearReceived();
     DialogScript dialogs;
     frame.btnSet->click();
-    EXPECT_EQ(Heads(dev), (std::vector<Bytes>{setHeader(), getRequest()}));
+    EXPECT_EQ(CofdmHeads(dev), (std::vector<Bytes>{setHeader(), getRequest()}));
 }
 
 TEST_F(CofdmFrameTest, SpinStepsAreClampedSentAndReread)
@@ -139,7 +139,7 @@ TEST_F(CofdmFrameTest, SpinStepsAreClampedSentAndReread)
         c.edit->setText(c.before);
         dev.clearReceived();
         c.button->click();
-        ASSERT_EQ(Heads(dev), (std::vector<Bytes>{setHeader(), getRequest(), getRequest()}));
+        ASSERT_EQ(CofdmHeads(dev), (std::vector<Bytes>{setHeader(), getRequest(), getRequest()}));
         EXPECT_EQ(sets()[0][c.offset], c.sent);
         // The unit keeps its block here: the re-read shows what it holds.
         EXPECT_NE(c.edit->text(), QString());
@@ -159,7 +159,7 @@ TEST(CofdmFrame, ReadsFromItsOwnPortAndSetsTheSelectedUnit)
     EXPECT_TRUE(frame.CheckDeviceType(own.ip(), own.port()));
 
     frame.btnGet->click();
-    Choose(frame.cbTS_InputPort, "AUTO");
+    CofdmChoose(frame.cbTS_InputPort, "AUTO");
     frame.btnSet->click();
     const Bytes get = B({0x47, 0x51, 0x03});
     EXPECT_EQ(own.BlockOf(get), ModulatorUnitsW45::CofdmBlock());

@@ -19,9 +19,9 @@ namespace {
 
 const Bytes kD68Get{0x47, 0x68, 0x03};
 
-void Choose(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text)); }
+void D68Choose(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text)); }
 
-QStringList Items(const QComboBox* combo)
+QStringList D68Items(const QComboBox* combo)
 {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
@@ -72,7 +72,7 @@ TEST(D68Frame, VersionDecidesWhereTheDependentFieldsAre)
         SCOPED_TRACE(c.version);
         D68Bench bench(c.version);
         bench.frame.btnGet->click();
-        EXPECT_EQ(Items(bench.frame.cbTS_InputPort), c.inputs);
+        EXPECT_EQ(D68Items(bench.frame.cbTS_InputPort), c.inputs);
         EXPECT_EQ(bench.frame.cbTS_InputPort->currentText(), c.input);
         EXPECT_EQ(bench.frame.edtRf->text(), c.rf);
         EXPECT_EQ(bench.frame.edtnRF_LevelOffset->text(), c.offset);
@@ -91,12 +91,12 @@ TEST(D68Frame, TheTsInputSentIsTheOneShown)
 {
     D68Bench bench(33);
     bench.frame.btnGet->click();
-    Choose(bench.frame.cbTS_InputPort, "ASI2");
+    D68Choose(bench.frame.cbTS_InputPort, "ASI2");
     bench.frame.btnSet->click();
     EXPECT_EQ(bench.held()[40], 1);
     EXPECT_EQ(bench.frame.cbTS_InputPort->currentText(), "ASI2") << "the re-read shows the unit's choice";
 
-    Choose(bench.frame.cbTS_InputPort, "ASI4");
+    D68Choose(bench.frame.cbTS_InputPort, "ASI4");
     bench.frame.btnSet->click();
     EXPECT_EQ(bench.held()[40], 4);
 
@@ -129,13 +129,13 @@ TEST(D68Frame, NetworkModeRule)
     const std::vector<QWidget*> timing = {f.edtMaxDelayOffset, f.edtBDReceiveAddr};
     for (const auto& [mode, sfn] : {std::pair{"SFN", true}, std::pair{"MFN", false}}) {
         SCOPED_TRACE(mode);
-        Choose(f.cbRunning_State, mode);
+        D68Choose(f.cbRunning_State, mode);
         for (QWidget* w : modulation)
             EXPECT_EQ(w->isEnabled(), !sfn) << w->objectName().toStdString();
         for (QWidget* w : timing)
             EXPECT_EQ(w->isEnabled(), sfn) << w->objectName().toStdString();
     }
-    Choose(f.cbRunning_State, "SFN");
+    D68Choose(f.cbRunning_State, "SFN");
     EXPECT_EQ(f.cbEXT_CLk_SEL->currentText(), "Outer");
     f.btnSet->click();
     EXPECT_EQ(bench.held()[14], 1);
@@ -145,7 +145,7 @@ TEST(D68Frame, NetworkModeRule)
 TEST(D68Frame, APresetIsSentThenTheBlockRead)
 {
     D68Bench bench(33);
-    Choose(bench.frame.cbRecommend, "M-64QAM-0.6-420");
+    D68Choose(bench.frame.cbRecommend, "M-64QAM-0.6-420");
     bench.frame.btnSubmit->click();
     EXPECT_EQ(bench.requestsWith(B({0x47, 0x68, 0x0E, 0x06})), 1u);
     EXPECT_EQ(bench.requestsWith(kD68Get), 2u) << "read before and after";

@@ -21,8 +21,8 @@ using namespace vek::test;
 namespace {
 
 const Bytes kD94Get{0x47, 0x94, 0x03};
-const QColor kGreen = BgrColor(0x008000);
-const QColor kRed = BgrColor(0x0000FF);
+const QColor kD94Green = BgrColor(0x008000);
+const QColor kD94Red = BgrColor(0x0000FF);
 
 class D94FrameTest : public ::testing::Test {
 protected:
@@ -88,13 +88,13 @@ TEST_F(D94FrameTest, StatusPollShowsLocksAndRateAndAMissingReplyPlotsNothing)
 {
     frame.RefreshStatus();
     EXPECT_EQ(frame.edtBitrate->text(), "10Mbps");
-    EXPECT_EQ(lampColours(), (std::vector<QColor>{kGreen, kRed, kRed, kGreen}));
+    EXPECT_EQ(lampColours(), (std::vector<QColor>{kD94Green, kD94Red, kD94Red, kD94Green}));
     ASSERT_EQ(frame.Series1->count(), TfmD94::kChartPoints);
     EXPECT_EQ(frame.Series1->points().back(), QPointF(TfmD94::kChartPoints, 10));
 
     unit.SetSilent(true);
     frame.RefreshStatus();
-    EXPECT_EQ(lampColours(), (std::vector<QColor>(4, kRed)));
+    EXPECT_EQ(lampColours(), (std::vector<QColor>(4, kD94Red)));
     EXPECT_TRUE(frame.edtBitrate->text().isEmpty()) << "no rate, not 0 Mbps";
     ASSERT_EQ(frame.Series1->count(), TfmD94::kChartPoints);
     EXPECT_EQ(frame.Series1->points().back(), QPointF(TfmD94::kChartPoints + 1, TfmD94::kNoRate));

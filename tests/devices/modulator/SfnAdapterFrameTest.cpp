@@ -15,7 +15,7 @@ namespace {
 
 using SfnAdapterFrameTest = ModulatorFrameTest<TfmSFN_AdapterFrame>;
 
-Bytes WithDepth(std::uint8_t low, std::uint8_t high)
+Bytes SfnWithDepth(std::uint8_t low, std::uint8_t high)
 {
     Bytes block = ModulatorUnitsW45::SfnAdapterBlock();
     block[8] = low;
@@ -52,9 +52,9 @@ TEST_F(SfnAdapterFrameTest, InterleavingDepthComparesTheSixteenBitValue)
         std::uint8_t sentLow, sentHigh;
     };
     const Case cases[] = {
-        {WithDepth(0xF0, 0x00), "240", 0xF0, 0x00},
-        {WithDepth(0xD0, 0x02), "720", 0xD0, 0x02},
-        {WithDepth(0xD0, 0x00), "240", 0xF0, 0x00},  // no such depth: the first item, sent as its value
+        {SfnWithDepth(0xF0, 0x00), "240", 0xF0, 0x00},
+        {SfnWithDepth(0xD0, 0x02), "720", 0xD0, 0x02},
+        {SfnWithDepth(0xD0, 0x00), "240", 0xF0, 0x00},  // no such depth: the first item, sent as its value
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
