@@ -60,8 +60,9 @@ TEST_F(CofdmFrameTest, RfFrequencyGoesOutInHertzExactly)
     frame.edtBDReceiveAddr->setText("");  // read as 0
     frame.btnSet->click();
     ASSERT_EQ(sets().size(), 1u);
-    EXPECT_EQ(Bytes(sets()[0].begin() + 28, sets()[0].begin() + 32), B({0x10, 0x7B, 0x44, 0x1C}));
-    EXPECT_EQ(Bytes(sets()[0].begin() + 24, sets()[0].begin() + 26), B({0x00, 0x00}));
+    const Bytes sent = sets()[0];
+    EXPECT_EQ(Bytes(sent.begin() + 28, sent.begin() + 32), B({0x10, 0x7B, 0x44, 0x1C}));
+    EXPECT_EQ(Bytes(sent.begin() + 24, sent.begin() + 26), B({0x00, 0x00}));
 }
 
 TEST_F(CofdmFrameTest, RunningModeDecidesWhichControlsApply)
