@@ -1,9 +1,8 @@
 #include "devices/modulator/TfmD94.h"
 
+#include "core/AtscInputStatus.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
-#include "frames/ReadGate.h"
-#include "frames/StatusLamps.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/DialogGate.h"
@@ -45,15 +44,6 @@ BlockExchange D94Exchange()
             .blockSize = TfmD94::kBlockSize,
             .getPort = BlockExchange::Port::Frame,
             .setPort = BlockExchange::Port::SelectedUnit};
-}
-
-BlockExchange D94StatusExchange()
-{
-    return {.getRequest = {0x47, 0x94, 0x05},
-            .setHeader = {0x47, 0x94, 0x05},
-            .blockSize = TfmD94::kStatusSize,
-            .getPort = BlockExchange::Port::Frame,
-            .getTimeoutMs = kD94StatusTimeoutMs};
 }
 
 const std::initializer_list<ValueText> kD94Inputs = {{0, "ASI1"}, {1, "AS2"}, {2, "SMPTE1"}, {3, "SMPTE2"}};
@@ -210,16 +200,11 @@ void TfmD94::RefreshStatus()
 {
     if (!Chart1)
         return;
-    const BlockExchange status = D94StatusExchange();
-    const int port = ExchangePort(*this, status.getPort);
-    std::vector<std::uint8_t> reply(status.getRequest.size() + kStatusSize, 0);
-    std::optional<ReplyBytes> block;
-    if (port >= 0) {
-        const int n = UdpRequestBuf(GetIp(), port, status.getRequest.data(), static_cast<int>(status.getRequest.size()),
-                                    reply.data(), static_cast<int>(reply.size()), status.getTimeoutMs);
-        block = PolledBlock(Received(reply.data(), n), status);
-    }
-    if (!block || block->size() < kStatusSize) {
+    std::array<std::uint8_t, kAtscStatusReplySize> reply{};
+    const int n = UdpRequestBuf(GetIp(), GetPort(), kAtscStatusRequest.data(), static_cast<int>(kAtscStatusRequest.size()),
+                                reply.data(), static_cast<int>(reply.size()), kD94StatusTimeoutMs);
+    const std::optional<AtscInputStatus> status = DecodeAtscInputStatus(Received(reply.data(), n));
+    if (!status) {
         // No reading is no rate: nothing drawn, nothing locked.
         for (TYesNoShape* lamp : lamps)
             SetLampColor(lamp, 0, kD94Locked, kD94Unlocked);
@@ -228,12 +213,10 @@ void TfmD94::RefreshStatus()
         return;
     }
     for (std::size_t i = 0; i < lamps.size(); ++i)
-        SetLampColor(lamps[i], (*block)[4 + i] == 1, kD94Locked, kD94Unlocked);
-    const std::uint32_t kbps = static_cast<std::uint32_t>((*block)[0]) | static_cast<std::uint32_t>((*block)[1]) << 8 |
-                               static_cast<std::uint32_t>((*block)[2]) << 16 |
-                               static_cast<std::uint32_t>((*block)[3]) << 24;
-    edtBitrate->setText(QString::number(kbps / 1000.0, 'g', 10) + QStringLiteral("Mbps"));
-    PlotRate(kbps / 1000.0);
+        SetLampColor(lamps[i], status->locked[i], kD94Locked, kD94Unlocked);
+    const double mbps = status->kbps / 1000.0;
+    edtBitrate->setText(QString::number(mbps, 'g', 10) + QStringLiteral("Mbps"));
+    PlotRate(mbps);
 }
 
 void TfmD94::btnParseClick()
