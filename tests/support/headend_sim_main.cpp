@@ -25,6 +25,7 @@
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/SatModulatorUnits.h"
+#include "support/emulator/ModulatorUnitsW45.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
@@ -155,6 +156,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(vek::test::TransmuxUnit());
     profiles.push_back(vek::test::TranscoderUnits::D92());
     for (int sat : {0x76, 0x4B}) profiles.push_back(vek::test::SatModulatorUnit(sat));
+    for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);
     return profiles;
 }
 

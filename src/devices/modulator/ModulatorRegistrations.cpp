@@ -1,15 +1,23 @@
 #include "devices/modulator/ModulatorRegistrations.h"
 
 #include "devices/modulator/TfmD76.h"
+#include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
+#include "devices/modulator/TfmD51.h"
+#include "devices/modulator/TfmD68.h"
+#include "devices/modulator/TfmD94.h"
+#include "devices/modulator/TfmSFN_AdapterFrame.h"
 #include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
 namespace vek {
 
-void RegisterAtscTModulator() { RegisterPlainDeviceType(0x63, "ATSC-T Modulator", false); }
+void RegisterAtscTModulator()
+{
+    RegisterDeviceType(TfmAtsc_t_modulatorFrame::kWireType, "ATSC-T Modulator", CreateAtscTModulatorFrame, false);
+}
 void RegisterD64Allocator() { RegisterPlainDeviceType(0x65, "new ASI distributor", true); }
-void RegisterD68() { RegisterPlainDeviceType(0x68, "DTMB_T", false); }
-void RegisterD51() { RegisterPlainDeviceType(0x51, "COFDM Modulator", true); }
+void RegisterD68() { RegisterDeviceType(TfmD68::kWireType, "DTMB_T", CreateD68Frame, false); }
+void RegisterD51() { RegisterDeviceType(TfmD51::kWireType, "COFDM Modulator", CreateD51Frame, true); }
 void RegisterD75() { RegisterPlainDeviceType(0x75, "Communications Machine", false); }
 void RegisterD76()
 {
@@ -22,6 +30,8 @@ void RegisterD4B()
 {
     RegisterDeviceType(kD4BMember.typeCode, QString::fromLatin1(kD4BMember.registrationText), CreateD4BFrame, kD4BMember.deferred);
 }
+void RegisterD94() { RegisterDeviceType(TfmD94::kWireType, "QM-611 ATSC-T Modulator", CreateD94Frame, true); }
+void RegisterD4B() { RegisterPlainDeviceType(0x4B, "QM-150A DVB S Modulator", true); }
 
 TfmDev* CreateAnalogModulatorFrame(QWidget* owner)
 {
@@ -29,7 +39,6 @@ TfmDev* CreateAnalogModulatorFrame(QWidget* owner)
 }
 // Its device answers under its own type code, not under its tree kind 17.
 TfmDev* CreateE1AdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x50, "E1 Adapter "); }
-TfmDev* CreateSfnAdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 20, "SFN Adapter"); }
 TfmDev* CreateDs3QamModulatorFrame(QWidget* owner)
 {
     return new TfmPlainDev(owner, 23, "DS3 QAM Modulator");

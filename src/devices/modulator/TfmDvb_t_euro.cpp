@@ -1,11 +1,8 @@
 #include "devices/modulator/TfmDvb_t_euro.h"
 
-#include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
-#include "core/Selection.h"
-#include "core/Transfers.h"
+#include "devices/modulator/ModulatorNitSend.h"
 #include "editors/TfmNIT.h"
-#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
@@ -22,7 +19,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <array>
 
 namespace vek {
 
@@ -197,21 +193,7 @@ void TfmDvb_t_euro::edtRfExit() { ClampEditFloat(edtRf, 0, 16, 0.5); }
 
 void TfmDvb_t_euro::edtIf_electrical_levelExit() { ClampEditFloat(edtIf_electrical_level, 0, 31, 1); }
 
-void TfmDvb_t_euro::fmNIT1btnSendClick()
-{
-    std::array<std::uint8_t, TfmNIT::kPacketRoom> packets{};
-    const int length = fmNIT1->BuildNitPackets(packets);
-    if (length <= 0)
-        return;
-    static constexpr std::uint8_t kHeader[] = {0x47, kWireType, 0x0C};
-    CUdpSocket socket;
-    const bool sent = socket.Open(GetIp(), GetCurDevPort()) &&
-                      socket.SendFragmented(kHeader, 3, packets.data(), length, kFragmentChunk) >= 0;
-    socket.Close();
-    // No answer comes; only a send that could not leave is worth a word.
-    if (!sent)
-        ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
-}
+void TfmDvb_t_euro::fmNIT1btnSendClick() { SendNitFragments(*this, *fmNIT1, kWireType); }
 
 TfmDev* CreateDvbTEuroFrame(QWidget* owner) { return new TfmDvb_t_euro(owner); }
 
