@@ -19,6 +19,7 @@
 #include "shell/mainwindow/DevPages.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
+#include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 
@@ -54,6 +55,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
                                          EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit()};
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
+    profiles.insert(profiles.end(), {HdEncoderUnits::D61(1), HdEncoderUnits::D77()});
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));
