@@ -13,6 +13,7 @@
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
+#include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 
