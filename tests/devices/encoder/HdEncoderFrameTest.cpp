@@ -7,6 +7,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/qt/DialogScript.h"
+#include "widgets/ListFill.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
@@ -159,7 +160,8 @@ TEST_F(D61Test, EditedFieldsGoOutInTheirEncodings)
     const Bytes block = storedBlock();
     EXPECT_EQ(block[47], 0xF0);
     EXPECT_EQ(Slice(block, 108, 2), (Bytes{0x40, 0x9C}));
-    EXPECT_EQ(Slice(block, 73, 21), Bytes(name.toLatin1().begin(), name.toLatin1().end())) << "no terminator";
+    const QByteArray latin = name.toLatin1();
+    EXPECT_EQ(Slice(block, 73, 21), Bytes(latin.begin(), latin.end())) << "no terminator";
     EXPECT_EQ(Slice(block, 120, 4), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(block[44], 254);
 
