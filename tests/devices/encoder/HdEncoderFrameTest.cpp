@@ -1,6 +1,7 @@
 #include "devices/encoder/TfmD77.h"
 #include "devices/encoder/TfmHigh_definition_encoder.h"
 
+#include "SptsEncoderFixture.h"
 #include "core/ByteCursor.h"
 #include "frames/TDevMange.h"
 #include "support/SelectionDouble.h"
@@ -78,13 +79,7 @@ public:
     Frame frame{nullptr};
 };
 
-Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t n)
-{
-    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(from + n));
-}
-
-QStringList ItemsOf(const QComboBox* combo)
+QStringList HdItemsOf(const QComboBox* combo)
 {
     QStringList out;
     for (int i = 0; i < combo->count(); ++i)
@@ -92,7 +87,7 @@ QStringList ItemsOf(const QComboBox* combo)
     return out;
 }
 
-void ChooseRadio(RadioGroup* group, const QString& text)
+void HdChooseRadio(RadioGroup* group, const QString& text)
 {
     for (int i = 0; i < group->count(); ++i)
         if (group->itemText(i) == text) {
@@ -102,16 +97,16 @@ void ChooseRadio(RadioGroup* group, const QString& text)
     FAIL() << "no item " << text.toStdString();
 }
 
-QString SelectedText(const RadioGroup* group) { return group->itemText(group->itemIndex()); }
+QString HdSelectedText(const RadioGroup* group) { return group->itemText(group->itemIndex()); }
 
-class D61Test : public ::testing::Test, public HdEncoderFixture<TfmHigh_definition_encoder> {
+class D61PageTest : public ::testing::Test, public HdEncoderFixture<TfmHigh_definition_encoder> {
 protected:
-    D61Test() : HdEncoderFixture(HdEncoderUnits::D61(1)) {}
+    D61PageTest() : HdEncoderFixture(HdEncoderUnits::D61(1)) {}
 };
 
 }  // namespace
 
-TEST_F(D61Test, GetShowsTheBlockAndAConfirmedUnchangedSetWritesItBackWhole)
+TEST_F(D61PageTest, GetShowsTheBlockAndAConfirmedUnchangedSetWritesItBackWhole)
 {
     EXPECT_FALSE(frame.btnSet->isEnabled());
     frame.btnGet->click();
@@ -126,7 +121,7 @@ TEST_F(D61Test, GetShowsTheBlockAndAConfirmedUnchangedSetWritesItBackWhole)
     EXPECT_TRUE(frame.chkOut_Enable->isChecked()) << "0 is on";
     EXPECT_TRUE(frame.chkChannel1Out->isChecked());
     EXPECT_FALSE(frame.chkChannel2Out->isChecked());
-    EXPECT_EQ(ItemsOf(frame.cbAudioInputPort), (QStringList{"RCA", "XLR", "AES/EBC", "HDMI"}));
+    EXPECT_EQ(HdItemsOf(frame.cbAudioInputPort), (QStringList{"RCA", "XLR", "AES/EBC", "HDMI"}));
     EXPECT_EQ(frame.cbAudioInputPort->currentText(), "HDMI") << "the block's port in the HDMI list";
     EXPECT_FALSE(frame.scbAudio_gain->isEnabled());
     EXPECT_EQ(frame.scbAudio_gain->GetPosition(), -5);
@@ -145,7 +140,7 @@ TEST_F(D61Test, GetShowsTheBlockAndAConfirmedUnchangedSetWritesItBackWhole)
     EXPECT_EQ(requestsOf(0x04).at(0), (Bytes{0x47, 0x61, 0x04, 0xFB, 0xFF, 0xFF, 0xFF}));
 }
 
-TEST_F(D61Test, EditedFieldsGoOutInTheirEncodings)
+TEST_F(D61PageTest, EditedFieldsGoOutInTheirEncodings)
 {
     frame.btnGet->click();
     frame.scbVideoHue->SetPosition(-16);
@@ -170,7 +165,7 @@ TEST_F(D61Test, EditedFieldsGoOutInTheirEncodings)
     EXPECT_EQ(frame.edtprogram_name->text(), name);
 }
 
-TEST_F(D61Test, ANumberThatDoesNotFitItsFieldIsRefusedAndNothingIsSent)
+TEST_F(D61PageTest, ANumberThatDoesNotFitItsFieldIsRefusedAndNothingIsSent)
 {
     frame.btnGet->click();
     frame.edtPort->setText("70000");
@@ -182,7 +177,7 @@ TEST_F(D61Test, ANumberThatDoesNotFitItsFieldIsRefusedAndNothingIsSent)
     EXPECT_TRUE(requests().empty());
 }
 
-TEST_F(D61Test, AnythingButYesAtTheConfirmationSendsNothing)
+TEST_F(D61PageTest, AnythingButYesAtTheConfirmationSendsNothing)
 {
     frame.btnGet->click();
     for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Cancel}) {
@@ -194,7 +189,7 @@ TEST_F(D61Test, AnythingButYesAtTheConfirmationSendsNothing)
     }
 }
 
-TEST_F(D61Test, ASilentSideValueShowsUnknownAndStaysOutOfTheSet)
+TEST_F(D61PageTest, ASilentSideValueShowsUnknownAndStaysOutOfTheSet)
 {
     emptyReplyTo({0x47, 0x61, 0x03});
     unit.AnswerAlso({0x47, 0x61, 0x08}, {0x47, 0x61});  // shorter than the echo
@@ -208,7 +203,7 @@ TEST_F(D61Test, ASilentSideValueShowsUnknownAndStaysOutOfTheSet)
     EXPECT_EQ(commands(), (std::vector<int>{0x02, 0x06})) << "no zero gain or TTL reaches the unit";
 }
 
-TEST_F(D61Test, AGetAgainstASilentUnitChangesNothingAndSetStaysClosed)
+TEST_F(D61PageTest, AGetAgainstASilentUnitChangesNothingAndSetStaysClosed)
 {
     frame.btnGet->click();
     const QString shown = frame.edtprogram_name->text();
@@ -223,7 +218,7 @@ TEST_F(D61Test, AGetAgainstASilentUnitChangesNothingAndSetStaysClosed)
 
 namespace {
 
-struct ModeCase {
+struct HdModeCase {
     int version;
     const char* mode;
     QStringList ports;
@@ -236,13 +231,14 @@ struct ModeCase {
     const char* selectedPort;
 };
 
-// What choosing each video input mode shows, for both versions of the unit.
-const ModeCase kModeCases[] = {
+// What choosing each video input mode shows, for both versions of the unit,
+// with 480I selected before (SDI keeps the PAL captions for it).
+const HdModeCase kHdModeCases[] = {
     {1, "CVBS", {"RCA", "XLR", "AES/EBC"}, false, true, true, "Video Field Mode", "PAL", true, "RCA"},
     {1, "YPbPr", {"RCA", "XLR", "AES/EBC"}, true, false, true, "field frequency", "50Hz", false, "RCA"},
-    {1, "SDI HD", {"RCA", "XLR", "AES/EBC", "SDICH0", "SDICH1"}, false, true, false, "field frequency", "50Hz",
+    {1, "SDI HD", {"RCA", "XLR", "AES/EBC", "SDICH0", "SDICH1"}, false, true, false, "Video Field Mode", "PAL",
      false, "SDICH1"},
-    {2, "SDI SD", {"RCA", "XLR", "AES/EBC", "SDICH0", "SDICH1"}, false, true, false, "field frequency", "50Hz",
+    {2, "SDI SD", {"RCA", "XLR", "AES/EBC", "SDICH0", "SDICH1"}, false, true, false, "Video Field Mode", "PAL",
      false, "SDICH1"},
     {2, "HDMI", {"RCA", "XLR", "AES/EBC", "HDMI"}, false, true, false, "field frequency", "50Hz", false, "HDMI"},
     {2, "SVideo", {"RCA", "XLR", "AES/EBC"}, false, true, true, "Video Field Mode", "PAL", true, "RCA"},
@@ -252,27 +248,27 @@ const ModeCase kModeCases[] = {
 
 TEST(D61InputModeTest, ChoosingAModeSetsPortsEnablesCaptionsAndTheVersionsGain)
 {
-    for (const ModeCase& c : kModeCases) {
+    for (const HdModeCase& c : kHdModeCases) {
         SCOPED_TRACE(std::string(c.mode) + " version " + std::to_string(c.version));
         HdEncoderFixture<TfmHigh_definition_encoder> f(HdEncoderUnits::D61(c.version));
         f.frame.btnGet->click();
-        ChooseRadio(f.frame.rgVideoInputMode, "CVBS");
+        HdChooseRadio(f.frame.rgVideoInputMode, "CVBS");
         f.frame.rgResolution->setItemIndex(3);  // 480I
         f.frame.cbAudioInputPort->setCurrentIndex(0);
-        ChooseRadio(f.frame.rgVideoInputMode, c.mode);
-        EXPECT_EQ(ItemsOf(f.frame.cbAudioInputPort), c.ports);
+        HdChooseRadio(f.frame.rgVideoInputMode, c.mode);
+        EXPECT_EQ(HdItemsOf(f.frame.cbAudioInputPort), c.ports);
         EXPECT_EQ(f.frame.cbAudioInputPort->currentText(), c.selectedPort);
         EXPECT_EQ(f.frame.rgResolution->isEnabled(), c.resolution);
-        EXPECT_EQ(RadioButtonOfValue(f.frame.rgResolution, 3)->isEnabled(), c.lowResolutions);
+        EXPECT_EQ(RadioButtonOfValue(f.frame.rgResolution, 3)->isEnabledTo(f.frame.rgResolution), c.lowResolutions);
         if (QString(c.mode) == "YPbPr")
-            EXPECT_EQ(SelectedText(f.frame.rgResolution), "1080I") << "480I gave way";
+            EXPECT_EQ(HdSelectedText(f.frame.rgResolution), "1080I") << "480I gave way";
         EXPECT_EQ(f.frame.rgVideoFieldMode->isEnabled(), c.fieldMode);
         EXPECT_EQ(f.frame.rgVideoFieldMode->title(), c.fieldTitle);
         EXPECT_EQ(f.frame.rgVideoFieldMode->itemText(0), c.firstField);
         EXPECT_EQ(f.frame.pnlVideoHue->isEnabled(), c.picture);
         EXPECT_EQ(f.frame.scbAudio_gain->isEnabled(), QString(c.selectedPort) == "RCA");
         const bool second = c.version == 2;
-        EXPECT_EQ(ItemsOf(f.frame.cbAudioLayer),
+        EXPECT_EQ(HdItemsOf(f.frame.cbAudioLayer),
                   second ? QStringList({"MPEG1", "AAC"}) : QStringList({"layer1", "layer2"}));
         EXPECT_EQ(f.frame.cbAudioLayer->isEnabled(), second);
         EXPECT_EQ(f.frame.gbE1Out->isHidden(), second);
@@ -284,9 +280,9 @@ TEST(D61InputModeTest, ChoosingAModeSetsPortsEnablesCaptionsAndTheVersionsGain)
 
 namespace {
 
-class D77Test : public ::testing::Test, public HdEncoderFixture<TfmD77> {
+class D77PageTest : public ::testing::Test, public HdEncoderFixture<TfmD77> {
 protected:
-    D77Test() : HdEncoderFixture(HdEncoderUnits::D77())
+    D77PageTest() : HdEncoderFixture(HdEncoderUnits::D77())
     {
         for (int n = 0; n < TfmD77::kOutputs; ++n) {
             frame.Output(n).Exchange().getTimeoutMs = kAnsweredWaitMs;
@@ -297,7 +293,7 @@ protected:
 
 }  // namespace
 
-TEST_F(D77Test, GetShowsBlockAndOutputsAndAnUnchangedSetWritesThemBack)
+TEST_F(D77PageTest, GetShowsBlockAndOutputsAndAnUnchangedSetWritesThemBack)
 {
     frame.btnGet->click();
     EXPECT_EQ(commands(), (std::vector<int>{0x03, 0x05, 0x08, 0xA1, 0xA2, 0x01}));
@@ -323,7 +319,7 @@ TEST_F(D77Test, GetShowsBlockAndOutputsAndAnUnchangedSetWritesThemBack)
     EXPECT_EQ(stored({0x47, 0x77, 0x0A, 2}), output2);
 }
 
-TEST_F(D77Test, AnOutputWhoseReadFailedIsNotSent)
+TEST_F(D77PageTest, AnOutputWhoseReadFailedIsNotSent)
 {
     emptyReplyTo({0x47, 0x77, 0x0A, 2});
     frame.btnGet->click();
@@ -332,12 +328,12 @@ TEST_F(D77Test, AnOutputWhoseReadFailedIsNotSent)
     EXPECT_EQ(commands(), (std::vector<int>{0x02, 0x09, 0x04, 0x06, 0xB1}));
 }
 
-TEST_F(D77Test, ChoosingAModeKeepsThePortAndTheEsModeStaysDisabled)
+TEST_F(D77PageTest, ChoosingAModeKeepsThePortAndTheEsModeStaysDisabled)
 {
     frame.btnGet->click();
-    ChooseRadio(frame.rgVideoInputMode, "CVBS");
+    HdChooseRadio(frame.rgVideoInputMode, "CVBS");
     frame.cbAudioInputPort->setCurrentIndex(1);  // XLR
-    ChooseRadio(frame.rgVideoInputMode, "SDI HD");
+    HdChooseRadio(frame.rgVideoInputMode, "SDI HD");
     EXPECT_EQ(frame.cbAudioInputPort->currentText(), "XLR");
     EXPECT_FALSE(frame.cbAudioESMode->isEnabled());
     EXPECT_TRUE(frame.cbAudioBitRate->isEnabled());
