@@ -19,6 +19,7 @@
 #include "shell/mainwindow/DevPages.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
+#include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/SatModulatorUnits.h"
@@ -60,6 +61,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
         profiles.push_back(IpqamUnit(ipqam));
     profiles.push_back(TranscoderUnits::D92());
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
+    profiles.insert(profiles.end(), {HdEncoderUnits::D61(1), HdEncoderUnits::D77()});
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));

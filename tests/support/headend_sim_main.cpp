@@ -22,6 +22,7 @@
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
+#include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/SatModulatorUnits.h"
@@ -151,6 +152,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(HeadEndUnit::DtmbModulator());
     profiles.push_back(vek::test::EncoderUnits::D71());
     profiles.push_back(vek::test::EncoderUnits::D73());
+    profiles.insert(profiles.end(), {vek::test::HdEncoderUnits::D61(2), vek::test::HdEncoderUnits::D77()});
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(vek::test::IpqamUnit(ipqam));
     profiles.push_back(vek::test::TransmuxUnit());

@@ -4,6 +4,8 @@
 #include "devices/encoder/TfmD71.h"
 #include "devices/encoder/TfmD73.h"
 #include "devices/encoder/TfmD92.h"
+#include "devices/encoder/TfmD77.h"
+#include "devices/encoder/TfmHigh_definition_encoder.h"
 #include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
@@ -16,9 +18,9 @@ void RegisterD73() { RegisterDeviceType(TfmD73::kType, "New 4in1 Encoder(SPTS)",
 // The one display text of the registry that follows the language.
 void RegisterD77()
 {
-    RegisterPlainDeviceType(
-        0x77, QString::fromStdString(PickText("QM-135B高清编码器", "QM-135B High Definition Encoder")),
-        false);
+    RegisterDeviceType(
+        TfmD77::kType, QString::fromStdString(PickText("QM-135B高清编码器", "QM-135B High Definition Encoder")),
+        CreateD77Frame, false);
 }
 // The same Chinese text in both languages.
 void RegisterD78() { RegisterPlainDeviceType(0x78, QString::fromUtf8("高清H264解码器"), false); }
@@ -28,10 +30,6 @@ void RegisterDA0() { RegisterPlainDeviceType(0xA0, "QM-T20 H.264 To MPEG-2 Trans
 void RegisterD99() { RegisterPlainDeviceType(0x9A, "QM-137A 4 in 1 MPEG-2 H.264 SD Encoder", true); }
 
 TfmDev* CreateIpEncoderFrame(QWidget* owner) { return new TfmPlainDev(owner, 21, "IP Encoder"); }
-TfmDev* CreateHdEncoderFrame(QWidget* owner)
-{
-    return new TfmPlainDev(owner, 97, "High Definition Encoder");
-}
 TfmDev* CreateNew4In1EncoderFrame(QWidget* owner)
 {
     return new TfmPlainDev(owner, 87, "New 4in1 Encoder");
