@@ -21,6 +21,7 @@
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TransmuxUnits.h"
+#include "support/emulator/MuxUnitsW20.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,6 +53,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
 {
     std::vector<UnitProfile> profiles = {HeadEndUnit::DvbTModulator(), HeadEndUnit::DtmbModulator(),
                                          EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit()};
+    profiles.push_back(Mul12In2OutUnit());
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     std::map<int, UnitProfile> byKind;

@@ -15,6 +15,7 @@
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TransmuxUnits.h"
+#include "support/emulator/MuxUnitsW20.h"
 
 #include <QFileInfo>
 
@@ -78,6 +79,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(HeadEndUnit::DvbTModulator());
     profiles.push_back(HeadEndUnit::DtmbModulator());
     profiles.push_back(vek::test::EncoderUnits::D71());
+    profiles.push_back(vek::test::Mul12In2OutUnit());
     profiles.push_back(vek::test::EncoderUnits::D73());
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(vek::test::IpqamUnit(ipqam));
