@@ -7,7 +7,7 @@
 namespace vek {
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> AddressTextBytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 TEST(MuxAddressText, FormatsThreeDigitFieldsAndANul)
 {
@@ -32,7 +32,7 @@ TEST(MuxAddressText, ParsesWhatTheTextHolds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::array<int, 4> fields{7, 7, 7, 7};
-        ParseMuxAddressText(Bytes(c.text), fields);
+        ParseMuxAddressText(AddressTextBytes(c.text), fields);
         EXPECT_EQ(fields, c.expected);
     }
 }
