@@ -31,7 +31,7 @@ QLineEdit* Monitor2Box(QWidget* parent, const char* name)
     return box;
 }
 
-void ShowOutput(const char* output, int programs, int rate, int maxRate, QLineEdit* count, QLineEdit* current,
+void Monitor2ShowOutput(const char* output, int programs, int rate, int maxRate, QLineEdit* count, QLineEdit* current,
                 QLineEdit* highest)
 {
     // QString::asprintf: the decimal point is '.' whatever the process locale.
@@ -101,8 +101,8 @@ void TfmMonitor2Out::AddSample(const TwoOutputSample& sample)
     auto& [maxA, maxB] = Monitor2Maxima()[devType_];
     maxA = std::max(maxA, sample.rateA);
     maxB = std::max(maxB, sample.rateB);
-    ShowOutput("A", sample.programsA, sample.rateA, maxA, edtCurPrgCount1, edtCurStream1, edtMaxStream1);
-    ShowOutput("B", sample.programsB, sample.rateB, maxB, edtCurPrgCount2, edtCurStream2, edtMaxStream2);
+    Monitor2ShowOutput("A", sample.programsA, sample.rateA, maxA, edtCurPrgCount1, edtCurStream1, edtMaxStream1);
+    Monitor2ShowOutput("B", sample.programsB, sample.rateB, maxB, edtCurPrgCount2, edtCurStream2, edtMaxStream2);
 
     const double x = Series1->count() > 0 ? Series1->at(Series1->count() - 1).x() + 1 : 0;
     Series1->remove(0);

@@ -3,9 +3,12 @@
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "core/MuxItemText.h"
+#include "core/PidPassTable.h"
 #include "devices/mux/FourOutMuxTimeout.h"
 #include "devices/mux/MuxItemExchange.h"
+#include "editors/PidPass2OutList.h"
 #include "editors/TfmNIT.h"
+#include "editors/TransparentTransmitBinding.h"
 #include "frames/ReadGate.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
@@ -37,6 +40,20 @@ constexpr u8 kMul12Type = TfmMul12In2Out::kTypeCode;
 constexpr int kMul12PidMappingTimeoutMs = 200;
 constexpr int kMul12MonitorTimeoutMs = 200;
 constexpr int kMul12MonitorBuffer = 1024;
+constexpr int kMul12PidPassTimeoutMs = 500;
+
+// 47 60 13 n reads the list of input n, 47 60 12 n count items writes it.
+ListExchange Mul12PidPassExchange(int timeoutMs)
+{
+    return {.getRequest = {0x47, kMul12Type, 0x13},
+            .setHeader = {0x47, kMul12Type, 0x12},
+            .layout = {.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 5, .maxItems = std::size_t(kMaxPidPassItems)},
+            .firstChannel = 1,
+            .lastChannel = kPidPass2OutInputs,
+            .replyData = 1024,
+            .getTimeoutMs = timeoutMs,
+            .setTimeoutMs = timeoutMs};
+}
 
 // Items of this unit type; A and B side by side.
 struct Mul12OutputItemNumbers {
@@ -101,7 +118,8 @@ TfmMul12In2Out::TfmMul12In2Out(QWidget* owner)
           e.port = BlockExchange::Port::SelectedUnit;
           e.timeoutMs = kMul12PidMappingTimeoutMs;
           return e;
-      }())
+      }()),
+      pidPassLists_(std::make_unique<ItemListBinding>(*this, Mul12PidPassExchange(kMul12PidPassTimeoutMs)))
 {
     setObjectName(QStringLiteral("fmMul12In2Out"));
     DevType = kTypeCode;
@@ -126,15 +144,26 @@ void TfmMul12In2Out::BuildPages()
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     tbsChunnelData = Named(new QWidget, "tbsChunnelData");
     tbsRemoteParameters = Named(new QWidget, "tbsRemoteParameters");
+    tbsPidTransparentTransport = Named(new QWidget, "tbsPidTransparentTransport");
     tbsRealTimeData = Named(new QWidget, "tbsRealTimeData");
     tbsNitTable = Named(new QWidget, "tbsNitTable");
     BuildChannelPage();
     BuildParametersPage();
+    fmPidPass = new TfmPidPass2Out(tbsPidTransparentTransport);
+    (new QVBoxLayout(tbsPidTransparentTransport))->addWidget(fmPidPass);
+    fmPidPass->EditEntryHook = [this](TTransparentTransmitEntry& entry) { return EditPidPass2OutEntry(this, entry); };
+    QPushButton* getPidPass = fmPidPass->btnGetTransparentTransmitTable;
+    QPushButton* setPidPass = fmPidPass->btnSetTransparentTransmitTable;
+    QObject::disconnect(getPidPass, &QPushButton::clicked, nullptr, nullptr);
+    QObject::disconnect(setPidPass, &QPushButton::clicked, nullptr, nullptr);
+    ConnectGuarded(getPidPass, &QPushButton::clicked, this, &TfmMul12In2Out::btnGetTransparentTransmitTableClick);
+    ConnectGuarded(setPidPass, &QPushButton::clicked, this, &TfmMul12In2Out::btnSetTransparentTransmitTableClick);
+    pidPassView_ = std::make_unique<TransparentTransmitBinding>(*fmPidPass, *pidPassLists_, OutputOldNewPidItems());
     fmMonitor = new TfmMonitor2Out(kTypeCode, tbsRealTimeData);
     (new QVBoxLayout(tbsRealTimeData))->addWidget(fmMonitor);
     fmNIT1 = Named(new TfmNIT(tbsNitTable), "fmNIT1");
     (new QVBoxLayout(tbsNitTable))->addWidget(fmNIT1);
-    for (QWidget* page : {tbsChunnelData, tbsRemoteParameters, tbsRealTimeData, tbsNitTable})
+    for (QWidget* page : {tbsChunnelData, tbsRemoteParameters, tbsPidTransparentTransport, tbsRealTimeData, tbsNitTable})
         PageControl1->addTab(page, QString());
     (new QVBoxLayout(this))->addWidget(PageControl1);
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded([this](int) {
@@ -314,6 +343,11 @@ void TfmMul12In2Out::SetItemTimeouts(int itemMs, int echoMs)
             item->Exchange().timeoutMs = echoMs;
     }
     pidMapping_.Exchange().timeoutMs = itemMs;
+    // The lists are read again after this: their exchange is fixed at construction.
+    pidPassView_.reset();
+    pidPassLists_ = std::make_unique<ItemListBinding>(*this, Mul12PidPassExchange(itemMs));
+    if (fmPidPass)
+        pidPassView_ = std::make_unique<TransparentTransmitBinding>(*fmPidPass, *pidPassLists_, OutputOldNewPidItems());
 }
 
 void TfmMul12In2Out::SetAddress(const std::string& ip, int port)
@@ -328,10 +362,14 @@ void TfmMul12In2Out::LoadCaptions()
 {
     if (AfterContent([this] { LoadCaptions(); }))
         return;
-    PageControl1->setTabText(0, QStringLiteral("Channel Data"));
-    PageControl1->setTabText(1, QStringLiteral("Output Parameters"));
-    PageControl1->setTabText(2, QStringLiteral("Realtime Monitor"));
-    PageControl1->setTabText(3, QStringLiteral("NIT Table"));
+    const std::pair<QWidget*, const char*> pages[] = {
+        {tbsChunnelData, "Channel Data"},       {tbsRemoteParameters, "Output Parameters"},
+        {tbsPidTransparentTransport, "PID Pass"}, {tbsRealTimeData, "Realtime Monitor"},
+        {tbsNitTable, "NIT Table"},
+    };
+    for (const auto& [page, text] : pages)
+        PageControl1->setTabText(PageControl1->indexOf(page), QString::fromLatin1(text));
+    fmPidPass->LoadCaptions();
     lblTimeOut->setText(CatalogText(MsgId::TimeOutSecond));
     ipOut[0].chbEnable->setText(QStringLiteral("A Channel IP Out"));
     ipOut[1].chbEnable->setText(QStringLiteral("B Channel IP Out"));
@@ -433,6 +471,10 @@ void TfmMul12In2Out::btnSetClick()
                                &ipOutItems_[1]->address, &ipOutItems_[0]->port, &ipOutItems_[1]->port})
         item->Set();
 }
+
+void TfmMul12In2Out::btnGetTransparentTransmitTableClick() { pidPassView_->Get(); }
+
+void TfmMul12In2Out::btnSetTransparentTransmitTableClick() { pidPassView_->Set(1, kPidPass2OutInputs, this); }
 
 void TfmMul12In2Out::edtMuxTimeoutChange() { SetFourOutMuxTimeout(TextToInt(edtMuxTimeout->text()) * 1000); }
 

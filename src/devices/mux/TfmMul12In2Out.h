@@ -6,6 +6,7 @@
 // parameters travel as items (MuxItemExchange.h) to the port of the unit
 // selected in the main tree. Controls wait for the frame's first use (see
 // TfmDev); until then the pointers below are null.
+#include "frames/ItemListBinding.h"
 #include "frames/SliceBinding.h"
 #include "frames/TfmDev.h"
 
@@ -26,6 +27,8 @@ namespace vek {
 class TIPEdit;
 class TfmMonitor2Out;
 class TfmNIT;
+class TfmPidPass2Out;
+class TransparentTransmitBinding;
 
 class TfmMul12In2Out : public TfmDev {
     Q_OBJECT
@@ -79,6 +82,9 @@ public:
     void btnGetClick();
     void btnSetClick();
     void edtMuxTimeoutChange();
+    // --- PID pass ------------------------------------------------------------
+    void btnGetTransparentTransmitTableClick();
+    void btnSetTransparentTransmitTableClick();
 
     // Waits of the item requests that tests lengthen on a loaded machine.
     void SetItemTimeouts(int itemMs, int echoMs);
@@ -86,6 +92,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* tbsChunnelData = nullptr;
     QWidget* tbsRemoteParameters = nullptr;
+    QWidget* tbsPidTransparentTransport = nullptr;
     QWidget* tbsRealTimeData = nullptr;
     QWidget* tbsNitTable = nullptr;
 
@@ -106,6 +113,7 @@ public:
     QPushButton* btnPidMappingGet = nullptr;
     QPushButton* btnPidMappingSet = nullptr;
 
+    TfmPidPass2Out* fmPidPass = nullptr;
     TfmMonitor2Out* fmMonitor = nullptr;
     TfmNIT* fmNIT1 = nullptr;
 
@@ -136,6 +144,9 @@ private:
     std::array<std::unique_ptr<OutputItems>, 2> outputItems_;
     std::array<std::unique_ptr<IpOutItems>, 2> ipOutItems_;
     SliceBinding pidMapping_;
+    // Per input; Set sends only the inputs read from this unit.
+    std::unique_ptr<ItemListBinding> pidPassLists_;
+    std::unique_ptr<TransparentTransmitBinding> pidPassView_;
 };
 
 }  // namespace vek
