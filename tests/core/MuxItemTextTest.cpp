@@ -42,7 +42,7 @@ TEST(TwoOutputMonitor, AppliesTheRateFormula)
     struct Case {
         int count, rate;
     };
-    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{127, 186}, Case{128, 188}, Case{0xFFFF, 96255}}) {
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{127, 186}, Case{128, 188}, Case{0xFFFF, 96254}}) {
         SCOPED_TRACE(c.count);
         EXPECT_EQ(MonitorRate(c.count), c.rate);
     }
