@@ -2,6 +2,8 @@
 // the item exchange, output parameters, IP outputs and the monitor.
 #include "devices/mux/FourOutMuxTimeout.h"
 #include "devices/mux/TfmMul12In2Out.h"
+#include "editors/PidPass2OutList.h"
+#include "editors/TransparentTransmitDialogs.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
@@ -12,6 +14,7 @@
 #include "widgets/TfmMonitor2Out.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -230,6 +233,79 @@ TEST_F(Mul12In2OutTest, TimeoutEditChangesTheSharedTimeout)
     frame.edtMuxTimeout->setText("7");
     frame.edtMuxTimeoutChange();
     EXPECT_EQ(FourOutMuxTimeout(), 7000);
+}
+
+TEST_F(Mul12In2OutTest, PidPassGetShowsTheInputsItems)
+{
+    frame.fmPidPass->btnGetTransparentTransmitTable->click();
+    QTreeWidget* list = frame.fmPidPass->lvTransparentTransmit;
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = list->topLevelItem(0);
+    EXPECT_EQ((QStringList{row->text(0), row->text(1), row->text(2), row->text(3)}),
+              (QStringList{"0x0002", "A,B", "0x0100", "0x0200"}));
+    EXPECT_EQ(received().size(), 8u);
+}
+
+TEST_F(Mul12In2OutTest, PidPassSetSendsEveryInputInListOrder)
+{
+    frame.fmPidPass->btnGetTransparentTransmitTable->click();
+    frame.fmPidPass->btnClearClick();
+    frame.fmPidPass->AddItem({3, 0, 2, 0x0030, 0x0031});
+    frame.fmPidPass->AddItem({1, 0, 1, 0x1FFF, 0x0100});
+    frame.fmPidPass->AddItem({3, 0, 3, 0x0040, 0x0041});
+    unit.device().clearReceived();
+    frame.fmPidPass->btnSetTransparentTransmitTable->click();
+    const std::vector<Bytes> sent = received();
+    ASSERT_EQ(sent.size(), 8u);
+    for (std::size_t n = 0; n < sent.size(); ++n)
+        EXPECT_EQ(Bytes(sent[n].begin(), sent[n].begin() + 4), (Bytes{0x47, 0x60, 0x12, std::uint8_t(n + 1)}));
+    EXPECT_EQ(sent[0], (Bytes{0x47, 0x60, 0x12, 1, 1, 1, 0x1F, 0xFF, 0x01, 0x00}));
+    EXPECT_EQ(sent[1], (Bytes{0x47, 0x60, 0x12, 2, 0}));
+    EXPECT_EQ(sent[2], (Bytes{0x47, 0x60, 0x12, 3, 2, 2, 0x00, 0x30, 0x00, 0x31, 3, 0x00, 0x40, 0x00, 0x41}));
+}
+
+TEST_F(Mul12In2OutTest, PidPassDialogRefusesAnInputTheListsCannotHold)
+{
+    struct Case {
+        QString input;
+        bool taken;
+        int channel;
+    };
+    // The input is read as hexadecimal.
+    for (const Case& c : {Case{"9", false, 0}, Case{"0", false, 0}, Case{"8", true, 8}, Case{"10", false, 0}}) {
+        SCOPED_TRACE(c.input.toStdString());
+        frame.fmPidPass->btnClearClick();
+        dialogs.answerModal([&](QDialog& dialog) {
+            auto& d = static_cast<TfrmTransparentTransmit&>(dialog);
+            d.edtInChId->setText(c.input);
+            d.edtOldPid->setText("1FFF");
+            d.edtNewPid->setText("0100");
+            return int(QDialog::Accepted);
+        });
+        frame.fmPidPass->btnAddClick();
+        const auto entries = frame.fmPidPass->Entries();
+        ASSERT_EQ(entries.size(), c.taken ? 1u : 0u);
+        if (c.taken) {
+            EXPECT_EQ(entries[0]->inputChannel, c.channel);
+            EXPECT_EQ(entries[0]->oldPid, 0x1FFF);
+        }
+    }
+    EXPECT_EQ(dialogs.messages().size(), 3u);
+}
+
+TEST_F(Mul12In2OutTest, PidPassModifyOfAnUnknownOutputOpensOnA)
+{
+    frame.fmPidPass->AddItem({2, 0, 0, 0x0100, 0x0200});
+    frame.fmPidPass->lvTransparentTransmit->topLevelItem(0)->setSelected(true);
+    QString shown;
+    dialogs.answerModal([&](QDialog& dialog) {
+        shown = static_cast<TfrmTransparentTransmit&>(dialog).edtOutChId->currentText();
+        return int(QDialog::Accepted);
+    });
+    frame.fmPidPass->btnModifyClick();
+    EXPECT_EQ(shown, "A");
+    EXPECT_EQ(frame.fmPidPass->Entries().at(0)->outputChoice, 1);
+    EXPECT_EQ(frame.fmPidPass->lvTransparentTransmit->topLevelItem(0)->text(1), "A");
 }
 
 TEST(Mul12In2OutMonitor, MaximaNeverGoDown)

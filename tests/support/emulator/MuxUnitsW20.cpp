@@ -1,5 +1,6 @@
 #include "support/emulator/MuxUnitsW20.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,8 @@ std::vector<FakeDevice::Reply> Mul12One(Bytes bytes) { return {{std::move(bytes)
 struct Mul12State {
     std::map<std::uint16_t, Bytes> items;
     std::uint8_t pidMapping = 1;
+    // Per input 1..8: 5-byte items {output, old PID, new PID}, PIDs big-endian.
+    std::array<Bytes, 9> pidPass;
 
     std::optional<std::vector<FakeDevice::Reply>> Answer(const Bytes& r)
     {
@@ -41,6 +44,16 @@ struct Mul12State {
         if (r[2] == 0x0A && r[3] == 0x01 && r.size() == 5) {
             pidMapping = r[4];
             return Mul12One(Bytes(r.begin(), r.begin() + 4));
+        }
+        if (r[2] == 0x13 && r.size() == 4 && r[3] >= 1 && r[3] <= 8) {
+            Bytes out(r);
+            out.push_back(std::uint8_t(pidPass[r[3]].size() / 5));
+            out.insert(out.end(), pidPass[r[3]].begin(), pidPass[r[3]].end());
+            return Mul12One(out);
+        }
+        if (r[2] == 0x12 && r.size() >= 5 && r[3] >= 1 && r[3] <= 8 && r.size() == 5 + 5 * std::size_t(r[4])) {
+            pidPass[r[3]].assign(r.begin() + 5, r.end());
+            return Mul12One(Bytes(r.begin(), r.begin() + 5));
         }
         if (r.size() < 5)
             return std::nullopt;
@@ -97,6 +110,7 @@ UnitProfile Mul12In2OutUnit()
     for (std::uint16_t item = 1; item <= 18; ++item)
         if (Bytes value = Mul12In2OutItem(item); !value.empty())
             state->items[item] = value;
+    state->pidPass[2] = {0x03, 0x01, 0x00, 0x02, 0x00};
     p.responders.push_back([state](const Bytes& request) { return state->Answer(request); });
     return p;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The emulated twelve-input two-output multiplexer (type 0x60): its items
 // (bitrates, TS IDs, NIT and SDT insertion, the IP outputs of A and B), the
-// PID mapping switch and the two-output monitor.
+// PID mapping switch, the PID pass lists of inputs 1-8 (input 2 passes
+// 0x0100 as 0x0200 to A and B) and the two-output monitor.
 //
 //   HeadEndUnit unit(Mul12In2OutUnit());
 //   ... TfmMul12In2Out frame: Get, Read, Setting ...
