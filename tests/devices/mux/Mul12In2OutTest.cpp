@@ -296,7 +296,7 @@ TEST_F(Mul12In2OutTest, PidPassDialogRefusesAnInputTheListsCannotHold)
 TEST_F(Mul12In2OutTest, PidPassModifyOfAnUnknownOutputOpensOnA)
 {
     frame.fmPidPass->AddItem({2, 0, 0, 0x0100, 0x0200});
-    frame.fmPidPass->lvTransparentTransmit->topLevelItem(0)->setSelected(true);
+    frame.fmPidPass->lvTransparentTransmit->setCurrentItem(frame.fmPidPass->lvTransparentTransmit->topLevelItem(0));
     QString shown;
     dialogs.answerModal([&](QDialog& dialog) {
         shown = static_cast<TfrmTransparentTransmit&>(dialog).edtOutChId->currentText();
