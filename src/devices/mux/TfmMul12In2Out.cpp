@@ -464,9 +464,10 @@ void TfmMul12In2Out::btnGetClick()
 
 void TfmMul12In2Out::btnSetClick()
 {
-    // Convert the ports before anything goes out: a bad port sends nothing.
-    for (IpOutControls& c : ipOut)
-        TextToInt(c.edtPort->text());
+    // Convert the ports that will go out before anything does: a bad port sends nothing.
+    for (std::size_t i = 0; i < 2; ++i)
+        if (ipOutItems_[i]->port.HasLastRead())
+            TextToInt(ipOut[i].edtPort->text());
     for (SliceBinding* item : {&ipOutItems_[0]->on, &ipOutItems_[1]->on, &ipOutItems_[0]->address,
                                &ipOutItems_[1]->address, &ipOutItems_[0]->port, &ipOutItems_[1]->port})
         item->Set();
