@@ -30,6 +30,7 @@
 #include "support/emulator/TransmuxUnits.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
+#include "support/emulator/MuxUnitsW20.h"
 
 #include <QFileInfo>
 
@@ -151,6 +152,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(HeadEndUnit::DvbTModulator());
     profiles.push_back(HeadEndUnit::DtmbModulator());
     profiles.push_back(vek::test::EncoderUnits::D71());
+    profiles.push_back(vek::test::Mul12In2OutUnit());
     profiles.push_back(vek::test::EncoderUnits::D73());
     profiles.insert(profiles.end(), {vek::test::HdEncoderUnits::D61(2), vek::test::HdEncoderUnits::D77()});
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})

@@ -1,6 +1,7 @@
 #include "devices/mux/MuxRegistrations.h"
 
 #include "devices/mux/TfmD85.h"
+#include "devices/mux/TfmMul12In2Out.h"
 #include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
@@ -18,10 +19,7 @@ void RegisterDA2() { RegisterPlainDeviceType(0xA2, "QM-196K", true); }
 
 TfmDev* CreateTsOverIpFrame(QWidget* owner) { return new TfmPlainDev(owner, 14, "Ip Gateway"); }
 TfmDev* CreateIpDecoderFrame(QWidget* owner) { return new TfmPlainDev(owner, 89, "Ip Decoder"); }
-TfmDev* CreateMul12In2OutFrame(QWidget* owner)
-{
-    return new TfmPlainDev(owner, 96, "12 In 2 Out IP Multiplexer");
-}
+TfmDev* CreateMul12In2OutFrame(QWidget* owner) { return new TfmMul12In2Out(owner); }
 // Its device answers under its own type code, not under its tree kind 16.
 TfmDev* CreateQpskToTransMuxFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x52, "Transmux"); }
 

@@ -1,0 +1,515 @@
+#include "devices/mux/TfmMul12In2Out.h"
+
+#include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
+#include "core/MuxItemText.h"
+#include "core/PidPassTable.h"
+#include "devices/mux/FourOutMuxTimeout.h"
+#include "devices/mux/MuxItemExchange.h"
+#include "editors/PidPass2OutList.h"
+#include "editors/TfmNIT.h"
+#include "editors/TransparentTransmitBinding.h"
+#include "frames/ReadGate.h"
+#include "platform/CatalogText.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "platform/ToolLibraries.h"
+#include "widgets/LineChart.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/TIPEdit.h"
+#include "widgets/TfmMonitor2Out.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vek {
+
+namespace {
+
+constexpr u8 kMul12Type = TfmMul12In2Out::kTypeCode;
+constexpr int kMul12PidMappingTimeoutMs = 200;
+constexpr int kMul12MonitorTimeoutMs = 200;
+constexpr int kMul12MonitorBuffer = 1024;
+constexpr int kMul12PidPassTimeoutMs = 500;
+
+// 47 60 13 n reads the list of input n, 47 60 12 n count items writes it.
+ListExchange Mul12PidPassExchange(int timeoutMs)
+{
+    return {.getRequest = {0x47, kMul12Type, 0x13},
+            .setHeader = {0x47, kMul12Type, 0x12},
+            .layout = {.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 5, .maxItems = std::size_t(kMaxPidPassItems)},
+            .firstChannel = 1,
+            .lastChannel = kPidPass2OutInputs,
+            .replyData = 1024,
+            .getTimeoutMs = timeoutMs,
+            .setTimeoutMs = timeoutMs};
+}
+
+// Items of this unit type; A and B side by side.
+struct Mul12OutputItemNumbers {
+    std::uint16_t bitrate, streamId, sdt, nit;
+};
+constexpr Mul12OutputItemNumbers kMul12OutputItems[2] = {{1, 3, 11, 9}, {2, 4, 12, 10}};
+struct Mul12IpOutItemNumbers {
+    std::uint16_t on, address, port;
+};
+constexpr Mul12IpOutItemNumbers kMul12IpOutItems[2] = {{13, 14, 15}, {16, 17, 18}};
+
+// A flag item on an Enable / Disable pair: any non-zero byte is on.
+BoundField Mul12EnableRadios(QRadioButton* enable, QRadioButton* disable)
+{
+    return Coded(
+        0, 1, [enable, disable](std::span<const std::uint8_t> b) { (b[0] ? enable : disable)->setChecked(true); },
+        [enable](std::span<std::uint8_t> b) { b[0] = enable->isChecked() ? 1 : 0; });
+}
+
+BoundField Mul12AddressText(TIPEdit* edit)
+{
+    return Coded(
+        0, kMuxAddressTextSize,
+        [edit](std::span<const std::uint8_t> text) {
+            std::array<int, 4> fields{};
+            for (int i = 0; i < 4; ++i)
+                fields[std::size_t(i)] = edit->GetField(i);
+            ParseMuxAddressText(text, fields);
+            for (int i = 0; i < 4; ++i)
+                edit->SetField(i, fields[std::size_t(i)]);
+        },
+        [edit](std::span<std::uint8_t> text) {
+            const auto bytes =
+                FormatMuxAddressText({edit->GetField(0), edit->GetField(1), edit->GetField(2), edit->GetField(3)});
+            std::copy(bytes.begin(), bytes.end(), text.begin());
+        });
+}
+
+QTreeWidget* Mul12Tree(const char* name)
+{
+    auto* tree = Named(new QTreeWidget, name);
+    tree->setHeaderHidden(true);
+    return tree;
+}
+
+void Mul12RebuildTree(QTreeWidget* tree, const QString& rootText)
+{
+    tree->clear();
+    auto* root = new QTreeWidgetItem(tree, {rootText});
+    for (int channel = 1; channel <= TfmMul12In2Out::kChannels; ++channel) {
+        auto* node = new QTreeWidgetItem(root, {QStringLiteral("CH%1").arg(channel)});
+        node->setData(0, Qt::UserRole, channel);
+    }
+    root->setExpanded(true);
+}
+
+}  // namespace
+
+TfmMul12In2Out::TfmMul12In2Out(QWidget* owner)
+    : TfmDev(owner), pidMapping_(*this, [] {
+          SliceExchange e = UnitFlag(kMul12Type, 0x0A);
+          e.port = BlockExchange::Port::SelectedUnit;
+          e.timeoutMs = kMul12PidMappingTimeoutMs;
+          return e;
+      }()),
+      pidPassLists_(std::make_unique<ItemListBinding>(*this, Mul12PidPassExchange(kMul12PidPassTimeoutMs)))
+{
+    setObjectName(QStringLiteral("fmMul12In2Out"));
+    DevType = kTypeCode;
+    for (int i = 0; i < 2; ++i) {
+        const Mul12OutputItemNumbers& o = kMul12OutputItems[i];
+        outputItems_[std::size_t(i)].reset(new OutputItems{
+            SliceBinding(*this, MuxItem(kMul12Type, o.bitrate, 4)), SliceBinding(*this, MuxItem(kMul12Type, o.streamId, 4)),
+            SliceBinding(*this, MuxItem(kMul12Type, o.sdt, 1)), SliceBinding(*this, MuxItem(kMul12Type, o.nit, 1))});
+        const Mul12IpOutItemNumbers& p = kMul12IpOutItems[i];
+        ipOutItems_[std::size_t(i)].reset(new IpOutItems{
+            SliceBinding(*this, MuxItem(kMul12Type, p.on, 1, kMuxEchoItemTimeoutMs)),
+            SliceBinding(*this, MuxItem(kMul12Type, p.address, kMuxAddressTextSize, kMuxEchoItemTimeoutMs)),
+            SliceBinding(*this, MuxItem(kMul12Type, p.port, 4, kMuxEchoItemTimeoutMs))});
+    }
+    BuildContent([this] { BuildPages(); });
+}
+
+TfmMul12In2Out::~TfmMul12In2Out() = default;
+
+void TfmMul12In2Out::BuildPages()
+{
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    tbsChunnelData = Named(new QWidget, "tbsChunnelData");
+    tbsRemoteParameters = Named(new QWidget, "tbsRemoteParameters");
+    tbsPidTransparentTransport = Named(new QWidget, "tbsPidTransparentTransport");
+    tbsRealTimeData = Named(new QWidget, "tbsRealTimeData");
+    tbsNitTable = Named(new QWidget, "tbsNitTable");
+    BuildChannelPage();
+    BuildParametersPage();
+    fmPidPass = new TfmPidPass2Out(tbsPidTransparentTransport);
+    (new QVBoxLayout(tbsPidTransparentTransport))->addWidget(fmPidPass);
+    fmPidPass->EditEntryHook = [this](TTransparentTransmitEntry& entry) { return EditPidPass2OutEntry(this, entry); };
+    QPushButton* getPidPass = fmPidPass->btnGetTransparentTransmitTable;
+    QPushButton* setPidPass = fmPidPass->btnSetTransparentTransmitTable;
+    QObject::disconnect(getPidPass, &QPushButton::clicked, nullptr, nullptr);
+    QObject::disconnect(setPidPass, &QPushButton::clicked, nullptr, nullptr);
+    ConnectGuarded(getPidPass, &QPushButton::clicked, this, &TfmMul12In2Out::btnGetTransparentTransmitTableClick);
+    ConnectGuarded(setPidPass, &QPushButton::clicked, this, &TfmMul12In2Out::btnSetTransparentTransmitTableClick);
+    pidPassView_ = std::make_unique<TransparentTransmitBinding>(*fmPidPass, *pidPassLists_, OutputOldNewPidItems());
+    fmMonitor = new TfmMonitor2Out(kTypeCode, tbsRealTimeData);
+    (new QVBoxLayout(tbsRealTimeData))->addWidget(fmMonitor);
+    fmNIT1 = Named(new TfmNIT(tbsNitTable), "fmNIT1");
+    (new QVBoxLayout(tbsNitTable))->addWidget(fmNIT1);
+    for (QWidget* page : {tbsChunnelData, tbsRemoteParameters, tbsPidTransparentTransport, tbsRealTimeData, tbsNitTable})
+        PageControl1->addTab(page, QString());
+    (new QVBoxLayout(this))->addWidget(PageControl1);
+    connect(PageControl1, &QTabWidget::currentChanged, this, Guarded([this](int) {
+                if (PageControl1->currentWidget() == tbsRemoteParameters)
+                    tbsRemoteParametersShow();
+            }));
+    BindItems();
+}
+
+void TfmMul12In2Out::BuildChannelPage()
+{
+    tvInputProgram = Mul12Tree("tvInputProgram");
+    tvOut1Program = Mul12Tree("tvOut1Program");
+    tvOut2Program = Mul12Tree("tvOut2Program");
+    lblTimeOut = NamedLabel(nullptr, "lblTimeOut");
+    edtMuxTimeout = Named(new QLineEdit, "edtMuxTimeout");
+    btnGet = NamedButton(nullptr, "btnGet", "Get");
+    btnSet = NamedButton(nullptr, "btnSet", "Set");
+
+    auto* trees = new QHBoxLayout;
+    for (QTreeWidget* tree : {tvInputProgram, tvOut1Program, tvOut2Program})
+        trees->addWidget(tree);
+    auto* ipRows = new QGridLayout;
+    static const char* const kNames[2][5] = {{"chbEnableAIpOut", "pnlIpA", "lblAPort", "edtAPort", "A"},
+                                             {"chbEnableBIpOut", "pnlIpB", "lblBPort", "edtBPort", "B"}};
+    for (int i = 0; i < 2; ++i) {
+        IpOutControls& c = ipOut[std::size_t(i)];
+        c.chbEnable = Named(new QCheckBox, kNames[i][0]);
+        c.pnlIp = Named(new QWidget, kNames[i][1]);
+        c.address = TIPEdit::CreateIn(c.pnlIp);
+        c.lblPort = NamedLabel(nullptr, kNames[i][2]);
+        c.edtPort = Named(new QLineEdit, kNames[i][3]);
+        ipRows->addWidget(c.chbEnable, i, 0);
+        ipRows->addWidget(c.pnlIp, i, 1);
+        ipRows->addWidget(c.lblPort, i, 2);
+        ipRows->addWidget(c.edtPort, i, 3);
+        connect(c.chbEnable, &QCheckBox::clicked, this, Guarded([c](bool on) {
+                    for (QWidget* w : {c.pnlIp, static_cast<QWidget*>(c.lblPort), static_cast<QWidget*>(c.edtPort),
+                                       static_cast<QWidget*>(c.address)})
+                        w->setEnabled(on);
+                }));
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblTimeOut);
+    buttons->addWidget(edtMuxTimeout);
+    buttons->addStretch();
+    buttons->addWidget(btnGet);
+    buttons->addWidget(btnSet);
+
+    auto* page = new QVBoxLayout(tbsChunnelData);
+    page->addLayout(trees, 1);
+    page->addLayout(ipRows);
+    page->addLayout(buttons);
+
+    ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmMul12In2Out::btnGetClick);
+    ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfmMul12In2Out::btnSetClick);
+    connect(edtMuxTimeout, &QLineEdit::textEdited, this, Guarded([this](const QString&) { edtMuxTimeoutChange(); }));
+}
+
+QWidget* TfmMul12In2Out::BuildOutputGroup(int index)
+{
+    const bool a = index == 0;
+    OutputControls& c = output[std::size_t(index)];
+    auto name = [a](const char* forA, const char* forB) { return a ? forA : forB; };
+    c.gbChunnel = Named(new QGroupBox, name("gbChunnelA", "gbChunnelB"));
+    c.edtbOutput_stream = Named(new QLineEdit(QStringLiteral("54.000")), name("edtbOutput_stream_A", "edtbOutput_stream_B"));
+    c.edtbOutput_stream->setMaxLength(7);
+    c.btnGet_Output_stream = NamedButton(nullptr, name("btnGet_Output_stream_A", "btnGet_Output_stream_B"), "Read");
+    c.btnSet_Output_stream = NamedButton(nullptr, name("btnSet_Output_stream_A", "btnSet_Output_stream_B"), "Setting");
+    c.edtStreamId = Named(new QLineEdit(QStringLiteral("0")), name("edtStreamId_A", "edtStreamId_B"));
+    c.edtStreamId->setMaxLength(5);
+    c.btnGetStreamId = NamedButton(nullptr, name("btnGetStreamId_A", "btnGetStreamId_B"), "Read");
+    c.btnSetStreamId = NamedButton(nullptr, name("btnSetStreamId_A", "btnSetStreamId_B"), "Setting");
+    c.rbSdtEnable = Named(new QRadioButton, name("rbSDT_InsertA", "rbSDT_InsertB"));
+    c.rbSdtDisable = Named(new QRadioButton, name("rbSDT_InsertADisable", "rbSDT_InsertBDisable"));
+    c.rbSdtDisable->setChecked(true);
+    c.btnSdtInsertGet = NamedButton(nullptr, name("btnChASdtInsertGet", "btnChBSdtInsertGet"), "Read");
+    c.btnSdtInsertSet = NamedButton(nullptr, name("btnChASdtInsertSet", "btnChBSdtInsertSet"), "Setting");
+    c.rbNitEnable = Named(new QRadioButton, name("rbChA_NitInsertEn", "rbChB_NitInsertEn"));
+    c.rbNitDisable = Named(new QRadioButton, name("rbChA_NitInsertDi", "rbChB_NitInsertDi"));
+    c.rbNitDisable->setChecked(true);
+    c.btnNitInsertGet = NamedButton(nullptr, name("btnChANitInsertGet", "btnChBNitInsertGet"), "Get");
+    c.btnNitInsertSet = NamedButton(nullptr, name("btnChANitInsertSet", "btnChBNitInsertSet"), "Setting");
+
+    auto group = [](const char* groupName, std::initializer_list<QWidget*> widgets) {
+        auto* box = Named(new QGroupBox, groupName);
+        auto* row = new QHBoxLayout(box);
+        for (QWidget* w : widgets)
+            row->addWidget(w);
+        return box;
+    };
+    auto* layout = new QVBoxLayout(c.gbChunnel);
+    layout->addWidget(group(name("gbBitRateA", "gbBitRateB"),
+                            {NamedLabel(nullptr, name("lblOutputStreamA", "lblOutputStreamB")), c.edtbOutput_stream,
+                             NamedLabel(nullptr, name("lblMbpsA", "lblMbpsB")), c.btnGet_Output_stream,
+                             c.btnSet_Output_stream}));
+    layout->addWidget(group(name("gbTS_IDA", "gbTS_IDB"), {NamedLabel(nullptr, name("lblTS_IDA", "lblTS_IDB")),
+                                                           c.edtStreamId, c.btnGetStreamId, c.btnSetStreamId}));
+    layout->addWidget(group(name("gbSDT_InsertA", "gbSDT_InsertB"),
+                            {c.rbSdtEnable, c.rbSdtDisable, c.btnSdtInsertGet, c.btnSdtInsertSet}));
+    layout->addWidget(group(name("rgChaNitInsert", "rgChbNitInsert"),
+                            {c.rbNitEnable, c.rbNitDisable, c.btnNitInsertGet, c.btnNitInsertSet}));
+    return c.gbChunnel;
+}
+
+void TfmMul12In2Out::BuildParametersPage()
+{
+    btnPsiEditor = NamedButton(nullptr, "btnPsiEditor", "PSI/SI Editor");
+    gbPidMapping = Named(new QGroupBox, "gbPidMapping");
+    rbPidMap = Named(new QRadioButton, "rbPidMap");
+    rbPidNotMap = Named(new QRadioButton, "rbPidNotMap");
+    rbPidMap->setChecked(true);
+    btnPidMappingGet = NamedButton(nullptr, "btnPidMappingGet", "Get");
+    btnPidMappingSet = NamedButton(nullptr, "btnPidMappingSet", "Set");
+    auto* mapping = new QHBoxLayout(gbPidMapping);
+    for (QWidget* w : std::initializer_list<QWidget*>{rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet})
+        mapping->addWidget(w);
+
+    auto* outputs = new QHBoxLayout;
+    outputs->addWidget(BuildOutputGroup(0));
+    outputs->addWidget(BuildOutputGroup(1));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(btnPsiEditor);
+    bottom->addWidget(gbPidMapping);
+    auto* page = new QVBoxLayout(tbsRemoteParameters);
+    page->addLayout(outputs);
+    page->addLayout(bottom);
+    page->addStretch();
+
+    ConnectGuarded(btnPidMappingGet, &QPushButton::clicked, this, &TfmMul12In2Out::btnPidMappingGetClick);
+    ConnectGuarded(btnPidMappingSet, &QPushButton::clicked, this, &TfmMul12In2Out::btnPidMappingSetClick);
+    connect(btnPsiEditor, &QPushButton::clicked, this,
+            Guarded([this] { ShowPsiEditor(QString::fromStdString(GetIp()), 1); }));
+}
+
+void TfmMul12In2Out::BindItems()
+{
+    for (std::size_t i = 0; i < 2; ++i) {
+        OutputControls& c = output[i];
+        OutputItems& items = *outputItems_[i];
+        // The unit takes kbit/s; the edit shows Mbps.
+        items.bitrate.SetFields({Scaled(0, 4, c.edtbOutput_stream, 3)});
+        items.streamId.SetFields({Integer(0, 4, c.edtStreamId).Signed()});
+        items.sdt.SetFields({Mul12EnableRadios(c.rbSdtEnable, c.rbSdtDisable)});
+        items.nit.SetFields({Mul12EnableRadios(c.rbNitEnable, c.rbNitDisable)});
+        items.bitrate.SetSetButton(c.btnSet_Output_stream);
+        items.streamId.SetSetButton(c.btnSetStreamId);
+        items.sdt.SetSetButton(c.btnSdtInsertSet);
+        items.nit.SetSetButton(c.btnNitInsertSet);
+        // A value Set is not confirmed: the operator reads it back.
+        connect(c.btnGet_Output_stream, &QPushButton::clicked, this, Guarded([&items] { items.bitrate.Get(); }));
+        connect(c.btnSet_Output_stream, &QPushButton::clicked, this, Guarded([&items] { items.bitrate.Set(); }));
+        connect(c.btnGetStreamId, &QPushButton::clicked, this, Guarded([&items] { items.streamId.Get(); }));
+        connect(c.btnSetStreamId, &QPushButton::clicked, this, Guarded([&items] { items.streamId.Set(); }));
+        connect(c.btnSdtInsertGet, &QPushButton::clicked, this, Guarded([this, &items] { GetItemFlag(items.sdt); }));
+        connect(c.btnSdtInsertSet, &QPushButton::clicked, this, Guarded([this, &items] { SetItemFlag(items.sdt); }));
+        connect(c.btnNitInsertGet, &QPushButton::clicked, this, Guarded([this, &items] { GetItemFlag(items.nit); }));
+        connect(c.btnNitInsertSet, &QPushButton::clicked, this, Guarded([this, &items] { SetItemFlag(items.nit); }));
+
+        IpOutControls& ip = ipOut[i];
+        IpOutItems& ipItems = *ipOutItems_[i];
+        ipItems.on.SetFields({Flag(0, ip.chbEnable)});
+        ipItems.address.SetFields({Mul12AddressText(ip.address)});
+        ipItems.port.SetFields({Integer(0, 4, ip.edtPort)});
+    }
+    pidMapping_.SetChoices({{.offset = 0, .when = rbPidMap, .value = 1, .otherwise = rbPidNotMap, .otherValue = 0}});
+    pidMapping_.SetSetButton(btnPidMappingSet);
+}
+
+void TfmMul12In2Out::SetItemTimeouts(int itemMs, int echoMs)
+{
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (SliceBinding* item : {&outputItems_[i]->bitrate, &outputItems_[i]->streamId, &outputItems_[i]->sdt,
+                                   &outputItems_[i]->nit})
+            item->Exchange().timeoutMs = itemMs;
+        for (SliceBinding* item : {&ipOutItems_[i]->on, &ipOutItems_[i]->address, &ipOutItems_[i]->port})
+            item->Exchange().timeoutMs = echoMs;
+    }
+    pidMapping_.Exchange().timeoutMs = itemMs;
+    // The lists are read again after this: their exchange is fixed at construction.
+    pidPassView_.reset();
+    pidPassLists_ = std::make_unique<ItemListBinding>(*this, Mul12PidPassExchange(itemMs));
+    if (fmPidPass)
+        pidPassView_ = std::make_unique<TransparentTransmitBinding>(*fmPidPass, *pidPassLists_, OutputOldNewPidItems());
+}
+
+void TfmMul12In2Out::SetAddress(const std::string& ip, int port)
+{
+    TfmDev::SetAddress(ip, port);
+    if (AfterContent([this, ip] { fmNIT1->SetDeviceIp(ip); }))
+        return;
+    fmNIT1->SetDeviceIp(ip);
+}
+
+void TfmMul12In2Out::LoadCaptions()
+{
+    if (AfterContent([this] { LoadCaptions(); }))
+        return;
+    const std::pair<QWidget*, const char*> pages[] = {
+        {tbsChunnelData, "Channel Data"},       {tbsRemoteParameters, "Output Parameters"},
+        {tbsPidTransparentTransport, "PID Pass"}, {tbsRealTimeData, "Realtime Monitor"},
+        {tbsNitTable, "NIT Table"},
+    };
+    for (const auto& [page, text] : pages)
+        PageControl1->setTabText(PageControl1->indexOf(page), QString::fromLatin1(text));
+    fmPidPass->LoadCaptions();
+    lblTimeOut->setText(CatalogText(MsgId::TimeOutSecond));
+    ipOut[0].chbEnable->setText(QStringLiteral("A Channel IP Out"));
+    ipOut[1].chbEnable->setText(QStringLiteral("B Channel IP Out"));
+    for (IpOutControls& c : ipOut)
+        c.lblPort->setText(QStringLiteral("Port"));
+    btnGet->setText(CatalogText(MsgId::Get));
+    btnSet->setText(CatalogText(MsgId::Set));
+    const char* channelNames[2] = {"A Channel", "B Channel"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        OutputControls& c = output[i];
+        c.gbChunnel->setTitle(QString::fromLatin1(channelNames[i]));
+        for (QPushButton* read : {c.btnGet_Output_stream, c.btnGetStreamId, c.btnSdtInsertGet})
+            read->setText(CatalogText(MsgId::Read));
+        c.btnNitInsertGet->setText(CatalogText(MsgId::Get));
+        for (QPushButton* set : {c.btnSet_Output_stream, c.btnSetStreamId, c.btnSdtInsertSet, c.btnNitInsertSet})
+            set->setText(CatalogText(MsgId::Setting));
+        for (QRadioButton* on : {c.rbSdtEnable, c.rbNitEnable})
+            on->setText(CatalogText(MsgId::Enable));
+        for (QRadioButton* off : {c.rbSdtDisable, c.rbNitDisable})
+            off->setText(CatalogText(MsgId::Disable));
+    }
+    btnPsiEditor->setText(CatalogText(MsgId::PsiSiEditor));
+    gbPidMapping->setTitle(CatalogText(MsgId::PidMapping));
+    rbPidMap->setText(CatalogText(MsgId::Yes));
+    rbPidNotMap->setText(CatalogText(MsgId::No));
+    btnPidMappingGet->setText(CatalogText(MsgId::Get));
+    btnPidMappingSet->setText(CatalogText(MsgId::Set));
+    fmMonitor->LoadCaptions();
+    fmNIT1->LoadCaptions();
+    edtMuxTimeout->setText(QString::number(FourOutMuxTimeout() / 1000));
+}
+
+void TfmMul12In2Out::SetActive(bool active)
+{
+    if (active)
+        EnsureContent();
+    TfmDev::SetActive(active);
+    // The monitor re-activates the shown frame whenever a unit comes online:
+    // what the operator sees and edits stays.
+    if (!active || IsReactivation())
+        return;
+    PageControl1->setCurrentWidget(tbsChunnelData);
+    fmMonitor->ResetChart();
+    RebuildTrees();
+    lblTimeOut->setText(CatalogText(MsgId::TimeOutSecond));
+    fmMonitor->LoadCaptions();
+    if (IsOnline())
+        btnGet->click();
+}
+
+void TfmMul12In2Out::RebuildTrees()
+{
+    Mul12RebuildTree(tvInputProgram, QStringLiteral("Input Program Information"));
+    Mul12RebuildTree(tvOut1Program, QStringLiteral("Output A"));
+    Mul12RebuildTree(tvOut2Program, QStringLiteral("Output B"));
+}
+
+void TfmMul12In2Out::GetItemFlag(SliceBinding& item)
+{
+    // The radios keep what they showed: a missing reply says nothing about the unit.
+    if (!item.Get())
+        ShowMessage(CatalogText(MsgId::ServerGetFault), this);
+}
+
+void TfmMul12In2Out::SetItemFlag(SliceBinding& item)
+{
+    if (item.Set() == SliceBinding::SetResult::NoReply)
+        ShowMessage(CatalogText(MsgId::ServerSetFault), this);
+}
+
+void TfmMul12In2Out::tbsRemoteParametersShow()
+{
+    if (!IsOnline())
+        return;
+    for (OutputControls& c : output)
+        for (QPushButton* get : {c.btnGet_Output_stream, c.btnGetStreamId, c.btnSdtInsertGet, c.btnNitInsertGet})
+            get->click();
+}
+
+void TfmMul12In2Out::btnPidMappingGetClick() { pidMapping_.Get(); }
+
+void TfmMul12In2Out::btnPidMappingSetClick() { pidMapping_.Set(); }
+
+void TfmMul12In2Out::btnGetClick()
+{
+    for (std::size_t i = 0; i < 2; ++i) {
+        ipOutItems_[i]->on.Get();
+        ipOutItems_[i]->address.Get();
+        ipOutItems_[i]->port.Get();
+    }
+}
+
+void TfmMul12In2Out::btnSetClick()
+{
+    // Convert the ports that will go out before anything does: a bad port sends nothing.
+    for (std::size_t i = 0; i < 2; ++i)
+        if (ipOutItems_[i]->port.HasLastRead())
+            TextToInt(ipOut[i].edtPort->text());
+    for (SliceBinding* item : {&ipOutItems_[0]->on, &ipOutItems_[1]->on, &ipOutItems_[0]->address,
+                               &ipOutItems_[1]->address, &ipOutItems_[0]->port, &ipOutItems_[1]->port})
+        item->Set();
+}
+
+void TfmMul12In2Out::btnGetTransparentTransmitTableClick() { pidPassView_->Get(); }
+
+void TfmMul12In2Out::btnSetTransparentTransmitTableClick() { pidPassView_->Set(1, kPidPass2OutInputs, this); }
+
+void TfmMul12In2Out::edtMuxTimeoutChange() { SetFourOutMuxTimeout(TextToInt(edtMuxTimeout->text()) * 1000); }
+
+bool TfmMul12In2Out::MonitorShowing() const
+{
+    QWidget* page = PageControl1->currentWidget();
+    return page == tbsChunnelData || page == tbsRealTimeData;
+}
+
+void TfmMul12In2Out::RefreshStatus()
+{
+    if (!ContentBuilt() || !MonitorShowing())
+        return;
+    const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
+    if (port < 0)
+        return;
+    const u8 request[4] = {0x47, 0x10, 0x00, 0x00};
+    std::array<u8, kMul12MonitorBuffer> reply{};
+    const int n = UdpRequestBuf(GetIp(), port, request, 4, reply.data(), int(reply.size()), kMul12MonitorTimeoutMs);
+    // Without a whole reply the shown rates stay: they are the last known.
+    const std::optional<TwoOutputSample> sample =
+        ParseTwoOutputMonitor(std::span<const u8>(reply.data(), n > 0 ? std::size_t(n) : 0));
+    if (!sample)
+        return;
+    fmMonitor->AddSample(*sample);
+    ShowRates(MonitorMbps(sample->rateA), MonitorMbps(sample->rateB));
+}
+
+void TfmMul12In2Out::ShowRates(double mbpsA, double mbpsB)
+{
+    if (QTreeWidgetItem* root = tvOut1Program->topLevelItem(0))
+        root->setText(0, QStringLiteral("Output A") + QString::asprintf(" %4.3fMbps", mbpsA));
+    if (QTreeWidgetItem* root = tvOut2Program->topLevelItem(0))
+        root->setText(0, QStringLiteral("Output B") + QString::asprintf(" %4.3fMbps", mbpsB));
+}
+
+}  // namespace vek

@@ -1,0 +1,152 @@
+#pragma once
+// The page of the IP multiplexer with twelve inputs and two outputs, A and B
+// (type 0x60). Tabs: "Channel Data" (program trees, the IP outputs of A and
+// B), "Output Parameters" (bitrate, TS ID, SDT and NIT insertion of each
+// output, PID mapping), "Realtime Monitor" and "NIT Table". Single
+// parameters travel as items (MuxItemExchange.h) to the port of the unit
+// selected in the main tree. Controls wait for the frame's first use (see
+// TfmDev); until then the pointers below are null.
+#include "frames/ItemListBinding.h"
+#include "frames/SliceBinding.h"
+#include "frames/TfmDev.h"
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace vek {
+
+class TIPEdit;
+class TfmMonitor2Out;
+class TfmNIT;
+class TfmPidPass2Out;
+class TransparentTransmitBinding;
+
+class TfmMul12In2Out : public TfmDev {
+    Q_OBJECT
+public:
+    static constexpr int kTypeCode = 0x60;
+    static constexpr int kChannels = 12;
+
+    explicit TfmMul12In2Out(QWidget* owner);
+    ~TfmMul12In2Out() override;
+
+    void SetAddress(const std::string& ip, int port) override;
+    void SetActive(bool active) override;
+    void LoadCaptions() override;
+    void RefreshStatus() override;
+
+    // One output's "Output Parameters" controls and the items behind them.
+    struct OutputControls {
+        QGroupBox* gbChunnel = nullptr;
+        QLineEdit* edtbOutput_stream = nullptr;
+        QPushButton* btnGet_Output_stream = nullptr;
+        QPushButton* btnSet_Output_stream = nullptr;
+        QLineEdit* edtStreamId = nullptr;
+        QPushButton* btnGetStreamId = nullptr;
+        QPushButton* btnSetStreamId = nullptr;
+        QRadioButton* rbSdtEnable = nullptr;
+        QRadioButton* rbSdtDisable = nullptr;
+        QPushButton* btnSdtInsertGet = nullptr;
+        QPushButton* btnSdtInsertSet = nullptr;
+        QRadioButton* rbNitEnable = nullptr;
+        QRadioButton* rbNitDisable = nullptr;
+        QPushButton* btnNitInsertGet = nullptr;
+        QPushButton* btnNitInsertSet = nullptr;
+    };
+    // One IP output's controls on "Channel Data".
+    struct IpOutControls {
+        QCheckBox* chbEnable = nullptr;
+        QWidget* pnlIp = nullptr;
+        TIPEdit* address = nullptr;
+        QLabel* lblPort = nullptr;
+        QLineEdit* edtPort = nullptr;
+    };
+
+    // --- output parameters ---------------------------------------------------
+    // Flag items tell the operator when the unit does not answer.
+    void GetItemFlag(SliceBinding& item);
+    void SetItemFlag(SliceBinding& item);
+    void tbsRemoteParametersShow();
+    void btnPidMappingGetClick();
+    void btnPidMappingSetClick();
+    // --- IP outputs ----------------------------------------------------------
+    void btnGetClick();
+    void btnSetClick();
+    void edtMuxTimeoutChange();
+    // --- PID pass ------------------------------------------------------------
+    void btnGetTransparentTransmitTableClick();
+    void btnSetTransparentTransmitTableClick();
+
+    // Waits of the item requests that tests lengthen on a loaded machine.
+    void SetItemTimeouts(int itemMs, int echoMs);
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tbsChunnelData = nullptr;
+    QWidget* tbsRemoteParameters = nullptr;
+    QWidget* tbsPidTransparentTransport = nullptr;
+    QWidget* tbsRealTimeData = nullptr;
+    QWidget* tbsNitTable = nullptr;
+
+    QTreeWidget* tvInputProgram = nullptr;
+    QTreeWidget* tvOut1Program = nullptr;
+    QTreeWidget* tvOut2Program = nullptr;
+    QLabel* lblTimeOut = nullptr;
+    QLineEdit* edtMuxTimeout = nullptr;
+    std::array<IpOutControls, 2> ipOut;  // A, B
+    QPushButton* btnGet = nullptr;
+    QPushButton* btnSet = nullptr;
+
+    std::array<OutputControls, 2> output;  // A, B
+    QPushButton* btnPsiEditor = nullptr;
+    QGroupBox* gbPidMapping = nullptr;
+    QRadioButton* rbPidMap = nullptr;
+    QRadioButton* rbPidNotMap = nullptr;
+    QPushButton* btnPidMappingGet = nullptr;
+    QPushButton* btnPidMappingSet = nullptr;
+
+    TfmPidPass2Out* fmPidPass = nullptr;
+    TfmMonitor2Out* fmMonitor = nullptr;
+    TfmNIT* fmNIT1 = nullptr;
+
+private:
+    // The items of one output: bitrate, TS ID, SDT and NIT insertion.
+    struct OutputItems {
+        SliceBinding bitrate;
+        SliceBinding streamId;
+        SliceBinding sdt;
+        SliceBinding nit;
+    };
+    // The items of one IP output: on, destination address, destination port.
+    struct IpOutItems {
+        SliceBinding on;
+        SliceBinding address;
+        SliceBinding port;
+    };
+
+    void BuildPages();
+    QWidget* BuildOutputGroup(int index);
+    void BuildChannelPage();
+    void BuildParametersPage();
+    void BindItems();
+    void RebuildTrees();
+    void ShowRates(double mbpsA, double mbpsB);
+    bool MonitorShowing() const;
+
+    std::array<std::unique_ptr<OutputItems>, 2> outputItems_;
+    std::array<std::unique_ptr<IpOutItems>, 2> ipOutItems_;
+    SliceBinding pidMapping_;
+    // Per input; Set sends only the inputs read from this unit.
+    std::unique_ptr<ItemListBinding> pidPassLists_;
+    std::unique_ptr<TransparentTransmitBinding> pidPassView_;
+};
+
+}  // namespace vek

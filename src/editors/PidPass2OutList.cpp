@@ -1,0 +1,100 @@
+#include "editors/PidPass2OutList.h"
+
+#include "editors/TransparentTransmitDialogs.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "widgets/ListFill.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+
+namespace vek {
+
+namespace {
+
+QString PidPass2OutHex(unsigned value) { return QStringLiteral("0x") + QString("%1").arg(value & 0xFFFF, 4, 16, QChar('0')).toUpper(); }
+
+}  // namespace
+
+QString PidPassOutputText(int selector)
+{
+    switch (selector) {
+    case 1: return QStringLiteral("A");
+    case 2: return QStringLiteral("B");
+    case 3: return QStringLiteral("A,B");
+    default: return {};
+    }
+}
+
+void ShowPidPass2OutItem(QTreeWidgetItem* row)
+{
+    const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
+    if (!e)
+        return;
+    row->setText(0, PidPass2OutHex(e->inputChannel));
+    row->setText(1, PidPassOutputText(e->outputChoice));
+    row->setText(2, PidPass2OutHex(e->oldPid));
+    row->setText(3, PidPass2OutHex(e->newPid));
+}
+
+PidPassItemCodec OutputOldNewPidItems()
+{
+    return {.toEntry =
+                [](int channel, std::span<const std::uint8_t> item) {
+                    TTransparentTransmitEntry e{};
+                    e.inputChannel = static_cast<std::uint8_t>(channel);
+                    e.outputChoice = item[0];
+                    e.oldPid = static_cast<std::uint16_t>(item[1] << 8 | item[2]);
+                    e.newPid = static_cast<std::uint16_t>(item[3] << 8 | item[4]);
+                    return e;
+                },
+            .toItem =
+                [](const TTransparentTransmitEntry& e) {
+                    return std::vector<std::uint8_t>{static_cast<std::uint8_t>(e.outputChoice),
+                                                     static_cast<std::uint8_t>(e.oldPid >> 8),
+                                                     static_cast<std::uint8_t>(e.oldPid),
+                                                     static_cast<std::uint8_t>(e.newPid >> 8),
+                                                     static_cast<std::uint8_t>(e.newPid)};
+                }};
+}
+
+TfmPidPass2Out::TfmPidPass2Out(QWidget* parent)
+    : TransparentTransmitList(parent, {"Input Channel", "Output Channel", "Input PID(0x)", "Output PID(0x)"},
+                              TTransparentTransmitEntry{1, 0, 1, 0, 0}, &ShowPidPass2OutItem)
+{
+    setObjectName("fmPidPass2Out");
+    btnDel->setObjectName("btnDelete");
+    btnModify->setObjectName("btnModify_TT_Table");
+}
+
+bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry)
+{
+    TfrmTransparentTransmit dialog(parent);
+    dialog.LoadCaptions();
+    dialog.lblInputChRange->setText(QStringLiteral("(1~12)"));
+    dialog.edtInChId->setText(QString::number(entry.inputChannel));
+    dialog.edtOutChId->setCurrentIndex(std::max(0, IndexOfValue(dialog.edtOutChId, entry.outputChoice)));
+    dialog.edtOldPid->setText(QString("%1").arg(entry.oldPid, 4, 16, QChar('0')).toUpper());
+    dialog.edtNewPid->setText(QString("%1").arg(entry.newPid, 4, 16, QChar('0')).toUpper());
+    if (RunModal(dialog) != QDialog::Accepted)
+        return false;
+    // Every text converts before the entry changes.
+    const int channel = HexTextToInt(dialog.edtInChId->text());
+    const int oldPid = HexTextToInt(dialog.edtOldPid->text());
+    const int newPid = HexTextToInt(dialog.edtNewPid->text());
+    // The unit keeps the lists of inputs 1 to 8 only.
+    if (channel < 1 || channel > kPidPass2OutInputs) {
+        ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(kPidPass2OutInputs), parent);
+        return false;
+    }
+    entry.inputChannel = static_cast<std::uint8_t>(channel);
+    entry.outputChoice = std::max(1, ItemValue(dialog.edtOutChId));
+    entry.oldPid = static_cast<std::uint16_t>(oldPid);
+    entry.newPid = static_cast<std::uint16_t>(newPid);
+    return true;
+}
+
+}  // namespace vek

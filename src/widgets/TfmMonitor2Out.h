@@ -1,0 +1,51 @@
+#pragma once
+// The real-time monitor of the two-output multiplexers: program count,
+// current and highest bitrate of outputs A and B, and a chart of the last
+// 25 samples of each. The highest rates are kept per device type for the
+// whole run: switching units and back never lowers them.
+//
+//   fmMonitor->LoadCaptions();  fmMonitor->ResetChart();   // on activation
+//   fmMonitor->AddSample(ParseTwoOutputMonitor(reply));     // on each poll
+#include "core/MuxItemText.h"
+
+#include <QWidget>
+
+#include <utility>
+
+class QLineEdit;
+
+namespace vek {
+
+class ChartSeries;
+class TChartView;
+
+class TfmMonitor2Out : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPoints = 25;
+
+    TfmMonitor2Out(int devType, QWidget* parent = nullptr);
+
+    void LoadCaptions();
+    // 25 placeholder points of -100 in each series: the chart starts empty.
+    void ResetChart();
+    void AddSample(const TwoOutputSample& sample);
+
+    // Highest rates (after the formula) of A and B seen for this device type.
+    std::pair<int, int> MaxRates() const;
+
+    QLineEdit* edtCurPrgCount1;
+    QLineEdit* edtCurStream1;
+    QLineEdit* edtMaxStream1;
+    QLineEdit* edtCurPrgCount2;
+    QLineEdit* edtCurStream2;
+    QLineEdit* edtMaxStream2;
+    TChartView* Chart1;
+    ChartSeries* Series1;
+    ChartSeries* Series2;
+
+private:
+    int devType_;
+};
+
+}  // namespace vek

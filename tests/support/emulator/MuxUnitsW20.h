@@ -1,0 +1,28 @@
+#pragma once
+// The emulated twelve-input two-output multiplexer (type 0x60): its items
+// (bitrates, TS IDs, NIT and SDT insertion, the IP outputs of A and B), the
+// PID mapping switch, the PID pass lists of inputs 1-8 (input 2 passes
+// 0x0100 as 0x0200 to A and B) and the two-output monitor.
+//
+//   HeadEndUnit unit(Mul12In2OutUnit());
+//   ... TfmMul12In2Out frame: Get, Read, Setting ...
+#include "support/FakeDevice.h"
+#include "support/HeadEndEmulator.h"
+
+#include <cstdint>
+
+namespace vek::test {
+
+// The value bytes of an item as the unit starts: items 1-4 u32 (38000 and
+// 24500 kbit/s, TS IDs 1 and 2), 9-12 u8 (NIT A on, NIT B off, SDT A on,
+// SDT B off), 13/16 on (A on, B off), 14/17 "239.001.001.001"/"...002" and
+// a NUL, 15/18 ports 1234 and 1235. Empty for an item the unit lacks.
+Bytes Mul12In2OutItem(std::uint16_t item);
+
+// The monitor reply 47 10 03 02 10 00 08 00: 3 and 2 programs, counts
+// 0x1000 (A) and 0x0800 (B).
+Bytes Mul12In2OutMonitorReply();
+
+UnitProfile Mul12In2OutUnit();
+
+}  // namespace vek::test
