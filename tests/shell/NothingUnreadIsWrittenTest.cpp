@@ -20,6 +20,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
+#include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 
 #include <QAbstractButton>
@@ -51,7 +52,8 @@ public:
 std::map<int, UnitProfile> EmulatedProfiles()
 {
     std::vector<UnitProfile> profiles = {HeadEndUnit::DvbTModulator(), HeadEndUnit::DtmbModulator(),
-                                         EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit()};
+                                         EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit(),
+                                         ScramblerUnit()};
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     std::map<int, UnitProfile> byKind;

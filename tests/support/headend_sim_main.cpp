@@ -14,6 +14,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
+#include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 
 #include <QFileInfo>
@@ -82,6 +83,7 @@ std::vector<UnitProfile> Profiles()
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(vek::test::IpqamUnit(ipqam));
     profiles.push_back(vek::test::TransmuxUnit());
+    profiles.push_back(vek::test::ScramblerUnit());
     return profiles;
 }
 
