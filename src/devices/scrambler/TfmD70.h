@@ -17,10 +17,13 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QGroupBox;
+class QComboBox;
 
 namespace vek {
 
 class D70ChannelPage;
+class D70ProgramTree;
+class TYesNoShape;
 
 class TfmD70 : public TfmDev {
     Q_OBJECT
@@ -45,14 +48,22 @@ public:
     D70ChannelPage* Channel(int n) const { return channels_.at(static_cast<std::size_t>(n - 1)); }
     // The ECM ID table of a channel (0 to 3) as last read; nullopt: unknown.
     const std::optional<std::vector<std::uint8_t>>& EcmIdTable(int c) const;
-    // Waits of the ECM ID tables; tests shorten it.
+    D70ProgramTree& Programs() { return *programs_; }
+    int CurrentProgram() const { return currentProgram_; }
+    int ParseTimeout() const { return parseTimeoutMs_; }
+    // Waits of the ECM ID tables and the status; tests shorten them.
     int tableTimeoutMs = 1000;
+    int statusTimeoutMs = 500;
+    int listTimeoutMs = 500;
 
     // The reset and reload of the page.
     void TYPE8();
     bool ReadScramblerBlock();
     void ReadProtocolVersions();
     void ReadEcmIdTables();
+    // 47 70 02 (current) or 47 70 01 (parse first); true when the list came whole.
+    bool ReadProgramList(bool parse = false);
+    void ReadStatus();
 
     QLineEdit* Edit38;
     QLineEdit* edtCryptoPeriod;
@@ -73,9 +84,25 @@ public:
     QLabel* lblSec;
     QLabel* lblMbps;
     QLabel* lblParseTimeout;
+    QWidget* Panel1;
+    QLineEdit* Edit45;
+    std::array<QComboBox*, kChannels> cbAcIndex{};
+    std::array<QLineEdit*, kChannels> edtEcmPid{};
+    std::array<QLineEdit*, kChannels> edtEcmId{};
+    TYesNoShape* shpEcmg1;
+    TYesNoShape* shpEmmg1;
+    QLabel* Label155;
+    QLabel* Label258;
 
     void btnConfirmClick();
     void btnRefreshClick();
+    void btnParsePrgClick();
+    void edtScramblerParseTimeoutChange();
+    // The per-program boxes store into the current program.
+    void ShowProgram(int index);
+    void cbAcIndexChange(int c);
+    void edtEcmPidExit(int c);
+    void edtEcmIdExit(int c);
     void btnPsiEditorClick();
     // Channels 3 and 4 may not leave every channel off.
     void cbEnableClick(int channel);
@@ -86,11 +113,21 @@ private:
     void BuildControls();
     std::vector<BoundField> BlockFields();
     void ClearBoxes();
+    void BuildPanel(QWidget* parent);
+    void EnableProgramBoxes(int c, bool enabled);
+    void ShowMasks(std::span<const std::uint8_t> bytes);
+    void BuildMasks(std::span<std::uint8_t> bytes) const;
+    void PaintLamps(std::optional<std::uint8_t> flags);
+    // The record bytes of channel c (0 to 3) as last read; empty before a read.
+    std::span<std::uint8_t> Record(int c);
 
     BlockBinding block_;
     SideValueRows versions_;
     std::array<D70ChannelPage*, kChannels> channels_{};
     std::array<std::optional<std::vector<std::uint8_t>>, kChannels> ecmIdTables_{};
+    D70ProgramTree* programs_ = nullptr;
+    int currentProgram_ = 0;
+    int parseTimeoutMs_ = 20000;
     std::string tablesIp_;
     int tablesPort_ = 0;
 };

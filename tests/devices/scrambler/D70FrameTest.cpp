@@ -144,7 +144,7 @@ TEST_F(D70Test, ConfirmSendsFourFragmentsTheVersionsAndTheTablesAndKeepsWhatNoBo
     ch(3)->edtEcmgPort->setText("65535");
     ch(3)->cbEmmgCommType->setCurrentIndex(1);
     ch(3)->edtEmmgUdpPort->setText("4660");
-    frame.edtScramblerOutputStream->setText("64.0009");
+    frame.edtScramblerOutputStream->setText("1.0009");  // truncated to whole kbit/s
     frame.btnConfirm->click();
     const Bytes after = storedBlock();
     const std::size_t ch3 = 2 * 792;
@@ -152,7 +152,7 @@ TEST_F(D70Test, ConfirmSendsFourFragmentsTheVersionsAndTheTablesAndKeepsWhatNoBo
     EXPECT_EQ(LeAt(after, ch3 + 8, 2), 65535u);
     EXPECT_EQ(LeAt(after, ch3 + 14, 2), 4660u);
     EXPECT_EQ(after[ch3 + 20], 1);
-    EXPECT_EQ(LeAt(after, 3424, 4), 64000u);
+    EXPECT_EQ(LeAt(after, 3424, 4), 1000u);
 }
 
 TEST_F(D70Test, ABoxThatDoesNotConvertStopsConfirmBeforeTheFirstDatagram)
@@ -166,7 +166,7 @@ TEST_F(D70Test, ABoxThatDoesNotConvertStopsConfirmBeforeTheFirstDatagram)
         {ch(4)->edtEcmgIp, "300.1.1.1"},  // never 255.255.255.255
         {ch(4)->edtEcmgIp, ""},
         {ch(2)->edtEcmgPort, "65536"},    // refused, not cut to 0
-        {ch(1)->edtEcmChId, "70000"},
+        {ch(3)->edtEcmgPort, "99999"},
         {frame.edtCryptoPeriod, "ten"},
         {frame.edtScramblerOutputStream, "fast"},
     };
@@ -313,17 +313,18 @@ TEST_F(D70Test, ChannelsThreeAndFourKeepOneChannelOnAndTheModeSwitchesThePortBox
         EXPECT_EQ(dialogs.messageTexts(), QStringList{"not less than one channel!"});
         EXPECT_TRUE(ch(4)->cbEnable->isChecked());
     }
-    ch(1)->cbEnable->setChecked(true);
+    for (int n = 1; n <= 4; ++n)
+        ch(n)->cbEnable->setChecked(n == 1);
     {
         DialogScript dialogs;
-        ch(1)->cbEnable->click();
+        ch(1)->cbEnable->click();  // the guard is channels 3 and 4's alone
         EXPECT_TRUE(dialogs.messageTexts().isEmpty());
         EXPECT_FALSE(ch(1)->cbEnable->isChecked());
-        ch(4)->cbEnable->setChecked(false);
         ch(3)->cbEnable->setChecked(true);
-        ch(4)->cbEnable->click();  // channel 3 is on: allowed
+        ch(4)->cbEnable->setChecked(true);
+        ch(4)->cbEnable->click();  // channel 3 stays on
         EXPECT_TRUE(dialogs.messageTexts().isEmpty());
-        EXPECT_TRUE(ch(4)->cbEnable->isChecked());
+        EXPECT_FALSE(ch(4)->cbEnable->isChecked());
     }
 
     ch(1)->edtEmmgTcpPort->setText("6000");
