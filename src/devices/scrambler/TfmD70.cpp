@@ -465,6 +465,7 @@ void TfmD70::BuildPanel(QWidget* parent)
         grid->addWidget(edtEcmPid[c], row, 2);
         grid->addWidget(edtEcmId[c], row, 3);
         InstallKeyFilter(edtEcmPid[c], IsHexKey);
+        InstallKeyFilter(edtEcmId[c], IsHexKey);
         const int channel = static_cast<int>(c);
         ConnectExit(edtEcmPid[c], [this, channel] { edtEcmPidExit(channel); });
         ConnectExit(edtEcmId[c], [this, channel] { edtEcmIdExit(channel); });

@@ -69,6 +69,11 @@ std::optional<std::vector<FakeDevice::Reply>> AnswerScrambler(ScramblerState& s,
         }
         return std::vector<FakeDevice::Reply>{};
     }
+    if ((cmd == 0x01 || cmd == 0x02) && request.size() == 3)
+        return ScramblerListReply(cmd, s.programList);
+    if (cmd == 0x07 && request.size() == 3)
+        return ScramblerOne({0x47, kScramblerType, 0x07, static_cast<std::uint8_t>(s.statusPackets >> 8),
+                             static_cast<std::uint8_t>(s.statusPackets & 0xFF), s.statusFlags});
     if (cmd == 0x0B && request.size() == 4 && request[3] == 0x00) {
         Bytes reply(request.begin(), request.end());
         reply.insert(reply.end(), s.versions.begin(), s.versions.end());
@@ -95,6 +100,37 @@ std::optional<std::vector<FakeDevice::Reply>> AnswerScrambler(ScramblerState& s,
 
 }  // namespace
 
+Bytes ScramblerEntry(std::uint16_t number, std::uint16_t pmtPid, std::uint16_t pcrPid,
+                     std::vector<std::uint8_t> types, std::vector<std::uint16_t> pids, const std::string& name)
+{
+    Bytes e(46, 0);
+    PutLe(e, 0, number, 2);
+    PutLe(e, 2, pmtPid, 2);
+    PutLe(e, 4, pcrPid, 2);
+    for (std::size_t k = 0; k < types.size() && k < 8; ++k)
+        e[6 + k] = types[k];
+    for (std::size_t k = 0; k < pids.size() && k < 8; ++k)
+        PutLe(e, 14 + 2 * k, pids[k], 2);
+    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 15), e.begin() + 30);
+    return e;
+}
+
+std::vector<FakeDevice::Reply> ScramblerListReply(std::uint8_t cmd, const Bytes& list)
+{
+    const std::size_t count = std::max<std::size_t>(1, (list.size() + kScramblerChunk - 1) / kScramblerChunk);
+    std::vector<FakeDevice::Reply> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        Bytes d{0x47, kScramblerType, cmd, 0x00, static_cast<std::uint8_t>(i + 1),
+                static_cast<std::uint8_t>(list.empty() ? 0 : count)};
+        const std::size_t from = std::min(list.size(), i * kScramblerChunk);
+        const std::size_t to = std::min(list.size(), from + kScramblerChunk);
+        d.insert(d.end(), list.begin() + static_cast<std::ptrdiff_t>(from),
+                 list.begin() + static_cast<std::ptrdiff_t>(to));
+        out.push_back({std::move(d), {}, {}});
+    }
+    return out;
+}
+
 std::shared_ptr<ScramblerState> ScramblerState::Plausible()
 {
     auto state = std::make_shared<ScramblerState>();
@@ -110,6 +146,11 @@ std::shared_ptr<ScramblerState> ScramblerState::Plausible()
     for (std::size_t c = 0; c < 4; ++c)
         for (std::size_t p = 0; p < 256; ++p)
             PutLe(s.ecmIdTables[c], 2 * p, static_cast<std::uint32_t>(0x100 * c + p), 2);
+    for (const Bytes& e : {ScramblerEntry(1, 0x100, 0x101, {0x02, 0x04, 0x04}, {0x101, 0x102, 0x103}, "CCTV-1"),
+                           ScramblerEntry(2, 0x110, 0x111, {0x1B, 0x0F}, {0x111, 0x112}, "Fifteen chars.."),
+                           ScramblerEntry(3, 0x120, 0x121, {0x02}, {0xE121}, "Radio")})
+        s.programList.insert(s.programList.end(), e.begin(), e.end());
+    s.statusPackets = 0x2000;
     return state;
 }
 
