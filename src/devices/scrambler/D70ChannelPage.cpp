@@ -58,6 +58,30 @@ bool D70IsDottedAddress(const QString& text)
 
 }  // namespace
 
+std::optional<int> CheckPidBox(QLineEdit* box, PidBoxRules rules, QWidget* parent)
+{
+    QString text = box->text();
+    if (text.isEmpty()) {
+        ShowMessage(QStringLiteral("param not allow empty"), parent);
+        if (rules.keepFocusWhenEmpty)
+            D70KeepFocus(box);
+        return std::nullopt;
+    }
+    if (rules.padToFour && text.size() < 4) {
+        text = text.rightJustified(4, QLatin1Char('0'));
+        box->setText(text);
+    }
+    bool ok = false;
+    const int pid = text.toInt(&ok, 16);
+    if (!ok || pid < 0 || pid > 0x1FFF) {
+        ShowMessage(QStringLiteral("Range Hex(0--1fff)"), parent);
+        if (rules.keepFocusOutOfRange)
+            D70KeepFocus(box);
+        return std::nullopt;
+    }
+    return pid;
+}
+
 D70ChannelPage::D70ChannelPage(QWidget* parent, int channel) : QWidget(parent), channel_(channel)
 {
     const QString ch = QStringLiteral("Ch%1").arg(channel);
@@ -237,24 +261,9 @@ void D70ChannelPage::edtEcmChIdExit()
 
 void D70ChannelPage::edtEmmPidExit()
 {
-    QString text = edtEmmPid->text();
-    if (text.isEmpty()) {
-        ShowMessage(QStringLiteral("param not allow empty"), this);
-        if (channel_ != 2)
-            D70KeepFocus(edtEmmPid);
-        return;
-    }
-    if (FirstPair() && text.size() < 4) {
-        text = text.rightJustified(4, QLatin1Char('0'));
-        edtEmmPid->setText(text);
-    }
-    bool ok = false;
-    const int pid = text.toInt(&ok, 16);
-    if (!ok || pid < 0 || pid > 0x1FFF) {
-        ShowMessage(QStringLiteral("Range Hex(0--1fff)"), this);
-        if (channel_ != 1)
-            D70KeepFocus(edtEmmPid);
-    }
+    CheckPidBox(edtEmmPid,
+                {.padToFour = FirstPair(), .keepFocusWhenEmpty = channel_ != 2, .keepFocusOutOfRange = channel_ != 1},
+                this);
 }
 
 void D70ChannelPage::edtSuper_CAS_IDExit()

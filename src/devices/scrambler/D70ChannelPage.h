@@ -8,12 +8,23 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 
 namespace vek {
+
+struct PidBoxRules {
+    bool padToFour = false;            // channels 1 and 2: "1f" becomes "001f"
+    bool keepFocusWhenEmpty = true;
+    bool keepFocusOutOfRange = true;
+};
+// The leave check of a PID box: an empty box or a PID outside 0 to 0x1FFF
+// tells the operator; the PID when it passes.
+std::optional<int> CheckPidBox(QLineEdit* box, PidBoxRules rules, QWidget* parent);
 
 class D70ChannelPage : public QWidget {
     Q_OBJECT

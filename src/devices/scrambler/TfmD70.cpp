@@ -533,32 +533,18 @@ void TfmD70::cbAcIndexChange(int c)
 
 void TfmD70::edtEcmPidExit(int c)
 {
-    QLineEdit* box = edtEcmPid.at(static_cast<std::size_t>(c));
-    QString text = box->text();
     const bool firstPair = c < 2;
-    if (text.isEmpty()) {
-        ShowMessage(QStringLiteral("param not allow empty"), this);
-        if (!firstPair)
-            QTimer::singleShot(0, box, [box] { box->setFocus(); });
+    const std::optional<int> pid =
+        CheckPidBox(edtEcmPid.at(static_cast<std::size_t>(c)),
+                    {.padToFour = firstPair, .keepFocusWhenEmpty = !firstPair, .keepFocusOutOfRange = true}, this);
+    if (!pid)
         return;
-    }
-    if (firstPair && text.size() < 4) {
-        text = text.rightJustified(4, QLatin1Char('0'));
-        box->setText(text);
-    }
-    bool ok = false;
-    const int pid = text.toInt(&ok, 16);
-    if (!ok || pid < 0 || pid > 0x1FFF) {
-        ShowMessage(QStringLiteral("Range Hex(0--1fff)"), this);
-        QTimer::singleShot(0, box, [box] { box->setFocus(); });
-        return;
-    }
     const std::span<std::uint8_t> record = Record(c);
     if (record.empty() || currentProgram_ < 0 || currentProgram_ >= static_cast<int>(kScramblerMaxPrograms))
         return;
     const std::size_t at = D70ChannelPage::kEcmPidOffset + 2 * static_cast<std::size_t>(currentProgram_);
-    record[at] = static_cast<std::uint8_t>(pid & 0xFF);
-    record[at + 1] = static_cast<std::uint8_t>(pid >> 8);
+    record[at] = static_cast<std::uint8_t>(*pid & 0xFF);
+    record[at + 1] = static_cast<std::uint8_t>(*pid >> 8);
 }
 
 void TfmD70::edtEcmIdExit(int c)

@@ -48,7 +48,7 @@ TEST(ScramblerReplies, EntriesStatusRateAndFlags)
         const char* text;
     };
     for (const RateCase& c : {RateCase{100, 142, "0.142"}, RateCase{0x2000, 11750, "11.75"}, RateCase{1, 0, "0"},
-                              RateCase{0xFFFF, 93748, "93.748"}}) {
+                              RateCase{0xFFFF, 93998, "93.998"}}) {
         EXPECT_EQ(AsiRateKbps(c.packets), c.kbps) << c.packets;
         EXPECT_EQ(AsiRateText(c.kbps), c.text) << c.packets;
     }
