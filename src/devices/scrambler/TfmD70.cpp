@@ -147,6 +147,8 @@ void TfmD70::BuildControls()
     right->addWidget(pgc);
     BuildPanel(this);
     right->addWidget(Panel1);
+    connect(pgc, &QTabWidget::currentChanged, this, [this] { ColourProgramBoxes(); });
+    ColourProgramBoxes();
 
     auto* buttons = new QHBoxLayout;
     btnRefresh = D70Button(this, "btnRefresh", "Refresh");
@@ -483,6 +485,20 @@ void TfmD70::BuildPanel(QWidget* parent)
     grid->addWidget(Label155, 6, 1);
     grid->addWidget(shpEmmg1, 6, 2);
     grid->addWidget(Label258, 6, 3);
+}
+
+void TfmD70::ColourProgramBoxes()
+{
+    // The shown channel's boxes stand out; the others take the button face.
+    for (std::size_t c = 0; c < kChannels; ++c) {
+        const QPalette::ColorRole role = static_cast<int>(c) == pgc->currentIndex() ? QPalette::Window
+                                                                                    : QPalette::Button;
+        for (QWidget* box : std::initializer_list<QWidget*>{cbAcIndex[c], edtEcmPid[c], edtEcmId[c]}) {
+            QPalette palette = box->palette();
+            palette.setColor(QPalette::Base, palette.color(role));
+            box->setPalette(palette);
+        }
+    }
 }
 
 void TfmD70::EnableProgramBoxes(int c, bool enabled)

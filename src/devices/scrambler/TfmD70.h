@@ -115,6 +115,7 @@ private:
     void ClearBoxes();
     void BuildPanel(QWidget* parent);
     void EnableProgramBoxes(int c, bool enabled);
+    void ColourProgramBoxes();
     void ShowMasks(std::span<const std::uint8_t> bytes);
     void BuildMasks(std::span<std::uint8_t> bytes) const;
     void PaintLamps(std::optional<std::uint8_t> flags);

@@ -149,6 +149,12 @@ TEST_F(D70Test, TheStatusLampsShowTheShownChannelAndTurnRedWithoutReply)
     EXPECT_EQ(frame.shpEcmg1->brushColor(), green);
     EXPECT_EQ(frame.shpEmmg1->brushColor(), green);
     EXPECT_EQ(frame.Label155->text(), "ECMG2");
+    frame.pgc->setCurrentIndex(2);
+    for (std::size_t c = 0; c < 4; ++c)
+        EXPECT_EQ(frame.edtEcmPid[c]->palette().color(QPalette::Base),
+                  frame.palette().color(c == 2 ? QPalette::Window : QPalette::Button))
+            << "the shown channel's boxes stand out";
+    frame.pgc->setCurrentIndex(1);
 
     unit.SetSilent(true);
     frame.statusTimeoutMs = 100;
