@@ -24,6 +24,7 @@
 #include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/SatModulatorUnits.h"
 #include "support/emulator/ModulatorUnitsW45.h"
+#include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/emulator/MuxUnitsW20.h"
 
@@ -59,6 +60,8 @@ std::map<int, UnitProfile> EmulatedProfiles()
                                          EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit()};
     for (UnitProfile& p : ModulatorUnitsW45::All()) profiles.push_back(p);
     profiles.push_back(Mul12In2OutUnit());
+                                         EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit(),
+                                         ScramblerUnit()};
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     profiles.push_back(TranscoderUnits::D92());

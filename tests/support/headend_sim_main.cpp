@@ -27,6 +27,7 @@
 #include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/SatModulatorUnits.h"
 #include "support/emulator/ModulatorUnitsW45.h"
+#include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
@@ -161,6 +162,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(vek::test::TranscoderUnits::D92());
     for (int sat : {0x76, 0x4B}) profiles.push_back(vek::test::SatModulatorUnit(sat));
     for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);
+    profiles.push_back(vek::test::ScramblerUnit());
     return profiles;
 }
 

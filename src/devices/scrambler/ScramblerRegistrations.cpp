@@ -1,9 +1,10 @@
 #include "devices/scrambler/ScramblerRegistrations.h"
 
-#include "frames/TfmPlainDev.h"
+#include "devices/scrambler/TfmD70.h"
+#include "frames/TDevInfos.h"
 
 namespace vek {
 
-void RegisterD70() { RegisterPlainDeviceType(0x70, "ScramblerV2", false); }
+void RegisterD70() { RegisterDeviceType(TfmD70::kType, "ScramblerV2", CreateD70Frame, false); }
 
 }  // namespace vek

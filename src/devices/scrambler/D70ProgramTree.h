@@ -1,0 +1,72 @@
+#pragma once
+// The program tree of the stand-alone scrambler: the root shows the ASI
+// input rate, one checkable node per program with its program number, PMT
+// and PCR PID lines and one line per elementary stream, which shows clear
+// or scrambled. Stream k of program j is bit k of program j's mask.
+#include "core/ScramblerReplies.h"
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vek {
+
+class D70ProgramTree : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kScrambledImage = 4;
+    static constexpr int kClearImage = 6;
+    static constexpr int kRootImage = 3;
+    static constexpr int kImageRole = Qt::UserRole + 1;
+
+    enum class ListKind { Current, Parsed };  // 47 70 02 or 47 70 01
+
+    explicit D70ProgramTree(QTreeWidget* tree);
+
+    QTreeWidgetItem* Root() const;
+    void SetRootText(const QString& text);
+    // Deletes every program node; the masks are unknown until the next fill.
+    void Clear();
+    void Fill(const std::vector<ScramblerProgram>& programs, ListKind kind);
+    // Whether the nodes are a list the unit sent since the last clear.
+    bool HoldsList() const { return holdsList_; }
+    int ProgramCount() const;
+    QTreeWidgetItem* Program(int index) const;
+    // The index of a program node, or of the program of a line under it; -1 else.
+    int ProgramOf(QTreeWidgetItem* node) const;
+    QString ProgramName(int index) const;
+
+    void ApplyMasks(std::span<const std::uint8_t> masks);
+    std::array<std::uint8_t, kScramblerMaxPrograms> Masks() const;
+
+    bool IsScrambled(QTreeWidgetItem* stream) const;
+    void SetChildChecked(QTreeWidgetItem* program, bool checked);
+    void UpdateProgramChecks();
+    // A click: a stream line switches; the program's node becomes current.
+    void Click(QTreeWidgetItem* node);
+    // Space on a program: all clear when any is scrambled, else all scrambled.
+    void Space(QTreeWidgetItem* program);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void ProgramClicked(int index);
+
+private:
+    void SetImage(QTreeWidgetItem* node, int image);
+    void SetChecked(QTreeWidgetItem* node, bool checked);
+    static int StreamCount(QTreeWidgetItem* program);
+
+    QTreeWidget* tree_;
+    bool holdsList_ = false;
+    bool changing_ = false;
+};
+
+}  // namespace vek

@@ -1,0 +1,258 @@
+#include "D70Fixture.h"
+#include "support/qt/DialogScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+TEST_F(D70Test, RefreshShowsEveryChannelTheBitrateAndTheVersions)
+{
+    frame.btnRefresh->click();
+
+    EXPECT_EQ(ch(1)->edtEcmgIp->text(), "192.168.1.10");
+    EXPECT_EQ(ch(1)->edtEcmgPort->text(), "5000");
+    EXPECT_EQ(ch(1)->edtEcmChId->text(), "1");
+    EXPECT_EQ(ch(1)->edtEmmPid->text(), "100");
+    EXPECT_EQ(ch(1)->edtSuper_CAS_ID->text(), "4A020000");
+    EXPECT_EQ(ch(1)->cbEmmgCommType->currentText(), "TCP");
+    EXPECT_EQ(ch(1)->edtEmmgTcpPort->text(), "6000");
+    EXPECT_TRUE(ch(1)->cbEnable->isChecked());
+    EXPECT_EQ(ch(2)->cbEmmgCommType->currentText(), "UDP");
+    EXPECT_EQ(ch(2)->edtEmmgUdpPort->text(), "6001");
+    EXPECT_FALSE(ch(2)->edtEmmgTcpPort->isEnabled());
+    EXPECT_FALSE(ch(2)->cbEnable->isChecked());
+    EXPECT_EQ(frame.edtScramblerOutputStream->text(), "38.5");
+    EXPECT_EQ(frame.edtCryptoPeriod->text(), "10");
+    EXPECT_EQ(ch(1)->cbProtocol_version->currentText(), "2");
+    EXPECT_EQ(ch(2)->cbProtocol_version->currentText(), "3");
+    ASSERT_TRUE(frame.EcmIdTable(3).has_value());
+    EXPECT_EQ(LeAt(*frame.EcmIdTable(3), 2 * 7, 2), 0x307u);
+    EXPECT_TRUE(frame.btnConfirm->isEnabled());
+}
+
+TEST_F(D70Test, ConfirmSendsFourFragmentsTheVersionsAndTheTablesAndKeepsWhatNoBoxOwns)
+{
+    frame.btnRefresh->click();
+    const Bytes before = storedBlock();
+    clearRequests();
+    frame.btnConfirm->click();
+
+    const std::vector<Bytes> fragments = requestsOf(0x04);
+    ASSERT_EQ(fragments.size(), 4u);
+    const std::size_t sizes[] = {1006, 1006, 1006, 438};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(fragments[k].size(), sizes[k]) << k;
+        EXPECT_EQ(Bytes(fragments[k].begin(), fragments[k].begin() + 6), B({0x47, 0x70, 0x04, 0x01, int(k + 1), 4}));
+    }
+    EXPECT_EQ(storedBlock(), before) << "spares, ECM PIDs, AC choices and masks go back as read";
+    EXPECT_EQ(requestsOf(0x0B), (std::vector<Bytes>{B({0x47, 0x70, 0x0B, 0x01, 2, 3, 2, 2})}));
+    const std::vector<Bytes> tables = requestsOf(0x0C);
+    ASSERT_EQ(tables.size(), 4u);
+    for (std::size_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(tables[c].size(), 517u);
+        EXPECT_EQ(Bytes(tables[c].begin(), tables[c].begin() + 5), B({0x47, 0x70, 0x0C, 0x01, int(c)}));
+    }
+
+    // Edited boxes reach their fields, little-endian but the address.
+    ch(3)->edtEcmgIp->setText("10.1.2.3");
+    ch(3)->edtEcmgPort->setText("65535");
+    ch(3)->cbEmmgCommType->setCurrentIndex(1);
+    ch(3)->edtEmmgUdpPort->setText("4660");
+    frame.edtScramblerOutputStream->setText("1.0009");  // truncated to whole kbit/s
+    frame.btnConfirm->click();
+    const Bytes after = storedBlock();
+    const std::size_t ch3 = 2 * 792;
+    EXPECT_EQ(Bytes(after.begin() + ch3, after.begin() + ch3 + 4), B({10, 1, 2, 3}));
+    EXPECT_EQ(LeAt(after, ch3 + 8, 2), 65535u);
+    EXPECT_EQ(LeAt(after, ch3 + 14, 2), 4660u);
+    EXPECT_EQ(after[ch3 + 20], 1);
+    EXPECT_EQ(LeAt(after, 3424, 4), 1000u);
+}
+
+TEST_F(D70Test, ABoxThatDoesNotConvertStopsConfirmBeforeTheFirstDatagram)
+{
+    frame.btnRefresh->click();
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ch(4)->edtEcmgIp, "300.1.1.1"},  // never 255.255.255.255
+        {ch(4)->edtEcmgIp, ""},
+        {ch(2)->edtEcmgPort, "65536"},    // refused, not cut to 0
+        {ch(3)->edtEcmgPort, "99999"},
+        {frame.edtCryptoPeriod, "ten"},
+        {frame.edtScramblerOutputStream, "fast"},
+    };
+    for (const Case& c : cases) {
+        const QString kept = c.box->text();
+        c.box->setText(QString::fromLatin1(c.text));
+        clearRequests();
+        DialogScript dialogs;
+        frame.btnConfirm->click();
+        EXPECT_EQ(dialogs.messageTexts().size(), 1) << c.text;
+        EXPECT_TRUE(requests().empty()) << c.text;
+        c.box->setText(kept);
+    }
+}
+
+TEST_F(D70Test, ConfirmSendsNothingBeforeAGoodRead)
+{
+    EXPECT_FALSE(frame.btnConfirm->isEnabled());
+    frame.btnConfirmClick();
+    EXPECT_TRUE(requests().empty()) << "a block of zeros would reach the scrambler";
+}
+
+class D70LostFragmentTest : public D70Test {
+protected:
+    D70LostFragmentTest() : D70LostFragmentTest(ScramblerState::Plausible()) {}
+    explicit D70LostFragmentTest(std::shared_ptr<ScramblerState> s) : D70Test(s, LosingFragment(s, 1)) {}
+};
+
+TEST_F(D70LostFragmentTest, AReadMissingAFragmentKeepsTheBoxesAndConfirmOff)
+{
+    frame.Block().Exchange().getTimeoutMs = 200;
+    ch(1)->edtEcmgIp->setText("1.2.3.4");
+    DialogScript dialogs;
+    frame.btnRefresh->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_EQ(ch(1)->edtEcmgIp->text(), "1.2.3.4");
+    EXPECT_FALSE(frame.btnConfirm->isEnabled());
+    clearRequests();
+    frame.btnConfirmClick();
+    EXPECT_TRUE(requestsOf(0x04).empty());
+}
+
+TEST_F(D70Test, AShortBlockIsNoRead)
+{
+    {
+        const std::lock_guard lock(state->mutex);
+        state->block.resize(2500);  // three whole fragments, short of the block
+    }
+    frame.Block().Exchange().getTimeoutMs = 200;
+    DialogScript dialogs;
+    frame.btnRefresh->click();
+    EXPECT_FALSE(frame.btnConfirm->isEnabled());
+    EXPECT_EQ(ch(1)->edtEcmgIp->text(), "");
+}
+
+TEST_F(D70Test, AVersionOrTableReadThatFailsIsUnknownAndLeftOutOfConfirm)
+{
+    unit.AnswerAlso(B({0x47, 0x70, 0x0B, 0x00}), B({0x47, 0x70, 0x0B, 0x00}));
+    unit.AnswerAlso(B({0x47, 0x70, 0x0C, 0x00, 0x02}), B({0x47, 0x70, 0x0C, 0x00, 0x02, 1, 2}));
+    frame.btnRefresh->click();
+    EXPECT_EQ(ch(1)->cbProtocol_version->currentIndex(), -1);
+    EXPECT_EQ(ch(1)->cbProtocol_version->placeholderText(), "unknown");
+    EXPECT_FALSE(frame.EcmIdTable(2).has_value());
+
+    clearRequests();
+    frame.btnConfirm->click();
+    EXPECT_EQ(requestsOf(0x04).size(), 4u);
+    EXPECT_TRUE(requestsOf(0x0B).empty()) << "no zeros reach the unit as versions";
+    std::vector<int> tables;
+    for (const Bytes& r : requestsOf(0x0C))
+        tables.push_back(r[4]);
+    EXPECT_EQ(tables, (std::vector<int>{0, 1, 3}));
+}
+
+TEST_F(D70Test, ActivationReloadsAndAReactivationKeepsTheEdits)
+{
+    GetDevMange().Add(unit.ip(), TfmD70::kType);
+    frame.SetActive(true);
+    EXPECT_EQ(frame.Edit38->text(), QString::fromStdString(unit.ip()));
+    EXPECT_EQ(ch(1)->edtEcmgIp->text(), "192.168.1.10");
+    ch(1)->edtEcmgIp->setText("10.0.0.9");
+    frame.SetActive(true);
+    EXPECT_EQ(ch(1)->edtEcmgIp->text(), "10.0.0.9");
+    frame.SetActive(false);
+
+    // Offline: the page is emptied and Confirm waits for a new read.
+    GetDevMange().Remove(unit.ip(), TfmD70::kType);
+    frame.SetActive(true);
+    EXPECT_EQ(ch(1)->edtEcmgIp->text(), "");
+    EXPECT_FALSE(frame.btnConfirm->isEnabled());
+    frame.SetActive(false);
+}
+
+TEST_F(D70Test, LeaveChecksMendOrReportTheBoxes)
+{
+    struct Case {
+        QLineEdit* box;
+        const char* typed;
+        const char* shown;
+        const char* message;  // nullptr: none
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {ch(1)->edtEcmgPort, "", "1", nullptr, [&] { ch(1)->edtPortExit(ch(1)->edtEcmgPort); }},
+        {ch(1)->edtEmmgTcpPort, "70000", "64000", nullptr, [&] { ch(1)->edtPortExit(ch(1)->edtEmmgTcpPort); }},
+        {ch(2)->edtEmmgUdpPort, "0", "1", nullptr, [&] { ch(2)->edtPortExit(ch(2)->edtEmmgUdpPort); }},
+        {ch(1)->edtEmmPid, "1f", "001f", nullptr, [&] { ch(1)->edtEmmPidExit(); }},
+        {ch(1)->edtEmmPid, "2000", "2000", "Range Hex(0--1fff)", [&] { ch(1)->edtEmmPidExit(); }},
+        {ch(3)->edtEmmPid, "1f", "1f", nullptr, [&] { ch(3)->edtEmmPidExit(); }},
+        {ch(1)->edtSuper_CAS_ID, "4a", "0000004a", nullptr, [&] { ch(1)->edtSuper_CAS_IDExit(); }},
+        {ch(2)->edtSuper_CAS_ID, "", "", "param not allow empty", [&] { ch(2)->edtSuper_CAS_IDExit(); }},
+        {ch(1)->edtEcmgIp, "1.2.3", "1.2.3", "IP Address Error", [&] { ch(1)->edtEcmgIpExit(); }},
+        {ch(1)->edtEcmgIp, ".1.2.3", ".1.2.3", "IP Address Error", [&] { ch(1)->edtEcmgIpExit(); }},
+        {ch(2)->edtEcmgIp, "1.2.3.256", "1.2.3.256", "IP Address Error", [&] { ch(2)->edtEcmgIpExit(); }},
+        {ch(2)->edtEcmgIp, "1.2.3.255", "1.2.3.255", nullptr, [&] { ch(2)->edtEcmgIpExit(); }},
+        {ch(1)->edtEcmChId, "", "", "channel param not allow empty", [&] { ch(1)->edtEcmChIdExit(); }},
+        {frame.edtCryptoPeriod, "4", "4", "input value very small", [&] { frame.edtCryptoPeriodExit(); }},
+        {frame.edtCryptoPeriod, "5", "5", nullptr, [&] { frame.edtCryptoPeriodExit(); }},
+        {frame.edtScramblerOutputStream, "0.5", "0.5", "out bitrate range(1--64)Mbps",
+         [&] { frame.edtScramblerOutputStreamExit(); }},
+        {frame.edtScramblerOutputStream, "64.1", "64.1", "out bitrate range(1--64)Mbps",
+         [&] { frame.edtScramblerOutputStreamExit(); }},
+        {frame.edtScramblerOutputStream, "64", "64", nullptr, [&] { frame.edtScramblerOutputStreamExit(); }},
+        {frame.edtScramblerOutputStream, "1", "1", nullptr, [&] { frame.edtScramblerOutputStreamExit(); }},
+    };
+    for (const Case& c : cases) {
+        c.box->setText(QString::fromLatin1(c.typed));
+        DialogScript dialogs;
+        c.leave();
+        EXPECT_EQ(c.box->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(dialogs.messageTexts(), c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{})
+            << c.typed;
+    }
+}
+
+TEST_F(D70Test, ChannelsThreeAndFourKeepOneChannelOnAndTheModeSwitchesThePortBoxes)
+{
+    for (int n = 1; n <= 4; ++n)
+        ch(n)->cbEnable->setChecked(false);
+    ch(4)->cbEnable->setChecked(true);
+    {
+        DialogScript dialogs;
+        ch(4)->cbEnable->click();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"not less than one channel!"});
+        EXPECT_TRUE(ch(4)->cbEnable->isChecked());
+    }
+    for (int n = 1; n <= 4; ++n)
+        ch(n)->cbEnable->setChecked(n == 1);
+    {
+        DialogScript dialogs;
+        ch(1)->cbEnable->click();  // the guard is channels 3 and 4's alone
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+        EXPECT_FALSE(ch(1)->cbEnable->isChecked());
+        ch(3)->cbEnable->setChecked(true);
+        ch(4)->cbEnable->setChecked(true);
+        ch(4)->cbEnable->click();  // channel 3 stays on
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+        EXPECT_FALSE(ch(4)->cbEnable->isChecked());
+    }
+
+    ch(1)->edtEmmgTcpPort->setText("6000");
+    ch(1)->cbEmmgCommType->setCurrentIndex(1);
+    EXPECT_EQ(ch(1)->edtEmmgTcpPort->text(), "");
+    EXPECT_FALSE(ch(1)->edtEmmgTcpPort->isEnabled());
+    EXPECT_TRUE(ch(1)->edtEmmgUdpPort->isEnabled());
+}
+
+}  // namespace
