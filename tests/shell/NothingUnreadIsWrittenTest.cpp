@@ -57,11 +57,10 @@ public:
 std::map<int, UnitProfile> EmulatedProfiles()
 {
     std::vector<UnitProfile> profiles = {HeadEndUnit::DvbTModulator(), HeadEndUnit::DtmbModulator(),
-                                         EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit()};
-    for (UnitProfile& p : ModulatorUnitsW45::All()) profiles.push_back(p);
-    profiles.push_back(Mul12In2OutUnit());
                                          EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit(),
-                                         ScramblerUnit()};
+                                         ScramblerUnit(), Mul12In2OutUnit()};
+    for (UnitProfile& p : ModulatorUnitsW45::All())
+        profiles.push_back(p);
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     profiles.push_back(TranscoderUnits::D92());

@@ -1,5 +1,6 @@
 #include "devices/ipqam/FirstGenerationRemuxPage.h"
 
+#include "devices/ipqam/RemuxWidgets.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "devices/ipqam/IpqamRemuxPage.h"
@@ -39,32 +40,6 @@
 
 namespace vek {
 namespace {
-
-constexpr int kChannelImage = 3;
-
-QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
-
-QTreeWidget* ProgramTree(QWidget* parent, const char* name)
-{
-    auto* tree = NewNamed<QTreeWidget>(parent, name);
-    tree->setHeaderHidden(true);
-    tree->setColumnCount(1);
-    return tree;
-}
-
-QRadioButton* Radio(QWidget* parent, const char* name, const char* text)
-{
-    auto* radio = NewNamed<QRadioButton>(parent, name);
-    radio->setText(QString::fromLatin1(text));
-    return radio;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* text)
-{
-    auto* label = NewNamed<QLabel>(parent, name);
-    label->setText(QString::fromLatin1(text));
-    return label;
-}
 
 }  // namespace
 
@@ -113,8 +88,8 @@ FirstGenerationRemuxPage::~FirstGenerationRemuxPage() = default;
 
 void FirstGenerationRemuxPage::BuildMuxTab()
 {
-    TreeView1 = ProgramTree(tabMul, "TreeView1");
-    tvOut = ProgramTree(tabMul, "tvOut");
+    TreeView1 = RemuxProgramTree(tabMul, "TreeView1");
+    tvOut = RemuxProgramTree(tabMul, "tvOut");
     btnRefreashInput = NamedButton(tabMul, "btnRefreashInput", "Refresh Input");
     btnRefreshOut = NamedButton(tabMul, "btnRefreshOut", "Refresh Out");
     btnSel = NamedButton(tabMul, "btnSel", "-->");
@@ -122,17 +97,17 @@ void FirstGenerationRemuxPage::BuildMuxTab()
     btnModifPrg = NamedButton(tabMul, "btnModifPrg", "Modify Prg");
     lblTotal = NewNamed<QLabel>(tabMul, "lblTotal");
     btnParse = NamedButton(tabMul, "btnParse", "Parse");
-    lblTimeout = Label(tabMul, "lblTimeout", "Timeout");
+    lblTimeout = RemuxLabel(tabMul, "lblTimeout", "Timeout");
     edtTimeout = NewNamed<QLineEdit>(tabMul, "edtTimeout");
     edtTimeout->setText(QStringLiteral("60"));
     edtTimeout->setMaximumWidth(60);
-    lblSec = Label(tabMul, "lblSec", "sec");
+    lblSec = RemuxLabel(tabMul, "lblSec", "sec");
     chkMul_ = NewNamed<QCheckBox>(tabMul, "chkMul_");
     chkMul_->setText(QStringLiteral("Mux"));
     chkMul_->hide();
     gbChOut = NewNamed<QGroupBox>(tabMul, "gbChOut");
-    rbPassthrough = Radio(gbChOut, "rbPassthrough", "Passthrough");
-    rbMultiplexing = Radio(gbChOut, "rbMultiplexing", "Multiplexing");
+    rbPassthrough = RemuxRadio(gbChOut, "rbPassthrough", "Passthrough");
+    rbMultiplexing = RemuxRadio(gbChOut, "rbMultiplexing", "Multiplexing");
     auto* modeRow = new QVBoxLayout(gbChOut);
     modeRow->addWidget(rbPassthrough);
     modeRow->addWidget(rbMultiplexing);
@@ -178,8 +153,8 @@ void FirstGenerationRemuxPage::BuildMuxTab()
 void FirstGenerationRemuxPage::BuildParamsTab()
 {
     gbPidMapping = NewNamed<QGroupBox>(tabParams, "gbPidMapping");
-    rbPidMap = Radio(gbPidMapping, "rbPidMap", "Yes");
-    rbPidNotMap = Radio(gbPidMapping, "rbPidNotMap", "No");
+    rbPidMap = RemuxRadio(gbPidMapping, "rbPidMap", "Yes");
+    rbPidNotMap = RemuxRadio(gbPidMapping, "rbPidNotMap", "No");
     rbPidMap->setChecked(true);
     auto* mapRow = new QHBoxLayout(gbPidMapping);
     mapRow->addWidget(rbPidMap);
@@ -188,36 +163,36 @@ void FirstGenerationRemuxPage::BuildParamsTab()
 
     gbTS_ID = NewNamed<QGroupBox>(tabParams, "gbTS_ID");
     gbTS_ID->setTitle(QStringLiteral("TS_ID"));
-    lblTS_ID = Label(gbTS_ID, "lblTS_ID", "TS ID");
+    lblTS_ID = RemuxLabel(gbTS_ID, "lblTS_ID", "TS ID");
     edtStreamId = NewNamed<QLineEdit>(gbTS_ID, "edtStreamId");
     edtStreamId->setMaxLength(5);
     edtStreamId->setText(QStringLiteral("0"));
     auto* tsRow = new QHBoxLayout(gbTS_ID);
     tsRow->addWidget(lblTS_ID);
-    tsRow->addWidget(Label(gbTS_ID, "lblTsIdPrefix", "0x"));
+    tsRow->addWidget(RemuxLabel(gbTS_ID, "lblTsIdPrefix", "0x"));
     tsRow->addWidget(edtStreamId);
 
     GroupBox1 = NewNamed<QGroupBox>(tabParams, "GroupBox1");
-    lblTeleOrgNetworkId = Label(GroupBox1, "lblTeleOrgNetworkId", "Original Network ID");
+    lblTeleOrgNetworkId = RemuxLabel(GroupBox1, "lblTeleOrgNetworkId", "Original Network ID");
     edtOrgNetworkId = NewNamed<QLineEdit>(GroupBox1, "edtOrgNetworkId");
     edtOrgNetworkId->setText(QStringLiteral("0"));
     auto* onidRow = new QHBoxLayout(GroupBox1);
     onidRow->addWidget(lblTeleOrgNetworkId);
-    onidRow->addWidget(Label(GroupBox1, "lblOnidPrefix", "0x"));
+    onidRow->addWidget(RemuxLabel(GroupBox1, "lblOnidPrefix", "0x"));
     onidRow->addWidget(edtOrgNetworkId);
 
     gbSDT = NewNamed<QGroupBox>(tabParams, "gbSDT");
     gbSDT->setTitle(QStringLiteral("SDT"));
-    rbSDT_Send = Radio(gbSDT, "rbSDT_Send", "Enable");
-    rbSDT_Not_Send = Radio(gbSDT, "rbSDT_Not_Send", "Disable");
+    rbSDT_Send = RemuxRadio(gbSDT, "rbSDT_Send", "Enable");
+    rbSDT_Not_Send = RemuxRadio(gbSDT, "rbSDT_Not_Send", "Disable");
     rbSDT_Send->setChecked(true);
     auto* sdtRow = new QHBoxLayout(gbSDT);
     sdtRow->addWidget(rbSDT_Send);
     sdtRow->addWidget(rbSDT_Not_Send);
 
     rgNitInsert = NewNamed<QGroupBox>(tabParams, "rgNitInsert");
-    rbNitInsertEn = Radio(rgNitInsert, "rbNitInsertEn", "Enable");
-    rbNitInsertDi = Radio(rgNitInsert, "rbNitInsertDi", "Disable");
+    rbNitInsertEn = RemuxRadio(rgNitInsert, "rbNitInsertEn", "Enable");
+    rbNitInsertDi = RemuxRadio(rgNitInsert, "rbNitInsertDi", "Disable");
     rbNitInsertDi->setChecked(true);
     auto* nitRow = new QHBoxLayout(rgNitInsert);
     nitRow->addWidget(rbNitInsertEn);
@@ -290,12 +265,12 @@ void FirstGenerationRemuxPage::LoadCaptions()
 {
     if (member_.remux.kind != RemuxPageKind::D86Slots) {
         TreeView1->clear();
-        auto* root = new QTreeWidgetItem(TreeView1, QStringList{Catalog(MsgId::InputProgramInformation)});
-        SetNodeImage(root, kChannelImage);
+        auto* root = new QTreeWidgetItem(TreeView1, QStringList{RemuxCatalog(MsgId::InputProgramInformation)});
+        SetNodeImage(root, kRemuxChannelImage);
         for (int ch = 1; ch <= member_.remux.inputChannels; ++ch) {
             auto* node = new QTreeWidgetItem(root, QStringList{QString::fromLatin1(member_.remux.channelPrefix) +
                                                                QString::number(ch)});
-            SetNodeImage(node, kChannelImage);
+            SetNodeImage(node, kRemuxChannelImage);
         }
         root->setExpanded(true);
         ApplyImages(TreeView1);
@@ -309,16 +284,16 @@ void FirstGenerationRemuxPage::LoadCaptions()
     fmTransparentTransmit1->btnClear->setText(QStringLiteral("Delete All"));
     fmTransparentTransmit1->btnSetTransparentTransmitTable->hide();
 
-    gbPidMapping->setTitle(Catalog(MsgId::PidMapping));
-    rbPidMap->setText(Catalog(MsgId::Yes));
-    rbPidNotMap->setText(Catalog(MsgId::No));
-    lblTS_ID->setText(Catalog(MsgId::TsId));
-    rbSDT_Send->setText(Catalog(MsgId::Enable));
-    rbSDT_Not_Send->setText(Catalog(MsgId::Disable));
-    lblTeleOrgNetworkId->setText(Catalog(MsgId::OriginalNetworkId));
-    rgNitInsert->setTitle(Catalog(MsgId::NitInsertion));
-    rbNitInsertEn->setText(Catalog(MsgId::Enable));
-    rbNitInsertDi->setText(Catalog(MsgId::Disable));
+    gbPidMapping->setTitle(RemuxCatalog(MsgId::PidMapping));
+    rbPidMap->setText(RemuxCatalog(MsgId::Yes));
+    rbPidNotMap->setText(RemuxCatalog(MsgId::No));
+    lblTS_ID->setText(RemuxCatalog(MsgId::TsId));
+    rbSDT_Send->setText(RemuxCatalog(MsgId::Enable));
+    rbSDT_Not_Send->setText(RemuxCatalog(MsgId::Disable));
+    lblTeleOrgNetworkId->setText(RemuxCatalog(MsgId::OriginalNetworkId));
+    rgNitInsert->setTitle(RemuxCatalog(MsgId::NitInsertion));
+    rbNitInsertEn->setText(RemuxCatalog(MsgId::Enable));
+    rbNitInsertDi->setText(RemuxCatalog(MsgId::Disable));
 
     fmNIT1->LoadCaptions();
     fmNIT1->rbToCh1->hide();
@@ -511,7 +486,7 @@ void FirstGenerationRemuxPage::btnGetParamsClick()
     }
     if (failed || !p) {
         paramsGate_.Drop();
-        ShowMessage(Catalog(MsgId::GettingFailure), this);
+        ShowMessage(RemuxCatalog(MsgId::GettingFailure), this);
         return;
     }
     paramsGate_.Read(ip, card_, output_);

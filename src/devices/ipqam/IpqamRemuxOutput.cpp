@@ -1,5 +1,6 @@
 // The remux page's tabs for the output as a whole: parameters, PID pass
 // list, NIT and scrambler.
+#include "devices/ipqam/RemuxWidgets.h"
 #include "devices/ipqam/IpqamRemuxPage.h"
 
 #include "core/MessageCatalog.h"
@@ -33,20 +34,6 @@
 namespace vek {
 namespace {
 
-QRadioButton* Radio(QWidget* parent, const char* name, const char* text)
-{
-    auto* radio = NewNamed<QRadioButton>(parent, name);
-    radio->setText(QString::fromLatin1(text));
-    return radio;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* text)
-{
-    auto* label = NewNamed<QLabel>(parent, name);
-    label->setText(QString::fromLatin1(text));
-    return label;
-}
-
 // Checks a radio button (its partner goes off), or clears it without the
 // group forcing the partner on.
 void SetRadioState(QAbstractButton* button, bool checked)
@@ -69,39 +56,39 @@ void IpqamRemuxPage::BuildParamsTab()
 {
     gbTsId = NewNamed<QGroupBox>(tabParams, "gbTsId");
     gbTsId->setTitle(QStringLiteral("TS_ID"));
-    lblTS_ID = Label(gbTsId, "lblTS_ID", "TS ID");
+    lblTS_ID = RemuxLabel(gbTsId, "lblTS_ID", "TS ID");
     edtStreamId = NewNamed<QLineEdit>(gbTsId, "edtStreamId");
     edtStreamId->setMaxLength(5);
     edtStreamId->setText(QStringLiteral("0"));
     auto* tsRow = new QHBoxLayout(gbTsId);
     tsRow->addWidget(lblTS_ID);
-    tsRow->addWidget(Label(gbTsId, "lblTsIdPrefix", "0x"));
+    tsRow->addWidget(RemuxLabel(gbTsId, "lblTsIdPrefix", "0x"));
     tsRow->addWidget(edtStreamId);
 
     gbSdt = NewNamed<QGroupBox>(tabParams, "gbSdt");
     gbSdt->setTitle(QStringLiteral("SDT"));
-    rbSDT_Send = Radio(gbSdt, "rbSDT_Send", "Enable");
-    rbSDT_Not_Send = Radio(gbSdt, "rbSDT_Not_Send", "Disable");
+    rbSDT_Send = RemuxRadio(gbSdt, "rbSDT_Send", "Enable");
+    rbSDT_Not_Send = RemuxRadio(gbSdt, "rbSDT_Not_Send", "Disable");
     rbSDT_Send->setChecked(true);
     auto* sdtRow = new QHBoxLayout(gbSdt);
     sdtRow->addWidget(rbSDT_Send);
     sdtRow->addWidget(rbSDT_Not_Send);
 
     rgNitInsert = NewNamed<QGroupBox>(tabParams, "rgNitInsert");
-    rbNitInsertEn = Radio(rgNitInsert, "rbNitInsertEn", "Enable");
-    rbNitInsertDi = Radio(rgNitInsert, "rbNitInsertDi", "Disable");
+    rbNitInsertEn = RemuxRadio(rgNitInsert, "rbNitInsertEn", "Enable");
+    rbNitInsertDi = RemuxRadio(rgNitInsert, "rbNitInsertDi", "Disable");
     rbNitInsertDi->setChecked(true);
     auto* nitRow = new QHBoxLayout(rgNitInsert);
     nitRow->addWidget(rbNitInsertEn);
     nitRow->addWidget(rbNitInsertDi);
 
     gbOrgNetworkId = NewNamed<QGroupBox>(tabParams, "gbOrgNetworkId");
-    lblTeleOrgNetworkId = Label(gbOrgNetworkId, "lblTeleOrgNetworkId", "Original Network ID");
+    lblTeleOrgNetworkId = RemuxLabel(gbOrgNetworkId, "lblTeleOrgNetworkId", "Original Network ID");
     edtOrgNetworkId = NewNamed<QLineEdit>(gbOrgNetworkId, "edtOrgNetworkId");
     edtOrgNetworkId->setText(QStringLiteral("0"));
     auto* onidRow = new QHBoxLayout(gbOrgNetworkId);
     onidRow->addWidget(lblTeleOrgNetworkId);
-    onidRow->addWidget(Label(gbOrgNetworkId, "lblOnidPrefix", "0x"));
+    onidRow->addWidget(RemuxLabel(gbOrgNetworkId, "lblOnidPrefix", "0x"));
     onidRow->addWidget(edtOrgNetworkId);
 
     gbIp = NewNamed<QGroupBox>(tabParams, "gbIp");
@@ -111,14 +98,14 @@ void IpqamRemuxPage::BuildParamsTab()
     edtOut_port = NewNamed<QLineEdit>(gbIp, "edtOut_port");
     edtOut_port->setText(QStringLiteral("0"));
     auto* ipGrid = new QGridLayout(gbIp);
-    ipGrid->addWidget(Label(gbIp, "lblOutIpAddr", "Out Ip Addr"), 0, 0);
+    ipGrid->addWidget(RemuxLabel(gbIp, "lblOutIpAddr", "Out Ip Addr"), 0, 0);
     ipGrid->addWidget(pnlOut_ip_addr, 0, 1);
-    ipGrid->addWidget(Label(gbIp, "lblOutPort", "Out port"), 1, 0);
+    ipGrid->addWidget(RemuxLabel(gbIp, "lblOutPort", "Out port"), 1, 0);
     ipGrid->addWidget(edtOut_port, 1, 1);
     if (member_.remux.kind == RemuxPageKind::InputList) {
         // The IP copy goes out either plain or scrambled.
-        chkout_ip_enable = Radio(gbIp, "chkout_ip_enable", "Ip enable");
-        chkIPScrambler = Radio(gbIp, "chkIPScrambler", "IP Scrambler");
+        chkout_ip_enable = RemuxRadio(gbIp, "chkout_ip_enable", "Ip enable");
+        chkIPScrambler = RemuxRadio(gbIp, "chkIPScrambler", "IP Scrambler");
         ipGrid->addWidget(chkIPScrambler, 3, 0, 1, 2);
     } else {
         chkout_ip_enable = NewNamed<QCheckBox>(gbIp, "chkout_ip_enable");

@@ -1,5 +1,6 @@
 #include "devices/ipqam/IpqamRemuxPage.h"
 
+#include "devices/ipqam/RemuxWidgets.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "devices/ipqam/MuxProgramRows.h"
@@ -32,22 +33,6 @@
 #include <vector>
 
 namespace vek {
-namespace {
-
-constexpr int kChannelImage = 3;
-
-QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
-
-QTreeWidget* ProgramTree(QWidget* parent, const char* name)
-{
-    auto* tree = NewNamed<QTreeWidget>(parent, name);
-    tree->setHeaderHidden(true);
-    tree->setColumnCount(1);
-    return tree;
-}
-
-}  // namespace
-
 IpqamRemuxPage::IpqamRemuxPage(const IpqamMember& member, QWidget* parent)
     : QWidget(parent), member_(member)
 {
@@ -91,8 +76,8 @@ IpqamRemuxPage::~IpqamRemuxPage() = default;
 
 void IpqamRemuxPage::BuildMuxTab()
 {
-    TreeView1 = ProgramTree(tabMux, "TreeView1");
-    tvOut = ProgramTree(tabMux, "tvOut");
+    TreeView1 = RemuxProgramTree(tabMux, "TreeView1");
+    tvOut = RemuxProgramTree(tabMux, "tvOut");
     btnRefreashInput = NamedButton(tabMux, "btnRefreashInput", "Refresh Input");
     btnSel = NamedButton(tabMux, "btnSel", "-->");
     btnUnSel = NamedButton(tabMux, "btnUnSel", "<--");
@@ -186,11 +171,11 @@ void IpqamRemuxPage::LoadCaptions()
     scrambler->SetOwnerFrame(context_.OwnerFrame());
 
     TreeView1->clear();
-    auto* root = new QTreeWidgetItem(TreeView1, QStringList{Catalog(MsgId::InputProgramInformation)});
-    SetNodeImage(root, kChannelImage);
+    auto* root = new QTreeWidgetItem(TreeView1, QStringList{RemuxCatalog(MsgId::InputProgramInformation)});
+    SetNodeImage(root, kRemuxChannelImage);
     for (int ch = 1; ch <= member_.remux.inputChannels; ++ch) {
-        auto* node = new QTreeWidgetItem(root, QStringList{Catalog(MsgId::Ch) + QString::number(ch)});
-        SetNodeImage(node, kChannelImage);
+        auto* node = new QTreeWidgetItem(root, QStringList{RemuxCatalog(MsgId::Ch) + QString::number(ch)});
+        SetNodeImage(node, kRemuxChannelImage);
     }
     root->setExpanded(true);
     ApplyImages(TreeView1);
@@ -203,16 +188,16 @@ void IpqamRemuxPage::LoadCaptions()
     fmTransparentTransmit1->btnSetTransparentTransmitTable->hide();
 
     pgcMul->setCurrentIndex(0);
-    gbPidMapping->setTitle(Catalog(MsgId::PidMapping));
-    rbPidMap->setText(Catalog(MsgId::Yes));
-    rbPidNotMap->setText(Catalog(MsgId::No));
-    lblTS_ID->setText(Catalog(MsgId::TsId));
-    rbSDT_Send->setText(Catalog(MsgId::Enable));
-    rbSDT_Not_Send->setText(Catalog(MsgId::Disable));
-    lblTeleOrgNetworkId->setText(Catalog(MsgId::OriginalNetworkId));
-    rgNitInsert->setTitle(Catalog(MsgId::NitInsertion));
-    rbNitInsertEn->setText(Catalog(MsgId::Enable));
-    rbNitInsertDi->setText(Catalog(MsgId::Disable));
+    gbPidMapping->setTitle(RemuxCatalog(MsgId::PidMapping));
+    rbPidMap->setText(RemuxCatalog(MsgId::Yes));
+    rbPidNotMap->setText(RemuxCatalog(MsgId::No));
+    lblTS_ID->setText(RemuxCatalog(MsgId::TsId));
+    rbSDT_Send->setText(RemuxCatalog(MsgId::Enable));
+    rbSDT_Not_Send->setText(RemuxCatalog(MsgId::Disable));
+    lblTeleOrgNetworkId->setText(RemuxCatalog(MsgId::OriginalNetworkId));
+    rgNitInsert->setTitle(RemuxCatalog(MsgId::NitInsertion));
+    rbNitInsertEn->setText(RemuxCatalog(MsgId::Enable));
+    rbNitInsertDi->setText(RemuxCatalog(MsgId::Disable));
 
     if (!edtOut_ip_addr)
         edtOut_ip_addr = Named(TIPEdit::CreateIn(pnlOut_ip_addr), "edtOut_ip_addr");

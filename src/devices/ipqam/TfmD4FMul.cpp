@@ -1,5 +1,6 @@
 #include "devices/ipqam/TfmD4FMul.h"
 
+#include "devices/ipqam/RemuxWidgets.h"
 #include "core/MessageCatalog.h"
 #include "platform/Colors.h"
 #include "platform/DialogGate.h"
@@ -29,11 +30,8 @@
 namespace vek {
 namespace {
 
-constexpr int kChannelImage = 3;
 constexpr int kOutputRateTimeoutMs = 1000;
 constexpr int kMaxPort = 65535;
-
-QString Catalog(MsgId id) { return QString::fromUtf8(Msg(id)); }
 
 QString DottedAddress(std::uint32_t a)
 {
@@ -52,7 +50,7 @@ QTreeWidgetItem* AddChannelNode(QTreeWidgetItem* root, const QString& text, int 
 {
     auto* node = new QTreeWidgetItem(root, QStringList{text});
     SetNodeValue(node, data);
-    SetNodeImage(node, kChannelImage);
+    SetNodeImage(node, kRemuxChannelImage);
     return node;
 }
 
@@ -145,7 +143,7 @@ void TfmD4FMul::RefreshInputList()
     const RemuxTarget t = Target();
     const int count = D4FReadInputListCount(t, Output());
     for (int i = 0; i < count; ++i)
-        AddChannelNode(root, Catalog(MsgId::Ch) + QString::number(i + 1), i);
+        AddChannelNode(root, RemuxCatalog(MsgId::Ch) + QString::number(i + 1), i);
     for (int i = 0; i < root->childCount(); ++i) {
         QTreeWidgetItem* node = root->child(i);
         const std::optional<InputListEntry> entry = D4FReadInputListEntry(t, Output(), i + 1);
@@ -177,7 +175,7 @@ void TfmD4FMul::RefreshInputListStatus()
         if (entry)
             node->setText(0, QStringLiteral("IP%1 %2 %3").arg(i + 1).arg(AddressAndPort(*entry), Rates(valid, total)));
     }
-    root->setText(0, Catalog(MsgId::InputProgramInformation) + QLatin1Char(' ') + Rates(validSum, totalSum));
+    root->setText(0, RemuxCatalog(MsgId::InputProgramInformation) + QLatin1Char(' ') + Rates(validSum, totalSum));
     ShowOutputRate();
 }
 
@@ -360,15 +358,15 @@ void TfmD4FMul::BuildSelectedInputTree()
 {
     btnInputSelectGet->click();
     TreeView1->clear();
-    auto* root = new QTreeWidgetItem(TreeView1, QStringList{Catalog(MsgId::InputProgramInformation)});
-    SetNodeImage(root, kChannelImage);
+    auto* root = new QTreeWidgetItem(TreeView1, QStringList{RemuxCatalog(MsgId::InputProgramInformation)});
+    SetNodeImage(root, kRemuxChannelImage);
     int k = 0;
     for (int i = 0; i < lstInSelect->count(); ++i) {
         if (lstInSelect->item(i)->checkState() != Qt::Checked)
             continue;
         ++k;
         AddChannelNode(root,
-                       Catalog(MsgId::Ch) + QString::number(k) + QStringLiteral("  ( ") +
+                       RemuxCatalog(MsgId::Ch) + QString::number(k) + QStringLiteral("  ( ") +
                            QString::asprintf("IN%2.2d", i + 1) + QStringLiteral(" )"),
                        i);
     }

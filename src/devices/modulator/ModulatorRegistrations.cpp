@@ -25,13 +25,11 @@ void RegisterD76()
 }
 void RegisterD83() { RegisterPlainDeviceType(0x83, "ISDB", false); }
 void RegisterD88() { RegisterPlainDeviceType(0x88, "4IN1 QAM Modulator", false); }
-void RegisterD94() { RegisterPlainDeviceType(0x94, "QM-611 ATSC-T Modulator", true); }
 void RegisterD4B()
 {
     RegisterDeviceType(kD4BMember.typeCode, QString::fromLatin1(kD4BMember.registrationText), CreateD4BFrame, kD4BMember.deferred);
 }
 void RegisterD94() { RegisterDeviceType(TfmD94::kWireType, "QM-611 ATSC-T Modulator", CreateD94Frame, true); }
-void RegisterD4B() { RegisterPlainDeviceType(0x4B, "QM-150A DVB S Modulator", true); }
 
 TfmDev* CreateAnalogModulatorFrame(QWidget* owner)
 {

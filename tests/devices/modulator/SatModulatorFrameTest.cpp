@@ -1,4 +1,5 @@
 #include "devices/modulator/TfmD76.h"
+#include "devices/modulator/BissProgramPage.h"
 
 #include "../ModulatorFrameFixture.h"
 #include "support/TestWaits.h"
