@@ -313,20 +313,22 @@ TEST_F(D77PageTest, GetShowsBlockAndOutputsAndAnUnchangedSetWritesThemBack)
     frame.edtPort[0]->setText("5004");
     clear();
     frame.btnSet->click();
+    // The outputs' Sets await no reply: wait until the unit has them.
+    unit.device().waitForRequestsWith({0x47, 0x77, 0x0B, 2}, 1, std::chrono::milliseconds(kAnsweredWaitMs));
     EXPECT_EQ(commands(), (std::vector<int>{0x02, 0x09, 0x04, 0x06, 0xB1, 0xB2})) << "no confirmation";
     EXPECT_EQ(storedBlock(), block);
     EXPECT_EQ(Slice(stored({0x47, 0x77, 0x0A, 1}), 4, 4), (Bytes{0x8C, 0x13, 0x00, 0x00}));
     EXPECT_EQ(stored({0x47, 0x77, 0x0A, 2}), output2);
 }
 
-// Off: the output that did answer is not sent either (the safe side of the
-// rule); why is still open.
-TEST_F(D77PageTest, DISABLED_AnOutputWhoseReadFailedIsNotSent)
+TEST_F(D77PageTest, AnOutputWhoseReadFailedIsNotSent)
 {
     emptyReplyTo({0x47, 0x77, 0x0A, 2});
     frame.btnGet->click();
     clear();
     frame.btnSet->click();
+    // The outputs' Sets await no reply: wait until the unit has them.
+    unit.device().waitForRequestsWith({0x47, 0x77, 0x0B, 1}, 1, std::chrono::milliseconds(kAnsweredWaitMs));
     EXPECT_EQ(commands(), (std::vector<int>{0x02, 0x09, 0x04, 0x06, 0xB1}));
 }
 
