@@ -413,9 +413,9 @@ void BlockBinding::AddSetButton(QAbstractButton* button)
     UpdateSetButton();
 }
 
-int BlockBinding::PortOf(BlockExchange::Port port) const
+int ExchangePort(const UnitAddress& unit, BlockExchange::Port port)
 {
-    return port == BlockExchange::Port::Frame ? frame_.GetPort() : SelectedDevicePort();
+    return port == BlockExchange::Port::Frame ? unit.GetPort() : SelectedDevicePort();
 }
 
 bool BlockBinding::HasLastRead() const
@@ -474,7 +474,7 @@ std::optional<std::vector<std::uint8_t>> BlockBinding::FetchReply(const std::str
 
 std::optional<BlockBinding::ReadBlock> BlockBinding::Fetch() const
 {
-    const int port = PortOf(exchange_.getPort);
+    const int port = ExchangePort(frame_, exchange_.getPort);
     if (port < 0)
         return std::nullopt;
     // The unit asked is the one the block belongs to, whatever the operator
@@ -534,7 +534,7 @@ bool BlockBinding::Adopt(std::span<const std::uint8_t> block)
 
 bool BlockBinding::Send(std::span<const std::uint8_t> block) const
 {
-    const int port = PortOf(exchange_.setPort);
+    const int port = ExchangePort(frame_, exchange_.setPort);
     if (port < 0)
         return false;
     const std::vector<std::uint8_t>& header = exchange_.setHeader;

@@ -230,6 +230,9 @@ class BlockGroup;
 // Where a Get reply to the exchange carries its block.
 BlockReplyShape ReplyShapeOf(const BlockExchange& exchange);
 
+// The UDP port an exchange of the unit goes to; below 0 without one.
+int ExchangePort(const UnitAddress& unit, BlockExchange::Port port);
+
 class BlockBinding {
 public:
     enum class SetResult { Sent, NoReply, NotRead };
@@ -291,7 +294,6 @@ private:
         int port = 0;
     };
 
-    int PortOf(BlockExchange::Port port) const;
     void UpdateSetButton();
     FieldLayout LayoutOf(const BoundField& field) const;
     void ShowField(const BoundField& field, std::span<const std::uint8_t> block) const;

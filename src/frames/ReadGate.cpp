@@ -34,9 +34,4 @@ void ReadGate::UpdateButton() const
         button_->setEnabled(Held());
 }
 
-int ExchangePort(const UnitAddress& unit, BlockExchange::Port port)
-{
-    return port == BlockExchange::Port::Frame ? unit.GetPort() : SelectedDevicePort();
-}
-
 }  // namespace vek

@@ -35,7 +35,4 @@ private:
     int readPort_ = 0;
 };
 
-// The UDP port an exchange of the unit goes to; below 0 without one.
-int ExchangePort(const UnitAddress& unit, BlockExchange::Port port);
-
 }  // namespace vek

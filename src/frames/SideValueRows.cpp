@@ -93,16 +93,11 @@ SideRow SideBytes(std::vector<std::uint8_t> readRequest, std::vector<std::uint8_
     return MakeSideRow(std::move(readRequest), std::move(writeHeader), std::move(controls), 1);
 }
 
-int SideValueRows::PortOf(BlockExchange::Port port) const
-{
-    return port == BlockExchange::Port::Frame ? unit_.GetPort() : SelectedDevicePort();
-}
-
 std::vector<std::uint8_t> SideValueRows::Ask(BlockExchange::Port port, const std::vector<std::uint8_t>& request,
                                              int timeoutMs) const
 {
     constexpr std::size_t kSideReplyRoom = 2048;
-    const int to = PortOf(port);
+    const int to = ExchangePort(unit_, port);
     if (to < 0)
         return {};
     std::vector<std::uint8_t> reply(kSideReplyRoom, 0);

@@ -84,7 +84,6 @@ public:
     int timeoutMs = 500;
 
 private:
-    int PortOf(BlockExchange::Port port) const;
     std::vector<std::uint8_t> Ask(BlockExchange::Port port, const std::vector<std::uint8_t>& request,
                                   int timeoutMs) const;
 
