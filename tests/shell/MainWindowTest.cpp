@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -564,8 +565,43 @@ TEST_F(MainWindow, AlarmRowsShowTheirFamilysImageAndTheirWholeText)
     EXPECT_EQ(seen.size(), std::size(images)) << "each family its own image";
     // Not the status bar's muted speaker.
     EXPECT_FALSE(seen.contains(w->ImageList2[kImageSoundOff].cacheKey()));
-    EXPECT_EQ(w->ListView2->header()->sectionResizeMode(0), QHeaderView::ResizeToContents);
     EXPECT_TRUE(w->ListView2->header()->stretchLastSection());
+    const int textWidth = w->ListView2->fontMetrics().horizontalAdvance(QString::fromStdString(longText));
+    EXPECT_GE(w->ListView2->header()->sectionSize(3), textWidth) << "a column as wide as its longest text";
+}
+
+namespace {
+
+// Counts how often the list measures a cell.
+class CountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int measured = 0;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, ANewAlarmRowIsMeasuredAloneNotTheWholeList)
+{
+    // A long run keeps every row; measuring them all at each new row made
+    // the window stall longer with every report.
+    auto w = create();
+    w->show();
+    auto* counting = new CountingDelegate(w->ListView2);
+    w->ListView2->setItemDelegate(counting);
+    constexpr int kRows = 200;
+    for (int row = 0; row < kRows; ++row) {
+        w->AddReport(kImageFreqPoint, QString("10.0.%1.%2").arg(row / 250).arg(row % 250), 0x40, "Online");
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LT(counting->measured, kRows * 5 * 4) << "measures grow with the rows, not with their square";
+    EXPECT_GE(w->ListView2->header()->sectionSize(1),
+              w->ListView2->fontMetrics().horizontalAdvance("10.0.0.199"));
 }
 
 TEST_F(MainWindow, SoundIconSwitchesTheAlarmSound)

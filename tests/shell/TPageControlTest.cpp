@@ -156,3 +156,45 @@ TEST_F(TPageControlTest, HeldTabsCatchUpOnceReleased)
     ASSERT_FALSE(shownPages.isEmpty());
     EXPECT_EQ(shownPages.last().at(0).value<TTabSheet*>(), pages.FindPage("TabDev90"));
 }
+
+namespace {
+
+// Notes, when its page is shown, whether a control on another page had its
+// updates switched off for the switch.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QWidget& page, QWidget& elsewhere) : elsewhere_(elsewhere) { page.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            ++shows;
+            touchedElsewhere |= elsewhere_.testAttribute(Qt::WA_UpdatesDisabled);
+        }
+        return false;
+    }
+    int shows = 0;
+    bool touchedElsewhere = false;
+
+private:
+    QWidget& elsewhere_;
+};
+
+}  // namespace
+
+TEST_F(TPageControlTest, ASwitchLeavesTheOtherPagesControlsAlone)
+{
+    // Every built device frame sits on a page: a switch that walked all of
+    // their controls made each selection in the tree cost them all.
+    auto* farAway = new QLabel("far away", freq);
+    pages.resize(400, 300);
+    pages.show();
+    ShowWatch watch(*b, *farAway);
+    pages.SetActivePage(a);
+    pages.SetActivePage(b);
+    EXPECT_EQ(watch.shows, 1);
+    EXPECT_FALSE(watch.touchedElsewhere);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_FALSE(freq->isVisible());
+    EXPECT_EQ(b->geometry().size(), b->parentWidget()->size()) << "the shown page fills the client area";
+}

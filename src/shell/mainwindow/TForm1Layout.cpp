@@ -70,9 +70,9 @@ void TForm1::CreateControls()
     freqPointLayout->addWidget(Image1);
 
     ListView2 = NewReportList(this, "ListView2", 5);
-    // Readable at any width: each column as wide as its texts, the last one
-    // taking the rest; a cell's whole text shows on hover.
-    ListView2->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Readable at any width: each column widened to its texts as rows come
+    // (AddReport), the last one taking the rest; a cell's whole text shows on
+    // hover.
     ListView2->header()->setStretchLastSection(true);
 
     auto* left = new QSplitter(Qt::Vertical, this);

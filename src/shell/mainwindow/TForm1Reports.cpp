@@ -5,13 +5,29 @@
 #include "platform/QtText.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace vek {
 
 namespace {
 
+// Widens the list's columns to the new row's texts. The list keeps every row
+// of a long run: measuring all of them at each new row (what a header
+// sizing itself to its contents does) made each report cost the whole list.
+void WidenColumnsFor(QTreeWidget& list, QTreeWidgetItem& item)
+{
+    QHeaderView& header = *list.header();
+    for (int column = 0; column < list.columnCount(); ++column) {
+        const int needed = std::max(list.sizeHintForIndex(list.indexFromItem(&item, column)).width(),
+                                    header.sectionSizeHint(column));
+        if (needed > header.sectionSize(column))
+            header.resizeSection(column, needed);
+    }
+}
 
 }  // namespace
 
@@ -36,6 +52,7 @@ void TForm1::AddReport(int imageIndex, const QString& ip, int devType, const QSt
         item->setText(column, QtText(*texts[column]));
         item->setToolTip(column, QtText(*texts[column]));
     }
+    WidenColumnsFor(*ListView2, *item);
     ListView2->scrollToItem(item);
     WriteReportLog(row);
 }

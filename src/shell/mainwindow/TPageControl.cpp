@@ -1,8 +1,8 @@
 #include "shell/mainwindow/TPageControl.h"
 
 #include "frames/DevFrameTable.h"
+#include "shell/mainwindow/ShownPageLayout.h"
 
-#include <QStackedLayout>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -10,36 +10,6 @@
 
 namespace vek {
 
-namespace {
-
-// The pages' stack, sized by the shown page alone. A stack asks every page
-// for its size at each layout of the window, which measures the text of
-// every control on every hidden page.
-class ShownPageStack : public QStackedLayout {
-public:
-    using QStackedLayout::QStackedLayout;
-
-    QSize sizeHint() const override { return Shown([](const QWidget& w) { return w.sizeHint(); }); }
-    QSize minimumSize() const override
-    {
-        return Shown([](const QWidget& w) { return w.minimumSizeHint().expandedTo(w.minimumSize()); });
-    }
-    bool hasHeightForWidth() const override
-    {
-        const QWidget* shown = currentWidget();
-        return shown && shown->hasHeightForWidth();
-    }
-
-private:
-    template <typename Measure>
-    QSize Shown(Measure measure) const
-    {
-        const QWidget* shown = currentWidget();
-        return shown ? measure(*shown).expandedTo(QSize(0, 0)) : QSize(0, 0);
-    }
-};
-
-}  // namespace
 
 TTabSheet::TTabSheet(TPageControl* pageControl, const QString& caption)
     : QWidget(nullptr), pageControl_(pageControl), caption_(caption)
@@ -64,7 +34,7 @@ void TTabSheet::SetTabVisible(bool visible)
 
 TPageControl::TPageControl(QWidget* parent)
     : QWidget(parent), tabBar_(new QTabBar(this)), stackHolder_(new QWidget(this)),
-      stack_(new ShownPageStack(stackHolder_)), empty_(new QWidget(stackHolder_))
+      stack_(new ShownPageLayout(stackHolder_)), empty_(new QWidget(stackHolder_))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -9,12 +9,12 @@
 
 #include <vector>
 
-class QStackedLayout;
 class QTabBar;
 
 namespace vek {
 
 class TPageControl;
+class ShownPageLayout;
 
 class TTabSheet : public QWidget {
     Q_OBJECT
@@ -87,7 +87,7 @@ private:
 
     QTabBar* tabBar_;
     QWidget* stackHolder_;
-    QStackedLayout* stack_;
+    ShownPageLayout* stack_;
     QWidget* empty_;
     std::vector<TTabSheet*> pages_;
     std::vector<TTabSheet*> tabPages_;  // the page of each tab of the tab bar
