@@ -12,10 +12,11 @@
 
 namespace vek {
 
-// count values behind the echo of request; nullopt unless the reply echoes
-// it and carries all of them, or for a width outside 1 to 4.
+// count values behind the echo of request and `skip` bytes of the reply's
+// own (an item number, a length); nullopt unless the reply echoes the
+// request and carries all of them, or for a width outside 1 to 4.
 std::optional<std::vector<std::int32_t>> DecodeSideValues(ReplyBytes reply, ReplyBytes request, std::size_t count,
-                                                          std::size_t width);
+                                                          std::size_t width, std::size_t skip = 0);
 // The header, then each value cut to width bytes.
 std::vector<std::uint8_t> EncodeSideValues(std::span<const std::uint8_t> header, std::span<const std::int32_t> values,
                                            std::size_t width);

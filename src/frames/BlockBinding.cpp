@@ -736,7 +736,13 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
     case FieldCodec::Keep: return;
     case FieldCodec::Coded: f.buildBytes(block.subspan(at.offset, at.width)); return;
     case FieldCodec::HexBytes: ParseHexBytesInto(Edit(f.control)->text(), block.subspan(at.offset, at.width)); return;
-    case FieldCodec::Constant: std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(at.offset), at.width, f.fill); return;
+    case FieldCodec::Constant:
+        // A masked constant clears or sets only its bits of the word.
+        if (at.mask && IsNumberLayout(at))
+            WriteField(block, at, f.fill);
+        else
+            std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(at.offset), at.width, f.fill);
+        return;
     case FieldCodec::Text: {
         ByteWriter w(block.subspan(at.offset, at.width));
         const QByteArray bytes = Edit(f.control)->text().toLatin1();

@@ -12,6 +12,7 @@
 //       Scaled(15, 4, edtIf_electrical_level, 1),  // tenths: "31" <-> 310, exact
 //       Flag(19, chkSpec_Inv),                     // any non-zero byte checks
 //       Constant(24, 3, 0x00),                     // always sent as 0
+//       Constant(196, 4, 0).Mask(0xFFFFFFF0),      // bits 4-31 sent as 0, bits 0-3 left to other rows
 //   });
 //   block.SetSetButton(btnSet);                    // enabled only after a good Get
 //

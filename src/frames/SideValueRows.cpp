@@ -111,7 +111,7 @@ void SideValueRows::Read() const
 {
     for (const SideRow& row : rows_) {
         const auto values = DecodeSideValues(Ask(row.port, row.readRequest, row.timeoutMs), row.readRequest,
-                                             row.controls.size(), row.width);
+                                             row.controls.size(), row.width, row.skip);
         for (std::size_t i = 0; i < row.controls.size(); ++i)
             ShowSideControl(row.controls[i],
                             values ? std::optional<int>(AsReadSideValue((*values)[i], row)) : std::nullopt);

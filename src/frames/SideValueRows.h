@@ -11,6 +11,9 @@
 //           .AfterBlock(),                                   // Set writes it after the block
 //       SideBytes({0x47, 0x73, 0x04}, {0x47, 0x73, 0x05}, {cbAsiNumber}),
 //       SideBytes({0x47, 0x66, 0x08}, {0x47, 0x66, 0x09}, {CsedtTTL}).Unsigned(),
+//       SideWords({0x47, 0x56, 0x05, 1, 0}, {0x47, 0x56, 0x06, 1, 0, 1, 0, 4, 0}, {scbAudio_gain})
+//           .ValuesAfter(4)                                  // 47 56 05 01 00 | 01 00 04 00 | gain
+//           .Wait(200),
 //   });
 //
 // Get reads the rows in their order after a good read of the block; a row
@@ -42,8 +45,12 @@ struct SideRow {
     BlockExchange::Port port = BlockExchange::Port::Frame;
     int timeoutMs = 0;                      // 0: the rows' common wait
     bool afterBlock = false;                // Set writes it after the block
+    std::size_t skip = 0;                   // reply bytes between the echo and the values
 
     SideRow& Through(BlockExchange::Port by) { port = by; return *this; }
+    // The reply carries `bytes` of its own (an item number, a length) before the values.
+    SideRow& ValuesAfter(std::size_t bytes) { skip = bytes; return *this; }
+    SideRow& Wait(int ms) { timeoutMs = ms; return *this; }
     SideRow& AfterBlock() { afterBlock = true; return *this; }
     SideRow& Unsigned() { isSigned = false; return *this; }
 };

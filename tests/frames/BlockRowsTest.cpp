@@ -5,6 +5,7 @@
 // that fills the whole byte. Each is shown from a byte fixture and built back
 // onto it; bytes no row owns must come back as they were.
 #include "frames/BlockBinding.h"
+#include "frames/RadioPairFlag.h"
 
 #include "platform/Convert.h"
 #include "widgets/ListFill.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -403,6 +405,54 @@ TEST_F(BlockRowsTest, NoneFillsTheWholeByteNotOnlyTheMaskedBits)
     EXPECT_EQ(block.Build(read), With(read, {{9, 0x31}})) << "the count bits stay";
     cbAudio->setCurrentIndex(-1);
     EXPECT_EQ(block.Build(read), With(read, {{9, 0xFF}}));
+}
+
+TEST_F(BlockRowsTest, RadioPairShowsZeroAndNonZeroBothWaysAfterEitherWasChecked)
+{
+    auto* rbVBR = new QRadioButton(&page);
+    auto* rbCBR = new QRadioButton(&page);
+    BlockBinding& block = Bind({RadioPairFlag(5, rbVBR, rbCBR)});
+    struct Case {
+        std::uint8_t read;
+        bool vbr;
+        std::uint8_t sent;
+    };
+    // A lone flag on rbVBR could not show the 0 after the 1.
+    for (const Case& c : {Case{1, true, 1}, Case{0, false, 0}, Case{0x80, true, 1}, Case{0, false, 0}}) {
+        SCOPED_TRACE(int(c.read));
+        const RowBytes read = With(RowsPattern(), {{5, c.read}});
+        block.Show(read);
+        EXPECT_EQ(rbVBR->isChecked(), c.vbr);
+        EXPECT_EQ(rbCBR->isChecked(), !c.vbr);
+        EXPECT_EQ(block.Build(read), With(read, {{5, c.sent}}));
+    }
+    rbVBR->click();
+    EXPECT_EQ(block.Build(RowsPattern()), With(RowsPattern(), {{5, 1}}));
+}
+
+TEST_F(BlockRowsTest, MaskedConstantClearsOnlyItsBitsBesideFlagsOfTheSameWord)
+{
+    std::vector<QCheckBox*> outs = {Box(), Box(), Box(), Box()};
+    std::vector<BoundField> rows;
+    for (std::uint32_t bit = 0; bit < 4; ++bit)
+        rows.push_back(Flag(8, outs[bit], 4).Mask(1u << bit));
+    rows.push_back(Constant(8, 4, 0).Mask(0xFFFFFFF0));
+    BlockBinding& block = Bind(std::move(rows));
+    struct Case {
+        std::uint8_t read;
+        std::vector<bool> shown;
+        std::uint8_t sent;
+    };
+    const Case cases[] = {{10, {false, true, false, true}, 10}, {0xF0, {false, false, false, false}, 0},
+                          {0xFF, {true, true, true, true}, 0x0F}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.read));
+        const RowBytes read = With(RowsPattern(), {{8, c.read}, {9, 0x12}, {10, 0x34}, {11, 0x56}});
+        block.Show(read);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(outs[i]->isChecked(), c.shown[i]);
+        EXPECT_EQ(block.Build(read), With(read, {{8, c.sent}, {9, 0}, {10, 0}, {11, 0}}));
+    }
 }
 
 }  // namespace

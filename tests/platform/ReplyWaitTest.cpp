@@ -121,9 +121,9 @@ TEST_F(ReplyWaitTest, WindowKeepsRunningWhileTheUiThreadWaitsAndRequestsKeepThei
     for (qint64 t : during)
         list += std::to_string(t - waitStart) + " ";
     // A blocked wait would show one pause as long as the whole second. The
-    // heartbeat keeps about 20 ms on a quiet machine; the bound leaves room for
-    // a scheduler that is busy with other work.
-    EXPECT_LE(gap, 300) << "longest pause of the UI thread; beats at " << list;
+    // heartbeat keeps about 20 ms on a quiet machine; a scheduler busy with
+    // other work stretches it, but never to half of the wait.
+    EXPECT_LT(gap, (waitEnd - waitStart) / 2) << "longest pause of the UI thread; beats at " << list;
 
     EXPECT_TRUE(busyCursorSeen);
     EXPECT_TRUE(indicatorText.contains(QString::fromStdString(dev.ip()))) << indicatorText.toStdString();

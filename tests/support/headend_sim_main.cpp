@@ -23,6 +23,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/HdEncoderUnits.h"
+#include "support/emulator/SingleEncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/SatModulatorUnits.h"
@@ -163,6 +164,7 @@ std::vector<UnitProfile> Profiles()
     for (int sat : {0x76, 0x4B}) profiles.push_back(vek::test::SatModulatorUnit(sat));
     for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);
     profiles.push_back(vek::test::ScramblerUnit());
+    profiles.insert(profiles.end(), {vek::test::SingleEncoderUnits::Sdi(), vek::test::SingleEncoderUnits::IpEncoder()});
     return profiles;
 }
 

@@ -6,12 +6,14 @@
 #include "devices/encoder/TfmD92.h"
 #include "devices/encoder/TfmD77.h"
 #include "devices/encoder/TfmHigh_definition_encoder.h"
+#include "devices/encoder/TfmIp_Encoder.h"
+#include "devices/encoder/TfmSDI_Encoder.h"
 #include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
 namespace vek {
 
-void RegisterSDIEncoder() { RegisterPlainDeviceType(0x62, "Transcoder", false); }
+void RegisterSDIEncoder() { RegisterDeviceType(TfmSDI_Encoder::kType, "Transcoder", CreateSdiEncoderFrame, false); }
 void RegisterD66Encoder() { RegisterPlainDeviceType(0x66, "H.264 Encoder 4In1", false); }
 void RegisterD71() { RegisterDeviceType(TfmD71::kType, "H.264 Encoder 4In1 (SPTS)", CreateD71Frame, false); }
 void RegisterD73() { RegisterDeviceType(TfmD73::kType, "New 4in1 Encoder(SPTS)", CreateD73Frame, false); }
@@ -29,7 +31,6 @@ void RegisterD92() { RegisterDeviceType(TfmD92::kType, "QM-xxx transcoder", Crea
 void RegisterDA0() { RegisterPlainDeviceType(0xA0, "QM-T20 H.264 To MPEG-2 Transcoder", false); }
 void RegisterD99() { RegisterPlainDeviceType(0x9A, "QM-137A 4 in 1 MPEG-2 H.264 SD Encoder", true); }
 
-TfmDev* CreateIpEncoderFrame(QWidget* owner) { return new TfmPlainDev(owner, 21, "IP Encoder"); }
 TfmDev* CreateNew4In1EncoderFrame(QWidget* owner)
 {
     return new TfmPlainDev(owner, 87, "New 4in1 Encoder");

@@ -1,0 +1,284 @@
+// The SDI encoder page (0x62) and the IP encoder page (kind 21, wire 0x56)
+// against their emulated units: what Get shows, what Set writes back, the
+// row encodings the blocks use, and the IP encoder's gain item.
+#include "devices/encoder/TfmIp_Encoder.h"
+#include "devices/encoder/TfmSDI_Encoder.h"
+
+#include "SptsEncoderFixture.h"
+#include "frames/TDevMange.h"
+#include "support/SelectionDouble.h"
+#include "support/TestWaits.h"
+#include "support/emulator/SingleEncoderUnits.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/TExtrScrollBar.h"
+#include "widgets/TIPEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+template <class Frame>
+class SingleEncoderFixture {
+public:
+    SingleEncoderFixture(UnitProfile profile, int wireType) : unit(std::move(profile)), wire_(wireType)
+    {
+        selection.selectUnit(static_cast<std::uint8_t>(unit.kind()), unit.ip(), unit.port());
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.LoadCaptions();
+        frame.Side().timeoutMs = kAnsweredWaitMs;
+        for (const SideRow& row : frame.Side().Rows())
+            const_cast<SideRow&>(row).timeoutMs = kAnsweredWaitMs;
+        frame.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        frame.Block().Exchange().setTimeoutMs = kAnsweredWaitMs;
+    }
+    ~SingleEncoderFixture() { GetDevMange().Remove(unit.ip(), unit.kind()); }
+
+    Bytes storedBlock() const { return unit.BlockOf({0x47, static_cast<std::uint8_t>(wire_), 0x03}); }
+    std::vector<Bytes> requests()
+    {
+        std::vector<Bytes> out;
+        for (const auto& r : unit.device().received())
+            out.push_back(r.bytes);
+        return out;
+    }
+    std::vector<int> commands()
+    {
+        std::vector<int> out;
+        for (const Bytes& r : requests())
+            if (r.size() >= 3 && r[1] == wire_)
+                out.push_back(r[2]);
+        return out;
+    }
+    void clear() { unit.device().clearReceived(); }
+
+    HeadEndUnit unit;
+    SelectionDouble selection;
+    Frame frame{nullptr};
+
+private:
+    int wire_;
+};
+
+class SdiEncoderPageTest : public ::testing::Test, public SingleEncoderFixture<TfmSDI_Encoder> {
+protected:
+    SdiEncoderPageTest() : SingleEncoderFixture(SingleEncoderUnits::Sdi(), 0x62) {}
+};
+
+class IpEncoderPageTest : public ::testing::Test, public SingleEncoderFixture<TfmIp_Encoder> {
+protected:
+    IpEncoderPageTest() : SingleEncoderFixture(SingleEncoderUnits::IpEncoder(), 0x56) {}
+    Bytes storedGain() const { return unit.BlockOf({0x47, 0x56, 0x05, 0x01, 0x00}); }
+};
+
+Bytes WithBytes(Bytes b, std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes)
+{
+    for (const auto& [at, value] : bytes)
+        b.at(at) = value;
+    return b;
+}
+
+}  // namespace
+
+TEST_F(SdiEncoderPageTest, GetShowsTheBlockAndAnUnchangedSetWritesItBackWhole)
+{
+    EXPECT_FALSE(frame.btnSet->isEnabled()) << "nothing to write before a read";
+    frame.btnGet->click();
+    EXPECT_EQ(commands(), std::vector<int>{0x03});
+    EXPECT_EQ(frame.edtPMTPID->text(), "100");
+    EXPECT_EQ(frame.edtVideoPID->text(), "101");
+    EXPECT_EQ(frame.cbVideoFieldMode->currentText(), "PAL50Hz");
+    EXPECT_EQ(frame.cbAudioESMode->currentText(), "Joint Stereo");
+    EXPECT_EQ(frame.cbAudioSamplingFreq->currentText(), "44.1K");
+    EXPECT_EQ(frame.cbAudioBitRate->currentText(), "256");
+    EXPECT_EQ(frame.cbAudioLayer->currentText(), "Layer2");
+    EXPECT_EQ(frame.cbResolution->currentText(), "480*576");
+    EXPECT_EQ(frame.cbVideoInputMode->currentText(), "YPbPr");
+    EXPECT_EQ(frame.edtSystemBitRate->text(), "6000");
+    EXPECT_EQ(frame.edtPort->text(), "1234");
+    EXPECT_EQ(frame.edtprogram_name->text(), "SD Channel");
+    EXPECT_EQ(frame.scbVideoHue->GetPosition(), 200) << "Pr saturation, unsigned";
+    EXPECT_TRUE(frame.chkOut_Enable->isChecked());
+    EXPECT_TRUE(frame.rbVBR->isChecked());
+    EXPECT_EQ(frame.ipEdit->GetIP(), 0xEF030201u);
+    EXPECT_EQ(frame.scbOutput_stream->GetPosition(), 5500);
+    EXPECT_EQ(frame.edtorg_network_id->text(), "2002");
+    EXPECT_EQ(frame.edtPrg_number->text(), "50000");
+    EXPECT_EQ(frame.edtTrans_stream_id->text(), "31");
+
+    const Bytes block = storedBlock();
+    clear();
+    DialogScript dialogs;
+    frame.btnSet->click();
+    EXPECT_EQ(commands(), std::vector<int>{0x04});
+    EXPECT_EQ(storedBlock(), block) << "unowned bytes 187, 202 and 203 and every field as read";
+    EXPECT_TRUE(dialogs.messageTexts().empty());
+}
+
+TEST_F(SdiEncoderPageTest, FieldsGoOutInTheirEncodings)
+{
+    frame.btnGet->click();
+    const Bytes read = storedBlock();
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::size_t offset;
+        Bytes sent;
+    };
+    const Case cases[] = {
+        {"PMT PID as 32 bits", [&] { frame.edtPMTPID->setText("100"); }, 0, {0x00, 0x01, 0x00, 0x00}},
+        {"Layer1 is 3", [&] { frame.cbAudioLayer->setCurrentIndex(0); }, 36, {3, 0, 0, 0}},
+        {"no input mode is 255", [&] { frame.cbVideoInputMode->setCurrentIndex(-1); }, 180, {0xFF}},
+        {"no field mode is -1", [&] { frame.cbVideoFieldMode->setCurrentIndex(-1); }, 16, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"CBR is 0", [&] { frame.rbCBR->click(); }, 186, {0}},
+        {"program number", [&] { frame.edtPrg_number->setText("50000"); }, 198, {0x50, 0xC3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.Block().Show(read);
+        c.edit();
+        const Bytes built = frame.Block().Build(read);
+        EXPECT_EQ(Slice(built, c.offset, c.sent.size()), c.sent);
+    }
+}
+
+TEST_F(SdiEncoderPageTest, ValuesNotInAListShowItsFirstItemAndSetWritesThat)
+{
+    frame.btnGet->click();
+    const Bytes odd = WithBytes(storedBlock(), {{28, 0x22}, {29, 0x56}, {30, 0}, {31, 0}, {180, 0x10}});  // 22050 Hz
+    frame.Block().Show(odd);
+    EXPECT_EQ(frame.cbAudioSamplingFreq->currentText(), "48K");
+    EXPECT_EQ(frame.cbVideoInputMode->currentText(), "CVBS");
+    const Bytes built = frame.Block().Build(odd);
+    EXPECT_EQ(Slice(built, 28, 4), Le32({48000}));
+    EXPECT_EQ(built.at(180), 12);
+}
+
+TEST_F(SdiEncoderPageTest, ASixtyFourCharacterNameGoesOutWithoutTerminatorAndReadsBack)
+{
+    frame.btnGet->click();
+    const QString name(64, QLatin1Char('N'));
+    frame.edtprogram_name->setText(name);
+    DialogScript dialogs;
+    frame.btnSet->click();
+    EXPECT_EQ(Slice(storedBlock(), 116, 64), Bytes(64, 'N'));
+    frame.edtprogram_name->clear();
+    frame.btnGet->click();
+    EXPECT_EQ(frame.edtprogram_name->text(), name);
+}
+
+TEST_F(SdiEncoderPageTest, ANumberThatDoesNotFitIsRefusedAndNothingIsSent)
+{
+    frame.btnGet->click();
+    for (const char* text : {"70000", "x1"}) {
+        SCOPED_TRACE(text);
+        frame.edtPrg_number->setText(QString::fromLatin1(text));
+        clear();
+        DialogScript dialogs;
+        frame.btnSet->click();
+        EXPECT_EQ(dialogs.messageTexts().size(), 1) << "the conversion message";
+        EXPECT_TRUE(requests().empty());
+    }
+}
+
+TEST_F(IpEncoderPageTest, GetShowsBlockAndGainAndSetWritesTheBlockThenTheGain)
+{
+    frame.btnGet->click();
+    EXPECT_EQ(frame.scbAudio_gain->GetPosition(), -3);
+    EXPECT_EQ(frame.scbVideoHue->GetPosition(), -5) << "0x85";
+    EXPECT_FALSE(frame.chkChannel1Out->isChecked());
+    EXPECT_TRUE(frame.chkChannel2Out->isChecked());
+    EXPECT_FALSE(frame.chkChannel3Out->isChecked());
+    EXPECT_TRUE(frame.chkChannel4Out->isChecked());
+    EXPECT_EQ(frame.edtPrg_number->text(), "40000");
+    EXPECT_EQ(frame.cbVideoInputMode->currentText(), "SVideo");
+    EXPECT_EQ(frame.cbAudioInputPort->currentText(), "RCA");
+    EXPECT_EQ(frame.cbAudioBitRate->currentText(), "128");
+    EXPECT_EQ(frame.cbAspect_ratio->currentText(), "16:9");
+    EXPECT_TRUE(frame.chkEnableInsertNIT->isChecked());
+    EXPECT_TRUE(frame.rbCBR->isChecked());
+    EXPECT_EQ(frame.ipEdit->GetIP(), 0xEF040506u);
+    EXPECT_EQ(frame.chkBroadcast->text(), "Radio Server");
+
+    const Bytes block = storedBlock();
+    frame.scbAudio_gain->SetPosition(-11);
+    clear();
+    DialogScript dialogs;
+    frame.btnSet->click();
+    EXPECT_EQ(commands(), (std::vector<int>{0x04, 0x06}));
+    EXPECT_EQ(storedBlock(), block) << "unowned bytes 208 and 209 and every field as read";
+    EXPECT_EQ(requests().back(), (Bytes{0x47, 0x56, 0x06, 0x01, 0x00, 0x01, 0x00, 0x04, 0x00, 0xF5, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Slice(storedGain(), 4, 4), Le32({-11}));
+}
+
+TEST_F(IpEncoderPageTest, OnlyAGainReplyCarryingTheValueCounts)
+{
+    struct Case {
+        const char* what;
+        std::optional<Bytes> reply;  // none: the unit keeps silent about the gain
+        std::optional<int> shown;
+    };
+    const Bytes echo = {0x47, 0x56, 0x05, 0x01, 0x00};
+    const Case cases[] = {
+        {"13 bytes", Join(echo, {0x01, 0x00, 0x04, 0x00, 0xF5, 0xFF, 0xFF, 0xFF}), -11},
+        {"6 bytes", Join(echo, {0x01}), std::nullopt},
+        {"12 bytes", Join(echo, {0x01, 0x00, 0x04, 0x00, 0xF5, 0xFF, 0xFF}), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadEndUnit odd(SingleEncoderUnits::IpEncoder());
+        odd.AnswerAlso(echo, *c.reply);
+        frame.SetAddress(odd.ip(), odd.port());
+        selection.selectUnit(21, odd.ip(), odd.port());
+        frame.btnGet->click();
+        if (c.shown) {
+            EXPECT_EQ(frame.scbAudio_gain->GetPosition(), *c.shown);
+        } else {
+            EXPECT_TRUE(frame.scbAudio_gain->IsUnknown());
+            odd.device().clearReceived();
+            DialogScript dialogs;
+            frame.btnSet->click();
+            std::vector<int> sent;
+            for (const auto& r : odd.device().received())
+                sent.push_back(r.bytes.at(2));
+            EXPECT_EQ(sent, std::vector<int>{0x04}) << "the gain stays out of the Set";
+        }
+    }
+}
+
+TEST_F(IpEncoderPageTest, HueAndOutputBitsInTheirEncodings)
+{
+    frame.btnGet->click();
+    const Bytes read = storedBlock();
+    struct HueCase {
+        std::uint8_t byte;
+        int shown;
+        std::uint8_t sent;
+    };
+    for (const HueCase& c : {HueCase{0x85, -5, 0x85}, HueCase{0x00, 0, 0x00}, HueCase{0x7F, 127, 0x7F},
+                             HueCase{0x80, 127, 0x7F}, HueCase{0xFF, -127, 0xFF}}) {
+        SCOPED_TRACE(int(c.byte));
+        const Bytes odd = WithBytes(read, {{185, c.byte}});
+        frame.Block().Show(odd);
+        EXPECT_EQ(frame.scbVideoHue->GetPosition(), c.shown);
+        EXPECT_EQ(frame.Block().Build(odd).at(185), c.sent);
+    }
+    frame.scbVideoHue->SetPosition(-128);
+    EXPECT_EQ(frame.Block().Build(read).at(185), 0x00);
+
+    const Bytes high = WithBytes(read, {{196, 0xF0}, {197, 0x12}});
+    frame.Block().Show(high);
+    for (QCheckBox* box : {frame.chkChannel1Out, frame.chkChannel2Out, frame.chkChannel3Out, frame.chkChannel4Out})
+        EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(Slice(frame.Block().Build(high), 196, 4), Le32({0})) << "only the outputs' bits are sent";
+    frame.chkChannel3Out->setChecked(true);
+    EXPECT_EQ(Slice(frame.Block().Build(high), 196, 4), Le32({4}));
+}
