@@ -26,6 +26,7 @@
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/SatModulatorUnits.h"
+#include "support/emulator/IsdbTModulatorUnit.h"
 #include "support/emulator/ModulatorUnitsW45.h"
 #include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/TransmuxUnits.h"
@@ -163,6 +164,7 @@ std::vector<UnitProfile> Profiles()
     for (int sat : {0x76, 0x4B}) profiles.push_back(vek::test::SatModulatorUnit(sat));
     for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);
     profiles.push_back(vek::test::ScramblerUnit());
+    profiles.push_back(vek::test::IsdbTModulatorUnit::Unit());
     return profiles;
 }
 
