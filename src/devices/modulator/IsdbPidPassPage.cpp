@@ -106,7 +106,7 @@ IsdbPidPassPage::IsdbPidPassPage(const TfmDev& frame)
     ConnectGuarded(btnDel, &QPushButton::clicked, this, &IsdbPidPassPage::btnDelClick);
     ConnectGuarded(btn_tt_get, &QPushButton::clicked, this, &IsdbPidPassPage::btn_tt_getClick);
     ConnectGuarded(btn_tt_set, &QPushButton::clicked, this, &IsdbPidPassPage::btn_tt_setClick);
-    ConnectGuarded(lvTransparentTransmit->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    ConnectGuarded(lvTransparentTransmit->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                    [this] { lvTransparentTransmitSelectItem(); });
 }
 
@@ -140,9 +140,8 @@ void IsdbPidPassPage::btnDelClick() { rows_.Remove(SelectedRow()); }
 
 int IsdbPidPassPage::SelectedRow() const
 {
-    const QModelIndex current = lvTransparentTransmit->selectionModel()->currentIndex();
-    const bool selected = current.isValid() && lvTransparentTransmit->selectionModel()->isRowSelected(current.row());
-    return selected ? current.row() : -1;
+    const QModelIndexList rows = lvTransparentTransmit->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void IsdbPidPassPage::SelectRow(int row)

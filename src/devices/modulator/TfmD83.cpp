@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <string_view>
 #include <tuple>
 
 namespace vek {
@@ -216,10 +218,10 @@ QWidget* TfmD83::BuildParamsPage()
             grid->addWidget(control, r / 2, (r % 2) * 2 + 1);
         else
             grid->addLayout(sub, r / 2, (r % 2) * 2 + 1);
-        const QString n = QString::fromLatin1(name);
+        const std::string_view n = name;
         if (n == "lblchTransMode" || n == "lblchGuardInter")
             modeControls_.push_back(l);
-        if (n.startsWith(QLatin1String("lblns")) || n.startsWith(QLatin1String("lblnSFN")))
+        if (n.starts_with("lblns") || n.starts_with("lblnSFN"))
             sfnControls_.push_back(l);
         if (n == "lblnRFFreq" || n == "lblchRFATT" || n == "lblnIFFreq" || n == "lblnIFATT") {
             // Carried as read or as typed by code; the operator sets the level below.

@@ -164,9 +164,12 @@ UnitProfile IsdbTModulatorUnit::Unit()
     for (std::size_t layer = 1; layer < 3; ++layer)
         state->pidPass[layer] = {0, 0, 0, 0};
     p.responders.push_back([state](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
-        if (std::optional<Bytes> reply = IsdbTAnswer(*state, request))
-            return std::vector<FakeDevice::Reply>{{*reply}};
-        return std::nullopt;
+        std::optional<Bytes> answer = IsdbTAnswer(*state, request);
+        if (!answer)
+            return std::nullopt;
+        FakeDevice::Reply reply;
+        reply.bytes = std::move(*answer);
+        return std::vector<FakeDevice::Reply>{std::move(reply)};
     });
     return p;
 }
