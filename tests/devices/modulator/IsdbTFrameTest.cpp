@@ -3,6 +3,7 @@
 #include "core/ByteCursor.h"
 #include "devices/modulator/IsdbPidPassPage.h"
 #include "devices/modulator/IsdbProgramLayerPage.h"
+#include "frames/TDevMange.h"
 #include "platform/Colors.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QTreeWidget>
@@ -443,4 +445,28 @@ TEST_F(IsdbTFrameTest, AnotherUnitForgetsProgramsAndPidLists)
     DialogScript dialogs;
     frame.pidPassPage->btn_tt_set->click();
     EXPECT_TRUE(other.device().received().empty());
+}
+
+TEST_F(IsdbTFrameTest, ShowingParamsOrLayerReadsOnlyWhileTheUnitIsOnline)
+{
+    frame.PageControl1->setCurrentIndex(1);
+    frame.PageControl1->setCurrentIndex(0);
+    EXPECT_TRUE(requestsWith(B({0x47, 0x83, 0x11})).empty());
+    EXPECT_TRUE(requestsWith(kIsdbGet).empty());
+
+    GetDevMange().Add(unit.ip(), TfmD83::kTreeKind);
+    frame.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(rootTexts().size(), 3);
+    frame.PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(frame.edtnRF_Freq2->text(), "473.142857");
+    GetDevMange().Remove(unit.ip(), TfmD83::kTreeKind);
+}
+
+TEST_F(IsdbTFrameTest, BothPreDistortionButtonsReadTheBlockFirst)
+{
+    frame.btnNonLinear->click();
+    frame.Button2->click();
+    EXPECT_EQ(requestsWith(kIsdbGet).size(), 2u);
+    EXPECT_EQ(frame.btnNonLinear->text(), "Linear DPD");
+    EXPECT_EQ(frame.Button2->text(), "NonLinear DPD");
 }
