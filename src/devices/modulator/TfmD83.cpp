@@ -496,10 +496,24 @@ bool TfmD83::ReadUnit()
 {
     if (!TfmBlockFrame::ReadUnit())
         return false;
+    FollowShownBlock();
+    return true;
+}
+
+BlockBinding::SetResult TfmD83::WriteUnit()
+{
+    const BlockBinding::SetResult result = TfmBlockFrame::WriteUnit();
+    // A sent Set reads the block again.
+    if (result == BlockBinding::SetResult::Sent)
+        FollowShownBlock();
+    return result;
+}
+
+void TfmD83::FollowShownBlock()
+{
     cbSeNumberChange();
     cbchTransModeChange();
     cbchNetModeChange();
-    return true;
 }
 
 void TfmD83::OnAddressChanged(bool changed)

@@ -117,6 +117,7 @@ public:
 
 protected:
     bool ReadUnit() override;
+    BlockBinding::SetResult WriteUnit() override;
 
 private:
     void BuildControls();
@@ -124,6 +125,8 @@ private:
     QWidget* BuildSfnPage();
     QWidget* BuildMonitorPage();
     void BindBlock();
+    // The segment total, interleave texts and network-mode rule of the block shown.
+    void FollowShownBlock();
     void ShowAlarms(std::uint16_t alarms);
     void ShowPower(std::uint16_t power);
     void PlotRates(const std::array<std::uint32_t, 4>& rates);

@@ -470,3 +470,14 @@ TEST_F(IsdbTFrameTest, BothPreDistortionButtonsReadTheBlockFirst)
     EXPECT_EQ(frame.btnNonLinear->text(), "Linear DPD");
     EXPECT_EQ(frame.Button2->text(), "NonLinear DPD");
 }
+
+TEST_F(IsdbTFrameTest, TheReadAfterSetAppliesTheModeTheUnitTook)
+{
+    frame.btnGet->click();
+    ASSERT_TRUE(frame.cbchTransMode->isEnabled());
+    unitAnswers(3, {2});  // the unit runs SFN whatever it was sent
+    frame.btnSet->click();
+    EXPECT_EQ(frame.cbchNetMode->currentText(), "SFN");
+    EXPECT_FALSE(frame.cbchTransMode->isEnabled());
+    EXPECT_TRUE(frame.edtnSFNADelayTime->isEnabled());
+}
