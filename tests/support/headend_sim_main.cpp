@@ -27,6 +27,7 @@
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/SatModulatorUnits.h"
+#include "support/emulator/IsdbTModulatorUnit.h"
 #include "support/emulator/ModulatorUnitsW45.h"
 #include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/TransmuxUnits.h"
@@ -165,6 +166,7 @@ std::vector<UnitProfile> Profiles()
     for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);
     profiles.push_back(vek::test::ScramblerUnit());
     profiles.insert(profiles.end(), {vek::test::SingleEncoderUnits::Sdi(), vek::test::SingleEncoderUnits::IpEncoder()});
+    profiles.push_back(vek::test::IsdbTModulatorUnit::Unit());
     return profiles;
 }
 

@@ -4,6 +4,7 @@
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
 #include "devices/modulator/TfmD51.h"
 #include "devices/modulator/TfmD68.h"
+#include "devices/modulator/TfmD83.h"
 #include "devices/modulator/TfmD94.h"
 #include "devices/modulator/TfmSFN_AdapterFrame.h"
 #include "frames/TDevInfos.h"
@@ -23,7 +24,7 @@ void RegisterD76()
 {
     RegisterDeviceType(kD76Member.typeCode, QString::fromLatin1(kD76Member.registrationText), CreateD76Frame, kD76Member.deferred);
 }
-void RegisterD83() { RegisterPlainDeviceType(0x83, "ISDB", false); }
+void RegisterD83() { RegisterDeviceType(TfmD83::kWireType, "ISDB", CreateD83Frame, false); }
 void RegisterD88() { RegisterPlainDeviceType(0x88, "4IN1 QAM Modulator", false); }
 void RegisterD4B()
 {
