@@ -32,6 +32,7 @@
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
 #include "support/emulator/MuxUnitsW20.h"
+#include "support/emulator/IpDecoderUnits.h"
 
 #include <QFileInfo>
 
@@ -163,6 +164,7 @@ std::vector<UnitProfile> Profiles()
     for (int sat : {0x76, 0x4B}) profiles.push_back(vek::test::SatModulatorUnit(sat));
     for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);
     profiles.push_back(vek::test::ScramblerUnit());
+    for (UnitProfile p : {vek::test::IpDecoderUnit(), vek::test::GatewayRxUnit()}) profiles.push_back(p);
     return profiles;
 }
 

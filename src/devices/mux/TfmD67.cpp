@@ -1,0 +1,234 @@
+#include "devices/mux/TfmD67.h"
+
+#include "devices/ipqam/CardPagePlugs.h"
+#include "devices/ipqam/IpInputTable.h"
+#include "devices/ipqam/IpqamDevice.h"
+#include "devices/ipqam/IpqamMembers.h"
+#include "devices/mux/IpDecoderMul.h"
+#include "devices/mux/IpInputPages.h"
+#include "platform/Guard.h"
+#include "widgets/EditHelpers.h"
+#include "widgets/NamedWidgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vek {
+namespace {
+
+constexpr int kGatewayRxCard = 1;
+
+IpqamMember MakeGatewayRxInputSpec()
+{
+    IpqamMember m{};
+    m.typeCode = TfmD67::kTypeCode;
+    m.className = "TfmD67";
+    m.displayText = "IP GateWay Rx";
+    m.cardCount = 1;
+    m.inputs = IpqamInputSpec{.rows = 12,
+                              .recordSize = 20,
+                              .statusSize = 28,
+                              .statusBufferSize = 1248,
+                              .writeBufferSize = 1044,
+                              .pllModeItems = false,
+                              .reapplyModeOnRead = false,
+                              .jitterColumn = true,
+                              .writeTwice = false,
+                              .statusOnly = false,
+                              .listStatusRows = 0};
+    return m;
+}
+
+// The receiver's column captions where they differ from the table's own.
+void RetitleGatewayRxColumns(QWidget* table)
+{
+    const std::pair<const char*, const char*> titles[] = {{"Label1", "IP Address"},
+                                                          {"lblMode", "Anti Jitter"},
+                                                          {"Label3", "Input Bitrate"},
+                                                          {"lblBuffur_status", "TS Buffer"},
+                                                          {"lblinput_jiter", "Input Jitter"}};
+    for (const auto& [name, text] : titles)
+        if (auto* label = table->findChild<QLabel*>(QString::fromLatin1(name)))
+            label->setText(QString::fromLatin1(text));
+}
+
+}  // namespace
+
+const IpqamMember& GatewayRxInputSpec()
+{
+    static const IpqamMember spec = MakeGatewayRxInputSpec();
+    return spec;
+}
+
+TfmD67::TfmD67(QWidget* owner) : TfmDev(owner), device_(std::make_unique<IpqamDevice>(*this))
+{
+    setObjectName(QStringLiteral("fmD67"));
+    DevType = kTypeCode;
+    BuildContent([this] { BuildPages(); });
+}
+
+TfmD67::~TfmD67() = default;
+
+void TfmD67::BuildPages()
+{
+    pgcIpDecoder = Named(new QTabWidget(this), "pgcIpDecoder");
+    BuildInputPage();
+    tabMul = BuildMuxPage();
+    pgcIpDecoder->addTab(tabMul, QStringLiteral("Mux "));
+    tabIpSetting = Named(new QWidget, "tabIpSetting");
+    ipSetting = new IpSettingPage(*this, kGatewayRxInputs, tabIpSetting);
+    (new QVBoxLayout(tabIpSetting))->addWidget(ipSetting);
+    pgcIpDecoder->addTab(tabIpSetting, QStringLiteral("IP Setting"));
+    tabMonitor = Named(new QWidget, "tabMonitor");
+    monitor = new IpInputMonitor(*this, kGatewayRxInputs, tabMonitor);
+    (new QVBoxLayout(tabMonitor))->addWidget(monitor);
+    pgcIpDecoder->addTab(tabMonitor, QStringLiteral("Realtime Monitor"));
+    BuildParamsPage();
+    // The operator cannot open the shared pages on this unit.
+    for (QWidget* hidden : {tabMul, tabIpSetting, tabMonitor})
+        pgcIpDecoder->setTabVisible(pgcIpDecoder->indexOf(hidden), false);
+
+    Panel1 = Named(new QWidget(this), "Panel1");
+    btnGet = NamedButton(Panel1, "btnGet", "Get");
+    btnSet = NamedButton(Panel1, "btnSet", "Set");
+    auto* buttons = new QHBoxLayout(Panel1);
+    buttons->addStretch(1);
+    buttons->addWidget(btnGet);
+    buttons->addWidget(btnSet);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(pgcIpDecoder, 1);
+    column->addWidget(Panel1);
+
+    // The bottom Set has nothing to send: each page writes through its own.
+    ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmD67::btnGetClick);
+    connect(pgcIpDecoder, &QTabWidget::currentChanged, this, Guarded([this](int index) {
+                if (pgcIpDecoder->widget(index) == tabIp)
+                    tabIpShow();
+            }));
+    monitor->InitMonitor();
+    ShowDecoderTimeout(edtTransMux_Timeout);
+    model_ = std::make_unique<TD67Mul>(*this, tvInputProgram);
+    BuildChannelTree(tvInputProgram, QStringLiteral("Input Program Information"));
+    pgcIpDecoder->setCurrentWidget(tabIp);
+}
+
+void TfmD67::BuildInputPage()
+{
+    tabIp = Named(new QWidget, "tabIp");
+    fmD67Channel_cfg1 = new IpInputTable(GatewayRxInputSpec(), tabIp);
+    fmD67Channel_cfg1->setObjectName(QStringLiteral("fmD67Channel_cfg1"));
+    fmD67Channel_cfg1->Bind(CardContext{.card = kGatewayRxCard, .member = &GatewayRxInputSpec(), .device = device_.get()});
+    fmD67Channel_cfg1->BuildInputRows();
+    RetitleGatewayRxColumns(fmD67Channel_cfg1);
+    (new QVBoxLayout(tabIp))->addWidget(fmD67Channel_cfg1);
+    pgcIpDecoder->addTab(tabIp, QStringLiteral("Input"));
+}
+
+QWidget* TfmD67::BuildMuxPage()
+{
+    auto* page = Named(new QWidget, "tabMul");
+    tvInputProgram = Named(new QTreeWidget(page), "tvInputProgram");
+    tvInputProgram->setHeaderHidden(true);
+    btnRefreshInput = NamedButton(page, "btnRefreshInput", "Refresh Input");
+    lblInputRefreshTimeOut = NamedLabel(page, "lblInputRefreshTimeOut", QStringLiteral("Input Refresh Timeout(sec) "));
+    edtTransMux_Timeout = NamedEdit(page, "edtTransMux_Timeout");
+    auto* column = new QVBoxLayout(page);
+    column->addWidget(tvInputProgram, 1);
+    auto* line = new QHBoxLayout;
+    line->addWidget(btnRefreshInput);
+    line->addWidget(lblInputRefreshTimeOut);
+    line->addWidget(edtTransMux_Timeout);
+    line->addStretch(1);
+    column->addLayout(line);
+    ConnectGuarded(btnRefreshInput, &QPushButton::clicked, this, &TfmD67::btnRefreshInputClick);
+    ConnectExit(edtTransMux_Timeout, [this] { StoreDecoderTimeout(edtTransMux_Timeout); });
+    return page;
+}
+
+void TfmD67::BuildParamsPage()
+{
+    TabParams = Named(new QWidget, "TabParams");
+    GroupBox2 = new ServiceAddressGroup(*this, kTypeCode,
+                                        {"GroupBox2", "pnlServiceAddressIp", "pnlServiceAddressMask",
+                                         "btnServiceAddressGet", "btnServiceAddressSet"},
+                                        kServiceAddressTimeoutMs, TabParams);
+    GroupBox2->SetCaptions(QStringLiteral("Service Address"), QStringLiteral("IP"), QStringLiteral("Mask"));
+    btnServiceAddressPsiEdit = NamedButton(GroupBox2, "btnServiceAddressPsiEdit", "PSI/SI Editor");
+    btnServiceAddressPsiEdit->hide();
+    auto* column = new QVBoxLayout(TabParams);
+    column->addWidget(GroupBox2);
+    column->addStretch(1);
+    pgcIpDecoder->addTab(TabParams, QStringLiteral("Params"));
+}
+
+void TfmD67::btnGetClick() { ipSetting->GetIpTable(); }
+
+void TfmD67::tabIpShow()
+{
+    if (IsDeviceOnline())
+        fmD67Channel_cfg1->btnGet->click();
+}
+
+void TfmD67::btnRefreshInputClick() { model_->RefreshInput(true); }
+
+void TfmD67::LoadCaptions()
+{
+    if (AfterContent([this] { LoadCaptions(); }))
+        return;
+    ShowDecoderTimeout(edtTransMux_Timeout);
+    pgcIpDecoder->setCurrentWidget(tabIp);
+}
+
+void TfmD67::SetActive(bool active)
+{
+    if (active)
+        EnsureContent();
+    TfmDev::SetActive(active);
+    // The monitor re-activates the shown frame whenever a unit comes online:
+    // the rows the operator edits stay.
+    if (IsReactivation())
+        return;
+    BuildChannelTree(tvInputProgram, QStringLiteral("Input Program Information"));
+    if (!active || !IsDeviceOnline())
+        return;
+    btnGet->click();
+    ipSetting->btnGetIps->click();
+    ipSetting->gbUnicastSetting->btnGet->click();
+}
+
+int TfmD67::AfterFactorySetting()
+{
+    const int result = TfmDev::AfterFactorySetting();
+    if (ContentBuilt())
+        btnGet->click();
+    return result;
+}
+
+void TfmD67::RefreshStatus()
+{
+    if (!ContentBuilt())
+        return;
+    QWidget* shown = pgcIpDecoder->currentWidget();
+    if (shown == tabIp)
+        fmD67Channel_cfg1->RefreshInputStatus();
+    else if (shown == tabMonitor)
+        monitor->MonitorTick();
+}
+
+void TfmD67::SetTimeoutCap(int ms)
+{
+    EnsureContent();
+    device_->SetTimeoutCap(ms);
+    model_->SetTimeoutCap(ms);
+    ipSetting->SetTimeoutCap(ms);
+    monitor->SetTimeoutCap(ms);
+    GroupBox2->Binding().Exchange().getTimeoutMs = ms > 0 && ms < kServiceAddressTimeoutMs ? ms : kServiceAddressTimeoutMs;
+    GroupBox2->Binding().Exchange().setTimeoutMs = GroupBox2->Binding().Exchange().getTimeoutMs;
+}
+
+}  // namespace vek
