@@ -199,6 +199,9 @@ void TfmD67::SetActive(bool active)
     btnGet->click();
     ipSetting->btnGetIps->click();
     ipSetting->gbUnicastSetting->btnGet->click();
+    // The Input page shows with the frame: its rows are read as on a tab change.
+    if (pgcIpDecoder->currentWidget() == tabIp)
+        tabIpShow();
 }
 
 int TfmD67::AfterFactorySetting()

@@ -28,6 +28,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 namespace vek {
 namespace {
 
@@ -113,11 +115,8 @@ void TfmIpDecoder::BuildPages()
 
     // Every channel setting is sent when it changes: Set has nothing to do.
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmIpDecoder::btnGetClick);
-    connect(pgcIpDecoder, &QTabWidget::currentChanged, this, Guarded([this](int index) {
-                for (int n = 1; n <= kIpDecoderChannels; ++n)
-                    if (pgcIpDecoder->widget(index) == channels[std::size_t(n - 1)].page)
-                        ChannelPageShow(n);
-            }));
+    connect(pgcIpDecoder, &QTabWidget::currentChanged, this,
+            Guarded([this](int index) { PageShow(pgcIpDecoder->widget(index)); }));
 
     pgcIpDecoder->setCurrentWidget(tabMul);
     monitor->InitMonitor();
@@ -280,6 +279,13 @@ void TfmIpDecoder::btnGetClick()
     ipSetting->btnGetIps->click();
 }
 
+void TfmIpDecoder::PageShow(const QWidget* page)
+{
+    for (int n = 1; n <= kIpDecoderChannels; ++n)
+        if (page == channels[std::size_t(n - 1)].page)
+            ChannelPageShow(n);
+}
+
 void TfmIpDecoder::ChannelPageShow(int n)
 {
     if (auto reply = DecoderQuery(GetIp(), GetPort(), {0x47, kDecoderType, 0x11}, Wait(kAudioTimeoutMs)))
@@ -422,6 +428,8 @@ void TfmIpDecoder::SetActive(bool active)
     ipSetting->btnGetIps->click();
     ipSetting->gbUnicastSetting->btnGet->click();
     btnRefreshOut->click();
+    // A channel page left shown is read as when it was chosen.
+    PageShow(pgcIpDecoder->currentWidget());
 }
 
 int TfmIpDecoder::AfterFactorySetting()

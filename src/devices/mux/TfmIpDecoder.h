@@ -121,6 +121,8 @@ private:
     // Writes one byte of channel n's record as last read and sends the record.
     void SendChannelByte(int n, std::size_t byte, std::uint8_t value);
     void AudioSelectChange(int n);
+    // The reads of a page when it is shown.
+    void PageShow(const QWidget* page);
     void FillAudioList(int n, const std::vector<std::uint16_t>& pids);
     void RebuildTrees();
     int Wait(int ms) const { return capMs_ > 0 && capMs_ < ms ? capMs_ : ms; }

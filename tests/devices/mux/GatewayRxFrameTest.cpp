@@ -8,6 +8,7 @@
 #include "devices/mux/TfmIpDecoder.h"
 #include "devices/mux/TfmD67.h"
 #include "frames/TDevInfos.h"
+#include "frames/TDevMange.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpDecoderUnits.h"
@@ -66,6 +67,18 @@ TEST_F(GatewayRxFrameTest, TheOperatorSeesInputParamsAndNoSharedPages)
     EXPECT_EQ(Row(12)->lblIp->text(), "IN12");
     EXPECT_EQ(frame.fmD67Channel_cfg1->findChild<QLabel*>("lblMode")->text(), "Anti Jitter");
     EXPECT_FALSE(frame.btnServiceAddressPsiEdit->isVisibleTo(&frame));
+}
+
+TEST_F(GatewayRxFrameTest, ActivationReadsTheShownInputRows)
+{
+    GetDevMange().Add(unit.ip(), TfmD67::kTypeCode);
+    frame.SetActive(true);
+    EXPECT_EQ(Sent({0x47, 0x67, 0x01}).size(), 2u) << "Get and the IP Setting page's Get";
+    EXPECT_EQ(Sent({0x47, 0x67, 0x0A}).size(), 1u);
+    EXPECT_EQ(Sent({0x47, 0x67, 0x03, 0x01}).size(), 12u);
+    EXPECT_EQ(Row(12)->edtPort->text(), "1245");
+    frame.SetActive(false);
+    GetDevMange().Remove(unit.ip(), TfmD67::kTypeCode);
 }
 
 TEST_F(GatewayRxFrameTest, ARowShowsItsRecord)

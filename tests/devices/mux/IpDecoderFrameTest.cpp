@@ -6,6 +6,7 @@
 #include "devices/mux/IpInputPages.h"
 #include "devices/mux/TfmIpDecoder.h"
 #include "frames/BlockBinding.h"
+#include "frames/TDevMange.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpDecoderUnits.h"
@@ -236,6 +237,27 @@ TEST_F(IpDecoderFrameTest, OutputRefreshStopsAtTheFirstSilentOutput)
     EXPECT_EQ(GetChannelNode(frame.tvOut1Program, 3)->text(0), "CH3 Program Count0");
     EXPECT_EQ(GetChannelNode(frame.tvOut1Program, 4)->text(0), "CH4");
     EXPECT_EQ(GetChannelNode(frame.tvOut1Program, 12)->text(0), "CH12");
+}
+
+TEST_F(IpDecoderFrameTest, ActivationReadsTheUnitAndReactivationKeepsWhatShows)
+{
+    GetDevMange().Add(unit.ip(), TfmIpDecoder::kTypeCode);
+    frame.SetActive(true);
+    std::vector<int> commands;
+    for (const Bytes& r : Sent({0x47, 0x59}))
+        if (commands.empty() || commands.back() != r[2])
+            commands.push_back(r[2]);
+    EXPECT_EQ(commands, (std::vector<int>{0x07, 0x01, 0x0A, 0x09}));
+    EXPECT_EQ(Sent({0x47, 0x59, 0x09}).size(), 12u);
+    RefreshInputChannel(2);
+
+    // The monitor re-activates the shown frame when any unit comes online.
+    unit.device().clearReceived();
+    frame.SetActive(true);
+    EXPECT_TRUE(Sent({0x47, 0x59}).empty());
+    EXPECT_EQ(GetChannelNode(frame.tvInputProgram, 2)->childCount(), 2);
+    frame.SetActive(false);
+    GetDevMange().Remove(unit.ip(), TfmIpDecoder::kTypeCode);
 }
 
 TEST_F(IpDecoderFrameTest, ModelChannelsRunFrom0To11)
