@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -249,6 +250,44 @@ void IpSettingPage::SetTimeoutCap(int ms)
     setTimeoutMs_ = capped(kIpRowSetTimeoutMs);
     gbUnicastSetting->Binding().Exchange().getTimeoutMs = capped(200);
     gbUnicastSetting->Binding().Exchange().setTimeoutMs = capped(200);
+}
+
+// --- the frames' common parts -----------------------------------------------------------
+
+IpInputFrameParts BuildIpInputFrame(QWidget* frame)
+{
+    IpInputFrameParts parts{};
+    parts.pgcIpDecoder = NewNamed<QTabWidget>(frame, "pgcIpDecoder");
+    parts.Panel1 = NewNamed<QWidget>(frame, "Panel1");
+    parts.btnGet = NamedButton(parts.Panel1, "btnGet", "Get");
+    parts.btnSet = NamedButton(parts.Panel1, "btnSet", "Set");
+    auto* buttons = new QHBoxLayout(parts.Panel1);
+    buttons->addStretch(1);
+    buttons->addWidget(parts.btnGet);
+    buttons->addWidget(parts.btnSet);
+    auto* column = new QVBoxLayout(frame);
+    column->addWidget(parts.pgcIpDecoder, 1);
+    column->addWidget(parts.Panel1);
+    return parts;
+}
+
+QWidget* AddTabHolding(QTabWidget* pages, const char* name, const QString& caption, QWidget* content)
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(QString::fromLatin1(name));
+    (new QVBoxLayout(tab))->addWidget(content);
+    pages->addTab(tab, caption);
+    return tab;
+}
+
+DecoderTimeoutControls NewDecoderTimeoutControls(QWidget* parent)
+{
+    DecoderTimeoutControls c{NamedLabel(parent, "lblInputRefreshTimeOut", QStringLiteral("Input Refresh Timeout(sec) ")),
+                             NamedEdit(parent, "edtTransMux_Timeout")};
+    QLineEdit* edit = c.edtTransMux_Timeout;
+    ConnectExit(edit, [edit] { StoreDecoderTimeout(edit); });
+    ShowDecoderTimeout(edit);
+    return c;
 }
 
 // --- timeout edit ----------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include <memory>
 
 class QComboBox;
+class QTabWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -129,6 +130,25 @@ private:
     std::unique_ptr<BlockBinding> table_;
     int setTimeoutMs_ = kIpRowSetTimeoutMs;
 };
+
+// What the three frames share around their pages: the page control
+// pgcIpDecoder above Panel1 with Get and Set, filling the frame.
+struct IpInputFrameParts {
+    QTabWidget* pgcIpDecoder;
+    QWidget* Panel1;
+    QPushButton* btnGet;
+    QPushButton* btnSet;
+};
+IpInputFrameParts BuildIpInputFrame(QWidget* frame);
+// Adds a tab page of that name holding content, which fills it.
+QWidget* AddTabHolding(QTabWidget* pages, const char* name, const QString& caption, QWidget* content);
+
+// The Mux page's timeout label and edit; leaving the edit stores it.
+struct DecoderTimeoutControls {
+    QLabel* lblInputRefreshTimeOut;
+    QLineEdit* edtTransMux_Timeout;
+};
+DecoderTimeoutControls NewDecoderTimeoutControls(QWidget* parent);
 
 // Shows the shared program-list timeout in whole seconds.
 void ShowDecoderTimeout(QLineEdit* edit);

@@ -76,33 +76,22 @@ TfmD67::~TfmD67() = default;
 
 void TfmD67::BuildPages()
 {
-    pgcIpDecoder = Named(new QTabWidget(this), "pgcIpDecoder");
+    const IpInputFrameParts parts = BuildIpInputFrame(this);
+    pgcIpDecoder = parts.pgcIpDecoder;
+    Panel1 = parts.Panel1;
+    btnGet = parts.btnGet;
+    btnSet = parts.btnSet;
     BuildInputPage();
     tabMul = BuildMuxPage();
     pgcIpDecoder->addTab(tabMul, QStringLiteral("Mux "));
-    tabIpSetting = Named(new QWidget, "tabIpSetting");
-    ipSetting = new IpSettingPage(*this, kGatewayRxInputs, tabIpSetting);
-    (new QVBoxLayout(tabIpSetting))->addWidget(ipSetting);
-    pgcIpDecoder->addTab(tabIpSetting, QStringLiteral("IP Setting"));
-    tabMonitor = Named(new QWidget, "tabMonitor");
-    monitor = new IpInputMonitor(*this, kGatewayRxInputs, tabMonitor);
-    (new QVBoxLayout(tabMonitor))->addWidget(monitor);
-    pgcIpDecoder->addTab(tabMonitor, QStringLiteral("Realtime Monitor"));
+    ipSetting = new IpSettingPage(*this, kGatewayRxInputs, nullptr);
+    tabIpSetting = AddTabHolding(pgcIpDecoder, "tabIpSetting", QStringLiteral("IP Setting"), ipSetting);
+    monitor = new IpInputMonitor(*this, kGatewayRxInputs, nullptr);
+    tabMonitor = AddTabHolding(pgcIpDecoder, "tabMonitor", QStringLiteral("Realtime Monitor"), monitor);
     BuildParamsPage();
     // The operator cannot open the shared pages on this unit.
     for (QWidget* hidden : {tabMul, tabIpSetting, tabMonitor})
         pgcIpDecoder->setTabVisible(pgcIpDecoder->indexOf(hidden), false);
-
-    Panel1 = Named(new QWidget(this), "Panel1");
-    btnGet = NamedButton(Panel1, "btnGet", "Get");
-    btnSet = NamedButton(Panel1, "btnSet", "Set");
-    auto* buttons = new QHBoxLayout(Panel1);
-    buttons->addStretch(1);
-    buttons->addWidget(btnGet);
-    buttons->addWidget(btnSet);
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(pgcIpDecoder, 1);
-    column->addWidget(Panel1);
 
     // The bottom Set has nothing to send: each page writes through its own.
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmD67::btnGetClick);
@@ -111,7 +100,6 @@ void TfmD67::BuildPages()
                     tabIpShow();
             }));
     monitor->InitMonitor();
-    ShowDecoderTimeout(edtTransMux_Timeout);
     model_ = std::make_unique<TD67Mul>(*this, tvInputProgram);
     BuildChannelTree(tvInputProgram, QStringLiteral("Input Program Information"));
     pgcIpDecoder->setCurrentWidget(tabIp);
@@ -135,8 +123,9 @@ QWidget* TfmD67::BuildMuxPage()
     tvInputProgram = Named(new QTreeWidget(page), "tvInputProgram");
     tvInputProgram->setHeaderHidden(true);
     btnRefreshInput = NamedButton(page, "btnRefreshInput", "Refresh Input");
-    lblInputRefreshTimeOut = NamedLabel(page, "lblInputRefreshTimeOut", QStringLiteral("Input Refresh Timeout(sec) "));
-    edtTransMux_Timeout = NamedEdit(page, "edtTransMux_Timeout");
+    const DecoderTimeoutControls timeoutControls = NewDecoderTimeoutControls(page);
+    lblInputRefreshTimeOut = timeoutControls.lblInputRefreshTimeOut;
+    edtTransMux_Timeout = timeoutControls.edtTransMux_Timeout;
     auto* column = new QVBoxLayout(page);
     column->addWidget(tvInputProgram, 1);
     auto* line = new QHBoxLayout;
@@ -146,7 +135,6 @@ QWidget* TfmD67::BuildMuxPage()
     line->addStretch(1);
     column->addLayout(line);
     ConnectGuarded(btnRefreshInput, &QPushButton::clicked, this, &TfmD67::btnRefreshInputClick);
-    ConnectExit(edtTransMux_Timeout, [this] { StoreDecoderTimeout(edtTransMux_Timeout); });
     return page;
 }
 

@@ -88,30 +88,19 @@ TfmIpDecoder::~TfmIpDecoder() = default;
 
 void TfmIpDecoder::BuildPages()
 {
-    pgcIpDecoder = Named(new QTabWidget(this), "pgcIpDecoder");
+    const IpInputFrameParts parts = BuildIpInputFrame(this);
+    pgcIpDecoder = parts.pgcIpDecoder;
+    Panel1 = parts.Panel1;
+    btnGet = parts.btnGet;
+    btnSet = parts.btnSet;
     tabMul = BuildMuxPage();
     pgcIpDecoder->addTab(tabMul, QStringLiteral("Mux "));
-    tabIpSetting = Named(new QWidget, "tabIpSetting");
-    ipSetting = new IpSettingPage(*this, kIpDecoderInputs, tabIpSetting);
-    (new QVBoxLayout(tabIpSetting))->addWidget(ipSetting);
-    pgcIpDecoder->addTab(tabIpSetting, QStringLiteral("IP Setting"));
+    ipSetting = new IpSettingPage(*this, kIpDecoderInputs, nullptr);
+    tabIpSetting = AddTabHolding(pgcIpDecoder, "tabIpSetting", QStringLiteral("IP Setting"), ipSetting);
     for (int n = 1; n <= kIpDecoderChannels; ++n)
         BuildChannelPage(n);
-    tabMonitor = Named(new QWidget, "tabMonitor");
-    monitor = new IpInputMonitor(*this, kIpDecoderInputs, tabMonitor);
-    (new QVBoxLayout(tabMonitor))->addWidget(monitor);
-    pgcIpDecoder->addTab(tabMonitor, QStringLiteral("Realtime Monitor"));
-
-    Panel1 = Named(new QWidget(this), "Panel1");
-    btnGet = NamedButton(Panel1, "btnGet", "Get");
-    btnSet = NamedButton(Panel1, "btnSet", "Set");
-    auto* buttons = new QHBoxLayout(Panel1);
-    buttons->addStretch(1);
-    buttons->addWidget(btnGet);
-    buttons->addWidget(btnSet);
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(pgcIpDecoder, 1);
-    column->addWidget(Panel1);
+    monitor = new IpInputMonitor(*this, kIpDecoderInputs, nullptr);
+    tabMonitor = AddTabHolding(pgcIpDecoder, "tabMonitor", QStringLiteral("Realtime Monitor"), monitor);
 
     // Every channel setting is sent when it changes: Set has nothing to do.
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmIpDecoder::btnGetClick);
@@ -123,7 +112,6 @@ void TfmIpDecoder::BuildPages()
     BindChannelParams();
     for (int n = 1; n <= kIpDecoderChannels; ++n)
         AttachChannelHandlers(n);
-    ShowDecoderTimeout(edtTransMux_Timeout);
     model_ = std::make_unique<TIpDecoderMul>(kDecoderType, *this, tvInputProgram, tvOut1Program);
     RebuildTrees();
 }
@@ -138,8 +126,9 @@ QWidget* TfmIpDecoder::BuildMuxPage()
     btnRefreshOut = NamedButton(nullptr, "btnRefreshOut", "Refresh Output");
     btnSelectPrg = NamedButton(nullptr, "btnSelectPrg", "Select Program >");
     btnUnSelect = NamedButton(nullptr, "btnUnSelect", "Cancel Program");
-    lblInputRefreshTimeOut = NamedLabel(nullptr, "lblInputRefreshTimeOut", QStringLiteral("Input Refresh Timeout(sec) "));
-    edtTransMux_Timeout = NamedEdit(nullptr, "edtTransMux_Timeout");
+    const DecoderTimeoutControls timeoutControls = NewDecoderTimeoutControls(nullptr);
+    lblInputRefreshTimeOut = timeoutControls.lblInputRefreshTimeOut;
+    edtTransMux_Timeout = timeoutControls.edtTransMux_Timeout;
 
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);
@@ -163,7 +152,6 @@ QWidget* TfmIpDecoder::BuildMuxPage()
     ConnectGuarded(btnRefreshOut, &QPushButton::clicked, this, &TfmIpDecoder::btnRefreshOutClick);
     ConnectGuarded(btnSelectPrg, &QPushButton::clicked, this, &TfmIpDecoder::btnSelectPrgClick);
     ConnectGuarded(btnUnSelect, &QPushButton::clicked, this, &TfmIpDecoder::btnUnSelectClick);
-    ConnectExit(edtTransMux_Timeout, [this] { StoreDecoderTimeout(edtTransMux_Timeout); });
     tvInputProgram->viewport()->installEventFilter(this);
     tvOut1Program->setAcceptDrops(true);
     tvOut1Program->viewport()->setAcceptDrops(true);
