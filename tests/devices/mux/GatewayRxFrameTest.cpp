@@ -9,6 +9,7 @@
 #include "devices/mux/TfmD67.h"
 #include "frames/TDevInfos.h"
 #include "frames/TDevMange.h"
+#include "IpInputFrameFixture.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpDecoderUnits.h"
@@ -31,29 +32,11 @@ namespace {
 
 constexpr std::uint32_t RxDotted(int a, int b, int c, int d) { return std::uint32_t(a << 24 | b << 16 | c << 8 | d); }
 
-class GatewayRxFrameTest : public ::testing::Test {
+class GatewayRxFrameTest : public IpInputFrameFixture<TfmD67> {
 protected:
-    GatewayRxFrameTest()
-    {
-        frame.SetAddress(unit.ip(), unit.port());
-        frame.LoadCaptions();
-        frame.SetTimeoutCap(kAnsweredWaitMs);
-        unit.device().clearReceived();
-    }
+    GatewayRxFrameTest() : IpInputFrameFixture(GatewayRxUnit()) {}
 
-    std::vector<Bytes> Sent(std::initializer_list<int> head) const
-    {
-        std::vector<Bytes> out;
-        for (const auto& r : const_cast<HeadEndUnit&>(unit).device().received())
-            if (StartsWith(r.bytes, B(head)))
-                out.push_back(r.bytes);
-        return out;
-    }
     IpInputRow* Row(int n) const { return frame.fmD67Channel_cfg1->Row(n); }
-
-    HeadEndUnit unit{GatewayRxUnit()};
-    DialogScript dialogs;
-    TfmD67 frame{nullptr};
 };
 
 TEST_F(GatewayRxFrameTest, TheOperatorSeesInputParamsAndNoSharedPages)

@@ -7,6 +7,7 @@
 #include "devices/mux/TfmIpDecoder.h"
 #include "frames/BlockBinding.h"
 #include "frames/TDevMange.h"
+#include "IpInputFrameFixture.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpDecoderUnits.h"
@@ -34,34 +35,16 @@ namespace {
 
 constexpr std::uint32_t Dotted(int a, int b, int c, int d) { return std::uint32_t(a << 24 | b << 16 | c << 8 | d); }
 
-class IpDecoderFrameTest : public ::testing::Test {
+class IpDecoderFrameTest : public IpInputFrameFixture<TfmIpDecoder> {
 protected:
-    IpDecoderFrameTest()
-    {
-        frame.SetAddress(unit.ip(), unit.port());
-        frame.LoadCaptions();
-        frame.SetTimeoutCap(kAnsweredWaitMs);
-        unit.device().clearReceived();
-    }
+    IpDecoderFrameTest() : IpInputFrameFixture(IpDecoderUnit()) {}
 
-    std::vector<Bytes> Sent(std::initializer_list<int> head) const
-    {
-        std::vector<Bytes> out;
-        for (const auto& r : const_cast<HeadEndUnit&>(unit).device().received())
-            if (StartsWith(r.bytes, B(head)))
-                out.push_back(r.bytes);
-        return out;
-    }
     // Fills input channel n of the input tree from the unit.
     void RefreshInputChannel(int n)
     {
         frame.tvInputProgram->setCurrentItem(GetChannelNode(frame.tvInputProgram, n));
         frame.btnRefreshInput->click();
     }
-
-    HeadEndUnit unit{IpDecoderUnit()};
-    DialogScript dialogs;
-    TfmIpDecoder frame{nullptr};
 };
 
 TEST_F(IpDecoderFrameTest, IpRowsShowTheTableAsTheUnitLaysItOut)
