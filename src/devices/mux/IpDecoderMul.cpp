@@ -5,6 +5,7 @@
 #include "core/ProgramListCodecs.h"
 #include "core/Registry.h"
 #include "frames/UnitAddress.h"
+#include "widgets/ItemData.h"
 #include "widgets/ProgramDisplay.h"
 #include "widgets/TreeHelpers.h"
 
@@ -43,6 +44,17 @@ void BuildChannelTree(QTreeWidget* tree, const QString& rootText)
     for (int channel = 1; channel <= kIpDecoderChannels; ++channel)
         AddTreeNode(QStringLiteral("CH%1").arg(channel), root, kChannelNodeImage, 0);
     root->setExpanded(true);
+}
+
+void PaintNodeImages(QTreeWidget* tree, const TImageList* images)
+{
+    if (!tree || !images)
+        return;
+    for (QTreeWidgetItem* node : AllNodes(tree)) {
+        const int image = NodeImage(node);
+        if (image >= 0 && image < images->size())
+            node->setIcon(0, images->at(image));
+    }
 }
 
 // About 1.5 MB: the tables live on the heap, once per frame.

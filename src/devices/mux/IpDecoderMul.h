@@ -15,6 +15,7 @@
 // that read nothing is written.
 #include "core/ProgramRecords.h"
 #include "devices/mux/IpDecoderReplies.h"
+#include "frames/TfmDev.h"
 
 #include <QString>
 
@@ -46,6 +47,9 @@ void SetDecoderFrameTimeoutMs(int ms);
 // Clears the tree and adds the root with the twelve channel nodes "CH1" to
 // "CH12", expanded one level.
 void BuildChannelTree(QTreeWidget* tree, const QString& rootText);
+
+// Gives every node of the tree the icon of its image (none without a list).
+void PaintNodeImages(QTreeWidget* tree, const TImageList* images);
 
 class TIpDecoderMul {
 public:

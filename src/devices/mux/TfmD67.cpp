@@ -101,7 +101,7 @@ void TfmD67::BuildPages()
             }));
     monitor->InitMonitor();
     model_ = std::make_unique<TD67Mul>(*this, tvInputProgram);
-    BuildChannelTree(tvInputProgram, QStringLiteral("Input Program Information"));
+    RebuildInputTree();
     pgcIpDecoder->setCurrentWidget(tabIp);
 }
 
@@ -162,7 +162,24 @@ void TfmD67::tabIpShow()
         fmD67Channel_cfg1->btnGet->click();
 }
 
-void TfmD67::btnRefreshInputClick() { model_->RefreshInput(true); }
+void TfmD67::btnRefreshInputClick()
+{
+    model_->RefreshInput(true);
+    PaintNodeImages(tvInputProgram, images_);
+}
+
+void TfmD67::RebuildInputTree()
+{
+    BuildChannelTree(tvInputProgram, QStringLiteral("Input Program Information"));
+    PaintNodeImages(tvInputProgram, images_);
+}
+
+void TfmD67::SetImageList(const TImageList* images)
+{
+    images_ = images;
+    if (ContentBuilt())
+        PaintNodeImages(tvInputProgram, images_);
+}
 
 void TfmD67::LoadCaptions()
 {
@@ -181,7 +198,7 @@ void TfmD67::SetActive(bool active)
     // the rows the operator edits stay.
     if (IsReactivation())
         return;
-    BuildChannelTree(tvInputProgram, QStringLiteral("Input Program Information"));
+    RebuildInputTree();
     if (!active || !IsDeviceOnline())
         return;
     btnGet->click();

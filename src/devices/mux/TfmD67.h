@@ -42,6 +42,7 @@ public:
     void LoadCaptions() override;
     int AfterFactorySetting() override;
     void RefreshStatus() override;
+    void SetImageList(const TImageList* images) override;
 
     void btnGetClick();
     void tabIpShow();
@@ -74,9 +75,11 @@ private:
     QWidget* BuildMuxPage();
     void BuildInputPage();
     void BuildParamsPage();
+    void RebuildInputTree();
 
     std::unique_ptr<IpqamDevice> device_;
     std::unique_ptr<TD67Mul> model_;
+    const TImageList* images_ = nullptr;
 };
 
 }  // namespace vek

@@ -309,10 +309,42 @@ void TfmIpDecoder::AudioSelectChange(int n)
             audioSelection_ = *selection;
 }
 
-void TfmIpDecoder::btnRefreshInputClick() { model_->RefreshInput(true); }
-void TfmIpDecoder::btnRefreshOutClick() { model_->RefreshOutputs(); }
-void TfmIpDecoder::btnSelectPrgClick() { model_->SelectProgram(); }
-void TfmIpDecoder::btnUnSelectClick() { model_->UnselectProgram(); }
+void TfmIpDecoder::btnRefreshInputClick()
+{
+    model_->RefreshInput(true);
+    PaintTrees();
+}
+
+void TfmIpDecoder::btnRefreshOutClick()
+{
+    model_->RefreshOutputs();
+    PaintTrees();
+}
+
+void TfmIpDecoder::btnSelectPrgClick()
+{
+    model_->SelectProgram();
+    PaintTrees();
+}
+
+void TfmIpDecoder::btnUnSelectClick()
+{
+    model_->UnselectProgram();
+    PaintTrees();
+}
+
+void TfmIpDecoder::SetImageList(const TImageList* images)
+{
+    images_ = images;
+    if (ContentBuilt())
+        PaintTrees();
+}
+
+void TfmIpDecoder::PaintTrees()
+{
+    PaintNodeImages(tvInputProgram, images_);
+    PaintNodeImages(tvOut1Program, images_);
+}
 
 // --- drag and drop -------------------------------------------------------------------
 
@@ -387,6 +419,7 @@ void TfmIpDecoder::RebuildTrees()
 {
     BuildChannelTree(tvInputProgram, QStringLiteral("Input Program Information"));
     BuildChannelTree(tvOut1Program, QStringLiteral("Output Program Information"));
+    PaintTrees();
 }
 
 void TfmIpDecoder::LoadCaptions()

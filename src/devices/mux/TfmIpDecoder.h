@@ -50,6 +50,7 @@ public:
     int AfterFactorySetting() override;
     void RefreshStatus() override;
     void OnAddressChanged(bool changed) override;
+    void SetImageList(const TImageList* images) override;
 
     // One channel page's controls.
     struct Channel {
@@ -125,10 +126,12 @@ private:
     void PageShow(const QWidget* page);
     void FillAudioList(int n, const std::vector<std::uint16_t>& pids);
     void RebuildTrees();
+    void PaintTrees();
     int Wait(int ms) const { return capMs_ > 0 && capMs_ < ms ? capMs_ : ms; }
 
     std::unique_ptr<TIpDecoderMul> model_;
     std::unique_ptr<BlockBinding> params_;
+    const TImageList* images_ = nullptr;
     AudioSelection audioSelection_{};
     bool dragArmed_ = false;
     QPoint dragFrom_;

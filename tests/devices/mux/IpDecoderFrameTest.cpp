@@ -19,6 +19,7 @@
 #include "widgets/TreeHelpers.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -139,6 +140,13 @@ TEST_F(IpDecoderFrameTest, ServiceAddressTakesTheWholeReply)
 
 TEST_F(IpDecoderFrameTest, InputChannelShowsItsProgramsAndTheirOutputs)
 {
+    TImageList images;
+    for (int i = 0; i < 7; ++i) {
+        QPixmap pixmap(4, 4);
+        pixmap.fill(QColor(i * 30, 0, 0));
+        images.append(QIcon(pixmap));
+    }
+    frame.SetImageList(&images);
     frame.btnRefreshInput->click();  // nothing selected: nothing asked
     EXPECT_TRUE(Sent({0x47, 0x59}).empty());
     RefreshInputChannel(1);
@@ -148,6 +156,9 @@ TEST_F(IpDecoderFrameTest, InputChannelShowsItsProgramsAndTheirOutputs)
     ASSERT_EQ(ch1->childCount(), 2);
     EXPECT_EQ(ch1->child(0)->text(0), "Program 1 IN1-1 --> 1");
     EXPECT_EQ(ch1->child(1)->text(0), "Program 2 IN1-2") << "output 3 is off";
+    EXPECT_EQ(ch1->child(0)->icon(0).cacheKey(), images[4].cacheKey()) << "routed";
+    EXPECT_EQ(ch1->child(1)->icon(0).cacheKey(), images[6].cacheKey());
+    EXPECT_EQ(ch1->icon(0).cacheKey(), images[3].cacheKey());
 }
 
 TEST_F(IpDecoderFrameTest, RoutingWritesOnlyTheChosenEntry)
