@@ -34,6 +34,7 @@
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
 #include "support/emulator/MuxUnitsW20.h"
+#include "support/emulator/IpDecoderUnits.h"
 
 #include <QFileInfo>
 
@@ -167,6 +168,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(vek::test::ScramblerUnit());
     profiles.insert(profiles.end(), {vek::test::SingleEncoderUnits::Sdi(), vek::test::SingleEncoderUnits::IpEncoder()});
     profiles.push_back(vek::test::IsdbTModulatorUnit::Unit());
+    for (UnitProfile p : {vek::test::IpDecoderUnit(), vek::test::GatewayRxUnit()}) profiles.push_back(p);
     return profiles;
 }
 

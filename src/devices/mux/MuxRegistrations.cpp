@@ -1,13 +1,19 @@
 #include "devices/mux/MuxRegistrations.h"
 
+#include "devices/mux/TfmD67.h"
 #include "devices/mux/TfmD85.h"
+#include "devices/mux/TfmIpDecoder.h"
 #include "devices/mux/TfmMul12In2Out.h"
 #include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
 namespace vek {
 
-void RegisterD67() { RegisterPlainDeviceType(0x67, "IP GateWay Rx", false); }
+void RegisterD67()
+{
+    RegisterDeviceType(TfmD67::kTypeCode, "IP GateWay Rx", [](QWidget* owner) -> TfmDev* { return new TfmD67(owner); },
+                       false);
+}
 void RegisterD69() { RegisterPlainDeviceType(0x69, "IP GateWay Mux", false); }
 void RegisterD72() { RegisterPlainDeviceType(0x72, "IP GateWay Tx", false); }
 void RegisterD79() { RegisterPlainDeviceType(0x79, "QM-121N IP Multiplexer", false); }
@@ -18,7 +24,7 @@ void RegisterD4E() { RegisterPlainDeviceType(0x4E, "QM-195K", true); }
 void RegisterDA2() { RegisterPlainDeviceType(0xA2, "QM-196K", true); }
 
 TfmDev* CreateTsOverIpFrame(QWidget* owner) { return new TfmPlainDev(owner, 14, "Ip Gateway"); }
-TfmDev* CreateIpDecoderFrame(QWidget* owner) { return new TfmPlainDev(owner, 89, "Ip Decoder"); }
+TfmDev* CreateIpDecoderFrame(QWidget* owner) { return new TfmIpDecoder(owner); }
 TfmDev* CreateMul12In2OutFrame(QWidget* owner) { return new TfmMul12In2Out(owner); }
 // Its device answers under its own type code, not under its tree kind 16.
 TfmDev* CreateQpskToTransMuxFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x52, "Transmux"); }
