@@ -27,6 +27,7 @@
 #include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/emulator/MuxUnitsW20.h"
+#include "support/emulator/IsdbMuxUnits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -66,6 +67,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     profiles.push_back(TranscoderUnits::D92());
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
     profiles.insert(profiles.end(), {HdEncoderUnits::D61(1), HdEncoderUnits::D77()});
+    profiles.push_back(IsdbMuxUnit());
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));

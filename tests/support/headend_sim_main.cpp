@@ -28,6 +28,7 @@
 #include "support/emulator/SatModulatorUnits.h"
 #include "support/emulator/ModulatorUnitsW45.h"
 #include "support/emulator/ScramblerUnits.h"
+#include "support/emulator/IsdbMuxUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
@@ -163,6 +164,7 @@ std::vector<UnitProfile> Profiles()
     for (int sat : {0x76, 0x4B}) profiles.push_back(vek::test::SatModulatorUnit(sat));
     for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);
     profiles.push_back(vek::test::ScramblerUnit());
+    profiles.push_back(vek::test::IsdbMuxUnit());
     return profiles;
 }
 
