@@ -67,7 +67,8 @@ TEST(IsdbNitBlock, EncodesTheFieldsWhereTheUnitKeepsThem)
 
 TEST(IsdbNitBlock, ANameOfAHundredCharactersFillsItsFieldWithoutTerminator)
 {
-    IsdbNitBlock block{.networkName = std::string(120, 'N')};
+    IsdbNitBlock block;
+    block.networkName = std::string(120, 'N');
     const auto bytes = EncodeIsdbNitBlock(block);
     ASSERT_TRUE(bytes);
     EXPECT_EQ((*bytes)[103], 'N');
@@ -79,7 +80,9 @@ TEST(IsdbNitBlock, ANameOfAHundredCharactersFillsItsFieldWithoutTerminator)
 
 TEST(IsdbNitBlock, RefusesWhatItsRecordsCannotHold)
 {
-    std::vector<std::uint8_t> whole = *EncodeIsdbNitBlock({.entries = {SampleTs(), SampleTs()}});
+    IsdbNitBlock two;
+    two.entries = {SampleTs(), SampleTs()};
+    const std::vector<std::uint8_t> whole = *EncodeIsdbNitBlock(two);
     struct Case {
         const char* what;
         std::function<void(std::vector<std::uint8_t>&)> spoil;

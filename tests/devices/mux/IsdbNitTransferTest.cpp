@@ -19,7 +19,7 @@ std::uint32_t PieceField(const Bytes& r, std::size_t at)
 
 Bytes TwoEntryBlock()
 {
-    IsdbNitBlock block{.enabled = true, .version = 3, .networkId = 0x7FE1, .networkName = "ISDB-T"};
+    IsdbNitBlock block{.enabled = true, .version = 3, .networkId = 0x7FE1, .networkName = "ISDB-T", .entries = {}};
     block.entries.resize(2);
     block.entries[0].transportStreamId = 0x12;
     block.entries[1].transportStreamId = 0x13;
