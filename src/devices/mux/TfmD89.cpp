@@ -1,6 +1,7 @@
 #include "devices/mux/TfmD89.h"
 
 #include "core/MessageCatalog.h"
+#include "devices/mux/TfmD89Mul.h"
 #include "devices/mux/TfmD89Nit.h"
 #include "devices/mux/TfmLocal_time_offse_frame.h"
 #include "frames/SideValues.h"
@@ -44,8 +45,6 @@ const char* const kD89SpeedNames[6] = {"Pat", "Pmt", "Cat", "Nit", "Sdt", "Tot"}
 // Interleave length texts of codes 0..3 under transmission modes 1, 2 and 3.
 const char* const kD89InterleaveTexts[3][kD89Interleaves] = {
     {"0", "4", "8", "16"}, {"0", "2", "4", "8"}, {"0", "1", "2", "4"}};
-
-std::uint8_t D89Byte(int v) { return static_cast<std::uint8_t>(v); }
 
 BlockExchange D89Pair(std::vector<std::uint8_t> get, std::vector<std::uint8_t> set, std::size_t size,
                       BlockExchange::Port setPort = BlockExchange::Port::Frame)
@@ -163,6 +162,10 @@ void TfmD89::BuildControls()
     paramsLayout->addLayout(ButtonRow({btnGet, btnSet}));
     PageControl1 = Named(new QTabWidget, "PageControl1");
     PageControl1->addTab(tabParams, QStringLiteral("Parameters"));
+    fmD89Mul1 = new TfmD89Mul;
+    fmD89Mul1->setObjectName(QStringLiteral("fmD89Mul1"));
+    fmD89Mul1->SetOwner(this);
+    PageControl1->addTab(fmD89Mul1, QStringLiteral("Mux"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
@@ -319,6 +322,7 @@ void TfmD89::LoadCaptions()
     if (AfterContent([this] { LoadCaptions(); }))
         return;
     FillLists();
+    fmD89Mul1->LoadCaptions();
     btnPsiEditor->setText(QStringLiteral("PSI/SI Editor"));
     btnSpeedGet->setText(QtText(Msg(MsgId::Get)));
     btnSpeedSet->setText(QtText(Msg(MsgId::Set)));

@@ -2,7 +2,8 @@
 // The ISDB-T remultiplexer's page (type 0x89, made on first selection): per
 // output the transmission parameters and the three layers, the stream ids
 // and bandwidth, the layer of each table and of 40 PMTs; the reference
-// clock; the table send speeds; the per-output NIT and local time offsets.
+// clock; the table send speeds; the per-output NIT and local time offsets;
+// on the "Mux" tab the programs placed in the layers (TfmD89Mul).
 //
 // Get reads the nine blocks (two output blocks, clock, two stream-id, two
 // table-layer and two PMT-layer blocks) and keeps and shows them all or
@@ -26,6 +27,7 @@ class QTabWidget;
 namespace vek {
 
 class RadioGroup;
+class TfmD89Mul;
 class TfmD89Nit;
 class TfmLocal_time_offse_frame;
 
@@ -79,6 +81,7 @@ public:
     std::array<OutputControls, kOutputs> out{};
 
     QTabWidget* PageControl1 = nullptr;
+    TfmD89Mul* fmD89Mul1 = nullptr;
     QComboBox* cbRefenceClock = nullptr;
     QPushButton* btnSpeedGet = nullptr;
     QPushButton* btnSpeedSet = nullptr;

@@ -1,6 +1,7 @@
 #include "support/emulator/IsdbMuxUnits.h"
 
 #include "core/IsdbNitBlock.h"
+#include "core/IsdbProgramTlv.h"
 #include "core/LocalTimeOffsetEntryCodec.h"
 
 #include <array>
@@ -39,15 +40,125 @@ IsdbNitTsEntry IsdbEmulatedTs(std::uint16_t tsid, const char* name)
     return e;
 }
 
+IsdbProgramRecord IsdbEmulatedProgram(const char* name, std::uint16_t number, std::uint8_t layers)
+{
+    IsdbProgramRecord r{};
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    std::strcpy(r.serviceProvider, "ISDB");
+    r.serviceType = 1;
+    r.programNumber = number;
+    r.pmtPid = std::uint16_t(0x100 + number);
+    r.pcrPid = std::uint16_t(0x200 + number);
+    r.streamCount = 2;
+    r.streamTypes[0] = 0x1B;
+    r.streamPids[0] = std::uint16_t(0x300 + number);
+    r.streamTypes[1] = 0x0F;
+    r.streamPids[1] = std::uint16_t(0x400 + number);
+    r.outputSelection = layers;
+    return r;
+}
+
+// The unit's own encoding carries the placement (0x82) as well.
+Bytes IsdbPlacedTlv(const IsdbProgramRecord& r)
+{
+    Bytes tlv = EncodeIsdbProgramTlv(r);
+    const Bytes placement = {0x82, 0x00, 0x02, 0x00, 0x00, 0x00, r.scrambled, r.outputSelection};
+    tlv.insert(tlv.end(), placement.begin(), placement.end());
+    const std::uint32_t total = std::uint32_t(tlv.size() - 4);
+    for (int k = 0; k < 4; ++k)
+        tlv[std::size_t(k)] = std::uint8_t(total >> (8 * k));
+    return tlv;
+}
+
 // What the emulated unit keeps between requests.
 struct IsdbMuxState {
+    std::array<std::vector<IsdbProgramRecord>, 12> inputs;
+
+    // The programs of input grp + 1 placed in the layer of the output.
+    std::vector<IsdbProgramRecord*> Placed(std::uint8_t layer, std::uint8_t grp, std::uint8_t out)
+    {
+        std::vector<IsdbProgramRecord*> placed;
+        if (grp < inputs.size() && layer < 3)
+            for (IsdbProgramRecord& r : inputs[grp])
+                if ((r.outputSelection >> layer & 1) && r.scrambled == out)
+                    placed.push_back(&r);
+        return placed;
+    }
+
+    std::optional<std::vector<FakeDevice::Reply>> AnswerPrograms(const Bytes& r)
+    {
+        switch (r[2]) {
+        case 0x03:
+            if (r.size() == 4 && r[3] < inputs.size())
+                return IsdbOne({0x47, kIsdbUnitType, 0x03, r[3], 0x00});
+            break;
+        case 0x04:
+            if (r.size() == 5 && r[3] < inputs.size()) {
+                Bytes reply(r);
+                if (r[4] < inputs[r[3]].size()) {
+                    reply.push_back(std::uint8_t(inputs[r[3]].size()));
+                    const Bytes tlv = IsdbPlacedTlv(inputs[r[3]][r[4]]);
+                    reply.insert(reply.end(), tlv.begin(), tlv.end());
+                }
+                return IsdbOne(reply);
+            }
+            break;
+        case 0x07:
+            if (r.size() == 7 && r[3] < inputs.size() && r[4] < inputs[r[3]].size() && r[6] < 3) {
+                inputs[r[3]][r[4]].outputSelection |= std::uint8_t(1 << r[6]);
+                return IsdbOne(r);
+            }
+            break;
+        case 0x05:
+        case 0x08:
+        case 0x06: {
+            if (r.size() < 7)
+                break;
+            const auto placed = Placed(r[3], r[4], r[5]);
+            Bytes reply(r.begin(), r.begin() + 7);
+            if (r[2] == 0x05 && r.size() == 7) {
+                if (r[6] < placed.size()) {
+                    reply.push_back(std::uint8_t(placed.size()));
+                    const Bytes tlv = IsdbPlacedTlv(*placed[r[6]]);
+                    reply.insert(reply.end(), tlv.begin(), tlv.end());
+                }
+                return IsdbOne(reply);
+            }
+            if (r[6] >= placed.size())
+                break;
+            IsdbProgramRecord& program = *placed[r[6]];
+            if (r[2] == 0x08 && r.size() == 7) {
+                program.outputSelection &= std::uint8_t(~(1 << r[3]));
+                return IsdbOne(reply);
+            }
+            if (r[2] == 0x06) {
+                const auto changed = DecodeIsdbProgramTlv(ReplyBytes(r).subspan(7));
+                if (!changed)
+                    break;
+                IsdbProgramRecord kept = changed->record;
+                kept.outputSelection = program.outputSelection;
+                kept.scrambled = program.scrambled;
+                program = kept;
+                return IsdbOne(reply);
+            }
+            break;
+        }
+        default: break;
+        }
+        return std::nullopt;
+    }
+
     std::array<Bytes, 2> nit;
     std::array<std::array<std::uint32_t, 6>, 2> speeds{};
     std::array<std::vector<Bytes>, 2> localTime;  // 484-byte entries
 
     std::optional<std::vector<FakeDevice::Reply>> Answer(const Bytes& r)
     {
-        if (r.size() < 5 || r[0] != 0x47 || r[1] != kIsdbUnitType || r[3] > 1)
+        if (r.size() < 4 || r[0] != 0x47 || r[1] != kIsdbUnitType)
+            return std::nullopt;
+        if (auto programs = AnswerPrograms(r))
+            return programs;
+        if (r.size() < 5 || r[3] > 1)
             return std::nullopt;
         const std::uint8_t out = r[3];
         switch (r[2]) {
@@ -188,6 +299,9 @@ UnitProfile IsdbMuxUnit()
         for (std::uint8_t i = 0; i < 6; ++i)
             state->speeds[o][i] = IsdbMuxSpeed(o, i);
     }
+    state->inputs[0] = {IsdbEmulatedProgram("ONE", 1, 0), IsdbEmulatedProgram("TWO", 2, 0)};
+    state->inputs[4] = {IsdbEmulatedProgram("NEWS", 51, 3), IsdbEmulatedProgram("SPORT", 52, 0),
+                        IsdbEmulatedProgram("MOVIE", 53, 0), IsdbEmulatedProgram("MUSIC", 54, 0)};
     LocalTimeOffsetEntry japan;
     std::memcpy(japan.countryCode, "JPN", 3);
     japan.rowCount = 1;

@@ -2,7 +2,9 @@
 // The emulated ISDB-T remultiplexer (type 0x89): its output, clock,
 // stream-id, table-layer and PMT-layer blocks, the twelve table send
 // speeds, the per-output NIT block moved in 200-byte pieces and the
-// per-output local-time-offset lists.
+// per-output local-time-offset lists; the programs of its inputs (CH01:
+// ONE, TWO; CH05: NEWS in layers A and B of output 1, SPORT, MOVIE, MUSIC)
+// with their placement, selection, removal and modification.
 //
 //   HeadEndUnit unit(IsdbMuxUnit());
 //   ... TfmD89 frame: Get, Set, speeds, NIT, local time ...
