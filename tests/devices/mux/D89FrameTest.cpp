@@ -23,7 +23,7 @@
 namespace vek::test {
 namespace {
 
-constexpr int kSilentMs = 30;
+constexpr int kD89FrameSilentMs = 30;
 
 class D89FrameTest : public ::testing::Test {
 protected:
@@ -160,7 +160,7 @@ TEST_F(D89FrameTest, AMissingPmtLayerReplyKeepsEveryControlAndSaysSo)
 {
     out1.pmt[9][2]->click();
     out1.transportStreamId->setText("1234");
-    frame.Block(8).Exchange().getTimeoutMs = kSilentMs;
+    frame.Block(8).Exchange().getTimeoutMs = kD89FrameSilentMs;
     unit.device().silentTo({0x47, 0x89, 0x34, 0x01});
     frame.btnGetClick();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
@@ -174,7 +174,7 @@ TEST_F(D89FrameTest, SpeedsShowWhatCameAndSetLeavesTheUnknownOut)
     frame.btnSpeedSetClick();
     EXPECT_TRUE(sent().empty());
 
-    frame.speeds.timeoutMs = kSilentMs;
+    frame.speeds.timeoutMs = kD89FrameSilentMs;
     unit.device().silentTo({0x47, 0x89, 0x22, 0x00, 0x02});  // CAT of output 1
     frame.btnSpeedGetClick();
     ASSERT_EQ(sent().size(), 12u);

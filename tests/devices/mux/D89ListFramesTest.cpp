@@ -22,9 +22,9 @@
 namespace vek::test {
 namespace {
 
-constexpr int kSilentMs = 30;
+constexpr int kNitListSilentMs = 30;
 
-std::vector<Bytes> Sent(const FakeDevice& dev)
+std::vector<Bytes> NitListSent(const FakeDevice& dev)
 {
     std::vector<Bytes> out;
     for (const auto& r : dev.received())
@@ -32,7 +32,7 @@ std::vector<Bytes> Sent(const FakeDevice& dev)
     return out;
 }
 
-QStringList RowTexts(const QTreeWidgetItem* item)
+QStringList NitRowTexts(const QTreeWidgetItem* item)
 {
     QStringList texts;
     for (int c = 0; c < item->columnCount(); ++c)
@@ -62,7 +62,7 @@ TEST_F(D89NitFrameTest, GetShowsTheOutputsNitAndSetWritesItBack)
     EXPECT_TRUE(nit.chkNit_enable->isChecked());
     EXPECT_EQ(nit.edtNetworkName->text(), "ISDB-T");
     ASSERT_EQ(nit.lvNit->topLevelItemCount(), 2);
-    EXPECT_EQ(RowTexts(nit.lvNit->topLevelItem(0)), (QStringList{"0x12", "0x7FE1", "DTV", "1", "15", "3 12"}));
+    EXPECT_EQ(NitRowTexts(nit.lvNit->topLevelItem(0)), (QStringList{"0x12", "0x7FE1", "DTV", "1", "15", "3 12"}));
 
     nit.edtNetworkName->setText("Renamed");
     nit.edtVersion_number->setText("4");
@@ -74,7 +74,7 @@ TEST_F(D89NitFrameTest, GetShowsTheOutputsNitAndSetWritesItBack)
 
     const Bytes kept = [&] {
         Bytes joined;
-        for (const Bytes& piece : Sent(unit.device()))
+        for (const Bytes& piece : NitListSent(unit.device()))
             joined.insert(joined.end(), piece.begin() + 12, piece.end());
         return joined;
     }();
@@ -90,7 +90,7 @@ TEST_F(D89NitFrameTest, AFailedGetKeepsTheRowsAndSaysSo)
 {
     nit.btnNit1Get->click();
     unit.SetSilent(true);
-    nit.timeoutMs = kSilentMs;
+    nit.timeoutMs = kNitListSilentMs;
     nit.btnNit1Get->click();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
     EXPECT_EQ(nit.lvNit->topLevelItemCount(), 2);
@@ -133,7 +133,7 @@ TEST_F(D89NitFrameTest, AddRefusesATwentyFirstRow)
 
 // A unit holding `count` local-time-offset entries for output 0, entry i
 // with the country code "C0i"-like bytes; `answered` indexes get a reply.
-FakeDevice::Responder LocalTimeUnit(int count, int answered)
+FakeDevice::Responder ScriptedLocalTimeUnit(int count, int answered)
 {
     return [count, answered](const Bytes& r) -> std::vector<FakeDevice::Reply> {
         const int i = r[4];
@@ -181,9 +181,9 @@ TEST_F(LocalTimeFrameTest, GetAsksEachEntryTheUnitHolds)
         SCOPED_TRACE(c.count);
         dev.clearRules();
         dev.clearReceived();
-        dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, LocalTimeUnit(c.count, 100));
+        dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, ScriptedLocalTimeUnit(c.count, 100));
         frame.btnNit1Get->click();
-        const auto sent = Sent(dev);
+        const auto sent = NitListSent(dev);
         ASSERT_EQ(sent.size(), c.requests);
         for (std::size_t i = 0; i < sent.size(); ++i)
             EXPECT_EQ(sent[i], (Bytes{0x47, 0x89, 0x2C, 0x00, std::uint8_t(i)}));
@@ -197,11 +197,11 @@ TEST_F(LocalTimeFrameTest, GetAsksEachEntryTheUnitHolds)
 
 TEST_F(LocalTimeFrameTest, AListCutShortKeepsTheRowsAndSaysSo)
 {
-    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, LocalTimeUnit(3, 100));
+    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, ScriptedLocalTimeUnit(3, 100));
     frame.btnNit1Get->click();
     dev.clearRules();
-    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, LocalTimeUnit(2, 1));  // index 1 goes unanswered
-    frame.timeoutMs = kSilentMs;
+    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, ScriptedLocalTimeUnit(2, 1));  // index 1 goes unanswered
+    frame.timeoutMs = kNitListSilentMs;
     frame.btnNit1Get->click();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
     EXPECT_EQ(frame.lvNit->topLevelItemCount(), 3);
@@ -209,12 +209,12 @@ TEST_F(LocalTimeFrameTest, AListCutShortKeepsTheRowsAndSaysSo)
 
 TEST_F(LocalTimeFrameTest, SetSendsEachRowOrOneZeroedRequestForAnEmptyList)
 {
-    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, LocalTimeUnit(2, 100));
+    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, ScriptedLocalTimeUnit(2, 100));
     dev.onPrefix({0x47, 0x89, 0x2D}, FakeDevice::EchoHead(6));
     frame.btnNit1Get->click();
     dev.clearReceived();
     frame.btnNit1Set->click();
-    auto sent = Sent(dev);
+    auto sent = NitListSent(dev);
     ASSERT_EQ(sent.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         ASSERT_EQ(sent[i].size(), 490u);
@@ -227,7 +227,7 @@ TEST_F(LocalTimeFrameTest, SetSendsEachRowOrOneZeroedRequestForAnEmptyList)
     frame.btnClear->click();
     dev.clearReceived();
     frame.btnNit1Set->click();
-    sent = Sent(dev);
+    sent = NitListSent(dev);
     ASSERT_EQ(sent.size(), 1u);
     Bytes cleared{0x47, 0x89, 0x2D, 0x00, 0x00, 0x00};
     cleared.resize(490, 0);

@@ -22,9 +22,9 @@
 namespace vek::test {
 namespace {
 
-constexpr int kSilentMs = 30;
+constexpr int kMulSilentMs = 30;
 
-std::vector<Bytes> Sent(const FakeDevice& dev)
+std::vector<Bytes> MulSent(const FakeDevice& dev)
 {
     std::vector<Bytes> out;
     for (const auto& r : dev.received())
@@ -32,7 +32,7 @@ std::vector<Bytes> Sent(const FakeDevice& dev)
     return out;
 }
 
-QTreeWidgetItem* OutputNode(QTreeWidget* tree, int layer, int group, int program)
+QTreeWidgetItem* MulOutputNode(QTreeWidget* tree, int layer, int group, int program)
 {
     QTreeWidgetItem* node = tree->topLevelItem(0)->child(layer)->child(group);
     return program < 0 ? node : node->child(program);
@@ -89,7 +89,7 @@ TEST_F(D89MulTest, RefreshShowsTheInputsProgramsWithTheirPlacement)
     EXPECT_EQ(ch5->child(0)->data(0, kNodeImageRole).toInt(), 4);
     EXPECT_EQ(ch5->child(1)->text(0), "Program 2 SPORT");
     EXPECT_EQ(ch5->child(1)->data(0, kNodeImageRole).toInt(), 6);
-    EXPECT_EQ(Sent(unit.device()).size(), 4u);  // one request per program
+    EXPECT_EQ(MulSent(unit.device()).size(), 4u);  // one request per program
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 
@@ -99,16 +99,16 @@ TEST_F(D89MulTest, ALayerButtonPlacesTheProgramAndMovesToTheNext)
     mul.tvInputProgram->setCurrentItem(channel(5)->child(2));
     unit.device().clearReceived();
     mul.btnToB->click();
-    const auto sent = Sent(unit.device());
+    const auto sent = MulSent(unit.device());
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[0], (Bytes{0x47, 0x89, 0x07, 0x04, 0x02, 0x01, 0x01}));
     EXPECT_EQ(sent[1], (Bytes{0x47, 0x89, 0x04, 0x04, 0x00}));  // CH05 read again
     EXPECT_EQ(channel(5)->child(2)->text(0), "Program 3 MOVIE->1 B");
     EXPECT_EQ(mul.tvInputProgram->currentItem(), channel(5)->child(3));
     // Both outputs were read again: MOVIE is under Layer B / CH5 of output 1.
-    EXPECT_EQ(OutputNode(mul.tvOut1Program, 1, 4, -1)->text(0), "CH5 Program Count2");
-    EXPECT_EQ(OutputNode(mul.tvOut1Program, 1, 4, 1)->text(0), "Program 2 MOVIE");  // second in its group
-    EXPECT_EQ(OutputNode(mul.tvOut2Program, 1, 4, -1)->text(0), "CH5 Program Count0");
+    EXPECT_EQ(MulOutputNode(mul.tvOut1Program, 1, 4, -1)->text(0), "CH5 Program Count2");
+    EXPECT_EQ(MulOutputNode(mul.tvOut1Program, 1, 4, 1)->text(0), "Program 2 MOVIE");  // second in its group
+    EXPECT_EQ(MulOutputNode(mul.tvOut2Program, 1, 4, -1)->text(0), "CH5 Program Count0");
 }
 
 TEST_F(D89MulTest, UnselectTakesTheProgramOutAndReselectsItsInput)
@@ -117,23 +117,23 @@ TEST_F(D89MulTest, UnselectTakesTheProgramOutAndReselectsItsInput)
     mul.tvInputProgram->setCurrentItem(channel(5)->child(2));
     mul.btnToB->click();
     mul.tvInputProgram->setCurrentItem(channel(1));
-    mul.tvOut1Program->setCurrentItem(OutputNode(mul.tvOut1Program, 1, 4, 1));
+    mul.tvOut1Program->setCurrentItem(MulOutputNode(mul.tvOut1Program, 1, 4, 1));
     unit.device().clearReceived();
     mul.btnUnSelect->click();
-    EXPECT_EQ(Sent(unit.device()).front(), (Bytes{0x47, 0x89, 0x08, 0x01, 0x04, 0x00, 0x01}));
+    EXPECT_EQ(MulSent(unit.device()).front(), (Bytes{0x47, 0x89, 0x08, 0x01, 0x04, 0x00, 0x01}));
     EXPECT_EQ(ChannelOfNode(mul.tvInputProgram->currentItem()), 5);
     EXPECT_EQ(channel(5)->child(2)->text(0), "Program 3 MOVIE");
-    EXPECT_EQ(OutputNode(mul.tvOut1Program, 1, 4, -1)->text(0), "CH5 Program Count1");
+    EXPECT_EQ(MulOutputNode(mul.tvOut1Program, 1, 4, -1)->text(0), "CH5 Program Count1");
 }
 
 TEST_F(D89MulTest, ModifySendsTheProgramWithoutItsPlacement)
 {
     mul.btnRefreshOut->click();
-    mul.tvOut1Program->setCurrentItem(OutputNode(mul.tvOut1Program, 0, 4, 0));
+    mul.tvOut1Program->setCurrentItem(MulOutputNode(mul.tvOut1Program, 0, 4, 0));
     unit.device().clearReceived();
     dialogs.acceptModal();
     mul.btnModifPrg->click();
-    const Bytes request = Sent(unit.device()).front();
+    const Bytes request = MulSent(unit.device()).front();
     ASSERT_GT(request.size(), 7u);
     EXPECT_EQ(Bytes(request.begin(), request.begin() + 7), (Bytes{0x47, 0x89, 0x06, 0x00, 0x04, 0x00, 0x00}));
     const auto program = DecodeIsdbProgramTlv(ReplyBytes(request).subspan(7));
@@ -147,11 +147,11 @@ TEST_F(D89MulTest, ModifySendsTheProgramWithoutItsPlacement)
 
 TEST_F(D89MulTest, OutputRefreshStopsAtTheFirstUnansweredRequestAndSaysSo)
 {
-    mul.outputTimeoutMs = kSilentMs;
+    mul.outputTimeoutMs = kMulSilentMs;
     unit.device().silentTo({0x47, 0x89, 0x05, 0x00, 0x03, 0x00});  // layer A, CH4, output 1
     mul.btnRefreshOut->click();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
-    const auto sent = Sent(unit.device());
+    const auto sent = MulSent(unit.device());
     ASSERT_EQ(sent.size(), 4u);  // CH1..CH3 empty, CH4 unanswered
     EXPECT_EQ(sent.back(), (Bytes{0x47, 0x89, 0x05, 0x00, 0x03, 0x00, 0x00}));
     EXPECT_EQ(mul.tvOut2Program->topLevelItemCount(), 0);

@@ -9,15 +9,15 @@
 namespace vek::test {
 namespace {
 
-constexpr int kSilentMs = 30;
+constexpr int kNitPieceSilentMs = 30;
 
-std::uint32_t PieceField(const Bytes& r, std::size_t at)
+std::uint32_t NitPieceField(const Bytes& r, std::size_t at)
 {
     return std::uint32_t(r[at]) | std::uint32_t(r[at + 1]) << 8 | std::uint32_t(r[at + 2]) << 16 |
            std::uint32_t(r[at + 3]) << 24;
 }
 
-Bytes TwoEntryBlock()
+Bytes NitTwoEntryBlock()
 {
     IsdbNitBlock block{.enabled = true, .version = 3, .networkId = 0x7FE1, .networkName = "ISDB-T", .entries = {}};
     block.entries.resize(2);
@@ -28,13 +28,13 @@ Bytes TwoEntryBlock()
 
 // Serves the pieces of `image` from the offset asked; pieces from `lastData`
 // on carry no data. `image` may run past the block (a unit that never stops).
-FakeDevice::Responder ServePieces(Bytes image, std::size_t lastData)
+FakeDevice::Responder ServeNitPieces(Bytes image, std::size_t lastData)
 {
     return [image, lastData](const Bytes& r) -> std::vector<FakeDevice::Reply> {
-        const std::size_t offset = PieceField(r, 4);
+        const std::size_t offset = NitPieceField(r, 4);
         Bytes reply(r.begin(), r.begin() + 12);
         if (offset / 200 < lastData)
-            for (std::size_t k = offset; k < offset + PieceField(r, 8) && k < image.size(); ++k)
+            for (std::size_t k = offset; k < offset + NitPieceField(r, 8) && k < image.size(); ++k)
                 reply.push_back(image[k]);
         return {{reply, {}, {}}};
     };
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(IsdbNitTransferTest, PiecesAreAskedInOrderAndLandAtTheirOffsets)
 {
-    const Bytes block = TwoEntryBlock();
+    const Bytes block = NitTwoEntryBlock();
     Bytes endless = block;
     endless.resize(32768, 0xEE);  // a unit that would go on past the block
     struct Case {
@@ -75,22 +75,22 @@ TEST_F(IsdbNitTransferTest, PiecesAreAskedInOrderAndLandAtTheirOffsets)
         SCOPED_TRACE(c.what);
         dev.clearRules();
         dev.clearReceived();
-        dev.onPrefix({0x47, 0x89, 0x24}, ServePieces(c.image, c.piecesWithData));
+        dev.onPrefix({0x47, 0x89, 0x24}, ServeNitPieces(c.image, c.piecesWithData));
         const auto bytes = ReadIsdbNitBlockBytes(dev.ip(), dev.port(), kD89NitCommands, 1, kAnsweredWaitMs);
         EXPECT_EQ(bytes.has_value(), c.read);
         const auto sent = requests();
         ASSERT_EQ(sent.size(), c.requests);
         for (std::size_t i = 0; i < sent.size(); ++i) {
             EXPECT_EQ(Bytes(sent[i].begin(), sent[i].begin() + 4), (Bytes{0x47, 0x89, 0x24, 0x01}));
-            EXPECT_EQ(PieceField(sent[i], 4), 200 * i);
-            EXPECT_EQ(PieceField(sent[i], 8), 200u);
+            EXPECT_EQ(NitPieceField(sent[i], 4), 200 * i);
+            EXPECT_EQ(NitPieceField(sent[i], 8), 200u);
         }
         if (bytes)
             EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), block.begin()));
     }
     // The whole block: bytes past 4268 of the endless unit never count.
     dev.clearRules();
-    dev.onPrefix({0x47, 0x89, 0x24}, ServePieces(endless, 1000));
+    dev.onPrefix({0x47, 0x89, 0x24}, ServeNitPieces(endless, 1000));
     EXPECT_EQ(ReadIsdbNitBlockBytes(dev.ip(), dev.port(), kD89NitCommands, 1, kAnsweredWaitMs)->size(),
               kIsdbNitBlockSize);
 }
@@ -108,13 +108,13 @@ TEST_F(IsdbNitTransferTest, APieceOfAnotherOffsetOrNoReplyIsAFailedRead)
     dev.clearRules();
     dev.silentTo({0x47});
     // A silent unit gives no block at all, not an empty and disabled NIT.
-    EXPECT_FALSE(ReadIsdbNitBlock(dev.ip(), dev.port(), kD89NitCommands, 0, kSilentMs));
+    EXPECT_FALSE(ReadIsdbNitBlock(dev.ip(), dev.port(), kD89NitCommands, 0, kNitPieceSilentMs));
 }
 
 TEST_F(IsdbNitTransferTest, WritesTwentyOneWholePiecesAndALastOf68)
 {
     dev.onPrefix({0x47, 0x89, 0x25}, FakeDevice::EchoHead(12));
-    const Bytes block = TwoEntryBlock();
+    const Bytes block = NitTwoEntryBlock();
     EXPECT_TRUE(WriteIsdbNitBlock(dev.ip(), dev.port(), kD89NitCommands, 1, block, kAnsweredWaitMs));
     const auto sent = requests();
     ASSERT_EQ(sent.size(), 22u);
@@ -122,8 +122,8 @@ TEST_F(IsdbNitTransferTest, WritesTwentyOneWholePiecesAndALastOf68)
     for (std::size_t i = 0; i < sent.size(); ++i) {
         const std::uint32_t length = i < 21 ? 200 : 68;
         EXPECT_EQ(sent[i][3], 1);
-        EXPECT_EQ(PieceField(sent[i], 4), 200 * i);
-        EXPECT_EQ(PieceField(sent[i], 8), length);
+        EXPECT_EQ(NitPieceField(sent[i], 4), 200 * i);
+        EXPECT_EQ(NitPieceField(sent[i], 8), length);
         ASSERT_EQ(sent[i].size(), 12 + length);
         joined.insert(joined.end(), sent[i].begin() + 12, sent[i].end());
     }
@@ -132,7 +132,7 @@ TEST_F(IsdbNitTransferTest, WritesTwentyOneWholePiecesAndALastOf68)
     // A piece the unit does not take stops the write and is reported.
     dev.clearReceived();
     dev.silentTo({0x47, 0x89, 0x25, 0x01, 0x58, 0x02});  // offset 600
-    EXPECT_FALSE(WriteIsdbNitBlock(dev.ip(), dev.port(), kD89NitCommands, 1, block, kSilentMs));
+    EXPECT_FALSE(WriteIsdbNitBlock(dev.ip(), dev.port(), kD89NitCommands, 1, block, kNitPieceSilentMs));
     EXPECT_EQ(requests().size(), 4u);
 }
 
