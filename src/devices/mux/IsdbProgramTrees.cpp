@@ -6,6 +6,7 @@
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/QtText.h"
+#include "widgets/ItemData.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/ProgramDisplay.h"
 #include "widgets/ProgramInfo.h"
@@ -110,6 +111,13 @@ void IsdbProgramTrees::LoadCaptions()
     for (int n = 1; n <= shape_.inputs; ++n)
         AddTreeNode(QStringLiteral("CH%1").arg(n, 2, 10, QLatin1Char('0')), root, kTreesChannelImage, n);
     root->setExpanded(true);
+}
+
+void IsdbProgramTrees::ForgetUnit()
+{
+    LoadCaptions();
+    tvOut1Program->clear();
+    tvOut2Program->clear();
 }
 
 std::optional<IsdbProgramRecord> IsdbProgramTrees::OwnedRecord(const QTreeWidgetItem* node)

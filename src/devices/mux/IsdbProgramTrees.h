@@ -28,6 +28,7 @@ class UnitAddress;
 class IsdbProgramTrees : public QWidget {
 public:
     static constexpr int kLayers = 3;
+    using Request = std::vector<std::uint8_t>;
 
     struct Shape {
         int inputs;
@@ -39,6 +40,9 @@ public:
 
     void SetOwner(const UnitAddress* owner) { owner_ = owner; }
     void LoadCaptions();
+    // The owner's address changed: the programs shown are another unit's, so
+    // none of them may be sent to this one.
+    void ForgetUnit();
 
     void btnParseInClick();
     void btnRefreshInputClick();
@@ -68,7 +72,6 @@ public:
     int outputTimeoutMs = 1000;
 
 protected:
-    using Request = std::vector<std::uint8_t>;
     struct ProgramList {
         std::vector<IsdbProgramRecord> programs;
         bool answered = true;   // false: the read, or a request within it, went unanswered

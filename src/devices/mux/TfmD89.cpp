@@ -429,6 +429,7 @@ void TfmD89::OnAddressChanged(bool changed)
         c.nit->DropLastRead();
         c.localTime->DropLastRead();
     }
+    fmD89Mul1->ForgetUnit();
     ForgetSpeeds();
 }
 

@@ -2,6 +2,7 @@
 // behind one Get and Set, the lists relabelled by mode, the segment total,
 // the PMT layer rows and the table send speeds.
 #include "devices/mux/TfmD89.h"
+#include "devices/mux/TfmD89Mul.h"
 #include "devices/mux/TfmD89Nit.h"
 #include "frames/SideValues.h"
 #include "platform/Colors.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -193,15 +195,19 @@ TEST_F(D89FrameTest, SpeedsShowWhatCameAndSetLeavesTheUnknownOut)
         EXPECT_FALSE(StartsWith(w, {0x47, 0x89, 0x23, 0x00, 0x02}));
 }
 
-TEST_F(D89FrameTest, ANewAddressForgetsWhatTheListsAndSpeedsRead)
+TEST_F(D89FrameTest, ANewAddressForgetsWhatTheListsSpeedsAndProgramsRead)
 {
     frame.btnSpeedGetClick();
     out1.nit->btnNit1GetClick();
+    frame.fmD89Mul1->btnRefreshOutClick();
     ASSERT_TRUE(out1.nit->btnNit1Set->isEnabled());
+    ASSERT_EQ(frame.fmD89Mul1->tvOut1Program->topLevelItemCount(), 1);
     frame.SetAddress("127.0.0.9", 4000);
     EXPECT_FALSE(out1.nit->btnNit1Set->isEnabled());
     EXPECT_FALSE(KnownValue(out1.speeds[0]));
     EXPECT_FALSE(frame.btnSet->isEnabled());
+    // A program of the last unit is never modified on this one.
+    EXPECT_EQ(frame.fmD89Mul1->tvOut1Program->topLevelItemCount(), 0);
 }
 
 }  // namespace
