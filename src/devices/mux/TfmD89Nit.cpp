@@ -55,7 +55,7 @@ TfmD89Nit::TfmD89Nit(QWidget* parent, IsdbNitCommands commands) : QWidget(parent
     btnModify = NewNamedButton(this, "btnModify", QStringLiteral("Modify"));
     btnDel = NewNamedButton(this, "btnDel", QStringLiteral("Del"));
     btnClear = NewNamedButton(this, "btnClear", QStringLiteral("Clear"));
-    btnNit1Set->setEnabled(false);
+    read_.SetButton(btnNit1Set);
 
     auto* fields = new QFormLayout;
     fields->addRow(chkNit_enable);
@@ -77,22 +77,11 @@ TfmD89Nit::TfmD89Nit(QWidget* parent, IsdbNitCommands commands) : QWidget(parent
 
 void TfmD89Nit::SetUnit(const UnitAddress* unit, std::uint8_t output)
 {
-    unit_ = unit;
+    read_.Bind(unit);
     output_ = output;
-    DropLastRead();
 }
 
-void TfmD89Nit::DropLastRead()
-{
-    readIp_.clear();
-    readPort_ = -1;
-    btnNit1Set->setEnabled(false);
-}
-
-bool TfmD89Nit::ReadHere() const
-{
-    return unit_ && readPort_ >= 0 && unit_->GetIp() == readIp_ && unit_->GetPort() == readPort_;
-}
+void TfmD89Nit::DropLastRead() { read_.Drop(); }
 
 const IsdbNitTsEntry* TfmD89Nit::EntryOf(const QTreeWidgetItem* item)
 {
@@ -119,10 +108,11 @@ void TfmD89Nit::AddRow(const IsdbNitTsEntry& entry) { lvNit->addTopLevelItem(new
 
 void TfmD89Nit::btnNit1GetClick()
 {
-    if (!unit_)
+    const UnitAddress* unit = read_.Unit();
+    if (!unit)
         return;
-    const std::string ip = unit_->GetIp();
-    const int port = unit_->GetPort();
+    const std::string ip = unit->GetIp();
+    const int port = unit->GetPort();
     const std::optional<IsdbNitBlock> block = ReadIsdbNitBlock(ip, port, commands_, output_, timeoutMs);
     if (!block) {
         // An empty, disabled NIT here would be written back by the next Set.
@@ -136,14 +126,12 @@ void TfmD89Nit::btnNit1GetClick()
     lvNit->clear();
     for (const IsdbNitTsEntry& entry : block->entries)
         AddRow(entry);
-    readIp_ = ip;
-    readPort_ = port;
-    btnNit1Set->setEnabled(true);
+    read_.Mark(ip, port);
 }
 
 void TfmD89Nit::btnNit1SetClick()
 {
-    if (!ReadHere())
+    if (!read_.Here())
         return;
     IsdbNitBlock block;
     block.version = static_cast<std::uint8_t>(TextToInt(edtVersion_number->text()));
@@ -158,7 +146,7 @@ void TfmD89Nit::btnNit1SetClick()
         ShowMessage(QtText(Msg(MsgId::ListFull)), this);
         return;
     }
-    if (!WriteIsdbNitBlock(unit_->GetIp(), unit_->GetPort(), commands_, output_, *bytes, timeoutMs))
+    if (!WriteIsdbNitBlock(read_.Unit()->GetIp(), read_.Unit()->GetPort(), commands_, output_, *bytes, timeoutMs))
         ShowMessage(QtText(Msg(MsgId::SettingFailure)), this);
 }
 

@@ -11,6 +11,7 @@
 // list another unit gave, or none at all, never reaches this one. A Get that
 // fails keeps the rows shown.
 #include "devices/mux/IsdbMuxTransfers.h"
+#include "devices/mux/UnitReadMark.h"
 
 #include <QWidget>
 
@@ -63,13 +64,10 @@ public:
 
 private:
     void AddRow(const IsdbNitTsEntry& entry);
-    bool ReadHere() const;
 
     IsdbNitCommands commands_;
-    const UnitAddress* unit_ = nullptr;
+    UnitReadMark read_;
     std::uint8_t output_ = 0;
-    std::string readIp_;
-    int readPort_ = -1;
 };
 
 }  // namespace vek

@@ -55,7 +55,7 @@ TfmLocal_time_offse_frame::TfmLocal_time_offse_frame(QWidget* parent) : QWidget(
     btnModify = NewNamedButton(this, "btnModify", QStringLiteral("Modify"));
     btnDel = NewNamedButton(this, "btnDel", QStringLiteral("Del"));
     btnClear = NewNamedButton(this, "btnClear", QStringLiteral("Clear"));
-    btnNit1Set->setEnabled(false);
+    read_.SetButton(btnNit1Set);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lvNit, 1);
@@ -71,22 +71,11 @@ TfmLocal_time_offse_frame::TfmLocal_time_offse_frame(QWidget* parent) : QWidget(
 
 void TfmLocal_time_offse_frame::SetUnit(const UnitAddress* unit, std::uint8_t output)
 {
-    unit_ = unit;
+    read_.Bind(unit);
     output_ = output;
-    DropLastRead();
 }
 
-void TfmLocal_time_offse_frame::DropLastRead()
-{
-    readIp_.clear();
-    readPort_ = -1;
-    btnNit1Set->setEnabled(false);
-}
-
-bool TfmLocal_time_offse_frame::ReadHere() const
-{
-    return unit_ && readPort_ >= 0 && unit_->GetIp() == readIp_ && unit_->GetPort() == readPort_;
-}
+void TfmLocal_time_offse_frame::DropLastRead() { read_.Drop(); }
 
 const LocalTimeOffsetEntry* TfmLocal_time_offse_frame::EntryOf(const QTreeWidgetItem* item)
 {
@@ -96,10 +85,11 @@ const LocalTimeOffsetEntry* TfmLocal_time_offse_frame::EntryOf(const QTreeWidget
 
 void TfmLocal_time_offse_frame::btnNit1GetClick()
 {
-    if (!unit_)
+    const UnitAddress* unit = read_.Unit();
+    if (!unit)
         return;
-    const std::string ip = unit_->GetIp();
-    const int port = unit_->GetPort();
+    const std::string ip = unit->GetIp();
+    const int port = unit->GetPort();
     std::vector<LocalTimeOffsetEntry> entries;
     std::vector<std::uint8_t> reply(kLtoBuffer);
     int count = 1;
@@ -132,14 +122,12 @@ void TfmLocal_time_offse_frame::btnNit1GetClick()
     lvNit->clear();
     for (const LocalTimeOffsetEntry& entry : entries)
         lvNit->addTopLevelItem(new LtoEntryItem(entry));
-    readIp_ = ip;
-    readPort_ = port;
-    btnNit1Set->setEnabled(true);
+    read_.Mark(ip, port);
 }
 
 void TfmLocal_time_offse_frame::btnNit1SetClick()
 {
-    if (!ReadHere())
+    if (!read_.Here())
         return;
     std::vector<std::array<std::uint8_t, kLocalTimeOffsetEntrySize>> records;
     for (int i = 0; i < lvNit->topLevelItemCount(); ++i)
@@ -156,7 +144,7 @@ void TfmLocal_time_offse_frame::btnNit1SetClick()
             request.resize(kLtoHeader + kLocalTimeOffsetEntrySize, 0);
         else
             request.insert(request.end(), records[i].begin(), records[i].end());
-        const int n = UdpRequestBuf(unit_->GetIp(), unit_->GetPort(), request.data(), int(request.size()),
+        const int n = UdpRequestBuf(read_.Unit()->GetIp(), read_.Unit()->GetPort(), request.data(), int(request.size()),
                                     reply.data(), int(reply.size()), timeoutMs);
         if (!EchoMatches(reply.data(), n, request.data(), kLtoEcho)) {
             ShowMessage(QtText(Msg(MsgId::SettingFailure)), this);

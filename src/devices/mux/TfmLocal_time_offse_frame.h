@@ -3,10 +3,11 @@
 // remultiplexer page, one 484-byte entry per datagram. Get keeps the rows
 // shown unless every entry the unit announces came; Set writes only after a
 // good Get at the host's current address.
+#include "devices/mux/UnitReadMark.h"
+
 #include <QWidget>
 
 #include <cstdint>
-#include <string>
 
 class QPushButton;
 class QTreeWidget;
@@ -45,12 +46,8 @@ public:
     int timeoutMs = 1000;
 
 private:
-    bool ReadHere() const;
-
-    const UnitAddress* unit_ = nullptr;
+    UnitReadMark read_;
     std::uint8_t output_ = 0;
-    std::string readIp_;
-    int readPort_ = -1;
 };
 
 }  // namespace vek

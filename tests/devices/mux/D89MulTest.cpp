@@ -126,6 +126,24 @@ TEST_F(D89MulTest, UnselectTakesTheProgramOutAndReselectsItsInput)
     EXPECT_EQ(MulOutputNode(mul.tvOut1Program, 1, 4, -1)->text(0), "CH5 Program Count1");
 }
 
+TEST_F(D89MulTest, AfterAnOutputRefreshTheSelectionStaysAtItsPositionOrTheGroupsLast)
+{
+    refresh(5);
+    mul.tvInputProgram->setCurrentItem(channel(5)->child(1));
+    for (int i = 0; i < 3; ++i)
+        mul.btnToA->click();  // SPORT, MOVIE, MUSIC follow NEWS into layer A
+    ASSERT_EQ(MulOutputNode(mul.tvOut1Program, 0, 4, -1)->childCount(), 4);
+
+    mul.tvOut1Program->setCurrentItem(MulOutputNode(mul.tvOut1Program, 0, 4, 2));
+    mul.btnRefreshOut->click();
+    EXPECT_EQ(mul.tvOut1Program->currentItem(), MulOutputNode(mul.tvOut1Program, 0, 4, 2));
+
+    mul.tvOut1Program->setCurrentItem(MulOutputNode(mul.tvOut1Program, 0, 4, 3));
+    mul.btnUnSelect->click();  // the group now holds 3
+    EXPECT_EQ(MulOutputNode(mul.tvOut1Program, 0, 4, -1)->childCount(), 3);
+    EXPECT_EQ(mul.tvOut1Program->currentItem(), MulOutputNode(mul.tvOut1Program, 0, 4, 2));
+}
+
 TEST_F(D89MulTest, ModifySendsTheProgramWithoutItsPlacement)
 {
     mul.btnRefreshOut->click();
