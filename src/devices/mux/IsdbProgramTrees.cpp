@@ -111,6 +111,25 @@ void IsdbProgramTrees::LoadCaptions()
     for (int n = 1; n <= shape_.inputs; ++n)
         AddTreeNode(QStringLiteral("CH%1").arg(n, 2, 10, QLatin1Char('0')), root, kTreesChannelImage, n);
     root->setExpanded(true);
+    ApplyImages(tvInputProgram);
+}
+
+void IsdbProgramTrees::SetImages(const QList<QIcon>* images)
+{
+    images_ = images;
+    for (QTreeWidget* tree : {tvInputProgram, tvOut1Program, tvOut2Program})
+        ApplyImages(tree);
+}
+
+void IsdbProgramTrees::ApplyImages(QTreeWidget* tree) const
+{
+    if (!images_)
+        return;
+    for (QTreeWidgetItem* node : AllNodes(tree)) {
+        const int image = NodeImage(node);
+        if (image >= 0 && image < images_->size())
+            node->setIcon(0, images_->at(image));
+    }
 }
 
 void IsdbProgramTrees::ForgetUnit()
@@ -179,6 +198,7 @@ void IsdbProgramTrees::RefreshInput(QTreeWidgetItem* channel)
     }
     channel->setText(0, QStringLiteral("CH%1 Program Count%2").arg(n, 2, 10, QLatin1Char('0')).arg(list.programs.size()));
     channel->setExpanded(true);
+    ApplyImages(tvInputProgram);
     SelectAbsolute(tvInputProgram, selected);
     if (!list.answered)
         ShowMessage(QtText(Msg(MsgId::GettingFailure)), this);
@@ -240,6 +260,7 @@ bool IsdbProgramTrees::RefreshOutput(int o)
         layerNode->setExpanded(true);
     }
     root->setExpanded(true);
+    ApplyImages(tree);
     if (place) {
         QTreeWidgetItem* layerNode = root->child(place->layer);
         QTreeWidgetItem* group = layerNode ? layerNode->child(place->group) : nullptr;

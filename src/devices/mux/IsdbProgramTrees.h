@@ -10,6 +10,8 @@
 // unanswered request instead of waiting out every group.
 #include "core/ProgramRecords.h"
 
+#include <QIcon>
+#include <QList>
 #include <QWidget>
 
 #include <cstdint>
@@ -43,6 +45,8 @@ public:
     // The owner's address changed: the programs shown are another unit's, so
     // none of them may be sent to this one.
     void ForgetUnit();
+    // The images the nodes name (the host's list; it outlives the trees).
+    void SetImages(const QList<QIcon>* images);
 
     void btnParseInClick();
     void btnRefreshInputClick();
@@ -107,6 +111,7 @@ protected:
     bool Send(const Request& request, int timeoutMs) const;
 
 private:
+    void ApplyImages(QTreeWidget* tree) const;
     void RefreshInput(QTreeWidgetItem* channel);
     bool RefreshOutput(int output);
     QTreeWidget* OutputTree(int output) const { return output == 0 ? tvOut1Program : tvOut2Program; }
@@ -116,6 +121,7 @@ private:
 
     Shape shape_;
     const UnitAddress* owner_ = nullptr;
+    const QList<QIcon>* images_ = nullptr;
     int pickedOutput_ = -1;
 };
 

@@ -165,6 +165,7 @@ void TfmD89::BuildControls()
     fmD89Mul1 = new TfmD89Mul;
     fmD89Mul1->setObjectName(QStringLiteral("fmD89Mul1"));
     fmD89Mul1->SetOwner(this);
+    fmD89Mul1->SetImages(images_);
     PageControl1->addTab(fmD89Mul1, QStringLiteral("Mux"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
@@ -431,6 +432,14 @@ void TfmD89::OnAddressChanged(bool changed)
     }
     fmD89Mul1->ForgetUnit();
     ForgetSpeeds();
+}
+
+void TfmD89::SetImageList(const TImageList* images)
+{
+    TfmBlockFrame::SetImageList(images);
+    images_ = images;
+    if (ContentBuilt())
+        fmD89Mul1->SetImages(images);
 }
 
 void TfmD89::ForgetSpeeds()

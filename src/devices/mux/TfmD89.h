@@ -45,6 +45,8 @@ public:
 
     void LoadCaptions() override;
     void OnAddressChanged(bool changed) override;
+    // The program trees show the main window's images.
+    void SetImageList(const TImageList* images) override;
 
     void cbchTransMode_out1Change();
     void cbchTransMode_out2Change();
@@ -104,6 +106,8 @@ private:
     void FillInterleaves(int o);
     void ShowSegmentTotal(int o);
     void ForgetSpeeds();
+
+    const TImageList* images_ = nullptr;
 };
 
 TfmDev* CreateD89Frame(QWidget* owner);

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPixmap>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -193,6 +194,24 @@ TEST_F(D89FrameTest, SpeedsShowWhatCameAndSetLeavesTheUnknownOut)
     EXPECT_EQ(writes[0], (Bytes{0x47, 0x89, 0x23, 0x00, 0x00, 25, 0, 0, 0}));
     for (const Bytes& w : writes)
         EXPECT_FALSE(StartsWith(w, {0x47, 0x89, 0x23, 0x00, 0x02}));
+}
+
+TEST_F(D89FrameTest, TheProgramTreesShowTheMainWindowsImages)
+{
+    TImageList images;
+    for (int i = 0; i < 7; ++i) {
+        QPixmap pixmap(4, 4);
+        pixmap.fill(QColor(i * 30, 0, 0));
+        images.append(QIcon(pixmap));
+    }
+    frame.SetImageList(&images);
+    QTreeWidgetItem* ch5 = frame.fmD89Mul1->tvInputProgram->topLevelItem(0)->child(4);
+    EXPECT_FALSE(ch5->icon(0).isNull());
+    frame.fmD89Mul1->tvInputProgram->setCurrentItem(ch5);
+    frame.fmD89Mul1->btnRefreshInputClick();
+    EXPECT_EQ(ch5->child(0)->icon(0).cacheKey(), images[4].cacheKey());  // NEWS is placed
+    EXPECT_EQ(ch5->child(1)->icon(0).cacheKey(), images[6].cacheKey());
+    frame.SetImageList(nullptr);
 }
 
 TEST_F(D89FrameTest, ANewAddressForgetsWhatTheListsSpeedsAndProgramsRead)
