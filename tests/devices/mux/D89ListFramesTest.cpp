@@ -98,6 +98,16 @@ TEST_F(D89NitFrameTest, AFailedGetKeepsTheRowsAndSaysSo)
     EXPECT_TRUE(nit.chkNit_enable->isChecked());
 }
 
+TEST_F(D89NitFrameTest, AVersionThatIsNoNumberStopsSetBeforeAnythingIsSent)
+{
+    nit.btnNit1Get->click();
+    unit.device().clearReceived();
+    nit.edtVersion_number->setText("x");
+    nit.btnNit1Set->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'x' is not a valid integer value"});
+    EXPECT_EQ(unit.device().receivedCount(), 0u);
+}
+
 TEST_F(D89NitFrameTest, SetWaitsForAGetAtTheCurrentAddress)
 {
     nit.btnNit1Get->click();
