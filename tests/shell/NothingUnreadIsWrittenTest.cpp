@@ -30,6 +30,7 @@
 #include "support/emulator/TransmuxUnits.h"
 #include "support/emulator/MuxUnitsW20.h"
 #include "support/emulator/IpDecoderUnits.h"
+#include "support/emulator/IsdbMuxUnits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,6 +73,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
     profiles.push_back(IsdbTModulatorUnit::Unit());
     profiles.insert(profiles.end(), {IpDecoderUnit(), GatewayRxUnit()});
+    profiles.push_back(IsdbMuxUnit());
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));

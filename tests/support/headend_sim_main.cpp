@@ -30,6 +30,7 @@
 #include "support/emulator/IsdbTModulatorUnit.h"
 #include "support/emulator/ModulatorUnitsW45.h"
 #include "support/emulator/ScramblerUnits.h"
+#include "support/emulator/IsdbMuxUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
@@ -169,6 +170,7 @@ std::vector<UnitProfile> Profiles()
     profiles.insert(profiles.end(), {vek::test::SingleEncoderUnits::Sdi(), vek::test::SingleEncoderUnits::IpEncoder()});
     profiles.push_back(vek::test::IsdbTModulatorUnit::Unit());
     for (UnitProfile p : {vek::test::IpDecoderUnit(), vek::test::GatewayRxUnit()}) profiles.push_back(p);
+    profiles.push_back(vek::test::IsdbMuxUnit());
     return profiles;
 }
 

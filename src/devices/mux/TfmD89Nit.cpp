@@ -1,0 +1,180 @@
+#include "devices/mux/TfmD89Nit.h"
+
+#include "core/MessageCatalog.h"
+#include "editors/IsdbNitAddDialog.h"
+#include "frames/UnitAddress.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "platform/QtText.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/dialogs/DialogParts.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace vek {
+
+namespace {
+
+// A list row and the transport-stream entry it owns.
+class NitEntryItem : public QTreeWidgetItem {
+public:
+    explicit NitEntryItem(const IsdbNitTsEntry& e) : entry(e) { Refresh(); }
+    void Refresh()
+    {
+        const QStringList texts = TfmD89Nit::RowTexts(entry);
+        for (int c = 0; c < texts.size(); ++c)
+            setText(c, texts[c]);
+    }
+    IsdbNitTsEntry entry;
+};
+
+}  // namespace
+
+TfmD89Nit::TfmD89Nit(QWidget* parent, IsdbNitCommands commands) : QWidget(parent), commands_(commands)
+{
+    setObjectName(QStringLiteral("fmD89Nit"));
+    lvNit = NewReportList(this, "lvNit", 6);
+    lvNit->setHeaderLabels({QStringLiteral("TS ID"), QStringLiteral("Original network id"), QStringLiteral("ts name"),
+                            QStringLiteral("remote key id"), QStringLiteral("Trans Type Info"), QStringLiteral("XY")});
+    edtNetworkName = NewNamedEdit(this, "edtNetworkName", QStringLiteral("DTV"));
+    chkNit_enable = NewNamed<QCheckBox>(this, "chkNit_enable");
+    chkNit_enable->setText(QStringLiteral("NIT Use"));
+    edtVersion_number = NewNamedEdit(this, "edtVersion_number", QStringLiteral("1"));
+    edtNetwork_id = NewNamedEdit(this, "edtNetwork_id");
+    btnNit1Get = NewNamedButton(this, "btnNit1Get", QStringLiteral("Get"));
+    btnNit1Set = NewNamedButton(this, "btnNit1Set", QStringLiteral("Set"));
+    btnQam_Add = NewNamedButton(this, "btnQam_Add", QStringLiteral("Add"));
+    btnModify = NewNamedButton(this, "btnModify", QStringLiteral("Modify"));
+    btnDel = NewNamedButton(this, "btnDel", QStringLiteral("Del"));
+    btnClear = NewNamedButton(this, "btnClear", QStringLiteral("Clear"));
+    read_.SetButton(btnNit1Set);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(chkNit_enable);
+    fields->addRow(QStringLiteral("Version"), edtVersion_number);
+    fields->addRow(QStringLiteral("Network ID(0x)"), edtNetwork_id);
+    fields->addRow(QStringLiteral("Network name"), edtNetworkName);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(lvNit, 1);
+    layout->addLayout(ButtonRow({btnQam_Add, btnModify, btnDel, btnClear, btnNit1Get, btnNit1Set}));
+
+    ConnectGuarded(btnNit1Get, &QPushButton::clicked, this, &TfmD89Nit::btnNit1GetClick);
+    ConnectGuarded(btnNit1Set, &QPushButton::clicked, this, &TfmD89Nit::btnNit1SetClick);
+    ConnectGuarded(btnQam_Add, &QPushButton::clicked, this, &TfmD89Nit::btnQam_AddClick);
+    ConnectGuarded(btnModify, &QPushButton::clicked, this, &TfmD89Nit::btnModifyClick);
+    ConnectGuarded(btnDel, &QPushButton::clicked, this, &TfmD89Nit::btnDelClick);
+    ConnectGuarded(btnClear, &QPushButton::clicked, this, &TfmD89Nit::btnClearClick);
+}
+
+void TfmD89Nit::SetUnit(const UnitAddress* unit, std::uint8_t output)
+{
+    read_.Bind(unit);
+    output_ = output;
+}
+
+void TfmD89Nit::DropLastRead() { read_.Drop(); }
+
+const IsdbNitTsEntry* TfmD89Nit::EntryOf(const QTreeWidgetItem* item)
+{
+    const auto* row = dynamic_cast<const NitEntryItem*>(item);
+    return row ? &row->entry : nullptr;
+}
+
+QStringList TfmD89Nit::RowTexts(const IsdbNitTsEntry& e)
+{
+    QStringList xy;
+    // The first value shows also when none is in use.
+    const int shown = std::max(1, std::min<int>(e.xyCount, kMaxIsdbXyValues));
+    for (int i = 0; i < shown; ++i)
+        xy << QString::number(e.xy[i]);
+    return {QStringLiteral("0x") + HexText(e.transportStreamId),
+            QStringLiteral("0x") + HexText(e.originalNetworkId),
+            QString::fromLatin1(e.tsName, int(strnlen(e.tsName, sizeof e.tsName))),
+            QString::number(e.keyId),
+            QString::number(e.transmissionTypeInfo),
+            xy.join(QLatin1Char(' '))};
+}
+
+void TfmD89Nit::AddRow(const IsdbNitTsEntry& entry) { lvNit->addTopLevelItem(new NitEntryItem(entry)); }
+
+void TfmD89Nit::btnNit1GetClick()
+{
+    const UnitAddress* unit = read_.Unit();
+    if (!unit)
+        return;
+    const std::string ip = unit->GetIp();
+    const int port = unit->GetPort();
+    const std::optional<IsdbNitBlock> block = ReadIsdbNitBlock(ip, port, commands_, output_, timeoutMs);
+    if (!block) {
+        // An empty, disabled NIT here would be written back by the next Set.
+        ShowMessage(QtText(Msg(MsgId::GettingFailure)), this);
+        return;
+    }
+    edtVersion_number->setText(QString::number(block->version));
+    edtNetwork_id->setText(HexText(block->networkId));
+    chkNit_enable->setChecked(block->enabled);
+    edtNetworkName->setText(QString::fromLatin1(block->networkName.c_str()));
+    lvNit->clear();
+    for (const IsdbNitTsEntry& entry : block->entries)
+        AddRow(entry);
+    read_.Mark(ip, port);
+}
+
+void TfmD89Nit::btnNit1SetClick()
+{
+    if (!read_.Here())
+        return;
+    IsdbNitBlock block;
+    block.version = static_cast<std::uint8_t>(TextToInt(edtVersion_number->text()));
+    block.networkId = static_cast<std::uint16_t>(HexTextToInt(edtNetwork_id->text()));
+    block.enabled = chkNit_enable->isChecked();
+    block.networkName = edtNetworkName->text().left(int(kIsdbNetworkNameSize)).toLatin1().toStdString();
+    for (int i = 0; i < lvNit->topLevelItemCount(); ++i)
+        if (const IsdbNitTsEntry* entry = EntryOf(lvNit->topLevelItem(i)))
+            block.entries.push_back(*entry);
+    const auto bytes = EncodeIsdbNitBlock(block);
+    if (!bytes) {
+        ShowMessage(QtText(Msg(MsgId::ListFull)), this);
+        return;
+    }
+    if (!WriteIsdbNitBlock(read_.Unit()->GetIp(), read_.Unit()->GetPort(), commands_, output_, *bytes, timeoutMs))
+        ShowMessage(QtText(Msg(MsgId::SettingFailure)), this);
+}
+
+void TfmD89Nit::btnQam_AddClick()
+{
+    // The block holds 20 transport streams.
+    if (lvNit->topLevelItemCount() >= kMaxIsdbNitEntries) {
+        ShowMessage(QtText(Msg(MsgId::ListFull)), this);
+        return;
+    }
+    IsdbNitTsEntry entry;
+    TfrmD89NitAdd dialog(this);
+    if (dialog.EditEntry(entry))
+        AddRow(entry);
+}
+
+void TfmD89Nit::btnModifyClick()
+{
+    auto* row = dynamic_cast<NitEntryItem*>(lvNit->currentItem());
+    if (!row)
+        return;
+    TfrmD89NitAdd dialog(this);
+    if (dialog.EditEntry(row->entry))
+        row->Refresh();
+}
+
+void TfmD89Nit::btnDelClick() { delete lvNit->currentItem(); }
+
+void TfmD89Nit::btnClearClick() { lvNit->clear(); }
+
+}  // namespace vek

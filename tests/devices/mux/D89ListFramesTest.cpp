@@ -1,0 +1,248 @@
+// The ISDB-T remultiplexer's NIT list and local-time-offset list, each for
+// one output, against the emulated unit and scripted ones.
+#include "core/LocalTimeOffsetEntryCodec.h"
+#include "devices/mux/TfmD89Nit.h"
+#include "devices/mux/TfmLocal_time_offse_frame.h"
+#include "frames/UnitAddress.h"
+#include "support/FakeDevice.h"
+#include "support/HeadEndEmulator.h"
+#include "support/TestWaits.h"
+#include "support/emulator/IsdbMuxUnits.h"
+#include "support/qt/DialogScript.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace vek::test {
+namespace {
+
+constexpr int kNitListSilentMs = 30;
+
+std::vector<Bytes> NitListSent(const FakeDevice& dev)
+{
+    std::vector<Bytes> out;
+    for (const auto& r : dev.received())
+        out.push_back(r.bytes);
+    return out;
+}
+
+QStringList NitRowTexts(const QTreeWidgetItem* item)
+{
+    QStringList texts;
+    for (int c = 0; c < item->columnCount(); ++c)
+        texts << item->text(c);
+    return texts;
+}
+
+class D89NitFrameTest : public ::testing::Test {
+protected:
+    D89NitFrameTest()
+    {
+        nit.SetUnit(&address, 0);
+        nit.timeoutMs = kAnsweredWaitMs;
+    }
+    HeadEndUnit unit{IsdbMuxUnit()};
+    FixedUnitAddress address{unit.ip(), unit.port()};
+    DialogScript dialogs;
+    TfmD89Nit nit;
+};
+
+TEST_F(D89NitFrameTest, GetShowsTheOutputsNitAndSetWritesItBack)
+{
+    EXPECT_FALSE(nit.btnNit1Set->isEnabled());
+    nit.btnNit1Get->click();
+    EXPECT_EQ(nit.edtVersion_number->text(), "3");
+    EXPECT_EQ(nit.edtNetwork_id->text(), "7FE1");
+    EXPECT_TRUE(nit.chkNit_enable->isChecked());
+    EXPECT_EQ(nit.edtNetworkName->text(), "ISDB-T");
+    ASSERT_EQ(nit.lvNit->topLevelItemCount(), 2);
+    EXPECT_EQ(NitRowTexts(nit.lvNit->topLevelItem(0)), (QStringList{"0x12", "0x7FE1", "DTV", "1", "15", "3 12"}));
+
+    nit.edtNetworkName->setText("Renamed");
+    nit.edtVersion_number->setText("4");
+    delete nit.lvNit->topLevelItem(1);
+    unit.device().clearReceived();
+    nit.btnNit1Set->click();
+    EXPECT_EQ(unit.device().receivedCount(), 22u);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    const Bytes kept = [&] {
+        Bytes joined;
+        for (const Bytes& piece : NitListSent(unit.device()))
+            joined.insert(joined.end(), piece.begin() + 12, piece.end());
+        return joined;
+    }();
+    const auto block = DecodeIsdbNitBlock(kept);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->version, 4);
+    EXPECT_EQ(block->networkName, "Renamed");
+    ASSERT_EQ(block->entries.size(), 1u);
+    EXPECT_EQ(block->entries[0].transportStreamId, 0x12);
+}
+
+TEST_F(D89NitFrameTest, AFailedGetKeepsTheRowsAndSaysSo)
+{
+    nit.btnNit1Get->click();
+    unit.SetSilent(true);
+    nit.timeoutMs = kNitListSilentMs;
+    nit.btnNit1Get->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_EQ(nit.lvNit->topLevelItemCount(), 2);
+    EXPECT_EQ(nit.edtNetworkName->text(), "ISDB-T");
+    EXPECT_TRUE(nit.chkNit_enable->isChecked());
+}
+
+TEST_F(D89NitFrameTest, AVersionThatIsNoNumberStopsSetBeforeAnythingIsSent)
+{
+    nit.btnNit1Get->click();
+    unit.device().clearReceived();
+    nit.edtVersion_number->setText("x");
+    nit.btnNit1Set->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'x' is not a valid integer value"});
+    EXPECT_EQ(unit.device().receivedCount(), 0u);
+}
+
+TEST_F(D89NitFrameTest, SetWaitsForAGetAtTheCurrentAddress)
+{
+    nit.btnNit1Get->click();
+    EXPECT_TRUE(nit.btnNit1Set->isEnabled());
+    FakeDevice other;
+    address.Set(other.ip(), other.port());
+    nit.btnNit1SetClick();
+    EXPECT_EQ(other.receivedCount(), 0u);
+    nit.DropLastRead();
+    EXPECT_FALSE(nit.btnNit1Set->isEnabled());
+}
+
+TEST_F(D89NitFrameTest, AddRefusesATwentyFirstRow)
+{
+    IsdbNitBlock full;
+    full.entries.resize(kMaxIsdbNitEntries);
+    const Bytes image = *EncodeIsdbNitBlock(full);
+    FakeDevice dev;
+    dev.onPrefix({0x47, 0x89, 0x24}, [image](const Bytes& r) -> std::vector<FakeDevice::Reply> {
+        const std::size_t offset = std::size_t(r[4] | r[5] << 8);
+        Bytes reply(r.begin(), r.begin() + 12);
+        for (std::size_t k = offset; k < offset + 200 && k < image.size(); ++k)
+            reply.push_back(image[k]);
+        return {{reply, {}, {}}};
+    });
+    address.Set(dev.ip(), dev.port());
+    nit.btnNit1Get->click();
+    ASSERT_EQ(nit.lvNit->topLevelItemCount(), kMaxIsdbNitEntries);
+    nit.btnQam_Add->click();  // no dialog opens
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"The list is full"});
+    EXPECT_EQ(nit.lvNit->topLevelItemCount(), kMaxIsdbNitEntries);
+}
+
+// A unit holding `count` local-time-offset entries for output 0, entry i
+// with the country code "C0i"-like bytes; `answered` indexes get a reply.
+FakeDevice::Responder ScriptedLocalTimeUnit(int count, int answered)
+{
+    return [count, answered](const Bytes& r) -> std::vector<FakeDevice::Reply> {
+        const int i = r[4];
+        if (i >= answered)
+            return {};
+        Bytes reply(r.begin(), r.begin() + 5);
+        if (i >= count) {
+            reply[4] = 0xFF;
+            return {{reply, {}, {}}};
+        }
+        LocalTimeOffsetEntry entry;
+        std::memcpy(entry.countryCode, i == 0 ? "JPN" : "BRA", 3);
+        const auto bytes = EncodeLocalTimeOffsetEntry(entry);
+        reply.push_back(std::uint8_t(count));
+        reply.insert(reply.end(), bytes.begin(), bytes.end());
+        return {{reply, {}, {}}};
+    };
+}
+
+class LocalTimeFrameTest : public ::testing::Test {
+protected:
+    LocalTimeFrameTest()
+    {
+        frame.SetUnit(&address, 0);
+        frame.timeoutMs = kAnsweredWaitMs;
+    }
+    FakeDevice dev;
+    FixedUnitAddress address{dev.ip(), dev.port()};
+    DialogScript dialogs;
+    TfmLocal_time_offse_frame frame;
+};
+
+TEST_F(LocalTimeFrameTest, GetAsksEachEntryTheUnitHolds)
+{
+    struct Case {
+        int count;
+        std::size_t requests;
+        QStringList rows;
+    };
+    const std::vector<Case> cases = {
+        {3, 3, {"JAPAN", "BRAZIL", "BRAZIL"}},
+        {0, 1, {}},  // FF at index 0: an empty list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        dev.clearRules();
+        dev.clearReceived();
+        dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, ScriptedLocalTimeUnit(c.count, 100));
+        frame.btnNit1Get->click();
+        const auto sent = NitListSent(dev);
+        ASSERT_EQ(sent.size(), c.requests);
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            EXPECT_EQ(sent[i], (Bytes{0x47, 0x89, 0x2C, 0x00, std::uint8_t(i)}));
+        QStringList rows;
+        for (int i = 0; i < frame.lvNit->topLevelItemCount(); ++i)
+            rows << frame.lvNit->topLevelItem(i)->text(0);
+        EXPECT_EQ(rows, c.rows);
+    }
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+TEST_F(LocalTimeFrameTest, AListCutShortKeepsTheRowsAndSaysSo)
+{
+    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, ScriptedLocalTimeUnit(3, 100));
+    frame.btnNit1Get->click();
+    dev.clearRules();
+    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, ScriptedLocalTimeUnit(2, 1));  // index 1 goes unanswered
+    frame.timeoutMs = kNitListSilentMs;
+    frame.btnNit1Get->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_EQ(frame.lvNit->topLevelItemCount(), 3);
+}
+
+TEST_F(LocalTimeFrameTest, SetSendsEachRowOrOneZeroedRequestForAnEmptyList)
+{
+    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, ScriptedLocalTimeUnit(2, 100));
+    dev.onPrefix({0x47, 0x89, 0x2D}, FakeDevice::EchoHead(6));
+    frame.btnNit1Get->click();
+    dev.clearReceived();
+    frame.btnNit1Set->click();
+    auto sent = NitListSent(dev);
+    ASSERT_EQ(sent.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(sent[i].size(), 490u);
+        EXPECT_EQ(Bytes(sent[i].begin(), sent[i].begin() + 9), (Bytes{0x47, 0x89, 0x2D, 0x00, std::uint8_t(i), 0x02,
+                                                                       std::uint8_t(i ? 'B' : 'J'),
+                                                                       std::uint8_t(i ? 'R' : 'P'),
+                                                                       std::uint8_t(i ? 'A' : 'N')}));
+    }
+
+    frame.btnClear->click();
+    dev.clearReceived();
+    frame.btnNit1Set->click();
+    sent = NitListSent(dev);
+    ASSERT_EQ(sent.size(), 1u);
+    Bytes cleared{0x47, 0x89, 0x2D, 0x00, 0x00, 0x00};
+    cleared.resize(490, 0);
+    EXPECT_EQ(sent[0], cleared);
+}
+
+}  // namespace
+}  // namespace vek::test
