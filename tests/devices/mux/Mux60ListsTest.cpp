@@ -128,7 +128,8 @@ TEST(Mux60ProgramEdit, CarriesChannelLengthAndIndexBeforeTheTlv)
     EXPECT_EQ(Bytes(request.begin() + 8, request.end()), Bytes(tlv.begin(), tlv.begin() + length));
 }
 
-// A list of three programs in one datagram, and the same split over two.
+// A list of three programs (with their service blocks, as units list them)
+// in one datagram, and the same split over two.
 Bytes Mux60ListBytes(std::uint8_t flag, std::uint8_t datagrams, const Bytes& payload)
 {
     Bytes d = {0x47, 0x60, 0x08, 0x03, 0x00, 0x00, flag, 0x03};
@@ -144,7 +145,7 @@ TEST(Mux60ProgramList, AListThatBreaksOffIsNotParsed)
     const char* names[3] = {"One", "Two", "Three"};
     for (int i = 0; i < 3; ++i) {
         std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
-        const int n = PackProgramTlvCa(Mux60Fixture(3, i, names[i], std::uint8_t(i)), tlv);
+        const int n = PackProgramTlvCa2(Mux60Fixture(3, i, names[i], std::uint8_t(i)), tlv);
         tlvs.insert(tlvs.end(), tlv.begin(), tlv.begin() + n);
     }
     const std::size_t half = tlvs.size() / 2;

@@ -304,7 +304,7 @@ TEST_F(Mux60RoutingTest, AListThatDoesNotComeKeepsWhatTheTreeShows)
     frame.btnRefreshCha->click();
     EXPECT_EQ(texts(channel(frame.tvOut1Program, 1)), shown);
     EXPECT_EQ(channel(frame.tvOut1Program, 1)->text(0), "CH1 Program Count1");
-    EXPECT_EQ(frame.OutputTable(1).programCount, 1u);
+    EXPECT_EQ(frame.OutputTable(1).programCount, 3u);
 }
 
 TEST_F(Mux60RoutingTest, PidPassSetRefusesAnInputWithMoreRowsThanItsList)

@@ -42,7 +42,7 @@ std::vector<FakeDevice::Reply> Mul12ListReply(const Bytes& request, const std::v
     Bytes data;
     for (const ProgramRecord& p : programs) {
         std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
-        const int n = PackProgramTlvCa(p, tlv);
+        const int n = PackProgramTlvCa2(p, tlv);
         data.insert(data.end(), tlv.begin(), tlv.begin() + std::max(n, 0));
     }
     Bytes head = {request[0], request[1], request[2], request[3], 0, 0, 0, std::uint8_t(programs.size())};
@@ -113,7 +113,8 @@ struct Mul12State {
         routeWriteFirst.clear();
     }
 
-    // 47 60 07 ch L 00 index+1 TLV: the program's new description.
+    // 47 60 07 ch L 00 index+1 TLV: the program's new description (without
+    // the service block, which stays as it was).
     Bytes EditProgram(const Bytes& r)
     {
         const int input = r[3];
@@ -124,13 +125,15 @@ struct Mul12State {
         list.insert(list.end(), r.begin() + 8, r.end());
         auto table = std::make_unique<ProgramTable>();
         CaSystemList ca{};
-        ParseProgramList(list, *table, ca);
+        ParseProgramListC(list, *table, ca);
         if (table->programCount != 1)
             return {};
         ProgramRecord& kept = multiplexed[std::size_t(input)][std::size_t(i)];
         ProgramRecord edited = table->programs[0];
         edited.channel = kept.channel;
         edited.index = kept.index;
+        edited.serviceType = kept.serviceType;
+        std::memcpy(edited.serviceProvider, kept.serviceProvider, sizeof edited.serviceProvider);
         kept = edited;
         return Bytes(r.begin(), r.begin() + 8);
     }
