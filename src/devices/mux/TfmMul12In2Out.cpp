@@ -11,6 +11,7 @@
 #include "editors/TfmNIT.h"
 #include "editors/TransparentTransmitBinding.h"
 #include "frames/ReadGate.h"
+#include "frames/TreeImages.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -123,18 +124,11 @@ bool Mul12HasChannelNodes(const QTreeWidget* tree)
     return tree->topLevelItemCount() == 1 && tree->topLevelItem(0)->childCount() == TfmMul12In2Out::kChannels;
 }
 
-QTreeWidgetItem* Mul12NextSibling(QTreeWidgetItem* node)
+// The sibling step places after (or before) node; nullptr past either end.
+QTreeWidgetItem* Mul12Sibling(QTreeWidgetItem* node, int step)
 {
     QTreeWidgetItem* parent = node->parent();
-    const int at = parent->indexOfChild(node);
-    return at + 1 < parent->childCount() ? parent->child(at + 1) : nullptr;
-}
-
-QTreeWidgetItem* Mul12PreviousSibling(QTreeWidgetItem* node)
-{
-    QTreeWidgetItem* parent = node->parent();
-    const int at = parent->indexOfChild(node);
-    return at > 0 ? parent->child(at - 1) : nullptr;
+    return parent->child(parent->indexOfChild(node) + step);
 }
 
 }  // namespace
@@ -492,6 +486,8 @@ void TfmMul12In2Out::RebuildTrees()
     Mul12RebuildTree(tvInputProgram, QStringLiteral("Input Program Information"));
     Mul12RebuildTree(tvOut1Program, QStringLiteral("Output A"));
     Mul12RebuildTree(tvOut2Program, QStringLiteral("Output B"));
+    for (QTreeWidget* tree : {tvInputProgram, tvOut1Program, tvOut2Program})
+        ShowTreeImages(tree, images_);
     // The lists belong to the unit the trees showed.
     for (std::size_t i = 0; i < kChannels; ++i) {
         inputTables_[i]->programCount = 0;
@@ -536,6 +532,7 @@ void TfmMul12In2Out::btnRefreshInputClick()
     *inputTables_[std::size_t(n - 1)] = *fresh;
     ClearTreeNode(node);
     FillTwoOutputInputChannel(*fresh, node, n);
+    ShowNodeImages(node, images_);
     node->setExpanded(true);
 }
 
@@ -545,8 +542,10 @@ void TfmMul12In2Out::btnRefreshChbClick() { RefreshOutput(tvOut2Program); }
 
 void TfmMul12In2Out::RefreshOutput(QTreeWidget* tree)
 {
-    if (!Mul12HasChannelNodes(tree))
+    if (!Mul12HasChannelNodes(tree)) {
         Mul12RebuildTree(tree, tree == tvOut1Program ? QStringLiteral("Output A") : QStringLiteral("Output B"));
+        ShowTreeImages(tree, images_);
+    }
     for (int n = 1; n <= kChannels; ++n)
         RefillOutputChannel(n, 0, {tree});
     tree->topLevelItem(0)->setExpanded(true);
@@ -568,6 +567,7 @@ void TfmMul12In2Out::RefillOutputChannel(int channel, std::uint8_t flag, std::in
             continue;
         ClearTreeNode(node);
         FillTwoOutputOutputChannel(*fresh, node, channel, RouteOfTree(tree));
+        ShowNodeImages(node, images_);
         node->setExpanded(true);
     }
 }
@@ -589,7 +589,10 @@ bool TfmMul12In2Out::RouteProgram(QTreeWidgetItem* programNode, ProgramRoute rou
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
         return false;
     }
-    UpdateInputProgramNode(GetChannelNode(tvInputProgram, n), *inputTables_[std::size_t(n - 1)], i, route);
+    QTreeWidgetItem* inputChannel = GetChannelNode(tvInputProgram, n);
+    UpdateInputProgramNode(inputChannel, *inputTables_[std::size_t(n - 1)], i, route);
+    if (inputChannel && i < inputChannel->childCount())
+        ShowNodeImages(inputChannel->child(i), images_);
     if (route == ProgramRoute::None) {
         RefillOutputChannel(n, 1, {programNode->treeWidget()});
         return true;
@@ -604,7 +607,7 @@ void TfmMul12In2Out::SelectProgram(ProgramRoute route)
     if (!IsProgramNode(node) || !RouteProgram(node, route))
         return;
     // Repeated clicks route the programs one after another.
-    if (QTreeWidgetItem* next = Mul12NextSibling(node))
+    if (QTreeWidgetItem* next = Mul12Sibling(node, 1))
         tvInputProgram->setCurrentItem(next);
 }
 
@@ -619,9 +622,9 @@ void TfmMul12In2Out::btnUnSelectClick()
     if (!IsProgramNode(node))
         return;
     const int channel = ChannelNumberOf(node->parent());
-    QTreeWidgetItem* neighbour = Mul12NextSibling(node);
+    QTreeWidgetItem* neighbour = Mul12Sibling(node, 1);
     if (!neighbour)
-        neighbour = Mul12PreviousSibling(node);
+        neighbour = Mul12Sibling(node, -1);
     const int neighbourData = neighbour ? NodeValue(neighbour) : -1;
     // The refill deletes node and its neighbours.
     if (!RouteProgram(node, ProgramRoute::None) || neighbourData < 0)
@@ -658,6 +661,15 @@ void TfmMul12In2Out::btnModifPrgClick()
     UdpRequestBuf(GetIp(), port, request.data(), int(request.size()), reply.data(), int(reply.size()),
                   kMul12ProgramEditTimeoutMs);
     RefillOutputChannel(n, 0, {tree});
+}
+
+void TfmMul12In2Out::SetImageList(const TImageList* images)
+{
+    if (AfterContent([this, images] { SetImageList(images); }))
+        return;
+    images_ = images;
+    for (QTreeWidget* tree : {tvInputProgram, tvOut1Program, tvOut2Program})
+        ShowTreeImages(tree, images_);
 }
 
 void TfmMul12In2Out::GetItemFlag(SliceBinding& item)

@@ -51,6 +51,7 @@ public:
     void SetActive(bool active) override;
     void LoadCaptions() override;
     void RefreshStatus() override;
+    void SetImageList(const TImageList* images) override;
 
     // One output's "Output Parameters" controls and the items behind them.
     struct OutputControls {
@@ -185,6 +186,7 @@ private:
     std::array<std::unique_ptr<ProgramTable>, kChannels> inputTables_;
     std::array<std::unique_ptr<ProgramTable>, kChannels> outputTables_;
     QPointer<QTreeWidget> workedTree_;
+    const TImageList* images_ = nullptr;
     int routeTableTimeoutMs_ = kRouteTableTimeoutMs;
 
     std::array<std::unique_ptr<OutputItems>, 2> outputItems_;

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -158,6 +159,24 @@ TEST_F(Mux60RoutingTest, SelectRoutesConsecutiveProgramsAndRefillsBothOutputs)
     EXPECT_EQ(texts(channel(frame.tvOut2Program, 1)), QStringList{"Program 3 Prg 1.3 "});
     EXPECT_EQ(channel(frame.tvOut2Program, 1)->text(0), "CH1 Program Count1");
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(Mux60RoutingTest, RoutedAndUnroutedProgramsShowTheirImages)
+{
+    TImageList images;
+    for (int k = 0; k < 7; ++k) {
+        QPixmap pixmap(4, 4);
+        pixmap.fill(QColor::fromHsv(k * 40, 255, 255));
+        images << QIcon(pixmap);
+    }
+    frame.SetImageList(&images);
+    QTreeWidgetItem* ch1 = refreshInput(1);
+    EXPECT_EQ(ch1->icon(0).cacheKey(), images[3].cacheKey());
+    EXPECT_EQ(ch1->child(2)->icon(0).cacheKey(), images[6].cacheKey());
+    frame.tvInputProgram->setCurrentItem(ch1->child(2));
+    frame.btnSelectChbPrg->click();
+    EXPECT_EQ(ch1->child(2)->icon(0).cacheKey(), images[4].cacheKey());
+    EXPECT_EQ(channel(frame.tvOut2Program, 1)->child(1)->icon(0).cacheKey(), images[0].cacheKey());
 }
 
 TEST_F(Mux60RoutingTest, UnselectRereadsOnlyTheTreeWorkedIn)
