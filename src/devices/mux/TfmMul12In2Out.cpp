@@ -648,8 +648,10 @@ void TfmMul12In2Out::btnModifPrgClick()
     const int n = ChannelNumberOf(node->parent());
     const int i = NodeValue(node);
     const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
+    if (n < 1 || n > kChannels || port < 0)
+        return;
     const ProgramTable& table = *outputTables_[std::size_t(n - 1)];
-    if (port < 0 || i < 0 || i >= int(std::min<std::size_t>(table.programCount, kMaxPrograms)))
+    if (i < 0 || i >= int(std::min<std::size_t>(table.programCount, kMaxPrograms)))
         return;
     ProgramRecord record = table.programs[i];
     if (!ShowProgramInfo(record))
