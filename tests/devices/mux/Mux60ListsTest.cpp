@@ -154,6 +154,9 @@ TEST(Mux60ProgramList, AListThatBreaksOffIsNotParsed)
     const Bytes single = Mux60ListBytes(0, 0, tlvs);
     const Bytes part1 = Mux60ListBytes(1, 2, firstHalf);
     const Bytes part2 = Mux60ListBytes(1, 2, secondHalf);
+    // 8 + 66 x 1000 bytes do not fit the 64 KB a list is assembled in.
+    const Bytes oversized = Mux60ListBytes(1, 66, Bytes(1000, 0));
+    const std::vector<ReplyBytes> sixtySix(66, ReplyBytes(oversized));
     struct Case {
         const char* what;
         std::vector<ReplyBytes> datagrams;
@@ -164,6 +167,7 @@ TEST(Mux60ProgramList, AListThatBreaksOffIsNotParsed)
         {"two datagrams", {part1, part2}, true},
         {"the second datagram lost", {part1}, false},
         {"nothing came", {}, false},
+        {"more datagrams than the list buffer holds", sixtySix, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
