@@ -5,22 +5,29 @@
 #include "core/MuxItemText.h"
 #include "core/PidPassTable.h"
 #include "devices/mux/FourOutMuxTimeout.h"
+#include "devices/mux/Mux60Trees.h"
 #include "devices/mux/MuxItemExchange.h"
 #include "editors/PidPass2OutList.h"
 #include "editors/TfmNIT.h"
 #include "editors/TransparentTransmitBinding.h"
 #include "frames/ReadGate.h"
+#include "frames/TreeImages.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
+#include "widgets/ItemData.h"
 #include "widgets/LineChart.h"
 #include "widgets/NamedWidgets.h"
+#include "widgets/ProgramDisplay.h"
+#include "widgets/ProgramInfo.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TfmMonitor2Out.h"
+#include "widgets/TreeHelpers.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +48,9 @@ constexpr int kMul12PidMappingTimeoutMs = 200;
 constexpr int kMul12MonitorTimeoutMs = 200;
 constexpr int kMul12MonitorBuffer = 1024;
 constexpr int kMul12PidPassTimeoutMs = 500;
+// The unit's answer to a program edit is not used: the next list read shows it.
+constexpr int kMul12ProgramEditTimeoutMs = 1;
+constexpr int kMul12ProgramEditBuffer = 8192;
 
 // 47 60 13 n reads the list of input n, 47 60 12 n count items writes it.
 ListExchange Mul12PidPassExchange(int timeoutMs)
@@ -103,11 +113,22 @@ void Mul12RebuildTree(QTreeWidget* tree, const QString& rootText)
 {
     tree->clear();
     auto* root = new QTreeWidgetItem(tree, {rootText});
-    for (int channel = 1; channel <= TfmMul12In2Out::kChannels; ++channel) {
-        auto* node = new QTreeWidgetItem(root, {QStringLiteral("CH%1").arg(channel)});
-        node->setData(0, Qt::UserRole, channel);
-    }
+    SetNodeImage(root, 0);
+    for (int channel = 1; channel <= TfmMul12In2Out::kChannels; ++channel)
+        AddTreeNode(QStringLiteral("CH%1").arg(channel), root, kTwoOutputChannelImage, channel);
     root->setExpanded(true);
+}
+
+bool Mul12HasChannelNodes(const QTreeWidget* tree)
+{
+    return tree->topLevelItemCount() == 1 && tree->topLevelItem(0)->childCount() == TfmMul12In2Out::kChannels;
+}
+
+// The sibling step places after (or before) node; nullptr past either end.
+QTreeWidgetItem* Mul12Sibling(QTreeWidgetItem* node, int step)
+{
+    QTreeWidgetItem* parent = node->parent();
+    return parent->child(parent->indexOfChild(node) + step);
 }
 
 }  // namespace
@@ -133,6 +154,10 @@ TfmMul12In2Out::TfmMul12In2Out(QWidget* owner)
             SliceBinding(*this, MuxItem(kMul12Type, p.on, 1, kMuxEchoItemTimeoutMs)),
             SliceBinding(*this, MuxItem(kMul12Type, p.address, kMuxAddressTextSize, kMuxEchoItemTimeoutMs)),
             SliceBinding(*this, MuxItem(kMul12Type, p.port, 4, kMuxEchoItemTimeoutMs))});
+    }
+    for (std::size_t i = 0; i < kChannels; ++i) {
+        inputTables_[i] = std::make_unique<ProgramTable>();
+        outputTables_[i] = std::make_unique<ProgramTable>();
     }
     BuildContent([this] { BuildPages(); });
 }
@@ -215,12 +240,45 @@ void TfmMul12In2Out::BuildChannelPage()
 
     auto* page = new QVBoxLayout(tbsChunnelData);
     page->addLayout(trees, 1);
+    page->addLayout(BuildProgramButtons());
     page->addLayout(ipRows);
     page->addLayout(buttons);
 
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmMul12In2Out::btnGetClick);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfmMul12In2Out::btnSetClick);
     connect(edtMuxTimeout, &QLineEdit::textEdited, this, Guarded([this](const QString&) { edtMuxTimeoutChange(); }));
+}
+
+QLayout* TfmMul12In2Out::BuildProgramButtons()
+{
+    btnSelectChaPrg = NamedButton(nullptr, "btnSelectChaPrg", "Select A Channel");
+    btnSelectChbPrg = NamedButton(nullptr, "btnSelectChbPrg", "Select B Channel");
+    btnUnSelect = NamedButton(nullptr, "btnUnSelect", "Cancel Program");
+    btnRefreshInput = NamedButton(nullptr, "btnRefreshInput", "Refresh Input");
+    btnRefreshCha = NamedButton(nullptr, "btnRefreshCha", "Refresh A");
+    btnRefreshChb = NamedButton(nullptr, "btnRefreshChb", "Refresh B");
+    btnModifPrg = NamedButton(nullptr, "btnModifPrg", "Modify Program");
+    const std::pair<QPushButton*, void (TfmMul12In2Out::*)()> buttons[] = {
+        {btnRefreshInput, &TfmMul12In2Out::btnRefreshInputClick},
+        {btnSelectChaPrg, &TfmMul12In2Out::btnSelectChaPrgClick},
+        {btnSelectChbPrg, &TfmMul12In2Out::btnSelectChbPrgClick},
+        {btnUnSelect, &TfmMul12In2Out::btnUnSelectClick},
+        {btnRefreshCha, &TfmMul12In2Out::btnRefreshChaClick},
+        {btnRefreshChb, &TfmMul12In2Out::btnRefreshChbClick},
+        {btnModifPrg, &TfmMul12In2Out::btnModifPrgClick},
+    };
+    auto* row = new QHBoxLayout;
+    for (const auto& [button, handler] : buttons) {
+        row->addWidget(button);
+        ConnectGuarded(button, &QPushButton::clicked, this, handler);
+    }
+    row->addStretch();
+    // Unselect and Modify act on the output tree the operator worked in last.
+    for (QTreeWidget* tree : {tvInputProgram, tvOut1Program, tvOut2Program}) {
+        tree->installEventFilter(this);
+        connect(tree, &QTreeWidget::itemPressed, this, [this, tree] { workedTree_ = tree; });
+    }
+    return row;
 }
 
 QWidget* TfmMul12In2Out::BuildOutputGroup(int index)
@@ -416,8 +474,11 @@ void TfmMul12In2Out::SetActive(bool active)
     RebuildTrees();
     lblTimeOut->setText(CatalogText(MsgId::TimeOutSecond));
     fmMonitor->LoadCaptions();
-    if (IsOnline())
+    if (IsOnline()) {
+        btnRefreshCha->click();
+        btnRefreshChb->click();
         btnGet->click();
+    }
 }
 
 void TfmMul12In2Out::RebuildTrees()
@@ -425,6 +486,192 @@ void TfmMul12In2Out::RebuildTrees()
     Mul12RebuildTree(tvInputProgram, QStringLiteral("Input Program Information"));
     Mul12RebuildTree(tvOut1Program, QStringLiteral("Output A"));
     Mul12RebuildTree(tvOut2Program, QStringLiteral("Output B"));
+    for (QTreeWidget* tree : {tvInputProgram, tvOut1Program, tvOut2Program})
+        ShowTreeImages(tree, images_);
+    // The lists belong to the unit the trees showed.
+    for (std::size_t i = 0; i < kChannels; ++i) {
+        inputTables_[i]->programCount = 0;
+        outputTables_[i]->programCount = 0;
+    }
+    workedTree_ = nullptr;
+}
+
+bool TfmMul12In2Out::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        for (QTreeWidget* tree : {tvInputProgram, tvOut1Program, tvOut2Program})
+            if (watched == tree)
+                workedTree_ = tree;
+    return TfmDev::eventFilter(watched, event);
+}
+
+QTreeWidget* TfmMul12In2Out::WorkedOutputTree() const
+{
+    QTreeWidget* tree = workedTree_.data();
+    return tree == tvOut1Program || tree == tvOut2Program ? tree : nullptr;
+}
+
+ProgramRoute TfmMul12In2Out::RouteOfTree(const QTreeWidget* tree) const
+{
+    return tree == tvOut1Program ? ProgramRoute::A : ProgramRoute::B;
+}
+
+void TfmMul12In2Out::btnRefreshInputClick()
+{
+    QTreeWidgetItem* node = tvInputProgram->currentItem();
+    if (!IsChannelNode(node))
+        return;
+    const int n = ChannelNumberOf(node);
+    const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
+    if (n < 1 || n > kChannels || port < 0)
+        return;
+    auto fresh = std::make_unique<ProgramTable>();
+    // A list that does not come keeps what the channel shows.
+    if (!ReadTwoOutputProgramList(GetIp(), port, {0x47, kMul12Type, 0x03, u8(n)}, FourOutMuxTimeout(), *fresh))
+        return;
+    *inputTables_[std::size_t(n - 1)] = *fresh;
+    ClearTreeNode(node);
+    FillTwoOutputInputChannel(*fresh, node, n);
+    ShowNodeImages(node, images_);
+    node->setExpanded(true);
+}
+
+void TfmMul12In2Out::btnRefreshChaClick() { RefreshOutput(tvOut1Program); }
+
+void TfmMul12In2Out::btnRefreshChbClick() { RefreshOutput(tvOut2Program); }
+
+void TfmMul12In2Out::RefreshOutput(QTreeWidget* tree)
+{
+    if (!Mul12HasChannelNodes(tree)) {
+        Mul12RebuildTree(tree, tree == tvOut1Program ? QStringLiteral("Output A") : QStringLiteral("Output B"));
+        ShowTreeImages(tree, images_);
+    }
+    for (int n = 1; n <= kChannels; ++n)
+        RefillOutputChannel(n, 0, {tree});
+    tree->topLevelItem(0)->setExpanded(true);
+}
+
+void TfmMul12In2Out::RefillOutputChannel(int channel, std::uint8_t flag, std::initializer_list<QTreeWidget*> trees)
+{
+    const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
+    if (channel < 1 || channel > kChannels || port < 0)
+        return;
+    auto fresh = std::make_unique<ProgramTable>();
+    if (!ReadTwoOutputProgramList(GetIp(), port, {0x47, kMul12Type, 0x08, u8(channel), flag}, FourOutMuxTimeout(),
+                                  *fresh))
+        return;
+    *outputTables_[std::size_t(channel - 1)] = *fresh;
+    for (QTreeWidget* tree : trees) {
+        QTreeWidgetItem* node = GetChannelNode(tree, channel);
+        if (!node)
+            continue;
+        ClearTreeNode(node);
+        FillTwoOutputOutputChannel(*fresh, node, channel, RouteOfTree(tree));
+        ShowNodeImages(node, images_);
+        node->setExpanded(true);
+    }
+}
+
+bool TfmMul12In2Out::RouteProgram(QTreeWidgetItem* programNode, ProgramRoute route)
+{
+    const int n = ChannelNumberOf(programNode->parent());
+    const int i = NodeValue(programNode);
+    const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
+    if (port < 0)
+        return false;
+    // The whole table goes back: only the unit's own, with this one byte changed.
+    std::optional<std::vector<u8>> table = ReadRouteTable(GetIp(), port, kMul12Type, routeTableTimeoutMs_);
+    if (!table || !SetRouteByte(*table, n, i, route, kChannels)) {
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
+        return false;
+    }
+    if (!WriteRouteTable(GetIp(), port, kMul12Type, *table)) {
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+        return false;
+    }
+    QTreeWidgetItem* inputChannel = GetChannelNode(tvInputProgram, n);
+    UpdateInputProgramNode(inputChannel, *inputTables_[std::size_t(n - 1)], i, route);
+    if (inputChannel && i < inputChannel->childCount())
+        ShowNodeImages(inputChannel->child(i), images_);
+    if (route == ProgramRoute::None) {
+        RefillOutputChannel(n, 1, {programNode->treeWidget()});
+        return true;
+    }
+    RefillOutputChannel(n, 1, {tvOut2Program, tvOut1Program});
+    return true;
+}
+
+void TfmMul12In2Out::SelectProgram(ProgramRoute route)
+{
+    QTreeWidgetItem* node = tvInputProgram->currentItem();
+    if (!IsProgramNode(node) || !RouteProgram(node, route))
+        return;
+    // Repeated clicks route the programs one after another.
+    if (QTreeWidgetItem* next = Mul12Sibling(node, 1))
+        tvInputProgram->setCurrentItem(next);
+}
+
+void TfmMul12In2Out::btnSelectChaPrgClick() { SelectProgram(ProgramRoute::A); }
+
+void TfmMul12In2Out::btnSelectChbPrgClick() { SelectProgram(ProgramRoute::B); }
+
+void TfmMul12In2Out::btnUnSelectClick()
+{
+    QTreeWidget* tree = WorkedOutputTree();
+    QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
+    if (!IsProgramNode(node))
+        return;
+    const int channel = ChannelNumberOf(node->parent());
+    QTreeWidgetItem* neighbour = Mul12Sibling(node, 1);
+    if (!neighbour)
+        neighbour = Mul12Sibling(node, -1);
+    const int neighbourData = neighbour ? NodeValue(neighbour) : -1;
+    // The refill deletes node and its neighbours.
+    if (!RouteProgram(node, ProgramRoute::None) || neighbourData < 0)
+        return;
+    QTreeWidgetItem* channelNode = GetChannelNode(tree, channel);
+    for (int k = 0; channelNode && k < channelNode->childCount(); ++k)
+        if (NodeValue(channelNode->child(k)) == neighbourData) {
+            tree->setCurrentItem(channelNode->child(k));
+            return;
+        }
+}
+
+void TfmMul12In2Out::btnModifPrgClick()
+{
+    QTreeWidget* tree = WorkedOutputTree();
+    QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
+    if (!IsProgramNode(node)) {
+        ShowMessageBox({.text = CatalogText(MsgId::PleaseSelectProgramNumber), .icon = QMessageBox::Warning}, this);
+        return;
+    }
+    const int n = ChannelNumberOf(node->parent());
+    const int i = NodeValue(node);
+    const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
+    if (n < 1 || n > kChannels || port < 0)
+        return;
+    const ProgramTable& table = *outputTables_[std::size_t(n - 1)];
+    if (i < 0 || i >= int(std::min<std::size_t>(table.programCount, kMaxPrograms)))
+        return;
+    ProgramRecord record = table.programs[i];
+    if (!ShowProgramInfo(record))
+        return;
+    std::vector<u8> request = ProgramEditRequest(kMul12Type, record);
+    if (request.empty())
+        return;
+    std::vector<u8> reply(kMul12ProgramEditBuffer);
+    UdpRequestBuf(GetIp(), port, request.data(), int(request.size()), reply.data(), int(reply.size()),
+                  kMul12ProgramEditTimeoutMs);
+    RefillOutputChannel(n, 0, {tree});
+}
+
+void TfmMul12In2Out::SetImageList(const TImageList* images)
+{
+    if (AfterContent([this, images] { SetImageList(images); }))
+        return;
+    images_ = images;
+    for (QTreeWidget* tree : {tvInputProgram, tvOut1Program, tvOut2Program})
+        ShowTreeImages(tree, images_);
 }
 
 void TfmMul12In2Out::GetItemFlag(SliceBinding& item)

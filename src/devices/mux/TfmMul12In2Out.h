@@ -1,26 +1,34 @@
 #pragma once
 // The page of the IP multiplexer with twelve inputs and two outputs, A and B
-// (type 0x60). Tabs: "Channel Data" (program trees, the IP outputs of A and
-// B), "Output Parameters" (bitrate, TS ID, SDT and NIT insertion of each
+// (type 0x60). Tabs: "Channel Data" (program trees and the routing of
+// programs to A and B, the IP outputs of A and B), "Output Parameters" (bitrate, TS ID, SDT and NIT insertion of each
 // output, PID mapping), "Realtime Monitor" and "NIT Table". Single
 // parameters travel as items (MuxItemExchange.h) to the port of the unit
-// selected in the main tree. Controls wait for the frame's first use (see
+// selected in the main tree; program lists and the route table are
+// Mux60Lists.h. Controls wait for the frame's first use (see
 // TfmDev); until then the pointers below are null.
+#include "core/ProgramRecords.h"
+#include "devices/mux/Mux60Lists.h"
 #include "frames/ItemListBinding.h"
 #include "frames/SliceBinding.h"
 #include "frames/TfmDev.h"
 
+#include <QPointer>
+
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vek {
 
@@ -43,6 +51,7 @@ public:
     void SetActive(bool active) override;
     void LoadCaptions() override;
     void RefreshStatus() override;
+    void SetImageList(const TImageList* images) override;
 
     // One output's "Output Parameters" controls and the items behind them.
     struct OutputControls {
@@ -71,6 +80,18 @@ public:
         QLineEdit* edtPort = nullptr;
     };
 
+    // --- program trees and routing ---------------------------------------------
+    void btnRefreshInputClick();
+    void btnRefreshChaClick();
+    void btnRefreshChbClick();
+    void btnSelectChaPrgClick();
+    void btnSelectChbPrgClick();
+    void btnUnSelectClick();
+    void btnModifPrgClick();
+    // Programs as last read from this unit, per input (1..12).
+    const ProgramTable& InputTable(int channel) const { return *inputTables_.at(std::size_t(channel - 1)); }
+    const ProgramTable& OutputTable(int channel) const { return *outputTables_.at(std::size_t(channel - 1)); }
+
     // --- output parameters ---------------------------------------------------
     // Flag items tell the operator when the unit does not answer.
     void GetItemFlag(SliceBinding& item);
@@ -88,6 +109,8 @@ public:
 
     // Waits of the item requests that tests lengthen on a loaded machine.
     void SetItemTimeouts(int itemMs, int echoMs);
+    // The route table's wait, 10 s in the program.
+    void SetRouteTableTimeout(int ms) { routeTableTimeoutMs_ = ms; }
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* tbsChunnelData = nullptr;
@@ -99,6 +122,13 @@ public:
     QTreeWidget* tvInputProgram = nullptr;
     QTreeWidget* tvOut1Program = nullptr;
     QTreeWidget* tvOut2Program = nullptr;
+    QPushButton* btnSelectChaPrg = nullptr;
+    QPushButton* btnSelectChbPrg = nullptr;
+    QPushButton* btnUnSelect = nullptr;
+    QPushButton* btnRefreshInput = nullptr;
+    QPushButton* btnRefreshCha = nullptr;
+    QPushButton* btnRefreshChb = nullptr;
+    QPushButton* btnModifPrg = nullptr;
     QLabel* lblTimeOut = nullptr;
     QLineEdit* edtMuxTimeout = nullptr;
     std::array<IpOutControls, 2> ipOut;  // A, B
@@ -135,11 +165,29 @@ private:
     void BuildPages();
     QWidget* BuildOutputGroup(int index);
     void BuildChannelPage();
+    QLayout* BuildProgramButtons();
     void BuildParametersPage();
     void BindItems();
     void RebuildTrees();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The output tree the operator worked in last, when the last tree was one.
+    QTreeWidget* WorkedOutputTree() const;
+    ProgramRoute RouteOfTree(const QTreeWidget* tree) const;
+    void RefreshOutput(QTreeWidget* tree);
+    // Reads the multiplexed list of input n and shows it in the trees given;
+    // a list that does not come keeps what they show.
+    void RefillOutputChannel(int channel, std::uint8_t flag, std::initializer_list<QTreeWidget*> trees);
+    // Writes the route of one program; false when nothing was written.
+    bool RouteProgram(QTreeWidgetItem* programNode, ProgramRoute route);
+    void SelectProgram(ProgramRoute route);
     void ShowRates(double mbpsA, double mbpsB);
     bool MonitorShowing() const;
+
+    std::array<std::unique_ptr<ProgramTable>, kChannels> inputTables_;
+    std::array<std::unique_ptr<ProgramTable>, kChannels> outputTables_;
+    QPointer<QTreeWidget> workedTree_;
+    const TImageList* images_ = nullptr;
+    int routeTableTimeoutMs_ = kRouteTableTimeoutMs;
 
     std::array<std::unique_ptr<OutputItems>, 2> outputItems_;
     std::array<std::unique_ptr<IpOutItems>, 2> ipOutItems_;
