@@ -7,6 +7,8 @@
 #include "core/ProgramListCodecs.h"
 #include "core/Transfers.h"
 #include "core/TsPackets.h"
+#include "devices/mux/TransMuxNit.h"
+#include "devices/mux/TransMuxPrograms.h"
 #include "devices/mux/TransMuxTimeout.h"
 #include "editors/TfmNIT.h"
 #include "editors/TfmProgram_order.h"
@@ -86,35 +88,11 @@ SliceExchange ParameterExchange(SliceExchange exchange)
     return exchange;
 }
 
-QTreeWidget* NewTree(const char* name)
-{
-    auto* tree = Named(new QTreeWidget, name);
-    tree->setHeaderHidden(true);
-    return tree;
-}
-
-QTreeWidget* NewCaList(const char* name)
-{
-    auto* list = Named(new QTreeWidget, name);
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels({QStringLiteral("EMM PID"), QStringLiteral("CA SYSTEM ID")});
-    return list;
-}
-
 RadioGroup* NewRadioGroup(const char* name)
 {
     auto* group = Named(new RadioGroup, name);
     group->setColumns(2);
     return group;
-}
-
-QTreeWidgetItem* FindPrgNode(const QTreeWidget* tree, int channel, int index)
-{
-    QTreeWidgetItem* channelNode = GetChannelNode(tree, channel);
-    for (int i = 0; channelNode && i < channelNode->childCount(); ++i)
-        if (NodeValue(channelNode->child(i)) == index)
-            return channelNode->child(i);
-    return nullptr;
 }
 
 // A key of the decimal edits: digits, backspace, and one point after the first character.
@@ -146,7 +124,13 @@ TfmD85::TfmD85(QWidget* owner)
       pidMappingFlag_(*this, ParameterExchange(UnitFlag(kType, kPidMappingFlag))),
       orgNetworkIdSlice_(*this, ParameterExchange(TableSlice(kType, kOrgNetworkIdSlice, 4))),
       sdtSlice_(*this, ParameterExchange(TableSlice(kType, kSdtSlice, 1))),
-      pid_pass_table(*this, PidPassExchange())
+      pid_pass_table(*this, PidPassExchange()),
+      programs_(new TransMuxPrograms(*this, {.type = kType,
+                                             .tables = kChannelTables,
+                                             .outputs = kInputChannels,
+                                             .selectionRows = kInputChannels,
+                                             .inputNames = {std::begin(kChannelNames), std::end(kChannelNames)},
+                                             .outputNames = {std::begin(kChannelNames), std::end(kChannelNames)}}))
 {
     setObjectName(QStringLiteral("fmD85"));
     DevType = kTypeCode;
@@ -155,11 +139,6 @@ TfmD85::TfmD85(QWidget* owner)
 
 void TfmD85::BuildPages()
 {
-    // The program tables take a megabyte; only the opened page needs them.
-    inChPrg_ = std::make_unique<ProgramTable[]>(kChannelTables);
-    outChPrg_ = std::make_unique<ProgramTable[]>(kChannelTables);
-    inChCas_ = std::make_unique<CaSystemList[]>(kChannelTables);
-    outChCas_ = std::make_unique<CaSystemList[]>(kChannelTables);
     pgc = Named(new QTabWidget(this), "pgc");
     tabMux = Named(new QWidget, "tabMux");
     tabParameters = Named(new QWidget, "tabParameters");
@@ -206,45 +185,27 @@ void TfmD85::BuildPages()
 }
 
 TfmD85::~TfmD85() = default;
-
 void TfmD85::BuildMuxPage()
 {
-    tvInputProgram = NewTree("tvInputProgram");
-    tvOut1Program = NewTree("tvOut1Program");
-    btnRefreshInput = NamedButton(nullptr, "btnRefreshInput", "Refresh Input");
-    btnRefreshOut = NamedButton(nullptr, "btnRefreshOut", "Refresh Output");
-    btnSelectPrg = NamedButton(nullptr, "btnSelectPrg", "Select Program >");
-    btnUnSelect = NamedButton(nullptr, "btnUnSelect", "Cancel Program");
-    btnModifPrg = NamedButton(nullptr, "btnModifPrg", "Modify Program");
-    lblInputRefreshTimeOut = Named(new QLabel(QStringLiteral("Input Refresh Timeout(sec)  ")), "lblInputRefreshTimeOut");
-    edtTransMux_Timeout = Named(new QLineEdit, "edtTransMux_Timeout");
-    lvInCa = NewCaList("lvInCa");
-    lvOutCa = NewCaList("lvOutCa");
-    btnModifCA = NamedButton(nullptr, "btnModifCA", "Modify CA");
+    programs_->Build(tabMux);
+    tvInputProgram = programs_->tvInputProgram;
+    tvOut1Program = programs_->tvOut1Program;
+    btnRefreshInput = programs_->btnRefreshInput;
+    btnRefreshOut = programs_->btnRefreshOut;
+    btnSelectPrg = programs_->btnSelectPrg;
+    btnUnSelect = programs_->btnUnSelect;
+    btnModifPrg = programs_->btnModifPrg;
+    lblInputRefreshTimeOut = programs_->lblInputRefreshTimeOut;
+    edtTransMux_Timeout = programs_->edtTransMux_Timeout;
+    lvInCa = programs_->lvInCa;
+    lvOutCa = programs_->lvOutCa;
+    btnModifCA = programs_->btnModifCA;
     spAsi1 = Named(new TYesNoShape, "spAsi1");
     spAsi2 = Named(new TYesNoShape, "spAsi2");
     spQpsk = Named(new TYesNoShape, "spQpsk");
     spAsi3 = Named(new TYesNoShape, "spAsi3");
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(tvInputProgram, 3);
-    left->addWidget(lvInCa, 1);
-    auto* middle = new QVBoxLayout;
-    middle->addStretch(1);
-    for (QPushButton* b : {btnRefreshInput, btnSelectPrg, btnUnSelect, btnModifPrg, btnRefreshOut, btnModifCA})
-        middle->addWidget(b);
-    middle->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(tvOut1Program, 3);
-    right->addWidget(lvOutCa, 1);
-    auto* trees = new QHBoxLayout;
-    trees->addLayout(left, 1);
-    trees->addLayout(middle);
-    trees->addLayout(right, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lblInputRefreshTimeOut);
-    bottom->addWidget(edtTransMux_Timeout);
+    QHBoxLayout* bottom = programs_->BottomRow();
     TYesNoShape* lamps[] = {spAsi1, spAsi2, spQpsk, spAsi3};
     for (int i = 0; i < kInputChannels; ++i) {
         lamps[i]->setFixedSize(16, 16);
@@ -258,20 +219,6 @@ void TfmD85::BuildMuxPage()
                          {.byte = kLockBitsOffset, .bit = 2, .lamp = spQpsk},
                          {.byte = kLockBitsOffset, .bit = 3, .lamp = spAsi3}},
                         {.on = bgr::Lime, .off = bgr::Red});
-
-    auto* page = new QVBoxLayout(tabMux);
-    page->addLayout(trees, 1);
-    page->addLayout(bottom);
-
-    ConnectGuarded(btnRefreshInput, &QPushButton::clicked, this, &TfmD85::btnRefreshInputClick);
-    ConnectGuarded(btnRefreshOut, &QPushButton::clicked, this, &TfmD85::btnRefreshOutClick);
-    ConnectGuarded(btnSelectPrg, &QPushButton::clicked, this, &TfmD85::btnSelectPrgClick);
-    ConnectGuarded(btnUnSelect, &QPushButton::clicked, this, &TfmD85::btnUnSelectClick);
-    ConnectGuarded(btnModifPrg, &QPushButton::clicked, this, &TfmD85::btnModifPrgClick);
-    ConnectGuarded(btnModifCA, &QPushButton::clicked, this, &TfmD85::btnModifCAClick);
-    connect(tvInputProgram, &QTreeWidget::itemClicked, this, Guarded([this](QTreeWidgetItem*, int) { tvInputProgramClick(); }));
-    connect(tvOut1Program, &QTreeWidget::itemClicked, this, Guarded([this](QTreeWidgetItem*, int) { tvOut1ProgramClick(); }));
-    connect(edtTransMux_Timeout, &QLineEdit::textEdited, this, Guarded([this](const QString&) { edtTransMux_TimeoutChange(); }));
 }
 
 void TfmD85::BuildParametersPage()
@@ -480,7 +427,7 @@ void TfmD85::LoadCaptions()
     if (AfterContent([this] { LoadCaptions(); }))
         return;
     TD85fmTransparentTransmit->EditEntryHook = [this](TTransparentTransmitEntry& e) { return EditPidPassEntry(e); };
-    edtTransMux_Timeout->setText(QString::number(TransMuxTimeout() / 1000));
+    programs_->LoadCaptions();
     inputChannelCount_ = kInputChannels;
 
     const std::pair<QWidget*, const char*> pages[] = {
@@ -495,7 +442,6 @@ void TfmD85::LoadCaptions()
     btnGetInput->setText(CatalogText(MsgId::Refresh));
     btnSetInput->setText(CatalogText(MsgId::Set));
     btnPsiEdit->setText(QStringLiteral("SI Edit"));
-    btnSelectPrg->setText(CatalogText(MsgId::SelectProgram));
 
     const std::initializer_list<ValueText> volts = {{0, "Vertical (13V)"}, {1, "Horizontal (18V)"}};
     const std::initializer_list<ValueText> tone = {{0, "OFF"}, {1, "ON"}};
@@ -571,7 +517,7 @@ void TfmD85::SetActive(bool active)
             btnGetInput->click();
         return;
     }
-    BuildProgramTrees();
+    programs_->BuildTrees();
     // The parameters shown next are no reading: their Set buttons wait for a Get.
     for (SliceBinding* parameter : ParameterValues())
         parameter->DropLastRead();
@@ -586,20 +532,6 @@ void TfmD85::SetActive(bool active)
         btnGetInput->click();
 }
 
-void TfmD85::BuildProgramTrees()
-{
-    const std::pair<QTreeWidget*, const char*> trees[] = {{tvInputProgram, "Input Program Information"},
-                                                           {tvOut1Program, "Output Program Information"}};
-    for (const auto& [tree, title] : trees) {
-        tree->clear();
-        auto* root = new QTreeWidgetItem(tree, QStringList{QString::fromLatin1(title)});
-        for (const char* name : kChannelNames)
-            new QTreeWidgetItem(root, QStringList{QString::fromLatin1(name)});
-        root->setExpanded(true);
-    }
-    lvInCa->clear();
-    lvOutCa->clear();
-}
 
 void TfmD85::ClearInputControls()
 {
@@ -615,18 +547,8 @@ void TfmD85::ClearInputControls()
     inputBlock_.DropLastRead();
 }
 
-void TfmD85::SetImageList(const TImageList* images) { images_ = images; }
+void TfmD85::SetImageList(const TImageList* images) { programs_->SetImageList(images); }
 
-void TfmD85::ApplyImages(QTreeWidgetItem* node)
-{
-    if (!images_ || !node)
-        return;
-    const int image = NodeImage(node);
-    if (image >= 0 && image < images_->size())
-        node->setIcon(0, images_->at(image));
-    for (int i = 0; i < node->childCount(); ++i)
-        ApplyImages(node->child(i));
-}
 
 void TfmD85::RefreshStatus()
 {
@@ -662,13 +584,7 @@ void TfmD85::btnSetInputClick()
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
-void TfmD85::edtTransMux_TimeoutChange()
-{
-    const std::int64_t ms = std::int64_t{TextToInt(edtTransMux_Timeout->text())} * 1000;
-    if (ms < 0 || ms > std::numeric_limits<int>::max())
-        throw ConvertError(QStringLiteral("'%1' is not a valid timeout").arg(edtTransMux_Timeout->text()));
-    SetTransMuxTimeout(static_cast<int>(ms));
-}
+void TfmD85::edtTransMux_TimeoutChange() { programs_->TimeoutChanged(); }
 
 void TfmD85::edtTuner0SymbolRateExit() { ClampEditFloat(edtTuner0SymbolRate, 1, 45, 0.001); }
 void TfmD85::edtTuner1SymbolRateExit() { ClampEditFloat(edtTuner1SymbolRate, 1, 45, 0.001); }
@@ -680,195 +596,19 @@ void TfmD85::btnPsiEditClick() { ShowPsiEditor(QString::fromStdString(GetIp()), 
 
 // --- program trees -------------------------------------------------------------------
 
-bool TfmD85::ReadProgramList(std::uint8_t op, int channel, ProgramTable& table, CaSystemList& ca)
-{
-    std::vector<u8> buffer(kProgramListBuffer);
-    const u8 c = static_cast<u8>(channel);
-    const int n = op == 0x07
-                      ? ReadMultiPacket3(GetIp(), kType, op, c, buffer.data(), kProgramListBuffer, TransMuxTimeout())
-                      : ReadMultiPacket4(GetIp(), kType, op, 0x00, c, buffer.data(), kProgramListBuffer,
-                                         TransMuxTimeout());
-    if (n <= 0)
-        return false;
-    // Parsed aside: the shown list changes only for a reply that came.
-    auto fresh = std::make_unique<ProgramTable>();
-    CaSystemList freshCa{};
-    ParseProgramList(Received(buffer.data(), n), *fresh, freshCa);
-    table = *fresh;
-    ca = freshCa;
-    return true;
-}
+void TfmD85::btnRefreshInputClick() { programs_->RefreshInput(); }
+void TfmD85::btnRefreshOutClick() { programs_->RefreshOutput(); }
+void TfmD85::btnSelectPrgClick() { programs_->SelectProgram(); }
+void TfmD85::btnUnSelectClick() { programs_->CancelProgram(); }
+void TfmD85::btnModifPrgClick() { programs_->ModifyProgram(); }
+void TfmD85::tvInputProgramClick() { programs_->InputClicked(); }
+void TfmD85::tvOut1ProgramClick() { programs_->OutputClicked(); }
+void TfmD85::btnModifCAClick() { programs_->ModifyCa(); }
+const ProgramTable& TfmD85::InChPrg(int channel) const { return programs_->InChPrg(channel); }
+const ProgramTable& TfmD85::OutChPrg(int channel) const { return programs_->OutChPrg(channel); }
+const ProgramOnOffTable& TfmD85::ProgramOnOff() const { return programs_->ProgramOnOff(); }
+void TfmD85::SetRebuildTimeout(int ms) { programs_->SetRebuildTimeout(ms); }
 
-void TfmD85::RebuildOutput(int channel)
-{
-    std::vector<u8> buffer(kProgramListBuffer);
-    ReadMultiPacket4(GetIp(), kType, 0x09, 0x01, static_cast<u8>(channel), buffer.data(), kProgramListBuffer,
-                     rebuildTimeoutMs_);
-}
-
-void TfmD85::btnRefreshInputClick()
-{
-    QTreeWidgetItem* node = tvInputProgram->currentItem();
-    if (!IsChannelNode(node))
-        return;
-    const int c = ChannelNumberOf(node);
-    if (!ReadProgramList(0x07, c, inChPrg_[c - 1], inChCas_[c - 1])) {
-        ShowMessage(CatalogText(MsgId::GettingFailure), this);
-        return;
-    }
-    qDeleteAll(node->takeChildren());
-    FillTeleChProgramNodes(inChPrg_[c - 1], node, c, kAllPrograms);
-    ApplyImages(node);
-    node->setExpanded(true);
-    ShowCaSystemList(inChCas_[c - 1], lvInCa);
-}
-
-void TfmD85::btnRefreshOutClick()
-{
-    bool allRead = true;
-    for (int c = 1; c <= inputChannelCount_ && c <= kChannelTables; ++c) {
-        if (!ReadProgramList(0x09, c, outChPrg_[c - 1], outChCas_[c - 1])) {
-            allRead = false;
-            continue;
-        }
-        QTreeWidgetItem* node = GetChannelNode(tvOut1Program, c);
-        if (!node)
-            continue;
-        qDeleteAll(node->takeChildren());
-        FillTeleChProgramNodes(outChPrg_[c - 1], node, c, 1);
-        ApplyImages(node);
-        node->setExpanded(true);
-    }
-    if (QTreeWidgetItem* root = tvOut1Program->topLevelItem(0))
-        root->setExpanded(true);
-    if (!allRead)
-        ShowMessage(CatalogText(MsgId::GettingFailure), this);
-}
-
-bool TfmD85::ChangeProgramOnOff(int channel, int index, std::uint8_t value)
-{
-    switch (prg_on_off128.Set(GetIp(), kType, channel, index, value)) {
-    case ProgramOnOffTable::Result::Written:
-        return true;
-    case ProgramOnOffTable::Result::OutOfRange:
-        ShowMessage(QStringLiteral("Program %1 of input %2 cannot be selected: the unit takes inputs 1 to %3 and "
-                                   "programs 0 to %4")
-                        .arg(index)
-                        .arg(channel)
-                        .arg(prg_on_off128.Rows())
-                        .arg(ProgramOnOffTable::kPrograms - 1),
-                    this);
-        return false;
-    case ProgramOnOffTable::Result::ReadFailed:
-        // Writing without a fresh read would change the other programs too.
-        ShowMessage(CatalogText(MsgId::GettingFailure), this);
-        return false;
-    case ProgramOnOffTable::Result::WriteFailed:
-        break;
-    }
-    ShowMessage(CatalogText(MsgId::SettingFailure), this);
-    return false;
-}
-
-void TfmD85::MarkInputProgram(int channel, int index, bool on)
-{
-    if (QTreeWidgetItem* node = FindPrgNode(tvInputProgram, channel, index)) {
-        SetNodeImage(node, on ? kSelectedProgramImage : kUnselectedProgramImage);
-        ApplyImages(node);
-    }
-}
-
-void TfmD85::btnSelectPrgClick()
-{
-    QTreeWidgetItem* node = tvInputProgram->currentItem();
-    if (!IsProgramNode(node))
-        return;
-    const int c = ChannelNumberOf(node->parent());
-    const int index = ProgramDataOf(node);
-    if (!ChangeProgramOnOff(c, index, 1))
-        return;
-    SetNodeImage(node, kSelectedProgramImage);
-    ApplyImages(node);
-    RebuildOutput(c);
-    btnRefreshOut->click();
-    QTreeWidgetItem* parent = node->parent();
-    const int at = parent->indexOfChild(node);
-    if (at + 1 < parent->childCount())
-        tvInputProgram->setCurrentItem(parent->child(at + 1));
-}
-
-void TfmD85::btnUnSelectClick()
-{
-    QTreeWidgetItem* node = tvOut1Program->currentItem();
-    if (!IsProgramNode(node))
-        return;
-    const int c = ChannelNumberOf(node->parent());
-    const int index = ProgramDataOf(node);
-    if (!ChangeProgramOnOff(c, index, 0))
-        return;
-    MarkInputProgram(c, index, false);
-    RebuildOutput(c);
-    QTreeWidgetItem* parent = node->parent();
-    const int at = parent->indexOfChild(node);
-    QTreeWidgetItem* neighbour = at + 1 < parent->childCount() ? parent->child(at + 1)
-                                 : at > 0                      ? parent->child(at - 1)
-                                                               : nullptr;
-    const int neighbourIndex = neighbour ? NodeValue(neighbour) : -1;
-    btnRefreshOut->click();
-    if (neighbour)
-        if (QTreeWidgetItem* again = FindPrgNode(tvOut1Program, c, neighbourIndex))
-            tvOut1Program->setCurrentItem(again);
-}
-
-void TfmD85::btnModifPrgClick()
-{
-    QTreeWidgetItem* node = tvOut1Program->currentItem();
-    if (!IsProgramNode(node)) {
-        ShowMessageBox({.text = CatalogText(MsgId::PleaseSelectProgramNumber), .icon = QMessageBox::Warning}, this);
-        return;
-    }
-    const int c = ChannelNumberOf(node->parent());
-    const int number = ProgramDataOf(node);
-    const ProgramTable& table = outChPrg_[c - 1];
-    if (number < 0 || number >= static_cast<int>(std::min<std::uint32_t>(table.programCount, kMaxPrograms)))
-        return;
-    ProgramRecord record = table.programs[number];
-    if (!ShowProgramInfo3(record))
-        return;
-    std::array<u8, 4096> tlv{};
-    const int length = PackProgramTlvCa2(record, tlv);
-    if (length <= 0)
-        return;
-    if (!WriteBlockWithHeader8(GetIp(), kType, static_cast<u8>(record.channel), static_cast<u8>(record.index), 0x08,
-                               tlv.data(), length))
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-    btnRefreshOut->click();
-}
-
-void TfmD85::tvInputProgramClick()
-{
-    const int c = ChannelOfNode(tvInputProgram->currentItem());
-    if (c > 0 && c <= kChannelTables)
-        ShowCaSystemList(inChCas_[c - 1], lvInCa);
-}
-
-void TfmD85::tvOut1ProgramClick()
-{
-    const int c = ChannelOfNode(tvOut1Program->currentItem());
-    if (c > 0 && c <= kChannelTables)
-        ShowCaSystemList(outChCas_[c - 1], lvOutCa);
-}
-
-void TfmD85::btnModifCAClick()
-{
-    const int c = ChannelOfNode(tvOut1Program->currentItem());
-    if (c <= 0 || c > kChannelTables)
-        return;
-    // This unit takes the list behind the 8-byte head of its program edits.
-    EditCaList(static_cast<u8>(c), lvOutCa, outChCas_[c - 1], [this, c](const CaSystemList& list) {
-        return SendCaListHead8(0x47, kType, 0x08, GetIp(), SelectedPort(), static_cast<u8>(c), list) > 0;
-    });
-}
 
 // --- stream parameters ----------------------------------------------------------------
 
@@ -938,13 +678,8 @@ void TfmD85::fmNIT1btnSendClick()
     }
     if (length <= 0)
         return;
-    static constexpr u8 kHeader[] = {0x47, kType, 0x0C};
-    CUdpSocket socket;
-    const bool sent = socket.Open(GetIp(), SelectedPort()) &&
-                      socket.SendFragmented(kHeader, 3, packets.data(), length, kFragmentChunk) >= 0;
-    socket.Close();
     // No answer comes; only a send that could not leave is worth a word.
-    if (!sent)
+    if (!SendTransMuxNit(GetIp(), SelectedPort(), kType, std::span(packets).first(std::size_t(length))))
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
