@@ -16,7 +16,7 @@ using namespace vek::test;
 
 namespace {
 
-QStringList RowTexts(const QTreeWidget* list, int row)
+QStringList Ds3RowTexts(const QTreeWidget* list, int row)
 {
     QStringList texts;
     for (int c = 0; c < list->columnCount(); ++c)
@@ -24,7 +24,7 @@ QStringList RowTexts(const QTreeWidget* list, int row)
     return texts;
 }
 
-Bytes ReadBytes(const QString& path)
+Bytes Ds3ReadBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -33,15 +33,15 @@ Bytes ReadBytes(const QString& path)
     return Bytes(all.begin(), all.end());
 }
 
-void WriteBytes(const QString& path, const Bytes& bytes)
+void Ds3WriteBytes(const QString& path, const Bytes& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
-constexpr std::size_t kTablesAt = 8 + 16;
-constexpr std::size_t kSectionsAt = kTablesAt + 2 * sizeof(ProgramTable);
+constexpr std::size_t kDs3TablesAt = 8 + 16;
+constexpr std::size_t kDs3SectionsAt = kDs3TablesAt + 2 * sizeof(ProgramTable);
 
 }  // namespace
 
@@ -51,10 +51,10 @@ TEST_F(Ds3FrameTest, PidPassGetShowsTheInputsByName)
 {
     auto* pass = frame.fmTransparentTransmit1;
     pass->AddItem(TTransparentTransmitEntry{2, 0, 0, 0x20, 0x2000});
-    EXPECT_EQ(RowTexts(pass->lvTransparentTransmit, 0), (QStringList{"DS3", "0x0020", "0x2000"}));
+    EXPECT_EQ(Ds3RowTexts(pass->lvTransparentTransmit, 0), (QStringList{"DS3", "0x0020", "0x2000"}));
     pass->btnGetTransparentTransmitTable->click();
     ASSERT_EQ(pass->lvTransparentTransmit->topLevelItemCount(), 1) << "the list starts over";
-    EXPECT_EQ(RowTexts(pass->lvTransparentTransmit, 0), (QStringList{"ASI", "0x1FFF", "0x0100"}));
+    EXPECT_EQ(Ds3RowTexts(pass->lvTransparentTransmit, 0), (QStringList{"ASI", "0x1FFF", "0x0100"}));
     EXPECT_EQ(requests(B({0x47, 0x58, 0x13})),
               (std::vector<Bytes>{B({0x47, 0x58, 0x13, 0x01}), B({0x47, 0x58, 0x13, 0x02})}));
 }
@@ -136,11 +136,11 @@ TEST_F(Ds3FrameTest, AFileSavedFromOneUnitLoadsIntoAnother)
     QTemporaryDir dir;
     const QString path = dir.filePath("ds3.cfg");
     ASSERT_EQ(frame.SaveConfigFile(path), ConfigFileResult::Done);
-    const Bytes saved = ReadBytes(path);
-    ASSERT_EQ(saved.size(), kSectionsAt + 4 + 4 + 4);
+    const Bytes saved = Ds3ReadBytes(path);
+    ASSERT_EQ(saved.size(), kDs3SectionsAt + 4 + 4 + 4);
     EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 8), B({'M', 'O', 'D', 'X', 0, 0, 0, 0}));
     EXPECT_EQ(Bytes(saved.begin() + 8, saved.begin() + 24), Ds3QamBlock());
-    EXPECT_EQ(Bytes(saved.begin() + long(kSectionsAt), saved.end()),
+    EXPECT_EQ(Bytes(saved.begin() + long(kDs3SectionsAt), saved.end()),
               B({4, 0, 0, 0, 0x1F, 0xFF, 0x01, 0x00, 0, 0, 0, 0}));
 
     HeadEndUnit other{Ds3QamModulatorUnit(), "127.0.0.4"};
@@ -186,7 +186,7 @@ TEST_F(Ds3FrameTest, DamagedFilesAreRefusedBeforeAnyRequest)
     QTemporaryDir dir;
     const QString path = dir.filePath("ds3.cfg");
     ASSERT_EQ(frame.SaveConfigFile(path), ConfigFileResult::Done);
-    const Bytes good = ReadBytes(path);
+    const Bytes good = Ds3ReadBytes(path);
 
     const auto u32At = [](Bytes b, std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -202,16 +202,16 @@ TEST_F(Ds3FrameTest, DamagedFilesAreRefusedBeforeAnyRequest)
         {"cut in the tables", Bytes(good.begin(), good.begin() + 1000)},
         {"cut in a section", Bytes(good.begin(), good.end() - 6)},
         {"one byte more", [&] { Bytes b = good; b.push_back(0); return b; }()},
-        {"129 programs", u32At(good, kTablesAt, 129)},
-        {"a section of 6 bytes", [&] { Bytes b = u32At(good, kSectionsAt, 6); b.insert(b.begin() + long(kSectionsAt) + 8, {0, 0}); return b; }()},
+        {"129 programs", u32At(good, kDs3TablesAt, 129)},
+        {"a section of 6 bytes", [&] { Bytes b = u32At(good, kDs3SectionsAt, 6); b.insert(b.begin() + long(kDs3SectionsAt) + 8, {0, 0}); return b; }()},
         {"a section of 65 items", [&] {
-             Bytes b = u32At(good, kSectionsAt, 260);
-             b.insert(b.begin() + long(kSectionsAt) + 8, 256, 0);
+             Bytes b = u32At(good, kDs3SectionsAt, 260);
+             b.insert(b.begin() + long(kDs3SectionsAt) + 8, 256, 0);
              return b;
          }()},
     };
     for (const auto& c : cases) {
-        WriteBytes(path, c.bytes);
+        Ds3WriteBytes(path, c.bytes);
         unit.device().clearReceived();
         EXPECT_EQ(frame.LoadConfigFile(path), ConfigFileResult::FileError) << c.what;
         EXPECT_TRUE(unit.device().received().empty()) << c.what;
@@ -223,13 +223,13 @@ TEST_F(Ds3FrameTest, ASaveWithoutTheOutputListsWritesNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("ds3.cfg");
-    WriteBytes(path, B({1, 2, 3}));
+    Ds3WriteBytes(path, B({1, 2, 3}));
     unit.device().silentTo(B({0x47, 0x58, 0x09, 0x02}));
     SetTransMuxTimeout(200);
     DialogScript dialogs;
     EXPECT_EQ(frame.SaveConfigFile(path), ConfigFileResult::DeviceFailed);
     EXPECT_FALSE(dialogs.messages().empty());
-    EXPECT_EQ(ReadBytes(path), B({1, 2, 3})) << "the old file stays";
+    EXPECT_EQ(Ds3ReadBytes(path), B({1, 2, 3})) << "the old file stays";
     SetTransMuxTimeout(3000);
 }
 

@@ -18,7 +18,7 @@ using namespace vek::test;
 
 namespace {
 
-QStringList ChildTexts(const QTreeWidgetItem* node)
+QStringList Ds3ChildTexts(const QTreeWidgetItem* node)
 {
     QStringList out;
     for (int i = 0; node && i < node->childCount(); ++i)
@@ -26,10 +26,10 @@ QStringList ChildTexts(const QTreeWidgetItem* node)
     return out;
 }
 
-QTreeWidgetItem* Channel(QTreeWidget* tree, int c) { return tree->topLevelItem(0)->child(c - 1); }
+QTreeWidgetItem* Ds3Channel(QTreeWidget* tree, int c) { return tree->topLevelItem(0)->child(c - 1); }
 
 // Leaves an edit the way the operator does: focus goes elsewhere.
-void TypeAndLeave(QLineEdit* edit, const QString& text, QWidget* next)
+void Ds3TypeAndLeave(QLineEdit* edit, const QString& text, QWidget* next)
 {
     edit->setFocus();
     edit->setText(text);
@@ -86,7 +86,7 @@ TEST_F(Ds3FrameTest, DecimalEditsClampToWhatTheUnitTakes)
         {frame.edtSymbol_rate, "7", "6.952"}, {frame.edtRf, "16.5", "16"},      {frame.edtRf, "3.7", "3.5"},
     };
     for (const auto& c : cases) {
-        TypeAndLeave(c.edit, c.typed, frame.btnGetInput);
+        Ds3TypeAndLeave(c.edit, c.typed, frame.btnGetInput);
         EXPECT_EQ(c.edit->text(), c.shown) << c.typed;
     }
 }
@@ -176,8 +176,8 @@ TEST_F(Ds3FrameTest, ActivationReadsTheOutputsOnlyWhenTheMonitorSeesTheUnitUnder
     GetDevMange().Remove(unit.ip(), 23);
     EXPECT_EQ(requests(B({0x47, 0x58, 0x09})),
               (std::vector<Bytes>{B({0x47, 0x58, 0x09, 0x01, 0x00}), B({0x47, 0x58, 0x09, 0x02, 0x00})}));
-    EXPECT_EQ(ChildTexts(Channel(frame.tvOut1Program, 1)), QStringList{"Program 1 CCTV-1"});
-    EXPECT_TRUE(Channel(frame.tvOut1Program, 1)->text(0).startsWith("DS3 OUT"));
+    EXPECT_EQ(Ds3ChildTexts(Ds3Channel(frame.tvOut1Program, 1)), QStringList{"Program 1 CCTV-1"});
+    EXPECT_TRUE(Ds3Channel(frame.tvOut1Program, 1)->text(0).startsWith("DS3 OUT"));
 }
 
 TEST_F(Ds3FrameTest, PollRereadsTheBlockQuietlyAndSamplesWhileTheMonitorShows)
@@ -201,15 +201,15 @@ TEST_F(Ds3FrameTest, PollRereadsTheBlockQuietlyAndSamplesWhileTheMonitorShows)
 
 TEST_F(Ds3FrameTest, TreesShowTheTwoInputsAndOutputs)
 {
-    EXPECT_EQ(ChildTexts(frame.tvInputProgram->topLevelItem(0)), (QStringList{"DS3 IN", "ASI IN 1"}));
-    EXPECT_EQ(ChildTexts(frame.tvOut1Program->topLevelItem(0)), (QStringList{"DS3 OUT", "ASI OUT 1"}));
+    EXPECT_EQ(Ds3ChildTexts(frame.tvInputProgram->topLevelItem(0)), (QStringList{"DS3 IN", "ASI IN 1"}));
+    EXPECT_EQ(Ds3ChildTexts(frame.tvOut1Program->topLevelItem(0)), (QStringList{"DS3 OUT", "ASI OUT 1"}));
 }
 
 TEST_F(Ds3FrameTest, SelectWritesTheTwoRowTableAndStaysOnTheLastProgram)
 {
     refreshInput(2);
     EXPECT_EQ(requests(B({0x47, 0x58, 0x07})), std::vector<Bytes>{B({0x47, 0x58, 0x07, 0x02, 0x00})});
-    ASSERT_EQ(Channel(frame.tvInputProgram, 2)->childCount(), 2);
+    ASSERT_EQ(Ds3Channel(frame.tvInputProgram, 2)->childCount(), 2);
 
     // A channel node selects nothing.
     select(frame.tvInputProgram, 2);
@@ -224,8 +224,8 @@ TEST_F(Ds3FrameTest, SelectWritesTheTwoRowTableAndStaysOnTheLastProgram)
     EXPECT_EQ(writes[0][9], 1) << "program 0 of row 1 as the unit had it";
     EXPECT_EQ(writes[0][9 + 128 + 1], 1);
     EXPECT_EQ(requests(B({0x47, 0x58, 0x09, 0x02, 0x01})).size(), 1u);
-    EXPECT_EQ(frame.tvInputProgram->currentItem(), Channel(frame.tvInputProgram, 2)->child(1));
-    EXPECT_EQ(ChildTexts(Channel(frame.tvOut1Program, 2)), QStringList{"Program 2 CCTV-2"});
+    EXPECT_EQ(frame.tvInputProgram->currentItem(), Ds3Channel(frame.tvInputProgram, 2)->child(1));
+    EXPECT_EQ(Ds3ChildTexts(Ds3Channel(frame.tvOut1Program, 2)), QStringList{"Program 2 CCTV-2"});
 }
 
 TEST_F(Ds3FrameTest, AFailedTableReadStopsTheChangeWithAMessage)
@@ -238,21 +238,21 @@ TEST_F(Ds3FrameTest, AFailedTableReadStopsTheChangeWithAMessage)
     EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(requests(B({0x47, 0x58, 0x02})).empty()) << "no stale or zero table";
     EXPECT_TRUE(requests(B({0x47, 0x58, 0x09})).empty());
-    EXPECT_EQ(NodeImage(Channel(frame.tvInputProgram, 1)->child(1)), 6);
+    EXPECT_EQ(NodeImage(Ds3Channel(frame.tvInputProgram, 1)->child(1)), 6);
 }
 
 TEST_F(Ds3FrameTest, CancellingTheOnlyProgramSelectsNothing)
 {
     refreshInput(1);
     frame.btnRefreshOut->click();
-    ASSERT_EQ(Channel(frame.tvOut1Program, 1)->childCount(), 1);
+    ASSERT_EQ(Ds3Channel(frame.tvOut1Program, 1)->childCount(), 1);
     select(frame.tvOut1Program, 1, 0);
     frame.btnUnSelect->click();
     const auto writes = requests(B({0x47, 0x58, 0x02, 0x02}));
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0][9], 0);
-    EXPECT_EQ(Channel(frame.tvOut1Program, 1)->childCount(), 0);
-    EXPECT_EQ(NodeImage(Channel(frame.tvInputProgram, 1)->child(0)), 6);
+    EXPECT_EQ(Ds3Channel(frame.tvOut1Program, 1)->childCount(), 0);
+    EXPECT_EQ(NodeImage(Ds3Channel(frame.tvInputProgram, 1)->child(0)), 6);
     EXPECT_FALSE(IsProgramNode(frame.tvOut1Program->currentItem()));
 }
 
