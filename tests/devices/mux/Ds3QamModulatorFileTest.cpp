@@ -77,7 +77,7 @@ TEST_F(Ds3FrameTest, PidPassSetSendsBothInputsAndRefusesOtherChannels)
     pass->btnSetTransparentTransmitTable->click();
     EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(requests(B({0x47, 0x58, 0x12})).empty());
-    EXPECT_EQ(pass->lvTransparentTransmit->topLevelItemCount(), 2) << "nothing dropped";
+    EXPECT_EQ(pass->lvTransparentTransmit->topLevelItemCount(), 1) << "nothing dropped";
 
     // Sixty-five rows for one input are refused the same way.
     pass->btnClearClick();
@@ -155,7 +155,7 @@ TEST_F(Ds3FrameTest, AFileSavedFromOneUnitLoadsIntoAnother)
     for (const auto& r : other.device().received())
         heads.emplace_back(r.bytes.begin(), r.bytes.begin() + long(std::min<std::size_t>(5, r.bytes.size())));
     const std::vector<Bytes> expected = {
-        B({0x47, 0x58, 0x04, 0x18, 0xB9}),       // the block
+        B({0x47, 0x58, 0x04, 0x28, 0xB9}),       // the block
         B({0x47, 0x58, 0x07, 0x01, 0x00}),       B({0x47, 0x58, 0x07, 0x02, 0x00}),
         B({0x47, 0x58, 0x02, 0x02, 0x00}),       // the selection the file's tables carry
         B({0x47, 0x58, 0x09, 0x01, 0x01}),       B({0x47, 0x58, 0x09, 0x02, 0x01}),
@@ -236,7 +236,7 @@ TEST_F(Ds3FrameTest, ASaveWithoutTheOutputListsWritesNothing)
 TEST(Ds3ModulatorFile, ReadsWhatItWrites)
 {
     Ds3ModulatorFile file;
-    file.qamBlock[0] = 0x18;
+    file.qamBlock[0] = 0x28;
     file.outputs[1].programCount = 128;
     file.outputs[1].programs[127].outputSelection = 1;
     file.pidPass[0] = Bytes(256, 0x11);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QFocusEvent>
 #include <QTest>
 
 using namespace vek;
@@ -28,13 +29,12 @@ QStringList Ds3ChildTexts(const QTreeWidgetItem* node)
 
 QTreeWidgetItem* Ds3Channel(QTreeWidget* tree, int c) { return tree->topLevelItem(0)->child(c - 1); }
 
-// Leaves an edit the way the operator does: focus goes elsewhere.
-void Ds3TypeAndLeave(QLineEdit* edit, const QString& text, QWidget* next)
+// Leaves an edit the way the operator does: it loses the focus.
+void Ds3TypeAndLeave(QLineEdit* edit, const QString& text)
 {
-    edit->setFocus();
     edit->setText(text);
-    next->setFocus();
-    QApplication::processEvents();
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &leave);
 }
 
 }  // namespace
@@ -75,8 +75,6 @@ TEST_F(Ds3FrameTest, SetWritesTheControlsOverTheBlockAsRead)
 
 TEST_F(Ds3FrameTest, DecimalEditsClampToWhatTheUnitTakes)
 {
-    frame.pgc->setCurrentWidget(frame.tabParameters);
-    frame.show();
     const struct {
         QLineEdit* edit;
         const char* typed;
@@ -84,9 +82,10 @@ TEST_F(Ds3FrameTest, DecimalEditsClampToWhatTheUnitTakes)
     } cases[] = {
         {frame.edtFreq, "870.3", "870"},  {frame.edtFreq, "47", "48"},          {frame.edtFreq, "474.1", "474"},
         {frame.edtSymbol_rate, "7", "6.952"}, {frame.edtRf, "16.5", "16"},      {frame.edtRf, "3.7", "3.5"},
+        {frame.edtFreq, "", "48"},
     };
     for (const auto& c : cases) {
-        Ds3TypeAndLeave(c.edit, c.typed, frame.btnGetInput);
+        Ds3TypeAndLeave(c.edit, c.typed);
         EXPECT_EQ(c.edit->text(), c.shown) << c.typed;
     }
 }
