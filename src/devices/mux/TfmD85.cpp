@@ -9,6 +9,7 @@
 #include "core/TsPackets.h"
 #include "devices/mux/TransMuxNit.h"
 #include "devices/mux/TransMuxPrograms.h"
+#include "devices/mux/TransMuxStreamIds.h"
 #include "devices/mux/TransMuxTimeout.h"
 #include "editors/TfmNIT.h"
 #include "editors/TfmProgram_order.h"
@@ -57,9 +58,6 @@ namespace {
 
 constexpr u8 kType = TfmD85::kTypeCode;
 constexpr std::uint16_t kSdtSlice = 5;
-constexpr std::uint16_t kStreamIdSlice = 6;
-constexpr std::uint16_t kOrgNetworkIdSlice = 7;
-constexpr u8 kPidMappingFlag = 0x0A;
 constexpr int kParameterTimeoutMs = 200;
 constexpr int kPidPassTimeoutMs = 3000;
 constexpr int kPidPassReplyData = 1024;
@@ -95,15 +93,6 @@ RadioGroup* NewRadioGroup(const char* name)
     return group;
 }
 
-// A key of the decimal edits: digits, backspace, and one point after the first character.
-bool FloatDataKey(const QLineEdit* edit, QChar c)
-{
-    if (c.isDigit() || c == QLatin1Char('\b'))
-        return true;
-    const QString text = edit->text();
-    return c == QLatin1Char('.') && !text.isEmpty() && !text.contains(QLatin1Char('.'));
-}
-
 }  // namespace
 
 BlockExchange TransMuxInputExchange()
@@ -120,9 +109,6 @@ TfmD85::TfmD85(QWidget* owner)
     : TfmDev(owner),
       inputBlock_(*this, TransMuxInputExchange()),
       lockLamps_(*this, TransMuxInputExchange()),
-      streamIdSlice_(*this, ParameterExchange(TableSlice(kType, kStreamIdSlice, 4))),
-      pidMappingFlag_(*this, ParameterExchange(UnitFlag(kType, kPidMappingFlag))),
-      orgNetworkIdSlice_(*this, ParameterExchange(TableSlice(kType, kOrgNetworkIdSlice, 4))),
       sdtSlice_(*this, ParameterExchange(TableSlice(kType, kSdtSlice, 1))),
       pid_pass_table(*this, PidPassExchange()),
       programs_(new TransMuxPrograms(*this, {.type = kType,
@@ -130,7 +116,8 @@ TfmD85::TfmD85(QWidget* owner)
                                              .outputs = kInputChannels,
                                              .selectionRows = kInputChannels,
                                              .inputNames = {std::begin(kChannelNames), std::end(kChannelNames)},
-                                             .outputNames = {std::begin(kChannelNames), std::end(kChannelNames)}}))
+                                             .outputNames = {std::begin(kChannelNames), std::end(kChannelNames)}})),
+      ids_(new TransMuxStreamIds(*this, kType))
 {
     setObjectName(QStringLiteral("fmD85"));
     DevType = kTypeCode;
@@ -323,7 +310,7 @@ void TfmD85::BuildParametersPage()
     for (QLineEdit* edit : {edtTuner0Freq1, edtTuner0Freq2, edtTuner1Freq1, edtTuner1Freq2})
         SetEditNumeric(edit);
     for (QLineEdit* edit : {edtTuner0SymbolRate, edtTuner1SymbolRate, edtFreq, edtSymbol_rate, edtRf})
-        InstallKeyFilter(edit, [edit](QChar c) { return FloatDataKey(edit, c); });
+        InstallKeyFilter(edit, [edit](QChar c) { return TransMuxDecimalKey(edit, c); });
     ConnectExit(edtTuner0SymbolRate, [this] { edtTuner0SymbolRateExit(); });
     ConnectExit(edtTuner1SymbolRate, [this] { edtTuner1SymbolRateExit(); });
     ConnectExit(edtFreq, [this] { edtFreqExit(); });
@@ -347,22 +334,21 @@ void TfmD85::BuildNitPage()
 
 void TfmD85::BuildSystemPage()
 {
-    gbTS_ID = Named(new QGroupBox, "gbTS_ID");
-    lblTS_ID = Named(new QLabel, "lblTS_ID");
-    edtStreamId = Named(new QLineEdit(QStringLiteral("0")), "edtStreamId");
-    edtStreamId->setMaxLength(5);
-    btnGetStreamId = NamedButton(nullptr, "btnGetStreamId", "Get");
-    btnSetStreamId = NamedButton(nullptr, "btnSetStreamId", "Set");
-    gbPidMapping = Named(new QGroupBox, "gbPidMapping");
-    rbPidMap = Named(new QRadioButton, "rbPidMap");
-    rbPidNotMap = Named(new QRadioButton, "rbPidNotMap");
-    rbPidMap->setChecked(true);
-    btnPidMappingGet = NamedButton(nullptr, "btnPidMappingGet", "Get");
-    btnPidMappingSet = NamedButton(nullptr, "btnPidMappingSet", "Set");
-    lblTeleOrgNetworkId = Named(new QLabel, "lblTeleOrgNetworkId");
-    edtOrgNetworkId = Named(new QLineEdit, "edtOrgNetworkId");
-    btnOrgNetworkIdGet = NamedButton(nullptr, "btnOrgNetworkIdGet", "Get");
-    btnOrgNetworkIdSet = NamedButton(nullptr, "btnOrgNetworkIdSet", "Set");
+    ids_->Build();
+    gbTS_ID = ids_->gbTS_ID;
+    lblTS_ID = ids_->lblTS_ID;
+    edtStreamId = ids_->edtStreamId;
+    btnGetStreamId = ids_->btnGetStreamId;
+    btnSetStreamId = ids_->btnSetStreamId;
+    gbPidMapping = ids_->gbPidMapping;
+    rbPidMap = ids_->rbPidMap;
+    rbPidNotMap = ids_->rbPidNotMap;
+    btnPidMappingGet = ids_->btnPidMappingGet;
+    btnPidMappingSet = ids_->btnPidMappingSet;
+    lblTeleOrgNetworkId = ids_->lblTeleOrgNetworkId;
+    edtOrgNetworkId = ids_->edtOrgNetworkId;
+    btnOrgNetworkIdGet = ids_->btnOrgNetworkIdGet;
+    btnOrgNetworkIdSet = ids_->btnOrgNetworkIdSet;
     gbSDT = Named(new QGroupBox, "gbSDT");
     rbSDT_Send = Named(new QRadioButton, "rbSDT_Send");
     rbSDT_Not_Send = Named(new QRadioButton, "rbSDT_Not_Send");
@@ -376,33 +362,16 @@ void TfmD85::BuildSystemPage()
             line->addWidget(w);
         line->addStretch(1);
     };
-    row(gbTS_ID, {lblTS_ID, edtStreamId, btnGetStreamId, btnSetStreamId});
-    row(gbPidMapping, {rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet});
-    auto* orgPanel = new QWidget;
-    row(orgPanel, {lblTeleOrgNetworkId, edtOrgNetworkId, btnOrgNetworkIdGet, btnOrgNetworkIdSet});
     row(gbSDT, {rbSDT_Send, rbSDT_Not_Send, btnGetSDT, btnSetSDT});
 
-    streamIdSlice_.SetFields({Integer(0, 4, edtStreamId).Signed()});
-    streamIdSlice_.SetSetButton(btnSetStreamId);
-    // 0 remaps the PIDs.
-    pidMappingFlag_.SetChoices({{.offset = 0, .when = rbPidMap, .value = 0, .otherwise = rbPidNotMap, .otherValue = 1}});
-    pidMappingFlag_.SetSetButton(btnPidMappingSet);
-    orgNetworkIdSlice_.SetFields({Integer(0, 4, edtOrgNetworkId).Signed()});
-    orgNetworkIdSlice_.SetSetButton(btnOrgNetworkIdSet);
     sdtSlice_.SetChoices({{.offset = 0, .when = rbSDT_Send, .value = 1, .otherwise = rbSDT_Not_Send, .otherValue = 0}});
     sdtSlice_.SetSetButton(btnSetSDT);
     auto* page = new QVBoxLayout(tabSystem);
-    for (QWidget* w : {static_cast<QWidget*>(gbTS_ID), static_cast<QWidget*>(gbPidMapping), orgPanel,
-                       static_cast<QWidget*>(gbSDT)})
+    for (QWidget* w : ids_->Panels())
         page->addWidget(w);
+    page->addWidget(gbSDT);
     page->addStretch(1);
 
-    ConnectGuarded(btnGetStreamId, &QPushButton::clicked, this, &TfmD85::btnGetStreamIdClick);
-    ConnectGuarded(btnSetStreamId, &QPushButton::clicked, this, &TfmD85::btnSetStreamIdClick);
-    ConnectGuarded(btnPidMappingGet, &QPushButton::clicked, this, &TfmD85::btnPidMappingGetClick);
-    ConnectGuarded(btnPidMappingSet, &QPushButton::clicked, this, &TfmD85::btnPidMappingSetClick);
-    ConnectGuarded(btnOrgNetworkIdGet, &QPushButton::clicked, this, &TfmD85::btnOrgNetworkIdGetClick);
-    ConnectGuarded(btnOrgNetworkIdSet, &QPushButton::clicked, this, &TfmD85::btnOrgNetworkIdSetClick);
     ConnectGuarded(btnGetSDT, &QPushButton::clicked, this, &TfmD85::btnGetSDTClick);
     ConnectGuarded(btnSetSDT, &QPushButton::clicked, this, &TfmD85::btnSetSDTClick);
 }
@@ -468,19 +437,12 @@ void TfmD85::LoadCaptions()
     pgc->setCurrentWidget(tabMux);
     cbPutDescriptorUnderTheFirstTSloop->setText(QStringLiteral("Put descriptor under the first TS loop"));
 
-    gbTS_ID->setTitle(QStringLiteral("TS_ID"));
-    lblTS_ID->setText(QStringLiteral("TS ID"));
-    gbPidMapping->setTitle(QStringLiteral("Pid Mapping"));
-    rbPidMap->setText(QStringLiteral("Yes"));
-    rbPidNotMap->setText(QStringLiteral("No"));
-    lblTeleOrgNetworkId->setText(QStringLiteral("Original Network ID"));
+    ids_->LoadCaptions();
     gbSDT->setTitle(QStringLiteral("SDT"));
     rbSDT_Send->setText(QStringLiteral("Send"));
     rbSDT_Not_Send->setText(QStringLiteral("Not Send"));
-    for (QPushButton* b : {btnGetStreamId, btnPidMappingGet, btnOrgNetworkIdGet, btnGetSDT})
-        b->setText(CatalogText(MsgId::Get));
-    for (QPushButton* b : {btnSetStreamId, btnPidMappingSet, btnOrgNetworkIdSet, btnSetSDT})
-        b->setText(CatalogText(MsgId::Set));
+    btnGetSDT->setText(CatalogText(MsgId::Get));
+    btnSetSDT->setText(CatalogText(MsgId::Set));
 }
 
 void TfmD85::SetAddress(const std::string& ip, int /*port*/)
@@ -614,7 +576,7 @@ void TfmD85::SetRebuildTimeout(int ms) { programs_->SetRebuildTimeout(ms); }
 
 std::array<SliceBinding*, 4> TfmD85::ParameterValues()
 {
-    return {&streamIdSlice_, &pidMappingFlag_, &orgNetworkIdSlice_, &sdtSlice_};
+    return {&ids_->streamId, &ids_->pidMapping, &ids_->orgNetworkId, &sdtSlice_};
 }
 
 void TfmD85::SetParameterTimeout(int ms)
@@ -623,28 +585,19 @@ void TfmD85::SetParameterTimeout(int ms)
         parameter->Exchange().timeoutMs = ms;
 }
 
-void TfmD85::SetParameter(SliceBinding& parameter)
-{
-    if (parameter.Set() == SliceBinding::SetResult::NoReply)
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-}
+void TfmD85::SetParameter(SliceBinding& parameter) { ids_->SetValue(parameter); }
 
 // A short or missing reply leaves the controls as they are.
-void TfmD85::btnGetStreamIdClick() { streamIdSlice_.Get(); }
-void TfmD85::btnSetStreamIdClick() { SetParameter(streamIdSlice_); }
-void TfmD85::btnPidMappingGetClick() { pidMappingFlag_.Get(); }
-void TfmD85::btnPidMappingSetClick() { SetParameter(pidMappingFlag_); }
-void TfmD85::btnOrgNetworkIdGetClick() { orgNetworkIdSlice_.Get(); }
-void TfmD85::btnOrgNetworkIdSetClick() { SetParameter(orgNetworkIdSlice_); }
+void TfmD85::btnGetStreamIdClick() { ids_->streamId.Get(); }
+void TfmD85::btnSetStreamIdClick() { SetParameter(ids_->streamId); }
+void TfmD85::btnPidMappingGetClick() { ids_->pidMapping.Get(); }
+void TfmD85::btnPidMappingSetClick() { SetParameter(ids_->pidMapping); }
+void TfmD85::btnOrgNetworkIdGetClick() { ids_->orgNetworkId.Get(); }
+void TfmD85::btnOrgNetworkIdSetClick() { SetParameter(ids_->orgNetworkId); }
 void TfmD85::btnGetSDTClick() { sdtSlice_.Get(); }
 void TfmD85::btnSetSDTClick() { SetParameter(sdtSlice_); }
 
-void TfmD85::tabSystemShow()
-{
-    btnGetStreamId->click();
-    btnPidMappingGet->click();
-    btnOrgNetworkIdGet->click();
-}
+void TfmD85::tabSystemShow() { ids_->GetAll(); }
 
 // --- NIT -------------------------------------------------------------------------------
 

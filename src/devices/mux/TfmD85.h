@@ -40,6 +40,7 @@ class TfmTransparentTransmit;
 class TransparentTransmitBinding;
 class TfrPidFilter;
 class TransMuxPrograms;
+class TransMuxStreamIds;
 class TfmProgram_order;
 struct TTransparentTransmitEntry;
 
@@ -212,11 +213,9 @@ private:
 
     BlockBinding inputBlock_;
     StatusLamps lockLamps_;
-    SliceBinding streamIdSlice_;
-    SliceBinding pidMappingFlag_;
-    SliceBinding orgNetworkIdSlice_;
     SliceBinding sdtSlice_;
     TransMuxPrograms* programs_;  // owned by the frame
+    TransMuxStreamIds* ids_;       // owned by the frame
     // Per input channel; Set sends only the channels read from this unit.
     ItemListBinding pid_pass_table;
     std::unique_ptr<TransparentTransmitBinding> pidPassView_;

@@ -8,6 +8,7 @@
 #include "devices/mux/TfrmDs3QamMulPidPass.h"
 #include "devices/mux/TransMuxNit.h"
 #include "devices/mux/TransMuxPrograms.h"
+#include "devices/mux/TransMuxStreamIds.h"
 #include "devices/mux/TransMuxTimeout.h"
 #include "editors/TfmNIT.h"
 #include "editors/TransparentTransmitBinding.h"
@@ -46,7 +47,6 @@ namespace vek {
 namespace {
 
 constexpr u8 kDs3Type = TfmDs3QamModulator::kTypeCode;
-constexpr int kDs3ParameterTimeoutMs = 200;
 constexpr int kDs3PidPassTimeoutMs = 3000;
 constexpr int kDs3LoadSettleMs = 100;
 
@@ -63,26 +63,11 @@ ListExchange Ds3PidPassExchange()
             .setTimeoutMs = kDs3PidPassTimeoutMs};
 }
 
-SliceExchange Ds3Parameter(SliceExchange exchange)
-{
-    exchange.timeoutMs = kDs3ParameterTimeoutMs;
-    return exchange;
-}
-
 RadioGroup* NewDs3RadioGroup(const char* name)
 {
     auto* group = Named(new RadioGroup, name);
     group->setColumns(2);
     return group;
-}
-
-// A key of the decimal edits: digits, backspace, and one point after the first character.
-bool Ds3DecimalKey(const QLineEdit* edit, QChar c)
-{
-    if (c.isDigit() || c == QLatin1Char('\b'))
-        return true;
-    const QString text = edit->text();
-    return c == QLatin1Char('.') && !text.isEmpty() && !text.contains(QLatin1Char('.'));
 }
 
 }  // namespace
@@ -100,16 +85,14 @@ BlockExchange Ds3QamBlockExchange()
 TfmDs3QamModulator::TfmDs3QamModulator(QWidget* owner)
     : TfmDev(owner),
       qamBlock_(*this, Ds3QamBlockExchange()),
-      streamIdSlice_(*this, Ds3Parameter(TableSlice(kDs3Type, 6, 4))),
-      pidMappingFlag_(*this, Ds3Parameter(UnitFlag(kDs3Type, 0x0A))),
-      orgNetworkIdSlice_(*this, Ds3Parameter(TableSlice(kDs3Type, 7, 4))),
       pid_pass_table(*this, Ds3PidPassExchange()),
       programs_(new TransMuxPrograms(*this, {.type = kDs3Type,
                                              .tables = kChannels,
                                              .outputs = kChannels,
                                              .selectionRows = kChannels,
                                              .inputNames = {"DS3 IN", "ASI IN 1"},
-                                             .outputNames = {"DS3 OUT", "ASI OUT 1"}}))
+                                             .outputNames = {"DS3 OUT", "ASI OUT 1"}})),
+      ids_(new TransMuxStreamIds(*this, kDs3Type))
 {
     setObjectName(QStringLiteral("fmDs3QamModulator"));
     DevType = kTypeCode;
@@ -133,14 +116,6 @@ void TfmDs3QamModulator::BuildPages()
 
     programs_->Build(tabMux);
     programs_->BottomRow()->addStretch(1);
-    tvInputProgram = programs_->tvInputProgram;
-    tvOut1Program = programs_->tvOut1Program;
-    btnRefreshInput = programs_->btnRefreshInput;
-    btnRefreshOut = programs_->btnRefreshOut;
-    btnSelectPrg = programs_->btnSelectPrg;
-    btnUnSelect = programs_->btnUnSelect;
-    btnModifPrg = programs_->btnModifPrg;
-    btnModifCA = programs_->btnModifCA;
     BuildQamPage();
     BuildNitPage();
     BuildTransparentPage();
@@ -202,42 +177,8 @@ void TfmDs3QamModulator::BuildQamPage()
     for (RadioGroup* group : {rgFreqReverse, rgEncodeMode})
         qam->addWidget(group, row++, 0, 1, 2);
 
-    gbTS_ID = Named(new QGroupBox, "gbTS_ID");
-    lblTS_ID = Named(new QLabel, "lblTS_ID");
-    edtStreamId = Named(new QLineEdit(QStringLiteral("0")), "edtStreamId");
-    edtStreamId->setMaxLength(5);
-    btnGetStreamId = NamedButton(nullptr, "btnGetStreamId", "Get");
-    btnSetStreamId = NamedButton(nullptr, "btnSetStreamId", "Set");
-    gbPidMapping = Named(new QGroupBox, "gbPidMapping");
-    rbPidMap = Named(new QRadioButton, "rbPidMap");
-    rbPidNotMap = Named(new QRadioButton, "rbPidNotMap");
-    rbPidMap->setChecked(true);
-    btnPidMappingGet = NamedButton(nullptr, "btnPidMappingGet", "Get");
-    btnPidMappingSet = NamedButton(nullptr, "btnPidMappingSet", "Set");
-    lblTeleOrgNetworkId = Named(new QLabel, "lblTeleOrgNetworkId");
-    edtOrgNetworkId = Named(new QLineEdit, "edtOrgNetworkId");
-    edtOrgNetworkId->setMaxLength(5);
-    btnOrgNetworkIdGet = NamedButton(nullptr, "btnOrgNetworkIdGet", "Get");
-    btnOrgNetworkIdSet = NamedButton(nullptr, "btnOrgNetworkIdSet", "Set");
-
-    auto line = [](QWidget* parent, std::initializer_list<QWidget*> widgets) {
-        auto* l = new QHBoxLayout(parent);
-        for (QWidget* w : widgets)
-            l->addWidget(w);
-        l->addStretch(1);
-    };
-    line(gbTS_ID, {lblTS_ID, edtStreamId, btnGetStreamId, btnSetStreamId});
-    line(gbPidMapping, {rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet});
-    auto* orgPanel = new QWidget;
-    line(orgPanel, {lblTeleOrgNetworkId, edtOrgNetworkId, btnOrgNetworkIdGet, btnOrgNetworkIdSet});
-
-    streamIdSlice_.SetFields({Integer(0, 4, edtStreamId).Signed()});
-    streamIdSlice_.SetSetButton(btnSetStreamId);
-    // 0 remaps the PIDs.
-    pidMappingFlag_.SetChoices({{.offset = 0, .when = rbPidMap, .value = 0, .otherwise = rbPidNotMap, .otherValue = 1}});
-    pidMappingFlag_.SetSetButton(btnPidMappingSet);
-    orgNetworkIdSlice_.SetFields({Integer(0, 4, edtOrgNetworkId).Signed()});
-    orgNetworkIdSlice_.SetSetButton(btnOrgNetworkIdSet);
+    ids_->Build();
+    ids_->edtOrgNetworkId->setMaxLength(5);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnPsiEdit);
@@ -247,22 +188,16 @@ void TfmDs3QamModulator::BuildQamPage()
     auto* page = new QVBoxLayout(tabParameters);
     page->addWidget(gbQam);
     page->addLayout(buttons);
-    for (QWidget* w : {static_cast<QWidget*>(gbTS_ID), static_cast<QWidget*>(gbPidMapping), orgPanel})
+    for (QWidget* w : ids_->Panels())
         page->addWidget(w);
     page->addStretch(1);
 
     ConnectGuarded(btnGetInput, &QPushButton::clicked, this, &TfmDs3QamModulator::btnGetInputClick);
     ConnectGuarded(btnSet, &QPushButton::clicked, this, &TfmDs3QamModulator::btnSetClick);
     ConnectGuarded(btnPsiEdit, &QPushButton::clicked, this, &TfmDs3QamModulator::btnPsiEditClick);
-    ConnectGuarded(btnGetStreamId, &QPushButton::clicked, this, [this] { streamIdSlice_.Get(); });
-    ConnectGuarded(btnSetStreamId, &QPushButton::clicked, this, [this] { SetParameter(streamIdSlice_); });
-    ConnectGuarded(btnPidMappingGet, &QPushButton::clicked, this, [this] { pidMappingFlag_.Get(); });
-    ConnectGuarded(btnPidMappingSet, &QPushButton::clicked, this, [this] { SetParameter(pidMappingFlag_); });
-    ConnectGuarded(btnOrgNetworkIdGet, &QPushButton::clicked, this, [this] { orgNetworkIdSlice_.Get(); });
-    ConnectGuarded(btnOrgNetworkIdSet, &QPushButton::clicked, this, [this] { SetParameter(orgNetworkIdSlice_); });
 
     for (QLineEdit* edit : {edtFreq, edtSymbol_rate, edtRf})
-        InstallKeyFilter(edit, [edit](QChar c) { return Ds3DecimalKey(edit, c); });
+        InstallKeyFilter(edit, [edit](QChar c) { return TransMuxDecimalKey(edit, c); });
     ConnectExit(edtFreq, [this] { ClampEditFloat(edtFreq, 48, 870, 0.25); });
     ConnectExit(edtSymbol_rate, [this] { ClampEditFloat(edtSymbol_rate, 0, 6.952, 0.001); });
     ConnectExit(edtRf, [this] { ClampEditFloat(edtRf, 0, 16, 0.5); });
@@ -323,17 +258,7 @@ void TfmDs3QamModulator::LoadCaptions()
     FillCombo(cbds3Protocol, {{0, "DS3-1"}, {1, "DS3-2"}, {2, "DS3-3"}, {3, "DS3-4"}, {4, "DS3-5"}, {5, "DS3-6"},
                               {6, "DS3-7"}, {7, "DS3-8"}, {8, "DS3-9"}, {9, "DS3-10"}});
 
-    gbTS_ID->setTitle(QStringLiteral("TS_ID"));
-    lblTS_ID->setText(QStringLiteral("TS ID"));
-    gbPidMapping->setTitle(QStringLiteral("Pid Mapping"));
-    rbPidMap->setText(QStringLiteral("Yes"));
-    rbPidNotMap->setText(QStringLiteral("No"));
-    lblTeleOrgNetworkId->setText(QStringLiteral("Original Network ID"));
-    for (QPushButton* b : {btnGetStreamId, btnPidMappingGet, btnOrgNetworkIdGet})
-        b->setText(CatalogText(MsgId::Get));
-    for (QPushButton* b : {btnSetStreamId, btnPidMappingSet, btnOrgNetworkIdSet})
-        b->setText(CatalogText(MsgId::Set));
-
+    ids_->LoadCaptions();
     fmNIT1->LoadCaptions();
     fmTransparentTransmit1->LoadCaptions();
     pgc->setCurrentWidget(tabMux);
@@ -378,7 +303,7 @@ void TfmDs3QamModulator::SetActive(bool active)
         return;
     btnGetInput->click();
     if (GetDevMange().IsOnline(GetIp(), kTreeKind))
-        btnRefreshOut->click();
+        programs_->btnRefreshOut->click();
 }
 
 void TfmDs3QamModulator::ClearControls()
@@ -389,13 +314,9 @@ void TfmDs3QamModulator::ClearControls()
         ValueItems(combo).selectQuietly(0);
     for (RadioGroup* group : {rgFreqReverse, rgEncodeMode})
         ValueItems(group).selectQuietly(0);
-    edtStreamId->setText(QStringLiteral("0"));
-    edtOrgNetworkId->clear();
-    rbPidMap->setChecked(true);
     // The emptied controls are no reading of the unit's: the Set buttons wait for a new Get.
     qamBlock_.DropLastRead();
-    for (SliceBinding* parameter : ParameterValues())
-        parameter->DropLastRead();
+    ids_->Reset();
     pidPassView_->Clear();
 }
 
@@ -424,9 +345,7 @@ void TfmDs3QamModulator::RefreshStatus()
 void TfmDs3QamModulator::btnGetInputClick()
 {
     qamBlock_.Get();
-    btnGetStreamId->click();
-    btnPidMappingGet->click();
-    btnOrgNetworkIdGet->click();
+    ids_->GetAll();
 }
 
 void TfmDs3QamModulator::btnSetClick()
@@ -437,22 +356,7 @@ void TfmDs3QamModulator::btnSetClick()
 
 void TfmDs3QamModulator::btnPsiEditClick() { ShowPsiEditor(QString::fromStdString(GetIp()), 2); }
 
-std::array<SliceBinding*, 3> TfmDs3QamModulator::ParameterValues()
-{
-    return {&streamIdSlice_, &pidMappingFlag_, &orgNetworkIdSlice_};
-}
-
-void TfmDs3QamModulator::SetParameterTimeout(int ms)
-{
-    for (SliceBinding* parameter : ParameterValues())
-        parameter->Exchange().timeoutMs = ms;
-}
-
-void TfmDs3QamModulator::SetParameter(SliceBinding& parameter)
-{
-    if (parameter.Set() == SliceBinding::SetResult::NoReply)
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-}
+void TfmDs3QamModulator::SetParameterTimeout(int ms) { ids_->SetTimeout(ms); }
 
 void TfmDs3QamModulator::fmNIT1btnSendClick()
 {
@@ -505,7 +409,7 @@ ConfigFileResult TfmDs3QamModulator::SaveFile(const QString& path)
     const std::vector<u8> built = qamBlock_.Build(base);
     std::copy_n(built.begin(), kQamBlockSize, file.qamBlock.begin());
 
-    btnRefreshOut->click();
+    programs_->btnRefreshOut->click();
     for (int c = 1; c <= kChannels; ++c) {
         if (!programs_->OutputRead(c)) {
             ShowMessage(QStringLiteral("The programs of output %1 did not come: the file was not saved").arg(c), this);
@@ -550,10 +454,10 @@ ConfigFileResult TfmDs3QamModulator::LoadFile(const QString& path)
         return ConfigFileResult::FileError;
     btnSet->click();
     // 3: every input's programs.
-    if (QTreeWidgetItem* root = tvInputProgram->topLevelItem(0))
+    if (QTreeWidgetItem* root = programs_->tvInputProgram->topLevelItem(0))
         for (int i = 0; i < root->childCount(); ++i) {
-            tvInputProgram->setCurrentItem(root->child(i));
-            btnRefreshInput->click();
+            programs_->tvInputProgram->setCurrentItem(root->child(i));
+            programs_->btnRefreshInput->click();
         }
     // 4-5: the file's output tables and the selection they carry.
     std::array<u8, 2 * ProgramOnOffTable::kPrograms> selection{};
@@ -577,7 +481,7 @@ ConfigFileResult TfmDs3QamModulator::LoadFile(const QString& path)
         }
     }
     // 8
-    btnRefreshOut->click();
+    programs_->btnRefreshOut->click();
     // 9: the PID pass lists.
     for (int c = 1; c <= kChannels; ++c) {
         const std::vector<u8>& section = file->pidPass[std::size_t(c - 1)];

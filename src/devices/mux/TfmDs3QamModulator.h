@@ -7,7 +7,6 @@
 // block, both output tables and both PID pass lists.
 #include "frames/BlockBinding.h"
 #include "frames/ItemListBinding.h"
-#include "frames/SliceBinding.h"
 #include "frames/TfmDev.h"
 
 #include <array>
@@ -15,12 +14,9 @@
 
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
-class QTreeWidget;
 
 namespace vek {
 
@@ -29,6 +25,7 @@ class TfmMonitor1Out;
 class TfmNIT;
 class TfmTransparentTransmit;
 class TransMuxPrograms;
+class TransMuxStreamIds;
 class TransparentTransmitBinding;
 struct TTransparentTransmitEntry;
 
@@ -63,7 +60,9 @@ public:
     void PollTick();
 
     BlockBinding& QamBlock() { return qamBlock_; }
+    // The program page ("Mux ") and the stream identities on "QAM".
     TransMuxPrograms& Programs() { return *programs_; }
+    TransMuxStreamIds& Ids() { return *ids_; }
     // Waits of the requests that tests shorten.
     void SetParameterTimeout(int ms);
 
@@ -73,16 +72,6 @@ public:
     QWidget* tabNitParameters = nullptr;
     QWidget* tabTransparentTransmit = nullptr;
     QWidget* tabMonitor = nullptr;
-
-    // "Mux " (the controls are the program page's)
-    QTreeWidget* tvInputProgram = nullptr;
-    QTreeWidget* tvOut1Program = nullptr;
-    QPushButton* btnRefreshInput = nullptr;
-    QPushButton* btnRefreshOut = nullptr;
-    QPushButton* btnSelectPrg = nullptr;
-    QPushButton* btnUnSelect = nullptr;
-    QPushButton* btnModifPrg = nullptr;
-    QPushButton* btnModifCA = nullptr;
 
     // "QAM"
     QGroupBox* gbQam = nullptr;
@@ -97,20 +86,6 @@ public:
     QPushButton* btnGetInput = nullptr;
     QPushButton* btnSet = nullptr;
     QPushButton* btnPsiEdit = nullptr;
-    QGroupBox* gbTS_ID = nullptr;
-    QLabel* lblTS_ID = nullptr;
-    QLineEdit* edtStreamId = nullptr;
-    QPushButton* btnGetStreamId = nullptr;
-    QPushButton* btnSetStreamId = nullptr;
-    QGroupBox* gbPidMapping = nullptr;
-    QRadioButton* rbPidMap = nullptr;
-    QRadioButton* rbPidNotMap = nullptr;
-    QPushButton* btnPidMappingGet = nullptr;
-    QPushButton* btnPidMappingSet = nullptr;
-    QLabel* lblTeleOrgNetworkId = nullptr;
-    QLineEdit* edtOrgNetworkId = nullptr;
-    QPushButton* btnOrgNetworkIdGet = nullptr;
-    QPushButton* btnOrgNetworkIdSet = nullptr;
 
     TfmNIT* fmNIT1 = nullptr;
     TfmTransparentTransmit* fmTransparentTransmit1 = nullptr;
@@ -122,18 +97,14 @@ private:
     void BuildNitPage();
     void BuildTransparentPage();
     void ClearControls();
-    std::array<SliceBinding*, 3> ParameterValues();
-    void SetParameter(SliceBinding& parameter);
     ConfigFileResult LoadFile(const QString& path);
     ConfigFileResult SaveFile(const QString& path);
 
     BlockBinding qamBlock_;
-    SliceBinding streamIdSlice_;
-    SliceBinding pidMappingFlag_;
-    SliceBinding orgNetworkIdSlice_;
     ItemListBinding pid_pass_table;
     std::unique_ptr<TransparentTransmitBinding> pidPassView_;
     TransMuxPrograms* programs_;  // owned by the frame
+    TransMuxStreamIds* ids_;       // owned by the frame
 };
 
 // The exchange of the 16-byte QAM block.

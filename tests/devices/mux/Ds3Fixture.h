@@ -3,6 +3,7 @@
 // main tree has selected, with its captions loaded and activated.
 #include "devices/mux/TfmDs3QamModulator.h"
 #include "devices/mux/TransMuxPrograms.h"
+#include "devices/mux/TransMuxStreamIds.h"
 #include "devices/mux/TransMuxTimeout.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
@@ -57,8 +58,8 @@ protected:
     }
     void refreshInput(int channel)
     {
-        select(frame.tvInputProgram, channel);
-        frame.btnRefreshInput->click();
+        select(frame.Programs().tvInputProgram, channel);
+        frame.Programs().btnRefreshInput->click();
     }
 
     HeadEndUnit unit{Ds3QamModulatorUnit()};

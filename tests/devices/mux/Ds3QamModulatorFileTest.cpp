@@ -129,8 +129,8 @@ TEST_F(Ds3FrameTest, AFileSavedFromOneUnitLoadsIntoAnother)
 {
     // Program 1 of the ASI input goes to its output as well.
     refreshInput(2);
-    select(frame.tvInputProgram, 2, 1);
-    frame.btnSelectPrg->click();
+    select(frame.Programs().tvInputProgram, 2, 1);
+    frame.Programs().btnSelectPrg->click();
     frame.btnGetInput->click();
 
     QTemporaryDir dir;
@@ -176,8 +176,8 @@ TEST_F(Ds3FrameTest, AFileSavedFromOneUnitLoadsIntoAnother)
     EXPECT_EQ(selection[9], 1);
     EXPECT_EQ(selection[9 + 128 + 1], 1);
     EXPECT_EQ(selection[9 + 128], 0);
-    EXPECT_EQ(NodeImage(frame.tvInputProgram->topLevelItem(0)->child(1)->child(1)), 4);
-    EXPECT_EQ(NodeImage(frame.tvInputProgram->topLevelItem(0)->child(1)->child(0)), 6);
+    EXPECT_EQ(NodeImage(frame.Programs().tvInputProgram->topLevelItem(0)->child(1)->child(1)), 4);
+    EXPECT_EQ(NodeImage(frame.Programs().tvInputProgram->topLevelItem(0)->child(1)->child(0)), 6);
     EXPECT_EQ(frame.edtFreq->text(), "474");
 }
 

@@ -50,9 +50,9 @@ TEST_F(Ds3FrameTest, RefreshShowsTheBlockThenAsksTheStreamParametersInOrder)
     EXPECT_EQ(frame.cbQamMode->currentText(), "64 QAM");
     EXPECT_EQ(frame.cbds3Protocol->currentText(), "DS3-2");
     EXPECT_EQ(frame.cbCenterFreqMode->currentText(), "36 MHz");
-    EXPECT_EQ(frame.edtStreamId->text(), "1");
-    EXPECT_EQ(frame.edtOrgNetworkId->text(), QString::number(0x2011));
-    EXPECT_TRUE(frame.rbPidMap->isChecked());
+    EXPECT_EQ(frame.Ids().edtStreamId->text(), "1");
+    EXPECT_EQ(frame.Ids().edtOrgNetworkId->text(), QString::number(0x2011));
+    EXPECT_TRUE(frame.Ids().rbPidMap->isChecked());
     EXPECT_EQ(heads(5), (std::vector<Bytes>{B({0x47, 0x58, 0x03}), B({0x47, 0x58, 0x01, 0x06, 0x00}),
                                             B({0x47, 0x58, 0x0A, 0x00}), B({0x47, 0x58, 0x01, 0x07, 0x00})}));
 }
@@ -103,8 +103,8 @@ TEST_F(Ds3FrameTest, DecimalEditsTakeDigitsAndOnePoint)
 TEST_F(Ds3FrameTest, ShortStreamParameterRepliesChangeNothing)
 {
     frame.btnGetInput->click();
-    frame.edtStreamId->setText("77");
-    frame.edtOrgNetworkId->setText("88");
+    frame.Ids().edtStreamId->setText("77");
+    frame.Ids().edtOrgNetworkId->setText("88");
     // Six to twelve bytes carry no u32 at byte 9.
     for (int size : {5, 6, 12}) {
         Bytes reply = {0x47, 0x58, 0x01, 0x06, 0x00};
@@ -113,33 +113,33 @@ TEST_F(Ds3FrameTest, ShortStreamParameterRepliesChangeNothing)
         Bytes org = reply;
         org[3] = 0x07;
         unit.device().replyTo(B({0x47, 0x58, 0x01, 0x07}), org);
-        frame.btnGetStreamId->click();
-        frame.btnOrgNetworkIdGet->click();
-        EXPECT_EQ(frame.edtStreamId->text(), "77") << size;
-        EXPECT_EQ(frame.edtOrgNetworkId->text(), "88") << size;
+        frame.Ids().btnGetStreamId->click();
+        frame.Ids().btnOrgNetworkIdGet->click();
+        EXPECT_EQ(frame.Ids().edtStreamId->text(), "77") << size;
+        EXPECT_EQ(frame.Ids().edtOrgNetworkId->text(), "88") << size;
     }
 }
 
 TEST_F(Ds3FrameTest, StreamParametersAndMappingRoundTrip)
 {
     frame.btnGetInput->click();
-    frame.edtStreamId->setText("4660");
-    frame.btnSetStreamId->click();
-    frame.edtOrgNetworkId->setText("300");
-    frame.btnOrgNetworkIdSet->click();
-    frame.rbPidNotMap->setChecked(true);
-    frame.btnPidMappingSet->click();
+    frame.Ids().edtStreamId->setText("4660");
+    frame.Ids().btnSetStreamId->click();
+    frame.Ids().edtOrgNetworkId->setText("300");
+    frame.Ids().btnOrgNetworkIdSet->click();
+    frame.Ids().rbPidNotMap->setChecked(true);
+    frame.Ids().btnPidMappingSet->click();
     EXPECT_EQ(requests(B({0x47, 0x58, 0x02, 0x06})),
               std::vector<Bytes>{B({0x47, 0x58, 0x02, 0x06, 0x00, 0x01, 0x00, 0x04, 0x00, 0x34, 0x12, 0x00, 0x00})});
     EXPECT_EQ(requests(B({0x47, 0x58, 0x0A, 0x01})), std::vector<Bytes>{B({0x47, 0x58, 0x0A, 0x01, 0x01})});
 
-    frame.edtStreamId->clear();
-    frame.edtOrgNetworkId->clear();
-    frame.rbPidMap->setChecked(true);
+    frame.Ids().edtStreamId->clear();
+    frame.Ids().edtOrgNetworkId->clear();
+    frame.Ids().rbPidMap->setChecked(true);
     frame.btnGetInput->click();
-    EXPECT_EQ(frame.edtStreamId->text(), "4660");
-    EXPECT_EQ(frame.edtOrgNetworkId->text(), "300");
-    EXPECT_TRUE(frame.rbPidNotMap->isChecked());
+    EXPECT_EQ(frame.Ids().edtStreamId->text(), "4660");
+    EXPECT_EQ(frame.Ids().edtOrgNetworkId->text(), "300");
+    EXPECT_TRUE(frame.Ids().rbPidNotMap->isChecked());
 }
 
 TEST_F(Ds3FrameTest, NothingIsSetBeforeARead)
@@ -151,7 +151,7 @@ TEST_F(Ds3FrameTest, NothingIsSetBeforeARead)
     frame.SetAddress(silent.ip(), silent.port());
     frame.SetActive(false);
     frame.SetActive(true);
-    for (QPushButton* set : {frame.btnSet, frame.btnSetStreamId, frame.btnOrgNetworkIdSet, frame.btnPidMappingSet}) {
+    for (QPushButton* set : {frame.btnSet, frame.Ids().btnSetStreamId, frame.Ids().btnOrgNetworkIdSet, frame.Ids().btnPidMappingSet}) {
         EXPECT_FALSE(set->isEnabled()) << set->objectName().toStdString();
         set->click();
     }
@@ -175,8 +175,8 @@ TEST_F(Ds3FrameTest, ActivationReadsTheOutputsOnlyWhenTheMonitorSeesTheUnitUnder
     GetDevMange().Remove(unit.ip(), 23);
     EXPECT_EQ(requests(B({0x47, 0x58, 0x09})),
               (std::vector<Bytes>{B({0x47, 0x58, 0x09, 0x01, 0x00}), B({0x47, 0x58, 0x09, 0x02, 0x00})}));
-    EXPECT_EQ(Ds3ChildTexts(Ds3Channel(frame.tvOut1Program, 1)), QStringList{"Program 1 CCTV-1"});
-    EXPECT_TRUE(Ds3Channel(frame.tvOut1Program, 1)->text(0).startsWith("DS3 OUT"));
+    EXPECT_EQ(Ds3ChildTexts(Ds3Channel(frame.Programs().tvOut1Program, 1)), QStringList{"Program 1 CCTV-1"});
+    EXPECT_TRUE(Ds3Channel(frame.Programs().tvOut1Program, 1)->text(0).startsWith("DS3 OUT"));
 }
 
 TEST_F(Ds3FrameTest, PollRereadsTheBlockQuietlyAndSamplesWhileTheMonitorShows)
@@ -200,31 +200,31 @@ TEST_F(Ds3FrameTest, PollRereadsTheBlockQuietlyAndSamplesWhileTheMonitorShows)
 
 TEST_F(Ds3FrameTest, TreesShowTheTwoInputsAndOutputs)
 {
-    EXPECT_EQ(Ds3ChildTexts(frame.tvInputProgram->topLevelItem(0)), (QStringList{"DS3 IN", "ASI IN 1"}));
-    EXPECT_EQ(Ds3ChildTexts(frame.tvOut1Program->topLevelItem(0)), (QStringList{"DS3 OUT", "ASI OUT 1"}));
+    EXPECT_EQ(Ds3ChildTexts(frame.Programs().tvInputProgram->topLevelItem(0)), (QStringList{"DS3 IN", "ASI IN 1"}));
+    EXPECT_EQ(Ds3ChildTexts(frame.Programs().tvOut1Program->topLevelItem(0)), (QStringList{"DS3 OUT", "ASI OUT 1"}));
 }
 
 TEST_F(Ds3FrameTest, SelectWritesTheTwoRowTableAndStaysOnTheLastProgram)
 {
     refreshInput(2);
     EXPECT_EQ(requests(B({0x47, 0x58, 0x07})), std::vector<Bytes>{B({0x47, 0x58, 0x07, 0x02, 0x00})});
-    ASSERT_EQ(Ds3Channel(frame.tvInputProgram, 2)->childCount(), 2);
+    ASSERT_EQ(Ds3Channel(frame.Programs().tvInputProgram, 2)->childCount(), 2);
 
     // A channel node selects nothing.
-    select(frame.tvInputProgram, 2);
-    frame.btnSelectPrg->click();
+    select(frame.Programs().tvInputProgram, 2);
+    frame.Programs().btnSelectPrg->click();
     EXPECT_TRUE(requests(B({0x47, 0x58, 0x02})).empty());
 
-    select(frame.tvInputProgram, 2, 1);
-    frame.btnSelectPrg->click();
+    select(frame.Programs().tvInputProgram, 2, 1);
+    frame.Programs().btnSelectPrg->click();
     const auto writes = requests(B({0x47, 0x58, 0x02, 0x02, 0x00, 0x02, 0x00, 0x00, 0x01}));
     ASSERT_EQ(writes.size(), 1u);
     ASSERT_EQ(writes[0].size(), 265u);
     EXPECT_EQ(writes[0][9], 1) << "program 0 of row 1 as the unit had it";
     EXPECT_EQ(writes[0][9 + 128 + 1], 1);
     EXPECT_EQ(requests(B({0x47, 0x58, 0x09, 0x02, 0x01})).size(), 1u);
-    EXPECT_EQ(frame.tvInputProgram->currentItem(), Ds3Channel(frame.tvInputProgram, 2)->child(1));
-    EXPECT_EQ(Ds3ChildTexts(Ds3Channel(frame.tvOut1Program, 2)), QStringList{"Program 2 CCTV-2"});
+    EXPECT_EQ(frame.Programs().tvInputProgram->currentItem(), Ds3Channel(frame.Programs().tvInputProgram, 2)->child(1));
+    EXPECT_EQ(Ds3ChildTexts(Ds3Channel(frame.Programs().tvOut1Program, 2)), QStringList{"Program 2 CCTV-2"});
 }
 
 TEST_F(Ds3FrameTest, AFailedTableReadStopsTheChangeWithAMessage)
@@ -232,39 +232,39 @@ TEST_F(Ds3FrameTest, AFailedTableReadStopsTheChangeWithAMessage)
     refreshInput(1);
     unit.device().silentTo(B({0x47, 0x58, 0x01, 0x02}));
     DialogScript dialogs;
-    select(frame.tvInputProgram, 1, 1);
-    frame.btnSelectPrg->click();
+    select(frame.Programs().tvInputProgram, 1, 1);
+    frame.Programs().btnSelectPrg->click();
     EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(requests(B({0x47, 0x58, 0x02})).empty()) << "no stale or zero table";
     EXPECT_TRUE(requests(B({0x47, 0x58, 0x09})).empty());
-    EXPECT_EQ(NodeImage(Ds3Channel(frame.tvInputProgram, 1)->child(1)), 6);
+    EXPECT_EQ(NodeImage(Ds3Channel(frame.Programs().tvInputProgram, 1)->child(1)), 6);
 }
 
 TEST_F(Ds3FrameTest, CancellingTheOnlyProgramSelectsNothing)
 {
     refreshInput(1);
-    frame.btnRefreshOut->click();
-    ASSERT_EQ(Ds3Channel(frame.tvOut1Program, 1)->childCount(), 1);
-    select(frame.tvOut1Program, 1, 0);
-    frame.btnUnSelect->click();
+    frame.Programs().btnRefreshOut->click();
+    ASSERT_EQ(Ds3Channel(frame.Programs().tvOut1Program, 1)->childCount(), 1);
+    select(frame.Programs().tvOut1Program, 1, 0);
+    frame.Programs().btnUnSelect->click();
     const auto writes = requests(B({0x47, 0x58, 0x02, 0x02}));
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0][9], 0);
-    EXPECT_EQ(Ds3Channel(frame.tvOut1Program, 1)->childCount(), 0);
-    EXPECT_EQ(NodeImage(Ds3Channel(frame.tvInputProgram, 1)->child(0)), 6);
-    EXPECT_FALSE(IsProgramNode(frame.tvOut1Program->currentItem()));
+    EXPECT_EQ(Ds3Channel(frame.Programs().tvOut1Program, 1)->childCount(), 0);
+    EXPECT_EQ(NodeImage(Ds3Channel(frame.Programs().tvInputProgram, 1)->child(0)), 6);
+    EXPECT_FALSE(IsProgramNode(frame.Programs().tvOut1Program->currentItem()));
 }
 
 TEST_F(Ds3FrameTest, ModifyProgramSendsTheEditedRecordBehindItsHeader)
 {
     DialogScript dialogs;
-    frame.btnModifPrg->click();
+    frame.Programs().btnModifPrg->click();
     EXPECT_EQ(dialogs.messages().size(), 1u) << "no program selected";
 
-    frame.btnRefreshOut->click();
-    select(frame.tvOut1Program, 1, 0);
+    frame.Programs().btnRefreshOut->click();
+    select(frame.Programs().tvOut1Program, 1, 0);
     dialogs.acceptModal();
-    frame.btnModifPrg->click();
+    frame.Programs().btnModifPrg->click();
     const auto sent = requests(B({0x47, 0x58, 0x08, 0x01}));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][7], 0x01) << "index + 1";
