@@ -8,6 +8,7 @@
 #include "core/Transfers.h"
 #include "core/TsPackets.h"
 #include "devices/mux/TransMuxNit.h"
+#include "devices/mux/TransMuxPidPass.h"
 #include "devices/mux/TransMuxPrograms.h"
 #include "devices/mux/TransMuxStreamIds.h"
 #include "devices/mux/TransMuxTimeout.h"
@@ -59,26 +60,11 @@ namespace {
 constexpr u8 kType = TfmD85::kTypeCode;
 constexpr std::uint16_t kSdtSlice = 5;
 constexpr int kParameterTimeoutMs = 200;
-constexpr int kPidPassTimeoutMs = 3000;
-constexpr int kPidPassReplyData = 1024;
 constexpr std::size_t kLockBitsOffset = 46;
 constexpr const char* kChannelNames[TfmD85::kInputChannels] = {"QPSK IN 1", "ASI  IN 1", "QPSK IN 2",
                                                                  "ASI  IN 2"};
 
 int nitVersion = 0;
-
-// 47 85 13 c reads the list of input c, 47 85 12 c n items writes it.
-ListExchange PidPassExchange()
-{
-    return {.getRequest = {0x47, kType, 0x13},
-            .setHeader = {0x47, kType, 0x12},
-            .layout = {.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 4, .maxItems = kMaxPidPassItems},
-            .firstChannel = 1,
-            .lastChannel = TfmD85::kPidPassReadChannels,
-            .replyData = kPidPassReplyData,
-            .getTimeoutMs = kPidPassTimeoutMs,
-            .setTimeoutMs = kPidPassTimeoutMs};
-}
 
 SliceExchange ParameterExchange(SliceExchange exchange)
 {
@@ -110,7 +96,7 @@ TfmD85::TfmD85(QWidget* owner)
       inputBlock_(*this, TransMuxInputExchange()),
       lockLamps_(*this, TransMuxInputExchange()),
       sdtSlice_(*this, ParameterExchange(TableSlice(kType, kSdtSlice, 1))),
-      pid_pass_table(*this, PidPassExchange()),
+      pid_pass_table(*this, TransMuxPidPassExchange(kType, kPidPassReadChannels)),
       programs_(new TransMuxPrograms(*this, {.type = kType,
                                              .tables = kChannelTables,
                                              .outputs = kInputChannels,
@@ -378,17 +364,11 @@ void TfmD85::BuildSystemPage()
 
 void TfmD85::BuildTransparentPage()
 {
-    TD85fmTransparentTransmit = new TfmTransparentTransmit(tabTransparentTransmit);
-    TD85fmTransparentTransmit->setObjectName(QStringLiteral("TD85fmTransparentTransmit"));
-    (new QVBoxLayout(tabTransparentTransmit))->addWidget(TD85fmTransparentTransmit);
-    QPushButton* get = TD85fmTransparentTransmit->btnGetTransparentTransmitTable;
-    QPushButton* set = TD85fmTransparentTransmit->btnSetTransparentTransmitTable;
-    QObject::disconnect(get, &QPushButton::clicked, nullptr, nullptr);
-    QObject::disconnect(set, &QPushButton::clicked, nullptr, nullptr);
-    ConnectGuarded(get, &QPushButton::clicked, this, &TfmD85::GetPidPassTables);
-    ConnectGuarded(set, &QPushButton::clicked, this, &TfmD85::SetPidPassTables);
-    pidPassView_ = std::make_unique<TransparentTransmitBinding>(*TD85fmTransparentTransmit, pid_pass_table,
-                                                                OldNewPidItems());
+    TransMuxPidPassPage page = BuildTransMuxPidPassPage(tabTransparentTransmit, "TD85fmTransparentTransmit",
+                                                        pid_pass_table, this, [this] { GetPidPassTables(); },
+                                                        [this] { SetPidPassTables(); });
+    TD85fmTransparentTransmit = page.list;
+    pidPassView_ = std::move(page.view);
 }
 
 void TfmD85::LoadCaptions()

@@ -7,6 +7,7 @@
 #include "core/Transfers.h"
 #include "devices/mux/TfrmDs3QamMulPidPass.h"
 #include "devices/mux/TransMuxNit.h"
+#include "devices/mux/TransMuxPidPass.h"
 #include "devices/mux/TransMuxPrograms.h"
 #include "devices/mux/TransMuxStreamIds.h"
 #include "devices/mux/TransMuxTimeout.h"
@@ -47,21 +48,7 @@ namespace vek {
 namespace {
 
 constexpr u8 kDs3Type = TfmDs3QamModulator::kTypeCode;
-constexpr int kDs3PidPassTimeoutMs = 3000;
 constexpr int kDs3LoadSettleMs = 100;
-
-// 47 58 13 c reads the list of input c (1 "ASI", 2 "DS3"), 47 58 12 c n items writes it.
-ListExchange Ds3PidPassExchange()
-{
-    return {.getRequest = {0x47, kDs3Type, 0x13},
-            .setHeader = {0x47, kDs3Type, 0x12},
-            .layout = {.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 4, .maxItems = kMaxPidPassItems},
-            .firstChannel = 1,
-            .lastChannel = TfmDs3QamModulator::kChannels,
-            .replyData = 1024,
-            .getTimeoutMs = kDs3PidPassTimeoutMs,
-            .setTimeoutMs = kDs3PidPassTimeoutMs};
-}
 
 RadioGroup* NewDs3RadioGroup(const char* name)
 {
@@ -85,7 +72,7 @@ BlockExchange Ds3QamBlockExchange()
 TfmDs3QamModulator::TfmDs3QamModulator(QWidget* owner)
     : TfmDev(owner),
       qamBlock_(*this, Ds3QamBlockExchange()),
-      pid_pass_table(*this, Ds3PidPassExchange()),
+      pid_pass_table(*this, TransMuxPidPassExchange(kDs3Type, kChannels)),
       programs_(new TransMuxPrograms(*this, {.type = kDs3Type,
                                              .tables = kChannels,
                                              .outputs = kChannels,
@@ -216,17 +203,12 @@ void TfmDs3QamModulator::BuildNitPage()
 
 void TfmDs3QamModulator::BuildTransparentPage()
 {
-    fmTransparentTransmit1 = new TfmTransparentTransmit(tabTransparentTransmit);
-    fmTransparentTransmit1->setObjectName(QStringLiteral("fmTransparentTransmit1"));
-    (new QVBoxLayout(tabTransparentTransmit))->addWidget(fmTransparentTransmit1);
-    QPushButton* get = fmTransparentTransmit1->btnGetTransparentTransmitTable;
-    QPushButton* set = fmTransparentTransmit1->btnSetTransparentTransmitTable;
-    QObject::disconnect(get, &QPushButton::clicked, nullptr, nullptr);
-    QObject::disconnect(set, &QPushButton::clicked, nullptr, nullptr);
-    ConnectGuarded(get, &QPushButton::clicked, this, &TfmDs3QamModulator::GetPidPassTables);
-    ConnectGuarded(set, &QPushButton::clicked, this, &TfmDs3QamModulator::SetPidPassTables);
-    pidPassView_ = std::make_unique<TransparentTransmitBinding>(*fmTransparentTransmit1, pid_pass_table,
-                                                                OldNewPidItems());
+    // List 1 is the ASI input, list 2 the DS3 input.
+    TransMuxPidPassPage page = BuildTransMuxPidPassPage(tabTransparentTransmit, "fmTransparentTransmit1",
+                                                        pid_pass_table, this, [this] { GetPidPassTables(); },
+                                                        [this] { SetPidPassTables(); });
+    fmTransparentTransmit1 = page.list;
+    pidPassView_ = std::move(page.view);
 }
 
 void TfmDs3QamModulator::LoadCaptions()
