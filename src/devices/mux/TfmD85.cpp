@@ -7,6 +7,7 @@
 #include "core/ProgramListCodecs.h"
 #include "core/Transfers.h"
 #include "core/TsPackets.h"
+#include "devices/mux/TransMuxControls.h"
 #include "devices/mux/TransMuxNit.h"
 #include "devices/mux/TransMuxPidPass.h"
 #include "devices/mux/TransMuxPrograms.h"
@@ -72,24 +73,9 @@ SliceExchange ParameterExchange(SliceExchange exchange)
     return exchange;
 }
 
-RadioGroup* NewRadioGroup(const char* name)
-{
-    auto* group = Named(new RadioGroup, name);
-    group->setColumns(2);
-    return group;
-}
-
 }  // namespace
 
-BlockExchange TransMuxInputExchange()
-{
-    return {.getRequest = {0x47, kType, 0x03},
-            .setHeader = {0x47, kType, 0x04},
-            .blockSize = TfmD85::kInputBlockSize,
-            .order = ByteOrder::LittleEndian,
-            .getTimeoutMs = 3000,
-            .setTimeoutMs = 3000};
-}
+BlockExchange TransMuxInputExchange() { return TransMuxBlockExchange(kType, TfmD85::kInputBlockSize); }
 
 TfmD85::TfmD85(QWidget* owner)
     : TfmDev(owner),
@@ -199,20 +185,20 @@ void TfmD85::BuildParametersPage()
     edtTuner0Freq1 = Named(new QLineEdit, "edtTuner0Freq1");
     edtTuner0Freq2 = Named(new QLineEdit, "edtTuner0Freq2");
     edtTuner0SymbolRate = Named(new QLineEdit, "edtTuner0SymbolRate");
-    rbTuner0VolLnb = NewRadioGroup("rbTuner0VolLnb");
-    rgTuner022KHz = NewRadioGroup("rgTuner022KHz");
+    rbTuner0VolLnb = NewTransMuxRadioGroup("rbTuner0VolLnb");
+    rgTuner022KHz = NewTransMuxRadioGroup("rgTuner022KHz");
     edtTuner1Freq1 = Named(new QLineEdit, "edtTuner1Freq1");
     edtTuner1Freq2 = Named(new QLineEdit, "edtTuner1Freq2");
     edtTuner1SymbolRate = Named(new QLineEdit, "edtTuner1SymbolRate");
-    rbTuner1VolLnb = NewRadioGroup("rbTuner1VolLnb");
-    rgTuner122KHz = NewRadioGroup("rgTuner122KHz");
+    rbTuner1VolLnb = NewTransMuxRadioGroup("rbTuner1VolLnb");
+    rgTuner122KHz = NewTransMuxRadioGroup("rgTuner122KHz");
     edtFreq = Named(new QLineEdit, "edtFreq");
     edtSymbol_rate = Named(new QLineEdit, "edtSymbol_rate");
-    rgNitInsert = NewRadioGroup("rgNitInsert");
-    rgFreqReverse = NewRadioGroup("rgFreqReverse");
+    rgNitInsert = NewTransMuxRadioGroup("rgNitInsert");
+    rgFreqReverse = NewTransMuxRadioGroup("rgFreqReverse");
     edtRf = Named(new QLineEdit, "edtRf");
     cbQamMode = Named(new QComboBox, "cbQamMode");
-    rgEncodeMode = NewRadioGroup("rgEncodeMode");
+    rgEncodeMode = NewTransMuxRadioGroup("rgEncodeMode");
     cbCenterFreqMode = Named(new QComboBox, "cbCenterFreqMode");
     btnPsiEdit = NamedButton(nullptr, "btnPsiEdit", "SI Edit");
     btnGetInput = NamedButton(nullptr, "btnGetInput", "Refresh");

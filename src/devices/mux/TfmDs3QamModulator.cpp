@@ -6,6 +6,7 @@
 #include "core/TableSliceEdit.h"
 #include "core/Transfers.h"
 #include "devices/mux/TfrmDs3QamMulPidPass.h"
+#include "devices/mux/TransMuxControls.h"
 #include "devices/mux/TransMuxNit.h"
 #include "devices/mux/TransMuxPidPass.h"
 #include "devices/mux/TransMuxPrograms.h"
@@ -50,24 +51,9 @@ namespace {
 constexpr u8 kDs3Type = TfmDs3QamModulator::kTypeCode;
 constexpr int kDs3LoadSettleMs = 100;
 
-RadioGroup* NewDs3RadioGroup(const char* name)
-{
-    auto* group = Named(new RadioGroup, name);
-    group->setColumns(2);
-    return group;
-}
-
 }  // namespace
 
-BlockExchange Ds3QamBlockExchange()
-{
-    return {.getRequest = {0x47, kDs3Type, 0x03},
-            .setHeader = {0x47, kDs3Type, 0x04},
-            .blockSize = TfmDs3QamModulator::kQamBlockSize,
-            .order = ByteOrder::LittleEndian,
-            .getTimeoutMs = 3000,
-            .setTimeoutMs = 3000};
-}
+BlockExchange Ds3QamBlockExchange() { return TransMuxBlockExchange(kDs3Type, TfmDs3QamModulator::kQamBlockSize); }
 
 TfmDs3QamModulator::TfmDs3QamModulator(QWidget* owner)
     : TfmDev(owner),
@@ -126,10 +112,10 @@ void TfmDs3QamModulator::BuildQamPage()
 {
     edtFreq = Named(new QLineEdit, "edtFreq");
     edtSymbol_rate = Named(new QLineEdit, "edtSymbol_rate");
-    rgFreqReverse = NewDs3RadioGroup("rgFreqReverse");
+    rgFreqReverse = NewTransMuxRadioGroup("rgFreqReverse");
     edtRf = Named(new QLineEdit, "edtRf");
     cbQamMode = Named(new QComboBox, "cbQamMode");
-    rgEncodeMode = NewDs3RadioGroup("rgEncodeMode");
+    rgEncodeMode = NewTransMuxRadioGroup("rgEncodeMode");
     cbCenterFreqMode = Named(new QComboBox, "cbCenterFreqMode");
     cbds3Protocol = Named(new QComboBox, "cbds3Protocol");
     btnGetInput = NamedButton(nullptr, "btnGetInput", "Refresh");

@@ -126,12 +126,4 @@ void TransMuxStreamIds::SetValue(SliceBinding& value)
         ShowMessage(CatalogText(MsgId::SettingFailure), &frame_);
 }
 
-bool TransMuxDecimalKey(const QLineEdit* edit, QChar c)
-{
-    if (c.isDigit() || c == QLatin1Char('\b'))
-        return true;
-    const QString text = edit->text();
-    return c == QLatin1Char('.') && !text.isEmpty() && !text.contains(QLatin1Char('.'));
-}
-
 }  // namespace vek

@@ -67,7 +67,4 @@ private:
     TfmDev& frame_;
 };
 
-// A key of the family's decimal edits: digits, backspace, and one point after the first character.
-bool TransMuxDecimalKey(const QLineEdit* edit, QChar c);
-
 }  // namespace vek
