@@ -1,15 +1,20 @@
 #include "Ds3Fixture.h"
 #include "core/Ds3ModulatorFile.h"
 #include "devices/mux/TfrmDs3QamMulPidPass.h"
+#include "editors/TfmNIT.h"
 #include "editors/TransparentTransmitList.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/ItemData.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <array>
+#include <chrono>
 
 using namespace vek;
 using namespace vek::test;
@@ -44,6 +49,26 @@ constexpr std::size_t kDs3TablesAt = 8 + 16;
 constexpr std::size_t kDs3SectionsAt = kDs3TablesAt + 2 * sizeof(ProgramTable);
 
 }  // namespace
+
+// --- NIT ----------------------------------------------------------------------------------
+
+TEST_F(Ds3FrameTest, NitGoesOutInFragmentsBehindItsHeader)
+{
+    TfmNIT::ResetVersionCounter();
+    frame.fmNIT1->edtNetworkName->setText("DTV");
+    new QTreeWidgetItem(frame.fmNIT1->lvCable, QStringList{"1", "2", "474", "6.875", "64 QAM"});
+    frame.fmNIT1->cbReplaceNitTable->click();
+    frame.fmNIT1->btnSend->click();
+    ASSERT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x58, 0x0C}), 1, std::chrono::seconds(5)));
+
+    TfmNIT::ResetVersionCounter();
+    std::array<std::uint8_t, TfmNIT::kPacketRoom> packets{};
+    const int length = frame.fmNIT1->BuildNitPackets(packets);
+    ASSERT_GT(length, 0);
+    Bytes expected = B({0x47, 0x58, 0x0C, 0x01, 0x01, 0x01});
+    expected.insert(expected.end(), packets.begin(), packets.begin() + length);
+    EXPECT_EQ(requests(B({0x47})), std::vector<Bytes>{expected});
+}
 
 // --- PID pass ----------------------------------------------------------------------------
 
