@@ -28,6 +28,7 @@
 #include "support/emulator/ModulatorUnitsW45.h"
 #include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/TransmuxUnits.h"
+#include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/MuxUnitsW20.h"
 #include "support/emulator/IpDecoderUnits.h"
 #include "support/emulator/IsdbMuxUnits.h"
@@ -68,6 +69,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     profiles.push_back(TranscoderUnits::D92());
+    profiles.push_back(Ds3QamModulatorUnit());
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
     profiles.insert(profiles.end(), {HdEncoderUnits::D61(1), HdEncoderUnits::D77()});
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});

@@ -32,6 +32,7 @@
 #include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/IsdbMuxUnits.h"
 #include "support/emulator/TransmuxUnits.h"
+#include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
 #include "support/emulator/MuxUnitsW20.h"
@@ -163,6 +164,7 @@ std::vector<UnitProfile> Profiles()
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(vek::test::IpqamUnit(ipqam));
     profiles.push_back(vek::test::TransmuxUnit());
+    profiles.push_back(vek::test::Ds3QamModulatorUnit());
     profiles.push_back(vek::test::TranscoderUnits::D92());
     for (int sat : {0x76, 0x4B}) profiles.push_back(vek::test::SatModulatorUnit(sat));
     for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);

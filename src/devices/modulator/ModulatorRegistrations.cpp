@@ -38,9 +38,5 @@ TfmDev* CreateAnalogModulatorFrame(QWidget* owner)
 }
 // Its device answers under its own type code, not under its tree kind 17.
 TfmDev* CreateE1AdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x50, "E1 Adapter "); }
-TfmDev* CreateDs3QamModulatorFrame(QWidget* owner)
-{
-    return new TfmPlainDev(owner, 23, "DS3 QAM Modulator");
-}
 
 }  // namespace vek

@@ -24,6 +24,5 @@ void RegisterD4B();
 TfmDev* CreateAnalogModulatorFrame(QWidget* owner);
 TfmDev* CreateE1AdapterFrame(QWidget* owner);
 TfmDev* CreateSfnAdapterFrame(QWidget* owner);
-TfmDev* CreateDs3QamModulatorFrame(QWidget* owner);
 
 }  // namespace vek

@@ -21,5 +21,7 @@ TfmDev* CreateTsOverIpFrame(QWidget* owner);
 TfmDev* CreateIpDecoderFrame(QWidget* owner);
 TfmDev* CreateMul12In2OutFrame(QWidget* owner);
 TfmDev* CreateQpskToTransMuxFrame(QWidget* owner);
+// The DS3 QAM modulator, kept under tree kind 23.
+TfmDev* CreateDs3QamModulatorFrame(QWidget* owner);
 
 }  // namespace vek

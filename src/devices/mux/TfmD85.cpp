@@ -7,6 +7,11 @@
 #include "core/ProgramListCodecs.h"
 #include "core/Transfers.h"
 #include "core/TsPackets.h"
+#include "devices/mux/TransMuxControls.h"
+#include "devices/mux/TransMuxNit.h"
+#include "devices/mux/TransMuxPidPass.h"
+#include "devices/mux/TransMuxPrograms.h"
+#include "devices/mux/TransMuxStreamIds.h"
 #include "devices/mux/TransMuxTimeout.h"
 #include "editors/TfmNIT.h"
 #include "editors/TfmProgram_order.h"
@@ -55,30 +60,12 @@ namespace {
 
 constexpr u8 kType = TfmD85::kTypeCode;
 constexpr std::uint16_t kSdtSlice = 5;
-constexpr std::uint16_t kStreamIdSlice = 6;
-constexpr std::uint16_t kOrgNetworkIdSlice = 7;
-constexpr u8 kPidMappingFlag = 0x0A;
 constexpr int kParameterTimeoutMs = 200;
-constexpr int kPidPassTimeoutMs = 3000;
-constexpr int kPidPassReplyData = 1024;
 constexpr std::size_t kLockBitsOffset = 46;
 constexpr const char* kChannelNames[TfmD85::kInputChannels] = {"QPSK IN 1", "ASI  IN 1", "QPSK IN 2",
                                                                  "ASI  IN 2"};
 
 int nitVersion = 0;
-
-// 47 85 13 c reads the list of input c, 47 85 12 c n items writes it.
-ListExchange PidPassExchange()
-{
-    return {.getRequest = {0x47, kType, 0x13},
-            .setHeader = {0x47, kType, 0x12},
-            .layout = {.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 4, .maxItems = kMaxPidPassItems},
-            .firstChannel = 1,
-            .lastChannel = TfmD85::kPidPassReadChannels,
-            .replyData = kPidPassReplyData,
-            .getTimeoutMs = kPidPassTimeoutMs,
-            .setTimeoutMs = kPidPassTimeoutMs};
-}
 
 SliceExchange ParameterExchange(SliceExchange exchange)
 {
@@ -86,67 +73,23 @@ SliceExchange ParameterExchange(SliceExchange exchange)
     return exchange;
 }
 
-QTreeWidget* NewTree(const char* name)
-{
-    auto* tree = Named(new QTreeWidget, name);
-    tree->setHeaderHidden(true);
-    return tree;
-}
-
-QTreeWidget* NewCaList(const char* name)
-{
-    auto* list = Named(new QTreeWidget, name);
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels({QStringLiteral("EMM PID"), QStringLiteral("CA SYSTEM ID")});
-    return list;
-}
-
-RadioGroup* NewRadioGroup(const char* name)
-{
-    auto* group = Named(new RadioGroup, name);
-    group->setColumns(2);
-    return group;
-}
-
-QTreeWidgetItem* FindPrgNode(const QTreeWidget* tree, int channel, int index)
-{
-    QTreeWidgetItem* channelNode = GetChannelNode(tree, channel);
-    for (int i = 0; channelNode && i < channelNode->childCount(); ++i)
-        if (NodeValue(channelNode->child(i)) == index)
-            return channelNode->child(i);
-    return nullptr;
-}
-
-// A key of the decimal edits: digits, backspace, and one point after the first character.
-bool FloatDataKey(const QLineEdit* edit, QChar c)
-{
-    if (c.isDigit() || c == QLatin1Char('\b'))
-        return true;
-    const QString text = edit->text();
-    return c == QLatin1Char('.') && !text.isEmpty() && !text.contains(QLatin1Char('.'));
-}
-
 }  // namespace
 
-BlockExchange TransMuxInputExchange()
-{
-    return {.getRequest = {0x47, kType, 0x03},
-            .setHeader = {0x47, kType, 0x04},
-            .blockSize = TfmD85::kInputBlockSize,
-            .order = ByteOrder::LittleEndian,
-            .getTimeoutMs = 3000,
-            .setTimeoutMs = 3000};
-}
+BlockExchange TransMuxInputExchange() { return TransMuxBlockExchange(kType, TfmD85::kInputBlockSize); }
 
 TfmD85::TfmD85(QWidget* owner)
     : TfmDev(owner),
       inputBlock_(*this, TransMuxInputExchange()),
       lockLamps_(*this, TransMuxInputExchange()),
-      streamIdSlice_(*this, ParameterExchange(TableSlice(kType, kStreamIdSlice, 4))),
-      pidMappingFlag_(*this, ParameterExchange(UnitFlag(kType, kPidMappingFlag))),
-      orgNetworkIdSlice_(*this, ParameterExchange(TableSlice(kType, kOrgNetworkIdSlice, 4))),
       sdtSlice_(*this, ParameterExchange(TableSlice(kType, kSdtSlice, 1))),
-      pid_pass_table(*this, PidPassExchange())
+      pid_pass_table(*this, TransMuxPidPassExchange(kType, kPidPassReadChannels)),
+      programs_(new TransMuxPrograms(*this, {.type = kType,
+                                             .tables = kChannelTables,
+                                             .outputs = kInputChannels,
+                                             .selectionRows = kInputChannels,
+                                             .inputNames = {std::begin(kChannelNames), std::end(kChannelNames)},
+                                             .outputNames = {std::begin(kChannelNames), std::end(kChannelNames)}})),
+      ids_(new TransMuxStreamIds(*this, kType))
 {
     setObjectName(QStringLiteral("fmD85"));
     DevType = kTypeCode;
@@ -155,11 +98,6 @@ TfmD85::TfmD85(QWidget* owner)
 
 void TfmD85::BuildPages()
 {
-    // The program tables take a megabyte; only the opened page needs them.
-    inChPrg_ = std::make_unique<ProgramTable[]>(kChannelTables);
-    outChPrg_ = std::make_unique<ProgramTable[]>(kChannelTables);
-    inChCas_ = std::make_unique<CaSystemList[]>(kChannelTables);
-    outChCas_ = std::make_unique<CaSystemList[]>(kChannelTables);
     pgc = Named(new QTabWidget(this), "pgc");
     tabMux = Named(new QWidget, "tabMux");
     tabParameters = Named(new QWidget, "tabParameters");
@@ -206,45 +144,27 @@ void TfmD85::BuildPages()
 }
 
 TfmD85::~TfmD85() = default;
-
 void TfmD85::BuildMuxPage()
 {
-    tvInputProgram = NewTree("tvInputProgram");
-    tvOut1Program = NewTree("tvOut1Program");
-    btnRefreshInput = NamedButton(nullptr, "btnRefreshInput", "Refresh Input");
-    btnRefreshOut = NamedButton(nullptr, "btnRefreshOut", "Refresh Output");
-    btnSelectPrg = NamedButton(nullptr, "btnSelectPrg", "Select Program >");
-    btnUnSelect = NamedButton(nullptr, "btnUnSelect", "Cancel Program");
-    btnModifPrg = NamedButton(nullptr, "btnModifPrg", "Modify Program");
-    lblInputRefreshTimeOut = Named(new QLabel(QStringLiteral("Input Refresh Timeout(sec)  ")), "lblInputRefreshTimeOut");
-    edtTransMux_Timeout = Named(new QLineEdit, "edtTransMux_Timeout");
-    lvInCa = NewCaList("lvInCa");
-    lvOutCa = NewCaList("lvOutCa");
-    btnModifCA = NamedButton(nullptr, "btnModifCA", "Modify CA");
+    programs_->Build(tabMux);
+    tvInputProgram = programs_->tvInputProgram;
+    tvOut1Program = programs_->tvOut1Program;
+    btnRefreshInput = programs_->btnRefreshInput;
+    btnRefreshOut = programs_->btnRefreshOut;
+    btnSelectPrg = programs_->btnSelectPrg;
+    btnUnSelect = programs_->btnUnSelect;
+    btnModifPrg = programs_->btnModifPrg;
+    lblInputRefreshTimeOut = programs_->lblInputRefreshTimeOut;
+    edtTransMux_Timeout = programs_->edtTransMux_Timeout;
+    lvInCa = programs_->lvInCa;
+    lvOutCa = programs_->lvOutCa;
+    btnModifCA = programs_->btnModifCA;
     spAsi1 = Named(new TYesNoShape, "spAsi1");
     spAsi2 = Named(new TYesNoShape, "spAsi2");
     spQpsk = Named(new TYesNoShape, "spQpsk");
     spAsi3 = Named(new TYesNoShape, "spAsi3");
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(tvInputProgram, 3);
-    left->addWidget(lvInCa, 1);
-    auto* middle = new QVBoxLayout;
-    middle->addStretch(1);
-    for (QPushButton* b : {btnRefreshInput, btnSelectPrg, btnUnSelect, btnModifPrg, btnRefreshOut, btnModifCA})
-        middle->addWidget(b);
-    middle->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(tvOut1Program, 3);
-    right->addWidget(lvOutCa, 1);
-    auto* trees = new QHBoxLayout;
-    trees->addLayout(left, 1);
-    trees->addLayout(middle);
-    trees->addLayout(right, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lblInputRefreshTimeOut);
-    bottom->addWidget(edtTransMux_Timeout);
+    QHBoxLayout* bottom = programs_->BottomRow();
     TYesNoShape* lamps[] = {spAsi1, spAsi2, spQpsk, spAsi3};
     for (int i = 0; i < kInputChannels; ++i) {
         lamps[i]->setFixedSize(16, 16);
@@ -258,20 +178,6 @@ void TfmD85::BuildMuxPage()
                          {.byte = kLockBitsOffset, .bit = 2, .lamp = spQpsk},
                          {.byte = kLockBitsOffset, .bit = 3, .lamp = spAsi3}},
                         {.on = bgr::Lime, .off = bgr::Red});
-
-    auto* page = new QVBoxLayout(tabMux);
-    page->addLayout(trees, 1);
-    page->addLayout(bottom);
-
-    ConnectGuarded(btnRefreshInput, &QPushButton::clicked, this, &TfmD85::btnRefreshInputClick);
-    ConnectGuarded(btnRefreshOut, &QPushButton::clicked, this, &TfmD85::btnRefreshOutClick);
-    ConnectGuarded(btnSelectPrg, &QPushButton::clicked, this, &TfmD85::btnSelectPrgClick);
-    ConnectGuarded(btnUnSelect, &QPushButton::clicked, this, &TfmD85::btnUnSelectClick);
-    ConnectGuarded(btnModifPrg, &QPushButton::clicked, this, &TfmD85::btnModifPrgClick);
-    ConnectGuarded(btnModifCA, &QPushButton::clicked, this, &TfmD85::btnModifCAClick);
-    connect(tvInputProgram, &QTreeWidget::itemClicked, this, Guarded([this](QTreeWidgetItem*, int) { tvInputProgramClick(); }));
-    connect(tvOut1Program, &QTreeWidget::itemClicked, this, Guarded([this](QTreeWidgetItem*, int) { tvOut1ProgramClick(); }));
-    connect(edtTransMux_Timeout, &QLineEdit::textEdited, this, Guarded([this](const QString&) { edtTransMux_TimeoutChange(); }));
 }
 
 void TfmD85::BuildParametersPage()
@@ -279,20 +185,20 @@ void TfmD85::BuildParametersPage()
     edtTuner0Freq1 = Named(new QLineEdit, "edtTuner0Freq1");
     edtTuner0Freq2 = Named(new QLineEdit, "edtTuner0Freq2");
     edtTuner0SymbolRate = Named(new QLineEdit, "edtTuner0SymbolRate");
-    rbTuner0VolLnb = NewRadioGroup("rbTuner0VolLnb");
-    rgTuner022KHz = NewRadioGroup("rgTuner022KHz");
+    rbTuner0VolLnb = NewTransMuxRadioGroup("rbTuner0VolLnb");
+    rgTuner022KHz = NewTransMuxRadioGroup("rgTuner022KHz");
     edtTuner1Freq1 = Named(new QLineEdit, "edtTuner1Freq1");
     edtTuner1Freq2 = Named(new QLineEdit, "edtTuner1Freq2");
     edtTuner1SymbolRate = Named(new QLineEdit, "edtTuner1SymbolRate");
-    rbTuner1VolLnb = NewRadioGroup("rbTuner1VolLnb");
-    rgTuner122KHz = NewRadioGroup("rgTuner122KHz");
+    rbTuner1VolLnb = NewTransMuxRadioGroup("rbTuner1VolLnb");
+    rgTuner122KHz = NewTransMuxRadioGroup("rgTuner122KHz");
     edtFreq = Named(new QLineEdit, "edtFreq");
     edtSymbol_rate = Named(new QLineEdit, "edtSymbol_rate");
-    rgNitInsert = NewRadioGroup("rgNitInsert");
-    rgFreqReverse = NewRadioGroup("rgFreqReverse");
+    rgNitInsert = NewTransMuxRadioGroup("rgNitInsert");
+    rgFreqReverse = NewTransMuxRadioGroup("rgFreqReverse");
     edtRf = Named(new QLineEdit, "edtRf");
     cbQamMode = Named(new QComboBox, "cbQamMode");
-    rgEncodeMode = NewRadioGroup("rgEncodeMode");
+    rgEncodeMode = NewTransMuxRadioGroup("rgEncodeMode");
     cbCenterFreqMode = Named(new QComboBox, "cbCenterFreqMode");
     btnPsiEdit = NamedButton(nullptr, "btnPsiEdit", "SI Edit");
     btnGetInput = NamedButton(nullptr, "btnGetInput", "Refresh");
@@ -376,7 +282,7 @@ void TfmD85::BuildParametersPage()
     for (QLineEdit* edit : {edtTuner0Freq1, edtTuner0Freq2, edtTuner1Freq1, edtTuner1Freq2})
         SetEditNumeric(edit);
     for (QLineEdit* edit : {edtTuner0SymbolRate, edtTuner1SymbolRate, edtFreq, edtSymbol_rate, edtRf})
-        InstallKeyFilter(edit, [edit](QChar c) { return FloatDataKey(edit, c); });
+        InstallKeyFilter(edit, [edit](QChar c) { return TransMuxDecimalKey(edit, c); });
     ConnectExit(edtTuner0SymbolRate, [this] { edtTuner0SymbolRateExit(); });
     ConnectExit(edtTuner1SymbolRate, [this] { edtTuner1SymbolRateExit(); });
     ConnectExit(edtFreq, [this] { edtFreqExit(); });
@@ -400,22 +306,21 @@ void TfmD85::BuildNitPage()
 
 void TfmD85::BuildSystemPage()
 {
-    gbTS_ID = Named(new QGroupBox, "gbTS_ID");
-    lblTS_ID = Named(new QLabel, "lblTS_ID");
-    edtStreamId = Named(new QLineEdit(QStringLiteral("0")), "edtStreamId");
-    edtStreamId->setMaxLength(5);
-    btnGetStreamId = NamedButton(nullptr, "btnGetStreamId", "Get");
-    btnSetStreamId = NamedButton(nullptr, "btnSetStreamId", "Set");
-    gbPidMapping = Named(new QGroupBox, "gbPidMapping");
-    rbPidMap = Named(new QRadioButton, "rbPidMap");
-    rbPidNotMap = Named(new QRadioButton, "rbPidNotMap");
-    rbPidMap->setChecked(true);
-    btnPidMappingGet = NamedButton(nullptr, "btnPidMappingGet", "Get");
-    btnPidMappingSet = NamedButton(nullptr, "btnPidMappingSet", "Set");
-    lblTeleOrgNetworkId = Named(new QLabel, "lblTeleOrgNetworkId");
-    edtOrgNetworkId = Named(new QLineEdit, "edtOrgNetworkId");
-    btnOrgNetworkIdGet = NamedButton(nullptr, "btnOrgNetworkIdGet", "Get");
-    btnOrgNetworkIdSet = NamedButton(nullptr, "btnOrgNetworkIdSet", "Set");
+    ids_->Build();
+    gbTS_ID = ids_->gbTS_ID;
+    lblTS_ID = ids_->lblTS_ID;
+    edtStreamId = ids_->edtStreamId;
+    btnGetStreamId = ids_->btnGetStreamId;
+    btnSetStreamId = ids_->btnSetStreamId;
+    gbPidMapping = ids_->gbPidMapping;
+    rbPidMap = ids_->rbPidMap;
+    rbPidNotMap = ids_->rbPidNotMap;
+    btnPidMappingGet = ids_->btnPidMappingGet;
+    btnPidMappingSet = ids_->btnPidMappingSet;
+    lblTeleOrgNetworkId = ids_->lblTeleOrgNetworkId;
+    edtOrgNetworkId = ids_->edtOrgNetworkId;
+    btnOrgNetworkIdGet = ids_->btnOrgNetworkIdGet;
+    btnOrgNetworkIdSet = ids_->btnOrgNetworkIdSet;
     gbSDT = Named(new QGroupBox, "gbSDT");
     rbSDT_Send = Named(new QRadioButton, "rbSDT_Send");
     rbSDT_Not_Send = Named(new QRadioButton, "rbSDT_Not_Send");
@@ -429,50 +334,27 @@ void TfmD85::BuildSystemPage()
             line->addWidget(w);
         line->addStretch(1);
     };
-    row(gbTS_ID, {lblTS_ID, edtStreamId, btnGetStreamId, btnSetStreamId});
-    row(gbPidMapping, {rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet});
-    auto* orgPanel = new QWidget;
-    row(orgPanel, {lblTeleOrgNetworkId, edtOrgNetworkId, btnOrgNetworkIdGet, btnOrgNetworkIdSet});
     row(gbSDT, {rbSDT_Send, rbSDT_Not_Send, btnGetSDT, btnSetSDT});
 
-    streamIdSlice_.SetFields({Integer(0, 4, edtStreamId).Signed()});
-    streamIdSlice_.SetSetButton(btnSetStreamId);
-    // 0 remaps the PIDs.
-    pidMappingFlag_.SetChoices({{.offset = 0, .when = rbPidMap, .value = 0, .otherwise = rbPidNotMap, .otherValue = 1}});
-    pidMappingFlag_.SetSetButton(btnPidMappingSet);
-    orgNetworkIdSlice_.SetFields({Integer(0, 4, edtOrgNetworkId).Signed()});
-    orgNetworkIdSlice_.SetSetButton(btnOrgNetworkIdSet);
     sdtSlice_.SetChoices({{.offset = 0, .when = rbSDT_Send, .value = 1, .otherwise = rbSDT_Not_Send, .otherValue = 0}});
     sdtSlice_.SetSetButton(btnSetSDT);
     auto* page = new QVBoxLayout(tabSystem);
-    for (QWidget* w : {static_cast<QWidget*>(gbTS_ID), static_cast<QWidget*>(gbPidMapping), orgPanel,
-                       static_cast<QWidget*>(gbSDT)})
+    for (QWidget* w : ids_->Panels())
         page->addWidget(w);
+    page->addWidget(gbSDT);
     page->addStretch(1);
 
-    ConnectGuarded(btnGetStreamId, &QPushButton::clicked, this, &TfmD85::btnGetStreamIdClick);
-    ConnectGuarded(btnSetStreamId, &QPushButton::clicked, this, &TfmD85::btnSetStreamIdClick);
-    ConnectGuarded(btnPidMappingGet, &QPushButton::clicked, this, &TfmD85::btnPidMappingGetClick);
-    ConnectGuarded(btnPidMappingSet, &QPushButton::clicked, this, &TfmD85::btnPidMappingSetClick);
-    ConnectGuarded(btnOrgNetworkIdGet, &QPushButton::clicked, this, &TfmD85::btnOrgNetworkIdGetClick);
-    ConnectGuarded(btnOrgNetworkIdSet, &QPushButton::clicked, this, &TfmD85::btnOrgNetworkIdSetClick);
     ConnectGuarded(btnGetSDT, &QPushButton::clicked, this, &TfmD85::btnGetSDTClick);
     ConnectGuarded(btnSetSDT, &QPushButton::clicked, this, &TfmD85::btnSetSDTClick);
 }
 
 void TfmD85::BuildTransparentPage()
 {
-    TD85fmTransparentTransmit = new TfmTransparentTransmit(tabTransparentTransmit);
-    TD85fmTransparentTransmit->setObjectName(QStringLiteral("TD85fmTransparentTransmit"));
-    (new QVBoxLayout(tabTransparentTransmit))->addWidget(TD85fmTransparentTransmit);
-    QPushButton* get = TD85fmTransparentTransmit->btnGetTransparentTransmitTable;
-    QPushButton* set = TD85fmTransparentTransmit->btnSetTransparentTransmitTable;
-    QObject::disconnect(get, &QPushButton::clicked, nullptr, nullptr);
-    QObject::disconnect(set, &QPushButton::clicked, nullptr, nullptr);
-    ConnectGuarded(get, &QPushButton::clicked, this, &TfmD85::GetPidPassTables);
-    ConnectGuarded(set, &QPushButton::clicked, this, &TfmD85::SetPidPassTables);
-    pidPassView_ = std::make_unique<TransparentTransmitBinding>(*TD85fmTransparentTransmit, pid_pass_table,
-                                                                OldNewPidItems());
+    TransMuxPidPassPage page = BuildTransMuxPidPassPage(tabTransparentTransmit, "TD85fmTransparentTransmit",
+                                                        pid_pass_table, this, [this] { GetPidPassTables(); },
+                                                        [this] { SetPidPassTables(); });
+    TD85fmTransparentTransmit = page.list;
+    pidPassView_ = std::move(page.view);
 }
 
 void TfmD85::LoadCaptions()
@@ -480,7 +362,7 @@ void TfmD85::LoadCaptions()
     if (AfterContent([this] { LoadCaptions(); }))
         return;
     TD85fmTransparentTransmit->EditEntryHook = [this](TTransparentTransmitEntry& e) { return EditPidPassEntry(e); };
-    edtTransMux_Timeout->setText(QString::number(TransMuxTimeout() / 1000));
+    programs_->LoadCaptions();
     inputChannelCount_ = kInputChannels;
 
     const std::pair<QWidget*, const char*> pages[] = {
@@ -495,7 +377,6 @@ void TfmD85::LoadCaptions()
     btnGetInput->setText(CatalogText(MsgId::Refresh));
     btnSetInput->setText(CatalogText(MsgId::Set));
     btnPsiEdit->setText(QStringLiteral("SI Edit"));
-    btnSelectPrg->setText(CatalogText(MsgId::SelectProgram));
 
     const std::initializer_list<ValueText> volts = {{0, "Vertical (13V)"}, {1, "Horizontal (18V)"}};
     const std::initializer_list<ValueText> tone = {{0, "OFF"}, {1, "ON"}};
@@ -522,19 +403,12 @@ void TfmD85::LoadCaptions()
     pgc->setCurrentWidget(tabMux);
     cbPutDescriptorUnderTheFirstTSloop->setText(QStringLiteral("Put descriptor under the first TS loop"));
 
-    gbTS_ID->setTitle(QStringLiteral("TS_ID"));
-    lblTS_ID->setText(QStringLiteral("TS ID"));
-    gbPidMapping->setTitle(QStringLiteral("Pid Mapping"));
-    rbPidMap->setText(QStringLiteral("Yes"));
-    rbPidNotMap->setText(QStringLiteral("No"));
-    lblTeleOrgNetworkId->setText(QStringLiteral("Original Network ID"));
+    ids_->LoadCaptions();
     gbSDT->setTitle(QStringLiteral("SDT"));
     rbSDT_Send->setText(QStringLiteral("Send"));
     rbSDT_Not_Send->setText(QStringLiteral("Not Send"));
-    for (QPushButton* b : {btnGetStreamId, btnPidMappingGet, btnOrgNetworkIdGet, btnGetSDT})
-        b->setText(CatalogText(MsgId::Get));
-    for (QPushButton* b : {btnSetStreamId, btnPidMappingSet, btnOrgNetworkIdSet, btnSetSDT})
-        b->setText(CatalogText(MsgId::Set));
+    btnGetSDT->setText(CatalogText(MsgId::Get));
+    btnSetSDT->setText(CatalogText(MsgId::Set));
 }
 
 void TfmD85::SetAddress(const std::string& ip, int /*port*/)
@@ -571,7 +445,7 @@ void TfmD85::SetActive(bool active)
             btnGetInput->click();
         return;
     }
-    BuildProgramTrees();
+    programs_->BuildTrees();
     // The parameters shown next are no reading: their Set buttons wait for a Get.
     for (SliceBinding* parameter : ParameterValues())
         parameter->DropLastRead();
@@ -586,20 +460,6 @@ void TfmD85::SetActive(bool active)
         btnGetInput->click();
 }
 
-void TfmD85::BuildProgramTrees()
-{
-    const std::pair<QTreeWidget*, const char*> trees[] = {{tvInputProgram, "Input Program Information"},
-                                                           {tvOut1Program, "Output Program Information"}};
-    for (const auto& [tree, title] : trees) {
-        tree->clear();
-        auto* root = new QTreeWidgetItem(tree, QStringList{QString::fromLatin1(title)});
-        for (const char* name : kChannelNames)
-            new QTreeWidgetItem(root, QStringList{QString::fromLatin1(name)});
-        root->setExpanded(true);
-    }
-    lvInCa->clear();
-    lvOutCa->clear();
-}
 
 void TfmD85::ClearInputControls()
 {
@@ -615,18 +475,8 @@ void TfmD85::ClearInputControls()
     inputBlock_.DropLastRead();
 }
 
-void TfmD85::SetImageList(const TImageList* images) { images_ = images; }
+void TfmD85::SetImageList(const TImageList* images) { programs_->SetImageList(images); }
 
-void TfmD85::ApplyImages(QTreeWidgetItem* node)
-{
-    if (!images_ || !node)
-        return;
-    const int image = NodeImage(node);
-    if (image >= 0 && image < images_->size())
-        node->setIcon(0, images_->at(image));
-    for (int i = 0; i < node->childCount(); ++i)
-        ApplyImages(node->child(i));
-}
 
 void TfmD85::RefreshStatus()
 {
@@ -662,13 +512,7 @@ void TfmD85::btnSetInputClick()
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
-void TfmD85::edtTransMux_TimeoutChange()
-{
-    const std::int64_t ms = std::int64_t{TextToInt(edtTransMux_Timeout->text())} * 1000;
-    if (ms < 0 || ms > std::numeric_limits<int>::max())
-        throw ConvertError(QStringLiteral("'%1' is not a valid timeout").arg(edtTransMux_Timeout->text()));
-    SetTransMuxTimeout(static_cast<int>(ms));
-}
+void TfmD85::edtTransMux_TimeoutChange() { programs_->TimeoutChanged(); }
 
 void TfmD85::edtTuner0SymbolRateExit() { ClampEditFloat(edtTuner0SymbolRate, 1, 45, 0.001); }
 void TfmD85::edtTuner1SymbolRateExit() { ClampEditFloat(edtTuner1SymbolRate, 1, 45, 0.001); }
@@ -680,201 +524,25 @@ void TfmD85::btnPsiEditClick() { ShowPsiEditor(QString::fromStdString(GetIp()), 
 
 // --- program trees -------------------------------------------------------------------
 
-bool TfmD85::ReadProgramList(std::uint8_t op, int channel, ProgramTable& table, CaSystemList& ca)
-{
-    std::vector<u8> buffer(kProgramListBuffer);
-    const u8 c = static_cast<u8>(channel);
-    const int n = op == 0x07
-                      ? ReadMultiPacket3(GetIp(), kType, op, c, buffer.data(), kProgramListBuffer, TransMuxTimeout())
-                      : ReadMultiPacket4(GetIp(), kType, op, 0x00, c, buffer.data(), kProgramListBuffer,
-                                         TransMuxTimeout());
-    if (n <= 0)
-        return false;
-    // Parsed aside: the shown list changes only for a reply that came.
-    auto fresh = std::make_unique<ProgramTable>();
-    CaSystemList freshCa{};
-    ParseProgramList(Received(buffer.data(), n), *fresh, freshCa);
-    table = *fresh;
-    ca = freshCa;
-    return true;
-}
+void TfmD85::btnRefreshInputClick() { programs_->RefreshInput(); }
+void TfmD85::btnRefreshOutClick() { programs_->RefreshOutput(); }
+void TfmD85::btnSelectPrgClick() { programs_->SelectProgram(); }
+void TfmD85::btnUnSelectClick() { programs_->CancelProgram(); }
+void TfmD85::btnModifPrgClick() { programs_->ModifyProgram(); }
+void TfmD85::tvInputProgramClick() { programs_->InputClicked(); }
+void TfmD85::tvOut1ProgramClick() { programs_->OutputClicked(); }
+void TfmD85::btnModifCAClick() { programs_->ModifyCa(); }
+const ProgramTable& TfmD85::InChPrg(int channel) const { return programs_->InChPrg(channel); }
+const ProgramTable& TfmD85::OutChPrg(int channel) const { return programs_->OutChPrg(channel); }
+const ProgramOnOffTable& TfmD85::ProgramOnOff() const { return programs_->ProgramOnOff(); }
+void TfmD85::SetRebuildTimeout(int ms) { programs_->SetRebuildTimeout(ms); }
 
-void TfmD85::RebuildOutput(int channel)
-{
-    std::vector<u8> buffer(kProgramListBuffer);
-    ReadMultiPacket4(GetIp(), kType, 0x09, 0x01, static_cast<u8>(channel), buffer.data(), kProgramListBuffer,
-                     rebuildTimeoutMs_);
-}
-
-void TfmD85::btnRefreshInputClick()
-{
-    QTreeWidgetItem* node = tvInputProgram->currentItem();
-    if (!IsChannelNode(node))
-        return;
-    const int c = ChannelNumberOf(node);
-    if (!ReadProgramList(0x07, c, inChPrg_[c - 1], inChCas_[c - 1])) {
-        ShowMessage(CatalogText(MsgId::GettingFailure), this);
-        return;
-    }
-    qDeleteAll(node->takeChildren());
-    FillTeleChProgramNodes(inChPrg_[c - 1], node, c, kAllPrograms);
-    ApplyImages(node);
-    node->setExpanded(true);
-    ShowCaSystemList(inChCas_[c - 1], lvInCa);
-}
-
-void TfmD85::btnRefreshOutClick()
-{
-    bool allRead = true;
-    for (int c = 1; c <= inputChannelCount_ && c <= kChannelTables; ++c) {
-        if (!ReadProgramList(0x09, c, outChPrg_[c - 1], outChCas_[c - 1])) {
-            allRead = false;
-            continue;
-        }
-        QTreeWidgetItem* node = GetChannelNode(tvOut1Program, c);
-        if (!node)
-            continue;
-        qDeleteAll(node->takeChildren());
-        FillTeleChProgramNodes(outChPrg_[c - 1], node, c, 1);
-        ApplyImages(node);
-        node->setExpanded(true);
-    }
-    if (QTreeWidgetItem* root = tvOut1Program->topLevelItem(0))
-        root->setExpanded(true);
-    if (!allRead)
-        ShowMessage(CatalogText(MsgId::GettingFailure), this);
-}
-
-bool TfmD85::ChangeProgramOnOff(int channel, int index, std::uint8_t value)
-{
-    switch (prg_on_off128.Set(GetIp(), kType, channel, index, value)) {
-    case ProgramOnOffTable::Result::Written:
-        return true;
-    case ProgramOnOffTable::Result::OutOfRange:
-        ShowMessage(QStringLiteral("Program %1 of input %2 cannot be selected: the unit takes inputs 1 to %3 and "
-                                   "programs 0 to %4")
-                        .arg(index)
-                        .arg(channel)
-                        .arg(prg_on_off128.Rows())
-                        .arg(ProgramOnOffTable::kPrograms - 1),
-                    this);
-        return false;
-    case ProgramOnOffTable::Result::ReadFailed:
-        // Writing without a fresh read would change the other programs too.
-        ShowMessage(CatalogText(MsgId::GettingFailure), this);
-        return false;
-    case ProgramOnOffTable::Result::WriteFailed:
-        break;
-    }
-    ShowMessage(CatalogText(MsgId::SettingFailure), this);
-    return false;
-}
-
-void TfmD85::MarkInputProgram(int channel, int index, bool on)
-{
-    if (QTreeWidgetItem* node = FindPrgNode(tvInputProgram, channel, index)) {
-        SetNodeImage(node, on ? kSelectedProgramImage : kUnselectedProgramImage);
-        ApplyImages(node);
-    }
-}
-
-void TfmD85::btnSelectPrgClick()
-{
-    QTreeWidgetItem* node = tvInputProgram->currentItem();
-    if (!IsProgramNode(node))
-        return;
-    const int c = ChannelNumberOf(node->parent());
-    const int index = ProgramDataOf(node);
-    if (!ChangeProgramOnOff(c, index, 1))
-        return;
-    SetNodeImage(node, kSelectedProgramImage);
-    ApplyImages(node);
-    RebuildOutput(c);
-    btnRefreshOut->click();
-    QTreeWidgetItem* parent = node->parent();
-    const int at = parent->indexOfChild(node);
-    if (at + 1 < parent->childCount())
-        tvInputProgram->setCurrentItem(parent->child(at + 1));
-}
-
-void TfmD85::btnUnSelectClick()
-{
-    QTreeWidgetItem* node = tvOut1Program->currentItem();
-    if (!IsProgramNode(node))
-        return;
-    const int c = ChannelNumberOf(node->parent());
-    const int index = ProgramDataOf(node);
-    if (!ChangeProgramOnOff(c, index, 0))
-        return;
-    MarkInputProgram(c, index, false);
-    RebuildOutput(c);
-    QTreeWidgetItem* parent = node->parent();
-    const int at = parent->indexOfChild(node);
-    QTreeWidgetItem* neighbour = at + 1 < parent->childCount() ? parent->child(at + 1)
-                                 : at > 0                      ? parent->child(at - 1)
-                                                               : nullptr;
-    const int neighbourIndex = neighbour ? NodeValue(neighbour) : -1;
-    btnRefreshOut->click();
-    if (neighbour)
-        if (QTreeWidgetItem* again = FindPrgNode(tvOut1Program, c, neighbourIndex))
-            tvOut1Program->setCurrentItem(again);
-}
-
-void TfmD85::btnModifPrgClick()
-{
-    QTreeWidgetItem* node = tvOut1Program->currentItem();
-    if (!IsProgramNode(node)) {
-        ShowMessageBox({.text = CatalogText(MsgId::PleaseSelectProgramNumber), .icon = QMessageBox::Warning}, this);
-        return;
-    }
-    const int c = ChannelNumberOf(node->parent());
-    const int number = ProgramDataOf(node);
-    const ProgramTable& table = outChPrg_[c - 1];
-    if (number < 0 || number >= static_cast<int>(std::min<std::uint32_t>(table.programCount, kMaxPrograms)))
-        return;
-    ProgramRecord record = table.programs[number];
-    if (!ShowProgramInfo3(record))
-        return;
-    std::array<u8, 4096> tlv{};
-    const int length = PackProgramTlvCa2(record, tlv);
-    if (length <= 0)
-        return;
-    if (!WriteBlockWithHeader8(GetIp(), kType, static_cast<u8>(record.channel), static_cast<u8>(record.index), 0x08,
-                               tlv.data(), length))
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-    btnRefreshOut->click();
-}
-
-void TfmD85::tvInputProgramClick()
-{
-    const int c = ChannelOfNode(tvInputProgram->currentItem());
-    if (c > 0 && c <= kChannelTables)
-        ShowCaSystemList(inChCas_[c - 1], lvInCa);
-}
-
-void TfmD85::tvOut1ProgramClick()
-{
-    const int c = ChannelOfNode(tvOut1Program->currentItem());
-    if (c > 0 && c <= kChannelTables)
-        ShowCaSystemList(outChCas_[c - 1], lvOutCa);
-}
-
-void TfmD85::btnModifCAClick()
-{
-    const int c = ChannelOfNode(tvOut1Program->currentItem());
-    if (c <= 0 || c > kChannelTables)
-        return;
-    // This unit takes the list behind the 8-byte head of its program edits.
-    EditCaList(static_cast<u8>(c), lvOutCa, outChCas_[c - 1], [this, c](const CaSystemList& list) {
-        return SendCaListHead8(0x47, kType, 0x08, GetIp(), SelectedPort(), static_cast<u8>(c), list) > 0;
-    });
-}
 
 // --- stream parameters ----------------------------------------------------------------
 
 std::array<SliceBinding*, 4> TfmD85::ParameterValues()
 {
-    return {&streamIdSlice_, &pidMappingFlag_, &orgNetworkIdSlice_, &sdtSlice_};
+    return {&ids_->streamId, &ids_->pidMapping, &ids_->orgNetworkId, &sdtSlice_};
 }
 
 void TfmD85::SetParameterTimeout(int ms)
@@ -883,28 +551,19 @@ void TfmD85::SetParameterTimeout(int ms)
         parameter->Exchange().timeoutMs = ms;
 }
 
-void TfmD85::SetParameter(SliceBinding& parameter)
-{
-    if (parameter.Set() == SliceBinding::SetResult::NoReply)
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-}
+void TfmD85::SetParameter(SliceBinding& parameter) { ids_->SetValue(parameter); }
 
 // A short or missing reply leaves the controls as they are.
-void TfmD85::btnGetStreamIdClick() { streamIdSlice_.Get(); }
-void TfmD85::btnSetStreamIdClick() { SetParameter(streamIdSlice_); }
-void TfmD85::btnPidMappingGetClick() { pidMappingFlag_.Get(); }
-void TfmD85::btnPidMappingSetClick() { SetParameter(pidMappingFlag_); }
-void TfmD85::btnOrgNetworkIdGetClick() { orgNetworkIdSlice_.Get(); }
-void TfmD85::btnOrgNetworkIdSetClick() { SetParameter(orgNetworkIdSlice_); }
+void TfmD85::btnGetStreamIdClick() { ids_->streamId.Get(); }
+void TfmD85::btnSetStreamIdClick() { SetParameter(ids_->streamId); }
+void TfmD85::btnPidMappingGetClick() { ids_->pidMapping.Get(); }
+void TfmD85::btnPidMappingSetClick() { SetParameter(ids_->pidMapping); }
+void TfmD85::btnOrgNetworkIdGetClick() { ids_->orgNetworkId.Get(); }
+void TfmD85::btnOrgNetworkIdSetClick() { SetParameter(ids_->orgNetworkId); }
 void TfmD85::btnGetSDTClick() { sdtSlice_.Get(); }
 void TfmD85::btnSetSDTClick() { SetParameter(sdtSlice_); }
 
-void TfmD85::tabSystemShow()
-{
-    btnGetStreamId->click();
-    btnPidMappingGet->click();
-    btnOrgNetworkIdGet->click();
-}
+void TfmD85::tabSystemShow() { ids_->GetAll(); }
 
 // --- NIT -------------------------------------------------------------------------------
 
@@ -938,13 +597,8 @@ void TfmD85::fmNIT1btnSendClick()
     }
     if (length <= 0)
         return;
-    static constexpr u8 kHeader[] = {0x47, kType, 0x0C};
-    CUdpSocket socket;
-    const bool sent = socket.Open(GetIp(), SelectedPort()) &&
-                      socket.SendFragmented(kHeader, 3, packets.data(), length, kFragmentChunk) >= 0;
-    socket.Close();
     // No answer comes; only a send that could not leave is worth a word.
-    if (!sent)
+    if (!SendTransMuxNit(GetIp(), SelectedPort(), kType, std::span(packets).first(std::size_t(length))))
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 

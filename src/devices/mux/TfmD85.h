@@ -39,6 +39,8 @@ class TfmNIT;
 class TfmTransparentTransmit;
 class TransparentTransmitBinding;
 class TfrPidFilter;
+class TransMuxPrograms;
+class TransMuxStreamIds;
 class TfmProgram_order;
 struct TTransparentTransmitEntry;
 
@@ -51,8 +53,6 @@ public:
     static constexpr int kChannelTables = 8;
     // Channels the PID pass Get reads; the Set writes the inputs only.
     static constexpr int kPidPassReadChannels = 8;
-    static constexpr int kProgramListBuffer = 65536;
-    static constexpr int kRebuildTimeoutMs = 100000;
 
     explicit TfmD85(QWidget* owner);
     ~TfmD85() override;
@@ -104,12 +104,12 @@ public:
     int BuildNitSectionFirstTsLoop(std::span<std::uint8_t> out);
 
     BlockBinding& InputBlock() { return inputBlock_; }
-    const ProgramTable& InChPrg(int channel) const { return inChPrg_[std::size_t(channel - 1)]; }
-    const ProgramTable& OutChPrg(int channel) const { return outChPrg_[std::size_t(channel - 1)]; }
-    const ProgramOnOffTable& ProgramOnOff() const { return prg_on_off128; }
+    const ProgramTable& InChPrg(int channel) const;
+    const ProgramTable& OutChPrg(int channel) const;
+    const ProgramOnOffTable& ProgramOnOff() const;
     ItemListBinding& PidPass() { return pid_pass_table; }
     // Waits of the requests that tests shorten.
-    void SetRebuildTimeout(int ms) { rebuildTimeoutMs_ = ms; }
+    void SetRebuildTimeout(int ms);
     void SetParameterTimeout(int ms);
     static void ResetNitVersion();
 
@@ -205,17 +205,7 @@ private:
     void BuildNitPage();
     void BuildSystemPage();
     void BuildTransparentPage();
-    void BuildProgramTrees();
     void ClearInputControls();
-    void ApplyImages(QTreeWidgetItem* node);
-    // The program list of channel c (47 85 op c 00); false without a reply.
-    bool ReadProgramList(std::uint8_t op, int channel, ProgramTable& table, CaSystemList& ca);
-    // 47 85 09 c 01: the unit rebuilds the output of c; its reply is not used.
-    void RebuildOutput(int channel);
-    // Turns the program on or off at the unit; tells the operator and
-    // returns false when nothing was changed.
-    bool ChangeProgramOnOff(int channel, int index, std::uint8_t value);
-    void MarkInputProgram(int channel, int index, bool on);
     // Sends one value of the "Parameters" page; tells the operator when the unit does not answer.
     void SetParameter(SliceBinding& parameter);
     std::array<SliceBinding*, 4> ParameterValues();
@@ -223,21 +213,13 @@ private:
 
     BlockBinding inputBlock_;
     StatusLamps lockLamps_;
-    SliceBinding streamIdSlice_;
-    SliceBinding pidMappingFlag_;
-    SliceBinding orgNetworkIdSlice_;
     SliceBinding sdtSlice_;
-    std::unique_ptr<ProgramTable[]> inChPrg_;
-    std::unique_ptr<ProgramTable[]> outChPrg_;
-    std::unique_ptr<CaSystemList[]> inChCas_;
-    std::unique_ptr<CaSystemList[]> outChCas_;
-    ProgramOnOffTable prg_on_off128{kInputChannels};
+    TransMuxPrograms* programs_;  // owned by the frame
+    TransMuxStreamIds* ids_;       // owned by the frame
     // Per input channel; Set sends only the channels read from this unit.
     ItemListBinding pid_pass_table;
     std::unique_ptr<TransparentTransmitBinding> pidPassView_;
     int inputChannelCount_ = kInputChannels;
-    int rebuildTimeoutMs_ = kRebuildTimeoutMs;
-    const TImageList* images_ = nullptr;
 };
 
 // The exchange of the input block, whose byte 46 holds the input lock bits.

@@ -32,8 +32,9 @@ std::vector<FakeDevice::Reply> One(Bytes bytes) { return {{std::move(bytes), {},
 
 // What the emulated unit keeps between requests.
 struct TransmuxState {
-    std::array<std::vector<ProgramRecord>, 4> inputs;
-    std::array<std::uint8_t, 512> onOff{};
+    std::uint8_t kTransmuxType = 0x85;
+    std::vector<std::vector<ProgramRecord>> inputs;
+    std::vector<std::uint8_t> onOff;
     std::int32_t tsId = 1;
     std::int32_t orgNetworkId = 0x2011;
     std::uint8_t sdt = 1;
@@ -61,7 +62,7 @@ struct TransmuxState {
             return One(Bytes(r.begin(), r.begin() + 4));
         }
         if ((Starts(r, {0x47, kTransmuxType, 0x07}) || Starts(r, {0x47, kTransmuxType, 0x09})) && r.size() == 5 && r[3] >= 1 &&
-            r[3] <= 4)
+            r[3] <= inputs.size())
             return ProgramListReply(r, Listed(r[3]));
         if (Starts(r, {0x47, kTransmuxType, 0x08}) && r.size() >= 8)
             return One(Bytes(r.begin(), r.begin() + 8));
@@ -193,18 +194,25 @@ Bytes TransmuxInputBlock()
     return b.take();
 }
 
+void AddTransmuxResponder(UnitProfile& profile, std::uint8_t type, const std::vector<int>& programCounts)
+{
+    auto state = std::make_shared<TransmuxState>();
+    state->kTransmuxType = type;
+    state->inputs.resize(programCounts.size());
+    state->onOff.assign(128 * programCounts.size(), 0);
+    for (std::size_t c = 1; c <= programCounts.size(); ++c)
+        for (int n = 0; n < programCounts[c - 1]; ++n)
+            state->inputs[c - 1].push_back(TransmuxProgram(int(c), n));
+    state->onOff[0] = 1;
+    state->pidPass[1] = {{0x1FFF, 0x0100}};
+    profile.responders.push_back([state](const Bytes& request) { return state->Answer(request); });
+}
+
 UnitProfile TransmuxUnit()
 {
     UnitProfile p = HeadEndUnit::Newer(kTransmuxType);
     p.blocks.push_back({{0x47, kTransmuxType, 0x03}, {0x47, kTransmuxType, 0x04}, TransmuxInputBlock()});
-    auto state = std::make_shared<TransmuxState>();
-    const int counts[] = {3, 2, 0, 1};
-    for (int c = 1; c <= 4; ++c)
-        for (int n = 0; n < counts[c - 1]; ++n)
-            state->inputs[std::size_t(c - 1)].push_back(TransmuxProgram(c, n));
-    state->onOff[0] = 1;
-    state->pidPass[1] = {{0x1FFF, 0x0100}};
-    p.responders.push_back([state](const Bytes& request) { return state->Answer(request); });
+    AddTransmuxResponder(p, kTransmuxType, {3, 2, 0, 1});
     return p;
 }
 

@@ -33,4 +33,10 @@ Bytes TransmuxInputBlock();
 // Inputs 1 to 4 carry 3, 2, 0 and 1 programs; program 0 of input 1 is on.
 UnitProfile TransmuxUnit();
 
+// The program lists, on/off table (one row per input), stream parameters,
+// PID mapping, PID pass lists and bitrate of a transmux-family unit of the
+// given type: input c carries programCounts[c - 1] programs; program 0 of
+// input 1 is on and input 1 passes PID 0x1FFF as 0x0100.
+void AddTransmuxResponder(UnitProfile& profile, std::uint8_t type, const std::vector<int>& programCounts);
+
 }  // namespace vek::test

@@ -1,0 +1,35 @@
+#include "devices/mux/TransMuxControls.h"
+
+#include "widgets/NamedWidgets.h"
+#include "widgets/RadioGroup.h"
+
+#include <QLineEdit>
+
+namespace vek {
+
+BlockExchange TransMuxBlockExchange(u8 type, std::size_t size)
+{
+    return {.getRequest = {0x47, type, 0x03},
+            .setHeader = {0x47, type, 0x04},
+            .blockSize = size,
+            .order = ByteOrder::LittleEndian,
+            .getTimeoutMs = 3000,
+            .setTimeoutMs = 3000};
+}
+
+bool TransMuxDecimalKey(const QLineEdit* edit, QChar c)
+{
+    if (c.isDigit() || c == QLatin1Char('\b'))
+        return true;
+    const QString text = edit->text();
+    return c == QLatin1Char('.') && !text.isEmpty() && !text.contains(QLatin1Char('.'));
+}
+
+RadioGroup* NewTransMuxRadioGroup(const char* name)
+{
+    auto* group = Named(new RadioGroup, name);
+    group->setColumns(2);
+    return group;
+}
+
+}  // namespace vek
