@@ -5,8 +5,9 @@
 // closes. Device frames reach it through TMainInterface.
 //
 // The source is split by concern: TForm1.cpp (creation, show, close),
-// TForm1Layout.cpp (controls), TForm1Pages.cpp (device pages built at
-// creation), TForm1Tree.cpp (the tree widget over DeviceTreeModel),
+// TForm1Layout.cpp (controls), TForm1Pages.cpp (device pages and the
+// window's own first-generation pages, TMainPage, built at creation),
+// TForm1Tree.cpp (the tree widget over DeviceTreeModel),
 // TForm1Reports.cpp (alarm and information lists), TForm1Settings.cpp
 // (settings, logo, user and option dialogs), TForm1Selection.cpp (a click on
 // a tree node: probes, information rows, toolbar states, the device page),

@@ -19,7 +19,7 @@ namespace vek {
 
 namespace {
 
-void PlaceFrame(TTabSheet* page, TfmDev* frame)
+void PlaceFrame(TTabSheet* page, QWidget* frame)
 {
     if (frame->parentWidget() != page)
         frame->setParent(page);
