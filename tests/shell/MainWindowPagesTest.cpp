@@ -81,7 +81,8 @@ protected:
                                   row(FirstGenPage::QamModulator, "tabQam"),
                                   row(FirstGenPage::Qpsk, "tabQpsk"),
                                   row(FirstGenPage::Ds3Adaptor, "tabDs3"),
-                                  row(FirstGenPage::Enc4in1, "tabEncoder4in1")};
+                                  row(FirstGenPage::Enc4in1, "tabEncoder4in1"),
+                                  row(FirstGenPage::SuperEncoder, "tabSuperEncoder")};
         // The commands pause through the platform's one pause, which records here.
         env.CommandWait = {};
         dev.replyTo(B({0x47, 0x97}), B({0x47, 0x97, 0x12, 0x01, 0x05, 0x20, 0x21, 0x06, 0x01}));
@@ -205,11 +206,21 @@ TEST_F(MainWindowPages, MonitorNoticesAndLampsArriveOnTheUiThreadAtTheirPage)
                                    .scramblerCommandsIfSelected = {}, .fourInOneGreenIfAddressShown = false};
     AlarmPageEffects otherUnit = channelAlarms;
     otherUnit.ip = "127.0.0.254";
+    // An older 4-in-1 encoder without alarms, at the address the information list shows.
+    AlarmPageEffects oldUnitQuiet{.ip = dev.ip(), .family = kFamilyFourInOneOld, .encoderMuxReply = {},
+                                  .fourInOneGreenIfSelected = false, .fourInOneRedIfSelected = {},
+                                  .scramblerCommandsIfSelected = {}, .fourInOneGreenIfAddressShown = true};
+    AlarmPageEffects encoderMux{.ip = "127.0.0.254", .family = kFamilyEncoderMux,
+                                .encoderMuxReply = AlarmReply{kFamilyEncoderMux, 1, {3}, {}},
+                                .fourInOneGreenIfSelected = false, .fourInOneRedIfSelected = {},
+                                .scramblerCommandsIfSelected = {}, .fourInOneGreenIfAddressShown = false};
     std::thread monitor([&] {
         toUi.FrameNotice(4, true);
-        toUi.FrameNotice(13, true);  // the encoder+multiplexer has no page here
+        toUi.FrameNotice(13, true);
         toUi.ApplyAlarmEffects(otherUnit);
         toUi.ApplyAlarmEffects(channelAlarms);
+        toUi.ApplyAlarmEffects(oldUnitQuiet);
+        toUi.ApplyAlarmEffects(encoderMux);
         toUi.FrameNotice(4, false);
     });
     monitor.join();
@@ -218,9 +229,15 @@ TEST_F(MainWindowPages, MonitorNoticesAndLampsArriveOnTheUiThreadAtTheirPage)
 
     EXPECT_EQ(qpsk.notices, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}}));
     const auto& lamps = page(FirstGenPage::Enc4in1).lamps;
-    ASSERT_EQ(lamps.size(), 1u) << "only the shown unit's lamps";
+    ASSERT_EQ(lamps.size(), 2u) << "only the shown unit's lamps";
     EXPECT_EQ(lamps[0].ip, dev.ip());
     EXPECT_EQ(lamps[0].channelsRed, (std::array<bool, 4>{false, true, false, true}));
+    EXPECT_EQ(lamps[1].channelsRed, (std::array<bool, 4>{}));
+    RecordingPage& encoderMuxPage = page(FirstGenPage::SuperEncoder);
+    EXPECT_EQ(encoderMuxPage.notices, (std::vector<std::pair<bool, bool>>{{true, true}}));
+    ASSERT_EQ(encoderMuxPage.lamps.size(), 1u);
+    ASSERT_TRUE(encoderMuxPage.lamps[0].reply);
+    EXPECT_EQ(encoderMuxPage.lamps[0].reply->codes, std::vector<std::uint16_t>{3});
     EXPECT_TRUE(page(FirstGenPage::QamModulator).notices.empty());
 }
 
@@ -313,7 +330,8 @@ TEST_F(MainWindowPages, TheFirstShowingLoadsCaptionsQpskQamTeletextFirst)
 {
     setUp();
     w->FormShow();
-    EXPECT_EQ(captions, (QStringList{"tabQpsk", "tabQam", "tabEncoder", "tabDs3", "tabEncoder4in1"}));
+    EXPECT_EQ(captions,
+              (QStringList{"tabQpsk", "tabQam", "tabEncoder", "tabDs3", "tabEncoder4in1", "tabSuperEncoder"}));
     // Each page sits on its own hidden sheet; kinds without one keep the placeholder.
     for (const QString& sheet : captions)
         EXPECT_NE(w->PageControl1->FindPage(sheet), nullptr) << sheet.toStdString();
