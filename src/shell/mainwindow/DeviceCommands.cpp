@@ -5,7 +5,7 @@
 #include "core/ConfigBlob.h"
 #include "core/MessageCatalog.h"
 #include "platform/DialogGate.h"
-#include "platform/ReplyWait.h"
+#include "platform/WaitPainting.h"
 #include "frames/DevFrameTable.h"
 #include "frames/TfmDev.h"
 
@@ -154,11 +154,9 @@ Enc4in1Load LoadEnc4in1BlockFile(const std::string& path, Enc4in1Block& block)
 TfmDev* DeviceCommandHost::FrameOf(int kind) { return FindDevFrame(kind); }
 
 DeviceCommands::DeviceCommands(DeviceCommandHost& host, DeviceCommandTimings timings, Wait wait)
-    : host_(host), timings_(timings), wait_(wait ? std::move(wait) : Wait(&DeviceCommands::WaitPainting))
+    : host_(host), timings_(timings), wait_(wait ? std::move(wait) : Wait(&vek::WaitPainting))
 {
 }
-
-void DeviceCommands::WaitPainting(int ms) { PauseOnUiThread(ms); }
 
 void DeviceCommands::Run(PageHook hook, const QString& path) { host_.RunPageHook(hook, path); }
 

@@ -19,7 +19,7 @@
 // Enc4in1Block for the 4-in-1 encoder page's parameter block.
 #include "core/DeviceLink.h"
 #include "core/Selection.h"
-#include "shell/mainwindow/PageHooks.h"
+#include "frames/PageHooks.h"
 
 #include <QString>
 
@@ -84,7 +84,7 @@ class DeviceCommands {
 public:
     using Wait = std::function<void(int ms)>;
 
-    // wait defaults to WaitPainting.
+    // wait defaults to WaitPainting (platform/WaitPainting.h).
     explicit DeviceCommands(DeviceCommandHost& host, DeviceCommandTimings timings = {}, Wait wait = {});
 
     CommandOutcome RemoteLoad(const SelectedNode& unit);
@@ -99,10 +99,6 @@ public:
     // "Modif Ip" concerns no selected unit: the main window opens its IP
     // settings dialog itself, so this does nothing.
     CommandOutcome ModifyIp(const SelectedNode& unit);
-
-    // The pause of the one UI-thread wait: the windows paint, input is
-    // dropped and the monitor's effects wait until it ends.
-    static void WaitPainting(int ms);
 
 private:
     void Run(PageHook hook, const QString& path = {});

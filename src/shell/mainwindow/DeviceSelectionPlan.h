@@ -23,7 +23,7 @@
 //   tracker.SwitchFrame(newFrame);                              // step 13
 //   first visible tab: caption = row 0 = plan.pageCaption.
 #include "core/Selection.h"
-#include "shell/mainwindow/PageHooks.h"
+#include "frames/PageHooks.h"
 
 #include <array>
 #include <functional>

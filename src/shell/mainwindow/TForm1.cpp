@@ -75,7 +75,8 @@ TForm1::TForm1(const TMainWindowEnv& env, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    // Nothing the monitor uses may go while it runs.
+    // Nothing the monitor or a page's worker uses may go while it runs.
+    StopPageWorkers();
     StopThreads();
     tree_.setListener(nullptr);
     if (MainSelection() == &selection_)
@@ -192,6 +193,9 @@ void TForm1::FormShow()
     TreeView1->setToolTip(text(MsgId::EquipmentTree));
     ListView3->setToolTip(text(MsgId::InfoBox));
     ListView2->setToolTip(text(MsgId::AlarmBox));
+
+    for (TMainPage* page : PagesInCaptionOrder())
+        page->LoadCaptions();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -209,6 +213,9 @@ void TForm1::FormClose()
     steps.CallFramesCloseHook = [this] {
         for (TfmDev* frame : StartUpFrames)
             frame->OnMainClose();
+        StopPageWorkers();
+        for (const auto& [kind, page] : pages_)
+            page->OnMainClose();
     };
     // A file that could not be written counts as a failed step, so the
     // operator learns that the tree or the settings were not kept.
@@ -223,7 +230,9 @@ void TForm1::FormClose()
             throw std::runtime_error("settings not saved");
     };
     steps.StopThreads = [this] {
+        StopPageWorkers();
         StopThreads();
+        StopPageTimers();
         Timer2->stop();
     };
     steps.ReleaseLists = [] {

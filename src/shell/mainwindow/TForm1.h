@@ -5,8 +5,9 @@
 // closes. Device frames reach it through TMainInterface.
 //
 // The source is split by concern: TForm1.cpp (creation, show, close),
-// TForm1Layout.cpp (controls), TForm1Pages.cpp (device pages built at
-// creation), TForm1Tree.cpp (the tree widget over DeviceTreeModel),
+// TForm1Layout.cpp (controls), TForm1Pages.cpp (device pages and the
+// window's own first-generation pages, TMainPage, built at creation),
+// TForm1Tree.cpp (the tree widget over DeviceTreeModel),
 // TForm1Reports.cpp (alarm and information lists), TForm1Settings.cpp
 // (settings, logo, user and option dialogs), TForm1Selection.cpp (a click on
 // a tree node: probes, information rows, toolbar states, the device page),
@@ -14,6 +15,7 @@
 #include "shell/monitor/AlarmReport.h"
 #include "shell/mainwindow/DeviceCommands.h"
 #include "shell/mainwindow/DeviceSelectionPlan.h"
+#include "shell/mainwindow/MainPages.h"
 #include "shell/tree/DeviceTreeModel.h"
 #include "shell/tree/DeviceTreeSelection.h"
 #include "shell/settings/MainSettings.h"
@@ -21,12 +23,14 @@
 #include "shell/monitor/MonitorProbes.h"
 #include "frames/TDevInfos.h"
 #include "frames/TMainInterface.h"
+#include "frames/TMainPage.h"
 #include "frames/TfmDev.h"
 
 #include <QMainWindow>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +40,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -67,9 +72,15 @@ struct TMainWindowEnv {
     MonitorTimeouts ProbeTimeouts;
     MonitorTimings MonitorPauses;
     std::function<void()> Beep;  // the alarm sound; empty: the system's beep
+    // The first-generation pages; nullopt: the program's own (MainPageRows()).
+    std::optional<MainPageTable> Pages;
 };
 
-class TForm1 : public QMainWindow, public TMainInterface, public DeviceCommandHost, public MonitorSink {
+class TForm1 : public QMainWindow,
+               public TMainInterface,
+               public DeviceCommandHost,
+               public MonitorSink,
+               public TMainPageHost {
     Q_OBJECT
 public:
     // Status bar panels.
@@ -97,6 +108,8 @@ public:
     void AddReport(int imageIndex, const QString& ip, int devType, const QString& text) override;
 
     // --- DeviceCommandHost ---------------------------------------------------
+    // Runs the hooks of the window's own; hands every other one to the page
+    // of the shown kind (none: dropped).
     void RunPageHook(PageHook hook, const QString& path = {}) override;
     TfmDev* BuiltinFrame(int kind) override;
     Enc4in1Block& Enc4in1Parameters() override { return enc4in1Block_; }
@@ -110,6 +123,16 @@ public:
     void FrameNotice(int kind, bool online) override;
     bool CheckAnalogModulator(const std::string& ip, int port) override;
     void ApplyAlarmEffects(const AlarmPageEffects& effects) override;
+
+    // --- TMainPageHost ----------------------------------------------------------
+    SelectedNode SelectedUnit() const override { return selection_.Selected(); }
+    bool SelectedOnline() const override;
+    // A timer runs for the page that started it, until it stops it or the
+    // selection shows another device.
+    void RunTimer(MainTimer timer, TMainPage& page, bool run) override;
+
+    // The page of a first-generation page kind; nullptr without a row.
+    TMainPage* Page(FirstGenPage page) const;
 
     // --- device tree -------------------------------------------------------
     DeviceTreeModel& Tree() { return tree_; }
@@ -155,6 +178,10 @@ public:
     // Stands in for the page of a first-generation kind that this build does
     // not have yet; none until the device pages are built.
     TTabSheet* tabPlaceholder = nullptr;
+    // Panel8's "Refresh" and "Confirm" of the encoder pages, under the pages:
+    // PageHook::PressRefresh and PressConfirm of the shown page.
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
     QLabel* Image1;
     QTreeWidget* ListView2;  // alarm list
     QTreeWidget* ListView3;  // information list
@@ -207,6 +234,7 @@ public:
     QAction* N36;  // "Clear Report"
     QAction* N37;  // "Refresh Report"
 
+    // Their ticks go to the page that runs them (RunTimer).
     QTimer* Timer1;  // 2000 ms poll of the DS3 adapter page
     QTimer* Timer2;  // 500 ms bitrate of the selected multiplexer
 
@@ -273,6 +301,13 @@ private:
     void CreateDevicePages();
     TfmDev* CreateHeldPage(int enablingCode, int captionResource, DevFrameFactory factory,
                            TTabSheet*& page);
+    void CreateMainPages();
+    // The window's own pages in the order of their captions at the first showing.
+    std::vector<TMainPage*> PagesInCaptionOrder() const;
+    // Returns once every page's workers have ended.
+    void StopPageWorkers();
+    void StopPageTimers();
+    TMainPage* ShownPage() const { return Page(shownPage_); }
 
     // The monitor thread (TForm1Monitor.cpp) and the operation log.
     void StartMonitor();
@@ -323,6 +358,10 @@ private:
     std::unique_ptr<DeviceCommands> commands_;
     Enc4in1Block enc4in1Block_{};
     std::optional<std::uint32_t> teleTextIdentityWord_;
+    std::map<FirstGenPage, TMainPage*> pages_;
+    std::map<FirstGenPage, TTabSheet*> pageSheets_;
+    FirstGenPage shownPage_ = FirstGenPage::None;
+    TMainPage* timerPages_[2] = {};  // by MainTimer
     std::mutex deleteGate_;
     AlarmSoundSwitch alarmSound_;
     bool teleTextProbeAllowed_ = true;

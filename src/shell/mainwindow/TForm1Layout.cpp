@@ -2,6 +2,7 @@
 
 #include "core/MessageCatalog.h"
 #include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 #include "shell/mainwindow/MainImages.h"
 #include "shell/mainwindow/TPageControl.h"
 
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -80,8 +82,29 @@ void TForm1::CreateControls()
     left->addWidget(ListView3);
     left->setStretchFactor(0, 3);
     left->setStretchFactor(1, 1);
+    // Panel8 under the pages: the encoder pages' "Refresh" and "Confirm",
+    // shown by the selection of those kinds.
+    auto* pages = new QWidget(this);
+    auto* pagesLayout = new QVBoxLayout(pages);
+    pagesLayout->setContentsMargins(0, 0, 0, 0);
+    pagesLayout->addWidget(PageControl1, 1);
+    auto* panel8 = new QWidget(pages);
+    panel8->setObjectName("Panel8");
+    auto* panel8Layout = new QHBoxLayout(panel8);
+    panel8Layout->setContentsMargins(0, 0, 0, 0);
+    panel8Layout->addStretch(1);
+    BitBtn1 = new QPushButton("Refresh", panel8);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton("Confirm", panel8);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* button : {BitBtn1, BitBtn2}) {
+        button->setVisible(false);
+        panel8Layout->addWidget(button);
+    }
+    pagesLayout->addWidget(panel8);
+
     auto* right = new QSplitter(Qt::Vertical, this);
-    right->addWidget(PageControl1);
+    right->addWidget(pages);
     right->addWidget(ListView2);
     right->setStretchFactor(0, 4);
     right->setStretchFactor(1, 1);
@@ -92,8 +115,8 @@ void TForm1::CreateControls()
     main->setStretchFactor(1, 3);
     setCentralWidget(main);
 
-    // Their ticks ask units: page code connects them with ConnectPollTimer,
-    // so a tick that falls into another request's wait is skipped.
+    // Their ticks ask units: a tick that falls into another request's wait
+    // is skipped (ConnectPollTimer in ConnectHandlers).
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(2000);
@@ -262,6 +285,16 @@ void TForm1::ConnectHandlers()
     on(N37, &TForm1::N37Click);
 
     ConnectGuarded(StatusBar1Sound, &QToolButton::clicked, this, [this] { StatusBar1Click(); });
+    ConnectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { RunPageHook(PageHook::PressRefresh); });
+    ConnectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { RunPageHook(PageHook::PressConfirm); });
+    ConnectPollTimer(Timer1, this, [this] {
+        if (TMainPage* page = timerPages_[static_cast<int>(MainTimer::Timer1)])
+            page->TimerTick(MainTimer::Timer1);
+    });
+    ConnectPollTimer(Timer2, this, [this] {
+        if (TMainPage* page = timerPages_[static_cast<int>(MainTimer::Timer2)])
+            page->TimerTick(MainTimer::Timer2);
+    });
     ConnectGuarded(TreeView1, &QTreeWidget::itemClicked, this,
                    [this](QTreeWidgetItem*, int) { TreeView1Click(); });
     ConnectGuarded(TreeView1, &QTreeWidget::currentItemChanged, this,

@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTreeWidget>
 
 namespace vek {
 
 namespace {
 
 constexpr int kAnalogModulatorType = 10;
+constexpr int kQpskKind = 4;
+constexpr int kEncoderMuxKind = 13;
 
 }  // namespace
 
@@ -75,10 +78,13 @@ void TForm1::SetFrameOnline(int frameKind, bool online)
         frame->SetOnline(online);
 }
 
-void TForm1::FrameNotice(int /*kind*/, bool /*online*/)
+void TForm1::FrameNotice(int kind, bool online)
 {
-    // The QPSK and encoder+multiplexer frames that take these notices are
-    // first-generation pages, not in this build.
+    TMainPage* page = kind == kQpskKind         ? Page(FirstGenPage::Qpsk)
+                      : kind == kEncoderMuxKind ? Page(FirstGenPage::SuperEncoder)
+                                                : nullptr;
+    if (page)
+        page->FrameNotice(online);
 }
 
 bool TForm1::CheckAnalogModulator(const std::string& ip, int port)
@@ -90,9 +96,23 @@ bool TForm1::CheckAnalogModulator(const std::string& ip, int port)
 
 void TForm1::ApplyAlarmEffects(const AlarmPageEffects& effects)
 {
-    // The lamps belong to the 4-in-1 encoder and encoder+multiplexer pages,
-    // which are not in this build; the toolbar is the window's own.
-    if (effects.scramblerCommandsIfSelected && effects.ip == GetCurDevIp()) {
+    const bool selected = effects.ip == GetCurDevIp();
+    if (effects.encoderMuxReply) {
+        if (TMainPage* page = Page(FirstGenPage::SuperEncoder))
+            page->ShowAlarmLamps({.ip = effects.ip, .reply = effects.encoderMuxReply, .channelsRed = {}});
+    }
+    // The 4-in-1 encoder's channel lamps: green, then red for each channel alarm.
+    std::optional<std::array<bool, 4>> channelsRed;
+    if (effects.fourInOneGreenIfSelected && selected)
+        channelsRed = effects.fourInOneRedIfSelected;
+    if (effects.fourInOneGreenIfAddressShown && ListView3->topLevelItem(kRowAddress)->text(1).toStdString() == effects.ip)
+        channelsRed = std::array<bool, 4>{};
+    if (channelsRed) {
+        if (TMainPage* page = Page(FirstGenPage::Enc4in1))
+            page->ShowAlarmLamps({.ip = effects.ip, .reply = {}, .channelsRed = channelsRed});
+    }
+    // The toolbar is the window's own.
+    if (effects.scramblerCommandsIfSelected && selected) {
         SpeedButton4->setEnabled(*effects.scramblerCommandsIfSelected);
         SpeedButton7->setEnabled(*effects.scramblerCommandsIfSelected);
     }

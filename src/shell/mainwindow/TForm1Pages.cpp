@@ -13,11 +13,13 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vek {
 
 namespace {
 
-void PlaceFrame(TTabSheet* page, TfmDev* frame)
+void PlaceFrame(TTabSheet* page, QWidget* frame)
 {
     if (frame->parentWidget() != page)
         frame->setParent(page);
@@ -47,6 +49,7 @@ void TForm1::CreateDevicePages()
 
     // Shown for a first-generation kind whose own page is not in this build.
     tabPlaceholder = PageControl1->AddPage("tabPlaceholder", QString());
+    CreateMainPages();
 
     // The analog modulator talks to its serial port and keeps its limits at
     // close; it is told no address until a device is selected.
@@ -91,6 +94,45 @@ void TForm1::CreateDevicePages()
     CreateBuiltinDevPage(host, 97, "High Definition Encoder", CreateHdEncoderFrame);
 
     CreateRegisteredDevPages(host);
+}
+
+void TForm1::CreateMainPages()
+{
+    const MainPageTable& rows = env_.Pages ? *env_.Pages : MainPageRows();
+    for (const MainPageRow& row : rows) {
+        TMainPage* page = row.create(this);
+        TTabSheet* sheet = PageControl1->AddPage(page->SheetName(), QString());
+        PlaceFrame(sheet, page);
+        page->SetHost(this);
+        pages_[row.page] = page;
+        pageSheets_[row.page] = sheet;
+    }
+}
+
+TMainPage* TForm1::Page(FirstGenPage page) const
+{
+    const auto found = pages_.find(page);
+    return found == pages_.end() ? nullptr : found->second;
+}
+
+std::vector<TMainPage*> TForm1::PagesInCaptionOrder() const
+{
+    // The QPSK and QAM frames, then the teletext page (its port lists and
+    // backup programs), then the rest.
+    std::vector<TMainPage*> ordered;
+    for (FirstGenPage first : {FirstGenPage::Qpsk, FirstGenPage::QamModulator, FirstGenPage::TeleTextMux})
+        if (TMainPage* page = Page(first))
+            ordered.push_back(page);
+    for (const auto& [kind, page] : pages_)
+        if (std::find(ordered.begin(), ordered.end(), page) == ordered.end())
+            ordered.push_back(page);
+    return ordered;
+}
+
+void TForm1::StopPageWorkers()
+{
+    for (const auto& [kind, page] : pages_)
+        page->StopWorkers();
 }
 
 void TForm1::ShowFreqPointPage() { PageControl1->SetActivePage(tabFreqPoint); }

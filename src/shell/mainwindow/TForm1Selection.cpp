@@ -9,7 +9,9 @@
 #include "platform/QtText.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <numeric>
@@ -49,9 +51,13 @@ void TForm1::SelectDevice()
         if (TfmDev* previous = BuiltinFrame(change->previousType))
             previous->SetActive(false);
     }
-    const auto node = tree_.selectedNode();
-    const bool online = node && node->image == kImageOnline;
+    const bool online = SelectedOnline();
+    // A poll of the page shown so far would ask the newly selected unit.
+    StopPageTimers();
+    shownPage_ = FirstGenPage::None;
     PageControl1->HideAllTabs();
+    BitBtn1->setVisible(false);
+    BitBtn2->setVisible(false);
 
     tracker_.Reprobe(*change);
     const SelectionPlan plan = PlanSelection(change->type, change->ip, online);
@@ -61,6 +67,7 @@ void TForm1::SelectDevice()
     if (plan.firstGen) {
         if (TTabSheet* page = FirstGenSheet(plan.firstGen->page))
             PageControl1->SetActivePage(page);
+        shownPage_ = plan.firstGen->page;
         for (PageHook hook : plan.hooks)
             RunPageHook(hook);
     } else {
@@ -107,8 +114,11 @@ void TForm1::ApplySelectionPlan(const SelectionPlan& plan)
         SetEnabled(add, menus.addCommandsEnabled);
     if (plan.treeHeight)
         SetTreeHeight(*plan.treeHeight);
-    // Stopping the first-generation pages' worker threads and showing their
-    // "Refresh" and "Confirm" buttons belong to those pages.
+    // Before any hook resets a page: no worker may still write into it.
+    if (plan.stopWorkers)
+        StopPageWorkers();
+    BitBtn1->setVisible(plan.showRefreshConfirm);
+    BitBtn2->setVisible(plan.showRefreshConfirm);
 
     for (int row = 0; row < kInfoRowCount; ++row) {
         if (const auto& value = plan.rows[static_cast<std::size_t>(row)])
@@ -129,8 +139,10 @@ TTabSheet* TForm1::FirstGenSheet(FirstGenPage page) const
         return tabQpskToTransMux;
     case FirstGenPage::E1Adapter:
         return tabE1Adapter;
-    default:
-        return tabPlaceholder;
+    default: {
+        const auto own = pageSheets_.find(page);
+        return own == pageSheets_.end() ? tabPlaceholder : own->second;
+    }
     }
 }
 
@@ -158,7 +170,7 @@ TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, bool
     return frame;
 }
 
-void TForm1::RunPageHook(PageHook hook, const QString& /*path*/)
+void TForm1::RunPageHook(PageHook hook, const QString& path)
 {
     const SelectedNode unit = selection_.Selected();
     switch (hook) {
@@ -176,12 +188,44 @@ void TForm1::RunPageHook(PageHook hook, const QString& /*path*/)
     case PageHook::ReadTeleTextIdentity:
         teleTextIdentityWord_ = ReadTeleTextIdentityWord(unit.ip, unit.port);
         return;
+    case PageHook::StartDs3Timer:
+    case PageHook::StopDs3Timer:
+        if (TMainPage* page = ShownPage())
+            RunTimer(MainTimer::Timer1, *page, hook == PageHook::StartDs3Timer);
+        return;
     default:
-        // Every other hook acts on a first-generation page of the main
-        // window; those pages are not in this build, so there is nothing to
-        // act on.
+        // The page of the shown kind; a kind without a page drops it.
+        if (TMainPage* page = ShownPage())
+            page->RunHook(hook, path);
         return;
     }
+}
+
+bool TForm1::SelectedOnline() const
+{
+    const auto node = tree_.selectedNode();
+    return node && node->image == kImageOnline;
+}
+
+void TForm1::RunTimer(MainTimer timer, TMainPage& page, bool run)
+{
+    QTimer* qtimer = timer == MainTimer::Timer1 ? Timer1 : Timer2;
+    TMainPage*& owner = timerPages_[static_cast<int>(timer)];
+    if (run) {
+        owner = &page;
+        qtimer->start();
+    } else if (owner == &page) {
+        qtimer->stop();
+        owner = nullptr;
+    }
+}
+
+void TForm1::StopPageTimers()
+{
+    for (TMainPage* page : timerPages_)
+        if (page)
+            for (MainTimer timer : {MainTimer::Timer1, MainTimer::Timer2})
+                RunTimer(timer, *page, false);
 }
 
 TfmDev* TForm1::BuiltinFrame(int kind)

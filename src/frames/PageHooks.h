@@ -2,8 +2,9 @@
 // What the selection and the toolbar commands ask of the main window's own
 // device pages (the first-generation pages and the frames the main window
 // holds in fields). The selection plan lists them in order; the commands call
-// them through DeviceCommandHost. The main window implements each with its
-// page's own routine.
+// them through DeviceCommandHost. The main window runs the hooks of its own
+// (QueryVersion, the built-in frames, the teletext identity) and hands every
+// other one to the page of the shown kind (TMainPage::RunHook).
 namespace vek {
 
 enum class PageHook {
