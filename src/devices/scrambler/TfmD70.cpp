@@ -593,18 +593,7 @@ void TfmD70::cbEnableClick(int channel)
     Channel(channel)->cbEnable->setChecked(true);
 }
 
-void TfmD70::edtCryptoPeriodExit()
-{
-    const QString text = edtCryptoPeriod->text();
-    if (text.isEmpty()) {
-        ShowMessage(QStringLiteral("param not allow empty"), this);
-        return;
-    }
-    if (text.toLongLong() <= 4) {
-        ShowMessage(QStringLiteral("input value very small"), this);
-        QTimer::singleShot(0, edtCryptoPeriod, [this] { edtCryptoPeriod->setFocus(); });
-    }
-}
+void TfmD70::edtCryptoPeriodExit() { CheckCryptoPeriodBox(edtCryptoPeriod, this); }
 
 void TfmD70::edtScramblerOutputStreamExit()
 {
