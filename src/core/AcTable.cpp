@@ -169,16 +169,28 @@ AcTableEncoding EncodeAcTable(std::span<const AcRow> rows)
     return out;
 }
 
-std::optional<std::vector<AcRow>> DecodeAcTable(ReplyBytes encoding)
+// Whether a record follows at pos; the first is always read.
+static bool AcRecordFollows(ReplyBytes encoding, std::size_t pos, AcListEnd end, std::optional<std::uint8_t> previous)
+{
+    if (pos >= encoding.size())
+        return false;
+    if (!previous)
+        return true;
+    if (end == AcListEnd::ZeroNumber)
+        return encoding[pos] != 0;
+    return encoding[pos] == static_cast<std::uint8_t>(*previous + 1) && pos + 1 < encoding.size() &&
+           encoding[pos + 1] != 0;
+}
+
+std::optional<std::vector<AcRow>> DecodeAcTable(ReplyBytes encoding, AcListEnd end)
 {
     std::vector<AcRow> rows;
     ByteReader in(encoding);
-    while (in.remaining() > 0) {
-        // The first record is always read (its Number is often 0); a zero
-        // where a later Number would be ends the table.
-        if (!rows.empty() && encoding[in.pos()] == 0)
-            break;
+    std::optional<std::uint8_t> previous;
+    // The first record is always read (its Number is often 0).
+    while (AcRecordFollows(encoding, in.pos(), end, previous)) {
         const std::uint8_t number = in.u8();
+        previous = number;
         const std::uint8_t len = in.u8();
         const auto label = in.view(len);
         const std::uint8_t dataLen = in.u8();
@@ -214,17 +226,38 @@ AcDownloadJoin::Step AcDownloadJoin::Offer(ReplyBytes datagram)
 {
     if (step_ != Step::NeedMore)
         return step_;
-    if (datagram.size() < kAcPieceHeader)
+    if (datagram.size() < layout_.header)
         return step_ = Step::Failed;  // no piece header: not the table
     if (received_ == 0)
-        expected_ = datagram[7];
+        expected_ = datagram[layout_.countAt];
     ++received_;
-    joined_.insert(joined_.end(), datagram.begin() + kAcPieceHeader, datagram.end());
-    if (joined_.size() > kAcDownloadLimit)
+    joined_.insert(joined_.end(), datagram.begin() + static_cast<std::ptrdiff_t>(layout_.header), datagram.end());
+    if (joined_.size() > layout_.capacity)
         return step_ = Step::Failed;
-    if (datagram.size() == kAcPieceHeader || received_ >= expected_)
+    if (datagram.size() == layout_.header || received_ >= expected_)
         step_ = received_ >= expected_ ? Step::Complete : Step::Failed;
     return step_;
+}
+
+std::vector<std::vector<std::uint8_t>> AcPaddedUploadDatagrams(std::span<const std::uint8_t> header,
+                                                               std::span<const std::uint8_t> encoding)
+{
+    const std::size_t pieces = encoding.size() / kAcPieceData + 1;
+    std::vector<std::uint8_t> buffer(pieces * kAcPieceData, 0xFF);
+    std::copy(encoding.begin(), encoding.end(), buffer.begin());
+    if (!encoding.empty())
+        buffer[encoding.size()] = 0x00;  // behind the last record
+    std::vector<std::vector<std::uint8_t>> out;
+    for (std::size_t k = 0; k < pieces; ++k) {
+        std::vector<std::uint8_t> d(header.begin(), header.end());
+        d.push_back(0);
+        d.push_back(static_cast<std::uint8_t>(k));
+        d.push_back(static_cast<std::uint8_t>(pieces));
+        d.insert(d.end(), buffer.begin() + static_cast<std::ptrdiff_t>(k * kAcPieceData),
+                 buffer.begin() + static_cast<std::ptrdiff_t>((k + 1) * kAcPieceData));
+        out.push_back(std::move(d));
+    }
+    return out;
 }
 
 AcDownloadJoin::Step AcDownloadJoin::Missed()

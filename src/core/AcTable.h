@@ -49,22 +49,47 @@ struct AcTableEncoding {
 // a table over kAcEncodingLimit bytes.
 AcTableEncoding EncodeAcTable(std::span<const AcRow> rows);
 
+// Where a read table ends: at a zero where the next Number would be (the
+// IPQAM units), or at a record whose Number does not follow the previous
+// one or whose label is empty (the stand-alone scrambler).
+enum class AcListEnd : std::uint8_t { ZeroNumber, NumberSequence };
+
 // The records of an encoding; the data of each is shown as upper-case hex.
 // An empty encoding holds no record. nullopt when a record runs past the end.
-std::optional<std::vector<AcRow>> DecodeAcTable(ReplyBytes encoding);
+std::optional<std::vector<AcRow>> DecodeAcTable(ReplyBytes encoding, AcListEnd end = AcListEnd::ZeroNumber);
 
 // The upload: header (47 T 1F card output) + 00 k P + piece k, P = L / 1000 + 1,
 // so 0 and 1000 bytes end with a piece of no data.
 std::vector<std::vector<std::uint8_t>> AcUploadDatagrams(std::span<const std::uint8_t> header,
                                                          std::span<const std::uint8_t> encoding);
+// The stand-alone scrambler's form: header (47 70 06) + 00 k n + always 1000
+// bytes of a buffer filled with 0xFF that holds the records and a 0x00
+// behind them. Its buffer holds 8048 bytes, so at most 7999 bytes of records
+// fit (kAcPaddedLimit); the caller refuses a longer table.
+inline constexpr std::size_t kAcPaddedLimit = 7999;
+std::vector<std::vector<std::uint8_t>> AcPaddedUploadDatagrams(std::span<const std::uint8_t> header,
+                                                               std::span<const std::uint8_t> encoding);
+
+// Where the pieces a unit sends keep their count and data: 47 T 1E card
+// output 00 k P (8 bytes) on the IPQAM units, 47 70 05 x x P (6) on the
+// stand-alone scrambler.
+struct AcPieceLayout {
+    std::size_t header = kAcPieceHeader;
+    std::size_t countAt = 7;
+    std::size_t capacity = kAcDownloadLimit;
+};
+inline constexpr AcPieceLayout kAcStandalonePieces{.header = 6, .countAt = 5, .capacity = 8000};
 
 // Joins the datagrams of a download: the first gives the piece count in
-// byte 7, each carries data from byte 8, an 8-byte datagram ends the table.
+// byte 7, each carries data from byte 8, an 8-byte datagram ends the table
+// (other layouts: AcPieceLayout).
 // Pieces join in arrival order. A lost piece (Missed) or a table over
 // kAcDownloadLimit fails the whole download: a part of a table is no table.
 class AcDownloadJoin {
 public:
     enum class Step { NeedMore, Complete, Failed };
+
+    explicit AcDownloadJoin(AcPieceLayout layout = {}) : layout_(layout) {}
 
     Step Offer(ReplyBytes datagram);
     // A wait for the next datagram ran out.
@@ -73,6 +98,7 @@ public:
     bool Complete() const { return step_ == Step::Complete; }
 
 private:
+    AcPieceLayout layout_;
     Step step_ = Step::NeedMore;
     int expected_ = 0;
     int received_ = 0;

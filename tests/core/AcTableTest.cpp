@@ -206,3 +206,59 @@ TEST(AcTableFile, DamagedFilesGiveTheirMessageAndNoRows)
     current[37] = 200;
     EXPECT_EQ(ReadAcTableFile(current).error, "File Error") << "a count beyond the rows";
 }
+
+TEST(AcTableStandalone, PaddedPiecesAreAlways1000BytesOfFillWithAZeroBehindTheRecords)
+{
+    const Bytes header = {0x47, 0x70, 0x06};
+    struct Case {
+        std::size_t length;
+        std::size_t pieces;
+    };
+    for (const Case& c : {Case{0, 1}, Case{7, 1}, Case{1000, 2}, Case{2500, 3}}) {
+        const Bytes enc(c.length, 0x33);
+        const auto pieces = AcPaddedUploadDatagrams(header, enc);
+        ASSERT_EQ(pieces.size(), c.pieces) << c.length;
+        Bytes joined;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            ASSERT_EQ(pieces[k].size(), 1006u);
+            EXPECT_EQ(Bytes(pieces[k].begin(), pieces[k].begin() + 6),
+                      (Bytes{0x47, 0x70, 0x06, 0, std::uint8_t(k), std::uint8_t(c.pieces)}));
+            joined.insert(joined.end(), pieces[k].begin() + 6, pieces[k].end());
+        }
+        EXPECT_EQ(Bytes(joined.begin(), joined.begin() + static_cast<std::ptrdiff_t>(c.length)), enc);
+        if (c.length > 0)
+            EXPECT_EQ(joined[c.length], 0x00) << "a zero behind the last record";
+        EXPECT_EQ(joined.back(), 0xFF) << "then fill";
+    }
+    const AcTableEncoding one = EncodeAcTable(std::vector<AcRow>{{"0", "AB", "1122"}});
+    const auto piece = AcPaddedUploadDatagrams(header, one.bytes).front();
+    EXPECT_EQ(Bytes(piece.begin() + 6, piece.begin() + 15), (Bytes{0, 2, 'A', 'B', 2, 0x11, 0x22, 0, 0xFF}));
+}
+
+TEST(AcTableStandalone, ReadingStopsWhereTheNumbersStopFollowingEachOther)
+{
+    struct Case {
+        const char* what;
+        Bytes encoding;
+        std::vector<AcRow> rows;
+    };
+    const Case cases[] = {
+        {"numbers 0, 1, 3", {0, 1, 'A', 1, 0x11, 1, 1, 'B', 0, 3, 1, 'C', 1, 0x33}, {{"0", "A", "11"}, {"1", "B", ""}}},
+        {"the zero and fill behind the last record", {5, 1, 'A', 0, 0, 0xFF, 0xFF}, {{"5", "A", ""}}},
+        {"an empty label ends", {0, 1, 'A', 0, 1, 0, 0}, {{"0", "A", ""}}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto rows = DecodeAcTable(c.encoding, AcListEnd::NumberSequence);
+        ASSERT_TRUE(rows) << c.what;
+        EXPECT_EQ(*rows, c.rows) << c.what;
+    }
+
+    AcDownloadJoin noTable(kAcStandalonePieces);
+    EXPECT_EQ(noTable.Offer(Bytes{0x47, 0x70, 0x05, 0, 0, 0}), AcDownloadJoin::Step::Complete);
+    EXPECT_TRUE(noTable.Joined().empty()) << "six bytes: no table";
+    AcDownloadJoin two(kAcStandalonePieces);
+    EXPECT_EQ(two.Offer(Datagram({0x47, 0x70, 0x05, 0, 0, 2}, 1000)), AcDownloadJoin::Step::NeedMore);
+    EXPECT_EQ(two.Offer(Datagram({0x47, 0x70, 0x05, 0, 1, 2}, 1000)), AcDownloadJoin::Step::Complete);
+    EXPECT_EQ(two.Joined().size(), 2000u);
+}

@@ -8,6 +8,8 @@
 //   if (auto rows = DownloadAcTable(ip, port, {0x47, 0x91, 0x1E, card, output}, 1000)) ...
 #include "core/AcTable.h"
 
+#include <QComboBox>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,13 +18,21 @@
 
 namespace vek {
 
+// How the pieces of an upload are cut: as long as their data (IPQAM units)
+// or always 1000 bytes of a 0xFF-filled buffer (the stand-alone scrambler).
+enum class AcUploadForm : std::uint8_t { Pieces, Padded };
+
 // False when no socket could be opened or a piece could not be sent.
 bool UploadAcTable(const std::string& ip, int port, std::span<const std::uint8_t> header,
-                   std::span<const std::uint8_t> encoding);
+                   std::span<const std::uint8_t> encoding, AcUploadForm form = AcUploadForm::Pieces);
 
 // The unit's table; nullopt when nothing came, a piece was lost or the
 // table is damaged: a part of a table is no table.
 std::optional<std::vector<AcRow>> DownloadAcTable(const std::string& ip, int port,
-                                                  std::span<const std::uint8_t> request, int pieceTimeoutMs);
+                                                  std::span<const std::uint8_t> request, int pieceTimeoutMs,
+                                                  AcPieceLayout layout = {}, AcListEnd end = AcListEnd::ZeroNumber);
+
+// The AC choice lists of a page list the shared table's labels in order.
+void FillAcChoiceLists(std::span<QComboBox* const> lists);
 
 }  // namespace vek

@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "core/MultiDatagram.h"
 #include "core/ScramblerReplies.h"
+#include "devices/scrambler/AcTableTransfer.h"
 #include "devices/scrambler/D70ChannelPage.h"
 #include "devices/scrambler/D70ProgramTree.h"
 #include "platform/Colors.h"
@@ -13,6 +14,7 @@
 #include "platform/ToolLibraries.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/TYesNoShape.h"
+#include "widgets/dialogs/TAboutBox10.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,6 +177,7 @@ void TfmD70::BuildControls()
     ConnectGuarded(btnConfirm, &QPushButton::clicked, this, &TfmD70::btnConfirmClick);
     ConnectGuarded(btnRefresh, &QPushButton::clicked, this, &TfmD70::btnRefreshClick);
     ConnectGuarded(btnPsiEditor, &QPushButton::clicked, this, &TfmD70::btnPsiEditorClick);
+    ConnectGuarded(btnTableAC, &QPushButton::clicked, this, &TfmD70::btnTableACClick);
     ConnectGuarded(btnParsePrg, &QPushButton::clicked, this, &TfmD70::btnParsePrgClick);
     ConnectGuarded(edtScramblerParseTimeout, &QLineEdit::textChanged, this, &TfmD70::edtScramblerParseTimeoutChange);
     for (D70ChannelPage* page : channels_) {
@@ -263,6 +266,7 @@ void TfmD70::TYPE8()
     if (IsDeviceOnline()) {
         ReadProgramList();
         ReadScramblerBlock();
+        DataCA();
     }
     ReadProtocolVersions();
 }
@@ -350,6 +354,7 @@ void TfmD70::btnRefreshClick()
     ReadProgramList();
     const bool read = ReadScramblerBlock();
     ReadStatus();
+    DataCA();
     ReadProtocolVersions();
     if (!read)
         ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
@@ -575,6 +580,46 @@ void TfmD70::edtEcmIdExit(int c)
     const std::size_t at = 2 * static_cast<std::size_t>(currentProgram_);
     (*table)[at] = static_cast<std::uint8_t>(id & 0xFF);
     (*table)[at + 1] = static_cast<std::uint8_t>((id >> 8) & 0xFF);
+}
+
+void TfmD70::btnTableACClick()
+{
+    if (TAboutBox10::EditTable(SharedAcTable(), this))
+        DataAC();
+}
+
+bool TfmD70::DataAC()
+{
+    // A table the unit's buffer cannot hold is refused whole, before anything is sent.
+    AcTableEncoding encoding = EncodeAcTable(SharedAcTable());
+    if (encoding.Ok() && encoding.bytes.size() > kAcPaddedLimit)
+        encoding = {{}, "The AC table is longer than the unit takes (7999 bytes)"};
+    if (!encoding.Ok()) {
+        ShowErrorMessage(QString::fromStdString(encoding.error), this);
+        return false;
+    }
+    FillAcChoiceLists(cbAcIndex);
+    ShowProgram(currentProgram_);
+    const std::uint8_t header[] = {0x47, kD70Family, 0x06};
+    if (!UploadAcTable(GetIp(), SelectedDevicePort(), header, encoding.bytes, AcUploadForm::Padded)) {
+        ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
+        return false;
+    }
+    return true;
+}
+
+bool TfmD70::DataCA()
+{
+    const std::uint8_t request[] = {0x47, kD70Family, 0x05};
+    // An offline unit or a lost piece leaves the shared table as it was.
+    std::optional<std::vector<AcRow>> rows = DownloadAcTable(GetIp(), SelectedDevicePort(), request, acPieceTimeoutMs,
+                                                             kAcStandalonePieces, AcListEnd::NumberSequence);
+    if (!rows)
+        return false;
+    SharedAcTable() = std::move(*rows);
+    FillAcChoiceLists(cbAcIndex);
+    ShowProgram(currentProgram_);
+    return true;
 }
 
 void TfmD70::btnPsiEditorClick() { ShowPsiEditor(QString::fromStdString(GetIp()), 2); }

@@ -55,6 +55,7 @@ public:
     int tableTimeoutMs = 1000;
     int statusTimeoutMs = 500;
     int listTimeoutMs = 500;
+    int acPieceTimeoutMs = 100;
 
     // The reset and reload of the page.
     void TYPE8();
@@ -104,6 +105,12 @@ public:
     void edtEcmPidExit(int c);
     void edtEcmIdExit(int c);
     void btnPsiEditorClick();
+    // "AC Table": the shared table, sent when the operator confirmed it.
+    void btnTableACClick();
+    // Sends the shared AC table; false when it was refused or could not be sent.
+    bool DataAC();
+    // Replaces the shared AC table by the unit's when one came whole.
+    bool DataCA();
     // Channels 3 and 4 may not leave every channel off.
     void cbEnableClick(int channel);
     void edtCryptoPeriodExit();

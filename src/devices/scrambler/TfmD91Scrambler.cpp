@@ -447,15 +447,7 @@ bool TfmD91Scrambler::_get_ac()
 
 void TfmD91Scrambler::FillAcChoices()
 {
-    QStringList labels;
-    for (const AcRow& row : SharedAcTable())
-        labels << QString::fromStdString(row.acIndex);
-    for (QComboBox* list : cbAcIndex) {
-        const QSignalBlocker hold(list);
-        list->clear();
-        list->addItems(labels);
-        list->setCurrentIndex(-1);
-    }
+    FillAcChoiceLists(cbAcIndex);
     ShowProgram(SelectedProgramIndex());
 }
 
