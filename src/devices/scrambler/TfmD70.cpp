@@ -15,6 +15,8 @@
 #include "widgets/EditHelpers.h"
 #include "widgets/TYesNoShape.h"
 #include "widgets/dialogs/TAboutBox10.h"
+#include "widgets/progress/TWrapThread.h"
+#include "widgets/progress/TfrmProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -349,12 +351,36 @@ void TfmD70::btnConfirmClick()
     }
 }
 
-void TfmD70::btnRefreshClick()
+void TfmD70::RunUnderProgress(const std::function<void()>& job)
+{
+    TfrmProgress progress(this);
+    progress.setFixedWidth(660);
+    RunLongRefresh(progress, Label49, 13, parseTimeoutMs_ + 1000, job);
+}
+
+bool TfmD70::RefreshJob()
 {
     ReadProgramList();
     const bool read = ReadScramblerBlock();
     ReadStatus();
     DataCA();
+    return read;
+}
+
+bool TfmD70::ParseJob()
+{
+    const bool listed = ReadProgramList(true);
+    if (listed) {
+        ReadScramblerBlock();
+        ReadStatus();
+    }
+    return listed;
+}
+
+void TfmD70::btnRefreshClick()
+{
+    bool read = false;
+    RunUnderProgress([this, &read] { read = RefreshJob(); });
     ReadProtocolVersions();
     if (!read)
         ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
@@ -363,12 +389,8 @@ void TfmD70::btnRefreshClick()
 void TfmD70::btnParsePrgClick()
 {
     btnParsePrg->setEnabled(false);
-    const bool listed = ReadProgramList(true);
+    RunUnderProgress([this] { ParseJob(); });
     btnParsePrg->setEnabled(true);
-    if (listed) {
-        ReadScramblerBlock();
-        ReadStatus();
-    }
     ReadProtocolVersions();
 }
 

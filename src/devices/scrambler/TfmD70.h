@@ -8,6 +8,7 @@
 #include "frames/TfmDev.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -96,8 +97,12 @@ public:
     QLabel* Label258;
 
     void btnConfirmClick();
+    // Refresh and Parse Prg run their job under the progress dialog over Label49.
     void btnRefreshClick();
     void btnParsePrgClick();
+    // The jobs themselves; true when the block (Refresh) or the list (Parse) came.
+    bool RefreshJob();
+    bool ParseJob();
     void edtScramblerParseTimeoutChange();
     // The per-program boxes store into the current program.
     void ShowProgram(int index);
@@ -118,6 +123,7 @@ public:
 
 private:
     void BuildControls();
+    void RunUnderProgress(const std::function<void()>& job);
     std::vector<BoundField> BlockFields();
     void ClearBoxes();
     void BuildPanel(QWidget* parent);
