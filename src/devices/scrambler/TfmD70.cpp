@@ -7,6 +7,7 @@
 #include "devices/scrambler/AcTableTransfer.h"
 #include "devices/scrambler/D70ChannelPage.h"
 #include "devices/scrambler/D70ProgramTree.h"
+#include "devices/scrambler/ScramblerProgramRows.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -475,26 +476,11 @@ void TfmD70::BuildPanel(QWidget* parent)
     Edit45->setEnabled(false);
     grid->addWidget(new QLabel(QStringLiteral("Program Name"), Panel1), 0, 0);
     grid->addWidget(Edit45, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("AC Index"), Panel1), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("ECM PID 0x"), Panel1), 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("ECM ID 0x"), Panel1), 1, 3);
+    const ScramblerProgramRows rows = AddScramblerProgramRows(Panel1, grid, 1);
+    cbAcIndex = rows.acIndex;
+    edtEcmPid = rows.ecmPid;
+    edtEcmId = rows.ecmId;
     for (std::size_t c = 0; c < kChannels; ++c) {
-        const QString ch = QStringLiteral("Ch%1").arg(c + 1);
-        const int row = static_cast<int>(c) + 2;
-        cbAcIndex[c] = new QComboBox(Panel1);
-        cbAcIndex[c]->setObjectName(QStringLiteral("cbScrambler") + ch + QStringLiteral("AcIndex"));
-        edtEcmPid[c] = new QLineEdit(Panel1);
-        edtEcmPid[c]->setObjectName(QStringLiteral("edtScrambler") + ch + QStringLiteral("EcmPid"));
-        edtEcmPid[c]->setMaxLength(4);
-        edtEcmId[c] = new QLineEdit(Panel1);
-        edtEcmId[c]->setObjectName(QStringLiteral("edtScrambler") + ch + QStringLiteral("EcmId"));
-        edtEcmId[c]->setMaxLength(4);
-        grid->addWidget(new QLabel(QStringLiteral("CH%1").arg(c + 1), Panel1), row, 0);
-        grid->addWidget(cbAcIndex[c], row, 1);
-        grid->addWidget(edtEcmPid[c], row, 2);
-        grid->addWidget(edtEcmId[c], row, 3);
-        InstallKeyFilter(edtEcmPid[c], IsHexKey);
-        InstallKeyFilter(edtEcmId[c], IsHexKey);
         const int channel = static_cast<int>(c);
         ConnectExit(edtEcmPid[c], [this, channel] { edtEcmPidExit(channel); });
         ConnectExit(edtEcmId[c], [this, channel] { edtEcmIdExit(channel); });
@@ -514,26 +500,11 @@ void TfmD70::BuildPanel(QWidget* parent)
     grid->addWidget(Label258, 6, 3);
 }
 
-void TfmD70::ColourProgramBoxes()
-{
-    // The shown channel's boxes stand out; the others take the button face.
-    for (std::size_t c = 0; c < kChannels; ++c) {
-        const QPalette::ColorRole role = static_cast<int>(c) == pgc->currentIndex() ? QPalette::Window
-                                                                                    : QPalette::Button;
-        for (QWidget* box : std::initializer_list<QWidget*>{cbAcIndex[c], edtEcmPid[c], edtEcmId[c]}) {
-            QPalette palette = box->palette();
-            palette.setColor(QPalette::Base, palette.color(role));
-            box->setPalette(palette);
-        }
-    }
-}
+void TfmD70::ColourProgramBoxes() { ColourScramblerProgramRows({cbAcIndex, edtEcmPid, edtEcmId}, pgc->currentIndex()); }
 
 void TfmD70::EnableProgramBoxes(int c, bool enabled)
 {
-    const auto i = static_cast<std::size_t>(c);
-    cbAcIndex.at(i)->setEnabled(enabled);
-    edtEcmPid.at(i)->setEnabled(enabled);
-    edtEcmId.at(i)->setEnabled(enabled);
+    EnableScramblerProgramRow({cbAcIndex, edtEcmPid, edtEcmId}, c, enabled);
 }
 
 void TfmD70::ShowProgram(int index)

@@ -7,6 +7,7 @@
 #include "devices/ipqam/RemuxCommands.h"
 #include "devices/scrambler/AcTableTransfer.h"
 #include "devices/scrambler/D70ChannelPage.h"
+#include "devices/scrambler/ScramblerProgramRows.h"
 #include "devices/scrambler/SimulcryptProgramTree.h"
 #include "frames/TfmDev.h"
 #include "platform/Colors.h"
@@ -67,7 +68,7 @@ QPushButton* SimulcryptButton(QWidget* parent, const char* name, const char* tex
     return b;
 }
 
-QString SimulcryptHex4(unsigned value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper(); }
+QString ScramblerPageHex4(unsigned value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper(); }
 
 }  // namespace
 
@@ -199,31 +200,11 @@ void TfmD91Scrambler::BuildPanel()
     grid->addWidget(lblEcmg1, 0, 1);
     grid->addWidget(shpEmmg1, 0, 2);
     grid->addWidget(lblEmmg1, 0, 3);
-    grid->addWidget(SimulcryptLabel(Panel1, "lblAcIndex", QStringLiteral("AC Index")), 1, 1);
-    grid->addWidget(SimulcryptLabel(Panel1, "lblEcmPid", QStringLiteral("ECM PID 0x")), 1, 2);
-    grid->addWidget(SimulcryptLabel(Panel1, "lblEcmId", QStringLiteral("ECM ID 0x")), 1, 3);
+    const ScramblerProgramRows rows = AddScramblerProgramRows(Panel1, grid, 1);
+    cbAcIndex = rows.acIndex;
+    edtEcmPid = rows.ecmPid;
+    edtEcmId = rows.ecmId;
     for (std::size_t c = 0; c < kChannels; ++c) {
-        const QString ch = QStringLiteral("Ch%1").arg(c + 1);
-        const int row = static_cast<int>(c) + 2;
-        cbAcIndex[c] = new QComboBox(Panel1);
-        cbAcIndex[c]->setObjectName(QStringLiteral("cbScrambler") + ch + QStringLiteral("AcIndex"));
-        edtEcmPid[c] = SimulcryptBox(Panel1, QStringLiteral("edtScrambler") + ch + QStringLiteral("EcmPid"), 4);
-        edtEcmId[c] = SimulcryptBox(Panel1, QStringLiteral("edtScrambler") + ch + QStringLiteral("EcmId"), 4);
-        grid->addWidget(new QLabel(QStringLiteral("CH%1").arg(c + 1), Panel1), row, 0);
-        grid->addWidget(cbAcIndex[c], row, 1);
-        grid->addWidget(edtEcmPid[c], row, 2);
-        grid->addWidget(edtEcmId[c], row, 3);
-        InstallKeyFilter(edtEcmPid[c], IsHexKey);
-        // ECM IDs: hex digits typed in upper case, Backspace, no clipboard keys.
-        InstallKeyFilter(edtEcmId[c], [](QChar k) { return k.unicode() == 0x08 || (k.unicode() >= 0x20 && IsHexKey(k)); });
-        QLineEdit* id = edtEcmId[c];
-        connect(id, &QLineEdit::textEdited, id, [id](const QString& text) {
-            if (text != text.toUpper()) {
-                const int at = id->cursorPosition();
-                id->setText(text.toUpper());
-                id->setCursorPosition(at);
-            }
-        });
         const int channel = static_cast<int>(c);
         ConnectExit(edtEcmPid[c], [this, channel] { edtEcmPidExit(channel); });
         ConnectExit(edtEcmId[c], [this, channel] { edtEcmIdExit(channel); });
@@ -491,8 +472,8 @@ void TfmD91Scrambler::ShowProgram(int j)
             continue;
         }
         cbAcIndex[i]->setCurrentIndex(ac[0] < cbAcIndex[i]->count() ? ac[0] : -1);
-        edtEcmPid[i]->setText(SimulcryptHex4(LoadUInt(pid.data(), 2, ByteOrder::BigEndian)));
-        edtEcmId[i]->setText(SimulcryptHex4(LoadUInt(id.data(), 2, ByteOrder::BigEndian)));
+        edtEcmPid[i]->setText(ScramblerPageHex4(LoadUInt(pid.data(), 2, ByteOrder::BigEndian)));
+        edtEcmId[i]->setText(ScramblerPageHex4(LoadUInt(id.data(), 2, ByteOrder::BigEndian)));
     }
 }
 
@@ -534,24 +515,10 @@ void TfmD91Scrambler::cbEnableClick(int channel) { EnableProgramRow(channel - 1,
 
 void TfmD91Scrambler::EnableProgramRow(int c, bool enabled)
 {
-    const auto i = static_cast<std::size_t>(c);
-    cbAcIndex.at(i)->setEnabled(enabled);
-    edtEcmPid.at(i)->setEnabled(enabled);
-    edtEcmId.at(i)->setEnabled(enabled);
+    EnableScramblerProgramRow({cbAcIndex, edtEcmPid, edtEcmId}, c, enabled);
 }
 
-void TfmD91Scrambler::pgcChange()
-{
-    // The shown channel's row stands out; the others take the button face.
-    for (std::size_t c = 0; c < kChannels; ++c) {
-        const QPalette::ColorRole role = static_cast<int>(c) == pgc->currentIndex() ? QPalette::Base : QPalette::Button;
-        for (QWidget* box : std::initializer_list<QWidget*>{cbAcIndex[c], edtEcmPid[c], edtEcmId[c]}) {
-            QPalette palette = box->palette();
-            palette.setColor(QPalette::Base, QPalette().color(role));
-            box->setPalette(palette);
-        }
-    }
-}
+void TfmD91Scrambler::pgcChange() { ColourScramblerProgramRows({cbAcIndex, edtEcmPid, edtEcmId}, pgc->currentIndex()); }
 
 void TfmD91Scrambler::btnPsiEditorClick() { ShowPsiEditor(QString::fromStdString(owner_->GetIp()), 2); }
 
