@@ -36,6 +36,8 @@ TEST_F(D70AcTableTest, RefreshReadsTheUnitsTableAndTheButtonSendsTheConfirmedOne
     });
     clearRequests();
     frame.btnTableAC->click();
+    // The upload awaits no reply: the unit may still be taking it.
+    ASSERT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x70, 0x06}), 1, std::chrono::seconds(10)));
     const auto sent = requestsOf(0x06);
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].size(), 1006u);

@@ -255,6 +255,21 @@ TEST_F(SimulcryptScramblerTest, ProgramAndStreamBoxesFollowEachOtherAndMakeTheMa
     EXPECT_EQ(ProgramNode(2)->checkState(0), Qt::Unchecked) << "one of two";
 }
 
+TEST_F(SimulcryptScramblerTest, OnlyThe32ProgramsTheBlockHoldsAreShownWithANote)
+{
+    Start(0x91);
+    page->btnRefresh->click();
+    EXPECT_TRUE(page->lblProgramLimit->isHidden());
+    for (int i = 0; i < 32; ++i)
+        Select(1, 1);
+    unit->device().clearReceived();
+    page->btnRefresh->click();
+    EXPECT_EQ(page->Programs().ProgramCount(), 32);
+    EXPECT_EQ(Sent(0x14).size(), 32u) << "program 33 has no place in the block: not read";
+    EXPECT_FALSE(page->lblProgramLimit->isHidden());
+    EXPECT_TRUE(page->lblProgramLimit->text().contains("33"));
+}
+
 TEST_F(SimulcryptScramblerTest, ProgramRowsStoreIntoTheSelectedProgramOfTheirChannelOnly)
 {
     Start(0x91);
@@ -347,6 +362,8 @@ TEST_F(SimulcryptScramblerTest, AcTableConfirmedInTheDialogGoesToTheUnitAndComes
         return box.result();
     });
     page->btnTableAC->click();
+    // The upload awaits no reply: the unit may still be taking it.
+    ASSERT_TRUE(unit->device().waitForRequestsWith(B({0x47, 0x91, 0x1F}), 1, std::chrono::seconds(10)));
     EXPECT_EQ(Sent(0x1F), (std::vector<Bytes>{B({0x47, 0x91, 0x1F, 1, 2, 0, 0, 1, 0, 2, 'A', 'B', 2, 0x11, 0x22, 1,
                                                   4, 'G', 'o', 'l', 'd', 1, 0xA0})}));
     EXPECT_EQ(page->cbAcIndex[2]->count(), 2);
@@ -375,6 +392,7 @@ TEST_F(SimulcryptScramblerTest, ADownloadedEntryWithoutDataKeepsItsRowSoChoicesS
     page->btnRefresh->click();
     SharedAcTable() = {{"0", "A", ""}, {"1", "B", "22"}};
     ASSERT_TRUE(page->_set_ac());
+    ASSERT_TRUE(unit->device().waitForRequestsWith(B({0x47, 0x91, 0x1F}), 1, std::chrono::seconds(10)));
     SharedAcTable().clear();
     ASSERT_TRUE(page->_get_ac());
     EXPECT_EQ(SharedAcTable(), (std::vector<AcRow>{{"0", "A", ""}, {"1", "B", "22"}}));
