@@ -1,5 +1,6 @@
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/RemuxScramblerPage.h"
+#include "devices/scrambler/TfmD91Scrambler.h"
 #include "widgets/NamedWidgets.h"
 
 #include <QLabel>
@@ -40,7 +41,9 @@ private:
 
 RemuxScramblerPage* CreateRemuxScrambler(const IpqamMember& member, QWidget* parent)
 {
-    auto* page = new ScramblerNotAvailable(parent);
+    RemuxScramblerPage* page = member.remux.scramblerPage
+                                   ? static_cast<RemuxScramblerPage*>(new TfmD91Scrambler(member.typeCode, parent))
+                                   : new ScramblerNotAvailable(parent);
     // "TfmD4A" -> "fmD4AScrambler1"
     const std::string name = std::string(member.className + 1) + "Scrambler1";
     page->setObjectName(QString::fromStdString(name));

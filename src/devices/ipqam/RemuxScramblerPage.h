@@ -1,7 +1,8 @@
 #pragma once
 // What the remux page of the second generation needs of the scrambler page
-// on its "Scrambler" tab. Until the scrambler pages exist the factory gives a
-// page that says so and sends nothing.
+// on its "Scrambler" tab. Members with a scrambler get the Simulcrypt page
+// (devices/scrambler/TfmD91Scrambler.h); the others a page that says there is
+// none and sends nothing.
 #include <QWidget>
 
 class QPushButton;

@@ -82,7 +82,21 @@ std::optional<int> CheckPidBox(QLineEdit* box, PidBoxRules rules, QWidget* paren
     return pid;
 }
 
-D70ChannelPage::D70ChannelPage(QWidget* parent, int channel) : QWidget(parent), channel_(channel)
+void CheckCryptoPeriodBox(QLineEdit* box, QWidget* parent)
+{
+    const QString text = box->text();
+    if (text.isEmpty()) {
+        ShowMessage(QStringLiteral("param not allow empty"), parent);
+        return;
+    }
+    if (text.toLongLong() <= 4) {
+        ShowMessage(QStringLiteral("input value very small"), parent);
+        D70KeepFocus(box);
+    }
+}
+
+D70ChannelPage::D70ChannelPage(QWidget* parent, int channel, ByteOrder portOrder)
+    : QWidget(parent), channel_(channel), portOrder_(portOrder)
 {
     const QString ch = QStringLiteral("Ch%1").arg(channel);
     setObjectName(QStringLiteral("tabCH%1Property").arg(channel));
@@ -194,7 +208,7 @@ std::vector<BoundField> D70ChannelPage::RecordFields()
 
 void D70ChannelPage::ShowEmmg(std::span<const std::uint8_t> bytes)
 {
-    const int port = bytes[0] | (bytes[1] << 8);
+    const int port = static_cast<int>(LoadUInt(bytes.data(), 2, portOrder_));
     const int mode = bytes[6];
     {
         const QSignalBlocker hold(cbEmmgCommType);
@@ -215,8 +229,7 @@ void D70ChannelPage::BuildEmmg(std::span<std::uint8_t> bytes) const
     const int port = EditInt(mode != 0 ? edtEmmgUdpPort : edtEmmgTcpPort);
     if (port < 0 || port > 0xFFFF)
         throw ConvertError(QStringLiteral("'%1' is not a valid port").arg(port));
-    bytes[0] = static_cast<std::uint8_t>(port & 0xFF);
-    bytes[1] = static_cast<std::uint8_t>(port >> 8);
+    StoreUInt(bytes.data(), static_cast<std::uint32_t>(port), 2, portOrder_);
     bytes[6] = static_cast<std::uint8_t>(mode);
 }
 

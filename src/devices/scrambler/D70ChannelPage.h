@@ -25,6 +25,8 @@ struct PidBoxRules {
 // The leave check of a PID box: an empty box or a PID outside 0 to 0x1FFF
 // tells the operator; the PID when it passes.
 std::optional<int> CheckPidBox(QLineEdit* box, PidBoxRules rules, QWidget* parent);
+// The leave check of a crypto period box: empty or 4 s and less tells the operator.
+void CheckCryptoPeriodBox(QLineEdit* box, QWidget* parent);
 
 class D70ChannelPage : public QWidget {
     Q_OBJECT
@@ -33,8 +35,9 @@ public:
     static constexpr std::size_t kEcmPidOffset = 22;
     static constexpr std::size_t kAcChoiceOffset = 534;
 
-    // channel: 1 to 4.
-    D70ChannelPage(QWidget* parent, int channel);
+    // channel: 1 to 4. The Simulcrypt page of the IPQAM units shares these
+    // boxes and checks; its EMMG port is big-endian.
+    D70ChannelPage(QWidget* parent, int channel, ByteOrder portOrder = ByteOrder::LittleEndian);
 
     int Channel() const { return channel_; }
     // The rows of one channel record, relative to the record.
@@ -81,6 +84,7 @@ private:
     void BuildEmmg(std::span<std::uint8_t> bytes) const;
 
     int channel_;
+    ByteOrder portOrder_;
 };
 
 }  // namespace vek

@@ -4,8 +4,10 @@
 #include "core/MessageCatalog.h"
 #include "core/MultiDatagram.h"
 #include "core/ScramblerReplies.h"
+#include "devices/scrambler/AcTableTransfer.h"
 #include "devices/scrambler/D70ChannelPage.h"
 #include "devices/scrambler/D70ProgramTree.h"
+#include "devices/scrambler/ScramblerProgramRows.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -13,6 +15,9 @@
 #include "platform/ToolLibraries.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/TYesNoShape.h"
+#include "widgets/dialogs/TAboutBox10.h"
+#include "widgets/progress/TWrapThread.h"
+#include "widgets/progress/TfrmProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,6 +180,7 @@ void TfmD70::BuildControls()
     ConnectGuarded(btnConfirm, &QPushButton::clicked, this, &TfmD70::btnConfirmClick);
     ConnectGuarded(btnRefresh, &QPushButton::clicked, this, &TfmD70::btnRefreshClick);
     ConnectGuarded(btnPsiEditor, &QPushButton::clicked, this, &TfmD70::btnPsiEditorClick);
+    ConnectGuarded(btnTableAC, &QPushButton::clicked, this, &TfmD70::btnTableACClick);
     ConnectGuarded(btnParsePrg, &QPushButton::clicked, this, &TfmD70::btnParsePrgClick);
     ConnectGuarded(edtScramblerParseTimeout, &QLineEdit::textChanged, this, &TfmD70::edtScramblerParseTimeoutChange);
     for (D70ChannelPage* page : channels_) {
@@ -263,6 +269,7 @@ void TfmD70::TYPE8()
     if (IsDeviceOnline()) {
         ReadProgramList();
         ReadScramblerBlock();
+        DataCA();
     }
     ReadProtocolVersions();
 }
@@ -345,11 +352,36 @@ void TfmD70::btnConfirmClick()
     }
 }
 
-void TfmD70::btnRefreshClick()
+void TfmD70::RunUnderProgress(const std::function<void()>& job)
+{
+    TfrmProgress progress(this);
+    progress.setFixedWidth(660);
+    RunLongRefresh(progress, Label49, 13, parseTimeoutMs_ + 1000, job);
+}
+
+bool TfmD70::RefreshJob()
 {
     ReadProgramList();
     const bool read = ReadScramblerBlock();
     ReadStatus();
+    DataCA();
+    return read;
+}
+
+bool TfmD70::ParseJob()
+{
+    const bool listed = ReadProgramList(true);
+    if (listed) {
+        ReadScramblerBlock();
+        ReadStatus();
+    }
+    return listed;
+}
+
+void TfmD70::btnRefreshClick()
+{
+    bool read = false;
+    RunUnderProgress([this, &read] { read = RefreshJob(); });
     ReadProtocolVersions();
     if (!read)
         ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
@@ -358,12 +390,8 @@ void TfmD70::btnRefreshClick()
 void TfmD70::btnParsePrgClick()
 {
     btnParsePrg->setEnabled(false);
-    const bool listed = ReadProgramList(true);
+    RunUnderProgress([this] { ParseJob(); });
     btnParsePrg->setEnabled(true);
-    if (listed) {
-        ReadScramblerBlock();
-        ReadStatus();
-    }
     ReadProtocolVersions();
 }
 
@@ -448,26 +476,11 @@ void TfmD70::BuildPanel(QWidget* parent)
     Edit45->setEnabled(false);
     grid->addWidget(new QLabel(QStringLiteral("Program Name"), Panel1), 0, 0);
     grid->addWidget(Edit45, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("AC Index"), Panel1), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("ECM PID 0x"), Panel1), 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("ECM ID 0x"), Panel1), 1, 3);
+    const ScramblerProgramRows rows = AddScramblerProgramRows(Panel1, grid, 1);
+    cbAcIndex = rows.acIndex;
+    edtEcmPid = rows.ecmPid;
+    edtEcmId = rows.ecmId;
     for (std::size_t c = 0; c < kChannels; ++c) {
-        const QString ch = QStringLiteral("Ch%1").arg(c + 1);
-        const int row = static_cast<int>(c) + 2;
-        cbAcIndex[c] = new QComboBox(Panel1);
-        cbAcIndex[c]->setObjectName(QStringLiteral("cbScrambler") + ch + QStringLiteral("AcIndex"));
-        edtEcmPid[c] = new QLineEdit(Panel1);
-        edtEcmPid[c]->setObjectName(QStringLiteral("edtScrambler") + ch + QStringLiteral("EcmPid"));
-        edtEcmPid[c]->setMaxLength(4);
-        edtEcmId[c] = new QLineEdit(Panel1);
-        edtEcmId[c]->setObjectName(QStringLiteral("edtScrambler") + ch + QStringLiteral("EcmId"));
-        edtEcmId[c]->setMaxLength(4);
-        grid->addWidget(new QLabel(QStringLiteral("CH%1").arg(c + 1), Panel1), row, 0);
-        grid->addWidget(cbAcIndex[c], row, 1);
-        grid->addWidget(edtEcmPid[c], row, 2);
-        grid->addWidget(edtEcmId[c], row, 3);
-        InstallKeyFilter(edtEcmPid[c], IsHexKey);
-        InstallKeyFilter(edtEcmId[c], IsHexKey);
         const int channel = static_cast<int>(c);
         ConnectExit(edtEcmPid[c], [this, channel] { edtEcmPidExit(channel); });
         ConnectExit(edtEcmId[c], [this, channel] { edtEcmIdExit(channel); });
@@ -487,26 +500,11 @@ void TfmD70::BuildPanel(QWidget* parent)
     grid->addWidget(Label258, 6, 3);
 }
 
-void TfmD70::ColourProgramBoxes()
-{
-    // The shown channel's boxes stand out; the others take the button face.
-    for (std::size_t c = 0; c < kChannels; ++c) {
-        const QPalette::ColorRole role = static_cast<int>(c) == pgc->currentIndex() ? QPalette::Window
-                                                                                    : QPalette::Button;
-        for (QWidget* box : std::initializer_list<QWidget*>{cbAcIndex[c], edtEcmPid[c], edtEcmId[c]}) {
-            QPalette palette = box->palette();
-            palette.setColor(QPalette::Base, palette.color(role));
-            box->setPalette(palette);
-        }
-    }
-}
+void TfmD70::ColourProgramBoxes() { ColourScramblerProgramRows({cbAcIndex, edtEcmPid, edtEcmId}, pgc->currentIndex()); }
 
 void TfmD70::EnableProgramBoxes(int c, bool enabled)
 {
-    const auto i = static_cast<std::size_t>(c);
-    cbAcIndex.at(i)->setEnabled(enabled);
-    edtEcmPid.at(i)->setEnabled(enabled);
-    edtEcmId.at(i)->setEnabled(enabled);
+    EnableScramblerProgramRow({cbAcIndex, edtEcmPid, edtEcmId}, c, enabled);
 }
 
 void TfmD70::ShowProgram(int index)
@@ -577,6 +575,46 @@ void TfmD70::edtEcmIdExit(int c)
     (*table)[at + 1] = static_cast<std::uint8_t>((id >> 8) & 0xFF);
 }
 
+void TfmD70::btnTableACClick()
+{
+    if (TAboutBox10::EditTable(SharedAcTable(), this))
+        DataAC();
+}
+
+bool TfmD70::DataAC()
+{
+    // A table the unit's buffer cannot hold is refused whole, before anything is sent.
+    AcTableEncoding encoding = EncodeAcTable(SharedAcTable());
+    if (encoding.Ok() && encoding.bytes.size() > kAcPaddedLimit)
+        encoding = {{}, "The AC table is longer than the unit takes (7999 bytes)"};
+    if (!encoding.Ok()) {
+        ShowErrorMessage(QString::fromStdString(encoding.error), this);
+        return false;
+    }
+    FillAcChoiceLists(cbAcIndex);
+    ShowProgram(currentProgram_);
+    const std::uint8_t header[] = {0x47, kD70Family, 0x06};
+    if (!UploadAcTable(GetIp(), SelectedDevicePort(), header, encoding.bytes, AcUploadForm::Padded)) {
+        ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
+        return false;
+    }
+    return true;
+}
+
+bool TfmD70::DataCA()
+{
+    const std::uint8_t request[] = {0x47, kD70Family, 0x05};
+    // An offline unit or a lost piece leaves the shared table as it was.
+    std::optional<std::vector<AcRow>> rows = DownloadAcTable(GetIp(), SelectedDevicePort(), request, acPieceTimeoutMs,
+                                                             kAcStandalonePieces, AcListEnd::NumberSequence);
+    if (!rows)
+        return false;
+    SharedAcTable() = std::move(*rows);
+    FillAcChoiceLists(cbAcIndex);
+    ShowProgram(currentProgram_);
+    return true;
+}
+
 void TfmD70::btnPsiEditorClick() { ShowPsiEditor(QString::fromStdString(GetIp()), 2); }
 
 void TfmD70::cbEnableClick(int channel)
@@ -593,18 +631,7 @@ void TfmD70::cbEnableClick(int channel)
     Channel(channel)->cbEnable->setChecked(true);
 }
 
-void TfmD70::edtCryptoPeriodExit()
-{
-    const QString text = edtCryptoPeriod->text();
-    if (text.isEmpty()) {
-        ShowMessage(QStringLiteral("param not allow empty"), this);
-        return;
-    }
-    if (text.toLongLong() <= 4) {
-        ShowMessage(QStringLiteral("input value very small"), this);
-        QTimer::singleShot(0, edtCryptoPeriod, [this] { edtCryptoPeriod->setFocus(); });
-    }
-}
+void TfmD70::edtCryptoPeriodExit() { CheckCryptoPeriodBox(edtCryptoPeriod, this); }
 
 void TfmD70::edtScramblerOutputStreamExit()
 {

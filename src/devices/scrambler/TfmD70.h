@@ -8,6 +8,7 @@
 #include "frames/TfmDev.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,7 @@ public:
     int tableTimeoutMs = 1000;
     int statusTimeoutMs = 500;
     int listTimeoutMs = 500;
+    int acPieceTimeoutMs = 100;
 
     // The reset and reload of the page.
     void TYPE8();
@@ -95,8 +97,12 @@ public:
     QLabel* Label258;
 
     void btnConfirmClick();
+    // Refresh and Parse Prg run their job under the progress dialog over Label49.
     void btnRefreshClick();
     void btnParsePrgClick();
+    // The jobs themselves; true when the block (Refresh) or the list (Parse) came.
+    bool RefreshJob();
+    bool ParseJob();
     void edtScramblerParseTimeoutChange();
     // The per-program boxes store into the current program.
     void ShowProgram(int index);
@@ -104,6 +110,12 @@ public:
     void edtEcmPidExit(int c);
     void edtEcmIdExit(int c);
     void btnPsiEditorClick();
+    // "AC Table": the shared table, sent when the operator confirmed it.
+    void btnTableACClick();
+    // Sends the shared AC table; false when it was refused or could not be sent.
+    bool DataAC();
+    // Replaces the shared AC table by the unit's when one came whole.
+    bool DataCA();
     // Channels 3 and 4 may not leave every channel off.
     void cbEnableClick(int channel);
     void edtCryptoPeriodExit();
@@ -111,6 +123,7 @@ public:
 
 private:
     void BuildControls();
+    void RunUnderProgress(const std::function<void()>& job);
     std::vector<BoundField> BlockFields();
     void ClearBoxes();
     void BuildPanel(QWidget* parent);

@@ -274,15 +274,15 @@ TEST_F(RemuxOutputTest, InputListMemberReadsAndWritesTheIpScramblerFlag)
     EXPECT_EQ(Sent(0x10).size(), 2u);
 }
 
-TEST_F(RemuxOutputTest, TheScramblerTabHoldsAPageThatSaysItIsNotAvailable)
+TEST_F(RemuxOutputTest, ShowingTheScramblerTabRefreshesTheScramblerOfTheCardAndOutput)
 {
     Start(0x91);
     Online();
     page->SetCard(2);
     page->SetOutput(4);
+    EXPECT_EQ(page->scrambler->findChild<QLabel*>("lblNotAvailable"), nullptr);
+    EXPECT_EQ(SentCount(), 0u) << "card and output alone send nothing";
     page->pgcMul->setCurrentWidget(page->tabScrambler);
-    const auto* note = page->scrambler->findChild<QLabel*>("lblNotAvailable");
-    ASSERT_NE(note, nullptr);
-    EXPECT_TRUE(note->text().contains("not available"));
-    EXPECT_EQ(SentCount(), 0u);
+    EXPECT_EQ(Sent(0x1C), (std::vector<Bytes>{B({0x47, 0x91, 0x1C, 2, 4})}));
+    EXPECT_EQ(Sent(0x1E), (std::vector<Bytes>{B({0x47, 0x91, 0x1E, 2, 4})}));
 }

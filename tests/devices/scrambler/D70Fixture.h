@@ -11,6 +11,10 @@
 #include "support/TestWaits.h"
 #include "support/emulator/ScramblerUnits.h"
 
+#include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace vek::test {
@@ -37,6 +41,20 @@ inline UnitProfile LosingFragment(std::shared_ptr<ScramblerState> state, std::si
                             return fragments;
                         });
     return p;
+}
+
+// Answers the progress dialog of Refresh and Parse Prg: runs the events
+// (the job among them) until the job closed it; the limit only keeps a
+// broken job from hanging the test.
+inline int RunUntilClosed(QDialog& dialog)
+{
+    if (dialog.isVisible()) {
+        QEventLoop loop;
+        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return dialog.result();
 }
 
 class D70Test : public ::testing::Test {

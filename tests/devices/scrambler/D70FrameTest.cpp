@@ -121,6 +121,7 @@ TEST_F(D70LostFragmentTest, AReadMissingAFragmentKeepsTheBoxesAndConfirmOff)
     frame.Block().Exchange().getTimeoutMs = 200;
     ch(1)->edtEcmgIp->setText("1.2.3.4");
     DialogScript dialogs;
+    dialogs.answerModal(RunUntilClosed);
     frame.btnRefresh->click();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
     EXPECT_EQ(ch(1)->edtEcmgIp->text(), "1.2.3.4");
@@ -138,6 +139,7 @@ TEST_F(D70Test, AShortBlockIsNoRead)
     }
     frame.Block().Exchange().getTimeoutMs = 200;
     DialogScript dialogs;
+    dialogs.answerModal(RunUntilClosed);
     frame.btnRefresh->click();
     EXPECT_FALSE(frame.btnConfirm->isEnabled());
     EXPECT_EQ(ch(1)->edtEcmgIp->text(), "");

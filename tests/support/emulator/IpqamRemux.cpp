@@ -28,7 +28,123 @@ struct RemuxState {
     std::map<Key, std::uint8_t> pidMapping;
     std::map<std::tuple<int, int, int>, std::vector<std::pair<int, int>>> transparent;
     std::map<Key, std::uint8_t> ipScrambler;
+    // The Simulcrypt scrambler of each output: its block, its AC table and
+    // the pieces of an upload under way.
+    std::map<Key, Bytes> scramblerBlock;
+    std::map<Key, Bytes> acTable;
+    std::map<Key, Bytes> acUpload;
 };
+
+constexpr std::size_t kEmulatedScramblerBlock = 1276;
+constexpr std::size_t kEmulatedAcPiece = 1000;
+
+// Channel 1 on to ECMG 10.1.2.3:2000 (protocol 3), EMMG by UDP on 3000,
+// the reserved bytes marked so that a write shows whether they came back.
+Bytes EmulatedScramblerBlock(int card, int out)
+{
+    Bytes b(kEmulatedScramblerBlock, 0);
+    for (std::size_t c = 0; c < 4; ++c) {
+        std::uint8_t* r = b.data() + 284 * c;
+        r[0] = 10, r[1] = 1, r[2] = 2, r[3] = static_cast<std::uint8_t>(3 + c);
+        StoreUInt(r + 4, 0x4AD10000u + static_cast<std::uint32_t>(c), 4, ByteOrder::BigEndian);
+        StoreUInt(r + 8, 2000, 2, ByteOrder::BigEndian);
+        StoreUInt(r + 10, static_cast<std::uint32_t>(c + 1), 2, ByteOrder::BigEndian);
+        StoreUInt(r + 12, 0x100 + static_cast<std::uint32_t>(c), 2, ByteOrder::BigEndian);
+        StoreUInt(r + 14, 3000, 2, ByteOrder::BigEndian);
+        r[16] = 0xA5, r[19] = 0x5A;
+        r[20] = 1;                                  // UDP
+        r[21] = c == 0 ? 1 : 0;                     // only channel 1 active
+        r[22] = 3;
+        r[23] = 0xC3;
+        std::fill_n(r + 152, 32, std::uint8_t{255});  // no AC choice
+        StoreUInt(r + 88, 0x200, 2, ByteOrder::BigEndian);
+        StoreUInt(r + 24, 0x0001, 2, ByteOrder::BigEndian);
+        r[152] = 0;
+        r[283] = 0x77;
+    }
+    StoreUInt(b.data() + 1136, 0x1, 4, ByteOrder::BigEndian);  // program 0: first stream
+    StoreUInt(b.data() + 1264, 10, 4, ByteOrder::BigEndian);
+    StoreUInt(b.data() + 1268, 38500, 4, ByteOrder::BigEndian);
+    StoreUInt(b.data() + 1272, 0xC0A80000u | static_cast<std::uint32_t>(card << 8 | out), 4, ByteOrder::BigEndian);
+    return b;
+}
+
+// "AB" with data 11 22 as entry 0.
+Bytes EmulatedAcTable() { return {0x00, 0x02, 'A', 'B', 0x02, 0x11, 0x22}; }
+
+std::vector<Bytes> AcTablePieces(const Bytes& q, const Bytes& table)
+{
+    const std::size_t pieces = table.size() / kEmulatedAcPiece + 1;
+    std::vector<Bytes> out;
+    for (std::size_t k = 0; k < pieces; ++k) {
+        Bytes d(q.begin(), q.begin() + 5);
+        d.push_back(0);
+        d.push_back(static_cast<std::uint8_t>(k));
+        d.push_back(static_cast<std::uint8_t>(pieces));
+        const std::size_t from = k * kEmulatedAcPiece;
+        const std::size_t n = std::min(kEmulatedAcPiece, table.size() - from);
+        d.insert(d.end(), table.begin() + static_cast<std::ptrdiff_t>(from),
+                 table.begin() + static_cast<std::ptrdiff_t>(from + n));
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+// 47 T 1F card out 00 k P + piece: the table is replaced once piece P-1 came.
+void TakeAcPiece(RemuxState& s, const Key& key, const Bytes& q)
+{
+    if (q.size() < 8)
+        return;
+    Bytes& upload = s.acUpload[key];
+    if (q[6] == 0)
+        upload.clear();
+    upload.insert(upload.end(), q.begin() + 8, q.end());
+    if (q[6] + 1 == q[7])
+        s.acTable[key] = upload;
+}
+
+std::optional<std::vector<FakeDevice::Reply>> AnswerScrambler(RemuxState& s, const Bytes& q)
+{
+    if (q.size() < 5 || q[0] != 0x47 || q[1] != s.type)
+        return std::nullopt;
+    const Key key{q[3], q[4]};
+    auto one = [](Bytes b) { return std::vector<FakeDevice::Reply>{{std::move(b), {}, {}}}; };
+    if (!s.scramblerBlock.contains(key))
+        s.scramblerBlock[key] = EmulatedScramblerBlock(q[3], q[4]);
+    if (!s.acTable.contains(key))
+        s.acTable[key] = EmulatedAcTable();
+    switch (q[2]) {
+    case 0x1C:
+        return one(Echo(q, 5, s.scramblerBlock[key]));
+    case 0x1D:
+        if (q.size() >= 5 + kEmulatedScramblerBlock)
+            s.scramblerBlock[key] = Bytes(q.begin() + 5, q.begin() + 5 + kEmulatedScramblerBlock);
+        return one(Echo(q, 5));
+    case 0x1E: {
+        std::vector<FakeDevice::Reply> replies;
+        for (Bytes& piece : AcTablePieces(q, s.acTable[key]))
+            replies.push_back({std::move(piece), {}, {}});
+        return replies;
+    }
+    case 0x1F:
+        TakeAcPiece(s, key, q);
+        return std::vector<FakeDevice::Reply>{};
+    case 0x22: {
+        ByteBuilder b;
+        const Bytes& block = s.scramblerBlock[key];
+        for (std::size_t c = 0; c < 4; ++c)
+            b.u8(block[284 * c + 21]);  // an active channel's ECMG is up
+        for (std::size_t c = 0; c < 4; ++c)
+            b.u8(block[284 * c + 21] && block[284 * c + 20] ? 1 : 0);
+        b.u32be(38500);
+        for (int i = 0; i < 20; ++i)
+            b.u8(0);
+        return one(Echo(q, 5, b.take()));
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
 
 std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
@@ -161,6 +277,8 @@ void AddIpqamRemux(UnitProfile& profile)
     }
     AddIpqamInputList(profile);
     profile.responders.push_back([state](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (auto replies = AnswerScrambler(*state, request))
+            return replies;
         if (std::optional<Bytes> reply = Answer(*state, request))
             return std::vector<FakeDevice::Reply>{{std::move(*reply), {}, {}}};
         return std::nullopt;

@@ -4,8 +4,9 @@
 // program lists that select (47 t 0C), unselect (0D) and modify (0E)
 // change, the output parameter block (0B / 0F), the PID mapping byte
 // (23 / 24), PID pass entries (10 / 11 / 12), parsing (15), the NIT upload
-// (47 04) and, on 0x4F, the IP scrambler flag (2F / 2E) and the input list
-// (IpqamInputList.h).
+// (47 04), the Simulcrypt scrambler of every output (block 1C / 1D, AC table
+// 1E / 1F, status 22) and, on 0x4F, the IP scrambler flag (2F / 2E) and the
+// input list (IpqamInputList.h).
 //
 //   UnitProfile unit = HeadEndUnit::Newer(0x4A);
 //   AddIpqamRemux(unit);

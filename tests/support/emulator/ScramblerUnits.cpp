@@ -71,6 +71,27 @@ std::optional<std::vector<FakeDevice::Reply>> AnswerScrambler(ScramblerState& s,
     }
     if ((cmd == 0x01 || cmd == 0x02) && request.size() == 3)
         return ScramblerListReply(cmd, s.programList);
+    if (cmd == 0x05 && request.size() == 3) {
+        if (s.acBuffer.empty())
+            return ScramblerOne({0x47, kScramblerType, 0x05, 0, 0, 0});
+        std::vector<FakeDevice::Reply> pieces;
+        const std::size_t count = s.acBuffer.size() / kScramblerChunk;
+        for (std::size_t k = 0; k < count; ++k) {
+            Bytes d{0x47, kScramblerType, 0x05, 0, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(count)};
+            d.insert(d.end(), s.acBuffer.begin() + static_cast<std::ptrdiff_t>(k * kScramblerChunk),
+                     s.acBuffer.begin() + static_cast<std::ptrdiff_t>((k + 1) * kScramblerChunk));
+            pieces.push_back({std::move(d), {}, {}});
+        }
+        return pieces;
+    }
+    if (cmd == 0x06 && request.size() == 6 + kScramblerChunk) {
+        if (request[4] == 0)
+            s.acUpload.clear();
+        s.acUpload.insert(s.acUpload.end(), request.begin() + 6, request.end());
+        if (request[4] + 1 == request[5])
+            s.acBuffer = s.acUpload;
+        return std::vector<FakeDevice::Reply>{};
+    }
     if (cmd == 0x07 && request.size() == 3)
         return ScramblerOne({0x47, kScramblerType, 0x07, static_cast<std::uint8_t>(s.statusPackets >> 8),
                              static_cast<std::uint8_t>(s.statusPackets & 0xFF), s.statusFlags});
@@ -151,6 +172,8 @@ std::shared_ptr<ScramblerState> ScramblerState::Plausible()
                            ScramblerEntry(3, 0x120, 0x121, {0x02}, {0xE121}, "Radio")})
         s.programList.insert(s.programList.end(), e.begin(), e.end());
     s.statusPackets = 0x2000;
+    s.acBuffer = {0x00, 0x02, 'A', 'B', 0x02, 0x11, 0x22, 0x00};
+    s.acBuffer.resize(kScramblerChunk, 0xFF);
     return state;
 }
 

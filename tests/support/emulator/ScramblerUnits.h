@@ -25,7 +25,8 @@ struct ScramblerState {
     // streams 0 and 2 (mask 0x05); 38500 kbit/s, crypto period 10 s;
     // versions 2, 3, 2, 2; ECM ID table c holds 0x100 c + program; three
     // programs on the input, the first with video and two audio streams;
-    // 0x2000 packets (11.75 Mbit/s) and every connection up.
+    // 0x2000 packets (11.75 Mbit/s) and every connection up; an AC table of
+    // one entry, 0 "AB" 11 22.
     static std::shared_ptr<ScramblerState> Plausible();
 
     std::mutex mutex;
@@ -37,6 +38,10 @@ struct ScramblerState {
     std::uint8_t statusFlags = 0;
     // Fragments of a write on their way; the block changes when all four came.
     std::array<Bytes, 4> pending{};
+    // The AC table as the unit keeps it: the 1000-byte pieces of the last
+    // upload (47 70 06) joined; empty: no table, a download gets 6 bytes.
+    Bytes acBuffer;
+    Bytes acUpload;
 };
 
 // One 46-byte program list entry.

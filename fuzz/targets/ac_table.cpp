@@ -1,0 +1,56 @@
+// The AC table as a unit sends it: datagrams joined into an encoding (the
+// IPQAM units' 8-byte pieces and the stand-alone scrambler's 6-byte ones),
+// the encoding read into rows by either end rule. Rules: a complete
+// download never passes its capacity; decoded rows encode again into the
+// bytes they came from.
+#include "FuzzSupport.h"
+#include "core/AcTable.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace vek;
+
+namespace {
+
+void CheckRowsEncodeBack(ReplyBytes encoding, AcListEnd end)
+{
+    const auto rows = DecodeAcTable(encoding, end);
+    if (!rows)
+        return;
+    const AcTableEncoding again = EncodeAcTable(*rows);
+    FUZZ_CHECK(again.Ok() || again.bytes.empty());
+    if (again.Ok()) {
+        FUZZ_CHECK(again.bytes.size() <= encoding.size());
+        FUZZ_CHECK(std::equal(again.bytes.begin(), again.bytes.end(), encoding.begin()));
+    }
+}
+
+}  // namespace
+
+VEK_FUZZ_TARGET(data, size)
+{
+    fuzz::FuzzInput in(data, size);
+    AcDownloadJoin join;
+    AcDownloadJoin standalone(kAcStandalonePieces);
+    const int datagrams = in.u8() % 12;
+    for (int i = 0; i < datagrams; ++i) {
+        if (in.u8() == 0xFF) {  // the wait for this one ran out
+            join.Missed();
+            standalone.Missed();
+            continue;
+        }
+        const auto datagram = in.take(in.u16() % 1100);
+        join.Offer(datagram);
+        standalone.Offer(datagram);
+    }
+    if (join.Complete())
+        FUZZ_CHECK(join.Joined().size() <= kAcDownloadLimit);
+    if (standalone.Complete())
+        FUZZ_CHECK(standalone.Joined().size() <= kAcStandalonePieces.capacity);
+
+    const auto encoding = in.rest();
+    CheckRowsEncodeBack(encoding, AcListEnd::ZeroNumber);
+    CheckRowsEncodeBack(encoding, AcListEnd::NumberSequence);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The per-program rows of the scrambler pages: for each CA channel the AC
+// choice list, the ECM PID box and the ECM ID box of the selected program.
+// The pages connect the boxes to their own block.
+//
+//   rows_ = AddScramblerProgramRows(Panel1, grid, 1);   // titles on row 1, CH1..CH4 below
+//   ColourScramblerProgramRows(rows_, pgc->currentIndex());
+#include <array>
+
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QWidget;
+
+namespace vek {
+
+struct ScramblerProgramRows {
+    std::array<QComboBox*, 4> acIndex{};
+    std::array<QLineEdit*, 4> ecmPid{};
+    std::array<QLineEdit*, 4> ecmId{};
+};
+
+// Column titles on row `first`, channels 1 to 4 below; ECM PID boxes take hex
+// digits, ECM ID boxes hex digits typed in upper case and Backspace only.
+ScramblerProgramRows AddScramblerProgramRows(QWidget* parent, QGridLayout* grid, int first);
+void EnableScramblerProgramRow(const ScramblerProgramRows& rows, int c, bool enabled);
+// The shown channel's row (c from 0) stands out; the others take the button face.
+void ColourScramblerProgramRows(const ScramblerProgramRows& rows, int shown);
+
+}  // namespace vek

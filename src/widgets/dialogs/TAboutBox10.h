@@ -1,0 +1,60 @@
+#pragma once
+// The "AC Table" dialog: the program-wide access-criteria table that every
+// scrambler page offers in its AC choice lists and sends to its unit. Rows
+// are added and changed through the entry editor (TAboutBox11), deleted,
+// opened from and saved to a table file. Add, Edit, Delete and Open change
+// the table at once; Confirm only decides whether the caller sends it.
+//
+//   if (TAboutBox10::EditTable(SharedAcTable(), this)) ...send the table...
+#include "core/AcTable.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QPushButton;
+class QTreeWidget;
+
+namespace vek {
+
+// The one table of the program, shared by every scrambler page.
+std::vector<AcRow>& SharedAcTable();
+
+class TAboutBox10 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox10(QWidget* parent = nullptr);
+
+    // Shows the table modally; afterwards it holds the dialog's rows however
+    // the dialog closed. True when it closed confirmed.
+    static bool EditTable(std::vector<AcRow>& table, QWidget* parent = nullptr);
+
+    void SetRows(const std::vector<AcRow>& rows);
+    std::vector<AcRow> Rows() const;
+    bool Confirmed() const { return confirmed_; }
+
+    void btnAddClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnOpenClick();
+    void btnSaveClick();
+    // Closes confirmed unless the last row repeats an earlier one.
+    void btnConfirmClick();
+
+    QTreeWidget* ListView1;
+    QPushButton* btnConfirm;
+    QPushButton* btnCancel;
+    QPushButton* btnAdd;
+    QPushButton* btnEdit;
+    QPushButton* btnDelete;
+    QPushButton* btnOpen;
+    QPushButton* btnSave;
+
+private:
+    void AppendRow(const AcRow& row);
+    bool RunEditor(AcRow& row);
+
+    bool confirmed_ = false;
+};
+
+}  // namespace vek

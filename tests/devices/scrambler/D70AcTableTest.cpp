@@ -1,0 +1,83 @@
+#include "D70Fixture.h"
+
+#include "support/qt/DialogScript.h"
+#include "widgets/dialogs/TAboutBox10.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+class D70AcTableTest : public D70Test {
+protected:
+    D70AcTableTest() { SharedAcTable().clear(); }
+    ~D70AcTableTest() override { SharedAcTable().clear(); }
+};
+
+}  // namespace
+
+TEST_F(D70AcTableTest, RefreshReadsTheUnitsTableAndTheButtonSendsTheConfirmedOne)
+{
+    frame.acPieceTimeoutMs = kAnsweredWaitMs;
+    frame.btnRefreshClick();
+    EXPECT_EQ(SharedAcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}}));
+    ASSERT_EQ(frame.cbAcIndex[3]->count(), 1);
+    EXPECT_EQ(frame.cbAcIndex[3]->itemText(0), "AB");
+
+    DialogScript dialogs;
+    dialogs.answerModal([](QDialog& d) {
+        auto& box = dynamic_cast<TAboutBox10&>(d);
+        box.SetRows({{"0", "AB", "1122"}, {"1", "CD", ""}});
+        box.btnConfirm->click();
+        return box.result();
+    });
+    clearRequests();
+    frame.btnTableAC->click();
+    // The upload awaits no reply: the unit may still be taking it.
+    ASSERT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x70, 0x06}), 1, std::chrono::seconds(10)));
+    const auto sent = requestsOf(0x06);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 1006u);
+    EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 18),
+              B({0x47, 0x70, 0x06, 0, 0, 1, 0, 2, 'A', 'B', 2, 0x11, 0x22, 1, 2, 'C', 'D', 0}));
+    EXPECT_EQ(sent[0][18], 0x00);
+    EXPECT_EQ(sent[0][19], 0xFF);
+    EXPECT_EQ(frame.cbAcIndex[0]->count(), 2);
+
+    SharedAcTable().clear();
+    ASSERT_TRUE(frame.DataCA());
+    EXPECT_EQ(SharedAcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}, {"1", "CD", ""}}))
+        << "a record without data keeps its row";
+}
+
+TEST_F(D70AcTableTest, AnOfflineUnitNeverWipesTheTableAndAnEmptyOneReplacesIt)
+{
+    SharedAcTable() = {{"0", "X", "00"}};
+    unit.SetSilent(true);
+    frame.acPieceTimeoutMs = 50;
+    EXPECT_FALSE(frame.DataCA());
+    EXPECT_EQ(SharedAcTable().size(), 1u);
+
+    unit.SetSilent(false);
+    frame.acPieceTimeoutMs = kAnsweredWaitMs;
+    {
+        const std::lock_guard lock(state->mutex);
+        state->acBuffer.clear();  // the unit answers six bytes: no table
+    }
+    EXPECT_TRUE(frame.DataCA());
+    EXPECT_TRUE(SharedAcTable().empty());
+    EXPECT_EQ(frame.cbAcIndex[0]->count(), 0);
+}
+
+TEST_F(D70AcTableTest, ATableTheUnitCannotHoldIsRefusedBeforeAnythingIsSent)
+{
+    SharedAcTable().assign(31, {"1", "", std::string(510, 'E')});  // 31 x 258 = 7998 bytes
+    SharedAcTable().push_back({"2", "", "EE"});                    // + 4 = 8002
+    DialogScript dialogs;
+    EXPECT_FALSE(frame.DataAC());
+    EXPECT_TRUE(requestsOf(0x06).empty());
+    EXPECT_EQ(dialogs.messageTexts().size(), 1);
+}
