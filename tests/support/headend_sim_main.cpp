@@ -25,6 +25,7 @@
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
+#include "support/emulator/DecoderUnitsW32.h"
 #include "support/emulator/SatModulatorUnits.h"
 #include "support/emulator/ModulatorUnitsW45.h"
 #include "support/emulator/ScramblerUnits.h"
@@ -160,6 +161,7 @@ std::vector<UnitProfile> Profiles()
         profiles.push_back(vek::test::IpqamUnit(ipqam));
     profiles.push_back(vek::test::TransmuxUnit());
     profiles.push_back(vek::test::TranscoderUnits::D92());
+    profiles.push_back(vek::test::DecoderUnits::D78());
     for (int sat : {0x76, 0x4B}) profiles.push_back(vek::test::SatModulatorUnit(sat));
     for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);
     profiles.push_back(vek::test::ScramblerUnit());
