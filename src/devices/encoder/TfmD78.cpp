@@ -485,6 +485,8 @@ bool TfmD78::ReadUnit()
     ReadStatus();
     EnableTunerGroups();
     ShowMirrors();
+    // The ISDB items (Side rows) come last.
+    Side().Read();
     return true;
 }
 
@@ -499,6 +501,9 @@ BlockBinding::SetResult TfmD78::WriteRoad(const std::function<void(std::span<std
     for (BlockBinding* side : {isdbOut_.get(), output_.get()})
         if (side->HasLastRead())
             side->Build(side->LastRead());
+    const std::vector<SideValueRows::Write> items = Side().Prepare();
+    // The ISDB items go before both blocks, unless a row says after.
+    Side().Send(items, false);
     BlockBinding::SetResult result = BlockBinding::SetResult::Sent;
     // A block never read here stays unsent: it would carry zeros.
     if (isdbOut_->HasLastRead() && isdbOut_->Set() == BlockBinding::SetResult::NoReply)
@@ -506,6 +511,7 @@ BlockBinding::SetResult TfmD78::WriteRoad(const std::function<void(std::span<std
     const BlockBinding::SetResult params = change ? Block().SetCopy(change) : Block().Set();
     if (params != BlockBinding::SetResult::Sent)
         result = params;
+    Side().Send(items, true);
     btnSetPrgSelClick();
     ReadUnit();
     return result;
