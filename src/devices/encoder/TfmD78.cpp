@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -154,10 +155,13 @@ void TfmD78::BuildControls()
 
 void TfmD78::BuildParamsTab()
 {
-    auto* outer = new QVBoxLayout(tabParams);
-    BuildTunerGroups(tabParams);
+    // The tuners and the cards beside the decoder's settings.
+    auto* outer = new QHBoxLayout(tabParams);
+    auto* side = new QVBoxLayout;
+    outer->addLayout(side);
+    BuildTunerGroups(side);
     GroupBox1 = Named(new QGroupBox, "GroupBox1");
-    outer->addWidget(GroupBox1);
+    outer->addWidget(GroupBox1, 1);
 
     pnlsrc_ip = Named(new QWidget, "pnlsrc_ip");
     pnldest_ip = Named(new QWidget, "pnldest_ip");
@@ -220,8 +224,6 @@ void TfmD78::BuildParamsTab()
         {"lblprg_cnt", edtprg_cnt},
         {"lblSignalStrenth", ggeSignalStrenth},
         {"lblSignalQuality", ggeSignalQuality},
-        {nullptr, gbA_card_Info},
-        {nullptr, gbB_card_Info},
     };
     int row = 0;
     for (const auto& [name, control] : rows) {
@@ -238,12 +240,15 @@ void TfmD78::BuildParamsTab()
         grid->addWidget(hidden, row++, 1);
         hidden->hide();
     }
+    side->addWidget(gbA_card_Info);
+    side->addWidget(gbB_card_Info);
+    side->addStretch(1);
     lblTV_Standard->hide();
     cbtv_standard->hide();
-    outer->addStretch(1);
+    grid->setRowStretch(row, 1);
 }
 
-void TfmD78::BuildTunerGroups(QWidget* into)
+void TfmD78::BuildTunerGroups(QBoxLayout* into)
 {
     gbDVBS = Named(new QGroupBox, "gbDVBS");
     gbDVBC = Named(new QGroupBox, "gbDVBC");
@@ -278,7 +283,6 @@ void TfmD78::BuildTunerGroups(QWidget* into)
         {gbDVBT,
          {{"lbldvbtFreq", edtdvbtFreq}, {"lbldvbtBandwidth", cbdvbtBandwidth}, {"lbldvbtTransMode", cbdvbtTransMode}}},
     };
-    auto* row = new QHBoxLayout;
     for (const auto& [group, rows] : groups) {
         auto* grid = new QGridLayout(group);
         int r = 0;
@@ -287,9 +291,8 @@ void TfmD78::BuildTunerGroups(QWidget* into)
             grid->addWidget(each.control, r, 1);
             ++r;
         }
-        row->addWidget(group);
+        into->addWidget(group);
     }
-    static_cast<QVBoxLayout*>(into->layout())->addLayout(row);
     cbdvbtTransMode->hide();
     if (auto* caption = gbDVBT->findChild<QLabel*>(QStringLiteral("lbldvbtTransMode")))
         caption->hide();
@@ -392,6 +395,7 @@ void TfmD78::LoadCaptions()
         {"lblhardwareType", "Hardware Type"},
         {"lblaudioSelect", "Audio Select"},
         {"lblAudioESMode", "ES Mode"},
+        {"lblTV_Standard", "TV Standard"},
         {"lblPrgSel", "Prgram Select"},
         {"lblOutputBitrate", "Bitrate"},
     };

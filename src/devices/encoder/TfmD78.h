@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -174,7 +175,7 @@ protected:
 private:
     void BuildControls();
     void BuildParamsTab();
-    void BuildTunerGroups(QWidget* into);
+    void BuildTunerGroups(QBoxLayout* into);
     void BuildCardTab();
     void BuildPrgSelTab();
     void FillLists();

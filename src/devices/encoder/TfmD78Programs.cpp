@@ -11,7 +11,7 @@
 #include "widgets/TIPEdit.h"
 
 #include <QComboBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,16 +56,23 @@ void TfmD78::BuildPrgSelTab()
     btnGetPrgSel->hide();
     btnSetPrgSel->hide();
 
-    auto* grid = new QGridLayout(tabPrgSel);
-    grid->addWidget(Named(new QLabel, "lblPrgSel"), 0, 0);
-    grid->addWidget(chkbPrgSel, 1, 0, 4, 1);
-    grid->addWidget(Named(new QLabel, "lblOutputBitrate"), 1, 1);
-    grid->addWidget(edtOutputBitrate, 1, 2);
-    grid->addWidget(Named(new QLabel(QStringLiteral("Mbps")), "lblOutputBitrateUnit"), 1, 3);
-    grid->addWidget(gbChOut, 2, 1, 1, 3);
-    grid->addWidget(btnParse, 3, 1);
-    grid->addWidget(btnGetPrgSel, 4, 1);
-    grid->addWidget(btnSetPrgSel, 4, 2);
+    auto* list = new QVBoxLayout;
+    list->addWidget(Named(new QLabel, "lblPrgSel"));
+    list->addWidget(chkbPrgSel, 1);
+    auto* bitrate = new QHBoxLayout;
+    bitrate->addWidget(Named(new QLabel, "lblOutputBitrate"));
+    bitrate->addWidget(edtOutputBitrate);
+    bitrate->addWidget(Named(new QLabel(QStringLiteral("Mbps")), "lblOutputBitrateUnit"));
+    auto* settings = new QVBoxLayout;
+    settings->addLayout(bitrate);
+    settings->addWidget(gbChOut);
+    settings->addWidget(btnParse, 0, Qt::AlignLeft);
+    settings->addWidget(btnGetPrgSel);
+    settings->addWidget(btnSetPrgSel);
+    settings->addStretch(1);
+    auto* page = new QHBoxLayout(tabPrgSel);
+    page->addLayout(list, 1);
+    page->addLayout(settings, 1);
 
     ConnectGuarded(rbPassthrough, &QRadioButton::clicked, this, &TfmD78::rbMultiplexingClick);
     ConnectGuarded(rbMultiplexing, &QRadioButton::clicked, this, &TfmD78::rbMultiplexingClick);

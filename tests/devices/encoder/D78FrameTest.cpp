@@ -309,6 +309,8 @@ TEST_F(D78Test, TheStatusShowsCardStatesGaugesAndTheTunerInUse)
 
 TEST_F(D78Test, ResetRaisesOnlyTheCopyItSendsAndAFailedPressLeavesNothingPending)
 {
+    frame.btnreset->click();
+    EXPECT_TRUE(requests().empty()) << "no Get yet: nothing to count up";
     frame.btnGet->click();
     {
         DialogScript dialogs;
