@@ -458,6 +458,11 @@ void TfmD78::OnAddressChanged(bool changed)
     // Another unit's lists say nothing of this one's cards and programs.
     listRead_ = false;
     selectFlags_.reset();
+    if (ContentBuilt()) {
+        FillCombo(cbav_seq, D78Numbers(1, 256));
+        DrawGrid1->ShowPrograms({});
+        chkbPrgSel->clear();
+    }
     if (searchRunning_) {
         searchTimer_->stop();
         searchLast_.reset();

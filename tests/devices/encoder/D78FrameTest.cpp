@@ -494,11 +494,12 @@ TEST_F(D78Test, ProgramSelectSendsItsFlagsOnlyFromAWholeEchoedRead)
 {
     struct Case {
         const char* what;
-        std::optional<Bytes> flagsReply;  // nullopt: the unit's own
+        std::optional<Bytes> flagsReply;  // nullopt: the unit's own; empty: no reply at all
         bool sendsFlags;
     };
     const Case cases[] = {
         {"the unit's flags", std::nullopt, true},
+        {"no reply", Bytes{}, false},
         {"no echo", Bytes{0x00}, false},
         {"fewer flags than programs", Bytes{0x47, 0x78, 0x27, 0x01, 2, 1, 0}, false},
         {"another command's echo", Bytes{0x47, 0x78, 0x28, 0x01, 3, 1, 0, 1}, false},
@@ -511,8 +512,12 @@ TEST_F(D78Test, ProgramSelectSendsItsFlagsOnlyFromAWholeEchoedRead)
         TfmD78 f(nullptr);
         f.SetAddress(own.ip(), own.port());
         f.LoadCaptions();
-        if (c.flagsReply)
+        if (c.flagsReply && c.flagsReply->empty()) {
+            own.device().onPrefix(kD78FlagsGet, [](const Bytes&) { return std::vector<FakeDevice::Reply>{}; });
+            f.waits.itemMs = 100;  // a silent unit's wait, kept short
+        } else if (c.flagsReply) {
             own.AnswerAlso(kD78FlagsGet, *c.flagsReply);
+        }
         f.btnGet->click();
         EXPECT_EQ(f.SelectFlagsKnown(), c.sendsFlags);
         if (!c.sendsFlags)
@@ -582,4 +587,16 @@ TEST_F(D78Test, ProgramSelectPageWritesTheOutputSettingsAndParseReadsItAgain)
     frame.btnParse->click();
     EXPECT_EQ(commands(), (std::vector<int>{0x21, 0x37, 0x27, 0x1A}));
     EXPECT_TRUE(frame.rbPassthrough->isChecked());
+}
+
+TEST_F(D78Test, AnotherUnitsProgramsAreNeitherShownNorSent)
+{
+    frame.btnGet->click();
+    HeadEndUnit other(DecoderUnits::D78());
+    frame.SetAddress(other.ip(), other.port());
+    EXPECT_EQ(frame.cbav_seq->itemText(0), "1") << "no program name of the first unit";
+    EXPECT_EQ(frame.DrawGrid1->ProgramCount(), 0u);
+    EXPECT_EQ(frame.chkbPrgSel->count(), 0);
+    EXPECT_FALSE(frame.SelectFlagsKnown());
+    EXPECT_FALSE(frame.btnSet->isEnabled());
 }
