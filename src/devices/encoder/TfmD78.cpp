@@ -35,37 +35,22 @@ namespace vek {
 
 namespace {
 
+// Every block is read on the frame's port; the set port and wait differ.
+BlockExchange D78Exchange(std::uint8_t get, std::uint8_t set, std::size_t size, BlockExchange::Port setPort,
+                          int setTimeoutMs)
+{
+    return {.getRequest = {0x47, 0x78, get},
+            .setHeader = {0x47, 0x78, set},
+            .blockSize = size,
+            .getPort = BlockExchange::Port::Frame,
+            .setPort = setPort,
+            .getTimeoutMs = 1000,
+            .setTimeoutMs = setTimeoutMs};
+}
+
 BlockExchange D78ParamExchange()
 {
-    return {.getRequest = {0x47, 0x78, 0x11},
-            .setHeader = {0x47, 0x78, 0x12},
-            .blockSize = TfmD78::kParamSize,
-            .getPort = BlockExchange::Port::Frame,
-            .setPort = BlockExchange::Port::SelectedUnit,
-            .getTimeoutMs = 1000,
-            .setTimeoutMs = 3000};
-}
-
-BlockExchange D78IsdbOutExchange()
-{
-    return {.getRequest = {0x47, 0x78, 0x4C},
-            .setHeader = {0x47, 0x78, 0x4D},
-            .blockSize = TfmD78::kIsdbOutSize,
-            .getPort = BlockExchange::Port::Frame,
-            .setPort = BlockExchange::Port::SelectedUnit,
-            .getTimeoutMs = 1000,
-            .setTimeoutMs = 3000};
-}
-
-BlockExchange D78OutputExchange()
-{
-    return {.getRequest = {0x47, 0x78, 0x1A},
-            .setHeader = {0x47, 0x78, 0x1B},
-            .blockSize = TfmD78::kOutputSize,
-            .getPort = BlockExchange::Port::Frame,
-            .setPort = BlockExchange::Port::Frame,
-            .getTimeoutMs = 1000,
-            .setTimeoutMs = 1000};
+    return D78Exchange(0x11, 0x12, TfmD78::kParamSize, BlockExchange::Port::SelectedUnit, 3000);
 }
 
 std::vector<ValueText> D78Numbers(int first, int last)
@@ -88,8 +73,9 @@ QString D78CardStateText(unsigned state)
 TfmD78::TfmD78(QWidget* owner) : TfmBlockFrame(owner, kTreeKind, kWireType, D78ParamExchange())
 {
     setObjectName(QStringLiteral("fmD78"));
-    isdbOut_ = std::make_unique<BlockBinding>(*this, D78IsdbOutExchange());
-    output_ = std::make_unique<BlockBinding>(*this, D78OutputExchange());
+    isdbOut_ = std::make_unique<BlockBinding>(
+        *this, D78Exchange(0x4C, 0x4D, kIsdbOutSize, BlockExchange::Port::SelectedUnit, 3000));
+    output_ = std::make_unique<BlockBinding>(*this, D78Exchange(0x1A, 0x1B, kOutputSize, BlockExchange::Port::Frame, 1000));
     searchClock = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
