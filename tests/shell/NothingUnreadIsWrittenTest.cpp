@@ -18,11 +18,11 @@
 #include "platform/ReplyWait.h"
 #include "shell/mainwindow/DevPages.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/DecoderUnitsW32.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
-#include "support/emulator/DecoderUnitsW32.h"
 #include "support/emulator/SatModulatorUnits.h"
 #include "support/emulator/ModulatorUnitsW45.h"
 #include "support/emulator/ScramblerUnits.h"
@@ -62,10 +62,10 @@ std::map<int, UnitProfile> EmulatedProfiles()
                                          ScramblerUnit(), Mul12In2OutUnit()};
     for (UnitProfile& p : ModulatorUnitsW45::All())
         profiles.push_back(p);
+    profiles.push_back(DecoderUnits::D78());
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     profiles.push_back(TranscoderUnits::D92());
-    profiles.push_back(DecoderUnits::D78());
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
     profiles.insert(profiles.end(), {HdEncoderUnits::D61(1), HdEncoderUnits::D77()});
     std::map<int, UnitProfile> byKind;
