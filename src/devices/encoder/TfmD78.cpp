@@ -6,6 +6,7 @@
 #include "frames/StatusLamps.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,7 +126,13 @@ void TfmD78::BuildControls()
 
     searchTimer_ = new QTimer(this);
     searchTimer_->setSingleShot(true);
-    ConnectGuarded(searchTimer_, &QTimer::timeout, this, &TfmD78::SearchPoll);
+    // A poll never starts inside another request's wait: it runs once that is over.
+    ConnectGuarded(searchTimer_, &QTimer::timeout, this, [this] {
+        RunAfterReplyWait(Guarded([frame = QPointer<TfmD78>(this)] {
+            if (frame)
+                frame->SearchPoll();
+        }));
+    });
 
     ConnectGuarded(btnSave, &QPushButton::clicked, this, [this] { RemoteSave(); });
     ConnectGuarded(btnreset, &QPushButton::clicked, this, &TfmD78::btnresetClick);
@@ -668,12 +676,14 @@ void TfmD78::SearchShowState(const SearchStatusReply& status)
     switch (state) {
     case 3:
         // The lit shapes stay a moment before the total.
-        QTimer::singleShot(searchTotalPauseMs, this, Guarded([this] {
-            if (!searchRunning_ || !searchLast_)
-                return;
-            ShowMessage(QStringLiteral("Total: %1 Program").arg(searchLast_->found), this);
-            SearchEnd();
-        }));
+        QTimer::singleShot(searchTotalPauseMs, this, [frame = QPointer<TfmD78>(this)] {
+            RunAfterReplyWait(Guarded([frame] {
+                if (!frame || !frame->searchRunning_ || !frame->searchLast_)
+                    return;
+                ShowMessage(QStringLiteral("Total: %1 Program").arg(frame->searchLast_->found), frame);
+                frame->SearchEnd();
+            }));
+        });
         return;
     case 254: ShowMessage(QStringLiteral("no program!"), this); break;
     case 255: ShowMessage(QStringLiteral("lock failed!"), this); break;
