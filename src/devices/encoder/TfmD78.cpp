@@ -482,10 +482,13 @@ bool TfmD78::ReadUnit()
     else if (block[50] == kHardwareHd)
         scbvolume->SetMax(25);
     ShowAudioTracks(block[55]);
+    // The status is asked before the program list and shown after the block,
+    // so the hidden lists end as the status gives them.
+    const Status status = FetchStatus();
     ReadProgramList();
     Block().ShowLastRead();
     chkenableIPOutputClick();
-    ReadStatus();
+    ShowStatus(status);
     EnableTunerGroups();
     ShowMirrors();
     // The ISDB items (Side rows) come last.
@@ -564,28 +567,40 @@ void TfmD78::RefreshStatus()
     ReadStatus();
 }
 
-void TfmD78::ReadStatus()
+void TfmD78::ReadStatus() { ShowStatus(FetchStatus()); }
+
+TfmD78::Status TfmD78::FetchStatus()
 {
     const BlockExchange& exchange = Block().Exchange();
     const int port = ExchangePort(*this, exchange.getPort);
     if (port < 0)
-        return;
+        return {};
     std::vector<std::uint8_t> reply(exchange.getRequest.size() + kParamSize + 16, 0);
     const int n = UdpRequestBuf(GetIp(), port, exchange.getRequest.data(), static_cast<int>(exchange.getRequest.size()),
                                 reply.data(), static_cast<int>(reply.size()), exchange.getTimeoutMs);
     // A lost or short reply changes nothing; the kept block is not touched.
     const std::optional<ReplyBytes> block = PolledBlock(Received(reply.data(), n), exchange);
     if (!block || block->size() < kParamSize)
+        return {};
+    Status status;
+    status.block.assign(block->begin(), block->begin() + kParamSize);
+    status.info = ReadInfo();
+    return status;
+}
+
+void TfmD78::ShowStatus(const Status& status)
+{
+    if (status.block.empty())
         return;
-    const std::uint8_t states = (*block)[33];
-    ggeSignalStrenth->setValue(std::min<int>((*block)[92], 100));
-    ggeSignalQuality->setValue(std::min<int>((*block)[93], 100));
-    ValueItems(cbhardwareType).selectQuietly(IndexOfValue(cbhardwareType, (*block)[50]));
-    ValueItems(cbtunerType).selectQuietly(IndexOfValue(cbtunerType, (*block)[48]));
-    ValueItems(cbprg_cnt).selectQuietly(IndexOfValue(cbprg_cnt, (*block)[12] | ((*block)[13] << 8)));
+    const std::vector<std::uint8_t>& block = status.block;
+    ggeSignalStrenth->setValue(std::min<int>(block[92], 100));
+    ggeSignalQuality->setValue(std::min<int>(block[93], 100));
+    ValueItems(cbhardwareType).selectQuietly(IndexOfValue(cbhardwareType, block[50]));
+    ValueItems(cbtunerType).selectQuietly(IndexOfValue(cbtunerType, block[48]));
+    ValueItems(cbprg_cnt).selectQuietly(IndexOfValue(cbprg_cnt, block[12] | (block[13] << 8)));
     ShowMirrors();
-    if (const std::optional<D78InfoReply> info = ReadInfo())
-        ShowCardStates(states, *info);
+    if (status.info)
+        ShowCardStates(block[33], *status.info);
 }
 
 std::optional<D78InfoReply> TfmD78::ReadInfo()

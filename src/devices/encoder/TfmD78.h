@@ -187,6 +187,13 @@ private:
     BlockBinding::SetResult WriteRoad(const std::function<void(std::span<std::uint8_t>)>& change);
     // btnSet's road with a counter raised; Sent only when the unit echoed.
     BlockBinding::SetResult WriteRaised(std::size_t counter);
+    // The status read: a scratch parameter block and the card names.
+    struct Status {
+        std::vector<std::uint8_t> block;  // empty: no reply
+        std::optional<D78InfoReply> info;
+    };
+    Status FetchStatus();
+    void ShowStatus(const Status& status);
     void EnableTunerGroups();
     void ShowMirrors();
     std::optional<D78InfoReply> ReadInfo();

@@ -116,7 +116,7 @@ TEST_F(D78Test, GetShowsTheUnitAndAnUnchangedSetSendsItBackInTheRoadsOrder)
 {
     EXPECT_FALSE(frame.btnSet->isEnabled());
     frame.btnGet->click();
-    EXPECT_EQ(commands(), (std::vector<int>{0x37, 0x27, 0x1A, 0x4C, 0x11, 0x47, 0x13, 0x11, 0x47}));
+    EXPECT_EQ(commands(), (std::vector<int>{0x37, 0x27, 0x1A, 0x4C, 0x11, 0x47, 0x11, 0x47, 0x13}));
     EXPECT_EQ(frame.edtsrc_ip->GetIP(), 0xC0A80114u);
     EXPECT_EQ(frame.edtsrc_port->text(), "1234");
     EXPECT_EQ(frame.edtdvbcFreq->text(), "474000");
@@ -363,7 +363,7 @@ TEST_F(D78Test, SearchPollsUntilItsEndThenShowsTheGaugesAndGets)
     for (TYesNoShape* shape : frame.shpSearchState)
         EXPECT_TRUE(shape->isHidden());
     const std::vector<int> sentCommands = commands();
-    EXPECT_EQ(sentCommands.back(), 0x47) << "a Get ends the search";
+    EXPECT_EQ(sentCommands.back(), 0x13) << "a Get ends the search";
 }
 
 TEST_F(D78Test, EachSearchStateEndsOrGoesOnAsItSays)
@@ -401,7 +401,7 @@ TEST_F(D78Test, EachSearchStateEndsOrGoesOnAsItSays)
         EXPECT_EQ(dialogs.messageTexts(), c.messages);
         EXPECT_EQ(countOf(0x17), c.polls);
         EXPECT_TRUE(frame.btnsearch->isEnabled());
-        EXPECT_EQ(commands().back(), 0x47) << "every end reads the unit again";
+        EXPECT_EQ(commands().back(), 0x13) << "every end reads the unit again";
     }
 }
 
