@@ -18,6 +18,7 @@
 #include "platform/ReplyWait.h"
 #include "shell/mainwindow/DevPages.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/DecoderUnitsW32.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/SingleEncoderUnits.h"
@@ -66,6 +67,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
                                          ScramblerUnit(), Mul12In2OutUnit()};
     for (UnitProfile& p : ModulatorUnitsW45::All())
         profiles.push_back(p);
+    profiles.push_back(DecoderUnits::D78());
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     profiles.push_back(TranscoderUnits::D92());

@@ -5,6 +5,7 @@
 #include "devices/encoder/TfmD73.h"
 #include "devices/encoder/TfmD92.h"
 #include "devices/encoder/TfmD77.h"
+#include "devices/encoder/TfmD78.h"
 #include "devices/encoder/TfmHigh_definition_encoder.h"
 #include "devices/encoder/TfmIp_Encoder.h"
 #include "devices/encoder/TfmSDI_Encoder.h"
@@ -25,7 +26,7 @@ void RegisterD77()
         CreateD77Frame, false);
 }
 // The same Chinese text in both languages.
-void RegisterD78() { RegisterPlainDeviceType(0x78, QString::fromUtf8("高清H264解码器"), false); }
+void RegisterD78() { RegisterDeviceType(TfmD78::kType, QString::fromUtf8("高清H264解码器"), CreateD78Frame, false); }
 void RegisterD87() { RegisterPlainDeviceType(0x87, "QM-136", false); }
 void RegisterD92() { RegisterDeviceType(TfmD92::kType, "QM-xxx transcoder", CreateD92Frame, false); }
 void RegisterDA0() { RegisterPlainDeviceType(0xA0, "QM-T20 H.264 To MPEG-2 Transcoder", false); }

@@ -1,0 +1,200 @@
+// The program side of the HD decoder's page: the input's program list with
+// the card grid and cbav_seq, and the "Prgram Select" page.
+#include "devices/encoder/TfmD78.h"
+
+#include "core/DeviceLink.h"
+#include "core/Transfers.h"
+#include "devices/encoder/ProgramCardGrid.h"
+#include "platform/Guard.h"
+#include "widgets/ListFill.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/TIPEdit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vek {
+
+namespace {
+
+// "k name", or "k" alone for a blank name; k counted from 1.
+QString D78ProgramText(std::size_t index, const std::string& name)
+{
+    const QString trimmed = QString::fromLatin1(name.c_str()).trimmed();
+    const QString number = QString::number(index + 1);
+    return trimmed.isEmpty() ? number : number + QLatin1Char(' ') + trimmed;
+}
+
+// The one-byte program number of a select or deselect datagram.
+constexpr std::size_t kD78MostSelectItems = 255;
+
+}  // namespace
+
+void TfmD78::BuildPrgSelTab()
+{
+    chkbPrgSel = Named(new QListWidget, "chkbPrgSel");
+    edtOutputBitrate = Named(new QLineEdit, "edtOutputBitrate");
+    gbChOut = Named(new QGroupBox, "gbChOut");
+    rbPassthrough = Named(new QRadioButton(gbChOut), "rbPassthrough");
+    rbMultiplexing = Named(new QRadioButton(gbChOut), "rbMultiplexing");
+    auto* radios = new QVBoxLayout(gbChOut);
+    radios->addWidget(rbPassthrough);
+    radios->addWidget(rbMultiplexing);
+    btnGetPrgSel = Named(new QPushButton, "btnGetPrgSel");
+    btnSetPrgSel = Named(new QPushButton, "btnSetPrgSel");
+    btnParse = Named(new QPushButton, "btnParse");
+    // The page's Get and Set run them.
+    btnGetPrgSel->hide();
+    btnSetPrgSel->hide();
+
+    auto* list = new QVBoxLayout;
+    list->addWidget(Named(new QLabel, "lblPrgSel"));
+    list->addWidget(chkbPrgSel, 1);
+    auto* bitrate = new QHBoxLayout;
+    bitrate->addWidget(Named(new QLabel, "lblOutputBitrate"));
+    bitrate->addWidget(edtOutputBitrate);
+    bitrate->addWidget(Named(new QLabel(QStringLiteral("Mbps")), "lblOutputBitrateUnit"));
+    auto* settings = new QVBoxLayout;
+    settings->addLayout(bitrate);
+    settings->addWidget(gbChOut);
+    settings->addWidget(btnParse, 0, Qt::AlignLeft);
+    settings->addWidget(btnGetPrgSel);
+    settings->addWidget(btnSetPrgSel);
+    settings->addStretch(1);
+    auto* page = new QHBoxLayout(tabPrgSel);
+    page->addLayout(list, 1);
+    page->addLayout(settings, 1);
+
+    ConnectGuarded(rbPassthrough, &QRadioButton::clicked, this, &TfmD78::rbMultiplexingClick);
+    ConnectGuarded(rbMultiplexing, &QRadioButton::clicked, this, &TfmD78::rbMultiplexingClick);
+    ConnectGuarded(btnGetPrgSel, &QPushButton::clicked, this, &TfmD78::btnGetPrgSelClick);
+    ConnectGuarded(btnSetPrgSel, &QPushButton::clicked, this, &TfmD78::btnSetPrgSelClick);
+    ConnectGuarded(btnParse, &QPushButton::clicked, this, &TfmD78::btnParseClick);
+}
+
+std::vector<BoundField> TfmD78::OutputFields()
+{
+    return {
+        Scaled(0, 4, edtOutputBitrate, 3),
+        // Only the low byte tells passthrough; the mode goes out as 1 or 0.
+        Coded(4, 4,
+              [this](std::span<const std::uint8_t> b) {
+                  const bool passthrough = b[0] == 1;
+                  rbPassthrough->setChecked(passthrough);
+                  rbMultiplexing->setChecked(!passthrough);
+              },
+              [this](std::span<std::uint8_t> b) {
+                  std::fill(b.begin(), b.end(), std::uint8_t{0});
+                  b[0] = rbPassthrough->isChecked() ? 1 : 0;
+              }),
+        Ipv4(8, edtservice_ip).Big(),
+    };
+}
+
+std::optional<std::vector<std::string>> TfmD78::ReadList(std::uint8_t command)
+{
+    const std::uint8_t request[] = {0x47, 0x78, command};
+    CUdpSocket socket;
+    if (!socket.Open(GetIp(), GetPort()))
+        return std::nullopt;
+    socket.SetTimeout(waits.listMs);
+    if (socket.Send(request, 3) != 3)
+        return std::nullopt;
+    TRecvPkts fragments;
+    fragments.Attach(socket);
+    const int n = fragments.Receive(request, 3, 3);
+    if (n <= 0)
+        return std::nullopt;
+    return DecodeD78ProgramNames(ReplyBytes(fragments.Data(), static_cast<std::size_t>(n)));
+}
+
+void TfmD78::ReadProgramList()
+{
+    const std::optional<std::vector<std::string>> names = ReadList(0x13);
+    listRead_ = names.has_value();
+    // Nothing came: the list, the grid and the cards stay as they are, and
+    // Set sends the cards as the unit gave them.
+    if (!names)
+        return;
+    cbav_seq->clear();
+    for (std::size_t i = 0; i < names->size(); ++i)
+        AddItemValue(cbav_seq, D78ProgramText(i, (*names)[i]), static_cast<int>(i + 1));
+    DrawGrid1->ShowPrograms(*names);
+}
+
+void TfmD78::ShowProgramSelect(std::span<const std::uint8_t> bytes)
+{
+    const int value = bytes[0] | (bytes[1] << 8);
+    avSeqBeyondList_ = cbav_seq->count() < value;
+    ValueItems(cbav_seq).selectQuietly(IndexOfValue(cbav_seq, value));
+}
+
+void TfmD78::BuildProgramSelect(std::span<std::uint8_t> bytes) const
+{
+    // A program the list does not reach goes back as the unit holds it.
+    if (avSeqBeyondList_)
+        return;
+    const int value = ItemValue(cbav_seq);
+    const auto word = static_cast<std::uint16_t>(value < 0 ? 0xFFFF : value);
+    bytes[0] = static_cast<std::uint8_t>(word & 0xFF);
+    bytes[1] = static_cast<std::uint8_t>(word >> 8);
+}
+
+void TfmD78::btnGetPrgSelClick()
+{
+    const std::vector<std::string> names = ReadList(0x37).value_or(std::vector<std::string>{});
+    static constexpr std::uint8_t kFlagsRequest[] = {0x47, 0x78, 0x27, 0x01};
+    std::vector<std::uint8_t> reply(5 + kD78MaxPrograms + 1024, 0);
+    const int n = UdpRequestBuf(GetIp(), GetPort(), kFlagsRequest, 4, reply.data(), static_cast<int>(reply.size()),
+                                waits.itemMs);
+    // Flags that were not echoed for every program would deselect the rest on Set.
+    selectFlags_ = DecodeD78SelectFlags(Received(reply.data(), n), names.size());
+    chkbPrgSel->clear();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto* item = new QListWidgetItem(D78ProgramText(i, names[i]), chkbPrgSel);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(selectFlags_ && (*selectFlags_)[i] ? Qt::Checked : Qt::Unchecked);
+    }
+    output_->Get();
+    rbMultiplexingClick();
+}
+
+void TfmD78::btnSetPrgSelClick()
+{
+    // The bitrate converts before anything is sent.
+    if (output_->HasLastRead())
+        output_->Build(output_->LastRead());
+    const std::size_t items = static_cast<std::size_t>(chkbPrgSel->count());
+    if (selectFlags_ && selectFlags_->size() == items) {
+        for (std::size_t k = 1; k <= std::min(items, kD78MostSelectItems); ++k) {
+            const bool on = chkbPrgSel->item(static_cast<int>(k - 1))->checkState() == Qt::Checked;
+            std::uint8_t request[6] = {0x47, 0x78, static_cast<std::uint8_t>(on ? 0x25 : 0x26), 0x01,
+                                       static_cast<std::uint8_t>(k), 0x01};
+            std::uint8_t reply[64]{};
+            UdpRequestBuf(GetIp(), GetPort(), request, 6, reply, static_cast<int>(sizeof reply), waits.itemMs);
+        }
+    }
+    if (output_->HasLastRead())
+        output_->Set();
+}
+
+void TfmD78::btnParseClick()
+{
+    static constexpr std::uint8_t kParseRequest[] = {0x47, 0x78, 0x21, 0x01};
+    std::uint8_t reply[64]{};
+    UdpRequestBuf(GetIp(), GetPort(), kParseRequest, 4, reply, static_cast<int>(sizeof reply), waits.parseMs);
+    btnGetPrgSelClick();
+}
+
+void TfmD78::rbMultiplexingClick() { chkbPrgSel->setEnabled(rbMultiplexing->isChecked()); }
+
+}  // namespace vek

@@ -1,0 +1,195 @@
+#include "support/emulator/DecoderUnitsW32.h"
+
+#include "core/ByteCursor.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace vek::test::DecoderUnits {
+
+Bytes D78ParamBlock()
+{
+    ByteBuilder b;
+    for (int octet : {192, 168, 1, 20})  // input address, network order
+        b.u8(static_cast<std::uint8_t>(octet));
+    for (int octet : {239, 1, 2, 4})  // output address
+        b.u8(static_cast<std::uint8_t>(octet));
+    b.u16le(1234);      // input port
+    b.u16le(5000);      // output port
+    b.u16le(3);         // program count
+    b.u16le(2);         // decoded program
+    b.u32le(12500);     // downlink MHz
+    b.u32le(11300);     // LNB
+    b.u32le(27500);     // DVB-S symbol rate
+    b.u32le(474000);    // DVB-C kHz
+    b.u8(2);            // 64 QAM
+    b.u8(0x17);         // ES mode left channel; card B "Init ...", card A "Init Ok"
+    b.u8(0x44);         // TV standard PALBDGHI, resolution 576I
+    b.u8(1);            // IP output on
+    b.u32le(6875);      // DVB-C symbol rate
+    b.u32le(586000);    // DVB-T kHz
+    b.u8(1);            // vertical
+    b.u8(0);            // 22 kHz off
+    b.u8(2);            // 8M
+    b.u8(1);            // 8K
+    b.u8(1);            // DVB-C tuner
+    b.u8(2);            // Tuner(ASI)
+    b.u8(97);           // HD
+    b.u8(7);            // reset counter
+    b.u8(3);            // search counter
+    b.u8(1);            // subtitles
+    b.u8(20);           // volume
+    b.u8(0x21);         // two tracks, the second chosen
+    for (int i = 0; i < 32; ++i)  // program 1 card A, 3 card B
+        b.u8(i == 0 ? 0x48 : 0x00);
+    for (int v : {0x11, 0x22, 0x33, 0x44})  // the unit's own
+        b.u8(static_cast<std::uint8_t>(v));
+    b.u8(80);           // signal strength
+    b.u8(90);           // signal quality
+    b.u8(0x55);
+    b.u8(0x66);
+    return b.take();
+}
+
+Bytes D78IsdbOutBlock()
+{
+    Bytes block(20);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<std::uint8_t>(0xA0 + i);
+    return block;
+}
+
+Bytes D78OutputSettings()
+{
+    ByteBuilder b;
+    b.u32le(38500);
+    b.u32le(0);
+    for (int octet : {10, 1, 2, 3})
+        b.u8(static_cast<std::uint8_t>(octet));
+    return b.take();
+}
+
+Bytes D78ProgramEntry(const std::string& name)
+{
+    ByteBuilder b;
+    b.u16le(0x0101);
+    b.fixedText(name, 36);
+    return b.take();
+}
+
+std::vector<FakeDevice::Reply> D78ListFragments(std::uint8_t cmd, const std::vector<Bytes>& entries)
+{
+    Bytes data;
+    for (const Bytes& e : entries)
+        data.insert(data.end(), e.begin(), e.end());
+    const std::size_t chunk = 1000;
+    const std::size_t count = std::max<std::size_t>(1, (data.size() + chunk - 1) / chunk);
+    std::vector<FakeDevice::Reply> replies;
+    for (std::size_t i = 0; i < count; ++i) {
+        Bytes fragment{0x47, 0x78, cmd, 0x01, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(count)};
+        const std::size_t from = i * chunk;
+        const std::size_t to = std::min(data.size(), from + chunk);
+        fragment.insert(fragment.end(), data.begin() + static_cast<std::ptrdiff_t>(from),
+                        data.begin() + static_cast<std::ptrdiff_t>(to));
+        replies.push_back({std::move(fragment), {}, {}});
+    }
+    return replies;
+}
+
+Bytes D78InfoReply(const std::vector<std::string>& tracks, const std::string& cardA, const std::string& cardB)
+{
+    ByteBuilder b;
+    b.u8(0x47);
+    b.u8(0x78);
+    b.u8(0x47);
+    b.u8(static_cast<std::uint8_t>(tracks.size()));
+    for (const std::string& name : tracks)
+        b.fixedText(name, 32);
+    b.u8(0);
+    b.fixedText(cardA, 32);
+    b.fixedText(cardB, 32);
+    b.fill(0, 1025 - 65);
+    return b.take();
+}
+
+namespace {
+
+using Replies = std::optional<std::vector<FakeDevice::Reply>>;
+
+Replies D78One(Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; }
+
+std::vector<Bytes> D78Programs()
+{
+    return {D78ProgramEntry("News"), D78ProgramEntry(""), D78ProgramEntry("Sports HD")};
+}
+
+// Program Select: which programs the unit multiplexes, changed one by one.
+UnitResponder D78Selection()
+{
+    auto flags = std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 0, 1});
+    return [flags](const Bytes& request) -> Replies {
+        if (request == Bytes{0x47, 0x78, 0x37})
+            return D78ListFragments(0x37, D78Programs());
+        if (request == Bytes{0x47, 0x78, 0x27, 0x01}) {
+            Bytes reply{0x47, 0x78, 0x27, 0x01, static_cast<std::uint8_t>(flags->size())};
+            reply.insert(reply.end(), flags->begin(), flags->end());
+            return D78One(reply);
+        }
+        if (request.size() == 6 && (request[2] == 0x25 || request[2] == 0x26) && request[0] == 0x47 &&
+            request[1] == 0x78) {
+            const std::size_t k = request[4];
+            if (k >= 1 && k <= flags->size())
+                (*flags)[k - 1] = request[2] == 0x25 ? 1 : 0;
+            return D78One(Bytes(request.begin(), request.begin() + 4));
+        }
+        return std::nullopt;
+    };
+}
+
+// A search steps through its states to 3 and finds the three programs; a
+// new search (a parameter block written) starts again.
+UnitResponder D78Search()
+{
+    auto polls = std::make_shared<int>(0);
+    return [polls](const Bytes& request) -> Replies {
+        if (request.size() > 3 && request[0] == 0x47 && request[1] == 0x78 && request[2] == 0x12) {
+            *polls = 0;
+            return std::nullopt;
+        }
+        if (request != Bytes{0x47, 0x78, 0x17})
+            return std::nullopt;
+        const auto state = static_cast<std::uint8_t>(std::min(++*polls, 3));
+        Bytes reply{0x47, 0x78, 0x17, state, 0, 75, 95, 3};
+        reply.resize(3 + 15, 0);
+        return D78One(reply);
+    };
+}
+
+UnitResponder D78Lists()
+{
+    return [](const Bytes& request) -> Replies {
+        if (request == Bytes{0x47, 0x78, 0x13})
+            return D78ListFragments(0x13, D78Programs());
+        if (request == Bytes{0x47, 0x78, 0x47})
+            return D78One(D78InfoReply({"English", "Deutsch"}, "Conax", "Irdeto"));
+        if (request == Bytes{0x47, 0x78, 0x21, 0x01})
+            return D78One(request);
+        return std::nullopt;
+    };
+}
+
+}  // namespace
+
+UnitProfile D78()
+{
+    UnitProfile p = HeadEndUnit::Newer(0x78);
+    p.responders.push_back(D78Lists());
+    p.responders.push_back(D78Selection());
+    p.responders.push_back(D78Search());
+    p.blocks.push_back({{0x47, 0x78, 0x11}, {0x47, 0x78, 0x12}, D78ParamBlock()});
+    p.blocks.push_back({{0x47, 0x78, 0x4C}, {0x47, 0x78, 0x4D}, D78IsdbOutBlock()});
+    p.blocks.push_back({{0x47, 0x78, 0x1A}, {0x47, 0x78, 0x1B}, D78OutputSettings()});
+    return p;
+}
+
+}  // namespace vek::test::DecoderUnits

@@ -1,0 +1,35 @@
+#pragma once
+// The emulated HD decoder/receiver (type 0x78): its parameter block, ISDB
+// output block and output settings, its program lists, the track and card
+// names, the programs it multiplexes and a channel search.
+//
+//   HeadEndUnit d78(DecoderUnits::D78());
+#include "support/HeadEndEmulator.h"
+
+#include <string>
+#include <vector>
+
+namespace vek::test::DecoderUnits {
+
+// A plausible 96-byte parameter block: HD hardware, DVB-C tuner, program 2
+// decoded, two audio tracks (the second chosen), card A "Init Ok" and card B
+// "Init ...", program 1 on card A and program 3 on card B; reset counter 7
+// and search counter 3.
+Bytes D78ParamBlock();
+Bytes D78IsdbOutBlock();
+// 38.5 Mbit/s, multiplexing, service address 10.1.2.3.
+Bytes D78OutputSettings();
+
+// One 38-byte entry of a program list.
+Bytes D78ProgramEntry(const std::string& name);
+// A list reply to 47 78 cmd in 1000-byte fragments.
+std::vector<FakeDevice::Reply> D78ListFragments(std::uint8_t cmd, const std::vector<Bytes>& entries);
+// The reply to 47 78 47: the track names, then the card area with both cards' names.
+Bytes D78InfoReply(const std::vector<std::string>& tracks, const std::string& cardA, const std::string& cardB);
+
+// The input's three programs ("News", a blank name, "Sports HD"), the same
+// three for Program Select (the first and third multiplexed), and a search
+// that steps through its states to 3 with 3 programs found.
+UnitProfile D78();
+
+}  // namespace vek::test::DecoderUnits
