@@ -45,6 +45,16 @@ TExtrScrollBar::TExtrScrollBar(QWidget* parent)
         SetParent(parent);
 }
 
+TExtrScrollBar* TExtrScrollBar::CreateIn(QWidget* panel, const char* name, int min, int max)
+{
+    auto* bar = new TExtrScrollBar;
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->SetParent(panel);
+    bar->SetMin(min);
+    bar->SetMax(max);
+    return bar;
+}
+
 void TExtrScrollBar::SetParent(QWidget* parent)
 {
     if (parentWidget())

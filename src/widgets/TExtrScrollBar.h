@@ -3,10 +3,8 @@
 // position in an edit; typing a number and leaving the edit (or pressing
 // Enter) moves the bar. Pages create it at run time on a panel, which it fills:
 //
-//   auto* bar = new TExtrScrollBar;
-//   bar->setObjectName("scbVideoBrightness");
-//   bar->SetParent(pnlVideoBrightness);
-//   bar->SetMin(0); bar->SetMax(255); bar->SetPosition(block.brightness);
+//   auto* bar = TExtrScrollBar::CreateIn(pnlVideoBrightness, "scbVideoBrightness", 0, 255);
+//   bar->SetPosition(block.brightness);
 //   connect(bar, &TExtrScrollBar::changed, this, Guarded([this](TExtrScrollBar*) { ... }));
 //   block.brightness = bar->GetPosition();
 //
@@ -28,6 +26,9 @@ class TExtrScrollBar : public QWidget {
 public:
     // With a parent it is placed there at once (see SetParent).
     explicit TExtrScrollBar(QWidget* parent = nullptr);
+
+    // A bar named name filling panel, running from min to max.
+    static TExtrScrollBar* CreateIn(QWidget* panel, const char* name, int min, int max);
 
     // Places the control on parent and makes it fill it (and follow its size).
     void SetParent(QWidget* parent);

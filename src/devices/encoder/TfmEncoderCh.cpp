@@ -50,12 +50,8 @@ const TextValue kD73AudioBitrates[] = {{"32", 0},  {"64", 1},  {"96", 2},  {"128
 
 TExtrScrollBar* BarOn(QWidget* panel, const char* name, int min, int max)
 {
-    auto* bar = Named(new TExtrScrollBar, name);
-    bar->SetParent(panel);
-    bar->SetMin(min);
-    bar->SetMax(max);
     panel->setMinimumHeight(24);
-    return bar;
+    return TExtrScrollBar::CreateIn(panel, name, min, max);
 }
 
 QWidget* Panel(const char* name)

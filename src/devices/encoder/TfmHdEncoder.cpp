@@ -72,12 +72,8 @@ std::span<const TextValue> PortsOfMode(int mode)
 
 TExtrScrollBar* HdBarOn(QWidget* panel, const char* name, int min, int max)
 {
-    auto* bar = Named(new TExtrScrollBar, name);
-    bar->SetParent(panel);
-    bar->SetMin(min);
-    bar->SetMax(max);
     panel->setMinimumSize(260, 24);
-    return bar;
+    return TExtrScrollBar::CreateIn(panel, name, min, max);
 }
 
 void HdSetEnabled(std::initializer_list<QWidget*> widgets, bool enabled)

@@ -52,22 +52,10 @@ void TfmIp_Encoder::BuildContentOf()
     ButtonBox()->insertWidget(0, btnPsiEditor);
     ConnectGuarded(btnPsiEditor, &QPushButton::clicked, this, &TfmIp_Encoder::btnPsiEditorClick);
 
-    std::vector<BoundField> fields = {
-        HexNumber(0, 4, edtPMTPID).Unpadded(),
-        HexNumber(4, 4, edtVideoPID).Unpadded(),
-        HexNumber(8, 4, edtAudioPID).Unpadded(),
-        HexNumber(12, 4, edtPCRPID).Unpadded(),
-        ListValue(16, cbVideoFieldMode, 4).NoneWrites(-1),
-        ListValue(20, cbAudioESMode, 4).NoneWrites(-1),
-        Flag(24, chkBroadcast, 4),
-        ListValue(28, cbAudioSamplingFreq, 4).NoneWrites(-1),
-        ListValue(32, cbAudioBitRate, 4).NoneWrites(-1),
-        ListValue(36, cbAudioLayer, 4).NoneWrites(-1),
-        ListValue(40, cbResolution, 4).NoneWrites(-1),
+    std::vector<BoundField> fields = HeadFields();
+    fields.insert(fields.end(), {
         Integer(44, 4, edtSystemBitRate),
         Integer(48, 4, edtPort),
-        Text(52, 64, edtprovider_name).FullWidth(),
-        Text(116, 64, edtprogram_name).FullWidth(),
         ListValue(180, cbAudioInputPort).NoneWrites(255),
         ListValue(181, cbVideoInputMode).NoneWrites(255),
         Bar(182, 1, scbVideoBrightness),
@@ -85,7 +73,7 @@ void TfmIp_Encoder::BuildContentOf()
         HexNumber(204, 2, edtTrans_stream_id).Unpadded(),
         Flag(206, chkEnableInsertNIT),
         ListValue(207, cbAspect_ratio).NoneWrites(255),
-    };
+    });
     std::uint32_t bit = 1;
     for (QCheckBox* box : {chkChannel1Out, chkChannel2Out, chkChannel3Out, chkChannel4Out}) {
         fields.push_back(Flag(196, box, 4).Mask(bit));

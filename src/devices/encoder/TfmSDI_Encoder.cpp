@@ -33,22 +33,10 @@ void TfmSDI_Encoder::BuildContentOf()
     Label("lblAudioInputPort")->hide();
     gbE1Out->hide();
 
-    Block().SetFields({
-        HexNumber(0, 4, edtPMTPID).Unpadded(),
-        HexNumber(4, 4, edtVideoPID).Unpadded(),
-        HexNumber(8, 4, edtAudioPID).Unpadded(),
-        HexNumber(12, 4, edtPCRPID).Unpadded(),
-        ListValue(16, cbVideoFieldMode, 4).NoneWrites(-1),
-        ListValue(20, cbAudioESMode, 4).NoneWrites(-1),
-        Flag(24, chkBroadcast, 4),
-        ListValue(28, cbAudioSamplingFreq, 4).NoneWrites(-1),
-        ListValue(32, cbAudioBitRate, 4).NoneWrites(-1),
-        ListValue(36, cbAudioLayer, 4).NoneWrites(-1),
-        ListValue(40, cbResolution, 4).NoneWrites(-1),
+    std::vector<BoundField> fields = HeadFields();
+    fields.insert(fields.end(), {
         Integer(44, 4, edtSystemBitRate).Signed(),
         Integer(48, 4, edtPort).Signed(),
-        Text(52, 64, edtprovider_name).FullWidth(),
-        Text(116, 64, edtprogram_name).FullWidth(),
         ListValue(180, cbVideoInputMode).NoneWrites(255),
         Bar(181, 1, scbVideoBrightness),
         Bar(182, 1, scbVideoContrast),
@@ -62,6 +50,7 @@ void TfmSDI_Encoder::BuildContentOf()
         Integer(198, 2, edtPrg_number),
         HexNumber(200, 2, edtTrans_stream_id).Unpadded(),
     });
+    Block().SetFields(std::move(fields));
 }
 
 void TfmSDI_Encoder::LoadCaptions()

@@ -32,12 +32,8 @@ const TextValue kSingleAudioPorts[] = {{"SDI", 0}, {"AES/EBU", 1}, {"RCA", 2}, {
 
 TExtrScrollBar* SingleBarOn(QWidget* panel, const char* name, int min, int max)
 {
-    auto* bar = Named(new TExtrScrollBar, name);
-    bar->SetParent(panel);
-    bar->SetMin(min);
-    bar->SetMax(max);
     panel->setMinimumSize(260, 24);
-    return bar;
+    return TExtrScrollBar::CreateIn(panel, name, min, max);
 }
 
 QString WithKbps(MsgId id) { return CatalogText(id).trimmed() + QStringLiteral("(Kbps)  "); }
@@ -171,6 +167,25 @@ void TfmSingleEncoder::BuildForm(int hueMin)
     layout->addStretch(1);
     buttonRow_ = ButtonRow({btnGet, btnSet});
     layout->addLayout(buttonRow_);
+}
+
+std::vector<BoundField> TfmSingleEncoder::HeadFields() const
+{
+    return {
+        HexNumber(0, 4, edtPMTPID).Unpadded(),
+        HexNumber(4, 4, edtVideoPID).Unpadded(),
+        HexNumber(8, 4, edtAudioPID).Unpadded(),
+        HexNumber(12, 4, edtPCRPID).Unpadded(),
+        ListValue(16, cbVideoFieldMode, 4).NoneWrites(-1),
+        ListValue(20, cbAudioESMode, 4).NoneWrites(-1),
+        Flag(24, chkBroadcast, 4),
+        ListValue(28, cbAudioSamplingFreq, 4).NoneWrites(-1),
+        ListValue(32, cbAudioBitRate, 4).NoneWrites(-1),
+        ListValue(36, cbAudioLayer, 4).NoneWrites(-1),
+        ListValue(40, cbResolution, 4).NoneWrites(-1),
+        Text(52, 64, edtprovider_name).FullWidth(),
+        Text(116, 64, edtprogram_name).FullWidth(),
+    };
 }
 
 void TfmSingleEncoder::LoadFormCaptions(std::span<const TextValue> inputModes, std::span<const TextValue> audioBitrates)

@@ -78,6 +78,8 @@ protected:
     // A labelled row below the shared ones.
     void AddRow(const char* labelName, QWidget* control);
     void SetLabel(const char* name, const QString& text);
+    // Rows of bytes 0-43 and the two names at 52 and 116, alike in both blocks.
+    std::vector<BoundField> HeadFields() const;
     // The row of Get and Set, for a page's own buttons.
     QBoxLayout* ButtonBox() const { return buttonRow_; }
     // The shared captions and list items, each list at its first item.

@@ -48,15 +48,7 @@ QTreeWidget* DecoderTree(const char* name)
     return tree;
 }
 
-TExtrScrollBar* ChannelBar(QWidget* panel, const char* name)
-{
-    auto* bar = new TExtrScrollBar;
-    bar->setObjectName(QString::fromLatin1(name));
-    bar->SetParent(panel);
-    bar->SetMin(0);
-    bar->SetMax(100);
-    return bar;
-}
+TExtrScrollBar* ChannelBar(QWidget* panel, const char* name) { return TExtrScrollBar::CreateIn(panel, name, 0, 100); }
 
 // The reply bytes behind a 3- or 4-byte echo; nothing without the echo.
 std::optional<std::vector<u8>> DecoderQuery(const std::string& ip, int port, std::initializer_list<u8> request,
