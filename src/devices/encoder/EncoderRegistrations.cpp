@@ -1,6 +1,7 @@
 #include "devices/encoder/EncoderRegistrations.h"
 
 #include "core/MessageCatalog.h"
+#include "devices/encoder/TfmD66Encoder.h"
 #include "devices/encoder/TfmD71.h"
 #include "devices/encoder/TfmD73.h"
 #include "devices/encoder/TfmD92.h"
@@ -14,7 +15,10 @@
 namespace vek {
 
 void RegisterSDIEncoder() { RegisterDeviceType(TfmSDI_Encoder::kType, "Transcoder", CreateSdiEncoderFrame, false); }
-void RegisterD66Encoder() { RegisterPlainDeviceType(0x66, "H.264 Encoder 4In1", false); }
+void RegisterD66Encoder()
+{
+    RegisterDeviceType(TfmD66Encoder::kType, "H.264 Encoder 4In1", CreateD66EncoderFrame, false);
+}
 void RegisterD71() { RegisterDeviceType(TfmD71::kType, "H.264 Encoder 4In1 (SPTS)", CreateD71Frame, false); }
 void RegisterD73() { RegisterDeviceType(TfmD73::kType, "New 4in1 Encoder(SPTS)", CreateD73Frame, false); }
 // The one display text of the registry that follows the language.
