@@ -71,6 +71,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
         profiles.push_back(IpqamUnit(ipqam));
     profiles.push_back(TranscoderUnits::D92());
     profiles.push_back(MuxEncoderUnits::D66());
+    profiles.push_back(MuxEncoderUnits::D87());
     profiles.push_back(Ds3QamModulatorUnit());
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
     profiles.insert(profiles.end(), {HdEncoderUnits::D61(1), HdEncoderUnits::D77()});

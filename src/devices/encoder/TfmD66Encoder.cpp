@@ -3,6 +3,7 @@
 #include "core/DeviceIdentity.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
+#include "devices/encoder/EncoderMulPage.h"
 #include "devices/encoder/PacketRateReply.h"
 #include "devices/encoder/TfmD66EncoderCh.h"
 #include "platform/CatalogText.h"
@@ -28,18 +29,31 @@ namespace vek {
 namespace {
 
 constexpr MsgId kD66ChannelTexts[] = {MsgId::Channel1, MsgId::Channel2, MsgId::Channel3, MsgId::Channel4};
-constexpr std::uint8_t kD66 = TfmD66Encoder::kType;
+constexpr std::size_t kOutputResolutionsAt = 436;
 
-BlockExchange D66Exchange()
+BlockExchange MuxEncoderExchange(int type, std::size_t blockSize)
 {
-    return {.getRequest = {0x47, kD66, 0x01}, .setHeader = {0x47, kD66, 0x02}, .blockSize = TfmD66Encoder::kBlockSize};
+    const auto t = static_cast<std::uint8_t>(type);
+    return {.getRequest = {0x47, t, 0x01}, .setHeader = {0x47, t, 0x02}, .blockSize = blockSize};
 }
 
 }  // namespace
 
-TfmD66Encoder::TfmD66Encoder(QWidget* owner) : TfmBlockFrame(owner, kType, kType, D66Exchange())
+TfmD66Encoder::TfmD66Encoder(QWidget* owner)
+    : TfmD66Encoder(owner, {.type = kType,
+                            .blockSize = kBlockSize,
+                            .outputBitrateMax = 299000,
+                            .makePage = [](QWidget* tab) { return new TfmD66EncoderCh(tab); },
+                            .identityLayouts = true,
+                            .rereadAfterModify = true})
 {
-    setObjectName(QStringLiteral("fmD66Encoder"));
+}
+
+TfmD66Encoder::TfmD66Encoder(QWidget* owner, Member member)
+    : TfmBlockFrame(owner, member.type, member.type, MuxEncoderExchange(member.type, member.blockSize)),
+      member_(std::move(member))
+{
+    setObjectName(member_.identityLayouts ? QStringLiteral("fmD66Encoder") : QStringLiteral("fmD87"));
     Side().timeoutMs = 500;
     BuildContent([this] {
         BuildControls();
@@ -70,7 +84,7 @@ void TfmD66Encoder::BuildControls()
     scbOutput_stream = Named(new TExtrScrollBar, "scbOutput_stream");
     scbOutput_stream->SetParent(pnlOutput_stream);
     scbOutput_stream->SetMin(0);
-    scbOutput_stream->SetMax(299000);
+    scbOutput_stream->SetMax(member_.outputBitrateMax);
     chkSDT_insert = Named(new QCheckBox, "chkSDT_insert");
     chkSDT_insert->setVisible(false);
     chkIp_out_enable = Named(new QCheckBox, "chkIp_out_enable");
@@ -79,6 +93,10 @@ void TfmD66Encoder::BuildControls()
     CsedtTTL->setRange(0, 255);
     btnPsiEditor = Named(new QPushButton, "btnPsiEditor");
     fmMonitor = Named(new TfmMonitor1Out, "fmMonitor");
+    mux = new EncoderMulPage(*this, {.type = static_cast<std::uint8_t>(member_.type)}, tabMul);
+    // The program edit may change what the block holds.
+    if (member_.rereadAfterModify)
+        mux->afterModify = [this] { btnGetClick(); };
 
     auto* common = new QFormLayout(tabCommon);
     common->addRow(lblIp, pnlIp);
@@ -97,10 +115,11 @@ void TfmD66Encoder::BuildControls()
                                                  "fmD66EncoderCh4"};
     for (std::size_t n = 0; n < kChannels; ++n) {
         tabCH[n] = Named(new QWidget, kTabNames[n]);
-        pages_[n] = Named(new TfmD66EncoderCh(tabCH[n]), kPageNames[n]);
+        pages_[n] = Named(member_.makePage(tabCH[n]), kPageNames[n]);
         (new QVBoxLayout(tabCH[n]))->addWidget(pages_[n]);
         pgc->addTab(tabCH[n], QString());
     }
+    (new QVBoxLayout(tabMul))->addWidget(mux);
     pgc->addTab(tabMul, QString());
     (new QVBoxLayout(tabMonitor))->addWidget(fmMonitor);
     pgc->addTab(tabMonitor, QString());
@@ -131,11 +150,12 @@ std::vector<BoundField> TfmD66Encoder::BlockFields() const
         HexNumber(430, 2, edtorg_network_id).Unpadded(),
         HexNumber(432, 2, edtTrans_stream_id).Unpadded(),
         InvertedFlag(434, chkSDT_insert),
-        Keep(435, 1),
-    };
+        };
     fields.insert(fields.end(), common.begin(), common.end());
-    for (std::size_t n = 0; n < kChannels; ++n)
-        fields.push_back(ListValue(436 + 4 * n, pages_[n]->cbOUTresolution, 4).NoneWrites(-1));
+    if (member_.blockSize > kOutputResolutionsAt)
+        for (std::size_t n = 0; n < kChannels; ++n)
+            fields.push_back(
+                ListValue(kOutputResolutionsAt + 4 * n, pages_[n]->cbOUTresolution, 4).NoneWrites(-1));
     return fields;
 }
 
@@ -146,19 +166,20 @@ std::vector<SideRow> TfmD66Encoder::SideRows() const
         profileLevels.push_back(page->cbH264_profile);
         profileLevels.push_back(page->cbH264_level);
     }
-    return {
-        SideWords({0x47, kD66, 0x60}, {0x47, kD66, 0x61}, profileLevels),
-        SideBytes({0x47, kD66, 0x08}, {0x47, kD66, 0x09}, {CsedtTTL})
-            .Unsigned()
-            .Through(BlockExchange::Port::SelectedUnit),
-    };
+    const auto t = static_cast<std::uint8_t>(member_.type);
+    std::vector<SideRow> rows;
+    if (member_.identityLayouts)
+        rows.push_back(SideWords({0x47, t, 0x60}, {0x47, t, 0x61}, profileLevels));
+    rows.push_back(
+        SideBytes({0x47, t, 0x08}, {0x47, t, 0x09}, {CsedtTTL}).Unsigned().Through(BlockExchange::Port::SelectedUnit));
+    return rows;
 }
 
 void TfmD66Encoder::SetActive(bool active)
 {
     TfmDev::SetActive(active);
     // The layout comes before the values it lists.
-    if (IsActive() && IsDeviceOnline())
+    if (member_.identityLayouts && IsActive() && IsDeviceOnline())
         UpdateModelFeatures();
     if (ActivationReads())
         ReadUnit();
@@ -172,9 +193,9 @@ void TfmD66Encoder::LoadCaptions()
     pgc->setTabText(pgc->indexOf(tabCommon), CatalogText(MsgId::GeneralParameters));
     for (std::size_t n = 0; n < kChannels; ++n)
         pgc->setTabText(pgc->indexOf(tabCH[n]), CatalogText(kD66ChannelTexts[n]));
-    pgc->setTabText(pgc->indexOf(tabMul), CatalogText(MsgId::Mux));
+    pgc->setTabText(pgc->indexOf(tabMul), member_.identityLayouts ? CatalogText(MsgId::Mux) : QStringLiteral("Mux"));
     pgc->setTabText(pgc->indexOf(tabMonitor), CatalogText(MsgId::RealtimeMonitor));
-    lblIp->setText(CatalogText(MsgId::IpAddress));
+    lblIp->setText(member_.identityLayouts ? CatalogText(MsgId::IpAddress) : QStringLiteral("Output Ip Address"));
     lblPort->setText(CatalogText(MsgId::Port));
     lblorg_network_id->setText(CatalogText(MsgId::OriginalNetworkIdHex));
     lblTrans_stream_id->setText(CatalogText(MsgId::TransportStreamIdHex));
@@ -186,6 +207,7 @@ void TfmD66Encoder::LoadCaptions()
     pgc->setCurrentIndex(0);
     btnPsiEditor->setText(CatalogText(MsgId::PsiSiEditor));
     LoadButtonCaptions();
+    mux->InitMuxPage();
 }
 
 bool TfmD66Encoder::ReadUnit()
@@ -201,7 +223,8 @@ void TfmD66Encoder::RefreshStatus()
 {
     if (!ContentBuilt())
         return;
-    UpdateModelFeatures();
+    if (member_.identityLayouts)
+        UpdateModelFeatures();
     if (pgc->currentWidget() == tabMonitor)
         PollMonitor();
 }
@@ -225,8 +248,8 @@ void TfmD66Encoder::UpdateModelFeatures()
 
 void TfmD66Encoder::PollMonitor()
 {
-    const std::optional<OutputSample> sample =
-        DecodePacketRateReply(Ask(GetPort(), {0x47, kD66, 0x03}, monitorTimeoutMs), kD66);
+    const auto t = static_cast<std::uint8_t>(member_.type);
+    const std::optional<OutputSample> sample = DecodePacketRateReply(Ask(GetPort(), {0x47, t, 0x03}, monitorTimeoutMs), t);
     const OutputSample shown = sample.value_or(OutputSample{});
     fmMonitor->AddSample(shown.programs, shown.kbps);
 }
@@ -263,5 +286,17 @@ std::vector<std::uint8_t> TfmD66Encoder::Ask(int port, const std::vector<std::ui
 }
 
 TfmDev* CreateD66EncoderFrame(QWidget* owner) { return new TfmD66Encoder(owner); }
+
+TfmD87::TfmD87(QWidget* owner)
+    : TfmD66Encoder(owner, {.type = kType,
+                            .blockSize = kBlockSize,
+                            .outputBitrateMax = 99999,
+                            .makePage = [](QWidget* tab) { return new TfmD87Ch(tab); },
+                            .identityLayouts = false,
+                            .rereadAfterModify = false})
+{
+}
+
+TfmDev* CreateD87Frame(QWidget* owner) { return new TfmD87(owner); }
 
 }  // namespace vek

@@ -5,9 +5,14 @@
 // The identity version switches the channel pages between the standard- and
 // high-definition layouts; two identity words mark a model without the Mux
 // tab and the output bitrate.
+//
+// The four-channel HDMI encoder (0x87) is the same design on a 435-byte block
+// (no output resolution words), without the profile table and the identity
+// check: TfmD87 below.
 #include "frames/TfmBlockFrame.h"
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -17,6 +22,7 @@ class QTabWidget;
 
 namespace vek {
 
+class EncoderMulPage;
 class TExtrScrollBar;
 class TIPEdit;
 class TfmD66EncoderCh;
@@ -75,8 +81,21 @@ public:
     QSpinBox* CsedtTTL = nullptr;
     QPushButton* btnPsiEditor = nullptr;
     TfmMonitor1Out* fmMonitor = nullptr;
+    EncoderMulPage* mux = nullptr;  // on tabMul
 
 protected:
+    struct Member {
+        int type;
+        std::size_t blockSize;
+        int outputBitrateMax;
+        std::function<TfmD66EncoderCh*(QWidget* tab)> makePage;
+        // The identity picks layouts and model features; the profile table travels.
+        bool identityLayouts;
+        // A program edit is followed by a Get of the block.
+        bool rereadAfterModify;
+    };
+    TfmD66Encoder(QWidget* owner, Member member);
+
     bool ReadUnit() override;
 
 private:
@@ -85,9 +104,21 @@ private:
     std::vector<SideRow> SideRows() const;
     std::vector<std::uint8_t> Ask(int port, const std::vector<std::uint8_t>& request, int timeoutMs) const;
 
+    Member member_;
     std::array<TfmD66EncoderCh*, kChannels> pages_{};
 };
 
 TfmDev* CreateD66EncoderFrame(QWidget* owner);
+
+class TfmD87 : public TfmD66Encoder {
+    Q_OBJECT
+public:
+    static constexpr int kType = 0x87;
+    static constexpr std::size_t kBlockSize = 435;
+
+    explicit TfmD87(QWidget* owner);
+};
+
+TfmDev* CreateD87Frame(QWidget* owner);
 
 }  // namespace vek

@@ -228,20 +228,25 @@ void TfmD66EncoderCh::LoadCaptions()
     Label3->setText(QStringLiteral("OUT resolution"));
     Label4->setText(QStringLiteral("GOP Size"));
 
+    FillSharedLists();
     FillStrings(rgVideoInputMode, kD66InputModes, FillSelection::First);
-    FillStrings(cbAudioInputPort, kD66InputPorts, FillSelection::First);
     FillStrings(rgResolution, kD66SdResolutions, FillSelection::First);
     FillStrings(rgVideoFieldMode, kD66FieldModes, FillSelection::First);
-    FillStrings(rgBitrateCtrlMode, kD66BitrateModes, FillSelection::First);
-    FillStrings(cbAudioBitRate, kD66AudioBitrates, FillSelection::First);
     FillStrings(cbAudioSamplingFreq, kD66SamplingFreqs, FillSelection::First);
-    FillStrings(cbAudioLayer, kD66Layers, FillSelection::First);
-    FillStrings(cbAudioESMode, kD66EsModes, FillSelection::First);
     FillStrings(cbH264_profile, kD66Profiles, FillSelection::First);
     FillStrings(cbH264_level, kD66Levels, FillSelection::First);
     D66SetRange(scbVideo_stream, 0, 20000);
     D66SetRange(scbAudio_gain, 0, 16);
     appliedVersion_ = -1000;
+}
+
+void TfmD66EncoderCh::FillSharedLists()
+{
+    FillStrings(cbAudioInputPort, kD66InputPorts, FillSelection::First);
+    FillStrings(rgBitrateCtrlMode, kD66BitrateModes, FillSelection::First);
+    FillStrings(cbAudioBitRate, kD66AudioBitrates, FillSelection::First);
+    FillStrings(cbAudioLayer, kD66Layers, FillSelection::First);
+    FillStrings(cbAudioESMode, kD66EsModes, FillSelection::First);
 }
 
 std::vector<BoundField> TfmD66EncoderCh::RecordFields() const
@@ -318,6 +323,59 @@ void TfmD66EncoderCh::AfterShowRecord()
     const int fieldMode = rgVideoFieldMode->itemIndex();
     ApplyInputModeRules();
     ValueItems(rgVideoFieldMode).selectQuietly(fieldMode);
+}
+
+// --- the 0x87 member ---------------------------------------------------------
+
+namespace {
+
+const TextValue kD87InputModes[] = {{"HDMI", 4}};
+const TextValue kD87Resolutions[] = {{"1080I", 0}, {"720P", 1}};
+const TextValue kD87FrameRates[] = {{"50Hz", 0}, {"60Hz", 1}};
+const TextValue kD87SamplingFreqs[] = {{"48 KHz", 0}, {"44.1 KHz", 1}, {"32 KHz", 2}};
+
+}  // namespace
+
+TfmD87Ch::TfmD87Ch(QWidget* parent) : TfmD66EncoderCh(parent)
+{
+    setObjectName(QStringLiteral("TfmD87Ch"));
+    for (QWidget* w : std::initializer_list<QWidget*>{rgVideoInputMode, rgVideoFieldMode, cbAudioInputPort})
+        w->setEnabled(false);
+    // Controls of the 0x66 page this unit has no field for, and the picture
+    // adjustments it keeps out of sight.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cbAudioInputPort, lblAudioInputPort, lblVideoBrightness, lblVideoContrast, lblVideoSaturation,
+             lblVideoHue, pnlVideoBrightness, pnlVideoContrast, pnlVideoSaturation, pnlVideoHue, lblAudio_gain,
+             pnlAudio_gain, cbOUTresolution, Label3, Label4, edtGOP, cbH264_profile, cbH264_level, lblH264_profile,
+             lblH264_level})
+        w->setVisible(false);
+    for (QLabel* db : findChildren<QLabel*>(QStringLiteral("lblDb")))
+        db->setVisible(false);
+}
+
+void TfmD87Ch::LoadCaptions()
+{
+    TfmD66EncoderCh::LoadCaptions();
+    FillStrings(rgVideoInputMode, kD87InputModes, FillSelection::First);
+    FillStrings(rgResolution, kD87Resolutions, FillSelection::First);
+    FillStrings(rgVideoFieldMode, kD87FrameRates, FillSelection::First);
+    FillStrings(cbAudioSamplingFreq, kD87SamplingFreqs, FillSelection::First);
+}
+
+std::vector<BoundField> TfmD87Ch::RecordFields() const
+{
+    std::vector<BoundField> fields = TfmD66EncoderCh::RecordFields();
+    std::erase_if(fields, [this](const BoundField& f) { return f.control == scbAudio_gain; });
+    fields.push_back(Keep(16, 1));
+    return fields;
+}
+
+void TfmD87Ch::ApplyInputModeRules()
+{
+    FillStrings(rgVideoFieldMode, kD87FrameRates, FillSelection::First);
+    lblAudioBitRate->setEnabled(true);
+    cbAudioBitRate->setEnabled(true);
+    rgVideoFieldMode->setEnabled(false);
 }
 
 }  // namespace vek

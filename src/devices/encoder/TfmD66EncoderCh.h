@@ -36,18 +36,18 @@ public:
 
     // Captions, value lists (first items selected quietly), bar ranges; the
     // remembered layout version is forgotten.
-    void LoadCaptions();
+    virtual void LoadCaptions();
     // The record's rows, offsets within the record.
-    std::vector<BoundField> RecordFields() const;
+    virtual std::vector<BoundField> RecordFields() const;
     // The layout of that identity version, once per change of version.
     void ApplyVersionLayout(int version);
-    void ApplyInputModeRules();
+    virtual void ApplyInputModeRules();
     // Once a record is shown: the rules run as after the input mode, and the
     // field mode stays the record's.
     void AfterShowRecord();
     int AppliedVersion() const { return appliedVersion_; }
 
-    void rgVideoInputModeClick() { ApplyInputModeRules(); }
+    virtual void rgVideoInputModeClick() { ApplyInputModeRules(); }
     void rgResolutionClick() { ApplyInputModeRules(); }
 
     QTabWidget* pgcParam;
@@ -113,10 +113,29 @@ public:
     QLabel* lblH264_profile;
     QLabel* lblH264_level;
 
+protected:
+    // The value lists every member shares.
+    void FillSharedLists();
+
 private:
     void BuildLayout();
 
     int appliedVersion_ = -1000;  // no version word equals it
+};
+
+// The page of the four-channel HDMI encoder (0x87): the same record with an
+// HDMI input, two resolutions and frame rates, three sampling rates; the
+// audio gain byte goes back as received, and the picture bars, hidden, still
+// write what the last Get showed.
+class TfmD87Ch : public TfmD66EncoderCh {
+    Q_OBJECT
+public:
+    explicit TfmD87Ch(QWidget* parent);
+
+    void LoadCaptions() override;
+    std::vector<BoundField> RecordFields() const override;
+    void ApplyInputModeRules() override;
+    void rgVideoInputModeClick() override {}
 };
 
 }  // namespace vek

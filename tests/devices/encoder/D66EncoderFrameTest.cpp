@@ -1,3 +1,4 @@
+#include "devices/encoder/EncoderMulPage.h"
 #include "devices/encoder/TfmD66Encoder.h"
 #include "devices/encoder/TfmD66EncoderCh.h"
 
@@ -9,6 +10,7 @@
 #include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TfmMonitor1Out.h"
+#include "widgets/TreeHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +19,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTreeWidget>
 
+#include <cstring>
 #include <optional>
 
 using namespace vek;
@@ -261,4 +265,33 @@ TEST_F(D66Test, InputModeClicksResetTheFieldModeToAuto)
     ch1->rgVideoInputMode->setItemIndex(1);  // SDI
     EXPECT_EQ(shown(ch1->rgVideoFieldMode), "AUTO");
     EXPECT_FALSE(ch1->rgResolution->isEnabled());
+}
+
+TEST_F(D66Test, AProgramSelectedOnTheMuxTabReachesTheOutputAndAModifyRereadsTheBlock)
+{
+    EncoderMulPage* mux = frame.mux;
+    mux->edtTimeout->setText("2");
+    QTreeWidgetItem* ch3 = GetChannelNode(mux->tvInputProgram, 3);
+    mux->tvInputProgram->setCurrentItem(ch3);
+    mux->btnRefreshInput->click();
+    ASSERT_EQ(ch3->childCount(), 2);
+
+    mux->tvInputProgram->setCurrentItem(ch3->child(1));
+    mux->btnSelectPrg->click();
+    QTreeWidgetItem* out3 = GetChannelNode(mux->tvOut1Program, 3);
+    ASSERT_EQ(out3->childCount(), 1);
+    EXPECT_TRUE(out3->child(0)->text(0).contains("Enc3-2")) << out3->child(0)->text(0).toStdString();
+
+    mux->Helper().SetProgramEditor([](ProgramRecord& r) {
+        std::strcpy(r.name, "Renamed");
+        return true;
+    });
+    mux->tvOut1Program->setCurrentItem(out3->child(0));
+    clearRequests();
+    mux->btnModifPrg->click();
+    EXPECT_TRUE(GetChannelNode(mux->tvOut1Program, 3)->child(0)->text(0).contains("Renamed"));
+    const std::vector<int> sent = commandsSent();
+    EXPECT_EQ(sent.front(), 0x57);
+    EXPECT_EQ(std::vector<int>(sent.end() - 3, sent.end()), (std::vector<int>{0x01, 0x60, 0x08}))
+        << "the block is read again after the edit";
 }

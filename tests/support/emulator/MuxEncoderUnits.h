@@ -4,15 +4,19 @@
 // the values beside it and the output monitor.
 //
 //   HeadEndUnit d66(MuxEncoderUnits::D66());
+//   HeadEndUnit d87(MuxEncoderUnits::D87());
 #include "support/HeadEndEmulator.h"
 
 namespace vek::test::MuxEncoderUnits {
 
-// A plausible 104-byte channel record of channel n (1 to 4).
-Bytes ChannelRecord(int n);
-// The 452-byte block the 0x66 unit starts with.
+// A plausible 104-byte channel record of channel n (1 to 4); hdmi: the
+// values of the 0x87 unit's HDMI inputs.
+Bytes ChannelRecord(int n, bool hdmi);
+// The blocks the units start with: 452 bytes (0x66), 435 bytes (0x87).
 Bytes D66Block();
+Bytes D87Block();
 
 UnitProfile D66();
+UnitProfile D87();
 
 }  // namespace vek::test::MuxEncoderUnits
