@@ -33,6 +33,7 @@
 #include "support/emulator/MuxUnitsW20.h"
 #include "support/emulator/IpDecoderUnits.h"
 #include "support/emulator/IsdbMuxUnits.h"
+#include "support/emulator/MuxEncoderUnits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -71,6 +72,8 @@ std::map<int, UnitProfile> EmulatedProfiles()
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     profiles.push_back(TranscoderUnits::D92());
+    profiles.push_back(MuxEncoderUnits::D66());
+    profiles.push_back(MuxEncoderUnits::D87());
     profiles.push_back(Ds3QamModulatorUnit());
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
     profiles.insert(profiles.end(), {HdEncoderUnits::D61(1), HdEncoderUnits::D77()});

@@ -38,6 +38,7 @@
 #include "support/soak/UnitFaults.h"
 #include "support/emulator/MuxUnitsW20.h"
 #include "support/emulator/IpDecoderUnits.h"
+#include "support/emulator/MuxEncoderUnits.h"
 
 #include <QFileInfo>
 
@@ -161,6 +162,8 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(vek::test::EncoderUnits::D71());
     profiles.push_back(vek::test::Mul12In2OutUnit());
     profiles.push_back(vek::test::EncoderUnits::D73());
+    profiles.push_back(vek::test::MuxEncoderUnits::D66());
+    profiles.push_back(vek::test::MuxEncoderUnits::D87());
     profiles.insert(profiles.end(), {vek::test::HdEncoderUnits::D61(2), vek::test::HdEncoderUnits::D77()});
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(vek::test::IpqamUnit(ipqam));

@@ -1,6 +1,7 @@
 #include "devices/encoder/EncoderRegistrations.h"
 
 #include "core/MessageCatalog.h"
+#include "devices/encoder/TfmD66Encoder.h"
 #include "devices/encoder/TfmD71.h"
 #include "devices/encoder/TfmD73.h"
 #include "devices/encoder/TfmD92.h"
@@ -15,7 +16,10 @@
 namespace vek {
 
 void RegisterSDIEncoder() { RegisterDeviceType(TfmSDI_Encoder::kType, "Transcoder", CreateSdiEncoderFrame, false); }
-void RegisterD66Encoder() { RegisterPlainDeviceType(0x66, "H.264 Encoder 4In1", false); }
+void RegisterD66Encoder()
+{
+    RegisterDeviceType(TfmD66Encoder::kType, "H.264 Encoder 4In1", CreateD66EncoderFrame, false);
+}
 void RegisterD71() { RegisterDeviceType(TfmD71::kType, "H.264 Encoder 4In1 (SPTS)", CreateD71Frame, false); }
 void RegisterD73() { RegisterDeviceType(TfmD73::kType, "New 4in1 Encoder(SPTS)", CreateD73Frame, false); }
 // The one display text of the registry that follows the language.
@@ -28,6 +32,8 @@ void RegisterD77()
 // The same Chinese text in both languages.
 void RegisterD78() { RegisterDeviceType(TfmD78::kType, QString::fromUtf8("高清H264解码器"), CreateD78Frame, false); }
 void RegisterD87() { RegisterPlainDeviceType(0x87, "QM-136", false); }
+void RegisterD78() { RegisterPlainDeviceType(0x78, QString::fromUtf8("高清H264解码器"), false); }
+void RegisterD87() { RegisterDeviceType(TfmD87::kType, "QM-136", CreateD87Frame, false); }
 void RegisterD92() { RegisterDeviceType(TfmD92::kType, "QM-xxx transcoder", CreateD92Frame, false); }
 void RegisterDA0() { RegisterPlainDeviceType(0xA0, "QM-T20 H.264 To MPEG-2 Transcoder", false); }
 void RegisterD99() { RegisterPlainDeviceType(0x9A, "QM-137A 4 in 1 MPEG-2 H.264 SD Encoder", true); }

@@ -17,7 +17,7 @@
 namespace vek {
 namespace {
 
-constexpr std::size_t kProgramListCapacity = 65536;
+constexpr std::size_t kIpDecoderListCapacity = 65536;
 constexpr char kDecoderFrameTimeoutName[] = "DecoderFrame59";
 
 template <class T>
@@ -84,7 +84,7 @@ std::optional<std::vector<std::uint8_t>> TIpDecoderMul::ReadList(std::uint8_t co
 {
     const std::vector<std::uint8_t> request = {0x47, type_, command, static_cast<std::uint8_t>(channel)};
     auto reply = ReadMultiDatagram(unit_.GetIp(), unit_.GetPort(), request, MultiDatagramLayout{},
-                                   kProgramListCapacity, Timeout(timeoutMs));
+                                   kIpDecoderListCapacity, Timeout(timeoutMs));
     // A list cut short by a timeout is not the unit's list.
     if (!reply || !reply->complete || reply->bytes.empty())
         return std::nullopt;

@@ -1,0 +1,22 @@
+#pragma once
+// Emulated multiplexing 4-channel encoders: the H.264 4-in-1 encoder (0x66,
+// high-definition firmware 0x2001) and the HDMI encoder (0x87), their block,
+// the values beside it and the output monitor.
+//
+//   HeadEndUnit d66(MuxEncoderUnits::D66());
+//   HeadEndUnit d87(MuxEncoderUnits::D87());
+#include "support/HeadEndEmulator.h"
+
+namespace vek::test::MuxEncoderUnits {
+
+// A plausible 104-byte channel record of channel n (1 to 4); hdmi: the
+// values of the 0x87 unit's HDMI inputs.
+Bytes ChannelRecord(int n, bool hdmi);
+// The blocks the units start with: 452 bytes (0x66), 435 bytes (0x87).
+Bytes D66Block();
+Bytes D87Block();
+
+UnitProfile D66();
+UnitProfile D87();
+
+}  // namespace vek::test::MuxEncoderUnits
