@@ -31,8 +31,6 @@ void RegisterD77()
 }
 // The same Chinese text in both languages.
 void RegisterD78() { RegisterDeviceType(TfmD78::kType, QString::fromUtf8("高清H264解码器"), CreateD78Frame, false); }
-void RegisterD87() { RegisterPlainDeviceType(0x87, "QM-136", false); }
-void RegisterD78() { RegisterPlainDeviceType(0x78, QString::fromUtf8("高清H264解码器"), false); }
 void RegisterD87() { RegisterDeviceType(TfmD87::kType, "QM-136", CreateD87Frame, false); }
 void RegisterD92() { RegisterDeviceType(TfmD92::kType, "QM-xxx transcoder", CreateD92Frame, false); }
 void RegisterDA0() { RegisterPlainDeviceType(0xA0, "QM-T20 H.264 To MPEG-2 Transcoder", false); }
