@@ -224,9 +224,9 @@ TEST_F(GatewayMuxFrameTest, OutputBitrateRoundTripsItsDecimalText)
     page.edtOutput_stream->setText("38");
     unit.device().clearReceived();
     page.btnSetOutputStream->click();
-    ASSERT_EQ(Sent({0x47, 0x69, 0x0D}).size(), 1u);
-    EXPECT_EQ(Bytes(Sent({0x47, 0x69, 0x0D})[0].begin() + 3, Sent({0x47, 0x69, 0x0D})[0].begin() + 7),
-              B({0x70, 0x94, 0x00, 0x00}));
+    const std::vector<Bytes> whole = Sent({0x47, 0x69, 0x0D});
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(Bytes(whole[0].begin() + 3, whole[0].begin() + 7), B({0x70, 0x94, 0x00, 0x00}));
 }
 
 TEST_F(GatewayMuxFrameTest, OutputBlockNotReadKeepsTheControlsAndSendsNothing)
@@ -363,9 +363,9 @@ TEST_F(GatewayMuxFrameTest, PidPassEntryNoListCanHoldIsRefusedBeforeAnythingGoes
 
 TEST(GatewayMuxNit, PacketsGoOutAsOneDatagramOfAtMostTenPackets)
 {
-    EXPECT_EQ(GatewayMuxNitDatagram(Bytes(3 * 188, 0xAB)).size(), 568u);
-    EXPECT_EQ(Bytes(GatewayMuxNitDatagram(Bytes(3 * 188, 0xAB)).begin(), GatewayMuxNitDatagram(Bytes(3 * 188, 0xAB)).begin() + 4),
-              B({0x47, 0x69, 0x0E, 0x03}));
+    const Bytes three = GatewayMuxNitDatagram(Bytes(3 * 188, 0xAB));
+    ASSERT_EQ(three.size(), 568u);
+    EXPECT_EQ(Bytes(three.begin(), three.begin() + 4), B({0x47, 0x69, 0x0E, 0x03}));
     EXPECT_EQ(GatewayMuxNitDatagram(Bytes(10 * 188, 0)).size(), 4u + 1880u);
     EXPECT_TRUE(GatewayMuxNitDatagram(Bytes(11 * 188, 0)).empty());
     EXPECT_TRUE(GatewayMuxNitDatagram(Bytes(187, 0)).empty());
@@ -373,10 +373,19 @@ TEST(GatewayMuxNit, PacketsGoOutAsOneDatagramOfAtMostTenPackets)
 
 TEST_F(GatewayMuxFrameTest, NitSendIsOneDatagramToTheFramesUnit)
 {
+    TfmNIT::ResetVersionCounter();
+    frame.fmNIT1->edtNetworkName->setText("DTV");
+    new QTreeWidgetItem(frame.fmNIT1->lvCable, QStringList{"1", "2", "474", "6.875", "64 QAM"});
+    frame.fmNIT1->cbReplaceNitTable->click();
     frame.fmNIT1->btnSend->click();
-    const std::vector<Bytes> sent = Sent({0x47, 0x69, 0x0E});
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].size(), 4u + 188u * sent[0][3]);
+
+    TfmNIT::ResetVersionCounter();
+    std::array<std::uint8_t, TfmNIT::kPacketRoom> packets{};
+    const int length = frame.fmNIT1->BuildNitPackets(packets);
+    ASSERT_GT(length, 0);
+    Bytes expected = B({0x47, 0x69, 0x0E, length / 188});
+    expected.insert(expected.end(), packets.begin(), packets.begin() + length);
+    EXPECT_EQ(Sent({0x47, 0x69, 0x0E}), std::vector<Bytes>{expected});
 }
 
 TEST_F(GatewayMuxFrameTest, MonitorAsksNothingWhileTheUnitIsOffline)
