@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace vek::test {
@@ -167,14 +169,14 @@ TEST(GatewayMuxModify, DatagramCarriesLengthAndPositionBigEndianBeforeTheTlv)
     record.streamCount = 1;
     record.streamTypes[0] = 2;
     record.streamPids[0] = 0x101;
+    std::memcpy(record.name, "EIGHTEEN-CHARS-ABC", 18);
     std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
     const int length = PackProgramTlvCa2(record, tlv);
-    ASSERT_GT(length, 0);
+    ASSERT_EQ(length, 40);
 
     const Bytes datagram = ModifyProgramDatagram(3, 0, record);
-    ASSERT_EQ(datagram.size(), std::size_t(8 + length));
-    EXPECT_EQ(Bytes(datagram.begin(), datagram.begin() + 8),
-              B({0x47, 0x69, 0x05, 0x03, (length + 2) >> 8, (length + 2) & 0xFF, 0x00, 0x01}));
+    ASSERT_EQ(datagram.size(), 48u);
+    EXPECT_EQ(Bytes(datagram.begin(), datagram.begin() + 8), B({0x47, 0x69, 0x05, 0x03, 0x00, 0x2A, 0x00, 0x01}));
     EXPECT_EQ(Bytes(datagram.begin() + 8, datagram.end()), Bytes(tlv.begin(), tlv.begin() + length));
     EXPECT_EQ(ModifyProgramDatagram(2, 299, record)[6], 0x01) << "position 300, most significant byte first";
     EXPECT_EQ(ModifyProgramDatagram(2, 299, record)[7], 0x2C);
