@@ -201,7 +201,8 @@ void TD69Mul::SelectProgram()
     const int position = ProgramDataOf(program);
     if (input < 1 || input > kGatewayMuxChannels || !ChangeSelection(input, position, true))
         return;
-    ReadOutputInto(input, 0x01);  // the unit rebuilds the output; the list read here is not kept
+    // The unit rebuilds the output; the list read here is not kept.
+    ReadList({0x47, kGatewayMuxType, 0x06, std::uint8_t(input), 0x01});
     RefreshOutputs();
     RefreshInput(false, input);
 }

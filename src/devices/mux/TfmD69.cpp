@@ -252,9 +252,12 @@ void TfmD69::OnAddressChanged(bool changed)
     TfmDev::OnAddressChanged(changed);
     if (ContentBuilt())
         fmNIT1->SetDeviceIp(GetIp());
-    // Another unit's remote parameters and PID pass lists are neither shown nor sent here.
-    if (changed && ContentBuilt())
+    // Another unit's programs, remote parameters and PID pass lists are
+    // neither shown nor sent here: a tree position is only good for its unit.
+    if (changed && ContentBuilt()) {
+        RebuildTrees();
         remote->Forget();
+    }
 }
 
 void TfmD69::SetTimeoutCap(int ms)

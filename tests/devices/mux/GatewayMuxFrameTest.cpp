@@ -158,6 +158,17 @@ TEST_F(GatewayMuxFrameTest, SelectionChangeThatCannotHoldTheProgramWritesNothing
     }
 }
 
+TEST_F(GatewayMuxFrameTest, AnotherUnitsProgramsAreNotOfferedForSelection)
+{
+    RefreshInputChannel(3);
+    frame.btnRefreshOut->click();
+    HeadEndUnit other(GatewayMuxUnit());
+    frame.SetAddress(other.ip(), other.port());
+    EXPECT_EQ(GetChannelNode(frame.tvInputProgram, 3)->childCount(), 0);
+    EXPECT_EQ(GetChannelNode(frame.tvOut1Program, 1)->childCount(), 0);
+    EXPECT_EQ(GetChannelNode(frame.tvInputProgram, 3)->text(0), "IP CH3");
+}
+
 // --- program edit --------------------------------------------------------------------
 
 TEST(GatewayMuxModify, DatagramCarriesLengthAndPositionBigEndianBeforeTheTlv)
