@@ -85,8 +85,9 @@ void PaintGatewayPidPassRow(QTreeWidgetItem* row)
     if (!e)
         return;
     row->setText(0, QString::number(e->inputChannel));
-    row->setText(1, QStringLiteral("0x%1").arg(e->oldPid, 4, 16, QLatin1Char('0')).toUpper().replace("0X", "0x"));
-    row->setText(2, QStringLiteral("0x%1").arg(e->newPid, 4, 16, QLatin1Char('0')).toUpper().replace("0X", "0x"));
+    const auto hex = [](std::uint16_t pid) { return QStringLiteral("0x") + QStringLiteral("%1").arg(pid, 4, 16, QLatin1Char('0')).toUpper(); };
+    row->setText(1, hex(e->oldPid));
+    row->setText(2, hex(e->newPid));
 }
 
 QGroupBox* GatewayGroup(QWidget* parent, const char* name, std::initializer_list<QWidget*> widgets)
