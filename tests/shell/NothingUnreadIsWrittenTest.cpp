@@ -32,6 +32,7 @@
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/MuxUnitsW20.h"
 #include "support/emulator/IpDecoderUnits.h"
+#include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/IsdbMuxUnits.h"
 #include "support/emulator/MuxEncoderUnits.h"
 
@@ -80,6 +81,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
     profiles.push_back(IsdbTModulatorUnit::Unit());
     profiles.insert(profiles.end(), {IpDecoderUnit(), GatewayRxUnit()});
+    profiles.push_back(GatewayMuxUnit());
     profiles.push_back(IsdbMuxUnit());
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)

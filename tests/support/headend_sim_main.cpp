@@ -39,6 +39,7 @@
 #include "support/emulator/MuxUnitsW20.h"
 #include "support/emulator/IpDecoderUnits.h"
 #include "support/emulator/MuxEncoderUnits.h"
+#include "support/emulator/GatewayMuxUnit.h"
 
 #include <QFileInfo>
 
@@ -177,6 +178,7 @@ std::vector<UnitProfile> Profiles()
     profiles.insert(profiles.end(), {vek::test::SingleEncoderUnits::Sdi(), vek::test::SingleEncoderUnits::IpEncoder()});
     profiles.push_back(vek::test::IsdbTModulatorUnit::Unit());
     for (UnitProfile p : {vek::test::IpDecoderUnit(), vek::test::GatewayRxUnit()}) profiles.push_back(p);
+    profiles.push_back(vek::test::GatewayMuxUnit());
     profiles.push_back(vek::test::IsdbMuxUnit());
     return profiles;
 }

@@ -1,6 +1,7 @@
 #include "devices/mux/MuxRegistrations.h"
 
 #include "devices/mux/TfmD67.h"
+#include "devices/mux/TfmD69.h"
 #include "devices/mux/TfmD85.h"
 #include "devices/mux/TfmIpDecoder.h"
 #include "devices/mux/TfmD89.h"
@@ -15,7 +16,7 @@ void RegisterD67()
     RegisterDeviceType(TfmD67::kTypeCode, "IP GateWay Rx", [](QWidget* owner) -> TfmDev* { return new TfmD67(owner); },
                        false);
 }
-void RegisterD69() { RegisterPlainDeviceType(0x69, "IP GateWay Mux", false); }
+void RegisterD69() { RegisterDeviceType(TfmD69::kTypeCode, "IP GateWay Mux", CreateD69Frame, false); }
 void RegisterD72() { RegisterPlainDeviceType(0x72, "IP GateWay Tx", false); }
 void RegisterD79() { RegisterPlainDeviceType(0x79, "QM-121N IP Multiplexer", false); }
 void RegisterD85() { RegisterDeviceType(TfmD85::kTypeCode, "Dev English Name", CreateD85Frame, false); }

@@ -1,0 +1,412 @@
+// The IP gateway multiplexer page (type 0x69) against its emulated unit: the
+// program selection through the per-input tables, the program edit, the
+// output block, the PID mapping, the PID pass lists and the NIT.
+#include "core/ProgramListCodecs.h"
+#include "devices/mux/GatewayMuxMul.h"
+#include "devices/mux/GatewayMuxRemotePage.h"
+#include "devices/mux/GatewayMuxReplies.h"
+#include "devices/mux/IpInputPages.h"
+#include "devices/mux/TfmD69.h"
+#include "editors/TfmNIT.h"
+#include "editors/TransparentTransmitDialogs.h"
+#include "editors/TransparentTransmitList.h"
+#include "IpInputFrameFixture.h"
+#include "support/emulator/GatewayMuxUnit.h"
+#include "widgets/TreeHelpers.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace vek::test {
+namespace {
+
+class GatewayMuxFrameTest : public IpInputFrameFixture<TfmD69> {
+protected:
+    GatewayMuxFrameTest() : IpInputFrameFixture(GatewayMuxUnit()) {}
+
+    void RefreshInputChannel(int n)
+    {
+        frame.tvInputProgram->setCurrentItem(GetChannelNode(frame.tvInputProgram, n));
+        frame.btnRefreshInput->click();
+    }
+
+    // Selects program position of input n through the page.
+    void SelectInputProgram(int n, int position)
+    {
+        RefreshInputChannel(n);
+        frame.tvInputProgram->setCurrentItem(GetProgramNode(frame.tvInputProgram, n, position));
+        frame.btnSelectPrg->click();
+    }
+
+    static void Focus(QWidget* tree)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(tree, &in);
+    }
+
+    GatewayMuxRemotePage& Remote() { return *frame.remote; }
+};
+
+// --- program selection -------------------------------------------------------------
+
+TEST_F(GatewayMuxFrameTest, TreesNameTheThirteenInputsAndTwelveOutputs)
+{
+    QTreeWidgetItem* inputs = frame.tvInputProgram->topLevelItem(0);
+    QTreeWidgetItem* outputs = frame.tvOut1Program->topLevelItem(0);
+    ASSERT_EQ(inputs->childCount(), 13);
+    EXPECT_EQ(inputs->child(0)->text(0), "IP CH1");
+    EXPECT_EQ(inputs->child(12)->text(0), "ASI CH1");
+    ASSERT_EQ(outputs->childCount(), 12);
+    EXPECT_EQ(outputs->child(11)->text(0), "CH12");
+
+    // The root selected: nothing asked; a program of the ASI input: input 13 rescanned.
+    frame.tvInputProgram->setCurrentItem(inputs);
+    frame.btnRefreshInput->click();
+    EXPECT_TRUE(Sent({0x47, 0x69}).empty());
+    RefreshInputChannel(13);
+    frame.tvInputProgram->setCurrentItem(GetProgramNode(frame.tvInputProgram, 13, 1));
+    unit.device().clearReceived();
+    frame.btnRefreshInput->click();
+    EXPECT_EQ(Sent({0x47, 0x69, 0x03}), std::vector<Bytes>{B({0x47, 0x69, 0x03, 0x0D})});
+    EXPECT_EQ(GetChannelNode(frame.tvInputProgram, 13)->text(0), "CH13 Program Count3");
+}
+
+TEST_F(GatewayMuxFrameTest, SelectingPositionZeroOfTheAsiInputWritesItsWholeTable)
+{
+    SelectInputProgram(13, 0);
+
+    EXPECT_EQ(Sent({0x47, 0x69, 0x13}), std::vector<Bytes>{B({0x47, 0x69, 0x13, 0x0D})});
+    EXPECT_EQ(Sent({0x47, 0x69, 0x14}), std::vector<Bytes>{B({0x47, 0x69, 0x14, 0x0D, 3, 1, 0, 0})});
+    const std::vector<Bytes> outputs = Sent({0x47, 0x69, 0x06});
+    ASSERT_EQ(outputs.size(), 13u);
+    EXPECT_EQ(outputs[0], B({0x47, 0x69, 0x06, 0x0D, 0x01})) << "the changed output first";
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(outputs[std::size_t(n)], B({0x47, 0x69, 0x06, n, 0x00}));
+    EXPECT_EQ(Sent({0x47, 0x69, 0x04}).back(), B({0x47, 0x69, 0x04, 0x0D}));
+    EXPECT_EQ(GetProgramNode(frame.tvInputProgram, 13, 0)->text(0), "Program 1 GW13-1 --> 1");
+    // Output 1 shows only the selected program of input 1; output 2 none.
+    EXPECT_EQ(GetChannelNode(frame.tvOut1Program, 1)->text(0), "CH1 Program Count1");
+    EXPECT_EQ(GetProgramNode(frame.tvOut1Program, 1, 0)->text(0), "Program 1 GW1-1");
+    EXPECT_EQ(GetChannelNode(frame.tvOut1Program, 2)->text(0), "CH2 Program Count0");
+}
+
+TEST_F(GatewayMuxFrameTest, UnselectClearsTheByteOfTheSourceTheUnitNames)
+{
+    SelectInputProgram(2, 0);
+    frame.tvOut1Program->setCurrentItem(GetProgramNode(frame.tvOut1Program, 2, 0));
+    unit.AnswerAlso(B({0x47, 0x69, 0x15}), B({0x47, 0x69, 0x15, 0x02, 0x01, 0x07, 0x05}));
+    unit.AnswerAlso(B({0x47, 0x69, 0x13, 0x07}), B({0x47, 0x69, 0x13, 0x07, 6, 1, 1, 1, 1, 1, 1}));
+    unit.device().clearReceived();
+    frame.btnUnSelect->click();
+
+    EXPECT_EQ(Sent({0x47, 0x69, 0x15}), std::vector<Bytes>{B({0x47, 0x69, 0x15, 0x02, 0x01})});
+    EXPECT_EQ(Sent({0x47, 0x69, 0x14}), std::vector<Bytes>{B({0x47, 0x69, 0x14, 0x07, 6, 1, 1, 1, 1, 0, 1})});
+    EXPECT_EQ(Sent({0x47, 0x69, 0x04}).back(), B({0x47, 0x69, 0x04, 0x07}));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(GatewayMuxFrameTest, SelectionChangeThatCannotHoldTheProgramWritesNothing)
+{
+    struct Case {
+        const char* what;
+        bool unselect;
+        std::vector<std::pair<Bytes, Bytes>> replies;  // request head -> reply
+        bool silentTable;
+    };
+    const Case cases[] = {
+        {"table read without reply", false, {}, true},
+        {"position beyond the count", false, {{B({0x47, 0x69, 0x13}), B({0x47, 0x69, 0x13, 0x03, 2, 0, 0})}}, false},
+        {"count beyond the bytes sent", false, {{B({0x47, 0x69, 0x13}), B({0x47, 0x69, 0x13, 0x03, 9, 0, 0, 0})}}, false},
+        {"source input 14", true, {{B({0x47, 0x69, 0x15}), B({0x47, 0x69, 0x15, 0x01, 0x01, 0x0E, 0x01})}}, false},
+        {"source position byte 0", true, {{B({0x47, 0x69, 0x15}), B({0x47, 0x69, 0x15, 0x01, 0x01, 0x01, 0x00})}}, false},
+        {"source reply cut short", true, {{B({0x47, 0x69, 0x15}), B({0x47, 0x69, 0x15, 0x01, 0x01, 0x01})}}, false},
+        {"source position beyond the count", true, {{B({0x47, 0x69, 0x15}), B({0x47, 0x69, 0x15, 0x01, 0x01, 0x01, 0x04})}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadEndUnit own(GatewayMuxUnit());
+        frame.SetAddress(own.ip(), own.port());
+        frame.SetTimeoutCap(50);
+        DialogScript told;
+        if (c.unselect) {
+            frame.btnRefreshOut->click();
+            frame.tvOut1Program->setCurrentItem(GetProgramNode(frame.tvOut1Program, 1, 0));
+        } else {
+            RefreshInputChannel(3);
+            frame.tvInputProgram->setCurrentItem(GetProgramNode(frame.tvInputProgram, 3, 2));
+        }
+        for (const auto& [head, reply] : c.replies)
+            own.AnswerAlso(head, reply);
+        if (c.silentTable)
+            own.device().silentTo(B({0x47, 0x69, 0x13}));
+        own.device().clearReceived();
+        (c.unselect ? frame.btnUnSelect : frame.btnSelectPrg)->click();
+        for (const auto& r : own.device().received()) {
+            EXPECT_FALSE(StartsWith(r.bytes, B({0x47, 0x69, 0x14})));
+            EXPECT_FALSE(StartsWith(r.bytes, B({0x47, 0x69, 0x06})));
+        }
+        EXPECT_EQ(told.messages().size(), 1u) << "the operator is told";
+    }
+}
+
+TEST_F(GatewayMuxFrameTest, AnotherUnitsProgramsAreNotOfferedForSelection)
+{
+    RefreshInputChannel(3);
+    frame.btnRefreshOut->click();
+    HeadEndUnit other(GatewayMuxUnit());
+    frame.SetAddress(other.ip(), other.port());
+    EXPECT_EQ(GetChannelNode(frame.tvInputProgram, 3)->childCount(), 0);
+    EXPECT_EQ(GetChannelNode(frame.tvOut1Program, 1)->childCount(), 0);
+    EXPECT_EQ(GetChannelNode(frame.tvInputProgram, 3)->text(0), "IP CH3");
+}
+
+// --- program edit --------------------------------------------------------------------
+
+TEST(GatewayMuxModify, DatagramCarriesLengthAndPositionBigEndianBeforeTheTlv)
+{
+    ProgramRecord record{};
+    record.programNumber = 7;
+    record.pmtPid = 0x100;
+    record.pcrPid = 0x101;
+    record.streamCount = 1;
+    record.streamTypes[0] = 2;
+    record.streamPids[0] = 0x101;
+    std::memcpy(record.name, "EIGHTEEN-CHARS-ABC", 18);
+    std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
+    const int length = PackProgramTlvCa2(record, tlv);
+    ASSERT_EQ(length, 40);
+
+    const Bytes datagram = ModifyProgramDatagram(3, 0, record);
+    ASSERT_EQ(datagram.size(), 48u);
+    EXPECT_EQ(Bytes(datagram.begin(), datagram.begin() + 8), B({0x47, 0x69, 0x05, 0x03, 0x00, 0x2A, 0x00, 0x01}));
+    EXPECT_EQ(Bytes(datagram.begin() + 8, datagram.end()), Bytes(tlv.begin(), tlv.begin() + length));
+    EXPECT_EQ(ModifyProgramDatagram(2, 299, record)[6], 0x01) << "position 300, most significant byte first";
+    EXPECT_EQ(ModifyProgramDatagram(2, 299, record)[7], 0x2C);
+    EXPECT_TRUE(ModifyProgramDatagram(14, 0, record).empty());
+}
+
+TEST_F(GatewayMuxFrameTest, ModifyNeedsTheOutputTreeFocusThenSendsAndRereads)
+{
+    frame.btnRefreshOut->click();
+    frame.tvOut1Program->setCurrentItem(GetProgramNode(frame.tvOut1Program, 1, 0));
+    Focus(frame.tvInputProgram);
+    unit.device().clearReceived();
+    frame.btnModifPrg->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Please Select Program Number"});
+    EXPECT_TRUE(Sent({0x47, 0x69}).empty());
+
+    Focus(frame.tvOut1Program);
+    dialogs.acceptModal();
+    frame.btnModifPrg->click();
+    const std::vector<Bytes> edits = Sent({0x47, 0x69, 0x05, 0x01});
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(Bytes(edits[0].begin() + 6, edits[0].begin() + 8), B({0x00, 0x01}));
+    EXPECT_EQ(int(edits[0][4] << 8 | edits[0][5]), int(edits[0].size()) - 6);
+    EXPECT_EQ(Sent({0x47, 0x69, 0x06}), std::vector<Bytes>{B({0x47, 0x69, 0x06, 0x01, 0x01})});
+    EXPECT_EQ(GetChannelNode(frame.tvOut1Program, 1)->text(0), "CH1 Program Count3") << "every record of the re-read";
+}
+
+// --- output block and PID mapping --------------------------------------------------------
+
+TEST_F(GatewayMuxFrameTest, OutputBitrateRoundTripsItsDecimalText)
+{
+    GatewayMuxRemotePage& page = Remote();
+    page.btnGetStreamId->click();
+    EXPECT_EQ(page.edtOutput_stream->text(), "38.015");
+    EXPECT_EQ(page.edtStreamId->text(), "1");
+    EXPECT_TRUE(page.rbSDT_Insert->isChecked());
+    EXPECT_TRUE(page.rbCh_NitInsertDi->isChecked());
+
+    const Bytes asRead = B({0x47, 0x69, 0x0D, 0x7F, 0x94, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    // Every Set sends the whole block.
+    for (QPushButton* set : {page.btnSetOutputStream, page.btnSetStreamId, page.btnSdtInsertSet, page.btnNitInsertSet}) {
+        SCOPED_TRACE(set->objectName().toStdString());
+        unit.device().clearReceived();
+        set->click();
+        EXPECT_EQ(Sent({0x47, 0x69, 0x0D}), std::vector<Bytes>{asRead});
+    }
+    page.edtOutput_stream->setText("38");
+    unit.device().clearReceived();
+    page.btnSetOutputStream->click();
+    const std::vector<Bytes> whole = Sent({0x47, 0x69, 0x0D});
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(Bytes(whole[0].begin() + 3, whole[0].begin() + 7), B({0x70, 0x94, 0x00, 0x00}));
+}
+
+TEST_F(GatewayMuxFrameTest, OutputBlockNotReadKeepsTheControlsAndSendsNothing)
+{
+    GatewayMuxRemotePage& page = Remote();
+    frame.SetTimeoutCap(50);
+    // A short reply and a silent unit alike.
+    unit.AnswerAlso(B({0x47, 0x69, 0x0C}), B({0x47, 0x69, 0x0C, 0x7F, 0x94}));
+    page.btnGetOutputStream->click();
+    EXPECT_EQ(page.edtOutput_stream->text(), "54.000");
+    FakeDevice silent;
+    frame.SetAddress(silent.ip(), silent.port());
+    page.btnNitInsertGet->click();
+    EXPECT_EQ(page.edtOutput_stream->text(), "54.000");
+    for (QPushButton* set : {page.btnSetOutputStream, page.btnSetStreamId, page.btnSdtInsertSet, page.btnNitInsertSet})
+        set->click();
+    EXPECT_TRUE(Sent({0x47, 0x69, 0x0D}).empty());
+    EXPECT_EQ(silent.receivedCount(), 1u) << "its read only";
+}
+
+TEST_F(GatewayMuxFrameTest, PidMappingShowsTheSwitchAndSendsOnlyAfterARead)
+{
+    GatewayMuxRemotePage& page = Remote();
+    frame.SetTimeoutCap(50);
+    page.btnPidMappingSet->click();
+    EXPECT_TRUE(Sent({0x47, 0x69, 0x08}).empty());
+
+    struct Case {
+        const char* what;
+        Bytes reply;  // empty: no answer
+        bool mapOn;
+    };
+    const Case cases[] = {
+        {"switch 0", B({0x47, 0x69, 0x07, 0x00}), false},
+        {"no reply keeps the radios", {}, false},
+        {"echo only reads on", B({0x47, 0x69, 0x07}), true},
+        {"switch 1", B({0x47, 0x69, 0x07, 0x01}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadEndUnit own(GatewayMuxUnit());
+        if (c.reply.empty())
+            own.device().silentTo(B({0x47, 0x69, 0x07}));
+        else
+            own.AnswerAlso(B({0x47, 0x69, 0x07}), c.reply);
+        frame.SetAddress(own.ip(), own.port());
+        page.btnPidMappingGet->click();
+        EXPECT_EQ(page.rbPidMap->isChecked(), c.mapOn);
+        EXPECT_EQ(page.rbPidNotMap->isChecked(), !c.mapOn);
+    }
+    page.rbPidNotMap->setChecked(true);
+    unit.device().clearReceived();
+    frame.SetAddress(unit.ip(), unit.port());
+    page.btnPidMappingGet->click();
+    page.rbPidNotMap->setChecked(true);
+    page.btnPidMappingSet->click();
+    EXPECT_EQ(Sent({0x47, 0x69, 0x08}), std::vector<Bytes>{B({0x47, 0x69, 0x08, 0x00})});
+}
+
+// --- PID pass ------------------------------------------------------------------------------
+
+TEST_F(GatewayMuxFrameTest, PidPassListsShowAndGoBackPerInput)
+{
+    TfmTransparentTransmit* list = Remote().fmTransparentTransmit1;
+    list->btnGetTransparentTransmitTable->click();
+    EXPECT_EQ(Sent({0x47, 0x69, 0x10}).size(), 13u);
+    const std::vector<TTransparentTransmitEntry*> rows = list->Entries();
+    ASSERT_EQ(rows.size(), 3u);
+    QTreeWidgetItem* last = list->lvTransparentTransmit->topLevelItem(2);
+    EXPECT_EQ(last->text(0), "13") << "the input in decimal";
+    EXPECT_EQ(last->text(1), "0x0030");
+    EXPECT_EQ(rows[0]->outputChoice, 1);
+
+    unit.device().clearReceived();
+    list->btnSetTransparentTransmitTable->click();
+    const std::vector<Bytes> sets = Sent({0x47, 0x69, 0x09});
+    ASSERT_EQ(sets.size(), 13u);
+    EXPECT_EQ(sets[4], B({0x47, 0x69, 0x09, 0x05, 0x02, 1, 0x01, 0x00, 0x02, 0x00, 1, 0x01, 0x01, 0x02, 0x01}));
+    EXPECT_EQ(sets[12], B({0x47, 0x69, 0x09, 0x0D, 0x01, 1, 0x00, 0x30, 0x00, 0x31}));
+
+    // An emptied list: every input goes out with count 0.
+    list->btnClear->click();
+    unit.device().clearReceived();
+    list->btnSetTransparentTransmitTable->click();
+    const std::vector<Bytes> empties = Sent({0x47, 0x69, 0x09});
+    ASSERT_EQ(empties.size(), 13u);
+    for (int c = 1; c <= 13; ++c)
+        EXPECT_EQ(empties[std::size_t(c - 1)], B({0x47, 0x69, 0x09, c, 0x00}));
+}
+
+TEST_F(GatewayMuxFrameTest, PidPassEntryNoListCanHoldIsRefusedBeforeAnythingGoesOut)
+{
+    TfmTransparentTransmit* list = Remote().fmTransparentTransmit1;
+    list->btnGetTransparentTransmitTable->click();
+    struct Case {
+        const char* what;
+        int channel;
+        int rows;
+    };
+    const Case cases[] = {{"input 14", 14, 1}, {"input 0", 0, 1}, {"a 65th of input 2", 2, 65}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->btnClearClick();
+        for (int i = 0; i < c.rows; ++i)
+            list->AddItem(TTransparentTransmitEntry{std::uint8_t(c.channel), 0, 1, 0x100, 0x200});
+        DialogScript told;
+        unit.device().clearReceived();
+        list->btnSetTransparentTransmitTable->click();
+        EXPECT_TRUE(Sent({0x47, 0x69, 0x09}).empty());
+        EXPECT_EQ(told.messages().size(), 1u);
+    }
+
+    // The dialog refuses them too.
+    list->btnClearClick();
+    for (int i = 0; i < 64; ++i)
+        list->AddItem(TTransparentTransmitEntry{2, 0, 1, 0x100, 0x200});
+    for (const char* typed : {"14", "2"}) {
+        SCOPED_TRACE(typed);
+        DialogScript told;
+        told.answerModal([typed](QDialog& d) {
+            auto& entry = dynamic_cast<TfrmTransparentTransmitTpl&>(d);
+            EXPECT_FALSE(entry.edtOutChId->isEnabled());
+            EXPECT_EQ(entry.lblInChIdRange->text(), "1..13");
+            entry.edtInChId->setText(QString::fromLatin1(typed));
+            return int(QDialog::Accepted);
+        });
+        list->btnAdd->click();
+        EXPECT_EQ(list->Entries().size(), 64u);
+        EXPECT_EQ(told.messages().size(), 1u);
+    }
+}
+
+// --- NIT -------------------------------------------------------------------------------------
+
+TEST(GatewayMuxNit, PacketsGoOutAsOneDatagramOfAtMostTenPackets)
+{
+    const Bytes three = GatewayMuxNitDatagram(Bytes(3 * 188, 0xAB));
+    ASSERT_EQ(three.size(), 568u);
+    EXPECT_EQ(Bytes(three.begin(), three.begin() + 4), B({0x47, 0x69, 0x0E, 0x03}));
+    EXPECT_EQ(GatewayMuxNitDatagram(Bytes(10 * 188, 0)).size(), 4u + 1880u);
+    EXPECT_TRUE(GatewayMuxNitDatagram(Bytes(11 * 188, 0)).empty());
+    EXPECT_TRUE(GatewayMuxNitDatagram(Bytes(187, 0)).empty());
+}
+
+TEST_F(GatewayMuxFrameTest, NitSendIsOneDatagramToTheFramesUnit)
+{
+    TfmNIT::ResetVersionCounter();
+    frame.fmNIT1->edtNetworkName->setText("DTV");
+    new QTreeWidgetItem(frame.fmNIT1->lvCable, QStringList{"1", "2", "474", "6.875", "64 QAM"});
+    frame.fmNIT1->cbReplaceNitTable->click();
+    frame.fmNIT1->btnSend->click();
+
+    TfmNIT::ResetVersionCounter();
+    std::array<std::uint8_t, TfmNIT::kPacketRoom> packets{};
+    const int length = frame.fmNIT1->BuildNitPackets(packets);
+    ASSERT_GT(length, 0);
+    Bytes expected = B({0x47, 0x69, 0x0E, length / 188});
+    expected.insert(expected.end(), packets.begin(), packets.begin() + length);
+    EXPECT_EQ(Sent({0x47, 0x69, 0x0E}), std::vector<Bytes>{expected});
+}
+
+TEST_F(GatewayMuxFrameTest, MonitorAsksNothingWhileTheUnitIsOffline)
+{
+    frame.pgcIpDecoder->setCurrentWidget(frame.tabMonitor);
+    frame.RefreshStatus();
+    EXPECT_TRUE(Sent({0x47, 0x69, 0x12}).empty());
+}
+
+}  // namespace
+}  // namespace vek::test
