@@ -5,6 +5,7 @@
 #include "devices/mux/TfmD89DateTime.h"
 #include "editors/CountryRegionEditors.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IsdbMuxUnits.h"
@@ -30,14 +31,7 @@ protected:
         page.timeoutMs = kAnsweredWaitMs;
     }
 
-    std::vector<Bytes> sentWith(const Bytes& head)
-    {
-        std::vector<Bytes> out;
-        for (const auto& r : unit.device().received())
-            if (StartsWith(r.bytes, head))
-                out.push_back(r.bytes);
-        return out;
-    }
+    std::vector<Bytes> sentWith(const Bytes& head) const { return RequestsSentWith(const_cast<HeadEndUnit&>(unit), head); }
     QString country(int o) const
     {
         return QString::fromLatin1(CountryTableEntry(page.region[o]->cbCountryCode->currentData().toInt()).alpha3);

@@ -6,6 +6,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IsdbMuxPeriphery.h"
@@ -24,19 +25,6 @@ namespace {
 
 constexpr int kPidPassSilentMs = 30;
 
-// Loses every request that begins with the prefix.
-class PidPassLoss : public RequestJudge {
-public:
-    explicit PidPassLoss(Bytes prefix) : prefix_(std::move(prefix)) {}
-    RequestFate Judge(const Bytes& request, bool silent) override
-    {
-        return silent || StartsWith(request, prefix_) ? RequestFate::Silenced : RequestFate::Answered;
-    }
-
-private:
-    Bytes prefix_;
-};
-
 class D89PidPassTest : public ::testing::Test {
 protected:
     D89PidPassTest()
@@ -47,14 +35,7 @@ protected:
         frame.pidPass->timeoutMs = kAnsweredWaitMs;
     }
 
-    std::vector<Bytes> sentWith(const Bytes& head)
-    {
-        std::vector<Bytes> out;
-        for (const auto& r : unit.device().received())
-            if (StartsWith(r.bytes, head))
-                out.push_back(r.bytes);
-        return out;
-    }
+    std::vector<Bytes> sentWith(const Bytes& head) const { return RequestsSentWith(const_cast<HeadEndUnit&>(unit), head); }
     QStringList rowTexts(int row) const
     {
         QStringList texts;
@@ -115,7 +96,7 @@ TEST_F(D89PidPassTest, AnEmptyListSendsOnlyTheEmptyingRequest)
 TEST_F(D89PidPassTest, ASetStopsAtTheFirstMissingEchoAndSaysTheTableIsPartial)
 {
     getAndForget();
-    PidPassLoss loss(B({0x47, 0x89, 0x0A, 0x01, 0x02}));
+    PrefixLoss loss(B({0x47, 0x89, 0x0A, 0x01, 0x02}));
     unit.SetJudge(&loss);
     frame.pidPass->timeoutMs = kPidPassSilentMs;
     list.btnSetTransparentTransmitTable->click();

@@ -4,6 +4,7 @@
 #include "devices/mux/TfmD89.h"
 #include "devices/mux/TfmD89Sfn.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IsdbMuxPeriphery.h"
@@ -22,19 +23,6 @@ namespace {
 
 constexpr int kSfnSilentMs = 30;
 
-// Loses every request that begins with the prefix.
-class SfnLoss : public RequestJudge {
-public:
-    explicit SfnLoss(Bytes prefix) : prefix_(std::move(prefix)) {}
-    RequestFate Judge(const Bytes& request, bool silent) override
-    {
-        return silent || StartsWith(request, prefix_) ? RequestFate::Silenced : RequestFate::Answered;
-    }
-
-private:
-    Bytes prefix_;
-};
-
 class D89SfnTest : public ::testing::Test {
 protected:
     D89SfnTest()
@@ -45,14 +33,7 @@ protected:
         sfn.timeoutMs = kAnsweredWaitMs;
     }
 
-    std::vector<Bytes> sentWith(const Bytes& head) const
-    {
-        std::vector<Bytes> out;
-        for (const auto& r : const_cast<HeadEndUnit&>(unit).device().received())
-            if (StartsWith(r.bytes, head))
-                out.push_back(r.bytes);
-        return out;
-    }
+    std::vector<Bytes> sentWith(const Bytes& head) const { return RequestsSentWith(const_cast<HeadEndUnit&>(unit), head); }
     QStringList tabTexts(int o) const
     {
         QStringList texts;
@@ -181,7 +162,7 @@ TEST_F(D89SfnTest, AFailedReadOfOutput2LeavesPageAndSitesAsTheyWere)
 {
     getAndForget();
     sfn.out[0].equipmentId->setText("B7");
-    SfnLoss loss(B({0x47, 0x89, 0x0D, 0x01, 0x01}));
+    PrefixLoss loss(B({0x47, 0x89, 0x0D, 0x01, 0x01}));
     unit.SetJudge(&loss);
     sfn.timeoutMs = kSfnSilentMs;
     sfn.sfnGet->click();
