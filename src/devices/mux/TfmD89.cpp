@@ -3,7 +3,11 @@
 #include "core/MessageCatalog.h"
 #include "devices/mux/TfmD89Mul.h"
 #include "devices/mux/TfmD89Nit.h"
+#include "devices/mux/TfmD89DateTime.h"
+#include "devices/mux/TfmD89PidPass.h"
+#include "devices/mux/TfmD89Sfn.h"
 #include "devices/mux/TfmLocal_time_offse_frame.h"
+#include "editors/TransparentTransmitList.h"
 #include "frames/SideValues.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
@@ -88,6 +92,8 @@ TfmD89::TfmD89(QWidget* owner) : TfmBlockFrame(owner, kWireType, kWireType, D89E
     BuildContent([this] { BuildControls(); });
 }
 
+TfmD89::~TfmD89() = default;
+
 void TfmD89::BuildControls()
 {
     for (int o = 0; o < kOutputs; ++o) {
@@ -154,7 +160,18 @@ void TfmD89::BuildControls()
     auto* time = Named(new QTabWidget, "PageControl3");
     time->addTab(out[0].localTime, QStringLiteral("Out1"));
     time->addTab(out[1].localTime, QStringLiteral("Out2"));
-    inner->addTab(time, QStringLiteral("TOT  TDT"));
+    auto* totTdt = new QWidget;
+    auto* totTdtLayout = new QVBoxLayout(totTdt);
+    fmD89DateTime1 = new TfmD89DateTime(*this);
+    totTdtLayout->addWidget(fmD89DateTime1);
+    totTdtLayout->addWidget(time, 1);
+    inner->addTab(totTdt, QStringLiteral("TOT  TDT"));
+    fmD89Sfn1 = new TfmD89Sfn(*this);
+    inner->addTab(fmD89Sfn1, QStringLiteral("SFN"));
+    fmD89TransparentTransmit1 = new TfmIsdbTransparentTransmit;
+    fmD89TransparentTransmit1->setObjectName(QStringLiteral("fmD89TransparentTransmit1"));
+    pidPass = std::make_unique<D89PidPassTable>(*this, *fmD89TransparentTransmit1);
+    inner->addTab(fmD89TransparentTransmit1, QStringLiteral("Transparent Transmit"));
 
     auto* tabParams = Named(new QWidget, "tabParams");
     auto* paramsLayout = new QVBoxLayout(tabParams);
@@ -324,6 +341,7 @@ void TfmD89::LoadCaptions()
         return;
     FillLists();
     fmD89Mul1->LoadCaptions();
+    fmD89TransparentTransmit1->LoadCaptions();
     btnPsiEditor->setText(QStringLiteral("PSI/SI Editor"));
     btnSpeedGet->setText(QtText(Msg(MsgId::Get)));
     btnSpeedSet->setText(QtText(Msg(MsgId::Set)));
@@ -431,6 +449,9 @@ void TfmD89::OnAddressChanged(bool changed)
         c.localTime->DropLastRead();
     }
     fmD89Mul1->ForgetUnit();
+    fmD89Sfn1->DropLastRead();
+    fmD89DateTime1->DropLastRead();
+    pidPass->DropLastRead();
     ForgetSpeeds();
 }
 

@@ -3,7 +3,9 @@
 // output the transmission parameters and the three layers, the stream ids
 // and bandwidth, the layer of each table and of 40 PMTs; the reference
 // clock; the table send speeds; the per-output NIT and local time offsets;
-// on the "Mux" tab the programs placed in the layers (TfmD89Mul).
+// the date, time and zones (TfmD89DateTime); the PID pass table
+// (D89PidPassTable); the SFN sites (TfmD89Sfn); on the "Mux" tab the programs placed in the
+// layers (TfmD89Mul).
 //
 // Get reads the nine blocks (two output blocks, clock, two stream-id, two
 // table-layer and two PMT-layer blocks) and keeps and shows them all or
@@ -16,6 +18,7 @@
 #include "frames/TfmBlockFrame.h"
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +32,10 @@ namespace vek {
 class RadioGroup;
 class TfmD89Mul;
 class TfmD89Nit;
+class TfmD89Sfn;
+class TfmD89DateTime;
+class D89PidPassTable;
+class TfmIsdbTransparentTransmit;
 class TfmLocal_time_offse_frame;
 
 class TfmD89 : public TfmBlockFrame {
@@ -42,6 +49,7 @@ public:
     static constexpr int kFullSegments = 13;
 
     explicit TfmD89(QWidget* owner);
+    ~TfmD89() override;
 
     void LoadCaptions() override;
     void OnAddressChanged(bool changed) override;
@@ -84,6 +92,10 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     TfmD89Mul* fmD89Mul1 = nullptr;
+    TfmD89Sfn* fmD89Sfn1 = nullptr;
+    TfmD89DateTime* fmD89DateTime1 = nullptr;
+    TfmIsdbTransparentTransmit* fmD89TransparentTransmit1 = nullptr;
+    std::unique_ptr<D89PidPassTable> pidPass;
     QComboBox* cbRefenceClock = nullptr;
     QPushButton* btnSpeedGet = nullptr;
     QPushButton* btnSpeedSet = nullptr;

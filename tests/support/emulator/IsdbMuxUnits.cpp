@@ -1,4 +1,5 @@
 #include "support/emulator/IsdbMuxUnits.h"
+#include "support/emulator/IsdbMuxPeriphery.h"
 
 #include "core/IsdbNitBlock.h"
 #include "core/IsdbProgramTlv.h"
@@ -309,6 +310,7 @@ UnitProfile IsdbMuxUnit()
     const auto bytes = EncodeLocalTimeOffsetEntry(japan);
     state->localTime[0].push_back(Bytes(bytes.begin(), bytes.end()));
     p.responders.push_back([state](const Bytes& request) { return state->Answer(request); });
+    AddIsdbMuxPeriphery(p);
     return p;
 }
 

@@ -1,0 +1,156 @@
+#include "devices/mux/TfmD89DateTime.h"
+
+#include "core/DeviceLink.h"
+#include "core/IsdbMuxReplies.h"
+#include "core/MessageCatalog.h"
+#include "core/RegionTables.h"
+#include "editors/CountryRegionEditors.h"
+#include "frames/UnitAddress.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "platform/QtText.h"
+#include "widgets/ListFill.h"
+#include "widgets/dialogs/DialogParts.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace vek {
+
+namespace {
+
+constexpr std::uint8_t kTotDateRead = 0x26;
+constexpr std::uint8_t kTotDateWrite = 0x27;
+constexpr std::uint8_t kTotZone = 0x28;  // read and write alike
+constexpr int kTotReplyBuffer = 256;
+
+std::array<std::uint8_t, 6> TotZoneHead(int o) { return {0x47, 0x89, kTotZone, std::uint8_t(o), 0x00, 0x00}; }
+
+// The bytes behind the echo of the request, or nothing.
+std::optional<std::vector<std::uint8_t>> TotAsk(const UnitAddress& unit, const std::uint8_t* request, int length,
+                                                int timeoutMs)
+{
+    std::vector<std::uint8_t> reply(kTotReplyBuffer);
+    const int n = UdpRequestBuf(unit.GetIp(), unit.GetPort(), request, length, reply.data(), kTotReplyBuffer, timeoutMs);
+    if (!EchoMatches(reply.data(), n, request, length))
+        return std::nullopt;
+    return std::vector<std::uint8_t>(reply.begin() + length, reply.begin() + n);
+}
+
+void HideRow(QWidget* field)
+{
+    field->hide();
+    if (auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout()))
+        if (QWidget* label = form->labelForField(field))
+            label->hide();
+}
+
+}  // namespace
+
+TfmD89DateTime::TfmD89DateTime(const UnitAddress& unit, QWidget* parent) : QWidget(parent), unit_(unit)
+{
+    setObjectName(QStringLiteral("fmD89DateTime"));
+    auto* layout = new QVBoxLayout(this);
+    for (int o = 0; o < 2; ++o) {
+        region[o] = new TfmRegionAndDateTime(this);
+        region[o]->setObjectName(QStringLiteral("fmRegionAndDateTime%1").arg(o + 1));
+        // The year travels in one byte behind 2000.
+        region[o]->dtpDate->setDateRange(QDate(kIsdbFirstYear, 1, 1), QDate(kIsdbLastYear, 12, 31));
+        region[o]->FillLists();
+        HideRow(region[o]->cbCountryCode);
+        HideRow(region[o]->cbTimeZone);
+        layout->addWidget(region[o]);
+    }
+    region[1]->hide();
+    btnTotGet = NewNamedButton(this, "btnTotGet", QStringLiteral("Get"));
+    btnTotSet = NewNamedButton(this, "btnTotSet", QStringLiteral("Set"));
+    layout->addLayout(ButtonRow({btnTotGet, btnTotSet}));
+    read_.Bind(&unit_);
+    read_.SetButton(btnTotSet);
+
+    ConnectGuarded(btnTotGet, &QPushButton::clicked, this, [this] { btnTotGetClick(btnTotGet); });
+    ConnectGuarded(btnTotSet, &QPushButton::clicked, this, [this] { btnTotGetClick(btnTotSet); });
+}
+
+void TfmD89DateTime::DropLastRead() { read_.Drop(); }
+
+void TfmD89DateTime::btnTotGetClick(const QPushButton* clicked)
+{
+    if (clicked == btnTotGet)
+        ReadUnit();
+    else if (clicked == btnTotSet)
+        WriteUnit();
+}
+
+void TfmD89DateTime::ReadUnit()
+{
+    const std::uint8_t dateRequest[3] = {0x47, 0x89, kTotDateRead};
+    const auto dateReply = TotAsk(unit_, dateRequest, 3, timeoutMs);
+    const auto date = dateReply ? DecodeIsdbDateTime(*dateReply) : std::nullopt;
+    std::array<IsdbTimeZone, 2> zones;
+    bool whole = date.has_value();
+    for (int o = 0; o < 2 && whole; ++o) {
+        const auto head = TotZoneHead(o);
+        const auto reply = TotAsk(unit_, head.data(), int(head.size()), timeoutMs);
+        const auto zone = reply ? DecodeIsdbTimeZone(*reply) : std::nullopt;
+        whole = zone.has_value();
+        if (whole)
+            zones[std::size_t(o)] = *zone;
+    }
+    // A reply with no valid date keeps the pickers: zeros are no date.
+    if (!whole) {
+        ShowMessage(QtText(Msg(MsgId::GettingFailure)), this);
+        return;
+    }
+    region[0]->dtpDate->setDate(QDate(date->year, date->month, date->day));
+    region[0]->dtpTime->setTime(QTime(date->hour, date->minute, date->second));
+    for (int o = 0; o < 2; ++o) {
+        QComboBox* countries = region[o]->cbCountryCode;
+        QComboBox* zoneList = region[o]->cbTimeZone;
+        const QSignalBlocker quietCountries(countries);
+        const QSignalBlocker quietZones(zoneList);
+        const char code[3] = {zones[o].country[0], zones[o].country[1], zones[o].country[2]};
+        if (const std::optional<int> row = FindCountryByAlpha3(code)) {
+            const int at = countries->findData(*row);
+            if (at >= 0)
+                countries->setCurrentIndex(at);
+        }
+        zoneList->setCurrentIndex(std::max(zoneList->findData(zones[o].offsetMinutes), 0));
+    }
+    read_.Mark(unit_.GetIp(), unit_.GetPort());
+}
+
+void TfmD89DateTime::WriteUnit()
+{
+    if (!read_.Here())
+        return;
+    const QDate day = region[0]->dtpDate->date();
+    const QTime time = region[0]->dtpTime->time();
+    const auto date = EncodeIsdbDateTime({.year = day.year(), .month = day.month(), .day = day.day(),
+                                          .hour = time.hour(), .minute = time.minute(), .second = time.second()});
+    std::array<std::array<std::uint8_t, 8>, 2> records;
+    for (int o = 0; o < 2; ++o) {
+        IsdbTimeZone zone;
+        const char* alpha3 = CountryTableEntry(ItemValue(region[o]->cbCountryCode)).alpha3;
+        std::copy_n(alpha3, 3, zone.country.begin());
+        zone.offsetMinutes = ItemValue(region[o]->cbTimeZone);
+        records[std::size_t(o)] = EncodeIsdbTimeZone(zone);
+    }
+    const std::string ip = unit_.GetIp();
+    const int port = unit_.GetPort();
+    const std::uint8_t dateHead[3] = {0x47, 0x89, kTotDateWrite};
+    bool sent = SendWithEcho(ip, port, dateHead, 3, date.data(), int(date.size()));
+    for (int o = 0; o < 2 && sent; ++o) {
+        const auto head = TotZoneHead(o);
+        sent = SendWithEcho(ip, port, head.data(), int(head.size()), records[std::size_t(o)].data(), 8);
+    }
+    if (!sent)
+        ShowMessage(QtText(Msg(MsgId::SettingFailure)), this);
+}
+
+}  // namespace vek

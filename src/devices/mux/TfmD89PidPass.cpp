@@ -1,0 +1,143 @@
+#include "devices/mux/TfmD89PidPass.h"
+
+#include "core/DeviceLink.h"
+#include "core/IsdbMuxReplies.h"
+#include "core/MessageCatalog.h"
+#include "core/PidPassTable.h"
+#include "editors/TransparentTransmitDialogs.h"
+#include "editors/TransparentTransmitList.h"
+#include "frames/UnitAddress.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "platform/QtText.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <vector>
+
+namespace vek {
+
+namespace {
+
+constexpr int kPidPassReplyBuffer = 128 * 1024;
+constexpr int kPidPassEcho = 8;
+constexpr std::uint32_t kPidPassEmptyTable = 0xFFFFFFFFu;
+
+std::vector<std::uint8_t> PidPassHead(std::uint8_t write, std::uint32_t i)
+{
+    return {0x47, 0x89, 0x0A, write, std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(i >> 16), std::uint8_t(i >> 24)};
+}
+
+}  // namespace
+
+D89PidPassTable::D89PidPassTable(const UnitAddress& unit, TfmIsdbTransparentTransmit& page) : unit_(unit), page_(page)
+{
+    read_.Bind(&unit_);
+    read_.SetButton(page_.btnSetTransparentTransmitTable);
+    page_.EditEntryHook = [this](TTransparentTransmitEntry& entry) { return EditEntry(&page_, entry); };
+    ConnectGuarded(page_.btnGetTransparentTransmitTable, &QPushButton::clicked, &page_,
+                   [this] { btnGetTransparentTransmitTableClick(); });
+    ConnectGuarded(page_.btnSetTransparentTransmitTable, &QPushButton::clicked, &page_,
+                   [this] { btnSetTransparentTransmitTableClick(); });
+}
+
+bool D89PidPassTable::Fits(const TTransparentTransmitEntry& e)
+{
+    return e.inputChannel >= 1 && e.inputChannel <= 12 && e.outputLayer >= 1 && e.outputLayer <= 4 &&
+           (e.outputChoice == 0 || e.outputChoice == 1);
+}
+
+bool D89PidPassTable::EditEntry(QWidget* parent, TTransparentTransmitEntry& entry)
+{
+    TfrmD89TransparentTransmitTpl dialog(parent);
+    dialog.LoadCaptions();
+    dialog.setWindowTitle(QStringLiteral("Transparent Transport Pass"));
+    dialog.lblInput_chunnel->setText(QStringLiteral("Source"));
+    dialog.lblOutput_chunnel->setEnabled(true);
+    dialog.edtOutChId->setEnabled(true);
+    dialog.lblInChIdRange->setText(QStringLiteral("1..12"));
+    TTransparentTransmitEntry edited = entry;
+    if (!dialog.EditEntry(edited))
+        return false;
+    // The unit's item carries input and layer less one in a byte each.
+    if (!Fits(edited)) {
+        ShowErrorMessage(QStringLiteral("Source 1..12, Output Layer Number 1..4, Output A or B"), parent);
+        return false;
+    }
+    entry = edited;
+    return true;
+}
+
+void D89PidPassTable::btnGetTransparentTransmitTableClick()
+{
+    const std::string ip = unit_.GetIp();
+    const int port = unit_.GetPort();
+    std::vector<std::uint8_t> reply(kPidPassReplyBuffer);
+    std::vector<TTransparentTransmitEntry> entries;
+    bool more = false;
+    for (std::uint32_t i = 0;; ++i) {
+        const std::vector<std::uint8_t> request = PidPassHead(0x00, i);
+        const int n = UdpRequestBuf(ip, port, request.data(), int(request.size()), reply.data(), kPidPassReplyBuffer,
+                                    timeoutMs);
+        // No answer is no table: the rows shown stay.
+        if (!EchoMatches(reply.data(), n, request.data(), kPidPassEcho)) {
+            ShowMessage(QtText(Msg(MsgId::GettingFailure)), &page_);
+            return;
+        }
+        if (n == kPidPassEcho)
+            break;
+        const auto item = DecodePidPassItemReply(Received(reply.data(), n));
+        if (!item) {
+            ShowMessage(QtText(Msg(MsgId::GettingFailure)), &page_);
+            return;
+        }
+        if (entries.size() == std::size_t(kMaxItems)) {
+            more = true;
+            break;
+        }
+        entries.push_back(*UnpackIsdbPidPassItem(*item));
+    }
+    page_.lvTransparentTransmit->clear();
+    for (const TTransparentTransmitEntry& entry : entries)
+        page_.AddItem(entry);
+    read_.Mark(ip, port);
+    if (more)
+        ShowMessage(QStringLiteral("Only the first %1 entries were read").arg(kMaxItems), &page_);
+}
+
+void D89PidPassTable::btnSetTransparentTransmitTableClick()
+{
+    if (!read_.Here())
+        return;
+    const std::string ip = unit_.GetIp();
+    const int port = unit_.GetPort();
+    std::vector<std::vector<std::uint8_t>> requests = {PidPassHead(0x01, kPidPassEmptyTable)};
+    const std::vector<TTransparentTransmitEntry*> rows = page_.Entries();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<std::uint8_t> request = PidPassHead(0x01, std::uint32_t(i));
+        const auto item = PackIsdbPidPassItem(*rows[i]);
+        request.insert(request.end(), item.begin(), item.end());
+        requests.push_back(std::move(request));
+    }
+    std::array<std::uint8_t, 256> reply{};
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        const std::vector<std::uint8_t>& request = requests[k];
+        const int n = UdpRequestBuf(ip, port, request.data(), int(request.size()), reply.data(), int(reply.size()),
+                                    timeoutMs);
+        if (EchoMatches(reply.data(), n, request.data(), kPidPassEcho))
+            continue;
+        // The unit's table was emptied first: what it holds now is a part.
+        if (k == 0)
+            ShowMessage(QtText(Msg(MsgId::SettingFailure)), &page_);
+        else
+            ShowMessage(QStringLiteral("Setting failure: the unit now holds only the first %1 of %2 entries")
+                            .arg(k - 1)
+                            .arg(rows.size()),
+                        &page_);
+        return;
+    }
+}
+
+}  // namespace vek

@@ -1,0 +1,90 @@
+// The ISDB-T remultiplexer's date, time and time zones against its emulated
+// unit: shown all or none, written only after such a read.
+#include "core/RegionTables.h"
+#include "devices/mux/TfmD89.h"
+#include "devices/mux/TfmD89DateTime.h"
+#include "editors/CountryRegionEditors.h"
+#include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
+#include "support/SelectionDouble.h"
+#include "support/TestWaits.h"
+#include "support/emulator/IsdbMuxUnits.h"
+#include "support/qt/DialogScript.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+namespace vek::test {
+namespace {
+
+class D89DateTimeTest : public ::testing::Test {
+protected:
+    D89DateTimeTest()
+    {
+        selection.selectUnit(0x89, unit.ip(), unit.port());
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.LoadCaptions();
+        page.timeoutMs = kAnsweredWaitMs;
+    }
+
+    std::vector<Bytes> sentWith(const Bytes& head) const { return RequestsSentWith(const_cast<HeadEndUnit&>(unit), head); }
+    QString country(int o) const
+    {
+        return QString::fromLatin1(CountryTableEntry(page.region[o]->cbCountryCode->currentData().toInt()).alpha3);
+    }
+
+    HeadEndUnit unit{IsdbMuxUnit()};
+    SelectionDouble selection;
+    DialogScript dialogs;
+    TfmD89 frame{nullptr};
+    TfmD89DateTime& page = *frame.fmD89DateTime1;
+};
+
+TEST_F(D89DateTimeTest, GetShowsTheDateAndBothZones)
+{
+    EXPECT_FALSE(page.btnTotSet->isEnabled());
+    page.btnTotGet->click();
+    EXPECT_EQ(page.region[0]->dtpDate->date(), QDate(2009, 7, 15));
+    EXPECT_EQ(page.region[0]->dtpTime->time(), QTime(14, 3, 27));
+    EXPECT_EQ(country(0), "JPN");
+    EXPECT_EQ(page.region[0]->cbTimeZone->currentData().toInt(), 540);
+    EXPECT_EQ(country(1), "USA");
+    EXPECT_EQ(page.region[1]->cbTimeZone->currentData().toInt(), -300);
+    EXPECT_TRUE(page.btnTotSet->isEnabled());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(D89DateTimeTest, SetWritesTheDateAndEachZoneWithTheReadCommand)
+{
+    page.btnTotGet->click();
+    unit.device().clearReceived();
+    page.region[0]->dtpDate->setDate(QDate(2010, 1, 2));
+    page.region[0]->dtpTime->setTime(QTime(23, 59, 58));
+    page.region[0]->cbTimeZone->setCurrentIndex(page.region[0]->cbTimeZone->findData(0));
+    page.btnTotSet->click();
+    EXPECT_EQ(sentWith(B({0x47, 0x89, 0x27})), std::vector<Bytes>{B({0x47, 0x89, 0x27, 58, 59, 23, 2, 0, 1, 10, 0})});
+    EXPECT_EQ(sentWith(B({0x47, 0x89, 0x28})),
+              (std::vector<Bytes>{B({0x47, 0x89, 0x28, 0, 0, 0, 'J', 'P', 'N', 1, 0, 0, 0, 0}),
+                                  B({0x47, 0x89, 0x28, 1, 0, 0, 'U', 'S', 'A', 1, 0x50, 0x46, 0, 0})}));
+    EXPECT_TRUE(dialogs.messages().empty());
+    // What the unit took is read back.
+    page.btnTotGet->click();
+    EXPECT_EQ(page.region[0]->dtpDate->date(), QDate(2010, 1, 2));
+}
+
+TEST_F(D89DateTimeTest, ADateThatDoesNotExistKeepsThePickersAndSaysSo)
+{
+    page.region[0]->dtpDate->setDate(QDate(2020, 2, 2));
+    unit.AnswerAlso(B({0x47, 0x89, 0x26}), B({0x47, 0x89, 0x26, 0, 0, 0, 0, 0, 0, 0, 0}));
+    page.btnTotGet->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_EQ(page.region[0]->dtpDate->date(), QDate(2020, 2, 2));
+    EXPECT_FALSE(page.btnTotSet->isEnabled());
+}
+
+}  // namespace
+}  // namespace vek::test
