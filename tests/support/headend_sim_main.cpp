@@ -37,6 +37,7 @@
 #include "support/soak/UnitFaults.h"
 #include "support/emulator/MuxUnitsW20.h"
 #include "support/emulator/IpDecoderUnits.h"
+#include "support/emulator/SingleOutputMuxUnits.h"
 
 #include <QFileInfo>
 
@@ -155,6 +156,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(qam);
     profiles.push_back(HeadEndUnit::FirstGeneration(12));
     profiles.push_back(HeadEndUnit::FirstGeneration(8));
+    profiles.push_back(vek::test::SingleOutputMuxUnit(vek::test::SingleOutputMuxState::Plausible()));
     profiles.push_back(HeadEndUnit::DvbTModulator());
     profiles.push_back(HeadEndUnit::DtmbModulator());
     profiles.push_back(vek::test::EncoderUnits::D71());
