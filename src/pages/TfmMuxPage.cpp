@@ -624,8 +624,6 @@ void TfmMuxPage::ReadMuxPrograms()
             const QString name = QString::fromLatin1(e.name);
             QTreeWidgetItem* prg = AddTreeNode(QStringLiteral("Prg%1   %2").arg(e.position + 1).arg(name), output, 0,
                                                e.position);
-            if (routed == 1)
-                ExpandWithDescendants(output);
             const auto detail = [prg](const QString& text) { AddTreeNode(text, prg, 0, 0); };
             detail(QStringLiteral("PrgName:") + name);
             if (e.programNumber != 0)
@@ -642,6 +640,8 @@ void TfmMuxPage::ReadMuxPrograms()
                 if (pid != 0)
                     detail(QLatin1String((word >> 13) >= 3 ? "AudioPid: 0x" : "VideoPid: 0x") + Hex4(pid));
             }
+            if (routed == 1)
+                ExpandWithDescendants(output);
             // The entry's own record, not a number read back from the node text.
             if (list.announced != 0 && input->childCount() > 0)
                 if (QTreeWidgetItem* mark = GetPrgNode(TreeView2, ch, e.position))
