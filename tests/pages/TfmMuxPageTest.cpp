@@ -48,6 +48,7 @@ protected:
         page.SetHost(&host);
         page.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, 100});
         page.LoadCaptions();
+        page.RunHook(PageHook::MuxLayersToLayer1, {});  // as selecting the unit does
     }
 
     void choose(HeadEndUnit& u) { host.node = {true, 2, u.ip(), u.port()}; }
