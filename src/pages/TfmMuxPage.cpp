@@ -354,11 +354,7 @@ void TfmMuxPage::BitBtn45Click()
         QTreeWidgetItem* node = GetChannelNode(TreeView3, ch);
         Table(ch).programCount = 0;
         std::vector<std::uint8_t> buffer(kMuxListBuffer);
-        buffer[0] = 0x47;
-        buffer[1] = 0x08;
-        buffer[2] = static_cast<std::uint8_t>(ch);
-        buffer[3] = 0x00;
-        const int n = Request(buffer.data(), kMuxListBuffer, 4, timings_.outputMs);
+        const int n = RequestChannel(0x08, ch, 0x00, buffer, timings_.outputMs);
         if (n <= 0) {
             // A channel that did not answer holds nothing of this unit.
             tableRead_[std::size_t(ch - 1)] = false;
@@ -406,23 +402,36 @@ bool TfmMuxPage::SendRouteChange(int channel, int record, std::uint8_t routed)
 void TfmMuxPage::AfterRouteChange(int channel)
 {
     std::vector<std::uint8_t> buffer(kMuxListBuffer);
-    buffer[0] = 0x47;
-    buffer[1] = 0x08;
-    buffer[2] = static_cast<std::uint8_t>(channel);
-    buffer[3] = 0x01;
-    Request(buffer.data(), kMuxListBuffer, 4, timings_.routeMs);  // its reply says nothing we use
+    RequestChannel(0x08, channel, 0x01, buffer, timings_.routeMs);  // its reply says nothing we use
     WaitPainting(timings_.settleMs);
     BitBtn45Click();
 }
 
-void TfmMuxPage::BitBtn4Click()
+QTreeWidgetItem* TfmMuxPage::SelectedProgram(QTreeWidget* tree)
 {
     FollowSelectedUnit();
-    QTreeWidgetItem* node = TreeView2->currentItem();
-    if (!IsProgramNode(node)) {
-        WarnMux(MsgId::PleaseSelectProgramNumber, this);
+    QTreeWidgetItem* node = tree->currentItem();
+    if (IsProgramNode(node))
+        return node;
+    WarnMux(MsgId::PleaseSelectProgramNumber, this);
+    return nullptr;
+}
+
+int TfmMuxPage::RequestChannel(std::uint8_t command, int channel, std::uint8_t argument,
+                               std::vector<std::uint8_t>& buffer, int timeoutMs)
+{
+    buffer[0] = 0x47;
+    buffer[1] = command;
+    buffer[2] = static_cast<std::uint8_t>(channel);
+    buffer[3] = argument;
+    return Request(buffer.data(), int(buffer.size()), 4, timeoutMs);
+}
+
+void TfmMuxPage::BitBtn4Click()
+{
+    QTreeWidgetItem* node = SelectedProgram(TreeView2);
+    if (!node)
         return;
-    }
     const int ch = ChannelOfNode(node);
     const int prg = ProgramDataOf(node);
     if (!SendRouteChange(ch, prg, 1))
@@ -438,12 +447,9 @@ void TfmMuxPage::BitBtn4Click()
 
 void TfmMuxPage::BitBtn5Click()
 {
-    FollowSelectedUnit();
-    QTreeWidgetItem* node = TreeView3->currentItem();
-    if (!IsProgramNode(node)) {
-        WarnMux(MsgId::PleaseSelectProgramNumber, this);
+    QTreeWidgetItem* node = SelectedProgram(TreeView3);
+    if (!node)
         return;
-    }
     const int ch = ChannelOfNode(node);
     const int prg = ProgramDataOf(node);
     if (!SendRouteChange(ch, prg, 0))
@@ -457,12 +463,9 @@ void TfmMuxPage::BitBtn5Click()
 
 void TfmMuxPage::BitBtn11Click()
 {
-    FollowSelectedUnit();
-    QTreeWidgetItem* node = TreeView3->currentItem();
-    if (!IsProgramNode(node)) {
-        WarnMux(MsgId::PleaseSelectProgramNumber, this);
+    QTreeWidgetItem* node = SelectedProgram(TreeView3);
+    if (!node)
         return;
-    }
     const int ch = ChannelOfNode(node);
     const int prg = ProgramDataOf(node);
     if (prg < 0 || prg >= int(kMaxPrograms) || !tableRead_[std::size_t(ch - 1)])
@@ -589,11 +592,7 @@ void TfmMuxPage::ReadMuxPrograms()
     int shownSystems = 0;
     for (int ch = 1; ch <= kMuxChannels; ++ch) {
         std::vector<std::uint8_t> buffer(kMuxRemoteListBuffer);
-        buffer[0] = 0x47;
-        buffer[1] = 0x08;
-        buffer[2] = static_cast<std::uint8_t>(ch);
-        buffer[3] = 0x00;
-        const int n = Request(buffer.data(), kMuxRemoteListBuffer, 4, timings_.remoteLoadMs);
+        const int n = RequestChannel(0x08, ch, 0x00, buffer, timings_.remoteLoadMs);
         if (n <= 0)
             return;
         const CompactOutputList list = ReadCompactOutputList(ReplyBytes(buffer.data(), std::size_t(n)));

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
@@ -99,6 +100,11 @@ private:
     // Starts the tables, CA lists, routes and input tree afresh for another unit.
     void FollowSelectedUnit();
     int Request(std::uint8_t* buffer, int size, int length, int timeoutMs);
+    // 47 command channel argument into buffer, answered there.
+    int RequestChannel(std::uint8_t command, int channel, std::uint8_t argument, std::vector<std::uint8_t>& buffer,
+                       int timeoutMs);
+    // The selected program node of the tree; warns and gives nullptr without one.
+    QTreeWidgetItem* SelectedProgram(QTreeWidget* tree);
     void ShowCaEdits(const CaSystemList& list, QLineEdit* emm1, QLineEdit* id1, QLineEdit* emm2, QLineEdit* id2);
     void ClearCaEdits();
     // Sends the table with one slot changed; false when refused or unanswered.
