@@ -30,17 +30,19 @@ int EcmCountOf(const ProgramRecord& record)
 }
 
 QTreeWidgetItem* AddProgramHead(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
-                                const QString& name, int number)
+                                const QString& name, int number, int detailImage)
 {
     const QByteArray nameBytes = name.toLatin1();
     const QString text = Catalog(FormatMsg(MsgId::FmtProgramNode, number, nameBytes.constData()));
     QTreeWidgetItem* node = AddTreeNode(text, parent, image, static_cast<int>(record.index));
     const QByteArray recordName = ProgramNameText(record).toLatin1();
     AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgNum, static_cast<unsigned>(record.programNumber))), node,
-                image, 0);
-    AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgName, recordName.constData())), node, image, 0);
+                detailImage, 0);
+    AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgName, recordName.constData())), node, detailImage, 0);
     return node;
 }
+
+QString RemuxStreamTypeLabel(std::uint8_t type) { return QString::fromStdString(StreamTypeName(type)); }
 
 }  // namespace
 
@@ -60,7 +62,7 @@ QTreeWidgetItem* AddTreeNode(const QString& text, QTreeWidgetItem* parent, int i
 QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
                                 const QString& name, int number)
 {
-    QTreeWidgetItem* node = AddProgramHead(parent, image, record, name, number);
+    QTreeWidgetItem* node = AddProgramHead(parent, image, record, name, number, image);
     AddTreeNode(Fmt("PmtPid: 0x%.4X", record.pmtPid), node, image, 0);
     AddTreeNode(Fmt("Pcr_Pid: 0x%.4X", record.pcrPid), node, image, 0);
     for (int i = 0; i < StreamCountOf(record); ++i) {
@@ -72,21 +74,36 @@ QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, int image, const Progra
     return node;
 }
 
+const ProgramDetailLabels& RemuxProgramLabels()
+{
+    static const ProgramDetailLabels labels{"PMT PID: 0x%.4X", "PCR PID: 0x%.4X", true, RemuxStreamTypeLabel,
+                                            "ECM PID 0x%.4X", false};
+    return labels;
+}
+
 QTreeWidgetItem* AddProgramSubtree(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
                                    const QString& name, int number)
 {
-    QTreeWidgetItem* node = AddProgramHead(parent, image, record, name, number);
-    AddTreeNode(Fmt("PMT PID: 0x%.4X", record.pmtPid), node, image, 0);
-    AddTreeNode(Fmt("PCR PID: 0x%.4X", record.pcrPid), node, image, 0);
-    AddTreeNode(Fmt("service type: 0x%.4X", record.serviceType), node, image, 0);
-    AddTreeNode("service provider: " + FieldText(record.serviceProvider, kMaxProviderChars), node,
-                image, 0);
-    for (int i = 0; i < StreamCountOf(record); ++i) {
-        const QString label = QString::fromStdString(StreamTypeName(record.streamTypes[i]));
-        AddTreeNode(label + Fmt(" 0x%.4X", record.streamPids[i]), node, image, 0);
+    return AddProgramSubtree(parent, image, record, name, number, RemuxProgramLabels());
+}
+
+QTreeWidgetItem* AddProgramSubtree(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                   const QString& name, int number, const ProgramDetailLabels& labels)
+{
+    const int detail = labels.detailsImageZero ? 0 : image;
+    QTreeWidgetItem* node = AddProgramHead(parent, image, record, name, number, detail);
+    AddTreeNode(Fmt(labels.pmtPid, record.pmtPid), node, detail, 0);
+    AddTreeNode(Fmt(labels.pcrPid, record.pcrPid), node, detail, 0);
+    if (labels.serviceLines) {
+        AddTreeNode(Fmt("service type: 0x%.4X", record.serviceType), node, detail, 0);
+        AddTreeNode("service provider: " + FieldText(record.serviceProvider, kMaxProviderChars), node,
+                    detail, 0);
     }
+    for (int i = 0; i < StreamCountOf(record); ++i)
+        AddTreeNode(labels.streamLabel(record.streamTypes[i]) + Fmt(" 0x%.4X", record.streamPids[i]), node,
+                    detail, 0);
     for (int i = 0; i < EcmCountOf(record); ++i)
-        AddTreeNode(Fmt("ECM PID 0x%.4X", record.ecmPids[i]), node, image, 0);
+        AddTreeNode(Fmt(labels.ecmPid, record.ecmPids[i]), node, detail, 0);
     return node;
 }
 

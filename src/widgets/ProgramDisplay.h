@@ -30,6 +30,21 @@ QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, int image, const Progra
 // provider, one "%s 0x%.4X" line per stream (type 0 included) and one per ECM PID.
 QTreeWidgetItem* AddProgramSubtree(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
                                    const QString& name, int number);
+
+// The detail lines of a program subtree; the pages that share the subtree
+// differ only in these.
+struct ProgramDetailLabels {
+    const char* pmtPid;       // format of the PMT PID line
+    const char* pcrPid;
+    bool serviceLines;        // "service type" and "service provider" lines
+    QString (*streamLabel)(std::uint8_t type);
+    const char* ecmPid;       // format of one ECM PID line
+    bool detailsImageZero;    // details with image 0, else with the program's
+};
+// Those of AddProgramSubtree above.
+const ProgramDetailLabels& RemuxProgramLabels();
+QTreeWidgetItem* AddProgramSubtree(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                   const QString& name, int number, const ProgramDetailLabels& labels);
 // "CH<n> Program Count<k>"; nothing between "Program Count" and the number.
 QString ChannelCountText(int channel, int count);
 // Adds every program of the table (numbered from 1, image 0) and sets the

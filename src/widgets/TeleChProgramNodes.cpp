@@ -9,7 +9,13 @@
 
 namespace vek {
 
-int FillTeleChProgramNodes(const ProgramTable& table, QTreeWidgetItem* channelNode, int /*channel*/, int filter)
+int FillTeleChProgramNodes(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel, int filter)
+{
+    return FillChProgramNodes(table, channelNode, channel, filter, RemuxProgramLabels(), ChannelTextForm::KeepHead);
+}
+
+int FillChProgramNodes(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel, int filter,
+                       const ProgramDetailLabels& labels, ChannelTextForm form)
 {
     if (!channelNode)
         return 0;
@@ -22,8 +28,12 @@ int FillTeleChProgramNodes(const ProgramTable& table, QTreeWidgetItem* channelNo
         const int image = filter != kAllPrograms
                               ? 0
                               : (record.outputSelection ? kSelectedProgramImage : kUnselectedProgramImage);
-        AddProgramSubtree(channelNode, image, record, ProgramNameText(record), i + 1);
+        AddProgramSubtree(channelNode, image, record, ProgramNameText(record), i + 1, labels);
         ++added;
+    }
+    if (form == ChannelTextForm::Anew) {
+        channelNode->setText(0, ChannelCountText(channel, added));
+        return added;
     }
     const QString word = QString::fromStdString(Msg(MsgId::ProgramCount));
     QString head = channelNode->text(0);

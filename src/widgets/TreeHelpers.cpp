@@ -68,6 +68,15 @@ QTreeWidgetItem* GetProgramNode(const QTreeWidget* tree, int n, int index)
     return channel->child(index);
 }
 
+QTreeWidgetItem* GetPrgNode(const QTreeWidget* tree, int n, int data)
+{
+    QTreeWidgetItem* channel = GetChannelNode(tree, n);
+    for (int i = 0; channel && i < channel->childCount(); ++i)
+        if (NodeValue(channel->child(i)) == data)
+            return channel->child(i);
+    return nullptr;
+}
+
 int GetNodeChecked(const QTreeWidgetItem* node)
 {
     const QVariant state = node->data(0, Qt::CheckStateRole);

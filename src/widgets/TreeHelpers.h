@@ -36,6 +36,9 @@ int ProgramDataOf(const QTreeWidgetItem* node);     // level 2: its node value, 
 QTreeWidgetItem* GetChannelNode(const QTreeWidget* tree, int n);
 // The index-th child (from 0) of GetChannelNode(tree, n).
 QTreeWidgetItem* GetProgramNode(const QTreeWidget* tree, int n, int index);
+// The first child of GetChannelNode(tree, n) whose node value is data: the
+// program of that record even when records before it have no node.
+QTreeWidgetItem* GetPrgNode(const QTreeWidget* tree, int n, int data);
 
 // Every node in display order, children after their parent, collapsed ones too.
 std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget* tree);

@@ -304,6 +304,10 @@ std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
         out.resize(kProbeReplySize, 0);
         return reply(out);
     }
+    // A family's own commands (program lists, routes) behind its probe.
+    for (UnitResponder& responder : profile_.responders)
+        if (std::optional<std::vector<FakeDevice::Reply>> answer = responder(request))
+            return std::move(*answer);
     return {};
 }
 

@@ -40,6 +40,7 @@
 #include "support/emulator/IpDecoderUnits.h"
 #include "support/emulator/MuxEncoderUnits.h"
 #include "support/emulator/GatewayMuxUnit.h"
+#include "support/emulator/SingleOutputMuxUnits.h"
 
 #include <QFileInfo>
 
@@ -158,6 +159,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(qam);
     profiles.push_back(HeadEndUnit::FirstGeneration(12));
     profiles.push_back(HeadEndUnit::FirstGeneration(8));
+    profiles.push_back(vek::test::SingleOutputMuxUnit(vek::test::SingleOutputMuxState::Plausible()));
     profiles.push_back(HeadEndUnit::DvbTModulator());
     profiles.push_back(HeadEndUnit::DtmbModulator());
     profiles.push_back(vek::test::EncoderUnits::D71());

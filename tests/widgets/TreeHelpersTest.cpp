@@ -62,6 +62,10 @@ TEST(TreeLevels, ChannelsAndProgramsAreFoundByPosition)
     EXPECT_EQ(GetChannelNode(&t.tree, 0), nullptr);
     EXPECT_EQ(GetChannelNode(&t.tree, 4), nullptr);
     EXPECT_EQ(GetProgramNode(&t.tree, 3, 0), nullptr);
+    // By data, not by position: CH1's second node holds 6.
+    EXPECT_EQ(GetPrgNode(&t.tree, 1, 6), program);
+    EXPECT_EQ(GetPrgNode(&t.tree, 1, 1), nullptr);
+    EXPECT_EQ(GetPrgNode(&t.tree, 4, 6), nullptr);
     QTreeWidget empty;
     EXPECT_EQ(GetChannelNode(&empty, 1), nullptr);  // no root: nothing, no crash
 }

@@ -1,11 +1,15 @@
 #include "shell/mainwindow/MainPages.h"
 
+#include "pages/TfmMuxPage.h"
+
 namespace vek {
 
 const MainPageTable& MainPageRows()
 {
     // One row per page: {FirstGenPage::..., [](QWidget* owner) { return new ...(owner); }}.
-    static const MainPageTable rows{};
+    static const MainPageTable rows{
+        {FirstGenPage::Multiplexer, [](QWidget* owner) { return new TfmMuxPage(owner); }},
+    };
     return rows;
 }
 

@@ -1,0 +1,655 @@
+#include "pages/TfmMuxPage.h"
+
+#include "core/CompactOutputList.h"
+#include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
+#include "core/PageTimeouts.h"
+#include "core/ProgramListCodecs.h"
+#include "platform/CatalogText.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "platform/WaitPainting.h"
+#include "widgets/ItemData.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/ProgramDisplay.h"
+#include "widgets/TeleChProgramNodes.h"
+#include "widgets/TreeHelpers.h"
+#include "widgets/dialogs/TAboutBox3.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace vek {
+
+namespace {
+
+constexpr int kMuxListBuffer = 8192;
+constexpr int kMuxRemoteListBuffer = 2048;
+constexpr int kMuxProgramWriteReply = 136;
+constexpr int kMuxEntrySize = 36;
+constexpr int kMuxNameBytes = 15;
+constexpr int kMuxStreamWords = 8;
+constexpr int kMuxMaxCaSystems = 12;  // what the 136-byte program datagram holds
+constexpr int kMuxChannelImage = 3;
+constexpr int kMuxReadImage = 7;
+constexpr std::uint16_t kMuxPidMask = 0x1FFF;
+
+QString MuxStreamLabel(std::uint8_t type)
+{
+    switch (type) {
+    case 1: case 2: return QStringLiteral("VideoPid");
+    case 3: case 4: return QStringLiteral("AudioPid");
+    case 5: return QStringLiteral("private sections");
+    case 6: return QStringLiteral("pes private");
+    default: return QString::asprintf("type:0x%2.2X", type);
+    }
+}
+
+const ProgramDetailLabels kMuxProgramLabels{"PmtPid: 0x%.4X", "Pcr_Pid: 0x%.4X", false, MuxStreamLabel,
+                                            "EcmPid 0x%.4X", true};
+
+QString Hex4(unsigned value) { return QString::asprintf("%04X", value); }
+
+void WarnMux(MsgId id, QWidget* parent)
+{
+    ShowMessageBox({.text = CatalogText(id), .icon = QMessageBox::Warning, .buttons = QMessageBox::Ok}, parent);
+}
+
+void PutLe16(std::vector<std::uint8_t>& out, std::size_t at, unsigned value)
+{
+    out[at] = static_cast<std::uint8_t>(value);
+    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void AppendBe16(std::vector<std::uint8_t>& out, unsigned value)
+{
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+void CollapseWithDescendants(QTreeWidgetItem* node)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        CollapseWithDescendants(node->child(i));
+    node->setExpanded(false);
+}
+
+void ExpandWithDescendants(QTreeWidgetItem* node)
+{
+    node->setExpanded(true);
+    for (int i = 0; i < node->childCount(); ++i)
+        ExpandWithDescendants(node->child(i));
+}
+
+QTreeWidget* NewMuxTree(const char* name, const char* rootText)
+{
+    auto* tree = Named(new QTreeWidget, name);
+    tree->setHeaderHidden(true);
+    new QTreeWidgetItem(tree, QStringList{QString::fromLatin1(rootText)});
+    return tree;
+}
+
+// A PID the operator typed; refused above 13 bits instead of cut to another PID.
+bool MuxPidFromText(const QString& text, std::uint16_t& pid, QWidget* parent)
+{
+    const int value = HexTextToInt(text);
+    if (value < 0 || value > kMuxPidMask) {
+        ShowMessage(QStringLiteral("PID 0x%1 is above 0x1FFF; nothing was sent.").arg(text.trimmed()), parent);
+        return false;
+    }
+    pid = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+}  // namespace
+
+MuxRouteTable BuildMuxRouteTable(const std::array<ProgramTable, kMuxChannels>& tables)
+{
+    MuxRouteTable route{};
+    for (int c = 0; c < kMuxChannels; ++c)
+        for (int j = 0; j < kMuxRouteSlots; ++j)
+            route[std::size_t(c * kMuxRouteSlots + j)] = tables[std::size_t(c)].programs[j].outputSelection;
+    return route;
+}
+
+QTreeWidgetItem* AddMuxProgramSubtree(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                      const QString& name, int position)
+{
+    return AddProgramSubtree(parent, image, record, name, position, kMuxProgramLabels);
+}
+
+int FillMuxChProgramNodes(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel, int filter)
+{
+    return FillChProgramNodes(table, channelNode, channel, filter, kMuxProgramLabels, ChannelTextForm::Anew);
+}
+
+TfmMuxPage::TfmMuxPage(QWidget* owner)
+    : TMainPage(owner), tables_(std::make_unique<std::array<ProgramTable, kMuxChannels>>())
+{
+    std::memset(tables_.get(), 0, sizeof(*tables_));
+    PageControl8 = Named(new QTabWidget(this), "PageControl8");
+    TabSheet31 = Named(new QWidget, "TabSheet31");
+    PageControl8->addTab(TabSheet31, QStringLiteral("CH Parameters"));
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(PageControl8);
+
+    TreeView2 = NewMuxTree("TreeView2", "Input Information");
+    TreeView3 = NewMuxTree("TreeView3", "Outpu Information");
+    ResetChannelNodes(TreeView2);
+    ResetChannelNodes(TreeView3);
+    BitBtn3 = NamedButton(nullptr, "BitBtn3", "Input");
+    BitBtn45 = NamedButton(nullptr, "BitBtn45", "Output");
+    BitBtn4 = NamedButton(nullptr, "BitBtn4", "Select");
+    BitBtn5 = NamedButton(nullptr, "BitBtn5", "Cancel");
+    BitBtn11 = NamedButton(nullptr, "BitBtn11", "Edit");
+
+    const auto layers = [](QRadioButton*& one, const char* n1, QRadioButton*& two, const char* n2,
+                           QRadioButton*& three, const char* n3) {
+        one = Named(new QRadioButton(QStringLiteral("Layer1")), n1);
+        two = Named(new QRadioButton(QStringLiteral("Layer2")), n2);
+        three = Named(new QRadioButton(QStringLiteral("Layer3")), n3);
+        auto* row = new QHBoxLayout;
+        for (QRadioButton* b : {one, two, three})
+            row->addWidget(b);
+        return row;
+    };
+    QHBoxLayout* inLayers = layers(RadioButton23, "RadioButton23", RadioButton24, "RadioButton24",
+                                   RadioButton26, "RadioButton26");
+    QHBoxLayout* outLayers = layers(RadioButton25, "RadioButton25", RadioButton27, "RadioButton27",
+                                    RadioButton28, "RadioButton28");
+
+    const auto caEdit = [](const char* name) {
+        auto* edit = NamedEdit(nullptr, name);
+        edit->setReadOnly(true);
+        return edit;
+    };
+    Edit90 = caEdit("Edit90");
+    Edit91 = caEdit("Edit91");
+    Edit98 = caEdit("Edit98");
+    Edit99 = caEdit("Edit99");
+    Edit88 = caEdit("Edit88");
+    Edit89 = caEdit("Edit89");
+    Edit100 = caEdit("Edit100");
+    Edit101 = caEdit("Edit101");
+    const auto caGrid = [](QLineEdit* emm1, QLineEdit* id1, QLineEdit* emm2, QLineEdit* id2) {
+        auto* grid = new QGridLayout;
+        const std::pair<const char*, QLineEdit*> rows[] = {
+            {"EMM PID1:0x", emm1}, {"CASystemID1:0x", id1}, {"EMM PID2:0x", emm2}, {"CASystemID2:0x", id2}};
+        int r = 0;
+        for (const auto& [label, edit] : rows) {
+            grid->addWidget(new QLabel(QString::fromLatin1(label)), r / 2, (r % 2) * 2);
+            grid->addWidget(edit, r / 2, (r % 2) * 2 + 1);
+            ++r;
+        }
+        return grid;
+    };
+
+    edtOut2MuxTimeout = NamedEdit(nullptr, "edtOut2MuxTimeout");
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(TreeView2, 1);
+    left->addLayout(inLayers);
+    left->addLayout(caGrid(Edit90, Edit91, Edit98, Edit99));
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    for (QPushButton* b : {BitBtn3, BitBtn4, BitBtn45, BitBtn11, BitBtn5})
+        middle->addWidget(b);
+    middle->addWidget(new QLabel(QStringLiteral("Time Out(Second)")));
+    middle->addWidget(edtOut2MuxTimeout);
+    middle->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(TreeView3, 1);
+    right->addLayout(outLayers);
+    right->addLayout(caGrid(Edit88, Edit89, Edit100, Edit101));
+    auto* trees = new QHBoxLayout(TabSheet31);
+    trees->addLayout(left, 1);
+    trees->addLayout(middle);
+    trees->addLayout(right, 1);
+
+    ConnectGuarded(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    ConnectGuarded(BitBtn45, &QPushButton::clicked, this, [this] { BitBtn45Click(); });
+    ConnectGuarded(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    ConnectGuarded(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    ConnectGuarded(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
+    const std::pair<QRadioButton*, std::pair<QTreeWidget*, int>> layerButtons[] = {
+        {RadioButton23, {TreeView2, 1}}, {RadioButton24, {TreeView2, 2}}, {RadioButton26, {TreeView2, 3}},
+        {RadioButton25, {TreeView3, 1}}, {RadioButton27, {TreeView3, 2}}, {RadioButton28, {TreeView3, 3}}};
+    for (const auto& [button, target] : layerButtons) {
+        const auto [tree, layer] = target;
+        ConnectGuarded(button, &QRadioButton::toggled, this, [this, tree, layer](bool on) {
+            if (on)
+                ShowLayer(tree, layer);
+        });
+    }
+    ConnectGuarded(edtOut2MuxTimeout, &QLineEdit::textEdited, this, [](const QString& text) {
+        bool ok = false;
+        const int seconds = text.trimmed().toInt(&ok);
+        if (ok)
+            RunningPageTimeouts().out2MuxTimeoutMs = std::clamp(seconds, 0, INT_MAX / 1000) * 1000;
+    });
+}
+
+TfmMuxPage::~TfmMuxPage() = default;
+
+void TfmMuxPage::LoadCaptions()
+{
+    edtOut2MuxTimeout->setText(QString::number(RunningPageTimeouts().out2MuxTimeoutMs / 1000));
+}
+
+void TfmMuxPage::RunHook(PageHook hook, const QString& /*path*/)
+{
+    switch (hook) {
+    case PageHook::MuxLayersToLayer1:
+        PageControl8->setCurrentWidget(TabSheet31);
+        FollowSelectedUnit();
+        // Checking an already checked button does not redo the layer.
+        RadioButton23->setChecked(true);
+        RadioButton25->setChecked(true);
+        ShowLayer(TreeView2, 1);
+        ShowLayer(TreeView3, 1);
+        break;
+    case PageHook::ReadMuxOutputs: BitBtn45Click(); break;
+    case PageHook::ReadMuxPrograms: ReadMuxPrograms(); break;
+    case PageHook::ResetMuxOutputs: ResetMuxOutputs(); break;
+    default: break;
+    }
+}
+
+void TfmMuxPage::ResetChannelNodes(QTreeWidget* tree)
+{
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    qDeleteAll(root->takeChildren());
+    for (int c = 1; c <= kMuxChannels; ++c)
+        AddTreeNode(CatalogText(MsgId::Ch) + QString::number(c), root, kMuxChannelImage, 0);
+}
+
+void TfmMuxPage::FollowSelectedUnit()
+{
+    const SelectedNode unit = Host().SelectedUnit();
+    const std::string key = unit.ip + ':' + std::to_string(unit.port);
+    if (key == unitKey_)
+        return;
+    unitKey_ = key;
+    std::memset(tables_.get(), 0, sizeof(*tables_));
+    tableRead_.fill(false);
+    inCa_ = {};
+    outCa_ = {};
+    route_ = {};
+    ClearCaEdits();
+    ResetChannelNodes(TreeView2);
+    ResetChannelNodes(TreeView3);
+}
+
+int TfmMuxPage::Request(std::uint8_t* buffer, int size, int length, int timeoutMs)
+{
+    FollowSelectedUnit();
+    const SelectedNode unit = Host().SelectedUnit();
+    return UdpRequest(unit.ip, unit.port, buffer, size, length, timeoutMs);
+}
+
+void TfmMuxPage::ClearCaEdits()
+{
+    for (QLineEdit* e : {Edit90, Edit91, Edit98, Edit99, Edit88, Edit89, Edit100, Edit101})
+        e->clear();
+}
+
+void TfmMuxPage::ShowCaEdits(const CaSystemList& list, QLineEdit* emm1, QLineEdit* id1, QLineEdit* emm2,
+                             QLineEdit* id2)
+{
+    if (list.count >= 1) {
+        emm1->setText(Hex4(list.caPid[0]));
+        id1->setText(Hex4(list.caSystemId[0]));
+    }
+    if (list.count >= 2) {
+        emm2->setText(Hex4(list.caPid[1]));
+        id2->setText(Hex4(list.caSystemId[1]));
+    }
+}
+
+void TfmMuxPage::BitBtn3Click()
+{
+    FollowSelectedUnit();
+    ClearCaEdits();
+    QTreeWidgetItem* node = TreeView2->currentItem();
+    if (!IsChannelNode(node)) {
+        WarnMux(MsgId::PleaseSelectChannelNumber, this);
+        return;
+    }
+    const int ch = ChannelNumberOf(node);
+    Table(ch).programCount = 0;
+    std::vector<std::uint8_t> buffer(kMuxListBuffer);
+    buffer[0] = 0x47;
+    buffer[1] = 0x03;
+    buffer[2] = static_cast<std::uint8_t>(ch);
+    const int n = Request(buffer.data(), kMuxListBuffer, 3, RunningPageTimeouts().out2MuxTimeoutMs);
+    if (n >= 1) {
+        const ReplyBytes payload = n > 3 ? ReplyBytes(buffer.data() + 3, std::size_t(n - 3)) : ReplyBytes{};
+        ParseCompactProgramList(payload, Table(ch), std::uint32_t(ch), inCa_);
+        tableRead_[std::size_t(ch - 1)] = true;
+        qDeleteAll(node->takeChildren());
+        FillMuxChProgramNodes(Table(ch), node, ch, kAllPrograms);
+        node->setExpanded(true);
+    }
+    ShowCaEdits(inCa_, Edit90, Edit91, Edit98, Edit99);
+}
+
+void TfmMuxPage::BitBtn45Click()
+{
+    FollowSelectedUnit();
+    for (int ch = 1; ch <= kMuxChannels; ++ch) {
+        QTreeWidgetItem* node = GetChannelNode(TreeView3, ch);
+        Table(ch).programCount = 0;
+        std::vector<std::uint8_t> buffer(kMuxListBuffer);
+        const int n = RequestChannel(0x08, ch, 0x00, buffer, timings_.outputMs);
+        if (n <= 0) {
+            // A channel that did not answer holds nothing of this unit.
+            tableRead_[std::size_t(ch - 1)] = false;
+            break;
+        }
+        const ReplyBytes payload = n > 3 ? ReplyBytes(buffer.data() + 3, std::size_t(n - 3)) : ReplyBytes{};
+        ParseCompactProgramList(payload, Table(ch), std::uint32_t(ch), outCa_);
+        tableRead_[std::size_t(ch - 1)] = true;
+        qDeleteAll(node->takeChildren());
+        FillMuxChProgramNodes(Table(ch), node, ch, 1);
+        node->setExpanded(true);
+    }
+    ShowCaEdits(outCa_, Edit88, Edit89, Edit100, Edit101);
+    TreeView3->topLevelItem(0)->setExpanded(true);
+}
+
+bool TfmMuxPage::SendRouteChange(int channel, int record, std::uint8_t routed)
+{
+    if (record < 0 || record >= kMuxRouteSlots) {
+        ShowMessage(QStringLiteral("Program %1 of CH%2 cannot be routed: only the first %3 programs of a "
+                                   "channel can.")
+                        .arg(record + 1)
+                        .arg(channel)
+                        .arg(kMuxRouteSlots),
+                    this);
+        return false;
+    }
+    if (!std::all_of(tableRead_.begin(), tableRead_.end(), [](bool read) { return read; })) {
+        // The table goes out whole: a channel not read from this unit would
+        // overwrite its routes with another unit's or with zeros.
+        ShowMessage(QStringLiteral("The program lists of this unit are not all read; press \"Output\" "
+                                   "first."),
+                    this);
+        return false;
+    }
+    route_ = BuildMuxRouteTable(*tables_);
+    route_[std::size_t((channel - 1) * kMuxRouteSlots + record)] = routed;
+    std::vector<std::uint8_t> buffer(kMuxListBuffer);
+    buffer[0] = 0x47;
+    buffer[1] = 0x06;
+    std::copy(route_.begin(), route_.end(), buffer.begin() + 2);
+    return Request(buffer.data(), kMuxListBuffer, 2 + int(route_.size()), timings_.routeMs) > 0;
+}
+
+void TfmMuxPage::AfterRouteChange(int channel)
+{
+    std::vector<std::uint8_t> buffer(kMuxListBuffer);
+    RequestChannel(0x08, channel, 0x01, buffer, timings_.routeMs);  // its reply says nothing we use
+    WaitPainting(timings_.settleMs);
+    BitBtn45Click();
+}
+
+QTreeWidgetItem* TfmMuxPage::SelectedProgram(QTreeWidget* tree)
+{
+    FollowSelectedUnit();
+    QTreeWidgetItem* node = tree->currentItem();
+    if (IsProgramNode(node))
+        return node;
+    WarnMux(MsgId::PleaseSelectProgramNumber, this);
+    return nullptr;
+}
+
+int TfmMuxPage::RequestChannel(std::uint8_t command, int channel, std::uint8_t argument,
+                               std::vector<std::uint8_t>& buffer, int timeoutMs)
+{
+    buffer[0] = 0x47;
+    buffer[1] = command;
+    buffer[2] = static_cast<std::uint8_t>(channel);
+    buffer[3] = argument;
+    return Request(buffer.data(), int(buffer.size()), 4, timeoutMs);
+}
+
+void TfmMuxPage::BitBtn4Click()
+{
+    QTreeWidgetItem* node = SelectedProgram(TreeView2);
+    if (!node)
+        return;
+    const int ch = ChannelOfNode(node);
+    const int prg = ProgramDataOf(node);
+    if (!SendRouteChange(ch, prg, 1))
+        return;
+    SetNodeImage(node, kSelectedProgramImage);
+    AfterRouteChange(ch);
+    // The operator routes a run of programs by pressing "Select" again.
+    if (QTreeWidgetItem* next = node->parent()->child(node->parent()->indexOfChild(node) + 1))
+        TreeView2->setCurrentItem(next);
+    TreeView2->setFocus();
+    TreeView2->viewport()->update();
+}
+
+void TfmMuxPage::BitBtn5Click()
+{
+    QTreeWidgetItem* node = SelectedProgram(TreeView3);
+    if (!node)
+        return;
+    const int ch = ChannelOfNode(node);
+    const int prg = ProgramDataOf(node);
+    if (!SendRouteChange(ch, prg, 0))
+        return;
+    if (QTreeWidgetItem* input = GetPrgNode(TreeView2, ch, prg))
+        SetNodeImage(input, kUnselectedProgramImage);
+    AfterRouteChange(ch);
+    TreeView3->setFocus();
+    TreeView2->viewport()->update();
+}
+
+void TfmMuxPage::BitBtn11Click()
+{
+    QTreeWidgetItem* node = SelectedProgram(TreeView3);
+    if (!node)
+        return;
+    const int ch = ChannelOfNode(node);
+    const int prg = ProgramDataOf(node);
+    if (prg < 0 || prg >= int(kMaxPrograms) || !tableRead_[std::size_t(ch - 1)])
+        return;
+    if (!EditProgram(ch, prg))
+        return;
+    TreeView3->setFocus();
+    TreeView3->setCurrentItem(GetChannelNode(TreeView3, ch));
+    BitBtn45Click();
+}
+
+bool TfmMuxPage::EditProgram(int channel, int record)
+{
+    const ProgramRecord r = Table(channel).programs[record];
+    const int streams = std::min<int>(r.streamCount, kMuxStreamWords);
+    const int ecms = std::min<int>(r.ecmPidCount, int(kMaxEcmPids));
+    FirstGenProgramTexts texts;
+    texts.name = ProgramNameText(r);
+    texts.number = Hex4(r.programNumber & 0xFFFF);
+    texts.pmtPid = Hex4(r.pmtPid);
+    texts.pcrPid = Hex4(r.pcrPid);
+    if (streams >= 1)
+        texts.videoPid = Hex4(r.streamPids[0]);
+    for (int j = 1; j < streams; ++j)
+        texts.audioPids[std::size_t(j - 1)] = Hex4(r.streamPids[j]);
+    for (int e = 0; e < std::min(ecms, 2); ++e)
+        texts.ecmPids[std::size_t(e)] = Hex4(r.ecmPids[e]);
+    if (!TAboutBox3::Edit(texts, this))
+        return false;
+
+    const bool withCa = channel == 1;
+    if (withCa && outCa_.count > kMuxMaxCaSystems) {
+        ShowMessage(QStringLiteral("The output CA list holds %1 systems; a program write carries at most %2. "
+                                   "Nothing was sent.")
+                        .arg(outCa_.count)
+                        .arg(kMuxMaxCaSystems),
+                    this);
+        return false;
+    }
+    std::uint16_t pmt = 0, pcr = 0;
+    std::array<std::uint16_t, kMuxStreamWords> pids{};
+    if (!MuxPidFromText(texts.pmtPid, pmt, this) || !MuxPidFromText(texts.pcrPid, pcr, this) ||
+        !MuxPidFromText(texts.videoPid, pids[0], this))
+        return false;
+    for (int j = 1; j < kMuxStreamWords; ++j)
+        if (!MuxPidFromText(texts.audioPids[std::size_t(j - 1)], pids[std::size_t(j)], this))
+            return false;
+    std::array<std::uint16_t, kMaxEcmPids> caPids{};
+    std::copy(r.ecmPids, r.ecmPids + ecms, caPids.begin());
+    for (int e = 0; e < std::min(ecms, 2); ++e)
+        if (!MuxPidFromText(texts.ecmPids[std::size_t(e)], caPids[std::size_t(e)], this))
+            return false;
+    const int number = HexTextToInt(texts.number);
+    if (number < 0 || number > 0xFFFF) {
+        ShowMessage(QStringLiteral("Program number 0x%1 is above 0xFFFF; nothing was sent.").arg(texts.number), this);
+        return false;
+    }
+
+    std::vector<std::uint8_t> datagram(4 + kMuxEntrySize, 0);
+    datagram[0] = 0x47;
+    datagram[1] = 0x07;
+    datagram[2] = static_cast<std::uint8_t>(channel);
+    datagram[3] = static_cast<std::uint8_t>(record + 1);
+    const std::size_t entry = 4;
+    PutLe16(datagram, entry, pmt);
+    PutLe16(datagram, entry + 2, pcr);
+    for (int j = 0; j < kMuxStreamWords; ++j)
+        PutLe16(datagram, entry + 4 + 2 * std::size_t(j), unsigned(r.streamTypes[j] & 0x07) << 13 | pids[std::size_t(j)]);
+    const QByteArray name = texts.name.toLatin1().left(kMuxNameBytes);
+    std::copy(name.begin(), name.end(), datagram.begin() + std::ptrdiff_t(entry + 20));
+    datagram[entry + 35] = 1;
+    datagram.push_back(0xAB);
+    datagram.push_back(0x02);
+    AppendBe16(datagram, unsigned(number));
+    if (withCa) {
+        datagram.push_back(0xCA);
+        datagram.push_back(static_cast<std::uint8_t>(7 * outCa_.count));
+        for (int s = 0; s < outCa_.count; ++s) {
+            AppendBe16(datagram, outCa_.caSystemId[s]);
+            AppendBe16(datagram, outCa_.caPid[s]);
+            datagram.push_back(r.scrambled);
+            AppendBe16(datagram, caPids[std::size_t(s)]);
+        }
+    }
+    FollowSelectedUnit();
+    const SelectedNode unit = Host().SelectedUnit();
+    std::vector<std::uint8_t> reply(kMuxProgramWriteReply);
+    return UdpRequestBuf(unit.ip, unit.port, datagram.data(), int(datagram.size()), reply.data(),
+                         kMuxProgramWriteReply, timings_.programWriteMs) >= 1;
+}
+
+void TfmMuxPage::ShowLayer(QTreeWidget* tree, int layer)
+{
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ExpandWithDescendants(root);
+    for (int c = 0; layer != 3 && c < root->childCount(); ++c) {
+        QTreeWidgetItem* channel = root->child(c);
+        if (layer == 1) {
+            CollapseWithDescendants(channel);
+            continue;
+        }
+        for (int p = 0; p < channel->childCount(); ++p)
+            CollapseWithDescendants(channel->child(p));
+    }
+    tree->viewport()->update();
+}
+
+void TfmMuxPage::ResetMuxOutputs()
+{
+    FollowSelectedUnit();
+    route_ = {};
+    BitBtn45Click();
+    for (int ch = 1; ch <= kMuxChannels; ++ch)
+        if (QTreeWidgetItem* node = GetChannelNode(TreeView2, ch))
+            qDeleteAll(node->takeChildren());
+}
+
+void TfmMuxPage::ReadMuxPrograms()
+{
+    FollowSelectedUnit();
+    // The remote load has replaced the unit's programs: the old output nodes go.
+    for (int ch = 1; ch <= kMuxChannels; ++ch)
+        qDeleteAll(GetChannelNode(TreeView3, ch)->takeChildren());
+    int shownSystems = 0;
+    for (int ch = 1; ch <= kMuxChannels; ++ch) {
+        std::vector<std::uint8_t> buffer(kMuxRemoteListBuffer);
+        const int n = RequestChannel(0x08, ch, 0x00, buffer, timings_.remoteLoadMs);
+        if (n <= 0)
+            return;
+        const CompactOutputList list = ReadCompactOutputList(ReplyBytes(buffer.data(), std::size_t(n)));
+        QTreeWidgetItem* input = GetChannelNode(TreeView2, ch);
+        QTreeWidgetItem* output = GetChannelNode(TreeView3, ch);
+        if (list.announced != 0)
+            SetNodeImage(input, kMuxReadImage);
+        int routed = 0;
+        for (const CompactOutputEntry& e : list.entries) {
+            if (!e.routed)
+                continue;
+            if (++routed == 1)
+                SetNodeImage(output, kMuxReadImage);
+            std::array<QString, 2> ecm;
+            const bool scrambled = ch == 1 && !list.caSystems.empty() && e.scrambled[0] == 1;
+            for (std::size_t w = 0; scrambled && w < list.caSystems.size(); ++w) {
+                ecm[w] = Hex4(e.ecmPid[w]);
+                if (shownSystems >= 2)
+                    continue;
+                ++shownSystems;
+                const QString id = Hex4(list.caSystems[w].systemId);
+                const QString emm = Hex4(list.caSystems[w].emmPid);
+                if (id != QLatin1String("0000"))
+                    (w == 0 ? Edit89 : Edit101)->setText(id);
+                if (emm != QLatin1String("0000"))
+                    (w == 0 ? Edit88 : Edit100)->setText(emm);
+            }
+            const QString name = QString::fromLatin1(e.name);
+            QTreeWidgetItem* prg = AddTreeNode(QStringLiteral("Prg%1   %2").arg(e.position + 1).arg(name), output, 0,
+                                               e.position);
+            const auto detail = [prg](const QString& text) { AddTreeNode(text, prg, 0, 0); };
+            detail(QStringLiteral("PrgName:") + name);
+            if (e.programNumber != 0)
+                detail(QStringLiteral("PrgNumber:0x") + Hex4(e.programNumber));
+            if (e.pmtPid != 0)
+                detail(QStringLiteral("PmtPid: 0x") + Hex4(e.pmtPid));
+            if (e.pcrPid != 0)
+                detail(QStringLiteral("PcrPid: 0x") + Hex4(e.pcrPid));
+            for (std::size_t w = 0; w < ecm.size(); ++w)
+                if (!ecm[w].isEmpty() && ecm[w] != QLatin1String("0000"))
+                    detail(QStringLiteral("EcmPid%1: 0x").arg(w + 1) + ecm[w]);
+            for (const std::uint16_t word : e.streamWords) {
+                const unsigned pid = word & kMuxPidMask;
+                if (pid != 0)
+                    detail(QLatin1String((word >> 13) >= 3 ? "AudioPid: 0x" : "VideoPid: 0x") + Hex4(pid));
+            }
+            if (routed == 1)
+                ExpandWithDescendants(output);
+            // The entry's own record, not a number read back from the node text.
+            if (list.announced != 0 && input->childCount() > 0)
+                if (QTreeWidgetItem* mark = GetPrgNode(TreeView2, ch, e.position))
+                    SetNodeImage(mark, kSelectedProgramImage);
+        }
+        output->setText(0, CatalogText(MsgId::Ch) + QString::number(ch) + QStringLiteral("  PrgNum") +
+                               QString::number(routed));
+    }
+    TreeView3->viewport()->update();
+}
+
+}  // namespace vek

@@ -1,0 +1,126 @@
+#pragma once
+// The single-output multiplexer's page (kind 2, sheet "tabMux"): eight input
+// channels, one output. "CH Parameters" shows the input and output program
+// trees, routes input programs into the output (Select / cancel), edits an
+// output program and shows the CA systems of channel 1.
+//
+// Requests carry no family byte (47, command, arguments) and go to the
+// selected node. The eight channel tables, the CA lists and the route table
+// serve every kind-2 unit but hold one unit's data at a time: selecting
+// another unit starts them (and the input tree) afresh, and a route change
+// goes out only once every channel's list was read from the unit.
+#include "core/ProgramRecords.h"
+#include "frames/TMainPage.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vek {
+
+struct MuxPageTimings {
+    int outputMs = 30000;      // each 47 08 ch 00 of the Output read
+    int routeMs = 9000;        // 47 06 and 47 08 ch 01
+    int remoteLoadMs = 2000;   // each list read after a remote load
+    int programWriteMs = 500;  // 47 07
+    int settleMs = 100;        // pause between a route change and the Output read
+};
+
+constexpr int kMuxChannels = 8;
+constexpr int kMuxRouteSlots = 32;  // route slots per channel
+using MuxRouteTable = std::array<std::uint8_t, kMuxChannels * kMuxRouteSlots>;
+
+// The route table as the channel tables give it: slot j of channel c is the
+// routed flag of record j, also beyond the table's count (what it last held).
+MuxRouteTable BuildMuxRouteTable(const std::array<ProgramTable, kMuxChannels>& tables);
+
+// Program nodes of one channel with the multiplexer's detail lines, the
+// channel text made anew ("CH3 Program Count5").
+int FillMuxChProgramNodes(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel, int filter);
+QTreeWidgetItem* AddMuxProgramSubtree(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                      const QString& name, int position);
+
+class TfmMuxPage : public TMainPage {
+public:
+    explicit TfmMuxPage(QWidget* owner = nullptr);
+    ~TfmMuxPage() override;
+
+    QString SheetName() const override { return QStringLiteral("tabMux"); }
+    void RunHook(PageHook hook, const QString& path) override;
+    void LoadCaptions() override;
+
+    void SetTimings(const MuxPageTimings& timings) { timings_ = timings; }
+
+    void BitBtn3Click();   // Input
+    void BitBtn45Click();  // Output
+    void BitBtn4Click();   // Select
+    void BitBtn5Click();   // cancel a routed program
+    void BitBtn11Click();  // Edit
+    void ResetMuxOutputs();
+    void ReadMuxPrograms();
+
+    const ProgramTable& ChannelTable(int channel) const { return (*tables_)[std::size_t(channel - 1)]; }
+    const MuxRouteTable& RouteTable() const { return route_; }
+
+    QTabWidget* PageControl8;
+    QWidget* TabSheet31;
+    QTreeWidget* TreeView2;  // input programs
+    QTreeWidget* TreeView3;  // output programs
+    QPushButton* BitBtn3;
+    QPushButton* BitBtn45;
+    QPushButton* BitBtn4;
+    QPushButton* BitBtn5;
+    QPushButton* BitBtn11;
+    QRadioButton* RadioButton23;  // input tree: Layer1, Layer2, Layer3
+    QRadioButton* RadioButton24;
+    QRadioButton* RadioButton26;
+    QRadioButton* RadioButton25;  // output tree: Layer1, Layer2, Layer3
+    QRadioButton* RadioButton27;
+    QRadioButton* RadioButton28;
+    QLineEdit* Edit90;  // input CA list: EMM PID 1, CA system id 1, EMM PID 2, CA system id 2
+    QLineEdit* Edit91;
+    QLineEdit* Edit98;
+    QLineEdit* Edit99;
+    QLineEdit* Edit88;  // output CA list, the same
+    QLineEdit* Edit89;
+    QLineEdit* Edit100;
+    QLineEdit* Edit101;
+    QLineEdit* edtOut2MuxTimeout;
+
+private:
+    ProgramTable& Table(int channel) { return (*tables_)[std::size_t(channel - 1)]; }
+    // Starts the tables, CA lists, routes and input tree afresh for another unit.
+    void FollowSelectedUnit();
+    int Request(std::uint8_t* buffer, int size, int length, int timeoutMs);
+    // 47 command channel argument into buffer, answered there.
+    int RequestChannel(std::uint8_t command, int channel, std::uint8_t argument, std::vector<std::uint8_t>& buffer,
+                       int timeoutMs);
+    // The selected program node of the tree; warns and gives nullptr without one.
+    QTreeWidgetItem* SelectedProgram(QTreeWidget* tree);
+    void ShowCaEdits(const CaSystemList& list, QLineEdit* emm1, QLineEdit* id1, QLineEdit* emm2, QLineEdit* id2);
+    void ClearCaEdits();
+    // Sends the table with one slot changed; false when refused or unanswered.
+    bool SendRouteChange(int channel, int record, std::uint8_t routed);
+    void AfterRouteChange(int channel);
+    bool EditProgram(int channel, int record);
+    void ShowLayer(QTreeWidget* tree, int layer);
+    void ResetChannelNodes(QTreeWidget* tree);
+
+    MuxPageTimings timings_;
+    std::unique_ptr<std::array<ProgramTable, kMuxChannels>> tables_;
+    std::array<bool, kMuxChannels> tableRead_{};  // read from the shown unit since it was chosen
+    CaSystemList inCa_{};
+    CaSystemList outCa_{};
+    MuxRouteTable route_{};
+    std::string unitKey_;
+};
+
+}  // namespace vek

@@ -1,0 +1,365 @@
+// The single-output multiplexer page against its emulated unit: the program
+// trees from the compact lists, routing, the program write and the output
+// tree after a remote load.
+#include "pages/TfmMuxPage.h"
+
+#include "core/PageTimeouts.h"
+#include "platform/WaitPainting.h"
+#include "support/HeadEndEmulator.h"
+#include "support/TestWaits.h"
+#include "support/emulator/SingleOutputMuxUnits.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/ItemData.h"
+#include "widgets/dialogs/TAboutBox3.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+class MuxPageHost : public TMainPageHost {
+public:
+    SelectedNode SelectedUnit() const override { return node; }
+    bool SelectedOnline() const override { return true; }
+    void RunTimer(MainTimer, TMainPage&, bool) override {}
+    SelectedNode node;
+};
+
+QStringList ChildTexts(const QTreeWidgetItem* node)
+{
+    QStringList out;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        out << node->child(i)->text(0);
+    return out;
+}
+
+class MuxPageTest : public ::testing::Test {
+protected:
+    MuxPageTest()
+    {
+        RunningPageTimeouts().out2MuxTimeoutMs = kAnsweredWaitMs;
+        choose(unit);
+        page.SetHost(&host);
+        page.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, 100});
+        page.LoadCaptions();
+        page.RunHook(PageHook::MuxLayersToLayer1, {});  // as selecting the unit does
+    }
+
+    void choose(HeadEndUnit& u) { host.node = {true, 2, u.ip(), u.port()}; }
+    static QTreeWidgetItem* node(QTreeWidget* tree, int channel, int program = -1)
+    {
+        QTreeWidgetItem* n = tree->topLevelItem(0)->child(channel - 1);
+        return program < 0 ? n : n->child(program);
+    }
+    void input(int channel)
+    {
+        page.TreeView2->setCurrentItem(node(page.TreeView2, channel));
+        page.BitBtn3->click();
+    }
+    std::vector<Bytes> sent(const Bytes& head)
+    {
+        std::vector<Bytes> out;
+        for (const auto& r : unit.device().received())
+            if (StartsWith(r.bytes, head))
+                out.push_back(r.bytes);
+        return out;
+    }
+    // Channel 3: five programs, records 2 and 4 routed; the first carries
+    // streams of every type code the tree names.
+    void fiveProgramsOnChannel3()
+    {
+        std::lock_guard lock(state->mutex);
+        auto& ch3 = state->channels[2];
+        ch3.push_back({SingleOutputMuxState::Entry(0x400, 0x401,
+                                                   {{1, 0x410}, {3, 0x411}, {5, 0x412}, {6, 0x413}, {7, 0x414}, {0, 0}, {2, 0x415}},
+                                                   "Multi"),
+                       0x40, 0, {}});
+        for (int i = 1; i < 5; ++i)
+            ch3.push_back({SingleOutputMuxState::Entry(std::uint16_t(0x400 + 0x10 * i), std::uint16_t(0x401 + 0x10 * i),
+                                                       {{2, std::uint16_t(0x401 + 0x10 * i)}}, ("C3-" + std::to_string(i + 1)).c_str()),
+                           std::uint16_t(0x40 + i), 0, {}});
+        state->route[64 + 2] = 1;
+        state->route[64 + 4] = 1;
+    }
+
+    std::shared_ptr<SingleOutputMuxState> state = SingleOutputMuxState::Plausible();
+    HeadEndUnit unit{SingleOutputMuxUnit(state)};
+    MuxPageHost host;
+    DialogScript dialogs;
+    std::vector<int> pauses;
+    WaitPaintingScope noPause{[this](int ms) { pauses.push_back(ms); }};
+    TfmMuxPage page;
+};
+
+TEST_F(MuxPageTest, CompactListsFillBothTreesWithTheirImagesCountsAndDetailLines)
+{
+    fiveProgramsOnChannel3();
+    input(3);
+    QTreeWidgetItem* in3 = node(page.TreeView2, 3);
+    EXPECT_EQ(in3->text(0), "CH3 Program Count5");
+    std::vector<int> images;
+    for (int i = 0; i < in3->childCount(); ++i)
+        images.push_back(NodeImage(in3->child(i)));
+    EXPECT_EQ(images, (std::vector<int>{6, 6, 4, 6, 4}));
+    // A zero stream word ends the list: the word behind it is not shown.
+    EXPECT_EQ(ChildTexts(in3->child(0)),
+              (QStringList{"Prg Num: 0x0040", "Prg Name: Multi", "PmtPid: 0x0400", "Pcr_Pid: 0x0401",
+                           "VideoPid 0x0410", "AudioPid 0x0411", "private sections 0x0412", "pes private 0x0413",
+                           "type:0x07 0x0414"}));
+
+    page.BitBtn45Click();
+    QTreeWidgetItem* out3 = node(page.TreeView3, 3);
+    EXPECT_EQ(out3->text(0), "CH3 Program Count2");
+    // Hidden records still count in the position; the data is the record index.
+    EXPECT_EQ(out3->child(0)->text(0), "Program 3 C3-3");
+    EXPECT_EQ(NodeValue(out3->child(0)), 2);
+    EXPECT_EQ(NodeImage(out3->child(0)), 0);
+    EXPECT_EQ(node(page.TreeView3, 1)->text(0), "CH1 Program Count1");
+    EXPECT_EQ(sent({0x47, 0x08}).size(), 8u);
+}
+
+TEST_F(MuxPageTest, InputWithoutAChannelNodeWarnsAndSendsNothing)
+{
+    page.BitBtn45Click();
+    unit.device().clearReceived();
+    struct Case {
+        const char* what;
+        QTreeWidgetItem* selected;
+    };
+    const Case cases[] = {{"root", page.TreeView2->topLevelItem(0)}, {"nothing", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.TreeView2->setCurrentItem(c.selected);
+        page.BitBtn3->click();
+    }
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Please Select Channel Number", "Please Select Channel Number"}));
+    EXPECT_EQ(unit.device().receivedCount(), 0u);
+}
+
+TEST_F(MuxPageTest, CaEditsShowChannelOnesSystemsOnly)
+{
+    input(2);
+    EXPECT_EQ(page.Edit90->text(), "");  // channel 1 never read
+    input(1);
+    EXPECT_EQ((QStringList{page.Edit90->text(), page.Edit91->text(), page.Edit98->text(), page.Edit99->text()}),
+              (QStringList{"0100", "0B00", "0101", "0604"}));
+    input(2);
+    EXPECT_EQ(page.Edit91->text(), "0B00");
+    EXPECT_EQ(page.Edit88->text(), "");
+    page.BitBtn45Click();
+    EXPECT_EQ((QStringList{page.Edit88->text(), page.Edit89->text(), page.Edit100->text(), page.Edit101->text()}),
+              (QStringList{"0100", "0B00", "0101", "0604"}));
+    // The scrambled program carries its ECM PIDs.
+    EXPECT_TRUE(ChildTexts(node(page.TreeView3, 1, 0)).contains("EcmPid 0x0502"));
+}
+
+TEST_F(MuxPageTest, SelectSendsTheRouteTableRebuiltFromTheTablesThenReadsTheOutputs)
+{
+    page.BitBtn45Click();
+    input(2);
+    unit.device().clearReceived();
+    page.TreeView2->setCurrentItem(node(page.TreeView2, 2, 5));
+    page.BitBtn4->click();
+
+    const auto routes = sent({0x47, 0x06});
+    ASSERT_EQ(routes.size(), 1u);
+    ASSERT_EQ(routes[0].size(), 258u);
+    EXPECT_EQ(routes[0][2 + 37], 1);  // record 5 of channel 2
+    EXPECT_EQ(routes[0][2 + 0], 1);   // channel 1's routed program stays
+    EXPECT_EQ(std::count(routes[0].begin() + 2, routes[0].end(), 1), 2);
+    EXPECT_EQ(state->route[37], 1);
+    EXPECT_EQ(sent({0x47, 0x08, 0x02, 0x01}).size(), 1u);
+    EXPECT_EQ(pauses, std::vector<int>{100});
+    EXPECT_EQ(sent({0x47, 0x08}).size(), 9u);  // the route notice and the eight lists
+    EXPECT_EQ(NodeImage(node(page.TreeView2, 2, 5)), 4);
+    EXPECT_EQ(node(page.TreeView3, 2)->text(0), "CH2 Program Count1");
+
+    // Cancel from the output tree: the slot goes back to 0 and the input node shows it.
+    unit.device().clearReceived();
+    page.TreeView3->setCurrentItem(node(page.TreeView3, 2, 0));
+    page.BitBtn5->click();
+    ASSERT_EQ(sent({0x47, 0x06}).size(), 1u);
+    EXPECT_EQ(sent({0x47, 0x06})[0][2 + 37], 0);
+    EXPECT_EQ(NodeImage(node(page.TreeView2, 2, 5)), 6);
+    EXPECT_EQ(node(page.TreeView3, 2)->childCount(), 0);
+}
+
+TEST_F(MuxPageTest, RouteChangesThatTheTableCannotCarryAreRefused)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        for (int i = 0; i < 33; ++i)
+            state->channels[2].push_back({SingleOutputMuxState::Entry(std::uint16_t(0x100 + i), 0x1FF, {{2, 0x1FF}}, "S"),
+                                          std::uint16_t(i + 1), 0, {}});
+    }
+    page.BitBtn45Click();
+    input(3);
+    unit.device().clearReceived();
+
+    page.TreeView2->setCurrentItem(node(page.TreeView2, 3, 32));
+    page.BitBtn4->click();
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].contains("first 32 programs"));
+    EXPECT_TRUE(sent({0x47, 0x06}).empty());
+
+    // Index 31 is the last slot of the channel.
+    page.TreeView2->setCurrentItem(node(page.TreeView2, 3, 31));
+    page.BitBtn4->click();
+    ASSERT_EQ(sent({0x47, 0x06}).size(), 1u);
+    EXPECT_EQ(sent({0x47, 0x06})[0][2 + 64 + 31], 1);
+    EXPECT_EQ(sent({0x47, 0x06})[0][2 + 96], 0);
+}
+
+TEST_F(MuxPageTest, AnotherUnitsListsNeverReachThisUnitsRouteTable)
+{
+    page.BitBtn45Click();
+    auto otherState = SingleOutputMuxState::Plausible();
+    otherState->silentChannel[3] = true;
+    HeadEndUnit other{SingleOutputMuxUnit(otherState), "127.0.0.2"};
+    choose(other);
+    page.SetTimings({300, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, 100});
+    page.RunHook(PageHook::MuxLayersToLayer1, {});
+    EXPECT_EQ(node(page.TreeView3, 1)->text(0), "CH1");  // the first unit's trees are gone
+    page.BitBtn45Click();  // stops at the silent channel 4
+    page.TreeView2->setCurrentItem(node(page.TreeView2, 2));
+    page.BitBtn3->click();
+    page.TreeView2->setCurrentItem(node(page.TreeView2, 2, 1));
+    page.BitBtn4->click();
+    EXPECT_EQ(dialogs.messageTexts().size(), 1);
+    for (const auto& r : other.device().received())
+        EXPECT_FALSE(StartsWith(r.bytes, {0x47, 0x06}));
+    EXPECT_EQ(otherState->route[33], 0);
+}
+
+TEST_F(MuxPageTest, EditSendsTheProgramDatagramOfItsChannel)
+{
+    struct Case {
+        const char* what;
+        int channel;
+        QString name;
+        std::size_t length;
+        QByteArray nameBytes;  // the 15 name bytes sent
+    };
+    fiveProgramsOnChannel3();
+    const Case cases[] = {
+        {"channel 3", 3, "ABC", 44, QByteArray("ABC") + QByteArray(12, '\0')},
+        {"channel 1 with two CA systems", 1, "A name of twenty ch", 60, "A name of twent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.BitBtn45Click();
+        unit.device().clearReceived();
+        page.TreeView3->setCurrentItem(node(page.TreeView3, c.channel, 0));
+        dialogs.answerModal([&](QDialog& d) {
+            auto& box = static_cast<TAboutBox3&>(d);
+            box.edtPrgName->setText(c.name);
+            box.edtPrgNum->setText("0123");
+            box.btnOKClick();
+            return int(QDialog::Accepted);
+        });
+        page.BitBtn11->click();
+        const auto writes = sent({0x47, 0x07});
+        ASSERT_EQ(writes.size(), 1u);
+        const Bytes& w = writes[0];
+        ASSERT_EQ(w.size(), c.length);
+        EXPECT_EQ(w[2], c.channel);
+        const int record = c.channel == 3 ? 2 : 0;
+        EXPECT_EQ(w[3], record + 1);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(w.data() + 24), 15), c.nameBytes);
+        EXPECT_EQ(w[39], 1);
+        EXPECT_EQ((Bytes{w[40], w[41], w[42], w[43]}), (Bytes{0xAB, 0x02, 0x01, 0x23}));
+        if (c.channel == 1) {
+            EXPECT_EQ((Bytes{w[44], w[45]}), (Bytes{0xCA, 14}));
+            // system 0x0B00, EMM 0x0100, scrambled, ECM 0x0501
+            EXPECT_EQ((Bytes(w.begin() + 46, w.begin() + 53)), (Bytes{0x0B, 0x00, 0x01, 0x00, 0x01, 0x05, 0x01}));
+        }
+        // The output lists are read again afterwards.
+        EXPECT_EQ(sent({0x47, 0x08}).size(), 8u);
+    }
+}
+
+TEST_F(MuxPageTest, EditRefusesWhatTheDatagramCannotCarry)
+{
+    page.BitBtn45Click();
+    const auto editPid = [&](const char* pid) {
+        dialogs.answerModal([pid](QDialog& d) {
+            auto& box = static_cast<TAboutBox3&>(d);
+            box.edtVideoPid->setText(pid);
+            box.btnOKClick();
+            return int(QDialog::Accepted);
+        });
+        page.TreeView3->setCurrentItem(node(page.TreeView3, 1, 0));
+        page.BitBtn11->click();
+    };
+    editPid("2000");
+    EXPECT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(sent({0x47, 0x07}).empty());
+
+    {
+        std::lock_guard lock(state->mutex);
+        state->caSystems.clear();
+        for (int s = 0; s < 13; ++s)
+            state->caSystems.push_back({std::uint16_t(0x100 + s), std::uint16_t(0x200 + s)});
+    }
+    page.BitBtn45Click();
+    editPid("0101");
+    EXPECT_EQ(dialogs.messageTexts().size(), 2);
+    EXPECT_TRUE(dialogs.messageTexts()[1].contains("13 systems"));
+    EXPECT_TRUE(sent({0x47, 0x07}).empty());
+}
+
+TEST_F(MuxPageTest, RemoteLoadRebuildsTheOutputTreeUntilASilentChannel)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        for (int i = 6; i < 12; ++i)
+            state->channels[1].push_back({SingleOutputMuxState::Entry(std::uint16_t(0x500 + i), 0, {{2, 0x600}, {0, 0x601}}, "Late"),
+                                          std::uint16_t(0x30 + i), 0, {}});
+        state->route[32 + 9] = 1;  // the tenth program of channel 2
+        state->route[32 + 0] = 0;
+        state->silentChannel[3] = true;
+    }
+    input(2);
+    page.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs, 300, kAnsweredWaitMs, 100});
+    page.RunHook(PageHook::ReadMuxPrograms, {});
+
+    QTreeWidgetItem* out1 = node(page.TreeView3, 1);
+    EXPECT_EQ(out1->text(0), "CH1  PrgNum1");
+    EXPECT_EQ(NodeImage(out1), 7);
+    EXPECT_EQ(out1->child(0)->text(0), "Prg1   CCTV-1");
+    EXPECT_EQ(ChildTexts(out1->child(0)),
+              (QStringList{"PrgName:CCTV-1", "PrgNumber:0x0001", "PmtPid: 0x0100", "PcrPid: 0x0101",
+                           "EcmPid1: 0x0501", "EcmPid2: 0x0502", "VideoPid: 0x0101", "AudioPid: 0x0102"}));
+    EXPECT_EQ((QStringList{page.Edit88->text(), page.Edit89->text(), page.Edit100->text(), page.Edit101->text()}),
+              (QStringList{"0100", "0B00", "0101", "0604"}));
+
+    QTreeWidgetItem* out2 = node(page.TreeView3, 2);
+    EXPECT_EQ(out2->text(0), "CH2  PrgNum1");
+    EXPECT_EQ(out2->child(0)->text(0), "Prg10   Late");
+    // No zero values; a type code 0 with a PID shows as video.
+    EXPECT_EQ(ChildTexts(out2->child(0)),
+              (QStringList{"PrgName:Late", "PrgNumber:0x0039", "PmtPid: 0x0509", "VideoPid: 0x0600",
+                           "VideoPid: 0x0601"}));
+    EXPECT_EQ(NodeImage(node(page.TreeView2, 2)), 7);
+    EXPECT_EQ(NodeImage(node(page.TreeView2, 2, 9)), 4);
+    EXPECT_EQ(NodeImage(node(page.TreeView2, 2, 8)), 6);
+
+    // An empty channel: no image, no count of programs.
+    EXPECT_EQ(node(page.TreeView3, 3)->text(0), "CH3  PrgNum0");
+    EXPECT_EQ(NodeImage(node(page.TreeView3, 3)), 3);
+    // Channel 4 stayed silent: it and the channels behind it stay empty.
+    for (int ch = 4; ch <= 8; ++ch) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(node(page.TreeView3, ch)->childCount(), 0);
+        EXPECT_FALSE(node(page.TreeView3, ch)->text(0).contains("PrgNum"));
+    }
+    EXPECT_EQ(sent({0x47, 0x08, 0x05}).size(), 0u);
+}
+
+}  // namespace
