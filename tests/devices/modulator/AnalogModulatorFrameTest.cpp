@@ -198,6 +198,7 @@ TEST_F(AnalogModulatorFrameTest, StaleBytesBeyondTheQueueLimitEndTheExchangeSile
     Type("41.12");
     frame.SpeedButton12->click();
     EXPECT_EQ(frame.Label55->text(), "old");
+    EXPECT_TRUE(unit.WaitForRequests(1));
     EXPECT_EQ(unit.Requests().size(), 1u) << "no read-back";
     EXPECT_TRUE(dialogs.messages().empty());
 
@@ -205,6 +206,7 @@ TEST_F(AnalogModulatorFrameTest, StaleBytesBeyondTheQueueLimitEndTheExchangeSile
     unit.ClearRequests();
     unit.InjectStale(36);
     frame.PollStatus();
+    EXPECT_TRUE(unit.WaitForRequests(1));
     EXPECT_EQ(CommandsAndData(unit.Requests()), (std::vector<Bytes>{{0x04}}));
     EXPECT_EQ(frame.PollFailures(), 0);
     EXPECT_EQ(frame.Label117->text(), "");
@@ -351,6 +353,8 @@ TEST_F(AnalogModulatorFrameTest, ProbeAndPollAtOnceEachGetTheirOwnReplies)
             if (!frame.CheckDeviceType("5", 0))
                 ++offline;
             ++probes;
+            // A monitor pass has more units to ask than this one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
     for (int i = 0; i < 4; ++i) {

@@ -123,6 +123,16 @@ std::vector<AnalogModulatorUnit::Bytes> AnalogModulatorUnit::Requests()
     return requests_;
 }
 
+bool AnalogModulatorUnit::WaitForRequests(std::size_t n)
+{
+    for (int i = 0; i < 5000; ++i) {
+        if (Requests().size() >= n)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 void AnalogModulatorUnit::ClearRequests()
 {
     std::lock_guard lock(mutex_);

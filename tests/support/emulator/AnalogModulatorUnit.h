@@ -56,6 +56,8 @@ public:
     // n bytes that wait at the application's side before its next read.
     void InjectStale(int n);
     std::vector<Bytes> Requests();
+    // Waits (bounded) until n requests arrived; for requests left unanswered.
+    bool WaitForRequests(std::size_t n);
     void ClearRequests();
 
 private:
