@@ -26,6 +26,11 @@ QString AnalogNumber(double value) { return QString::fromStdString(FormatDecimal
 QString AnalogMhz(std::uint32_t hundredths) { return AnalogNumber(hundredths / 100.0) + " MHz"; }
 QString AnalogAvText(int code) { return AnalogNumber(-(code * 0.5 + 8)) + " dB"; }
 
+std::optional<Bytes> AnalogOneByte(std::optional<std::uint8_t> code)
+{
+    return code ? std::optional<Bytes>(Bytes{*code}) : std::nullopt;
+}
+
 void PaintAnalog(QLabel* label, bool red)
 {
     QPalette palette = label->palette();
@@ -136,11 +141,7 @@ void TfmAnalogModulator::BuildControls()
     });
     on(SpeedButton13, [this] {
         RunSet({"RF ATT Data(0--16)  ", ParameterKind::RfAtt, 0x92,
-                [](const QString& t) -> std::optional<Bytes> {
-                    if (auto c = AnalogAttenuationCode(t.toStdString()))
-                        return Bytes{*c};
-                    return std::nullopt;
-                },
+                [](const QString& t) { return AnalogOneByte(AnalogAttenuationCode(t.toStdString())); },
                 12, 12, Label107, [](const QString& t, const Bytes&) { return t + " dB"; }, true, true});
     });
     on(SpeedButton15, [this] {
@@ -156,11 +157,7 @@ void TfmAnalogModulator::BuildControls()
     });
     on(SpeedButton16, [this] {
         RunSet({"A/V Data(-8 ~ -22)  ", ParameterKind::AvLevel, 0x95,
-                [](const QString& t) -> std::optional<Bytes> {
-                    if (auto c = AnalogAvCode(t.toStdString()))
-                        return Bytes{*c};
-                    return std::nullopt;
-                },
+                [](const QString& t) { return AnalogOneByte(AnalogAvCode(t.toStdString())); },
                 10, 10, Label110, [](const QString&, const Bytes& d) { return AnalogAvText(d[0]); }, true, true});
     });
     on(SpeedButton18, [this] {
