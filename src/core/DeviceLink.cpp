@@ -101,6 +101,12 @@ int PollReadable(int handle, int timeoutMs)
     return ::poll(&p, 1, timeoutMs);
 }
 
+int WaitReplyReadable(const ReplyWait& wait)
+{
+    const ReplyWaitHook hook = replyWaitHook.load();
+    return hook ? hook(wait) : PollReadable(wait.handle, wait.timeoutMs);
+}
+
 int ClampTimeout(int ms) { return (ms <= 0 || ms > kMaxTimeoutMs) ? kDefaultLongTimeoutMs : ms; }
 
 // --- CUdpSocket ------------------------------------------------------------

@@ -47,6 +47,9 @@ using ReplyWaitHook = int (*)(const ReplyWait& wait);
 void SetReplyWaitHook(ReplyWaitHook hook);
 // The plain wait, for hooks that leave a wait to the calling thread.
 int PollReadable(int handle, int timeoutMs);
+// The one wait for another pollable handle (a serial port): through the hook
+// when one is installed.
+int WaitReplyReadable(const ReplyWait& wait);
 
 // The socket of one request.
 class CUdpSocket {

@@ -28,9 +28,11 @@ public:
     void ActivateCurrentFrame() override { Note("activate"); }
     void SetFrameOnline(int kind, bool on) override { Note("frame " + std::to_string(kind) + (on ? " on" : " off")); }
     void FrameNotice(int kind, bool on) override { Note("notice " + std::to_string(kind) + (on ? " on" : " off")); }
+    // The probe runs where the monitor calls it, not on the UI thread.
     bool CheckAnalogModulator(const std::string&, int) override
     {
-        Note("check");
+        checkedOnUiThread = QThread::currentThread() == qApp->thread();
+        ++checks;
         return true;
     }
     void ApplyAlarmEffects(const AlarmPageEffects&) override { Note("effects"); }
@@ -44,6 +46,8 @@ public:
 
     std::vector<std::string> calls;
     bool offUiThread = false;
+    std::atomic<int> checks{0};
+    std::atomic<bool> checkedOnUiThread{false};
 };
 
 }  // namespace
@@ -60,16 +64,17 @@ TEST(QueuedMonitorSink, EffectsReachTheUiThreadInOrder)
         toUi.SetFrameOnline(16, true);
         toUi.FrameNotice(4, false);
         toUi.ApplyAlarmEffects({});
-        checked = toUi.CheckAnalogModulator("10.0.0.1", 4001);  // waits for its answer
+        checked = toUi.CheckAnalogModulator("10.0.0.1", 4001);  // on this thread
         toUi.ActivateCurrentFrame();
         done = true;
     });
     EXPECT_TRUE(ProcessEventsUntil([&] { return done.load(); }));
     monitor.join();
     EXPECT_TRUE(checked);
+    EXPECT_FALSE(ui.checkedOnUiThread.load());
     EXPECT_FALSE(ui.offUiThread);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"report Online", "follow", "frame 16 on", "notice 4 off",
-                                                  "effects", "check", "activate"}));
+                                                  "effects", "activate"}));
 }
 
 TEST(QueuedMonitorSink, StopWaitingReleasesAMonitorWaitingForTheUi)
@@ -77,9 +82,8 @@ TEST(QueuedMonitorSink, StopWaitingReleasesAMonitorWaitingForTheUi)
     UiSide ui;
     QueuedMonitorSink toUi(&ui, ui);
     std::atomic<bool> done{false};
-    bool checked = true;
     std::thread monitor([&] {
-        checked = toUi.CheckAnalogModulator("10.0.0.1", 4001);
+        toUi.ActivateCurrentFrame();
         done = true;
     });
     // The UI thread is busy (no events run) and stops the monitor.
@@ -87,9 +91,21 @@ TEST(QueuedMonitorSink, StopWaitingReleasesAMonitorWaitingForTheUi)
     EXPECT_FALSE(done.load());
     toUi.StopWaiting();
     monitor.join();
-    EXPECT_FALSE(checked) << "a check that never ran reads offline";
     QApplication::processEvents();
     EXPECT_TRUE(ui.calls.empty()) << "the dropped call does not run later";
+}
+
+TEST(QueuedMonitorSink, TheAnalogProbeDoesNotWaitForABusyUiThread)
+{
+    UiSide ui;
+    QueuedMonitorSink toUi(&ui, ui);
+    bool checked = false;
+    // No events run on the UI thread meanwhile: the check must still answer.
+    std::thread monitor([&] { checked = toUi.CheckAnalogModulator("10.0.0.1", 4001); });
+    monitor.join();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(ui.checks.load(), 1);
+    EXPECT_FALSE(ui.checkedOnUiThread.load());
 }
 
 TEST(TSeverThread, StopsPromptlyOutOfItsPassPause)

@@ -1,6 +1,7 @@
 // headend-sim: a few emulated units of a head-end on the loopback network,
 // for trying the monitor and the device pages without equipment. Prints one
-// line "type ip port name" per unit and runs until interrupted.
+// line "type ip port name" per unit, then "10 serial PATH address N" for the
+// analog modulator on a pseudo-terminal, and runs until interrupted.
 //
 //   headend-sim               every unit on 127.0.0.1, on the fixed ports 30101, 30102, ...
 //   headend-sim --spread      each unit on an address of its own (127.0.0.11, .12, ...)
@@ -21,6 +22,7 @@
 #include "core/DeviceTypeNames.h"
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/AnalogModulatorUnit.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/SingleEncoderUnits.h"
@@ -259,6 +261,15 @@ int main(int argc, char** argv)
     }
     if (options.writeTree)
         WriteTree(units);
+    // The analog modulator sits on a serial line: a pseudo-terminal whose
+    // path goes into the settings as COM1 (group AnalogModulator).
+    std::unique_ptr<vek::test::AnalogModulatorUnit> analog;
+    try {
+        analog = std::make_unique<vek::test::AnalogModulatorUnit>();
+        std::printf("10 serial %s address %d (set it as COM1)\n", analog->Path().c_str(), analog->state().address);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "headend-sim: no analog modulator: %s\n", e.what());
+    }
     std::fflush(stdout);
 
     std::vector<UnitFlapper::Target> targets;

@@ -1,6 +1,7 @@
 #include "devices/modulator/ModulatorRegistrations.h"
 
 #include "devices/modulator/TfmD76.h"
+#include "devices/modulator/TfmAnalogModulator.h"
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
 #include "devices/modulator/TfmD51.h"
 #include "devices/modulator/TfmD68.h"
@@ -34,7 +35,7 @@ void RegisterD94() { RegisterDeviceType(TfmD94::kWireType, "QM-611 ATSC-T Modula
 
 TfmDev* CreateAnalogModulatorFrame(QWidget* owner)
 {
-    return new TfmPlainDev(owner, 10, "Analog Modulator");
+    return new TfmAnalogModulator(owner);
 }
 // Its device answers under its own type code, not under its tree kind 17.
 TfmDev* CreateE1AdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x50, "E1 Adapter "); }

@@ -35,6 +35,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <atomic>
 #include <vector>
 
 class QAction;
@@ -245,6 +246,8 @@ public:
     TTabSheet* tabE1Adapter = nullptr;
     // Frames whose OnMainClose runs when the window closes.
     std::vector<TfmDev*> StartUpFrames;
+    // The monitor thread probes through it: set once, before the monitor starts.
+    std::atomic<TfmDev*> analogModulatorFrame_{nullptr};
 
     // --- handlers --------------------------------------------------------------
     // Selection (TForm1Selection.cpp), tree edits and device commands

@@ -89,8 +89,9 @@ void TForm1::FrameNotice(int kind, bool online)
 
 bool TForm1::CheckAnalogModulator(const std::string& ip, int port)
 {
-    // Without the analog modulator's frame its unit counts as offline.
-    TfmDev* frame = FindDevFrame(kAnalogModulatorType);
+    // Runs on the monitor thread; the probe touches only the frame's serial
+    // link. Without the analog modulator's frame its unit counts as offline.
+    TfmDev* frame = analogModulatorFrame_.load();
     return frame && frame->CheckDeviceType(ip, port);
 }
 

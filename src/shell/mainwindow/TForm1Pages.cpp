@@ -61,6 +61,7 @@ void TForm1::CreateDevicePages()
         frame->SetMainInterface(this);
         AddDevFrame(frame, 10);
         StartUpFrames.push_back(frame);
+        analogModulatorFrame_ = frame;
     }
 
     const auto ownPage = [&](int enablingCode, const QString& caption, const DevFrameFactory& factory) {

@@ -45,9 +45,9 @@ void QueuedMonitorSink::FrameNotice(int kind, bool online)
 
 bool QueuedMonitorSink::CheckAnalogModulator(const std::string& ip, int port)
 {
-    bool online = false;
-    call_.RunAndWait([this, &online, ip, port] { online = target_.CheckAnalogModulator(ip, port); });
-    return online;
+    // The probe stays on the monitor thread: it talks to the serial port under
+    // the link's lock and touches no widget, so a slow port never stalls the UI.
+    return target_.CheckAnalogModulator(ip, port);
 }
 
 void QueuedMonitorSink::ApplyAlarmEffects(const AlarmPageEffects& effects)

@@ -7,8 +7,9 @@
 //   TSeverThread monitor(tree, toUi);
 //
 // Reports, address updates, frame notices and alarm effects are queued in
-// order and the monitor goes on at once; ActivateCurrentFrame and
-// CheckAnalogModulator wait until the UI thread has run them. StopWaiting
+// order and the monitor goes on at once; ActivateCurrentFrame waits until the
+// UI thread has run it. CheckAnalogModulator runs on the monitor thread (the
+// probe touches no widget). StopWaiting
 // (called by TSeverThread::Stop) releases a monitor that waits, so the UI
 // thread can join it.
 #include "shell/monitor/MonitorEngine.h"

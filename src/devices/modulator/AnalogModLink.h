@@ -1,0 +1,69 @@
+#pragma once
+// The analog modulator's serial line, shared by the UI thread (sets, the
+// status poll) and the monitor thread (the probe). The port is opened for one
+// exchange and closed again; the lock is held from OpenPort to ClosePort and
+// is re-entrant for its owner. On the UI thread, waiting for the lock keeps
+// the window alive.
+//
+//   if (!link.OpenPort(true)) return;                 // tells the operator
+//   const auto x = link.Exchange(address, 0x92, data, 12, 12);
+//   if (!x.overflow && IsAnalogAck(x.reply)) ...
+//   link.ClosePort();
+//
+// COM1 and COM2 are device paths kept in the settings group "AnalogModulator".
+#include "platform/SerialPort.h"
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vek {
+
+inline constexpr const char* kAnalogModulatorGroup = "AnalogModulator";
+
+class AnalogModLink {
+public:
+    struct Exchanged {
+        bool overflow = false;  // more bytes waited than the limit: nothing read
+        std::vector<std::uint8_t> reply;
+    };
+
+    // "COM1" or "COM2"; the next exchange opens it.
+    void ChoosePort(const std::string& name);
+    std::string PortName();
+
+    // Takes the lock, opens the chosen port at 9600 8N1 with 30 ms read
+    // time-outs. On failure the lock is free again; report tells the operator.
+    bool OpenPort(bool report);
+    void ClosePort();
+    // On the open port: write, guard the queue (more than q waiting: emptied,
+    // nothing read), read up to r bytes into a fresh reply.
+    Exchanged Exchange(int address, std::uint8_t command, std::span<const std::uint8_t> data, int q, int r);
+    // The two halves of an exchange, for reads that change the time-outs
+    // between them: false (queue emptied) when more than q bytes wait.
+    bool Send(int address, std::uint8_t command, std::span<const std::uint8_t> data, int q);
+    // Up to r bytes, always a fresh reply: nothing of an earlier one.
+    std::vector<std::uint8_t> ReadReply(int r);
+    // The status reads' 20 ms time-outs.
+    void UseStatusTimeouts();
+
+    // The monitor's probe: an intact 10-byte status reply from the address
+    // in the text's leading digits.
+    bool Probe(const std::string& addressText);
+
+    // The device path of a port name, from the settings (defaults when missing).
+    static std::string DevicePath(const std::string& portName);
+    // Writes the default paths where the settings have none.
+    static void CreateDefaultPaths();
+
+private:
+    void Lock();
+
+    std::recursive_mutex lock_;
+    SerialPort port_;
+    std::string portName_ = "COM1";
+};
+
+}  // namespace vek

@@ -1,0 +1,47 @@
+#pragma once
+// A serial port opened for one exchange: raw 9600 8N1, read time-outs as
+// interval / per byte / constant milliseconds. A read waits in the device
+// link's one wait, so the UI thread keeps painting while the unit answers.
+//
+//   SerialPort port;
+//   if (!port.Open("/dev/ttyS0") || !port.SetLine9600_8N1()) ...
+//   port.SetReadTimeouts(30, 30, 30);
+//   port.Write(request);
+//   if (port.BytesWaiting() > limit) port.PurgeInput();
+//   const auto reply = port.Read(35);
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vek {
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Read and write, not shared: false when the device is missing or in use.
+    bool Open(const std::string& path);
+    bool SetLine9600_8N1();
+    void SetReadTimeouts(int intervalMs, int perByteMs, int constantMs);
+    // Write errors are not reported: they show as a missing reply.
+    void Write(std::span<const std::uint8_t> bytes);
+    int BytesWaiting() const;
+    void PurgeInput();
+    // Up to max bytes; ends early when the time-outs expire.
+    std::vector<std::uint8_t> Read(int max);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    int intervalMs_ = 0;
+    int perByteMs_ = 0;
+    int constantMs_ = 0;
+};
+
+}  // namespace vek
