@@ -18,6 +18,7 @@
 #include "platform/ReplyWait.h"
 #include "shell/mainwindow/DevPages.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/QamModulatorUnits.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/SingleEncoderUnits.h"
@@ -74,6 +75,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     profiles.insert(profiles.end(), {HdEncoderUnits::D61(1), HdEncoderUnits::D77()});
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
     profiles.push_back(IsdbTModulatorUnit::Unit());
+    profiles.push_back(QamModulatorUnits::D88(1));
     profiles.insert(profiles.end(), {IpDecoderUnit(), GatewayRxUnit()});
     profiles.push_back(IsdbMuxUnit());
     std::map<int, UnitProfile> byKind;
