@@ -421,6 +421,8 @@ bool TfmD88::ReadUnit()
 {
     if (!Block().Reread())
         return false;
+    if (versions_.Version() == UnitVersionCache::kUnknown)
+        CheckVariant();
     const std::span<std::uint8_t> block = Block().LastRead();
     ByteReader at(block);
     at.seek(4);
