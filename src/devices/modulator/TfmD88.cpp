@@ -1,5 +1,7 @@
 #include "devices/modulator/TfmD88.h"
 
+#include "devices/modulator/D88PidFilterPage.h"
+
 #include "core/ByteCursor.h"
 #include "core/DeviceLink.h"
 #include "platform/Colors.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -120,6 +123,12 @@ void TfmD88::BuildControls()
     tabOut = BuildOutPage();
     PageControl2->addTab(tabOut, QStringLiteral("Out"));
     BuildInputs();
+    tabPidFilter = NewNamed<QWidget>(pgc, "tabPidFilter");
+    pgc->addTab(tabPidFilter, QStringLiteral("PID Filter"));
+    pidFilter = new D88PidFilterPage(*this, tabPidFilter, [this] { btnGet->click(); });
+    for (int i = 0; i < kQamInputs; ++i)
+        for (TunerProgramRow* row : slots[static_cast<std::size_t>(i)].ProgramRows())
+            ConnectGuarded(row->btnPsiParser, &QPushButton::clicked, this, [this, i] { pidFilter->PsiParser(i, false); });
 
     auto* params = new QVBoxLayout(tabParams);
     params->addWidget(PageControl2, 1);

@@ -25,6 +25,7 @@ class QTabWidget;
 
 namespace vek {
 
+class D88PidFilterPage;
 class RadioGroup;
 class TYesNoShape;
 
@@ -62,6 +63,8 @@ public:
     QWidget* tabIn = nullptr;
     QWidget* tabOut = nullptr;
     QTabWidget* PageControl1 = nullptr;
+    QWidget* tabPidFilter = nullptr;
+    D88PidFilterPage* pidFilter = nullptr;
     std::array<QWidget*, kQamInputs> tabChannel{};
     std::array<TunerSlot, kQamInputs> slots{};
     std::array<QStandardItemModel*, kQamInputs> programs{};

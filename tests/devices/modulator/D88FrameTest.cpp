@@ -1,7 +1,12 @@
 #include "devices/modulator/TfmD88.h"
 
+#include "devices/modulator/D88PidFilterPage.h"
+#include "editors/TfrPidFilter.h"
+#include "support/qt/DialogScript.h"
+
 #include "core/ByteCursor.h"
 #include "platform/Colors.h"
+#include "platform/ReplyWait.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/QamModulatorUnits.h"
@@ -12,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,6 +31,14 @@ using namespace vek::test;
 namespace {
 
 const Bytes kD88Get{0x47, 0x88, 0x03};
+
+// A silent unit's wait, kept short; an answering unit replies well within it.
+int D88QuickWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, 300)); }
+class D88QuickWaits {
+public:
+    D88QuickWaits() { SetReplyWaitHook(&D88QuickWait); }
+    ~D88QuickWaits() { InstallReplyWait(); }
+};
 
 // A unit that leaves these requests unanswered.
 UnitProfile D88Deaf(std::uint16_t variant, std::vector<Bytes> unanswered)
@@ -190,7 +204,10 @@ TEST_F(D88FrameTest, AVariantChangeReselectsTheKeptValues)
     EXPECT_EQ(frame.cbOut_attenuation->currentData().toInt(), 10) << "the kept level, not 0xFFFF";
 
     unit.SetSilent(true);
-    frame.RefreshStatus();
+    {
+        const D88QuickWaits quick;
+        frame.RefreshStatus();
+    }
     EXPECT_EQ(frame.Variant(), 2) << "no answer keeps the cached variant";
     unit.SetSilent(false);
     frame.btnSet->click();
@@ -214,6 +231,7 @@ TEST_F(D88Variant4Test, AnnexBWith256QamSetsItsSymbolRateAndTheSixMegahertzChann
 
 TEST_F(D88FrameTest, MissingProgramRepliesAreAFailedReadAndSetSendsNoSelection)
 {
+    const D88QuickWaits quick;
     UnitProfile deaf = D88Deaf(1, {{0x47, 0x88, 0x16}});
     HeadEndUnit other(deaf);
     selection.selectUnit(TfmD88::kTreeKind, other.ip(), other.port());
@@ -231,4 +249,50 @@ TEST(D88RollOff, DerivedFromConstellationAndBandwidth)
     const std::tuple<int, int, int> cases[] = {{6, 6000, 0}, {5, 6000, 3}, {2, 6000, 1}, {4, 8000, 2}, {2, 0, 2}};
     for (const auto& [constellation, bandwidth, expected] : cases)
         EXPECT_EQ(TfmD88::RollOffOf(constellation, bandwidth), expected) << constellation << " " << bandwidth;
+}
+
+TEST(D88PidMap, BitIOfByteKStandsForPid8kPlusI)
+{
+    std::vector<bool> checked(kPidFilterPids, false);
+    checked[0x11] = true;
+    const auto map = PackPidMap(checked);
+    ASSERT_EQ(map.size(), kPidFilterMapBytes);
+    for (std::size_t k = 0; k < map.size(); ++k)
+        EXPECT_EQ(map[k], k == 2 ? 0x02 : 0x00) << k;
+    EXPECT_EQ(UnpackPidMap(map), checked);
+}
+
+TEST_F(D88FrameTest, PidFilterGetWriteAndItsFailures)
+{
+    const D88QuickWaits quick;
+    FakeDevice filterPort;
+    frame.pidFilter->pidPort = filterPort.port();
+    TfrPidFilter& ch2 = *frame.pidFilter->filters[1];
+    DialogScript dialogs;
+
+    ch2.btnWritePidFilterTable->click();
+    EXPECT_EQ(filterPort.receivedCount(), 0u) << "no list read: nothing to write";
+
+    Bytes map(kPidFilterMapBytes, 0);
+    map[1] = 0x01;  // PID 8
+    filterPort.onPrefix({0x47, 0x88, 0x05, 2}, FakeDevice::EchoHead(4, map));
+    ch2.btnGetPidFilterTable->click();
+    ASSERT_EQ(ch2.cklbPidFilter->count(), kPidFilterPids);
+    EXPECT_EQ(ch2.cklbPidFilter->item(0x1FFF)->text(), "PID:0x1FFF");
+    EXPECT_EQ(ch2.cklbPidFilter->item(8)->checkState(), Qt::Checked);
+
+    ch2.cklbPidFilter->item(8)->setCheckState(Qt::Unchecked);
+    ch2.cklbPidFilter->item(0x11)->setCheckState(Qt::Checked);
+    ch2.btnWritePidFilterTable->click();
+    ASSERT_TRUE(filterPort.waitForRequests(3, std::chrono::seconds(5)));
+    const Bytes write = filterPort.received().back().bytes;
+    ASSERT_EQ(write.size(), 4 + kPidFilterMapBytes);
+    EXPECT_EQ(Bytes(write.begin(), write.begin() + 4), B({0x47, 0x88, 0x06, 2}));
+    EXPECT_EQ(write[4 + 2], 0x02);
+    EXPECT_EQ(std::count(write.begin() + 4, write.end(), 0), static_cast<long>(kPidFilterMapBytes) - 1);
+
+    filterPort.clearRules();
+    ch2.btnGetPidFilterTable->click();
+    EXPECT_EQ(ch2.cklbPidFilter->item(0x11)->checkState(), Qt::Checked) << "no reply keeps the list";
+    EXPECT_EQ(dialogs.messageTexts().size(), 2);
 }
