@@ -1,6 +1,8 @@
 #include "devices/modulator/TfmD88.h"
 
 #include "devices/modulator/D88PidFilterPage.h"
+#include "editors/TfmQamNIT.h"
+#include "platform/DialogGate.h"
 
 #include "core/ByteCursor.h"
 #include "core/DeviceLink.h"
@@ -36,6 +38,7 @@ constexpr std::size_t kD88Records = 120;
 constexpr std::size_t kD88Types = 184;
 constexpr int kD88ListTimeoutMs = 1000;
 constexpr int kD88PollTimeoutMs = 1000;
+constexpr int kD88NitTimeoutMs = 9000;
 constexpr int kJ83A = 0;
 constexpr int kJ83C = 1;
 constexpr int kJ83B = 2;
@@ -126,6 +129,7 @@ void TfmD88::BuildControls()
     tabPidFilter = NewNamed<QWidget>(pgc, "tabPidFilter");
     pgc->addTab(tabPidFilter, QStringLiteral("PID Filter"));
     pidFilter = new D88PidFilterPage(*this, tabPidFilter, [this] { btnGet->click(); });
+    BuildNitPage();
     for (int i = 0; i < kQamInputs; ++i)
         for (TunerProgramRow* row : slots[static_cast<std::size_t>(i)].ProgramRows())
             ConnectGuarded(row->btnPsiParser, &QPushButton::clicked, this, [this, i] { pidFilter->PsiParser(i, false); });
@@ -304,6 +308,43 @@ void TfmD88::BuildInputs()
     }
 }
 
+void TfmD88::BuildNitPage()
+{
+    tabNIt = NewNamed<QWidget>(pgc, "tabNIt");
+    pgc->addTab(tabNIt, QStringLiteral("Nit"));
+    fmQamNIT1 = new TfmQamNIT(tabNIt);
+    fmQamNIT1->setObjectName(QStringLiteral("fmQamNIT1"));
+    cbNitSendTo = NewNamed<QComboBox>(tabNIt, "cbNitSendTo");
+    auto* to = new QHBoxLayout;
+    to->addWidget(new QLabel(QStringLiteral("To"), tabNIt));
+    to->addWidget(cbNitSendTo);
+    to->addStretch(1);
+    auto* page = new QVBoxLayout(tabNIt);
+    page->addWidget(fmQamNIT1, 1);
+    page->addLayout(to);
+    QObject::disconnect(fmQamNIT1->btnSend, &QPushButton::clicked, fmQamNIT1, nullptr);
+    ConnectGuarded(fmQamNIT1->btnSend, &QPushButton::clicked, this, &TfmD88::fmQamNIT1btnSendClick);
+}
+
+void TfmD88::fmQamNIT1btnSendClick()
+{
+    std::vector<u8> request(65536 + 10, 0);
+    const int length = fmQamNIT1->BuildNitPackets(std::span(request).subspan(3, request.size() - 10));
+    if (length <= 0)
+        return;
+    request[0] = 0x47;
+    request[1] = 0x04;
+    request[2] = static_cast<u8>(ItemValue(cbNitSendTo));
+    request.resize(static_cast<std::size_t>(length) + 10);  // the packets and 7 zero bytes
+    std::array<u8, 64> reply{};
+    const int n = UdpRequestBuf(GetIp(), GetPort(), request.data(), static_cast<int>(request.size()), reply.data(),
+                                static_cast<int>(reply.size()), kD88NitTimeoutMs);
+    const bool took = n >= 2 && reply[0] == 0x47 && reply[1] == 0x04;
+    ShowMessageBox({.text = took ? QStringLiteral("NIT Table send success") : QStringLiteral("NIT Table send failure"),
+                    .icon = QMessageBox::Information},
+                   this);
+}
+
 void TfmD88::FillStartLists()
 {
     FillCombo(cbCons, {{0, "16QAM"}, {1, "32QAM"}, {2, "64QAM"}, {3, "128QAM"}, {4, "256QAM"}});
@@ -319,6 +360,7 @@ void TfmD88::FillStartLists()
     FillRadioGroup(rgFreqSet, {{0, "MODE 1"}, {1, "MODE 2"}, {2, "MODE 3"}, {3, "MODE 4"}, {4, "MODE 5"}});
     FillCombo(cbItu_t_j_83_, {{kJ83A, "J.83 A (DVB-C)"}, {kJ83B, "J.83 B"}, {kJ83C, "J.83 C"}});
     FillCombo(cbsrrc, {{0, "0.12"}, {1, "0.13"}, {2, "0.15"}, {3, "0.18"}});
+    FillCombo(cbNitSendTo, {{1, "CH 1"}, {2, "CH 2"}, {3, "CH 3"}, {4, "CH 4"}});
 }
 
 void TfmD88::FillLevelList(bool dbm)
@@ -402,6 +444,7 @@ void TfmD88::LoadCaptions()
             row->lblPrgSel->setText(QStringLiteral("Program Select"));
     for (std::size_t k = 0; k < 5; ++k)
         lblFreq[k]->setText(QString::number(800 + 8 * static_cast<int>(k)));
+    fmQamNIT1->LoadCaptions();
     pgc->setCurrentIndex(0);
     LoadButtonCaptions();
 }

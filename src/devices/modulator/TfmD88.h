@@ -27,6 +27,7 @@ namespace vek {
 
 class D88PidFilterPage;
 class RadioGroup;
+class TfmQamNIT;
 class TYesNoShape;
 
 class TfmD88 : public TfmBlockFrame {
@@ -54,6 +55,8 @@ public:
     void ShowFrequencyLabels();
     void cbItu_t_j_83_Change();
     void cbConsChange();
+    // The NIT packets to the chosen output; says whether the unit took them.
+    void fmQamNIT1btnSendClick();
     // The program selection is read from the unit now addressed.
     bool HasProgramSelection() const;
 
@@ -65,6 +68,9 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* tabPidFilter = nullptr;
     D88PidFilterPage* pidFilter = nullptr;
+    QWidget* tabNIt = nullptr;
+    TfmQamNIT* fmQamNIT1 = nullptr;
+    QComboBox* cbNitSendTo = nullptr;
     std::array<QWidget*, kQamInputs> tabChannel{};
     std::array<TunerSlot, kQamInputs> slots{};
     std::array<QStandardItemModel*, kQamInputs> programs{};
@@ -108,6 +114,7 @@ private:
     void BuildControls();
     QWidget* BuildOutPage();
     void BuildInputs();
+    void BuildNitPage();
     void FillStartLists();
     void ShowRecords(std::span<const std::uint8_t> bytes);
     void BuildRecords(std::span<std::uint8_t> bytes);

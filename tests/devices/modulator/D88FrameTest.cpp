@@ -14,6 +14,7 @@
 #include "widgets/TYesNoShape.h"
 
 #include <QCheckBox>
+#include "editors/TfmQamNIT.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,7 +241,7 @@ TEST_F(D88FrameTest, MissingProgramRepliesAreAFailedReadAndSetSendsNoSelection)
     EXPECT_FALSE(frame.HasProgramSelection());
     frame.btnSet->click();
     for (const auto& r : other.device().received())
-        EXPECT_NE(r.bytes[2], 0x17) << "an empty entry would pass every program";
+        EXPECT_TRUE(r.bytes.size() < 3 || r.bytes[2] != 0x17) << "an empty entry would pass every program";
     EXPECT_EQ(other.BlockOf(kD88Get), QamModulatorUnits::D88Block()) << "the block still goes";
 }
 
@@ -295,4 +296,23 @@ TEST_F(D88FrameTest, PidFilterGetWriteAndItsFailures)
     ch2.btnGetPidFilterTable->click();
     EXPECT_EQ(ch2.cklbPidFilter->item(0x11)->checkState(), Qt::Checked) << "no reply keeps the list";
     EXPECT_EQ(dialogs.messageTexts().size(), 2);
+}
+
+TEST_F(D88FrameTest, NitSendGoesToTheChosenOutputAndSaysWhetherTheUnitTookIt)
+{
+    DialogScript dialogs;
+    unit.AnswerAlso({0x47, 0x04, 0x02}, {0x47, 0x04});
+    frame.cbNitSendTo->setCurrentIndex(1);
+    frame.fmQamNIT1->btnSend->click();
+    const auto sends = sent({0x47, 0x04, 0x02});
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ((sends[0].size() - 10) % 188, 0u) << "whole packets behind the head";
+    EXPECT_EQ(Bytes(sends[0].end() - 7, sends[0].end()), Bytes(7, 0));
+
+    frame.cbNitSendTo->setCurrentIndex(0);  // the unit does not answer for CH 1
+    {
+        const D88QuickWaits quick;
+        frame.fmQamNIT1->btnSend->click();
+    }
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"NIT Table send success", "NIT Table send failure"}));
 }
