@@ -54,7 +54,11 @@ TEST(QamUnselected, EntriesRoundTripAndACutEntryIsNoList)
     EXPECT_EQ((*decoded)[2], (std::vector<std::uint8_t>{7}));
     EXPECT_EQ(EncodeQamUnselected(*decoded), lists);
 
-    EXPECT_FALSE(DecodeQamUnselected({0, 2, 1, 4, 1, 0, 2, 5, 7, 3, 0})) << "count beyond the bytes";
-    EXPECT_FALSE(DecodeQamUnselected({0, 0, 1, 0, 2, 0})) << "three entries";
-    EXPECT_FALSE(DecodeQamUnselected({1, 0, 0, 0, 2, 0, 3, 0})) << "out of order";
+    const std::vector<std::uint8_t> refused[] = {
+        {0, 2, 1, 4, 1, 0, 2, 5, 7, 3, 0},  // a count beyond the bytes
+        {0, 0, 1, 0, 2, 0},                 // three entries
+        {1, 0, 0, 0, 2, 0, 3, 0},           // out of order
+    };
+    for (const auto& lists : refused)
+        EXPECT_FALSE(DecodeQamUnselected(lists));
 }

@@ -131,7 +131,7 @@ void TfmD88::BuildControls()
     pidFilter = new D88PidFilterPage(*this, tabPidFilter, [this] { btnGet->click(); });
     BuildNitPage();
     for (int i = 0; i < kQamInputs; ++i)
-        for (TunerProgramRow* row : slots[static_cast<std::size_t>(i)].ProgramRows())
+        for (TunerProgramRow* row : tuners[static_cast<std::size_t>(i)].ProgramRows())
             ConnectGuarded(row->btnPsiParser, &QPushButton::clicked, this, [this, i] { pidFilter->PsiParser(i, false); });
 
     auto* params = new QVBoxLayout(tabParams);
@@ -301,9 +301,9 @@ void TfmD88::BuildInputs()
         sheet->setObjectName(QStringLiteral("tabChannel%1").arg(i + 1));
         PageControl1->addTab(sheet, QStringLiteral("Channel %1").arg(i + 1));
         tabChannel[i] = sheet;
-        slots[i] = TunerSlot::Create(sheet, TunerPanelCopy::ProgramSelect);
+        tuners[i] = TunerSlot::Create(sheet, TunerPanelCopy::ProgramSelect);
         programs[i] = new QStandardItemModel(this);
-        for (TunerProgramRow* row : slots[i].ProgramRows())
+        for (TunerProgramRow* row : tuners[i].ProgramRows())
             row->chkbPrgSel->setModel(programs[i]);
     }
 }
@@ -413,11 +413,14 @@ void TfmD88::ReselectKept()
     if (!Block().HasLastRead())
         return;
     ByteReader kept(Block().LastRead());
-    const std::uint32_t bandwidth = (kept.seek(4), kept.u32le());
-    const std::uint16_t level = (kept.seek(12), kept.u16le());
-    const std::uint8_t constellation = (kept.seek(18), kept.u8());
+    kept.seek(4);
+    const int bandwidth = static_cast<int>(kept.u32le());
+    kept.seek(12);
+    const int level = kept.u16le();
+    kept.seek(18);
+    const int constellation = kept.u8();
     const std::pair<QComboBox*, int> lists[] = {
-        {cbbandwith, static_cast<int>(bandwidth)}, {cbOut_attenuation, level}, {cbCons, constellation}};
+        {cbbandwith, bandwidth}, {cbOut_attenuation, level}, {cbCons, constellation}};
     for (const auto& [list, value] : lists) {
         const int index = list->findData(value);
         if (index >= 0)
@@ -439,7 +442,7 @@ void TfmD88::LoadCaptions()
         return;
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);
-    for (const TunerSlot& slot : slots)
+    for (const TunerSlot& slot : tuners)
         for (TunerProgramRow* row : slot.ProgramRows())
             row->lblPrgSel->setText(QStringLiteral("Program Select"));
     for (std::size_t k = 0; k < 5; ++k)
@@ -496,7 +499,7 @@ bool TfmD88::ReadUnit()
 void TfmD88::ShowRecords(std::span<const std::uint8_t> bytes)
 {
     for (std::size_t i = 0; i < kQamInputs; ++i)
-        ShowOutputParams(bytes[kD88Types - kD88Records + i], slots[i],
+        ShowOutputParams(bytes[kD88Types - kD88Records + i], tuners[i],
                          D88Record(bytes.subspan(TunerRecord::kSize * i, TunerRecord::kSize)));
 }
 
@@ -505,7 +508,7 @@ void TfmD88::BuildRecords(std::span<std::uint8_t> bytes)
     for (std::size_t i = 0; i < kQamInputs; ++i) {
         const std::span<std::uint8_t> at = bytes.subspan(TunerRecord::kSize * i, TunerRecord::kSize);
         TunerRecord record = D88Record(at);
-        ReadOutputParams(bytes[kD88Types - kD88Records + i], slots[i], record);
+        ReadOutputParams(bytes[kD88Types - kD88Records + i], tuners[i], record);
         D88PutRecord(record, at);
     }
 }
@@ -573,7 +576,7 @@ QamUnselected TfmD88::CollectUnselected() const
     types.seek(kD88Types);
     for (std::size_t i = 0; i < kQamInputs; ++i) {
         const int type = types.u8();
-        if (!slots[i].ProgramRowOf(type))
+        if (!tuners[i].ProgramRowOf(type))
             continue;  // an IP input passes every program
         const QStandardItemModel* model = programs[i];
         for (int row = 0; row < model->rowCount(); ++row)
@@ -626,7 +629,7 @@ void TfmD88::RefreshStatus()
             lblRate[i]->setText(FloatToText(bits * 0.000001) + QStringLiteral("Mbps"));
             shaOverflow[i]->setBrushColor(BgrColor(status[52 + i] ? bgr::Red : bgr::Silver));
             shaTsLocked[i]->setBrushColor(BgrColor(status[48 + i] ? bgr::Green : bgr::Silver));
-            slots[i].SetLevels(status[192 + 4 * i], status[193 + 4 * i]);
+            tuners[i].SetLevels(status[192 + 4 * i], status[193 + 4 * i]);
         }
     }
     CheckVariant();

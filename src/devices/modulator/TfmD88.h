@@ -72,7 +72,7 @@ public:
     TfmQamNIT* fmQamNIT1 = nullptr;
     QComboBox* cbNitSendTo = nullptr;
     std::array<QWidget*, kQamInputs> tabChannel{};
-    std::array<TunerSlot, kQamInputs> slots{};
+    std::array<TunerSlot, kQamInputs> tuners{};
     std::array<QStandardItemModel*, kQamInputs> programs{};
 
     QLineEdit* edtfrequency = nullptr;

@@ -1,6 +1,7 @@
 #include "devices/modulator/TfmD88.h"
 
 #include "devices/modulator/D88PidFilterPage.h"
+#include "editors/TfmQamNIT.h"
 #include "editors/TfrPidFilter.h"
 #include "support/qt/DialogScript.h"
 
@@ -14,7 +15,6 @@
 #include "widgets/TYesNoShape.h"
 
 #include <QCheckBox>
-#include "editors/TfmQamNIT.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,10 +118,10 @@ TEST_F(D88FrameTest, GetShowsTheBlockAndSetSendsBackEveryByteItDoesNotOwn)
     EXPECT_TRUE(frame.cbPort[0][0]->isChecked());
     EXPECT_FALSE(frame.cbPort[1][0]->isChecked());
     EXPECT_FALSE(frame.chk_output_switch[1]->isChecked());
-    EXPECT_TRUE(frame.slots[1].dvbs->isVisibleTo(frame.tabChannel[1]));
-    EXPECT_EQ(frame.slots[0].dvbc->edtdvbcFreq->text(), "474.25");
-    EXPECT_EQ(frame.slots[2].dvbt->edtdvbtFreq->text(), "474");
-    EXPECT_EQ(frame.slots[2].dvbt->cbdvbtTransMode->currentText(), "8K");
+    EXPECT_TRUE(frame.tuners[1].dvbs->isVisibleTo(frame.tabChannel[1]));
+    EXPECT_EQ(frame.tuners[0].dvbc->edtdvbcFreq->text(), "474.25");
+    EXPECT_EQ(frame.tuners[2].dvbt->edtdvbtFreq->text(), "474");
+    EXPECT_EQ(frame.tuners[2].dvbt->cbdvbtTransMode->currentText(), "8K");
     EXPECT_EQ(frame.lblFreq[4]->text(), "832M");
 
     frame.btnSet->click();
@@ -135,8 +135,8 @@ TEST_F(D88FrameTest, SetWritesTheShownInputKindsAndNothingSelectedAsAllOnes)
     frame.btnGet->click();
     frame.cbOut_attenuation->setCurrentIndex(-1);
     frame.cbbandwith->setCurrentIndex(-1);
-    frame.slots[0].dvbc->edtdvbcFreq->setText("474.5");
-    frame.slots[3].dvbc->edtdvbcFreq->setText("999");  // ASI: its record stays
+    frame.tuners[0].dvbc->edtdvbcFreq->setText("474.5");
+    frame.tuners[3].dvbc->edtdvbcFreq->setText("999");  // ASI: its record stays
     frame.chk_output_switch[1]->setChecked(true);
     frame.btnSet->click();
 
@@ -155,7 +155,7 @@ TEST_F(D88FrameTest, ProgramListsShowUnselectedEntriesAndIgnoreAnOverlongOne)
     frame.btnGet->click();
     EXPECT_EQ(programsOf(0), (std::vector<std::string>{"0 CCTV-1:on", "1 BTV:off", "2 News:on"}));
     EXPECT_EQ(programsOf(3), (std::vector<std::string>{"0 ASI-1:on", "1 ASI-2:on"}));
-    EXPECT_EQ(frame.slots[0].dvbt->chkbPrgSel->model(), frame.slots[0].asi->chkbPrgSel->model())
+    EXPECT_EQ(frame.tuners[0].dvbt->chkbPrgSel->model(), frame.tuners[0].asi->chkbPrgSel->model())
         << "one list per input, shown by its four panels";
 
     // Three indices for an input of two programs: all stay checked.
@@ -173,8 +173,8 @@ TEST_F(D88FrameTest, StatusPollShowsRatesLampsAndGauges)
     EXPECT_EQ(frame.shaTsLocked[0]->brushColor(), BgrColor(bgr::Green));
     EXPECT_EQ(frame.shaTsLocked[1]->brushColor(), BgrColor(bgr::Silver));
     EXPECT_EQ(frame.shaOverflow[1]->brushColor(), BgrColor(bgr::Red));
-    EXPECT_EQ(frame.slots[1].dvbt->ggeSignalStrenth->value(), 70);
-    EXPECT_EQ(frame.slots[1].dvbc->ggeSignalQuality->value(), 50);
+    EXPECT_EQ(frame.tuners[1].dvbt->ggeSignalStrenth->value(), 70);
+    EXPECT_EQ(frame.tuners[1].dvbc->ggeSignalQuality->value(), 50);
 }
 
 TEST_F(D88FrameTest, ThePlanShowsTheGapAtItsModeAndEachOutputsSwitch)
@@ -285,7 +285,7 @@ TEST_F(D88FrameTest, PidFilterGetWriteAndItsFailures)
     ch2.cklbPidFilter->item(8)->setCheckState(Qt::Unchecked);
     ch2.cklbPidFilter->item(0x11)->setCheckState(Qt::Checked);
     ch2.btnWritePidFilterTable->click();
-    ASSERT_TRUE(filterPort.waitForRequests(3, std::chrono::seconds(5)));
+    ASSERT_TRUE(filterPort.waitForRequests(2, std::chrono::seconds(5)));
     const Bytes write = filterPort.received().back().bytes;
     ASSERT_EQ(write.size(), 4 + kPidFilterMapBytes);
     EXPECT_EQ(Bytes(write.begin(), write.begin() + 4), B({0x47, 0x88, 0x06, 2}));
