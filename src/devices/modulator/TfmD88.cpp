@@ -569,7 +569,7 @@ void TfmD88::FillPrograms(int input, const std::vector<std::string>& names, cons
             model->item(index)->setCheckState(Qt::Unchecked);
 }
 
-QamUnselected TfmD88::CollectUnselected() const
+QamUnselected TfmD88::CollectUnselected()
 {
     QamUnselected out;
     ByteReader types(Block().LastRead());

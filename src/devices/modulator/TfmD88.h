@@ -126,7 +126,7 @@ private:
     void ReselectKept();
     void ReadProgramSelection();
     void FillPrograms(int input, const std::vector<std::string>& names, const std::vector<std::uint8_t>& unselected);
-    QamUnselected CollectUnselected() const;
+    QamUnselected CollectUnselected();
 
     UnitVersionCache versions_;
     int rollOff_ = 2;

@@ -63,7 +63,7 @@ protected:
         frame.LoadCaptions();
         frame.SetAddress(unit.ip(), unit.port());
     }
-    std::vector<Bytes> sent(const Bytes& head) const
+    std::vector<Bytes> sent(const Bytes& head)
     {
         std::vector<Bytes> out;
         for (const auto& r : unit.device().received())
@@ -302,10 +302,14 @@ TEST_F(D88FrameTest, NitSendGoesToTheChosenOutputAndSaysWhetherTheUnitTookIt)
 {
     DialogScript dialogs;
     unit.AnswerAlso({0x47, 0x04, 0x02}, {0x47, 0x04});
+    frame.fmQamNIT1->edtNetworkId->setText("1");
+    frame.fmQamNIT1->edtNetworkName->setText("net");
     frame.cbNitSendTo->setCurrentIndex(1);
     frame.fmQamNIT1->btnSend->click();
     const auto sends = sent({0x47, 0x04, 0x02});
-    ASSERT_EQ(sends.size(), 1u);
+    std::vector<std::uint8_t> probe(4096);
+    ASSERT_EQ(sends.size(), 1u) << dialogs.messageTexts().join(" | ").toStdString() << " built "
+                                << frame.fmQamNIT1->BuildNitPackets(probe);
     EXPECT_EQ((sends[0].size() - 10) % 188, 0u) << "whole packets behind the head";
     EXPECT_EQ(Bytes(sends[0].end() - 7, sends[0].end()), Bytes(7, 0));
 
