@@ -302,14 +302,13 @@ TEST_F(D88FrameTest, NitSendGoesToTheChosenOutputAndSaysWhetherTheUnitTookIt)
 {
     DialogScript dialogs;
     unit.AnswerAlso({0x47, 0x04, 0x02}, {0x47, 0x04});
+    frame.fmQamNIT1->cbReplaceNitTable->click();  // the editor's lists and buttons open
     frame.fmQamNIT1->edtNetworkId->setText("1");
     frame.fmQamNIT1->edtNetworkName->setText("net");
     frame.cbNitSendTo->setCurrentIndex(1);
     frame.fmQamNIT1->btnSend->click();
     const auto sends = sent({0x47, 0x04, 0x02});
-    std::vector<std::uint8_t> probe(4096);
-    ASSERT_EQ(sends.size(), 1u) << dialogs.messageTexts().join(" | ").toStdString() << " built "
-                                << frame.fmQamNIT1->BuildNitPackets(probe);
+    ASSERT_EQ(sends.size(), 1u);
     EXPECT_EQ((sends[0].size() - 10) % 188, 0u) << "whole packets behind the head";
     EXPECT_EQ(Bytes(sends[0].end() - 7, sends[0].end()), Bytes(7, 0));
 
