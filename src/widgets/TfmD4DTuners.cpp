@@ -5,43 +5,77 @@
 #include "widgets/NamedWidgets.h"
 
 #include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace vek {
 
 namespace {
 
-constexpr int kRowHeight = 28;
-constexpr int kLabelWidth = 120;
-constexpr int kFieldLeft = 130;
-constexpr int kFieldWidth = 150;
+constexpr int kTunerRowHeight = 28;
+constexpr int kTunerLabelWidth = 120;
+constexpr int kTunerFieldLeft = 130;
+constexpr int kTunerFieldWidth = 150;
+constexpr int kTunerUnitLeft = kTunerFieldLeft + kTunerFieldWidth + 4;
+constexpr int kTunerPanelWidth = kTunerUnitLeft + 40;
+constexpr int kProgramRows = 5;
 
-QLabel* LabelAt(QWidget* owner, const char* name, const char* text, int row)
+int TunerRowTop(int row) { return 20 + row * kTunerRowHeight; }
+
+QLabel* TunerLabelAt(QWidget* owner, const char* name, const char* text, int row)
 {
     auto* label = NewNamed<QLabel>(owner, name);
     label->setText(QString::fromUtf8(text));
-    label->setGeometry(8, 8 + row * kRowHeight, kLabelWidth, 22);
+    label->setGeometry(8, TunerRowTop(row), kTunerLabelWidth, 22);
     return label;
 }
 
 template <class W>
-W* FieldAt(QWidget* owner, const char* name, int row)
+W* TunerFieldAt(QWidget* owner, const char* name, int row)
 {
     auto* field = NewNamed<W>(owner, name);
-    field->setGeometry(kFieldLeft, 8 + row * kRowHeight, kFieldWidth, 22);
+    field->setGeometry(kTunerFieldLeft, TunerRowTop(row), kTunerFieldWidth, 22);
     return field;
+}
+
+void TunerUnitAt(QWidget* owner, const char* name, const char* unit, int row)
+{
+    auto* label = NewNamed<QLabel>(owner, name);
+    label->setText(QString::fromLatin1(unit));
+    label->setGeometry(kTunerUnitLeft, TunerRowTop(row), 36, 22);
+}
+
+QGroupBox* TunerGroup(QWidget* owner, const char* name, const char* caption, int rows)
+{
+    auto* box = NewNamed<QGroupBox>(owner, name);
+    box->setTitle(QString::fromLatin1(caption));
+    box->setGeometry(0, 0, kTunerPanelWidth, TunerRowTop(rows) + 4);
+    return box;
+}
+
+// Rows of the panel below the group box: gauges first, then the programs.
+int RowsBelow(int groupRows) { return groupRows + 1; }
+
+void SizePanel(QWidget* panel, int rows, TunerPanelCopy copy)
+{
+    const int extra = copy == TunerPanelCopy::ProgramSelect ? kProgramRows + 2 : 0;
+    panel->setMinimumSize(kTunerPanelWidth + 8, TunerRowTop(rows + extra) + 8);
 }
 
 }  // namespace
 
 void TunerLevelGauges::Build(QWidget* owner, int row)
 {
-    lblSignalStrenth = LabelAt(owner, "lblSignalStrenth", "", row);
-    ggeSignalStrenth = FieldAt<QProgressBar>(owner, "ggeSignalStrenth", row);
-    lblSignalQuality = LabelAt(owner, "lblSignalQuality", "", row + 1);
-    ggeSignalQuality = FieldAt<QProgressBar>(owner, "ggeSignalQuality", row + 1);
+    lblSignalStrenth = TunerLabelAt(owner, "lblSignalStrenth", "", row);
+    ggeSignalStrenth = TunerFieldAt<QProgressBar>(owner, "ggeSignalStrenth", row);
+    lblSignalQuality = TunerLabelAt(owner, "lblSignalQuality", "", row + 1);
+    ggeSignalQuality = TunerFieldAt<QProgressBar>(owner, "ggeSignalQuality", row + 1);
     for (QProgressBar* gauge : {ggeSignalStrenth, ggeSignalQuality}) {
         gauge->setRange(0, 100);
         gauge->setValue(0);
@@ -54,17 +88,32 @@ void TunerLevelGauges::SetLevels(int strength, int quality)
     ggeSignalQuality->setValue(quality);
 }
 
-TfmD4DDvbc::TfmD4DDvbc(QWidget* owner) : QWidget(owner)
+void TunerProgramRow::Build(QWidget* owner, int row, TunerPanelCopy copy)
+{
+    if (copy != TunerPanelCopy::ProgramSelect)
+        return;
+    lblPrgSel = TunerLabelAt(owner, "lblPrgSel", "Program Select", row);
+    chkbPrgSel = NewNamed<QListView>(owner, "chkbPrgSel");
+    chkbPrgSel->setGeometry(kTunerFieldLeft, TunerRowTop(row), kTunerFieldWidth, kProgramRows * kTunerRowHeight);
+    btnPsiParser = NamedButton(owner, "btnPsiParser", "Psi Parser");
+    btnPsiParser->setGeometry(8, TunerRowTop(row + 1), 100, 24);
+}
+
+TfmD4DDvbc::TfmD4DDvbc(QWidget* owner, TunerPanelCopy copy) : QWidget(owner)
 {
     setObjectName(QStringLiteral("TfmD4DDvbc"));
-    lbldvbcFreq = LabelAt(this, "lbldvbcFreq", "Frequency", 0);
-    edtdvbcFreq = FieldAt<QLineEdit>(this, "edtdvbcFreq", 0);
-    lbldvbcSymbolRate = LabelAt(this, "lbldvbcSymbolRate", "Symbol Rate", 1);
-    edtdvbcSymbolRate = FieldAt<QLineEdit>(this, "edtdvbcSymbolRate", 1);
-    lbldvbcConstellation = LabelAt(this, "lbldvbcConstellation", "Constellation", 2);
-    cbdvbcConstellation = FieldAt<QComboBox>(this, "cbdvbcConstellation", 2);
-    Build(this, 3);
-    setMinimumSize(kFieldLeft + kFieldWidth + 8, 8 + 5 * kRowHeight);
+    gbDVBC = TunerGroup(this, "gbDVBC", "DVB-C", 3);
+    lbldvbcFreq = TunerLabelAt(gbDVBC, "lbldvbcFreq", "Frequency", 0);
+    edtdvbcFreq = TunerFieldAt<QLineEdit>(gbDVBC, "edtdvbcFreq", 0);
+    TunerUnitAt(gbDVBC, "lbldvbcFreqUnit", "M", 0);
+    lbldvbcSymbolRate = TunerLabelAt(gbDVBC, "lbldvbcSymbolRate", "Symbol Rate", 1);
+    edtdvbcSymbolRate = TunerFieldAt<QLineEdit>(gbDVBC, "edtdvbcSymbolRate", 1);
+    TunerUnitAt(gbDVBC, "lbldvbcSymbolRateUnit", "K", 1);
+    lbldvbcConstellation = TunerLabelAt(gbDVBC, "lbldvbcConstellation", "Constellation", 2);
+    cbdvbcConstellation = TunerFieldAt<QComboBox>(gbDVBC, "cbdvbcConstellation", 2);
+    TunerLevelGauges::Build(this, RowsBelow(3));
+    TunerProgramRow::Build(this, RowsBelow(3) + 2, copy);
+    SizePanel(this, RowsBelow(3) + 2, copy);
 }
 
 void TfmD4DDvbc::LoadCaptions()
@@ -73,21 +122,26 @@ void TfmD4DDvbc::LoadCaptions()
     lbldvbcConstellation->setText(CatalogText(MsgId::Constellation));
 }
 
-TfmD4DDvbs::TfmD4DDvbs(QWidget* owner) : QWidget(owner)
+TfmD4DDvbs::TfmD4DDvbs(QWidget* owner, TunerPanelCopy copy) : QWidget(owner)
 {
     setObjectName(QStringLiteral("TfmD4DDvbs"));
-    lbldvbsSatFreq = LabelAt(this, "lbldvbsSatFreq", "Frequency", 0);
-    edtdvbsSatFreq = FieldAt<QLineEdit>(this, "edtdvbsSatFreq", 0);
-    lbldvbsLNBFreq = LabelAt(this, "lbldvbsLNBFreq", "LNB Frequency", 1);
-    edtdvbsLNBFreq = FieldAt<QLineEdit>(this, "edtdvbsLNBFreq", 1);
-    lbldvbsSymbolRate = LabelAt(this, "lbldvbsSymbolRate", "Symbol Rate", 2);
-    edtdvbsSymbolRate = FieldAt<QLineEdit>(this, "edtdvbsSymbolRate", 2);
-    lbldvbsVolLNB = LabelAt(this, "lbldvbsVolLNB", "Polarization", 3);
-    cbdvbsVolLNB = FieldAt<QComboBox>(this, "cbdvbsVolLNB", 3);
-    lbldvbs22KHz = LabelAt(this, "lbldvbs22KHz", "22KHz", 4);
-    cbdvbs22KHz = FieldAt<QComboBox>(this, "cbdvbs22KHz", 4);
-    Build(this, 5);
-    setMinimumSize(kFieldLeft + kFieldWidth + 8, 8 + 7 * kRowHeight);
+    gbDVBS = TunerGroup(this, "gbDVBS", "DVB-S/S2", 5);
+    lbldvbsSatFreq = TunerLabelAt(gbDVBS, "lbldvbsSatFreq", "Frequency", 0);
+    edtdvbsSatFreq = TunerFieldAt<QLineEdit>(gbDVBS, "edtdvbsSatFreq", 0);
+    TunerUnitAt(gbDVBS, "lbldvbsSatFreqUnit", "M", 0);
+    // The 22 kHz choice comes before the LNB frequency in this layout.
+    lbldvbs22KHz = TunerLabelAt(gbDVBS, "lbldvbs22KHz", "22KHz", 1);
+    cbdvbs22KHz = TunerFieldAt<QComboBox>(gbDVBS, "cbdvbs22KHz", 1);
+    lbldvbsLNBFreq = TunerLabelAt(gbDVBS, "lbldvbsLNBFreq", "LNB Frequency", 2);
+    edtdvbsLNBFreq = TunerFieldAt<QLineEdit>(gbDVBS, "edtdvbsLNBFreq", 2);
+    lbldvbsSymbolRate = TunerLabelAt(gbDVBS, "lbldvbsSymbolRate", "Symbol Rate", 3);
+    edtdvbsSymbolRate = TunerFieldAt<QLineEdit>(gbDVBS, "edtdvbsSymbolRate", 3);
+    TunerUnitAt(gbDVBS, "lbldvbsSymbolRateUnit", "K", 3);
+    lbldvbsVolLNB = TunerLabelAt(gbDVBS, "lbldvbsVolLNB", "Polarization", 4);
+    cbdvbsVolLNB = TunerFieldAt<QComboBox>(gbDVBS, "cbdvbsVolLNB", 4);
+    TunerLevelGauges::Build(this, RowsBelow(5));
+    TunerProgramRow::Build(this, RowsBelow(5) + 2, copy);
+    SizePanel(this, RowsBelow(5) + 2, copy);
 }
 
 void TfmD4DDvbs::LoadCaptions()
@@ -98,17 +152,22 @@ void TfmD4DDvbs::LoadCaptions()
     lbldvbsLNBFreq->setText(QStringLiteral("LNB Frequency"));
 }
 
-TfmD4DDvbt::TfmD4DDvbt(QWidget* owner) : QWidget(owner)
+TfmD4DDvbt::TfmD4DDvbt(QWidget* owner, TunerPanelCopy copy) : QWidget(owner)
 {
     setObjectName(QStringLiteral("TfmD4DDvbt"));
-    lbldvbtFreq = LabelAt(this, "lbldvbtFreq", "Frequency", 0);
-    edtdvbtFreq = FieldAt<QLineEdit>(this, "edtdvbtFreq", 0);
-    lbldvbtBandwidth = LabelAt(this, "lbldvbtBandwidth", "Bandwidth", 1);
-    cbdvbtBandwidth = FieldAt<QComboBox>(this, "cbdvbtBandwidth", 1);
-    lbldvbtTransMode = LabelAt(this, "lbldvbtTransMode", "Transport mode", 2);
-    cbdvbtTransMode = FieldAt<QComboBox>(this, "cbdvbtTransMode", 2);
-    Build(this, 3);
-    setMinimumSize(kFieldLeft + kFieldWidth + 8, 8 + 5 * kRowHeight);
+    gbDVBT = TunerGroup(this, "gbDVBT", "DVB-T", 2);
+    lbldvbtFreq = TunerLabelAt(gbDVBT, "lbldvbtFreq", "Frequency", 0);
+    edtdvbtFreq = TunerFieldAt<QLineEdit>(gbDVBT, "edtdvbtFreq", 0);
+    TunerUnitAt(gbDVBT, "lbldvbtFreqUnit", "M", 0);
+    lbldvbtBandwidth = TunerLabelAt(gbDVBT, "lbldvbtBandwidth", "Bandwidth", 1);
+    cbdvbtBandwidth = TunerFieldAt<QComboBox>(gbDVBT, "cbdvbtBandwidth", 1);
+    lbldvbtTransMode = TunerLabelAt(gbDVBT, "lbldvbtTransMode", "Transport mode", 2);
+    cbdvbtTransMode = TunerFieldAt<QComboBox>(gbDVBT, "cbdvbtTransMode", 2);
+    lbldvbtTransMode->hide();
+    cbdvbtTransMode->hide();
+    TunerLevelGauges::Build(this, RowsBelow(2));
+    TunerProgramRow::Build(this, RowsBelow(2) + 2, copy);
+    SizePanel(this, RowsBelow(2) + 2, copy);
 }
 
 void TfmD4DDvbt::LoadCaptions()
@@ -118,11 +177,23 @@ void TfmD4DDvbt::LoadCaptions()
     lbldvbtTransMode->setText(CatalogText(MsgId::TransportMode));
 }
 
-TfmD4DAsi::TfmD4DAsi(QWidget* owner) : QWidget(owner)
+TfmD4DAsi::TfmD4DAsi(QWidget* owner, TunerPanelCopy copy) : QWidget(owner)
 {
     setObjectName(QStringLiteral("TfmD4DAsi"));
-    lblAsi = LabelAt(this, "lblAsi", "ASI", 0);
-    setMinimumSize(kFieldLeft + kFieldWidth + 8, 8 + kRowHeight);
+    if (copy == TunerPanelCopy::ProgramSelect) {
+        TunerProgramRow::Build(this, 0, copy);
+        SizePanel(this, 0, copy);
+        return;
+    }
+    // Centred over the whole panel, whatever its size.
+    auto* fill = new QVBoxLayout(this);
+    lblAsi = NamedLabel(this, "lblAsi", QStringLiteral("ASI"));
+    QFont big = lblAsi->font();
+    big.setPixelSize(32);
+    lblAsi->setFont(big);
+    lblAsi->setAlignment(Qt::AlignCenter);
+    fill->addWidget(lblAsi);
+    setMinimumSize(kTunerPanelWidth + 8, TunerRowTop(2));
 }
 
 }  // namespace vek

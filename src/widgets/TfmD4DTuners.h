@@ -1,15 +1,23 @@
 #pragma once
-// The parameter panels of one tuner channel of a 0x4D unit, one per tuner
-// kind. The card page's Tuner tab creates all four on every channel sheet,
-// shows the one the unit reports, fills them and reads them back.
+// The tuner input panels, one per input kind. A host with tuner inputs
+// creates all four for each input slot (TunerSlot.h), shows the one the unit
+// reports, fills them and reads them back. The 4-in-1 QAM modulator's copy
+// also offers the input's programs and a "Psi Parser" button.
 #include <QWidget>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QProgressBar;
+class QPushButton;
 
 namespace vek {
+
+// Which host the panels serve: the 4-in-1 QAM modulator adds the program row
+// and drops the ASI panel's big label.
+enum class TunerPanelCopy { Plain, ProgramSelect };
 
 // Signal strength and quality gauges (0 to 100) with their labels.
 class TunerLevelGauges {
@@ -23,12 +31,24 @@ public:
     QLabel* lblSignalQuality = nullptr;
 };
 
-class TfmD4DDvbc : public QWidget, public TunerLevelGauges {
+// "Program Select": the input's programs, checked = passed on. Null in the
+// plain copy.
+class TunerProgramRow {
+public:
+    void Build(QWidget* owner, int top, TunerPanelCopy copy);
+
+    QLabel* lblPrgSel = nullptr;
+    QListView* chkbPrgSel = nullptr;
+    QPushButton* btnPsiParser = nullptr;
+};
+
+class TfmD4DDvbc : public QWidget, public TunerLevelGauges, public TunerProgramRow {
     Q_OBJECT
 public:
-    explicit TfmD4DDvbc(QWidget* owner);
+    explicit TfmD4DDvbc(QWidget* owner, TunerPanelCopy copy = TunerPanelCopy::Plain);
     void LoadCaptions();
 
+    QGroupBox* gbDVBC;
     QLabel* lbldvbcFreq;
     QLabel* lbldvbcSymbolRate;
     QLabel* lbldvbcConstellation;
@@ -37,12 +57,13 @@ public:
     QComboBox* cbdvbcConstellation;
 };
 
-class TfmD4DDvbs : public QWidget, public TunerLevelGauges {
+class TfmD4DDvbs : public QWidget, public TunerLevelGauges, public TunerProgramRow {
     Q_OBJECT
 public:
-    explicit TfmD4DDvbs(QWidget* owner);
+    explicit TfmD4DDvbs(QWidget* owner, TunerPanelCopy copy = TunerPanelCopy::Plain);
     void LoadCaptions();
 
+    QGroupBox* gbDVBS;
     QLabel* lbldvbsSatFreq;
     QLabel* lbldvbsLNBFreq;
     QLabel* lbldvbsSymbolRate;
@@ -55,27 +76,29 @@ public:
     QComboBox* cbdvbs22KHz;
 };
 
-class TfmD4DDvbt : public QWidget, public TunerLevelGauges {
+class TfmD4DDvbt : public QWidget, public TunerLevelGauges, public TunerProgramRow {
     Q_OBJECT
 public:
-    explicit TfmD4DDvbt(QWidget* owner);
+    explicit TfmD4DDvbt(QWidget* owner, TunerPanelCopy copy = TunerPanelCopy::Plain);
     void LoadCaptions();
 
+    QGroupBox* gbDVBT;
     QLabel* lbldvbtFreq;
     QLabel* lbldvbtBandwidth;
     QLabel* lbldvbtTransMode;
     QLineEdit* edtdvbtFreq;
     QComboBox* cbdvbtBandwidth;
+    // Hidden, yet filled and read: the mode still travels to the unit.
     QComboBox* cbdvbtTransMode;
 };
 
-class TfmD4DAsi : public QWidget {
+class TfmD4DAsi : public QWidget, public TunerProgramRow {
     Q_OBJECT
 public:
-    explicit TfmD4DAsi(QWidget* owner);
+    explicit TfmD4DAsi(QWidget* owner, TunerPanelCopy copy = TunerPanelCopy::Plain);
     void LoadCaptions() {}
 
-    QLabel* lblAsi;
+    QLabel* lblAsi = nullptr;  // null in the program-select copy
 };
 
 }  // namespace vek

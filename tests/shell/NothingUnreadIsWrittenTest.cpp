@@ -19,6 +19,7 @@
 #include "shell/mainwindow/DevPages.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/DecoderUnitsW32.h"
+#include "support/emulator/QamModulatorUnits.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/SingleEncoderUnits.h"
@@ -80,6 +81,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     profiles.insert(profiles.end(), {HdEncoderUnits::D61(1), HdEncoderUnits::D77()});
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
     profiles.push_back(IsdbTModulatorUnit::Unit());
+    profiles.push_back(QamModulatorUnits::D88(1));
     profiles.insert(profiles.end(), {IpDecoderUnit(), GatewayRxUnit()});
     profiles.push_back(GatewayMuxUnit());
     profiles.push_back(IsdbMuxUnit());

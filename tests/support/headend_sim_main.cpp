@@ -23,6 +23,7 @@
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/AnalogModulatorUnit.h"
+#include "support/emulator/QamModulatorUnits.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/SingleEncoderUnits.h"
@@ -181,6 +182,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(vek::test::ScramblerUnit());
     profiles.insert(profiles.end(), {vek::test::SingleEncoderUnits::Sdi(), vek::test::SingleEncoderUnits::IpEncoder()});
     profiles.push_back(vek::test::IsdbTModulatorUnit::Unit());
+    profiles.push_back(vek::test::QamModulatorUnits::D88(1));
     for (UnitProfile p : {vek::test::IpDecoderUnit(), vek::test::GatewayRxUnit()}) profiles.push_back(p);
     profiles.push_back(vek::test::GatewayMuxUnit());
     profiles.push_back(vek::test::IsdbMuxUnit());

@@ -9,7 +9,7 @@
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
-#include "widgets/TfmD4DTuners.h"
+#include "widgets/TunerSlot.h"
 #include "widgets/dialogs/DialogParts.h"
 
 #include <QComboBox>
@@ -26,24 +26,6 @@ namespace {
 constexpr u8 kTunerType = 0x4D;
 constexpr int kGetTimeoutMs = 1000;
 constexpr int kSetTimeoutMs = 3000;
-
-void SelectValue(QComboBox* combo, int value)
-{
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(IndexOfValue(combo, value));
-}
-
-// The selected item's value; 255 when nothing is selected.
-std::uint8_t SelectorByte(const QComboBox* combo) { return static_cast<std::uint8_t>(ItemValue(combo)); }
-
-std::uint32_t Word(const QLineEdit* edit) { return static_cast<std::uint32_t>(EditInt(edit)); }
-
-std::uint32_t ScaledWord(const QLineEdit* edit, int decimals)
-{
-    return static_cast<std::uint32_t>(EditScaled(edit, decimals));
-}
-
-QString WholeText(std::uint32_t value) { return QString::number(value); }
 
 }  // namespace
 
@@ -73,38 +55,15 @@ void D4DTunerPage::Build()
     pgcTuner->setCurrentIndex(0);
 
     for (std::size_t ch = 0; ch < kTunerChannels; ++ch) {
-        QWidget* sheet = tabChannel[ch];
-        dvbc[ch] = new TfmD4DDvbc(sheet);
-        dvbc[ch]->LoadCaptions();
-        dvbs[ch] = new TfmD4DDvbs(sheet);
-        dvbs[ch]->LoadCaptions();
-        dvbs[ch]->hide();
-        dvbt[ch] = new TfmD4DDvbt(sheet);
-        dvbt[ch]->LoadCaptions();
-        dvbt[ch]->hide();
-        asi[ch] = new TfmD4DAsi(sheet);
-        asi[ch]->LoadCaptions();
-        asi[ch]->hide();
-        for (QWidget* frame : {static_cast<QWidget*>(dvbc[ch]), static_cast<QWidget*>(dvbs[ch]),
-                               static_cast<QWidget*>(dvbt[ch]), static_cast<QWidget*>(asi[ch])})
-            frame->move(2, 4);
-    }
-
-    for (std::size_t ch = 0; ch < kTunerChannels; ++ch) {
-        FillCombo(dvbc[ch]->cbdvbcConstellation,
-                  {{0, "16 QAM"}, {1, "32 QAM"}, {2, "64 QAM"}, {3, "128 QAM"}, {4, "256 QAM"}});
-        FillCombo(dvbs[ch]->cbdvbsVolLNB, {{0, "Vertical(13V)"}, {1, "Horizontal(18V)"}});
-        FillCombo(dvbs[ch]->cbdvbs22KHz, {{0, "OFF"}, {1, "ON"}});
-        FillCombo(dvbt[ch]->cbdvbtBandwidth, {{0, "6M"}, {1, "7M"}, {2, "8M"}});
-        FillCombo(dvbt[ch]->cbdvbtTransMode, {{0, "2K"}, {1, "8K"}});
-        for (TunerLevelGauges* gauges : {static_cast<TunerLevelGauges*>(dvbc[ch]),
-                                         static_cast<TunerLevelGauges*>(dvbs[ch]),
-                                         static_cast<TunerLevelGauges*>(dvbt[ch])}) {
-            gauges->lblSignalQuality->setText(QStringLiteral("Signal Quality"));
-            gauges->lblSignalStrenth->setText(QStringLiteral("Signal Strength"));
-        }
+        const TunerSlot slot = TunerSlot::Create(tabChannel[ch], TunerPanelCopy::Plain);
+        dvbc[ch] = slot.dvbc;
+        dvbs[ch] = slot.dvbs;
+        dvbt[ch] = slot.dvbt;
+        asi[ch] = slot.asi;
     }
 }
+
+TunerSlot D4DTunerPage::Slot(std::size_t ch) const { return {dvbc[ch], dvbs[ch], dvbt[ch], asi[ch]}; }
 
 D4DTunerPage::UnitKey D4DTunerPage::CurrentUnit() const
 {
@@ -153,37 +112,8 @@ std::optional<TunerBlock> D4DTunerPage::ReadBlock(const UnitKey& unit) const
 
 void D4DTunerPage::ShowTunerBlock()
 {
-    for (std::size_t ch = 0; ch < kTunerChannels; ++ch) {
-        dvbc[ch]->hide();
-        dvbs[ch]->hide();
-        dvbt[ch]->hide();
-        asi[ch]->hide();
-        switch (TunerKindOf(block_.kinds[ch])) {
-        case TunerKind::Asi: asi[ch]->show(); break;
-        case TunerKind::DvbC: dvbc[ch]->show(); break;
-        case TunerKind::DvbS: dvbs[ch]->show(); break;
-        case TunerKind::DvbT: dvbt[ch]->show(); break;
-        case TunerKind::None: break;
-        }
-
-        const TunerRecord& r = block_.records[ch];
-        TfmD4DDvbs& s = *dvbs[ch];
-        s.edtdvbsSatFreq->setText(WholeText(r.frequency));
-        s.edtdvbsLNBFreq->setText(WholeText(r.lnbFrequency));
-        s.edtdvbsSymbolRate->setText(WholeText(r.symbolRate));
-        SelectValue(s.cbdvbsVolLNB, r.selector12);
-        SelectValue(s.cbdvbs22KHz, r.selector13);
-
-        TfmD4DDvbc& c = *dvbc[ch];
-        c.edtdvbcSymbolRate->setText(WholeText(r.symbolRate));
-        SelectValue(c.cbdvbcConstellation, r.selector12);
-        c.edtdvbcFreq->setText(FloatToText(r.frequency / 100.0));
-
-        TfmD4DDvbt& t = *dvbt[ch];
-        SelectValue(t.cbdvbtBandwidth, r.selector12);
-        SelectValue(t.cbdvbtTransMode, r.selector13);
-        t.edtdvbtFreq->setText(FloatToText(r.frequency / 1000.0));
-    }
+    for (std::size_t ch = 0; ch < kTunerChannels; ++ch)
+        ShowOutputParams(block_.kinds[ch], Slot(ch), block_.records[ch]);
 }
 
 void D4DTunerPage::ReadTunerControls()
@@ -191,31 +121,8 @@ void D4DTunerPage::ReadTunerControls()
     // Patched on a copy: a text that is not a number stops the read before
     // anything of it reaches the stored block.
     TunerBlock next = block_;
-    for (std::size_t ch = 0; ch < kTunerChannels; ++ch) {
-        TunerRecord& r = next.records[ch];
-        switch (TunerKindOf(next.kinds[ch])) {
-        case TunerKind::DvbC:
-            r.selector12 = SelectorByte(dvbc[ch]->cbdvbcConstellation);
-            r.symbolRate = Word(dvbc[ch]->edtdvbcSymbolRate);
-            r.frequency = ScaledWord(dvbc[ch]->edtdvbcFreq, 2);
-            break;
-        case TunerKind::DvbS:
-            r.frequency = Word(dvbs[ch]->edtdvbsSatFreq);
-            r.lnbFrequency = Word(dvbs[ch]->edtdvbsLNBFreq);
-            r.symbolRate = Word(dvbs[ch]->edtdvbsSymbolRate);
-            r.selector12 = SelectorByte(dvbs[ch]->cbdvbsVolLNB);
-            r.selector13 = SelectorByte(dvbs[ch]->cbdvbs22KHz);
-            break;
-        case TunerKind::DvbT:
-            r.selector12 = SelectorByte(dvbt[ch]->cbdvbtBandwidth);
-            r.selector13 = SelectorByte(dvbt[ch]->cbdvbtTransMode);
-            r.frequency = ScaledWord(dvbt[ch]->edtdvbtFreq, 3);
-            break;
-        case TunerKind::Asi:
-        case TunerKind::None:
-            break;
-        }
-    }
+    for (std::size_t ch = 0; ch < kTunerChannels; ++ch)
+        ReadOutputParams(next.kinds[ch], Slot(ch), next.records[ch]);
     block_ = next;
 }
 
@@ -244,9 +151,7 @@ void D4DTunerPage::ShowTunerLevels()
         return;
     for (std::size_t ch = 0; ch < kTunerChannels; ++ch) {
         const TunerLevel& level = read->levels[ch];
-        dvbc[ch]->SetLevels(level.strength, level.quality);
-        dvbs[ch]->SetLevels(level.strength, level.quality);
-        dvbt[ch]->SetLevels(level.strength, level.quality);
+        Slot(ch).SetLevels(level.strength, level.quality);
     }
 }
 

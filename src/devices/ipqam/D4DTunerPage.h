@@ -23,6 +23,7 @@ class TfmD4DAsi;
 class TfmD4DDvbc;
 class TfmD4DDvbs;
 class TfmD4DDvbt;
+struct TunerSlot;
 
 class D4DTunerPage : public QObject {
     Q_OBJECT
@@ -68,6 +69,7 @@ private:
     };
 
     UnitKey CurrentUnit() const;
+    TunerSlot Slot(std::size_t ch) const;
     std::optional<TunerBlock> ReadBlock(const UnitKey& unit) const;
     void UpdateSetButton();
 

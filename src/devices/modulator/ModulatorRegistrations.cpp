@@ -6,6 +6,7 @@
 #include "devices/modulator/TfmD51.h"
 #include "devices/modulator/TfmD68.h"
 #include "devices/modulator/TfmD83.h"
+#include "devices/modulator/TfmD88.h"
 #include "devices/modulator/TfmD94.h"
 #include "devices/modulator/TfmSFN_AdapterFrame.h"
 #include "frames/TDevInfos.h"
@@ -26,7 +27,7 @@ void RegisterD76()
     RegisterDeviceType(kD76Member.typeCode, QString::fromLatin1(kD76Member.registrationText), CreateD76Frame, kD76Member.deferred);
 }
 void RegisterD83() { RegisterDeviceType(TfmD83::kWireType, "ISDB", CreateD83Frame, false); }
-void RegisterD88() { RegisterPlainDeviceType(0x88, "4IN1 QAM Modulator", false); }
+void RegisterD88() { RegisterDeviceType(TfmD88::kWireType, "4IN1 QAM Modulator", CreateD88Frame, false); }
 void RegisterD4B()
 {
     RegisterDeviceType(kD4BMember.typeCode, QString::fromLatin1(kD4BMember.registrationText), CreateD4BFrame, kD4BMember.deferred);

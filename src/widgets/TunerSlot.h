@@ -1,0 +1,44 @@
+#pragma once
+// One tuner input slot: the four input panels of TfmD4DTuners.h on one sheet,
+// of which the host shows the one its unit reports. The one show and read of
+// a slot's TunerRecord for every host with tuner inputs.
+//
+//   TunerSlot slot = TunerSlot::Create(sheet, TunerPanelCopy::Plain);
+//   ShowOutputParams(block.kinds[ch], slot, block.records[ch]);
+//   ReadOutputParams(block.kinds[ch], slot, record);   // throws ConvertError
+#include "core/TunerBlock.h"
+#include "widgets/TfmD4DTuners.h"
+
+#include <array>
+
+namespace vek {
+
+struct TunerSlot {
+    TfmD4DDvbc* dvbc = nullptr;
+    TfmD4DDvbs* dvbs = nullptr;
+    TfmD4DDvbt* dvbt = nullptr;
+    TfmD4DAsi* asi = nullptr;
+
+    // Builds the four panels on sheet at (2, 4), captions and lists filled,
+    // the DVB-C panel shown until the slot's type is known.
+    static TunerSlot Create(QWidget* sheet, TunerPanelCopy copy);
+
+    std::array<QWidget*, 4> Panels() const { return {dvbc, dvbs, dvbt, asi}; }
+    std::array<TunerLevelGauges*, 3> Gauges() const { return {dvbc, dvbs, dvbt}; }
+    std::array<TunerProgramRow*, 4> ProgramRows() const { return {dvbc, dvbs, dvbt, asi}; }
+    // The panel of the input type, or null for IP and unknown types.
+    QWidget* PanelOf(int type) const;
+    // The program row of the panel of the input type, or null.
+    TunerProgramRow* ProgramRowOf(int type) const;
+
+    void SetLevels(int strength, int quality) const;
+};
+
+// Shows the panel of type and writes the record into all three tuner panels.
+void ShowOutputParams(int type, const TunerSlot& slot, const TunerRecord& record);
+// Writes the panel of type into its own fields of record; other types write
+// nothing. A text that is not a number throws ConvertError; fields converted
+// before it stay written.
+void ReadOutputParams(int type, const TunerSlot& slot, TunerRecord& record);
+
+}  // namespace vek

@@ -1,0 +1,321 @@
+#include "devices/modulator/TfmD88.h"
+
+#include "devices/modulator/D88PidFilterPage.h"
+#include "editors/TfmQamNIT.h"
+#include "editors/TfrPidFilter.h"
+#include "support/qt/DialogScript.h"
+
+#include "core/ByteCursor.h"
+#include "platform/Colors.h"
+#include "platform/ReplyWait.h"
+#include "support/HeadEndEmulator.h"
+#include "support/SelectionDouble.h"
+#include "support/emulator/QamModulatorUnits.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/TYesNoShape.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+const Bytes kD88Get{0x47, 0x88, 0x03};
+
+// A silent unit's wait, kept short; an answering unit replies well within it.
+int D88QuickWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, 300)); }
+class D88QuickWaits {
+public:
+    D88QuickWaits() { SetReplyWaitHook(&D88QuickWait); }
+    ~D88QuickWaits() { InstallReplyWait(); }
+};
+
+// A unit that leaves these requests unanswered.
+UnitProfile D88Deaf(std::uint16_t variant, std::vector<Bytes> unanswered)
+{
+    UnitProfile p = QamModulatorUnits::D88(variant);
+    p.responders.insert(p.responders.begin(),
+                        [unanswered](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
+                            for (const Bytes& head : unanswered)
+                                if (request.size() >= head.size() && std::equal(head.begin(), head.end(), request.begin()))
+                                    return std::vector<FakeDevice::Reply>{};
+                            return std::nullopt;
+                        });
+    return p;
+}
+
+class D88FrameTest : public ::testing::Test {
+protected:
+    explicit D88FrameTest(UnitProfile profile = QamModulatorUnits::D88(1)) : unit(std::move(profile))
+    {
+        selection.selectUnit(TfmD88::kTreeKind, unit.ip(), unit.port());
+        frame.LoadCaptions();
+        frame.SetAddress(unit.ip(), unit.port());
+    }
+    std::vector<Bytes> sent(const Bytes& head)
+    {
+        std::vector<Bytes> out;
+        for (const auto& r : unit.device().received())
+            if (r.bytes.size() >= head.size() && std::equal(head.begin(), head.end(), r.bytes.begin()))
+                out.push_back(r.bytes);
+        return out;
+    }
+    // "text:checked" of input i's program list, as its panels show it.
+    std::vector<std::string> programsOf(std::size_t i) const
+    {
+        std::vector<std::string> out;
+        const QStandardItemModel* model = frame.programs[i];
+        for (int row = 0; row < model->rowCount(); ++row)
+            out.push_back(model->item(row)->text().toStdString() +
+                          (model->item(row)->checkState() == Qt::Checked ? ":on" : ":off"));
+        return out;
+    }
+    std::string plan() const
+    {
+        std::string out;
+        for (std::size_t k = 0; k < 5; ++k) {
+            const bool on = frame.Image[k]->pixmap().toImage() == frame.Image7->pixmap().toImage();
+            out += (frame.lblPos[k]->text().isEmpty() ? std::string("gap") : frame.lblPos[k]->text().toStdString()) +
+                   (on ? "+ " : "- ");
+        }
+        return out;
+    }
+
+    HeadEndUnit unit;
+    SelectionDouble selection;
+    TfmD88 frame{nullptr};
+};
+
+class D88Variant4Test : public D88FrameTest {
+protected:
+    D88Variant4Test() : D88FrameTest(QamModulatorUnits::D88(4)) {}
+};
+
+}  // namespace
+
+TEST_F(D88FrameTest, GetShowsTheBlockAndSetSendsBackEveryByteItDoesNotOwn)
+{
+    frame.btnGet->click();
+    EXPECT_EQ(frame.edtfrequency->text(), "800");
+    EXPECT_EQ(frame.edtsymbol_rate->text(), "6.875");
+    EXPECT_EQ(frame.cbbandwith->currentText(), "8MHz");
+    EXPECT_EQ(frame.cbCons->currentText(), "64QAM");
+    EXPECT_EQ(frame.cbOut_attenuation->currentText(), "-1");
+    EXPECT_EQ(frame.cbout_gain[3]->currentText(), "-16");
+    EXPECT_EQ(frame.cbRf_level_offset->currentText(), "0");
+    EXPECT_EQ(frame.rgFreqSet->itemIndex(), 2);
+    EXPECT_TRUE(frame.cbPort[0][0]->isChecked());
+    EXPECT_FALSE(frame.cbPort[1][0]->isChecked());
+    EXPECT_FALSE(frame.chk_output_switch[1]->isChecked());
+    EXPECT_TRUE(frame.tuners[1].dvbs->isVisibleTo(frame.tabChannel[1]));
+    EXPECT_EQ(frame.tuners[0].dvbc->edtdvbcFreq->text(), "474.25");
+    EXPECT_EQ(frame.tuners[2].dvbt->edtdvbtFreq->text(), "474");
+    EXPECT_EQ(frame.tuners[2].dvbt->cbdvbtTransMode->currentText(), "8K");
+    EXPECT_EQ(frame.lblFreq[4]->text(), "832M");
+
+    frame.btnSet->click();
+    EXPECT_EQ(unit.BlockOf(kD88Get), QamModulatorUnits::D88Block());
+    ASSERT_EQ(sent({0x47, 0x88, 0x17}).size(), 1u);
+    EXPECT_EQ(sent({0x47, 0x88, 0x17})[0], B({0x47, 0x88, 0x17, 0, 1, 1, 1, 0, 2, 0, 3, 0}));
+}
+
+TEST_F(D88FrameTest, SetWritesTheShownInputKindsAndNothingSelectedAsAllOnes)
+{
+    frame.btnGet->click();
+    frame.cbOut_attenuation->setCurrentIndex(-1);
+    frame.cbbandwith->setCurrentIndex(-1);
+    frame.tuners[0].dvbc->edtdvbcFreq->setText("474.5");
+    frame.tuners[3].dvbc->edtdvbcFreq->setText("999");  // ASI: its record stays
+    frame.chk_output_switch[1]->setChecked(true);
+    frame.btnSet->click();
+
+    Bytes expected = QamModulatorUnits::D88Block();
+    expected[12] = expected[13] = 0xFF;
+    for (int i = 4; i < 8; ++i)
+        expected[static_cast<std::size_t>(i)] = 0xFF;
+    expected[120] = 0x5A;  // 47450 = 0xB95A
+    expected[121] = 0xB9;
+    expected[45] = 1;
+    EXPECT_EQ(unit.BlockOf(kD88Get), expected);
+}
+
+TEST_F(D88FrameTest, ProgramListsShowUnselectedEntriesAndIgnoreAnOverlongOne)
+{
+    frame.btnGet->click();
+    EXPECT_EQ(programsOf(0), (std::vector<std::string>{"0 CCTV-1:on", "1 BTV:off", "2 News:on"}));
+    EXPECT_EQ(programsOf(3), (std::vector<std::string>{"0 ASI-1:on", "1 ASI-2:on"}));
+    EXPECT_EQ(frame.tuners[0].dvbt->chkbPrgSel->model(), frame.tuners[0].asi->chkbPrgSel->model())
+        << "one list per input, shown by its four panels";
+
+    // Three indices for an input of two programs: all stay checked.
+    unit.AnswerAlso({0x47, 0x88, 0x16}, {0x47, 0x88, 0x16, 0, 0, 1, 0, 2, 0, 3, 3, 0, 1, 1});
+    frame.btnGet->click();
+    EXPECT_EQ(programsOf(3), (std::vector<std::string>{"0 ASI-1:on", "1 ASI-2:on"}));
+}
+
+TEST_F(D88FrameTest, StatusPollShowsRatesLampsAndGauges)
+{
+    frame.btnGet->click();
+    frame.RefreshStatus();
+    EXPECT_EQ(frame.lblRate[0]->text(), "12.5Mbps");
+    EXPECT_EQ(frame.lblRate[2]->text(), "8Mbps");
+    EXPECT_EQ(frame.shaTsLocked[0]->brushColor(), BgrColor(bgr::Green));
+    EXPECT_EQ(frame.shaTsLocked[1]->brushColor(), BgrColor(bgr::Silver));
+    EXPECT_EQ(frame.shaOverflow[1]->brushColor(), BgrColor(bgr::Red));
+    EXPECT_EQ(frame.tuners[1].dvbt->ggeSignalStrenth->value(), 70);
+    EXPECT_EQ(frame.tuners[1].dvbc->ggeSignalQuality->value(), 50);
+}
+
+TEST_F(D88FrameTest, ThePlanShowsTheGapAtItsModeAndEachOutputsSwitch)
+{
+    frame.btnGet->click();
+    EXPECT_EQ(plan(), "CH1+ CH2- gap- CH3+ CH4+ ");
+    frame.chk_output_switch[0]->setChecked(false);
+    frame.chk_output_switch[1]->setChecked(true);
+    frame.chk_output_switch[2]->setChecked(false);
+    EXPECT_EQ(plan(), "CH1- CH2+ gap- CH3- CH4+ ");
+    frame.rgFreqSet->setItemIndex(0);
+    EXPECT_EQ(plan(), "gap- CH1- CH2+ CH3- CH4+ ");
+}
+
+TEST_F(D88FrameTest, AVariantChangeReselectsTheKeptValues)
+{
+    frame.btnGet->click();
+    // The unit now says variant 2: the level list is refilled in dBm.
+    const HeadEndUnit variant2(QamModulatorUnits::D88(2));
+    unit.AnswerAlso({0x47, 0x0F}, variant2.IdentityReply());
+    frame.RefreshStatus();
+    EXPECT_EQ(frame.lblOut_attenuation->text(), "Out gain(dBm)");
+    ASSERT_EQ(frame.cbOut_attenuation->count(), 221);
+    EXPECT_EQ(frame.cbOut_attenuation->itemText(0), "6");
+    EXPECT_EQ(frame.cbOut_attenuation->itemData(0).toInt(), 0);
+    EXPECT_EQ(frame.cbOut_attenuation->itemText(220), "-16");
+    EXPECT_EQ(frame.cbOut_attenuation->itemData(220).toInt(), 220);
+    EXPECT_EQ(frame.cbOut_attenuation->currentData().toInt(), 10) << "the kept level, not 0xFFFF";
+
+    unit.SetSilent(true);
+    {
+        const D88QuickWaits quick;
+        frame.RefreshStatus();
+    }
+    EXPECT_EQ(frame.Variant(), 2) << "no answer keeps the cached variant";
+    unit.SetSilent(false);
+    frame.btnSet->click();
+    EXPECT_EQ(unit.BlockOf(kD88Get), QamModulatorUnits::D88Block());
+}
+
+TEST_F(D88Variant4Test, AnnexBWith256QamSetsItsSymbolRateAndTheSixMegahertzChannel)
+{
+    frame.btnGet->click();
+    EXPECT_FALSE(frame.cbItu_t_j_83_->isHidden());
+    EXPECT_TRUE(frame.cbsrrc->isHidden());
+    EXPECT_EQ(frame.cbItu_t_j_83_->currentText(), "J.83 A (DVB-C)") << "8 MHz read back";
+
+    frame.cbItu_t_j_83_->setCurrentIndex(frame.cbItu_t_j_83_->findData(2));
+    frame.cbCons->setCurrentIndex(frame.cbCons->findData(6));
+    EXPECT_EQ(frame.edtsymbol_rate->text(), "5.361");
+    ASSERT_EQ(frame.cbbandwith->count(), 1);
+    EXPECT_EQ(frame.cbbandwith->currentData().toInt(), 6000);
+    EXPECT_EQ(frame.cbbandwith->currentText(), "6MHz");
+}
+
+TEST_F(D88FrameTest, MissingProgramRepliesAreAFailedReadAndSetSendsNoSelection)
+{
+    const D88QuickWaits quick;
+    UnitProfile deaf = D88Deaf(1, {{0x47, 0x88, 0x16}});
+    HeadEndUnit other(deaf);
+    selection.selectUnit(TfmD88::kTreeKind, other.ip(), other.port());
+    frame.SetAddress(other.ip(), other.port());
+    frame.btnGet->click();
+    EXPECT_FALSE(frame.HasProgramSelection());
+    frame.btnSet->click();
+    for (const auto& r : other.device().received())
+        EXPECT_TRUE(r.bytes.size() < 3 || r.bytes[2] != 0x17) << "an empty entry would pass every program";
+    EXPECT_EQ(other.BlockOf(kD88Get), QamModulatorUnits::D88Block()) << "the block still goes";
+}
+
+TEST(D88RollOff, DerivedFromConstellationAndBandwidth)
+{
+    const std::tuple<int, int, int> cases[] = {{6, 6000, 0}, {5, 6000, 3}, {2, 6000, 1}, {4, 8000, 2}, {2, 0, 2}};
+    for (const auto& [constellation, bandwidth, expected] : cases)
+        EXPECT_EQ(TfmD88::RollOffOf(constellation, bandwidth), expected) << constellation << " " << bandwidth;
+}
+
+TEST(D88PidMap, BitIOfByteKStandsForPid8kPlusI)
+{
+    std::vector<bool> checked(kPidFilterPids, false);
+    checked[0x11] = true;
+    const auto map = PackPidMap(checked);
+    ASSERT_EQ(map.size(), kPidFilterMapBytes);
+    for (std::size_t k = 0; k < map.size(); ++k)
+        EXPECT_EQ(map[k], k == 2 ? 0x02 : 0x00) << k;
+    EXPECT_EQ(UnpackPidMap(map), checked);
+}
+
+TEST_F(D88FrameTest, PidFilterGetWriteAndItsFailures)
+{
+    const D88QuickWaits quick;
+    FakeDevice filterPort;
+    frame.pidFilter->pidPort = filterPort.port();
+    TfrPidFilter& ch2 = *frame.pidFilter->filters[1];
+    DialogScript dialogs;
+
+    ch2.btnWritePidFilterTable->click();
+    EXPECT_EQ(filterPort.receivedCount(), 0u) << "no list read: nothing to write";
+
+    Bytes map(kPidFilterMapBytes, 0);
+    map[1] = 0x01;  // PID 8
+    filterPort.onPrefix({0x47, 0x88, 0x05, 2}, FakeDevice::EchoHead(4, map));
+    ch2.btnGetPidFilterTable->click();
+    ASSERT_EQ(ch2.cklbPidFilter->count(), kPidFilterPids);
+    EXPECT_EQ(ch2.cklbPidFilter->item(0x1FFF)->text(), "PID:0x1FFF");
+    EXPECT_EQ(ch2.cklbPidFilter->item(8)->checkState(), Qt::Checked);
+
+    ch2.cklbPidFilter->item(8)->setCheckState(Qt::Unchecked);
+    ch2.cklbPidFilter->item(0x11)->setCheckState(Qt::Checked);
+    ch2.btnWritePidFilterTable->click();
+    ASSERT_TRUE(filterPort.waitForRequests(2, std::chrono::seconds(5)));
+    const Bytes write = filterPort.received().back().bytes;
+    ASSERT_EQ(write.size(), 4 + kPidFilterMapBytes);
+    EXPECT_EQ(Bytes(write.begin(), write.begin() + 4), B({0x47, 0x88, 0x06, 2}));
+    EXPECT_EQ(write[4 + 2], 0x02);
+    EXPECT_EQ(std::count(write.begin() + 4, write.end(), 0), static_cast<long>(kPidFilterMapBytes) - 1);
+
+    filterPort.clearRules();
+    ch2.btnGetPidFilterTable->click();
+    EXPECT_EQ(ch2.cklbPidFilter->item(0x11)->checkState(), Qt::Checked) << "no reply keeps the list";
+    EXPECT_EQ(dialogs.messageTexts().size(), 2);
+}
+
+TEST_F(D88FrameTest, NitSendGoesToTheChosenOutputAndSaysWhetherTheUnitTookIt)
+{
+    DialogScript dialogs;
+    unit.AnswerAlso({0x47, 0x04, 0x02}, {0x47, 0x04});
+    frame.fmQamNIT1->cbReplaceNitTable->click();  // the editor's lists and buttons open
+    frame.fmQamNIT1->edtNetworkId->setText("1");
+    frame.fmQamNIT1->edtNetworkName->setText("net");
+    frame.cbNitSendTo->setCurrentIndex(1);
+    frame.fmQamNIT1->btnSend->click();
+    const auto sends = sent({0x47, 0x04, 0x02});
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ((sends[0].size() - 10) % 188, 0u) << "whole packets behind the head";
+    EXPECT_EQ(Bytes(sends[0].end() - 7, sends[0].end()), Bytes(7, 0));
+
+    frame.cbNitSendTo->setCurrentIndex(0);  // the unit does not answer for CH 1
+    {
+        const D88QuickWaits quick;
+        frame.fmQamNIT1->btnSend->click();
+    }
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"NIT Table send success", "NIT Table send failure"}));
+}

@@ -1,0 +1,164 @@
+#include "widgets/TunerSlot.h"
+
+#include "platform/Convert.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace vek;
+
+namespace {
+
+// Both copies share show and read; each case runs on both.
+class TunerSlotTest : public ::testing::TestWithParam<TunerPanelCopy> {
+protected:
+    TunerSlotTest() : slot(TunerSlot::Create(&sheet, GetParam())) {}
+
+    char shown() const
+    {
+        const std::pair<QWidget*, char> kinds[] = {{slot.dvbc, 'C'}, {slot.dvbs, 'S'}, {slot.dvbt, 'T'}, {slot.asi, 'A'}};
+        char out = '-';
+        for (const auto& [panel, mark] : kinds)
+            if (!panel->isHidden())
+                out = out == '-' ? mark : '?';
+        return out;
+    }
+
+    QWidget sheet;
+    TunerSlot slot;
+};
+
+TunerRecord Marked()
+{
+    TunerRecord r;
+    r.frequency = 11111;
+    r.lnbFrequency = 22222;
+    r.symbolRate = 33333;
+    r.selector12 = 1;
+    r.selector13 = 1;
+    r.spare = {0xE1, 0xE2};
+    return r;
+}
+
+}  // namespace
+
+TEST_P(TunerSlotTest, EachTypeShowsItsPanelAndReadsOnlyItsFields)
+{
+    EXPECT_EQ(shown(), 'C') << "DVB-C until the type is known";
+    struct Case {
+        int type;
+        char panel;
+        const char* dvbcFreq;
+        const char* dvbtFreq;
+        TunerRecord expected;
+    };
+    const TunerRecord marked = Marked();
+    auto with = [&](std::uint32_t freq, std::uint32_t lnb, std::uint32_t rate, std::uint8_t b12, std::uint8_t b13) {
+        TunerRecord r = marked;
+        r.frequency = freq;
+        r.lnbFrequency = lnb;
+        r.symbolRate = rate;
+        r.selector12 = b12;
+        r.selector13 = b13;
+        return r;
+    };
+    const Case cases[] = {
+        // DVB-C: 474.25 reads exactly; no constellation selected writes 255; 4 and 13 stay.
+        {2, 'C', "474.25", "1", with(47425, 22222, 6875, 255, 1)},
+        {3, 'S', "1", "1", with(11750, 10600, 27500, 0, 1)},
+        {4, 'S', "1", "1", with(11750, 10600, 27500, 0, 1)},
+        // DVB-T: 474.5 reads as kHz; the hidden mode travels in byte 13.
+        {5, 'T', "1", "474.5", with(474500, 22222, 33333, 2, 0)},
+        {0, 'A', "1", "1", marked},
+        {1, '-', "1", "1", marked},  // IP: no panel, record as it was
+        {9, '-', "1", "1", marked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ShowOutputParams(c.type, slot, marked);
+        EXPECT_EQ(shown(), c.panel);
+        slot.dvbc->edtdvbcFreq->setText(c.dvbcFreq);
+        slot.dvbc->edtdvbcSymbolRate->setText("6875");
+        slot.dvbc->cbdvbcConstellation->setCurrentIndex(-1);
+        slot.dvbs->edtdvbsSatFreq->setText("11750");
+        slot.dvbs->edtdvbsLNBFreq->setText("10600");
+        slot.dvbs->edtdvbsSymbolRate->setText("27500");
+        slot.dvbs->cbdvbsVolLNB->setCurrentIndex(0);
+        slot.dvbt->edtdvbtFreq->setText(c.dvbtFreq);
+        slot.dvbt->cbdvbtBandwidth->setCurrentIndex(2);
+        slot.dvbt->cbdvbtTransMode->setCurrentIndex(0);
+        TunerRecord read = marked;
+        ReadOutputParams(c.type, slot, read);
+        EXPECT_EQ(read.frequency, c.expected.frequency);
+        EXPECT_EQ(read.lnbFrequency, c.expected.lnbFrequency);
+        EXPECT_EQ(read.symbolRate, c.expected.symbolRate);
+        EXPECT_EQ(read.selector12, c.expected.selector12);
+        EXPECT_EQ(read.selector13, c.expected.selector13);
+        EXPECT_EQ(read.spare, marked.spare);
+    }
+}
+
+TEST_P(TunerSlotTest, ShowWritesAllThreeTunersAndAnUnknownCodeSelectsTheFirstItem)
+{
+    TunerRecord r;
+    r.frequency = 47400;
+    r.selector12 = 9;
+    r.selector13 = 1;
+    ShowOutputParams(5, slot, r);
+    EXPECT_EQ(slot.dvbc->edtdvbcFreq->text(), "474") << "no trailing zeros";
+    EXPECT_EQ(slot.dvbc->cbdvbcConstellation->currentText(), "16 QAM");
+    EXPECT_EQ(slot.dvbs->edtdvbsSatFreq->text(), "47400");
+    EXPECT_EQ(slot.dvbt->edtdvbtFreq->text(), "47.4");
+    EXPECT_EQ(slot.dvbt->cbdvbtTransMode->currentText(), "8K");
+    EXPECT_TRUE(slot.dvbt->cbdvbtTransMode->isHidden());
+    EXPECT_TRUE(slot.dvbt->lbldvbtTransMode->isHidden());
+    slot.SetLevels(70, 40);
+    for (TunerLevelGauges* gauges : slot.Gauges())
+        EXPECT_EQ(gauges->ggeSignalQuality->value(), 40);
+}
+
+TEST_P(TunerSlotTest, ATextThatIsNoNumberStopsTheReadAfterTheFieldsBeforeIt)
+{
+    slot.dvbs->edtdvbsSatFreq->setText("12000");
+    slot.dvbs->edtdvbsLNBFreq->setText("x");
+    TunerRecord r = Marked();
+    EXPECT_THROW(ReadOutputParams(3, slot, r), ConvertError);
+    EXPECT_EQ(r.frequency, 12000u);
+    EXPECT_EQ(r.lnbFrequency, 22222u);
+}
+
+TEST_P(TunerSlotTest, TheCopiesDifferInTheAsiLabelAndTheProgramRow)
+{
+    const bool programs = GetParam() == TunerPanelCopy::ProgramSelect;
+    EXPECT_EQ(slot.asi->lblAsi == nullptr, programs);
+    if (!programs) {
+        EXPECT_EQ(slot.asi->lblAsi->text(), "ASI");
+        EXPECT_EQ(slot.asi->lblAsi->font().pixelSize(), 32);
+        EXPECT_EQ(slot.asi->lblAsi->alignment(), Qt::AlignCenter);
+    }
+    for (TunerProgramRow* row : slot.ProgramRows()) {
+        EXPECT_EQ(row->chkbPrgSel != nullptr, programs);
+        if (programs) {
+            EXPECT_EQ(row->lblPrgSel->text(), "Program Select");
+            EXPECT_EQ(row->btnPsiParser->text(), "Psi Parser");
+        }
+    }
+    EXPECT_EQ(slot.ProgramRowOf(4), static_cast<TunerProgramRow*>(slot.dvbs));
+    EXPECT_EQ(slot.ProgramRowOf(1), nullptr);
+    EXPECT_EQ(slot.dvbc->findChild<QLabel*>("lbldvbcSymbolRateUnit")->text(), "K");
+    EXPECT_EQ(slot.dvbt->findChild<QLabel*>("lbldvbtFreqUnit")->text(), "M");
+    EXPECT_EQ(slot.dvbs->gbDVBS->title(), "DVB-S/S2");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCopies, TunerSlotTest,
+                         ::testing::Values(TunerPanelCopy::Plain, TunerPanelCopy::ProgramSelect),
+                         [](const auto& info) {
+                             return info.param == TunerPanelCopy::Plain ? std::string("Plain")
+                                                                        : std::string("ProgramSelect");
+                         });
