@@ -5,6 +5,7 @@
 #include "support/qt/DialogScript.h"
 #include "widgets/TYesNoShape.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
