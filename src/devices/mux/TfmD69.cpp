@@ -72,7 +72,12 @@ TfmD69::TfmD69(QWidget* owner) : TfmDev(owner)
     BuildContent([this] { BuildPages(); });
 }
 
-TfmD69::~TfmD69() = default;
+TfmD69::~TfmD69()
+{
+    // Its pages belong to the tab control; the page object itself is ours,
+    // gone while the controls it binds still exist.
+    delete remote;
+}
 
 void TfmD69::BuildPages()
 {
