@@ -292,6 +292,28 @@ DecoderTimeoutControls NewDecoderTimeoutControls(QWidget* parent)
 
 // --- timeout edit ----------------------------------------------------------------------
 
+void LayOutDecoderMuxPage(QWidget* page, QWidget* box, QWidget* inputTree, QWidget* outputTree,
+                          std::initializer_list<QWidget*> buttons, const DecoderTimeoutControls& timeout)
+{
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    for (QWidget* b : buttons)
+        middle->addWidget(b);
+    middle->addStretch(1);
+    auto* trees = new QHBoxLayout;
+    trees->addWidget(inputTree, 1);
+    trees->addLayout(middle);
+    trees->addWidget(outputTree, 1);
+    auto* timeoutRow = new QHBoxLayout;
+    timeoutRow->addWidget(timeout.lblInputRefreshTimeOut);
+    timeoutRow->addWidget(timeout.edtTransMux_Timeout);
+    timeoutRow->addStretch(1);
+    auto* group = new QVBoxLayout(box);
+    group->addLayout(trees, 1);
+    group->addLayout(timeoutRow);
+    (new QVBoxLayout(page))->addWidget(box);
+}
+
 void ShowDecoderTimeout(QLineEdit* edit) { edit->setText(QString::number(DecoderFrameTimeoutMs() / 1000)); }
 
 void StoreDecoderTimeout(const QLineEdit* edit) { SetDecoderFrameTimeoutMs(TextToInt(edit->text()) * 1000); }

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <initializer_list>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -149,6 +151,10 @@ struct DecoderTimeoutControls {
     QLineEdit* edtTransMux_Timeout;
 };
 DecoderTimeoutControls NewDecoderTimeoutControls(QWidget* parent);
+// The Mux page's layout: the two program trees with the buttons between them
+// in box, the timeout row below, box filling page.
+void LayOutDecoderMuxPage(QWidget* page, QWidget* box, QWidget* inputTree, QWidget* outputTree,
+                          std::initializer_list<QWidget*> buttons, const DecoderTimeoutControls& timeout);
 
 // Shows the shared program-list timeout in whole seconds.
 void ShowDecoderTimeout(QLineEdit* edit);

@@ -122,23 +122,7 @@ QWidget* TfmIpDecoder::BuildMuxPage()
     lblInputRefreshTimeOut = timeoutControls.lblInputRefreshTimeOut;
     edtTransMux_Timeout = timeoutControls.edtTransMux_Timeout;
 
-    auto* middle = new QVBoxLayout;
-    middle->addStretch(1);
-    for (QPushButton* b : {btnRefreshInput, btnRefreshOut, btnSelectPrg, btnUnSelect})
-        middle->addWidget(b);
-    middle->addStretch(1);
-    auto* trees = new QHBoxLayout;
-    trees->addWidget(tvInputProgram, 1);
-    trees->addLayout(middle);
-    trees->addWidget(tvOut1Program, 1);
-    auto* timeout = new QHBoxLayout;
-    timeout->addWidget(lblInputRefreshTimeOut);
-    timeout->addWidget(edtTransMux_Timeout);
-    timeout->addStretch(1);
-    auto* group = new QVBoxLayout(xx);
-    group->addLayout(trees, 1);
-    group->addLayout(timeout);
-    (new QVBoxLayout(page))->addWidget(xx);
+    LayOutDecoderMuxPage(page, xx, tvInputProgram, tvOut1Program, {btnRefreshInput, btnRefreshOut, btnSelectPrg, btnUnSelect}, timeoutControls);
 
     ConnectGuarded(btnRefreshInput, &QPushButton::clicked, this, &TfmIpDecoder::btnRefreshInputClick);
     ConnectGuarded(btnRefreshOut, &QPushButton::clicked, this, &TfmIpDecoder::btnRefreshOutClick);
