@@ -47,6 +47,14 @@ void TfmPlainDev::BuildControls()
     btnRemoteSave = new QPushButton(this);
     btnRestart = new QPushButton(this);
     btnFactorySetting = new QPushButton(this);
+    lblName->setObjectName("lblName");
+    lblAddress->setObjectName("lblAddress");
+    lblState->setObjectName("lblState");
+    lblResult->setObjectName("lblResult");
+    btnVersion->setObjectName("btnVersion");
+    btnRemoteSave->setObjectName("btnRemoteSave");
+    btnRestart->setObjectName("btnRestart");
+    btnFactorySetting->setObjectName("btnFactorySetting");
 
     QFont titleFont = lblName->font();
     titleFont.setBold(true);

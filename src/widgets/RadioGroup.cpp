@@ -21,6 +21,7 @@ RadioGroup::RadioGroup(const QString& title, QWidget* parent)
 void RadioGroup::addItem(const QString& text, int value)
 {
     auto* button = new QRadioButton(text, this);
+    button->setObjectName(QStringLiteral("rbItem%1").arg(buttons_.size()));
     group_->addButton(button, int(buttons_.size()));
     buttons_.append(button);
     values_.append(value);

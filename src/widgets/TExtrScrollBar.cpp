@@ -25,6 +25,7 @@ TExtrScrollBar::TExtrScrollBar(QWidget* parent)
       lblMax_(new QLabel(this)),
       lblMin_(new QLabel(this))
 {
+    bar_->setObjectName("ScrollBar");
     edit_->setObjectName("Edit");
     lblMax_->setObjectName("lblMax");
     lblMin_->setObjectName("lblMin");

@@ -27,6 +27,7 @@ TIPEdit::TIPEdit(QWidget* parent) : QFrame(parent)
         if (i > 0)
             layout->addWidget(new QLabel(".", this));
         auto* field = new QLineEdit(this);
+        field->setObjectName(QStringLiteral("edtOctet%1").arg(i + 1));
         field->setFrame(false);
         field->setMaxLength(3);
         field->setAlignment(Qt::AlignCenter);
@@ -51,6 +52,7 @@ TIPEdit* TIPEdit::CreateIn(QWidget* panel)
     if (auto* frame = qobject_cast<QFrame*>(panel))
         frame->setFrameShape(QFrame::NoFrame);
     auto* edit = new TIPEdit(panel);
+    edit->setObjectName(QStringLiteral("ipEdit"));  // found as the panel's; a caller may name it
     QLayout* layout = panel->layout();
     if (!layout) {
         layout = new QHBoxLayout(panel);

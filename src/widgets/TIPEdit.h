@@ -24,7 +24,8 @@ class TIPEdit : public QFrame {
     Q_OBJECT
 public:
     explicit TIPEdit(QWidget* parent = nullptr);
-    // A new edit that fills panel (its frame removed), all fields 0..255.
+    // A new edit named "ipEdit" that fills panel (its frame removed), all
+    // fields 0..255. Its fields are "edtOctet1" to "edtOctet4".
     static TIPEdit* CreateIn(QWidget* panel);
 
     // max in the high byte, min in the low byte.

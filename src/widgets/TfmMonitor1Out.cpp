@@ -38,6 +38,9 @@ TfmMonitor1Out::TfmMonitor1Out(QWidget* parent)
       timeAxis_(Chart1->bottomAxis()),
       valueAxis_(Chart1->leftAxis())
 {
+    edtCurPrgCount->setObjectName("edtCurPrgCount");
+    edtCurStream->setObjectName("edtCurStream");
+    edtMaxStream->setObjectName("edtMaxStream");
     edtCurPrgCount->setReadOnly(true);
     Series1->setColor(BgrColor(bgr::Yellow));
     Chart1->addSeries(Series1);  // the view owns its series and axes

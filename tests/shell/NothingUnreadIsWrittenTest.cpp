@@ -8,7 +8,9 @@
 // every dialog accepted; the silent unit must receive no write, and no
 // handler may fail. While a dialog of the page is open, the monitor's
 // re-activation of the shown page is handed over as the monitor does it:
-// it must wait until the dialog is closed.
+// it must wait until the dialog is closed. Last the page is deactivated, which
+// must not throw, and every control it built must carry its name, by which
+// tests and tools find it.
 #include "MainWindowFixture.h"
 
 #include "frames/DevFrameTable.h"
@@ -18,6 +20,9 @@
 #include "platform/ReplyWait.h"
 #include "shell/mainwindow/DevPages.h"
 #include "support/HeadEndEmulator.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/TExtrScrollBar.h"
+#include "widgets/TIPEdit.h"
 #include "support/emulator/DecoderUnitsW32.h"
 #include "support/emulator/QamModulatorUnits.h"
 #include "support/emulator/EncoderUnits.h"
@@ -38,8 +43,17 @@
 #include "support/emulator/MuxEncoderUnits.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <map>
@@ -155,6 +169,50 @@ private:
     DialogAnswerer* previous_ = nullptr;
 };
 
+// Controls an operator works with. Parts Qt builds inside a compound control
+// (a spin box's edit, a combo's view, a tab widget's bar, a scroll area's
+// bars, a button box's buttons) are the compound's, not the page's.
+bool IsOperatorControl(const QWidget& widget)
+{
+    const bool control = qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QLineEdit*>(&widget) ||
+                         qobject_cast<const QComboBox*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget) ||
+                         qobject_cast<const QAbstractSlider*>(&widget) ||
+                         qobject_cast<const QAbstractItemView*>(&widget) || qobject_cast<const QTextEdit*>(&widget) ||
+                         qobject_cast<const QPlainTextEdit*>(&widget) || qobject_cast<const TIPEdit*>(&widget) ||
+                         qobject_cast<const TExtrScrollBar*>(&widget) || qobject_cast<const RadioGroup*>(&widget);
+    if (!control)
+        return false;
+    const QWidget* parent = widget.parentWidget();
+    if (!parent)
+        return true;
+    const bool builtByQt = parent->objectName().startsWith(QLatin1String("qt_")) ||
+                           qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent) ||
+                           qobject_cast<const QTabBar*>(parent) || qobject_cast<const QDialogButtonBox*>(parent) ||
+                           qobject_cast<const QAbstractItemView*>(parent) ||
+                           qobject_cast<const QAbstractItemView*>(parent->parentWidget());
+    return !builtByQt;
+}
+
+// Names of the controls of a page that carry none, with their class.
+std::vector<std::string> UnnamedControls(const QWidget& page)
+{
+    std::vector<std::string> unnamed;
+    for (const QWidget* child : page.findChildren<QWidget*>())
+        if (child->objectName().isEmpty() && IsOperatorControl(*child)) {
+            QString where = QString::fromLatin1(child->metaObject()->className());
+            // up to the nearest named owner, which says where it sits
+            for (const QWidget* parent = child->parentWidget(); parent; parent = parent->parentWidget()) {
+                where += QLatin1String(" in ") + QString::fromLatin1(parent->metaObject()->className());
+                if (!parent->objectName().isEmpty()) {
+                    where += QLatin1Char(' ') + parent->objectName();
+                    break;
+                }
+            }
+            unnamed.push_back(where.toStdString());
+        }
+    return unnamed;
+}
+
 class NothingUnreadIsWritten : public MainWindowFixture {
 protected:
     // Every type the main window can show a frame for.
@@ -233,6 +291,17 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
         }
         QApplication::processEvents();
 
+        std::string deactivationError;
+        try {
+            frame->SetActive(false);
+            QApplication::processEvents();
+        } catch (const std::exception& error) {
+            deactivationError = error.what();
+        } catch (...) {
+            deactivationError = "unknown exception";
+        }
+        const std::vector<std::string> unnamed = UnnamedControls(*frame);
+
         std::vector<std::string> writes;
         const auto received = silent.received();
         for (std::size_t i = readsBefore; i < received.size(); ++i) {
@@ -240,7 +309,8 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
             if (!reads.count(bytes) && bytes.size() > kLongestBareRead)
                 writes.push_back(Hex(bytes));
         }
-        if (!writes.empty() || !answers.errors.empty() || reactivatedInsideDialog) {
+        if (!writes.empty() || !answers.errors.empty() || reactivatedInsideDialog || !deactivationError.empty() ||
+            !unnamed.empty()) {
             std::string line = "type " + std::to_string(type) + ":";
             for (const std::string& wrote : writes)
                 line += " wrote [" + wrote + "]";
@@ -248,6 +318,12 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
                 line += " failed \"" + error + "\"";
             if (reactivatedInsideDialog)
                 line += " re-activated inside its dialog";
+            if (!deactivationError.empty())
+                line += " threw on deactivation \"" + deactivationError + "\"";
+            for (std::size_t i = 0; i < std::min<std::size_t>(unnamed.size(), 5); ++i)
+                line += " unnamed " + unnamed[i];
+            if (unnamed.size() > 5)
+                line += " and " + std::to_string(unnamed.size() - 5) + " more unnamed";
             caught.push_back(line);
         }
         GetDevMange().Remove(silent.ip(), type);
@@ -260,5 +336,6 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
     std::string report;
     for (const std::string& line : caught)
         report += "\n  " + line;
-    EXPECT_TRUE(caught.empty()) << "pages that write to a unit what they never read from it, or fail:" << report;
+    EXPECT_TRUE(caught.empty())
+        << "pages that write to a unit what they never read from it, fail, or leave controls unnamed:" << report;
 }

@@ -130,8 +130,8 @@ void TfmD92::BuildParamsTab()
 {
     pnlsrc_ip = Named(new QWidget, "pnlsrc_ip");
     pnldest_ip = Named(new QWidget, "pnldest_ip");
-    edtsrc_ip = new TIPEdit(pnlsrc_ip);
-    edtdest_ip = new TIPEdit(pnldest_ip);
+    edtsrc_ip = Named(new TIPEdit(pnlsrc_ip), "edtsrc_ip");
+    edtdest_ip = Named(new TIPEdit(pnldest_ip), "edtdest_ip");
     (new QVBoxLayout(pnlsrc_ip))->addWidget(edtsrc_ip);
     (new QVBoxLayout(pnldest_ip))->addWidget(edtdest_ip);
     edtsrc_port = Named(new QLineEdit, "edtsrc_port");
