@@ -1,5 +1,7 @@
 // The guard over every page the main window can show: a frame that writes to
 // a unit what it never read from that unit fails here the day it registers.
+// Every frame has its emulated unit (tests/support/emulator/EveryUnit.h), so
+// the head-end emulator can show it working.
 //
 // For each device type: its page is shown for an emulated unit of the type
 // (where the head-end emulator has one), then for a silent unit on another
@@ -17,30 +19,14 @@
 #include "frames/TDevInfos.h"
 #include "frames/TDevMange.h"
 #include "frames/TfmDev.h"
+#include "frames/TfmPlainDev.h"
 #include "platform/ReplyWait.h"
 #include "shell/mainwindow/DevPages.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/EveryUnit.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
-#include "support/emulator/DecoderUnitsW32.h"
-#include "support/emulator/QamModulatorUnits.h"
-#include "support/emulator/EncoderUnits.h"
-#include "support/emulator/HdEncoderUnits.h"
-#include "support/emulator/SingleEncoderUnits.h"
-#include "support/emulator/IpqamUnits.h"
-#include "support/emulator/TranscoderUnitsW33.h"
-#include "support/emulator/SatModulatorUnits.h"
-#include "support/emulator/IsdbTModulatorUnit.h"
-#include "support/emulator/ModulatorUnitsW45.h"
-#include "support/emulator/ScramblerUnits.h"
-#include "support/emulator/TransmuxUnits.h"
-#include "support/emulator/Ds3QamModulatorUnits.h"
-#include "support/emulator/MuxUnitsW20.h"
-#include "support/emulator/IpDecoderUnits.h"
-#include "support/emulator/GatewayMuxUnit.h"
-#include "support/emulator/IsdbMuxUnits.h"
-#include "support/emulator/MuxEncoderUnits.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -65,6 +51,10 @@ using namespace vek::test;
 
 namespace {
 
+// The analog modulator talks over a serial line; headend-sim emulates it on a
+// pseudo-terminal, outside the UDP units walked here.
+constexpr int kSerialLineType = 10;
+
 // Silent units time out at once; emulated ones answer well within this.
 constexpr int kGuardWaitMs = 150;
 
@@ -79,26 +69,7 @@ public:
 
 std::map<int, UnitProfile> EmulatedProfiles()
 {
-    std::vector<UnitProfile> profiles = {HeadEndUnit::DvbTModulator(), HeadEndUnit::DtmbModulator(),
-                                         EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit(),
-                                         ScramblerUnit(), Mul12In2OutUnit()};
-    for (UnitProfile& p : ModulatorUnitsW45::All())
-        profiles.push_back(p);
-    profiles.push_back(DecoderUnits::D78());
-    for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
-        profiles.push_back(IpqamUnit(ipqam));
-    profiles.push_back(TranscoderUnits::D92());
-    profiles.push_back(MuxEncoderUnits::D66());
-    profiles.push_back(MuxEncoderUnits::D87());
-    profiles.push_back(Ds3QamModulatorUnit());
-    for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
-    profiles.insert(profiles.end(), {HdEncoderUnits::D61(1), HdEncoderUnits::D77()});
-    profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
-    profiles.push_back(IsdbTModulatorUnit::Unit());
-    profiles.push_back(QamModulatorUnits::D88(1));
-    profiles.insert(profiles.end(), {IpDecoderUnit(), GatewayRxUnit()});
-    profiles.push_back(GatewayMuxUnit());
-    profiles.push_back(IsdbMuxUnit());
+    std::vector<UnitProfile> profiles = EveryEmulatedUnit();
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));
@@ -266,6 +237,8 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
         if (!frame)
             continue;  // a page of the main window's own, without a frame
         ++walked;
+        if (!live && !qobject_cast<TfmPlainDev*>(frame) && type != kSerialLineType)
+            caught.push_back("type " + std::to_string(type) + ": a frame no emulated unit answers");
         const std::size_t readsBefore = silent.receivedCount();
         std::set<Bytes> reads;
         for (const auto& r : silent.received())

@@ -23,27 +23,9 @@
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/AnalogModulatorUnit.h"
-#include "support/emulator/QamModulatorUnits.h"
-#include "support/emulator/EncoderUnits.h"
-#include "support/emulator/HdEncoderUnits.h"
-#include "support/emulator/SingleEncoderUnits.h"
-#include "support/emulator/IpqamUnits.h"
-#include "support/emulator/TranscoderUnitsW33.h"
-#include "support/emulator/DecoderUnitsW32.h"
-#include "support/emulator/SatModulatorUnits.h"
-#include "support/emulator/IsdbTModulatorUnit.h"
-#include "support/emulator/ModulatorUnitsW45.h"
-#include "support/emulator/ScramblerUnits.h"
-#include "support/emulator/IsdbMuxUnits.h"
-#include "support/emulator/TransmuxUnits.h"
-#include "support/emulator/Ds3QamModulatorUnits.h"
+#include "support/emulator/EveryUnit.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
-#include "support/emulator/MuxUnitsW20.h"
-#include "support/emulator/IpDecoderUnits.h"
-#include "support/emulator/MuxEncoderUnits.h"
-#include "support/emulator/GatewayMuxUnit.h"
-#include "support/emulator/SingleOutputMuxUnits.h"
 
 #include <QFileInfo>
 
@@ -148,46 +130,7 @@ bool WriteRecord(const std::string& path, const std::vector<UnitProfile>& profil
     return static_cast<bool>(out.flush());
 }
 
-std::vector<UnitProfile> Profiles()
-{
-    std::vector<UnitProfile> profiles;
-    profiles.push_back(vek::test::IpqamUnit(0x4A));
-    UnitProfile ipQam = vek::test::IpqamUnit(0x90);
-    ipQam.statusBits = 3;
-    ipQam.alarms = {5, 7};
-    profiles.push_back(ipQam);
-    profiles.push_back(vek::test::IpqamUnit(0x86));
-    UnitProfile qam = HeadEndUnit::FirstGeneration(3);
-    qam.alarms = {14};
-    profiles.push_back(qam);
-    profiles.push_back(HeadEndUnit::FirstGeneration(12));
-    profiles.push_back(HeadEndUnit::FirstGeneration(8));
-    profiles.push_back(vek::test::SingleOutputMuxUnit(vek::test::SingleOutputMuxState::Plausible()));
-    profiles.push_back(HeadEndUnit::DvbTModulator());
-    profiles.push_back(HeadEndUnit::DtmbModulator());
-    profiles.push_back(vek::test::EncoderUnits::D71());
-    profiles.push_back(vek::test::Mul12In2OutUnit());
-    profiles.push_back(vek::test::EncoderUnits::D73());
-    profiles.push_back(vek::test::MuxEncoderUnits::D66());
-    profiles.push_back(vek::test::MuxEncoderUnits::D87());
-    profiles.insert(profiles.end(), {vek::test::HdEncoderUnits::D61(2), vek::test::HdEncoderUnits::D77()});
-    for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
-        profiles.push_back(vek::test::IpqamUnit(ipqam));
-    profiles.push_back(vek::test::TransmuxUnit());
-    profiles.push_back(vek::test::Ds3QamModulatorUnit());
-    profiles.push_back(vek::test::TranscoderUnits::D92());
-    profiles.push_back(vek::test::DecoderUnits::D78());
-    for (int sat : {0x76, 0x4B}) profiles.push_back(vek::test::SatModulatorUnit(sat));
-    for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);
-    profiles.push_back(vek::test::ScramblerUnit());
-    profiles.insert(profiles.end(), {vek::test::SingleEncoderUnits::Sdi(), vek::test::SingleEncoderUnits::IpEncoder()});
-    profiles.push_back(vek::test::IsdbTModulatorUnit::Unit());
-    profiles.push_back(vek::test::QamModulatorUnits::D88(1));
-    for (UnitProfile p : {vek::test::IpDecoderUnit(), vek::test::GatewayRxUnit()}) profiles.push_back(p);
-    profiles.push_back(vek::test::GatewayMuxUnit());
-    profiles.push_back(vek::test::IsdbMuxUnit());
-    return profiles;
-}
+std::vector<UnitProfile> Profiles() { return vek::test::EveryEmulatedUnit(); }
 
 // The tree vek reads at start: one frequency point holding every unit, each
 // named by the type text the "Add Equipment" list shows for it.

@@ -1,0 +1,66 @@
+#include "support/emulator/EveryUnit.h"
+
+#include "support/emulator/DecoderUnitsW32.h"
+#include "support/emulator/Ds3QamModulatorUnits.h"
+#include "support/emulator/EncoderUnits.h"
+#include "support/emulator/GatewayMuxUnit.h"
+#include "support/emulator/HdEncoderUnits.h"
+#include "support/emulator/IpDecoderUnits.h"
+#include "support/emulator/IpqamUnits.h"
+#include "support/emulator/IsdbMuxUnits.h"
+#include "support/emulator/IsdbTModulatorUnit.h"
+#include "support/emulator/ModulatorUnitsW45.h"
+#include "support/emulator/MuxEncoderUnits.h"
+#include "support/emulator/MuxUnitsW20.h"
+#include "support/emulator/QamModulatorUnits.h"
+#include "support/emulator/SatModulatorUnits.h"
+#include "support/emulator/ScramblerUnits.h"
+#include "support/emulator/SingleEncoderUnits.h"
+#include "support/emulator/SingleOutputMuxUnits.h"
+#include "support/emulator/TranscoderUnitsW33.h"
+#include "support/emulator/TransmuxUnits.h"
+
+namespace vek::test {
+
+std::vector<UnitProfile> EveryEmulatedUnit()
+{
+    std::vector<UnitProfile> profiles;
+    profiles.push_back(IpqamUnit(0x4A));
+    UnitProfile ipQam = IpqamUnit(0x90);
+    ipQam.statusBits = 3;
+    ipQam.alarms = {5, 7};
+    profiles.push_back(ipQam);
+    profiles.push_back(IpqamUnit(0x86));
+    UnitProfile qam = HeadEndUnit::FirstGeneration(3);
+    qam.alarms = {14};
+    profiles.push_back(qam);
+    profiles.push_back(HeadEndUnit::FirstGeneration(12));
+    profiles.push_back(HeadEndUnit::FirstGeneration(8));
+    profiles.push_back(SingleOutputMuxUnit(SingleOutputMuxState::Plausible()));
+    profiles.push_back(HeadEndUnit::DvbTModulator());
+    profiles.push_back(HeadEndUnit::DtmbModulator());
+    profiles.push_back(EncoderUnits::D71());
+    profiles.push_back(Mul12In2OutUnit());
+    profiles.push_back(EncoderUnits::D73());
+    profiles.push_back(MuxEncoderUnits::D66());
+    profiles.push_back(MuxEncoderUnits::D87());
+    profiles.insert(profiles.end(), {HdEncoderUnits::D61(2), HdEncoderUnits::D77()});
+    for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
+        profiles.push_back(IpqamUnit(ipqam));
+    profiles.push_back(TransmuxUnit());
+    profiles.push_back(Ds3QamModulatorUnit());
+    profiles.push_back(TranscoderUnits::D92());
+    profiles.push_back(DecoderUnits::D78());
+    for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
+    for (UnitProfile& p : ModulatorUnitsW45::All()) profiles.push_back(p);
+    profiles.push_back(ScramblerUnit());
+    profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
+    profiles.push_back(IsdbTModulatorUnit::Unit());
+    profiles.push_back(QamModulatorUnits::D88(1));
+    for (UnitProfile p : {IpDecoderUnit(), GatewayRxUnit()}) profiles.push_back(p);
+    profiles.push_back(GatewayMuxUnit());
+    profiles.push_back(IsdbMuxUnit());
+    return profiles;
+}
+
+}  // namespace vek::test
