@@ -32,7 +32,7 @@ void StatusLamps::SetLamps(std::vector<LampBit> lamps, LampColours colours)
     for (const LampBit& l : lamps) {
         if (!l.lamp)
             throw std::invalid_argument("a lamp bit needs its lamp");
-        if (l.byte >= exchange_.blockSize || l.bit < 0 || l.bit > 7)
+        if (l.byte >= exchange_.blockSize || l.bit < LampBit::kAnyBit || l.bit > 7)
             throw std::invalid_argument("lamp bit " + std::to_string(l.bit) + " of byte " + std::to_string(l.byte) +
                                         " lies outside the block of " + std::to_string(exchange_.blockSize) +
                                         " bytes");
@@ -69,7 +69,8 @@ bool StatusLamps::Poll()
     }
     for (const LampBit& l : lamps_) {
         if (l.byte < block->size())
-            SetLampColor(l.lamp, ((*block)[l.byte] >> l.bit) & 1, colours_.on, colours_.off);
+            SetLampColor(l.lamp, l.bit == LampBit::kAnyBit ? (*block)[l.byte] != 0 : ((*block)[l.byte] >> l.bit) & 1,
+                         colours_.on, colours_.off);
         else
             l.lamp->setBrushColor(BgrColor(colours_.unknown));
     }

@@ -28,8 +28,11 @@ namespace vek {
 class TYesNoShape;
 
 struct LampBit {
+    // A lamp lit by any bit of its byte: {.byte = 3, .bit = LampBit::kAnyBit, .lamp = shpAsiLock}
+    static constexpr int kAnyBit = -1;
+
     std::size_t byte = 0;  // offset in the block
-    int bit = 0;           // 0 = least significant
+    int bit = 0;           // 0 = least significant; kAnyBit: the byte is not 0
     TYesNoShape* lamp = nullptr;
 };
 

@@ -30,6 +30,9 @@ public:
     // 25 placeholder points of -100 in each series: the chart starts empty.
     void ResetChart();
     void AddSample(const TwoOutputSample& sample);
+    // The bits one unit of a sample's rate stands for: the multiplexers'
+    // rates count kilobytes (8), other units give kbit/s (1).
+    void SetBitsPerRateUnit(int bits) { bitsPerRateUnit_ = bits; }
 
     // Highest rates (after the formula) of A and B seen for this device type.
     std::pair<int, int> MaxRates() const;
@@ -45,7 +48,10 @@ public:
     ChartSeries* Series2;
 
 private:
+    double Mbps(int rate) const;
+
     int devType_;
+    int bitsPerRateUnit_ = 8;
 };
 
 }  // namespace vek

@@ -140,3 +140,15 @@ TEST_F(StatusLampsTest, LampsMustLieInsideTheBlock)
     EXPECT_THROW(lamps.SetLamps({{.byte = 0, .bit = 8, .lamp = &a}}), std::invalid_argument);
     EXPECT_THROW(lamps.SetLamps({{.byte = 0, .bit = 0}}), std::invalid_argument);
 }
+
+TEST_F(StatusLampsTest, AWholeByteLampIsLitByAnyBitOfItsByte)
+{
+    lamps.SetLamps({{.byte = 6, .bit = LampBit::kAnyBit, .lamp = &a}, {.byte = 7, .bit = LampBit::kAnyBit, .lamp = &b}},
+                   {.on = bgr::Lime, .off = bgr::Red});
+    Bytes reply = LampReply(0x02);
+    reply.back() = 0x00;
+    answer(reply);
+    ASSERT_TRUE(lamps.Poll());
+    EXPECT_EQ(a.brushColor(), kLampGreen) << "bit 1 alone lights it";
+    EXPECT_EQ(b.brushColor(), kLampRed);
+}

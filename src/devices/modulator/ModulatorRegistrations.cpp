@@ -4,13 +4,14 @@
 #include "devices/modulator/TfmAnalogModulator.h"
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
 #include "devices/modulator/TfmD51.h"
+#include "devices/modulator/TfmD64Allocator.h"
 #include "devices/modulator/TfmD68.h"
+#include "devices/modulator/TfmD75.h"
 #include "devices/modulator/TfmD83.h"
 #include "devices/modulator/TfmD88.h"
 #include "devices/modulator/TfmD94.h"
 #include "devices/modulator/TfmSFN_AdapterFrame.h"
 #include "frames/TDevInfos.h"
-#include "frames/TfmPlainDev.h"
 
 namespace vek {
 
@@ -18,10 +19,10 @@ void RegisterAtscTModulator()
 {
     RegisterDeviceType(TfmAtsc_t_modulatorFrame::kWireType, "ATSC-T Modulator", CreateAtscTModulatorFrame, false);
 }
-void RegisterD64Allocator() { RegisterPlainDeviceType(0x65, "new ASI distributor", true); }
+void RegisterD64Allocator() { RegisterDeviceType(TfmD64Allocator::kWireType, "new ASI distributor", CreateD64AllocatorFrame, true); }
 void RegisterD68() { RegisterDeviceType(TfmD68::kWireType, "DTMB_T", CreateD68Frame, false); }
 void RegisterD51() { RegisterDeviceType(TfmD51::kWireType, "COFDM Modulator", CreateD51Frame, true); }
-void RegisterD75() { RegisterPlainDeviceType(0x75, "Communications Machine", false); }
+void RegisterD75() { RegisterDeviceType(TfmD75::kWireType, "Communications Machine", CreateD75Frame, false); }
 void RegisterD76()
 {
     RegisterDeviceType(kD76Member.typeCode, QString::fromLatin1(kD76Member.registrationText), CreateD76Frame, kD76Member.deferred);
@@ -38,7 +39,5 @@ TfmDev* CreateAnalogModulatorFrame(QWidget* owner)
 {
     return new TfmAnalogModulator(owner);
 }
-// Its device answers under its own type code, not under its tree kind 17.
-TfmDev* CreateE1AdapterFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x50, "E1 Adapter "); }
 
 }  // namespace vek

@@ -1,5 +1,6 @@
 #include "support/emulator/EveryUnit.h"
 
+#include "support/emulator/AdapterUnits.h"
 #include "support/emulator/DecoderUnitsW32.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/EncoderUnits.h"
@@ -60,6 +61,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     for (UnitProfile p : {IpDecoderUnit(), GatewayRxUnit()}) profiles.push_back(p);
     profiles.push_back(GatewayMuxUnit());
     profiles.push_back(IsdbMuxUnit());
+    profiles.insert(profiles.end(), {AdapterUnits::E1Adapter(), AdapterUnits::D75(), AdapterUnits::D65()});
     return profiles;
 }
 
