@@ -37,6 +37,7 @@
 #include "support/emulator/IsdbMuxUnits.h"
 #include "support/emulator/MuxEncoderUnits.h"
 #include "support/emulator/TunerMuxUnit.h"
+#include "support/emulator/TunerGatewayUnit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,6 +88,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     profiles.push_back(GatewayMuxUnit());
     profiles.push_back(IsdbMuxUnit());
     profiles.push_back(TunerMuxUnit());
+    profiles.push_back(TunerGatewayUnit());
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));

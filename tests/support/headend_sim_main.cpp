@@ -45,6 +45,7 @@
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/SingleOutputMuxUnits.h"
 #include "support/emulator/TunerMuxUnit.h"
+#include "support/emulator/TunerGatewayUnit.h"
 
 #include <QFileInfo>
 
@@ -188,6 +189,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(vek::test::GatewayMuxUnit());
     profiles.push_back(vek::test::IsdbMuxUnit());
     profiles.push_back(vek::test::TunerMuxUnit());
+    profiles.push_back(vek::test::TunerGatewayUnit());
     return profiles;
 }
 
