@@ -171,7 +171,9 @@ TEST_P(TunerSlotTest, TheTunerMuxTableAddsIsdbTAndKeepsThePanelForUnknownCodes)
         {0, 'A', false, false}, {9, 'A', false, false}, {2, 'C', false, false},
         {4, 'S', false, false}, {5, 'T', true, true},
     };
-    slot.dvbt->edtdvbtFreq->setText("602");
+    for (QLineEdit* edit : {slot.dvbc->edtdvbcFreq, slot.dvbc->edtdvbcSymbolRate, slot.dvbs->edtdvbsSatFreq,
+                            slot.dvbs->edtdvbsLNBFreq, slot.dvbs->edtdvbsSymbolRate})
+        edit->setText("1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ShowTunerPanel(TunerMuxKinds(), c.code, slot);

@@ -409,6 +409,9 @@ void TfmD93::SetImageList(const TImageList* images)
         ShowTreeImages(tree, images_);
 }
 
+// Another unit's blocks are never this one's to write.
+void TfmD93::OnAddressChanged(bool) { blocks_.DropLastRead(); }
+
 void TfmD93::btnGetClick() { blocks_.Get(); }
 
 void TfmD93::btnSetClick()

@@ -56,6 +56,7 @@ public:
     int AfterFactorySetting() override;
     void RefreshStatus() override;
     void SetImageList(const TImageList* images) override;
+    void OnAddressChanged(bool changed) override;
 
     // One output's "Output Parameters" controls.
     struct OutputControls {

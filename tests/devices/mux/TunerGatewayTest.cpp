@@ -115,7 +115,8 @@ TEST_F(TunerGatewayTest, EditsReachTheirChannelOnly)
 
 TEST_F(TunerGatewayTest, NothingIsSentWithoutAGoodReadOrWithAPortBeyond65535)
 {
-    frame.btnSet->click();
+    EXPECT_FALSE(frame.btnSet->isEnabled());
+    frame.btnSetClick();
     EXPECT_TRUE(sets().empty());
     frame.btnGet->click();
     frame.outputs[0]->edtPortNumber->setText("70000");

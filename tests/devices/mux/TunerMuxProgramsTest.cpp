@@ -37,7 +37,7 @@ TEST(TunerMuxListsTest, RoutedListsJoinInTheLayoutOneByteHigher)
         programs.back().outputSelection = std::uint8_t(i % 4);
     }
     const Bytes request = {0x47, 0x93, 0x09, 0x03, 0x02};
-    const std::vector<FakeDevice::Reply> reply = TunerMuxListReply(request, 9, programs, 400);
+    const std::vector<FakeDevice::Reply> reply = TunerMuxListReply(request, 9, programs, 100);
     ASSERT_GE(reply.size(), 2u);
     EXPECT_EQ(reply[0].bytes[7], 1);
     EXPECT_EQ(reply[0].bytes[11], reply.size());
@@ -190,10 +190,11 @@ TEST_F(TunerMuxProgramsTest, CancelUnselectsFromTheFocusedTreeAndRereadsEverythi
         EXPECT_EQ(receivedWith(0x08).size(), 8u);
         EXPECT_EQ(receivedWith(0x09).size(), 16u);
         if (c.tree) {
-            EXPECT_EQ(c.tree->currentItem(), channel(c.tree, 1)->child(0)) << "selection kept where it was";
+            // The program left its output: the place is kept as far as it still exists.
+            EXPECT_EQ(c.tree->currentItem(), channel(c.tree, 1));
         }
     }
-    EXPECT_EQ(texts(channel(frame.tvInputProgram, 1)), (QStringList{"Program 1 CCTV-1", "Program 2 CCTV-2"}));
+    EXPECT_EQ(texts(channel(frame.tvInputProgram, 1)), (QStringList{"Program 1 CCTV-1-->B", "Program 2 CCTV-2"}));
     EXPECT_EQ(channel(frame.tvOut1Program, 1)->childCount(), 0);
 }
 

@@ -143,7 +143,7 @@ TEST_F(TunerMuxTest, EditsReachTheirBytes)
     unit.device().clearReceived();
     frame.btnSet2->click();
     const std::vector<Bytes> blocks = receivedWith(0x02);
-    ASSERT_EQ(blocks.size(), 1u);
+    ASSERT_EQ(blocks.size(), 1u) << dialogs.messageTexts().join("|").toStdString();
     const Bytes& b = blocks[0];
     auto u32 = [&](std::size_t at) { return std::uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
     EXPECT_EQ(u32(3 + 0), 47426u);
@@ -157,10 +157,10 @@ TEST_F(TunerMuxTest, EditsReachTheirBytes)
 
 TEST_F(TunerMuxTest, NothingIsSentWithoutAWholeReadOrWithATextThatIsNoNumber)
 {
-    // Before any read.
-    frame.btnSet->click();
-    EXPECT_EQ(writes(), 0u);
+    // Before any read Set is not even enabled.
     EXPECT_FALSE(frame.btnSet->isEnabled());
+    frame.btnSetClick();
+    EXPECT_EQ(writes(), 0u);
 
     // A text that is no number: nothing leaves, the kept block stays as read.
     frame.btnGet->click();
@@ -227,7 +227,7 @@ TEST_F(TunerMuxTest, PidFilterFollowsTheOutputTabAndWritesOnlyWhatItRead)
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].size(), 1024u);
     EXPECT_EQ(Bytes(written[0].begin(), written[0].begin() + 10),
-              (Bytes{0x47, 0x93, 0x11, 0x01, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00}));
+              (Bytes{0x47, 0x93, 0x11, 0x01, 0x02, 0x01, 0x00, 0x00, 0x00, 0x11}));
 
     // Back on OUT01 without a reply: the list stays, says so, and is not OUT01's to write.
     unit.device().silentTo({0x47, 0x93, 0x11, 0x00, 0x01});
@@ -242,6 +242,8 @@ TEST_F(TunerMuxTest, PidFilterFollowsTheOutputTabAndWritesOnlyWhatItRead)
 
 TEST_F(TunerMuxTest, NitGoesToEveryCheckedOutput)
 {
+    frame.fmNIT1->edtNetworkId->setText("4660");
+    frame.fmNIT1->edtNetworkName->setText("DTV");
     frame.fmNIT1->rbToCh1->setChecked(true);
     frame.fmNIT1->rbToCh2->setChecked(true);
     frame.fmNIT1->btnSend->click();

@@ -32,8 +32,9 @@ struct TunerMuxState {
     Bytes block = TunerMuxBlock();
     std::array<Bytes, 2> outputs = {TunerMuxOutputRecord(1), TunerMuxOutputRecord(2)};
     std::array<std::vector<ProgramRecord>, 8> inputs;
-    std::array<Bytes, 2> pidFilter = {Bytes{0x00, 0x02, 0x01, 0x00, 0x11, 0x00, 0x00, 0x12},
-                                      Bytes{0x00, 0x01, 0x00, 0x01, 0x00}};
+    // Count, 0, then {flags (bit 7 blocked), PID big-endian} per PID.
+    std::array<Bytes, 2> pidFilter = {Bytes{0x02, 0x00, 0x80, 0x01, 0x00, 0x00, 0x01, 0x01},
+                                      Bytes{0x01, 0x00, 0x00, 0x00, 0x11}};
     std::array<Bytes, 9> pidPass;
 
     std::optional<std::vector<FakeDevice::Reply>> Answer(const Bytes& r)
@@ -87,7 +88,7 @@ struct TunerMuxState {
         if (cmd == 0x11 && r.size() >= 5 && (r[4] == 1 || r[4] == 2)) {
             Bytes& table = pidFilter[std::size_t(r[4] - 1)];
             if (r[3] == 0x01) {
-                const std::size_t count = r.size() >= 7 ? std::size_t(r[5] << 8 | r[6]) : 0;
+                const std::size_t count = r.size() >= 7 ? std::size_t(r[5]) : 0;
                 if (r.size() >= 7 + 3 * count)
                     table.assign(r.begin() + 5, r.begin() + long(7 + 3 * count));
                 return D93One(Bytes(r.begin(), r.begin() + 5));
