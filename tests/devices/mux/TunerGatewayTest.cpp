@@ -122,7 +122,7 @@ TEST_F(TunerGatewayTest, NothingIsSentWithoutAGoodReadOrWithAPortBeyond65535)
     frame.outputs[0]->edtPortNumber->setText("70000");
     frame.btnSet->click();
     EXPECT_TRUE(sets().empty());
-    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages().size(), 1u) << "the conversion error";
 
     // A unit that does not answer: the shown values stay, Set waits.
     FakeDevice silent("127.0.0.3");

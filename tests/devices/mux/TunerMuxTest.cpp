@@ -119,6 +119,8 @@ TEST_F(TunerMuxTest, SetSendsTheBlockAndBothRecordsBackAsRead)
     const Bytes read = TunerMuxBlock();
     block.insert(block.end(), read.begin(), read.end());
     EXPECT_EQ(receivedWith(0x02), std::vector<Bytes>{block});
+    // The records get no answer: wait for them to arrive.
+    ASSERT_TRUE(unit.device().waitForRequestsWith({0x47, 0x93, 0x0B}, 2, std::chrono::seconds(5)));
     std::vector<Bytes> records;
     for (int o = 1; o <= 2; ++o) {
         Bytes r = {0x47, 0x93, 0x0B, std::uint8_t(o)};
@@ -143,12 +145,13 @@ TEST_F(TunerMuxTest, EditsReachTheirBytes)
     unit.device().clearReceived();
     frame.btnSet2->click();
     const std::vector<Bytes> blocks = receivedWith(0x02);
-    ASSERT_EQ(blocks.size(), 1u) << dialogs.messageTexts().join("|").toStdString();
+    ASSERT_EQ(blocks.size(), 1u);
     const Bytes& b = blocks[0];
     auto u32 = [&](std::size_t at) { return std::uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
     EXPECT_EQ(u32(3 + 0), 47426u);
     EXPECT_EQ(u32(3 + 32), 602500u);
     EXPECT_EQ(b[3 + 32 + 12], 0xFF) << "no bandwidth selected";
+    ASSERT_TRUE(unit.device().waitForRequestsWith({0x47, 0x93, 0x0B}, 2, std::chrono::seconds(5)));
     const std::vector<Bytes> records = receivedWith(0x0B);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(Bytes(records[0].begin() + 4, records[0].begin() + 8), (Bytes{0x60, 0x20, 0x00, 0x00}));
@@ -244,6 +247,7 @@ TEST_F(TunerMuxTest, NitGoesToEveryCheckedOutput)
 {
     frame.fmNIT1->edtNetworkId->setText("4660");
     frame.fmNIT1->edtNetworkName->setText("DTV");
+    frame.fmNIT1->cbReplaceNitTable->click();  // the editor's buttons wait for it
     frame.fmNIT1->rbToCh1->setChecked(true);
     frame.fmNIT1->rbToCh2->setChecked(true);
     frame.fmNIT1->btnSend->click();
