@@ -1,14 +1,9 @@
 // The tuner multiplexer's program trees against its emulated unit: input and
 // routed lists, selecting and unselecting programs per output, program edits.
-#include "devices/mux/TD93Mul.h"
-#include "devices/mux/TfmD93.h"
+#include "TunerMuxFixture.h"
 #include "devices/mux/TunerMuxReplies.h"
-#include "support/HeadEndEmulator.h"
-#include "support/SelectionDouble.h"
-#include "support/TestWaits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/emulator/TunerMuxUnit.h"
-#include "support/qt/DialogScript.h"
 #include "widgets/dialogs/TAboutBox13.h"
 
 #include <QApplication>
@@ -76,31 +71,8 @@ TEST(TunerMuxListsTest, RequestsAreLaidOutAsTheUnitReadsThem)
     EXPECT_FALSE(ParseTunerMuxMonitor(ReplyBytes(monitor).first(12)));
 }
 
-class TunerMuxProgramsTest : public ::testing::Test {
+class TunerMuxProgramsTest : public TunerMuxFixture {
 protected:
-    TunerMuxProgramsTest()
-    {
-        selection.selectUnit(0x93, unit.ip(), unit.port());
-        frame.SetAddress(unit.ip(), unit.port());
-        frame.LoadCaptions();
-        frame.SetActive(true);
-        frame.SetReplyWaits(kAnsweredWaitMs);
-        unit.device().clearReceived();
-    }
-    ~TunerMuxProgramsTest() override
-    {
-        frame.SetActive(false);
-        SetTunerMuxListTimeout(savedListTimeout);
-    }
-
-    std::vector<Bytes> receivedWith(std::uint8_t command) const
-    {
-        std::vector<Bytes> out;
-        for (const auto& r : const_cast<HeadEndUnit&>(unit).device().received())
-            if (r.bytes.size() > 2 && r.bytes[1] == 0x93 && r.bytes[2] == command)
-                out.push_back(r.bytes);
-        return out;
-    }
     QTreeWidgetItem* channel(QTreeWidget* tree, int n) const { return tree->topLevelItem(0)->child(n - 1); }
     QTreeWidgetItem* refreshInput(int n)
     {
@@ -121,12 +93,6 @@ protected:
             out << node->child(i)->text(0);
         return out;
     }
-
-    int savedListTimeout = TunerMuxListTimeout();
-    HeadEndUnit unit{TunerMuxUnit()};
-    SelectionDouble selection;
-    DialogScript dialogs;
-    TfmD93 frame{nullptr};
 };
 
 TEST_F(TunerMuxProgramsTest, AProgramOnBothOutputsShowsInBothTrees)

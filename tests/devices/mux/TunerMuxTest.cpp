@@ -1,16 +1,11 @@
 // The tuner multiplexer page against its emulated unit: the tuner block and
 // output records behind one Get and Set, the status poll, the PID filter per
 // output and the NIT to each output.
-#include "devices/mux/TD93Mul.h"
-#include "devices/mux/TfmD93.h"
+#include "TunerMuxFixture.h"
 #include "devices/mux/TunerMuxReplies.h"
 #include "editors/TfmNIT.h"
 #include "editors/TfrPidFilter.h"
-#include "support/HeadEndEmulator.h"
-#include "support/SelectionDouble.h"
-#include "support/TestWaits.h"
 #include "support/emulator/TunerMuxUnit.h"
-#include "support/qt/DialogScript.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TYesNoShape.h"
 #include "widgets/TfmD4DTuners.h"
@@ -31,47 +26,15 @@
 namespace vek::test {
 namespace {
 
-class TunerMuxTest : public ::testing::Test {
+class TunerMuxTest : public TunerMuxFixture {
 protected:
-    TunerMuxTest()
-    {
-        selection.selectUnit(0x93, unit.ip(), unit.port());
-        frame.SetAddress(unit.ip(), unit.port());
-        frame.LoadCaptions();
-        frame.SetActive(true);
-        frame.SetReplyWaits(kAnsweredWaitMs);
-        unit.device().clearReceived();
-    }
-    ~TunerMuxTest() override
-    {
-        frame.SetActive(false);
-        SetTunerMuxListTimeout(savedListTimeout);
-    }
-
-    std::vector<Bytes> receivedWith(std::uint8_t command) const
-    {
-        std::vector<Bytes> out;
-        for (const auto& r : const_cast<HeadEndUnit&>(unit).device().received())
-            if (r.bytes.size() > 2 && r.bytes[1] == 0x93 && r.bytes[2] == command)
-                out.push_back(r.bytes);
-        return out;
-    }
-    std::size_t writes() const
-    {
-        return receivedWith(0x02).size() + receivedWith(0x0B).size();
-    }
+    std::size_t writes() const { return receivedWith(0x02).size() + receivedWith(0x0B).size(); }
     void silence()
     {
         unit.SetSilent(true);
         frame.SetReplyWaits(30);
     }
     QColor lamp(int input) const { return frame.lamps[std::size_t(input - 1)]->brushColor(); }
-
-    int savedListTimeout = TunerMuxListTimeout();
-    HeadEndUnit unit{TunerMuxUnit()};
-    SelectionDouble selection;
-    DialogScript dialogs;
-    TfmD93 frame{nullptr};
 };
 
 TEST_F(TunerMuxTest, GetShowsEachTunerByItsKindAndBothOutputs)
