@@ -1,7 +1,6 @@
 #include "support/emulator/TunerMuxUnit.h"
 
 #include "core/ByteCursor.h"
-#include "core/ProgramListCodecs.h"
 #include "support/emulator/TransmuxUnits.h"
 
 #include <algorithm>
@@ -170,12 +169,7 @@ Bytes TunerMuxOutputRecord(int output)
 std::vector<FakeDevice::Reply> TunerMuxListReply(const Bytes& request, std::size_t headBytes,
                                                  const std::vector<ProgramRecord>& programs, std::size_t chunk)
 {
-    Bytes data;
-    for (const ProgramRecord& p : programs) {
-        std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
-        const int n = PackProgramTlvCa2(p, tlv);
-        data.insert(data.end(), tlv.begin(), tlv.begin() + std::max(n, 0));
-    }
+    const Bytes data = PackedProgramTlvs(programs);
     Bytes head(request.begin(), request.begin() + long(std::min(request.size(), headBytes - 4)));
     head.resize(headBytes, 0);
     head[headBytes - 2] = 0x01;
