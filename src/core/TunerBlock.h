@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace vek {
 
@@ -27,6 +28,11 @@ struct TunerRecord {
     std::uint8_t selector13 = 0;    // 22 kHz tone or transmission mode
     std::array<std::uint8_t, 2> spare{};
 };
+
+// One record from the first 16 bytes (fewer read as zeros behind them).
+TunerRecord DecodeTunerRecord(ReplyBytes bytes);
+// Writes the record into the first 16 bytes of out; nothing past its end.
+void EncodeTunerRecord(const TunerRecord& record, std::span<std::uint8_t> out);
 
 struct TunerLevel {
     std::uint8_t strength = 0;

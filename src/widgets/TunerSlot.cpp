@@ -3,6 +3,7 @@
 #include "platform/Convert.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
+#include "widgets/TunerKindTable.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -93,9 +94,17 @@ void TunerSlot::SetLevels(int strength, int quality) const
 
 void ShowOutputParams(int type, const TunerSlot& slot, const TunerRecord& record)
 {
-    QWidget* shown = slot.PanelOf(type);
-    for (QWidget* panel : slot.Panels())
-        panel->setVisible(panel == shown);
+    ShowOutputParams(CommonTunerKinds(), type, slot, record);
+}
+
+void ReadOutputParams(int type, const TunerSlot& slot, TunerRecord& record)
+{
+    ReadOutputParams(CommonTunerKinds(), type, slot, record);
+}
+
+void ShowOutputParams(const TunerKindTable& table, int type, const TunerSlot& slot, const TunerRecord& record)
+{
+    ShowTunerPanel(table, type, slot);
 
     TfmD4DDvbs& s = *slot.dvbs;
     s.edtdvbsSatFreq->setText(QString::number(record.frequency));
@@ -115,20 +124,21 @@ void ShowOutputParams(int type, const TunerSlot& slot, const TunerRecord& record
     SelectTunerValue(t.cbdvbtTransMode, record.selector13);
 }
 
-void ReadOutputParams(int type, const TunerSlot& slot, TunerRecord& record)
+void ReadOutputParams(const TunerKindTable& table, int type, const TunerSlot& slot, TunerRecord& record)
 {
-    QWidget* panel = slot.PanelOf(type);
-    if (panel == slot.dvbc) {
+    const TunerKindEntry* entry = table.Find(type);
+    const TunerKind kind = entry ? entry->kind : TunerKind::None;
+    if (kind == TunerKind::DvbC) {
         record.frequency = TunerScaledWord(slot.dvbc->edtdvbcFreq, 2);
         record.symbolRate = TunerWord(slot.dvbc->edtdvbcSymbolRate);
         record.selector12 = TunerCode(slot.dvbc->cbdvbcConstellation);
-    } else if (panel == slot.dvbs) {
+    } else if (kind == TunerKind::DvbS) {
         record.frequency = TunerWord(slot.dvbs->edtdvbsSatFreq);
         record.lnbFrequency = TunerWord(slot.dvbs->edtdvbsLNBFreq);
         record.symbolRate = TunerWord(slot.dvbs->edtdvbsSymbolRate);
         record.selector12 = TunerCode(slot.dvbs->cbdvbsVolLNB);
         record.selector13 = TunerCode(slot.dvbs->cbdvbs22KHz);
-    } else if (panel == slot.dvbt) {
+    } else if (kind == TunerKind::DvbT) {
         record.selector12 = TunerCode(slot.dvbt->cbdvbtBandwidth);
         record.selector13 = TunerCode(slot.dvbt->cbdvbtTransMode);
         record.frequency = TunerScaledWord(slot.dvbt->edtdvbtFreq, 3);

@@ -6,12 +6,16 @@
 //   TunerSlot slot = TunerSlot::Create(sheet, TunerPanelCopy::Plain);
 //   ShowOutputParams(block.kinds[ch], slot, block.records[ch]);
 //   ReadOutputParams(block.kinds[ch], slot, record);   // throws ConvertError
+// A host whose units report other input types passes its kind table
+// (TunerKindTable.h) first.
 #include "core/TunerBlock.h"
 #include "widgets/TfmD4DTuners.h"
 
 #include <array>
 
 namespace vek {
+
+struct TunerKindTable;
 
 struct TunerSlot {
     TfmD4DDvbc* dvbc = nullptr;
@@ -40,5 +44,8 @@ void ShowOutputParams(int type, const TunerSlot& slot, const TunerRecord& record
 // nothing. A text that is not a number throws ConvertError; fields converted
 // before it stay written.
 void ReadOutputParams(int type, const TunerSlot& slot, TunerRecord& record);
+// The same by the host's kind table.
+void ShowOutputParams(const TunerKindTable& table, int type, const TunerSlot& slot, const TunerRecord& record);
+void ReadOutputParams(const TunerKindTable& table, int type, const TunerSlot& slot, TunerRecord& record);
 
 }  // namespace vek

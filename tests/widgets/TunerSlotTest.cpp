@@ -1,5 +1,7 @@
 #include "widgets/TunerSlot.h"
 
+#include "widgets/TunerKindTable.h"
+
 #include "platform/Convert.h"
 
 #include <QComboBox>
@@ -154,6 +156,39 @@ TEST_P(TunerSlotTest, TheCopiesDifferInTheAsiLabelAndTheProgramRow)
     EXPECT_EQ(slot.dvbc->findChild<QLabel*>("lbldvbcSymbolRateUnit")->text(), "K");
     EXPECT_EQ(slot.dvbt->findChild<QLabel*>("lbldvbtFreqUnit")->text(), "M");
     EXPECT_EQ(slot.dvbs->gbDVBS->title(), "DVB-S/S2");
+}
+
+TEST_P(TunerSlotTest, TheTunerMuxTableAddsIsdbTAndKeepsThePanelForUnknownCodes)
+{
+    struct Case {
+        int code;
+        char panel;       // after the codes before it
+        bool modesOn;     // DVB-T bandwidth and mode take input
+        bool readsDvbT;   // a read writes the DVB-T fields
+    };
+    const Case cases[] = {
+        {5, 'T', true, true}, {6, 'T', false, true}, {1, 'T', false, false},  // unknown: ISDB-T panel stays
+        {0, 'A', false, false}, {9, 'A', false, false}, {2, 'C', false, false},
+        {4, 'S', false, false}, {5, 'T', true, true},
+    };
+    for (QLineEdit* edit : {slot.dvbc->edtdvbcFreq, slot.dvbc->edtdvbcSymbolRate, slot.dvbs->edtdvbsSatFreq,
+                            slot.dvbs->edtdvbsLNBFreq, slot.dvbs->edtdvbsSymbolRate})
+        edit->setText("1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ShowTunerPanel(TunerMuxKinds(), c.code, slot);
+        EXPECT_EQ(shown(), c.panel);
+        EXPECT_EQ(slot.dvbt->cbdvbtBandwidth->isEnabled(), c.modesOn);
+        EXPECT_EQ(slot.dvbt->cbdvbtTransMode->isEnabled(), c.modesOn);
+        EXPECT_EQ(slot.dvbt->lbldvbtBandwidth->isEnabled(), c.modesOn);
+        slot.dvbt->edtdvbtFreq->setText("602");
+        TunerRecord r = Marked();
+        ReadOutputParams(TunerMuxKinds(), c.code, slot, r);
+        EXPECT_EQ(r.frequency == 602000u, c.readsDvbT);
+    }
+    // The common table hides every panel for a code it does not know.
+    ShowTunerPanel(CommonTunerKinds(), 6, slot);
+    EXPECT_EQ(shown(), '-');
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCopies, TunerSlotTest,

@@ -29,7 +29,10 @@ constexpr int kSetTimeoutMs = 3000;
 
 }  // namespace
 
-D4DTunerPage::D4DTunerPage(QWidget* tabTuner) : QObject(tabTuner), sheet_(tabTuner) {}
+D4DTunerPage::D4DTunerPage(QWidget* tabTuner, const TunerKindTable& kinds)
+    : QObject(tabTuner), sheet_(tabTuner), kinds_(kinds)
+{
+}
 
 void D4DTunerPage::Build()
 {
@@ -113,7 +116,7 @@ std::optional<TunerBlock> D4DTunerPage::ReadBlock(const UnitKey& unit) const
 void D4DTunerPage::ShowTunerBlock()
 {
     for (std::size_t ch = 0; ch < kTunerChannels; ++ch)
-        ShowOutputParams(block_.kinds[ch], Slot(ch), block_.records[ch]);
+        ShowOutputParams(kinds_, block_.kinds[ch], Slot(ch), block_.records[ch]);
 }
 
 void D4DTunerPage::ReadTunerControls()
@@ -122,7 +125,7 @@ void D4DTunerPage::ReadTunerControls()
     // anything of it reaches the stored block.
     TunerBlock next = block_;
     for (std::size_t ch = 0; ch < kTunerChannels; ++ch)
-        ReadOutputParams(next.kinds[ch], Slot(ch), next.records[ch]);
+        ReadOutputParams(kinds_, next.kinds[ch], Slot(ch), next.records[ch]);
     block_ = next;
 }
 

@@ -6,6 +6,7 @@
 // from the unit the page addresses now: its button waits for that read.
 #include "devices/ipqam/CardPagePlugs.h"
 #include "core/TunerBlock.h"
+#include "widgets/TunerKindTable.h"
 
 #include <QObject>
 
@@ -28,8 +29,9 @@ struct TunerSlot;
 class D4DTunerPage : public QObject {
     Q_OBJECT
 public:
-    // Builds into the card page's Tuner sheet.
-    explicit D4DTunerPage(QWidget* tabTuner);
+    // Builds into the card page's Tuner sheet; kinds maps the unit's kind
+    // bytes to the panels.
+    explicit D4DTunerPage(QWidget* tabTuner, const TunerKindTable& kinds = CommonTunerKinds());
 
     void SetContext(const CardContext& context) { context_ = context; }
     // The sheets, the four sub-frames per channel and their lists.
@@ -74,6 +76,7 @@ private:
     void UpdateSetButton();
 
     QWidget* sheet_;
+    const TunerKindTable& kinds_;
     CardContext context_;
     TunerBlock block_;
     std::optional<UnitKey> blockFrom_;  // none: nothing read since the last failed read elsewhere

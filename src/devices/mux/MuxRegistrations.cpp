@@ -5,6 +5,8 @@
 #include "devices/mux/TfmD85.h"
 #include "devices/mux/TfmIpDecoder.h"
 #include "devices/mux/TfmD89.h"
+#include "devices/mux/TfmD93.h"
+#include "devices/mux/TfmDA2.h"
 #include "devices/mux/TfmMul12In2Out.h"
 #include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
@@ -21,9 +23,9 @@ void RegisterD72() { RegisterPlainDeviceType(0x72, "IP GateWay Tx", false); }
 void RegisterD79() { RegisterPlainDeviceType(0x79, "QM-121N IP Multiplexer", false); }
 void RegisterD85() { RegisterDeviceType(TfmD85::kTypeCode, "Dev English Name", CreateD85Frame, false); }
 void RegisterD89() { RegisterDeviceType(TfmD89::kWireType, "ISDB_Mux", CreateD89Frame, true); }
-void RegisterD93() { RegisterPlainDeviceType(0x93, "Tuner Mux", true); }
+void RegisterD93() { RegisterDeviceType(TfmD93::kTypeCode, "Tuner Mux", CreateD93Frame, true); }
 void RegisterD4E() { RegisterPlainDeviceType(0x4E, "QM-195K", true); }
-void RegisterDA2() { RegisterPlainDeviceType(0xA2, "QM-196K", true); }
+void RegisterDA2() { RegisterDeviceType(TfmDA2::kTypeCode, "QM-196K", CreateDA2Frame, true); }
 
 TfmDev* CreateTsOverIpFrame(QWidget* owner) { return new TfmPlainDev(owner, 14, "Ip Gateway"); }
 TfmDev* CreateIpDecoderFrame(QWidget* owner) { return new TfmIpDecoder(owner); }

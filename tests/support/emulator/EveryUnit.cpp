@@ -1,5 +1,7 @@
 #include "support/emulator/EveryUnit.h"
 
+#include "support/emulator/TunerGatewayUnit.h"
+#include "support/emulator/TunerMuxUnit.h"
 #include "support/emulator/AdapterUnits.h"
 #include "support/emulator/DecoderUnitsW32.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
@@ -62,6 +64,8 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.push_back(GatewayMuxUnit());
     profiles.push_back(IsdbMuxUnit());
     profiles.insert(profiles.end(), {AdapterUnits::E1Adapter(), AdapterUnits::D75(), AdapterUnits::D65()});
+    profiles.push_back(TunerMuxUnit());
+    profiles.push_back(TunerGatewayUnit());
     return profiles;
 }
 

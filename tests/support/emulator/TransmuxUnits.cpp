@@ -150,7 +150,7 @@ ProgramRecord TransmuxProgram(int channel, int n)
     return p;
 }
 
-std::vector<FakeDevice::Reply> ProgramListReply(const Bytes& request, const std::vector<ProgramRecord>& programs)
+Bytes PackedProgramTlvs(const std::vector<ProgramRecord>& programs)
 {
     Bytes data;
     for (const ProgramRecord& p : programs) {
@@ -158,6 +158,12 @@ std::vector<FakeDevice::Reply> ProgramListReply(const Bytes& request, const std:
         const int n = PackProgramTlvCa2(p, tlv);
         data.insert(data.end(), tlv.begin(), tlv.begin() + std::max(n, 0));
     }
+    return data;
+}
+
+std::vector<FakeDevice::Reply> ProgramListReply(const Bytes& request, const std::vector<ProgramRecord>& programs)
+{
+    const Bytes data = PackedProgramTlvs(programs);
     const Bytes head = {request[0], request[1], request[2], request[3], 0, 0, 0, std::uint8_t(programs.size())};
     const std::size_t count = std::max<std::size_t>(1, (data.size() + kChunk - 1) / kChunk);
     std::vector<FakeDevice::Reply> out;

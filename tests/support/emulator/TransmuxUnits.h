@@ -19,6 +19,9 @@ namespace vek::test {
 // video 0x101 + 16 n, audio 0x102 + 16 n, named "CCTV-<n>".
 ProgramRecord TransmuxProgram(int channel, int n);
 
+// The programs' TLVs (with ECM PIDs and service), one after another.
+Bytes PackedProgramTlvs(const std::vector<ProgramRecord>& programs);
+
 // The datagrams of a program-list reply to request (its first 4 bytes are
 // echoed): an 8-byte head with the channel in byte 3 and the count in byte 7,
 // then the programs' TLVs, in 1000-byte fragments.
