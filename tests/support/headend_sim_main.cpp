@@ -44,6 +44,7 @@
 #include "support/emulator/MuxEncoderUnits.h"
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/SingleOutputMuxUnits.h"
+#include "support/emulator/FourOutMuxUnits.h"
 
 #include <QFileInfo>
 
@@ -186,6 +187,7 @@ std::vector<UnitProfile> Profiles()
     for (UnitProfile p : {vek::test::IpDecoderUnit(), vek::test::GatewayRxUnit()}) profiles.push_back(p);
     profiles.push_back(vek::test::GatewayMuxUnit());
     profiles.push_back(vek::test::IsdbMuxUnit());
+    for (int fourOut : {11, 15}) profiles.push_back(vek::test::FourOutMuxUnit(fourOut));
     return profiles;
 }
 
