@@ -52,6 +52,7 @@ enum class PageHook {
     // 4-output multiplexer frame (kinds 11 and 15).
     SetupFourOutMux,        // program trees, captions, address, online flag, channel data
     ReloadFourOutMuxTrees,  // clears and re-reads its program trees
+    StopFourOutMuxTimer,    // its monitor timer off; the main window sends it on every selection
     // Teletext multiplexer page (kind 12).
     ReadTeleTextIdentity,   // keeps ReadTeleTextIdentityWord for the page
     ResetTeleMuxPage,       // ResetTeleMuxPage

@@ -134,6 +134,15 @@ SliceBinding::SetResult SliceBinding::Set()
         return SetResult::NoReply;
     std::vector<std::uint8_t> request = exchange_.writeHeader;
     request.insert(request.end(), value.begin(), value.end());
+    request.insert(request.end(), exchange_.writeTrailer.begin(), exchange_.writeTrailer.end());
+    if (!exchange_.awaitSetReply) {
+        CUdpSocket socket;
+        if (!socket.Open(unit_.GetIp(), port) ||
+            socket.Send(request.data(), static_cast<int>(request.size())) != static_cast<int>(request.size()))
+            return SetResult::NoReply;
+        lastRead_ = value;
+        return SetResult::Sent;
+    }
     std::vector<std::uint8_t> reply(request.size() + kSliceValueSlack, 0);
     const int n = UdpRequestBuf(unit_.GetIp(), port, request.data(), static_cast<int>(request.size()), reply.data(),
                                 static_cast<int>(reply.size()), exchange_.timeoutMs);

@@ -14,6 +14,10 @@
 //
 //   SliceBinding mapping(*this, UnitFlag(0x85, 0x0A));   // 47 85 0A 00, the byte at 4; 47 85 0A 01 v
 //
+//   SliceExchange value = TableSlice(0x47, 13, 4);      // a unit that wants one 00 behind the value
+//   value.writeTrailer = {0x00};                        // and answers no Set:
+//   value.awaitSetReply = false;                        // sent is done
+//
 //   if (!tsId.Get()) ...          // a short or missing reply changes nothing
 //   tsId.Set();                   // converts first: ConvertError sends nothing
 //
@@ -42,6 +46,8 @@ struct SliceExchange {
     std::size_t size = 0;                   // bytes of the value
     BlockExchange::Port port = BlockExchange::Port::Frame;
     int timeoutMs = 1000;
+    std::vector<std::uint8_t> writeTrailer{};  // sent behind the value, never read
+    bool awaitSetReply = true;               // false: a Set is done once sent
 };
 
 // Slice id of a unit of the given type: read 47 type 01 id, written

@@ -204,3 +204,22 @@ TEST_F(SliceBindingTest, RowsAndChoicesMustFitTheValue)
     EXPECT_THROW((void)SliceBinding(unit, TableSlice(0x99, 6, 0)), std::invalid_argument);
     EXPECT_THROW((void)TableSlice(0x99, 6, 0x10000), std::invalid_argument);
 }
+
+TEST_F(SliceBindingTest, AValueSentUnansweredCarriesItsTrailerAndWaitsForNothing)
+{
+    SliceExchange exchange = TableSlice(0x99, 6, 4);
+    exchange.writeTrailer = {0x00};
+    exchange.awaitSetReply = false;
+    exchange.timeoutMs = kAnsweredWaitMs;
+    SliceBinding value(unit, exchange);
+    value.SetFields({Integer(0, 4, edtId)});
+    EXPECT_EQ(value.Set(), SliceBinding::SetResult::NotRead) << "nothing unread goes out";
+
+    dev.replyTo(kReadIds, SliceReply({0x10, 0x00, 0x00, 0x00}));
+    ASSERT_TRUE(value.Get());
+    dev.clearRules();  // the unit answers no Set
+    edtId->setText("8287");
+    EXPECT_EQ(value.Set(), SliceBinding::SetResult::Sent);
+    ASSERT_TRUE(dev.waitForRequestsWith(kWriteIds, 1, std::chrono::milliseconds(kAnsweredWaitMs)));
+    EXPECT_EQ(writes().back(), SliceJoin(kWriteIds, {0x5F, 0x20, 0x00, 0x00, 0x00}));
+}

@@ -54,6 +54,8 @@ void TForm1::SelectDevice()
     const bool online = SelectedOnline();
     // A poll of the page shown so far would ask the newly selected unit.
     StopPageTimers();
+    if (TMainPage* fourOut = Page(FirstGenPage::FourOutMux))
+        fourOut->RunHook(PageHook::StopFourOutMuxTimer, {});
     shownPage_ = FirstGenPage::None;
     PageControl1->HideAllTabs();
     BitBtn1->setVisible(false);

@@ -1,5 +1,6 @@
 #include "support/emulator/EveryUnit.h"
 
+#include "support/emulator/FourOutMuxUnits.h"
 #include "support/emulator/TunerGatewayUnit.h"
 #include "support/emulator/TunerMuxUnit.h"
 #include "support/emulator/AdapterUnits.h"
@@ -66,6 +67,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.insert(profiles.end(), {AdapterUnits::E1Adapter(), AdapterUnits::D75(), AdapterUnits::D65()});
     profiles.push_back(TunerMuxUnit());
     profiles.push_back(TunerGatewayUnit());
+    for (int fourOut : {11, 15}) profiles.push_back(FourOutMuxUnit(fourOut));
     return profiles;
 }
 

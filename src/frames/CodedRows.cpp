@@ -1,0 +1,76 @@
+#include "frames/CodedRows.h"
+
+#include <QAbstractSlider>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <memory>
+
+namespace vek {
+
+namespace {
+
+std::int64_t CodedRowsLittleEndian(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;)
+        value = value << 8 | bytes[i];
+    return static_cast<std::int64_t>(value);
+}
+
+void CodedRowsPutLittleEndian(std::span<std::uint8_t> bytes, std::int64_t value)
+{
+    auto v = static_cast<std::uint64_t>(value);
+    for (std::uint8_t& b : bytes) {
+        b = static_cast<std::uint8_t>(v);
+        v >>= 8;
+    }
+}
+
+}  // namespace
+
+BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit)
+{
+    return Coded(
+        offset, chars + 1,
+        [edit, chars](std::span<const std::uint8_t> field) {
+            const std::size_t count = std::min<std::size_t>(field[0], chars);
+            edit->setText(QString::fromLatin1(reinterpret_cast<const char*>(field.data() + 1), qsizetype(count)));
+        },
+        [edit, chars](std::span<std::uint8_t> field) {
+            const QByteArray text = edit->text().toLatin1().left(qsizetype(chars));
+            if (text.isEmpty()) {
+                field[0] = 0;
+                return;
+            }
+            field[0] = static_cast<std::uint8_t>(text.size());
+            std::fill(field.begin() + 1, field.end(), std::uint8_t(' '));
+            std::copy(text.begin(), text.end(), field.begin() + 1);
+        });
+}
+
+BoundField PositionCode(std::size_t offset, std::size_t width, QAbstractSlider* bar, std::vector<std::int64_t> codes)
+{
+    auto table = std::make_shared<const std::vector<std::int64_t>>(std::move(codes));
+    // Whether the bar shows the field: a code the table lacks goes back as read.
+    auto shown = std::make_shared<bool>(false);
+    QObject::connect(bar, &QAbstractSlider::valueChanged, bar, [shown] { *shown = true; });
+    return Coded(
+        offset, width,
+        [bar, table, shown](std::span<const std::uint8_t> field) {
+            const auto at = std::find(table->begin(), table->end(), CodedRowsLittleEndian(field));
+            *shown = at != table->end();
+            if (*shown) {
+                const QSignalBlocker quiet(bar);
+                bar->setValue(int(at - table->begin()));
+            }
+        },
+        [bar, table, shown](std::span<std::uint8_t> field) {
+            const int position = bar->value();
+            if (*shown && position >= 0 && std::size_t(position) < table->size())
+                CodedRowsPutLittleEndian(field, (*table)[std::size_t(position)]);
+        });
+}
+
+}  // namespace vek
