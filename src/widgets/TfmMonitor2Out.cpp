@@ -31,13 +31,13 @@ QLineEdit* Monitor2Box(QWidget* parent, const char* name)
     return box;
 }
 
-void Monitor2ShowOutput(const char* output, int programs, int rate, int maxRate, QLineEdit* count, QLineEdit* current,
-                QLineEdit* highest)
+void Monitor2ShowOutput(const char* output, int programs, double mbps, double maxMbps, QLineEdit* count,
+                        QLineEdit* current, QLineEdit* highest)
 {
     // QString::asprintf: the decimal point is '.' whatever the process locale.
     count->setText(QString::asprintf(Msg(MsgId::FmtChannelProgramCount).c_str(), output, programs));
-    current->setText(QString::asprintf(Msg(MsgId::FmtChannelCurrentBitrate).c_str(), output, MonitorMbps(rate)));
-    highest->setText(QString::asprintf(Msg(MsgId::FmtChannelMaxBitrate).c_str(), output, MonitorMbps(maxRate)));
+    current->setText(QString::asprintf(Msg(MsgId::FmtChannelCurrentBitrate).c_str(), output, mbps));
+    highest->setText(QString::asprintf(Msg(MsgId::FmtChannelMaxBitrate).c_str(), output, maxMbps));
 }
 
 }  // namespace
@@ -96,19 +96,23 @@ std::pair<int, int> TfmMonitor2Out::MaxRates() const
     return found == Monitor2Maxima().end() ? std::pair{0, 0} : found->second;
 }
 
+double TfmMonitor2Out::Mbps(int rate) const { return rate * rateFactor_ * 0.001; }
+
 void TfmMonitor2Out::AddSample(const TwoOutputSample& sample)
 {
     auto& [maxA, maxB] = Monitor2Maxima()[devType_];
     maxA = std::max(maxA, sample.rateA);
     maxB = std::max(maxB, sample.rateB);
-    Monitor2ShowOutput("A", sample.programsA, sample.rateA, maxA, edtCurPrgCount1, edtCurStream1, edtMaxStream1);
-    Monitor2ShowOutput("B", sample.programsB, sample.rateB, maxB, edtCurPrgCount2, edtCurStream2, edtMaxStream2);
+    Monitor2ShowOutput("A", sample.programsA, Mbps(sample.rateA), Mbps(maxA), edtCurPrgCount1,
+                       edtCurStream1, edtMaxStream1);
+    Monitor2ShowOutput("B", sample.programsB, Mbps(sample.rateB), Mbps(maxB), edtCurPrgCount2,
+                       edtCurStream2, edtMaxStream2);
 
     const double x = Series1->count() > 0 ? Series1->at(Series1->count() - 1).x() + 1 : 0;
     Series1->remove(0);
     Series2->remove(0);
-    Series1->append(x, MonitorMbps(sample.rateA));
-    Series2->append(x, MonitorMbps(sample.rateB));
+    Series1->append(x, Mbps(sample.rateA));
+    Series2->append(x, Mbps(sample.rateB));
     Chart1->bottomAxis()->setRange(x - (kPoints - 1), x);
 }
 

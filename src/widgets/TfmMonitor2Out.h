@@ -31,6 +31,9 @@ public:
     void ResetChart();
     void AddSample(const TwoOutputSample& sample);
 
+    // Shown Mbps = rate x factor x 0.001; the factor is 8 unless a unit counts otherwise.
+    void SetRateFactor(int factor) { rateFactor_ = factor; }
+
     // Highest rates (after the formula) of A and B seen for this device type.
     std::pair<int, int> MaxRates() const;
 
@@ -45,7 +48,10 @@ public:
     ChartSeries* Series2;
 
 private:
+    double Mbps(int rate) const;
+
     int devType_;
+    int rateFactor_ = 8;
 };
 
 }  // namespace vek

@@ -39,6 +39,7 @@
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
+#include "support/emulator/IpMux79Unit.h"
 #include "support/emulator/MuxUnitsW20.h"
 #include "support/emulator/IpDecoderUnits.h"
 #include "support/emulator/MuxEncoderUnits.h"
@@ -167,6 +168,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(HeadEndUnit::DtmbModulator());
     profiles.push_back(vek::test::EncoderUnits::D71());
     profiles.push_back(vek::test::Mul12In2OutUnit());
+    profiles.push_back(vek::test::IpMux79Unit());
     profiles.push_back(vek::test::EncoderUnits::D73());
     profiles.push_back(vek::test::MuxEncoderUnits::D66());
     profiles.push_back(vek::test::MuxEncoderUnits::D87());
