@@ -3,6 +3,7 @@
 #include "core/Crc32Mpeg2.h"
 #include "support/emulator/MuxUnitsW20.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
