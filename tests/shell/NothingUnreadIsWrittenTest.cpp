@@ -33,6 +33,7 @@
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/IpMux79Unit.h"
 #include "support/emulator/MuxUnitsW20.h"
+#include "support/emulator/New4In1EncoderUnit.h"
 #include "support/emulator/IpDecoderUnits.h"
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/IsdbMuxUnits.h"
@@ -87,6 +88,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     profiles.push_back(GatewayMuxUnit());
     profiles.push_back(IsdbMuxUnit());
     profiles.push_back(IpMux79Unit());
+    profiles.push_back(New4In1EncoderUnit());
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));

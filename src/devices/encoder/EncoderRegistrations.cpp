@@ -12,7 +12,6 @@
 #include "devices/encoder/TfmIp_Encoder.h"
 #include "devices/encoder/TfmSDI_Encoder.h"
 #include "frames/TDevInfos.h"
-#include "frames/TfmPlainDev.h"
 
 namespace vek {
 

@@ -610,11 +610,11 @@ bool TfmMul12In2Out::RouteProgram(QTreeWidgetItem* programNode, ProgramRoute rou
     UpdateInputProgramNode(inputChannel, *inputTables_[std::size_t(n - 1)], i, route);
     if (inputChannel && i < inputChannel->childCount())
         ShowNodeImages(inputChannel->child(i), images_);
-    if (route == ProgramRoute::None) {
+    if (route == ProgramRoute::None)
         RefillOutputChannel(n, 1, {programNode->treeWidget()});
-        return true;
-    }
-    RefillOutputChannel(n, 1, {tvOut2Program, tvOut1Program});
+    else
+        RefillOutputChannel(n, 1, {tvOut2Program, tvOut1Program});
+    UnitChanged();
     return true;
 }
 

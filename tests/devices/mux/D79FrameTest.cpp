@@ -208,6 +208,7 @@ TEST_F(D79FrameTest, TheEmulatedUnitTakesARouteWriteWithItsCrc)
 
 TEST_F(D79FrameTest, NitSendCarriesTheEditorsPacketsToTheChosenOutput)
 {
+    frame.fmNIT1->cbReplaceNitTable->click();
     for (const bool toA : {true, false}) {
         SCOPED_TRACE(toA);
         frame.fmNIT1->rbToCh1->setChecked(toA);

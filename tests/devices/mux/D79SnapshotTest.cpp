@@ -5,6 +5,8 @@
 #include "core/UndoRedo.h"
 #include "devices/mux/FourOutMuxTimeout.h"
 #include "devices/mux/TfmD79.h"
+#include "editors/TfmNIT.h"
+#include "editors/PidPass2OutList.h"
 #include "frames/TDevMange.h"
 #include "frames/TMainInterface.h"
 #include "support/HeadEndEmulator.h"
@@ -15,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,51 @@ TEST_F(D79SnapshotTest, UndoRestoresTheActivationStateAndRedoTheChange)
     EXPECT_EQ(main.notices.back(), kUndoSnapshotRedone);
     // Neither took a snapshot.
     EXPECT_EQ(history().Paths().size(), 2u);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(D79SnapshotTest, EveryChangeWrittenThroughThePageTakesOneSnapshot)
+{
+    activateOnline(unit);
+    frame.fmNIT1->cbReplaceNitTable->click();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"ECM", [&] { changeEcm(true); }},
+        {"network ID A",
+         [&] {
+             frame.networkId[0].get->click();
+             frame.networkId[0].set->click();
+         }},
+        {"EIT", [&] { frame.btnMulSet->click(); }},
+        {"bitrate A", [&] { frame.output[0].btnSet_Output_stream->click(); }},
+        {"PID mapping",
+         [&] {
+             frame.btnPidMappingGet->click();
+             frame.btnPidMappingSet->click();
+         }},
+        {"IP outputs", [&] { frame.btnSet->click(); }},
+        {"PID pass", [&] { frame.fmPidPass->btnSetTransparentTransmitTable->click(); }},
+        {"route",
+         [&] {
+             QTreeWidgetItem* ch1 = frame.tvInputProgram->topLevelItem(0)->child(0);
+             frame.tvInputProgram->setCurrentItem(ch1);
+             frame.btnRefreshInput->click();
+             frame.tvInputProgram->setCurrentItem(ch1->child(2));
+             frame.btnSelectChaPrg->click();
+         }},
+        {"NIT", [&] { frame.fmNIT1->btnSend->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessUndoRedo().Clear();
+        main.notices.clear();
+        c.change();
+        EXPECT_EQ(history().Paths().size(), 1u);
+        EXPECT_EQ(main.notices, (std::vector<int>{kUndoSnapshotPushed}));
+    }
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
