@@ -12,6 +12,7 @@
 #include "devices/encoder/TfmIp_Encoder.h"
 #include "devices/encoder/TfmSDI_Encoder.h"
 #include "frames/TDevInfos.h"
+#include "frames/TfmPlainDev.h"
 
 namespace vek {
 

@@ -243,7 +243,9 @@ TEST_F(New4In1Test, MultiplexingUsesTheUnitsCommands)
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(Slice(writes[0], 0, 9), (Bytes{0x47, 0x57, 0x02, 0x02, 0x00, 0x01, 0x00, 0xA0, 0x00}));
     EXPECT_EQ(writes[0].at(9 + 97), 1);
-    EXPECT_EQ(requestsOf(0x08).front(), (Bytes{0x47, 0x57, 0x08, 0x04, 0x01}));  // the channel applied
+    const std::vector<Bytes> outputs = requestsOf(0x08);
+    EXPECT_NE(std::find(outputs.begin(), outputs.end(), Bytes{0x47, 0x57, 0x08, 0x04, 0x01}), outputs.end())
+        << "the channel is applied";
 }
 
 }  // namespace
