@@ -31,9 +31,7 @@
 #include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
-#include "support/emulator/IpMux79Unit.h"
 #include "support/emulator/MuxUnitsW20.h"
-#include "support/emulator/New4In1EncoderUnit.h"
 #include "support/emulator/IpDecoderUnits.h"
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/IsdbMuxUnits.h"
@@ -87,8 +85,6 @@ std::map<int, UnitProfile> EmulatedProfiles()
     profiles.insert(profiles.end(), {IpDecoderUnit(), GatewayRxUnit()});
     profiles.push_back(GatewayMuxUnit());
     profiles.push_back(IsdbMuxUnit());
-    profiles.push_back(IpMux79Unit());
-    profiles.push_back(New4In1EncoderUnit());
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));

@@ -39,9 +39,7 @@
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
-#include "support/emulator/IpMux79Unit.h"
 #include "support/emulator/MuxUnitsW20.h"
-#include "support/emulator/New4In1EncoderUnit.h"
 #include "support/emulator/IpDecoderUnits.h"
 #include "support/emulator/MuxEncoderUnits.h"
 #include "support/emulator/GatewayMuxUnit.h"
@@ -169,8 +167,6 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(HeadEndUnit::DtmbModulator());
     profiles.push_back(vek::test::EncoderUnits::D71());
     profiles.push_back(vek::test::Mul12In2OutUnit());
-    profiles.push_back(vek::test::IpMux79Unit());
-    profiles.push_back(vek::test::New4In1EncoderUnit());
     profiles.push_back(vek::test::EncoderUnits::D73());
     profiles.push_back(vek::test::MuxEncoderUnits::D66());
     profiles.push_back(vek::test::MuxEncoderUnits::D87());
