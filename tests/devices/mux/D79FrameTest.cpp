@@ -11,6 +11,7 @@
 #include "frames/TDevMange.h"
 #include "frames/TMainInterface.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpMux79Unit.h"
@@ -59,21 +60,8 @@ protected:
         SetFourOutMuxTimeout(savedTimeout);
     }
 
-    std::vector<Bytes> received() const
-    {
-        std::vector<Bytes> out;
-        for (const auto& r : const_cast<HeadEndUnit&>(unit).device().received())
-            out.push_back(r.bytes);
-        return out;
-    }
-    std::vector<Bytes> receivedWith(std::uint8_t command) const
-    {
-        std::vector<Bytes> out;
-        for (const Bytes& r : received())
-            if (r.size() > 2 && r[0] == 0x47 && r[1] == 0x79 && r[2] == command)
-                out.push_back(r);
-        return out;
-    }
+    std::vector<Bytes> received() { return RequestsSentWith(unit, {}); }
+    std::vector<Bytes> receivedWith(std::uint8_t command) { return RequestsSentWith(unit, {0x47, 0x79, command}); }
     QTreeWidgetItem* channel(QTreeWidget* tree, int n) const { return tree->topLevelItem(0)->child(n - 1); }
 
     int savedTimeout = FourOutMuxTimeout();

@@ -10,6 +10,7 @@
 #include "frames/TDevMange.h"
 #include "frames/TMainInterface.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpMux79Unit.h"
@@ -21,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -71,14 +71,7 @@ protected:
         frame.chkCA_PMT->setChecked(on);
         frame.btnCA_PMT_SET->click();
     }
-    static int count(const HeadEndUnit& on, Bytes prefix)
-    {
-        int n = 0;
-        for (const auto& r : const_cast<HeadEndUnit&>(on).device().received())
-            if (r.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), r.bytes.begin()))
-                ++n;
-        return n;
-    }
+    static int count(HeadEndUnit& on, const Bytes& prefix) { return int(RequestsSentWith(on, prefix).size()); }
     const TUndoRedo& history() const { return ProcessUndoRedo(); }
 
     int savedTimeout = FourOutMuxTimeout();
