@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <cstring>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -246,6 +248,23 @@ TEST_F(New4In1Test, MultiplexingUsesTheUnitsCommands)
     const std::vector<Bytes> outputs = requestsOf(0x08);
     EXPECT_NE(std::find(outputs.begin(), outputs.end(), Bytes{0x47, 0x57, 0x08, 0x04, 0x01}), outputs.end())
         << "the channel is applied";
+
+    // The program send: 47 57 07 channel, length, byte 6 zero, then the place in the output list from 1.
+    QTreeWidgetItem* out4 = GetChannelNode(mux->tvOut1Program, 4);
+    ASSERT_EQ(out4->childCount(), 1);
+    mux->Helper().SetProgramEditor([](ProgramRecord& r) {
+        std::strcpy(r.name, "Renamed");
+        return true;
+    });
+    mux->tvOut1Program->setCurrentItem(out4->child(0));
+    clearRequests();
+    mux->btnModifPrg->click();
+    const std::vector<Bytes> sends = requestsOf(0x07);
+    ASSERT_EQ(sends.size(), 1u);
+    ASSERT_GT(sends[0].size(), 8u);
+    EXPECT_EQ(Slice(sends[0], 0, 4), (Bytes{0x47, 0x57, 0x07, 0x04}));
+    EXPECT_EQ(sends[0][6], 0);
+    EXPECT_EQ(sends[0][7], 1);
 }
 
 }  // namespace
