@@ -35,16 +35,31 @@ void ParseMuxAddressText(std::span<const std::uint8_t> text, std::array<int, 4>&
 
 int MonitorRate(int count) { return static_cast<int>(static_cast<long long>(count) * 188 / 128); }
 
-double MonitorMbps(int rate) { return rate * 8 * 0.001; }
+namespace {
 
-std::optional<TwoOutputSample> ParseTwoOutputMonitor(std::span<const std::uint8_t> reply)
+// Program counts at bytes 2 and 3, rate counts big-endian at 4-5 and 6-7.
+std::optional<TwoOutputSample> MuxMonitorSampleWith(std::span<const std::uint8_t> reply, int (*rateOf)(int count))
 {
     if (reply.size() < 8)
         return std::nullopt;
     return TwoOutputSample{.programsA = reply[2],
                            .programsB = reply[3],
-                           .rateA = MonitorRate(reply[4] << 8 | reply[5]),
-                           .rateB = MonitorRate(reply[6] << 8 | reply[7])};
+                           .rateA = rateOf(reply[4] << 8 | reply[5]),
+                           .rateB = rateOf(reply[6] << 8 | reply[7])};
+}
+
+}  // namespace
+
+double MonitorMbps(int rate) { return rate * 8 * 0.001; }
+
+std::optional<TwoOutputSample> ParseTwoOutputMonitor(std::span<const std::uint8_t> reply)
+{
+    return MuxMonitorSampleWith(reply, &MonitorRate);
+}
+
+std::optional<TwoOutputSample> ParsePacketCountMonitor(std::span<const std::uint8_t> reply)
+{
+    return MuxMonitorSampleWith(reply, [](int count) { return count * 188; });
 }
 
 }  // namespace vek

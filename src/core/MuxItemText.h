@@ -33,5 +33,8 @@ int MonitorRate(int count);
 double MonitorMbps(int rate);
 // nullopt for a reply that stops before byte 8.
 std::optional<TwoOutputSample> ParseTwoOutputMonitor(std::span<const std::uint8_t> reply);
+// The same reply of a unit whose counts are 188-byte packets per ms: rates
+// are count x 188 (shown x 0.001 Mbps). nullopt before byte 8.
+std::optional<TwoOutputSample> ParsePacketCountMonitor(std::span<const std::uint8_t> reply);
 
 }  // namespace vek

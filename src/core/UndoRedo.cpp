@@ -28,6 +28,12 @@ std::string TUndoRedo::Redo()
     return paths_[cursor_++];
 }
 
+void TUndoRedo::Clear()
+{
+    paths_.clear();
+    cursor_ = 0;
+}
+
 TUndoRedo& ProcessUndoRedo()
 {
     static TUndoRedo history;

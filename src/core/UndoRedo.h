@@ -20,6 +20,12 @@ public:
     std::string Undo();
     // The next undone snapshot, or "" (nothing changes) when there is none.
     std::string Redo();
+    // What Undo / Redo would return, without moving the cursor: a caller
+    // that must first read the snapshot moves only once it could.
+    std::string PeekUndo() const { return CanUndo() ? paths_[cursor_ - 2] : std::string(); }
+    std::string PeekRedo() const { return CanRedo() ? paths_[cursor_] : std::string(); }
+    // Forgets every entry: the history belongs to one unit.
+    void Clear();
     bool CanUndo() const { return cursor_ > 1; }
     bool CanRedo() const { return cursor_ < paths_.size(); }
 

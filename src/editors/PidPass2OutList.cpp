@@ -40,6 +40,13 @@ void ShowPidPass2OutItem(QTreeWidgetItem* row)
     row->setText(3, PidPass2OutHex(e->newPid));
 }
 
+void ShowPidPass2OutItemDecimal(QTreeWidgetItem* row)
+{
+    ShowPidPass2OutItem(row);
+    if (const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row))
+        row->setText(0, QString::number(e->inputChannel));
+}
+
 PidPassItemCodec OutputOldNewPidItems()
 {
     return {.toEntry =
@@ -72,9 +79,16 @@ TfmPidPass2Out::TfmPidPass2Out(QWidget* parent)
 
 bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry)
 {
+    return EditPidPass2OutEntry(parent, entry, PidPass2OutDialogStyle{});
+}
+
+bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, const PidPass2OutDialogStyle& style)
+{
     TfrmTransparentTransmit dialog(parent);
     dialog.LoadCaptions();
     dialog.lblInputChRange->setText(QStringLiteral("(1~12)"));
+    if (!style.caption.isEmpty())
+        dialog.setWindowTitle(style.caption);
     dialog.edtInChId->setText(QString::number(entry.inputChannel));
     dialog.edtOutChId->setCurrentIndex(std::max(0, IndexOfValue(dialog.edtOutChId, entry.outputChoice)));
     dialog.edtOldPid->setText(QString("%1").arg(entry.oldPid, 4, 16, QChar('0')).toUpper());
@@ -82,12 +96,13 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry)
     if (RunModal(dialog) != QDialog::Accepted)
         return false;
     // Every text converts before the entry changes.
-    const int channel = HexTextToInt(dialog.edtInChId->text());
+    const int channel =
+        style.decimalInput ? TextToInt(dialog.edtInChId->text()) : HexTextToInt(dialog.edtInChId->text());
     const int oldPid = HexTextToInt(dialog.edtOldPid->text());
     const int newPid = HexTextToInt(dialog.edtNewPid->text());
-    // The unit keeps the lists of inputs 1 to 8 only.
-    if (channel < 1 || channel > kPidPass2OutInputs) {
-        ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(kPidPass2OutInputs), parent);
+    // The unit keeps the lists of its first inputs only.
+    if (channel < 1 || channel > style.inputs) {
+        ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(style.inputs), parent);
         return false;
     }
     entry.inputChannel = static_cast<std::uint8_t>(channel);

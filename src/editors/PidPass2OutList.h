@@ -32,4 +32,15 @@ public:
 // stays as it was; false then, and when the operator cancels.
 bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry);
 
+// The same dialog for a unit that keeps the lists of inputs 1..inputs and
+// shows the input in decimal; caption is the dialog's window title.
+struct PidPass2OutDialogStyle {
+    int inputs = kPidPass2OutInputs;
+    bool decimalInput = false;
+    QString caption;
+};
+bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, const PidPass2OutDialogStyle& style);
+// Row texts as ShowPidPass2OutItem, the input in decimal.
+void ShowPidPass2OutItemDecimal(QTreeWidgetItem* row);
+
 }  // namespace vek

@@ -96,17 +96,17 @@ std::pair<int, int> TfmMonitor2Out::MaxRates() const
     return found == Monitor2Maxima().end() ? std::pair{0, 0} : found->second;
 }
 
-double TfmMonitor2Out::Mbps(int rate) const { return rate * bitsPerRateUnit_ * 0.001; }
+double TfmMonitor2Out::Mbps(int rate) const { return rate * rateFactor_ * 0.001; }
 
 void TfmMonitor2Out::AddSample(const TwoOutputSample& sample)
 {
     auto& [maxA, maxB] = Monitor2Maxima()[devType_];
     maxA = std::max(maxA, sample.rateA);
     maxB = std::max(maxB, sample.rateB);
-    Monitor2ShowOutput("A", sample.programsA, Mbps(sample.rateA), Mbps(maxA), edtCurPrgCount1, edtCurStream1,
-                       edtMaxStream1);
-    Monitor2ShowOutput("B", sample.programsB, Mbps(sample.rateB), Mbps(maxB), edtCurPrgCount2, edtCurStream2,
-                       edtMaxStream2);
+    Monitor2ShowOutput("A", sample.programsA, Mbps(sample.rateA), Mbps(maxA), edtCurPrgCount1,
+                       edtCurStream1, edtMaxStream1);
+    Monitor2ShowOutput("B", sample.programsB, Mbps(sample.rateB), Mbps(maxB), edtCurPrgCount2,
+                       edtCurStream2, edtMaxStream2);
 
     const double x = Series1->count() > 0 ? Series1->at(Series1->count() - 1).x() + 1 : 0;
     Series1->remove(0);

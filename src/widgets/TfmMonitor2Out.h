@@ -30,9 +30,9 @@ public:
     // 25 placeholder points of -100 in each series: the chart starts empty.
     void ResetChart();
     void AddSample(const TwoOutputSample& sample);
-    // The bits one unit of a sample's rate stands for: the multiplexers'
-    // rates count kilobytes (8), other units give kbit/s (1).
-    void SetBitsPerRateUnit(int bits) { bitsPerRateUnit_ = bits; }
+
+    // Shown Mbps = rate x factor x 0.001; the factor is 8 unless a unit counts otherwise.
+    void SetRateFactor(int factor) { rateFactor_ = factor; }
 
     // Highest rates (after the formula) of A and B seen for this device type.
     std::pair<int, int> MaxRates() const;
@@ -51,7 +51,7 @@ private:
     double Mbps(int rate) const;
 
     int devType_;
-    int bitsPerRateUnit_ = 8;
+    int rateFactor_ = 8;
 };
 
 }  // namespace vek

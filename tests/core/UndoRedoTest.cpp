@@ -109,3 +109,26 @@ TEST(UndoRedo, CursorStaysInsideTheListAtTheBound)
         ASSERT_EQ(history.Paths()[history.Cursor() - 1], last) << "step " << step;
     }
 }
+
+TEST(UndoRedo, PeekShowsWhatUndoAndRedoWouldReturnWithoutMoving)
+{
+    TUndoRedo history = Pushed(3);
+    EXPECT_EQ(history.PeekUndo(), "p2");
+    EXPECT_EQ(history.PeekRedo(), "");
+    EXPECT_EQ(history.Cursor(), 3u);
+    history.Undo();
+    EXPECT_EQ(history.PeekUndo(), "p1");
+    EXPECT_EQ(history.PeekRedo(), "p3");
+    EXPECT_EQ(history.Cursor(), 2u);
+}
+
+TEST(UndoRedo, ClearForgetsEveryEntry)
+{
+    TUndoRedo history = Pushed(4);
+    history.Undo();
+    history.Clear();
+    EXPECT_TRUE(history.Paths().empty());
+    EXPECT_EQ(history.Cursor(), 0u);
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+}

@@ -154,7 +154,7 @@ int EncoderMulPage::ReadInputChannel(int channel, std::span<std::uint8_t> buffer
 
 int EncoderMulPage::ReadOutputChannel(int channel, std::span<std::uint8_t> buffer)
 {
-    const int timeoutMs = ListTimeoutMs();
+    const int timeoutMs = profile_.outputListTimeoutMs > 0 ? profile_.outputListTimeoutMs : ListTimeoutMs();
     const std::array<std::uint8_t, 5> request = {0x47, profile_.type, profile_.outputChannelCmd,
                                                  static_cast<std::uint8_t>(channel), 0x00};
     return Request(request, buffer, timeoutMs);

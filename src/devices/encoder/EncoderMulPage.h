@@ -45,6 +45,7 @@ struct MulCommandProfile {
     int switchReadTimeoutMs = 500;
     int switchWriteTimeoutMs = 9000;
     int programSendTimeoutMs = 1;  // the unit's answer is not awaited
+    int outputListTimeoutMs = 0;   // 0: the Timeout edit's wait
 };
 
 class EncoderMulPage : public QWidget, public MulInterface {

@@ -4,6 +4,7 @@
 #include "devices/encoder/TfmD66Encoder.h"
 #include "devices/encoder/TfmD71.h"
 #include "devices/encoder/TfmD73.h"
+#include "devices/encoder/TfmNew4In1Encoder.h"
 #include "devices/encoder/TfmD92.h"
 #include "devices/encoder/TfmD77.h"
 #include "devices/encoder/TfmD78.h"
@@ -36,9 +37,6 @@ void RegisterD92() { RegisterDeviceType(TfmD92::kType, "QM-xxx transcoder", Crea
 void RegisterDA0() { RegisterPlainDeviceType(0xA0, "QM-T20 H.264 To MPEG-2 Transcoder", false); }
 void RegisterD99() { RegisterPlainDeviceType(0x9A, "QM-137A 4 in 1 MPEG-2 H.264 SD Encoder", true); }
 
-TfmDev* CreateNew4In1EncoderFrame(QWidget* owner)
-{
-    return new TfmPlainDev(owner, 87, "New 4in1 Encoder");
-}
+TfmDev* CreateNew4In1EncoderFrame(QWidget* owner) { return new TfmNew4In1Encoder(owner); }
 
 }  // namespace vek

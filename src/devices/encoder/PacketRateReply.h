@@ -17,4 +17,8 @@ struct OutputSample {
 // rate; kbit/s = packets x 188 x 8 / 1000.
 std::optional<OutputSample> DecodePacketRateReply(ReplyBytes reply, std::uint8_t type);
 
+// The new 4-in-1 encoder's reply to 47 57 10: the same fields, no echo
+// checked; nullopt before the rate's last byte.
+std::optional<OutputSample> DecodeNew4In1MonitorReply(ReplyBytes reply);
+
 }  // namespace vek

@@ -2,6 +2,7 @@
 
 #include "frames/RadioPairFlag.h"
 #include "widgets/ListFill.h"
+#include "widgets/TExtrScrollBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

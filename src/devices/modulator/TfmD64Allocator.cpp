@@ -72,7 +72,7 @@ void TfmD64Allocator::BuildControls()
     fmMonitor->edtCurPrgCount1->hide();
     fmMonitor->edtCurPrgCount2->hide();
     fmMonitor->Chart1->leftAxis()->setRange(-5, kAsiChartTopMbps);
-    fmMonitor->SetBitsPerRateUnit(1);  // the unit's rates are kbit/s
+    fmMonitor->SetRateFactor(1);  // the unit's rates are kbit/s
     (new QVBoxLayout(tabMonitor))->addWidget(fmMonitor);
 
     pgc->addTab(tabParm, QString());

@@ -72,10 +72,10 @@ std::vector<std::vector<std::uint8_t>> RouteTableDatagrams(std::uint8_t type, co
     return out;
 }
 
-std::vector<std::uint8_t> ProgramEditRequest(std::uint8_t type, const ProgramRecord& record)
+std::vector<std::uint8_t> ProgramEditRequest(std::uint8_t type, const ProgramRecord& record, ProgramTlvPacker pack)
 {
     std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
-    const int length = PackProgramTlvCa(record, tlv);
+    const int length = (pack ? pack : &PackProgramTlvCa)(record, tlv);
     if (length <= 0 || length + 2 > 0xFFFF)
         return {};
     const int counted = length + 2;
@@ -136,7 +136,11 @@ std::optional<std::vector<std::uint8_t>> ReadRouteTable(const std::string& ip, i
 
 bool WriteRouteTable(const std::string& ip, int port, std::uint8_t type, const std::vector<std::uint8_t>& table)
 {
-    const std::vector<std::vector<std::uint8_t>> datagrams = RouteTableDatagrams(type, table);
+    return SendRouteDatagrams(ip, port, RouteTableDatagrams(type, table));
+}
+
+bool SendRouteDatagrams(const std::string& ip, int port, const std::vector<std::vector<std::uint8_t>>& datagrams)
+{
     CUdpSocket socket;
     if (datagrams.empty() || !socket.Open(ip, port))
         return false;

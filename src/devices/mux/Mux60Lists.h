@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,10 @@ bool SetRouteByte(std::vector<std::uint8_t>& table, int input, int index, Progra
 std::vector<std::vector<std::uint8_t>> RouteTableDatagrams(std::uint8_t type, const std::vector<std::uint8_t>& table);
 
 // The program edit of a record: its input channel and index (low bytes), then
-// its TLV with ECM PIDs. Empty when the record cannot be encoded.
-std::vector<std::uint8_t> ProgramEditRequest(std::uint8_t type, const ProgramRecord& record);
+// its TLV with ECM PIDs (packed by pack). Empty when the record cannot be encoded.
+using ProgramTlvPacker = int (*)(const ProgramRecord& record, std::span<std::uint8_t> out);
+std::vector<std::uint8_t> ProgramEditRequest(std::uint8_t type, const ProgramRecord& record,
+                                             ProgramTlvPacker pack = nullptr);
 
 // Joins a list reply in the common multi-datagram layout and parses it into
 // table (count 0 first). False, with the table empty, for a reply that was
@@ -65,5 +68,7 @@ std::optional<std::vector<std::uint8_t>> ReadRouteTable(const std::string& ip, i
                                                         int timeoutMs);
 // Both datagrams on one socket; false when they could not be sent.
 bool WriteRouteTable(const std::string& ip, int port, std::uint8_t type, const std::vector<std::uint8_t>& table);
+// Write datagrams of any layout, in order on one socket; false for none or a failed send.
+bool SendRouteDatagrams(const std::string& ip, int port, const std::vector<std::vector<std::uint8_t>>& datagrams);
 
 }  // namespace vek

@@ -2,6 +2,7 @@
 
 #include "devices/mux/TfmD67.h"
 #include "devices/mux/TfmD69.h"
+#include "devices/mux/TfmD79.h"
 #include "devices/mux/TfmD85.h"
 #include "devices/mux/TfmIpDecoder.h"
 #include "devices/mux/TfmD89.h"
@@ -20,7 +21,11 @@ void RegisterD67()
 }
 void RegisterD69() { RegisterDeviceType(TfmD69::kTypeCode, "IP GateWay Mux", CreateD69Frame, false); }
 void RegisterD72() { RegisterPlainDeviceType(0x72, "IP GateWay Tx", false); }
-void RegisterD79() { RegisterPlainDeviceType(0x79, "QM-121N IP Multiplexer", false); }
+void RegisterD79()
+{
+    RegisterDeviceType(TfmD79::kD79TypeCode, "QM-121N IP Multiplexer",
+                       [](QWidget* owner) -> TfmDev* { return new TfmD79(owner); }, false);
+}
 void RegisterD85() { RegisterDeviceType(TfmD85::kTypeCode, "Dev English Name", CreateD85Frame, false); }
 void RegisterD89() { RegisterDeviceType(TfmD89::kWireType, "ISDB_Mux", CreateD89Frame, true); }
 void RegisterD93() { RegisterDeviceType(TfmD93::kTypeCode, "Tuner Mux", CreateD93Frame, true); }

@@ -43,7 +43,6 @@ namespace vek {
 
 namespace {
 
-constexpr u8 kMul12Type = TfmMul12In2Out::kTypeCode;
 constexpr int kMul12PidMappingTimeoutMs = 200;
 constexpr int kMul12MonitorTimeoutMs = 200;
 constexpr int kMul12MonitorBuffer = 1024;
@@ -53,13 +52,13 @@ constexpr int kMul12ProgramEditTimeoutMs = 1;
 constexpr int kMul12ProgramEditBuffer = 8192;
 
 // 47 60 13 n reads the list of input n, 47 60 12 n count items writes it.
-ListExchange Mul12PidPassExchange(int timeoutMs)
+ListExchange Mul12PidPassExchange(u8 type, int inputs, int timeoutMs)
 {
-    return {.getRequest = {0x47, kMul12Type, 0x13},
-            .setHeader = {0x47, kMul12Type, 0x12},
+    return {.getRequest = {0x47, type, 0x13},
+            .setHeader = {0x47, type, 0x12},
             .layout = {.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 5, .maxItems = std::size_t(kMaxPidPassItems)},
             .firstChannel = 1,
-            .lastChannel = kPidPass2OutInputs,
+            .lastChannel = inputs,
             .replyData = 1024,
             .getTimeoutMs = timeoutMs,
             .setTimeoutMs = timeoutMs};
@@ -133,33 +132,40 @@ QTreeWidgetItem* Mul12Sibling(QTreeWidgetItem* node, int step)
 
 }  // namespace
 
-TfmMul12In2Out::TfmMul12In2Out(QWidget* owner)
-    : TfmDev(owner), pidMapping_(*this, [] {
-          SliceExchange e = UnitFlag(kMul12Type, 0x0A);
+TfmMul12In2Out::TfmMul12In2Out(QWidget* owner) : TfmMul12In2Out(owner, Variant{})
+{
+    BuildContent([this] { BuildPages(); });
+}
+
+TfmMul12In2Out::TfmMul12In2Out(QWidget* owner, Variant variant)
+    : TfmDev(owner), pidMapping_(*this, [variant] {
+          SliceExchange e = UnitFlag(variant.type, 0x0A);
           e.port = BlockExchange::Port::SelectedUnit;
           e.timeoutMs = kMul12PidMappingTimeoutMs;
           return e;
       }()),
-      pidPassLists_(std::make_unique<ItemListBinding>(*this, Mul12PidPassExchange(kMul12PidPassTimeoutMs)))
+      pidPassLists_(std::make_unique<ItemListBinding>(
+          *this, Mul12PidPassExchange(variant.type, variant.pidPassInputs, kMul12PidPassTimeoutMs)))
 {
     setObjectName(QStringLiteral("fmMul12In2Out"));
-    DevType = kTypeCode;
+    variant_ = variant;
+    DevType = variant.type;
+    const u8 type = variant.type;
     for (int i = 0; i < 2; ++i) {
         const Mul12OutputItemNumbers& o = kMul12OutputItems[i];
         outputItems_[std::size_t(i)].reset(new OutputItems{
-            SliceBinding(*this, MuxItem(kMul12Type, o.bitrate, 4)), SliceBinding(*this, MuxItem(kMul12Type, o.streamId, 4)),
-            SliceBinding(*this, MuxItem(kMul12Type, o.sdt, 1)), SliceBinding(*this, MuxItem(kMul12Type, o.nit, 1))});
+            SliceBinding(*this, MuxItem(type, o.bitrate, 4)), SliceBinding(*this, MuxItem(type, o.streamId, 4)),
+            SliceBinding(*this, MuxItem(type, o.sdt, 1)), SliceBinding(*this, MuxItem(type, o.nit, 1))});
         const Mul12IpOutItemNumbers& p = kMul12IpOutItems[i];
         ipOutItems_[std::size_t(i)].reset(new IpOutItems{
-            SliceBinding(*this, MuxItem(kMul12Type, p.on, 1, kMuxEchoItemTimeoutMs)),
-            SliceBinding(*this, MuxItem(kMul12Type, p.address, kMuxAddressTextSize, kMuxEchoItemTimeoutMs)),
-            SliceBinding(*this, MuxItem(kMul12Type, p.port, 4, kMuxEchoItemTimeoutMs))});
+            SliceBinding(*this, MuxItem(type, p.on, 1, kMuxEchoItemTimeoutMs)),
+            SliceBinding(*this, MuxItem(type, p.address, kMuxAddressTextSize, kMuxEchoItemTimeoutMs)),
+            SliceBinding(*this, MuxItem(type, p.port, 4, kMuxEchoItemTimeoutMs))});
     }
     for (std::size_t i = 0; i < kChannels; ++i) {
         inputTables_[i] = std::make_unique<ProgramTable>();
         outputTables_[i] = std::make_unique<ProgramTable>();
     }
-    BuildContent([this] { BuildPages(); });
 }
 
 TfmMul12In2Out::~TfmMul12In2Out() = default;
@@ -184,7 +190,7 @@ void TfmMul12In2Out::BuildPages()
     ConnectGuarded(getPidPass, &QPushButton::clicked, this, &TfmMul12In2Out::btnGetTransparentTransmitTableClick);
     ConnectGuarded(setPidPass, &QPushButton::clicked, this, &TfmMul12In2Out::btnSetTransparentTransmitTableClick);
     pidPassView_ = std::make_unique<TransparentTransmitBinding>(*fmPidPass, *pidPassLists_, OutputOldNewPidItems());
-    fmMonitor = new TfmMonitor2Out(kTypeCode, tbsRealTimeData);
+    fmMonitor = new TfmMonitor2Out(UnitType(), tbsRealTimeData);
     (new QVBoxLayout(tbsRealTimeData))->addWidget(fmMonitor);
     fmNIT1 = Named(new TfmNIT(tbsNitTable), "fmNIT1");
     (new QVBoxLayout(tbsNitTable))->addWidget(fmNIT1);
@@ -354,7 +360,10 @@ void TfmMul12In2Out::BuildParametersPage()
     ConnectGuarded(btnPidMappingGet, &QPushButton::clicked, this, &TfmMul12In2Out::btnPidMappingGetClick);
     ConnectGuarded(btnPidMappingSet, &QPushButton::clicked, this, &TfmMul12In2Out::btnPidMappingSetClick);
     connect(btnPsiEditor, &QPushButton::clicked, this,
-            Guarded([this] { ShowPsiEditor(QString::fromStdString(GetIp()), 1); }));
+            Guarded([this] {
+                ShowPsiEditor(QString::fromStdString(GetIp()), 1);
+                UnitChanged();
+            }));
 }
 
 void TfmMul12In2Out::BindItems()
@@ -373,9 +382,9 @@ void TfmMul12In2Out::BindItems()
         items.nit.SetSetButton(c.btnNitInsertSet);
         // A value Set is not confirmed: the operator reads it back.
         connect(c.btnGet_Output_stream, &QPushButton::clicked, this, Guarded([&items] { items.bitrate.Get(); }));
-        connect(c.btnSet_Output_stream, &QPushButton::clicked, this, Guarded([&items] { items.bitrate.Set(); }));
+        connect(c.btnSet_Output_stream, &QPushButton::clicked, this, Guarded([this, &items] { SetItem(items.bitrate); }));
         connect(c.btnGetStreamId, &QPushButton::clicked, this, Guarded([&items] { items.streamId.Get(); }));
-        connect(c.btnSetStreamId, &QPushButton::clicked, this, Guarded([&items] { items.streamId.Set(); }));
+        connect(c.btnSetStreamId, &QPushButton::clicked, this, Guarded([this, &items] { SetItem(items.streamId); }));
         connect(c.btnSdtInsertGet, &QPushButton::clicked, this, Guarded([this, &items] { GetItemFlag(items.sdt); }));
         connect(c.btnSdtInsertSet, &QPushButton::clicked, this, Guarded([this, &items] { SetItemFlag(items.sdt); }));
         connect(c.btnNitInsertGet, &QPushButton::clicked, this, Guarded([this, &items] { GetItemFlag(items.nit); }));
@@ -403,7 +412,8 @@ void TfmMul12In2Out::SetItemTimeouts(int itemMs, int echoMs)
     pidMapping_.Exchange().timeoutMs = itemMs;
     // The lists are read again after this: their exchange is fixed at construction.
     pidPassView_.reset();
-    pidPassLists_ = std::make_unique<ItemListBinding>(*this, Mul12PidPassExchange(itemMs));
+    pidPassLists_ =
+        std::make_unique<ItemListBinding>(*this, Mul12PidPassExchange(UnitType(), variant_.pidPassInputs, itemMs));
     if (fmPidPass)
         pidPassView_ = std::make_unique<TransparentTransmitBinding>(*fmPidPass, *pidPassLists_, OutputOldNewPidItems());
 }
@@ -474,11 +484,15 @@ void TfmMul12In2Out::SetActive(bool active)
     RebuildTrees();
     lblTimeOut->setText(CatalogText(MsgId::TimeOutSecond));
     fmMonitor->LoadCaptions();
-    if (IsOnline()) {
-        btnRefreshCha->click();
-        btnRefreshChb->click();
-        btnGet->click();
-    }
+    if (IsOnline())
+        ReadOnActivation();
+}
+
+void TfmMul12In2Out::ReadOnActivation()
+{
+    btnRefreshCha->click();
+    btnRefreshChb->click();
+    btnGet->click();
 }
 
 void TfmMul12In2Out::RebuildTrees()
@@ -527,7 +541,7 @@ void TfmMul12In2Out::btnRefreshInputClick()
         return;
     auto fresh = std::make_unique<ProgramTable>();
     // A list that does not come keeps what the channel shows.
-    if (!ReadTwoOutputProgramList(GetIp(), port, {0x47, kMul12Type, 0x03, u8(n)}, FourOutMuxTimeout(), *fresh))
+    if (!ReadTwoOutputProgramList(GetIp(), port, {0x47, UnitType(), 0x03, u8(n)}, FourOutMuxTimeout(), *fresh))
         return;
     *inputTables_[std::size_t(n - 1)] = *fresh;
     ClearTreeNode(node);
@@ -557,7 +571,7 @@ void TfmMul12In2Out::RefillOutputChannel(int channel, std::uint8_t flag, std::in
     if (channel < 1 || channel > kChannels || port < 0)
         return;
     auto fresh = std::make_unique<ProgramTable>();
-    if (!ReadTwoOutputProgramList(GetIp(), port, {0x47, kMul12Type, 0x08, u8(channel), flag}, FourOutMuxTimeout(),
+    if (!ReadTwoOutputProgramList(GetIp(), port, {0x47, UnitType(), 0x08, u8(channel), flag}, FourOutMuxTimeout(),
                                   *fresh))
         return;
     *outputTables_[std::size_t(channel - 1)] = *fresh;
@@ -580,12 +594,15 @@ bool TfmMul12In2Out::RouteProgram(QTreeWidgetItem* programNode, ProgramRoute rou
     if (port < 0)
         return false;
     // The whole table goes back: only the unit's own, with this one byte changed.
-    std::optional<std::vector<u8>> table = ReadRouteTable(GetIp(), port, kMul12Type, routeTableTimeoutMs_);
-    if (!table || !SetRouteByte(*table, n, i, route, kChannels)) {
+    std::optional<std::vector<u8>> table = ReadRouteTable(GetIp(), port, UnitType(), routeTableTimeoutMs_);
+    std::vector<std::vector<u8>> datagrams;
+    if (table && SetRouteByte(*table, n, i, route, kChannels))
+        datagrams = RouteWriteDatagrams(*table);
+    if (datagrams.empty()) {
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
         return false;
     }
-    if (!WriteRouteTable(GetIp(), port, kMul12Type, *table)) {
+    if (!SendRouteDatagrams(GetIp(), port, datagrams)) {
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
         return false;
     }
@@ -593,11 +610,11 @@ bool TfmMul12In2Out::RouteProgram(QTreeWidgetItem* programNode, ProgramRoute rou
     UpdateInputProgramNode(inputChannel, *inputTables_[std::size_t(n - 1)], i, route);
     if (inputChannel && i < inputChannel->childCount())
         ShowNodeImages(inputChannel->child(i), images_);
-    if (route == ProgramRoute::None) {
+    if (route == ProgramRoute::None)
         RefillOutputChannel(n, 1, {programNode->treeWidget()});
-        return true;
-    }
-    RefillOutputChannel(n, 1, {tvOut2Program, tvOut1Program});
+    else
+        RefillOutputChannel(n, 1, {tvOut2Program, tvOut1Program});
+    UnitChanged();
     return true;
 }
 
@@ -656,14 +673,32 @@ void TfmMul12In2Out::btnModifPrgClick()
     ProgramRecord record = table.programs[i];
     if (!ShowProgramInfo(record))
         return;
-    std::vector<u8> request = ProgramEditRequest(kMul12Type, record);
+    std::vector<u8> request = ProgramEdit(record);
     if (request.empty())
         return;
     std::vector<u8> reply(kMul12ProgramEditBuffer);
     UdpRequestBuf(GetIp(), port, request.data(), int(request.size()), reply.data(), int(reply.size()),
                   kMul12ProgramEditTimeoutMs);
     RefillOutputChannel(n, 0, {tree});
+    UnitChanged();
 }
+
+std::vector<std::vector<u8>> TfmMul12In2Out::RouteWriteDatagrams(const std::vector<u8>& table) const
+{
+    return RouteTableDatagrams(UnitType(), table);
+}
+
+std::vector<u8> TfmMul12In2Out::ProgramEdit(const ProgramRecord& record) const
+{
+    return ProgramEditRequest(UnitType(), record);
+}
+
+std::optional<TwoOutputSample> TfmMul12In2Out::MonitorSample(std::span<const u8> reply) const
+{
+    return ParseTwoOutputMonitor(reply);
+}
+
+double TfmMul12In2Out::RateMbps(int rate) const { return MonitorMbps(rate); }
 
 void TfmMul12In2Out::SetImageList(const TImageList* images)
 {
@@ -672,6 +707,12 @@ void TfmMul12In2Out::SetImageList(const TImageList* images)
     images_ = images;
     for (QTreeWidget* tree : {tvInputProgram, tvOut1Program, tvOut2Program})
         ShowTreeImages(tree, images_);
+}
+
+void TfmMul12In2Out::SetItem(SliceBinding& item)
+{
+    if (item.Set() != SliceBinding::SetResult::NotRead)
+        UnitChanged();
 }
 
 void TfmMul12In2Out::GetItemFlag(SliceBinding& item)
@@ -683,8 +724,11 @@ void TfmMul12In2Out::GetItemFlag(SliceBinding& item)
 
 void TfmMul12In2Out::SetItemFlag(SliceBinding& item)
 {
-    if (item.Set() == SliceBinding::SetResult::NoReply)
+    const SliceBinding::SetResult result = item.Set();
+    if (result == SliceBinding::SetResult::NoReply)
         ShowMessage(CatalogText(MsgId::ServerSetFault), this);
+    if (result != SliceBinding::SetResult::NotRead)
+        UnitChanged();
 }
 
 void TfmMul12In2Out::tbsRemoteParametersShow()
@@ -698,7 +742,11 @@ void TfmMul12In2Out::tbsRemoteParametersShow()
 
 void TfmMul12In2Out::btnPidMappingGetClick() { pidMapping_.Get(); }
 
-void TfmMul12In2Out::btnPidMappingSetClick() { pidMapping_.Set(); }
+void TfmMul12In2Out::btnPidMappingSetClick()
+{
+    if (pidMapping_.Set() != SliceBinding::SetResult::NotRead)
+        UnitChanged();
+}
 
 void TfmMul12In2Out::btnGetClick()
 {
@@ -711,18 +759,25 @@ void TfmMul12In2Out::btnGetClick()
 
 void TfmMul12In2Out::btnSetClick()
 {
+    bool sent = false;
     // Convert the ports that will go out before anything does: a bad port sends nothing.
     for (std::size_t i = 0; i < 2; ++i)
         if (ipOutItems_[i]->port.HasLastRead())
             TextToInt(ipOut[i].edtPort->text());
     for (SliceBinding* item : {&ipOutItems_[0]->on, &ipOutItems_[1]->on, &ipOutItems_[0]->address,
                                &ipOutItems_[1]->address, &ipOutItems_[0]->port, &ipOutItems_[1]->port})
-        item->Set();
+        sent = item->Set() != SliceBinding::SetResult::NotRead || sent;
+    if (sent)
+        UnitChanged();
 }
 
 void TfmMul12In2Out::btnGetTransparentTransmitTableClick() { pidPassView_->Get(); }
 
-void TfmMul12In2Out::btnSetTransparentTransmitTableClick() { pidPassView_->Set(1, kPidPass2OutInputs, this); }
+void TfmMul12In2Out::btnSetTransparentTransmitTableClick()
+{
+    pidPassView_->Set(1, variant_.pidPassInputs, this);
+    UnitChanged();
+}
 
 void TfmMul12In2Out::edtMuxTimeoutChange() { SetFourOutMuxTimeout(TextToInt(edtMuxTimeout->text()) * 1000); }
 
@@ -744,11 +799,11 @@ void TfmMul12In2Out::RefreshStatus()
     const int n = UdpRequestBuf(GetIp(), port, request, 4, reply.data(), int(reply.size()), kMul12MonitorTimeoutMs);
     // Without a whole reply the shown rates stay: they are the last known.
     const std::optional<TwoOutputSample> sample =
-        ParseTwoOutputMonitor(std::span<const u8>(reply.data(), n > 0 ? std::size_t(n) : 0));
+        MonitorSample(std::span<const u8>(reply.data(), n > 0 ? std::size_t(n) : 0));
     if (!sample)
         return;
     fmMonitor->AddSample(*sample);
-    ShowRates(MonitorMbps(sample->rateA), MonitorMbps(sample->rateB));
+    ShowRates(RateMbps(sample->rateA), RateMbps(sample->rateB));
 }
 
 void TfmMul12In2Out::ShowRates(double mbpsA, double mbpsB)

@@ -6,7 +6,9 @@
 // parameters travel as items (MuxItemExchange.h) to the port of the unit
 // selected in the main tree; program lists and the route table are
 // Mux60Lists.h. Controls wait for the frame's first use (see
-// TfmDev); until then the pointers below are null.
+// TfmDev); until then the pointers below are null. Units of other types
+// with the same layout derive from it (TfmD79.h).
+#include "core/MuxItemText.h"
 #include "core/ProgramRecords.h"
 #include "devices/mux/Mux60Lists.h"
 #include "frames/ItemListBinding.h"
@@ -18,6 +20,8 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <span>
 
 class QCheckBox;
 class QGroupBox;
@@ -81,7 +85,7 @@ public:
     };
 
     // --- program trees and routing ---------------------------------------------
-    void btnRefreshInputClick();
+    virtual void btnRefreshInputClick();
     void btnRefreshChaClick();
     void btnRefreshChbClick();
     void btnSelectChaPrgClick();
@@ -96,11 +100,13 @@ public:
     // Flag items tell the operator when the unit does not answer.
     void GetItemFlag(SliceBinding& item);
     void SetItemFlag(SliceBinding& item);
-    void tbsRemoteParametersShow();
+    // A value item: a missing answer is not told (the operator reads it back).
+    void SetItem(SliceBinding& item);
+    virtual void tbsRemoteParametersShow();
     void btnPidMappingGetClick();
     void btnPidMappingSetClick();
     // --- IP outputs ----------------------------------------------------------
-    void btnGetClick();
+    virtual void btnGetClick();
     void btnSetClick();
     void edtMuxTimeoutChange();
     // --- PID pass ------------------------------------------------------------
@@ -147,6 +153,28 @@ public:
     TfmMonitor2Out* fmMonitor = nullptr;
     TfmNIT* fmNIT1 = nullptr;
 
+protected:
+    // What differs between the unit types of this layout.
+    struct Variant {
+        std::uint8_t type = kTypeCode;
+        int pidPassInputs = 8;  // inputs whose PID pass lists the unit keeps
+    };
+    // Leaves BuildContent to the derived frame, which runs BuildPages first.
+    TfmMul12In2Out(QWidget* owner, Variant variant);
+    void BuildPages();
+    std::uint8_t UnitType() const { return variant_.type; }
+
+    // After a handler that wrote to the unit.
+    virtual void UnitChanged() {}
+    // Reads the unit when an online unit's page is activated.
+    virtual void ReadOnActivation();
+    // The route table's write datagrams; none refuses the write.
+    virtual std::vector<std::vector<std::uint8_t>> RouteWriteDatagrams(const std::vector<std::uint8_t>& table) const;
+    virtual std::vector<std::uint8_t> ProgramEdit(const ProgramRecord& record) const;
+    // The monitor reply and the shown Mbps of its rates.
+    virtual std::optional<TwoOutputSample> MonitorSample(std::span<const std::uint8_t> reply) const;
+    virtual double RateMbps(int rate) const;
+
 private:
     // The items of one output: bitrate, TS ID, SDT and NIT insertion.
     struct OutputItems {
@@ -162,7 +190,6 @@ private:
         SliceBinding port;
     };
 
-    void BuildPages();
     QWidget* BuildOutputGroup(int index);
     void BuildChannelPage();
     QLayout* BuildProgramButtons();
@@ -183,6 +210,7 @@ private:
     void ShowRates(double mbpsA, double mbpsB);
     bool MonitorShowing() const;
 
+    Variant variant_;
     std::array<std::unique_ptr<ProgramTable>, kChannels> inputTables_;
     std::array<std::unique_ptr<ProgramTable>, kChannels> outputTables_;
     QPointer<QTreeWidget> workedTree_;

@@ -1,5 +1,7 @@
 #include "support/emulator/EveryUnit.h"
 
+#include "support/emulator/IpMux79Unit.h"
+#include "support/emulator/New4In1EncoderUnit.h"
 #include "support/emulator/FourOutMuxUnits.h"
 #include "support/emulator/TunerGatewayUnit.h"
 #include "support/emulator/TunerMuxUnit.h"
@@ -68,6 +70,8 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.push_back(TunerMuxUnit());
     profiles.push_back(TunerGatewayUnit());
     for (int fourOut : {11, 15}) profiles.push_back(FourOutMuxUnit(fourOut));
+    profiles.push_back(IpMux79Unit());
+    profiles.push_back(New4In1EncoderUnit());
     return profiles;
 }
 

@@ -42,11 +42,9 @@ UnitResponder OutputRate(std::uint8_t type)
     };
 }
 
-// The multiplexing of five input channels of two programs each: the switch
-// table (47 t 51 / 52), the input lists (47 t 56 ch), the output lists and
-// the apply (47 t 58 ch 00 / 01); a program send (47 t 57) renames an output
-// program.
-UnitResponder Multiplexing(std::uint8_t type)
+}  // namespace
+
+UnitResponder Multiplexing(std::uint8_t type, MultiplexCommands cmds)
 {
     constexpr int kMuxChannels = 5;
     constexpr int kPrograms = 2;
@@ -92,22 +90,22 @@ UnitResponder Multiplexing(std::uint8_t type)
             return std::nullopt;
         const std::uint8_t cmd = request[2];
         const int ch = request.size() >= 4 ? request[3] : 0;
-        if (cmd == 0x51 && request.size() == 5) {
-            Bytes out = {0x47, type, 0x51, 0x02, 0x00, 0x01, 0x00, 0xA0, 0x00};
+        if (cmd == cmds.readSwitch && request.size() == 5) {
+            Bytes out = {0x47, type, cmds.readSwitch, 0x02, 0x00, 0x01, 0x00, 0xA0, 0x00};
             out.insert(out.end(), state->table.begin(), state->table.end());
             return OneReply(out);
         }
-        if (cmd == 0x52 && request.size() == 9 + state->table.size()) {
+        if (cmd == cmds.writeSwitch && request.size() == 9 + state->table.size()) {
             std::copy(request.begin() + 9, request.end(), state->table.begin());
             return OneReply(Bytes(request.begin(), request.begin() + 3));
         }
         if (ch < 1 || ch > kMuxChannels)
             return std::nullopt;
-        if (cmd == 0x56 && request.size() == 4)
+        if (cmd == cmds.readInput && request.size() == 4)
             return OneReply(list(request, ch, false));
-        if (cmd == 0x58 && request.size() == 5)
+        if (cmd == cmds.output && request.size() == 5)
             return OneReply(request[4] == 0 ? list(request, ch, true) : Bytes(request.begin(), request.begin() + 4));
-        if (cmd == 0x57 && request.size() > 8) {
+        if (cmd == cmds.sendProgram && request.size() > 8) {
             auto parsed = std::make_unique<ProgramTable>();
             Bytes asList(request.begin(), request.begin() + 8);
             asList[7] = 1;
@@ -123,8 +121,6 @@ UnitResponder Multiplexing(std::uint8_t type)
         return std::nullopt;
     };
 }
-
-}  // namespace
 
 Bytes ChannelRecord(int n, bool hdmi)
 {

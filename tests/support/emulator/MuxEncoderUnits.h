@@ -16,6 +16,19 @@ Bytes ChannelRecord(int n, bool hdmi);
 Bytes D66Block();
 Bytes D87Block();
 
+// The multiplexing of five input channels of two programs each: the switch
+// table (read 47 t rs 02 00, written 47 t ws ...), the input lists (47 t ri
+// ch), the output lists and the apply (47 t o ch 00 / 01); a program send
+// (47 t sp) renames an output program. Commands default to the 0x66 unit's.
+struct MultiplexCommands {
+    std::uint8_t readSwitch = 0x51;
+    std::uint8_t writeSwitch = 0x52;
+    std::uint8_t readInput = 0x56;
+    std::uint8_t sendProgram = 0x57;
+    std::uint8_t output = 0x58;
+};
+UnitResponder Multiplexing(std::uint8_t type, MultiplexCommands cmds = {});
+
 UnitProfile D66();
 UnitProfile D87();
 

@@ -15,7 +15,7 @@ namespace vek::test {
 
 namespace {
 
-constexpr std::uint8_t kMul12UnitType = 0x60;
+constexpr std::uint8_t kMul12DefaultType = 0x60;
 
 Bytes Mul12U32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
 
@@ -66,10 +66,12 @@ std::vector<FakeDevice::Reply> Mul12ListReply(const Bytes& request, const std::v
 
 // What the emulated unit keeps between requests.
 struct Mul12State {
+    std::uint8_t unitType = kMul12DefaultType;
+    int pidPassInputs = 8;
     std::map<std::uint16_t, Bytes> items;
     std::uint8_t pidMapping = 1;
-    // Per input 1..8: 5-byte items {output, old PID, new PID}, PIDs big-endian.
-    std::array<Bytes, 9> pidPass;
+    // Per input 1..pidPassInputs: 5-byte items {output, old PID, new PID}, PIDs big-endian.
+    std::array<Bytes, 13> pidPass;
     Bytes routes = Mul12In2OutRouteTable();
     // Per input 1..12 (index 0 unused): the programs as multiplexed, edits included.
     std::array<std::vector<ProgramRecord>, 13> multiplexed;
@@ -89,7 +91,7 @@ struct Mul12State {
 
     std::vector<FakeDevice::Reply> RouteTableReply() const
     {
-        const Bytes head = {0x47, kMul12UnitType, 0x04, 0x00, 0x00, 0x00, 0x00, std::uint8_t(kMul12RouteBytes >> 8),
+        const Bytes head = {0x47, unitType, 0x04, 0x00, 0x00, 0x00, 0x00, std::uint8_t(kMul12RouteBytes >> 8),
                             std::uint8_t(kMul12RouteBytes)};
         Bytes first = head;
         first.insert(first.end(), routes.begin(), routes.begin() + long(kMul12RouteFirst));
@@ -121,7 +123,7 @@ struct Mul12State {
         const int i = r[7] - 1;
         if (input < 1 || input > 12 || i < 0 || i >= Mul12In2OutProgramCount(input))
             return {};
-        Bytes list = {0x47, kMul12UnitType, 0x07, r[3], 0, 0, 0, 1};
+        Bytes list = {0x47, unitType, 0x07, r[3], 0, 0, 0, 1};
         list.insert(list.end(), r.begin() + 8, r.end());
         auto table = std::make_unique<ProgramTable>();
         CaSystemList ca{};
@@ -144,7 +146,7 @@ struct Mul12State {
             return std::nullopt;
         if (r[1] == 0x10 && r[2] == 0 && r[3] == 0)
             return Mul12One(Mul12In2OutMonitorReply());
-        if (r[1] != kMul12UnitType)
+        if (r[1] != unitType)
             return std::nullopt;
         if ((r[2] == 0x03 && r.size() == 4) || (r[2] == 0x08 && r.size() == 5)) {
             if (r[3] < 1 || r[3] > 12)
@@ -164,18 +166,19 @@ struct Mul12State {
             return Mul12One(echo);
         }
         if (r[2] == 0x0A && r[3] == 0x00 && r.size() == 4)
-            return Mul12One({0x47, kMul12UnitType, 0x0A, 0x00, pidMapping});
+            return Mul12One({0x47, unitType, 0x0A, 0x00, pidMapping});
         if (r[2] == 0x0A && r[3] == 0x01 && r.size() == 5) {
             pidMapping = r[4];
             return Mul12One(Bytes(r.begin(), r.begin() + 4));
         }
-        if (r[2] == 0x13 && r.size() == 4 && r[3] >= 1 && r[3] <= 8) {
+        if (r[2] == 0x13 && r.size() == 4 && r[3] >= 1 && r[3] <= pidPassInputs) {
             Bytes out(r);
             out.push_back(std::uint8_t(pidPass[r[3]].size() / 5));
             out.insert(out.end(), pidPass[r[3]].begin(), pidPass[r[3]].end());
             return Mul12One(out);
         }
-        if (r[2] == 0x12 && r.size() >= 5 && r[3] >= 1 && r[3] <= 8 && r.size() == 5 + 5 * std::size_t(r[4])) {
+        if (r[2] == 0x12 && r.size() >= 5 && r[3] >= 1 && r[3] <= pidPassInputs &&
+            r.size() == 5 + 5 * std::size_t(r[4])) {
             pidPass[r[3]].assign(r.begin() + 5, r.end());
             return Mul12One(Bytes(r.begin(), r.begin() + 5));
         }
@@ -264,10 +267,14 @@ Bytes Mul12In2OutRouteTable()
 
 Bytes Mul12In2OutMonitorReply() { return {0x47, 0x10, 0x03, 0x02, 0x10, 0x00, 0x08, 0x00}; }
 
-UnitProfile Mul12In2OutUnit()
+UnitProfile Mul12In2OutUnit() { return Mul12In2OutUnit(kMul12DefaultType, 8); }
+
+UnitProfile Mul12In2OutUnit(std::uint8_t type, int pidPassInputs)
 {
-    UnitProfile p = HeadEndUnit::Newer(kMul12UnitType);
+    UnitProfile p = HeadEndUnit::Newer(type);
     auto state = std::make_shared<Mul12State>();
+    state->unitType = type;
+    state->pidPassInputs = pidPassInputs;
     for (std::uint16_t item = 1; item <= 18; ++item)
         if (Bytes value = Mul12In2OutItem(item); !value.empty())
             state->items[item] = value;

@@ -37,5 +37,8 @@ ProgramRecord Mul12In2OutProgram(int input, int i);
 Bytes Mul12In2OutRouteTable();
 
 UnitProfile Mul12In2OutUnit();
+// The same unit under another type byte, keeping PID pass lists of inputs
+// 1..pidPassInputs (at most 12).
+UnitProfile Mul12In2OutUnit(std::uint8_t type, int pidPassInputs);
 
 }  // namespace vek::test

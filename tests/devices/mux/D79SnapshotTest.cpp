@@ -1,0 +1,261 @@
+// Configuration snapshots of the IP multiplexer 0x79 on its emulated unit:
+// what enters the undo history and when, undo and redo uploading the right
+// file, the ring of names, failures, and the history kept to one unit.
+#include "core/AtomicFile.h"
+#include "core/UndoRedo.h"
+#include "devices/mux/FourOutMuxTimeout.h"
+#include "devices/mux/TfmD79.h"
+#include "editors/TfmNIT.h"
+#include "editors/PidPass2OutList.h"
+#include "frames/TDevMange.h"
+#include "frames/TMainInterface.h"
+#include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
+#include "support/SelectionDouble.h"
+#include "support/TestWaits.h"
+#include "support/emulator/IpMux79Unit.h"
+#include "support/qt/DialogScript.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+namespace vek::test {
+namespace {
+
+class D79NoticeDouble : public TMainInterface {
+public:
+    void SetAddressRow(const QString&) override {}
+    void UndoRedoChanged(TfmDev*, int code) override { notices.push_back(code); }
+    void AddReport(int, const QString&, int, const QString&) override {}
+    std::vector<int> notices;
+};
+
+class D79SnapshotTest : public ::testing::Test {
+protected:
+    D79SnapshotTest()
+    {
+        ProcessUndoRedo().Clear();
+        SetFourOutMuxTimeout(kAnsweredWaitMs);
+        GetDevMange().Add(unit.ip(), 0x79);
+        frame.SetMainInterface(&main);
+        frame.SetSnapshotTimeout(kAnsweredWaitMs);
+        frame.LoadCaptions();
+        frame.SetD79ItemTimeouts(kAnsweredWaitMs, kAnsweredWaitMs);
+    }
+    ~D79SnapshotTest() override
+    {
+        frame.SetActive(false);
+        GetDevMange().Remove(unit.ip(), 0x79);
+        SetFourOutMuxTimeout(savedTimeout);
+        ProcessUndoRedo().Clear();
+    }
+
+    void activateOnline(HeadEndUnit& on)
+    {
+        frame.SetActive(false);
+        selection.selectUnit(0x79, on.ip(), on.port());
+        frame.SetAddress(on.ip(), on.port());
+        frame.SetOnline(true);
+        frame.SetActive(true);
+    }
+    // The operator turns ECM insertion on or off: one change written.
+    void changeEcm(bool on)
+    {
+        frame.btnCA_PMT_GET->click();
+        frame.chkCA_PMT->setChecked(on);
+        frame.btnCA_PMT_SET->click();
+    }
+    static int count(HeadEndUnit& on, const Bytes& prefix) { return int(RequestsSentWith(on, prefix).size()); }
+    const TUndoRedo& history() const { return ProcessUndoRedo(); }
+
+    int savedTimeout = FourOutMuxTimeout();
+    std::shared_ptr<IpMux79Knobs> knobs = std::make_shared<IpMux79Knobs>();
+    HeadEndUnit unit{IpMux79Unit(knobs)};
+    SelectionDouble selection;
+    DialogScript dialogs;
+    D79NoticeDouble main;
+    TfmD79 frame{nullptr};
+};
+
+TEST_F(D79SnapshotTest, ActivationSnapshotsBeforeReadingAndOffersNoUndoYet)
+{
+    activateOnline(unit);
+    const auto sent = unit.device().received();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().bytes, (Bytes{0x47, 0xB0, 0x00, 0x00}));
+    ASSERT_EQ(history().Paths().size(), 1u);
+    std::vector<std::uint8_t> file;
+    EXPECT_TRUE(ReadWholeFile(history().Paths()[0], 1 << 20, file));
+    EXPECT_FALSE(file.empty());
+    EXPECT_EQ(main.notices, (std::vector<int>{kUndoSnapshotPushed}));
+    EXPECT_FALSE(frame.CanUndo());
+    EXPECT_FALSE(frame.CanRedo());
+    // The page was read after the snapshot: the ECM flag as the unit has it.
+    EXPECT_FALSE(frame.chkCA_PMT->isChecked());
+    EXPECT_TRUE(frame.chkCh[11]->isChecked());
+}
+
+TEST_F(D79SnapshotTest, UndoRestoresTheActivationStateAndRedoTheChange)
+{
+    activateOnline(unit);
+    changeEcm(true);
+    ASSERT_EQ(history().Paths().size(), 2u);
+    EXPECT_TRUE(frame.CanUndo());
+    EXPECT_FALSE(frame.CanRedo());
+
+    frame.Undo();
+    EXPECT_EQ(knobs->uploads, 1);
+    EXPECT_FALSE(frame.chkCA_PMT->isChecked());  // re-read from the restored unit
+    EXPECT_FALSE(frame.CanUndo());
+    EXPECT_TRUE(frame.CanRedo());
+    EXPECT_EQ(main.notices.back(), kUndoSnapshotUndone);
+
+    frame.Redo();
+    EXPECT_EQ(knobs->uploads, 2);
+    EXPECT_TRUE(frame.chkCA_PMT->isChecked());
+    EXPECT_TRUE(frame.CanUndo());
+    EXPECT_FALSE(frame.CanRedo());
+    EXPECT_EQ(main.notices.back(), kUndoSnapshotRedone);
+    // Neither took a snapshot.
+    EXPECT_EQ(history().Paths().size(), 2u);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(D79SnapshotTest, EveryChangeWrittenThroughThePageTakesOneSnapshot)
+{
+    activateOnline(unit);
+    frame.fmNIT1->cbReplaceNitTable->click();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"ECM", [&] { changeEcm(true); }},
+        {"network ID A",
+         [&] {
+             frame.networkId[0].get->click();
+             frame.networkId[0].set->click();
+         }},
+        {"EIT", [&] { frame.btnMulSet->click(); }},
+        {"bitrate A", [&] { frame.output[0].btnSet_Output_stream->click(); }},
+        {"PID mapping",
+         [&] {
+             frame.btnPidMappingGet->click();
+             frame.btnPidMappingSet->click();
+         }},
+        {"IP outputs", [&] { frame.btnSet->click(); }},
+        {"PID pass", [&] { frame.fmPidPass->btnSetTransparentTransmitTable->click(); }},
+        {"route",
+         [&] {
+             QTreeWidgetItem* ch1 = frame.tvInputProgram->topLevelItem(0)->child(0);
+             frame.tvInputProgram->setCurrentItem(ch1);
+             frame.btnRefreshInput->click();
+             frame.tvInputProgram->setCurrentItem(ch1->child(2));
+             frame.btnSelectChaPrg->click();
+         }},
+        {"NIT", [&] { frame.fmNIT1->btnSend->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessUndoRedo().Clear();
+        main.notices.clear();
+        c.change();
+        EXPECT_EQ(history().Paths().size(), 1u);
+        EXPECT_EQ(main.notices, (std::vector<int>{kUndoSnapshotPushed}));
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(D79SnapshotTest, TheEleventhSnapshotTakesTheDroppedEntrysNameAndKeepsTheOthers)
+{
+    activateOnline(unit);
+    for (int k = 0; k < 9; ++k)
+        changeEcm(k % 2 == 0);
+    ASSERT_EQ(history().Paths().size(), 10u);
+    const std::string oldest = history().Paths().front();
+    changeEcm(true);
+    ASSERT_EQ(history().Paths().size(), 10u);
+    EXPECT_EQ(history().Paths().back(), oldest);
+    const std::set<std::string> distinct(history().Paths().begin(), history().Paths().end());
+    EXPECT_EQ(distinct.size(), 10u);
+}
+
+TEST_F(D79SnapshotTest, ANewSnapshotAfterUndoNeverOverwritesAKeptEntrysFile)
+{
+    activateOnline(unit);
+    for (int k = 0; k < 4; ++k)
+        changeEcm(k % 2 == 0);
+    frame.Undo();
+    frame.Undo();
+    const std::vector<std::string> kept(history().Paths().begin(),
+                                        history().Paths().begin() + long(history().Cursor()));
+    changeEcm(false);
+    for (const std::string& path : kept)
+        EXPECT_NE(history().Paths().back(), path);
+}
+
+TEST_F(D79SnapshotTest, AFailedDownloadEntersNothing)
+{
+    activateOnline(unit);
+    const std::vector<std::string> before = history().Paths();
+    main.notices.clear();
+    knobs->refuseDownloads = true;
+    frame.SetSnapshotTimeout(50);
+    changeEcm(true);
+    EXPECT_EQ(history().Paths(), before);
+    EXPECT_TRUE(main.notices.empty());
+}
+
+TEST_F(D79SnapshotTest, AnOfflineSetTakesNoSnapshot)
+{
+    activateOnline(unit);
+    const std::vector<std::string> before = history().Paths();
+    main.notices.clear();
+    frame.SetOnline(false);
+    GetDevMange().Remove(unit.ip(), 0x79);
+    unit.device().clearReceived();
+    changeEcm(true);
+    EXPECT_EQ(count(unit, {0x47, 0x79, 0x02, 0x16}), 1);  // the change itself went out
+    EXPECT_EQ(count(unit, {0x47, 0xB0}), 0);
+    EXPECT_EQ(history().Paths(), before);
+    EXPECT_TRUE(main.notices.empty());
+    frame.Undo();
+    EXPECT_EQ(count(unit, {0x47, 0xB1}), 0);
+}
+
+TEST_F(D79SnapshotTest, AnotherUnitStartsItsOwnHistory)
+{
+    activateOnline(unit);
+    changeEcm(true);
+    ASSERT_TRUE(frame.CanUndo());
+
+    HeadEndUnit other(IpMux79Unit());
+    GetDevMange().Add(other.ip(), 0x79);
+    activateOnline(other);
+    EXPECT_EQ(history().Paths().size(), 1u);  // the other unit's activation snapshot only
+    EXPECT_FALSE(frame.CanUndo());
+    frame.Undo();
+    EXPECT_EQ(count(other, {0x47, 0xB1}), 0);
+    frame.SetActive(false);
+}
+
+TEST_F(D79SnapshotTest, AnUnreadableSnapshotKeepsTheCursorAndIsTold)
+{
+    activateOnline(unit);
+    changeEcm(true);
+    std::remove(history().Paths().front().c_str());
+    frame.Undo();
+    EXPECT_EQ(history().Cursor(), 2u);
+    EXPECT_EQ(knobs->uploads, 0);
+    EXPECT_EQ(count(unit, {0x47, 0xB1}), 0);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vek::test

@@ -1,0 +1,33 @@
+#pragma once
+// The emulated IP multiplexer 0x79: the twelve-input two-output unit
+// (MuxUnitsW20.h) under type 0x79 with PID pass lists of all twelve inputs,
+// plus items 19-22 (original network IDs 0x1F4 and 0x2A, EIT multiplexing
+// of inputs 1 and 12, ECM descriptor insertion off), the NIT items 7 and 8,
+// a route table write that counts only with its CRC, and the configuration
+// transfer 47 B0 / 47 B1: the blob carries every item, so an upload of an
+// earlier download restores the items as they were.
+//
+//   auto knobs = std::make_shared<IpMux79Knobs>();
+//   HeadEndUnit unit(IpMux79Unit(knobs));
+//   knobs->refuseDownloads = true;     // the next snapshots fail
+#include "support/HeadEndEmulator.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace vek::test {
+
+struct IpMux79Knobs {
+    std::atomic<bool> refuseDownloads{false};
+    std::atomic<int> downloads{0};  // configuration downloads served whole
+    std::atomic<int> uploads{0};    // configuration uploads taken
+    std::atomic<int> routeWrites{0};  // route tables taken (CRC good)
+};
+
+// The value bytes of an item as the unit starts (items 1-18 as the 0x60 unit).
+Bytes IpMux79Item(std::uint16_t item);
+
+UnitProfile IpMux79Unit(std::shared_ptr<IpMux79Knobs> knobs = nullptr);
+
+}  // namespace vek::test
