@@ -296,7 +296,8 @@ std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
             return reply(std::move(*answer));
         return {};
     }
-    if (profile_.kind == 12 && StartsWith(request, kTeletextTypeProbe))
+    // A teletext unit with settings of its own answers 47 43 01 with them.
+    if (profile_.kind == 12 && profile_.responders.empty() && StartsWith(request, kTeletextTypeProbe))
         return reply(kTeletextTypeProbe);
     const Bytes probe = ProbeOf(profile_.kind);
     if (!probe.empty() && request == probe) {
