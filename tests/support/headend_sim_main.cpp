@@ -22,7 +22,6 @@
 #include "core/DeviceTypeNames.h"
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
-#include "support/emulator/TeleTextMuxUnits.h"
 #include "support/emulator/AnalogModulatorUnit.h"
 #include "support/emulator/QamModulatorUnits.h"
 #include "support/emulator/EncoderUnits.h"
@@ -161,7 +160,7 @@ std::vector<UnitProfile> Profiles()
     UnitProfile qam = HeadEndUnit::FirstGeneration(3);
     qam.alarms = {14};
     profiles.push_back(qam);
-    profiles.push_back(vek::test::TeleTextMuxUnit(vek::test::TeleTextMuxState::Plausible(2)));
+    profiles.push_back(HeadEndUnit::FirstGeneration(12));
     profiles.push_back(HeadEndUnit::FirstGeneration(8));
     profiles.push_back(vek::test::SingleOutputMuxUnit(vek::test::SingleOutputMuxState::Plausible()));
     profiles.push_back(HeadEndUnit::DvbTModulator());
