@@ -1,6 +1,7 @@
 #include "shell/mainwindow/MainPages.h"
 
 #include "pages/TfmMuxPage.h"
+#include "pages/TfmQ2qPage.h"
 #include "pages/TfmTeleMuxPage.h"
 
 namespace vek {
@@ -11,6 +12,7 @@ const MainPageTable& MainPageRows()
     static const MainPageTable rows{
         {FirstGenPage::Multiplexer, [](QWidget* owner) { return new TfmMuxPage(owner); }},
         {FirstGenPage::TeleTextMux, [](QWidget* owner) { return new TfmTeleMuxPage(owner); }},
+        {FirstGenPage::QpskToQamAdaptor, [](QWidget* owner) { return new TfmQ2qPage(owner); }},
     };
     return rows;
 }
