@@ -7,6 +7,7 @@
 #include "core/ProgramListCodecs.h"
 #include "core/Transfers.h"
 #include "pages/TeleMuxSettingsSheet.h"
+#include "pages/TfmSparePrg.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -113,6 +114,8 @@ TfmTeleMuxPage::TfmTeleMuxPage(QWidget* owner)
     Settings = new TeleMuxSettingsSheet([this] { return Unit(); }, TabSheet48);
     (new QVBoxLayout(TabSheet48))->addWidget(Settings);
     BuildMonitorSheet();
+    fmSparePrg1 = new TfmSparePrg([this] { return Unit(); }, TabSheet1);
+    (new QVBoxLayout(TabSheet1))->addWidget(fmSparePrg1);
     ConnectGuarded(PageControl13, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageControl13->widget(index) == TabSheet48)
             Settings->TabSheet48Show(Host().SelectedOnline());

@@ -35,6 +35,7 @@ namespace vek {
 class ChartSeries;
 class TChartView;
 class TeleMuxSettingsSheet;
+class TfmSparePrg;
 
 struct TeleMuxPageTimings {
     int outputMs = 10000;      // each 47 43 08 ch 00 of " Output"
@@ -110,6 +111,7 @@ public:
     QLabel* Label48;  // where the progress bar of "Input Ch" goes
     std::array<QLineEdit*, 8> caEdits;  // edtTeleMulInputEmmPid1 .. edtTeleMulOutputCaSystemId2
     TeleMuxSettingsSheet* Settings;
+    TfmSparePrg* fmSparePrg1;  // behind the hidden "Prg Backup" tab
     TChartView* Chart2;
     ChartSeries* FastLineSeries1;
     QLineEdit* Edit116;  // bitrate

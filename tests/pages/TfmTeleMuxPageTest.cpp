@@ -5,6 +5,8 @@
 #include "core/PageTimeouts.h"
 #include "core/ProgramListCodecs.h"
 #include "pages/TeleMuxSettingsSheet.h"
+#include "pages/TfmSparePrg.h"
+#include "pages/TfmSparePrgItem.h"
 #include "platform/WaitPainting.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
@@ -513,6 +515,77 @@ TEST_F(TeleSettingsTest, PortsAndIntervalsRoundTrip)
     sheet().btnPidMappingSet->click();
     sheet().btnPidMappingGet->click();
     EXPECT_TRUE(received().empty());
+}
+
+}  // namespace
+
+namespace {
+
+class SparePrgTest : public TeleSettingsTest {
+protected:
+    TfmSparePrg& frame() { return *page.fmSparePrg1; }
+    std::vector<Bytes> backupWrites()
+    {
+        std::lock_guard lock(state->mutex);
+        return state->backupWrites;
+    }
+    static std::vector<std::vector<std::uint8_t>> Rows(std::initializer_list<std::vector<std::uint8_t>> rows) { return rows; }
+};
+
+TEST_F(SparePrgTest, GetShowsTheEntriesAndSetSendsThemPadded)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        state->backupReply = {0x47, 0x43, 0x19, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x03, 0x02, 0x05, 0x04, 0x07, 0x08, 0x09};
+    }
+    frame().btnGetTransparentTransmitTableClick();
+    EXPECT_EQ(frame().Entries().Items(), Rows({{1, 3, 2, 5}, {4, 7, 8, 9}}));
+    EXPECT_EQ(frame().Entries().data(frame().Entries().index(1, 3)).toString(), "9");
+
+    frame().btnClearClick();
+    frame().btnSetTransparentTransmitTableClick();
+    const auto writes = backupWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    Bytes empty{0x47, 0x43, 0x19, 0x01};
+    empty.resize(1032, 0);
+    EXPECT_EQ(writes[0], empty);
+}
+
+TEST_F(SparePrgTest, WhatTheTableCannotHoldIsRefused)
+{
+    // Set before any Get: the unit's own table stays.
+    frame().btnSetTransparentTransmitTableClick();
+    EXPECT_TRUE(backupWrites().empty());
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+
+    // A count beyond what the reply carries.
+    {
+        std::lock_guard lock(state->mutex);
+        state->backupReply = {0x47, 0x43, 0x19, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x03, 0x02, 0x05};
+    }
+    frame().btnGetTransparentTransmitTableClick();
+    EXPECT_TRUE(frame().Entries().Items().empty());
+    EXPECT_EQ(dialogs.messageTexts().size(), 2);
+
+    // 300 does not fit a byte: the dialog says so and stays open.
+    dialogs.answerModal([](QDialog& d) {
+        auto& item = dynamic_cast<TfmSparePrgItem&>(d);
+        item.edtSrcPort->setText("300");
+        item.btnOk->click();
+        const bool stayed = item.result() != QDialog::Accepted;
+        item.edtSrcPort->setText("44");
+        item.btnOk->click();
+        return stayed ? item.result() : int(QDialog::Rejected);
+    });
+    frame().btnAddClick();
+    EXPECT_EQ(frame().Entries().Items(), Rows({{44, 1, 1, 1}}));
+    EXPECT_TRUE(dialogs.messageTexts().last().contains("'300'"));
+
+    // Add stops at 256 entries without asking.
+    while (frame().Entries().Items().size() < 256)
+        frame().Entries().Append({1, 1, 1, 1});
+    frame().btnAddClick();
+    EXPECT_EQ(frame().Entries().Items().size(), 256u);
 }
 
 }  // namespace

@@ -160,6 +160,19 @@ std::optional<TeleReplies> TeleSettings(TeleTextMuxState& s, const Bytes& r)
             std::copy(r.begin() + 4, r.end(), values.begin());
         return TeleAnswer({0x47, kTeleFamily, r[2], 0x01});
     }
+    case 0x19:
+        if (sub == 0x00) {
+            if (!s.backupReply.empty())
+                return TeleAnswer(s.backupReply);
+            Bytes out{0x47, kTeleFamily, 0x19, 0x00};
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<std::uint8_t>(s.backups.size() >> (8 * i)));
+            for (const auto& e : s.backups)
+                out.insert(out.end(), e.begin(), e.end());
+            return TeleAnswer(out);
+        }
+        s.backupWrites.push_back(r);
+        return TeleAnswer({0x47, kTeleFamily, 0x19, 0x01});
     default: return std::nullopt;
     }
 }

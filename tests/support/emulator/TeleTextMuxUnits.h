@@ -54,6 +54,10 @@ struct TeleTextMuxState {
     std::array<std::uint8_t, 4> ports{1, 2, 0, 3};
     std::array<std::uint8_t, 4> intervals{10, 2, 3, 4};
     Bytes streamReply;  // when not empty: the reply to 47 43 01 as it stands
+    // Backup programs: 4-byte entries; the reply to 47 43 19 00 as it stands when set.
+    std::vector<std::array<std::uint8_t, 4>> backups{{1, 3, 2, 5}};
+    Bytes backupReply;
+    std::vector<Bytes> backupWrites;  // every 47 43 19 01
 };
 
 UnitProfile TeleTextMuxUnit(std::shared_ptr<TeleTextMuxState> state);
