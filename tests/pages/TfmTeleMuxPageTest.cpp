@@ -13,6 +13,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/TeleTextMuxUnits.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/RunUntilClosed.h"
 #include "widgets/ItemData.h"
 #include "widgets/dialogs/TAboutBox13.h"
 
@@ -46,18 +47,6 @@ public:
     std::optional<std::uint32_t> word;
     std::vector<bool> probeAllowed;
 };
-
-// Runs the progress dialog of "Input Ch" until its read closes it.
-int TeleRunUntilClosed(QDialog& dialog)
-{
-    if (dialog.isVisible()) {
-        QEventLoop loop;
-        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return dialog.result();
-}
 
 QStringList TeleChildTexts(const QTreeWidgetItem* node)
 {
@@ -102,7 +91,7 @@ protected:
     void inputChannel(int channel)
     {
         page.TreeView8->setCurrentItem(node(page.TreeView8, channel));
-        dialogs.answerModal(TeleRunUntilClosed);
+        dialogs.answerModal(RunUntilClosed);
         page.BitBtn58->click();
     }
     std::vector<Bytes> sent(const Bytes& head)
