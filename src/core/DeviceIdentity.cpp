@@ -94,6 +94,18 @@ int GetDeviceInfo(const std::string& ip, int port, u8* out)
     return n;
 }
 
+std::optional<std::uint32_t> ReadTeleTextIdentityWord(const std::string& ip, int port)
+{
+    constexpr std::size_t kWordOffset = 8;
+    u8 buf[kIdentityBuffer] = {0x47, kCmdIdentity};
+    const int n = UdpRequest(ip, port, buf, kIdentityBuffer, kEchoLen, IdentityTimeoutMs());
+    // A foreign reply is no format: the caller keeps the one it had.
+    if (!EchoMatches(buf, n, kIdentityRequest, kEchoLen) || n < int(kEchoLen + kWordOffset + 4))
+        return std::nullopt;
+    ByteReader r(buf + kEchoLen + kWordOffset, 4);
+    return r.u32le();
+}
+
 int GetDeviceType(const std::string& ip, int port) { return ReadIdentity(ip, port).typeCode; }
 
 int GetDeviceVersion(const std::string& ip, int port) { return ReadIdentity(ip, port).version; }

@@ -58,6 +58,11 @@ int GetDeviceType(const std::string& ip, int port);
 int GetDeviceVersion(const std::string& ip, int port);
 int GetDeviceStatusBits(const std::string& ip, int port);
 
+// The teletext multiplexer's 32-bit word at offset 8 of its identity block
+// (least significant byte first); nullopt unless a reply echoing 47 0F
+// carried it.
+std::optional<std::uint32_t> ReadTeleTextIdentityWord(const std::string& ip, int port);
+
 // The monitor's probe: type is -1 unless a reply echoing 47 0F came within
 // 300 ms, then the identity's type code. address is an IPv4 address in
 // network byte order, as inet_addr gives it.

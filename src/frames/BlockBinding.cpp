@@ -830,7 +830,13 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
     }
     case FieldCodec::Scaled:
         text = Edit(f.control)->text();
-        value = TextToScaled(text, f.decimals);
+        if (f.rounded) {
+            // One digit more, exactly, then half a step away from zero.
+            const std::int64_t finer = TextToScaled(text, f.decimals + 1);
+            value = (finer + (finer < 0 ? -5 : 5)) / 10;
+        } else {
+            value = TextToScaled(text, f.decimals);
+        }
         break;
     case FieldCodec::HexNumber:
         text = Edit(f.control)->text();

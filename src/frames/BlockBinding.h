@@ -28,6 +28,7 @@
 //   ListPair(4, 8, 4, cbDisplaySize),              // item value = byte 8 field x 65536 + byte 4 field
 //   ExclusiveBoxes(6, {{chkLayerA, 1}, {chkLayerB, 2}, {chkLayerC, 3}}).NoneWrites(0),
 //   Scaled(16, 4, edtRF_ATT, 1).FixedDecimals(),   // "31.0", not "31"
+//   Scaled(4, 2, Edit86, 3).Rounded(),             // "6.9525" -> 6953: nearest, halves away from zero
 //   ListValue(55, cbAudioSelect).Mask(0x0F).NoneFills(0xFF),  // nothing selected: the whole byte 0xFF
 //
 // A page that shows one record of a larger block (a channel of an encoder)
@@ -138,6 +139,7 @@ struct BoundField {
     BlockCondition holds;                   // unset: the row always applies
     bool showOnly = false;
     bool fixedDecimals = false;             // Scaled: every decimal shown, "31.0"
+    bool rounded = false;                   // Scaled: built to the nearest step, not truncated
     std::int64_t checkedValue = 1;          // TwoValueFlag
     std::int64_t clearValue = 0;            // TwoValueFlag
     std::optional<FieldLayout> highAt;      // ListPair: the field of the value's high half
@@ -162,6 +164,7 @@ struct BoundField {
     BoundField& When(BlockCondition condition) { holds = std::move(condition); return *this; }
     BoundField& ShowOnly() { showOnly = true; return *this; }
     BoundField& FixedDecimals() { fixedDecimals = true; return *this; }
+    BoundField& Rounded() { rounded = true; return *this; }
 };
 
 BoundField Keep(std::size_t offset, std::size_t width);

@@ -42,6 +42,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,11 @@ public:
     // Starts or stops a timer; while it runs its ticks reach this page
     // (TMainPage::TimerTick), a tick falling into a reply wait is skipped.
     virtual void RunTimer(MainTimer timer, TMainPage& page, bool run) = 0;
+    // The teletext multiplexer's identity word as the selection read it.
+    virtual std::optional<std::uint32_t> TeleTextIdentityWord() const { return std::nullopt; }
+    // False while the teletext page reads a long list: the monitor leaves
+    // that unit alone meanwhile.
+    virtual void SetTeleTextProbeAllowed(bool /*allowed*/) {}
 
 protected:
     ~TMainPageHost() = default;

@@ -456,3 +456,23 @@ TEST_F(BlockRowsTest, MaskedConstantClearsOnlyItsBitsBesideFlagsOfTheSameWord)
 }
 
 }  // namespace
+
+TEST_F(BlockRowsTest, RoundedScaledBuildsTheNearestStepWhereScaledTruncates)
+{
+    QLineEdit* edtRate = Edit();
+    struct Case {
+        const char* text;
+        std::int16_t sent;
+    };
+    const Case cases[] = {
+        {"6.952", 6952}, {"3.5", 3500}, {"0.0004", 0}, {"0.0005", 1}, {"1.23449", 1234}, {"-0.0005", -1}, {"-2.0004", -2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        BlockBinding& block = Bind({Scaled(2, 2, edtRate, 3).Signed().Rounded()});
+        edtRate->setText(c.text);
+        const auto word = static_cast<std::uint16_t>(c.sent);
+        EXPECT_EQ(block.Build(RowsPattern()),
+                  With(RowsPattern(), {{2, static_cast<std::uint8_t>(word)}, {3, static_cast<std::uint8_t>(word >> 8)}}));
+    }
+}

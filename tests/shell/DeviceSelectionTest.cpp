@@ -194,6 +194,13 @@ TEST(TeleTextIdentity, WordAtOffsetEight)
     dev.clearRules();
     dev.onPrefix(B({0x47, 0x0F}), FakeDevice::Echo(B({0, 0, 0, 0, 0, 0, 0, 0, 1, 2})));  // too short
     EXPECT_FALSE(ReadTeleTextIdentityWord(dev.ip(), dev.port()));
+
+    // Another unit's reply of full length is no identity: the page keeps its format.
+    dev.clearRules();
+    Bytes foreign{0x47, 0x10};
+    foreign.insert(foreign.end(), block.begin(), block.end());
+    dev.onPrefix(B({0x47, 0x0F}), [foreign](const Bytes&) { return std::vector<FakeDevice::Reply>{{foreign, {}, {}}}; });
+    EXPECT_FALSE(ReadTeleTextIdentityWord(dev.ip(), dev.port()));
 }
 
 TEST(SelectionPlan, ToolbarFollowsTheKindAndTheOnlineState)

@@ -378,7 +378,7 @@ TEST_F(MainWindowDevices, FirstGenerationKindsAreProbedBeforeTheirPageIsShown)
     const Case cases[] = {
         {"multiplexer", 2, teletext, B({0x47, 0x43, 0x00}), 2, {teletext, teletext}, "tabMux"},
         {"multiplexer answering as teletext", 2, teletext, teletext, 12,
-         {teletext, teletext, B({0x47, 0x0F})}, "tabPlaceholder"},
+         {teletext, teletext, B({0x47, 0x0F})}, "tabMulTelet"},
         {"ISDB answering otherwise", 83, isdb, B({0x47, 0x53, 0x04}), 81, {isdb, isdb}, "TabDev51"},
         {"kind 7 has no page", 7, {}, {}, 7, {}, ""},
     };

@@ -296,9 +296,15 @@ std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
             return reply(std::move(*answer));
         return {};
     }
-    if (profile_.kind == 12 && StartsWith(request, kTeletextTypeProbe))
+    // A teletext unit with settings of its own answers 47 43 01 with them.
+    if (profile_.kind == 12 && profile_.responders.empty() && StartsWith(request, kTeletextTypeProbe))
         return reply(kTeletextTypeProbe);
     const Bytes probe = ProbeOf(profile_.kind);
+    // The adapter's probe is its program list request: its own list answers.
+    if (profile_.kind == 6 && request == probe)
+        for (UnitResponder& responder : profile_.responders)
+            if (std::optional<std::vector<FakeDevice::Reply>> answer = responder(request))
+                return std::move(*answer);
     if (!probe.empty() && request == probe) {
         Bytes out = probe;
         out.resize(kProbeReplySize, 0);

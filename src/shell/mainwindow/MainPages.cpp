@@ -2,6 +2,8 @@
 
 #include "devices/mux/TfmMux_4Out.h"
 #include "pages/TfmMuxPage.h"
+#include "pages/TfmQ2qPage.h"
+#include "pages/TfmTeleMuxPage.h"
 
 namespace vek {
 
@@ -11,6 +13,8 @@ const MainPageTable& MainPageRows()
     static const MainPageTable rows{
         {FirstGenPage::Multiplexer, [](QWidget* owner) { return new TfmMuxPage(owner); }},
         {FirstGenPage::FourOutMux, [](QWidget* owner) { return new TfmMux_4Out(owner); }},
+        {FirstGenPage::TeleTextMux, [](QWidget* owner) { return new TfmTeleMuxPage(owner); }},
+        {FirstGenPage::QpskToQamAdaptor, [](QWidget* owner) { return new TfmQ2qPage(owner); }},
     };
     return rows;
 }

@@ -147,7 +147,7 @@ public:
     // first-generation kinds).
     const DeviceSelectionTracker& SelectionTracker() const { return tracker_; }
     // The teletext multiplexer's identity word, read when it was selected.
-    std::optional<std::uint32_t> TeleTextIdentityWord() const { return teleTextIdentityWord_; }
+    std::optional<std::uint32_t> TeleTextIdentityWord() const override { return teleTextIdentityWord_; }
 
     // --- settings ------------------------------------------------------------
     MainSettings& Settings() { return settings_; }
@@ -161,7 +161,7 @@ public:
     std::mutex& DeleteGate() { return deleteGate_; }
     // The teletext page clears it while it reads a long program list; the
     // monitor leaves the teletext multiplexer alone meanwhile.
-    void SetTeleTextProbeAllowed(bool allowed);
+    void SetTeleTextProbeAllowed(bool allowed) override;
     bool AlarmSoundOn() const { return alarmSound_.IsOn(); }
     // The monitor is probing a unit (node deletion waits for it to finish).
     bool MonitorBusy() const;

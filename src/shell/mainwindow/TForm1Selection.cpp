@@ -189,6 +189,8 @@ void TForm1::RunPageHook(PageHook hook, const QString& path)
         return;
     case PageHook::ReadTeleTextIdentity:
         teleTextIdentityWord_ = ReadTeleTextIdentityWord(unit.ip, unit.port);
+        if (TMainPage* page = ShownPage())
+            page->RunHook(hook, path);  // the page keeps its format from the word
         return;
     case PageHook::StartDs3Timer:
     case PageHook::StopDs3Timer:

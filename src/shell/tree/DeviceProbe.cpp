@@ -92,17 +92,4 @@ std::optional<DevVersionRows> QueryDevVersion(const std::string& ip, int port, i
     return VersionRowsFromReply(reply.data(), n);
 }
 
-std::optional<std::uint32_t> ReadTeleTextIdentityWord(const std::string& ip, int port)
-{
-    constexpr int kWordOffset = 8;
-    constexpr int kEchoLength = 2;
-    std::array<u8, DeviceIdentity::kSize> block{};
-    const int n = GetDeviceInfo(ip, port, block.data());
-    if (n < kEchoLength + kWordOffset + 4)
-        return std::nullopt;
-    ByteReader r(block.data(), block.size());
-    r.skip(kWordOffset);
-    return r.u32le();
-}
-
 }  // namespace vek

@@ -15,6 +15,7 @@
 //   PageHook::ReadTeleTextIdentity: ReadTeleTextIdentityWord(ip, port)
 // The monitor thread calls ProbeDevType too; every function here is safe on
 // any thread (each request owns its socket).
+#include "core/DeviceIdentity.h"  // ReadTeleTextIdentityWord
 #include "core/DeviceLink.h"
 
 #include <cstdint>
@@ -45,8 +46,5 @@ DevVersionRows VersionRowsFromReply(const u8* reply, int length);
 std::optional<DevVersionRows> QueryDevVersion(const std::string& ip, int port,
                                               int timeoutMs = kProbeTimeoutMs);
 
-// The teletext multiplexer's 32-bit word at offset 8 of its identity block
-// (least significant byte first); nullopt when no reply carried it.
-std::optional<std::uint32_t> ReadTeleTextIdentityWord(const std::string& ip, int port);
 
 }  // namespace vek

@@ -10,6 +10,7 @@
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/ScramblerUnits.h"
+#include "support/qt/RunUntilClosed.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -41,20 +42,6 @@ inline UnitProfile LosingFragment(std::shared_ptr<ScramblerState> state, std::si
                             return fragments;
                         });
     return p;
-}
-
-// Answers the progress dialog of Refresh and Parse Prg: runs the events
-// (the job among them) until the job closed it; the limit only keeps a
-// broken job from hanging the test.
-inline int RunUntilClosed(QDialog& dialog)
-{
-    if (dialog.isVisible()) {
-        QEventLoop loop;
-        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return dialog.result();
 }
 
 class D70Test : public ::testing::Test {

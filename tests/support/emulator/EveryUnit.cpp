@@ -1,5 +1,7 @@
 #include "support/emulator/EveryUnit.h"
 
+#include "support/emulator/QpskToQamUnits.h"
+#include "support/emulator/TeleTextMuxUnits.h"
 #include "support/emulator/IpMux79Unit.h"
 #include "support/emulator/New4In1EncoderUnit.h"
 #include "support/emulator/FourOutMuxUnits.h"
@@ -40,7 +42,8 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     UnitProfile qam = HeadEndUnit::FirstGeneration(3);
     qam.alarms = {14};
     profiles.push_back(qam);
-    profiles.push_back(HeadEndUnit::FirstGeneration(12));
+    profiles.push_back(TeleTextMuxUnit(TeleTextMuxState::Plausible(2)));
+    profiles.push_back(QpskToQamUnit(QpskToQamState::Plausible()));
     profiles.push_back(HeadEndUnit::FirstGeneration(8));
     profiles.push_back(SingleOutputMuxUnit(SingleOutputMuxState::Plausible()));
     profiles.push_back(HeadEndUnit::DvbTModulator());

@@ -1,0 +1,112 @@
+#pragma once
+// "Remote Setting" of the teletext multiplexer page: output bitrate, TS ID,
+// SDT insertion, original network id, the data services' input ports and the
+// PSI repetition intervals, each group with its own Read and Setting.
+//
+// Every exchange goes to the unit the page shows (the unit source), one
+// small datagram each. A network id that could not be read shows unknown
+// and Setting sends nothing until the operator gives one; a value outside
+// what the edit's exit check allows is refused, never sent cut.
+#include "core/Selection.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vek {
+
+struct TeleSettingsTimings {
+    int streamShowMs = 200;  // 47 43 01 when the sheet is shown
+    int streamMs = 100;      // 47 43 01 of the Read buttons
+    int sdtMs = 100;
+    int networkIdMs = 100;
+    int portsMs = 3000;
+    int intervalsMs = 200;
+};
+
+class TeleMuxSettingsSheet : public QWidget {
+public:
+    using UnitSource = std::function<SelectedNode()>;
+
+    TeleMuxSettingsSheet(UnitSource unit, QWidget* parent);
+
+    void SetTimings(const TeleSettingsTimings& timings) { timings_ = timings; }
+    // Once when the main window is first shown: the four port lists on their
+    // first item, the four interval lists with nothing selected.
+    void InitTeleMuxPortCombos();
+    void FillIntervalLists();
+    // Back to the texts of a page reset.
+    void Reset();
+    // The sheet comes into view: reads the stream and the SDT of an online unit.
+    void TabSheet48Show(bool online);
+
+    void BitBtn64Click();  // Stream Read
+    void BitBtn65Click();  // Stream Setting
+    void BitBtn62Click();  // TS_ID Read
+    void BitBtn63Click();  // TS_ID Setting
+    void BitBtn66Click();  // SDT Read
+    void BitBtn67Click();  // SDT Setting
+    void btnTeleOrgNetworkIdGetClick();
+    void btnTeleOrgNetworkIdSetClick();
+    void btnTeleTextDataServicePortsClick();  // Read
+    void btnDataServicePortsClick();          // Setting
+    void btnTeleMuxIntervalGetClick();
+    void btnTeleMuxIntervalSetClick();
+    void Edit115Exit();
+    void Edit114Exit();
+
+    QLineEdit* Edit115;  // output bitrate, Mbit/s
+    QLineEdit* Edit114;  // TS ID
+    QRadioButton* RadioButton91;  // SDT "Enable "
+    QRadioButton* RadioButton92;  // "Disable"
+    QLineEdit* edtTeleOrgNetworkId;
+    QComboBox* cbDataBroadcastPort;
+    QComboBox* cbEPGPorts;
+    QComboBox* cbNitSrcPort;
+    QComboBox* cbBatPort;
+    QComboBox* cbBasicTimeUnit;
+    QComboBox* cbPatInterval;
+    QComboBox* cbPmtInterval;
+    QComboBox* cbSdtInterval;
+    QPushButton* BitBtn64;
+    QPushButton* BitBtn65;
+    QPushButton* BitBtn62;
+    QPushButton* BitBtn63;
+    QPushButton* BitBtn66;
+    QPushButton* BitBtn67;
+    QPushButton* btnTeleOrgNetworkIdGet;
+    QPushButton* btnTeleOrgNetworkIdSet;
+    QPushButton* btnTeleTextDataServicePorts;
+    QPushButton* btnDataServicePorts;
+    QPushButton* btnTeleMuxIntervalGet;
+    QPushButton* btnTeleMuxIntervalSet;
+    QGroupBox* gbPidMapping;
+    QRadioButton* rbPidMap;
+    QRadioButton* rbPidNotMap;
+    QPushButton* btnPidMappingGet;
+    QPushButton* btnPidMappingSet;
+    QGroupBox* gbForceVideoOpt;  // hidden
+    QRadioButton* rbForceVideoOptP1;
+    QRadioButton* rbForceVideoOptP0;
+    QPushButton* btnForceVideoOptGet;
+    QPushButton* btnForceVideoOptSet;
+    QPushButton* btnPsiEditor;  // "PSI/SI Editor"
+
+private:
+    // 47 43 01; the reply when it came (up to size bytes), else empty.
+    std::vector<std::uint8_t> ReadStream(int size, int timeoutMs);
+    // One datagram on a socket of its own, no reply awaited.
+    void SendOnly(const std::vector<std::uint8_t>& datagram);
+    void Warn(const QString& text);
+
+    UnitSource unit_;
+    TeleSettingsTimings timings_;
+};
+
+}  // namespace vek

@@ -1,0 +1,178 @@
+// The QPSK-to-QAM adapter page against its emulated unit: the parameter
+// block's scaled fields, the program tree with its check boxes, Confirm and
+// the single repetition of a reset whose parameter read fails.
+#include "pages/TfmQ2qPage.h"
+
+#include "platform/WaitPainting.h"
+#include "support/HeadEndEmulator.h"
+#include "support/TestWaits.h"
+#include "support/emulator/QpskToQamUnits.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/TreeHelpers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+class Q2qHost : public TMainPageHost {
+public:
+    SelectedNode SelectedUnit() const override { return node; }
+    bool SelectedOnline() const override { return online; }
+    void RunTimer(MainTimer, TMainPage&, bool) override {}
+    SelectedNode node;
+    bool online = true;
+};
+
+QStringList Q2qChildTexts(const QTreeWidgetItem* node)
+{
+    QStringList out;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        out << node->child(i)->text(0);
+    return out;
+}
+
+class Q2qPageTest : public ::testing::Test {
+protected:
+    Q2qPageTest()
+    {
+        host.node = {true, 6, unit.ip(), unit.port()};
+        page.SetHost(&host);
+        page.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs, 1000});
+        page.Params().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        page.Flags().Exchange().getTimeoutMs = kAnsweredWaitMs;
+    }
+    QTreeWidgetItem* program(int i) const { return page.TreeView5->topLevelItem(0)->child(i); }
+    std::vector<Bytes> writes(std::vector<Bytes> QpskToQamState::*list)
+    {
+        std::lock_guard lock(state->mutex);
+        return (*state).*list;
+    }
+    // Writes await no answer: they may still be on their way.
+    void settle(const Bytes& head, std::size_t n)
+    {
+        unit.device().waitForRequestsWith(head, n, std::chrono::milliseconds(kAnsweredWaitMs));
+    }
+
+    std::shared_ptr<QpskToQamState> state = QpskToQamState::Plausible();
+    HeadEndUnit unit{QpskToQamUnit(state)};
+    Q2qHost host;
+    DialogScript dialogs;
+    std::vector<int> pauses;
+    WaitPaintingScope noPause{[this](int ms) { pauses.push_back(ms); }};
+    TfmQ2qPage page;
+};
+
+TEST_F(Q2qPageTest, ResetAndReadShowsTheBlockTheProgramsAndTheirSelection)
+{
+    page.RunHook(PageHook::RefreshQ2qPage, {});
+    EXPECT_EQ((QStringList{page.Edit85->text(), page.Edit86->text(), page.Edit83->text(), page.Edit84->text(),
+                           page.Edit87->text(), page.ComboBox13->currentText(), page.ComboBox14->currentText()}),
+              (QStringList{"474.25", "6.952", "1200", "27500", "3.5", "64QAM", "Tuner Mode"}));
+    EXPECT_TRUE(page.RadioButton65->isChecked());
+    ASSERT_EQ(page.TreeView5->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(program(0)->text(0), "Prg Name  Alpha");
+    EXPECT_EQ(Q2qChildTexts(program(0)), (QStringList{"Prg Number  0101", "PMT PID 0x0100", "PCR PID 0x0201",
+                                                      "VID PID 0x0201", "AUD PID 0x0202"}));
+    // A first stream type of 0 still gives its stream node.
+    EXPECT_EQ(Q2qChildTexts(program(1)).last(), "VID PID 0x0211");
+    EXPECT_EQ((std::vector<int>{GetNodeChecked(program(0)), GetNodeChecked(program(1)), GetNodeChecked(program(2))}),
+              (std::vector<int>{1, 0, 1}));
+}
+
+TEST_F(Q2qPageTest, ConfirmSendsTheReadBlockBackWithTheOperatorsValuesAndTheBoxes)
+{
+    page.RunHook(PageHook::RefreshQ2qPage, {});
+    page.Edit86->setText("3.5");   // 3500 ksym/s
+    page.Edit87->setText("2.25");  // rounds to 23 tenths, where truncation gave 22
+    page.RadioButton66->setChecked(true);
+    // Checked and unchecked again before Confirm: not selected.
+    SetNodeChecked(program(1), true);
+    SetNodeChecked(program(1), false);
+    SetNodeChecked(program(0), false);
+    page.BitBtn40->click();
+    settle({0x47, 0x42, 0x08}, 1);
+
+    const auto blocks = writes(&QpskToQamState::blockWrites);
+    ASSERT_EQ(blocks.size(), 1u);
+    Bytes expected{0x47, 0x42, 0x02, 0x41, 0xB9, 0x00, 0x00, 0xAC, 0x0D, 0xB0, 0x04, 0x6C, 0x6B, 0x5A, 23, 2, 0, 1, 0xA5};
+    EXPECT_EQ(blocks[0], expected) << "474.25 MHz stays 47425; bytes 13 and 18 as read";
+    const auto flags = writes(&QpskToQamState::flagWrites);
+    ASSERT_EQ(flags.size(), 1u);
+    Bytes sel(35, 0);
+    sel[0] = 0x47;
+    sel[1] = 0x42;
+    sel[2] = 0x08;
+    sel[3 + 2] = 1;
+    EXPECT_EQ(flags[0], sel);
+    EXPECT_EQ(pauses, std::vector<int>{1000});
+    EXPECT_TRUE(page.BitBtn40->isEnabled());
+}
+
+TEST_F(Q2qPageTest, ConfirmSendsNothingUnreadOrIncomplete)
+{
+    struct Case {
+        const char* what;
+        bool read;      // the page read the unit first
+        bool clearAtt;  // Edit87 emptied
+        const char* message;
+    };
+    const Case cases[] = {
+        {"never read", false, false, "Please Input Value"},
+        {"attenuation empty", true, true, "Please Input Value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.read)
+            page.RunHook(PageHook::RefreshQ2qPage, {});
+        if (c.clearAtt)
+            page.Edit87->clear();
+        page.BitBtn40->click();
+        EXPECT_EQ(dialogs.messageTexts().last(), c.message);
+    }
+    // Filled in by hand for a unit never read: still nothing goes out.
+    host.online = false;
+    page.RunHook(PageHook::RefreshQ2qPage, {});
+    for (QLineEdit* e : {page.Edit83, page.Edit84, page.Edit85, page.Edit86, page.Edit87})
+        e->setText("1000");
+    page.ComboBox13->setCurrentIndex(0);
+    page.ComboBox14->setCurrentIndex(0);
+    page.BitBtn40->click();
+    EXPECT_TRUE(dialogs.messageTexts().last().contains("not read"));
+    EXPECT_TRUE(writes(&QpskToQamState::blockWrites).empty());
+    EXPECT_TRUE(writes(&QpskToQamState::flagWrites).empty());
+}
+
+TEST_F(Q2qPageTest, ASilentParameterReadRepeatsTheResetOnceOnly)
+{
+    page.Params().Exchange().getTimeoutMs = 200;
+    {
+        std::lock_guard lock(state->mutex);
+        state->silentParamReads = 5;
+    }
+    page.RunHook(PageHook::RefreshQ2qPage, {});
+    std::lock_guard lock(state->mutex);
+    EXPECT_EQ(state->parameterReads, 2);
+    EXPECT_EQ(page.Edit85->text(), "");
+}
+
+TEST_F(Q2qPageTest, ParseWithNoProgramsSaysSo)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        state->programs.clear();
+    }
+    page.BitBtn38->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Program is Null"});
+    EXPECT_TRUE(page.BitBtn38->isEnabled());
+}
+
+}  // namespace
