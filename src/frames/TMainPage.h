@@ -67,6 +67,10 @@ public:
     // Starts or stops a timer; while it runs its ticks reach this page
     // (TMainPage::TimerTick), a tick falling into a reply wait is skipped.
     virtual void RunTimer(MainTimer timer, TMainPage& page, bool run) = 0;
+    // Asks the selected unit for its version and shows it in the information
+    // rows and the status bar; nothing changes without a reply. For a page
+    // whose unit may have changed its version (a remote load).
+    virtual void ShowDevVersion() {}
 
 protected:
     ~TMainPageHost() = default;

@@ -28,7 +28,9 @@ public:
     SelectedNode SelectedUnit() const override { return node; }
     bool SelectedOnline() const override { return true; }
     void RunTimer(MainTimer, TMainPage&, bool) override {}
+    void ShowDevVersion() override { ++versionQueries; }
     SelectedNode node;
+    int versionQueries = 0;
 };
 
 QStringList ChildTexts(const QTreeWidgetItem* node)
@@ -360,6 +362,14 @@ TEST_F(MuxPageTest, RemoteLoadRebuildsTheOutputTreeUntilASilentChannel)
         EXPECT_FALSE(node(page.TreeView3, ch)->text(0).contains("PrgNum"));
     }
     EXPECT_EQ(sent({0x47, 0x08, 0x05}).size(), 0u);
+    EXPECT_EQ(host.versionQueries, 0) << "a silent channel skips the version query";
+}
+
+TEST_F(MuxPageTest, RemoteLoadQueriesTheVersionOnceEveryChannelAnswered)
+{
+    page.RunHook(PageHook::ReadMuxPrograms, {});
+    EXPECT_EQ(sent({0x47, 0x08, 0x08, 0x00}).size(), 1u);
+    EXPECT_EQ(host.versionQueries, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ShellForms.h"
 
 #include "ProbeFrame.h"
+#include "core/PageTimeouts.h"
 #include "platform/Convert.h"
 #include "shell/app/AppForms.h"
 #include "shell/app/DeviceTypeRegistrations.h"
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -481,6 +483,21 @@ TEST_F(MainWindow, TwoOutputMuxTimeoutEditIsInSeconds)
     EXPECT_EQ(w->Settings().out2MuxTimeoutMs(), 12000);
     EXPECT_THROW(w->edtOut2MuxTimeoutChange("12a"), ConvertError);
     EXPECT_EQ(w->Settings().out2MuxTimeoutMs(), 12000);
+}
+
+TEST_F(MainWindow, TheMultiplexerPagesTimeoutEditIsTheWindowsSetting)
+{
+    auto w = create();
+    auto* edit = w->findChild<QLineEdit*>("edtOut2MuxTimeout");
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, "7");
+    EXPECT_EQ(w->Settings().out2MuxTimeoutMs(), 7000);
+    EXPECT_EQ(RunningPageTimeouts().out2MuxTimeoutMs, 7000);
+    // A typed non-number changes nothing and tells the operator.
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(w->Settings().out2MuxTimeoutMs(), 7000);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 TEST_F(MainWindow, TreeWidgetFollowsTheModelAlsoFromOtherThreads)
