@@ -191,10 +191,8 @@ protected:
 
 TEST_F(MuxMonitorTab, ItsTabRunsTimer2AndEachTickDrawsTheUnitsRate)
 {
-    {
-        std::lock_guard lock(state->mutex);
-        state->outputRateValue = 0x007A56;  // 31318 × 188 / 128 = 45998.4 kbit/s
-    }
+    // One program; the middle, low and high byte of 31318: 45998.4 kbit/s.
+    unit.AnswerAlso({0x47, 0x10}, {0x47, 0x10, 0x01, 0x7A, 0x56, 0x00, 0x00, 0x00});
     page.PageControl8->setCurrentWidget(page.TabSheet33);
     EXPECT_EQ(host.runs, (std::vector<std::pair<MainTimer, bool>>{{MainTimer::Timer2, true}}));
     page.TimerTick(MainTimer::Timer2);
@@ -203,10 +201,7 @@ TEST_F(MuxMonitorTab, ItsTabRunsTimer2AndEachTickDrawsTheUnitsRate)
     EXPECT_EQ(page.edtMulCurPrgNum->text(), "PrgNum:1");
     EXPECT_EQ(page.edtMulCurBitRate->text(), "BitRate:45.998 Mbps");
 
-    {
-        std::lock_guard lock(state->mutex);
-        state->rateSilent = true;
-    }
+    unit.SetSilent(true);
     page.TimerTick(MainTimer::Timer2);
     EXPECT_EQ(page.Series1->count(), 0);
 

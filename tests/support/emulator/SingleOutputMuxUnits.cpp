@@ -180,16 +180,6 @@ UnitProfile SingleOutputMuxUnit(std::shared_ptr<SingleOutputMuxState> state)
             reply.insert(reply.end(), list.begin(), list.end());
             return SingleOutputMuxAnswer(reply);
         }
-        case 0x10: {
-            if (state->rateSilent)
-                return std::vector<FakeDevice::Reply>{};
-            std::uint8_t routed = 0;
-            for (const std::uint8_t slot : state->route)
-                routed = static_cast<std::uint8_t>(routed + (slot != 0));
-            const std::uint32_t v = state->outputRateValue;
-            // The middle byte first, then the low and the high one.
-            return SingleOutputMuxAnswer({0x47, 0x10, routed, std::uint8_t(v >> 8), std::uint8_t(v), std::uint8_t(v >> 16)});
-        }
         default:
             return std::nullopt;
         }

@@ -41,9 +41,6 @@ struct SingleOutputMuxState {
     std::array<std::uint8_t, 256> route{};
     std::vector<Bytes> programWrites;  // every 47 07 as it came
     std::array<bool, 8> silentChannel{};  // 47 08 ch 00 of this channel gets no reply
-    // The rate poll 47 10: the routed programs and this 24-bit value (kbit/s × 128 / 188).
-    std::uint32_t outputRateValue = 0x009000;
-    bool rateSilent = false;
     // Remote settings: 47 01 status, 47 02 rate, 47 05 stream id, 47 43 10 SDT.
     std::uint32_t outputKbps = 54000;
     std::uint16_t streamId = 1;
