@@ -3,6 +3,8 @@
 // leave nothing to save or load.
 #include "pages/TfmMuxPage.h"
 
+#include "PageHostDouble.h"
+
 #include "core/AtomicFile.h"
 #include "core/MuxConfigFile.h"
 #include "core/PageTimeouts.h"
@@ -26,14 +28,6 @@ using namespace vek;
 using namespace vek::test;
 
 namespace {
-
-class FileHost : public TMainPageHost {
-public:
-    SelectedNode SelectedUnit() const override { return node; }
-    bool SelectedOnline() const override { return true; }
-    void RunTimer(MainTimer, TMainPage&, bool) override {}
-    SelectedNode node;
-};
 
 class MuxPageFile : public ::testing::Test {
 protected:
@@ -61,7 +55,7 @@ protected:
     QTemporaryDir dir;
     std::shared_ptr<SingleOutputMuxState> state = SingleOutputMuxState::Plausible();
     HeadEndUnit unit{SingleOutputMuxUnit(state)};
-    FileHost host;
+    PageHostDouble host;
     DialogScript dialogs;
     TfmMuxPage page;
 };

@@ -4,6 +4,8 @@
 #include "pages/MuxRateMonitor.h"
 #include "pages/TfmMuxPage.h"
 
+#include "PageHostDouble.h"
+
 #include "core/PageTimeouts.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
@@ -53,16 +55,6 @@ TEST(MuxRateMonitor, ThePollOfEachKindReadsItsCountAndRateBytes)
     }
 }
 
-class MonitorHost : public TMainPageHost {
-public:
-    SelectedNode SelectedUnit() const override { return node; }
-    bool SelectedOnline() const override { return online; }
-    void RunTimer(MainTimer timer, TMainPage&, bool run) override { runs.push_back({timer, run}); }
-    SelectedNode node;
-    bool online = false;
-    std::vector<std::pair<MainTimer, bool>> runs;
-};
-
 class BareMuxPage : public TMainPage {
 public:
     QString SheetName() const override { return "tabBare"; }
@@ -87,7 +79,7 @@ protected:
     TChartView* chart = new TChartView(&owner);
     ChartSeries* series = new ChartSeries;
     QLineEdit count, rate, highest;
-    MonitorHost host;
+    PageHostDouble host;
     BareMuxPage bare;
 };
 
@@ -185,7 +177,7 @@ protected:
     }
     std::shared_ptr<SingleOutputMuxState> state = SingleOutputMuxState::Plausible();
     HeadEndUnit unit{SingleOutputMuxUnit(state)};
-    MonitorHost host;
+    PageHostDouble host;
     TfmMuxPage page;
 };
 

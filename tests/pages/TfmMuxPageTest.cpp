@@ -3,6 +3,8 @@
 // tree after a remote load.
 #include "pages/TfmMuxPage.h"
 
+#include "PageHostDouble.h"
+
 #include "core/PageTimeouts.h"
 #include "platform/WaitPainting.h"
 #include "support/HeadEndEmulator.h"
@@ -22,16 +24,6 @@ using namespace vek;
 using namespace vek::test;
 
 namespace {
-
-class MuxPageHost : public TMainPageHost {
-public:
-    SelectedNode SelectedUnit() const override { return node; }
-    bool SelectedOnline() const override { return true; }
-    void RunTimer(MainTimer, TMainPage&, bool) override {}
-    void ShowDevVersion() override { ++versionQueries; }
-    SelectedNode node;
-    int versionQueries = 0;
-};
 
 QStringList ChildTexts(const QTreeWidgetItem* node)
 {
@@ -92,7 +84,7 @@ protected:
 
     std::shared_ptr<SingleOutputMuxState> state = SingleOutputMuxState::Plausible();
     HeadEndUnit unit{SingleOutputMuxUnit(state)};
-    MuxPageHost host;
+    PageHostDouble host;
     DialogScript dialogs;
     std::vector<int> pauses;
     WaitPaintingScope noPause{[this](int ms) { pauses.push_back(ms); }};
