@@ -187,7 +187,7 @@ void WriteCableDelivery(ByteWriter& w, const NitCableRow& row)
     w.u8(0x0B);
     w.u32be(ToBcd(row.frequency, 8));
     w.u8(0xFF);
-    w.u8(0xF0);
+    w.u8(static_cast<std::uint8_t>(0xF0 | (row.fecOuter & 0x0F)));
     w.u8(row.modulation);
     w.u32be(ToBcd(row.symbolRate, 7) << 4);
 }
@@ -271,7 +271,9 @@ int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out)
         w.u8(static_cast<std::uint8_t>(((row.polarization << 5) & 0x7F) | 0x01));
         w.u32be(ToBcd(row.symbolRate, 7) << 4);
     }
-    const auto end = FinishNitSection(NitHead(table.networkId, table.version), w, out);
+    LongSectionHead head = NitHead(table.networkId, table.version);
+    head.reserved = table.lengthReserved;
+    const auto end = FinishNitSection(head, w, out);
     return end ? static_cast<int>(*end) : -1;
 }
 

@@ -46,6 +46,7 @@ struct NitCableRow {
     std::int64_t frequency = 0;
     std::uint8_t modulation = 0;  // 0xFF: not a known modulation
     std::int64_t symbolRate = 0;
+    std::uint8_t fecOuter = 0;  // 4 bits behind the reserved ones
 };
 
 struct NitSatelliteRow {
@@ -68,6 +69,8 @@ struct NitListTable {
     std::optional<NitPrivateDescriptor> privateDescriptor;
     std::vector<NitCableRow> cable;
     std::vector<NitSatelliteRow> satellite;
+    // The reserved bits before section_length (a multiplexer wants 01).
+    std::uint8_t lengthReserved = 3;
 };
 
 // Bytes of the section, CRC included, for a name of nameLength bytes, a

@@ -41,6 +41,7 @@ void LongSectionHead::Write(std::span<std::uint8_t, kSize> out) const
     std::uint8_t lengthByte = 0xFF;
     SetBitField(lengthByte, 0x80, syntax);
     SetBitField(lengthByte, 0x40, afterSyntax);
+    SetBitField(lengthByte, 0x30, reserved);
     SetBitField(lengthByte, 0x0F, static_cast<unsigned>(sectionLength >> 8));
     std::uint8_t versionByte = 0xFF;
     SetBitField(versionByte, 0x3E, version);

@@ -36,6 +36,8 @@ struct LongSectionHead {
     // The bit after the syntax bit: 0 in PMT and CAT, 1 (reserved for future
     // use) in the DVB tables such as the NIT.
     std::uint8_t afterSyntax = 0;
+    // The two reserved bits before section_length; a unit may want them 01.
+    std::uint8_t reserved = 3;
     std::uint16_t sectionLength = 0;      // 12 bits
     std::uint16_t extension = 0xFFFF;     // table_id_extension
     std::uint8_t version = 0;             // 5 bits

@@ -73,6 +73,10 @@ public:
     // False while the teletext page reads a long list: the monitor leaves
     // that unit alone meanwhile.
     virtual void SetTeleTextProbeAllowed(bool /*allowed*/) {}
+    // Asks the selected unit for its version and shows it in the information
+    // rows and the status bar; nothing changes without a reply. For a page
+    // whose unit may have changed its version (a remote load).
+    virtual void ShowDevVersion() {}
 
 protected:
     ~TMainPageHost() = default;

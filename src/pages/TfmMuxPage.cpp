@@ -3,14 +3,22 @@
 #include "core/CompactOutputList.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
+#include "core/MuxConfigFile.h"
+#include "core/AtomicFile.h"
+#include "core/DecimalText.h"
 #include "core/PageTimeouts.h"
 #include "core/ProgramListCodecs.h"
+#include "pages/MuxNitSheet.h"
+#include "pages/MuxPidPassSheet.h"
+#include "pages/MuxRateMonitor.h"
+#include "pages/MuxRemoteSettings.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/WaitPainting.h"
 #include "widgets/ItemData.h"
+#include "widgets/LineChart.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/ProgramDisplay.h"
 #include "widgets/TeleChProgramNodes.h"
@@ -29,7 +37,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -116,6 +123,54 @@ bool MuxPidFromText(const QString& text, std::uint16_t& pid, QWidget* parent)
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> MuxProgramWrite(int channel, int record, const MuxProgramFields& f, const CaSystemList* ca)
+{
+    std::vector<std::uint8_t> datagram(4 + kMuxEntrySize, 0);
+    datagram[0] = 0x47;
+    datagram[1] = 0x07;
+    datagram[2] = static_cast<std::uint8_t>(channel);
+    datagram[3] = static_cast<std::uint8_t>(record + 1);
+    const std::size_t entry = 4;
+    PutLe16(datagram, entry, f.pmtPid);
+    PutLe16(datagram, entry + 2, f.pcrPid);
+    for (int j = 0; j < kMuxStreamWords; ++j)
+        PutLe16(datagram, entry + 4 + 2 * std::size_t(j), f.streamWords[std::size_t(j)]);
+    const std::size_t nameBytes = std::min<std::size_t>(f.name.size(), kMuxNameBytes);
+    std::copy_n(f.name.begin(), nameBytes, datagram.begin() + std::ptrdiff_t(entry + 20));
+    datagram[entry + 35] = f.routed;
+    datagram.push_back(0xAB);
+    datagram.push_back(0x02);
+    AppendBe16(datagram, f.number);
+    if (ca) {
+        const int systems = std::min<int>(ca->count, kMuxMaxCaSystems);
+        datagram.push_back(0xCA);
+        datagram.push_back(static_cast<std::uint8_t>(7 * systems));
+        for (int s = 0; s < systems; ++s) {
+            AppendBe16(datagram, ca->caSystemId[s]);
+            AppendBe16(datagram, ca->caPid[s]);
+            datagram.push_back(f.scrambled);
+            AppendBe16(datagram, f.caPids[std::size_t(s)]);
+        }
+    }
+    return datagram;
+}
+
+MuxProgramFields MuxProgramFieldsOf(const ProgramRecord& r)
+{
+    MuxProgramFields f;
+    f.pmtPid = r.pmtPid & kMuxPidMask;
+    f.pcrPid = r.pcrPid & kMuxPidMask;
+    const int streams = std::min<int>(r.streamCount, kMuxStreamWords);
+    for (int j = 0; j < streams; ++j)
+        f.streamWords[std::size_t(j)] = std::uint16_t(unsigned(r.streamTypes[j] & 0x07) << 13 | (r.streamPids[j] & kMuxPidMask));
+    f.name = std::string(r.name, strnlen(r.name, sizeof(r.name)));
+    f.routed = r.outputSelection;
+    f.number = std::uint16_t(r.programNumber);
+    f.scrambled = r.scrambled;
+    std::copy(r.ecmPids, r.ecmPids + std::min<std::size_t>(r.ecmPidCount, kMaxEcmPids), f.caPids.begin());
+    return f;
+}
 
 MuxRouteTable BuildMuxRouteTable(const std::array<ProgramTable, kMuxChannels>& tables)
 {
@@ -219,6 +274,15 @@ TfmMuxPage::TfmMuxPage(QWidget* owner)
     trees->addLayout(left, 1);
     trees->addLayout(middle);
     trees->addLayout(right, 1);
+    TabSheet32 = new MuxRemoteSettings([this] { return Host().SelectedUnit(); }, PageControl8);
+    PageControl8->addTab(TabSheet32, QStringLiteral("Remote Setting"));
+    BuildMonitorSheet();
+    TabSheet34 = new MuxNitSheet([this] { return Host().SelectedUnit(); }, PageControl8);
+    PageControl8->addTab(TabSheet34, QStringLiteral("NITParameters"));
+    TabSheet35 = new MuxPidPassSheet([this] { return Host().SelectedUnit(); }, PageControl8);
+    PageControl8->addTab(TabSheet35, QStringLiteral("PID"));
+    shownSheet_ = PageControl8->currentWidget();
+    ConnectGuarded(PageControl8, &QTabWidget::currentChanged, this, [this](int) { InnerPageChanged(); });
 
     ConnectGuarded(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     ConnectGuarded(BitBtn45, &QPushButton::clicked, this, [this] { BitBtn45Click(); });
@@ -235,22 +299,62 @@ TfmMuxPage::TfmMuxPage(QWidget* owner)
                 ShowLayer(tree, layer);
         });
     }
-    ConnectGuarded(edtOut2MuxTimeout, &QLineEdit::textEdited, this, [](const QString& text) {
-        bool ok = false;
-        const int seconds = text.trimmed().toInt(&ok);
-        if (ok)
-            RunningPageTimeouts().out2MuxTimeoutMs = std::clamp(seconds, 0, INT_MAX / 1000) * 1000;
-    });
 }
 
 TfmMuxPage::~TfmMuxPage() = default;
+
+void TfmMuxPage::BuildMonitorSheet()
+{
+    TabSheet33 = Named(new QWidget, "TabSheet33");
+    PageControl8->addTab(TabSheet33, QStringLiteral("Realtime Monitor"));
+    Chart1 = Named(new TChartView(TabSheet33), "Chart1");
+    Series1 = new ChartSeries;
+    Series1->setObjectName("Series1");
+    Chart1->addSeries(Series1);
+    Chart1->setLegendVisible(false);
+    const auto readOnly = [](const char* name) {
+        auto* edit = NamedEdit(nullptr, name);
+        edit->setReadOnly(true);
+        return edit;
+    };
+    edtMulCurPrgNum = readOnly("edtMulCurPrgNum");
+    edtMulCurBitRate = readOnly("edtMulCurBitRate");
+    edtMulCurMaxBitRate = readOnly("edtMulCurMaxBitRate");
+    auto* edits = new QHBoxLayout;
+    for (QLineEdit* e : {edtMulCurPrgNum, edtMulCurBitRate, edtMulCurMaxBitRate})
+        edits->addWidget(e);
+    auto* layout = new QVBoxLayout(TabSheet33);
+    layout->addWidget(Chart1, 1);
+    layout->addLayout(edits);
+    rate_ = std::make_unique<MuxRateMonitor>(
+        MuxRateView{Chart1, Series1, edtMulCurPrgNum, edtMulCurBitRate, edtMulCurMaxBitRate},
+        MuxRateTabRules{.onlyWhenOnline = false, .hideClears = false});
+}
+
+void TfmMuxPage::InnerPageChanged()
+{
+    QWidget* now = PageControl8->currentWidget();
+    if (shownSheet_ == TabSheet33 && now != TabSheet33)
+        rate_->Hidden(Host(), *this);
+    shownSheet_ = now;
+    if (now == TabSheet32)
+        TabSheet32->TabSheet32Show();
+    if (now == TabSheet33)
+        rate_->Shown(Host(), *this);
+}
+
+void TfmMuxPage::TimerTick(MainTimer timer)
+{
+    if (timer == MainTimer::Timer2)
+        rate_->Tick(Host().SelectedUnit());
+}
 
 void TfmMuxPage::LoadCaptions()
 {
     edtOut2MuxTimeout->setText(QString::number(RunningPageTimeouts().out2MuxTimeoutMs / 1000));
 }
 
-void TfmMuxPage::RunHook(PageHook hook, const QString& /*path*/)
+void TfmMuxPage::RunHook(PageHook hook, const QString& path)
 {
     switch (hook) {
     case PageHook::MuxLayersToLayer1:
@@ -265,6 +369,8 @@ void TfmMuxPage::RunHook(PageHook hook, const QString& /*path*/)
     case PageHook::ReadMuxOutputs: BitBtn45Click(); break;
     case PageHook::ReadMuxPrograms: ReadMuxPrograms(); break;
     case PageHook::ResetMuxOutputs: ResetMuxOutputs(); break;
+    case PageHook::SaveMuxFile: SaveMuxFile(path); break;
+    case PageHook::LoadMuxFile: LoadMuxFile(path); break;
     default: break;
     }
 }
@@ -524,32 +630,17 @@ bool TfmMuxPage::EditProgram(int channel, int record)
         return false;
     }
 
-    std::vector<std::uint8_t> datagram(4 + kMuxEntrySize, 0);
-    datagram[0] = 0x47;
-    datagram[1] = 0x07;
-    datagram[2] = static_cast<std::uint8_t>(channel);
-    datagram[3] = static_cast<std::uint8_t>(record + 1);
-    const std::size_t entry = 4;
-    PutLe16(datagram, entry, pmt);
-    PutLe16(datagram, entry + 2, pcr);
+    MuxProgramFields fields;
+    fields.pmtPid = pmt;
+    fields.pcrPid = pcr;
     for (int j = 0; j < kMuxStreamWords; ++j)
-        PutLe16(datagram, entry + 4 + 2 * std::size_t(j), unsigned(r.streamTypes[j] & 0x07) << 13 | pids[std::size_t(j)]);
-    const QByteArray name = texts.name.toLatin1().left(kMuxNameBytes);
-    std::copy(name.begin(), name.end(), datagram.begin() + std::ptrdiff_t(entry + 20));
-    datagram[entry + 35] = 1;
-    datagram.push_back(0xAB);
-    datagram.push_back(0x02);
-    AppendBe16(datagram, unsigned(number));
-    if (withCa) {
-        datagram.push_back(0xCA);
-        datagram.push_back(static_cast<std::uint8_t>(7 * outCa_.count));
-        for (int s = 0; s < outCa_.count; ++s) {
-            AppendBe16(datagram, outCa_.caSystemId[s]);
-            AppendBe16(datagram, outCa_.caPid[s]);
-            datagram.push_back(r.scrambled);
-            AppendBe16(datagram, caPids[std::size_t(s)]);
-        }
-    }
+        fields.streamWords[std::size_t(j)] = std::uint16_t(unsigned(r.streamTypes[j] & 0x07) << 13 | pids[std::size_t(j)]);
+    fields.name = texts.name.toLatin1().toStdString();
+    fields.routed = 1;
+    fields.number = std::uint16_t(number);
+    fields.scrambled = r.scrambled;
+    fields.caPids = caPids;
+    const std::vector<std::uint8_t> datagram = MuxProgramWrite(channel, record, fields, withCa ? &outCa_ : nullptr);
     FollowSelectedUnit();
     const SelectedNode unit = Host().SelectedUnit();
     std::vector<std::uint8_t> reply(kMuxProgramWriteReply);
@@ -650,6 +741,133 @@ void TfmMuxPage::ReadMuxPrograms()
                                QString::number(routed));
     }
     TreeView3->viewport()->update();
+    // Every channel answered: the loaded configuration may carry another version.
+    Host().ShowDevVersion();
+}
+
+std::optional<std::vector<std::uint8_t>> TfmMuxPage::ReadTail(const std::vector<std::uint8_t>& request,
+                                                            std::size_t from, std::size_t limit)
+{
+    const SelectedNode unit = Host().SelectedUnit();
+    constexpr int kMuxFileReply = 32768 + 8;
+    std::vector<std::uint8_t> reply(kMuxFileReply);
+    const int n = UdpRequestBuf(unit.ip, unit.port, request.data(), int(request.size()), reply.data(), kMuxFileReply,
+                                timings_.fileReadMs);
+    if (n <= 0)
+        return std::nullopt;
+    if (std::size_t(n) <= from)
+        return std::vector<std::uint8_t>{};
+    return std::vector<std::uint8_t>(reply.begin() + std::ptrdiff_t(from),
+                                     reply.begin() + std::ptrdiff_t(std::min<std::size_t>(std::size_t(n), from + limit)));
+}
+
+void TfmMuxPage::SendOnly(const std::vector<std::uint8_t>& datagram)
+{
+    const SelectedNode unit = Host().SelectedUnit();
+    CUdpSocket socket;
+    if (socket.Open(unit.ip, unit.port))
+        socket.Send(datagram.data(), int(datagram.size()));
+}
+
+void TfmMuxPage::SaveMuxFile(const QString& path)
+{
+    BitBtn45Click();
+    if (!std::all_of(tableRead_.begin(), tableRead_.end(), [](bool read) { return read; })) {
+        ShowMessage(QStringLiteral("The program lists of this unit could not all be read; nothing was saved."), this);
+        return;
+    }
+    TabSheet32->BitBtn6Click();
+    TabSheet32->BitBtn8Click();
+    TabSheet32->BitBtn18Click();
+
+    MuxConfigImage image;
+    *image.tables = *tables_;
+    image.outputCa = outCa_;
+    const auto rate = ParseDecimal(TabSheet32->Edit18->text().toStdString());
+    if (!rate)
+        ThrowNotFloat(TabSheet32->Edit18->text());
+    image.rateMbps = *rate;
+    // The id is kept as its decimal digits read in hexadecimal: the file's own way.
+    image.streamId = std::uint32_t(HexTextToInt(TabSheet32->Edit19->text()));
+    image.sdt = TabSheet32->RadioButton67->isChecked() ? 1 : 0;
+    for (int ch = 1; ch <= kMuxChannels; ++ch) {
+        auto list = ReadTail({0x47, 0x13, std::uint8_t(ch), 0x00}, 3, kMuxConfigPidPassBytes);
+        if (!list) {
+            ShowMessage(QStringLiteral("CH%1 sent no PID pass list; nothing was saved.").arg(ch), this);
+            return;
+        }
+        image.pidPass[std::size_t(ch - 1)] = std::move(*list);
+    }
+    auto aux = ReadTail({0x47, 0x43, 0x11, 0x00}, 4, kMuxConfigAuxBytes);
+    if (!aux) {
+        ShowMessage(QStringLiteral("The unit sent no 47 43 11 block; nothing was saved."), this);
+        return;
+    }
+    image.aux = std::move(*aux);
+    const std::vector<std::uint8_t> file = EncodeMuxConfigFile(image);
+    if (!WriteFileReplacing(path.toStdString(), file.data(), file.size()))
+        ShowErrorMessage(QStringLiteral("Cannot create file \"%1\".").arg(path), this);
+}
+
+void TfmMuxPage::LoadMuxFile(const QString& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path.toStdString(), kMuxConfigFileSize + 1, bytes)) {
+        ShowErrorMessage(QStringLiteral("Cannot open file \"%1\".").arg(path), this);
+        return;
+    }
+    // Everything is checked before the first request: a damaged file sends nothing.
+    const auto image = DecodeMuxConfigFile(bytes);
+    if (!image)
+        return;
+    if (image->outputCa.count > kMuxMaxCaSystems) {
+        ShowMessage(QStringLiteral("The file's CA list holds %1 systems; a program write carries at most %2. "
+                                   "Nothing was sent.")
+                        .arg(image->outputCa.count)
+                        .arg(kMuxMaxCaSystems),
+                    this);
+        return;
+    }
+    FollowSelectedUnit();
+    TabSheet32->Edit18->setText(QString::fromStdString(FormatDecimal(image->rateMbps)));
+    TabSheet32->Edit19->setText(QStringLiteral("%1").arg(image->streamId, 4, 16, QChar('0')).toUpper());
+    (image->sdt != 0 ? TabSheet32->RadioButton67 : TabSheet32->RadioButton68)->setChecked(true);
+    TabSheet32->BitBtn7Click();
+    TabSheet32->BitBtn9Click();
+    TabSheet32->BitBtn19Click();
+
+    const SelectedNode unit = Host().SelectedUnit();
+    const auto request = [&unit](const std::vector<std::uint8_t>& datagram, int timeoutMs) {
+        std::vector<std::uint8_t> reply(kMuxProgramWriteReply);
+        UdpRequestBuf(unit.ip, unit.port, datagram.data(), int(datagram.size()), reply.data(), kMuxProgramWriteReply,
+                      timeoutMs);
+    };
+    const MuxRouteTable route = BuildMuxRouteTable(*image->tables);
+    std::vector<std::uint8_t> routeDatagram{0x47, 0x06};
+    routeDatagram.insert(routeDatagram.end(), route.begin(), route.end());
+    request(routeDatagram, timings_.routeMs);
+    for (int ch = 1; ch <= kMuxChannels; ++ch) {
+        const ProgramTable& table = (*image->tables)[std::size_t(ch - 1)];
+        for (std::uint32_t i = 0; i < table.programCount; ++i)
+            request(MuxProgramWrite(ch, int(i), MuxProgramFieldsOf(table.programs[i]), ch == 1 ? &image->outputCa : nullptr),
+                    timings_.outputMs);
+    }
+    for (int ch = 1; ch <= kMuxChannels; ++ch)
+        request({0x47, 0x08, std::uint8_t(ch), 0x00}, timings_.outputMs);
+
+    for (int ch = 1; ch <= kMuxChannels; ++ch)
+        qDeleteAll(GetChannelNode(TreeView2, ch)->takeChildren());
+    BitBtn45Click();
+    for (int ch = 1; ch <= kMuxChannels; ++ch) {
+        std::vector<std::uint8_t> datagram{0x47, 0x12, std::uint8_t(ch)};
+        const auto& list = image->pidPass[std::size_t(ch - 1)];
+        datagram.insert(datagram.end(), list.begin(), list.end());
+        SendOnly(datagram);
+    }
+    TabSheet35->BitBtn16Click();
+    std::vector<std::uint8_t> aux{0x47, 0x43, 0x11, 0x01};
+    aux.insert(aux.end(), image->aux.begin(), image->aux.end());
+    SendOnly(aux);
 }
 
 }  // namespace vek

@@ -2,7 +2,8 @@
 // The single-output multiplexer's page (kind 2, sheet "tabMux"): eight input
 // channels, one output. "CH Parameters" shows the input and output program
 // trees, routes input programs into the output (Select / cancel), edits an
-// output program and shows the CA systems of channel 1.
+// output program and shows the CA systems of channel 1; "Remote Setting",
+// "Realtime Monitor", "NITParameters" and "PID" are sheets of their own classes.
 //
 // Requests carry no family byte (47, command, arguments) and go to the
 // selected node. The eight channel tables, the CA lists and the route table
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +28,20 @@ class QTreeWidgetItem;
 
 namespace vek {
 
+class ChartSeries;
+class MuxRateMonitor;
+class MuxRemoteSettings;
+class MuxPidPassSheet;
+class MuxNitSheet;
+class TChartView;
+
 struct MuxPageTimings {
     int outputMs = 30000;      // each 47 08 ch 00 of the Output read
     int routeMs = 9000;        // 47 06 and 47 08 ch 01
     int remoteLoadMs = 2000;   // each list read after a remote load
     int programWriteMs = 500;  // 47 07
     int settleMs = 100;        // pause between a route change and the Output read
+    int fileReadMs = 500;      // the PID pass and auxiliary reads of a configuration save
 };
 
 constexpr int kMuxChannels = 8;
@@ -41,6 +51,25 @@ using MuxRouteTable = std::array<std::uint8_t, kMuxChannels * kMuxRouteSlots>;
 // The route table as the channel tables give it: slot j of channel c is the
 // routed flag of record j, also beyond the table's count (what it last held).
 MuxRouteTable BuildMuxRouteTable(const std::array<ProgramTable, kMuxChannels>& tables);
+
+// The fields of a program write (47 07).
+struct MuxProgramFields {
+    std::uint16_t pmtPid = 0;
+    std::uint16_t pcrPid = 0;
+    std::array<std::uint16_t, 8> streamWords{};  // type code in bits 13-15, PID below
+    std::string name;                             // cut to 15 characters
+    std::uint8_t routed = 0;
+    std::uint16_t number = 0;
+    std::uint8_t scrambled = 0;
+    std::array<std::uint16_t, kMaxEcmPids> caPids{};
+};
+// 47 07 ch record+1, the 36-byte entry, AB 02 and the program number; with a
+// CA list (channel 1) CA, 7 x k and per system its id, EMM PID, the
+// scrambled flag and the program's CA PID. At most 12 systems fit.
+std::vector<std::uint8_t> MuxProgramWrite(int channel, int record, const MuxProgramFields& fields,
+                                          const CaSystemList* ca);
+// The fields of a stored record, as a configuration file replays it.
+MuxProgramFields MuxProgramFieldsOf(const ProgramRecord& record);
 
 // Program nodes of one channel with the multiplexer's detail lines, the
 // channel text made anew ("CH3 Program Count5").
@@ -56,6 +85,7 @@ public:
     QString SheetName() const override { return QStringLiteral("tabMux"); }
     void RunHook(PageHook hook, const QString& path) override;
     void LoadCaptions() override;
+    void TimerTick(MainTimer timer) override;
 
     void SetTimings(const MuxPageTimings& timings) { timings_ = timings; }
 
@@ -66,6 +96,10 @@ public:
     void BitBtn11Click();  // Edit
     void ResetMuxOutputs();
     void ReadMuxPrograms();
+    // The configuration file: Save reads the unit's state into it, Load
+    // replays it to the unit command by command and reads the page again.
+    void SaveMuxFile(const QString& path);
+    void LoadMuxFile(const QString& path);
 
     const ProgramTable& ChannelTable(int channel) const { return (*tables_)[std::size_t(channel - 1)]; }
     const MuxRouteTable& RouteTable() const { return route_; }
@@ -93,7 +127,16 @@ public:
     QLineEdit* Edit89;
     QLineEdit* Edit100;
     QLineEdit* Edit101;
-    QLineEdit* edtOut2MuxTimeout;
+    QLineEdit* edtOut2MuxTimeout;  // the main window keeps what is typed (a setting of its own)
+    MuxRemoteSettings* TabSheet32;  // "Remote Setting"
+    QWidget* TabSheet33;  // "Realtime Monitor"
+    TChartView* Chart1;
+    ChartSeries* Series1;
+    QLineEdit* edtMulCurPrgNum;
+    QLineEdit* edtMulCurBitRate;
+    QLineEdit* edtMulCurMaxBitRate;
+    MuxNitSheet* TabSheet34;      // "NITParameters"
+    MuxPidPassSheet* TabSheet35;  // "PID"
 
 private:
     ProgramTable& Table(int channel) { return (*tables_)[std::size_t(channel - 1)]; }
@@ -113,6 +156,13 @@ private:
     bool EditProgram(int channel, int record);
     void ShowLayer(QTreeWidget* tree, int layer);
     void ResetChannelNodes(QTreeWidget* tree);
+    void BuildMonitorSheet();
+    // The unit's reply from byte `from` on, at most `limit` bytes; nullopt without one.
+    std::optional<std::vector<std::uint8_t>> ReadTail(const std::vector<std::uint8_t>& request, std::size_t from,
+                                                      std::size_t limit);
+    void SendOnly(const std::vector<std::uint8_t>& datagram);
+    // The inner page shown before, for its hide handler.
+    void InnerPageChanged();
 
     MuxPageTimings timings_;
     std::unique_ptr<std::array<ProgramTable, kMuxChannels>> tables_;
@@ -121,6 +171,8 @@ private:
     CaSystemList outCa_{};
     MuxRouteTable route_{};
     std::string unitKey_;
+    std::unique_ptr<MuxRateMonitor> rate_;
+    QWidget* shownSheet_ = nullptr;
 };
 
 }  // namespace vek

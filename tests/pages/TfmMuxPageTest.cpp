@@ -3,6 +3,8 @@
 // tree after a remote load.
 #include "pages/TfmMuxPage.h"
 
+#include "PageHostDouble.h"
+
 #include "core/PageTimeouts.h"
 #include "platform/WaitPainting.h"
 #include "support/HeadEndEmulator.h"
@@ -22,14 +24,6 @@ using namespace vek;
 using namespace vek::test;
 
 namespace {
-
-class MuxPageHost : public TMainPageHost {
-public:
-    SelectedNode SelectedUnit() const override { return node; }
-    bool SelectedOnline() const override { return true; }
-    void RunTimer(MainTimer, TMainPage&, bool) override {}
-    SelectedNode node;
-};
 
 QStringList ChildTexts(const QTreeWidgetItem* node)
 {
@@ -90,7 +84,7 @@ protected:
 
     std::shared_ptr<SingleOutputMuxState> state = SingleOutputMuxState::Plausible();
     HeadEndUnit unit{SingleOutputMuxUnit(state)};
-    MuxPageHost host;
+    PageHostDouble host;
     DialogScript dialogs;
     std::vector<int> pauses;
     WaitPaintingScope noPause{[this](int ms) { pauses.push_back(ms); }};
@@ -360,6 +354,14 @@ TEST_F(MuxPageTest, RemoteLoadRebuildsTheOutputTreeUntilASilentChannel)
         EXPECT_FALSE(node(page.TreeView3, ch)->text(0).contains("PrgNum"));
     }
     EXPECT_EQ(sent({0x47, 0x08, 0x05}).size(), 0u);
+    EXPECT_EQ(host.versionQueries, 0) << "a silent channel skips the version query";
+}
+
+TEST_F(MuxPageTest, RemoteLoadQueriesTheVersionOnceEveryChannelAnswered)
+{
+    page.RunHook(PageHook::ReadMuxPrograms, {});
+    EXPECT_EQ(sent({0x47, 0x08, 0x08, 0x00}).size(), 1u);
+    EXPECT_EQ(host.versionQueries, 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <map>
+#include <thread>
 
 using namespace vek;
 using namespace vek::test;
@@ -587,4 +588,62 @@ TEST_F(MainWindowDevices, TreeBuiltThroughTheWindowSurvivesCloseAndStart)
         const auto node = w->Tree().node(id);
         EXPECT_EQ(iconOf(id), image(node->record.isFreqPoint() ? kImageFreqPoint : kImageOffline));
     }
+}
+
+// --- File "Exit" and Edit "Delete All" ---------------------------------------------
+
+TEST_F(MainWindowDevices, DeleteAllEmptiesTheTreeUnaskedAndShowsTheFreqPointPage)
+{
+    create();
+    EXPECT_EQ(w->N14->shortcut(), QKeySequence("Ctrl+H"));
+    for (const bool filled : {true, false}) {
+        SCOPED_TRACE(filled);
+        if (filled) {
+            const DevNodeId point = w->Tree().addFreqPoint("P");
+            w->Tree().addUnit(point, kCommType, "gone", "10.0.0.9", 2007);
+            w->SelectNode(point);
+        }
+        w->N14->trigger();
+        EXPECT_TRUE(w->Tree().empty());
+        EXPECT_EQ(w->TreeView1->topLevelItemCount(), 0);
+        EXPECT_EQ(w->PageControl1->ActivePage(), w->tabFreqPoint);
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    // The emptied tree is what the window keeps at close.
+    w->Tree().addFreqPoint("Q");
+    w->N14->trigger();
+    EXPECT_EQ(w->N6->shortcut(), QKeySequence("Ctrl+X"));
+    w->N6->trigger();
+    EXPECT_FALSE(w->isVisible());
+    DeviceTreeModel reread;
+    LoadDevTree(reread, DevTreeFilePath(dir.path()));
+    EXPECT_TRUE(reread.empty());
+}
+
+TEST_F(MainWindowDevices, DeleteAllWaitsForTheMonitorBetweenTwoUnits)
+{
+    create();
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    w->Tree().addUnit(point, kCommType, "walked", "10.0.0.9", 2007);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> started{false};
+    std::atomic<bool> emptiedWhileHeld{false};
+    // The monitor holds the gate while it walks one unit.
+    std::thread monitor([&] {
+        const std::lock_guard gate(w->DeleteGate());
+        holding = true;
+        while (!started)
+            std::this_thread::yield();
+        for (int i = 0; i < 20000; ++i)
+            if (w->Tree().empty())
+                emptiedWhileHeld = true;
+    });
+    while (!holding)
+        std::this_thread::yield();
+    started = true;
+    w->N14->trigger();
+    monitor.join();
+    EXPECT_FALSE(emptiedWhileHeld);
+    EXPECT_TRUE(w->Tree().empty());
 }

@@ -281,6 +281,19 @@ TEST_F(MainWindowPages, ATimerTicksIntoItsPageOnlyWhileStartedAndNeverDuringAWai
     EXPECT_EQ(ds3.ticks[MainTimer::Timer2], 0);
 }
 
+TEST_F(MainWindowPages, APageAsksTheSelectedUnitsVersionIntoTheInformationRows)
+{
+    setUp();
+    click(unit(3));  // offline: the selection itself asks no version
+    dev.clearReceived();
+    TMainPageHost& host = *w;
+    host.ShowDevVersion();
+    EXPECT_EQ(Sent(dev), std::vector<Bytes>{B({0x47, 0x97})});
+    EXPECT_EQ(info(TForm1::kRowHardware), "1.2");
+    EXPECT_EQ(info(TForm1::kRowSoftware), "1.05");
+    EXPECT_EQ(w->PanelText(TForm1::kPanelVersionDate), "  VersionDate  17178912");
+}
+
 TEST_F(MainWindowPages, StoppingThePagesWorkersWaitsForThemBeforeAPageIsReset)
 {
     setUp();

@@ -1,6 +1,7 @@
 #include "ShellForms.h"
 
 #include "ProbeFrame.h"
+#include "core/PageTimeouts.h"
 #include "platform/Convert.h"
 #include "shell/app/AppForms.h"
 #include "shell/app/DeviceTypeRegistrations.h"
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -184,7 +186,7 @@ TEST_F(MainWindow, CleanStartUsesTheDefaults)
 TEST_F(MainWindow, BuildsItsPagesInOrderWithOnlyTheFreqPointTabShown)
 {
     auto w = create();
-    QStringList expected = {"tabFreqPoint", "tabPlaceholder", "tabMux", "tabFourOutMux", "tabMulTelet", "tabQpskToQam", "Tab10", "Tab14", "Tab17", "Tab16", "Tab83", "Tab84", "Tab85",
+    QStringList expected = {"tabFreqPoint", "tabPlaceholder", "tabMux", "tabFourOutMux", "tabMulTelet", "tabQpskToQam", "tabDs3", "Tab10", "Tab14", "Tab17", "Tab16", "Tab83", "Tab84", "Tab85",
                             "Tab21", "TabDev57", "TabDev17", "TabDev59", "TabDev60", "TabDev61"};
     for (int i = 0; i < DevInfos().Count(); ++i) {
         if (!DevInfos().At(i).Deferred)
@@ -218,7 +220,7 @@ TEST_F(MainWindow, TypesOutsideTheEnabledSetGetNoPage)
     SetResourceOverrides(overrides);
     LoadDevTypeList();
     auto w = create();
-    EXPECT_EQ(pageNames(*w), (QStringList{"tabFreqPoint", "tabPlaceholder", "tabMux", "tabFourOutMux", "tabMulTelet", "tabQpskToQam", "Tab10", "Tab83", "TabDev63"}));
+    EXPECT_EQ(pageNames(*w), (QStringList{"tabFreqPoint", "tabPlaceholder", "tabMux", "tabFourOutMux", "tabMulTelet", "tabQpskToQam", "tabDs3", "Tab10", "Tab83", "TabDev63"}));
     EXPECT_EQ(w->fmE1Adapter, nullptr);
     EXPECT_EQ(FindDevFrame(0x62), nullptr);
 }
@@ -481,6 +483,21 @@ TEST_F(MainWindow, TwoOutputMuxTimeoutEditIsInSeconds)
     EXPECT_EQ(w->Settings().out2MuxTimeoutMs(), 12000);
     EXPECT_THROW(w->edtOut2MuxTimeoutChange("12a"), ConvertError);
     EXPECT_EQ(w->Settings().out2MuxTimeoutMs(), 12000);
+}
+
+TEST_F(MainWindow, TheMultiplexerPagesTimeoutEditIsTheWindowsSetting)
+{
+    auto w = create();
+    auto* edit = w->findChild<QLineEdit*>("edtOut2MuxTimeout");
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, "7");
+    EXPECT_EQ(w->Settings().out2MuxTimeoutMs(), 7000);
+    EXPECT_EQ(RunningPageTimeouts().out2MuxTimeoutMs, 7000);
+    // A typed non-number changes nothing and tells the operator.
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(w->Settings().out2MuxTimeoutMs(), 7000);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 TEST_F(MainWindow, TreeWidgetFollowsTheModelAlsoFromOtherThreads)

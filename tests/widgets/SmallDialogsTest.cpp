@@ -2,6 +2,7 @@
 #include "widgets/dialogs/ParameterCheck.h"
 #include "widgets/dialogs/TAboutBox3.h"
 #include "widgets/dialogs/TAboutBox4.h"
+#include "widgets/dialogs/TAboutBox5.h"
 #include "widgets/dialogs/TAboutBox6.h"
 #include "widgets/dialogs/TAboutBox7.h"
 
@@ -287,4 +288,65 @@ TEST(AddressDialogs, AddressRoundTripAndButtons)
     });
     TfrmModifyOnlyIp only;
     EXPECT_EQ(RunModal(only), QDialog::Rejected);
+}
+
+// --- PID pass dialog ---------------------------------------------------------------
+
+TEST(PidPassDialog, KeyFiltersLimitTheChannelAndPids)
+{
+    TAboutBox5 box;
+    EXPECT_EQ(box.windowTitle(), "PID Pass");
+    box.show();
+    QTest::keyClicks(box.Edit1, "093");
+    QTest::keyClicks(box.Edit2, "xAbg12345");
+    EXPECT_EQ(box.Edit1->text(), "3") << "one character, 1 to 8";
+    EXPECT_EQ(box.Edit2->text(), "Ab12");
+}
+
+TEST(PidPassDialog, OnlyAValidatedOkIsAnAnswerWithPidsLimitedAndPadded)
+{
+    struct Case {
+        const char* what;
+        PidPassTexts typed;
+        bool close;  // the window's close box instead of OK
+        std::optional<PidPassTexts> answer;
+        QStringList messages;
+    };
+    const QStringList refused{"Please Input Parameters"};
+    const Case cases[] = {
+        {"kept", {"1", "1fff", "0100"}, false, PidPassTexts{"1", "1fff", "0100"}, {}},
+        {"above 0x1FFF", {"8", "2000", "FFFF"}, false, PidPassTexts{"8", "1fff", "1fff"}, {}},
+        {"padded, case kept", {"2", "fff", "ab"}, false, PidPassTexts{"2", "0fff", "00ab"}, {}},
+        {"short", {"2", "21", "0"}, false, PidPassTexts{"2", "0021", "0000"}, {}},
+        {"channel empty", {"", "100", "200"}, false, std::nullopt, refused},
+        {"new PID empty", {"1", "100", ""}, false, std::nullopt, refused},
+        // Pasted past the key filters: a row of channel 9 would never be sent.
+        {"channel 9 pasted", {"9", "100", "200"}, false, std::nullopt, refused},
+        {"0x pasted", {"1", "0x1", "200"}, false, std::nullopt, refused},
+        {"close box", {"1", "100", "200"}, true, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript dialogs;
+        dialogs.answerModal([&](QDialog& d) {
+            auto& box = static_cast<TAboutBox5&>(d);
+            EXPECT_EQ(box.Texts().channel, "5");
+            box.SetTexts(c.typed);
+            if (c.close)
+                box.close();
+            else
+                box.BitBtn1->click();
+            if (box.result() != QDialog::Accepted)
+                box.BitBtn2->click();  // a refused OK leaves it open
+            return box.result();
+        });
+        const auto answer = TAboutBox5::Ask({"5", "0010", "0020"});
+        ASSERT_EQ(answer.has_value(), c.answer.has_value());
+        if (answer) {
+            EXPECT_EQ(answer->channel, c.answer->channel);
+            EXPECT_EQ(answer->oldPid, c.answer->oldPid);
+            EXPECT_EQ(answer->newPid, c.answer->newPid);
+        }
+        EXPECT_EQ(dialogs.messageTexts(), c.messages);
+    }
 }

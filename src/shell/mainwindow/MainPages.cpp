@@ -1,6 +1,7 @@
 #include "shell/mainwindow/MainPages.h"
 
 #include "devices/mux/TfmMux_4Out.h"
+#include "pages/TfmDs3Page.h"
 #include "pages/TfmMuxPage.h"
 #include "pages/TfmQ2qPage.h"
 #include "pages/TfmTeleMuxPage.h"
@@ -15,6 +16,7 @@ const MainPageTable& MainPageRows()
         {FirstGenPage::FourOutMux, [](QWidget* owner) { return new TfmMux_4Out(owner); }},
         {FirstGenPage::TeleTextMux, [](QWidget* owner) { return new TfmTeleMuxPage(owner); }},
         {FirstGenPage::QpskToQamAdaptor, [](QWidget* owner) { return new TfmQ2qPage(owner); }},
+        {FirstGenPage::Ds3Adaptor, [](QWidget* owner) { return new TfmDs3Page(owner); }},
     };
     return rows;
 }

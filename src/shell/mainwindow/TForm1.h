@@ -131,6 +131,7 @@ public:
     // A timer runs for the page that started it, until it stops it or the
     // selection shows another device.
     void RunTimer(MainTimer timer, TMainPage& page, bool run) override;
+    void ShowDevVersion() override;
 
     // The page of a first-generation page kind; nullptr without a row.
     TMainPage* Page(FirstGenPage page) const;
@@ -222,6 +223,9 @@ public:
     QAction* mnuModifIp;
     QMenu* mnuHelp;
     QAction* N34;  // "About....."
+    QAction* N6;   // File "Exit", Ctrl+X
+    QMenu* mnuEdit;
+    QAction* N14;  // Edit "Delete All", Ctrl+H
 
     QMenu* pmTree;
     QAction* pmiAddFreqPoint;
@@ -274,6 +278,9 @@ public:
     void SystemSetting1Click();
     void N31Click();
     void N34Click();
+    void N6Click();
+    // Empties the device tree unasked, between two units of the monitor.
+    void N14Click();
     // The two-output multiplexer page's timeout edit, in seconds.
     void edtOut2MuxTimeoutChange(const QString& text);
 
@@ -334,7 +341,6 @@ private:
     void ApplySelectionPlan(const SelectionPlan& plan);
     TTabSheet* FirstGenSheet(FirstGenPage page) const;
     TfmDev* ShowFramePage(const DeviceSelectionTracker::Change& change, bool online);
-    void ShowDevVersion();
     void SetTreeHeight(int height);
     void SetInfoValue(int row, const QString& text);
 

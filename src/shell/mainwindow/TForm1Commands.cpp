@@ -130,6 +130,21 @@ void TForm1::SpeedButton2Click()
     TreeView1Click();
 }
 
+void TForm1::N6Click() { close(); }
+
+void TForm1::N14Click()
+{
+    // The monitor walks the nodes: they go only between two of its units.
+    WaitForMonitorIdle();
+    {
+        const std::lock_guard gate(deleteGate_);
+        tree_.clear();
+    }
+    // No page polls a unit that is gone.
+    StopPageTimers();
+    ShowFreqPointPage();
+}
+
 void TForm1::WaitForMonitorIdle()
 {
     if (!MonitorBusy())

@@ -175,6 +175,11 @@ void TForm1::CreateActions()
     pmiModifyProperty = NewAction(this, "pmiModifyProperty", "Modify Property");
     pmiDelete = NewAction(this, "pmiDelete", "Delete");
 
+    N6 = NewAction(this, "N6", "Exit");
+    N6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    N14 = NewAction(this, "N14", "Delete All");
+    N14->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+
     N29 = NewAction(this, "N29", "Delete Report");
     N36 = NewAction(this, "N36", "Clear Report");
     N37 = NewAction(this, "N37", "Refresh Report");
@@ -191,6 +196,11 @@ void TForm1::CreateMenus()
     mnuFile->addAction(mnuFactorySetting);
     mnuFile->addSeparator();
     mnuFile->addAction(SpeedButton5);
+    mnuFile->addAction(N6);
+
+    mnuEdit = menuBar()->addMenu("Edit");
+    mnuEdit->setObjectName("mnuEdit");
+    mnuEdit->addAction(N14);
 
     mnuEquipment = menuBar()->addMenu("Equipment");
     mnuEquipment->setObjectName("mnuEquipment");
@@ -280,6 +290,8 @@ void TForm1::ConnectHandlers()
     on(SystemSetting1, &TForm1::SystemSetting1Click);
     on(N31, &TForm1::N31Click);
     on(N34, &TForm1::N34Click);
+    on(N6, &TForm1::N6Click);
+    on(N14, &TForm1::N14Click);
     on(N29, &TForm1::N29Click);
     on(N36, &TForm1::N36Click);
     on(N37, &TForm1::N37Click);

@@ -11,6 +11,9 @@
 #include "shell/mainwindow/DevPages.h"
 #include "shell/mainwindow/TPageControl.h"
 
+#include "platform/Guard.h"
+
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -107,6 +110,9 @@ void TForm1::CreateMainPages()
         page->SetHost(this);
         pages_[row.page] = page;
         pageSheets_[row.page] = sheet;
+        // The multiplexer page's timeout edit is this window's setting.
+        if (auto* timeout = page->findChild<QLineEdit*>(QStringLiteral("edtOut2MuxTimeout")))
+            ConnectGuarded(timeout, &QLineEdit::textEdited, this, &TForm1::edtOut2MuxTimeoutChange);
     }
 }
 

@@ -84,6 +84,35 @@ Bytes SingleOutputMuxState::ListReply(std::uint8_t command, int channel) const
     return out;
 }
 
+// The remote settings; the sets of rate and id are not answered.
+static std::vector<FakeDevice::Reply> SingleOutputMuxSettings(SingleOutputMuxState& state, const Bytes& r)
+{
+    if (r[1] == 0x01) {
+        const std::uint32_t k = state.outputKbps;
+        Bytes reply{0x47, 0x01, std::uint8_t(k >> 16), std::uint8_t(k >> 8), std::uint8_t(k),
+                    std::uint8_t(state.streamId >> 8), std::uint8_t(state.streamId)};
+        reply.resize(std::min<std::size_t>(r.size() < 7 ? 7 : r.size(), 100), 0);
+        return SingleOutputMuxAnswer(reply);
+    }
+    if (r[1] == 0x02 && r.size() == 5)
+        state.outputKbps = std::uint32_t(r[2]) << 16 | std::uint32_t(r[3]) << 8 | r[4];
+    else if (r[1] == 0x05 && r.size() == 4)
+        state.streamId = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+    else if (r[1] == 0x43 && r.size() == 4 && r[2] == 0x10 && r[3] == 0x00)
+        return SingleOutputMuxAnswer({0x47, 0x43, 0x10, 0x00, std::uint8_t(state.sdtOn ? 1 : 0)});
+    else if (r[1] == 0x43 && r.size() == 5 && r[2] == 0x10 && r[3] == 0x01) {
+        state.sdtOn = r[4] == 1;
+        return SingleOutputMuxAnswer(r);
+    } else if (r[1] == 0x43 && r.size() == 4 && r[2] == 0x11 && r[3] == 0x00) {
+        Bytes reply{0x47, 0x43, 0x11, 0x00};
+        reply.insert(reply.end(), state.auxBlock.begin(), state.auxBlock.end());
+        return SingleOutputMuxAnswer(reply);
+    } else if (r[1] == 0x43 && r.size() >= 4 && r[2] == 0x11 && r[3] == 0x01) {
+        state.auxBlock.assign(r.begin() + 4, r.end());
+    }
+    return std::vector<FakeDevice::Reply>{};
+}
+
 UnitProfile SingleOutputMuxUnit(std::shared_ptr<SingleOutputMuxState> state)
 {
     UnitProfile profile = HeadEndUnit::FirstGeneration(2);
@@ -128,6 +157,29 @@ UnitProfile SingleOutputMuxUnit(std::shared_ptr<SingleOutputMuxState> state)
         }
         case 0x0A:
             return SingleOutputMuxAnswer({0x47, 0x0A});
+        case 0x01:
+        case 0x02:
+        case 0x05:
+        case 0x43:
+            return state->settingsSilent ? std::vector<FakeDevice::Reply>{} : SingleOutputMuxSettings(*state, r);
+        case 0x12:
+            // The list as sent: the count, its pairs, nothing of the padding.
+            if (validChannel && r.size() >= 4) {
+                const std::size_t n = std::min<std::size_t>(r[3], (r.size() - 4) / 4);
+                state->pidPass[std::size_t(channel - 1)].assign(r.begin() + 3, r.begin() + 4 + std::ptrdiff_t(4 * n));
+                state->pidPass[std::size_t(channel - 1)][0] = static_cast<std::uint8_t>(n);
+            }
+            return std::vector<FakeDevice::Reply>{};
+        case 0x13: {
+            if (!validChannel || state->pidPassSilent)
+                return std::vector<FakeDevice::Reply>{};
+            Bytes reply{0x47, 0x13, r[2]};
+            const Bytes& list = state->pidPass[std::size_t(channel - 1)];
+            if (list.empty())
+                reply.push_back(0);
+            reply.insert(reply.end(), list.begin(), list.end());
+            return SingleOutputMuxAnswer(reply);
+        }
         default:
             return std::nullopt;
         }

@@ -41,6 +41,16 @@ struct SingleOutputMuxState {
     std::array<std::uint8_t, 256> route{};
     std::vector<Bytes> programWrites;  // every 47 07 as it came
     std::array<bool, 8> silentChannel{};  // 47 08 ch 00 of this channel gets no reply
+    // Remote settings: 47 01 status, 47 02 rate, 47 05 stream id, 47 43 10 SDT.
+    std::uint32_t outputKbps = 54000;
+    std::uint16_t streamId = 1;
+    bool sdtOn = true;
+    bool settingsSilent = false;
+    // PID pass lists (47 12 / 47 13) as the unit keeps them: count and pairs.
+    std::array<Bytes, 8> pidPass{};
+    bool pidPassSilent = false;
+    // The block behind 47 43 11 00 / 01.
+    Bytes auxBlock{0x01, 0x02, 0x03};
 };
 
 UnitProfile SingleOutputMuxUnit(std::shared_ptr<SingleOutputMuxState> state);

@@ -1,0 +1,175 @@
+#include "pages/MuxPidPassSheet.h"
+
+#include "core/DeviceLink.h"
+#include "platform/Convert.h"
+#include "platform/DialogGate.h"
+#include "platform/Guard.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/dialogs/DialogParts.h"
+#include "widgets/dialogs/TAboutBox5.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vek {
+
+namespace {
+
+constexpr int kPidPassChannels = 8;
+constexpr int kPidPassReadReply = 140;
+
+QString PidPassHex(unsigned pid) { return QStringLiteral("0x") + QStringLiteral("%1").arg(pid, 4, 16, QChar('0')).toUpper(); }
+
+void WarnPidPass(const QString& text, QMessageBox::Icon icon, QWidget* parent)
+{
+    ShowMessageBox({.text = text, .icon = icon}, parent);
+}
+
+}  // namespace
+
+MuxPidPassSheet::MuxPidPassSheet(std::function<SelectedNode()> unit, QWidget* parent)
+    : QWidget(parent), unit_(std::move(unit))
+{
+    setObjectName("TabSheet35");
+    ListView4 = NewReportList(this, "ListView4", 3);
+    ListView4->setHeaderLabels({QStringLiteral("CH"), QStringLiteral("Old PID"), QStringLiteral("New PID")});
+    BitBtn16 = NamedButton(nullptr, "BitBtn16", "Refresh");
+    BitBtn14 = NamedButton(nullptr, "BitBtn14", "Send");
+    BitBtn12 = NamedButton(nullptr, "BitBtn12", "Add");
+    BitBtn15 = NamedButton(nullptr, "BitBtn15", "Edit");
+    BitBtn13 = NamedButton(nullptr, "BitBtn13", "Delete");
+    BitBtn17 = NamedButton(nullptr, "BitBtn17", "Clear");
+    BitBtn13->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {BitBtn16, BitBtn14, BitBtn12, BitBtn15, BitBtn13, BitBtn17})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ListView4, 1);
+    layout->addLayout(buttons);
+
+    ConnectGuarded(BitBtn16, &QPushButton::clicked, this, [this] { BitBtn16Click(); });
+    ConnectGuarded(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
+    ConnectGuarded(BitBtn12, &QPushButton::clicked, this, [this] { BitBtn12Click(); });
+    ConnectGuarded(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
+    ConnectGuarded(BitBtn13, &QPushButton::clicked, this, [this] { BitBtn13Click(); });
+    ConnectGuarded(BitBtn17, &QPushButton::clicked, this, [this] { BitBtn17Click(); });
+    ConnectGuarded(ListView4->header(), &QHeaderView::sectionClicked, this, [this](int) { ListView4ColumnClick(); });
+}
+
+void MuxPidPassSheet::AddRow(int channel, const QString& oldPid, const QString& newPid)
+{
+    new QTreeWidgetItem(ListView4, {QString::number(channel), oldPid, newPid});
+}
+
+std::string MuxPidPassSheet::UnitKey(const SelectedNode& unit) { return unit.ip + ':' + std::to_string(unit.port); }
+
+void MuxPidPassSheet::BitBtn16Click()
+{
+    ListView4->clear();
+    const SelectedNode unit = unit_();
+    listUnit_.clear();
+    int answered = 0;
+    for (int ch = 1; ch <= kPidPassChannels; ++ch) {
+        const std::uint8_t request[] = {0x47, 0x13, std::uint8_t(ch)};
+        std::uint8_t reply[kPidPassReadReply] = {};
+        const int n = UdpRequestBuf(unit.ip, unit.port, request, 3, reply, kPidPassReadReply, readMs_);
+        if (n <= 0)
+            continue;
+        ++answered;
+        for (const MuxPidPassPair& p : ReadMuxPidPassReply({reply, std::size_t(n)}))
+            AddRow(ch, PidPassHex(p.oldPid), PidPassHex(p.newPid));
+    }
+    if (answered == kPidPassChannels)
+        listUnit_ = UnitKey(unit);
+    BitBtn13->setEnabled(true);
+}
+
+std::array<std::vector<MuxPidPassPair>, 8> MuxPidPassSheet::ChannelPairs() const
+{
+    std::array<std::vector<MuxPidPassPair>, kPidPassChannels> channels;
+    for (int i = 0; i < ListView4->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = ListView4->topLevelItem(i);
+        const int ch = TextToInt(row->text(0));
+        const auto pid = [](const QString& text) { return static_cast<std::uint16_t>(HexTextToInt(text)); };
+        if (ch >= 1 && ch <= kPidPassChannels)
+            channels[std::size_t(ch - 1)].push_back({pid(row->text(1)), pid(row->text(2))});
+    }
+    return channels;
+}
+
+void MuxPidPassSheet::BitBtn14Click()
+{
+    const SelectedNode unit = unit_();
+    if (listUnit_.empty() || listUnit_ != UnitKey(unit)) {
+        WarnPidPass(QStringLiteral("Please Refresh the PID list of this device first."), QMessageBox::Warning, this);
+        return;
+    }
+    // Every row is read and every channel fits before the first datagram:
+    // a list cut halfway would leave the unit with half the rules.
+    const auto channels = ChannelPairs();
+    std::array<std::vector<std::uint8_t>, kPidPassChannels> datagrams;
+    for (int ch = 1; ch <= kPidPassChannels; ++ch) {
+        auto datagram = BuildMuxPidPassWrite(ch, channels[std::size_t(ch - 1)]);
+        if (!datagram) {
+            WarnPidPass(QStringLiteral("CH%1: more than %2 PIDs can not be sent.").arg(ch).arg(kMuxPidPassMaxPairs),
+                        QMessageBox::Warning, this);
+            return;
+        }
+        datagrams[std::size_t(ch - 1)] = std::move(*datagram);
+    }
+    CUdpSocket socket;
+    if (!socket.Open(unit.ip, unit.port))
+        return;
+    for (const auto& d : datagrams)
+        socket.Send(d.data(), int(d.size()));
+}
+
+void MuxPidPassSheet::BitBtn12Click()
+{
+    if (ListView4->topLevelItemCount() >= kMaxRows)
+        return;
+    if (const auto rule = TAboutBox5::Ask({}, this))
+        AddRow(rule->channel.toInt(), "0x" + rule->oldPid, "0x" + rule->newPid);
+    BitBtn13->setEnabled(true);
+}
+
+void MuxPidPassSheet::BitBtn15Click()
+{
+    QTreeWidgetItem* row = ListView4->currentItem();
+    if (!row || !row->isSelected()) {
+        WarnPidPass(QStringLiteral("P."), QMessageBox::Warning, this);
+        return;
+    }
+    const auto digits = [](const QString& text) { return text.mid(2, 4); };
+    if (const auto rule = TAboutBox5::Ask({row->text(0), digits(row->text(1)), digits(row->text(2))}, this)) {
+        row->setText(0, rule->channel);
+        row->setText(1, "0x" + rule->oldPid);
+        row->setText(2, "0x" + rule->newPid);
+    }
+}
+
+void MuxPidPassSheet::BitBtn13Click()
+{
+    QTreeWidgetItem* row = ListView4->currentItem();
+    if (!row || !row->isSelected()) {
+        WarnPidPass(QStringLiteral("Please Confirm Program Number."), QMessageBox::Information, this);
+        return;
+    }
+    delete row;
+    if (ListView4->topLevelItemCount() == 0)
+        BitBtn13->setEnabled(false);
+}
+
+void MuxPidPassSheet::BitBtn17Click()
+{
+    ListView4->clear();
+    // Emptied on purpose: Send may clear the unit's lists.
+    listUnit_ = UnitKey(unit_());
+}
+
+void MuxPidPassSheet::ListView4ColumnClick() { ListView4->sortItems(0, Qt::AscendingOrder); }
+
+}  // namespace vek

@@ -1,0 +1,188 @@
+// The single-output multiplexer's configuration file against its emulated
+// unit: what Save reads into it, what Load replays, and files or units that
+// leave nothing to save or load.
+#include "pages/TfmMuxPage.h"
+
+#include "PageHostDouble.h"
+
+#include "core/AtomicFile.h"
+#include "core/MuxConfigFile.h"
+#include "core/PageTimeouts.h"
+#include "pages/MuxPidPassSheet.h"
+#include "pages/MuxRemoteSettings.h"
+#include "support/HeadEndEmulator.h"
+#include "support/TestWaits.h"
+#include "support/emulator/SingleOutputMuxUnits.h"
+#include "support/qt/DialogScript.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+class MuxPageFile : public ::testing::Test {
+protected:
+    MuxPageFile()
+    {
+        RunningPageTimeouts().out2MuxTimeoutMs = kAnsweredWaitMs;
+        host.node = {true, 2, unit.ip(), unit.port()};
+        page.SetHost(&host);
+        page.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, 100, kAnsweredWaitMs});
+        page.TabSheet32->SetTimings({kAnsweredWaitMs, kAnsweredWaitMs});
+        page.TabSheet35->SetReadTimeout(kAnsweredWaitMs);
+        page.RunHook(PageHook::MuxLayersToLayer1, {});
+    }
+    std::vector<Bytes> sent(const Bytes& head)
+    {
+        std::vector<Bytes> out;
+        for (const auto& r : unit.device().received())
+            if (StartsWith(r.bytes, head))
+                out.push_back(r.bytes);
+        return out;
+    }
+    QString path(const char* name) const { return dir.filePath(name); }
+    void write(const QString& file, const Bytes& bytes) { ASSERT_TRUE(WriteFileReplacing(file.toStdString(), bytes.data(), bytes.size())); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<SingleOutputMuxState> state = SingleOutputMuxState::Plausible();
+    HeadEndUnit unit{SingleOutputMuxUnit(state)};
+    PageHostDouble host;
+    DialogScript dialogs;
+    TfmMuxPage page;
+};
+
+TEST_F(MuxPageFile, SaveReadsTheUnitsStateIntoTheImage)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        state->streamId = 1234;
+        state->pidPass[3] = {0x01, 0x01, 0x00, 0x02, 0x00};
+    }
+    page.RunHook(PageHook::SaveMuxFile, path("mux.bin"));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(path("mux.bin").toStdString(), kMuxConfigFileSize, bytes));
+    const auto image = DecodeMuxConfigFile(bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ((*image->tables)[0].programCount, 2u);
+    EXPECT_EQ((*image->tables)[1].programCount, 6u);
+    EXPECT_EQ(image->outputCa.count, 2);
+    EXPECT_EQ(image->rateMbps, 54.0);
+    EXPECT_EQ(image->streamId, 0x1234u) << "the decimal digits kept as hexadecimal";
+    EXPECT_EQ(image->sdt, 1);
+    EXPECT_EQ(image->pidPass[3], (Bytes{0x01, 0x01, 0x00, 0x02, 0x00}));
+    EXPECT_EQ(image->pidPass[0], Bytes{0x00});
+    EXPECT_EQ(image->aux, (Bytes{0x01, 0x02, 0x03}));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(MuxPageFile, ASaveWithoutAnAnswerIsReportedAndWritesNoFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SingleOutputMuxState&)> silence;
+    };
+    const Case cases[] = {
+        {"an output list", [](SingleOutputMuxState& s) { s.silentChannel[4] = true; }},
+        {"the PID pass lists", [](SingleOutputMuxState& s) { s.pidPassSilent = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(state->mutex);
+            state->silentChannel = {};
+            state->pidPassSilent = false;
+            c.silence(*state);
+        }
+        const std::size_t asked = dialogs.messages().size();
+        page.RunHook(PageHook::SaveMuxFile, path(c.what));
+        EXPECT_FALSE(QFile::exists(path(c.what)));
+        EXPECT_EQ(dialogs.messages().size(), asked + 1);
+    }
+}
+
+TEST_F(MuxPageFile, LoadReplaysTheImageInItsOrder)
+{
+    MuxConfigImage image;
+    ProgramTable& ch2 = (*image.tables)[1];
+    ch2.programCount = 3;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        ProgramRecord& r = ch2.programs[i];
+        r.channel = 2;
+        r.index = i;
+        r.pmtPid = std::uint16_t(0x100 + i);
+        r.programNumber = 0x20 + i;
+        std::strcpy(r.name, "A name longer than fifteen");
+    }
+    ch2.programs[1].streamCount = 2;
+    ch2.programs[1].streamTypes[0] = 2;
+    ch2.programs[1].streamPids[0] = 0x201;
+    ch2.programs[1].streamTypes[1] = 4;
+    ch2.programs[1].streamPids[1] = 0x202;
+    ch2.programs[2].outputSelection = 1;
+    image.rateMbps = 38.5;
+    image.streamId = 0x1234;
+    image.sdt = 0;
+    image.pidPass[0] = {0x01, 0x00, 0x21, 0x01, 0x21};
+    image.aux = {0xB0, 0xB1};
+    write(path("load.bin"), EncodeMuxConfigFile(image));
+    unit.device().clearReceived();
+
+    page.RunHook(PageHook::LoadMuxFile, path("load.bin"));
+    EXPECT_EQ(page.TabSheet32->Edit19->text(), "1234");
+    EXPECT_EQ(sent({0x47, 0x05}), std::vector<Bytes>{(Bytes{0x47, 0x05, 0x04, 0xD2})});
+    EXPECT_EQ(sent({0x47, 0x02}), std::vector<Bytes>{(Bytes{0x47, 0x02, 0x00, 0x96, 0x64})});
+    const auto route = sent({0x47, 0x06});
+    ASSERT_EQ(route.size(), 1u);
+    EXPECT_EQ(route[0].size(), 258u);
+    EXPECT_EQ(route[0][2 + 32 + 2], 1);
+
+    const auto writes = sent({0x47, 0x07});
+    ASSERT_EQ(writes.size(), 3u);
+    for (const Bytes& w : writes) {
+        EXPECT_EQ(w.size(), 44u);
+        EXPECT_EQ(w[2], 2);
+    }
+    EXPECT_EQ(writes[1][3], 2);
+    // Two stream words, then six zero words; the name cut to 15 characters.
+    EXPECT_EQ(Bytes(writes[1].begin() + 8, writes[1].begin() + 24),
+              (Bytes{0x01, 0x42, 0x02, 0x82, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(std::string(writes[1].begin() + 24, writes[1].begin() + 39), "A name longer t");
+    EXPECT_EQ(writes[1][39], 0);
+
+    // The PID pass lists go as stored (an empty one as 47 12 ch), then are read again.
+    const auto pidWrites = sent({0x47, 0x12});
+    ASSERT_EQ(pidWrites.size(), 8u);
+    EXPECT_EQ(pidWrites[0], (Bytes{0x47, 0x12, 0x01, 0x01, 0x00, 0x21, 0x01, 0x21}));
+    EXPECT_EQ(pidWrites[3], (Bytes{0x47, 0x12, 0x04}));
+    EXPECT_EQ(sent({0x47, 0x13}).size(), 8u);
+    EXPECT_EQ(sent({0x47, 0x43, 0x11, 0x01}), std::vector<Bytes>{(Bytes{0x47, 0x43, 0x11, 0x01, 0xB0, 0xB1})});
+}
+
+TEST_F(MuxPageFile, AFileThatIsNoImageSendsNothing)
+{
+    Bytes wrongMagic = EncodeMuxConfigFile(MuxConfigImage{});
+    wrongMagic[0] = 'X';
+    Bytes tooManyPrograms = EncodeMuxConfigFile(MuxConfigImage{});
+    tooManyPrograms[8] = 129;
+    write(path("magic.bin"), wrongMagic);
+    write(path("count.bin"), tooManyPrograms);
+    write(path("short.bin"), Bytes(1000, 0));
+    unit.device().clearReceived();
+    for (const char* name : {"magic.bin", "count.bin", "short.bin"}) {
+        SCOPED_TRACE(name);
+        page.RunHook(PageHook::LoadMuxFile, path(name));
+    }
+    EXPECT_TRUE(unit.device().received().empty());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+}  // namespace
