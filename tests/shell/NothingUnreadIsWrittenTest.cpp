@@ -36,6 +36,7 @@
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/IsdbMuxUnits.h"
 #include "support/emulator/MuxEncoderUnits.h"
+#include "support/emulator/EnMulUnit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,6 +86,9 @@ std::map<int, UnitProfile> EmulatedProfiles()
     profiles.insert(profiles.end(), {IpDecoderUnit(), GatewayRxUnit()});
     profiles.push_back(GatewayMuxUnit());
     profiles.push_back(IsdbMuxUnit());
+    auto d99 = EnMulState::Plausible();
+    d99->block = EnMulState::D99Block();
+    profiles.push_back(D99Unit(d99));
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));

@@ -44,6 +44,7 @@
 #include "support/emulator/MuxEncoderUnits.h"
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/SingleOutputMuxUnits.h"
+#include "support/emulator/EnMulUnit.h"
 
 #include <QFileInfo>
 
@@ -186,6 +187,12 @@ std::vector<UnitProfile> Profiles()
     for (UnitProfile p : {vek::test::IpDecoderUnit(), vek::test::GatewayRxUnit()}) profiles.push_back(p);
     profiles.push_back(vek::test::GatewayMuxUnit());
     profiles.push_back(vek::test::IsdbMuxUnit());
+    profiles.push_back(vek::test::EnMulUnit(vek::test::EnMulState::Plausible()));
+    {
+        auto d99 = vek::test::EnMulState::Plausible();
+        d99->block = vek::test::EnMulState::D99Block();
+        profiles.push_back(vek::test::D99Unit(d99));
+    }
     return profiles;
 }
 
