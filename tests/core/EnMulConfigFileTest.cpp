@@ -43,7 +43,7 @@ TEST(EnMulConfigFile, AnImageIsItsFixedSizeWithTheMagicAndZeroTail)
     ASSERT_EQ(image.size(), 490316u);
     EXPECT_EQ(std::vector<std::uint8_t>(image.begin(), image.begin() + 4),
               (std::vector<std::uint8_t>{0x45, 0x4E, 0x4D, 0x04}));
-    EXPECT_EQ(image[487460 + 267], 267) << "the block at 487,460";
+    EXPECT_EQ(image[487460 + 267], 267 % 256) << "the block at 487,460";
     EXPECT_EQ(image[487728], 0x80);
     EXPECT_EQ(image[487729], 0x02) << "length word 640, least significant byte first";
     EXPECT_EQ(image[487730 + 639], 1);

@@ -17,6 +17,7 @@
 #include "support/emulator/EnMulUnit.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/TIPEdit.h"
+#include "widgets/TfmMonitor1Out.h"
 #include "widgets/TYesNoShape.h"
 #include "widgets/TreeHelpers.h"
 
@@ -329,6 +330,8 @@ TEST_F(EnMulFrameTest, PidPassRowsOutsideTheChannelsOrBeyond64AreRefused)
 
 TEST_F(EnMulFrameTest, TheNitGoesOutBehind4704WithSevenZeroBytes)
 {
+    frame.multiplex->fmNIT1->edtNetworkId->setText("1");
+    frame.multiplex->fmNIT1->edtNetworkName->setText("Net");
     frame.multiplex->fmNIT1->btnSend->click();
     const std::vector<Bytes> nit = writesOf(0x04);
     ASSERT_EQ(nit.size(), 1u);
@@ -432,7 +435,8 @@ TEST_F(EnMulFrameTest, ADamagedFileIsRefusedBeforeAnythingIsSent)
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.cfg");
     std::vector<std::uint8_t> image = BuildEnMulConfigFile(EnMulConfigFile{});
-    image[487728] = 0xFF;  // on/off length above 640
+    image[487728] = 0x81;  // on/off length 641
+    image[487729] = 0x02;
     {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -88,7 +88,7 @@ std::shared_ptr<EnMulState> EnMulState::Plausible()
     state->onOff[0] = 1;
     state->onOff[128] = 1;
     state->pidPass[1] = {{0x0100, 0x0200}, {0x0101, 0x0201}};
-    state->pidFilter = {0x00, 0x03, 0x80, 0x00, 0x10, 0x00, 0x00, 0x11, 0x80, 0x01, 0x00};
+    state->pidFilter = {0x03, 0x00, 0x80, 0x00, 0x10, 0x00, 0x00, 0x11, 0x80, 0x01, 0x00};
     return state;
 }
 
@@ -224,7 +224,7 @@ UnitResponder EnMulResponder(std::shared_ptr<EnMulState> state, std::uint8_t typ
                 return EnMulReply(out);
             }
             if (request.size() == 1024 && request[3] == 0x01) {
-                const std::size_t count = static_cast<std::size_t>(request[4] << 8 | request[5]);
+                const std::size_t count = static_cast<std::size_t>(request[4] | request[5] << 8);
                 state->pidFilter.assign(request.begin() + 4, request.begin() + long(6 + 3 * std::min<std::size_t>(count, 339)));
                 state->writes.push_back(request);
                 return EnMulReply(EnMulEcho(request, 4));

@@ -43,7 +43,7 @@ struct EnMulState {
     std::array<std::uint8_t, 640> onOff{};
     std::array<std::vector<std::string>, 5> programs;   // names by channel, index = position
     std::array<std::vector<std::pair<std::uint16_t, std::uint16_t>>, 5> pidPass;
-    Bytes pidFilter;                      // u16 count, 3-byte items
+    Bytes pidFilter;                      // u16 count (low byte first), 3-byte items
     std::vector<Bytes> programChanges;    // every 47 48 07 request, in order
     std::vector<Bytes> writes;            // every request that changed the unit, in order
     Bytes nit;                            // the last NIT datagram
