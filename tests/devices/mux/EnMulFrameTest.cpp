@@ -332,7 +332,9 @@ TEST_F(EnMulFrameTest, TheNitGoesOutBehind4704WithSevenZeroBytes)
 {
     frame.multiplex->fmNIT1->edtNetworkId->setText("1");
     frame.multiplex->fmNIT1->edtNetworkName->setText("Net");
-    frame.multiplex->fmNIT1->btnSend->click();
+    DialogScript dialogs;
+    frame.multiplex->fmNIT1btnSendClick();
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join("; ").toStdString();
     const std::vector<Bytes> nit = writesOf(0x04);
     ASSERT_EQ(nit.size(), 1u);
     ASSERT_GE(nit[0].size(), 188u + 9u);
