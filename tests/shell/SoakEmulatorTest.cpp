@@ -17,7 +17,7 @@ using namespace vek::test;
 namespace {
 
 const Bytes kIdentityProbe{0x47, 0x0F};
-const Bytes kAlarmQuery{0x47, 0x95};
+const Bytes kSoakAlarmQuery{0x47, 0x95};
 const Bytes kVersionQuery{0x47, 0x97};
 
 std::vector<RequestFate> Fates(UnitFaults& faults, int n)
@@ -88,7 +88,7 @@ TEST(SoakEmulator, RecordKeepsProbesAndAlarmQueriesOfTheUnitsKind)
     identity.Judge(kIdentityProbe, false);
     identity.Judge(kVersionQuery, false);
     clock.ms += 10;
-    identity.Judge(kAlarmQuery, true);
+    identity.Judge(kSoakAlarmQuery, true);
     identity.Judge(HeadEndUnit::ProbeOf(3), false);  // not this unit's probe
 
     UnitFaults firstGeneration(3, true, 0.0, 1, 1, clock.Fn());
