@@ -56,32 +56,22 @@ TfmD99::TfmD99(QWidget* owner) : TfmBlockFrame(owner, kType, kType, D99BlockExch
 
 void TfmD99::BuildControls()
 {
-    pgcEnMul = Named(new QTabWidget(this), "pgcEnMul");
-    tabEn = Named(new QWidget, "tabEn");
-    TabSheet2 = Named(new QWidget, "TabSheet2");
-    PageControl3 = Named(new QTabWidget(tabEn), "PageControl3");
-    static constexpr const char* kSheetNames[] = {"TabSheet7", "TabSheet8", "TabSheet9", "TabSheet10"};
-    static constexpr const char* kPageNames[] = {"fmEnParams1", "fmEnParams2", "fmEnParams3", "fmEnParams4"};
-    for (std::size_t i = 0; i < kChannels; ++i) {
-        channelSheets[i] = Named(new QWidget, kSheetNames[i]);
-        pages_[i] = Named(new TD99Params(channelSheets[i]), kPageNames[i]);
-        (new QVBoxLayout(channelSheets[i]))->addWidget(pages_[i]);
-        PageControl3->addTab(channelSheets[i], QString());
-        // The flags are the unit's to set: a click does nothing until the next Get shows them.
-        pages_[i]->chkAuto->setEnabled(false);
-    }
     BuildGeneralPage();
-    auto* encoder = new QVBoxLayout(tabEn);
-    encoder->addWidget(PageControl3, 1);
-    encoder->addLayout(ButtonRow({btnGet, btnSet}));
-    pgcEnMul->addTab(tabEn, QString());
-    multiplex = new EnMulMultiplexPart(*this, kType, TabSheet2);
-    (new QVBoxLayout(TabSheet2))->addWidget(multiplex);
-    pgcEnMul->addTab(TabSheet2, QString());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pgcEnMul);
+    const EnMulHalves halves = BuildEnMulHalves(
+        *this, kType,
+        [this](QWidget* sheet, std::size_t i) {
+            pages_[i] = new TD99Params(sheet);
+            // The flags are the unit's to set: a click does nothing until the next Get shows them.
+            pages_[i]->chkAuto->setEnabled(false);
+            return pages_[i];
+        },
+        tabGeneralParams, ButtonRow({btnGet, btnSet}));
+    pgcEnMul = halves.pgcEnMul;
+    tabEn = halves.tabEn;
+    TabSheet2 = halves.TabSheet2;
+    PageControl3 = halves.PageControl3;
+    channelSheets = halves.channelSheets;
+    multiplex = halves.multiplex;
 }
 
 void TfmD99::BuildGeneralPage()
@@ -126,7 +116,6 @@ void TfmD99::BuildGeneralPage()
     rows->addRow(chkSDT_insert);
     rows->addRow(chkOutEnable);
     rows->addRow(btnPsiEditor);
-    PageControl3->addTab(tabGeneralParams, QString());
     ConnectGuarded(btnPsiEditor, &QPushButton::clicked, this, &TfmD99::btnPsiEditorClick);
 }
 

@@ -12,6 +12,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "frames/ItemListBinding.h"
+#include "frames/TfmDev.h"
 #include "frames/UnitAddress.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
@@ -292,6 +293,37 @@ void EnMulMultiplexPart::fmNIT1btnSendClick()
     }
     if (!SendEnMulNit(unit_, std::span(packets).first(static_cast<std::size_t>(length))))
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
+}
+
+// --- the frame's halves --------------------------------------------------------------------------
+
+EnMulHalves BuildEnMulHalves(TfmDev& frame, std::uint8_t type, const std::function<QWidget*(QWidget*, std::size_t)>& makePage,
+                             QWidget* generalSheet, QLayout* buttons)
+{
+    EnMulHalves h;
+    h.pgcEnMul = Named(new QTabWidget(&frame), "pgcEnMul");
+    h.tabEn = Named(new QWidget, "tabEn");
+    h.TabSheet2 = Named(new QWidget, "TabSheet2");
+    h.PageControl3 = Named(new QTabWidget(h.tabEn), "PageControl3");
+    static constexpr const char* kSheetNames[] = {"TabSheet7", "TabSheet8", "TabSheet9", "TabSheet10"};
+    static constexpr const char* kPageNames[] = {"fmEnParams1", "fmEnParams2", "fmEnParams3", "fmEnParams4"};
+    for (std::size_t i = 0; i < h.channelSheets.size(); ++i) {
+        h.channelSheets[i] = Named(new QWidget, kSheetNames[i]);
+        (new QVBoxLayout(h.channelSheets[i]))->addWidget(Named(makePage(h.channelSheets[i], i), kPageNames[i]));
+        h.PageControl3->addTab(h.channelSheets[i], QString());
+    }
+    h.PageControl3->addTab(generalSheet, QString());
+    auto* encoder = new QVBoxLayout(h.tabEn);
+    encoder->addWidget(h.PageControl3, 1);
+    encoder->addLayout(buttons);
+    h.pgcEnMul->addTab(h.tabEn, QString());
+    h.multiplex = new EnMulMultiplexPart(frame, type, h.TabSheet2);
+    (new QVBoxLayout(h.TabSheet2))->addWidget(h.multiplex);
+    h.pgcEnMul->addTab(h.TabSheet2, QString());
+    auto* layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(h.pgcEnMul);
+    return h;
 }
 
 }  // namespace vek

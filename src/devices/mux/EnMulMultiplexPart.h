@@ -24,6 +24,7 @@
 #include <vector>
 
 class QGroupBox;
+class QLayout;
 class QTabWidget;
 
 namespace vek {
@@ -34,6 +35,7 @@ class TYesNoShape;
 class TfmMonitor1Out;
 class TfmNIT;
 class TfmTransparentTransmit;
+class TfmDev;
 class TfrPidFilter;
 class TransparentTransmitBinding;
 class UnitAddress;
@@ -95,5 +97,20 @@ private:
     bool addingEntry_ = false;
     std::optional<std::pair<std::string, int>> pidFilterReadAt_;  // the unit the PID filter shows
 };
+
+// The two halves of an encoder-multiplexer frame: "Encoder Part" with the
+// four channel sheets, the general sheet and the frame's buttons below them,
+// and "Multiplex Part" with the multiplexer.
+struct EnMulHalves {
+    QTabWidget* pgcEnMul = nullptr;
+    QWidget* tabEn = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QTabWidget* PageControl3 = nullptr;
+    std::array<QWidget*, EnMulMultiplexPart::kLamps> channelSheets{};
+    EnMulMultiplexPart* multiplex = nullptr;
+};
+// makePage(sheet, i) builds channel page i (0-3) on its sheet, named fmEnParams1 to 4.
+EnMulHalves BuildEnMulHalves(TfmDev& frame, std::uint8_t type, const std::function<QWidget*(QWidget*, std::size_t)>& makePage,
+                             QWidget* generalSheet, QLayout* buttons);
 
 }  // namespace vek

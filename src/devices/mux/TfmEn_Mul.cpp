@@ -62,33 +62,23 @@ TfmEn_Mul::~TfmEn_Mul() = default;
 
 void TfmEn_Mul::BuildControls()
 {
-    pgcEnMul = Named(new QTabWidget(this), "pgcEnMul");
-    tabEn = Named(new QWidget, "tabEn");
-    TabSheet2 = Named(new QWidget, "TabSheet2");
-    PageControl3 = Named(new QTabWidget(tabEn), "PageControl3");
-    static constexpr const char* kSheetNames[] = {"TabSheet7", "TabSheet8", "TabSheet9", "TabSheet10"};
-    static constexpr const char* kPageNames[] = {"fmEnParams1", "fmEnParams2", "fmEnParams3", "fmEnParams4"};
-    for (std::size_t i = 0; i < kChannels; ++i) {
-        channelSheets[i] = Named(new QWidget, kSheetNames[i]);
-        pages_[i] = Named(new TfmEnParams(channelSheets[i]), kPageNames[i]);
-        (new QVBoxLayout(channelSheets[i]))->addWidget(pages_[i]);
-        PageControl3->addTab(channelSheets[i], QString());
-        const int channel = static_cast<int>(i) + 1;
-        ConnectGuarded(pages_[i]->chkAuto, &QCheckBox::clicked, this,
-                       [this, channel] { fmEnParamsChkAutoClick(channel); });
-    }
     BuildGeneralPage();
-    auto* encoder = new QVBoxLayout(tabEn);
-    encoder->addWidget(PageControl3, 1);
-    encoder->addLayout(ButtonRow({btnSet, btnGet}));
-    pgcEnMul->addTab(tabEn, QString());
-    multiplex = new EnMulMultiplexPart(*this, kType, TabSheet2);
-    (new QVBoxLayout(TabSheet2))->addWidget(multiplex);
-    pgcEnMul->addTab(TabSheet2, QString());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pgcEnMul);
+    const EnMulHalves halves = BuildEnMulHalves(
+        *this, kType,
+        [this](QWidget* sheet, std::size_t i) {
+            pages_[i] = new TfmEnParams(sheet);
+            const int channel = static_cast<int>(i) + 1;
+            ConnectGuarded(pages_[i]->chkAuto, &QCheckBox::clicked, this,
+                           [this, channel] { fmEnParamsChkAutoClick(channel); });
+            return pages_[i];
+        },
+        tabGeneralParams, ButtonRow({btnSet, btnGet}));
+    pgcEnMul = halves.pgcEnMul;
+    tabEn = halves.tabEn;
+    TabSheet2 = halves.TabSheet2;
+    PageControl3 = halves.PageControl3;
+    channelSheets = halves.channelSheets;
+    multiplex = halves.multiplex;
 }
 
 void TfmEn_Mul::BuildGeneralPage()
@@ -128,7 +118,6 @@ void TfmEn_Mul::BuildGeneralPage()
     rows->addRow(rgNitInsert);
     rows->addRow(chkOutEnable);
     rows->addRow(btnPsiEditor);
-    PageControl3->addTab(tabGeneralParams, QString());
     ConnectGuarded(btnPsiEditor, &QPushButton::clicked, this, &TfmEn_Mul::btnPsiEditorClick);
 }
 
