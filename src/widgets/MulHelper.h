@@ -57,7 +57,8 @@ public:
     static constexpr int kImageUnselected = 6;
     static constexpr std::size_t kSwitchTableBytes = 2048;
     static constexpr std::size_t kInputListBytes = 65536;
-    static constexpr std::size_t kOutputListBytes = 2048;
+    // An output list of 128 programs does not fit 2048 bytes.
+    static constexpr std::size_t kOutputListBytes = 32768;
 
     // The program-information exchange on a copy of the record: true when the
     // operator confirmed and every row was read back. ShowProgramInfo3 unless

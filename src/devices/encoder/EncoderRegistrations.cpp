@@ -2,6 +2,7 @@
 
 #include "core/MessageCatalog.h"
 #include "devices/encoder/TfmD66Encoder.h"
+#include "devices/encoder/TfmD99.h"
 #include "devices/encoder/TfmD71.h"
 #include "devices/encoder/TfmD73.h"
 #include "devices/encoder/TfmNew4In1Encoder.h"
@@ -35,7 +36,7 @@ void RegisterD78() { RegisterDeviceType(TfmD78::kType, QString::fromUtf8("高清
 void RegisterD87() { RegisterDeviceType(TfmD87::kType, "QM-136", CreateD87Frame, false); }
 void RegisterD92() { RegisterDeviceType(TfmD92::kType, "QM-xxx transcoder", CreateD92Frame, false); }
 void RegisterDA0() { RegisterPlainDeviceType(0xA0, "QM-T20 H.264 To MPEG-2 Transcoder", false); }
-void RegisterD99() { RegisterPlainDeviceType(0x9A, "QM-137A 4 in 1 MPEG-2 H.264 SD Encoder", true); }
+void RegisterD99() { RegisterDeviceType(TfmD99::kType, "QM-137A 4 in 1 MPEG-2 H.264 SD Encoder", CreateD99Frame, true); }
 
 TfmDev* CreateNew4In1EncoderFrame(QWidget* owner) { return new TfmNew4In1Encoder(owner); }
 

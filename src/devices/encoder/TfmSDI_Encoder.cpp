@@ -3,6 +3,7 @@
 #include "frames/RadioPairFlag.h"
 #include "widgets/ListFill.h"
 #include "widgets/TExtrScrollBar.h"
+#include "widgets/TIPEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 
 #include "devices/mux/TfmMux_4Out.h"
 #include "pages/TfmDs3Page.h"
+#include "devices/mux/TfmEnMulPage.h"
 #include "pages/TfmMuxPage.h"
 #include "pages/TfmQ2qPage.h"
 #include "pages/TfmTeleMuxPage.h"
@@ -17,6 +18,7 @@ const MainPageTable& MainPageRows()
         {FirstGenPage::TeleTextMux, [](QWidget* owner) { return new TfmTeleMuxPage(owner); }},
         {FirstGenPage::QpskToQamAdaptor, [](QWidget* owner) { return new TfmQ2qPage(owner); }},
         {FirstGenPage::Ds3Adaptor, [](QWidget* owner) { return new TfmDs3Page(owner); }},
+        {FirstGenPage::SuperEncoder, [](QWidget* owner) { return new TfmEnMulPage(owner); }},
     };
     return rows;
 }

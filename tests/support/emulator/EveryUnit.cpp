@@ -1,5 +1,6 @@
 #include "support/emulator/EveryUnit.h"
 
+#include "support/emulator/EnMulUnit.h"
 #include "support/emulator/QpskToQamUnits.h"
 #include "support/emulator/TeleTextMuxUnits.h"
 #include "support/emulator/IpMux79Unit.h"
@@ -75,6 +76,10 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     for (int fourOut : {11, 15}) profiles.push_back(FourOutMuxUnit(fourOut));
     profiles.push_back(IpMux79Unit());
     profiles.push_back(New4In1EncoderUnit());
+    profiles.push_back(EnMulUnit(EnMulState::Plausible()));
+    auto d99 = EnMulState::Plausible();
+    d99->block = EnMulState::D99Block();
+    profiles.push_back(D99Unit(d99));
     return profiles;
 }
 

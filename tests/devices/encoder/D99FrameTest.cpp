@@ -1,0 +1,143 @@
+#include "devices/encoder/TD99Params.h"
+#include "devices/encoder/TfmD99.h"
+
+#include "devices/mux/EnMulCommands.h"
+#include "devices/mux/EnMulMultiplexPart.h"
+#include "devices/mux/EnMulProgramPage.h"
+#include "frames/TDevMange.h"
+#include "platform/Colors.h"
+#include "support/SelectionDouble.h"
+#include "support/TestWaits.h"
+#include "support/emulator/EnMulUnit.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/TExtrScrollBar.h"
+#include "widgets/TYesNoShape.h"
+#include "widgets/TfmMonitor1Out.h"
+#include "widgets/TreeHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+std::shared_ptr<EnMulState> D99State()
+{
+    auto state = EnMulState::Plausible();
+    state->block = EnMulState::D99Block();
+    return state;
+}
+
+class D99Test : public ::testing::Test {
+protected:
+    D99Test()
+    {
+        selection.selectUnit(TfmD99::kType, unit.ip(), unit.port());
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.LoadCaptions();
+        frame.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        frame.Block().Exchange().setTimeoutMs = kAnsweredWaitMs;
+    }
+    ~D99Test() override { GetDevMange().Remove(unit.ip(), TfmD99::kType); }
+
+    std::vector<Bytes> writesOf(std::uint8_t cmd)
+    {
+        std::lock_guard lock(state->mutex);
+        std::vector<Bytes> out;
+        for (const Bytes& w : state->writes)
+            if (w[2] == cmd)
+                out.push_back(w);
+        return out;
+    }
+
+    std::shared_ptr<EnMulState> state = D99State();
+    Bytes original = state->block;
+    HeadEndUnit unit{D99Unit(state)};
+    SelectionDouble selection;
+    TfmD99 frame{nullptr};
+};
+
+}  // namespace
+
+TEST_F(D99Test, TheBlockShowsAndGoesBackWithItsReservedBytes)
+{
+    frame.btnGetClick();
+    EXPECT_EQ(frame.rgNitInsert->itemText(frame.rgNitInsert->itemIndex()), "Enable") << "NIT insertion 2";
+    EXPECT_TRUE(frame.chkSDT_insert->isChecked()) << "0 inserts the SDT";
+    EXPECT_EQ(frame.edtbOutput_stream->text(), "54");
+    EXPECT_EQ(frame.cbDevice_mode->currentText(), "4IP");
+    EXPECT_EQ(frame.ChannelPage(0)->edtPmt_pid->text(), "100") << "without leading zeros";
+    EXPECT_EQ(frame.ChannelPage(0)->edtOUT_VIDEO_PID->text(), "0101");
+    EXPECT_EQ(frame.ChannelPage(1)->scbVideoHue->GetPosition(), -6);
+    EXPECT_EQ(frame.ChannelPage(0)->rgVID_ENC_STANDARD->itemText(frame.ChannelPage(0)->rgVID_ENC_STANDARD->itemIndex()),
+              "H.264");
+
+    frame.edtbOutput_stream->setText("54.0005");
+    frame.btnSet->click();
+    ASSERT_EQ(writesOf(0x05).size(), 1u);
+    Bytes expected = original;
+    expected[472] = 1;  // "Enable" goes back as 1
+    EXPECT_EQ(state->block, expected) << "54.0005 is 54000; reserved bytes as read";
+}
+
+TEST_F(D99Test, AutoFlagsCheckOnlyForOneAndAMissingReplyKeepsThem)
+{
+    state->autoFlags = {1, 2, 0, 1};
+    frame.btnGetClick();
+    const bool shown[] = {true, false, false, true};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame.ChannelPage(i)->chkAuto->isChecked(), shown[i]) << i;
+    unit.AnswerAlso({0x47, 0x9A, 0x15}, {0x47, 0x9A, 0x15});
+    frame.btnGetClick();
+    EXPECT_TRUE(frame.ChannelPage(0)->chkAuto->isChecked()) << "kept";
+    EXPECT_TRUE(writesOf(0x14).empty()) << "the flags are never written";
+}
+
+TEST_F(D99Test, SelectingIndexFiveOfChannelTwoWritesEntry133)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        state->programs[1] = {"A", "B", "C", "D", "E", "F"};
+    }
+    EnMulProgramPage* mux = frame.multiplex->mux;
+    mux->tvInputProgram->setCurrentItem(GetChannelNode(mux->tvInputProgram, 2));
+    mux->btnRefreshInput->click();
+    mux->tvInputProgram->setCurrentItem(GetProgramNode(mux->tvInputProgram, 2, 5));
+    mux->btnSelectPrg->click();
+    const std::vector<Bytes> writes = writesOf(0x02);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0][1], 0x9A);
+    EXPECT_EQ(writes[0][9 + 133], 1);
+    EXPECT_EQ(writes[0][9 + 128], 1) << "the unit's own entries stay";
+}
+
+TEST_F(D99Test, TheStatusPollPaintsTheAlarmLampsAndFeedsTheMonitor)
+{
+    GetDevMange().Add(unit.ip(), TfmD99::kType);
+    frame.Timer1Timer();
+    frame.multiplex->pgcMul->setCurrentWidget(frame.multiplex->tabMonitor);
+    frame.RefreshStatus();
+    EXPECT_EQ(frame.multiplex->lamps[1]->brushColor(), BgrColor(bgr::Red)) << "alarm 5: channel 2";
+    EXPECT_EQ(frame.multiplex->lamps[0]->brushColor(), BgrColor(bgr::Green));
+    EXPECT_TRUE(frame.multiplex->fmMonitor->edtCurStream->text().contains("1.468"));
+}
+
+TEST(EnMulNit, TwoPacketsGoOutAs385Bytes)
+{
+    FakeDevice dev;
+    dev.replyTo({0x47, 0x04}, {0x47, 0x04});
+    FixedUnitAddress unit{dev.ip(), dev.port()};
+    const Bytes packets(376, 0x47);
+    EXPECT_TRUE(SendEnMulNit(unit, packets));
+    ASSERT_EQ(dev.received().size(), 1u);
+    EXPECT_EQ(dev.received()[0].bytes.size(), 385u);
+}

@@ -1,0 +1,450 @@
+#include "devices/mux/TfmEn_Mul.h"
+
+#include "core/CommonCommands.h"
+#include "core/ProgramListCodecs.h"
+#include "devices/mux/EnMulCommands.h"
+#include "devices/mux/EnMulMultiplexPart.h"
+#include "devices/mux/EnMulProgramPage.h"
+#include "devices/mux/TfmEnMulPage.h"
+#include "devices/mux/TfmEnParams.h"
+#include "editors/TfmNIT.h"
+#include "editors/TfrPidFilter.h"
+#include "editors/TransparentTransmitDialogs.h"
+#include "editors/TransparentTransmitList.h"
+#include "platform/Colors.h"
+#include "support/SelectionDouble.h"
+#include "support/TestWaits.h"
+#include "support/emulator/EnMulUnit.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/TIPEdit.h"
+#include "widgets/TfmMonitor1Out.h"
+#include "widgets/TYesNoShape.h"
+#include "widgets/TreeHelpers.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+class EnMulFrameTest : public ::testing::Test {
+protected:
+    EnMulFrameTest()
+    {
+        selection.selectUnit(13, unit.ip(), unit.port());
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.LoadCaptions();
+        frame.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        frame.Block().Exchange().setTimeoutMs = kAnsweredWaitMs;
+    }
+
+    // The requests that changed the unit, by command byte (0x04: the NIT).
+    std::vector<Bytes> writesOf(std::uint8_t cmd)
+    {
+        std::lock_guard lock(state->mutex);
+        std::vector<Bytes> out;
+        for (const Bytes& w : state->writes)
+            if ((cmd == 0x04 && w[1] == 0x04) || (w[1] == 0x48 && w[2] == cmd))
+                out.push_back(w);
+        return out;
+    }
+    std::vector<std::uint8_t> writeOrder()
+    {
+        std::lock_guard lock(state->mutex);
+        std::vector<std::uint8_t> order;
+        for (const Bytes& w : state->writes)
+            if (order.empty() || order.back() != w[2])
+                order.push_back(w[2]);
+        return order;
+    }
+    QTreeWidgetItem* inputProgram(int channel, int index)
+    {
+        return GetProgramNode(frame.multiplex->mux->tvInputProgram, channel, index);
+    }
+
+    std::shared_ptr<EnMulState> state = EnMulState::Plausible();
+    Bytes originalBlock = state->block;
+    HeadEndUnit unit{EnMulUnit(state)};
+    SelectionDouble selection;
+    TfmEn_Mul frame{nullptr};
+};
+
+AlarmReply EnMulAlarms(std::vector<std::uint16_t> codes)
+{
+    Bytes raw = {0x47, 0x95, 0x48, static_cast<std::uint8_t>(codes.size())};
+    for (std::uint16_t c : codes) {
+        raw.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        raw.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    AlarmReply reply;
+    EXPECT_TRUE(UnpackAlarmReply(raw.data(), static_cast<int>(raw.size()), reply));
+    return reply;
+}
+
+}  // namespace
+
+TEST_F(EnMulFrameTest, ReadAllShowsTheBlockFlagsAndTrees)
+{
+    frame.ReadAll();
+    EXPECT_EQ(frame.ChannelPage(0)->edtProvider->text(), "Provider 1");
+    EXPECT_EQ(frame.ChannelPage(0)->cbVID_DIS_WIDTH->currentText(), "720*576");
+    EXPECT_EQ(frame.edtbOutput_stream->text(), "54");
+    EXPECT_EQ(frame.ipOut->GetIP(), 0xEF010101u);
+    EXPECT_EQ(frame.edtIpOutPort->text(), "1234");
+    const bool autoShown[] = {true, false, false, true};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame.ChannelPage(i)->chkAuto->isChecked(), autoShown[i]) << i;
+    EXPECT_EQ(GetChannelNode(frame.multiplex->mux->tvInputProgram, 5)->text(0), "CH5 Program Count3");
+    EXPECT_EQ(GetChannelNode(frame.multiplex->mux->tvOut1Program, 1)->text(0), "CH1 Program Count1");
+    EXPECT_EQ(GetChannelNode(frame.multiplex->mux->tvOut1Program, 5)->text(0), "CH5 Program Count0");
+    EXPECT_EQ(frame.multiplex->mux->tvOut1Program->topLevelItem(0)->text(0), "Output");
+}
+
+TEST_F(EnMulFrameTest, ConfirmSendsTheBlockAsReadWhenNothingChanged)
+{
+    frame.btnGetClick();
+    ASSERT_TRUE(frame.btnSet->isEnabled());
+    frame.btnSet->click();
+    ASSERT_EQ(writesOf(0x05).size(), 1u);
+    EXPECT_EQ(state->block, originalBlock);
+
+    frame.edtbOutput_stream->setText("12.3456");
+    frame.btnSet->click();
+    EXPECT_EQ(state->block[240] | state->block[241] << 8, 12345) << "Mbit/s x 1000, cut toward zero";
+}
+
+TEST_F(EnMulFrameTest, AShortBlockReplyIsAFailedGetAndConfirmStaysOff)
+{
+    Bytes shortReply = {0x47, 0x48, 0x04};
+    shortReply.insert(shortReply.end(), originalBlock.begin(), originalBlock.begin() + 97);
+    unit.AnswerAlso({0x47, 0x48, 0x04}, shortReply);
+    DialogScript dialogs;
+    frame.btnGetClick();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_FALSE(frame.btnSet->isEnabled()) << "no zero tail is ever sent back";
+    EXPECT_TRUE(writesOf(0x05).empty());
+}
+
+TEST_F(EnMulFrameTest, AMissingAutoFlagReplyKeepsTheBoxesAndAClickWritesAllFour)
+{
+    frame.btnGetClick();
+    unit.AnswerAlso({0x47, 0x48, 0x15}, {0x47, 0x48, 0x15});
+    frame.btnGetClick();
+    EXPECT_TRUE(frame.ChannelPage(0)->chkAuto->isChecked()) << "kept, not cleared";
+    EXPECT_TRUE(frame.ChannelPage(3)->chkAuto->isChecked());
+
+    frame.ChannelPage(1)->chkAuto->click();
+    ASSERT_EQ(writesOf(0x14).size(), 1u);
+    EXPECT_EQ(writesOf(0x14)[0], B({0x47, 0x48, 0x14, 1, 1, 0, 1}));
+}
+
+TEST_F(EnMulFrameTest, AnAutoClickBeforeAnyReadOfTheUnitWritesNothing)
+{
+    DialogScript dialogs;
+    frame.ChannelPage(2)->chkAuto->click();
+    EXPECT_TRUE(writesOf(0x14).empty());
+    EXPECT_FALSE(frame.ChannelPage(2)->chkAuto->isChecked()) << "the click is taken back";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+}
+
+TEST_F(EnMulFrameTest, SelectingTheLastProgramOfChannelFiveChangesTableByte639Only)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        state->programs[4].resize(128);
+        for (std::size_t i = 0; i < 128; ++i)
+            state->programs[4][i] = "P" + std::to_string(i);
+        state->onOffLength = 0x0123;
+    }
+    frame.RefreshInputTree();
+    const Bytes before(state->onOff.begin(), state->onOff.end());
+    frame.multiplex->mux->tvInputProgram->setCurrentItem(inputProgram(5, 127));
+    frame.multiplex->mux->btnSelectPrg->click();
+
+    const std::vector<Bytes> writes = writesOf(0x02);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0][7], 0x23);
+    EXPECT_EQ(writes[0][8], 0x01) << "the length word as read";
+    Bytes expected = before;
+    expected[639] = 1;
+    EXPECT_EQ(Bytes(writes[0].begin() + 9, writes[0].end()), expected);
+    EXPECT_EQ(frame.multiplex->mux->tvInputProgram->currentItem(), inputProgram(5, 127)) << "no next sibling";
+    EXPECT_EQ(GetChannelNode(frame.multiplex->mux->tvOut1Program, 5)->text(0), "CH5 Program Count1");
+    bool rebuiltWithFlag = false;
+    for (const auto& r : unit.device().received())
+        rebuiltWithFlag |= r.bytes == B({0x47, 0x48, 0x08, 0x05, 0x01});
+    EXPECT_TRUE(rebuiltWithFlag);
+}
+
+TEST_F(EnMulFrameTest, ASelectionChangeWithoutAWholeTableWritesNothing)
+{
+    frame.RefreshInputTree();
+    struct Case {
+        const char* name;
+        Bytes reply;
+    };
+    Bytes lengthTooLong = {0x47, 0x48, 0x01, 0x02, 0x00, 0x01, 0x00, 0x81, 0x02};
+    lengthTooLong.resize(9 + 640, 0);
+    Bytes cutShort = {0x47, 0x48, 0x01, 0x02, 0x00, 0x01, 0x00, 0x80, 0x02};
+    cutShort.resize(9 + 320, 0);
+    for (const Case& c : {Case{"length 641", lengthTooLong}, Case{"320 bytes", cutShort}}) {
+        SCOPED_TRACE(c.name);
+        unit.AnswerAlso({0x47, 0x48, 0x01}, c.reply);
+        DialogScript dialogs;
+        frame.multiplex->mux->tvInputProgram->setCurrentItem(inputProgram(5, 1));
+        frame.multiplex->mux->btnSelectPrg->click();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+        EXPECT_TRUE(writesOf(0x02).empty()) << "a zero table would deselect every program";
+    }
+}
+
+TEST_F(EnMulFrameTest, TheLampsFollowTheAlarmCodesOfTheShownUnit)
+{
+    const QColor red = BgrColor(bgr::Red);
+    const QColor green = BgrColor(bgr::Green);
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> codes;
+        std::array<bool, 4> red;
+    };
+    const Case cases[] = {
+        {"5 and 7", {5, 7}, {false, true, false, true}},
+        {"0 ends the walk", {5, 0, 7}, {false, true, false, false}},
+        {"0 first", {0, 5, 7}, {false, false, false, false}},
+        {"9 is no video alarm", {9}, {false, false, false, false}},
+        {"all four", {4, 5, 6, 7}, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.ShowVideoAlarms(EnMulAlarms(c.codes));
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(frame.multiplex->lamps[i]->brushColor(), c.red[i] ? red : green) << i;
+    }
+    frame.OnOffline();
+    for (TYesNoShape* lamp : frame.multiplex->lamps)
+        EXPECT_EQ(lamp->brushColor(), red) << "offline: all red";
+}
+
+TEST(EnMulPage, OnlyTheShownUnitsAlarmsPaintTheLamps)
+{
+    TfmEnMulPage page;
+    page.Frame()->SetAddress("10.0.0.5", 5000);
+    page.ShowAlarmLamps({.ip = "10.0.0.5", .reply = EnMulAlarms({4}), .channelsRed = {}});
+    EXPECT_EQ(page.Frame()->multiplex->lamps[0]->brushColor(), BgrColor(bgr::Red));
+    page.ShowAlarmLamps({.ip = "10.0.0.6", .reply = EnMulAlarms({}), .channelsRed = {}});
+    EXPECT_EQ(page.Frame()->multiplex->lamps[0]->brushColor(), BgrColor(bgr::Red)) << "another unit's reply";
+}
+
+TEST_F(EnMulFrameTest, TheMonitorReadsOnlyWhileShownAndOnline)
+{
+    frame.OnOnline();
+    frame.RefreshMonitor();
+    EXPECT_FALSE(unit.device().waitForRequestsWith({0x47, 0x48, 0x10, 0x00}, 1, std::chrono::milliseconds(0)));
+    frame.multiplex->pgcMul->setCurrentWidget(frame.multiplex->tabMonitor);
+    frame.RefreshMonitor();
+    EXPECT_TRUE(unit.device().waitForRequestsWith({0x47, 0x48, 0x10, 0x00}, 1, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(frame.multiplex->fmMonitor->edtCurStream->text().contains("1.468")) << frame.multiplex->fmMonitor->edtCurStream->text().toStdString();
+}
+
+TEST_F(EnMulFrameTest, APidFilterReadWithoutReplyKeepsTheListAndAWriteNeedsARead)
+{
+    DialogScript dialogs;
+    frame.multiplex->frPidFilter1btnWritePidFilterTableClick();
+    EXPECT_TRUE(writesOf(0x11).empty()) << "an empty list would unblock every PID";
+    frame.multiplex->frPidFilter1btnGetPidFilterTableClick();
+    ASSERT_EQ(frame.multiplex->frPidFilter1->cklbPidFilter->count(), 3);
+    unit.AnswerAlso({0x47, 0x48, 0x11, 0x00}, {0x47, 0x48, 0x11});
+    frame.multiplex->frPidFilter1btnGetPidFilterTableClick();
+    EXPECT_EQ(frame.multiplex->frPidFilter1->cklbPidFilter->count(), 3) << "kept";
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"getting failure", "getting failure"}));
+    frame.multiplex->frPidFilter1btnWritePidFilterTableClick();
+    ASSERT_EQ(writesOf(0x11).size(), 1u);
+    EXPECT_EQ(writesOf(0x11)[0].size(), 1024u);
+}
+
+TEST_F(EnMulFrameTest, PidPassGetShowsEachChannelsItemsAndSetWritesThemBack)
+{
+    frame.multiplex->btnGetTransparentTransmitTableClick();
+    QTreeWidget* rows = frame.multiplex->fmTransparentTransmit1->lvTransparentTransmit;
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), "0x0002");
+    EXPECT_EQ(rows->topLevelItem(1)->text(2), "0x0201");
+
+    frame.multiplex->btnSetTransparentTransmitTableClick();
+    const std::vector<Bytes> writes = writesOf(0x12);
+    ASSERT_EQ(writes.size(), 5u) << "every channel, empty ones too";
+    EXPECT_EQ(writes[0], B({0x47, 0x48, 0x12, 0x01, 0x00}));
+    EXPECT_EQ(writes[1], B({0x47, 0x48, 0x12, 0x02, 0x02, 0x01, 0x00, 0x02, 0x00, 0x01, 0x01, 0x02, 0x01}));
+}
+
+TEST_F(EnMulFrameTest, PidPassRowsOutsideTheChannelsOrBeyond64AreRefused)
+{
+    frame.multiplex->btnGetTransparentTransmitTableClick();
+    const auto typeChannel = [](const QString& channel) {
+        return [channel](QDialog& d) {
+            auto& dialog = dynamic_cast<TfrmTransparentTransmit2&>(d);
+            dialog.edtInChId->setText(channel);
+            return int(QDialog::Accepted);
+        };
+    };
+    {
+        DialogScript dialogs;
+        dialogs.answerModal(typeChannel("6"));
+        frame.multiplex->fmTransparentTransmit1->btnAdd->click();
+        EXPECT_EQ(frame.multiplex->fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 2) << "no row for channel 6";
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Input channel 6 has no PID pass list"});
+    }
+    for (int i = 0; i < 64; ++i)
+        frame.multiplex->fmTransparentTransmit1->AddItem({1, 0, -1, static_cast<std::uint16_t>(0x100 + i), 0x200});
+    {
+        DialogScript dialogs;
+        dialogs.answerModal(typeChannel("1"));
+        frame.multiplex->fmTransparentTransmit1->btnAdd->click();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Input channel 1 takes at most 64 PIDs"});
+    }
+    frame.multiplex->fmTransparentTransmit1->AddItem({1, 0, -1, 0x300, 0x300});
+    {
+        DialogScript dialogs;
+        frame.multiplex->btnSetTransparentTransmitTableClick();
+        EXPECT_EQ(dialogs.messages().size(), 1u);
+    }
+    frame.multiplex->fmTransparentTransmit1->AddItem({0, 0, -1, 0x300, 0x300});
+    {
+        DialogScript dialogs;
+        frame.multiplex->btnSetTransparentTransmitTableClick();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Input channel 0 has no PID pass list"});
+    }
+    EXPECT_TRUE(writesOf(0x12).empty());
+}
+
+TEST_F(EnMulFrameTest, TheNitGoesOutBehind4704WithSevenZeroBytes)
+{
+    frame.multiplex->fmNIT1->edtNetworkId->setText("1");
+    frame.multiplex->fmNIT1->edtNetworkName->setText("Net");
+    DialogScript dialogs;
+    frame.multiplex->fmNIT1btnSendClick();
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join("; ").toStdString();
+    const std::vector<Bytes> nit = writesOf(0x04);
+    ASSERT_EQ(nit.size(), 1u);
+    ASSERT_GE(nit[0].size(), 188u + 9u);
+    EXPECT_EQ((nit[0].size() - 9) % 188, 0u);
+    EXPECT_EQ(nit[0][2], 0x47) << "the first packet";
+    EXPECT_EQ(Bytes(nit[0].end() - 7, nit[0].end()), Bytes(7, 0));
+}
+
+TEST_F(EnMulFrameTest, AProgramChangeCarriesItsTlvLengthPlusTwoAndFourFfBytes)
+{
+    ProgramRecord record{};
+    record.channel = 2;
+    record.index = 4;
+    record.streamCount = 1;
+    record.streamTypes[0] = 2;
+    record.streamPids[0] = 0x100;
+    std::strcpy(record.name, "News");
+    Bytes tlv(1024);
+    const int length = PackProgramTlv(record, tlv);
+    const Bytes request = ProgramChangeRequest(0x48, record);
+    ASSERT_EQ(request.size(), static_cast<std::size_t>(length) + 12);
+    EXPECT_EQ(Bytes(request.begin(), request.begin() + 4), B({0x47, 0x48, 0x07, 0x02}));
+    EXPECT_EQ(request[4] << 8 | request[5], length + 2);
+    EXPECT_EQ(request[7], 5) << "index + 1";
+    EXPECT_EQ(Bytes(request.end() - 4, request.end()), Bytes(4, 0xFF));
+}
+
+TEST_F(EnMulFrameTest, ASavedImageHoldsWhatWasReadAndAFailedReadWritesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("enmul.cfg");
+    frame.ReadAll();
+    frame.ChannelPage(0)->edtProvider->setText("Changed");  // not confirmed: the file takes the controls
+    ASSERT_EQ(frame.SaveConfigFile(path), ConfigFileResult::Done);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    ASSERT_EQ(bytes.size(), 490316);
+    const std::optional<EnMulConfigFile> file = ParseEnMulConfigFile(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->outputs[4].programCount, 3u);
+    EXPECT_EQ(file->outputs[0].programs[0].outputSelection, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file->block.data()) + 4, 7), "Changed");
+    EXPECT_EQ(file->onOff.length, 640);
+    EXPECT_EQ(file->onOff.table[128], 1);
+    EXPECT_EQ(file->pidPass[1].count, 2);
+    EXPECT_EQ(file->pidPass[1].items[1].newPid, 0x0201);
+
+    const QString second = dir.filePath("second.cfg");
+    unit.AnswerAlso({0x47, 0x48, 0x13, 0x03}, {0x47, 0x48, 0x13});
+    EXPECT_EQ(frame.SaveConfigFile(second), ConfigFileResult::DeviceFailed);
+    EXPECT_FALSE(QFile::exists(second)) << "nothing written unless every read succeeded";
+}
+
+TEST_F(EnMulFrameTest, AReplaySendsTheStepsInOrderWithEveryStoredProgram)
+{
+    EnMulConfigFile file;
+    file.block = {};
+    std::copy(originalBlock.begin(), originalBlock.end(), file.block.begin());
+    file.block[240] = 0x10;  // another output bitrate
+    for (auto [channel, count] : {std::pair{0, 12u}, {1, 3u}}) {
+        file.outputs[channel].programCount = count;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            file.outputs[channel].programs[i].channel = static_cast<std::uint32_t>(channel + 1);
+            file.outputs[channel].programs[i].index = i;
+        }
+    }
+    file.onOff.length = 640;
+    file.onOff.table[3 * 128 + 5] = 1;
+    file.pidPass[2].count = 1;
+    file.pidPass[2].items[0] = {0xFF, 0x0030, 0x0040};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("replay.cfg");
+    const std::vector<std::uint8_t> image = BuildEnMulConfigFile(file);
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size()));
+    }
+
+    const EnMulReplay replay = frame.ReplayConfigFile(path);
+    EXPECT_EQ(replay.result, ConfigFileResult::Done) << replay.unanswered.join(", ").toStdString();
+    EXPECT_EQ(writeOrder(), (std::vector<std::uint8_t>{0x02, 0x07, 0x12, 0x05}));
+    const std::vector<Bytes> changes = writesOf(0x07);
+    ASSERT_EQ(changes.size(), 15u);
+    EXPECT_EQ(changes[11][3], 1);
+    EXPECT_EQ(changes[12][3], 2) << "table 1 first";
+    EXPECT_EQ(state->onOff[3 * 128 + 5], 1);
+    EXPECT_EQ(state->block[240], 0x10);
+    EXPECT_EQ(state->pidPass[2].size(), 1u);
+    bool readChannel4 = false;
+    for (const auto& r : unit.device().received())
+        readChannel4 |= r.bytes == B({0x47, 0x48, 0x08, 0x04, 0x01});
+    EXPECT_TRUE(readChannel4) << "the first row with a 1 in its first 32 bytes";
+}
+
+TEST_F(EnMulFrameTest, ADamagedFileIsRefusedBeforeAnythingIsSent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.cfg");
+    std::vector<std::uint8_t> image = BuildEnMulConfigFile(EnMulConfigFile{});
+    image[487728] = 0x81;  // on/off length 641
+    image[487729] = 0x02;
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size()));
+    }
+    EXPECT_EQ(frame.ReplayConfigFile(path).result, ConfigFileResult::FileError);
+    EXPECT_EQ(frame.ReplayConfigFile(dir.filePath("missing.cfg")).result, ConfigFileResult::FileError);
+    EXPECT_TRUE(state->writes.empty());
+}
