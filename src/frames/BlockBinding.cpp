@@ -567,6 +567,7 @@ BlockBinding::SetResult BlockBinding::SetBuilt(const std::function<void(std::spa
     std::vector<std::uint8_t> sent = block;
     if (change)
         change(sent);
+    sent.resize(sent.size() + exchange_.setZeroTail, 0);
     if (!Send(sent))
         return SetResult::NoReply;
     // The unit now holds what the controls gave; a change of the copy alone

@@ -18,6 +18,7 @@
 #include "platform/ReplyWait.h"
 #include "shell/mainwindow/DevPages.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/IpGatewayTxUnits.h"
 #include "support/emulator/DecoderUnitsW32.h"
 #include "support/emulator/QamModulatorUnits.h"
 #include "support/emulator/EncoderUnits.h"
@@ -85,6 +86,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     profiles.insert(profiles.end(), {IpDecoderUnit(), GatewayRxUnit()});
     profiles.push_back(GatewayMuxUnit());
     profiles.push_back(IsdbMuxUnit());
+    profiles.insert(profiles.end(), {TsOverIpUnit(), IpGatewayTxUnit()});
     std::map<int, UnitProfile> byKind;
     for (UnitProfile& p : profiles)
         byKind.emplace(p.kind, std::move(p));

@@ -22,6 +22,7 @@
 #include "core/DeviceTypeNames.h"
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/IpGatewayTxUnits.h"
 #include "support/emulator/AnalogModulatorUnit.h"
 #include "support/emulator/QamModulatorUnits.h"
 #include "support/emulator/EncoderUnits.h"
@@ -186,6 +187,7 @@ std::vector<UnitProfile> Profiles()
     for (UnitProfile p : {vek::test::IpDecoderUnit(), vek::test::GatewayRxUnit()}) profiles.push_back(p);
     profiles.push_back(vek::test::GatewayMuxUnit());
     profiles.push_back(vek::test::IsdbMuxUnit());
+    profiles.insert(profiles.end(), {vek::test::TsOverIpUnit(), vek::test::IpGatewayTxUnit()});
     return profiles;
 }
 

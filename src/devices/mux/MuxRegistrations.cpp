@@ -6,6 +6,8 @@
 #include "devices/mux/TfmIpDecoder.h"
 #include "devices/mux/TfmD89.h"
 #include "devices/mux/TfmMul12In2Out.h"
+#include "devices/mux/TfmD72.h"
+#include "devices/mux/TfmTsOverIp.h"
 #include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
@@ -17,7 +19,11 @@ void RegisterD67()
                        false);
 }
 void RegisterD69() { RegisterDeviceType(TfmD69::kTypeCode, "IP GateWay Mux", CreateD69Frame, false); }
-void RegisterD72() { RegisterPlainDeviceType(0x72, "IP GateWay Tx", false); }
+void RegisterD72()
+{
+    RegisterDeviceType(TfmD72::kTypeCode, "IP GateWay Tx", [](QWidget* owner) -> TfmDev* { return new TfmD72(owner); },
+                       false);
+}
 void RegisterD79() { RegisterPlainDeviceType(0x79, "QM-121N IP Multiplexer", false); }
 void RegisterD85() { RegisterDeviceType(TfmD85::kTypeCode, "Dev English Name", CreateD85Frame, false); }
 void RegisterD89() { RegisterDeviceType(TfmD89::kWireType, "ISDB_Mux", CreateD89Frame, true); }
@@ -25,7 +31,7 @@ void RegisterD93() { RegisterPlainDeviceType(0x93, "Tuner Mux", true); }
 void RegisterD4E() { RegisterPlainDeviceType(0x4E, "QM-195K", true); }
 void RegisterDA2() { RegisterPlainDeviceType(0xA2, "QM-196K", true); }
 
-TfmDev* CreateTsOverIpFrame(QWidget* owner) { return new TfmPlainDev(owner, 14, "Ip Gateway"); }
+TfmDev* CreateTsOverIpFrame(QWidget* owner) { return new TfmTsOverIp(owner); }
 TfmDev* CreateIpDecoderFrame(QWidget* owner) { return new TfmIpDecoder(owner); }
 TfmDev* CreateMul12In2OutFrame(QWidget* owner) { return new TfmMul12In2Out(owner); }
 // Its device answers under its own type code, not under its tree kind 16.
