@@ -53,10 +53,19 @@ Bytes D78ParamBlock()
 
 Bytes D78IsdbOutBlock()
 {
-    Bytes block(20);
-    for (std::size_t i = 0; i < block.size(); ++i)
-        block[i] = static_cast<std::uint8_t>(0xA0 + i);
-    return block;
+    // Partial reception, 1/8, mode 3, 6M; layer A 2/3 QPSK 1 segment, B 3/4
+    // 64QAM 12, C unused; RS on; interleave codes 2, 2, 0; the unit's own 3 bytes.
+    return {1, 2, 3, 0, 1, 1, 1, 2, 3, 12, 0, 0, 0, 1, 2, 2, 0, 0xDE, 0xAD, 0xBE};
+}
+
+Bytes D78TableLayers() { return {0, 1, 255, 2, 0, 0, 0, 0, 0, 0, 0, 0}; }
+Bytes D78DescrambleSwitches() { return {0, 1, 0, 0}; }
+Bytes D78TableIntervals() { return {5, 10, 10, 50, 50, 0, 0, 0}; }
+Bytes D78Identifiers() { return {0x34, 0x12, 0xCD, 0xAB, 0, 0, 0, 0, 0, 0, 0, 0}; }
+Bytes D78BissBlock()
+{
+    return {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
+            0, 2, 2, 0, 0};
 }
 
 Bytes D78OutputSettings()
@@ -189,6 +198,11 @@ UnitProfile D78()
     p.blocks.push_back({{0x47, 0x78, 0x11}, {0x47, 0x78, 0x12}, D78ParamBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x4C}, {0x47, 0x78, 0x4D}, D78IsdbOutBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x1A}, {0x47, 0x78, 0x1B}, D78OutputSettings()});
+    p.blocks.push_back({{0x47, 0x78, 0x53, 0x01}, {0x47, 0x78, 0x54, 0x01}, D78TableLayers()});
+    p.blocks.push_back({{0x47, 0x78, 0x90}, {0x47, 0x78, 0x91}, D78DescrambleSwitches()});
+    p.blocks.push_back({{0x47, 0x78, 0x55, 0x01}, {0x47, 0x78, 0x56, 0x01}, D78TableIntervals()});
+    p.blocks.push_back({{0x47, 0x78, 0x5C}, {0x47, 0x78, 0x5D}, D78Identifiers()});
+    p.blocks.push_back({{0x47, 0x78, 0x48}, {0x47, 0x78, 0x49}, D78BissBlock()});
     return p;
 }
 
