@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "devices/encoder/D78BissPage.h"
 #include "devices/encoder/D78IsdbPages.h"
+#include "devices/encoder/D78PidPassPage.h"
 #include "devices/encoder/ProgramCardGrid.h"
 #include "frames/StatusLamps.h"
 #include "platform/DialogGate.h"
@@ -455,6 +456,8 @@ void TfmD78::OnAddressChanged(bool changed)
     items_->DropLastRead();
     if (tabBiss)
         tabBiss->Block().DropLastRead();
+    if (tbsPidTransparentTransport)
+        tbsPidTransparentTransport->Forget();
     // Another unit's lists say nothing of this one's cards and programs.
     listRead_ = false;
     selectFlags_.reset();

@@ -40,6 +40,7 @@ class D78BissPage;
 class D78IdentifierGroup;
 class D78IsdbOutPage;
 class D78IsdbTablesPage;
+class D78PidPassPage;
 class D78Items;
 class ProgramCardGrid;
 class TExtrScrollBar;
@@ -178,6 +179,7 @@ public:
     D78IsdbTablesPage* tabIsdbParams = nullptr;
     D78IdentifierGroup* gbIsdbIdentifiers = nullptr;
     D78BissPage* tabBiss = nullptr;
+    D78PidPassPage* tbsPidTransparentTransport = nullptr;
 
 protected:
     // Program Select, the ISDB output block, then the parameter block; the

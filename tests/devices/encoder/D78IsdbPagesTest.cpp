@@ -5,6 +5,8 @@
 
 #include "devices/encoder/D78BissPage.h"
 #include "devices/encoder/D78IsdbPages.h"
+#include "devices/encoder/D78PidPassPage.h"
+#include "editors/PidPass2OutList.h"
 #include "SptsEncoderFixture.h"
 #include "support/emulator/DecoderUnitsW32.h"
 #include "support/qt/DialogScript.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -52,7 +55,7 @@ protected:
     ~D78IsdbTest() override { GetDevMange().Remove(unit.ip(), TfmD78::kTreeKind); }
 
     // The data behind the last datagram that began with head; empty when none came.
-    Bytes sentAfter(const Bytes& head, std::size_t arrived = 1) const
+    Bytes sentAfter(const Bytes& head, std::size_t arrived = 1)
     {
         if (!unit.device().waitForRequestsWith(head, arrived, std::chrono::milliseconds(kAnsweredWaitMs)))
             return {};
@@ -62,7 +65,7 @@ protected:
                 out.assign(r.bytes.begin() + static_cast<std::ptrdiff_t>(head.size()), r.bytes.end());
         return out;
     }
-    std::size_t countOf(const Bytes& head) const
+    std::size_t countOf(const Bytes& head)
     {
         std::size_t n = 0;
         for (const auto& r : unit.device().received())
@@ -268,4 +271,51 @@ TEST_F(D78IsdbTest, BissSetSendsTheKeysAsTypedThenReadsAgain)
     dialogs.answer(QMessageBox::Ok);
     biss().btnBissSet->click();
     EXPECT_EQ(unit.device().receivedCount(), 0u);
+}
+
+TEST_F(D78IsdbTest, PidPassShowsTheListAndSendsItBackWithAnUnknownOutputKept)
+{
+    D78PidPassPage& page = *frame.tbsPidTransparentTransport;
+    page.fmTransparentTransmit->btnGetTransparentTransmitTable->click();
+    QTreeWidget* rows = page.fmTransparentTransmit->lvTransparentTransmit;
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    const QStringList second{rows->topLevelItem(1)->text(0), rows->topLevelItem(1)->text(1),
+                             rows->topLevelItem(1)->text(2), rows->topLevelItem(1)->text(3)};
+    EXPECT_EQ(second, (QStringList{"0x0001", "A,B", "0x0200", "0x0210"}));
+    EXPECT_EQ(rows->topLevelItem(2)->text(1), "") << "output code 4 has no text";
+
+    unit.device().clearReceived();
+    page.fmTransparentTransmit->btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(sentAfter({0x47, 0x78, 0x4A, 0x01}), DecoderUnits::D78PidPassList()) << "code 4 goes back as read";
+
+    page.fmTransparentTransmit->btnClear->click();
+    unit.device().clearReceived();
+    page.fmTransparentTransmit->btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(sentAfter({0x47, 0x78, 0x4A, 0x01}), B({0x00})) << "an empty list is its count alone";
+    EXPECT_EQ(unit.device().receivedCount(), 1u);
+}
+
+TEST_F(D78IsdbTest, PidPassSendsNothingUnreadNorMoreThan64Rows)
+{
+    D78PidPassPage& page = *frame.tbsPidTransparentTransport;
+    TfmPidPass2Out& list = *page.fmTransparentTransmit;
+    list.AddItem(TTransparentTransmitEntry{1, 0, 1, 0x100, 0x100});
+    {
+        DialogScript dialogs;
+        dialogs.answer(QMessageBox::Ok);
+        list.btnSetTransparentTransmitTable->click();
+    }
+    EXPECT_EQ(countOf({0x47, 0x78, 0x4A}), 0u) << "the unit's list was never read";
+
+    list.btnGetTransparentTransmitTable->click();
+    for (int i = 0; i < 62; ++i)
+        list.AddItem(TTransparentTransmitEntry{1, 0, 1, static_cast<std::uint16_t>(0x400 + i), 0});
+    ASSERT_EQ(list.lvTransparentTransmit->topLevelItemCount(), 65);
+    {
+        DialogScript dialogs;
+        dialogs.answer(QMessageBox::Ok);
+        list.btnSetTransparentTransmitTable->click();
+        EXPECT_EQ(dialogs.messages().size(), 1u);
+    }
+    EXPECT_EQ(countOf({0x47, 0x78, 0x4A}), 0u);
 }

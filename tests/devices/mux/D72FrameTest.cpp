@@ -44,7 +44,7 @@ protected:
             frame.Block(i).Exchange().getTimeoutMs = ms;
         frame.monitorTimeoutMs = ms;
     }
-    std::vector<Bytes> sentWith(const Bytes& head) const
+    std::vector<Bytes> sentWith(const Bytes& head)
     {
         std::vector<Bytes> out;
         for (const auto& r : unit.device().received())

@@ -61,7 +61,7 @@ protected:
         frame.statusTimeoutMs = kAnsweredWaitMs;
         frame.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
     }
-    std::vector<Bytes> sentWith(const Bytes& head) const
+    std::vector<Bytes> sentWith(const Bytes& head)
     {
         std::vector<Bytes> out;
         for (const auto& r : unit.device().received())

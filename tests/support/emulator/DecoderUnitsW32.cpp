@@ -187,7 +187,28 @@ UnitResponder D78Lists()
     };
 }
 
+// The PID pass list of input 1: {output, old PID, new PID}, PIDs big-endian.
+UnitResponder D78PidPass()
+{
+    auto list = std::make_shared<Bytes>(D78PidPassList());
+    return [list](const Bytes& request) -> Replies {
+        if (request == Bytes{0x47, 0x78, 0x4B, 0x01}) {
+            Bytes reply = request;
+            reply.insert(reply.end(), list->begin(), list->end());
+            return D78One(reply);
+        }
+        if (request.size() >= 5 && request[0] == 0x47 && request[1] == 0x78 && request[2] == 0x4A && request[3] == 0x01 &&
+            request.size() == 5 + 5 * std::size_t{request[4]}) {
+            list->assign(request.begin() + 4, request.end());
+            return D78One(Bytes(request.begin(), request.begin() + 5));
+        }
+        return std::nullopt;
+    };
+}
+
 }  // namespace
+
+Bytes D78PidPassList() { return {3, 1, 0x01, 0x00, 0x01, 0x00, 3, 0x02, 0x00, 0x02, 0x10, 4, 0x03, 0x00, 0x03, 0x00}; }
 
 UnitProfile D78()
 {
@@ -195,6 +216,7 @@ UnitProfile D78()
     p.responders.push_back(D78Lists());
     p.responders.push_back(D78Selection());
     p.responders.push_back(D78Search());
+    p.responders.push_back(D78PidPass());
     p.blocks.push_back({{0x47, 0x78, 0x11}, {0x47, 0x78, 0x12}, D78ParamBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x4C}, {0x47, 0x78, 0x4D}, D78IsdbOutBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x1A}, {0x47, 0x78, 0x1B}, D78OutputSettings()});

@@ -25,6 +25,9 @@ Bytes D78DescrambleSwitches();
 Bytes D78TableIntervals();
 Bytes D78Identifiers();
 Bytes D78BissBlock();
+// The PID pass list of input 1 (count, then 5-byte items): 0x100 to output
+// A, 0x200 as 0x210 to both, 0x300 under the output code 4 no output has.
+Bytes D78PidPassList();
 // 38.5 Mbit/s, multiplexing, service address 10.1.2.3.
 Bytes D78OutputSettings();
 
