@@ -78,6 +78,21 @@ BoundField D78IntervalRow(std::size_t offset, QLineEdit* edit)
         });
 }
 
+// A 16-bit identifier, little-endian, as upper-case hexadecimal; more bits are refused.
+BoundField D78IdentifierRow(std::size_t offset, QLineEdit* edit)
+{
+    return Coded(
+        offset, 2,
+        [edit](std::span<const std::uint8_t> b) { edit->setText(QString::number(b[0] | b[1] << 8, 16).toUpper()); },
+        [edit](std::span<std::uint8_t> b) {
+            const int value = HexTextToInt(edit->text());
+            if (value < 0 || value > 0xFFFF)
+                throw ConvertError(QStringLiteral("'%1' is more than 16 bits").arg(edit->text()));
+            b[0] = static_cast<std::uint8_t>(value);
+            b[1] = static_cast<std::uint8_t>(value >> 8);
+        });
+}
+
 QComboBox* D78List(QWidget* parent, const QString& name)
 {
     auto* list = new QComboBox(parent);
@@ -333,8 +348,8 @@ void D78Items::Bind(const D78IsdbTablesPage& tables, const D78IdentifierGroup& i
     intervals.push_back(Constant(5, 3, 0));
     At(Intervals).SetFields(std::move(intervals));
     At(Identifiers).SetFields({
-        HexNumber(0, 2, ids.edtOriginal_network_id).Unpadded(),
-        HexNumber(2, 2, ids.edtTransport_stream_id).Unpadded(),
+        D78IdentifierRow(0, ids.edtOriginal_network_id),
+        D78IdentifierRow(2, ids.edtTransport_stream_id),
         Constant(4, 8, 0),
     });
 }

@@ -175,7 +175,6 @@ TEST_F(D78IsdbTest, AValueThatDoesNotFitStopsTheSetBeforeAnythingIsSent)
         edit();
         unit.device().clearReceived();
         DialogScript dialogs;
-        dialogs.answer(QMessageBox::Ok);
         frame.btnSet->click();
         EXPECT_EQ(dialogs.messages().size(), 1u);
         EXPECT_EQ(unit.device().receivedCount(), 0u);
@@ -268,7 +267,6 @@ TEST_F(D78IsdbTest, BissSetSendsTheKeysAsTypedThenReadsAgain)
     biss().edtucDescramblerKey->setText(QStringLiteral("12G4"));
     unit.device().clearReceived();
     DialogScript dialogs;
-    dialogs.answer(QMessageBox::Ok);
     biss().btnBissSet->click();
     EXPECT_EQ(unit.device().receivedCount(), 0u);
 }
@@ -302,7 +300,6 @@ TEST_F(D78IsdbTest, PidPassSendsNothingUnreadNorMoreThan64Rows)
     list.AddItem(TTransparentTransmitEntry{1, 0, 1, 0x100, 0x100});
     {
         DialogScript dialogs;
-        dialogs.answer(QMessageBox::Ok);
         list.btnSetTransparentTransmitTable->click();
     }
     EXPECT_EQ(countOf({0x47, 0x78, 0x4A}), 0u) << "the unit's list was never read";
@@ -313,7 +310,6 @@ TEST_F(D78IsdbTest, PidPassSendsNothingUnreadNorMoreThan64Rows)
     ASSERT_EQ(list.lvTransparentTransmit->topLevelItemCount(), 65);
     {
         DialogScript dialogs;
-        dialogs.answer(QMessageBox::Ok);
         list.btnSetTransparentTransmitTable->click();
         EXPECT_EQ(dialogs.messages().size(), 1u);
     }

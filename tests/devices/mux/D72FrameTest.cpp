@@ -116,7 +116,6 @@ TEST_F(D72FrameTest, AMissingReadKeepsEverythingAndSetStaysShut)
     setWaits(kD72SilentWaitMs);
     {
         DialogScript dialogs;
-        dialogs.answer(QMessageBox::Ok);
         frame.btnGet->click();
     }
     EXPECT_EQ(frame.edtPort[0]->text(), "9");
@@ -146,7 +145,6 @@ TEST_F(D72FrameTest, APortIsClampedWhenTheEditIsLeftAndABadOneIsRefused)
     frame.edtPort[0]->setText("65536");  // typed and Set without leaving the edit
     const std::size_t before = unit.device().receivedCount();
     DialogScript dialogs;
-    dialogs.answer(QMessageBox::Ok);
     frame.btnSet->click();
     EXPECT_EQ(unit.device().receivedCount(), before);
 }

@@ -139,7 +139,6 @@ TEST_F(TsOverIpFrameTest, NoReplyToGetChangesNothingAndSetStaysShut)
     frame.edtPort->setText("77");
     {
         DialogScript dialogs;
-        dialogs.answer(QMessageBox::Ok);
         frame.btnGet->click();
         EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
     }
@@ -172,9 +171,9 @@ TEST_F(TsOverIpFrameTest, AMissingEncryptionOrPasswordReplyIsUnknownAndLeftOutOf
     EXPECT_TRUE(frame.PasswordKnown());
     frame.btnSet->click();
     awaitParameterSets(2);
-    ASSERT_EQ(sentWith(kTsPasswordSet).size(), 1u);
-    EXPECT_EQ(Bytes(sentWith(kTsPasswordSet)[0].begin() + 3, sentWith(kTsPasswordSet)[0].begin() + 6),
-              B({'p', 'w', 0}));
+    const std::vector<Bytes> passwords = sentWith(kTsPasswordSet);
+    ASSERT_EQ(passwords.size(), 1u);
+    EXPECT_EQ(Bytes(passwords[0].begin() + 3, passwords[0].begin() + 6), B({'p', 'w', 0}));
 }
 
 TEST_F(TsOverIpFrameTest, APortOrPasswordThatDoesNotFitIsRefusedBeforeAnythingIsSent)
@@ -197,7 +196,6 @@ TEST_F(TsOverIpFrameTest, APortOrPasswordThatDoesNotFitIsRefusedBeforeAnythingIs
         frame.edtPassword->setMaxLength(32767);
         frame.edtPassword->setText(c.password);
         DialogScript dialogs;
-        dialogs.answer(QMessageBox::Ok);
         frame.btnSet->click();
         EXPECT_EQ(dialogs.messages().size(), 1u);
     }
