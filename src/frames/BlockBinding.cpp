@@ -537,6 +537,12 @@ bool BlockBinding::Send(std::span<const std::uint8_t> block) const
     const int port = ExchangePort(frame_, exchange_.setPort);
     if (port < 0)
         return false;
+    std::vector<std::uint8_t> padded;
+    if (exchange_.setZeroTail > 0) {
+        padded.assign(block.begin(), block.end());
+        padded.resize(padded.size() + exchange_.setZeroTail, 0);
+        block = padded;
+    }
     const std::vector<std::uint8_t>& header = exchange_.setHeader;
     const int headerLen = static_cast<int>(header.size());
     const int blockLen = static_cast<int>(block.size());

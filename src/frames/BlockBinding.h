@@ -44,6 +44,7 @@
 //   {..., .replyHeader = 3, .echoSize = 2,                       // fragments echo 2 bytes of 3
 //    .transfer = BlockExchange::Transfer::Fragmented}
 //   {.setReply = BlockExchange::SetReply::None, ...}              // sent is done: no wait
+//   {..., .blockSize = 6, .setZeroTail = 2}                       // reads 6 bytes, sets 6 + 2 zeros
 //   block.AddSetButton(btnSetOutputStream);        // one more Set, gated alike
 //   block.SetCopy([](auto copy) { ++copy[51]; });  // the counter goes out plus one, kept as read
 //   block.Adopt(fileBlock);                        // the unit's own file, as if just read
@@ -227,6 +228,9 @@ struct BlockExchange {
     Transfer transfer = Transfer::Datagram;
     SetReply setReply = SetReply::Echo;
     bool rereadAfterSet = false;
+    // Zero bytes a Set sends behind the block: spare bytes the unit takes
+    // but never reports.
+    std::size_t setZeroTail = 0;
 };
 
 class BlockGroup;

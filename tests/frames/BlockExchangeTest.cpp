@@ -160,6 +160,21 @@ TEST_F(ExchangeTest, ASetThatAwaitsNoReplyIsDoneWhenSent)
     EXPECT_EQ(SentAfter(dev, kExchangeSet), std::vector<Bytes>{B({0, 6, 1, 2})});
 }
 
+TEST_F(ExchangeTest, ASetWithAZeroTailSendsItBehindTheBlockAndKeepsTheRead)
+{
+    BlockExchange exchange = PlainExchange(4);
+    exchange.setZeroTail = 2;
+    bind(exchange);
+    dev.onPrefix(kExchangeGet, FakeDevice::EchoHead(3, B({0, 5, 1, 2})));
+    dev.onPrefix(kExchangeSet, FakeDevice::EchoHead(3));
+    ASSERT_TRUE(block->Get());
+    edtNumber.setText("7");
+    EXPECT_EQ(block->Set(), BlockBinding::SetResult::Sent);
+    EXPECT_EQ(block->Set(), BlockBinding::SetResult::Sent);
+    EXPECT_EQ(SentAfter(dev, kExchangeSet), (std::vector<Bytes>{B({0, 7, 1, 2, 0, 0}), B({0, 7, 1, 2, 0, 0})}));
+    EXPECT_EQ(KeptBytes(*block), B({0, 7, 1, 2}));
+}
+
 TEST_F(ExchangeTest, FragmentedGetAndSet)
 {
     // 3432 bytes: fragments of 1000, 1000, 1000 and 432 data bytes. The

@@ -201,6 +201,8 @@ Bytes HeadEndUnit::IdentityReplyLocked() const
     id.typeCode = profile_.identityType;
     id.version = profile_.identityVersion;
     id.statusWord = (profile_.statusBits & 1) ? 1 : 0;
+    if (profile_.identityStatusWord)
+        id.statusWord = *profile_.identityStatusWord;
     id.stateA = (profile_.statusBits & 2) ? 2 : 0;
     id.stateB = (profile_.statusBits & 4) ? 2 : 0;
     Bytes out{0x47, kCmdIdentity};

@@ -55,6 +55,9 @@ struct UnitProfile {
     bool firstGeneration = false;
     std::uint16_t identityType = 0;  // the type word of the identity reply
     std::uint16_t identityVersion = 0x0100;
+    // The identity's status word as a unit sends it in place of the one
+    // statusBits gives (a unit that puts its class byte there).
+    std::optional<std::uint32_t> identityStatusWord;
     unsigned statusBits = 1;         // bit 0 status word, bits 1 and 2 states A and B
     std::uint8_t hardware = 0x12;    // version reply bytes 2..8
     std::uint8_t software = 0x01;

@@ -2,6 +2,9 @@
 
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
+#include "devices/encoder/D78BissPage.h"
+#include "devices/encoder/D78IsdbPages.h"
+#include "devices/encoder/D78PidPassPage.h"
 #include "devices/encoder/ProgramCardGrid.h"
 #include "frames/StatusLamps.h"
 #include "platform/DialogGate.h"
@@ -78,6 +81,7 @@ TfmD78::TfmD78(QWidget* owner) : TfmBlockFrame(owner, kTreeKind, kWireType, D78P
     isdbOut_ = std::make_unique<BlockBinding>(
         *this, D78Exchange(0x4C, 0x4D, kIsdbOutSize, BlockExchange::Port::SelectedUnit, 3000));
     output_ = std::make_unique<BlockBinding>(*this, D78Exchange(0x1A, 0x1B, kOutputSize, BlockExchange::Port::Frame, 1000));
+    items_ = std::make_unique<D78Items>(*this);
     searchClock = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
@@ -101,13 +105,12 @@ void TfmD78::BuildControls()
     BuildPrgSelTab();
 
     Block().SetFields(ParamFields());
-    // The ISDB output page binds these bytes; until then they go back as read.
-    isdbOut_->SetFields({Keep(0, kIsdbOutSize)});
     output_->SetFields(OutputFields());
 
     PageControl1->addTab(tabParams, QString());
     PageControl1->addTab(TabCard, QString());
     PageControl1->addTab(tabPrgSel, QString());
+    BuildIsdbTabs();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -361,6 +364,7 @@ void TfmD78::LoadCaptions()
     PageControl1->setTabText(PageControl1->indexOf(tabParams), QStringLiteral("Params"));
     PageControl1->setTabText(PageControl1->indexOf(TabCard), QStringLiteral("Card"));
     PageControl1->setTabText(PageControl1->indexOf(tabPrgSel), QStringLiteral("Prgram Select"));
+    LoadIsdbCaptions();
     const std::pair<const char*, const char*> captions[] = {
         {"lblvolume", "Volume"},
         {"lblsrc_ip", "Input IP"},
@@ -449,6 +453,11 @@ void TfmD78::OnAddressChanged(bool changed)
     TfmBlockFrame::OnAddressChanged(changed);
     isdbOut_->DropLastRead();
     output_->DropLastRead();
+    items_->DropLastRead();
+    if (tabBiss)
+        tabBiss->Block().DropLastRead();
+    if (tbsPidTransparentTransport)
+        tbsPidTransparentTransport->Forget();
     // Another unit's lists say nothing of this one's cards and programs.
     listRead_ = false;
     selectFlags_.reset();
@@ -471,7 +480,9 @@ void TfmD78::OnAddressChanged(bool changed)
 bool TfmD78::ReadUnit()
 {
     btnGetPrgSelClick();
-    isdbOut_->Get();
+    // The interleave texts follow the mode shown.
+    if (isdbOut_->Get())
+        tabParamOut1->ApplyTransMode();
     if (!Block().Reread())
         return false;
     const std::span<const std::uint8_t> block = Block().LastRead();
@@ -491,7 +502,8 @@ bool TfmD78::ReadUnit()
     ShowStatus(status);
     EnableTunerGroups();
     ShowMirrors();
-    // The ISDB items (Side rows) come last.
+    // The ISDB items come last.
+    items_->Read();
     Side().Read();
     return true;
 }
@@ -507,8 +519,10 @@ BlockBinding::SetResult TfmD78::WriteRoad(const std::function<void(std::span<std
     for (BlockBinding* side : {isdbOut_.get(), output_.get()})
         if (side->HasLastRead())
             side->Build(side->LastRead());
+    items_->Build();
     const std::vector<SideValueRows::Write> items = Side().Prepare();
     // The ISDB items go before both blocks, unless a row says after.
+    items_->Send();
     Side().Send(items, false);
     BlockBinding::SetResult result = BlockBinding::SetResult::Sent;
     // A block never read here stays unsent: it would carry zeros.

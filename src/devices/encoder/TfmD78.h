@@ -36,6 +36,12 @@ class QWidget;
 
 namespace vek {
 
+class D78BissPage;
+class D78IdentifierGroup;
+class D78IsdbOutPage;
+class D78IsdbTablesPage;
+class D78PidPassPage;
+class D78Items;
 class ProgramCardGrid;
 class TExtrScrollBar;
 class TIPEdit;
@@ -64,6 +70,9 @@ public:
 
     BlockBinding& IsdbOut() { return *isdbOut_; }
     BlockBinding& OutputSettings() { return *output_; }
+    // The table layers, descrambling switches, table intervals and network
+    // identifiers: read after the blocks, sent before the ISDB block.
+    D78Items& Items() { return *items_; }
 
     // The poll's read: gauges, hardware, tuner, program count, card states.
     void ReadStatus();
@@ -166,6 +175,12 @@ public:
     QPushButton* btnSetPrgSel = nullptr;
     QPushButton* btnParse = nullptr;
 
+    D78IsdbOutPage* tabParamOut1 = nullptr;
+    D78IsdbTablesPage* tabIsdbParams = nullptr;
+    D78IdentifierGroup* gbIsdbIdentifiers = nullptr;
+    D78BissPage* tabBiss = nullptr;
+    D78PidPassPage* tbsPidTransparentTransport = nullptr;
+
 protected:
     // Program Select, the ISDB output block, then the parameter block; the
     // rest of the road only when the parameter block came.
@@ -178,6 +193,8 @@ private:
     void BuildTunerGroups(QBoxLayout* into);
     void BuildCardTab();
     void BuildPrgSelTab();
+    void BuildIsdbTabs();
+    void LoadIsdbCaptions();
     void FillLists();
     std::vector<BoundField> ParamFields();
     std::vector<BoundField> OutputFields();
@@ -212,6 +229,7 @@ private:
 
     std::unique_ptr<BlockBinding> isdbOut_;
     std::unique_ptr<BlockBinding> output_;
+    std::unique_ptr<D78Items> items_;
     // The input list came from this unit: only then does Set pack the cards.
     bool listRead_ = false;
     // The program to decode is beyond the list: sent back as read until the operator picks one.

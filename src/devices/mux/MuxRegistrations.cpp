@@ -9,6 +9,8 @@
 #include "devices/mux/TfmD93.h"
 #include "devices/mux/TfmDA2.h"
 #include "devices/mux/TfmMul12In2Out.h"
+#include "devices/mux/TfmD72.h"
+#include "devices/mux/TfmTsOverIp.h"
 #include "frames/TDevInfos.h"
 #include "frames/TfmPlainDev.h"
 
@@ -20,7 +22,11 @@ void RegisterD67()
                        false);
 }
 void RegisterD69() { RegisterDeviceType(TfmD69::kTypeCode, "IP GateWay Mux", CreateD69Frame, false); }
-void RegisterD72() { RegisterPlainDeviceType(0x72, "IP GateWay Tx", false); }
+void RegisterD72()
+{
+    RegisterDeviceType(TfmD72::kTypeCode, "IP GateWay Tx", [](QWidget* owner) -> TfmDev* { return new TfmD72(owner); },
+                       false);
+}
 void RegisterD79()
 {
     RegisterDeviceType(TfmD79::kD79TypeCode, "QM-121N IP Multiplexer",
@@ -32,7 +38,7 @@ void RegisterD93() { RegisterDeviceType(TfmD93::kTypeCode, "Tuner Mux", CreateD9
 void RegisterD4E() { RegisterPlainDeviceType(0x4E, "QM-195K", true); }
 void RegisterDA2() { RegisterDeviceType(TfmDA2::kTypeCode, "QM-196K", CreateDA2Frame, true); }
 
-TfmDev* CreateTsOverIpFrame(QWidget* owner) { return new TfmPlainDev(owner, 14, "Ip Gateway"); }
+TfmDev* CreateTsOverIpFrame(QWidget* owner) { return new TfmTsOverIp(owner); }
 TfmDev* CreateIpDecoderFrame(QWidget* owner) { return new TfmIpDecoder(owner); }
 TfmDev* CreateMul12In2OutFrame(QWidget* owner) { return new TfmMul12In2Out(owner); }
 // Its device answers under its own type code, not under its tree kind 16.

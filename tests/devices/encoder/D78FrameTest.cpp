@@ -116,7 +116,8 @@ TEST_F(D78Test, GetShowsTheUnitAndAnUnchangedSetSendsItBackInTheRoadsOrder)
 {
     EXPECT_FALSE(frame.btnSet->isEnabled());
     frame.btnGet->click();
-    EXPECT_EQ(commands(), (std::vector<int>{0x37, 0x27, 0x1A, 0x4C, 0x11, 0x47, 0x11, 0x47, 0x13}));
+    EXPECT_EQ(commands(),
+              (std::vector<int>{0x37, 0x27, 0x1A, 0x4C, 0x11, 0x47, 0x11, 0x47, 0x13, 0x53, 0x90, 0x55, 0x5C}));
     EXPECT_EQ(frame.edtsrc_ip->GetIP(), 0xC0A80114u);
     EXPECT_EQ(frame.edtsrc_port->text(), "1234");
     EXPECT_EQ(frame.edtdvbcFreq->text(), "474000");
@@ -160,11 +161,11 @@ TEST_F(D78Test, GetShowsTheUnitAndAnUnchangedSetSendsItBackInTheRoadsOrder)
     clearRequests();
     frame.btnSet->click();
     const std::vector<int> sentCommands = commands();
-    ASSERT_GE(sentCommands.size(), 6u);
-    EXPECT_EQ(std::vector<int>(sentCommands.begin(), sentCommands.begin() + 6),
-              (std::vector<int>{0x4D, 0x12, 0x25, 0x26, 0x25, 0x1B}))
-        << "the blocks, Program Select, then a Get";
-    EXPECT_EQ(sentCommands[6], 0x37);
+    ASSERT_GE(sentCommands.size(), 11u);
+    EXPECT_EQ(std::vector<int>(sentCommands.begin(), sentCommands.begin() + 10),
+              (std::vector<int>{0x54, 0x91, 0x56, 0x5D, 0x4D, 0x12, 0x25, 0x26, 0x25, 0x1B}))
+        << "the ISDB items, the blocks, Program Select, then a Get";
+    EXPECT_EQ(sentCommands[10], 0x37);
     Bytes param = DecoderUnits::D78ParamBlock();
     param[92] = param[93] = 0;  // the gauges' bytes go out as 0
     EXPECT_EQ(sent(0x12), param) << "the counters, card states and the unit's own bytes go back as read";
@@ -363,7 +364,7 @@ TEST_F(D78Test, SearchPollsUntilItsEndThenShowsTheGaugesAndGets)
     for (TYesNoShape* shape : frame.shpSearchState)
         EXPECT_TRUE(shape->isHidden());
     const std::vector<int> sentCommands = commands();
-    EXPECT_EQ(sentCommands.back(), 0x13) << "a Get ends the search";
+    EXPECT_EQ(sentCommands.back(), 0x5C) << "a Get, whose last read is the identifiers, ends the search";
 }
 
 TEST_F(D78Test, EachSearchStateEndsOrGoesOnAsItSays)
@@ -401,7 +402,7 @@ TEST_F(D78Test, EachSearchStateEndsOrGoesOnAsItSays)
         EXPECT_EQ(dialogs.messageTexts(), c.messages);
         EXPECT_EQ(countOf(0x17), c.polls);
         EXPECT_TRUE(frame.btnsearch->isEnabled());
-        EXPECT_EQ(commands().back(), 0x13) << "every end reads the unit again";
+        EXPECT_EQ(commands().back(), 0x5C) << "every end reads the unit again";
     }
 }
 

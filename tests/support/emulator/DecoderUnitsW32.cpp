@@ -53,10 +53,19 @@ Bytes D78ParamBlock()
 
 Bytes D78IsdbOutBlock()
 {
-    Bytes block(20);
-    for (std::size_t i = 0; i < block.size(); ++i)
-        block[i] = static_cast<std::uint8_t>(0xA0 + i);
-    return block;
+    // Partial reception, 1/8, mode 3, 6M; layer A 2/3 QPSK 1 segment, B 3/4
+    // 64QAM 12, C unused; RS on; interleave codes 2, 2, 0; the unit's own 3 bytes.
+    return {1, 2, 3, 0, 1, 1, 1, 2, 3, 12, 0, 0, 0, 1, 2, 2, 0, 0xDE, 0xAD, 0xBE};
+}
+
+Bytes D78TableLayers() { return {0, 1, 255, 2, 0, 0, 0, 0, 0, 0, 0, 0}; }
+Bytes D78DescrambleSwitches() { return {0, 1, 0, 0}; }
+Bytes D78TableIntervals() { return {5, 10, 10, 50, 50, 0, 0, 0}; }
+Bytes D78Identifiers() { return {0x34, 0x12, 0xCD, 0xAB, 0, 0, 0, 0, 0, 0, 0, 0}; }
+Bytes D78BissBlock()
+{
+    return {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
+            0, 2, 2, 0, 0};
 }
 
 Bytes D78OutputSettings()
@@ -178,7 +187,28 @@ UnitResponder D78Lists()
     };
 }
 
+// The PID pass list of input 1: {output, old PID, new PID}, PIDs big-endian.
+UnitResponder D78PidPass()
+{
+    auto list = std::make_shared<Bytes>(D78PidPassList());
+    return [list](const Bytes& request) -> Replies {
+        if (request == Bytes{0x47, 0x78, 0x4B, 0x01}) {
+            Bytes reply = request;
+            reply.insert(reply.end(), list->begin(), list->end());
+            return D78One(reply);
+        }
+        if (request.size() >= 5 && request[0] == 0x47 && request[1] == 0x78 && request[2] == 0x4A && request[3] == 0x01 &&
+            request.size() == 5 + 5 * std::size_t{request[4]}) {
+            list->assign(request.begin() + 4, request.end());
+            return D78One(Bytes(request.begin(), request.begin() + 5));
+        }
+        return std::nullopt;
+    };
+}
+
 }  // namespace
+
+Bytes D78PidPassList() { return {3, 1, 0x01, 0x00, 0x01, 0x00, 3, 0x02, 0x00, 0x02, 0x10, 4, 0x03, 0x00, 0x03, 0x00}; }
 
 UnitProfile D78()
 {
@@ -186,9 +216,15 @@ UnitProfile D78()
     p.responders.push_back(D78Lists());
     p.responders.push_back(D78Selection());
     p.responders.push_back(D78Search());
+    p.responders.push_back(D78PidPass());
     p.blocks.push_back({{0x47, 0x78, 0x11}, {0x47, 0x78, 0x12}, D78ParamBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x4C}, {0x47, 0x78, 0x4D}, D78IsdbOutBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x1A}, {0x47, 0x78, 0x1B}, D78OutputSettings()});
+    p.blocks.push_back({{0x47, 0x78, 0x53, 0x01}, {0x47, 0x78, 0x54, 0x01}, D78TableLayers()});
+    p.blocks.push_back({{0x47, 0x78, 0x90}, {0x47, 0x78, 0x91}, D78DescrambleSwitches()});
+    p.blocks.push_back({{0x47, 0x78, 0x55, 0x01}, {0x47, 0x78, 0x56, 0x01}, D78TableIntervals()});
+    p.blocks.push_back({{0x47, 0x78, 0x5C}, {0x47, 0x78, 0x5D}, D78Identifiers()});
+    p.blocks.push_back({{0x47, 0x78, 0x48}, {0x47, 0x78, 0x49}, D78BissBlock()});
     return p;
 }
 

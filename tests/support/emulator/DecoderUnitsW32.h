@@ -1,6 +1,6 @@
 #pragma once
 // The emulated HD decoder/receiver (type 0x78): its parameter block, ISDB
-// output block and output settings, its program lists, the track and card
+// output block and output settings, its ISDB items and BISS block, its program lists, the track and card
 // names, the programs it multiplexes and a channel search.
 //
 //   HeadEndUnit d78(DecoderUnits::D78());
@@ -17,6 +17,17 @@ namespace vek::test::DecoderUnits {
 // and search counter 3.
 Bytes D78ParamBlock();
 Bytes D78IsdbOutBlock();
+// The ISDB items: PAT Auto, SDT layer A, CAT off, NIT layer B; ASI
+// descrambling on, IP off; intervals 5, 10, 10, 50, 50; network 0x1234, TS
+// 0xABCD. BISS: key 1122334455667788, SK A1A2A3A4A5A6A7, mode E, no burned key.
+Bytes D78TableLayers();
+Bytes D78DescrambleSwitches();
+Bytes D78TableIntervals();
+Bytes D78Identifiers();
+Bytes D78BissBlock();
+// The PID pass list of input 1 (count, then 5-byte items): 0x100 to output
+// A, 0x200 as 0x210 to both, 0x300 under the output code 4 no output has.
+Bytes D78PidPassList();
 // 38.5 Mbit/s, multiplexing, service address 10.1.2.3.
 Bytes D78OutputSettings();
 

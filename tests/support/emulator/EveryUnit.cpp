@@ -1,5 +1,6 @@
 #include "support/emulator/EveryUnit.h"
 
+#include "support/emulator/IpGatewayTxUnits.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/emulator/QpskToQamUnits.h"
 #include "support/emulator/TeleTextMuxUnits.h"
@@ -80,6 +81,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     auto d99 = EnMulState::Plausible();
     d99->block = EnMulState::D99Block();
     profiles.push_back(D99Unit(d99));
+    profiles.insert(profiles.end(), {TsOverIpUnit(), IpGatewayTxUnit()});
     return profiles;
 }
 
