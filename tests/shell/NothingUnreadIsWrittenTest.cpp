@@ -25,6 +25,7 @@
 #include "support/emulator/SingleEncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
+#include "support/emulator/TranscoderUnitDA0.h"
 #include "support/emulator/SatModulatorUnits.h"
 #include "support/emulator/IsdbTModulatorUnit.h"
 #include "support/emulator/ModulatorUnitsW45.h"
@@ -74,6 +75,7 @@ std::map<int, UnitProfile> EmulatedProfiles()
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     profiles.push_back(TranscoderUnits::D92());
+    profiles.push_back(TranscoderUnits::DA0());
     profiles.push_back(MuxEncoderUnits::D66());
     profiles.push_back(MuxEncoderUnits::D87());
     profiles.push_back(Ds3QamModulatorUnit());

@@ -29,6 +29,7 @@
 #include "support/emulator/SingleEncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
+#include "support/emulator/TranscoderUnitDA0.h"
 #include "support/emulator/DecoderUnitsW32.h"
 #include "support/emulator/SatModulatorUnits.h"
 #include "support/emulator/IsdbTModulatorUnit.h"
@@ -176,6 +177,7 @@ std::vector<UnitProfile> Profiles()
     profiles.push_back(vek::test::TransmuxUnit());
     profiles.push_back(vek::test::Ds3QamModulatorUnit());
     profiles.push_back(vek::test::TranscoderUnits::D92());
+    profiles.push_back(vek::test::TranscoderUnits::DA0());
     profiles.push_back(vek::test::DecoderUnits::D78());
     for (int sat : {0x76, 0x4B}) profiles.push_back(vek::test::SatModulatorUnit(sat));
     for (UnitProfile& p : vek::test::ModulatorUnitsW45::All()) profiles.push_back(p);

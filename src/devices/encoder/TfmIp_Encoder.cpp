@@ -10,6 +10,7 @@
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TExtrScrollBar.h"
+#include "widgets/TIPEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 
 #include "frames/RadioPairFlag.h"
 #include "widgets/ListFill.h"
+#include "widgets/TIPEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

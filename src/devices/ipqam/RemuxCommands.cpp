@@ -13,7 +13,7 @@ namespace {
 constexpr int kProgramListBuffer = 1038;
 constexpr int kTransparentBuffer = 32768;
 constexpr int kTransparentTimeoutMs = 1000;
-constexpr int kParamsTimeoutMs = 1000;
+constexpr int kRemuxParamsTimeoutMs = 1000;
 constexpr int kEchoTimeoutMs = 3000;
 constexpr int kPidMapReadTimeoutMs = 1000;
 constexpr int kPidMapWriteTimeoutMs = 2000;
@@ -160,7 +160,7 @@ std::optional<OutputParams> RemuxCommands::ReadOutputParams(int output) const
 {
     // Set sends the block shown back: only a whole one is shown.
     std::array<std::uint8_t, kOutputParamsSize> block{};
-    if (!ReadWholeReply(t_, Header({0x0B, t_.card, output}), block, kParamsTimeoutMs))
+    if (!ReadWholeReply(t_, Header({0x0B, t_.card, output}), block, kRemuxParamsTimeoutMs))
         return std::nullopt;
     return DecodeOutputParams(block);
 }
