@@ -3,6 +3,7 @@
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
 
@@ -88,6 +89,8 @@ StandAloneScramblerConfig::StandAloneScramblerConfig(const UnitAddress& unit, QW
     fields.push_back(Integer(276, 4, edtCryptoPeriod));
     block_.SetFields(std::move(fields));
 
+    for (int c = 1; c <= 4; ++c)
+        InstallFieldChecks(c);
     std::vector<QWidget*> versionBoxes;
     for (const ScramblerChannelControls& ch : channels)
         versionBoxes.push_back(ch.cbProtocol_version);
@@ -165,9 +168,73 @@ int StandAloneScramblerConfig::ChannelCount()
     return block_.LastRead().size() >= kBlockSize ? 4 : 2;
 }
 
+void StandAloneScramblerConfig::ShowCommType(int channel, bool emptyOther)
+{
+    ScramblerChannelControls& ch = channels[static_cast<std::size_t>(channel - 1)];
+    const bool udp = ch.cbEmmgCommType->currentIndex() == 1;
+    ch.edtEmmgUdpPort->setEnabled(udp);
+    ch.edtEmmgTcpPort->setEnabled(!udp);
+    if (emptyOther)
+        (udp ? ch.edtEmmgTcpPort : ch.edtEmmgUdpPort)->clear();
+}
+
+void StandAloneScramblerConfig::InstallFieldChecks(int channel)
+{
+    ScramblerChannelControls& ch = channels[static_cast<std::size_t>(channel - 1)];
+    const auto refuse = [this](QLineEdit* edit, const QString& message) {
+        ShowMessage(message, this);
+        edit->setFocus();
+    };
+    QLineEdit* pid = ch.edtEmmPid;
+    const bool full = channel <= 2;
+    ConnectExit(pid, [pid, full, refuse] {
+        if (pid->text().isEmpty())
+            return refuse(pid, QStringLiteral("param not allow empty"));
+        if (full)
+            pid->setText(pid->text().rightJustified(4, QLatin1Char('0')));
+        bool ok = false;
+        if (pid->text().toInt(&ok, 16) > kHighestPid || !ok)
+            refuse(pid, QStringLiteral("Range Hex(0--1fff)"));
+    });
+    if (!full)
+        return;
+    QLineEdit* ip = ch.edtEcmgIp;
+    ConnectExit(ip, [ip, refuse] {
+        if (ip->text().isEmpty())
+            refuse(ip, QStringLiteral("param not allow empty"));
+        else if (!ParseIpv4(ip->text().toStdString()))
+            refuse(ip, QStringLiteral("IP Address Error"));
+    });
+    for (QLineEdit* port : {ch.edtEcmgPort, ch.edtEmmgTcpPort, ch.edtEmmgUdpPort})
+        ConnectExit(port, [port] {
+            bool ok = false;
+            const int value = port->text().toInt(&ok);
+            if (!ok || value <= 0)
+                port->setText(QStringLiteral("1"));
+            else if (value > kHighestPort)
+                port->setText(QString::number(kHighestPort));
+        });
+    QLineEdit* chId = ch.edtEcmChId;
+    ConnectExit(chId, [chId, refuse] {
+        if (chId->text().isEmpty())
+            refuse(chId, QStringLiteral("channel param not allow empty"));
+    });
+    QLineEdit* cas = ch.edtSuper_CAS_ID;
+    ConnectExit(cas, [cas, refuse] {
+        if (cas->text().isEmpty())
+            refuse(cas, QStringLiteral("param not allow empty"));
+        else
+            cas->setText(cas->text().rightJustified(8, QLatin1Char('0')));
+    });
+    ShowCommType(channel, false);
+    connect(ch.cbEmmgCommType, &QComboBox::activated, this, Guarded([this, channel](int) { ShowCommType(channel, true); }));
+}
+
 bool StandAloneScramblerConfig::Read()
 {
     const bool came = block_.Get();
+    for (int c = 1; c <= 2; ++c)
+        ShowCommType(c, false);
     versions_.Read();
     return came;
 }

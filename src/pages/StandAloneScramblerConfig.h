@@ -73,6 +73,10 @@ public:
 
 private:
     QWidget* BuildChannelTab(int channel);
+    // The checks of leaving an edit: channels 1 and 2 fully, the EMM PID of all four.
+    void InstallFieldChecks(int channel);
+    // The EMMG connection type of channels 1 and 2: only its port edit is open.
+    void ShowCommType(int channel, bool emptyOther);
     std::vector<BoundField> ChannelFields(int channel);
     // The first field of a channel to be sent that the unit cannot take; empty when none.
     QString Refusal();

@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -188,4 +190,52 @@ TEST_F(ScramblerConfigTest, EveryChannelIsCheckedBeforeAnythingIsSent)
         barrier();
         EXPECT_TRUE(writes().empty());
     }
+}
+
+TEST_F(ScramblerConfigTest, LeavingAnEditChecksOrCorrectsIt)
+{
+    struct Case {
+        const char* what;
+        QLineEdit* ScramblerChannelControls::*edit;
+        int channel;
+        QString typed;
+        QString after;
+        QStringList messages;
+    };
+    using C = ScramblerChannelControls;
+    const Case cases[] = {
+        {"a port above 64000", &C::edtEcmgPort, 1, "65000", "64000", {}},
+        {"port 0", &C::edtEmmgTcpPort, 2, "0", "1", {}},
+        {"an empty port", &C::edtEcmgPort, 2, "", "1", {}},
+        {"a short EMM PID is padded", &C::edtEmmPid, 1, "1", "0001", {}},
+        {"an EMM PID beyond 0x1FFF", &C::edtEmmPid, 1, "2000", "2000", {"Range Hex(0--1fff)"}},
+        {"channel 4 checks its EMM PID unpadded", &C::edtEmmPid, 4, "3FFF", "3FFF", {"Range Hex(0--1fff)"}},
+        {"a short Super_CAS_ID is padded", &C::edtSuper_CAS_ID, 2, "4A", "0000004A", {}},
+        {"an address of three parts", &C::edtEcmgIp, 1, "10.0.0", "10.0.0", {"IP Address Error"}},
+        {"an empty address", &C::edtEcmgIp, 2, "", "", {"param not allow empty"}},
+        {"an empty ECM channel", &C::edtEcmChId, 1, "", "", {"channel param not allow empty"}},
+        {"channel 3's port is not checked here", &C::edtEcmgPort, 3, "0", "0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit* edit = ch(c.channel).*c.edit;
+        DialogScript dialogs;
+        edit->setText(c.typed);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &leave);
+        EXPECT_EQ(edit->text(), c.after);
+        EXPECT_EQ(dialogs.messageTexts(), c.messages);
+    }
+}
+
+TEST_F(ScramblerConfigTest, TheConnectionTypeOpensOnlyItsPortEdit)
+{
+    ASSERT_TRUE(config.Read());
+    EXPECT_TRUE(ch(1).edtEmmgUdpPort->isEnabled());
+    EXPECT_FALSE(ch(1).edtEmmgTcpPort->isEnabled());
+    ch(1).edtEmmgTcpPort->setText("5000");
+    ch(1).cbEmmgCommType->setCurrentIndex(0);
+    emit ch(1).cbEmmgCommType->activated(0);
+    EXPECT_TRUE(ch(1).edtEmmgTcpPort->isEnabled());
+    EXPECT_TRUE(ch(1).edtEmmgUdpPort->text().isEmpty());
 }

@@ -29,6 +29,7 @@
 #include "support/emulator/SingleEncoderUnits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
+#include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/emulator/TranscoderUnitDA0.h"
 #include "support/emulator/DecoderUnitsW32.h"
 #include "support/emulator/SatModulatorUnits.h"
@@ -162,7 +163,7 @@ std::vector<UnitProfile> Profiles()
     qam.alarms = {14};
     profiles.push_back(qam);
     profiles.push_back(HeadEndUnit::FirstGeneration(12));
-    profiles.push_back(HeadEndUnit::FirstGeneration(8));
+    profiles.push_back(vek::test::StandAloneScramblerUnit());
     profiles.push_back(vek::test::SingleOutputMuxUnit(vek::test::SingleOutputMuxState::Plausible()));
     profiles.push_back(HeadEndUnit::DvbTModulator());
     profiles.push_back(HeadEndUnit::DtmbModulator());
