@@ -6,12 +6,18 @@
 #include "frames/TMainPage.h"
 #include "frames/UnitAddress.h"
 
+#include <optional>
+
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeWidget;
 
 namespace vek {
 
 class StandAloneScramblerConfig;
+class TYesNoShape;
+struct ScramblerStatus;
 
 class TfmStandAloneScramblerPage : public TMainPage {
 public:
@@ -22,9 +28,23 @@ public:
 
     StandAloneScramblerConfig* Config() { return config_; }
 
+    // One status query (47 40 07); the worker runs it every second while the
+    // unit is online. Safe off the UI thread.
+    std::optional<ScramblerStatus> QueryStatus() const;
+    // The ASI input bitrate on the tree's root and the lamps of the channel
+    // whose tab is shown; no reply turns both lamps red.
+    void ShowStatus(const std::optional<ScramblerStatus>& status);
+    // Waits tests shorten.
+    int statusTimeoutMs = 500;
+
     QLineEdit* Edit38;
     QPushButton* BitBtn21;  // "Confirm"
     QPushButton* BitBtn24;  // "Refresh"
+    QTreeWidget* TreeView4;
+    TYesNoShape* shpEcmg1;
+    TYesNoShape* shpEmmg1;
+    QLabel* Label258;  // the EMMG lamp's channel
+    QLabel* Label155;  // the ECMG lamp's channel
 
 private:
     void ClearScramblerPage();

@@ -68,6 +68,8 @@ UnitProfile StandAloneScramblerUnit(bool twoChannels)
             state->block.assign(r.begin() + 3, r.end());
             return one(Bytes(r.begin(), r.begin() + 3));
         }
+        if (r == Bytes{0x47, 0x40, 0x07})
+            return one({0x47, 0x40, 0x07, 0x03, 0xE8, 0x08});  // 1000 counts; channel 1's ECMG not connected
         if (r == Bytes{0x47, 0x40, 0x0B, 0x00}) {
             Bytes out(r);
             out.insert(out.end(), state->versions.begin(), state->versions.end());

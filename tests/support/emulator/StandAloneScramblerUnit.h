@@ -15,6 +15,7 @@ namespace vek::test {
 // channel; 38.5 Mbit/s, a crypto period of 10 s.
 Bytes StandAloneScramblerBlock();
 
+// Status: input count 1000, bit 0x08 (channel 1's ECMG) set.
 // Protocol versions 2, 3, 2, 3; twoChannels: the unit answers 280 bytes.
 UnitProfile StandAloneScramblerUnit(bool twoChannels = false);
 
