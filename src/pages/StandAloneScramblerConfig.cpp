@@ -196,8 +196,23 @@ void StandAloneScramblerConfig::InstallFieldChecks(int channel)
         if (pid->text().toInt(&ok, 16) > kHighestPid || !ok)
             refuse(pid, QStringLiteral("Range Hex(0--1fff)"));
     });
-    if (!full)
+    if (!full) {
+        // The unit scrambles with at least one channel: the last one on stays on.
+        QCheckBox* box = ch.cbEnable;
+        connect(box, &QCheckBox::clicked, this, Guarded([this, box](bool checked) {
+                    if (checked)
+                        return;
+                    for (const ScramblerChannelControls& other : channels)
+                        if (other.cbEnable != box && other.cbEnable->isChecked())
+                            return;
+                    ShowMessageBox({.title = {},
+                                    .text = QStringLiteral("not less than one channel!"),
+                                    .icon = QMessageBox::Warning,
+                                    .buttons = QMessageBox::Ok});
+                    box->setChecked(true);
+                }));
         return;
+    }
     QLineEdit* ip = ch.edtEcmgIp;
     ConnectExit(ip, [ip, refuse] {
         if (ip->text().isEmpty())

@@ -239,3 +239,27 @@ TEST_F(ScramblerConfigTest, TheConnectionTypeOpensOnlyItsPortEdit)
     EXPECT_TRUE(ch(1).edtEmmgTcpPort->isEnabled());
     EXPECT_TRUE(ch(1).edtEmmgUdpPort->text().isEmpty());
 }
+
+TEST_F(ScramblerConfigTest, ChannelThreeOrFourStaysOnWhenItIsTheLastOneOn)
+{
+    struct Case {
+        int channel;
+        std::array<bool, 4> before;
+        bool staysOn;
+    };
+    const Case cases[] = {
+        {3, {false, false, true, false}, true},
+        {4, {false, false, false, true}, true},
+        {3, {false, true, true, false}, false},
+        {1, {true, false, false, false}, false},  // channels 1 and 2 have no such guard
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        for (int n = 1; n <= 4; ++n)
+            ch(n).cbEnable->setChecked(c.before[static_cast<std::size_t>(n - 1)]);
+        DialogScript dialogs;
+        ch(c.channel).cbEnable->click();
+        EXPECT_EQ(ch(c.channel).cbEnable->isChecked(), c.staysOn);
+        EXPECT_EQ(dialogs.messageTexts(), c.staysOn ? QStringList{"not less than one channel!"} : QStringList{});
+    }
+}
