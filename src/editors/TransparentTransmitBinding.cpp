@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <map>
 
 namespace vek {
@@ -27,6 +29,31 @@ PidPassItemCodec OldNewPidItems()
                     static_cast<std::uint8_t>(entry.oldPid >> 8), static_cast<std::uint8_t>(entry.oldPid & 0xFF),
                     static_cast<std::uint8_t>(entry.newPid >> 8), static_cast<std::uint8_t>(entry.newPid & 0xFF)};
             }};
+}
+
+namespace {
+constexpr std::size_t kSelectorItemSize = 5;
+}  // namespace
+
+PidPassItemCodec SelectorOldNewPidItems()
+{
+    return {.toEntry =
+                [](int channel, std::span<const std::uint8_t> item) {
+                    PidPassList list;
+                    std::array<std::uint8_t, 1 + kSelectorItemSize> bytes{1};
+                    std::copy_n(item.begin(), std::min(item.size(), kSelectorItemSize), bytes.begin() + 1);
+                    UnpackPidPassList5(bytes, list);
+                    return PidPassEntryOf(channel, list.items[0]);
+                },
+            .toItem =
+                [](const TTransparentTransmitEntry& entry) {
+                    PidPassList list;
+                    list.count = 1;
+                    list.items[0] = PidPassItemOf(entry);
+                    std::vector<std::uint8_t> item(kSelectorItemSize);
+                    PackPidPassList5(item, list);
+                    return item;
+                }};
 }
 
 TransparentTransmitBinding::TransparentTransmitBinding(TransparentTransmitList& list, ItemListBinding& lists,

@@ -33,6 +33,8 @@ struct PidPassItemCodec {
 
 // 4-byte items {old PID, new PID}, big-endian; the output choice does not travel.
 PidPassItemCodec OldNewPidItems();
+// 5-byte items {output choice, old PID, new PID}, PIDs big-endian.
+PidPassItemCodec SelectorOldNewPidItems();
 
 class TransparentTransmitBinding {
 public:

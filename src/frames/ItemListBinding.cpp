@@ -122,6 +122,16 @@ ItemListBinding::SetResult ItemListBinding::Set(int channel, const Items& items)
     const std::size_t lead = std::min(exchange_.layout.firstItem, list->size());
     header.insert(header.end(), list->begin(), list->begin() + static_cast<std::ptrdiff_t>(lead));
     const std::span<const std::uint8_t> body = std::span(*list).subspan(lead);
+    if (exchange_.setReply == BlockExchange::SetReply::None) {
+        std::vector<std::uint8_t> datagram(header);
+        datagram.insert(datagram.end(), body.begin(), body.end());
+        CUdpSocket socket;
+        if (!socket.Open(unit_.GetIp(), port) ||
+            socket.Send(datagram.data(), static_cast<int>(datagram.size())) != static_cast<int>(datagram.size()))
+            return SetResult::NoReply;
+        ListOf(channel)->items = items;
+        return SetResult::Sent;
+    }
     std::vector<std::uint8_t> reply(header.size() + kListReplySlack, 0);
     if (!SendWithEchoReply(unit_.GetIp(), port, header.data(), static_cast<int>(header.size()), body.data(),
                            static_cast<int>(body.size()), reply.data(), static_cast<int>(reply.size()),

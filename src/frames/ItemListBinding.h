@@ -12,6 +12,7 @@
 //   lists.Clear();
 //   if (lists.Get(2)) show(lists.ItemsOf(2));   // 47 85 13 02 -> echo, count, items
 //   lists.Set(2, edited);                        // 47 85 12 02 n items; NotRead before a Get
+//   {..., .setReply = BlockExchange::SetReply::None}  // a unit that answers no Set: sent is done
 //
 // A reply that does not echo the request, or ends before the items its
 // count announces, leaves the channel unread: a list is taken whole or not
@@ -39,6 +40,8 @@ struct ListExchange {
     std::size_t replyData = 1024;  // reply bytes read behind the echo
     int getTimeoutMs = 3000;
     int setTimeoutMs = 3000;
+    // None: the unit answers a Set with nothing; sent is done.
+    BlockExchange::SetReply setReply = BlockExchange::SetReply::Echo;
 };
 
 class ItemListBinding {

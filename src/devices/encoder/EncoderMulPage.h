@@ -67,11 +67,12 @@ public:
     // Runs after a Modify Program (a frame that re-reads its block).
     std::function<void()> afterModify;
 
-    void btnSelectPrgClick();
-    void btnUnSelectClick();
-    void btnModifPrgClick();
-    void btnRefreshInputClick();
-    void btnRefreshOutClick();
+    // A unit with commands of its own for these buttons overrides them.
+    virtual void btnSelectPrgClick();
+    virtual void btnUnSelectClick();
+    virtual void btnModifPrgClick();
+    virtual void btnRefreshInputClick();
+    virtual void btnRefreshOutClick();
 
     // --- MulInterface ---
     void ApplyChannel(int channel) override;
@@ -96,6 +97,9 @@ public:
     QPushButton* btnRefreshOut;
     QLabel* lblTimeout;
     QLineEdit* edtTimeout;
+
+protected:
+    const UnitAddress& Unit() const { return unit_; }
 
 private:
     int ListTimeoutMs() const;

@@ -7,6 +7,7 @@
 #include "devices/encoder/TfmD73.h"
 #include "devices/encoder/TfmNew4In1Encoder.h"
 #include "devices/encoder/TfmD92.h"
+#include "devices/encoder/TfmDA0.h"
 #include "devices/encoder/TfmD77.h"
 #include "devices/encoder/TfmD78.h"
 #include "devices/encoder/TfmHigh_definition_encoder.h"
@@ -35,7 +36,10 @@ void RegisterD77()
 void RegisterD78() { RegisterDeviceType(TfmD78::kType, QString::fromUtf8("高清H264解码器"), CreateD78Frame, false); }
 void RegisterD87() { RegisterDeviceType(TfmD87::kType, "QM-136", CreateD87Frame, false); }
 void RegisterD92() { RegisterDeviceType(TfmD92::kType, "QM-xxx transcoder", CreateD92Frame, false); }
-void RegisterDA0() { RegisterPlainDeviceType(0xA0, "QM-T20 H.264 To MPEG-2 Transcoder", false); }
+void RegisterDA0()
+{
+    RegisterDeviceType(TfmDA0::kType, "QM-T20 H.264 To MPEG-2 Transcoder", CreateDA0Frame, false);
+}
 void RegisterD99() { RegisterDeviceType(TfmD99::kType, "QM-137A 4 in 1 MPEG-2 H.264 SD Encoder", CreateD99Frame, true); }
 
 TfmDev* CreateNew4In1EncoderFrame(QWidget* owner) { return new TfmNew4In1Encoder(owner); }

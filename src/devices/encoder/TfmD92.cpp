@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "core/Transfers.h"
 #include "core/TranscoderReplies.h"
+#include "devices/encoder/TranscoderSearch.h"
 #include "platform/Colors.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -112,7 +113,7 @@ void TfmD92::BuildControls()
     }
     shpLine = Named(new TYesNoShape, "shpLine");
     bottom->addWidget(shpLine);
-    HideSearchShapes();
+    HideSearchShapes(Search());
     layout->addLayout(bottom);
 
     ConnectGuarded(btnSave, &QPushButton::clicked, this, [this] { RemoteSave(); });
@@ -549,11 +550,11 @@ bool TfmD92::WriteBackRaised(std::size_t counter)
 
 bool TfmD92::btnresetClick() { return WriteBackRaised(kResetCounter); }
 
-void TfmD92::HideSearchShapes()
+TranscoderSearch TfmD92::Search()
 {
-    for (TYesNoShape* shape : shpSearchState)
-        shape->hide();
-    shpLine->hide();
+    return {.parent = this, .states = shpSearchState, .line = shpLine, .button = btnsearch,
+            .ip = GetIp(), .port = GetPort(), .type = kWireType, .pauseMs = searchPauseMs,
+            .totalPauseMs = searchTotalPauseMs, .windowMs = searchWindowMs};
 }
 
 void TfmD92::btnsearchClick()
@@ -561,39 +562,7 @@ void TfmD92::btnsearchClick()
     // A search the unit was not told of would only report an old one's result.
     if (!WriteBackRaised(kSearchCounter))
         return;
-    shpLine->show();
-    btnsearch->setEnabled(false);
-    static constexpr std::uint8_t kStatusRequest[] = {0x47, 0x92, 0x17};
-    std::optional<SearchStatusReply> last;
-    QElapsedTimer clock;
-    clock.start();
-    bool running = true;
-    while (running && clock.elapsed() < searchWindowMs) {
-        PauseOnUiThread(searchPauseMs);
-        std::array<std::uint8_t, 3 + kSearchStatusSize + 16> reply{};
-        const int n = UdpRequestBuf(GetIp(), GetPort(), kStatusRequest, 3, reply.data(), static_cast<int>(reply.size()),
-                                    1000);
-        const std::optional<ReplyBytes> payload =
-            DecodeDataReply(Received(reply.data(), n), kStatusRequest, static_cast<int>(kSearchStatusSize));
-        last = payload ? DecodeSearchStatus(*payload) : std::nullopt;
-        if (!last)
-            break;
-        const int state = last->state;
-        if (state >= 1 && state <= 3)
-            for (int i = 0; i < state; ++i)
-                shpSearchState[static_cast<std::size_t>(i)]->show();
-        if (state == 3) {
-            PauseOnUiThread(searchTotalPauseMs);
-            ShowMessage(QStringLiteral("Total: %1 Program").arg(last->found), this);
-        } else if (state == 254) {
-            ShowMessage(QStringLiteral("no program!"), this);
-        } else if (state == 255) {
-            ShowMessage(QStringLiteral("lock failed!"), this);
-        }
-        running = state != 3 && state != 4 && state != 254 && state != 255;
-    }
-    HideSearchShapes();
-    btnsearch->setEnabled(true);
+    const std::optional<SearchStatusReply> last = RunTranscoderSearch(Search());
     if (!last)
         return;
     ggeSignalStrenth->setValue(std::min<int>(last->strength, 100));
@@ -650,23 +619,14 @@ std::optional<int> TfmD92::CardOf(std::size_t program) const
 
 void TfmD92::ReadProgramList(std::span<const std::uint8_t> block)
 {
-    static constexpr std::uint8_t kListRequest[] = {0x47, 0x92, 0x13};
-    CUdpSocket socket;
-    int n = 0;
-    TRecvPkts fragments;
-    if (socket.Open(GetIp(), GetPort())) {
-        socket.SetTimeout(Block().Exchange().getTimeoutMs);
-        if (socket.Send(kListRequest, 3) == 3) {
-            fragments.Attach(socket);
-            n = fragments.Receive(kListRequest, 3, 3);
-        }
-    }
-    listRead_ = n > 0;
+    const std::optional<std::vector<TranscoderProgramEntry>> read =
+        ReadTranscoderPrograms(GetIp(), GetPort(), kWireType, Block().Exchange().getTimeoutMs);
+    listRead_ = read.has_value();
     // Nothing came: the list, the grid and the selections stay as they are,
     // and Set sends the cards as the unit gave them.
     if (!listRead_)
         return;
-    const std::vector<TranscoderProgramEntry> entries = DecodeTranscoderPrograms(ReplyBytes(fragments.Data(), static_cast<std::size_t>(n)));
+    const std::vector<TranscoderProgramEntry>& entries = *read;
     programCount_ = static_cast<int>(entries.size());
     cbav_seq->clear();
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -28,6 +28,7 @@ class RadioGroup;
 class TExtrScrollBar;
 class TIPEdit;
 class TYesNoShape;
+struct TranscoderSearch;
 
 class TfmD92 : public TfmBlockFrame {
     Q_OBJECT
@@ -150,7 +151,7 @@ private:
     void ReadProgramList(std::span<const std::uint8_t> block);
     void ShowCardRow(std::size_t program);
     void BuildCards(std::span<std::uint8_t> bytes) const;
-    void HideSearchShapes();
+    TranscoderSearch Search();
 
     std::unique_ptr<BlockBinding> stream_;
     std::vector<std::pair<int, std::vector<QWidget*>>> tunerGroups_;

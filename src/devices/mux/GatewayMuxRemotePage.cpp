@@ -56,28 +56,6 @@ ListExchange GatewayPidPassExchange()
             .setTimeoutMs = kGatewayPidPassSetTimeoutMs};
 }
 
-// {output selector, old PID, new PID}, PIDs most significant byte first.
-PidPassItemCodec SelectorOldNewPidItems()
-{
-    return {.toEntry =
-                [](int channel, std::span<const std::uint8_t> item) {
-                    PidPassList list;
-                    std::array<std::uint8_t, 1 + kPidPass5ItemSize> bytes{1};
-                    std::copy_n(item.begin(), std::min(item.size(), kPidPass5ItemSize), bytes.begin() + 1);
-                    UnpackPidPassList5(bytes, list);
-                    return PidPassEntryOf(channel, list.items[0]);
-                },
-            .toItem =
-                [](const TTransparentTransmitEntry& entry) {
-                    PidPassList list;
-                    list.count = 1;
-                    list.items[0] = PidPassItemOf(entry);
-                    std::vector<std::uint8_t> item(kPidPass5ItemSize);
-                    PackPidPassList5(item, list);
-                    return item;
-                }};
-}
-
 // The input in decimal, the PIDs as 0x and four upper-case digits.
 void PaintGatewayPidPassRow(QTreeWidgetItem* row)
 {

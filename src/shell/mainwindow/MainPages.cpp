@@ -6,6 +6,7 @@
 #include "pages/TfmMuxPage.h"
 #include "pages/TfmQ2qPage.h"
 #include "pages/TfmTeleMuxPage.h"
+#include "pages/TfmStandAloneScramblerPage.h"
 
 namespace vek {
 
@@ -19,6 +20,7 @@ const MainPageTable& MainPageRows()
         {FirstGenPage::QpskToQamAdaptor, [](QWidget* owner) { return new TfmQ2qPage(owner); }},
         {FirstGenPage::Ds3Adaptor, [](QWidget* owner) { return new TfmDs3Page(owner); }},
         {FirstGenPage::SuperEncoder, [](QWidget* owner) { return new TfmEnMulPage(owner); }},
+        {FirstGenPage::StandAloneScrambler, [](QWidget* owner) { return new TfmStandAloneScramblerPage(owner); }},
     };
     return rows;
 }

@@ -1,5 +1,7 @@
 #include "support/emulator/EveryUnit.h"
 
+#include "support/emulator/StandAloneScramblerUnit.h"
+#include "support/emulator/TranscoderUnitDA0.h"
 #include "support/emulator/IpGatewayTxUnits.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/emulator/QpskToQamUnits.h"
@@ -46,7 +48,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.push_back(qam);
     profiles.push_back(TeleTextMuxUnit(TeleTextMuxState::Plausible(2)));
     profiles.push_back(QpskToQamUnit(QpskToQamState::Plausible()));
-    profiles.push_back(HeadEndUnit::FirstGeneration(8));
+    profiles.push_back(StandAloneScramblerUnit());
     profiles.push_back(SingleOutputMuxUnit(SingleOutputMuxState::Plausible()));
     profiles.push_back(HeadEndUnit::DvbTModulator());
     profiles.push_back(HeadEndUnit::DtmbModulator());
@@ -82,6 +84,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     d99->block = EnMulState::D99Block();
     profiles.push_back(D99Unit(d99));
     profiles.insert(profiles.end(), {TsOverIpUnit(), IpGatewayTxUnit()});
+    profiles.push_back(TranscoderUnits::DA0());
     return profiles;
 }
 

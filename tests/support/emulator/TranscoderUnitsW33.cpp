@@ -78,7 +78,7 @@ Bytes D92ProgramEntry(const std::string& name, bool scrambled)
     return b.take();
 }
 
-std::vector<FakeDevice::Reply> D92ListFragments(const std::vector<Bytes>& entries)
+std::vector<FakeDevice::Reply> D92ListFragments(const std::vector<Bytes>& entries, std::uint8_t type)
 {
     Bytes data;
     for (const Bytes& e : entries)
@@ -87,7 +87,7 @@ std::vector<FakeDevice::Reply> D92ListFragments(const std::vector<Bytes>& entrie
     const std::size_t count = std::max<std::size_t>(1, (data.size() + chunk - 1) / chunk);
     std::vector<FakeDevice::Reply> replies;
     for (std::size_t i = 0; i < count; ++i) {
-        Bytes fragment{0x47, 0x92, 0x13, 0x01, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(count)};
+        Bytes fragment{0x47, type, 0x13, 0x01, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(count)};
         const std::size_t from = i * chunk;
         const std::size_t to = std::min(data.size(), from + chunk);
         fragment.insert(fragment.end(), data.begin() + static_cast<std::ptrdiff_t>(from),

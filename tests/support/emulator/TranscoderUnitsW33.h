@@ -18,8 +18,8 @@ Bytes D92StreamBlock();
 
 // One 38-byte entry of the input's program list.
 Bytes D92ProgramEntry(const std::string& name, bool scrambled);
-// The list reply in 1000-byte fragments behind 47 92 13 01 index count.
-std::vector<FakeDevice::Reply> D92ListFragments(const std::vector<Bytes>& entries);
+// The list reply in 1000-byte fragments behind 47 type 13 01 index count.
+std::vector<FakeDevice::Reply> D92ListFragments(const std::vector<Bytes>& entries, std::uint8_t type = 0x92);
 
 // Answers its blocks, a three-program list ("News", a blank name,
 // "Sports HD") and a search that ends with 12 programs.

@@ -1,0 +1,138 @@
+#include "pages/TfmStandAloneScramblerPage.h"
+
+#include "core/BlockLayout.h"
+#include "core/DeviceLink.h"
+#include "core/ScramblerReplies.h"
+#include "pages/StandAloneScramblerConfig.h"
+#include "platform/Colors.h"
+#include "platform/Guard.h"
+#include "widgets/NamedWidgets.h"
+#include "widgets/TYesNoShape.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vek {
+
+namespace {
+
+// The connection bits of a channel's EMMG and ECMG in the status byte.
+struct StandAloneChannelBits {
+    std::uint8_t emmg = 0;
+    std::uint8_t ecmg = 0;
+};
+
+std::optional<StandAloneChannelBits> StandAloneBitsOf(int channel)
+{
+    switch (channel) {
+    case 1: return StandAloneChannelBits{0x04, 0x08};
+    case 2: return StandAloneChannelBits{0x01, 0x02};
+    case 3: return StandAloneChannelBits{0x10, 0x20};
+    case 4: return StandAloneChannelBits{0x40, 0x80};
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+TfmStandAloneScramblerPage::TfmStandAloneScramblerPage(QWidget* owner)
+    : TMainPage(owner),
+      Edit38(Named(new QLineEdit, "Edit38")),
+      BitBtn21(Named(new QPushButton(QStringLiteral("Confirm")), "BitBtn21")),
+      BitBtn24(Named(new QPushButton(QStringLiteral("Refresh")), "BitBtn24")),
+      TreeView4(Named(new QTreeWidget, "TreeView4")),
+      shpEcmg1(Named(new TYesNoShape, "shpEcmg1")),
+      shpEmmg1(Named(new TYesNoShape, "shpEmmg1")),
+      Label258(Named(new QLabel(QStringLiteral("EMMG1")), "Label258")),
+      Label155(Named(new QLabel(QStringLiteral("ECMG1")), "Label155")),
+      config_(new StandAloneScramblerConfig(unit_, this))
+{
+    TreeView4->setHeaderHidden(true);
+    new QTreeWidgetItem(TreeView4, QStringList{QStringLiteral("ASI IN (0 Mbps)")});
+    setObjectName(QStringLiteral("StandAloneScramblerPage"));
+    Edit38->setReadOnly(true);
+    auto* address = new QHBoxLayout;
+    address->addWidget(new QLabel(QStringLiteral("Device IP")));
+    address->addWidget(Edit38);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn24);
+    buttons->addWidget(BitBtn21);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(address);
+    auto* lamps = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{shpEmmg1, Label258, shpEcmg1, Label155})
+        lamps->addWidget(w);
+    lamps->addStretch(1);
+    layout->addWidget(TreeView4, 1);
+    layout->addLayout(lamps);
+    layout->addWidget(config_, 1);
+    layout->addLayout(buttons);
+    ConnectGuarded(BitBtn21, &QPushButton::clicked, this, [this] { config_->BitBtn21Click(); });
+    ConnectGuarded(BitBtn24, &QPushButton::clicked, this, [this] { config_->Read(); });
+}
+
+void TfmStandAloneScramblerPage::RunHook(PageHook hook, const QString& /*path*/)
+{
+    switch (hook) {
+    case PageHook::ResetScramblerPage: ClearScramblerPage(); break;
+    case PageHook::PressScramblerRefresh: BitBtn24->click(); break;
+    default: break;  // not this page's
+    }
+}
+
+std::optional<ScramblerStatus> TfmStandAloneScramblerPage::QueryStatus() const
+{
+    const std::uint8_t request[] = {0x47, 0x40, 0x07};
+    std::array<std::uint8_t, 6> reply{};
+    const int n = UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), request, 3, reply.data(), static_cast<int>(reply.size()),
+                                statusTimeoutMs);
+    return DecodeScramblerStatus(Received(reply.data(), n));
+}
+
+void TfmStandAloneScramblerPage::ShowStatus(const std::optional<ScramblerStatus>& status)
+{
+    if (!status) {
+        SetLampColor(shpEcmg1, 1, bgr::Red, bgr::Red);
+        SetLampColor(shpEmmg1, 1, bgr::Red, bgr::Red);
+        return;
+    }
+    const QString mbps = QString::fromStdString(AsiRateText(AsiRateKbps(status->packets)));
+    TreeView4->topLevelItem(0)->setText(0, QStringLiteral("ASI IN (%1 Mbps)").arg(mbps));
+    const int channel = config_->PageControl10->currentIndex() + 1;
+    const std::optional<StandAloneChannelBits> bits = StandAloneBitsOf(channel);
+    if (!bits)
+        return;
+    SetLampColor(shpEmmg1, (status->flags & bits->emmg) != 0, bgr::Red, bgr::Green);
+    SetLampColor(shpEcmg1, (status->flags & bits->ecmg) != 0, bgr::Red, bgr::Green);
+    Label258->setText(QStringLiteral("EMMG%1").arg(channel));
+    Label155->setText(QStringLiteral("ECMG%1").arg(channel));
+}
+
+void TfmStandAloneScramblerPage::ClearScramblerPage()
+{
+    StopWorkers();
+    SetLampColor(shpEcmg1, 1, bgr::Red, bgr::Red);
+    SetLampColor(shpEmmg1, 1, bgr::Red, bgr::Red);
+    TreeView4->topLevelItem(0)->setText(0, QStringLiteral("ASI IN (0 Mbps)"));
+    const SelectedNode node = Host().SelectedUnit();
+    unit_.Set(node.ip, node.port);
+    Edit38->setText(QString::fromStdString(node.ip));
+    config_->Reset();
+    if (Host().SelectedOnline()) {
+        config_->Read();
+        // The worker asks, the UI thread paints.
+        StartWorker([this] {
+            const std::optional<ScramblerStatus> status = QueryStatus();
+            ShowFromWorker([this, status] { ShowStatus(status); });
+        });
+    } else
+        config_->Versions().Read();
+}
+
+}  // namespace vek

@@ -1,0 +1,56 @@
+#pragma once
+// The main window's page of the stand-alone scrambler (kind 8): the device
+// address, its configuration (pages/StandAloneScramblerConfig.h) and the
+// "Confirm" and "Refresh" buttons. Selecting the unit resets the page and,
+// while the unit is online, reads it; the protocol versions are read either way.
+#include "frames/TMainPage.h"
+#include "frames/UnitAddress.h"
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace vek {
+
+class StandAloneScramblerConfig;
+class TYesNoShape;
+struct ScramblerStatus;
+
+class TfmStandAloneScramblerPage : public TMainPage {
+public:
+    explicit TfmStandAloneScramblerPage(QWidget* owner = nullptr);
+
+    QString SheetName() const override { return QStringLiteral("tabStandAloneScramble"); }
+    void RunHook(PageHook hook, const QString& path) override;
+
+    StandAloneScramblerConfig* Config() { return config_; }
+
+    // One status query (47 40 07); the worker runs it every second while the
+    // unit is online. Safe off the UI thread.
+    std::optional<ScramblerStatus> QueryStatus() const;
+    // The ASI input bitrate on the tree's root and the lamps of the channel
+    // whose tab is shown; no reply turns both lamps red.
+    void ShowStatus(const std::optional<ScramblerStatus>& status);
+    // Waits tests shorten.
+    int statusTimeoutMs = 500;
+
+    QLineEdit* Edit38;
+    QPushButton* BitBtn21;  // "Confirm"
+    QPushButton* BitBtn24;  // "Refresh"
+    QTreeWidget* TreeView4;
+    TYesNoShape* shpEcmg1;
+    TYesNoShape* shpEmmg1;
+    QLabel* Label258;  // the EMMG lamp's channel
+    QLabel* Label155;  // the ECMG lamp's channel
+
+private:
+    void ClearScramblerPage();
+
+    FixedUnitAddress unit_;
+    StandAloneScramblerConfig* config_;
+};
+
+}  // namespace vek

@@ -1,0 +1,546 @@
+#include "devices/encoder/TfmDA0.h"
+
+#include "SptsEncoderFixture.h"
+#include "core/ProgramListCodecs.h"
+#include "core/TransparentTransmitEntry.h"
+#include "devices/encoder/DA0MuxPage.h"
+#include "editors/TransparentTransmitDialogs.h"
+#include "editors/TransparentTransmitList.h"
+#include "frames/ItemListBinding.h"
+#include "platform/Colors.h"
+#include "support/emulator/TranscoderUnitDA0.h"
+#include "support/emulator/TransmuxUnits.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/LineChart.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/TExtrScrollBar.h"
+#include "widgets/TIPEdit.h"
+#include "widgets/TYesNoShape.h"
+#include "widgets/TreeHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+const Bytes kDA0ParamGet{0x47, 0xA0, 0x11};
+const Bytes kDA0RateGet{0x47, 0xA0, 0x4D};
+const Bytes kDA0NetGet{0x47, 0xA0, 0x1A};
+
+QString DA0Dotted(const TIPEdit* edit)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(edit->GetField(0)).arg(edit->GetField(1)).arg(edit->GetField(2)).arg(
+        edit->GetField(3));
+}
+
+void DA0SetDotted(TIPEdit* edit, std::array<int, 4> fields)
+{
+    for (int i = 0; i < 4; ++i)
+        edit->SetField(i, fields[static_cast<std::size_t>(i)]);
+}
+
+class DA0Test : public ::testing::Test {
+protected:
+    DA0Test()
+    {
+        selection.selectUnit(TfmDA0::kType, unit.ip(), unit.port());
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.LoadCaptions();
+        for (BlockBinding* block : {&frame.Param(), &frame.Rate(), &frame.Net()}) {
+            block->Exchange().getTimeoutMs = kAnsweredWaitMs;
+            block->Exchange().setTimeoutMs = kAnsweredWaitMs;
+        }
+        frame.statusTimeoutMs = kAnsweredWaitMs;
+        frame.listTimeoutMs = kAnsweredWaitMs;
+        frame.audioNamesTimeoutMs = kAnsweredWaitMs;
+        frame.searchPauseMs = 0;
+        frame.searchTotalPauseMs = 0;
+        mux().channelReadTimeoutMs = kAnsweredWaitMs;
+        mux().rescanTimeoutMs = kAnsweredWaitMs;
+        mux().switchTimeoutMs = kAnsweredWaitMs;
+        mux().progressPollMs = 1;
+    }
+    ~DA0Test() override { GetDevMange().Remove(unit.ip(), TfmDA0::kType); }
+
+    DA0MuxPage& mux() { return *frame.Mux(); }
+    // The unit answers this read with its echo alone: a failed read, at once.
+    void readFails(const Bytes& request) { unit.AnswerAlso(request, request); }
+    void unitHolds(const Bytes& request, const Bytes& block) { unit.AnswerAlso(request, Join(request, block)); }
+
+    std::vector<Bytes> requests()
+    {
+        std::vector<Bytes> out;
+        for (const auto& r : unit.device().received())
+            if (r.bytes.size() >= 3 && r.bytes[0] == 0x47 && r.bytes[1] == 0xA0)
+                out.push_back(r.bytes);
+        return out;
+    }
+    std::vector<int> commands()
+    {
+        std::vector<int> out;
+        for (const Bytes& r : requests())
+            out.push_back(r[2]);
+        return out;
+    }
+    // The latest request behind 47 A0 cmd, whole.
+    Bytes lastOf(std::uint8_t cmd)
+    {
+        Bytes out;
+        for (const Bytes& r : requests())
+            if (r[2] == cmd)
+                out = r;
+        return out;
+    }
+    // The block sent behind 47 A0 cmd, the latest one.
+    Bytes sent(std::uint8_t cmd)
+    {
+        const Bytes r = lastOf(cmd);
+        return r.empty() ? r : Bytes(r.begin() + 3, r.end());
+    }
+    void clearRequests() { unit.device().clearReceived(); }
+    // An answered request after datagrams that await nothing: the unit has
+    // taken them all once it answers.
+    void barrier() { frame.RefreshStatus(); }
+    // The channels of the PID pass writes received.
+    std::vector<int> pidPassWrites()
+    {
+        std::vector<int> channels;
+        for (const Bytes& r : requests())
+            if (r[2] == 0x4A)
+                channels.push_back(r[3]);
+        return channels;
+    }
+
+    QStringList childTexts(QTreeWidget* tree, int channel)
+    {
+        QStringList out;
+        if (QTreeWidgetItem* node = GetChannelNode(tree, channel))
+            for (int i = 0; i < node->childCount(); ++i)
+                out << node->child(i)->text(0);
+        return out;
+    }
+    QStringList rowTexts(int row)
+    {
+        QStringList out;
+        QTreeWidgetItem* item = frame.fmTransparentTransmit->lvTransparentTransmit->topLevelItem(row);
+        for (int c = 0; item && c < 4; ++c)
+            out << item->text(c);
+        return out;
+    }
+
+    HeadEndUnit unit{TranscoderUnits::DA0()};
+    SelectionDouble selection;
+    TfmDA0 frame{nullptr};
+};
+
+}  // namespace
+
+TEST_F(DA0Test, GetShowsTheThreeBlocksAndAnUnchangedSetSendsThemBackThenReads)
+{
+    EXPECT_FALSE(frame.btnSet->isEnabled());
+    EXPECT_EQ(frame.cbresolution->count(), 0) << "empty until a hardware type is read";
+    frame.btnGet->click();
+    EXPECT_EQ(commands(), (std::vector<int>{0x11, 0x4D, 0x47, 0x13, 0x1A}));
+    EXPECT_EQ(frame.edtsrc_port->text(), "1234");
+    EXPECT_EQ(frame.edtdest_port->text(), "5000");
+    EXPECT_TRUE(frame.chkenableIPOutput->isChecked());
+    EXPECT_TRUE(frame.edtdest_port->isEnabled());
+    EXPECT_EQ(frame.cbsrc_interface->currentText(), "ASI2");
+    EXPECT_EQ(frame.cbresolution->count(), 7);
+    EXPECT_EQ(frame.cbresolution->itemText(6), "480p");
+    EXPECT_EQ(frame.cbresolution->currentText(), "576I");
+    EXPECT_EQ(frame.cbAudioESMode->currentText(), "left Channel");
+    ASSERT_EQ(frame.cbaudioSelect->count(), 2) << "two tracks in bits 7-4";
+    EXPECT_EQ(frame.cbaudioSelect->itemText(0), "1 English");
+    EXPECT_EQ(frame.cbaudioSelect->currentText(), "2 Francais");
+    EXPECT_EQ(frame.scbvolume->GetPosition(), 20);
+    ASSERT_EQ(frame.cbav_seq->count(), 3);
+    EXPECT_EQ(frame.cbav_seq->currentText(), "1") << "program 2 has no name: its zero-based index";
+    EXPECT_EQ(frame.rgBitrateCtrlMode->itemIndex(), 1);
+    EXPECT_EQ(frame.scbVideo_stream->GetPosition(), 6000);
+    EXPECT_EQ(frame.cbAudioBitRate->currentText(), "128Kbps");
+    EXPECT_EQ(frame.edtOutputBitrate->text(), "38.5");
+    EXPECT_EQ(frame.edtTransport_stream_id->text(), "2A");
+    EXPECT_EQ(frame.edtOriginal_network_id->text(), "1F0");
+    EXPECT_EQ(DA0Dotted(frame.edtservice_ip), "10.0.0.5");
+    EXPECT_EQ(DA0Dotted(frame.edtGateway), "10.0.0.1");
+    EXPECT_TRUE(frame.btnSet->isEnabled());
+
+    clearRequests();
+    frame.btnSet->click();
+    EXPECT_EQ(commands(), (std::vector<int>{0x1B, 0x12, 0x4C, 0x11, 0x4D, 0x47, 0x13, 0x1A}));
+    EXPECT_EQ(sent(0x12), TranscoderUnits::DA0ParamBlock()) << "every byte goes back as read";
+    EXPECT_EQ(sent(0x4C), TranscoderUnits::DA0RateBlock());
+    EXPECT_EQ(sent(0x1B), TranscoderUnits::DA0NetBlock()) << "bytes 4-7 are the unit's";
+}
+
+TEST_F(DA0Test, SetWritesEachControlIntoItsBitsOnly)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TfmDA0&)> edit;
+        std::uint8_t cmd;
+        std::size_t offset;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"ES mode in bits 7-4, the unit's bits 3-0 kept", [](TfmDA0& f) { f.cbAudioESMode->setCurrentIndex(2); },
+         0x12, 33, {0x23}},
+        {"no ES mode is 0xF", [](TfmDA0& f) { f.cbAudioESMode->setCurrentIndex(-1); }, 0x12, 33, {0xF3}},
+        {"a track keeps the track count", [](TfmDA0& f) { f.cbaudioSelect->setCurrentIndex(0); }, 0x12, 55, {0x20}},
+        {"no track makes the whole byte 0xFF", [](TfmDA0& f) { f.cbaudioSelect->setCurrentIndex(-1); }, 0x12, 55,
+         {0xFF}},
+        {"the selected program", [](TfmDA0& f) { f.cbav_seq->setCurrentIndex(2); }, 0x12, 14, {0x03, 0x00}},
+        {"addresses in network order", [](TfmDA0& f) { DA0SetDotted(f.edtsrc_ip, {172, 16, 0, 9}); }, 0x12, 0,
+         {172, 16, 0, 9}},
+        {"no bitrate mode is every bit", [](TfmDA0& f) { f.rgBitrateCtrlMode->setItemIndex(-1); }, 0x4C, 0,
+         {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"no audio bitrate is every bit", [](TfmDA0& f) { f.cbAudioBitRate->setCurrentIndex(-1); }, 0x4C, 8,
+         {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"output bitrate in kbit/s, exact", [](TfmDA0& f) { f.edtOutputBitrate->setText("12.345"); }, 0x1B, 0,
+         Le32({12345})},
+        {"identifiers in hexadecimal", [](TfmDA0& f) { f.edtTransport_stream_id->setText("0x1FFF"); }, 0x1B, 12,
+         {0xFF, 0x1F}},
+        {"mask in network order", [](TfmDA0& f) { DA0SetDotted(f.edtMask, {255, 255, 0, 0}); }, 0x1B, 16,
+         {255, 255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.btnGet->click();
+        c.edit(frame);
+        clearRequests();
+        frame.btnSet->click();
+        EXPECT_EQ(Slice(sent(c.cmd), c.offset, c.expected.size()), c.expected);
+    }
+}
+
+TEST_F(DA0Test, AProgramListShorterThanTheKeptSelectionLeavesItAsRead)
+{
+    Bytes block = TranscoderUnits::DA0ParamBlock();
+    block[14] = 200;  // a selection that the three-program list cannot show
+    unitHolds(kDA0ParamGet, block);
+    frame.btnGet->click();
+    frame.cbav_seq->setCurrentIndex(0);
+    clearRequests();
+    frame.btnSet->click();
+    EXPECT_EQ(Slice(sent(0x12), 14, 2), B({200, 0}));
+}
+
+TEST_F(DA0Test, GetShowsNothingAndSetSendsNothingUnlessBothBlocksCame)
+{
+    for (const Bytes& failing : {kDA0ParamGet, kDA0RateGet}) {
+        SCOPED_TRACE(int(failing[2]));
+        HeadEndUnit lone(TranscoderUnits::DA0());
+        SelectionDouble own;
+        own.selectUnit(TfmDA0::kType, lone.ip(), lone.port());
+        TfmDA0 f(nullptr);
+        f.SetAddress(lone.ip(), lone.port());
+        f.LoadCaptions();
+        lone.AnswerAlso(failing, failing);
+        f.edtsrc_port->setText("999");
+        DialogScript dialogs;
+        f.btnGet->click();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+        EXPECT_EQ(f.edtsrc_port->text(), "999") << "nothing is shown";
+        EXPECT_EQ(f.cbresolution->count(), 0);
+        EXPECT_FALSE(f.btnSet->isEnabled());
+        f.btnreset->click();
+        for (const auto& r : lone.device().received())
+            EXPECT_TRUE(r.bytes.size() >= 3 && (r.bytes[2] == 0x11 || r.bytes[2] == 0x4D))
+                << "sent 47 A0 " << int(r.bytes[2]);
+        GetDevMange().Remove(lone.ip(), TfmDA0::kType);
+    }
+}
+
+TEST_F(DA0Test, ANetworkBlockNeverReadIsNeverWritten)
+{
+    readFails(kDA0NetGet);
+    frame.edtOutputBitrate->setText("7");
+    frame.btnGet->click();
+    EXPECT_EQ(frame.edtOutputBitrate->text(), "7") << "its controls keep their values";
+    clearRequests();
+    frame.btnSet->click();
+    EXPECT_TRUE(sent(0x1B).empty());
+    EXPECT_FALSE(sent(0x12).empty());
+    EXPECT_FALSE(sent(0x4C).empty());
+}
+
+TEST_F(DA0Test, ResetAndSearchRaiseTheirCounterOnlyInTheCopyTheySend)
+{
+    // The unit keeps what it was sent; an echo-only reply to the read after
+    // makes the kept block the one read before the press.
+    struct Case {
+        const char* what;
+        QPushButton* TfmDA0::*button;
+        std::size_t counter;
+        std::uint8_t raised;
+    };
+    const Case cases[] = {
+        {"reset", &TfmDA0::btnreset, TfmDA0::kResetCounter, 8},
+        {"search", &TfmDA0::btnsearch, TfmDA0::kSearchCounter, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadEndUnit lone(TranscoderUnits::DA0());
+        SelectionDouble own;
+        own.selectUnit(TfmDA0::kType, lone.ip(), lone.port());
+        TfmDA0 f(nullptr);
+        f.SetAddress(lone.ip(), lone.port());
+        f.LoadCaptions();
+        f.searchPauseMs = 0;
+        f.searchTotalPauseMs = 0;
+        f.btnGet->click();
+        lone.AnswerAlso(kDA0ParamGet, kDA0ParamGet);
+        DialogScript dialogs;
+        (f.*c.button)->click();
+        (f.*c.button)->click();
+        std::vector<std::uint8_t> counters;
+        for (const auto& r : lone.device().received())
+            if (r.bytes.size() == 3 + TfmDA0::kParamSize && r.bytes[2] == 0x12)
+                counters.push_back(r.bytes[3 + c.counter]);
+        EXPECT_EQ(counters, (std::vector<std::uint8_t>{c.raised, c.raised})) << "the kept block stays as read";
+        EXPECT_EQ(f.Param().LastRead()[c.counter], TranscoderUnits::DA0ParamBlock()[c.counter]);
+        GetDevMange().Remove(lone.ip(), TfmDA0::kType);
+    }
+}
+
+TEST_F(DA0Test, SearchPollsToItsTotalAfterTheSet)
+{
+    DialogScript dialogs;
+    frame.btnGet->click();
+    clearRequests();
+    frame.btnsearch->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Total: 5 Program"});
+    const std::vector<int> sentCommands = commands();
+    EXPECT_EQ(std::count(sentCommands.begin(), sentCommands.end(), 0x17), 3);
+    EXPECT_EQ(sentCommands.front(), 0x1B);
+    EXPECT_TRUE(frame.btnsearch->isEnabled());
+    EXPECT_TRUE(frame.shpLine->isHidden());
+}
+
+TEST_F(DA0Test, StatusShowsLampsCountBitrateAndChartsWhileTheMonitorIsShown)
+{
+    frame.pgc->setCurrentWidget(frame.tabMonitor);
+    ASSERT_EQ(frame.Series1->count(), TfmDA0::kMonitorPoints);
+    EXPECT_EQ(frame.Series1->at(0).y(), -100);
+    frame.RefreshStatus();
+    EXPECT_EQ(frame.shaASI1->brushColor(), BgrColor(bgr::Green));
+    EXPECT_EQ(frame.shaASI2->brushColor(), BgrColor(bgr::Red));
+    EXPECT_EQ(frame.shaAlarm->brushColor(), BgrColor(bgr::Green));
+    EXPECT_EQ(frame.lblPrg_count->text(), "Program Count:3");
+    EXPECT_EQ(frame.lblEffective_bitrate->text(), "Effective Bitrate:12.5Mbps");
+    ASSERT_EQ(frame.Series1->count(), TfmDA0::kMonitorPoints) << "one point in, one out";
+    EXPECT_EQ(frame.Series1->at(TfmDA0::kMonitorPoints - 1).y(), 12.5);
+    EXPECT_EQ(frame.Series1->at(TfmDA0::kMonitorPoints - 1).x(), TfmDA0::kMonitorPoints);
+
+    // A status reply shorter than its 16 bytes counts as none: red, no programs.
+    unit.AnswerAlso({0x47, 0xA0, 0x1C}, {0x47, 0xA0, 0x1C, 3, 0, 0, 0, 0xD4, 0x30, 0, 0, 1, 1});
+    frame.pgc->setCurrentWidget(frame.tabParams);
+    frame.RefreshStatus();
+    EXPECT_EQ(frame.shaASI1->brushColor(), BgrColor(bgr::Red));
+    EXPECT_EQ(frame.lblPrg_count->text(), "Program Count:0");
+    EXPECT_EQ(frame.Series1->at(TfmDA0::kMonitorPoints - 1).y(), 12.5) << "the chart moves only while shown";
+}
+
+TEST_F(DA0Test, PidPassListsAreReadAndWrittenPerInputWithoutAwaitingAReply)
+{
+    QPushButton* get = frame.fmTransparentTransmit->btnGetTransparentTransmitTable;
+    QPushButton* set = frame.fmTransparentTransmit->btnSetTransparentTransmitTable;
+    get->click();
+    EXPECT_EQ(frame.fmTransparentTransmit->lvTransparentTransmit->topLevelItemCount(), 1);
+    EXPECT_EQ(rowTexts(0), (QStringList{"0x0001", "A", "0x1FFF", "0x0100"}));
+
+    clearRequests();
+    set->click();
+    barrier();
+    EXPECT_EQ(pidPassWrites(), (std::vector<int>{1, 2, 3, 4})) << "empty lists go out too";
+    EXPECT_EQ(requests().front(), B({0x47, 0xA0, 0x4A, 1, 1, 1, 0x1F, 0xFF, 0x01, 0x00}));
+    EXPECT_EQ(requests()[1], B({0x47, 0xA0, 0x4A, 2, 0}));
+}
+
+TEST_F(DA0Test, PidPassRefusesWhatItCannotSendWhole)
+{
+    QPushButton* get = frame.fmTransparentTransmit->btnGetTransparentTransmitTable;
+    QPushButton* set = frame.fmTransparentTransmit->btnSetTransparentTransmitTable;
+    struct Case {
+        const char* what;
+        Bytes channel2Reply;  // 47 A0 4B 02 ...
+        int rowsOnChannel3;
+        QStringList messages;
+        std::vector<int> sentChannels;
+    };
+    const Case cases[] = {
+        {"a reply that echoes another channel leaves channel 2 unread", {0x47, 0xA0, 0x4B, 0x03, 0}, 0,
+         {"The PID pass lists of input channel 2 were not read from this unit and were not set. Press Get first."},
+         {1, 3, 4}},
+        {"a count beyond the reply leaves channel 2 unread", {0x47, 0xA0, 0x4B, 0x02, 3, 1, 0, 0x20, 0, 0x21}, 0,
+         {"The PID pass lists of input channel 2 were not read from this unit and were not set. Press Get first."},
+         {1, 3, 4}},
+        {"65 rows for one input send nothing", {0x47, 0xA0, 0x4B, 0x02, 0}, 65,
+         {"Input channel 3 takes at most 64 PIDs"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit.AnswerAlso({0x47, 0xA0, 0x4B, 0x02}, c.channel2Reply);
+        get->click();
+        for (int i = 0; i < c.rowsOnChannel3; ++i)
+            frame.fmTransparentTransmit->AddItem({3, 0, 1, static_cast<std::uint16_t>(i), 0});
+        frame.fmTransparentTransmit->AddItem({5, 0, 1, 0x30, 0x31});
+        DialogScript dialogs;
+        clearRequests();
+        set->click();
+        barrier();
+        EXPECT_EQ(dialogs.messageTexts(), c.messages);
+        EXPECT_EQ(pidPassWrites(), c.sentChannels) << "a row of input 5 is kept but never sent";
+    }
+}
+
+TEST_F(DA0Test, AddAndModifyAskForHexadecimalChannelAndPids)
+{
+    DialogScript dialogs;
+    QString addHint;
+    bool outputEnabled = true;
+    dialogs.answerModal([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmTransparentTransmit&>(d);
+        addHint = dialog.lblInputChRange->text();
+        outputEnabled = dialog.edtOutChId->isEnabled();
+        EXPECT_EQ(dialog.edtInChId->text(), "1");
+        dialog.edtInChId->setText("2");
+        dialog.edtOldPid->setText("1ff");
+        dialog.edtNewPid->setText("20");
+        return int(QDialog::Accepted);
+    });
+    frame.fmTransparentTransmit->btnAdd->click();
+    EXPECT_EQ(addHint, "1~4");
+    EXPECT_FALSE(outputEnabled);
+    EXPECT_EQ(rowTexts(0), (QStringList{"0x0002", "A", "0x01FF", "0x0020"}));
+
+    QString modifyHint;
+    dialogs.answerModal([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmTransparentTransmit&>(d);
+        modifyHint = dialog.lblInputChRange->text();
+        EXPECT_EQ(dialog.edtOldPid->text(), "01FF");
+        dialog.edtNewPid->setText("zz");
+        return int(QDialog::Accepted);
+    });
+    QTreeWidget* rows = frame.fmTransparentTransmit->lvTransparentTransmit;
+    rows->setCurrentItem(rows->topLevelItem(0));
+    frame.fmTransparentTransmit->btnModify->click();
+    EXPECT_EQ(modifyHint, "1~3");
+    EXPECT_EQ(rowTexts(0), (QStringList{"0x0002", "A", "0x01FF", "0x0020"})) << "a text not hexadecimal changes nothing";
+    EXPECT_EQ(dialogs.modalTitles(), (QStringList{"Add", "Modify"}));
+    EXPECT_EQ(dialogs.messages().size(), 1u) << "the conversion error";
+}
+
+TEST_F(DA0Test, MuxTreesCarryTheInputNamesAndSelectAndCancelRefreshBoth)
+{
+    EXPECT_EQ(GetChannelNode(mux().tvInputProgram, 3)->text(0), "EN CODER");
+    EXPECT_EQ(GetChannelNode(mux().tvOut1Program, 4)->text(0), "IP IN");
+    mux().btnRefreshOut->click();
+    EXPECT_EQ(childTexts(mux().tvOut1Program, 1).size(), 1);
+    EXPECT_EQ(GetChannelNode(mux().tvOut1Program, 1)->text(0), "ASI1") << "relabelled after the refresh";
+
+    mux().RefreshInputTree();
+    ASSERT_EQ(childTexts(mux().tvInputProgram, 1).size(), 2);
+    mux().tvInputProgram->setCurrentItem(GetChannelNode(mux().tvInputProgram, 1)->child(1));
+    clearRequests();
+    mux().btnSelectPrg->click();
+    std::vector<Bytes> sentRequests = requests();
+    ASSERT_FALSE(sentRequests.empty());
+    EXPECT_EQ(sentRequests.front(), B({0x47, 0xA0, 0x25, 1, 2, 1})) << "program index + 1";
+    EXPECT_EQ(sentRequests[1], B({0x47, 0xA0, 0x23, 1}));
+    EXPECT_EQ(childTexts(mux().tvOut1Program, 1).size(), 2);
+
+    mux().tvOut1Program->setCurrentItem(GetChannelNode(mux().tvOut1Program, 1)->child(0));
+    clearRequests();
+    mux().btnUnSelect->click();
+    sentRequests = requests();
+    ASSERT_FALSE(sentRequests.empty());
+    EXPECT_EQ(sentRequests.front(), B({0x47, 0xA0, 0x26, 1, 1, 1}));
+    EXPECT_EQ(childTexts(mux().tvOut1Program, 1).size(), 1);
+
+    // Neither button takes a channel node.
+    mux().tvInputProgram->setCurrentItem(GetChannelNode(mux().tvInputProgram, 1));
+    clearRequests();
+    mux().btnSelectPrg->click();
+    EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(DA0Test, RefreshInputFollowsTheRescanJobThenReadsTheChannel)
+{
+    struct Case {
+        const char* what;
+        std::optional<Bytes> rescanReply;  // nullopt: the unit's own
+        QStringList progressTitles;
+    };
+    const Case cases[] = {
+        {"a job number opens the progress", std::nullopt, {"Progress"}},
+        {"a reply without a job number opens none", B({0x47, 0xA0, 0x21, 2}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.rescanReply)
+            unit.AnswerAlso({0x47, 0xA0, 0x21}, *c.rescanReply);
+        DialogScript dialogs;
+        if (!c.rescanReply)
+            dialogs.acceptModal();
+        mux().tvInputProgram->setCurrentItem(GetChannelNode(mux().tvInputProgram, 2));
+        clearRequests();
+        mux().btnRefreshInput->click();
+        EXPECT_EQ(dialogs.modalTitles(), c.progressTitles);
+        EXPECT_EQ(lastOf(0x23), B({0x47, 0xA0, 0x23, 2})) << "the channel is read either way";
+        EXPECT_EQ(childTexts(mux().tvInputProgram, 2).size(), 1);
+        EXPECT_EQ(GetChannelNode(mux().tvInputProgram, 2)->text(0), "ASI2");
+    }
+}
+
+TEST_F(DA0Test, AChannelReadThatIsCutShortOrUnflaggedKeepsTheLastTable)
+{
+    mux().RefreshInputTree();
+    ASSERT_EQ(childTexts(mux().tvInputProgram, 1).size(), 2);
+    const std::vector<ProgramRecord> programs = {TransmuxProgram(1, 0)};
+    struct Case {
+        const char* what;
+        std::function<Bytes(Bytes)> change;  // of the first datagram
+    };
+    const Case cases[] = {
+        {"two datagrams announced, one sent", [](Bytes d) { d[10] = 2; return d; }},
+        {"no 1 in byte 6", [](Bytes d) { d[6] = 0; return d; }},
+    };
+    mux().channelReadTimeoutMs = 200;  // the wait for a datagram that never comes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit.device().onPrefix({0x47, 0xA0, 0x23, 1}, [&](const Bytes& request) {
+            std::vector<FakeDevice::Reply> replies = TranscoderUnits::DA0ChannelListReply(request, programs);
+            replies.front().bytes = c.change(replies.front().bytes);
+            return replies;
+        }, 1);
+        mux().RefreshInputChannelNode(GetChannelNode(mux().tvInputProgram, 1));
+        EXPECT_EQ(childTexts(mux().tvInputProgram, 1).size(), 2);
+    }
+}
+
+TEST_F(DA0Test, AProgramGoesOutBehindItsLengthWithFourFillBytes)
+{
+    const ProgramRecord record = TransmuxProgram(2, 1);
+    std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
+    const int length = PackProgramTlvCa2(record, tlv);
+    ASSERT_GT(length, 0);
+    mux().SendProgram(record);
+    barrier();
+    const Bytes program = lastOf(0x22);
+    ASSERT_EQ(program.size(), static_cast<std::size_t>(length) + 12);
+    EXPECT_EQ(Slice(program, 3, 5), B({2, (length + 2) >> 8, (length + 2) & 0xFF, 1, 2}));
+    EXPECT_EQ(Slice(program, program.size() - 4, 4), B({0xFF, 0xFF, 0xFF, 0xFF}));
+}

@@ -1,0 +1,105 @@
+#include "pages/TfmStandAloneScramblerPage.h"
+
+#include "core/ScramblerReplies.h"
+#include "pages/StandAloneScramblerConfig.h"
+#include "platform/Colors.h"
+#include "widgets/TYesNoShape.h"
+#include "support/DeviceTest.h"
+#include "support/TestWaits.h"
+#include "support/emulator/StandAloneScramblerUnit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+class ScramblerPageHost : public TMainPageHost {
+public:
+    SelectedNode SelectedUnit() const override { return node; }
+    bool SelectedOnline() const override { return online; }
+    void RunTimer(MainTimer, TMainPage&, bool) override {}
+    SelectedNode node;
+    bool online = true;
+};
+
+}  // namespace
+
+TEST(StandAloneScramblerPageTest, SelectingTheUnitResetsThePageAndReadsItOnlyWhileOnline)
+{
+    HeadEndUnit unit(StandAloneScramblerUnit());
+    ScramblerPageHost host;
+    host.node = {true, 8, unit.ip(), unit.port()};
+    TfmStandAloneScramblerPage page;
+    page.SetHost(&host);
+    page.Config()->Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+    page.Config()->Versions().timeoutMs = kAnsweredWaitMs;
+
+    page.RunHook(PageHook::ResetScramblerPage, {});
+    EXPECT_EQ(page.Edit38->text(), QString::fromStdString(unit.ip()));
+    EXPECT_EQ(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
+
+    // Offline: the fields are emptied and only the protocol versions are asked.
+    host.online = false;
+    page.StopWorkers();
+    unit.device().clearReceived();
+    page.RunHook(PageHook::ResetScramblerPage, {});
+    EXPECT_TRUE(page.Config()->channels[0].edtEcmgIp->text().isEmpty());
+    EXPECT_EQ(page.Config()->channels[1].cbProtocol_version->currentText(), "3");
+    ASSERT_EQ(unit.device().received().size(), 1u);
+    EXPECT_EQ(unit.device().received()[0].bytes, B({0x47, 0x40, 0x0B, 0x00}));
+    page.BitBtn21->click();
+    EXPECT_EQ(unit.device().received().size(), 1u) << "Confirm waits for a read of the unit";
+
+    page.RunHook(PageHook::PressScramblerRefresh, {});
+    EXPECT_EQ(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
+}
+
+TEST(StandAloneScramblerPageTest, StatusShowsTheAsiBitrateAndTheLampsOfTheShownChannel)
+{
+    struct Case {
+        std::uint16_t count;
+        const char* root;
+    };
+    for (const Case& c : {Case{1000, "ASI IN (1.433 Mbps)"}, Case{500, "ASI IN (0.716 Mbps)"}}) {
+        SCOPED_TRACE(c.count);
+        HeadEndUnit unit(StandAloneScramblerUnit());
+        unit.AnswerAlso({0x47, 0x40, 0x07},
+                        {0x47, 0x40, 0x07, static_cast<std::uint8_t>(c.count >> 8), static_cast<std::uint8_t>(c.count), 0x08});
+        ScramblerPageHost host;
+        host.node = {true, 8, unit.ip(), unit.port()};
+        host.online = false;  // no worker: the test polls
+        TfmStandAloneScramblerPage page;
+        page.SetHost(&host);
+        page.statusTimeoutMs = kAnsweredWaitMs;
+        page.Config()->Versions().timeoutMs = kAnsweredWaitMs;
+        page.RunHook(PageHook::ResetScramblerPage, {});
+        page.ShowStatus(page.QueryStatus());
+        EXPECT_EQ(page.TreeView4->topLevelItem(0)->text(0), c.root);
+        EXPECT_EQ(page.shpEcmg1->brushColor(), BgrColor(bgr::Red)) << "0x08 is channel 1's ECMG";
+        EXPECT_EQ(page.shpEmmg1->brushColor(), BgrColor(bgr::Green));
+
+        page.Config()->PageControl10->setCurrentIndex(1);
+        page.ShowStatus(page.QueryStatus());
+        EXPECT_EQ(page.shpEcmg1->brushColor(), BgrColor(bgr::Green)) << "not a bit of channel 2";
+        EXPECT_EQ(page.Label155->text(), "ECMG2");
+    }
+}
+
+TEST(StandAloneScramblerPageTest, AStatusReplyUnderSixBytesCountsAsNone)
+{
+    EXPECT_FALSE(DecodeScramblerStatus(B({0x47, 0x40, 0x07, 0x03, 0xE8})));
+    TfmStandAloneScramblerPage page;
+    page.ShowStatus(ScramblerStatus{1000, 0});
+    page.ShowStatus(std::nullopt);
+    EXPECT_EQ(page.shpEmmg1->brushColor(), BgrColor(bgr::Red));
+    EXPECT_EQ(page.TreeView4->topLevelItem(0)->text(0), "ASI IN (1.433 Mbps)") << "nothing else changes";
+}

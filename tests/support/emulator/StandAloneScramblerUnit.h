@@ -1,0 +1,22 @@
+#pragma once
+// The emulated first-generation stand-alone scrambler (kind 8, family 0x40):
+// its configuration block (answered behind a 3-byte echo of its 4-byte
+// request, kept whole when written) and its channels' protocol versions.
+//
+//   HeadEndUnit scrambler(StandAloneScramblerUnit());
+#include "support/HeadEndEmulator.h"
+
+namespace vek::test {
+
+// A plausible configuration of four channels (520 bytes): channel n's ECMG
+// at 192.168.2.n port 8000 + n, Super_CAS_ID 0x4A00000n, EMM PID 0x10n;
+// channel 1 EMMG over UDP on port 7001, the others over TCP on 6000 + n;
+// channels 1 and 3 on; the unit's own bytes 16-19 and 118-119 of each
+// channel; 38.5 Mbit/s, a crypto period of 10 s.
+Bytes StandAloneScramblerBlock();
+
+// Status: input count 1000, bit 0x08 (channel 1's ECMG) set.
+// Protocol versions 2, 3, 2, 3; twoChannels: the unit answers 280 bytes.
+UnitProfile StandAloneScramblerUnit(bool twoChannels = false);
+
+}  // namespace vek::test
