@@ -4,6 +4,8 @@
 
 #include "PageHostDouble.h"
 #include "support/FakeDevice.h"
+#include "support/HeadEndEmulator.h"
+#include "support/emulator/Ds3AdapterUnit.h"
 #include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
 
@@ -140,3 +142,21 @@ TEST_F(Ds3Page, AModeBeyondTheListLeavesConfirmWaitingForAChoice)
 }
 
 }  // namespace
+
+TEST(Ds3PageAgainstTheEmulatedUnit, ItsProbeAndItsPollGetTheStatusAndConfirmIsKept)
+{
+    HeadEndUnit unit(Ds3AdapterUnit());
+    PageHostDouble host;
+    host.node = {true, 5, unit.ip(), unit.port()};
+    TfmDs3Page page;
+    page.SetHost(&host);
+    page.SetWaits(kAnsweredWaitMs, kAnsweredWaitMs);
+
+    page.RunHook(PageHook::PressDs3Refresh, {});
+    EXPECT_EQ(page.ComboBox11->currentIndex(), 2);
+    EXPECT_EQ(page.Edit81->text(), ".716");
+    page.ComboBox11->setCurrentIndex(4);
+    page.BitBtn26->click();
+    page.RunHook(PageHook::PressDs3Refresh, {});
+    EXPECT_EQ(page.ComboBox11->currentIndex(), 4) << "the unit keeps the confirmed mode";
+}

@@ -302,8 +302,9 @@ std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
     if (profile_.kind == 12 && profile_.responders.empty() && StartsWith(request, kTeletextTypeProbe))
         return reply(kTeletextTypeProbe);
     const Bytes probe = ProbeOf(profile_.kind);
-    // The adapter's probe is its program list request: its own list answers.
-    if (profile_.kind == 6 && request == probe)
+    // The QPSK-to-QAM adapter's probe is its program list request, the DS3
+    // adapter's its status request: their own replies answer.
+    if ((profile_.kind == 5 || profile_.kind == 6) && request == probe)
         for (UnitResponder& responder : profile_.responders)
             if (std::optional<std::vector<FakeDevice::Reply>> answer = responder(request))
                 return std::move(*answer);

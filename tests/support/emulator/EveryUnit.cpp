@@ -1,5 +1,6 @@
 #include "support/emulator/EveryUnit.h"
 
+#include "support/emulator/Ds3AdapterUnit.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/emulator/TranscoderUnitDA0.h"
 #include "support/emulator/IpGatewayTxUnits.h"
@@ -85,6 +86,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.push_back(D99Unit(d99));
     profiles.insert(profiles.end(), {TsOverIpUnit(), IpGatewayTxUnit()});
     profiles.push_back(TranscoderUnits::DA0());
+    profiles.push_back(Ds3AdapterUnit());
     return profiles;
 }
 
