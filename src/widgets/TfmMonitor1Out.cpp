@@ -65,13 +65,13 @@ void TfmMonitor1Out::LoadCaptions()
         box->clear();
 }
 
-void TfmMonitor1Out::ResetChart()
+void TfmMonitor1Out::ResetChart(int points)
 {
-    QList<QPointF> points;
-    for (int x = 0; x < kPoints; ++x)
-        points.append(QPointF(x, kPlaceholder));
-    Series1->replace(points);
-    timeAxis_->setRange(0, kPoints - 1);
+    QList<QPointF> placeholders;
+    for (int x = 0; x < points; ++x)
+        placeholders.append(QPointF(x, kPlaceholder));
+    Series1->replace(placeholders);
+    timeAxis_->setRange(0, points - 1);
 }
 
 void TfmMonitor1Out::AddSample(int programCount, int bitrateKbps)

@@ -24,8 +24,9 @@ public:
 
     // Chart title "Realtime Monitor"; the three boxes empty.
     void LoadCaptions();
-    // 25 placeholder points below the visible range: the chart starts empty.
-    void ResetChart();
+    // Placeholder points below the visible range: the chart starts empty and
+    // scrolls a window of that many samples.
+    void ResetChart(int points = kPoints);
     void AddSample(int programCount, int bitrateKbps);
     // The top of the bitrate axis (Mbps).
     void SetLeftAxisMax(double mbps);

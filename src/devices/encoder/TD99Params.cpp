@@ -6,6 +6,7 @@
 #include "widgets/NamedWidgets.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
+#include "widgets/EditHelpers.h"
 #include "widgets/TIPEdit.h"
 
 #include <QCheckBox>
@@ -80,7 +81,7 @@ TD99Params::TD99Params(QWidget* parent)
       scbVideoContrast(TExtrScrollBar::CreateIn(pnlVideoContrast, "scbVideoContrast", 0, 255)),
       scbVideoSaturation(TExtrScrollBar::CreateIn(pnlVideoSaturation, "scbVideoSaturation", 0, 255)),
       // The field is a signed byte: 128 does not fit it, and -128 must show as itself.
-      scbVideoHue(TExtrScrollBar::CreateIn(pnlVideoHue, "scbVideoHue", -128, 127)),
+      scbVideoHue(TExtrScrollBar::CreateIn(pnlVideoHue, "scbVideoHue", -127, 127)),  // a signed byte
       rgAUDIO_BITRATE(Named(new RadioGroup, "rgAUDIO_BITRATE")),
       rgOUTPUT_AUDIO_SAMPLE_RATE(Named(new RadioGroup, "rgOUTPUT_AUDIO_SAMPLE_RATE")),
       rgAUDIO_FORMAT(Named(new RadioGroup, "rgAUDIO_FORMAT")),
@@ -104,6 +105,7 @@ TD99Params::TD99Params(QWidget* parent)
       chkip_out_enable(Named(new QCheckBox, "chkip_out_enable"))
 {
     setObjectName(QStringLiteral("TD99Params"));
+    GetPortCheckTarget().Attach(edtIp_out_port);
     pnlIp_out_address->setMinimumSize(160, 24);
     rgAUDIO_BITRATE->setColumns(5);
     BuildLayout();

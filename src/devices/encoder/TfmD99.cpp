@@ -10,6 +10,7 @@
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
 #include "widgets/ListFill.h"
+#include "widgets/EditHelpers.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TIPEdit.h"
@@ -90,6 +91,7 @@ void TfmD99::BuildGeneralPage()
     chkSDT_insert = Named(new QCheckBox, "chkSDT_insert");
     lblIpOutPort = Named(new QLabel, "lblIpOutPort");
     edtIpOutPort = Named(new QLineEdit, "edtIpOutPort");
+    GetPortCheckTarget().Attach(edtIpOutPort);
     lblOutAddress = Named(new QLabel, "lblOutAddress");
     pnlOutAddress = Named(new QWidget, "pnlOutAddress");
     pnlOutAddress->setMinimumSize(160, 24);

@@ -83,10 +83,10 @@ EnMulMultiplexPart::EnMulMultiplexPart(const UnitAddress& unit, std::uint8_t typ
 
     for (QWidget* sheet : {TabSheet31, tabMonitor, TabSheet52, TabSheet35, TabSheet34})
         pgcMul->addTab(sheet, QString());
+    // A window of 50 samples until the operator first changes tabs, then of 25.
+    fmMonitor->ResetChart(kFirstChartPoints);
     connect(pgcMul, &QTabWidget::currentChanged, this, Guarded([this](int) {
-                // The chart starts empty on every visit.
-                if (MonitorShown())
-                    fmMonitor->ResetChart();
+                fmMonitor->ResetChart();
                 if (monitorShownChanged)
                     monitorShownChanged(MonitorShown());
             }));

@@ -46,6 +46,7 @@ public:
     static constexpr int kLamps = 4;
     static constexpr int kMonitorTimeoutMs = 100;
     static constexpr int kPidFilterTimeoutMs = 1000;
+    static constexpr int kFirstChartPoints = 50;
 
     EnMulMultiplexPart(const UnitAddress& unit, std::uint8_t type, QWidget* parent);
     ~EnMulMultiplexPart() override;

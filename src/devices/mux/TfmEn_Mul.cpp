@@ -16,6 +16,7 @@
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/RadioGroup.h"
+#include "widgets/EditHelpers.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/dialogs/DialogParts.h"
 
@@ -103,6 +104,7 @@ void TfmEn_Mul::BuildGeneralPage()
     chkOutEnable = Named(new QCheckBox, "chkOutEnable");
     lblIpOutPort = Named(new QLabel, "lblIpOutPort");
     edtIpOutPort = Named(new QLineEdit, "edtIpOutPort");
+    GetPortCheckTarget().Attach(edtIpOutPort);
     btnPsiEditor = Named(new QPushButton, "btnPsiEditor");
 
     auto* rateRow = new QHBoxLayout;

@@ -10,6 +10,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/qt/DialogScript.h"
+#include "widgets/LineChart.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
 #include "widgets/TYesNoShape.h"
@@ -18,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -89,6 +92,34 @@ TEST_F(D99Test, TheBlockShowsAndGoesBackWithItsReservedBytes)
     EXPECT_EQ(state->block, expected) << "54.0005 is 54000; reserved bytes as read";
 }
 
+TEST_F(D99Test, AShortBlockReplyKeepsTheShownBlockAndSendsNothingBack)
+{
+    frame.btnGetClick();
+    Bytes shortReply = {0x47, 0x9A, 0x04};
+    shortReply.insert(shortReply.end(), original.begin(), original.begin() + 97);
+    unit.AnswerAlso({0x47, 0x9A, 0x04}, shortReply);
+    frame.edtbOutput_stream->setText("12");
+    DialogScript dialogs;
+    frame.btnGetClick();
+    EXPECT_EQ(frame.edtbOutput_stream->text(), "12") << "no zero tail is shown";
+    EXPECT_EQ(frame.ChannelPage(1)->scbVideoHue->GetPosition(), -6);
+}
+
+TEST_F(D99Test, TheHueBarEndsFitASignedByte)
+{
+    frame.btnGetClick();
+    TExtrScrollBar* hue = frame.ChannelPage(0)->scbVideoHue;
+    const struct {
+        int moved;
+        std::uint8_t sent;
+    } cases[] = {{128, 0x7F}, {-128, 0x81}, {-6, 0xFA}};
+    for (const auto& c : cases) {
+        hue->SetPosition(c.moved);
+        frame.btnSet->click();
+        EXPECT_EQ(state->block[4], c.sent) << c.moved;
+    }
+}
+
 TEST_F(D99Test, AutoFlagsCheckOnlyForOneAndAMissingReplyKeepsThem)
 {
     state->autoFlags = {1, 2, 0, 1};
@@ -129,6 +160,39 @@ TEST_F(D99Test, TheStatusPollPaintsTheAlarmLampsAndFeedsTheMonitor)
     EXPECT_EQ(frame.multiplex->lamps[1]->brushColor(), BgrColor(bgr::Red)) << "alarm 5: channel 2";
     EXPECT_EQ(frame.multiplex->lamps[0]->brushColor(), BgrColor(bgr::Green));
     EXPECT_TRUE(frame.multiplex->fmMonitor->edtCurStream->text().contains("1.468"));
+}
+
+TEST_F(D99Test, LeavingAPortEditClampsItToAUdpPort)
+{
+    std::vector<QLineEdit*> ports = {frame.edtIpOutPort};
+    for (int i = 0; i < TfmD99::kChannels; ++i)
+        ports.push_back(frame.ChannelPage(i)->edtIp_out_port);
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"70000", "65535"}, {"-3", "0"}, {"1234", "1234"}, {"x", "0"}};
+    for (QLineEdit* port : ports)
+        for (const auto& c : cases) {
+            port->setText(c.typed);
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(port, &leave);
+            EXPECT_EQ(port->text(), c.shown) << port->objectName().toStdString() << " " << c.typed;
+        }
+}
+
+TEST_F(D99Test, TheMonitorChartScrollsFiftyPointsUntilTheFirstTabChangeThenTwentyFive)
+{
+    GetDevMange().Add(unit.ip(), TfmD99::kType);
+    TfmMonitor1Out* monitor = frame.multiplex->fmMonitor;
+    EXPECT_EQ(monitor->Series1->count(), 50);
+    frame.multiplex->pgcMul->setCurrentWidget(frame.multiplex->TabSheet52);
+    EXPECT_EQ(monitor->Series1->count(), 25) << "any tab change";
+    frame.multiplex->pgcMul->setCurrentWidget(frame.multiplex->tabMonitor);
+    frame.Timer1Timer();
+    frame.RefreshStatus();
+    frame.RefreshStatus();
+    EXPECT_EQ(monitor->Series1->count(), 25) << "a sample moves the window";
+    EXPECT_EQ(monitor->Series1->at(24).y(), 1) << "1468 kbit/s charts as 1";
 }
 
 TEST(EnMulNit, TwoPacketsGoOutAs385Bytes)

@@ -22,6 +22,8 @@
 #include "widgets/TreeHelpers.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -122,6 +124,17 @@ TEST_F(EnMulFrameTest, ConfirmSendsTheBlockAsReadWhenNothingChanged)
     frame.edtbOutput_stream->setText("12.3456");
     frame.btnSet->click();
     EXPECT_EQ(state->block[240] | state->block[241] << 8, 12345) << "Mbit/s x 1000, cut toward zero";
+}
+
+TEST_F(EnMulFrameTest, LeavingTheOutputPortClampsItAndConfirmSendsTheClampedPort)
+{
+    frame.btnGetClick();
+    frame.edtIpOutPort->setText("70000");
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(frame.edtIpOutPort, &leave);
+    EXPECT_EQ(frame.edtIpOutPort->text(), "65535");
+    frame.btnSet->click();
+    EXPECT_EQ(state->block[260] | state->block[261] << 8 | state->block[262] << 16, 65535);
 }
 
 TEST_F(EnMulFrameTest, AShortBlockReplyIsAFailedGetAndConfirmStaysOff)
