@@ -81,7 +81,7 @@ TD99Params::TD99Params(QWidget* parent)
       scbVideoContrast(TExtrScrollBar::CreateIn(pnlVideoContrast, "scbVideoContrast", 0, 255)),
       scbVideoSaturation(TExtrScrollBar::CreateIn(pnlVideoSaturation, "scbVideoSaturation", 0, 255)),
       // The field is a signed byte: 128 does not fit it, and -128 must show as itself.
-      scbVideoHue(TExtrScrollBar::CreateIn(pnlVideoHue, "scbVideoHue", -127, 127)),  // a signed byte
+      scbVideoHue(TExtrScrollBar::CreateIn(pnlVideoHue, "scbVideoHue", -128, 127)),
       rgAUDIO_BITRATE(Named(new RadioGroup, "rgAUDIO_BITRATE")),
       rgOUTPUT_AUDIO_SAMPLE_RATE(Named(new RadioGroup, "rgOUTPUT_AUDIO_SAMPLE_RATE")),
       rgAUDIO_FORMAT(Named(new RadioGroup, "rgAUDIO_FORMAT")),

@@ -105,6 +105,8 @@ TEST_F(D99Test, AShortBlockReplyKeepsTheShownBlockAndSendsNothingBack)
     EXPECT_EQ(frame.ChannelPage(1)->scbVideoHue->GetPosition(), -6);
 }
 
+// The bar ends where a signed byte ends: 128 cannot go out, and a -128 the
+// unit holds shows as itself, so a plain Confirm never turns it into -127.
 TEST_F(D99Test, TheHueBarEndsFitASignedByte)
 {
     frame.btnGetClick();
@@ -112,7 +114,7 @@ TEST_F(D99Test, TheHueBarEndsFitASignedByte)
     const struct {
         int moved;
         std::uint8_t sent;
-    } cases[] = {{128, 0x7F}, {-128, 0x81}, {-6, 0xFA}};
+    } cases[] = {{128, 0x7F}, {-128, 0x80}, {-6, 0xFA}};
     for (const auto& c : cases) {
         hue->SetPosition(c.moved);
         frame.btnSet->click();
