@@ -6,6 +6,7 @@
 #include "core/PageTimeouts.h"
 #include "core/ProgramListCodecs.h"
 #include "core/Transfers.h"
+#include "pages/TeleMuxPidPassSheet.h"
 #include "pages/TeleMuxSettingsSheet.h"
 #include "pages/TfmSparePrg.h"
 #include "platform/CatalogText.h"
@@ -114,6 +115,8 @@ TfmTeleMuxPage::TfmTeleMuxPage(QWidget* owner)
     Settings = new TeleMuxSettingsSheet([this] { return Unit(); }, TabSheet48);
     (new QVBoxLayout(TabSheet48))->addWidget(Settings);
     BuildMonitorSheet();
+    PidPass = new TeleMuxPidPassSheet([this] { return Unit(); }, TabSheet51);
+    (new QVBoxLayout(TabSheet51))->addWidget(PidPass);
     fmSparePrg1 = new TfmSparePrg([this] { return Unit(); }, TabSheet1);
     (new QVBoxLayout(TabSheet1))->addWidget(fmSparePrg1);
     ConnectGuarded(PageControl13, &QTabWidget::currentChanged, this, [this](int index) {
@@ -333,6 +336,7 @@ void TfmTeleMuxPage::ResetTeleMuxPage()
     ResetChannelNodes(TreeView8);
     ResetChannelNodes(TreeView9);
     Settings->Reset();
+    PidPass->Reset();
     if (Host().SelectedOnline())
         ReadTeleMuxInputs();
 }

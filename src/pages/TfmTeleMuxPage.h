@@ -34,6 +34,7 @@ namespace vek {
 
 class ChartSeries;
 class TChartView;
+class TeleMuxPidPassSheet;
 class TeleMuxSettingsSheet;
 class TfmSparePrg;
 
@@ -111,6 +112,7 @@ public:
     QLabel* Label48;  // where the progress bar of "Input Ch" goes
     std::array<QLineEdit*, 8> caEdits;  // edtTeleMulInputEmmPid1 .. edtTeleMulOutputCaSystemId2
     TeleMuxSettingsSheet* Settings;
+    TeleMuxPidPassSheet* PidPass;
     TfmSparePrg* fmSparePrg1;  // behind the hidden "Prg Backup" tab
     TChartView* Chart2;
     ChartSeries* FastLineSeries1;

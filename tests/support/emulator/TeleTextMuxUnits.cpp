@@ -177,6 +177,34 @@ std::optional<TeleReplies> TeleSettings(TeleTextMuxState& s, const Bytes& r)
     }
 }
 
+// At most the 34 pairs a 141-byte reply holds.
+Bytes TelePidPassReply(const TeleTextMuxState& s, int channel)
+{
+    const std::size_t c = std::size_t(channel - 1);
+    if (!s.pidPassReplies[c].empty())
+        return s.pidPassReplies[c];
+    const std::size_t n = std::min<std::size_t>(s.pidPass[c].size(), 34);
+    Bytes out{0x47, kTeleFamily, 0x13, std::uint8_t(channel), std::uint8_t(n)};
+    for (std::size_t k = 0; k < n; ++k) {
+        TelePushBe16(out, s.pidPass[c][k][0]);
+        TelePushBe16(out, s.pidPass[c][k][1]);
+    }
+    return out;
+}
+
+void TeleStorePidPass(TeleTextMuxState& s, const Bytes& r)
+{
+    s.pidPassWrites.push_back(r);
+    if (r.size() < 5 || r[3] < 1 || r[3] > TeleTextMuxState::kChannels)
+        return;
+    auto& pairs = s.pidPass[std::size_t(r[3] - 1)];
+    pairs.clear();
+    for (std::size_t k = 0; k < r[4] && 5 + 4 * k + 4 <= r.size(); ++k) {
+        const std::size_t at = 5 + 4 * k;
+        pairs.push_back({std::uint16_t(r[at] << 8 | r[at + 1]), std::uint16_t(r[at + 2] << 8 | r[at + 3])});
+    }
+}
+
 }  // namespace
 
 ProgramRecord TeleTextMuxState::Program(const char* name, std::uint16_t pmt, std::uint16_t number)
@@ -212,6 +240,7 @@ std::shared_ptr<TeleTextMuxState> TeleTextMuxState::Plausible(std::uint32_t form
         s->channels[2].push_back(Program(("C3-" + std::to_string(i + 1)).c_str(), std::uint16_t(0x300 + 0x10 * i),
                                          std::uint16_t(0x30 + i)));
     s->Routed(1, 0) = 1;
+    s->pidPass[1] = {{0x0100, 0x0021}};
     return s;
 }
 
@@ -256,6 +285,13 @@ UnitProfile TeleTextMuxUnit(std::shared_ptr<TeleTextMuxState> state)
         case 0x07:
             state->programWrites.push_back(r);
             return TeleAnswer({0x47, kTeleFamily, 0x07});
+        case 0x13:
+            if (!validChannel)
+                return std::nullopt;
+            return TeleAnswer(TelePidPassReply(*state, channel));
+        case 0x12:
+            TeleStorePidPass(*state, r);
+            return TeleReplies{};
         default: return TeleSettings(*state, r);
         }
     });

@@ -58,6 +58,11 @@ struct TeleTextMuxState {
     std::vector<std::array<std::uint8_t, 4>> backups{{1, 3, 2, 5}};
     Bytes backupReply;
     std::vector<Bytes> backupWrites;  // every 47 43 19 01
+    // PID pass pairs {old, new} per channel (channel 2: 0x0100 -> 0x0021);
+    // the reply to 47 43 13 ch as it stands when set.
+    std::array<std::vector<std::array<std::uint16_t, 2>>, kChannels> pidPass;
+    std::array<Bytes, kChannels> pidPassReplies;
+    std::vector<Bytes> pidPassWrites;  // every 47 43 12
 };
 
 UnitProfile TeleTextMuxUnit(std::shared_ptr<TeleTextMuxState> state);
