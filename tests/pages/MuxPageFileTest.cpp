@@ -164,6 +164,8 @@ TEST_F(MuxPageFile, LoadReplaysTheImageInItsOrder)
     EXPECT_EQ(pidWrites[0], (Bytes{0x47, 0x12, 0x01, 0x01, 0x00, 0x21, 0x01, 0x21}));
     EXPECT_EQ(pidWrites[3], (Bytes{0x47, 0x12, 0x04}));
     EXPECT_EQ(sent({0x47, 0x13}).size(), 8u);
+    // The last write awaits no answer: it may still be on its way.
+    ASSERT_TRUE(unit.device().waitForRequestsWith({0x47, 0x43, 0x11, 0x01}, 1, std::chrono::seconds(5)));
     EXPECT_EQ(sent({0x47, 0x43, 0x11, 0x01}), std::vector<Bytes>{(Bytes{0x47, 0x43, 0x11, 0x01, 0xB0, 0xB1})});
 }
 
