@@ -8,6 +8,7 @@
 #include "core/DecimalText.h"
 #include "core/PageTimeouts.h"
 #include "core/ProgramListCodecs.h"
+#include "editors/TfrPidFilter.h"
 #include "pages/MuxNitSheet.h"
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRateMonitor.h"
@@ -281,6 +282,10 @@ TfmMuxPage::TfmMuxPage(QWidget* owner)
     PageControl8->addTab(TabSheet34, QStringLiteral("NITParameters"));
     TabSheet35 = new MuxPidPassSheet([this] { return Host().SelectedUnit(); }, PageControl8);
     PageControl8->addTab(TabSheet35, QStringLiteral("PID"));
+    TabSheet42 = Named(new QWidget, "TabSheet42");
+    PageControl8->addTab(TabSheet42, QStringLiteral("PID Filter"));
+    frPidFilter1 = new TfrPidFilter(TabSheet42);
+    (new QVBoxLayout(TabSheet42))->addWidget(frPidFilter1);
     shownSheet_ = PageControl8->currentWidget();
     ConnectGuarded(PageControl8, &QTabWidget::currentChanged, this, [this](int) { InnerPageChanged(); });
 
@@ -868,6 +873,7 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
     std::vector<std::uint8_t> aux{0x47, 0x43, 0x11, 0x01};
     aux.insert(aux.end(), image->aux.begin(), image->aux.end());
     SendOnly(aux);
+    frPidFilter1->btnGetPidFilterTable->click();
 }
 
 }  // namespace vek

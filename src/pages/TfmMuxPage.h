@@ -34,6 +34,7 @@ class MuxRemoteSettings;
 class MuxPidPassSheet;
 class MuxNitSheet;
 class TChartView;
+class TfrPidFilter;
 
 struct MuxPageTimings {
     int outputMs = 30000;      // each 47 08 ch 00 of the Output read
@@ -137,6 +138,10 @@ public:
     QLineEdit* edtMulCurMaxBitRate;
     MuxNitSheet* TabSheet34;      // "NITParameters"
     MuxPidPassSheet* TabSheet35;  // "PID"
+    QWidget* TabSheet42;          // "PID Filter"
+    // The unit has no PID filter command of its own: the frame's Refresh and
+    // Setting are left unhandled and send nothing.
+    TfrPidFilter* frPidFilter1;
 
 private:
     ProgramTable& Table(int channel) { return (*tables_)[std::size_t(channel - 1)]; }

@@ -7,6 +7,7 @@
 #include "core/ProgramListCodecs.h"
 #include "core/Transfers.h"
 #include "pages/TeleMuxPidPassSheet.h"
+#include "pages/MuxRateMonitor.h"
 #include "pages/TeleMuxSettingsSheet.h"
 #include "pages/TfmSparePrg.h"
 #include "platform/CatalogText.h"
@@ -119,10 +120,26 @@ TfmTeleMuxPage::TfmTeleMuxPage(QWidget* owner)
     (new QVBoxLayout(TabSheet51))->addWidget(PidPass);
     fmSparePrg1 = new TfmSparePrg([this] { return Unit(); }, TabSheet1);
     (new QVBoxLayout(TabSheet1))->addWidget(fmSparePrg1);
-    ConnectGuarded(PageControl13, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl13->widget(index) == TabSheet48)
-            Settings->TabSheet48Show(Host().SelectedOnline());
-    });
+    shownSheet_ = PageControl13->currentWidget();
+    ConnectGuarded(PageControl13, &QTabWidget::currentChanged, this, [this](int) { InnerPageChanged(); });
+}
+
+void TfmTeleMuxPage::InnerPageChanged()
+{
+    QWidget* now = PageControl13->currentWidget();
+    if (shownSheet_ == TabSheet49 && now != TabSheet49)
+        rate_->Hidden(Host(), *this);
+    shownSheet_ = now;
+    if (now == TabSheet48)
+        Settings->TabSheet48Show(Host().SelectedOnline());
+    if (now == TabSheet49)
+        rate_->Shown(Host(), *this);
+}
+
+void TfmTeleMuxPage::TimerTick(MainTimer timer)
+{
+    if (timer == MainTimer::Timer2)
+        rate_->Tick(Host().SelectedUnit());
 }
 
 TfmTeleMuxPage::~TfmTeleMuxPage() = default;
@@ -252,6 +269,10 @@ void TfmTeleMuxPage::BuildMonitorSheet()
     auto* column = new QVBoxLayout(TabSheet49);
     column->addWidget(Chart2, 1);
     column->addLayout(values);
+    // Unlike the single-output page, this tab polls only an online unit and
+    // leaves an empty chart behind.
+    rate_ = std::make_unique<MuxRateMonitor>(MuxRateView{Chart2, FastLineSeries1, Edit117, Edit116, Edit118},
+                                             MuxRateTabRules{.onlyWhenOnline = true, .hideClears = true});
 }
 
 void TfmTeleMuxPage::LoadCaptions()

@@ -33,6 +33,7 @@ class QTreeWidgetItem;
 namespace vek {
 
 class ChartSeries;
+class MuxRateMonitor;
 class TChartView;
 class TeleMuxPidPassSheet;
 class TeleMuxSettingsSheet;
@@ -64,6 +65,7 @@ public:
     QString SheetName() const override { return QStringLiteral("tabMulTelet"); }
     void RunHook(PageHook hook, const QString& path) override;
     void LoadCaptions() override;
+    void TimerTick(MainTimer timer) override;
 
     void SetTimings(const TeleMuxPageTimings& timings) { timings_ = timings; }
 
@@ -125,6 +127,7 @@ private:
 
     void BuildChannelSheet();
     void BuildMonitorSheet();
+    void InnerPageChanged();
     // Starts the tables, CA lists and format afresh for another unit.
     void FollowSelectedUnit();
     void KeepFormat(std::optional<std::uint32_t> word);
@@ -154,6 +157,8 @@ private:
     std::array<bool, kTeleChannels> outRead_{};  // read from the shown unit since it was chosen
     std::optional<std::uint32_t> format_;
     std::string unitKey_;
+    std::unique_ptr<MuxRateMonitor> rate_;
+    QWidget* shownSheet_ = nullptr;  // to know which sheet is left
 };
 
 }  // namespace vek

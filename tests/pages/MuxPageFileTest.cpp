@@ -8,6 +8,7 @@
 #include "core/AtomicFile.h"
 #include "core/MuxConfigFile.h"
 #include "core/PageTimeouts.h"
+#include "editors/TfrPidFilter.h"
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRemoteSettings.h"
 #include "support/HeadEndEmulator.h"
@@ -17,7 +18,9 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,6 +138,7 @@ TEST_F(MuxPageFile, LoadReplaysTheImageInItsOrder)
     image.aux = {0xB0, 0xB1};
     write(path("load.bin"), EncodeMuxConfigFile(image));
     unit.device().clearReceived();
+    QSignalSpy filterRefresh(page.frPidFilter1->btnGetPidFilterTable, &QPushButton::clicked);
 
     page.RunHook(PageHook::LoadMuxFile, path("load.bin"));
     EXPECT_EQ(page.TabSheet32->Edit19->text(), "1234");
@@ -167,6 +171,9 @@ TEST_F(MuxPageFile, LoadReplaysTheImageInItsOrder)
     // The last write awaits no answer: it may still be on its way.
     ASSERT_TRUE(unit.device().waitForRequestsWith({0x47, 0x43, 0x11, 0x01}, 1, std::chrono::seconds(5)));
     EXPECT_EQ(sent({0x47, 0x43, 0x11, 0x01}), std::vector<Bytes>{(Bytes{0x47, 0x43, 0x11, 0x01, 0xB0, 0xB1})});
+    // Last the PID filter's Refresh, which this unit leaves without a command.
+    EXPECT_EQ(filterRefresh.count(), 1);
+    EXPECT_EQ(unit.device().received().back().bytes, (Bytes{0x47, 0x43, 0x11, 0x01, 0xB0, 0xB1}));
 }
 
 TEST_F(MuxPageFile, AFileThatIsNoImageSendsNothing)

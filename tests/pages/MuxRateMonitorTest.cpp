@@ -1,8 +1,9 @@
 // The multiplexer pages' rate monitor: the poll of each kind, the chart's
-// axes and the one highest rate of the process, and the single-output page's
-// "Realtime Monitor" tab against its emulated unit.
+// axes and the one highest rate of the process, and the "Realtime Monitor"
+// tabs of the single-output and teletext pages against their emulated units.
 #include "pages/MuxRateMonitor.h"
 #include "pages/TfmMuxPage.h"
+#include "pages/TfmTeleMuxPage.h"
 
 #include "PageHostDouble.h"
 
@@ -10,6 +11,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
 #include "support/emulator/SingleOutputMuxUnits.h"
+#include "support/emulator/TeleTextMuxUnits.h"
 #include "widgets/LineChart.h"
 
 #include <QLineEdit>
@@ -199,6 +201,62 @@ TEST_F(MuxMonitorTab, ItsTabRunsTimer2AndEachTickDrawsTheUnitsRate)
 
     page.PageControl8->setCurrentWidget(page.TabSheet31);
     EXPECT_EQ(host.runs.back(), (std::pair{MainTimer::Timer2, false}));
+}
+
+class TeleMonitorTab : public ::testing::Test {
+protected:
+    TeleMonitorTab()
+    {
+        RunningPageTimeouts().out2MuxTimeoutMs = kAnsweredWaitMs;
+        host.node = {true, 12, unit.ip(), unit.port()};
+        page.SetHost(&host);
+        single.SetHost(&host);
+    }
+    using Runs = std::vector<std::pair<MainTimer, bool>>;
+
+    std::shared_ptr<TeleTextMuxState> state = TeleTextMuxState::Plausible(2);
+    HeadEndUnit unit{TeleTextMuxUnit(state)};
+    PageHostDouble host;
+    TfmTeleMuxPage page;
+    TfmMuxPage single;
+};
+
+TEST_F(TeleMonitorTab, ItsTabPollsAnOnlineUnitAndEmptiesTheChartWhenLeft)
+{
+    EXPECT_EQ(page.FastLineSeries1->pen()->color(), QColor(Qt::yellow));
+    host.online = false;
+    page.PageControl13->setCurrentWidget(page.TabSheet49);
+    EXPECT_TRUE(host.runs.empty()) << "an offline unit is not polled";
+    page.PageControl13->setCurrentWidget(page.TabSheet47);
+
+    host.online = true;
+    host.runs.clear();
+    page.PageControl13->setCurrentWidget(page.TabSheet49);
+    EXPECT_EQ(host.runs, (Runs{{MainTimer::Timer2, true}}));
+    // One program; 54 Mbit/s travels as 36765 (middle, low, high byte) and reads back truncated.
+    unit.AnswerAlso({0x47, 0x43, 0x10}, {0x47, 0x43, 0x10, 0x01, 0x8F, 0x9D, 0x00});
+    page.TimerTick(MainTimer::Timer2);
+    page.TimerTick(MainTimer::Timer2);
+    EXPECT_EQ(page.FastLineSeries1->count(), 2);
+    EXPECT_EQ(page.Edit117->text(), "PrgNum:1");
+    EXPECT_EQ(page.Edit116->text(), "BitRate:53.998 Mbps");
+    EXPECT_EQ(page.Edit118->text(), "MaxBitRate:53.998 Mbps");
+    EXPECT_EQ(unit.device().received().back().bytes, (Bytes{0x47, 0x43, 0x10}));
+
+    page.PageControl13->setCurrentWidget(page.TabSheet48);
+    EXPECT_EQ(host.runs.back(), (std::pair{MainTimer::Timer2, false}));
+    EXPECT_EQ(page.FastLineSeries1->count(), 0) << "leaving the tab empties the chart";
+}
+
+TEST_F(TeleMonitorTab, TheHighestRateIsOneForBothPagesAndEitherTabStartsItAgain)
+{
+    unit.AnswerAlso({0x47, 0x43, 0x10}, {0x47, 0x43, 0x10, 0x01, 0x8F, 0x9D, 0x00});
+    page.PageControl13->setCurrentWidget(page.TabSheet49);
+    page.TimerTick(MainTimer::Timer2);
+    EXPECT_EQ(MuxHighestRateKbps(), 53998);
+
+    single.PageControl8->setCurrentWidget(single.TabSheet33);
+    EXPECT_EQ(MuxHighestRateKbps(), 0);
 }
 
 }  // namespace
