@@ -206,7 +206,38 @@ UnitResponder D78PidPass()
     };
 }
 
+// The ISDB PID pass table, one 8-byte item per index: a read past the end
+// gives the 8-byte header alone; the opening write (index 0xFFFFFFFF) empties it.
+UnitResponder D78IsdbPidPass()
+{
+    auto items = std::make_shared<std::vector<Bytes>>(D78IsdbPidPassItems());
+    return [items](const Bytes& request) -> Replies {
+        if (request.size() < 8 || request[0] != 0x47 || request[1] != 0x78 || request[2] != 0x58)
+            return std::nullopt;
+        const std::uint32_t index = std::uint32_t(request[4]) | std::uint32_t(request[5]) << 8 |
+                                    std::uint32_t(request[6]) << 16 | std::uint32_t(request[7]) << 24;
+        Bytes reply(request.begin(), request.begin() + 8);
+        if (request[3] == 0x00) {
+            if (index < items->size())
+                reply.insert(reply.end(), (*items)[index].begin(), (*items)[index].end());
+            return D78One(reply);
+        }
+        if (index == 0xFFFFFFFFu && request.size() == 8)
+            items->clear();
+        else if (request.size() == 16 && index == items->size())
+            items->emplace_back(request.begin() + 8, request.end());
+        else
+            return std::nullopt;
+        return D78One(reply);
+    };
+}
+
 }  // namespace
+
+std::vector<Bytes> D78IsdbPidPassItems()
+{
+    return {{0, 0, 0, 0, 0x00, 0x01, 0x00, 0x01}, {1, 1, 1, 0, 0x00, 0x02, 0x10, 0x02}};
+}
 
 Bytes D78PidPassList() { return {3, 1, 0x01, 0x00, 0x01, 0x00, 3, 0x02, 0x00, 0x02, 0x10, 4, 0x03, 0x00, 0x03, 0x00}; }
 
@@ -217,6 +248,7 @@ UnitProfile D78()
     p.responders.push_back(D78Selection());
     p.responders.push_back(D78Search());
     p.responders.push_back(D78PidPass());
+    p.responders.push_back(D78IsdbPidPass());
     p.blocks.push_back({{0x47, 0x78, 0x11}, {0x47, 0x78, 0x12}, D78ParamBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x4C}, {0x47, 0x78, 0x4D}, D78IsdbOutBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x1A}, {0x47, 0x78, 0x1B}, D78OutputSettings()});

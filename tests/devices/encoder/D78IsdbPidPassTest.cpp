@@ -1,0 +1,88 @@
+// The HD decoder's ISDB PID pass list against its emulated unit: read item by
+// item with requests of their own index, written after the opening datagram.
+#include "devices/encoder/TfmD78.h"
+
+#include "editors/TransparentTransmitList.h"
+#include "SptsEncoderFixture.h"
+#include "support/emulator/DecoderUnitsW32.h"
+#include "support/qt/DialogScript.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+const Bytes kIsdbPidPassRead{0x47, 0x78, 0x58, 0x00};
+const Bytes kIsdbPidPassWrite{0x47, 0x78, 0x58, 0x01};
+
+class D78IsdbPidPassTest : public ::testing::Test {
+protected:
+    D78IsdbPidPassTest()
+    {
+        selection.selectUnit(TfmD78::kTreeKind, unit.ip(), unit.port());
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.LoadCaptions();
+    }
+    ~D78IsdbPidPassTest() override { GetDevMange().Remove(unit.ip(), TfmD78::kTreeKind); }
+
+    std::vector<Bytes> sentWith(const Bytes& head)
+    {
+        std::vector<Bytes> out;
+        for (const auto& r : unit.device().received())
+            if (StartsWith(r.bytes, head))
+                out.push_back(r.bytes);
+        return out;
+    }
+
+    HeadEndUnit unit{DecoderUnits::D78()};
+    SelectionDouble selection;
+    DialogScript dialogs;
+    TfmD78 frame{nullptr};
+    TfmIsdbTransparentTransmit& list = *frame.fmIsdbTransparentTransmit1;
+};
+
+TEST_F(D78IsdbPidPassTest, GetAsksEachIndexAnewAndListsTheItems)
+{
+    EXPECT_FALSE(list.btnSetTransparentTransmitTable->isEnabled());
+    list.btnGetTransparentTransmitTable->click();
+    const std::vector<Bytes> reads = sentWith(kIsdbPidPassRead);
+    ASSERT_EQ(reads.size(), 3u);
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        EXPECT_EQ(reads[i], (Bytes{0x47, 0x78, 0x58, 0x00, std::uint8_t(i), 0, 0, 0}));
+    ASSERT_EQ(list.lvTransparentTransmit->topLevelItemCount(), 2);
+    const QTreeWidgetItem* second = list.lvTransparentTransmit->topLevelItem(1);
+    EXPECT_EQ(second->text(0), "0x0002");
+    EXPECT_EQ(second->text(1), "B");
+    EXPECT_EQ(second->text(3), "0x0200");
+    EXPECT_EQ(second->text(4), "0x0210");
+    EXPECT_TRUE(list.btnSetTransparentTransmitTable->isEnabled());
+}
+
+TEST_F(D78IsdbPidPassTest, SetWritesTheRowsBehindTheOpeningDatagramAndZeroRowsOnlyThat)
+{
+    list.btnGetTransparentTransmitTable->click();
+    unit.device().clearReceived();
+    list.btnSetTransparentTransmitTable->click();
+    std::vector<Bytes> writes = sentWith(kIsdbPidPassWrite);
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[0], (Bytes{0x47, 0x78, 0x58, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(writes[2], (Bytes{0x47, 0x78, 0x58, 0x01, 1, 0, 0, 0, 1, 1, 1, 0, 0x00, 0x02, 0x10, 0x02}));
+
+    list.btnClearClick();
+    unit.device().clearReceived();
+    list.btnSetTransparentTransmitTable->click();
+    writes = sentWith(kIsdbPidPassWrite);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].size(), 8u);
+}
+
+TEST_F(D78IsdbPidPassTest, SetSendsNothingBeforeAGoodGet)
+{
+    list.btnSetTransparentTransmitTable->click();
+    EXPECT_TRUE(sentWith(kIsdbPidPassWrite).empty());
+}
+
+}  // namespace
