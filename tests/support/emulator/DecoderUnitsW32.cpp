@@ -1,6 +1,9 @@
 #include "support/emulator/DecoderUnitsW32.h"
 
 #include "core/ByteCursor.h"
+#include "core/IsdbNitBlock.h"
+
+#include <cstring>
 
 #include <algorithm>
 #include <memory>
@@ -232,7 +235,54 @@ UnitResponder D78IsdbPidPass()
     };
 }
 
+// The ISDB NIT block in 200-byte pieces: a read gives what the block holds
+// from the offset on (past its end the header alone); a write fills it.
+UnitResponder D78IsdbNit()
+{
+    auto block = std::make_shared<Bytes>(D78NitBlock());
+    return [block](const Bytes& r) -> Replies {
+        if (r.size() < 12 || r[0] != 0x47 || r[1] != 0x78 || (r[2] != 0x5A && r[2] != 0x5B) || r[3] != 0)
+            return std::nullopt;
+        const auto le32 = [&r](std::size_t at) {
+            return std::size_t(r[at]) | std::size_t(r[at + 1]) << 8 | std::size_t(r[at + 2]) << 16 |
+                   std::size_t(r[at + 3]) << 24;
+        };
+        const std::size_t offset = le32(4);
+        const std::size_t length = le32(8);
+        Bytes reply(r.begin(), r.begin() + 12);
+        if (r[2] == 0x5A) {
+            for (std::size_t k = offset; k < offset + length && k < block->size(); ++k)
+                reply.push_back((*block)[k]);
+            return D78One(reply);
+        }
+        if (r.size() != 12 + length || offset + length > block->size())
+            return std::nullopt;
+        std::copy(r.begin() + 12, r.end(), block->begin() + std::ptrdiff_t(offset));
+        return D78One(reply);
+    };
+}
+
 }  // namespace
+
+Bytes D78NitBlock()
+{
+    IsdbNitBlock block;
+    block.enabled = true;
+    block.version = 2;
+    block.networkId = 0x1234;
+    block.networkName = "ISDB";
+    IsdbNitTsEntry ts;
+    ts.transportStreamId = 0xABCD;
+    ts.originalNetworkId = 0x1234;
+    std::strncpy(ts.tsName, "HD", sizeof ts.tsName);
+    ts.keyId = 1;
+    ts.transmissionTypeInfo = 15;
+    ts.xyCount = 2;
+    ts.xy[0] = 3;
+    ts.xy[1] = static_cast<std::int16_t>(40000);
+    block.entries = {ts};
+    return *EncodeIsdbNitBlock(block);
+}
 
 std::vector<Bytes> D78IsdbPidPassItems()
 {
@@ -249,6 +299,7 @@ UnitProfile D78()
     p.responders.push_back(D78Search());
     p.responders.push_back(D78PidPass());
     p.responders.push_back(D78IsdbPidPass());
+    p.responders.push_back(D78IsdbNit());
     p.blocks.push_back({{0x47, 0x78, 0x11}, {0x47, 0x78, 0x12}, D78ParamBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x4C}, {0x47, 0x78, 0x4D}, D78IsdbOutBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x1A}, {0x47, 0x78, 0x1B}, D78OutputSettings()});

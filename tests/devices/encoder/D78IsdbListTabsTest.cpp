@@ -1,12 +1,15 @@
-// The HD decoder's ISDB PID pass list against its emulated unit: read item by
+// The HD decoder's ISDB PID pass list and ISDB NIT against its emulated unit:
+// the list read item by
 // item with requests of their own index, written after the opening datagram.
 #include "devices/encoder/TfmD78.h"
 
+#include "devices/encoder/TfmD78Nit.h"
 #include "editors/TransparentTransmitList.h"
 #include "SptsEncoderFixture.h"
 #include "support/emulator/DecoderUnitsW32.h"
 #include "support/qt/DialogScript.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -18,15 +21,15 @@ namespace {
 const Bytes kIsdbPidPassRead{0x47, 0x78, 0x58, 0x00};
 const Bytes kIsdbPidPassWrite{0x47, 0x78, 0x58, 0x01};
 
-class D78IsdbPidPassTest : public ::testing::Test {
+class D78IsdbListTabsTest : public ::testing::Test {
 protected:
-    D78IsdbPidPassTest()
+    D78IsdbListTabsTest()
     {
         selection.selectUnit(TfmD78::kTreeKind, unit.ip(), unit.port());
         frame.SetAddress(unit.ip(), unit.port());
         frame.LoadCaptions();
     }
-    ~D78IsdbPidPassTest() override { GetDevMange().Remove(unit.ip(), TfmD78::kTreeKind); }
+    ~D78IsdbListTabsTest() override { GetDevMange().Remove(unit.ip(), TfmD78::kTreeKind); }
 
     std::vector<Bytes> sentWith(const Bytes& head)
     {
@@ -44,7 +47,7 @@ protected:
     TfmIsdbTransparentTransmit& list = *frame.fmIsdbTransparentTransmit1;
 };
 
-TEST_F(D78IsdbPidPassTest, GetAsksEachIndexAnewAndListsTheItems)
+TEST_F(D78IsdbListTabsTest, GetAsksEachIndexAnewAndListsTheItems)
 {
     EXPECT_FALSE(list.btnSetTransparentTransmitTable->isEnabled());
     list.btnGetTransparentTransmitTable->click();
@@ -61,7 +64,7 @@ TEST_F(D78IsdbPidPassTest, GetAsksEachIndexAnewAndListsTheItems)
     EXPECT_TRUE(list.btnSetTransparentTransmitTable->isEnabled());
 }
 
-TEST_F(D78IsdbPidPassTest, SetWritesTheRowsBehindTheOpeningDatagramAndZeroRowsOnlyThat)
+TEST_F(D78IsdbListTabsTest, SetWritesTheRowsBehindTheOpeningDatagramAndZeroRowsOnlyThat)
 {
     list.btnGetTransparentTransmitTable->click();
     unit.device().clearReceived();
@@ -79,10 +82,31 @@ TEST_F(D78IsdbPidPassTest, SetWritesTheRowsBehindTheOpeningDatagramAndZeroRowsOn
     EXPECT_EQ(writes[0].size(), 8u);
 }
 
-TEST_F(D78IsdbPidPassTest, SetSendsNothingBeforeAGoodGet)
+TEST_F(D78IsdbListTabsTest, SetSendsNothingBeforeAGoodGet)
 {
     list.btnSetTransparentTransmitTable->click();
     EXPECT_TRUE(sentWith(kIsdbPidPassWrite).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(D78IsdbListTabsTest, NitTabReadsTheDecodersBlockShowsXyUnsignedAndWritesItBack)
+{
+    TfmD78Nit& nit = *frame.fmD78Nit1;
+    nit.btnNit1Get->click();
+    EXPECT_EQ(sentWith({0x47, 0x78, 0x5A, 0x00}).size(), 22u);
+    EXPECT_EQ(nit.edtVersion_number->text(), "2");
+    EXPECT_EQ(nit.edtNetwork_id->text(), "1234");
+    ASSERT_EQ(nit.lvNit->topLevelItemCount(), 1);
+    EXPECT_EQ(nit.lvNit->topLevelItem(0)->text(5), "3 40000");
+    unit.device().clearReceived();
+    nit.btnNit1Set->click();
+    Bytes written;
+    for (const Bytes& piece : sentWith({0x47, 0x78, 0x5B, 0x00}))
+        written.insert(written.end(), piece.begin() + 12, piece.end());
+    EXPECT_EQ(written, DecoderUnits::D78NitBlock());
 }
 
 }  // namespace
