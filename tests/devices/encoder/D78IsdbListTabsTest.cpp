@@ -1,6 +1,6 @@
 // The HD decoder's ISDB PID pass list and ISDB NIT against its emulated unit:
-// the list read item by
-// item with requests of their own index, written after the opening datagram.
+// the list read item by item with requests of their own index and written
+// after the opening datagram; the NIT read and written in pieces.
 #include "devices/encoder/TfmD78.h"
 
 #include "devices/encoder/TfmD78Nit.h"
