@@ -6,6 +6,7 @@
 #include "devices/encoder/TfmD78Nit.h"
 #include "editors/TransparentTransmitList.h"
 #include "SptsEncoderFixture.h"
+#include "support/RequestsSent.h"
 #include "support/emulator/DecoderUnitsW32.h"
 #include "support/qt/DialogScript.h"
 
@@ -31,14 +32,7 @@ protected:
     }
     ~D78IsdbListTabsTest() override { GetDevMange().Remove(unit.ip(), TfmD78::kTreeKind); }
 
-    std::vector<Bytes> sentWith(const Bytes& head)
-    {
-        std::vector<Bytes> out;
-        for (const auto& r : unit.device().received())
-            if (StartsWith(r.bytes, head))
-                out.push_back(r.bytes);
-        return out;
-    }
+    std::vector<Bytes> sentWith(const Bytes& head) { return RequestsSentWith(unit, head); }
 
     HeadEndUnit unit{DecoderUnits::D78()};
     SelectionDouble selection;
