@@ -1,5 +1,8 @@
 #include "devices/encoder/TfmD78.h"
 
+#include "devices/encoder/TfmD78Nit.h"
+#include "devices/mux/TfmD89PidPass.h"
+
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "devices/encoder/D78BissPage.h"
@@ -458,6 +461,10 @@ void TfmD78::OnAddressChanged(bool changed)
         tabBiss->Block().DropLastRead();
     if (tbsPidTransparentTransport)
         tbsPidTransparentTransport->Forget();
+    if (isdbPidPass_)
+        isdbPidPass_->DropLastRead();
+    if (fmD78Nit1)
+        fmD78Nit1->DropLastRead();
     // Another unit's lists say nothing of this one's cards and programs.
     listRead_ = false;
     selectFlags_.reset();

@@ -37,6 +37,9 @@ class QWidget;
 namespace vek {
 
 class D78BissPage;
+class D89PidPassTable;
+class TfmD78Nit;
+class TfmIsdbTransparentTransmit;
 class D78IdentifierGroup;
 class D78IsdbOutPage;
 class D78IsdbTablesPage;
@@ -180,6 +183,9 @@ public:
     D78IdentifierGroup* gbIsdbIdentifiers = nullptr;
     D78BissPage* tabBiss = nullptr;
     D78PidPassPage* tbsPidTransparentTransport = nullptr;
+    QWidget* tabIsdbNit = nullptr;
+    TfmD78Nit* fmD78Nit1 = nullptr;
+    TfmIsdbTransparentTransmit* fmIsdbTransparentTransmit1 = nullptr;
 
 protected:
     // Program Select, the ISDB output block, then the parameter block; the
@@ -230,6 +236,8 @@ private:
     std::unique_ptr<BlockBinding> isdbOut_;
     std::unique_ptr<BlockBinding> output_;
     std::unique_ptr<D78Items> items_;
+    // The ISDB PID pass list's own Get and Set; the host's Set does not send it.
+    std::unique_ptr<D89PidPassTable> isdbPidPass_;
     // The input list came from this unit: only then does Set pack the cards.
     bool listRead_ = false;
     // The program to decode is beyond the list: sent back as read until the operator picks one.

@@ -1,11 +1,14 @@
 // The ISDB-T output side of the HD decoder's page: the "ISDB" and "ISDB
-// Parameters" tabs, the identifiers and switches on "Params", the "Biss" and
-// "PID Pass" tabs.
+// Parameters" tabs, the identifiers and switches on "Params", the "Biss",
+// "PID Pass", "ISDB NIT" and "Transparent Transmit" tabs.
 #include "devices/encoder/TfmD78.h"
 
 #include "devices/encoder/D78BissPage.h"
 #include "devices/encoder/D78IsdbPages.h"
 #include "devices/encoder/D78PidPassPage.h"
+#include "devices/encoder/TfmD78Nit.h"
+#include "devices/mux/TfmD89PidPass.h"
+#include "editors/TransparentTransmitList.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
 
@@ -25,6 +28,16 @@ void TfmD78::BuildIsdbTabs()
     PageControl1->addTab(tabIsdbParams, QString());
     PageControl1->addTab(tabBiss, QString());
     PageControl1->addTab(tbsPidTransparentTransport, QString());
+    tabIsdbNit = new QWidget;
+    tabIsdbNit->setObjectName(QStringLiteral("tabIsdbNit"));
+    fmD78Nit1 = new TfmD78Nit(tabIsdbNit);
+    fmD78Nit1->SetUnit(this, 0);
+    (new QVBoxLayout(tabIsdbNit))->addWidget(fmD78Nit1);
+    PageControl1->addTab(tabIsdbNit, QString());
+    fmIsdbTransparentTransmit1 = new TfmIsdbTransparentTransmit;
+    fmIsdbTransparentTransmit1->setObjectName(QStringLiteral("fmIsdbTransparentTransmit1"));
+    isdbPidPass_ = std::make_unique<D89PidPassTable>(*this, *fmIsdbTransparentTransmit1, kD78IsdbPidPassCommands);
+    PageControl1->addTab(fmIsdbTransparentTransmit1, QString());
     gbIsdbIdentifiers = new D78IdentifierGroup(tabParams);
     if (auto* params = qobject_cast<QBoxLayout*>(tabParams->layout()))
         params->addWidget(gbIsdbIdentifiers);
@@ -46,6 +59,9 @@ void TfmD78::LoadIsdbCaptions()
     tabBiss->LoadCaptions();
     PageControl1->setTabText(PageControl1->indexOf(tbsPidTransparentTransport), QStringLiteral("PID Pass"));
     tbsPidTransparentTransport->LoadCaptions();
+    PageControl1->setTabText(PageControl1->indexOf(tabIsdbNit), QStringLiteral("ISDB NIT"));
+    PageControl1->setTabText(PageControl1->indexOf(fmIsdbTransparentTransmit1), QStringLiteral("Transparent Transmit"));
+    fmIsdbTransparentTransmit1->LoadCaptions();
 }
 
 }  // namespace vek

@@ -26,19 +26,23 @@ namespace {
 // A list row and the transport-stream entry it owns.
 class NitEntryItem : public QTreeWidgetItem {
 public:
-    explicit NitEntryItem(const IsdbNitTsEntry& e) : entry(e) { Refresh(); }
+    NitEntryItem(const IsdbNitTsEntry& e, bool xyUnsigned) : entry(e), xyUnsigned_(xyUnsigned) { Refresh(); }
     void Refresh()
     {
-        const QStringList texts = TfmD89Nit::RowTexts(entry);
+        const QStringList texts = TfmD89Nit::RowTexts(entry, xyUnsigned_);
         for (int c = 0; c < texts.size(); ++c)
             setText(c, texts[c]);
     }
     IsdbNitTsEntry entry;
+
+private:
+    bool xyUnsigned_;
 };
 
 }  // namespace
 
-TfmD89Nit::TfmD89Nit(QWidget* parent, IsdbNitCommands commands) : QWidget(parent), commands_(commands)
+TfmD89Nit::TfmD89Nit(QWidget* parent, IsdbNitCommands commands, IsdbNitRows rows)
+    : QWidget(parent), commands_(commands), rows_(rows)
 {
     setObjectName(QStringLiteral("fmD89Nit"));
     lvNit = NewReportList(this, "lvNit", 6);
@@ -89,13 +93,13 @@ const IsdbNitTsEntry* TfmD89Nit::EntryOf(const QTreeWidgetItem* item)
     return row ? &row->entry : nullptr;
 }
 
-QStringList TfmD89Nit::RowTexts(const IsdbNitTsEntry& e)
+QStringList TfmD89Nit::RowTexts(const IsdbNitTsEntry& e, bool xyUnsigned)
 {
     QStringList xy;
     // The first value shows also when none is in use.
     const int shown = std::max(1, std::min<int>(e.xyCount, kMaxIsdbXyValues));
     for (int i = 0; i < shown; ++i)
-        xy << QString::number(e.xy[i]);
+        xy << (xyUnsigned ? QString::number(static_cast<std::uint16_t>(e.xy[i])) : QString::number(e.xy[i]));
     return {QStringLiteral("0x") + HexText(e.transportStreamId),
             QStringLiteral("0x") + HexText(e.originalNetworkId),
             QString::fromLatin1(e.tsName, int(strnlen(e.tsName, sizeof e.tsName))),
@@ -104,7 +108,18 @@ QStringList TfmD89Nit::RowTexts(const IsdbNitTsEntry& e)
             xy.join(QLatin1Char(' '))};
 }
 
-void TfmD89Nit::AddRow(const IsdbNitTsEntry& entry) { lvNit->addTopLevelItem(new NitEntryItem(entry)); }
+void TfmD89Nit::AddRow(const IsdbNitTsEntry& entry)
+{
+    lvNit->addTopLevelItem(new NitEntryItem(entry, rows_.xyUnsigned));
+}
+
+bool TfmD89Nit::EditRowEntry(IsdbNitTsEntry& entry)
+{
+    if (rows_.editEntry)
+        return rows_.editEntry(this, entry);
+    TfrmD89NitAdd dialog(this);
+    return dialog.EditEntry(entry);
+}
 
 void TfmD89Nit::btnNit1GetClick()
 {
@@ -133,8 +148,12 @@ void TfmD89Nit::btnNit1SetClick()
 {
     if (!read_.Here())
         return;
+    const int version = TextToInt(edtVersion_number->text());
+    // One byte on the wire: 300 would go out as 44.
+    if (version < 0 || version > 255)
+        throw ConvertError(QStringLiteral("The version number is 0 to 255"));
     IsdbNitBlock block;
-    block.version = static_cast<std::uint8_t>(TextToInt(edtVersion_number->text()));
+    block.version = static_cast<std::uint8_t>(version);
     block.networkId = static_cast<std::uint16_t>(HexTextToInt(edtNetwork_id->text()));
     block.enabled = chkNit_enable->isChecked();
     block.networkName = edtNetworkName->text().left(int(kIsdbNetworkNameSize)).toLatin1().toStdString();
@@ -158,8 +177,7 @@ void TfmD89Nit::btnQam_AddClick()
         return;
     }
     IsdbNitTsEntry entry;
-    TfrmD89NitAdd dialog(this);
-    if (dialog.EditEntry(entry))
+    if (EditRowEntry(entry))
         AddRow(entry);
 }
 
@@ -168,9 +186,15 @@ void TfmD89Nit::btnModifyClick()
     auto* row = dynamic_cast<NitEntryItem*>(lvNit->currentItem());
     if (!row)
         return;
-    TfrmD89NitAdd dialog(this);
-    if (dialog.EditEntry(row->entry))
-        row->Refresh();
+    // The row may go while the dialog is open: its copy is written only to a row still there.
+    IsdbNitTsEntry edited = row->entry;
+    if (!EditRowEntry(edited))
+        return;
+    for (int i = 0; i < lvNit->topLevelItemCount(); ++i)
+        if (lvNit->topLevelItem(i) == row) {
+            row->entry = edited;
+            row->Refresh();
+        }
 }
 
 void TfmD89Nit::btnDelClick() { delete lvNit->currentItem(); }

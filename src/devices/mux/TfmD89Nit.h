@@ -27,9 +27,17 @@ namespace vek {
 
 class UnitAddress;
 
+// How a host shows and edits its rows: the decoder shows XY unsigned and
+// edits with its own dialog.
+struct IsdbNitRows {
+    bool xyUnsigned = false;
+    bool (*editEntry)(QWidget* parent, IsdbNitTsEntry& entry) = nullptr;  // TfrmD89NitAdd when null
+};
+
 class TfmD89Nit : public QWidget {
 public:
-    explicit TfmD89Nit(QWidget* parent = nullptr, IsdbNitCommands commands = kD89NitCommands);
+
+    explicit TfmD89Nit(QWidget* parent = nullptr, IsdbNitCommands commands = kD89NitCommands, IsdbNitRows rows = {});
 
     void SetUnit(const UnitAddress* unit, std::uint8_t output);
     // The host's address changed: Set waits for the next Get.
@@ -45,7 +53,7 @@ public:
     // The entry a row owns; nullptr for another item.
     static const IsdbNitTsEntry* EntryOf(const QTreeWidgetItem* item);
     // The row text of an entry (TS id, network id, name, key, type, XY).
-    static QStringList RowTexts(const IsdbNitTsEntry& entry);
+    static QStringList RowTexts(const IsdbNitTsEntry& entry, bool xyUnsigned = false);
 
     QTreeWidget* lvNit;
     QLineEdit* edtNetworkName;
@@ -64,8 +72,10 @@ public:
 
 private:
     void AddRow(const IsdbNitTsEntry& entry);
+    bool EditRowEntry(IsdbNitTsEntry& entry);
 
     IsdbNitCommands commands_;
+    IsdbNitRows rows_;
     UnitReadMark read_;
     std::uint8_t output_ = 0;
 };

@@ -25,18 +25,48 @@ constexpr int kPidPassReplyBuffer = 128 * 1024;
 constexpr int kPidPassEcho = 8;
 constexpr std::uint32_t kPidPassEmptyTable = 0xFFFFFFFFu;
 
-std::vector<std::uint8_t> PidPassHead(std::uint8_t write, std::uint32_t i)
+// Each request is built anew with its own index, never from a reply's bytes.
+std::vector<std::uint8_t> PidPassHead(const IsdbPidPassCommands& c, std::uint8_t write, std::uint32_t i)
 {
-    return {0x47, 0x89, 0x0A, write, std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(i >> 16), std::uint8_t(i >> 24)};
+    return {0x47, c.type, c.command, write, std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(i >> 16),
+            std::uint8_t(i >> 24)};
+}
+
+// The steps both entry dialogs take; the entry changes only when it fits.
+bool EditIsdbPidPassEntryOn(IsdbPidPassDialog& dialog, QWidget* parent, TTransparentTransmitEntry& entry)
+{
+    dialog.LoadCaptions();
+    dialog.setWindowTitle(QStringLiteral("Transparent Transport Pass"));
+    dialog.lblInput_chunnel->setText(QStringLiteral("Source"));
+    dialog.lblOutput_chunnel->setEnabled(true);
+    dialog.edtOutChId->setEnabled(true);
+    dialog.lblInChIdRange->setText(QStringLiteral("1..12"));
+    TTransparentTransmitEntry edited = entry;
+    if (!dialog.EditEntry(edited))
+        return false;
+    // The unit's item carries input and layer less one in a byte each.
+    if (!D89PidPassTable::Fits(edited)) {
+        ShowErrorMessage(QStringLiteral("Source 1..12, Output Layer Number 1..4, Output A or B"), parent);
+        return false;
+    }
+    entry = edited;
+    return true;
 }
 
 }  // namespace
 
-D89PidPassTable::D89PidPassTable(const UnitAddress& unit, TfmIsdbTransparentTransmit& page) : unit_(unit), page_(page)
+D89PidPassTable::D89PidPassTable(const UnitAddress& unit, TfmIsdbTransparentTransmit& page)
+    : D89PidPassTable(unit, page, kD89PidPassCommands)
+{
+}
+
+D89PidPassTable::D89PidPassTable(const UnitAddress& unit, TfmIsdbTransparentTransmit& page,
+                                 IsdbPidPassCommands commands)
+    : commands_(commands), unit_(unit), page_(page)
 {
     read_.Bind(&unit_);
     read_.SetButton(page_.btnSetTransparentTransmitTable);
-    page_.EditEntryHook = [this](TTransparentTransmitEntry& entry) { return EditEntry(&page_, entry); };
+    page_.EditEntryHook = [this](TTransparentTransmitEntry& entry) { return commands_.editEntry(&page_, entry); };
     ConnectGuarded(page_.btnGetTransparentTransmitTable, &QPushButton::clicked, &page_,
                    [this] { btnGetTransparentTransmitTableClick(); });
     ConnectGuarded(page_.btnSetTransparentTransmitTable, &QPushButton::clicked, &page_,
@@ -52,22 +82,13 @@ bool D89PidPassTable::Fits(const TTransparentTransmitEntry& e)
 bool D89PidPassTable::EditEntry(QWidget* parent, TTransparentTransmitEntry& entry)
 {
     TfrmD89TransparentTransmitTpl dialog(parent);
-    dialog.LoadCaptions();
-    dialog.setWindowTitle(QStringLiteral("Transparent Transport Pass"));
-    dialog.lblInput_chunnel->setText(QStringLiteral("Source"));
-    dialog.lblOutput_chunnel->setEnabled(true);
-    dialog.edtOutChId->setEnabled(true);
-    dialog.lblInChIdRange->setText(QStringLiteral("1..12"));
-    TTransparentTransmitEntry edited = entry;
-    if (!dialog.EditEntry(edited))
-        return false;
-    // The unit's item carries input and layer less one in a byte each.
-    if (!Fits(edited)) {
-        ShowErrorMessage(QStringLiteral("Source 1..12, Output Layer Number 1..4, Output A or B"), parent);
-        return false;
-    }
-    entry = edited;
-    return true;
+    return EditIsdbPidPassEntryOn(dialog, parent, entry);
+}
+
+bool D89PidPassTable::EditIsdbEntry(QWidget* parent, TTransparentTransmitEntry& entry)
+{
+    TfrmIsdbTransparentTransmitTpl dialog(parent);
+    return EditIsdbPidPassEntryOn(dialog, parent, entry);
 }
 
 void D89PidPassTable::btnGetTransparentTransmitTableClick()
@@ -78,7 +99,7 @@ void D89PidPassTable::btnGetTransparentTransmitTableClick()
     std::vector<TTransparentTransmitEntry> entries;
     bool more = false;
     for (std::uint32_t i = 0;; ++i) {
-        const std::vector<std::uint8_t> request = PidPassHead(0x00, i);
+        const std::vector<std::uint8_t> request = PidPassHead(commands_, 0x00, i);
         const int n = UdpRequestBuf(ip, port, request.data(), int(request.size()), reply.data(), kPidPassReplyBuffer,
                                     timeoutMs);
         // No answer is no table: the rows shown stay.
@@ -93,7 +114,7 @@ void D89PidPassTable::btnGetTransparentTransmitTableClick()
             ShowMessage(QtText(Msg(MsgId::GettingFailure)), &page_);
             return;
         }
-        if (entries.size() == std::size_t(kMaxItems)) {
+        if (entries.size() == std::size_t(commands_.maxItems)) {
             more = true;
             break;
         }
@@ -104,7 +125,7 @@ void D89PidPassTable::btnGetTransparentTransmitTableClick()
         page_.AddItem(entry);
     read_.Mark(ip, port);
     if (more)
-        ShowMessage(QStringLiteral("Only the first %1 entries were read").arg(kMaxItems), &page_);
+        ShowMessage(QStringLiteral("Only the first %1 entries were read").arg(commands_.maxItems), &page_);
 }
 
 void D89PidPassTable::btnSetTransparentTransmitTableClick()
@@ -113,10 +134,10 @@ void D89PidPassTable::btnSetTransparentTransmitTableClick()
         return;
     const std::string ip = unit_.GetIp();
     const int port = unit_.GetPort();
-    std::vector<std::vector<std::uint8_t>> requests = {PidPassHead(0x01, kPidPassEmptyTable)};
+    std::vector<std::vector<std::uint8_t>> requests = {PidPassHead(commands_, 0x01, kPidPassEmptyTable)};
     const std::vector<TTransparentTransmitEntry*> rows = page_.Entries();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::vector<std::uint8_t> request = PidPassHead(0x01, std::uint32_t(i));
+        std::vector<std::uint8_t> request = PidPassHead(commands_, 0x01, std::uint32_t(i));
         const auto item = PackIsdbPidPassItem(*rows[i]);
         request.insert(request.end(), item.begin(), item.end());
         requests.push_back(std::move(request));

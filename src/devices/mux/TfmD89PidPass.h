@@ -7,6 +7,8 @@
 #include "core/TransparentTransmitEntry.h"
 #include "devices/mux/UnitReadMark.h"
 
+#include <cstdint>
+
 class QWidget;
 
 namespace vek {
@@ -14,12 +16,22 @@ namespace vek {
 class TfmIsdbTransparentTransmit;
 class UnitAddress;
 
+// The unit's type and command bytes, how many items a read takes at most
+// and the entry dialog its page uses.
+struct IsdbPidPassCommands {
+    std::uint8_t type;
+    std::uint8_t command;
+    int maxItems;
+    bool (*editEntry)(QWidget* parent, TTransparentTransmitEntry& entry);
+};
+
 class D89PidPassTable {
 public:
     static constexpr int kMaxItems = 256;
 
     // Binds the page's Get and Set and installs the entry editor.
     D89PidPassTable(const UnitAddress& unit, TfmIsdbTransparentTransmit& page);
+    D89PidPassTable(const UnitAddress& unit, TfmIsdbTransparentTransmit& page, IsdbPidPassCommands commands);
 
     void btnGetTransparentTransmitTableClick();
     void btnSetTransparentTransmitTableClick();
@@ -28,15 +40,23 @@ public:
     // The entry dialog on a copy; the entry changes only when confirmed and
     // within input 1..12, layer 1..4 and output A or B.
     static bool EditEntry(QWidget* parent, TTransparentTransmitEntry& entry);
+    // The HD decoder's dialog, the same rules.
+    static bool EditIsdbEntry(QWidget* parent, TTransparentTransmitEntry& entry);
     static bool Fits(const TTransparentTransmitEntry& entry);
 
     // Tests shorten the wait for each reply.
     int timeoutMs = 10000;
 
 private:
+    const IsdbPidPassCommands commands_;
     const UnitAddress& unit_;
     TfmIsdbTransparentTransmit& page_;
     UnitReadMark read_;
 };
+
+inline constexpr IsdbPidPassCommands kD89PidPassCommands{0x89, 0x0A, D89PidPassTable::kMaxItems,
+                                                         &D89PidPassTable::EditEntry};
+// The decoder's transfer buffers hold 2340 items.
+inline constexpr IsdbPidPassCommands kD78IsdbPidPassCommands{0x78, 0x58, 2340, &D89PidPassTable::EditIsdbEntry};
 
 }  // namespace vek

@@ -108,6 +108,20 @@ TEST_F(D89NitFrameTest, AVersionThatIsNoNumberStopsSetBeforeAnythingIsSent)
     EXPECT_EQ(unit.device().receivedCount(), 0u);
 }
 
+TEST_F(D89NitFrameTest, AVersionBeyondOneByteStopsSetBeforeAnythingIsSent)
+{
+    nit.btnNit1Get->click();
+    for (const char* version : {"256", "300", "-1"}) {
+        SCOPED_TRACE(version);
+        unit.device().clearReceived();
+        nit.edtVersion_number->setText(version);
+        nit.btnNit1Set->click();
+        ASSERT_FALSE(dialogs.messageTexts().isEmpty());
+        EXPECT_EQ(dialogs.messageTexts().back(), "The version number is 0 to 255");
+        EXPECT_EQ(unit.device().receivedCount(), 0u);
+    }
+}
+
 TEST_F(D89NitFrameTest, SetWaitsForAGetAtTheCurrentAddress)
 {
     nit.btnNit1Get->click();

@@ -1,6 +1,9 @@
 #include "support/emulator/DecoderUnitsW32.h"
 
 #include "core/ByteCursor.h"
+#include "core/IsdbNitBlock.h"
+
+#include <cstring>
 
 #include <algorithm>
 #include <memory>
@@ -206,7 +209,85 @@ UnitResponder D78PidPass()
     };
 }
 
+// The ISDB PID pass table, one 8-byte item per index: a read past the end
+// gives the 8-byte header alone; the opening write (index 0xFFFFFFFF) empties it.
+UnitResponder D78IsdbPidPass()
+{
+    auto items = std::make_shared<std::vector<Bytes>>(D78IsdbPidPassItems());
+    return [items](const Bytes& request) -> Replies {
+        if (request.size() < 8 || request[0] != 0x47 || request[1] != 0x78 || request[2] != 0x58)
+            return std::nullopt;
+        const std::uint32_t index = std::uint32_t(request[4]) | std::uint32_t(request[5]) << 8 |
+                                    std::uint32_t(request[6]) << 16 | std::uint32_t(request[7]) << 24;
+        Bytes reply(request.begin(), request.begin() + 8);
+        if (request[3] == 0x00) {
+            if (index < items->size())
+                reply.insert(reply.end(), (*items)[index].begin(), (*items)[index].end());
+            return D78One(reply);
+        }
+        if (index == 0xFFFFFFFFu && request.size() == 8)
+            items->clear();
+        else if (request.size() == 16 && index == items->size())
+            items->emplace_back(request.begin() + 8, request.end());
+        else
+            return std::nullopt;
+        return D78One(reply);
+    };
+}
+
+// The ISDB NIT block in 200-byte pieces: a read gives what the block holds
+// from the offset on (past its end the header alone); a write fills it.
+UnitResponder D78IsdbNit()
+{
+    auto block = std::make_shared<Bytes>(D78NitBlock());
+    return [block](const Bytes& r) -> Replies {
+        if (r.size() < 12 || r[0] != 0x47 || r[1] != 0x78 || (r[2] != 0x5A && r[2] != 0x5B) || r[3] != 0)
+            return std::nullopt;
+        const auto le32 = [&r](std::size_t at) {
+            return std::size_t(r[at]) | std::size_t(r[at + 1]) << 8 | std::size_t(r[at + 2]) << 16 |
+                   std::size_t(r[at + 3]) << 24;
+        };
+        const std::size_t offset = le32(4);
+        const std::size_t length = le32(8);
+        Bytes reply(r.begin(), r.begin() + 12);
+        if (r[2] == 0x5A) {
+            for (std::size_t k = offset; k < offset + length && k < block->size(); ++k)
+                reply.push_back((*block)[k]);
+            return D78One(reply);
+        }
+        if (r.size() != 12 + length || offset + length > block->size())
+            return std::nullopt;
+        std::copy(r.begin() + 12, r.end(), block->begin() + std::ptrdiff_t(offset));
+        return D78One(reply);
+    };
+}
+
 }  // namespace
+
+Bytes D78NitBlock()
+{
+    IsdbNitBlock block;
+    block.enabled = true;
+    block.version = 2;
+    block.networkId = 0x1234;
+    block.networkName = "ISDB";
+    IsdbNitTsEntry ts;
+    ts.transportStreamId = 0xABCD;
+    ts.originalNetworkId = 0x1234;
+    std::strncpy(ts.tsName, "HD", sizeof ts.tsName);
+    ts.keyId = 1;
+    ts.transmissionTypeInfo = 15;
+    ts.xyCount = 2;
+    ts.xy[0] = 3;
+    ts.xy[1] = static_cast<std::int16_t>(40000);
+    block.entries = {ts};
+    return *EncodeIsdbNitBlock(block);
+}
+
+std::vector<Bytes> D78IsdbPidPassItems()
+{
+    return {{0, 0, 0, 0, 0x00, 0x01, 0x00, 0x01}, {1, 1, 1, 0, 0x00, 0x02, 0x10, 0x02}};
+}
 
 Bytes D78PidPassList() { return {3, 1, 0x01, 0x00, 0x01, 0x00, 3, 0x02, 0x00, 0x02, 0x10, 4, 0x03, 0x00, 0x03, 0x00}; }
 
@@ -217,6 +298,8 @@ UnitProfile D78()
     p.responders.push_back(D78Selection());
     p.responders.push_back(D78Search());
     p.responders.push_back(D78PidPass());
+    p.responders.push_back(D78IsdbPidPass());
+    p.responders.push_back(D78IsdbNit());
     p.blocks.push_back({{0x47, 0x78, 0x11}, {0x47, 0x78, 0x12}, D78ParamBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x4C}, {0x47, 0x78, 0x4D}, D78IsdbOutBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x1A}, {0x47, 0x78, 0x1B}, D78OutputSettings()});

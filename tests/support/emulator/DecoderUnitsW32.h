@@ -28,6 +28,13 @@ Bytes D78BissBlock();
 // The PID pass list of input 1 (count, then 5-byte items): 0x100 to output
 // A, 0x200 as 0x210 to both, 0x300 under the output code 4 no output has.
 Bytes D78PidPassList();
+// The ISDB PID pass items (input - 1, layer - 1, output, 0, PIDs
+// little-endian): 0x100 from input 1 in layer 1 to A, 0x200 as 0x210 from
+// input 2 in layer 2 to B.
+std::vector<Bytes> D78IsdbPidPassItems();
+// The ISDB NIT (4268 bytes): sent, version 2, network 0x1234 "ISDB", one
+// transport stream 0xABCD "HD" with XY 3 and 40000.
+Bytes D78NitBlock();
 // 38.5 Mbit/s, multiplexing, service address 10.1.2.3.
 Bytes D78OutputSettings();
 
