@@ -19,6 +19,8 @@
 #include "frames/TDevInfos.h"
 #include "frames/TDevMange.h"
 #include "frames/TfmDev.h"
+#include "frames/TMainPage.h"
+#include "shell/mainwindow/TPageControl.h"
 #include "frames/TfmPlainDev.h"
 #include "platform/ReplyWait.h"
 #include "shell/mainwindow/DevPages.h"
@@ -311,4 +313,74 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
         report += "\n  " + line;
     EXPECT_TRUE(caught.empty())
         << "pages that write to a unit what they never read from it, fail, or leave controls unnamed:" << report;
+}
+
+// The first-generation pages the main window shows itself: the same rule for
+// their Send, Confirm and Setting buttons against a silent unit.
+//
+// Known offenders, kept here so a mend shows: the single-output and teletext
+// multiplexers' remote-setting buttons and the DS3 adapter's Confirm still
+// send the value their controls start with to a unit never read. A listed
+// kind that stops writing must leave the list.
+const std::set<int> kPagesStillWritingStartValues = {2, 5, 12};
+
+TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUnit)
+{
+    create();
+    const ShortWaitScope shortWaits;
+    const std::map<int, UnitProfile> emulated = EmulatedProfiles();
+    const DevNodeId point = w->Tree().addFreqPoint("guard");
+    std::vector<std::string> caught;
+    int walked = 0;
+
+    for (int kind : {2, 5, 8, 11, 12, 13, 15}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        std::unique_ptr<HeadEndUnit> live;
+        if (auto it = emulated.find(kind); it != emulated.end()) {
+            live = std::make_unique<HeadEndUnit>(it->second);
+            GetDevMange().Add(live->ip(), kind);
+            Select(unitOn(live->device(), kind, point, true));
+        }
+        FakeDevice silent("127.0.0.3");
+        GetDevMange().Add(silent.ip(), kind);
+        Select(unitOn(silent, kind, point, true));
+        TTabSheet* sheet = w->PageControl1->ActivePage();
+        TMainPage* page = sheet ? sheet->findChild<TMainPage*>() : nullptr;
+        if (!page)
+            continue;
+        ++walked;
+        const std::size_t readsBefore = silent.receivedCount();
+        std::set<Bytes> reads;
+        for (const auto& r : silent.received())
+            reads.insert(r.bytes);
+
+        AgreeingAnswerer answers({});
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+            if (!SaysItWrites(*button) || !button->isEnabled())
+                continue;
+            button->click();
+            QApplication::processEvents();
+        }
+        std::string line;
+        const auto received = silent.received();
+        for (std::size_t i = readsBefore; i < received.size(); ++i)
+            if (!reads.count(received[i].bytes) && received[i].bytes.size() > kLongestBareRead)
+                line += " wrote [" + Hex(received[i].bytes) + "]";
+        if (kPagesStillWritingStartValues.count(kind)) {
+            if (line.empty())
+                caught.push_back("kind " + std::to_string(kind) + ": no longer writes; take it off the list");
+        } else if (!line.empty()) {
+            caught.push_back("kind " + std::to_string(kind) + ":" + line);
+        }
+        GetDevMange().Remove(silent.ip(), kind);
+        if (live)
+            GetDevMange().Remove(live->ip(), kind);
+        click(point);
+    }
+
+    EXPECT_GE(walked, 6) << "the guard walked the main window's pages";
+    std::string report;
+    for (const std::string& line : caught)
+        report += "\n  " + line;
+    EXPECT_TRUE(caught.empty()) << "main-window pages that write to a unit what they never read from it:" << report;
 }
