@@ -112,6 +112,7 @@ void MuxRemoteSettings::ShowRate(const std::vector<std::uint8_t>& status)
 {
     if (status.size() < kRemoteStatusRateEnd)
         return;
+    rateFrom_.Note(unit_());
     const unsigned kbps = unsigned(status[2]) << 16 | unsigned(status[3]) << 8 | status[4];
     Edit18->setText(QString::asprintf("%.3f", kbps / 1000.0));
 }
@@ -120,6 +121,7 @@ void MuxRemoteSettings::ShowStreamId(const std::vector<std::uint8_t>& status)
 {
     if (status.size() < kRemoteStatusIdEnd)
         return;
+    idFrom_.Note(unit_());
     Edit19->setText(QString::number(unsigned(status[5]) << 8 | status[6]));
 }
 
@@ -144,8 +146,17 @@ void MuxRemoteSettings::BitBtn6Click() { ShowRate(ReadStatus(10, 10, kRemoteStat
 
 void MuxRemoteSettings::BitBtn8Click() { ShowStreamId(ReadStatus(2, kRemoteStatusIdEnd, kRemoteStatusIdEnd, timings_.readMs)); }
 
+void MuxRemoteSettings::AdoptShownValues()
+{
+    const SelectedNode unit = unit_();
+    for (ReadFromUnit* from : {&rateFrom_, &idFrom_, &sdtFrom_})
+        from->Note(unit);
+}
+
 void MuxRemoteSettings::BitBtn7Click()
 {
+    if (!rateFrom_.Is(unit_()))
+        return TellReadFirst(this);
     const std::int64_t kbps = RateKbpsOf(Edit18->text());
     if (kbps > kMaxRateKbps)
         WarnRemoteLimit("Input Value MAX=107.", this);
@@ -157,6 +168,8 @@ void MuxRemoteSettings::BitBtn7Click()
 
 void MuxRemoteSettings::BitBtn9Click()
 {
+    if (!idFrom_.Is(unit_()))
+        return TellReadFirst(this);
     const int id = TextToInt(Edit19->text());
     if (id > 65535) {
         // Sent modulo 65536 it would name another stream.
@@ -176,11 +189,14 @@ void MuxRemoteSettings::BitBtn18Click()
     if (UdpRequestBuf(unit.ip, unit.port, request, 4, reply, kRemoteSdtReply, timings_.readMs) != kRemoteSdtReply)
         return;
     (reply[4] == 1 ? RadioButton67 : RadioButton68)->setChecked(true);
+    sdtFrom_.Note(unit);
 }
 
 void MuxRemoteSettings::BitBtn19Click()
 {
     const SelectedNode unit = unit_();
+    if (!sdtFrom_.Is(unit))
+        return TellReadFirst(this);
     const std::uint8_t request[] = {0x47, 0x43, 0x10, 0x01, std::uint8_t(RadioButton67->isChecked() ? 1 : 0)};
     std::uint8_t reply[kRemoteSdtReply] = {};
     if (UdpRequestBuf(unit.ip, unit.port, request, 5, reply, kRemoteSdtReply, timings_.readMs) <= 0)

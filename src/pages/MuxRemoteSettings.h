@@ -7,6 +7,7 @@
 //   settings_ = new MuxRemoteSettings([this] { return Host().SelectedUnit(); });
 //   PageControl8->addTab(settings_, "Remote Setting");      // TabSheet32
 //   on showing it: settings_->TabSheet32Show();
+#include "pages/ReadFromUnit.h"
 #include "core/Selection.h"
 
 #include <QWidget>
@@ -40,6 +41,9 @@ public:
     void BitBtn9Click();    // Setting id
     void BitBtn18Click();   // Read SDT
     void BitBtn19Click();   // Setting SDT
+    // The shown values came from the operator's configuration file: the
+    // Settings may send them to the selected unit as if read from it.
+    void AdoptShownValues();
 
     QLineEdit* Edit18;  // output rate, Mbit/s
     QLineEdit* Edit19;  // transport stream id
@@ -62,6 +66,9 @@ private:
 
     std::function<SelectedNode()> unit_;
     MuxRemoteTimings timings_;
+    ReadFromUnit rateFrom_;
+    ReadFromUnit idFrom_;
+    ReadFromUnit sdtFrom_;
 };
 
 }  // namespace vek

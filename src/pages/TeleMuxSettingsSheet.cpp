@@ -231,29 +231,38 @@ void TeleMuxSettingsSheet::TabSheet48Show(bool online)
     if (reply.empty())
         return;
     const TeleStreamReply stream = DecodeTeleStreamReply(reply);
-    if (stream.bitrateKbps)
-        Edit115->setText(TeleKbpsText(*stream.bitrateKbps));
-    if (stream.tsId)
-        Edit114->setText(QString::number(*stream.tsId));
+    ShowBitrate(stream);
+    ShowTsId(stream);
     BitBtn66Click();
+}
+
+void TeleMuxSettingsSheet::ShowBitrate(const TeleStreamReply& stream)
+{
+    if (!stream.bitrateKbps)
+        return;
+    Edit115->setText(TeleKbpsText(*stream.bitrateKbps));
+    rateFrom_.Note(unit_());
+}
+
+void TeleMuxSettingsSheet::ShowTsId(const TeleStreamReply& stream)
+{
+    if (!stream.tsId)
+        return;
+    Edit114->setText(QString::number(*stream.tsId));
+    tsIdFrom_.Note(unit_());
 }
 
 void TeleMuxSettingsSheet::BitBtn64Click()
 {
-    const TeleStreamReply stream = DecodeTeleStreamReply(ReadStream(kTeleStreamReadSize, timings_.streamMs));
-    if (stream.bitrateKbps)
-        Edit115->setText(TeleKbpsText(*stream.bitrateKbps));
+    ShowBitrate(DecodeTeleStreamReply(ReadStream(kTeleStreamReadSize, timings_.streamMs)));
 }
 
-void TeleMuxSettingsSheet::BitBtn62Click()
-{
-    const TeleStreamReply stream = DecodeTeleStreamReply(ReadStream(kTeleTsIdReadSize, timings_.streamMs));
-    if (stream.tsId)
-        Edit114->setText(QString::number(*stream.tsId));
-}
+void TeleMuxSettingsSheet::BitBtn62Click() { ShowTsId(DecodeTeleStreamReply(ReadStream(kTeleTsIdReadSize, timings_.streamMs))); }
 
 void TeleMuxSettingsSheet::BitBtn65Click()
 {
+    if (!rateFrom_.Is(unit_()))
+        return TellReadFirst(this);
     const std::optional<int> kbps = TeleBitrateKbps(Edit115->text().toStdString());
     if (!kbps) {
         Warn(kTeleBitrateRange);
@@ -264,6 +273,8 @@ void TeleMuxSettingsSheet::BitBtn65Click()
 
 void TeleMuxSettingsSheet::BitBtn63Click()
 {
+    if (!tsIdFrom_.Is(unit_()))
+        return TellReadFirst(this);
     const std::optional<int> tsId = TeleWordValue(Edit114->text().toStdString());
     if (!tsId) {
         Warn(kTeleWordRange);
@@ -277,13 +288,17 @@ void TeleMuxSettingsSheet::BitBtn66Click()
     const SelectedNode unit = unit_();
     std::array<std::uint8_t, kTeleReplyBuffer> buffer{0x47, kTeleSettingsFamily, 0x09, 0x00};
     const int n = UdpRequest(unit.ip, unit.port, buffer.data(), kTeleReplyBuffer, 4, timings_.sdtMs);
-    if (const std::optional<bool> on = DecodeTeleSdtReply(Received(buffer.data(), n)))
+    if (const std::optional<bool> on = DecodeTeleSdtReply(Received(buffer.data(), n))) {
         (*on ? RadioButton91 : RadioButton92)->setChecked(true);
+        sdtFrom_.Note(unit);
+    }
 }
 
 void TeleMuxSettingsSheet::BitBtn67Click()
 {
     const SelectedNode unit = unit_();
+    if (!sdtFrom_.Is(unit))
+        return TellReadFirst(this);
     std::array<std::uint8_t, kTeleReplyBuffer> buffer{
         0x47, kTeleSettingsFamily, 0x09, 0x01, std::uint8_t(RadioButton91->isChecked() ? 1 : 0), 0x00};
     if (UdpRequest(unit.ip, unit.port, buffer.data(), kTeleReplyBuffer, 6, timings_.sdtMs) < 0)
@@ -328,10 +343,13 @@ void TeleMuxSettingsSheet::btnTeleTextDataServicePortsClick()
     int i = 0;
     for (QComboBox* combo : {cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort, cbBatPort})
         ShowValue(combo, ports[i++]);
+    portsFrom_.Note(unit);
 }
 
 void TeleMuxSettingsSheet::btnDataServicePortsClick()
 {
+    if (!portsFrom_.Is(unit_()))
+        return TellReadFirst(this);
     std::uint8_t ports[4] = {};
     int i = 0;
     for (QComboBox* combo : {cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort, cbBatPort})
@@ -351,10 +369,13 @@ void TeleMuxSettingsSheet::btnTeleMuxIntervalGetClick()
     int i = 0;
     for (QComboBox* combo : {cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval})
         ShowValue(combo, values[i++]);
+    intervalsFrom_.Note(unit);
 }
 
 void TeleMuxSettingsSheet::btnTeleMuxIntervalSetClick()
 {
+    if (!intervalsFrom_.Is(unit_()))
+        return TellReadFirst(this);
     std::uint8_t values[4] = {};
     int i = 0;
     for (QComboBox* combo : {cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval})

@@ -7,6 +7,8 @@
 // small datagram each. A network id that could not be read shows unknown
 // and Setting sends nothing until the operator gives one; a value outside
 // what the edit's exit check allows is refused, never sent cut.
+#include "core/TeleMuxSettings.h"
+#include "pages/ReadFromUnit.h"
 #include "core/Selection.h"
 
 #include <QWidget>
@@ -104,9 +106,17 @@ private:
     // One datagram on a socket of its own, no reply awaited.
     void SendOnly(const std::vector<std::uint8_t>& datagram);
     void Warn(const QString& text);
+    void ShowBitrate(const TeleStreamReply& stream);
+    void ShowTsId(const TeleStreamReply& stream);
 
     UnitSource unit_;
     TeleSettingsTimings timings_;
+    // Each group's Setting sends only what was read from the selected unit.
+    ReadFromUnit rateFrom_;
+    ReadFromUnit tsIdFrom_;
+    ReadFromUnit sdtFrom_;
+    ReadFromUnit portsFrom_;
+    ReadFromUnit intervalsFrom_;
 };
 
 }  // namespace vek

@@ -154,11 +154,14 @@ void TfmDs3Page::BitBtn25Click()
     // A mode the list does not know selects nothing: Confirm then waits for a choice.
     ComboBox11->setCurrentIndex(status->modeDs3ToAsi < kDs3Modes ? status->modeDs3ToAsi : -1);
     ComboBox12->setCurrentIndex(status->modeAsiToDs3 < kDs3Modes ? status->modeAsiToDs3 : -1);
+    modesFrom_.Note(Host().SelectedUnit());
     RunPoll(true);
 }
 
 void TfmDs3Page::BitBtn26Click()
 {
+    if (!modesFrom_.Is(Host().SelectedUnit()))
+        return TellReadFirst(this);
     if (ComboBox11->currentIndex() < 0 || ComboBox12->currentIndex() < 0) {
         ShowMessage(QStringLiteral("Please choose both modes."), this);
         return;

@@ -5,6 +5,7 @@
 // and rates every 2000 ms, Confirm sets the two modes. Refresh and Confirm
 // stop the poll while they wait; a Refresh without answer leaves it stopped.
 // The window stops the poll itself when the page goes (another selection).
+#include "pages/ReadFromUnit.h"
 #include "frames/TMainPage.h"
 
 #include <cstdint>
@@ -65,6 +66,8 @@ private:
 
     int statusMs_ = kStatusWaitMs;
     int confirmMs_ = kConfirmWaitMs;
+    // The unit whose modes the lists show: Confirm sends nothing to another.
+    ReadFromUnit modesFrom_;
 };
 
 }  // namespace vek

@@ -837,6 +837,7 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
     TabSheet32->Edit18->setText(QString::fromStdString(FormatDecimal(image->rateMbps)));
     TabSheet32->Edit19->setText(QStringLiteral("%1").arg(image->streamId, 4, 16, QChar('0')).toUpper());
     (image->sdt != 0 ? TabSheet32->RadioButton67 : TabSheet32->RadioButton68)->setChecked(true);
+    TabSheet32->AdoptShownValues();
     TabSheet32->BitBtn7Click();
     TabSheet32->BitBtn9Click();
     TabSheet32->BitBtn19Click();

@@ -88,6 +88,8 @@ TEST_F(RemoteSettings, ReadsShowRateAndIdOnlyFromAWholeStatusReply)
 TEST_F(RemoteSettings, SettingsSendWhatTheirBitsCarryAndRefuseTheRest)
 {
     dev.replyTo({0x47, 0x01}, {0x47, 0x01, 0, 0, 0, 0, 0});
+    settings.TabSheet32Show();  // rate and id read from this unit
+    dev.clearReceived();
     struct Case {
         const char* what;
         QPushButton* button;
@@ -116,6 +118,33 @@ TEST_F(RemoteSettings, SettingsSendWhatTheirBitsCarryAndRefuseTheRest)
         EXPECT_EQ(sentBefore(dev), c.sent);
         EXPECT_EQ(dialogs.messageTexts().mid(before), c.messages);
     }
+}
+
+TEST_F(RemoteSettings, SettingsSendOnlyWhatWasReadFromTheSelectedUnit)
+{
+    FakeDevice other;
+    const QStringList readFirst{"Read the unit's value first: nothing was sent."};
+    for (QPushButton* set : {settings.BitBtn7, settings.BitBtn9, settings.BitBtn19}) {
+        SCOPED_TRACE(set->objectName().toStdString());
+        const qsizetype before = dialogs.messageTexts().size();
+        set->click();  // start values, never read
+        EXPECT_EQ(dialogs.messageTexts().mid(before), readFirst);
+    }
+    EXPECT_TRUE(dev.received().empty());
+
+    // Read from another unit, then this one selected: still nothing goes out.
+    other.replyTo({0x47, 0x01}, {0x47, 0x01, 0x00, 0xD2, 0xF0, 0x01, 0x02});
+    other.replyTo({0x47, 0x43, 0x10, 0x00}, {0x47, 0x43, 0x10, 0x00, 0x01});
+    node.ip = other.ip();
+    node.port = other.port();
+    settings.TabSheet32Show();
+    settings.BitBtn18->click();
+    EXPECT_EQ(settings.Edit18->text(), "54.000");
+    node.ip = dev.ip();
+    node.port = dev.port();
+    for (QPushButton* set : {settings.BitBtn7, settings.BitBtn9, settings.BitBtn19})
+        set->click();
+    EXPECT_TRUE(dev.received().empty());
 }
 
 TEST_F(RemoteSettings, SdtReadTakesOnlyAFiveByteReplyAndAFailedSetTellsTheOperator)
@@ -160,11 +189,13 @@ TEST_F(RemoteSettings, SdtReadTakesOnlyAFiveByteReplyAndAFailedSetTellsTheOperat
 
 TEST(RemoteSettingsUnit, SetValuesReadBackFromTheEmulatedUnit)
 {
+    DialogScript dialogs;
     auto state = SingleOutputMuxState::Plausible();
     HeadEndUnit unit{SingleOutputMuxUnit(state)};
     MuxRemoteSettings settings{[&] { return SelectedNode{true, 2, unit.ip(), unit.port()}; }};
     settings.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs});
     settings.TabSheet32Show();
+    settings.BitBtn18->click();
     EXPECT_EQ(settings.Edit18->text(), "54.000");
     EXPECT_EQ(settings.Edit19->text(), "1");
 
@@ -184,6 +215,7 @@ TEST(RemoteSettingsUnit, SetValuesReadBackFromTheEmulatedUnit)
     EXPECT_EQ(settings.Edit18->text(), "38.500");
     EXPECT_EQ(settings.Edit19->text(), "300");
     EXPECT_TRUE(settings.RadioButton68->isChecked());
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 
 }  // namespace

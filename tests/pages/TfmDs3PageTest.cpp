@@ -160,3 +160,17 @@ TEST(Ds3PageAgainstTheEmulatedUnit, ItsProbeAndItsPollGetTheStatusAndConfirmIsKe
     page.RunHook(PageHook::PressDs3Refresh, {});
     EXPECT_EQ(page.ComboBox11->currentIndex(), 4) << "the unit keeps the confirmed mode";
 }
+
+TEST_F(Ds3Page, ConfirmSendsOnlyModesReadFromTheSelectedUnit)
+{
+    page.BitBtn26->click();
+    EXPECT_EQ(dev.receivedCount(), 0u) << "nothing read yet";
+
+    dev.replyTo({0x47, 0x41, 0x01}, {0x47, 0x41, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00});
+    page.BitBtn25->click();
+    FakeDevice other("127.0.0.4");
+    host.node = {true, 5, other.ip(), other.port()};
+    page.BitBtn26->click();
+    EXPECT_EQ(other.receivedCount(), 0u) << "another unit's modes";
+    EXPECT_EQ(dialogs.messageTexts().size(), 2);
+}

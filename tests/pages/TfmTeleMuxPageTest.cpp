@@ -401,8 +401,13 @@ TEST_F(TeleSettingsTest, ListsAreFilledAtFirstShowingWithIntervalsUnselected)
     EXPECT_EQ(sheet().cbBatPort->count(), 9);
     EXPECT_FALSE(page.PageControl13->isTabVisible(page.PageControl13->indexOf(page.TabSheet1)));
 
-    // Nothing selected goes out as FF.
+    // Read, then nothing selected: goes out as FF.
+    sheet().btnTeleMuxIntervalGetClick();
+    for (QComboBox* c : {sheet().cbBasicTimeUnit, sheet().cbPatInterval, sheet().cbPmtInterval, sheet().cbSdtInterval})
+        c->setCurrentIndex(-1);
+    unit.device().clearReceived();
     sheet().btnTeleMuxIntervalSetClick();
+    ASSERT_TRUE(arrived({0x47, 0x43, 0x18, 0x01}));
     EXPECT_EQ(received().back(), (Bytes{0x47, 0x43, 0x18, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}));
     sheet().btnTeleMuxIntervalGetClick();
     EXPECT_EQ(sheet().cbBasicTimeUnit->currentText(), "2550ms");  // the FF just written
@@ -456,6 +461,11 @@ TEST_F(TeleSettingsTest, SettingsSendExactValuesAndRefuseWhatTheChecksRefuse)
          {0x47, 0x43, 0x0D, 0x01, 0x20, 0x01}},
         {"70000", &TeleMuxSettingsSheet::btnTeleOrgNetworkIdSetClick, &TeleMuxSettingsSheet::edtTeleOrgNetworkId, {}},
     };
+    {
+        std::lock_guard lock(state->mutex);
+        state->streamReply = {0x47, 0x43, 0x01, 0x00, 0xD2, 0xF0, 0x12, 0x34};
+    }
+    sheet().TabSheet48Show(true);  // rate and TS id read from this unit
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         unit.device().clearReceived();
@@ -470,6 +480,19 @@ TEST_F(TeleSettingsTest, SettingsSendExactValuesAndRefuseWhatTheChecksRefuse)
             EXPECT_EQ(received().front(), c.sent);
         }
     }
+}
+
+TEST_F(TeleSettingsTest, SettingsNeverReadFromTheSelectedUnitSendNothing)
+{
+    using Set = void (TeleMuxSettingsSheet::*)();
+    for (Set set : {&TeleMuxSettingsSheet::BitBtn65Click, &TeleMuxSettingsSheet::BitBtn63Click,
+                    &TeleMuxSettingsSheet::BitBtn67Click, &TeleMuxSettingsSheet::btnDataServicePortsClick,
+                    &TeleMuxSettingsSheet::btnTeleMuxIntervalSetClick}) {
+        const int messages = int(dialogs.messages().size());
+        (sheet().*set)();
+        EXPECT_EQ(int(dialogs.messages().size()), messages + 1);
+    }
+    EXPECT_TRUE(received().empty());
 }
 
 TEST_F(TeleSettingsTest, AnUnreadNetworkIdShowsUnknownAndIsNotWritten)

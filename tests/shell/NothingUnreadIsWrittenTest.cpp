@@ -317,13 +317,6 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
 
 // The first-generation pages the main window shows itself: the same rule for
 // their Send, Confirm and Setting buttons against a silent unit.
-//
-// Known offenders, kept here so a mend shows: the single-output and teletext
-// multiplexers' remote-setting buttons and the DS3 adapter's Confirm still
-// send the value their controls start with to a unit never read. A listed
-// kind that stops writing must leave the list.
-const std::set<int> kPagesStillWritingStartValues = {2, 5, 12};
-
 TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUnit)
 {
     create();
@@ -366,12 +359,8 @@ TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUn
         for (std::size_t i = readsBefore; i < received.size(); ++i)
             if (!reads.count(received[i].bytes) && received[i].bytes.size() > kLongestBareRead)
                 line += " wrote [" + Hex(received[i].bytes) + "]";
-        if (kPagesStillWritingStartValues.count(kind)) {
-            if (line.empty())
-                caught.push_back("kind " + std::to_string(kind) + ": no longer writes; take it off the list");
-        } else if (!line.empty()) {
+        if (!line.empty())
             caught.push_back("kind " + std::to_string(kind) + ":" + line);
-        }
         GetDevMange().Remove(silent.ip(), kind);
         if (live)
             GetDevMange().Remove(live->ip(), kind);
