@@ -35,7 +35,7 @@ TEST_F(FourOutMuxSelection, BothKindsShowThePageReadingTheSelectedUnit)
     create();
     SetFourOutMuxTimeout(kAnsweredWaitMs);
     const DevNodeId point = w->Tree().addFreqPoint("P");
-    auto* page = dynamic_cast<TfmMux_4Out*>(w->findChild<QWidget*>(QStringLiteral("fmMux_4Out")));
+    auto* page = dynamic_cast<TfmMux_4Out*>(w->Page(FirstGenPage::FourOutMux));
     ASSERT_NE(page, nullptr);
     for (int kind : {11, 15}) {
         SCOPED_TRACE(kind);

@@ -198,6 +198,8 @@ TEST_F(MainWindowPages, TheToolbarsFileAndUnitCommandsReachTheShownPage)
 TEST_F(MainWindowPages, MonitorNoticesAndLampsArriveOnTheUiThreadAtTheirPage)
 {
     setUp();
+    for (FirstGenPage made : {FirstGenPage::Qpsk, FirstGenPage::SuperEncoder, FirstGenPage::QamModulator})
+        w->Page(made);
     click(unit(9));  // the 4-in-1 encoder at dev's address is shown
     QueuedMonitorSink toUi(w.get(), *w);
     AlarmPageEffects channelAlarms{.ip = dev.ip(), .family = kFamilyFourInOne, .encoderMuxReply = {},
@@ -245,9 +247,9 @@ TEST_F(MainWindowPages, ATimerTicksIntoItsPageOnlyWhileStartedAndNeverDuringAWai
 {
     setUp();
     w->Timer1->setInterval(5);
-    RecordingPage& ds3 = page(FirstGenPage::Ds3Adaptor);
     const DevNodeId adaptor = unit(5, true);
     click(adaptor);  // an online DS3 adapter starts its poll
+    RecordingPage& ds3 = page(FirstGenPage::Ds3Adaptor);
     ASSERT_TRUE(ProcessEventsUntil([&] { return ds3.ticks[MainTimer::Timer1] >= 2; }));
 
     // A request of the window's thread waits for a slow reply meanwhile.
@@ -297,6 +299,7 @@ TEST_F(MainWindowPages, APageAsksTheSelectedUnitsVersionIntoTheInformationRows)
 TEST_F(MainWindowPages, StoppingThePagesWorkersWaitsForThemBeforeAPageIsReset)
 {
     setUp();
+    w->Page(FirstGenPage::QamModulator);
     RecordingPage& qam = page(FirstGenPage::QamModulator);
     std::atomic<bool> reset{false};
     std::atomic<bool> inWork{false};
@@ -339,15 +342,24 @@ TEST_F(MainWindowPages, StoppingThePagesWorkersWaitsForThemBeforeAPageIsReset)
     EXPECT_EQ(qam.closedWithWorkers, 0);
 }
 
-TEST_F(MainWindowPages, TheFirstShowingLoadsCaptionsQpskQamTeletextFirst)
+TEST_F(MainWindowPages, PagesAreMadeAtTheirFirstNeedAndTheFirstShowingCaptionsQpskQamFirst)
 {
     setUp();
+    EXPECT_TRUE(pages.empty()) << "no page before its kind is needed";
+    for (FirstGenPage made : {FirstGenPage::Encoder, FirstGenPage::QamModulator, FirstGenPage::Qpsk})
+        w->Page(made);
     w->FormShow();
-    EXPECT_EQ(captions,
-              (QStringList{"tabQpsk", "tabQam", "tabEncoder", "tabDs3", "tabEncoder4in1", "tabSuperEncoder"}));
+    EXPECT_EQ(captions, (QStringList{"tabQpsk", "tabQam", "tabEncoder"}));
+
+    // A page made later loads its captions as it is made, once.
+    click(unit(5));
+    click(point);
+    click(unit(5));
+    EXPECT_EQ(captions, (QStringList{"tabQpsk", "tabQam", "tabEncoder", "tabDs3"}));
     // Each page sits on its own hidden sheet; kinds without one keep the placeholder.
     for (const QString& sheet : captions)
         EXPECT_NE(w->PageControl1->FindPage(sheet), nullptr) << sheet.toStdString();
+    EXPECT_EQ(w->PageControl1->FindPage("tabEncoder4in1"), nullptr);
     EXPECT_NE(w->PageControl1->FindPage("tabPlaceholder"), nullptr);
 }
 

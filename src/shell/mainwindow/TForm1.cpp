@@ -196,6 +196,7 @@ void TForm1::FormShow()
 
     for (TMainPage* page : PagesInCaptionOrder())
         page->LoadCaptions();
+    pageCaptionsLoaded_ = true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -133,8 +133,11 @@ public:
     void RunTimer(MainTimer timer, TMainPage& page, bool run) override;
     void ShowDevVersion() override;
 
-    // The page of a first-generation page kind; nullptr without a row.
-    TMainPage* Page(FirstGenPage page) const;
+    // The page of a first-generation page kind, made on its first need (a
+    // selection of its kind); nullptr without a row.
+    TMainPage* Page(FirstGenPage page);
+    // The page if it has been made; nullptr otherwise.
+    TMainPage* BuiltPage(FirstGenPage page) const;
 
     // --- device tree -------------------------------------------------------
     DeviceTreeModel& Tree() { return tree_; }
@@ -311,13 +314,15 @@ private:
     void CreateDevicePages();
     TfmDev* CreateHeldPage(int enablingCode, int captionResource, DevFrameFactory factory,
                            TTabSheet*& page);
+    // The window's own pages wait for their first selection: they hold many
+    // controls, and most trees use few of them.
     void CreateMainPages();
     // The window's own pages in the order of their captions at the first showing.
     std::vector<TMainPage*> PagesInCaptionOrder() const;
     // Returns once every page's workers have ended.
     void StopPageWorkers();
     void StopPageTimers();
-    TMainPage* ShownPage() const { return Page(shownPage_); }
+    TMainPage* ShownPage() const { return BuiltPage(shownPage_); }
 
     // The monitor thread (TForm1Monitor.cpp) and the operation log.
     void StartMonitor();
@@ -339,7 +344,7 @@ private:
     // Selection (TForm1Selection.cpp).
     void SelectDevice();
     void ApplySelectionPlan(const SelectionPlan& plan);
-    TTabSheet* FirstGenSheet(FirstGenPage page) const;
+    TTabSheet* FirstGenSheet(FirstGenPage page);
     TfmDev* ShowFramePage(const DeviceSelectionTracker::Change& change, bool online);
     void SetTreeHeight(int height);
     void SetInfoValue(int row, const QString& text);
@@ -369,6 +374,8 @@ private:
     std::optional<std::uint32_t> teleTextIdentityWord_;
     std::map<FirstGenPage, TMainPage*> pages_;
     std::map<FirstGenPage, TTabSheet*> pageSheets_;
+    const MainPageTable* pageRows_ = nullptr;
+    bool pageCaptionsLoaded_ = false;  // a page made later loads its own
     FirstGenPage shownPage_ = FirstGenPage::None;
     TMainPage* timerPages_[2] = {};  // by MainTimer
     std::mutex deleteGate_;

@@ -80,8 +80,8 @@ void TForm1::SetFrameOnline(int frameKind, bool online)
 
 void TForm1::FrameNotice(int kind, bool online)
 {
-    TMainPage* page = kind == kQpskKind         ? Page(FirstGenPage::Qpsk)
-                      : kind == kEncoderMuxKind ? Page(FirstGenPage::SuperEncoder)
+    TMainPage* page = kind == kQpskKind         ? BuiltPage(FirstGenPage::Qpsk)
+                      : kind == kEncoderMuxKind ? BuiltPage(FirstGenPage::SuperEncoder)
                                                 : nullptr;
     if (page)
         page->FrameNotice(online);
@@ -99,7 +99,7 @@ void TForm1::ApplyAlarmEffects(const AlarmPageEffects& effects)
 {
     const bool selected = effects.ip == GetCurDevIp();
     if (effects.encoderMuxReply) {
-        if (TMainPage* page = Page(FirstGenPage::SuperEncoder))
+        if (TMainPage* page = BuiltPage(FirstGenPage::SuperEncoder))
             page->ShowAlarmLamps({.ip = effects.ip, .reply = effects.encoderMuxReply, .channelsRed = {}});
     }
     // The 4-in-1 encoder's channel lamps: green, then red for each channel alarm.
@@ -109,7 +109,7 @@ void TForm1::ApplyAlarmEffects(const AlarmPageEffects& effects)
     if (effects.fourInOneGreenIfAddressShown && ListView3->topLevelItem(kRowAddress)->text(1).toStdString() == effects.ip)
         channelsRed = std::array<bool, 4>{};
     if (channelsRed) {
-        if (TMainPage* page = Page(FirstGenPage::Enc4in1))
+        if (TMainPage* page = BuiltPage(FirstGenPage::Enc4in1))
             page->ShowAlarmLamps({.ip = effects.ip, .reply = {}, .channelsRed = channelsRed});
     }
     // The toolbar is the window's own.

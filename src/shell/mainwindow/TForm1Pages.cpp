@@ -100,23 +100,33 @@ void TForm1::CreateDevicePages()
     CreateRegisteredDevPages(host);
 }
 
-void TForm1::CreateMainPages()
+void TForm1::CreateMainPages() { pageRows_ = env_.Pages ? &*env_.Pages : &MainPageRows(); }
+
+TMainPage* TForm1::Page(FirstGenPage page)
 {
-    const MainPageTable& rows = env_.Pages ? *env_.Pages : MainPageRows();
-    for (const MainPageRow& row : rows) {
-        TMainPage* page = row.create(this);
-        TTabSheet* sheet = PageControl1->AddPage(page->SheetName(), QString());
-        PlaceFrame(sheet, page);
-        page->SetHost(this);
-        pages_[row.page] = page;
-        pageSheets_[row.page] = sheet;
-        // The multiplexer page's timeout edit is this window's setting.
-        if (auto* timeout = page->findChild<QLineEdit*>(QStringLiteral("edtOut2MuxTimeout")))
-            ConnectGuarded(timeout, &QLineEdit::textEdited, this, &TForm1::edtOut2MuxTimeoutChange);
-    }
+    if (TMainPage* built = BuiltPage(page))
+        return built;
+    if (!pageRows_)
+        return nullptr;
+    const auto row = std::find_if(pageRows_->begin(), pageRows_->end(),
+                                  [page](const MainPageRow& r) { return r.page == page; });
+    if (row == pageRows_->end())
+        return nullptr;
+    TMainPage* made = row->create(this);
+    TTabSheet* sheet = PageControl1->AddPage(made->SheetName(), QString());
+    PlaceFrame(sheet, made);
+    made->SetHost(this);
+    pages_[page] = made;
+    pageSheets_[page] = sheet;
+    // The multiplexer page's timeout edit is this window's setting.
+    if (auto* timeout = made->findChild<QLineEdit*>(QStringLiteral("edtOut2MuxTimeout")))
+        ConnectGuarded(timeout, &QLineEdit::textEdited, this, &TForm1::edtOut2MuxTimeoutChange);
+    if (pageCaptionsLoaded_)
+        made->LoadCaptions();
+    return made;
 }
 
-TMainPage* TForm1::Page(FirstGenPage page) const
+TMainPage* TForm1::BuiltPage(FirstGenPage page) const
 {
     const auto found = pages_.find(page);
     return found == pages_.end() ? nullptr : found->second;
@@ -128,7 +138,7 @@ std::vector<TMainPage*> TForm1::PagesInCaptionOrder() const
     // backup programs), then the rest.
     std::vector<TMainPage*> ordered;
     for (FirstGenPage first : {FirstGenPage::Qpsk, FirstGenPage::QamModulator, FirstGenPage::TeleTextMux})
-        if (TMainPage* page = Page(first))
+        if (TMainPage* page = BuiltPage(first))
             ordered.push_back(page);
     for (const auto& [kind, page] : pages_)
         if (std::find(ordered.begin(), ordered.end(), page) == ordered.end())

@@ -54,7 +54,7 @@ void TForm1::SelectDevice()
     const bool online = SelectedOnline();
     // A poll of the page shown so far would ask the newly selected unit.
     StopPageTimers();
-    if (TMainPage* fourOut = Page(FirstGenPage::FourOutMux))
+    if (TMainPage* fourOut = BuiltPage(FirstGenPage::FourOutMux))
         fourOut->RunHook(PageHook::StopFourOutMuxTimer, {});
     shownPage_ = FirstGenPage::None;
     PageControl1->HideAllTabs();
@@ -130,7 +130,7 @@ void TForm1::ApplySelectionPlan(const SelectionPlan& plan)
         ListView3->topLevelItem(kRowVersion)->setText(0, QtText(*plan.row2Caption));
 }
 
-TTabSheet* TForm1::FirstGenSheet(FirstGenPage page) const
+TTabSheet* TForm1::FirstGenSheet(FirstGenPage page)
 {
     switch (page) {
     case FirstGenPage::None:
@@ -141,10 +141,8 @@ TTabSheet* TForm1::FirstGenSheet(FirstGenPage page) const
         return tabQpskToTransMux;
     case FirstGenPage::E1Adapter:
         return tabE1Adapter;
-    default: {
-        const auto own = pageSheets_.find(page);
-        return own == pageSheets_.end() ? tabPlaceholder : own->second;
-    }
+    default:
+        return Page(page) ? pageSheets_.at(page) : tabPlaceholder;
     }
 }
 
