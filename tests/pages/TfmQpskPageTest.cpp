@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,20 @@ TEST_F(QpskPage, MonitorTicksShowTheRateAndOfflineTicksZero)
     page.Timer1Timer();
     EXPECT_EQ(series.at(series.count() - 1).x(), lastX);
     EXPECT_EQ(page.fmMonitor->edtCurStream->text(), " Current Bitrate: 0.512Mbps");
+}
+
+TEST_F(QpskPage, TheMonitorTimerRunsOnlyWhileItsTabShows)
+{
+    page.show();
+    EXPECT_FALSE(page.Timer1->isActive());
+    page.PageControl1->setCurrentWidget(page.tsMonitor);
+    EXPECT_TRUE(page.Timer1->isActive());
+    page.hide();
+    EXPECT_FALSE(page.Timer1->isActive()) << "another kind's page is shown";
+    page.show();
+    EXPECT_TRUE(page.Timer1->isActive());
+    page.PageControl1->setCurrentWidget(page.tsNit);
+    EXPECT_FALSE(page.Timer1->isActive());
 }
 
 TEST_F(QpskPage, RestartSendsItsCommandPausesAndReads)
