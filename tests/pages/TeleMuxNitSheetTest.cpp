@@ -51,6 +51,16 @@ protected:
         });
         sheet.BitBtn69->click();
     }
+    // 47 rows, "DTV" and a private descriptor of size - 916 data bytes: a
+    // section of size bytes.
+    void fillSection(int size)
+    {
+        for (int i = 0; i < 47; ++i)
+            new QTreeWidgetItem(sheet.ListView8, {QString::number(i + 1), "1", "100", "6.875", "64QAM"});
+        sheet.CheckBox10->setChecked(true);
+        sheet.Edit122->setText("5A");
+        sheet.Edit121->setText(QString(2 * (size - 916), QChar('0')));
+    }
     Bytes send()
     {
         dev.clearReceived();
@@ -132,12 +142,7 @@ TEST_F(TeleNitSheet, WhatTheSectionCannotCarryIsRefusedBeforeAnythingGoesOut)
     };
     const Case cases[] = {
         {"QPSK row", [&] { addRow("1", "100", "6.875", "QPSK"); }, "TS_Stream_ID 1: QPSK is no cable constellation."},
-        {"920 bytes of section",
-         [&] {
-             for (int i = 0; i < 48; ++i)
-                 new QTreeWidgetItem(sheet.ListView8, {QString::number(i + 1), "1", "100", "6.875", "64QAM"});
-         },
-         "The NIT needs more than five packets: please remove rows."},
+        {"920 bytes of section", [&] { fillSection(920); }, "The NIT needs more than five packets: please remove rows."},
         {"odd private data",
          [&] {
              addRow("1", "100", "6.875", "64QAM");
@@ -178,6 +183,16 @@ TEST_F(TeleNitSheet, WhatTheSectionCannotCarryIsRefusedBeforeAnythingGoesOut)
         else
             EXPECT_EQ(dialogs.messages().back().text, c.message);
     }
+}
+
+TEST_F(TeleNitSheet, ASectionOf919BytesFillsFivePackets)
+{
+    fillSection(919);
+    sheet.BitBtn68->setEnabled(true);
+    const Bytes datagram = send();
+    ASSERT_EQ(datagram.size(), 2048u);
+    EXPECT_EQ(((datagram[9] & 0x0F) << 8 | datagram[10]) + 3, 919);
+    EXPECT_EQ(Bytes(datagram.begin() + 3 + 4 * 188, datagram.begin() + 7 + 4 * 188), (Bytes{0x47, 0x00, 0x10, 0x14}));
 }
 
 TEST_F(TeleNitSheet, SendIsOnWhileTheListHasRows)
