@@ -15,7 +15,9 @@
 #include "support/qt/DialogScript.h"
 #include "widgets/dialogs/TAboutBox4.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,6 +195,28 @@ TEST_F(TeleNitSheet, ASectionOf919BytesFillsFivePackets)
     ASSERT_EQ(datagram.size(), 2048u);
     EXPECT_EQ(((datagram[9] & 0x0F) << 8 | datagram[10]) + 3, 919);
     EXPECT_EQ(Bytes(datagram.begin() + 3 + 4 * 188, datagram.begin() + 7 + 4 * 188), (Bytes{0x47, 0x00, 0x10, 0x14}));
+}
+
+TEST_F(TeleNitSheet, LeavingAPrivateDescriptorEditChecksItsDigits)
+{
+    struct Case {
+        QLineEdit* edit;
+        const char* typed;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {sheet.Edit121, "", {"Please Input Value"}},
+        {sheet.Edit122, "5", {"Parameter can not be odd number"}},
+        {sheet.Edit121, "0102", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DialogScript leaving;
+        c.edit->setText(c.typed);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(c.edit, &leave);
+        EXPECT_EQ(leaving.messageTexts(), c.messages);
+    }
 }
 
 TEST_F(TeleNitSheet, SendIsOnWhileTheListHasRows)
