@@ -80,15 +80,36 @@ std::optional<std::vector<NitListRecord>> DecodeNitListRecords(std::span<const s
     return rows;
 }
 
+bool PutNitListRecords(const std::vector<NitListRecord>& rows, std::span<std::uint8_t> file, std::size_t recordsAt,
+                       std::size_t capacity)
+{
+    if (recordsAt == 0 || recordsAt > file.size() || capacity > file.size() - recordsAt)
+        return false;
+    const auto records = EncodeNitListRecords(rows, capacity);
+    if (!records)
+        return false;
+    const std::size_t content = records->size() - 1;
+    file[recordsAt - 1] = static_cast<std::uint8_t>(content + 1);
+    std::copy(records->begin(), records->end(), file.begin() + std::ptrdiff_t(recordsAt));
+    return true;
+}
+
+std::optional<std::vector<NitListRecord>> TakeNitListRecords(std::span<const std::uint8_t> file, std::size_t recordsAt,
+                                                             std::size_t capacity, std::size_t items)
+{
+    if (recordsAt > file.size())
+        return std::nullopt;
+    auto rows = DecodeNitListRecords(file.subspan(recordsAt, std::min(capacity, file.size() - recordsAt)));
+    if (!rows || std::any_of(rows->begin(), rows->end(), [items](const NitListRecord& r) { return r.items.size() != items; }))
+        return std::nullopt;
+    return rows;
+}
+
 std::optional<std::vector<std::uint8_t>> EncodeNitListFile(const std::vector<NitListRecord>& rows)
 {
-    const auto records = EncodeNitListRecords(rows, kNitListFileCapacity + 1);
-    if (!records)
-        return std::nullopt;
     std::vector<std::uint8_t> file(kNitListFileSize, 0);
-    const std::size_t content = records->size() - 1;
-    file[kNitListFileRecordsAt - 1] = static_cast<std::uint8_t>(content + 1);
-    std::copy(records->begin(), records->end(), file.begin() + std::ptrdiff_t(kNitListFileRecordsAt));
+    if (!PutNitListRecords(rows, file, kNitListFileRecordsAt, kNitListFileCapacity + 1))
+        return std::nullopt;
     return file;
 }
 
@@ -96,10 +117,7 @@ std::optional<std::vector<NitListRecord>> DecodeNitListFile(std::span<const std:
 {
     if (file.size() != kNitListFileSize)
         return std::nullopt;
-    auto rows = DecodeNitListRecords(file.subspan(kNitListFileRecordsAt));
-    if (!rows || std::any_of(rows->begin(), rows->end(), [items](const NitListRecord& r) { return r.items.size() != items; }))
-        return std::nullopt;
-    return rows;
+    return TakeNitListRecords(file, kNitListFileRecordsAt, kNitListFileCapacity + 1, items);
 }
 
 }  // namespace vek

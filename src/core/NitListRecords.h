@@ -29,6 +29,16 @@ std::optional<std::vector<std::uint8_t>> EncodeNitListRecords(const std::vector<
 // record is malformed.
 std::optional<std::vector<NitListRecord>> DecodeNitListRecords(std::span<const std::uint8_t> bytes);
 
+// The records of a list file image: placed at recordsAt, the byte before
+// them the content length + 1 (low 8 bits), in at most capacity bytes (end
+// mark included); false, file untouched, when they do not fit.
+bool PutNitListRecords(const std::vector<NitListRecord>& rows, std::span<std::uint8_t> file, std::size_t recordsAt,
+                       std::size_t capacity);
+// Rows of the records at recordsAt whose end mark lies within capacity bytes
+// and whose records all carry `items` sub-items; nullopt otherwise.
+std::optional<std::vector<NitListRecord>> TakeNitListRecords(std::span<const std::uint8_t> file, std::size_t recordsAt,
+                                                             std::size_t capacity, std::size_t items);
+
 // The single-output multiplexer's list file: 4,107 bytes, byte 11 the
 // content length + 1 (low 8 bits), the records from byte 12.
 inline constexpr std::size_t kNitListFileSize = 4107;

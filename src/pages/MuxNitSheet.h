@@ -8,14 +8,13 @@
 //
 //   nit_ = new MuxNitSheet([this] { return Host().SelectedUnit(); }, PageControl8);
 //   PageControl8->addTab(nit_, "NITParameters");               // TabSheet34
-#include "core/NitSection.h"
 #include "core/Selection.h"
+#include "pages/MuxNitList.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <optional>
-#include <vector>
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
@@ -24,21 +23,12 @@ class QTreeWidget;
 
 namespace vek {
 
-// What 1024 bytes of packets carry whole: five packets.
-inline constexpr std::size_t kMuxNitMaxSection = 5 * 184 - 1;
-
-// The section of the list as this unit takes it: byte 1 0xD0 + the length's
-// high bits, FEC outer 0xF1 in every entry. nullopt when it needs more than
-// five packets.
-std::optional<std::vector<std::uint8_t>> BuildMuxNitSection(NitListTable table);
-// 47 04, the packets of the section, 0xFF to 2048 bytes.
-std::vector<std::uint8_t> MuxNitDatagram(const std::vector<std::uint8_t>& section);
-
 class MuxNitSheet : public QWidget {
 public:
     static constexpr int kSendWaitMs = 10000;
 
     explicit MuxNitSheet(std::function<SelectedNode()> unit, QWidget* parent = nullptr);
+    ~MuxNitSheet() override;
 
     void SetSendWait(int ms) { sendMs_ = ms; }
 
@@ -64,12 +54,10 @@ public:
     QPushButton* BitBtn88;
 
 private:
-    // The list as a section table; a text that is no number stops with the
-    // conversion message, a row this NIT cannot carry with a message (nullopt).
-    std::optional<NitListTable> ListTable();
     void Inform(const QString& text);
 
     std::function<SelectedNode()> unit_;
+    std::unique_ptr<NitRowList> rows_;
     int sendMs_ = kSendWaitMs;
 };
 

@@ -6,6 +6,7 @@
 #include "core/PageTimeouts.h"
 #include "core/ProgramListCodecs.h"
 #include "core/Transfers.h"
+#include "pages/TeleMuxNitSheet.h"
 #include "pages/TeleMuxPidPassSheet.h"
 #include "pages/MuxRateMonitor.h"
 #include "pages/TeleMuxSettingsSheet.h"
@@ -116,6 +117,8 @@ TfmTeleMuxPage::TfmTeleMuxPage(QWidget* owner)
     Settings = new TeleMuxSettingsSheet([this] { return Unit(); }, TabSheet48);
     (new QVBoxLayout(TabSheet48))->addWidget(Settings);
     BuildMonitorSheet();
+    Nit = new TeleMuxNitSheet([this] { return Unit(); }, TabSheet50);
+    (new QVBoxLayout(TabSheet50))->addWidget(Nit);
     PidPass = new TeleMuxPidPassSheet([this] { return Unit(); }, TabSheet51);
     (new QVBoxLayout(TabSheet51))->addWidget(PidPass);
     fmSparePrg1 = new TfmSparePrg([this] { return Unit(); }, TabSheet1);
@@ -357,6 +360,7 @@ void TfmTeleMuxPage::ResetTeleMuxPage()
     ResetChannelNodes(TreeView8);
     ResetChannelNodes(TreeView9);
     Settings->Reset();
+    Nit->Reset();
     PidPass->Reset();
     if (Host().SelectedOnline())
         ReadTeleMuxInputs();

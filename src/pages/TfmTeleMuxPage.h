@@ -35,6 +35,7 @@ namespace vek {
 class ChartSeries;
 class MuxRateMonitor;
 class TChartView;
+class TeleMuxNitSheet;
 class TeleMuxPidPassSheet;
 class TeleMuxSettingsSheet;
 class TfmSparePrg;
@@ -114,6 +115,7 @@ public:
     QLabel* Label48;  // where the progress bar of "Input Ch" goes
     std::array<QLineEdit*, 8> caEdits;  // edtTeleMulInputEmmPid1 .. edtTeleMulOutputCaSystemId2
     TeleMuxSettingsSheet* Settings;
+    TeleMuxNitSheet* Nit;
     TeleMuxPidPassSheet* PidPass;
     TfmSparePrg* fmSparePrg1;  // behind the hidden "Prg Backup" tab
     TChartView* Chart2;

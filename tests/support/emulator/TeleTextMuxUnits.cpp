@@ -292,6 +292,9 @@ UnitProfile TeleTextMuxUnit(std::shared_ptr<TeleTextMuxState> state)
         case 0x12:
             TeleStorePidPass(*state, r);
             return TeleReplies{};
+        case 0x04:
+            state->nitWrites.push_back(r);
+            return TeleAnswer({0x47, kTeleFamily, 0x04});
         default: return TeleSettings(*state, r);
         }
     });

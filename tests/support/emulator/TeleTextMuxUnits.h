@@ -3,7 +3,7 @@
 // eight input channels of programs in the list format its identity word
 // names (0: one datagram, 1: multi-datagram without A5, 2: with A5), the
 // route table that puts programs into the output, program and CA writes,
-// and its single-valued settings.
+// its single-valued settings, backup programs, PID pass lists and NIT sends.
 //
 //   auto state = TeleTextMuxState::Plausible(2);
 //   HeadEndUnit unit(TeleTextMuxUnit(state));
@@ -63,6 +63,8 @@ struct TeleTextMuxState {
     std::array<std::vector<std::array<std::uint16_t, 2>>, kChannels> pidPass;
     std::array<Bytes, kChannels> pidPassReplies;
     std::vector<Bytes> pidPassWrites;  // every 47 43 12
+    // Every NIT send (47 43 04, the packets behind it); each is answered 47 43 04.
+    std::vector<Bytes> nitWrites;
 };
 
 UnitProfile TeleTextMuxUnit(std::shared_ptr<TeleTextMuxState> state);
