@@ -1,0 +1,45 @@
+#pragma once
+// A choice of several radio buttons, each standing for one code of a
+// little-endian field (BlockBinding.h):
+//
+//   RadioCodes(41, 4, {{RadioButton18, 128}, {RadioButton19, 256}, {RadioButton20, 384}}),
+//   RadioCodes(45, 4, {{RadioButton9, 3}, {RadioButton10, 2}}).OrElse(RadioButton10),  // 3 Layer1, else Layer2
+//
+// A checked radio button cannot be cleared, so a code no button stands for
+// leaves the group as it was and the field goes back as read until the
+// operator picks a button; with OrElse that button shows any other code.
+// Show holds the buttons' signals back.
+#include "frames/BlockBinding.h"
+
+#include <cstdint>
+#include <vector>
+
+class QRadioButton;
+
+namespace vek {
+
+struct RadioCode {
+    QRadioButton* button = nullptr;
+    std::int64_t code = 0;
+};
+
+class RadioCodesRow {
+public:
+    RadioCodesRow(std::size_t offset, std::size_t width, std::vector<RadioCode> choices);
+    // The button shown for a code no other button stands for.
+    RadioCodesRow& OrElse(QRadioButton* button);
+    operator BoundField() const;  // NOLINT(google-explicit-constructor): a row of a table
+
+private:
+    std::size_t offset_;
+    std::size_t width_;
+    std::vector<RadioCode> choices_;
+    QRadioButton* orElse_ = nullptr;
+};
+
+inline RadioCodesRow RadioCodes(std::size_t offset, std::size_t width, std::vector<RadioCode> choices)
+{
+    return {offset, width, std::move(choices)};
+}
+
+}  // namespace vek
