@@ -135,6 +135,10 @@ TEST_F(EncoderPage, TheHueIsSignAndMagnitude)
     read[62] = 0x80;
     page.Params().Show(read);
     EXPECT_EQ(hue->GetPosition(), 127) << "128 shows at the bar's end";
+
+    hue->Edit()->setText("5-");
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("非法输入")});
+    EXPECT_EQ(hue->Edit()->text(), "127") << "a misplaced minus sign changes nothing";
 }
 
 TEST_F(EncoderPage, ThePidsFallBackAndVideoAndAudioNeverShareOne)
