@@ -4,7 +4,6 @@
 #include "core/EncoderBlocks.h"
 #include "core/EncoderDefaults.h"
 #include "frames/CodedRows.h"
-#include "frames/RadioCodes.h"
 #include "frames/RadioPairFlag.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"

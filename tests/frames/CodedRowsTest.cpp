@@ -1,7 +1,6 @@
 // Counted texts, position codes and radio choices in a block: what the controls show and
 // what goes back.
 #include "frames/CodedRows.h"
-#include "frames/RadioCodes.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
