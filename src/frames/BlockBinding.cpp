@@ -360,7 +360,10 @@ BlockReplyShape ReplyShapeOf(const BlockExchange& exchange)
 BlockBinding::BlockBinding(const UnitAddress& frame, BlockExchange exchange)
     : frame_(frame), exchange_(std::move(exchange))
 {
-    if (exchange_.blockSize == 0 || exchange_.getRequest.empty() || exchange_.setHeader.empty())
+    // A block without set header carries its own command byte: only a Set that awaits no echo can send it.
+    const bool headerless = exchange_.placeReply && exchange_.setReply == BlockExchange::SetReply::None &&
+                            exchange_.transfer == BlockExchange::Transfer::Datagram;
+    if (exchange_.blockSize == 0 || exchange_.getRequest.empty() || (exchange_.setHeader.empty() && !headerless))
         throw std::invalid_argument("a block exchange needs a size, a get request and a set header");
     if (!IsSoundShape(ReplyShapeOf(exchange_)) || exchange_.echoSize > exchange_.getRequest.size())
         throw std::invalid_argument("a block exchange's echo and reply lengths must fit its request and block");
@@ -483,6 +486,12 @@ std::optional<BlockBinding::ReadBlock> BlockBinding::Fetch() const
     const std::optional<std::vector<std::uint8_t>> reply = FetchReply(read.ip, port);
     if (!reply)
         return std::nullopt;
+    if (exchange_.placeReply) {
+        read.bytes.assign(exchange_.blockSize, 0);
+        if (!exchange_.placeReply(*reply, read.bytes))
+            return std::nullopt;
+        return read;
+    }
     const std::optional<ReplyBytes> block = DecodeBlockReply(*reply, exchange_.getRequest, ReplyShapeOf(exchange_));
     if (!block)
         return std::nullopt;

@@ -45,6 +45,9 @@
 //    .transfer = BlockExchange::Transfer::Fragmented}
 //   {.setReply = BlockExchange::SetReply::None, ...}              // sent is done: no wait
 //   {..., .blockSize = 6, .setZeroTail = 2}                       // reads 6 bytes, sets 6 + 2 zeros
+//   {.getRequest = {0x05}, .setHeader = {}, .blockSize = 113,       // a reply without echo that a
+//    .setReply = BlockExchange::SetReply::None,                     // function places; the block
+//    .placeReply = [](auto reply, auto block) { return Place(reply, block); }}  // carries its own command
 //   block.AddSetButton(btnSetOutputStream);        // one more Set, gated alike
 //   block.SetCopy([](auto copy) { ++copy[51]; });  // the counter goes out plus one, kept as read
 //   block.Adopt(fileBlock);                        // the unit's own file, as if just read
@@ -231,6 +234,10 @@ struct BlockExchange {
     // Zero bytes a Set sends behind the block: spare bytes the unit takes
     // but never reports.
     std::size_t setZeroTail = 0;
+    // A reply that repeats nothing of its request and is no copy of the
+    // block: the function places it into a zeroed block and says whether it
+    // was good (a short reply is not). Set: the set header may then be empty.
+    std::function<bool(ReplyBytes reply, std::span<std::uint8_t> block)> placeReply;
 };
 
 class BlockGroup;

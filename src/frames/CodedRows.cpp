@@ -2,10 +2,12 @@
 
 #include <QAbstractSlider>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 namespace vek {
 
@@ -70,6 +72,46 @@ BoundField PositionCode(std::size_t offset, std::size_t width, QAbstractSlider* 
             const int position = bar->value();
             if (*shown && position >= 0 && std::size_t(position) < table->size())
                 CodedRowsPutLittleEndian(field, (*table)[std::size_t(position)]);
+        });
+}
+
+RadioCodesRow::RadioCodesRow(std::size_t offset, std::size_t width, std::vector<RadioCode> choices)
+    : offset_(offset), width_(width), choices_(std::move(choices))
+{
+    if (choices_.empty() || std::ranges::any_of(choices_, [](const RadioCode& c) { return !c.button; }))
+        throw std::invalid_argument("a radio choice needs its buttons");
+}
+
+RadioCodesRow& RadioCodesRow::OrElse(QRadioButton* button)
+{
+    orElse_ = button;
+    return *this;
+}
+
+RadioCodesRow::operator BoundField() const
+{
+    // Whether the group shows the field; cleared on show of an unknown code,
+    // set again by the operator's pick.
+    auto shown = std::make_shared<bool>(false);
+    for (const RadioCode& c : choices_)
+        QObject::connect(c.button, &QRadioButton::toggled, c.button, [shown](bool on) { *shown = *shown || on; });
+    return Coded(
+        offset_, width_,
+        [choices = choices_, orElse = orElse_, shown](std::span<const std::uint8_t> bytes) {
+            const std::int64_t value = CodedRowsLittleEndian(bytes);
+            const auto mine = std::ranges::find_if(choices, [value](const RadioCode& c) { return c.code == value; });
+            QRadioButton* button = mine != choices.end() ? mine->button : orElse;
+            if (button) {
+                const QSignalBlocker quiet(button);
+                button->setChecked(true);
+            }
+            *shown = button != nullptr;
+        },
+        [choices = choices_, shown](std::span<std::uint8_t> bytes) {
+            const auto checked = std::ranges::find_if(choices, [](const RadioCode& c) { return c.button->isChecked(); });
+            if (!*shown || checked == choices.end())
+                return;
+            CodedRowsPutLittleEndian(bytes, checked->code);
         });
 }
 

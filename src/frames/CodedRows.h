@@ -1,5 +1,5 @@
 #pragma once
-// Two rows of blocks (BlockBinding.h) whose fields a plain codec does not
+// Rows of blocks (BlockBinding.h) whose fields a plain codec does not
 // cover, built on Coded:
 //
 //   CountedText(68, 20, Edit9),                      // a count byte, then 20 characters padded with spaces
@@ -9,17 +9,54 @@
 // shows them all); an empty edit writes a count of 0 and leaves the
 // characters as read. A position code the table lacks leaves the bar where it
 // is, and the field goes back as read until the operator moves the bar.
+//
+// A choice of several radio buttons, each standing for one code of a
+// little-endian field:
+//
+//   RadioCodes(41, 4, {{RadioButton18, 128}, {RadioButton19, 256}, {RadioButton20, 384}}),
+//   RadioCodes(45, 4, {{RadioButton9, 3}, {RadioButton10, 2}}).OrElse(RadioButton10),  // 3 Layer1, else Layer2
+//
+// A checked radio button cannot be cleared, so a code no button stands for
+// leaves the group as it was and the field goes back as read until the
+// operator picks a button; with OrElse that button shows any other code.
+// Show holds the buttons' signals back.
 #include "frames/BlockBinding.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class QAbstractSlider;
 class QLineEdit;
+class QRadioButton;
 
 namespace vek {
 
 BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit);
 BoundField PositionCode(std::size_t offset, std::size_t width, QAbstractSlider* bar, std::vector<std::int64_t> codes);
+
+struct RadioCode {
+    QRadioButton* button = nullptr;
+    std::int64_t code = 0;
+};
+
+class RadioCodesRow {
+public:
+    RadioCodesRow(std::size_t offset, std::size_t width, std::vector<RadioCode> choices);
+    // The button shown for a code no other button stands for.
+    RadioCodesRow& OrElse(QRadioButton* button);
+    operator BoundField() const;  // NOLINT(google-explicit-constructor): a row of a table
+
+private:
+    std::size_t offset_;
+    std::size_t width_;
+    std::vector<RadioCode> choices_;
+    QRadioButton* orElse_ = nullptr;
+};
+
+inline RadioCodesRow RadioCodes(std::size_t offset, std::size_t width, std::vector<RadioCode> choices)
+{
+    return {offset, width, std::move(choices)};
+}
 
 }  // namespace vek

@@ -160,6 +160,37 @@ TEST_F(ExchangeTest, ASetThatAwaitsNoReplyIsDoneWhenSent)
     EXPECT_EQ(SentAfter(dev, kExchangeSet), std::vector<Bytes>{B({0, 6, 1, 2})});
 }
 
+// A unit that answers a one-byte request with its fields alone and takes
+// the block with its own command byte in front.
+TEST_F(ExchangeTest, APlacedReplyWithoutEchoAndAHeaderlessSet)
+{
+    BlockExchange exchange = PlainExchange(4);
+    exchange.getRequest = {0x05};
+    exchange.setHeader = {};
+    exchange.setReply = BlockExchange::SetReply::None;
+    exchange.placeReply = [](ReplyBytes reply, std::span<std::uint8_t> out) {
+        if (reply.size() < 3)
+            return false;  // short: a good read has all of it
+        std::copy(reply.begin(), reply.begin() + 3, out.begin() + 1);
+        return true;
+    };
+    block = std::make_unique<BlockBinding>(unit, exchange);
+    block->SetFields({Constant(0, 1, 0x06), Integer(1, 2, &edtNumber).Big()});
+    dev.replyTo({0x05}, B({0, 9, 0x77}));
+    ASSERT_TRUE(block->Get());
+    EXPECT_EQ(edtNumber.text(), "9");
+    dev.replyTo({0x05}, B({0, 8}));
+    EXPECT_FALSE(block->Get()) << "a reply the function refuses is a failed read";
+    EXPECT_EQ(KeptBytes(*block), B({0, 0, 9, 0x77}));
+    edtNumber.setText("10");
+    EXPECT_EQ(block->Set(), BlockBinding::SetResult::Sent);
+    ASSERT_TRUE(dev.waitForRequestsWith({0x06}, 1, std::chrono::milliseconds(kAnsweredWaitMs)));
+    EXPECT_EQ(SentAfter(dev, {0x06}), std::vector<Bytes>{B({0, 10, 0x77})});
+
+    exchange.placeReply = {};
+    EXPECT_THROW(BlockBinding(unit, exchange), std::invalid_argument) << "no header and no placed block";
+}
+
 TEST_F(ExchangeTest, ASetWithAZeroTailSendsItBehindTheBlockAndKeepsTheRead)
 {
     BlockExchange exchange = PlainExchange(4);

@@ -1,8 +1,9 @@
-// Counted texts and position codes in a block: what the controls show and
+// Counted texts, position codes and radio choices in a block: what the controls show and
 // what goes back.
 #include "frames/CodedRows.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSlider>
 #include <QWidget>
 
@@ -72,3 +73,33 @@ TEST_F(CodedRowsTest, APositionStandsForItsCode)
 }
 
 }  // namespace
+
+// A 5-byte block: a 4-byte radio choice at 0 with a fallback, a 1-byte one at 4 without.
+TEST(RadioCodesRowTest, ACodeShowsItsButtonAndAnUnknownOneGoesBackAsRead)
+{
+    FixedUnitAddress unit;
+    QWidget page;
+    QWidget* layers = new QWidget(&page);
+    QWidget* rates = new QWidget(&page);
+    auto* layer1 = new QRadioButton(layers);
+    auto* layer2 = new QRadioButton(layers);
+    auto* rate128 = new QRadioButton(rates);
+    auto* rate384 = new QRadioButton(rates);
+    BlockBinding block{unit, {.getRequest = {0x05}, .setHeader = {0x06}, .blockSize = 5}};
+    block.SetFields({RadioCodes(0, 4, {{layer1, 3}, {layer2, 2}}).OrElse(layer2),
+                     RadioCodes(4, 1, {{rate128, 1}, {rate384, 3}})});
+    rate128->setChecked(true);
+
+    const Bytes odd = {1, 0, 0, 0, 7};
+    block.Show(odd);
+    EXPECT_TRUE(layer2->isChecked()) << "any other layer shows the fallback";
+    EXPECT_TRUE(rate128->isChecked()) << "an unknown code leaves the group as it was";
+    EXPECT_EQ(block.Build(odd), (Bytes{2, 0, 0, 0, 7})) << "shown fallback is sent, the unknown code as read";
+
+    rate384->setChecked(true);
+    layer1->setChecked(true);
+    EXPECT_EQ(block.Build(odd), (Bytes{3, 0, 0, 0, 3})) << "the operator's pick";
+    block.Show(Bytes{2, 0, 0, 0, 1});
+    EXPECT_TRUE(layer2->isChecked());
+    EXPECT_TRUE(rate128->isChecked());
+}

@@ -2,6 +2,7 @@
 
 #include "devices/mux/TfmMux_4Out.h"
 #include "pages/TfmDs3Page.h"
+#include "pages/TfmEncoderPage.h"
 #include "devices/mux/TfmEnMulPage.h"
 #include "pages/TfmMuxPage.h"
 #include "pages/TfmQ2qPage.h"
@@ -23,6 +24,7 @@ const MainPageTable& MainPageRows()
         {FirstGenPage::SuperEncoder, [](QWidget* owner) { return new TfmEnMulPage(owner); }},
         {FirstGenPage::StandAloneScrambler, [](QWidget* owner) { return new TfmStandAloneScramblerPage(owner); }},
         {FirstGenPage::Qpsk, [](QWidget* owner) { return new TfmQpskPage(owner); }},
+        {FirstGenPage::Encoder, [](QWidget* owner) { return new TfmEncoderPage(owner); }},
     };
     return rows;
 }

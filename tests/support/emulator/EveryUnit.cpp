@@ -2,6 +2,7 @@
 
 #include "support/emulator/Ds3AdapterUnit.h"
 #include "support/emulator/QpskModulatorUnit.h"
+#include "support/emulator/FirstGenEncoderUnit.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/emulator/TranscoderUnitDA0.h"
 #include "support/emulator/IpGatewayTxUnits.h"
@@ -89,6 +90,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.push_back(TranscoderUnits::DA0());
     profiles.push_back(Ds3AdapterUnit());
     profiles.push_back(QpskModulatorUnit(QpskModulatorState::Plausible()));
+    profiles.push_back(SingleChannelEncoderUnit());
     return profiles;
 }
 

@@ -1,0 +1,332 @@
+// The single-channel encoder page against an emulated encoder: what Refresh
+// shows, what Confirm sends, the rules of the PIDs, the output bitrate and
+// the picture values, the factory defaults and the encoder file.
+#include "pages/TfmEncoderPage.h"
+
+#include "PageHostDouble.h"
+#include "support/FakeDevice.h"
+#include "support/HeadEndEmulator.h"
+#include "support/TestWaits.h"
+#include "support/emulator/FirstGenEncoderUnit.h"
+#include "support/qt/DialogScript.h"
+
+#include "widgets/RadioGroup.h"
+#include "widgets/TExtrScrollBar.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+constexpr std::size_t kBlock = 113;
+
+std::uint32_t WordAt(const Bytes& b, std::size_t at)
+{
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
+}
+
+Bytes AsSent(Bytes block)
+{
+    block[0] = 0x06;
+    block[57] = 0;
+    return block;
+}
+
+void PressEnter(QLineEdit* edit)
+{
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &release);
+}
+
+class EncoderPage : public ::testing::Test {
+protected:
+    EncoderPage()
+    {
+        host.node = {true, 1, encoder.ip(), encoder.port()};
+        page.SetHost(&host);
+        page.Params().Exchange().getTimeoutMs = kAnsweredWaitMs;
+    }
+
+    // The blocks the encoder received with Confirm.
+    std::vector<Bytes> confirmed(FakeDevice& dev, std::size_t expected) const
+    {
+        if (expected > 0)
+            EXPECT_TRUE(dev.waitForRequestsWith({0x06}, expected, std::chrono::milliseconds(kAnsweredWaitMs)));
+        std::vector<Bytes> out;
+        for (const auto& r : dev.received())
+            if (r.bytes.size() == kBlock && r.bytes[0] == 0x06)
+                out.push_back(r.bytes);
+        return out;
+    }
+    std::vector<Bytes> confirmed(std::size_t expected) { return confirmed(encoder.device(), expected); }
+
+    // Confirms once more and returns what the encoder received.
+    Bytes confirmNow()
+    {
+        const std::size_t before = confirmed(0).size();
+        page.Confirm();
+        const std::vector<Bytes> all = confirmed(before + 1);
+        return all.size() > before ? all.back() : Bytes{};
+    }
+
+    HeadEndUnit encoder{SingleChannelEncoderUnit()};
+    PageHostDouble host;
+    DialogScript dialogs;
+    TfmEncoderPage page;
+};
+
+TEST_F(EncoderPage, RefreshShowsTheEncoderAndConfirmSendsItBackWithItsCommandByte)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    QStringList pids;
+    for (QLineEdit* edit : page.pidEdits)
+        pids << edit->text();
+    EXPECT_EQ(pids, (QStringList{"100", "101", "102", "103"}));
+    EXPECT_EQ(page.pidLabels[0]->text(), "256");
+    EXPECT_TRUE(page.RadioButton5->isChecked()) << "PAL";
+    EXPECT_TRUE(page.RadioButton15->isChecked()) << "IBBP";
+    EXPECT_TRUE(page.RadioButton17->isChecked()) << "48KHz";
+    EXPECT_TRUE(page.RadioButton19->isChecked()) << "256Kbps";
+    EXPECT_TRUE(page.RadioButton10->isChecked()) << "Layer2";
+    EXPECT_TRUE(page.RadioButton32->isChecked()) << "UnBalance";
+    EXPECT_EQ(page.TrackBar1->value(), 2) << "SIF";
+    EXPECT_EQ(page.Edit16->text(), "4500");
+    EXPECT_EQ(page.pictureBars[3]->GetPosition(), -5) << "hue 0x85";
+    EXPECT_EQ(page.Edit9->text(), "ACME");
+    EXPECT_EQ(page.rgEncoderBitrateCtrlMode->itemIndex(), 1);
+    EXPECT_TRUE(page.RadioButton2->isChecked()) << "S-Video";
+    EXPECT_TRUE(page.pictureBars[0]->isEnabled());
+    EXPECT_FALSE(page.pictureBars[4]->isEnabled()) << "the YPbPr bars wait for YPbPr";
+
+    EXPECT_EQ(confirmNow(), AsSent(SingleChannelEncoderState::PlausibleBlock()))
+        << "byte 0 = 06, byte 57 = 0, everything else as read";
+
+    page.TrackBar2->setValue(3);
+    EXPECT_FALSE(page.RadioButton20->isEnabled()) << "Mono takes the lowest rate only";
+    EXPECT_TRUE(page.RadioButton19->isChecked()) << "a rate already chosen stays chosen";
+}
+
+TEST_F(EncoderPage, TheHueIsSignAndMagnitude)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    TExtrScrollBar* hue = page.pictureBars[3];
+    struct Case {
+        int position;
+        std::uint8_t sent;
+    };
+    for (const Case& c : {Case{-1, 0x81}, Case{-128, 0x00}, Case{127, 0x7F}, Case{-127, 0xFF}, Case{0, 0}}) {
+        SCOPED_TRACE(c.position);
+        hue->SetPosition(c.position);
+        EXPECT_EQ(confirmNow().at(62), c.sent);
+    }
+    Bytes read(page.Params().LastRead().begin(), page.Params().LastRead().end());
+    read[62] = 0x80;
+    page.Params().Show(read);
+    EXPECT_EQ(hue->GetPosition(), 127) << "128 shows at the bar's end";
+
+    hue->Edit()->setText("5-");
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("非法输入")});
+    EXPECT_EQ(hue->Edit()->text(), "127") << "a misplaced minus sign changes nothing";
+}
+
+TEST_F(EncoderPage, ThePidsFallBackAndVideoAndAudioNeverShareOne)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    struct Step {
+        const char* what;
+        int edit;  // 0 PMT, 1 video, 2 audio, 3 PCR
+        const char* typed;
+        std::size_t at;
+        std::uint32_t field;
+        const char* label;  // of the edit typed into
+    };
+    const Step steps[] = {
+        {"PMT out of range", 0, "1FFF", 1, 32, "256"},
+        {"PMT at the top", 0, "1FFD", 1, 8189, "8189"},
+        {"video on the audio PID", 1, "102", 5, 0x101, "258"},
+        {"audio on a free PID", 2, "1F0", 9, 0x1F0, "496"},
+        {"video on another free PID", 1, "1F1", 5, 0x1F1, "497"},
+        {"PCR too low", 3, "5", 13, 35, "5"},
+        {"video emptied", 1, "", 5, 33, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        page.pidEdits[std::size_t(s.edit)]->setText(QString::fromLatin1(s.typed));
+        const Bytes kept(page.Params().LastRead().begin(), page.Params().LastRead().end());
+        EXPECT_EQ(WordAt(kept, s.at), s.field);
+        EXPECT_EQ(page.pidLabels[std::size_t(s.edit)]->text(), s.label);
+    }
+    EXPECT_EQ(page.pidEdits[1]->text(), "") << "an edit keeps its own emptiness";
+    page.pidEdits[0]->setText("40");
+    EXPECT_EQ(page.pidEdits[1]->text(), "21") << "typing elsewhere puts the default back";
+    EXPECT_EQ(WordAt(confirmNow(), 5), 33u);
+}
+
+TEST_F(EncoderPage, TheOutputBitrateAndThePictureValuesKeepTheirRanges)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    page.Edit16->setText("500");
+    EXPECT_EQ(WordAt(Bytes(page.Params().LastRead().begin(), page.Params().LastRead().end()), 53), 1000u);
+    EXPECT_EQ(page.Edit16->text(), "500") << "the text stays while it is typed";
+    EXPECT_EQ(page.ScrollBar9->GetPosition(), 4500);
+
+    page.Edit16->setText("20000");
+    EXPECT_EQ(page.ScrollBar9->GetPosition(), 15000);
+    EXPECT_EQ(page.Edit16->text(), "15000");
+
+    QLineEdit* brightness = page.pictureBars[0]->Edit();
+    brightness->setText("300");
+    PressEnter(brightness);
+    EXPECT_EQ(page.pictureBars[0]->GetPosition(), 255);
+    EXPECT_EQ(brightness->text(), "255");
+
+    const Bytes sent = confirmNow();
+    EXPECT_EQ(WordAt(sent, 53), 15000u);
+    EXPECT_EQ(sent.at(59), 255);
+}
+
+TEST_F(EncoderPage, AnEmptyProviderSendsACountOfZero)
+{
+    Bytes block = SingleChannelEncoderState::PlausibleBlock();
+    std::fill_n(block.begin() + 68, 21, 0);
+    FakeDevice dev;
+    dev.replyTo({0x05}, SingleChannelEncoderState::ReplyOf(block));
+    host.node = {true, 1, dev.ip(), dev.port()};
+    page.RunHook(PageHook::PressRefresh, {});
+    EXPECT_EQ(page.Edit9->text(), "");
+    EXPECT_EQ(page.Edit10->text(), "News");
+
+    page.Confirm();
+    const std::vector<Bytes> sent = confirmed(dev, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Bytes(sent[0].begin() + 68, sent[0].begin() + 89), Bytes(21, 0));
+
+    page.RadioButton22->click();
+    EXPECT_EQ(page.Edit10->text(), "") << "Disable SDT empties both texts";
+    EXPECT_FALSE(page.Edit10->isEnabled());
+    page.Confirm();
+    const std::vector<Bytes> again = confirmed(dev, 2);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].at(67), 0);
+    EXPECT_EQ(again[1].at(89), 0) << "count 0";
+    EXPECT_EQ(again[1].at(90), 'N') << "the characters as read";
+}
+
+// One block serves every encoder: Confirm sends only what this unit gave.
+TEST_F(EncoderPage, ConfirmSendsOnlyAfterAGoodRefreshOfThisUnit)
+{
+    page.Confirm();
+    EXPECT_EQ(dialogs.messages().size(), 1u) << "the operator hears that nothing went";
+
+    page.RunHook(PageHook::PressRefresh, {});
+    FakeDevice other("127.0.0.2");
+    Bytes shortReply = SingleChannelEncoderState::ReplyOf(SingleChannelEncoderState::PlausibleBlock());
+    shortReply.resize(100);
+    std::fill(shortReply.begin(), shortReply.end(), 0x11);
+    other.replyTo({0x05}, shortReply);
+    host.node = {true, 1, other.ip(), other.port()};
+    page.RunHook(PageHook::PressRefresh, {});
+    EXPECT_EQ(page.pidEdits[0]->text(), "100") << "a short reply changes nothing";
+    page.RunHook(PageHook::PressConfirm, {});
+    EXPECT_TRUE(confirmed(other, 0).empty()) << "neither zeros nor the other encoder's block";
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+class EncoderFile : public EncoderPage {
+protected:
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    Bytes readFile(const QString& file) const
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        return {bytes.begin(), bytes.end()};
+    }
+    void writeFile(const QString& file, const Bytes& bytes) const
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(EncoderFile, TheDefaultsGoToTheFileAndComeBackToTheEncoder)
+{
+    host.online = false;
+    page.RunHook(PageHook::SetEncoderDefaults, {});
+    EXPECT_TRUE(confirmed(0).empty()) << "an offline encoder gets the defaults from Factory Setting's own Confirm";
+    EXPECT_TRUE(page.RadioButton10->isChecked()) << "Layer2, the layer the defaults send";
+    EXPECT_EQ(page.Edit16->text(), "6000");
+
+    dialogs.answerFile(path("enc.bin"));
+    page.RunHook(PageHook::SaveEncoderFile, {});
+    const Bytes saved = readFile(path("enc.bin"));
+    ASSERT_EQ(saved.size(), kBlock);
+    EXPECT_EQ(saved[0], 1);
+    EXPECT_EQ(saved[57], 1);
+    EXPECT_EQ(WordAt(saved, 45), 2u);
+    Bytes emptyText(21, ' ');
+    emptyText[0] = 0;
+    EXPECT_EQ(Bytes(saved.begin() + 68, saved.begin() + 89), emptyText);
+    EXPECT_EQ(Bytes(saved.begin() + 89, saved.begin() + 110), emptyText);
+
+    page.RunHook(PageHook::PressRefresh, {});
+    EXPECT_EQ(page.Edit16->text(), "4500");
+    dialogs.answerFile(path("enc.bin"));
+    page.RunHook(PageHook::LoadEncoderFile, {});
+    EXPECT_EQ(page.Edit16->text(), "6000");
+    EXPECT_TRUE(page.RadioButton1->isChecked()) << "CVBS";
+    EXPECT_EQ(confirmed(1).back(), AsSent(saved));
+}
+
+TEST_F(EncoderFile, ALoadThatIsCancelledShortOrOfAnotherKindSendsNothing)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    Bytes marked2 = SingleChannelEncoderState::PlausibleBlock();
+    marked2[0] = 2;
+    marked2[53] = 0x70;
+    writeFile(path("two.bin"), marked2);
+    Bytes shortFile = SingleChannelEncoderState::PlausibleBlock();
+    shortFile[0] = 1;
+    shortFile[53] = 0x70;
+    shortFile.resize(100);
+    writeFile(path("short.bin"), shortFile);
+
+    for (const QString& file : {QString(), path("two.bin"), path("short.bin")}) {
+        SCOPED_TRACE(file.toStdString());
+        dialogs.answerFile(file);
+        page.RunHook(PageHook::LoadEncoderFile, {});
+        EXPECT_EQ(page.Edit16->text(), "4500");
+    }
+    dialogs.answerFile(path("missing.bin"));
+    page.RunHook(PageHook::LoadEncoderFile, {});
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("文件打开失败.")});
+    EXPECT_TRUE(confirmed(0).empty());
+}
+
+TEST_F(EncoderFile, DefaultsOnAnOnlineEncoderAreSentAtOnce)
+{
+    host.online = true;
+    page.RunHook(PageHook::SetEncoderDefaults, {});
+    const std::vector<Bytes> sent = confirmed(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][57], 0);
+    EXPECT_EQ(WordAt(sent[0], 53), 6000u);
+    EXPECT_EQ(sent[0][58], 12);
+}
+
+}  // namespace
