@@ -32,6 +32,7 @@
 #include "support/emulator/SingleOutputMuxUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/TransmuxUnits.h"
+#include "support/emulator/TransmuxMemberUnits.h"
 
 namespace vek::test {
 
@@ -87,6 +88,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.insert(profiles.end(), {TsOverIpUnit(), IpGatewayTxUnit()});
     profiles.push_back(TranscoderUnits::DA0());
     profiles.push_back(Ds3AdapterUnit());
+    profiles.insert(profiles.end(), {FourTunerTransmuxUnit(), SatelliteTransmuxUnit()});
     return profiles;
 }
 
