@@ -99,7 +99,6 @@ void TfmD4E::BuildParametersPage()
         InstallKeyFilter(edit, [edit](QChar c) { return TransMuxDecimalKey(edit, c); });
     ConnectExit(edtFreq, [this] { edtFreqExit(); });
     ConnectExit(edtSymbol_rate, [this] { edtD4ESymbolRateExit(); });
-    StreamIds().ShowInHex();
 }
 
 QWidget* TfmD4E::BuildOutTab()
@@ -192,6 +191,7 @@ void TfmD4E::ShowInputTypes(std::span<const std::uint8_t> types)
 
 void TfmD4E::LoadInputCaptions()
 {
+    StreamIds().ShowInHex();
     lblTS_ID->setText(QStringLiteral("Transport Stream ID(0x)"));
     lblTeleOrgNetworkId->setText(QStringLiteral("Original Network ID(0x)"));
     chkEnableInsertNIT->setText(QStringLiteral("NIT Insertion"));
