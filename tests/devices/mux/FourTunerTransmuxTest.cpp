@@ -176,6 +176,11 @@ TEST_F(FourTunerTransmuxTest, MonitorTakesTheBitrateOfItsOwnReply)
         << frame.fmMonitor1Out->edtCurPrgCount->text().toStdString();
     EXPECT_TRUE(frame.fmMonitor1Out->edtCurStream->text().contains("38"))
         << frame.fmMonitor1Out->edtCurStream->text().toStdString();
+
+    // A reply short of the bitrate is no sample: the count it carries is not shown.
+    unit.AnswerAlso(B({0x47, 0x4E, 0x10}), B({0x47, 0x4E, 0x10, 0x09, 0x10}));
+    frame.RefreshStatus();
+    EXPECT_FALSE(frame.fmMonitor1Out->edtCurPrgCount->text().contains("9"));
 }
 
 TEST_F(FourTunerTransmuxTest, StreamIdsReadAndWriteInHexadecimal)
