@@ -123,15 +123,10 @@ QWidget* TfmD4E::BuildOutTab()
 
     gbQam = Named(new QGroupBox(QStringLiteral("QAM")), "gbQam");
     auto* qam = new QGridLayout(gbQam);
-    const std::pair<const char*, QWidget*> rows[] = {{"Frequency(MHz)", edtFreq},
-                                                     {"Symbol Rate(MS/s)", edtSymbol_rate},
-                                                     {"RF Attenuation(dB)", edtin_attenuation},
-                                                     {"Constellation", cbConstellation}};
-    int row = 0;
-    for (const auto& [text, control] : rows) {
-        qam->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
-        qam->addWidget(control, row++, 1);
-    }
+    int row = AddLabelledRows(qam, {{"Frequency(MHz)", edtFreq},
+                                    {"Symbol Rate(MS/s)", edtSymbol_rate},
+                                    {"RF Attenuation(dB)", edtin_attenuation},
+                                    {"Constellation", cbConstellation}});
     qam->addWidget(btnPsiEdit, row++, 1);
     // Present for the block, not offered to the operator.
     for (QWidget* hidden : {static_cast<QWidget*>(cbsrc_interface), static_cast<QWidget*>(cbbandwith),

@@ -218,6 +218,22 @@ void TfmD85::BuildInputButtons()
     ConnectGuarded(btnPsiEdit, &QPushButton::clicked, this, &TfmD85::btnPsiEditClick);
 }
 
+void TfmD85::LayOutInputPage(std::initializer_list<QWidget*> groups)
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* group : groups)
+        row->addWidget(group);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPsiEdit);
+    buttons->addStretch(1);
+    buttons->addWidget(btnGetInput);
+    buttons->addWidget(btnSetInput);
+    auto* page = new QVBoxLayout(tabParameters);
+    page->addLayout(row);
+    page->addLayout(buttons);
+    page->addStretch(1);
+}
+
 QGroupBox* TfmD85::BuildQamOutputGroup()
 {
     edtFreq = Named(new QLineEdit, "edtFreq");
@@ -231,15 +247,11 @@ QGroupBox* TfmD85::BuildQamOutputGroup()
 
     gbQam = Named(new QGroupBox(QStringLiteral("QAM")), "gbQam");
     auto* qam = new QGridLayout(gbQam);
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"Frequency(MHz)", edtFreq}, {"Symbol Rate(MS/s)", edtSymbol_rate}, {"RF Attenuation(dB)", edtRf},
-        {"QAM Mode", cbQamMode},     {"IF", cbCenterFreqMode},
-    };
-    int row = 0;
-    for (const auto& [text, control] : rows) {
-        qam->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
-        qam->addWidget(control, row++, 1);
-    }
+    int row = AddLabelledRows(qam, {{"Frequency(MHz)", edtFreq},
+                                    {"Symbol Rate(MS/s)", edtSymbol_rate},
+                                    {"RF Attenuation(dB)", edtRf},
+                                    {"QAM Mode", cbQamMode},
+                                    {"IF", cbCenterFreqMode}});
     for (RadioGroup* group : {rgNitInsert, rgFreqReverse, rgEncodeMode})
         qam->addWidget(group, row++, 0, 1, 2);
 
@@ -321,19 +333,7 @@ void TfmD85::BuildParametersPage()
     gbTuner0 = tunerGroup("gbTuner0", edtTuner0Freq1, edtTuner0Freq2, edtTuner0SymbolRate, rbTuner0VolLnb, rgTuner022KHz);
     gbTuner1 = tunerGroup("gbTuner1", edtTuner1Freq1, edtTuner1Freq2, edtTuner1SymbolRate, rbTuner1VolLnb, rgTuner122KHz);
 
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(gbTuner0);
-    groups->addWidget(gbTuner1);
-    groups->addWidget(gbQam);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnPsiEdit);
-    buttons->addStretch(1);
-    buttons->addWidget(btnGetInput);
-    buttons->addWidget(btnSetInput);
-    auto* page = new QVBoxLayout(tabParameters);
-    page->addLayout(groups);
-    page->addLayout(buttons);
-    page->addStretch(1);
+    LayOutInputPage({gbTuner0, gbTuner1, gbQam});
 
     for (QLineEdit* edit : {edtTuner0Freq1, edtTuner0Freq2, edtTuner1Freq1, edtTuner1Freq2})
         SetEditNumeric(edit);

@@ -236,6 +236,8 @@ protected:
     void LoadQamOutputCaptions();
     // Get, Set and the PSI editor button, created and connected.
     void BuildInputButtons();
+    // The groups side by side over the PSI editor, Get and Set buttons.
+    void LayOutInputPage(std::initializer_list<QWidget*> groups);
     // The tuner frequencies' difference must lie within 950 to 2150 MHz;
     // false (with the message shown) when it does not.
     bool CheckLnbDifference(QLineEdit* satellite, QLineEdit* lnb);

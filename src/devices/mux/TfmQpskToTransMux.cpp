@@ -54,43 +54,20 @@ void TfmQpskToTransMux::BuildParametersPage()
 
     gbInTuner = Named(new QGroupBox, "gbInTuner");
     auto* tuner = new QGridLayout(gbInTuner);
-    const std::pair<const char*, QLineEdit*> tunerRows[] = {{"Satellite Freq. (MHz)", edtTunerFreq1},
-                                                            {"LNB Freq (MHz)", edtTunerFreq2},
-                                                            {"Symbol Rate", edtTunerSymbolRate}};
-    int row = 0;
-    for (const auto& [text, edit] : tunerRows) {
-        tuner->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
-        tuner->addWidget(edit, row++, 1);
-    }
+    int row = AddLabelledRows(tuner, {{"Satellite Freq. (MHz)", edtTunerFreq1},
+                                      {"LNB Freq (MHz)", edtTunerFreq2},
+                                      {"Symbol Rate", edtTunerSymbolRate}});
     tuner->addWidget(rbTunerVolLnb, row++, 0, 1, 2);
     tuner->addWidget(rgTuner22KHz, row++, 0, 1, 2);
 
     gbInQam = Named(new QGroupBox, "gbInQam");
     auto* inQam = new QGridLayout(gbInQam);
-    const std::pair<const char*, QWidget*> qamRows[] = {{"Qam Mode", cbInQamMode},
-                                                        {"Frequency(MHz)", edtInQamFreq},
-                                                        {"Symbol Rate(MS/s)", edtInQamSymbol_rate},
-                                                        {"Pass Through", cbpassthroughCtrl}};
-    row = 0;
-    for (const auto& [text, control] : qamRows) {
-        inQam->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
-        inQam->addWidget(control, row++, 1);
-    }
+    AddLabelledRows(inQam, {{"Qam Mode", cbInQamMode},
+                            {"Frequency(MHz)", edtInQamFreq},
+                            {"Symbol Rate(MS/s)", edtInQamSymbol_rate},
+                            {"Pass Through", cbpassthroughCtrl}});
     gbInQam->hide();
-
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(gbInTuner);
-    groups->addWidget(gbInQam);
-    groups->addWidget(gbQam);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnPsiEdit);
-    buttons->addStretch(1);
-    buttons->addWidget(btnGetInput);
-    buttons->addWidget(btnSetInput);
-    auto* page = new QVBoxLayout(tabParameters);
-    page->addLayout(groups);
-    page->addLayout(buttons);
-    page->addStretch(1);
+    LayOutInputPage({gbInTuner, gbInQam, gbQam});
 
     for (QLineEdit* edit : {edtTunerFreq1, edtTunerFreq2})
         SetEditNumeric(edit);
