@@ -62,11 +62,11 @@ namespace {
 constexpr std::uint16_t kSdtSlice = 5;
 constexpr int kParameterTimeoutMs = 200;
 
-// One NIT version counter per member of the family.
-int& NitVersionOf(u8 type)
+// One NIT version counter per member of the family, by type.
+std::map<u8, int>& NitVersions()
 {
     static std::map<u8, int> versions;
-    return versions[type];
+    return versions;
 }
 
 SliceExchange ParameterExchange(SliceExchange exchange)
@@ -625,11 +625,7 @@ void TfmD85::tabSystemShow() { ids_->GetAll(); }
 
 // --- NIT -------------------------------------------------------------------------------
 
-void TfmD85::ResetNitVersion()
-{
-    for (int type : {0x85, 0x4E, 0x52})
-        NitVersionOf(u8(type)) = 0;
-}
+void TfmD85::ResetNitVersion() { NitVersions().clear(); }
 
 int TfmD85::BuildNitSectionFirstTsLoop(std::span<std::uint8_t> out)
 {
@@ -640,7 +636,7 @@ int TfmD85::BuildNitSectionFirstTsLoop(std::span<std::uint8_t> out)
     NitListTable table = fmNIT1->TableFromControls();
     if (NitFirstTsLoopSectionSize(table) > std::min(out.size(), kNitSectionBuffer))
         throw ConvertError(QStringLiteral("The NIT does not fit one section of 1024 bytes"));
-    int& version = NitVersionOf(profile_.type);
+    int& version = NitVersions()[profile_.type];
     version = (version + 1) % 32;
     table.version = static_cast<std::uint8_t>(version);
     return vek::BuildNitSectionFirstTsLoop(table, out);
