@@ -4,6 +4,8 @@
 #include "devices/mux/TfmD69.h"
 #include "devices/mux/TfmD79.h"
 #include "devices/mux/TfmD85.h"
+#include "devices/mux/TfmD4E.h"
+#include "devices/mux/TfmQpskToTransMux.h"
 #include "devices/mux/TfmIpDecoder.h"
 #include "devices/mux/TfmD89.h"
 #include "devices/mux/TfmD93.h"
@@ -12,7 +14,6 @@
 #include "devices/mux/TfmD72.h"
 #include "devices/mux/TfmTsOverIp.h"
 #include "frames/TDevInfos.h"
-#include "frames/TfmPlainDev.h"
 
 namespace vek {
 
@@ -35,13 +36,11 @@ void RegisterD79()
 void RegisterD85() { RegisterDeviceType(TfmD85::kTypeCode, "Dev English Name", CreateD85Frame, false); }
 void RegisterD89() { RegisterDeviceType(TfmD89::kWireType, "ISDB_Mux", CreateD89Frame, true); }
 void RegisterD93() { RegisterDeviceType(TfmD93::kTypeCode, "Tuner Mux", CreateD93Frame, true); }
-void RegisterD4E() { RegisterPlainDeviceType(0x4E, "QM-195K", true); }
+void RegisterD4E() { RegisterDeviceType(TfmD4E::kD4ETypeCode, "QM-195K", CreateD4EFrame, true); }
 void RegisterDA2() { RegisterDeviceType(TfmDA2::kTypeCode, "QM-196K", CreateDA2Frame, true); }
 
 TfmDev* CreateTsOverIpFrame(QWidget* owner) { return new TfmTsOverIp(owner); }
 TfmDev* CreateIpDecoderFrame(QWidget* owner) { return new TfmIpDecoder(owner); }
 TfmDev* CreateMul12In2OutFrame(QWidget* owner) { return new TfmMul12In2Out(owner); }
-// Its device answers under its own type code, not under its tree kind 16.
-TfmDev* CreateQpskToTransMuxFrame(QWidget* owner) { return new TfmPlainDev(owner, 0x52, "Transmux"); }
 
 }  // namespace vek

@@ -53,19 +53,21 @@
 
 #include <array>
 #include <limits>
+#include <map>
 
 namespace vek {
 
 namespace {
 
-constexpr u8 kType = TfmD85::kTypeCode;
 constexpr std::uint16_t kSdtSlice = 5;
 constexpr int kParameterTimeoutMs = 200;
-constexpr std::size_t kLockBitsOffset = 46;
-constexpr const char* kChannelNames[TfmD85::kInputChannels] = {"QPSK IN 1", "ASI  IN 1", "QPSK IN 2",
-                                                                 "ASI  IN 2"};
 
-int nitVersion = 0;
+// One NIT version counter per member of the family, by type.
+std::map<u8, int>& NitVersions()
+{
+    static std::map<u8, int> versions;
+    return versions;
+}
 
 SliceExchange ParameterExchange(SliceExchange exchange)
 {
@@ -73,28 +75,52 @@ SliceExchange ParameterExchange(SliceExchange exchange)
     return exchange;
 }
 
+std::vector<std::string> ChannelNames(const std::array<const char*, 4>& names)
+{
+    return {names.begin(), names.end()};
+}
+
 }  // namespace
 
-BlockExchange TransMuxInputExchange() { return TransMuxBlockExchange(kType, TfmD85::kInputBlockSize); }
+const TransMuxProfile& D85Profile()
+{
+    static const TransMuxProfile profile{.type = TfmD85::kTypeCode,
+                                         .inputBlockSize = TfmD85::kInputBlockSize,
+                                         .lockBitsAt = 46,
+                                         .frameName = "fmD85",
+                                         .pidPassListName = "TD85fmTransparentTransmit",
+                                         .parametersCaption = "QPSK && QAM",
+                                         .inputNames = {"QPSK IN 1", "ASI  IN 1", "QPSK IN 2", "ASI  IN 2"},
+                                         .outputNames = {"QPSK IN 1", "ASI  IN 1", "QPSK IN 2", "ASI  IN 2"},
+                                         .lampNames = {"QPSK IN 1", "ASI  IN 1", "QPSK IN 2", "ASI  IN 2"}};
+    return profile;
+}
 
-TfmD85::TfmD85(QWidget* owner)
+BlockExchange TransMuxInputExchange() { return TransMuxBlockExchange(TfmD85::kTypeCode, TfmD85::kInputBlockSize); }
+
+TfmD85::TfmD85(QWidget* owner) : TfmD85(owner, D85Profile()) { StartContent(); }
+
+TfmD85::TfmD85(QWidget* owner, const TransMuxProfile& profile)
     : TfmDev(owner),
-      inputBlock_(*this, TransMuxInputExchange()),
-      lockLamps_(*this, TransMuxInputExchange()),
-      sdtSlice_(*this, ParameterExchange(TableSlice(kType, kSdtSlice, 1))),
-      pid_pass_table(*this, TransMuxPidPassExchange(kType, kPidPassReadChannels)),
-      programs_(new TransMuxPrograms(*this, {.type = kType,
+      profile_(profile),
+      inputBlock_(*this, TransMuxBlockExchange(profile.type, profile.inputBlockSize)),
+      lockLamps_(*this, TransMuxBlockExchange(profile.type, profile.inputBlockSize)),
+      sdtSlice_(*this, ParameterExchange(TableSlice(profile.type, kSdtSlice, 1))),
+      pid_pass_table(*this, TransMuxPidPassExchange(profile.type, kPidPassReadChannels)),
+      programs_(new TransMuxPrograms(*this, {.type = profile.type,
                                              .tables = kChannelTables,
                                              .outputs = kInputChannels,
                                              .selectionRows = kInputChannels,
-                                             .inputNames = {std::begin(kChannelNames), std::end(kChannelNames)},
-                                             .outputNames = {std::begin(kChannelNames), std::end(kChannelNames)}})),
-      ids_(new TransMuxStreamIds(*this, kType))
+                                             .inputNames = ChannelNames(profile.inputNames),
+                                             .outputNames = ChannelNames(profile.outputNames)})),
+      ids_(new TransMuxStreamIds(*this, profile.type))
 {
-    setObjectName(QStringLiteral("fmD85"));
-    DevType = kTypeCode;
-    BuildContent([this] { BuildPages(); });
+    setObjectName(QString::fromLatin1(profile.frameName));
+    DevType = profile.type;
 }
+
+// Not from the shared constructor: the pages call the member's own builders.
+void TfmD85::StartContent() { BuildContent([this] { BuildPages(); }); }
 
 void TfmD85::BuildPages()
 {
@@ -168,16 +194,85 @@ void TfmD85::BuildMuxPage()
     TYesNoShape* lamps[] = {spAsi1, spAsi2, spQpsk, spAsi3};
     for (int i = 0; i < kInputChannels; ++i) {
         lamps[i]->setFixedSize(16, 16);
-        lblLamps[i] = new QLabel(QString::fromLatin1(kChannelNames[i]));
+        lblLamps[i] = new QLabel(QString::fromLatin1(profile_.lampNames[std::size_t(i)]));
         bottom->addWidget(lamps[i]);
         bottom->addWidget(lblLamps[i]);
     }
     bottom->addStretch(1);
-    lockLamps_.SetLamps({{.byte = kLockBitsOffset, .bit = 0, .lamp = spAsi1},
-                         {.byte = kLockBitsOffset, .bit = 1, .lamp = spAsi2},
-                         {.byte = kLockBitsOffset, .bit = 2, .lamp = spQpsk},
-                         {.byte = kLockBitsOffset, .bit = 3, .lamp = spAsi3}},
+    const std::size_t lockBits = profile_.lockBitsAt;
+    lockLamps_.SetLamps({{.byte = lockBits, .bit = 0, .lamp = spAsi1},
+                         {.byte = lockBits, .bit = 1, .lamp = spAsi2},
+                         {.byte = lockBits, .bit = 2, .lamp = spQpsk},
+                         {.byte = lockBits, .bit = 3, .lamp = spAsi3}},
                         {.on = bgr::Lime, .off = bgr::Red});
+}
+
+void TfmD85::BuildInputButtons()
+{
+    btnPsiEdit = NamedButton(nullptr, "btnPsiEdit", "SI Edit");
+    btnGetInput = NamedButton(nullptr, "btnGetInput", "Refresh");
+    btnSetInput = NamedButton(nullptr, "btnSetInput", "Set");
+    inputBlock_.SetSetButton(btnSetInput);
+    ConnectGuarded(btnGetInput, &QPushButton::clicked, this, [this] { btnGetInputClick(); });
+    ConnectGuarded(btnSetInput, &QPushButton::clicked, this, [this] { btnSetInputClick(); });
+    ConnectGuarded(btnPsiEdit, &QPushButton::clicked, this, &TfmD85::btnPsiEditClick);
+}
+
+void TfmD85::LayOutInputPage(std::initializer_list<QWidget*> groups)
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* group : groups)
+        row->addWidget(group);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPsiEdit);
+    buttons->addStretch(1);
+    buttons->addWidget(btnGetInput);
+    buttons->addWidget(btnSetInput);
+    auto* page = new QVBoxLayout(tabParameters);
+    page->addLayout(row);
+    page->addLayout(buttons);
+    page->addStretch(1);
+}
+
+QGroupBox* TfmD85::BuildQamOutputGroup()
+{
+    edtFreq = Named(new QLineEdit, "edtFreq");
+    edtSymbol_rate = Named(new QLineEdit, "edtSymbol_rate");
+    rgNitInsert = NewTransMuxRadioGroup("rgNitInsert");
+    rgFreqReverse = NewTransMuxRadioGroup("rgFreqReverse");
+    edtRf = Named(new QLineEdit, "edtRf");
+    cbQamMode = Named(new QComboBox, "cbQamMode");
+    rgEncodeMode = NewTransMuxRadioGroup("rgEncodeMode");
+    cbCenterFreqMode = Named(new QComboBox, "cbCenterFreqMode");
+
+    gbQam = Named(new QGroupBox(QStringLiteral("QAM")), "gbQam");
+    auto* qam = new QGridLayout(gbQam);
+    int row = AddLabelledRows(qam, {{"Frequency(MHz)", edtFreq},
+                                    {"Symbol Rate(MS/s)", edtSymbol_rate},
+                                    {"RF Attenuation(dB)", edtRf},
+                                    {"QAM Mode", cbQamMode},
+                                    {"IF", cbCenterFreqMode}});
+    for (RadioGroup* group : {rgNitInsert, rgFreqReverse, rgEncodeMode})
+        qam->addWidget(group, row++, 0, 1, 2);
+
+    for (QLineEdit* edit : {edtFreq, edtSymbol_rate, edtRf})
+        InstallKeyFilter(edit, [edit](QChar c) { return TransMuxDecimalKey(edit, c); });
+    ConnectExit(edtFreq, [this] { edtFreqExit(); });
+    ConnectExit(edtSymbol_rate, [this] { edtSymbol_rateExit(); });
+    ConnectExit(edtRf, [this] { edtRfExit(); });
+    return gbQam;
+}
+
+void TfmD85::LoadQamOutputCaptions()
+{
+    FillRadioGroup(rgNitInsert, {{1, "Enable"}, {0, "Disable"}});
+    FillRadioGroup(rgFreqReverse, {{1, "Yes"}, {0, "No"}});
+    FillRadioGroup(rgEncodeMode, {{0, "Annex A"}, {1, "Annex B"}});
+    FillCombo(cbQamMode, {{0, "16 QAM"}, {1, "32 QAM"}, {2, "64 QAM"}, {3, "128 QAM"}, {4, "256 QAM"}});
+    FillCombo(cbCenterFreqMode, {{0, "36 MHz"}, {1, "36.15 MHz"}});
+    rgNitInsert->setTitle(QStringLiteral("NIT Insert"));
+    rgFreqReverse->setTitle(QStringLiteral("Spectrum Reverse"));
+    rgEncodeMode->setTitle(QStringLiteral("Encoding"));
 }
 
 void TfmD85::BuildParametersPage()
@@ -192,17 +287,8 @@ void TfmD85::BuildParametersPage()
     edtTuner1SymbolRate = Named(new QLineEdit, "edtTuner1SymbolRate");
     rbTuner1VolLnb = NewTransMuxRadioGroup("rbTuner1VolLnb");
     rgTuner122KHz = NewTransMuxRadioGroup("rgTuner122KHz");
-    edtFreq = Named(new QLineEdit, "edtFreq");
-    edtSymbol_rate = Named(new QLineEdit, "edtSymbol_rate");
-    rgNitInsert = NewTransMuxRadioGroup("rgNitInsert");
-    rgFreqReverse = NewTransMuxRadioGroup("rgFreqReverse");
-    edtRf = Named(new QLineEdit, "edtRf");
-    cbQamMode = Named(new QComboBox, "cbQamMode");
-    rgEncodeMode = NewTransMuxRadioGroup("rgEncodeMode");
-    cbCenterFreqMode = Named(new QComboBox, "cbCenterFreqMode");
-    btnPsiEdit = NamedButton(nullptr, "btnPsiEdit", "SI Edit");
-    btnGetInput = NamedButton(nullptr, "btnGetInput", "Refresh");
-    btnSetInput = NamedButton(nullptr, "btnSetInput", "Set");
+    BuildQamOutputGroup();
+    BuildInputButtons();
 
     // The 48-byte input block; multi-byte fields little-endian.
     inputBlock_.SetFields({
@@ -229,7 +315,6 @@ void TfmD85::BuildParametersPage()
         Keep(46, 1),  // input lock bits, the unit's own
         Keep(47, 1),
     });
-    inputBlock_.SetSetButton(btnSetInput);
 
     auto tunerGroup = [](const char* name, QLineEdit* sat, QLineEdit* lnb, QLineEdit* rate, RadioGroup* volt,
                          RadioGroup* tone) {
@@ -247,47 +332,15 @@ void TfmD85::BuildParametersPage()
     };
     gbTuner0 = tunerGroup("gbTuner0", edtTuner0Freq1, edtTuner0Freq2, edtTuner0SymbolRate, rbTuner0VolLnb, rgTuner022KHz);
     gbTuner1 = tunerGroup("gbTuner1", edtTuner1Freq1, edtTuner1Freq2, edtTuner1SymbolRate, rbTuner1VolLnb, rgTuner122KHz);
-    gbQam = Named(new QGroupBox(QStringLiteral("QAM")), "gbQam");
-    auto* qam = new QGridLayout(gbQam);
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"Frequency(MHz)", edtFreq}, {"Symbol Rate(MS/s)", edtSymbol_rate}, {"RF Attenuation(dB)", edtRf},
-        {"QAM Mode", cbQamMode},     {"IF", cbCenterFreqMode},
-    };
-    int row = 0;
-    for (const auto& [text, control] : rows) {
-        qam->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
-        qam->addWidget(control, row++, 1);
-    }
-    for (RadioGroup* group : {rgNitInsert, rgFreqReverse, rgEncodeMode})
-        qam->addWidget(group, row++, 0, 1, 2);
 
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(gbTuner0);
-    groups->addWidget(gbTuner1);
-    groups->addWidget(gbQam);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnPsiEdit);
-    buttons->addStretch(1);
-    buttons->addWidget(btnGetInput);
-    buttons->addWidget(btnSetInput);
-    auto* page = new QVBoxLayout(tabParameters);
-    page->addLayout(groups);
-    page->addLayout(buttons);
-    page->addStretch(1);
-
-    ConnectGuarded(btnGetInput, &QPushButton::clicked, this, &TfmD85::btnGetInputClick);
-    ConnectGuarded(btnSetInput, &QPushButton::clicked, this, &TfmD85::btnSetInputClick);
-    ConnectGuarded(btnPsiEdit, &QPushButton::clicked, this, &TfmD85::btnPsiEditClick);
+    LayOutInputPage({gbTuner0, gbTuner1, gbQam});
 
     for (QLineEdit* edit : {edtTuner0Freq1, edtTuner0Freq2, edtTuner1Freq1, edtTuner1Freq2})
         SetEditNumeric(edit);
-    for (QLineEdit* edit : {edtTuner0SymbolRate, edtTuner1SymbolRate, edtFreq, edtSymbol_rate, edtRf})
+    for (QLineEdit* edit : {edtTuner0SymbolRate, edtTuner1SymbolRate})
         InstallKeyFilter(edit, [edit](QChar c) { return TransMuxDecimalKey(edit, c); });
     ConnectExit(edtTuner0SymbolRate, [this] { edtTuner0SymbolRateExit(); });
     ConnectExit(edtTuner1SymbolRate, [this] { edtTuner1SymbolRateExit(); });
-    ConnectExit(edtFreq, [this] { edtFreqExit(); });
-    ConnectExit(edtSymbol_rate, [this] { edtSymbol_rateExit(); });
-    ConnectExit(edtRf, [this] { edtRfExit(); });
 }
 
 void TfmD85::BuildNitPage()
@@ -350,7 +403,7 @@ void TfmD85::BuildSystemPage()
 
 void TfmD85::BuildTransparentPage()
 {
-    TransMuxPidPassPage page = BuildTransMuxPidPassPage(tabTransparentTransmit, "TD85fmTransparentTransmit",
+    TransMuxPidPassPage page = BuildTransMuxPidPassPage(tabTransparentTransmit, profile_.pidPassListName,
                                                         pid_pass_table, this, [this] { GetPidPassTables(); },
                                                         [this] { SetPidPassTables(); });
     TD85fmTransparentTransmit = page.list;
@@ -366,36 +419,15 @@ void TfmD85::LoadCaptions()
     inputChannelCount_ = kInputChannels;
 
     const std::pair<QWidget*, const char*> pages[] = {
-        {tabMux, "Mux "},           {tabParameters, "QPSK && QAM"}, {tabNitParameters, "Nit Parameters"},
+        {tabMux, "Mux "},           {tabParameters, profile_.parametersCaption}, {tabNitParameters, "Nit Parameters"},
         {tabSystem, "Parameters"},  {tabPidFilter, "Pid Filter"},  {tabTransparentTransmit, "Transparent"},
         {tabMonitor, "Realtime Monitor"}, {TabProgram_order, "Program Order"},
     };
     for (const auto& [page, text] : pages)
         pgc->setTabText(pgc->indexOf(page), QString::fromLatin1(text));
-    gbTuner0->setTitle(QStringLiteral("Tuner 1"));
-    gbTuner1->setTitle(QStringLiteral("Tuner 2"));
     btnGetInput->setText(CatalogText(MsgId::Refresh));
     btnSetInput->setText(CatalogText(MsgId::Set));
     btnPsiEdit->setText(QStringLiteral("SI Edit"));
-
-    const std::initializer_list<ValueText> volts = {{0, "Vertical (13V)"}, {1, "Horizontal (18V)"}};
-    const std::initializer_list<ValueText> tone = {{0, "OFF"}, {1, "ON"}};
-    FillRadioGroup(rbTuner0VolLnb, volts);
-    FillRadioGroup(rbTuner1VolLnb, volts);
-    FillRadioGroup(rgTuner022KHz, tone);
-    FillRadioGroup(rgTuner122KHz, tone);
-    FillRadioGroup(rgNitInsert, {{1, "Enable"}, {0, "Disable"}});
-    FillRadioGroup(rgFreqReverse, {{1, "Yes"}, {0, "No"}});
-    FillRadioGroup(rgEncodeMode, {{0, "Annex A"}, {1, "Annex B"}});
-    FillCombo(cbQamMode, {{0, "16 QAM"}, {1, "32 QAM"}, {2, "64 QAM"}, {3, "128 QAM"}, {4, "256 QAM"}});
-    FillCombo(cbCenterFreqMode, {{0, "36 MHz"}, {1, "36.15 MHz"}});
-    rgNitInsert->setTitle(QStringLiteral("NIT Insert"));
-    rgFreqReverse->setTitle(QStringLiteral("Spectrum Reverse"));
-    rgEncodeMode->setTitle(QStringLiteral("Encoding"));
-    rgTuner022KHz->setTitle(QStringLiteral("22KHz"));
-    rgTuner122KHz->setTitle(QStringLiteral("22KHz"));
-    rbTuner0VolLnb->setTitle(QStringLiteral("LNB"));
-    rbTuner1VolLnb->setTitle(QStringLiteral("LNB"));
 
     fmNIT1->LoadCaptions();
     TD85fmTransparentTransmit->LoadCaptions();
@@ -409,6 +441,24 @@ void TfmD85::LoadCaptions()
     rbSDT_Not_Send->setText(QStringLiteral("Not Send"));
     btnGetSDT->setText(CatalogText(MsgId::Get));
     btnSetSDT->setText(CatalogText(MsgId::Set));
+    LoadInputCaptions();
+}
+
+void TfmD85::LoadInputCaptions()
+{
+    gbTuner0->setTitle(QStringLiteral("Tuner 1"));
+    gbTuner1->setTitle(QStringLiteral("Tuner 2"));
+    const std::initializer_list<ValueText> volts = {{0, "Vertical (13V)"}, {1, "Horizontal (18V)"}};
+    const std::initializer_list<ValueText> tone = {{0, "OFF"}, {1, "ON"}};
+    FillRadioGroup(rbTuner0VolLnb, volts);
+    FillRadioGroup(rbTuner1VolLnb, volts);
+    FillRadioGroup(rgTuner022KHz, tone);
+    FillRadioGroup(rgTuner122KHz, tone);
+    rgTuner022KHz->setTitle(QStringLiteral("22KHz"));
+    rgTuner122KHz->setTitle(QStringLiteral("22KHz"));
+    rbTuner0VolLnb->setTitle(QStringLiteral("LNB"));
+    rbTuner1VolLnb->setTitle(QStringLiteral("LNB"));
+    LoadQamOutputCaptions();
 }
 
 void TfmD85::SetAddress(const std::string& ip, int /*port*/)
@@ -460,6 +510,13 @@ void TfmD85::SetActive(bool active)
         btnGetInput->click();
 }
 
+void TfmD85::PollInputStatus() { lockLamps_.Poll(); }
+
+bool TfmD85::ReadOutputBitrate(int& programs, int& bitrate)
+{
+    return ReadStreamStatus(GetIp(), profile_.type, programs, bitrate);
+}
+
 
 void TfmD85::ClearInputControls()
 {
@@ -486,10 +543,10 @@ void TfmD85::RefreshStatus()
         int programs = 0;
         int bitrate = 0;
         // A missed poll is no sample: the chart does not drop to zero.
-        if (ReadStreamStatus(GetIp(), kType, programs, bitrate))
+        if (ReadOutputBitrate(programs, bitrate))
             fmMonitor1Out->AddSample(programs, bitrate);
     }
-    lockLamps_.Poll();
+    PollInputStatus();
 }
 
 // --- input parameters ---------------------------------------------------------------
@@ -498,18 +555,19 @@ void TfmD85::btnGetInputClick() { inputBlock_.Get(); }
 
 void TfmD85::btnSetInputClick()
 {
-    const std::pair<QLineEdit*, QLineEdit*> tuners[] = {{edtTuner0Freq1, edtTuner0Freq2},
-                                                        {edtTuner1Freq1, edtTuner1Freq2}};
-    for (const auto& [sat, lnb] : tuners) {
-        const std::int64_t difference = std::llabs(std::int64_t{EditInt(lnb)} - EditInt(sat));
-        if (difference < 950 || difference > 2150) {
-            ShowMessage(QStringLiteral("The difference between the Sat.Freq and the LNB Freq must be from 950 to 2150MHz"),
-                        this);
-            return;
-        }
-    }
+    if (!CheckLnbDifference(edtTuner0Freq1, edtTuner0Freq2) || !CheckLnbDifference(edtTuner1Freq1, edtTuner1Freq2))
+        return;
     if (inputBlock_.Set() == BlockBinding::SetResult::NoReply)
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
+}
+
+bool TfmD85::CheckLnbDifference(QLineEdit* satellite, QLineEdit* lnb)
+{
+    const std::int64_t difference = std::llabs(std::int64_t{EditInt(lnb)} - EditInt(satellite));
+    if (difference >= 950 && difference <= 2150)
+        return true;
+    ShowMessage(QStringLiteral("The difference between the Sat.Freq and the LNB Freq must be from 950 to 2150MHz"), this);
+    return false;
 }
 
 void TfmD85::edtTransMux_TimeoutChange() { programs_->TimeoutChanged(); }
@@ -567,7 +625,7 @@ void TfmD85::tabSystemShow() { ids_->GetAll(); }
 
 // --- NIT -------------------------------------------------------------------------------
 
-void TfmD85::ResetNitVersion() { nitVersion = 0; }
+void TfmD85::ResetNitVersion() { NitVersions().clear(); }
 
 int TfmD85::BuildNitSectionFirstTsLoop(std::span<std::uint8_t> out)
 {
@@ -578,8 +636,9 @@ int TfmD85::BuildNitSectionFirstTsLoop(std::span<std::uint8_t> out)
     NitListTable table = fmNIT1->TableFromControls();
     if (NitFirstTsLoopSectionSize(table) > std::min(out.size(), kNitSectionBuffer))
         throw ConvertError(QStringLiteral("The NIT does not fit one section of 1024 bytes"));
-    nitVersion = (nitVersion + 1) % 32;
-    table.version = static_cast<std::uint8_t>(nitVersion);
+    int& version = NitVersions()[profile_.type];
+    version = (version + 1) % 32;
+    table.version = static_cast<std::uint8_t>(version);
     return vek::BuildNitSectionFirstTsLoop(table, out);
 }
 
@@ -598,7 +657,7 @@ void TfmD85::fmNIT1btnSendClick()
     if (length <= 0)
         return;
     // No answer comes; only a send that could not leave is worth a word.
-    if (!SendTransMuxNit(GetIp(), SelectedPort(), kType, std::span(packets).first(std::size_t(length))))
+    if (!SendTransMuxNit(GetIp(), SelectedPort(), profile_.type, std::span(packets).first(std::size_t(length))))
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 

@@ -44,6 +44,20 @@ class TransMuxStreamIds;
 class TfmProgram_order;
 struct TTransparentTransmitEntry;
 
+// What sets the members of the transmux family apart; everything else of
+// the page (trees, stream ids, NIT, PID pass, monitor) they share.
+struct TransMuxProfile {
+    u8 type = 0;
+    std::size_t inputBlockSize = 0;
+    std::size_t lockBitsAt = 0;  // the input lock bits in the input block
+    const char* frameName = "";
+    const char* pidPassListName = "";
+    const char* parametersCaption = "";
+    std::array<const char*, 4> inputNames{};
+    std::array<const char*, 4> outputNames{};
+    std::array<const char*, 4> lampNames{};
+};
+
 class TfmD85 : public TfmDev {
     Q_OBJECT
 public:
@@ -63,9 +77,11 @@ public:
     void RefreshStatus() override;
     void SetImageList(const TImageList* images) override;
 
+    const TransMuxProfile& Profile() const { return profile_; }
+
     // --- input parameters ----------------------------------------------------
-    void btnGetInputClick();
-    void btnSetInputClick();
+    virtual void btnGetInputClick();
+    virtual void btnSetInputClick();
     void edtTransMux_TimeoutChange();
     // Leaving a decimal edit clamps it to what the unit takes.
     void edtTuner0SymbolRateExit();
@@ -198,19 +214,47 @@ public:
     TfmMonitor1Out* fmMonitor1Out = nullptr;
     TfmProgram_order* fmProgram_order1 = nullptr;
 
+protected:
+    // A member of the family: its own type, names and input block.
+    // Each most-derived constructor calls StartContent once.
+    TfmD85(QWidget* owner, const TransMuxProfile& profile);
+    void StartContent();
+
+    // The input page of the member: its controls, the input block's rows,
+    // Get, Set and Refresh among them.
+    virtual void BuildParametersPage();
+    virtual void LoadInputCaptions();
+    // Empties the input page on activation; Set then waits for a new Get.
+    virtual void ClearInputControls();
+    // The poll of the input block: lamps (and gauges) of the inputs.
+    virtual void PollInputStatus();
+    // The output's program count and bitrate; false when no reading came.
+    virtual bool ReadOutputBitrate(int& programs, int& bitrate);
+    // The QAM output group of the satellite members: edtFreq, edtSymbol_rate,
+    // edtRf, cbQamMode, cbCenterFreqMode and the three radio groups.
+    QGroupBox* BuildQamOutputGroup();
+    void LoadQamOutputCaptions();
+    // Get, Set and the PSI editor button, created and connected.
+    void BuildInputButtons();
+    // The groups side by side over the PSI editor, Get and Set buttons.
+    void LayOutInputPage(std::initializer_list<QWidget*> groups);
+    // The tuner frequencies' difference must lie within 950 to 2150 MHz;
+    // false (with the message shown) when it does not.
+    bool CheckLnbDifference(QLineEdit* satellite, QLineEdit* lnb);
+    int SelectedPort() const;
+    TransMuxStreamIds& StreamIds() { return *ids_; }
+
 private:
     void BuildPages();
     void BuildMuxPage();
-    void BuildParametersPage();
     void BuildNitPage();
     void BuildSystemPage();
     void BuildTransparentPage();
-    void ClearInputControls();
     // Sends one value of the "Parameters" page; tells the operator when the unit does not answer.
     void SetParameter(SliceBinding& parameter);
     std::array<SliceBinding*, 4> ParameterValues();
-    int SelectedPort() const;
 
+    TransMuxProfile profile_;
     BlockBinding inputBlock_;
     StatusLamps lockLamps_;
     SliceBinding sdtSlice_;
@@ -224,6 +268,7 @@ private:
 
 // The exchange of the input block, whose byte 46 holds the input lock bits.
 BlockExchange TransMuxInputExchange();
+const TransMuxProfile& D85Profile();
 
 TfmDev* CreateD85Frame(QWidget* owner);
 

@@ -3,6 +3,8 @@
 #include "widgets/NamedWidgets.h"
 #include "widgets/RadioGroup.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace vek {
@@ -30,6 +32,16 @@ RadioGroup* NewTransMuxRadioGroup(const char* name)
     auto* group = Named(new RadioGroup, name);
     group->setColumns(2);
     return group;
+}
+
+int AddLabelledRows(QGridLayout* grid, std::initializer_list<LabelledControl> rows)
+{
+    int row = 0;
+    for (const LabelledControl& r : rows) {
+        grid->addWidget(new QLabel(QString::fromLatin1(r.label)), row, 0);
+        grid->addWidget(r.control, row++, 1);
+    }
+    return row;
 }
 
 }  // namespace vek

@@ -5,7 +5,9 @@
 #include "frames/BlockBinding.h"
 
 class QChar;
+class QGridLayout;
 class QLineEdit;
+class QWidget;
 
 namespace vek {
 
@@ -18,5 +20,12 @@ BlockExchange TransMuxBlockExchange(u8 type, std::size_t size);
 bool TransMuxDecimalKey(const QLineEdit* edit, QChar c);
 
 RadioGroup* NewTransMuxRadioGroup(const char* name);
+
+struct LabelledControl {
+    const char* label;
+    QWidget* control;
+};
+// Adds a label and its control per row from row 0; the next free row.
+int AddLabelledRows(QGridLayout* grid, std::initializer_list<LabelledControl> rows);
 
 }  // namespace vek

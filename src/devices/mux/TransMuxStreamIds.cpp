@@ -120,6 +120,12 @@ void TransMuxStreamIds::SetTimeout(int ms)
         value->Exchange().timeoutMs = ms;
 }
 
+void TransMuxStreamIds::ShowInHex()
+{
+    streamId.SetFields({HexNumber(0, 4, edtStreamId).Unpadded()});
+    orgNetworkId.SetFields({HexNumber(0, 4, edtOrgNetworkId).Unpadded()});
+}
+
 void TransMuxStreamIds::SetValue(SliceBinding& value)
 {
     if (value.Set() == SliceBinding::SetResult::NoReply)

@@ -40,6 +40,9 @@ public:
     // The controls' first values; every Set waits for a new Get.
     void Reset();
     void SetTimeout(int ms);
+    // TS id and network id as upper-case hexadecimal without prefix ("0x"
+    // typed in front is taken); after Build.
+    void ShowInHex();
     // Sends one value; tells the operator when the unit does not answer.
     void SetValue(SliceBinding& value);
 

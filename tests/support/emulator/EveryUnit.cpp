@@ -34,6 +34,7 @@
 #include "support/emulator/SingleOutputMuxUnits.h"
 #include "support/emulator/TranscoderUnitsW33.h"
 #include "support/emulator/TransmuxUnits.h"
+#include "support/emulator/TransmuxMemberUnits.h"
 
 namespace vek::test {
 
@@ -91,6 +92,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.push_back(Ds3AdapterUnit());
     profiles.push_back(QpskModulatorUnit(QpskModulatorState::Plausible()));
     profiles.push_back(SingleChannelEncoderUnit());
+    profiles.insert(profiles.end(), {FourTunerTransmuxUnit(), SatelliteTransmuxUnit()});
     return profiles;
 }
 
