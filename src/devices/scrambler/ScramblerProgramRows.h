@@ -22,7 +22,8 @@ struct ScramblerProgramRows {
 
 // Column titles on row `first`, channels 1 to 4 below; ECM PID boxes take hex
 // digits, ECM ID boxes hex digits typed in upper case and Backspace only.
-ScramblerProgramRows AddScramblerProgramRows(QWidget* parent, QGridLayout* grid, int first);
+// Without withEcmId (a unit that keeps no ECM ID) ecmId stays empty.
+ScramblerProgramRows AddScramblerProgramRows(QWidget* parent, QGridLayout* grid, int first, bool withEcmId = true);
 void EnableScramblerProgramRow(const ScramblerProgramRows& rows, int c, bool enabled);
 // The shown channel's row (c from 0) stands out; the others take the button face.
 void ColourScramblerProgramRows(const ScramblerProgramRows& rows, int shown);
