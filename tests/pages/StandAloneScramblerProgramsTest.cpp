@@ -82,6 +82,7 @@ public:
     {
         unit.device().clearReceived();
         page.BitBtn21->click();
+        unit.device().waitForRequestsWith({0x47, 0x40, 0x04}, 1, std::chrono::seconds(5));
         const std::vector<Bytes> writes = sent({0x47, 0x40, 0x04});
         return writes.size() == 1 ? writes[0] : Bytes{};
     }
@@ -185,8 +186,8 @@ TEST_F(TwoChannelProgramsTest, AChannelTheUnitLacksTakesNoProgramValues)
     leave(programs().edtEcmPid[2]);
     const Bytes block = confirm();
     ASSERT_EQ(block.size(), 283u);
-    EXPECT_EQ(Bytes(block.begin() + 3, block.end()), Bytes(StandAloneScramblerBlock().begin(),
-                                                           StandAloneScramblerBlock().begin() + 280));
+    const Bytes read = StandAloneScramblerBlock();
+    EXPECT_EQ(Bytes(block.begin() + 3, block.end()), Bytes(read.begin(), read.begin() + 280));
 }
 
 class ManyProgramsTest : public ScramblerProgramsTest {
@@ -225,8 +226,9 @@ TEST(StandAloneScramblerListRoomTest, AListPastTheRoomOf65ProgramsShowsNothing)
         EXPECT_EQ(f.programs().Tree().ProgramCount(), count == 65 ? 65 : 0);
         const Bytes block = f.confirm();
         ASSERT_EQ(block.size(), 523u);
-        if (count == 66)
+        if (count == 66) {
             EXPECT_EQ(block[kMasks], 0x07) << "without a list the masks go back as read";
+        }
     }
 }
 
@@ -290,6 +292,8 @@ TEST_F(ScramblerProgramsTest, EditCatAndPmtReadTheTableAndWriteItAfterOk)
         dialogs.acceptModal();
         tree->setCurrentItem(programs().Tree().Root());
         programs().pmiScramblerCat->trigger();
+        // The write awaits no answer: it may still be on its way.
+        ASSERT_TRUE(unit.device().waitForRequestsWith({0x47, 0x40, 0x09, 0x00, 0x01}, 1, std::chrono::seconds(5)));
         const std::vector<Bytes> writes = sent({0x47, 0x40, 0x09, 0x00, 0x01});
         ASSERT_EQ(writes.size(), 1u);
         EXPECT_EQ(writes[0].size(), 193u);
@@ -301,7 +305,7 @@ TEST_F(ScramblerProgramsTest, EditCatAndPmtReadTheTableAndWriteItAfterOk)
         programs().pmiScramblerPmt->trigger();
         EXPECT_EQ(sent({0x47, 0x40, 0x08, 0x01, 0x00}).size(), 1u);
         EXPECT_EQ(dialogs.modalTitles(), QStringList{"PMT 0x0100"});
-        EXPECT_EQ(sent({0x47, 0x40, 0x09, 0x01, 0x00}).size(), 1u);
+        EXPECT_TRUE(unit.device().waitForRequestsWith({0x47, 0x40, 0x09, 0x01, 0x00}, 1, std::chrono::seconds(5)));
     }
     {
         DialogScript dialogs;  // no dialog, no request
