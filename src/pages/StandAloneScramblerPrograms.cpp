@@ -3,7 +3,6 @@
 #include "core/MultiDatagram.h"
 #include "core/PsiDevice.h"
 #include "core/ScramblerReplies.h"
-#include "devices/scrambler/D70ChannelPage.h"
 #include "devices/scrambler/D70ProgramTree.h"
 #include "devices/scrambler/ScramblerProgramRows.h"
 #include "editors/TfrmCA_SectionForm.h"
@@ -171,16 +170,12 @@ void StandAloneScramblerPrograms::AcIndexChange(int c)
     if (record.empty() || selected_ < 0 || selected_ >= kBlockPrograms)
         return;
     const int item = cbAcIndex.at(static_cast<std::size_t>(c))->currentIndex();
-    record[kAcIndexAt + static_cast<std::size_t>(selected_)] =
-        item < 0 || item >= kNoAcIndex ? kNoAcIndex : static_cast<std::uint8_t>(item);
+    record[kAcIndexAt + static_cast<std::size_t>(selected_)] = AcChoiceOf(item);
 }
 
 void StandAloneScramblerPrograms::EcmPidExit(int c)
 {
-    const bool firstPair = c < 2;
-    const std::optional<int> pid =
-        CheckPidBox(edtEcmPid.at(static_cast<std::size_t>(c)),
-                    {.padToFour = firstPair, .keepFocusWhenEmpty = !firstPair, .keepFocusOutOfRange = true}, this);
+    const std::optional<int> pid = CheckProgramEcmPid(edtEcmPid.at(static_cast<std::size_t>(c)), c, this);
     const std::span<std::uint8_t> record = Record(c);
     if (!pid || record.empty() || selected_ < 0 || selected_ >= kBlockPrograms)
         return;

@@ -40,7 +40,6 @@ public:
     static constexpr int kBlockPrograms = 32;
     static constexpr std::size_t kEcmPidAt = 22;
     static constexpr std::size_t kAcIndexAt = 86;
-    static constexpr std::uint8_t kNoAcIndex = 255;
 
     StandAloneScramblerPrograms(const UnitAddress& unit, QTreeWidget* tree, StandAloneScramblerConfig& config,
                                 QWidget* parent);

@@ -115,6 +115,18 @@ TEST_F(ScramblerProgramsTest, TheTreeShowsTheUnitsProgramsWithTheBlocksMasks)
     EXPECT_EQ(Bytes(block.begin() + kMasks, block.begin() + kMasks + 4), B({0x07, 0x06, 0x00, 0x00}));
 }
 
+TEST_F(ScramblerProgramsTest, SelectingTheUnitOfflineEmptiesTheTreeAndThePanel)
+{
+    programs().Tree().Click(program(1));
+    host.online = false;
+    page.RunHook(PageHook::ResetScramblerPage, {});
+    EXPECT_EQ(programs().Tree().ProgramCount(), 0);
+    EXPECT_EQ(programs().SelectedProgram(), 0);
+    EXPECT_TRUE(programs().Edit45->text().isEmpty());
+    EXPECT_TRUE(programs().edtEcmPid[0]->text().isEmpty());
+    EXPECT_EQ(page.TreeView4->topLevelItem(0)->text(0), "ASI IN (0 Mbps)");
+}
+
 TEST_F(ScramblerProgramsTest, CheckBoxesAndStreamClicksBuildTheMasks)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "devices/scrambler/ScramblerProgramRows.h"
 
+#include "devices/scrambler/D70ChannelPage.h"
 #include "widgets/EditHelpers.h"
 
 #include <QComboBox>
@@ -79,6 +80,19 @@ void ColourScramblerProgramRows(const ScramblerProgramRows& rows, int shown)
             box->setPalette(palette);
         }
     }
+}
+
+std::optional<int> CheckProgramEcmPid(QLineEdit* box, int c, QWidget* parent)
+{
+    const bool firstPair = c < 2;
+    return CheckPidBox(box, {.padToFour = firstPair, .keepFocusWhenEmpty = !firstPair, .keepFocusOutOfRange = true},
+                       parent);
+}
+
+std::uint8_t AcChoiceOf(int item)
+{
+    constexpr int kNone = 255;
+    return static_cast<std::uint8_t>(item < 0 || item >= kNone ? kNone : item);
 }
 
 }  // namespace vek

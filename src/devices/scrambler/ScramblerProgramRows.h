@@ -6,6 +6,8 @@
 //   rows_ = AddScramblerProgramRows(Panel1, grid, 1);   // titles on row 1, CH1..CH4 below
 //   ColourScramblerProgramRows(rows_, pgc->currentIndex());
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class QComboBox;
 class QGridLayout;
@@ -27,5 +29,11 @@ ScramblerProgramRows AddScramblerProgramRows(QWidget* parent, QGridLayout* grid,
 void EnableScramblerProgramRow(const ScramblerProgramRows& rows, int c, bool enabled);
 // The shown channel's row (c from 0) stands out; the others take the button face.
 void ColourScramblerProgramRows(const ScramblerProgramRows& rows, int shown);
+
+// The leave check of channel c's ECM PID box (c from 0): channels 1 and 2
+// pad to four digits and let the focus go when empty. The PID when it passes.
+std::optional<int> CheckProgramEcmPid(QLineEdit* box, int c, QWidget* parent);
+// The AC choice byte of a list's item index: 255 for none.
+std::uint8_t AcChoiceOf(int item);
 
 }  // namespace vek
