@@ -50,6 +50,7 @@ StandAloneScramblerPrograms::StandAloneScramblerPrograms(const UnitAddress& unit
       config_(config),
       tree_(new D70ProgramTree(tree))
 {
+    tree_->SetScramblablePrograms(kBlockPrograms);
     setObjectName(QStringLiteral("Panel1"));
     Edit45->setReadOnly(true);
     auto* grid = new QGridLayout(this);

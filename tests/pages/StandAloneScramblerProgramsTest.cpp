@@ -210,12 +210,15 @@ protected:
 TEST_F(ManyProgramsTest, OnlyTheFirst32ProgramsHaveMasksAndValues)
 {
     ASSERT_EQ(programs().Tree().ProgramCount(), 40);
+    EXPECT_EQ(GetNodeChecked(program(31)), 0);
+    EXPECT_EQ(GetNodeChecked(program(32)), -1) << "no box past the block's programs";
+    programs().Tree().Click(program(35)->child(3));
+    EXPECT_FALSE(programs().Tree().IsScrambled(program(35)->child(3)));
     programs().Tree().Click(program(35));
     EXPECT_EQ(programs().Edit45->text(), "P36");
     EXPECT_TRUE(programs().edtEcmPid[0]->text().isEmpty()) << "no place in the block";
     programs().edtEcmPid[0]->setText("0123");
     leave(programs().edtEcmPid[0]);
-    SetNodeChecked(program(35), true);
     SetNodeChecked(program(31), true);
 
     const Bytes block = confirm();
