@@ -83,8 +83,16 @@ StandAloneScramblerConfig::StandAloneScramblerConfig(const UnitAddress& unit, QW
         std::vector<BoundField> channel = Shifted(ChannelFields(c), kChannelAt[static_cast<std::size_t>(c)]);
         fields.insert(fields.end(), channel.begin(), channel.end());
     }
-    // The masks follow the program tree; until it writes them they go back as read.
-    fields.push_back(Keep(kMasksAt, 32));
+    fields.push_back(Coded(
+        kMasksAt, 32,
+        [this](std::span<const std::uint8_t> b) {
+            if (showMasks_)
+                showMasks_(b);
+        },
+        [this](std::span<std::uint8_t> b) {
+            if (buildMasks_)
+                buildMasks_(b);
+        }));
     fields.push_back(Scaled(272, 4, edtScramblerOutputStream, 3));
     fields.push_back(Integer(276, 4, edtCryptoPeriod));
     block_.SetFields(std::move(fields));
@@ -159,6 +167,12 @@ std::vector<BoundField> StandAloneScramblerConfig::ChannelFields(int c)
         Keep(22, 96),
         Keep(118, 2),
     };
+}
+
+void StandAloneScramblerConfig::SetMaskCodec(ShowBytes show, BuildBytes build)
+{
+    showMasks_ = std::move(show);
+    buildMasks_ = std::move(build);
 }
 
 int StandAloneScramblerConfig::ChannelCount()

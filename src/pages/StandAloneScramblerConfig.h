@@ -64,6 +64,9 @@ public:
     int ChannelCount();
 
     BlockBinding& Block() { return block_; }
+    // The scrambling masks at 240 come from, and go to, the program tree;
+    // until these are set they go back as read.
+    void SetMaskCodec(ShowBytes show, BuildBytes build);
     SideValueRows& Versions() { return versions_; }
 
     QTabWidget* PageControl10;
@@ -83,6 +86,8 @@ private:
 
     BlockBinding block_;
     SideValueRows versions_;
+    ShowBytes showMasks_;
+    BuildBytes buildMasks_;
 };
 
 }  // namespace vek

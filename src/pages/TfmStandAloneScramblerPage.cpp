@@ -2,13 +2,18 @@
 
 #include "core/BlockLayout.h"
 #include "core/DeviceLink.h"
+#include "core/PageTimeouts.h"
 #include "core/ScramblerReplies.h"
 #include "pages/StandAloneScramblerConfig.h"
+#include "pages/StandAloneScramblerPrograms.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TYesNoShape.h"
+#include "widgets/progress/TWrapThread.h"
+#include "widgets/progress/TfrmProgress.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +50,9 @@ TfmStandAloneScramblerPage::TfmStandAloneScramblerPage(QWidget* owner)
       Edit38(Named(new QLineEdit, "Edit38")),
       BitBtn21(Named(new QPushButton(QStringLiteral("Confirm")), "BitBtn21")),
       BitBtn24(Named(new QPushButton(QStringLiteral("Refresh")), "BitBtn24")),
+      BitBtn22(Named(new QPushButton(QStringLiteral("Parse Prg")), "BitBtn22")),
+      edtScramblerParseTimeout(Named(new QLineEdit, "edtScramblerParseTimeout")),
+      Label49(Named(new QLabel, "Label49")),
       TreeView4(Named(new QTreeWidget, "TreeView4")),
       shpEcmg1(Named(new TYesNoShape, "shpEcmg1")),
       shpEmmg1(Named(new TYesNoShape, "shpEmmg1")),
@@ -61,7 +69,12 @@ TfmStandAloneScramblerPage::TfmStandAloneScramblerPage(QWidget* owner)
     address->addWidget(Edit38);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(Label49);
+    Label49->setVisible(false);
+    buttons->addWidget(new QLabel(QStringLiteral("Timeout(Second)")));
+    buttons->addWidget(edtScramblerParseTimeout);
     buttons->addWidget(BitBtn24);
+    buttons->addWidget(BitBtn22);
     buttons->addWidget(BitBtn21);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(address);
@@ -71,10 +84,13 @@ TfmStandAloneScramblerPage::TfmStandAloneScramblerPage(QWidget* owner)
     lamps->addStretch(1);
     layout->addWidget(TreeView4, 1);
     layout->addLayout(lamps);
+    programs_ = new StandAloneScramblerPrograms(unit_, TreeView4, *config_, this);
+    layout->addWidget(programs_);
     layout->addWidget(config_, 1);
     layout->addLayout(buttons);
     ConnectGuarded(BitBtn21, &QPushButton::clicked, this, [this] { config_->BitBtn21Click(); });
-    ConnectGuarded(BitBtn24, &QPushButton::clicked, this, [this] { config_->Read(); });
+    ConnectGuarded(BitBtn24, &QPushButton::clicked, this, [this] { BitBtn24Click(); });
+    ConnectGuarded(BitBtn22, &QPushButton::clicked, this, [this] { BitBtn22Click(); });
 }
 
 void TfmStandAloneScramblerPage::RunHook(PageHook hook, const QString& /*path*/)
@@ -123,9 +139,16 @@ void TfmStandAloneScramblerPage::ClearScramblerPage()
     const SelectedNode node = Host().SelectedUnit();
     unit_.Set(node.ip, node.port);
     Edit38->setText(QString::fromStdString(node.ip));
+    edtScramblerParseTimeout->setText(QString::number(RunningPageTimeouts().scramblerParseTimeoutMs / 1000));
     config_->Reset();
+    programs_->Reset();
     if (Host().SelectedOnline()) {
+        // No parse while the list and the block are read.
+        BitBtn22->setEnabled(false);
+        programs_->ReadScramblerPrograms();
         config_->Read();
+        programs_->ShowSelectedProgram();
+        BitBtn22->setEnabled(true);
         // The worker asks, the UI thread paints.
         StartWorker([this] {
             const std::optional<ScramblerStatus> status = QueryStatus();
@@ -133,6 +156,46 @@ void TfmStandAloneScramblerPage::ClearScramblerPage()
         });
     } else
         config_->Versions().Read();
+}
+
+void TfmStandAloneScramblerPage::RunUnderProgress(std::function<void()> job)
+{
+    TfrmProgress progress(this);
+    progress.setFixedWidth(660);
+    RunLongRefresh(progress, Label49, 13, RunningPageTimeouts().scramblerParseTimeoutMs + 1000, std::move(job));
+}
+
+void TfmStandAloneScramblerPage::RefreshScramblerJob()
+{
+    programs_->ReadScramblerPrograms();
+    config_->Read();
+    programs_->ShowSelectedProgram();
+    ShowStatus(QueryStatus());
+}
+
+void TfmStandAloneScramblerPage::ParseScramblerJob()
+{
+    if (!programs_->ParseScramblerPrograms(RunningPageTimeouts().scramblerParseTimeoutMs)) {
+        config_->Versions().Read();
+        return;
+    }
+    config_->Read();
+    programs_->ShowSelectedProgram();
+    ShowStatus(QueryStatus());
+}
+
+void TfmStandAloneScramblerPage::BitBtn24Click()
+{
+    RunUnderProgress([this] { RefreshScramblerJob(); });
+}
+
+void TfmStandAloneScramblerPage::BitBtn22Click()
+{
+    BitBtn22->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RunUnderProgress([this] { ParseScramblerJob(); });
+    QApplication::restoreOverrideCursor();
+    BitBtn22->setEnabled(true);
 }
 
 }  // namespace vek

@@ -1,11 +1,14 @@
 #pragma once
 // The main window's page of the stand-alone scrambler (kind 8): the device
-// address, its configuration (pages/StandAloneScramblerConfig.h) and the
-// "Confirm" and "Refresh" buttons. Selecting the unit resets the page and,
+// address, its configuration (pages/StandAloneScramblerConfig.h), its
+// programs (pages/StandAloneScramblerPrograms.h) and the "Confirm",
+// "Refresh" and "Parse Prg" buttons; the last two read inside the progress
+// dialog. Selecting the unit resets the page and,
 // while the unit is online, reads it; the protocol versions are read either way.
 #include "frames/TMainPage.h"
 #include "frames/UnitAddress.h"
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -16,6 +19,7 @@ class QTreeWidget;
 namespace vek {
 
 class StandAloneScramblerConfig;
+class StandAloneScramblerPrograms;
 class TYesNoShape;
 struct ScramblerStatus;
 
@@ -27,6 +31,7 @@ public:
     void RunHook(PageHook hook, const QString& path) override;
 
     StandAloneScramblerConfig* Config() { return config_; }
+    StandAloneScramblerPrograms* Programs() { return programs_; }
 
     // One status query (47 40 07); the worker runs it every second while the
     // unit is online. Safe off the UI thread.
@@ -40,6 +45,9 @@ public:
     QLineEdit* Edit38;
     QPushButton* BitBtn21;  // "Confirm"
     QPushButton* BitBtn24;  // "Refresh"
+    QPushButton* BitBtn22;  // "Parse Prg"
+    QLineEdit* edtScramblerParseTimeout;  // shows the parse timeout, never read back
+    QLabel* Label49;                      // where the progress dialog of the long reads stands
     QTreeWidget* TreeView4;
     TYesNoShape* shpEcmg1;
     TYesNoShape* shpEmmg1;
@@ -48,9 +56,16 @@ public:
 
 private:
     void ClearScramblerPage();
+    // "Refresh" and "Parse Prg": their job runs inside the progress dialog.
+    void BitBtn24Click();
+    void BitBtn22Click();
+    void RefreshScramblerJob();
+    void ParseScramblerJob();
+    void RunUnderProgress(std::function<void()> job);
 
     FixedUnitAddress unit_;
     StandAloneScramblerConfig* config_;
+    StandAloneScramblerPrograms* programs_;
 };
 
 }  // namespace vek

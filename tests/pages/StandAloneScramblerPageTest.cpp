@@ -7,6 +7,8 @@
 #include "support/DeviceTest.h"
 #include "support/TestWaits.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
+#include "support/qt/DialogScript.h"
+#include "support/qt/RunUntilClosed.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -59,6 +61,8 @@ TEST(StandAloneScramblerPageTest, SelectingTheUnitResetsThePageAndReadsItOnlyWhi
     page.BitBtn21->click();
     EXPECT_EQ(unit.device().received().size(), 1u) << "Confirm waits for a read of the unit";
 
+    DialogScript dialogs;
+    dialogs.answerModal(RunUntilClosed);
     page.RunHook(PageHook::PressScramblerRefresh, {});
     EXPECT_EQ(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
 }

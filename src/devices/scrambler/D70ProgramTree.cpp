@@ -63,12 +63,15 @@ void D70ProgramTree::Fill(const std::vector<ScramblerProgram>& programs, ListKin
     const bool parsed = kind == ListKind::Parsed;
     const QScopedValueRollback hold(changing_, true);
     for (const ScramblerProgram& p : programs) {
+        const bool scramblable = Root()->childCount() < scramblable_;
         auto* node = new QTreeWidgetItem(Root());
         node->setText(0, (parsed ? QStringLiteral("Prg Name:") : QStringLiteral("Prg Name: ")) +
                              QString::fromLatin1(p.name.data(), static_cast<int>(p.name.size())));
         node->setData(0, Qt::UserRole, QString::fromLatin1(p.name.data(), static_cast<int>(p.name.size())));
-        node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
-        node->setCheckState(0, Qt::Unchecked);
+        if (scramblable) {
+            node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+            node->setCheckState(0, Qt::Unchecked);
+        }
         new QTreeWidgetItem(node, {QStringLiteral("Program Select") + D70Hex4(p.number)});
         new QTreeWidgetItem(node, {(parsed ? QStringLiteral("PMT PID:0x") : QStringLiteral("PMT PID: 0x")) +
                                    D70Hex4(p.pmtPid)});
@@ -124,6 +127,8 @@ bool D70ProgramTree::IsScrambled(QTreeWidgetItem* stream) const
 
 void D70ProgramTree::SetChecked(QTreeWidgetItem* node, bool checked)
 {
+    if (ProgramOf(node) >= scramblable_)
+        return;
     const QScopedValueRollback hold(changing_, true);
     node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
@@ -154,6 +159,8 @@ std::array<std::uint8_t, kScramblerMaxPrograms> D70ProgramTree::Masks() const
 
 void D70ProgramTree::SetChildChecked(QTreeWidgetItem* program, bool checked)
 {
+    if (ProgramOf(program) >= scramblable_)
+        return;
     SetChecked(program, checked);
     for (int k = 0; k < StreamCount(program); ++k)
         SetImage(program->child(kD70FirstStream + k), checked ? kScrambledImage : kClearImage);
@@ -181,7 +188,7 @@ void D70ProgramTree::Click(QTreeWidgetItem* node)
     QTreeWidgetItem* program = Program(index);
     if (node != program) {
         const int image = node->data(0, kImageRole).toInt();
-        if (image == kClearImage || image == kScrambledImage)
+        if (index < scramblable_ && (image == kClearImage || image == kScrambledImage))
             SetImage(node, image == kClearImage ? kScrambledImage : kClearImage);
         tree_->setCurrentItem(program);
     }
@@ -192,7 +199,7 @@ void D70ProgramTree::Click(QTreeWidgetItem* node)
 
 void D70ProgramTree::Space(QTreeWidgetItem* program)
 {
-    if (!program || program->parent() != Root() || StreamCount(program) == 0)
+    if (!program || program->parent() != Root() || StreamCount(program) == 0 || ProgramOf(program) >= scramblable_)
         return;
     bool any = false;
     for (int k = 0; k < StreamCount(program); ++k)

@@ -29,6 +29,10 @@ public:
 
     explicit D70ProgramTree(QTreeWidget* tree);
 
+    // Programs past this many have no place in the unit's masks: they are
+    // shown without a check box and their streams do not switch.
+    void SetScramblablePrograms(int count) { scramblable_ = count; }
+
     QTreeWidgetItem* Root() const;
     void SetRootText(const QString& text);
     // Deletes every program node; the masks are unknown until the next fill.
@@ -67,6 +71,7 @@ private:
     QTreeWidget* tree_;
     bool holdsList_ = false;
     bool changing_ = false;
+    int scramblable_ = static_cast<int>(kScramblerMaxPrograms);
 };
 
 }  // namespace vek

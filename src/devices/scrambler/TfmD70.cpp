@@ -45,7 +45,6 @@ constexpr std::size_t kD70CryptoOffset = 3428;
 const QString kD70Root = QStringLiteral("ASI IN (0 Mbps)");
 // A list reply of up to 255 datagrams; entries past 256 are not shown.
 constexpr std::size_t kD70ListCapacity = 255 * 1000;
-constexpr std::uint8_t kD70NoAcChoice = 255;
 
 BlockExchange D70Exchange()
 {
@@ -541,16 +540,12 @@ void TfmD70::cbAcIndexChange(int c)
     if (record.empty() || currentProgram_ < 0 || currentProgram_ >= static_cast<int>(kScramblerMaxPrograms))
         return;
     const int item = cbAcIndex.at(static_cast<std::size_t>(c))->currentIndex();
-    record[D70ChannelPage::kAcChoiceOffset + static_cast<std::size_t>(currentProgram_)] =
-        item < 0 || item >= kD70NoAcChoice ? kD70NoAcChoice : static_cast<std::uint8_t>(item);
+    record[D70ChannelPage::kAcChoiceOffset + static_cast<std::size_t>(currentProgram_)] = AcChoiceOf(item);
 }
 
 void TfmD70::edtEcmPidExit(int c)
 {
-    const bool firstPair = c < 2;
-    const std::optional<int> pid =
-        CheckPidBox(edtEcmPid.at(static_cast<std::size_t>(c)),
-                    {.padToFour = firstPair, .keepFocusWhenEmpty = !firstPair, .keepFocusOutOfRange = true}, this);
+    const std::optional<int> pid = CheckProgramEcmPid(edtEcmPid.at(static_cast<std::size_t>(c)), c, this);
     if (!pid)
         return;
     const std::span<std::uint8_t> record = Record(c);

@@ -136,12 +136,12 @@ Bytes ScramblerEntry(std::uint16_t number, std::uint16_t pmtPid, std::uint16_t p
     return e;
 }
 
-std::vector<FakeDevice::Reply> ScramblerListReply(std::uint8_t cmd, const Bytes& list)
+std::vector<FakeDevice::Reply> ScramblerListReply(std::uint8_t cmd, const Bytes& list, std::uint8_t family)
 {
     const std::size_t count = std::max<std::size_t>(1, (list.size() + kScramblerChunk - 1) / kScramblerChunk);
     std::vector<FakeDevice::Reply> out;
     for (std::size_t i = 0; i < count; ++i) {
-        Bytes d{0x47, kScramblerType, cmd, 0x00, static_cast<std::uint8_t>(i + 1),
+        Bytes d{0x47, family, cmd, 0x00, static_cast<std::uint8_t>(i + 1),
                 static_cast<std::uint8_t>(list.empty() ? 0 : count)};
         const std::size_t from = std::min(list.size(), i * kScramblerChunk);
         const std::size_t to = std::min(list.size(), from + kScramblerChunk);

@@ -48,8 +48,8 @@ struct ScramblerState {
 Bytes ScramblerEntry(std::uint16_t number, std::uint16_t pmtPid, std::uint16_t pcrPid,
                      std::vector<std::uint8_t> types, std::vector<std::uint16_t> pids, const std::string& name);
 // The datagrams of a program list reply to command cmd: byte 5 of each the
-// count, list data from byte 6, 1000 bytes a datagram.
-std::vector<FakeDevice::Reply> ScramblerListReply(std::uint8_t cmd, const Bytes& list);
+// count, list data from byte 6, 1000 bytes a datagram; family: byte 1.
+std::vector<FakeDevice::Reply> ScramblerListReply(std::uint8_t cmd, const Bytes& list, std::uint8_t family = 0x70);
 
 // The unit over a state the test may inspect; nullptr: a plausible one of its own.
 UnitProfile ScramblerUnit(std::shared_ptr<ScramblerState> state = nullptr);

@@ -1,6 +1,10 @@
 #include "support/emulator/StandAloneScramblerUnit.h"
 
+#include "core/PsiSections.h"
+#include "support/emulator/ScramblerUnits.h"
+
 #include <array>
+#include <map>
 #include <memory>
 
 namespace vek::test {
@@ -16,7 +20,41 @@ void PutStandAloneLe(Bytes& b, std::size_t at, std::uint32_t v, std::size_t widt
 struct StandAloneScramblerState {
     Bytes block;
     std::array<std::uint8_t, 4> versions{2, 3, 2, 3};
+    Bytes programList;
+    // The CAT (PID 1) and the PMTs by PID, as the unit keeps them.
+    std::map<std::uint16_t, Bytes> sections;
 };
+
+Bytes StandAloneCatSection()
+{
+    TCA_section cat;
+    cat.versionNumber = 3;
+    cat.currentNextIndicator = 1;
+    CaDescriptor d;
+    d.caSystemId = 0x4A02;
+    d.caPid = 0x1FF0;
+    cat.descriptors.push_back(d);
+    Bytes out(256, 0);
+    out.resize(static_cast<std::size_t>(BuildCatSection(cat, out)));
+    return out;
+}
+
+Bytes StandAlonePmtSection(std::uint16_t program, std::uint16_t pcrPid, std::uint16_t videoPid)
+{
+    CPmt pmt;
+    pmt.programNumber = program;
+    pmt.pcrPid = pcrPid;
+    pmt.currentNextIndicator = 1;
+    const std::uint8_t loop[] = {0x02, static_cast<std::uint8_t>(0xE0 | videoPid >> 8),
+                                 static_cast<std::uint8_t>(videoPid & 0xFF), 0xF0, 0x00};
+    std::copy(std::begin(loop), std::end(loop), pmt.esLoop.begin());
+    pmt.esLoopLength = sizeof loop;
+    Bytes out(1200, 0);
+    const int n = SerialisePmt(pmt, out);
+    out.resize(static_cast<std::size_t>(n) + 4);
+    AppendSectionCrc(out, static_cast<std::size_t>(n));
+    return out;
+}
 
 }  // namespace
 
@@ -50,13 +88,27 @@ Bytes StandAloneScramblerBlock()
     return b;
 }
 
-UnitProfile StandAloneScramblerUnit(bool twoChannels)
+Bytes StandAloneScramblerProgramList()
+{
+    Bytes list;
+    for (const Bytes& e : {ScramblerEntry(1, 0x100, 0x101, {0x02, 0x04, 0x04}, {0x101, 0x102, 0x103}, "CCTV-1"),
+                           ScramblerEntry(2, 0x110, 0x111, {0x1B, 0x0F, 0x0F}, {0x111, 0x112, 0x113}, "News"),
+                           ScramblerEntry(3, 0x120, 0x121, {0x04}, {0x121}, "Radio")})
+        list.insert(list.end(), e.begin(), e.end());
+    return list;
+}
+
+UnitProfile StandAloneScramblerUnit(bool twoChannels, std::optional<Bytes> programList)
 {
     UnitProfile p = HeadEndUnit::FirstGeneration(8);
     auto state = std::make_shared<StandAloneScramblerState>();
     state->block = StandAloneScramblerBlock();
     if (twoChannels)
         state->block.resize(280);
+    state->programList = programList ? *programList : StandAloneScramblerProgramList();
+    state->sections[0x0001] = StandAloneCatSection();
+    state->sections[0x0100] = StandAlonePmtSection(1, 0x101, 0x101);
+    state->sections[0x0110] = StandAlonePmtSection(2, 0x111, 0x111);
     p.responders.push_back([state](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
         const auto one = [](Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; };
         if (r == Bytes{0x47, 0x40, 0x03, 0x00}) {
@@ -67,6 +119,25 @@ UnitProfile StandAloneScramblerUnit(bool twoChannels)
         if (r.size() == 3 + state->block.size() && r[0] == 0x47 && r[1] == 0x40 && r[2] == 0x04) {
             state->block.assign(r.begin() + 3, r.end());
             return one(Bytes(r.begin(), r.begin() + 3));
+        }
+        if (r == Bytes{0x47, 0x40, 0x02} || r == Bytes{0x47, 0x40, 0x01})
+            return ScramblerListReply(r[2], state->programList, 0x40);
+        // Sections: a 10-byte header (the request's 5 bytes, 5 of the unit's) and the section.
+        if (r.size() == 5 && r[0] == 0x47 && r[1] == 0x40 && r[2] == 0x08) {
+            const auto it = state->sections.find(static_cast<std::uint16_t>(r[3] << 8 | r[4]));
+            if (it == state->sections.end())
+                return std::nullopt;
+            Bytes out(r);
+            out.insert(out.end(), {0x00, 0x00, 0x00, 0x00, 0x00});
+            out.insert(out.end(), it->second.begin(), it->second.end());
+            return one(out);
+        }
+        if (r.size() > 10 && r[0] == 0x47 && r[1] == 0x40 && r[2] == 0x09) {
+            const std::uint16_t pid = static_cast<std::uint16_t>(r[3] << 8 | r[4]);
+            const std::size_t length = 3 + ((r[11] & 0x0F) << 8 | r[12]);
+            if (10 + length <= r.size())
+                state->sections[pid] = Bytes(r.begin() + 10, r.begin() + 10 + static_cast<std::ptrdiff_t>(length));
+            return std::vector<FakeDevice::Reply>{};
         }
         if (r == Bytes{0x47, 0x40, 0x07})
             return one({0x47, 0x40, 0x07, 0x03, 0xE8, 0x08});  // 1000 counts; channel 1's ECMG not connected

@@ -1,10 +1,13 @@
 #pragma once
 // The emulated first-generation stand-alone scrambler (kind 8, family 0x40):
 // its configuration block (answered behind a 3-byte echo of its 4-byte
-// request, kept whole when written) and its channels' protocol versions.
+// request, kept whole when written), its channels' protocol versions, its
+// program list (47 40 02, and 47 40 01 after a parse) and its CAT and PMTs.
 //
 //   HeadEndUnit scrambler(StandAloneScramblerUnit());
 #include "support/HeadEndEmulator.h"
+
+#include <optional>
 
 namespace vek::test {
 
@@ -15,8 +18,15 @@ namespace vek::test {
 // channel; 38.5 Mbit/s, a crypto period of 10 s.
 Bytes StandAloneScramblerBlock();
 
-// Status: input count 1000, bit 0x08 (channel 1's ECMG) set.
-// Protocol versions 2, 3, 2, 3; twoChannels: the unit answers 280 bytes.
-UnitProfile StandAloneScramblerUnit(bool twoChannels = false);
+// Three programs on the input: CCTV-1 (PMT 0x100, video and two audio
+// streams), News (PMT 0x110, three streams), Radio (PMT 0x120, one stream);
+// the block scrambles all three streams of CCTV-1 (0x07), two of News (0x06).
+Bytes StandAloneScramblerProgramList();
+
+// Status: input count 1000, bit 0x08 (channel 1's ECMG) set. The CAT and
+// the PMTs of CCTV-1 and News are read with 47 40 08 and written with 47 40 09.
+// Protocol versions 2, 3, 2, 3; twoChannels: the unit answers 280 bytes;
+// programList: joined 46-byte entries in place of the three programs.
+UnitProfile StandAloneScramblerUnit(bool twoChannels = false, std::optional<Bytes> programList = std::nullopt);
 
 }  // namespace vek::test
