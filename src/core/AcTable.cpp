@@ -228,6 +228,8 @@ AcDownloadJoin::Step AcDownloadJoin::Offer(ReplyBytes datagram)
         return step_;
     if (datagram.size() < layout_.header)
         return step_ = Step::Failed;  // no piece header: not the table
+    if (received_ == 0 && datagram.size() == layout_.header)
+        return step_ = Step::Complete;  // a bare head first: the unit holds no table, whatever its count says
     if (received_ == 0)
         expected_ = datagram[layout_.countAt];
     ++received_;

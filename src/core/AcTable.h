@@ -82,6 +82,7 @@ inline constexpr AcPieceLayout kAcStandalonePieces{.header = 6, .countAt = 5, .c
 
 // Joins the datagrams of a download: the first gives the piece count in
 // byte 7, each carries data from byte 8, an 8-byte datagram ends the table
+// (one that comes first: no table at all, an empty one)
 // (other layouts: AcPieceLayout).
 // Pieces join in arrival order. A lost piece (Missed) or a table over
 // kAcDownloadLimit fails the whole download: a part of a table is no table.

@@ -3,7 +3,9 @@
 #include "core/BlockLayout.h"
 #include "core/DeviceLink.h"
 #include "core/ScramblerReplies.h"
+#include "pages/StandAloneScramblerAc.h"
 #include "pages/StandAloneScramblerConfig.h"
+#include "pages/StandAloneScramblerFile.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
@@ -20,6 +22,8 @@
 namespace vek {
 
 namespace {
+
+constexpr std::uint8_t kStandAloneFamily = 0x40;
 
 // The connection bits of a channel's EMMG and ECMG in the status byte.
 struct StandAloneChannelBits {
@@ -45,12 +49,15 @@ TfmStandAloneScramblerPage::TfmStandAloneScramblerPage(QWidget* owner)
       Edit38(Named(new QLineEdit, "Edit38")),
       BitBtn21(Named(new QPushButton(QStringLiteral("Confirm")), "BitBtn21")),
       BitBtn24(Named(new QPushButton(QStringLiteral("Refresh")), "BitBtn24")),
+      BitBtn23(Named(new QPushButton(QStringLiteral("AC Table")), "BitBtn23")),
       TreeView4(Named(new QTreeWidget, "TreeView4")),
       shpEcmg1(Named(new TYesNoShape, "shpEcmg1")),
       shpEmmg1(Named(new TYesNoShape, "shpEmmg1")),
       Label258(Named(new QLabel(QStringLiteral("EMMG1")), "Label258")),
       Label155(Named(new QLabel(QStringLiteral("ECMG1")), "Label155")),
-      config_(new StandAloneScramblerConfig(unit_, this))
+      config_(new StandAloneScramblerConfig(unit_, this)),
+      ac_(std::make_unique<StandAloneScramblerAc>(unit_, kStandAloneFamily, this)),
+      file_(std::make_unique<StandAloneScramblerFile>(unit_, kStandAloneFamily, this))
 {
     TreeView4->setHeaderHidden(true);
     new QTreeWidgetItem(TreeView4, QStringList{QStringLiteral("ASI IN (0 Mbps)")});
@@ -62,6 +69,7 @@ TfmStandAloneScramblerPage::TfmStandAloneScramblerPage(QWidget* owner)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(BitBtn24);
+    buttons->addWidget(BitBtn23);
     buttons->addWidget(BitBtn21);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(address);
@@ -74,14 +82,22 @@ TfmStandAloneScramblerPage::TfmStandAloneScramblerPage(QWidget* owner)
     layout->addWidget(config_, 1);
     layout->addLayout(buttons);
     ConnectGuarded(BitBtn21, &QPushButton::clicked, this, [this] { config_->BitBtn21Click(); });
-    ConnectGuarded(BitBtn24, &QPushButton::clicked, this, [this] { config_->Read(); });
+    ConnectGuarded(BitBtn24, &QPushButton::clicked, this, [this] {
+        config_->Read();
+        ac_->Read();
+    });
+    ConnectGuarded(BitBtn23, &QPushButton::clicked, this, [this] { ac_->BitBtn23Click(); });
 }
 
-void TfmStandAloneScramblerPage::RunHook(PageHook hook, const QString& /*path*/)
+TfmStandAloneScramblerPage::~TfmStandAloneScramblerPage() { StopWorkers(); }
+
+void TfmStandAloneScramblerPage::RunHook(PageHook hook, const QString& path)
 {
     switch (hook) {
     case PageHook::ResetScramblerPage: ClearScramblerPage(); break;
     case PageHook::PressScramblerRefresh: BitBtn24->click(); break;
+    case PageHook::SaveScramblerFile: file_->Save(path.toStdString()); break;
+    case PageHook::LoadScramblerFile: file_->Load(path.toStdString()); break;
     default: break;  // not this page's
     }
 }
@@ -114,6 +130,29 @@ void TfmStandAloneScramblerPage::ShowStatus(const std::optional<ScramblerStatus>
     Label155->setText(QStringLiteral("ECMG%1").arg(channel));
 }
 
+void TfmStandAloneScramblerPage::PollScramblerStatus()
+{
+    std::optional<ScramblerStatus> status;
+    {
+        const QueryTurns::UiQuery own(statusTurns_);
+        status = QueryStatus();
+    }
+    ShowStatus(status);
+}
+
+void TfmStandAloneScramblerPage::PollFromWorker()
+{
+    const std::optional<std::uint64_t> turn = statusTurns_.WorkerTurn();
+    if (!turn)
+        return;
+    const std::optional<ScramblerStatus> status = QueryStatus();
+    // The worker asks, the UI thread paints.
+    ShowFromWorker([this, status, turn] {
+        if (statusTurns_.StillCurrent(*turn))
+            ShowStatus(status);
+    });
+}
+
 void TfmStandAloneScramblerPage::ClearScramblerPage()
 {
     StopWorkers();
@@ -124,13 +163,11 @@ void TfmStandAloneScramblerPage::ClearScramblerPage()
     unit_.Set(node.ip, node.port);
     Edit38->setText(QString::fromStdString(node.ip));
     config_->Reset();
+    ac_->Forget();
     if (Host().SelectedOnline()) {
         config_->Read();
-        // The worker asks, the UI thread paints.
-        StartWorker([this] {
-            const std::optional<ScramblerStatus> status = QueryStatus();
-            ShowFromWorker([this, status] { ShowStatus(status); });
-        });
+        StartWorker([this] { PollFromWorker(); });
+        ac_->Read();
     } else
         config_->Versions().Read();
 }

@@ -4,8 +4,10 @@
 // "Confirm" and "Refresh" buttons. Selecting the unit resets the page and,
 // while the unit is online, reads it; the protocol versions are read either way.
 #include "frames/TMainPage.h"
+#include "core/QueryTurns.h"
 #include "frames/UnitAddress.h"
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -15,18 +17,24 @@ class QTreeWidget;
 
 namespace vek {
 
+class StandAloneScramblerAc;
 class StandAloneScramblerConfig;
+class StandAloneScramblerFile;
 class TYesNoShape;
 struct ScramblerStatus;
 
 class TfmStandAloneScramblerPage : public TMainPage {
 public:
     explicit TfmStandAloneScramblerPage(QWidget* owner = nullptr);
+    // Stops the worker before the members it reads go.
+    ~TfmStandAloneScramblerPage() override;
 
     QString SheetName() const override { return QStringLiteral("tabStandAloneScramble"); }
     void RunHook(PageHook hook, const QString& path) override;
 
     StandAloneScramblerConfig* Config() { return config_; }
+    StandAloneScramblerAc& Ac() { return *ac_; }
+    StandAloneScramblerFile& File() { return *file_; }
 
     // One status query (47 40 07); the worker runs it every second while the
     // unit is online. Safe off the UI thread.
@@ -34,12 +42,16 @@ public:
     // The ASI input bitrate on the tree's root and the lamps of the channel
     // whose tab is shown; no reply turns both lamps red.
     void ShowStatus(const std::optional<ScramblerStatus>& status);
+    // One query and its display on the UI thread (the long reads' own); the
+    // worker neither asks meanwhile nor paints an older answer over it.
+    void PollScramblerStatus();
     // Waits tests shorten.
     int statusTimeoutMs = 500;
 
     QLineEdit* Edit38;
     QPushButton* BitBtn21;  // "Confirm"
     QPushButton* BitBtn24;  // "Refresh"
+    QPushButton* BitBtn23;  // "AC Table"
     QTreeWidget* TreeView4;
     TYesNoShape* shpEcmg1;
     TYesNoShape* shpEmmg1;
@@ -48,9 +60,14 @@ public:
 
 private:
     void ClearScramblerPage();
+    // The worker's turn: asks unless the UI thread does, hands the answer over.
+    void PollFromWorker();
 
     FixedUnitAddress unit_;
     StandAloneScramblerConfig* config_;
+    std::unique_ptr<StandAloneScramblerAc> ac_;
+    std::unique_ptr<StandAloneScramblerFile> file_;
+    QueryTurns statusTurns_;
 };
 
 }  // namespace vek

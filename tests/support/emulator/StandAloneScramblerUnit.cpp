@@ -1,5 +1,7 @@
 #include "support/emulator/StandAloneScramblerUnit.h"
 
+#include "support/emulator/StandAloneScramblerAc.h"
+
 #include <array>
 #include <memory>
 
@@ -59,7 +61,8 @@ UnitProfile StandAloneScramblerUnit(bool twoChannels)
         state->block.resize(280);
     p.responders.push_back([state](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
         const auto one = [](Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; };
-        if (r == Bytes{0x47, 0x40, 0x03, 0x00}) {
+        // The file save asks with the bare 3-byte command.
+        if (r == Bytes{0x47, 0x40, 0x03, 0x00} || r == Bytes{0x47, 0x40, 0x03}) {
             Bytes out{0x47, 0x40, 0x03};
             out.insert(out.end(), state->block.begin(), state->block.end());
             return one(out);
@@ -81,6 +84,7 @@ UnitProfile StandAloneScramblerUnit(bool twoChannels)
         }
         return std::nullopt;
     });
+    p.responders.push_back(StandAloneScramblerAcResponder());
     return p;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The emulated first-generation stand-alone scrambler (kind 8, family 0x40):
 // its configuration block (answered behind a 3-byte echo of its 4-byte
-// request, kept whole when written) and its channels' protocol versions.
+// request, kept whole when written), its channels' protocol versions and its
+// access-criteria table (support/emulator/StandAloneScramblerAc.h).
 //
 //   HeadEndUnit scrambler(StandAloneScramblerUnit());
 #include "support/HeadEndEmulator.h"
