@@ -241,6 +241,14 @@ AcDownloadJoin::Step AcDownloadJoin::Offer(ReplyBytes datagram)
     return step_;
 }
 
+AcTableEncoding EncodeAcTablePadded(std::span<const AcRow> rows)
+{
+    AcTableEncoding encoding = EncodeAcTable(rows);
+    if (encoding.Ok() && encoding.bytes.size() > kAcPaddedLimit)
+        encoding = {{}, "The AC table is longer than the unit takes (7999 bytes)"};
+    return encoding;
+}
+
 std::vector<std::vector<std::uint8_t>> AcPaddedUploadDatagrams(std::span<const std::uint8_t> header,
                                                                std::span<const std::uint8_t> encoding)
 {

@@ -67,6 +67,8 @@ std::vector<std::vector<std::uint8_t>> AcUploadDatagrams(std::span<const std::ui
 // behind them. Its buffer holds 8048 bytes, so at most 7999 bytes of records
 // fit (kAcPaddedLimit); the caller refuses a longer table.
 inline constexpr std::size_t kAcPaddedLimit = 7999;
+// EncodeAcTable, refusing as well a table over kAcPaddedLimit.
+AcTableEncoding EncodeAcTablePadded(std::span<const AcRow> rows);
 std::vector<std::vector<std::uint8_t>> AcPaddedUploadDatagrams(std::span<const std::uint8_t> header,
                                                                std::span<const std::uint8_t> encoding);
 

@@ -49,9 +49,7 @@ bool StandAloneScramblerAc::Write()
         ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), page_);
         return false;
     }
-    AcTableEncoding encoding = EncodeAcTable(SharedAcTable());
-    if (encoding.Ok() && encoding.bytes.size() > kAcPaddedLimit)
-        encoding = {{}, "The AC table is longer than the unit takes (7999 bytes)"};
+    const AcTableEncoding encoding = EncodeAcTablePadded(SharedAcTable());
     if (!encoding.Ok()) {
         ShowErrorMessage(QString::fromStdString(encoding.error), page_);
         return false;

@@ -3,6 +3,7 @@
 #include "pages/StandAloneScramblerFile.h"
 #include "pages/TfmStandAloneScramblerPage.h"
 
+#include "PageHostDouble.h"
 #include "support/FakeDevice.h"
 #include "support/TestWaits.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
@@ -18,15 +19,6 @@ using namespace vek;
 using namespace vek::test;
 
 namespace {
-
-class ScramblerAcPageHost : public TMainPageHost {
-public:
-    SelectedNode SelectedUnit() const override { return node; }
-    bool SelectedOnline() const override { return online; }
-    void RunTimer(MainTimer, TMainPage&, bool) override {}
-    SelectedNode node;
-    bool online = true;
-};
 
 class ScramblerPageAcTest : public ::testing::Test {
 protected:
@@ -48,7 +40,7 @@ protected:
     }
 
     HeadEndUnit unit{StandAloneScramblerUnit()};
-    ScramblerAcPageHost host;
+    PageHostDouble host;
     TfmStandAloneScramblerPage page;
 };
 
