@@ -1,8 +1,11 @@
 #pragma once
 // The main window's page of the stand-alone scrambler (kind 8): the device
-// address, its configuration (pages/StandAloneScramblerConfig.h) and the
-// "Confirm" and "Refresh" buttons. Selecting the unit resets the page and,
-// while the unit is online, reads it; the protocol versions are read either way.
+// address, its configuration (pages/StandAloneScramblerConfig.h), its AC
+// table (pages/StandAloneScramblerAc.h), the "Confirm", "Refresh" and "AC
+// Table" buttons and the configuration file of "Local Save" and "Local Load"
+// (pages/StandAloneScramblerFile.h). Selecting the unit resets the page and,
+// while the unit is online, reads it and starts the status worker; the
+// protocol versions are read either way.
 #include "frames/TMainPage.h"
 #include "core/QueryTurns.h"
 #include "frames/UnitAddress.h"
