@@ -228,6 +228,8 @@ AcDownloadJoin::Step AcDownloadJoin::Offer(ReplyBytes datagram)
         return step_;
     if (datagram.size() < layout_.header)
         return step_ = Step::Failed;  // no piece header: not the table
+    if (received_ == 0 && datagram.size() == layout_.header)
+        return step_ = Step::Complete;  // a bare head first: the unit holds no table, whatever its count says
     if (received_ == 0)
         expected_ = datagram[layout_.countAt];
     ++received_;
@@ -237,6 +239,14 @@ AcDownloadJoin::Step AcDownloadJoin::Offer(ReplyBytes datagram)
     if (datagram.size() == layout_.header || received_ >= expected_)
         step_ = received_ >= expected_ ? Step::Complete : Step::Failed;
     return step_;
+}
+
+AcTableEncoding EncodeAcTablePadded(std::span<const AcRow> rows)
+{
+    AcTableEncoding encoding = EncodeAcTable(rows);
+    if (encoding.Ok() && encoding.bytes.size() > kAcPaddedLimit)
+        encoding = {{}, "The AC table is longer than the unit takes (7999 bytes)"};
+    return encoding;
 }
 
 std::vector<std::vector<std::uint8_t>> AcPaddedUploadDatagrams(std::span<const std::uint8_t> header,

@@ -67,6 +67,8 @@ std::vector<std::vector<std::uint8_t>> AcUploadDatagrams(std::span<const std::ui
 // behind them. Its buffer holds 8048 bytes, so at most 7999 bytes of records
 // fit (kAcPaddedLimit); the caller refuses a longer table.
 inline constexpr std::size_t kAcPaddedLimit = 7999;
+// EncodeAcTable, refusing as well a table over kAcPaddedLimit.
+AcTableEncoding EncodeAcTablePadded(std::span<const AcRow> rows);
 std::vector<std::vector<std::uint8_t>> AcPaddedUploadDatagrams(std::span<const std::uint8_t> header,
                                                                std::span<const std::uint8_t> encoding);
 
@@ -82,6 +84,7 @@ inline constexpr AcPieceLayout kAcStandalonePieces{.header = 6, .countAt = 5, .c
 
 // Joins the datagrams of a download: the first gives the piece count in
 // byte 7, each carries data from byte 8, an 8-byte datagram ends the table
+// (one that comes first: no table at all, an empty one)
 // (other layouts: AcPieceLayout).
 // Pieces join in arrival order. A lost piece (Missed) or a table over
 // kAcDownloadLimit fails the whole download: a part of a table is no table.

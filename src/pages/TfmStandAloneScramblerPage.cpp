@@ -4,8 +4,10 @@
 #include "core/DeviceLink.h"
 #include "core/PageTimeouts.h"
 #include "core/ScramblerReplies.h"
+#include "pages/StandAloneScramblerAc.h"
 #include "pages/StandAloneScramblerConfig.h"
 #include "pages/StandAloneScramblerPrograms.h"
+#include "pages/StandAloneScramblerFile.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
@@ -25,6 +27,8 @@
 namespace vek {
 
 namespace {
+
+constexpr std::uint8_t kStandAloneFamily = 0x40;
 
 // The connection bits of a channel's EMMG and ECMG in the status byte.
 struct StandAloneChannelBits {
@@ -53,12 +57,15 @@ TfmStandAloneScramblerPage::TfmStandAloneScramblerPage(QWidget* owner)
       BitBtn22(Named(new QPushButton(QStringLiteral("Parse Prg")), "BitBtn22")),
       edtScramblerParseTimeout(Named(new QLineEdit, "edtScramblerParseTimeout")),
       Label49(Named(new QLabel, "Label49")),
+      BitBtn23(Named(new QPushButton(QStringLiteral("AC Table")), "BitBtn23")),
       TreeView4(Named(new QTreeWidget, "TreeView4")),
       shpEcmg1(Named(new TYesNoShape, "shpEcmg1")),
       shpEmmg1(Named(new TYesNoShape, "shpEmmg1")),
       Label258(Named(new QLabel(QStringLiteral("EMMG1")), "Label258")),
       Label155(Named(new QLabel(QStringLiteral("ECMG1")), "Label155")),
-      config_(new StandAloneScramblerConfig(unit_, this))
+      config_(new StandAloneScramblerConfig(unit_, this)),
+      ac_(std::make_unique<StandAloneScramblerAc>(unit_, kStandAloneFamily, this)),
+      file_(std::make_unique<StandAloneScramblerFile>(unit_, kStandAloneFamily, this))
 {
     TreeView4->setHeaderHidden(true);
     new QTreeWidgetItem(TreeView4, QStringList{QStringLiteral("ASI IN (0 Mbps)")});
@@ -75,6 +82,7 @@ TfmStandAloneScramblerPage::TfmStandAloneScramblerPage(QWidget* owner)
     buttons->addWidget(edtScramblerParseTimeout);
     buttons->addWidget(BitBtn24);
     buttons->addWidget(BitBtn22);
+    buttons->addWidget(BitBtn23);
     buttons->addWidget(BitBtn21);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(address);
@@ -91,13 +99,18 @@ TfmStandAloneScramblerPage::TfmStandAloneScramblerPage(QWidget* owner)
     ConnectGuarded(BitBtn21, &QPushButton::clicked, this, [this] { config_->BitBtn21Click(); });
     ConnectGuarded(BitBtn24, &QPushButton::clicked, this, [this] { BitBtn24Click(); });
     ConnectGuarded(BitBtn22, &QPushButton::clicked, this, [this] { BitBtn22Click(); });
+    ConnectGuarded(BitBtn23, &QPushButton::clicked, this, [this] { ac_->BitBtn23Click(); });
 }
 
-void TfmStandAloneScramblerPage::RunHook(PageHook hook, const QString& /*path*/)
+TfmStandAloneScramblerPage::~TfmStandAloneScramblerPage() { StopWorkers(); }
+
+void TfmStandAloneScramblerPage::RunHook(PageHook hook, const QString& path)
 {
     switch (hook) {
     case PageHook::ResetScramblerPage: ClearScramblerPage(); break;
     case PageHook::PressScramblerRefresh: BitBtn24->click(); break;
+    case PageHook::SaveScramblerFile: file_->Save(path.toStdString()); break;
+    case PageHook::LoadScramblerFile: file_->Load(path.toStdString()); break;
     default: break;  // not this page's
     }
 }
@@ -130,6 +143,29 @@ void TfmStandAloneScramblerPage::ShowStatus(const std::optional<ScramblerStatus>
     Label155->setText(QStringLiteral("ECMG%1").arg(channel));
 }
 
+void TfmStandAloneScramblerPage::PollScramblerStatus()
+{
+    std::optional<ScramblerStatus> status;
+    {
+        const QueryTurns::UiQuery own(statusTurns_);
+        status = QueryStatus();
+    }
+    ShowStatus(status);
+}
+
+void TfmStandAloneScramblerPage::PollFromWorker()
+{
+    const std::optional<std::uint64_t> turn = statusTurns_.WorkerTurn();
+    if (!turn)
+        return;
+    const std::optional<ScramblerStatus> status = QueryStatus();
+    // The worker asks, the UI thread paints.
+    ShowFromWorker([this, status, turn] {
+        if (statusTurns_.StillCurrent(*turn))
+            ShowStatus(status);
+    });
+}
+
 void TfmStandAloneScramblerPage::ClearScramblerPage()
 {
     StopWorkers();
@@ -142,6 +178,7 @@ void TfmStandAloneScramblerPage::ClearScramblerPage()
     edtScramblerParseTimeout->setText(QString::number(RunningPageTimeouts().scramblerParseTimeoutMs / 1000));
     config_->Reset();
     programs_->Reset();
+    ac_->Forget();
     if (Host().SelectedOnline()) {
         // No parse while the list and the block are read.
         BitBtn22->setEnabled(false);
@@ -149,11 +186,8 @@ void TfmStandAloneScramblerPage::ClearScramblerPage()
         config_->Read();
         programs_->ShowSelectedProgram();
         BitBtn22->setEnabled(true);
-        // The worker asks, the UI thread paints.
-        StartWorker([this] {
-            const std::optional<ScramblerStatus> status = QueryStatus();
-            ShowFromWorker([this, status] { ShowStatus(status); });
-        });
+        StartWorker([this] { PollFromWorker(); });
+        ac_->Read();
     } else
         config_->Versions().Read();
 }
@@ -169,8 +203,9 @@ void TfmStandAloneScramblerPage::RefreshScramblerJob()
 {
     programs_->ReadScramblerPrograms();
     config_->Read();
+    ac_->Read();
     programs_->ShowSelectedProgram();
-    ShowStatus(QueryStatus());
+    PollScramblerStatus();
 }
 
 void TfmStandAloneScramblerPage::ParseScramblerJob()
@@ -181,7 +216,7 @@ void TfmStandAloneScramblerPage::ParseScramblerJob()
     }
     config_->Read();
     programs_->ShowSelectedProgram();
-    ShowStatus(QueryStatus());
+    PollScramblerStatus();
 }
 
 void TfmStandAloneScramblerPage::BitBtn24Click()

@@ -257,6 +257,12 @@ TEST(AcTableStandalone, ReadingStopsWhereTheNumbersStopFollowingEachOther)
     AcDownloadJoin noTable(kAcStandalonePieces);
     EXPECT_EQ(noTable.Offer(Bytes{0x47, 0x70, 0x05, 0, 0, 0}), AcDownloadJoin::Step::Complete);
     EXPECT_TRUE(noTable.Joined().empty()) << "six bytes: no table";
+    AcDownloadJoin noTableCounted(kAcStandalonePieces);
+    EXPECT_EQ(noTableCounted.Offer(Bytes{0x47, 0x40, 0x05, 0, 0, 3}), AcDownloadJoin::Step::Complete)
+        << "six bytes first: no table, whatever the count";
+    AcDownloadJoin lostLater(kAcStandalonePieces);
+    lostLater.Offer(Datagram({0x47, 0x40, 0x05, 0, 0, 2}, 1000));
+    EXPECT_EQ(lostLater.Missed(), AcDownloadJoin::Step::Failed) << "a run missing a datagram is no table";
     AcDownloadJoin two(kAcStandalonePieces);
     EXPECT_EQ(two.Offer(Datagram({0x47, 0x70, 0x05, 0, 0, 2}, 1000)), AcDownloadJoin::Step::NeedMore);
     EXPECT_EQ(two.Offer(Datagram({0x47, 0x70, 0x05, 0, 1, 2}, 1000)), AcDownloadJoin::Step::Complete);

@@ -579,9 +579,7 @@ void TfmD70::btnTableACClick()
 bool TfmD70::DataAC()
 {
     // A table the unit's buffer cannot hold is refused whole, before anything is sent.
-    AcTableEncoding encoding = EncodeAcTable(SharedAcTable());
-    if (encoding.Ok() && encoding.bytes.size() > kAcPaddedLimit)
-        encoding = {{}, "The AC table is longer than the unit takes (7999 bytes)"};
+    const AcTableEncoding encoding = EncodeAcTablePadded(SharedAcTable());
     if (!encoding.Ok()) {
         ShowErrorMessage(QString::fromStdString(encoding.error), this);
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/PsiSections.h"
 #include "support/emulator/ScramblerUnits.h"
+#include "support/emulator/StandAloneScramblerAc.h"
 
 #include <array>
 #include <map>
@@ -111,7 +112,8 @@ UnitProfile StandAloneScramblerUnit(bool twoChannels, std::optional<Bytes> progr
     state->sections[0x0110] = StandAlonePmtSection(2, 0x111, 0x111);
     p.responders.push_back([state](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
         const auto one = [](Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; };
-        if (r == Bytes{0x47, 0x40, 0x03, 0x00}) {
+        // The file save asks with the bare 3-byte command.
+        if (r == Bytes{0x47, 0x40, 0x03, 0x00} || r == Bytes{0x47, 0x40, 0x03}) {
             Bytes out{0x47, 0x40, 0x03};
             out.insert(out.end(), state->block.begin(), state->block.end());
             return one(out);
@@ -152,6 +154,7 @@ UnitProfile StandAloneScramblerUnit(bool twoChannels, std::optional<Bytes> progr
         }
         return std::nullopt;
     });
+    p.responders.push_back(StandAloneScramblerAcResponder());
     return p;
 }
 

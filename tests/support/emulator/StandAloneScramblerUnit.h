@@ -2,7 +2,8 @@
 // The emulated first-generation stand-alone scrambler (kind 8, family 0x40):
 // its configuration block (answered behind a 3-byte echo of its 4-byte
 // request, kept whole when written), its channels' protocol versions, its
-// program list (47 40 02, and 47 40 01 after a parse) and its CAT and PMTs.
+// program list (47 40 02, and 47 40 01 after a parse), its CAT and PMTs and
+// its access-criteria table (support/emulator/StandAloneScramblerAc.h).
 //
 //   HeadEndUnit scrambler(StandAloneScramblerUnit());
 #include "support/HeadEndEmulator.h"

@@ -1,0 +1,122 @@
+#include "pages/StandAloneScramblerFile.h"
+
+#include "core/AtomicFile.h"
+#include "core/ScramblerConfigFile.h"
+#include "frames/UnitAddress.h"
+#include "support/FakeDevice.h"
+#include "support/TestWaits.h"
+#include "support/emulator/StandAloneScramblerAc.h"
+#include "support/emulator/StandAloneScramblerUnit.h"
+#include "support/qt/DialogScript.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+// The emulated scrambler, acknowledging its AC pieces so that a load need
+// not sit through the wait of each (the load awaits an answer per record).
+UnitProfile ScramblerAcknowledgingAcPieces()
+{
+    UnitProfile p = StandAloneScramblerUnit();
+    UnitResponder table = StandAloneScramblerAcResponder();
+    p.responders.insert(p.responders.begin(), [table](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (r.size() < 3 || r[0] != 0x47 || r[1] != 0x40 || r[2] != 0x06)
+            return std::nullopt;
+        table(r);
+        return std::vector<FakeDevice::Reply>{{Bytes(r.begin(), r.begin() + 6), {}, {}}};
+    });
+    return p;
+}
+
+std::vector<Bytes> RequestsOfScrambler(HeadEndUnit& unit)
+{
+    std::vector<Bytes> out;
+    for (const auto& r : unit.device().received())
+        out.push_back(r.bytes);
+    return out;
+}
+
+class StandAloneFileTest : public ::testing::Test {
+protected:
+    StandAloneFileTest()
+    {
+        address.Set(unit.ip(), unit.port());
+        file.replyTimeoutMs = kAnsweredWaitMs;
+    }
+    std::string path(const char* name) const { return dir.filePath(QLatin1String(name)).toStdString(); }
+
+    QTemporaryDir dir;
+    HeadEndUnit unit{ScramblerAcknowledgingAcPieces()};
+    FixedUnitAddress address;
+    StandAloneScramblerFile file{address, 0x40, nullptr};
+};
+
+}  // namespace
+
+TEST_F(StandAloneFileTest, ASavedUnitLoadsBackDatagramForDatagram)
+{
+    ASSERT_TRUE(file.Save(path("unit.cfg")));
+    const std::vector<Bytes> asked = RequestsOfScrambler(unit);
+    EXPECT_EQ(asked, (std::vector<Bytes>{B({0x47, 0x40, 0x03}), B({0x47, 0x40, 0x05})})) << "the AC table asked once";
+
+    std::vector<std::uint8_t> image;
+    ASSERT_TRUE(ReadWholeFile(path("unit.cfg"), 1 << 20, image));
+    const auto records = ParseScramblerFile(image);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    Bytes config{0x47, 0x40, 0x04};
+    const Bytes block = StandAloneScramblerBlock();
+    config.insert(config.end(), block.begin(), block.end());
+    EXPECT_EQ((*records)[0], config);
+    Bytes ac{0x47, 0x40, 0x06, 0, 0, 1};
+    const Bytes table = StandAloneScramblerAcTable();
+    ac.insert(ac.end(), table.begin(), table.end());
+    EXPECT_EQ((*records)[1], ac) << "the read run turned into its write";
+
+    HeadEndUnit other{ScramblerAcknowledgingAcPieces()};
+    address.Set(other.ip(), other.port());
+    ASSERT_TRUE(file.Load(path("unit.cfg")));
+    EXPECT_EQ(RequestsOfScrambler(other), *records);
+}
+
+TEST_F(StandAloneFileTest, ADamagedFileSendsNothing)
+{
+    const Bytes good = BuildScramblerFile(std::vector<ScramblerFileRecord>{Bytes{0x47, 0x40, 0x04, 1}});
+    Bytes wrongMagic = good;
+    wrongMagic[0] = 0x03;
+    Bytes overlong{0x02, 0x86, 0x84, 0x68, 0x01, 0x04, 0, 0};
+    overlong.resize(overlong.size() + 1025, 0x47);
+    Bytes cut = good;
+    cut.pop_back();
+    struct Case {
+        const char* name;
+        Bytes image;
+    };
+    for (const Case& c : {Case{"magic.cfg", wrongMagic}, Case{"overlong.cfg", overlong}, Case{"cut.cfg", cut}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileReplacing(path(c.name), c.image.data(), c.image.size()));
+        DialogScript dialogs;
+        EXPECT_FALSE(file.Load(path(c.name)));
+        EXPECT_EQ(dialogs.messageTexts().size(), 1) << "the operator is told";
+        EXPECT_EQ(unit.device().receivedCount(), 0u);
+    }
+}
+
+TEST_F(StandAloneFileTest, ASaveTheUnitDoesNotAnswerKeepsTheOldFile)
+{
+    const Bytes old{1, 2, 3};
+    ASSERT_TRUE(WriteFileReplacing(path("old.cfg"), old.data(), old.size()));
+    unit.SetSilent(true);
+    file.replyTimeoutMs = 100;
+    DialogScript dialogs;
+    EXPECT_FALSE(file.Save(path("old.cfg")));
+    EXPECT_EQ(dialogs.messageTexts().size(), 1);
+    std::vector<std::uint8_t> kept;
+    ASSERT_TRUE(ReadWholeFile(path("old.cfg"), 100, kept));
+    EXPECT_EQ(kept, old);
+}
