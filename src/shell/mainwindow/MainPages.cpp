@@ -2,6 +2,7 @@
 
 #include "devices/mux/TfmMux_4Out.h"
 #include "pages/TfmDs3Page.h"
+#include "pages/TfmEnc4in1Page.h"
 #include "devices/mux/TfmEnMulPage.h"
 #include "pages/TfmMuxPage.h"
 #include "pages/TfmQ2qPage.h"
@@ -21,6 +22,7 @@ const MainPageTable& MainPageRows()
         {FirstGenPage::Ds3Adaptor, [](QWidget* owner) { return new TfmDs3Page(owner); }},
         {FirstGenPage::SuperEncoder, [](QWidget* owner) { return new TfmEnMulPage(owner); }},
         {FirstGenPage::StandAloneScrambler, [](QWidget* owner) { return new TfmStandAloneScramblerPage(owner); }},
+        {FirstGenPage::Enc4in1, [](QWidget* owner) { return new TfmEnc4in1Page(owner); }},
     };
     return rows;
 }

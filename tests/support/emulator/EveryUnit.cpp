@@ -1,6 +1,7 @@
 #include "support/emulator/EveryUnit.h"
 
 #include "support/emulator/Ds3AdapterUnit.h"
+#include "support/emulator/Enc4in1EncoderUnit.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/emulator/TranscoderUnitDA0.h"
 #include "support/emulator/IpGatewayTxUnits.h"
@@ -87,6 +88,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.insert(profiles.end(), {TsOverIpUnit(), IpGatewayTxUnit()});
     profiles.push_back(TranscoderUnits::DA0());
     profiles.push_back(Ds3AdapterUnit());
+    profiles.push_back(Enc4in1EncoderUnit(Enc4in1EncoderState::Plausible()));
     return profiles;
 }
 
