@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -137,6 +138,32 @@ std::optional<int> Enc4in1HexNumber(const QString& text)
 }
 
 }  // namespace
+
+BoundField Enc4in1Choice(std::size_t offset, RadioGroup* group, std::size_t width)
+{
+    return Coded(
+        offset, width,
+        [group](std::span<const std::uint8_t> b) {
+            std::int64_t value = 0;
+            for (std::size_t i = b.size(); i-- > 0;)
+                value = value << 8 | b[i];
+            int index = -1;
+            for (int i = 0; i < group->count(); ++i)
+                if (group->itemValue(i) == value)
+                    index = i;
+            const QSignalBlocker quiet(group);
+            group->setItemIndex(index);
+        },
+        [group](std::span<std::uint8_t> b) {
+            if (group->itemIndex() < 0)
+                return;
+            auto value = static_cast<std::uint32_t>(group->itemValue(group->itemIndex()));
+            for (std::uint8_t& byte : b) {
+                byte = static_cast<std::uint8_t>(value);
+                value >>= 8;
+            }
+        });
+}
 
 Enc4in1ChannelSheet::Enc4in1ChannelSheet(int channel, RadioGroup* multiplexing, QWidget* parent)
     : QWidget(parent), channel_(channel), multiplexing_(multiplexing)
@@ -314,20 +341,20 @@ std::vector<BoundField> Enc4in1ChannelSheet::Fields() const
         PidField(kEnc4in1PidAt[Video], Video),
         PidField(kEnc4in1PidAt[Audio], Audio),
         PidField(kEnc4in1PidAt[Pcr], Pcr),
-        ListValue(16, videoStandard, 4),
+        Enc4in1Choice(16, videoStandard, 4),
         PositionCode(20, 4, esMode, {0, 1, 2, 3}),
-        ListValue(24, broadcast, 4),
-        ListValue(28, sampling, 4),
-        ListValue(32, audioBitrate, 4),
-        ListValue(36, layer, 4),
+        Enc4in1Choice(24, broadcast, 4),
+        Enc4in1Choice(28, sampling, 4),
+        Enc4in1Choice(32, audioBitrate, 4),
+        Enc4in1Choice(36, layer, 4),
         PositionCode(40, 4, resolution, {0, 1, 2, 5, 6}),
         Bar(44, 4, outputBitrate),
         Bar(48, 1, brightness),
         Bar(49, 1, contrast),
         Bar(50, 1, saturation),
         SignMagnitude(51, hue),
-        ListValue(52, multiplexing_),
-        ListValue(53, sdt),
+        Enc4in1Choice(52, multiplexing_),
+        Enc4in1Choice(53, sdt),
         CountedText(54, 20, provider),
         CountedText(75, 20, name),
     };
@@ -335,7 +362,7 @@ std::vector<BoundField> Enc4in1ChannelSheet::Fields() const
     const std::size_t n = std::size_t(channel_ - 1);
     fields.push_back(HexNumber(kEnc4in1ProgramNumberAt + 2 * n, 2, programNumber).Unpadded());
     fields.push_back(ListIndex(kEnc4in1ControlModeAt + n, controlMode));
-    fields.push_back(ListValue(kEnc4in1GopAt + n, gop));
+    fields.push_back(Enc4in1Choice(kEnc4in1GopAt + n, gop));
     return fields;
 }
 

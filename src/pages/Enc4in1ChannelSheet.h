@@ -30,6 +30,11 @@ namespace vek {
 class RadioGroup;
 class TExtrScrollBar;
 
+// A choice of the encoder's block (little-endian): the button whose value
+// the field holds; a value no button has shows none checked and goes back as
+// read until the operator chooses.
+BoundField Enc4in1Choice(std::size_t offset, RadioGroup* group, std::size_t width = 1);
+
 class Enc4in1ChannelSheet : public QWidget {
     Q_OBJECT
 public:

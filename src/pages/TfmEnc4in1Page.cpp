@@ -136,7 +136,7 @@ std::vector<BoundField> TfmEnc4in1Page::GeneralFields()
 {
     return {
         Constant(kEnc4in1ZeroAt, 1, 0),
-        ListValue(kEnc4in1InsertSdtAt, insertSdt),
+        Enc4in1Choice(kEnc4in1InsertSdtAt, insertSdt),
         // The rate is one edit over two fields: whole Mbit/s and thousandths.
         Coded(kEnc4in1RateWholeAt, 1, [this](auto b) { shownRateWhole_ = b[0]; },
               [this](auto b) { b[0] = Enc4in1RateOfEdit(Edit21).whole; }),

@@ -228,21 +228,35 @@ TEST_F(Enc4in1PageTest, AnOfflineUnitKeepsTheStartValuesAndNothingUnreadIsSent)
     EXPECT_FALSE(unit.device().waitForRequestsWith({0x02}, 1, std::chrono::milliseconds(50)));
 }
 
-TEST(Enc4in1PageShortReply, ChangesNothingAndLeavesConfirmShut)
+TEST(Enc4in1PageReply, AShortReplyChangesNothingAndTheFirstByteIsTheUnitsOwn)
 {
-    FakeDevice dev;
-    dev.replyTo({0x01}, Bytes(412, 0x11));
-    PageHostDouble host;
-    host.node = {true, 9, dev.ip(), dev.port()};
-    DialogScript dialogs;
-    TfmEnc4in1Page page;
-    page.SetHost(&host);
-    page.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
-    page.RunHook(PageHook::ResetEnc4in1Page, {});
-    EXPECT_EQ(page.Edit21->text(), "27");
-    EXPECT_EQ(page.Channel(1).brightness->GetPosition(), 88);
-    page.BitBtn2Click();
-    EXPECT_FALSE(dev.waitForRequestsWith({0x02}, 1, std::chrono::milliseconds(50)));
+    struct Case {
+        const char* what;
+        Bytes reply;
+        bool taken;
+    };
+    Bytes whole(413, 0x11);
+    whole[0] = 0x55;  // no echo of the request
+    const Case cases[] = {
+        {"one byte short", Bytes(412, 0x11), false},
+        {"whole, first byte 0x55", whole, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        dev.replyTo({0x01}, c.reply);
+        PageHostDouble host;
+        host.node = {true, 9, dev.ip(), dev.port()};
+        DialogScript dialogs;
+        TfmEnc4in1Page page;
+        page.SetHost(&host);
+        page.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        page.RunHook(PageHook::ResetEnc4in1Page, {});
+        EXPECT_EQ(page.Channel(1).brightness->GetPosition(), c.taken ? 0x11 : 88);
+        page.BitBtn2Click();
+        EXPECT_EQ(dev.waitForRequestsWith({0x02}, 1, std::chrono::milliseconds(c.taken ? kAnsweredWaitMs : 50)),
+                  c.taken);
+    }
 }
 
 TEST_F(Enc4in1PageTest, TheFileIsTheBlockMarkedNineAndALoadedOneIsConfirmed)
