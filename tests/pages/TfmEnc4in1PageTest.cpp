@@ -51,14 +51,18 @@ protected:
     Bytes lastConfirm(std::size_t n)
     {
         EXPECT_TRUE(unit.device().waitForRequestsWith({0x02}, n, std::chrono::milliseconds(kAnsweredWaitMs)));
-        std::lock_guard lock(state->mutex);
-        return state->confirms.empty() ? Bytes{} : state->confirms.back();
+        const std::vector<Bytes> sent = sentConfirms();
+        return sent.empty() ? Bytes{} : sent.back();
     }
-    std::size_t confirms()
+    std::vector<Bytes> sentConfirms()
     {
-        std::lock_guard lock(state->mutex);
-        return state->confirms.size();
+        std::vector<Bytes> out;
+        for (const auto& r : unit.device().received())
+            if (!r.bytes.empty() && r.bytes[0] == 0x02)
+                out.push_back(r.bytes);
+        return out;
     }
+    std::size_t confirms() { return sentConfirms().size(); }
     void type(QLineEdit* edit, const QString& text)
     {
         edit->setText(text);
@@ -87,6 +91,12 @@ TEST_F(Enc4in1PageTest, RefreshShowsTheBlockAndConfirmSendsItBackWithItsCommandB
     EXPECT_EQ(ch2.videoStandard->itemText(ch2.videoStandard->itemIndex()), "PAL");
     EXPECT_TRUE(page.findChild<QRadioButton*>("rb4In1Ch2IBBP")->isChecked());
     EXPECT_FALSE(page.findChild<QRadioButton*>("rb4In1Ch2_32Kbps")->isEnabled()) << "stereo allows no 32K";
+    // Mono allows 32K and no 256K or 384K; a choice made before stays.
+    ch2.esMode->setValue(3);
+    EXPECT_TRUE(page.findChild<QRadioButton*>("rb4In1Ch2_32Kbps")->isEnabled());
+    EXPECT_FALSE(page.findChild<QRadioButton*>("rb4In1Ch2_384bps")->isEnabled());
+    EXPECT_EQ(ch2.audioBitrate->itemText(ch2.audioBitrate->itemIndex()), "256Kbps");
+    ch2.esMode->setValue(0);
 
     Bytes expected;
     {
