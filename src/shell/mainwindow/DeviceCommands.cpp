@@ -1,6 +1,5 @@
 #include "shell/mainwindow/DeviceCommands.h"
 
-#include "core/AtomicFile.h"
 #include "core/CommonCommands.h"
 #include "core/ConfigBlob.h"
 #include "core/MessageCatalog.h"
@@ -17,7 +16,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <fstream>
 #include <thread>
 
 namespace vek {
