@@ -352,8 +352,9 @@ std::vector<BoundField> Shifted(std::vector<BoundField> fields, std::size_t by)
 BlockReplyShape ReplyShapeOf(const BlockExchange& exchange)
 {
     const std::size_t header = exchange.replyHeader ? exchange.replyHeader : exchange.getRequest.size();
-    const std::size_t echo =
-        exchange.echoSize ? exchange.echoSize : std::min(header, exchange.getRequest.size());
+    const std::size_t echo = !exchange.replyEchoes ? 0
+                             : exchange.echoSize  ? exchange.echoSize
+                                                  : std::min(header, exchange.getRequest.size());
     return {.header = header, .echo = echo, .blockSize = exchange.blockSize, .replySizes = exchange.replySizes};
 }
 

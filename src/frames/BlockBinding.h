@@ -44,6 +44,7 @@
 //   {..., .replyHeader = 3, .echoSize = 2,                       // fragments echo 2 bytes of 3
 //    .transfer = BlockExchange::Transfer::Fragmented}
 //   {.setReply = BlockExchange::SetReply::None, ...}              // sent is done: no wait
+//   {.getRequest = {0x01}, .setHeader = {0x02}, .replyEchoes = false, ...}  // reply byte 0 is the unit's own
 //   {..., .blockSize = 6, .setZeroTail = 2}                       // reads 6 bytes, sets 6 + 2 zeros
 //   {.getRequest = {0x05}, .setHeader = {}, .blockSize = 113,       // a reply without echo that a
 //    .setReply = BlockExchange::SetReply::None,                     // function places; the block
@@ -224,6 +225,9 @@ struct BlockExchange {
     std::size_t replyHeader = 0;
     // Leading request bytes the reply repeats; 0: the whole header (at most the request).
     std::size_t echoSize = 0;
+    // False: the reply's header need not repeat the request (a unit that
+    // answers a one-byte read with a byte of its own before the block).
+    bool replyEchoes = true;
     // Reply lengths a Get takes, header included. A shorter one carries the
     // block's first bytes, and Set sends back as many. Empty: the header and
     // at least the whole block.

@@ -49,6 +49,8 @@ enum class PageHook {
     // 4-in-1 encoder page (kind 9).
     ResetEnc4in1Page,       // four channel lamps red, ResetEnc4in1Page
     ShowEnc4in1Block,       // ShowEnc4in1Block
+    SaveEnc4in1File,        // path: SaveEnc4in1File
+    LoadEnc4in1File,        // path: LoadEnc4in1File (a loaded block is confirmed)
     // 4-output multiplexer frame (kinds 11 and 15).
     SetupFourOutMux,        // program trees, captions, address, online flag, channel data
     ReloadFourOutMuxTrees,  // clears and re-reads its program trees

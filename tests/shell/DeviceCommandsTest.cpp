@@ -32,7 +32,6 @@ public:
         return it == frames.end() ? nullptr : it->second;
     }
     TfmDev* BuiltinFrame(int kind) override { return kind == 16 ? builtin16 : nullptr; }
-    Enc4in1Block& Enc4in1Parameters() override { return block; }
 
     std::vector<PageHook> hookList() const
     {
@@ -45,7 +44,6 @@ public:
     std::vector<std::pair<PageHook, QString>> hooks;
     std::map<int, TfmDev*> frames;
     TfmDev* builtin16 = nullptr;
-    Enc4in1Block block{};
 };
 
 // A frame that records the toolbar's calls.
@@ -401,58 +399,26 @@ TEST_F(DeviceCommandsTest, DeviceConfigurationSaveKeepsTheOldFileWhenTheUnitFail
     EXPECT_FALSE(dev.waitForRequests(1, std::chrono::milliseconds(30)));
 }
 
-TEST_F(DeviceCommandsTest, FourInOneEncoderBlockFile)
+TEST_F(DeviceCommandsTest, FourInOneEncoderFileGoesToItsPageWithThePath)
 {
     const QString path = dir.filePath("enc.bin");
-    host.block.fill(0x55);
-    {
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save);
+        Reset();
         DialogScript dialogs;
         dialogs.answerFile(path);
-        EXPECT_EQ(commands.LocalSave(Unit(9)), CommandOutcome::Done);
-        const Bytes saved = ReadAll(path);
-        ASSERT_EQ(saved.size(), kEnc4in1BlockSize);
-        EXPECT_EQ(saved[0], 9);
-        EXPECT_EQ(saved[412], 0x55);
+        EXPECT_EQ(save ? commands.LocalSave(Unit(9)) : commands.LocalLoad(Unit(9)), CommandOutcome::Done);
+        const std::vector<std::pair<PageHook, QString>> expected{
+            {save ? H::SaveEnc4in1File : H::LoadEnc4in1File, path}};
+        EXPECT_EQ(host.hooks, expected);
     }
-    struct Case {
-        const char* what;
-        Bytes file;  // empty: no file
-        CommandOutcome outcome;
-        QStringList messages;
-        std::vector<PageHook> hooks;
-        std::uint8_t blockByte1;  // the block's byte 1 afterwards
-    };
-    Bytes good(kEnc4in1BlockSize, 0x66);
-    good[0] = 9;
-    Bytes foreign = good;
-    foreign[0] = 8;
-    const Bytes shortFile(good.begin(), good.begin() + 100);
-    const Case cases[] = {
-        {"good block", good, CommandOutcome::Done, {}, {H::ShowEnc4in1Block, H::PressConfirm}, 0x66},
-        {"first byte not 9", foreign, CommandOutcome::Nothing, {}, {}, 0x55},
-        {"short file", shortFile, CommandOutcome::Failed, {"文件打开失败."}, {}, 0x55},
-        {"no file", {}, CommandOutcome::Failed, {"文件打开失败."}, {}, 0x55},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Reset();
-        host.block.fill(0x55);
-        const QString file = dir.filePath(QString("load-%1.bin").arg(c.file.size()));
-        if (!c.file.empty())
-            WriteAll(file, c.file);
-        DialogScript dialogs;
-        dialogs.answerFile(file);
-        EXPECT_EQ(commands.LocalLoad(Unit(9)), c.outcome);
-        EXPECT_EQ(dialogs.messageTexts(), c.messages);
-        EXPECT_EQ(host.hookList(), c.hooks);
-        EXPECT_EQ(host.block[1], c.blockByte1);
-    }
-
-    // A file that cannot be written is told, and an old one stays.
+    // Cancelling the dialog reaches no page and sends nothing.
+    Reset();
     DialogScript dialogs;
-    dialogs.answerFile(dir.filePath("no-such-folder/enc.bin"));
-    EXPECT_EQ(commands.LocalSave(Unit(9)), CommandOutcome::Failed);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"文件保存失败."});
+    dialogs.answerFile(QString());
+    EXPECT_EQ(commands.LocalLoad(Unit(9)), CommandOutcome::Cancelled);
+    EXPECT_TRUE(host.hooks.empty());
+    EXPECT_FALSE(dev.waitForRequests(1, std::chrono::milliseconds(30)));
 }
 
 TEST_F(DeviceCommandsTest, UndoRedoAndModifyIpReachTheFrameOfTheKind)

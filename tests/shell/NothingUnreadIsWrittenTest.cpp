@@ -326,7 +326,7 @@ TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUn
     std::vector<std::string> caught;
     int walked = 0;
 
-    for (int kind : {1, 2, 4, 5, 8, 11, 12, 13, 15}) {
+    for (int kind : {1, 2, 4, 5, 8, 9, 11, 12, 13, 15}) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         std::unique_ptr<HeadEndUnit> live;
         if (auto it = emulated.find(kind); it != emulated.end()) {
@@ -354,6 +354,11 @@ TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUn
             button->click();
             QApplication::processEvents();
         }
+        // The encoder pages' Confirm is the window's own.
+        if (!w->BitBtn2->isHidden()) {
+            w->BitBtn2->click();
+            QApplication::processEvents();
+        }
         std::string line;
         const auto received = silent.received();
         for (std::size_t i = readsBefore; i < received.size(); ++i)
@@ -367,7 +372,7 @@ TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUn
         click(point);
     }
 
-    EXPECT_GE(walked, 6) << "the guard walked the main window's pages";
+    EXPECT_GE(walked, 7) << "the guard walked the main window's pages";
     std::string report;
     for (const std::string& line : caught)
         report += "\n  " + line;

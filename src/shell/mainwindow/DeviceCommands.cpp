@@ -1,6 +1,5 @@
 #include "shell/mainwindow/DeviceCommands.h"
 
-#include "core/AtomicFile.h"
 #include "core/CommonCommands.h"
 #include "core/ConfigBlob.h"
 #include "core/MessageCatalog.h"
@@ -17,16 +16,11 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <fstream>
 #include <thread>
 
 namespace vek {
 
 namespace {
-
-// Fixed texts of the 4-in-1 block file, the same in both languages.
-const char* const kBlockSaveFailed = "文件保存失败.";
-const char* const kBlockOpenFailed = "文件打开失败.";
 
 void Inform(const QString& text)
 {
@@ -94,6 +88,7 @@ constexpr PageFile kPageFiles[] = {
     {2, PageHook::SaveMuxFile, PageHook::LoadMuxFile},
     {3, PageHook::SaveQamParamFile, PageHook::LoadQamParamFile},
     {8, PageHook::SaveScramblerFile, PageHook::LoadScramblerFile},
+    {9, PageHook::SaveEnc4in1File, PageHook::LoadEnc4in1File},
     {13, PageHook::SaveSuperEncoderFile, PageHook::LoadSuperEncoderFile},
 };
 
@@ -106,7 +101,7 @@ const PageFile* PageFileOf(int kind)
 }
 
 // Kinds whose file the commands write and read themselves.
-bool KeepsOwnFile(int kind) { return kind == 9 || kind == 11 || kind == 12; }
+bool KeepsOwnFile(int kind) { return kind == 11 || kind == 12; }
 
 CommandOutcome Report(ConfigFileResult result, MsgId fileFailed, MsgId deviceFailed)
 {
@@ -124,30 +119,6 @@ CommandOutcome Report(ConfigFileResult result, MsgId fileFailed, MsgId deviceFai
 }
 
 }  // namespace
-
-// --- 4-in-1 encoder block file ---------------------------------------------------
-
-bool SaveEnc4in1BlockFile(const std::string& path, Enc4in1Block& block)
-{
-    block[0] = kEnc4in1BlockMark;
-    return WriteFileReplacing(path, block.data(), block.size());
-}
-
-Enc4in1Load LoadEnc4in1BlockFile(const std::string& path, Enc4in1Block& block)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Enc4in1Load::Unreadable;
-    Enc4in1Block read{};
-    file.read(reinterpret_cast<char*>(read.data()), static_cast<std::streamsize>(read.size()));
-    // A short file would leave the block half old, half new.
-    if (file.gcount() != static_cast<std::streamsize>(read.size()))
-        return Enc4in1Load::Unreadable;
-    if (read[0] != kEnc4in1BlockMark)
-        return Enc4in1Load::NotABlock;
-    block = read;
-    return Enc4in1Load::Loaded;
-}
 
 // --- DeviceCommands ------------------------------------------------------------
 
@@ -327,44 +298,22 @@ CommandOutcome DeviceCommands::LocalFile(const SelectedNode& unit, bool save)
 
 CommandOutcome DeviceCommands::SaveOwnFile(const SelectedNode& unit, const QString& path)
 {
-    if (unit.kind != 9) {
-        ConfigFileResult result;
-        {
-            BusyScope busy(nullptr);
-            result = SaveDeviceConfigToFile2(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
-        }
-        return Report(result, MsgId::FileSaveFail, MsgId::GettingFailure);
+    ConfigFileResult result;
+    {
+        BusyScope busy(nullptr);
+        result = SaveDeviceConfigToFile2(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
     }
-    if (!SaveEnc4in1BlockFile(path.toStdString(), host_.Enc4in1Parameters())) {
-        Inform(QString::fromUtf8(kBlockSaveFailed));
-        return CommandOutcome::Failed;
-    }
-    return CommandOutcome::Done;
+    return Report(result, MsgId::FileSaveFail, MsgId::GettingFailure);
 }
 
 CommandOutcome DeviceCommands::LoadOwnFile(const SelectedNode& unit, const QString& path)
 {
-    if (unit.kind != 9) {
-        ConfigFileResult result;
-        {
-            BusyScope busy(nullptr);
-            result = LoadConfigFileToDevice(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
-        }
-        return Report(result, MsgId::FileOpenFail, MsgId::SettingFailure);
+    ConfigFileResult result;
+    {
+        BusyScope busy(nullptr);
+        result = LoadConfigFileToDevice(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
     }
-    switch (LoadEnc4in1BlockFile(path.toStdString(), host_.Enc4in1Parameters())) {
-    case Enc4in1Load::Loaded:
-        // Confirm sends the loaded block to the unit.
-        Run(PageHook::ShowEnc4in1Block);
-        Run(PageHook::PressConfirm);
-        return CommandOutcome::Done;
-    case Enc4in1Load::NotABlock:
-        return CommandOutcome::Nothing;
-    case Enc4in1Load::Unreadable:
-        break;
-    }
-    Inform(QString::fromUtf8(kBlockOpenFailed));
-    return CommandOutcome::Failed;
+    return Report(result, MsgId::FileOpenFail, MsgId::SettingFailure);
 }
 
 CommandOutcome DeviceCommands::Undo(const SelectedNode& unit) { return OnFrame(unit, &TfmDev::Undo); }

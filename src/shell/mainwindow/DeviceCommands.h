@@ -15,8 +15,7 @@
 //   btnUndoClick / btnRedoClick                              commands_.Undo(unit) / Redo(unit)
 // Each returns what it did (CommandOutcome), which only tests need.
 // The host implements RunPageHook for the hooks below, FrameOf for the frame
-// table (FindDevFrame by default), BuiltinFrame for kinds 16 and 17, and
-// Enc4in1Block for the 4-in-1 encoder page's parameter block.
+// table (FindDevFrame by default) and BuiltinFrame for kinds 16 and 17.
 #include "core/DeviceLink.h"
 #include "core/Selection.h"
 #include "frames/PageHooks.h"
@@ -34,21 +33,6 @@ namespace vek {
 
 class TfmDev;
 
-// The 4-in-1 encoder page's parameter block and its file.
-inline constexpr std::size_t kEnc4in1BlockSize = 413;
-inline constexpr u8 kEnc4in1BlockMark = 9;  // first byte of a block file
-using Enc4in1Block = std::array<u8, kEnc4in1BlockSize>;
-
-// Marks the block and writes it; false when the file could not be written
-// (an old file then stays as it was).
-bool SaveEnc4in1BlockFile(const std::string& path, Enc4in1Block& block);
-enum class Enc4in1Load {
-    Loaded,      // the block holds the file's 413 bytes
-    NotABlock,   // a whole block whose first byte is not 9: the block is unchanged
-    Unreadable,  // the file could not be opened, or holds less than a block: unchanged
-};
-Enc4in1Load LoadEnc4in1BlockFile(const std::string& path, Enc4in1Block& block);
-
 // What the commands need of the main window.
 class DeviceCommandHost {
 public:
@@ -59,7 +43,6 @@ public:
     virtual TfmDev* FrameOf(int kind);
     // The built-in frame of kind 16 or 17 that the main window keeps itself.
     virtual TfmDev* BuiltinFrame(int kind) = 0;
-    virtual Enc4in1Block& Enc4in1Parameters() = 0;
 };
 
 // The waits and receive timeouts of the commands; tests shorten them.

@@ -3,6 +3,7 @@
 #include "devices/mux/TfmMux_4Out.h"
 #include "pages/TfmDs3Page.h"
 #include "pages/TfmEncoderPage.h"
+#include "pages/TfmEnc4in1Page.h"
 #include "devices/mux/TfmEnMulPage.h"
 #include "pages/TfmMuxPage.h"
 #include "pages/TfmQ2qPage.h"
@@ -25,6 +26,7 @@ const MainPageTable& MainPageRows()
         {FirstGenPage::StandAloneScrambler, [](QWidget* owner) { return new TfmStandAloneScramblerPage(owner); }},
         {FirstGenPage::Qpsk, [](QWidget* owner) { return new TfmQpskPage(owner); }},
         {FirstGenPage::Encoder, [](QWidget* owner) { return new TfmEncoderPage(owner); }},
+        {FirstGenPage::Enc4in1, [](QWidget* owner) { return new TfmEnc4in1Page(owner); }},
     };
     return rows;
 }

@@ -113,7 +113,6 @@ public:
     // of the shown kind (none: dropped).
     void RunPageHook(PageHook hook, const QString& path = {}) override;
     TfmDev* BuiltinFrame(int kind) override;
-    Enc4in1Block& Enc4in1Parameters() override { return enc4in1Block_; }
 
     // --- MonitorSink (TForm1Monitor.cpp), on the UI thread -------------------
     // The monitor thread reaches these through a QueuedMonitorSink.
@@ -370,7 +369,6 @@ private:
     std::unordered_map<DevNodeId, QTreeWidgetItem*> items_;
     DeviceSelectionTracker tracker_;
     std::unique_ptr<DeviceCommands> commands_;
-    Enc4in1Block enc4in1Block_{};
     std::optional<std::uint32_t> teleTextIdentityWord_;
     std::map<FirstGenPage, TMainPage*> pages_;
     std::map<FirstGenPage, TTabSheet*> pageSheets_;

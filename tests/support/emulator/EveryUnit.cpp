@@ -3,6 +3,7 @@
 #include "support/emulator/Ds3AdapterUnit.h"
 #include "support/emulator/QpskModulatorUnit.h"
 #include "support/emulator/FirstGenEncoderUnit.h"
+#include "support/emulator/Enc4in1EncoderUnit.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/emulator/TranscoderUnitDA0.h"
 #include "support/emulator/IpGatewayTxUnits.h"
@@ -93,6 +94,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.push_back(QpskModulatorUnit(QpskModulatorState::Plausible()));
     profiles.push_back(SingleChannelEncoderUnit());
     profiles.insert(profiles.end(), {FourTunerTransmuxUnit(), SatelliteTransmuxUnit()});
+    profiles.push_back(Enc4in1EncoderUnit(Enc4in1EncoderState::Plausible()));
     return profiles;
 }
 

@@ -1,0 +1,358 @@
+// The 4-in-1 encoder page against its emulated unit: the block read and sent
+// back unchanged, the PID and rate rules, the refused numbers, the local
+// file, the start values of an offline unit and the hiding build.
+#include "pages/TfmEnc4in1Page.h"
+
+#include "PageHostDouble.h"
+#include "core/Resources.h"
+#include "pages/Enc4in1ChannelSheet.h"
+#include "platform/Colors.h"
+#include "platform/Guard.h"
+#include "support/FakeDevice.h"
+#include "support/HeadEndEmulator.h"
+#include "support/TestWaits.h"
+#include "support/emulator/Enc4in1EncoderUnit.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/TExtrScrollBar.h"
+#include "widgets/TYesNoShape.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+std::uint32_t Enc4in1TestLe(const Bytes& b, std::size_t at, std::size_t width)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = width; i-- > 0;)
+        v = v << 8 | b[at + i];
+    return v;
+}
+
+class Enc4in1PageTest : public ::testing::Test {
+protected:
+    Enc4in1PageTest()
+    {
+        host.node = {true, 9, unit.ip(), unit.port()};
+        page.SetHost(&host);
+        page.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+    }
+    // Confirm awaits no answer: the block may still be on its way.
+    Bytes lastConfirm(std::size_t n)
+    {
+        EXPECT_TRUE(unit.device().waitForRequestsWith({0x02}, n, std::chrono::milliseconds(kAnsweredWaitMs)));
+        const std::vector<Bytes> sent = sentConfirms();
+        return sent.empty() ? Bytes{} : sent.back();
+    }
+    std::vector<Bytes> sentConfirms()
+    {
+        std::vector<Bytes> out;
+        for (const auto& r : unit.device().received())
+            if (!r.bytes.empty() && r.bytes[0] == 0x02)
+                out.push_back(r.bytes);
+        return out;
+    }
+    std::size_t confirms() { return sentConfirms().size(); }
+    void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+
+    std::shared_ptr<Enc4in1EncoderState> state = Enc4in1EncoderState::Plausible();
+    HeadEndUnit unit{Enc4in1EncoderUnit(state)};
+    PageHostDouble host;
+    DialogScript dialogs;
+    TfmEnc4in1Page page;
+};
+
+TEST_F(Enc4in1PageTest, RefreshShowsTheBlockAndConfirmSendsItBackWithItsCommandByte)
+{
+    page.RunHook(PageHook::ResetEnc4in1Page, {});  // online: read at once
+    Enc4in1ChannelSheet& ch2 = page.Channel(2);
+    EXPECT_EQ((QStringList{page.Edit21->text(), page.edtTs_Id->text(), page.edtOriginal_Network_Id->text(),
+                           ch2.programNumber->text(), ch2.pidEdits[0]->text(), ch2.pidLabels[0]->text(),
+                           ch2.provider->text(), ch2.name->text()}),
+              (QStringList{"27.5", "10", "1", "2", "24", "36", "VEK", "CH2"}));
+    EXPECT_EQ(ch2.hue->GetPosition(), -1);
+    EXPECT_EQ(ch2.outputBitrate->GetPosition(), 6200);
+    EXPECT_EQ(ch2.audioBitrate->itemText(ch2.audioBitrate->itemIndex()), "256Kbps");
+    EXPECT_EQ(ch2.layer->itemText(ch2.layer->itemIndex()), "Layer2");
+    EXPECT_EQ(ch2.videoStandard->itemText(ch2.videoStandard->itemIndex()), "PAL");
+    EXPECT_TRUE(page.findChild<QRadioButton*>("rb4In1Ch2IBBP")->isChecked());
+    EXPECT_FALSE(page.findChild<QRadioButton*>("rb4In1Ch2_32Kbps")->isEnabled()) << "stereo allows no 32K";
+    // Mono allows 32K and no 256K or 384K; a choice made before stays.
+    ch2.esMode->setValue(3);
+    EXPECT_TRUE(page.findChild<QRadioButton*>("rb4In1Ch2_32Kbps")->isEnabled());
+    EXPECT_FALSE(page.findChild<QRadioButton*>("rb4In1Ch2_384bps")->isEnabled());
+    EXPECT_EQ(ch2.audioBitrate->itemText(ch2.audioBitrate->itemIndex()), "256Kbps");
+    ch2.esMode->setValue(0);
+
+    Bytes expected;
+    {
+        std::lock_guard lock(state->mutex);
+        expected = state->block;
+    }
+    expected[0] = 0x02;
+    page.RunHook(PageHook::PressConfirm, {});
+    EXPECT_EQ(lastConfirm(1), expected) << "what was read goes back as read";
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+TEST_F(Enc4in1PageTest, TheGopAndControlModeOfTheDeviceGoBackWhenNoButtonShowsThem)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        state->block[405] = 7;
+        state->block[401] = 5;
+    }
+    page.BitBtn1Click();
+    EXPECT_EQ(page.Channel(1).gop->itemIndex(), -1);
+    page.BitBtn2Click();
+    const Bytes sent = lastConfirm(1);
+    ASSERT_EQ(sent.size(), 413u);
+    EXPECT_EQ(sent[405], 7);
+    EXPECT_EQ(sent[401], 5);
+}
+
+TEST_F(Enc4in1PageTest, PidsFallBackToTheChannelDefaultsAndEqualVideoAndAudioStayAsRead)
+{
+    using Pid = Enc4in1ChannelSheet::Pid;
+    struct Case {
+        const char* what;
+        Pid pid;
+        const char* text;
+        const char* audioText;  // the audio edit's text meanwhile
+        std::uint32_t sent;
+    };
+    const Case cases[] = {
+        {"emptied PMT", Pid::Pmt, "", "26", 0x24},
+        {"PMT in range", Pid::Pmt, "1FFD", "26", 0x1FFD},
+        {"PMT past 8189", Pid::Pmt, "1FFE", "26", 0x24},
+        {"PCR below 32", Pid::Pcr, "1F", "26", 0x27},
+        {"audio 8190", Pid::Audio, "1FFE", "1FFE", 0x1FFE},
+        {"video 8190", Pid::Video, "1FFE", "26", 0x25},
+        {"video equal to audio", Pid::Video, "30", "30", 0x25},
+    };
+    page.BitBtn1Click();
+    Enc4in1ChannelSheet& ch2 = page.Channel(2);
+    const std::size_t at[] = {97, 101, 105, 109};
+    std::size_t sentCount = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.BitBtn1Click();
+        ch2.pidEdits[Pid::Audio]->setText(QString::fromLatin1(c.audioText));
+        ch2.pidEdits[c.pid]->setText(QString::fromLatin1(c.text));
+        page.BitBtn2Click();
+        const Bytes sent = lastConfirm(++sentCount);
+        ASSERT_EQ(sent.size(), 413u);
+        EXPECT_EQ(Enc4in1TestLe(sent, at[c.pid], 4), c.sent);
+    }
+
+    // An emptied PID edit gets its default text back on the next PID change of its channel.
+    type(ch2.pidEdits[Pid::Pmt], "");
+    EXPECT_EQ(ch2.pidEdits[Pid::Pmt]->text(), "");
+    type(ch2.pidEdits[Pid::Pcr], "30");
+    EXPECT_EQ(ch2.pidEdits[Pid::Pmt]->text(), "24");
+    EXPECT_EQ(ch2.pidLabels[Pid::Pcr]->text(), "48");
+    EXPECT_EQ(page.Channel(1).pidEdits[Pid::Pmt]->text(), "20") << "no PID is compared across channels";
+}
+
+TEST_F(Enc4in1PageTest, SystemRateAndIdsAreSentExactlyOrRefused)
+{
+    struct Case {
+        const char* rate;
+        const char* tsId;
+        const char* program4;
+        bool sent;
+        std::uint8_t whole;
+        std::uint16_t thousandths;
+    };
+    const Case cases[] = {
+        {"27.5", "10", "4", true, 27, 500},
+        {"27.0004", "FFFF", "FFFF", true, 27, 0},
+        {"", "0", "4", true, 0, 0},
+        {"300", "10", "4", false, 0, 0},
+        {"256", "10", "4", false, 0, 0},
+        {"-1", "10", "4", false, 0, 0},
+        {"27", "10000", "4", false, 0, 0},
+        {"27", "10", "10000", false, 0, 0},
+    };
+    page.BitBtn1Click();
+    std::size_t sentCount = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + " " + c.tsId + " " + c.program4);
+        const auto before = dialogs.messageTexts().size();
+        page.Edit21->setText(QString::fromLatin1(c.rate));
+        page.edtTs_Id->setText(QString::fromLatin1(c.tsId));
+        page.Channel(4).programNumber->setText(QString::fromLatin1(c.program4));
+        RunGuarded([&] { page.BitBtn2Click(); });
+        if (!c.sent) {
+            EXPECT_EQ(dialogs.messageTexts().size(), before + 1) << "refused with a message";
+            continue;
+        }
+        EXPECT_EQ(dialogs.messageTexts().size(), before);
+        const Bytes sent = lastConfirm(++sentCount);
+        ASSERT_EQ(sent.size(), 413u);
+        EXPECT_EQ(sent[387], c.whole);
+        EXPECT_EQ(Enc4in1TestLe(sent, 409, 2), c.thousandths);
+        EXPECT_EQ(Enc4in1TestLe(sent, 391, 2), QString::fromLatin1(c.tsId).toUInt(nullptr, 16));
+        EXPECT_EQ(Enc4in1TestLe(sent, 399, 2), QString::fromLatin1(c.program4).toUInt(nullptr, 16));
+        EXPECT_EQ(sent[385], 0);
+    }
+    EXPECT_EQ(confirms(), sentCount) << "nothing refused went out";
+}
+
+TEST_F(Enc4in1PageTest, AnOfflineUnitKeepsTheStartValuesAndNothingUnreadIsSent)
+{
+    page.BitBtn1Click();  // another unit's block is kept ...
+    host.online = false;
+    page.RunHook(PageHook::ResetEnc4in1Page, {});
+    Enc4in1ChannelSheet& ch3 = page.Channel(3);
+    EXPECT_EQ(page.Edit21->text(), "27");
+    EXPECT_EQ((std::vector<int>{ch3.brightness->GetPosition(), ch3.contrast->GetPosition(),
+                                ch3.saturation->GetPosition(), ch3.hue->GetPosition(),
+                                ch3.outputBitrate->GetPosition()}),
+              (std::vector<int>{88, 145, 137, 0, 6000}));
+    EXPECT_EQ((QStringList{ch3.pidEdits[0]->text(), ch3.pidEdits[1]->text(), ch3.pidEdits[2]->text(),
+                           ch3.pidEdits[3]->text(), ch3.provider->text()}),
+              (QStringList{"28", "29", "2a", "2b", ""}));
+    EXPECT_EQ(ch3.layer->itemText(ch3.layer->itemIndex()), "Layer1");
+    EXPECT_EQ(ch3.audioBitrate->itemText(ch3.audioBitrate->itemIndex()), "128Kbps");
+    EXPECT_EQ(page.lamps[2]->brushColor(), BgrColor(bgr::Red));
+    EXPECT_EQ(unit.device().receivedCount(), 1u) << "only the first read";
+
+    // ... but never sent to the newly selected one.
+    page.BitBtn2Click();
+    EXPECT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_FALSE(unit.device().waitForRequestsWith({0x02}, 1, std::chrono::milliseconds(50)));
+}
+
+TEST(Enc4in1PageReply, AShortReplyChangesNothingAndTheFirstByteIsTheUnitsOwn)
+{
+    struct Case {
+        const char* what;
+        Bytes reply;
+        bool taken;
+    };
+    Bytes whole(413, 0x11);
+    whole[0] = 0x55;  // no echo of the request
+    const Case cases[] = {
+        {"one byte short", Bytes(412, 0x11), false},
+        {"whole, first byte 0x55", whole, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        dev.replyTo({0x01}, c.reply);
+        PageHostDouble host;
+        host.node = {true, 9, dev.ip(), dev.port()};
+        DialogScript dialogs;
+        TfmEnc4in1Page page;
+        page.SetHost(&host);
+        page.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        page.RunHook(PageHook::ResetEnc4in1Page, {});
+        EXPECT_EQ(page.Channel(1).brightness->GetPosition(), c.taken ? 0x11 : 88);
+        page.BitBtn2Click();
+        EXPECT_EQ(dev.waitForRequestsWith({0x02}, 1, std::chrono::milliseconds(c.taken ? kAnsweredWaitMs : 50)),
+                  c.taken);
+    }
+}
+
+TEST_F(Enc4in1PageTest, TheFileIsTheBlockMarkedNineAndALoadedOneIsConfirmed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("enc.bin");
+    page.BitBtn1Click();
+    page.Channel(1).brightness->SetPosition(100);
+    page.RunHook(PageHook::SaveEnc4in1File, path);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    ASSERT_EQ(bytes.size(), 413);
+    EXPECT_EQ(std::uint8_t(bytes[0]), 9);
+    EXPECT_EQ(std::uint8_t(bytes[1 + 48]), 100) << "the block as the page holds it";
+    EXPECT_EQ(std::uint8_t(bytes[387]), 27);
+
+    const auto write = [&](const QString& name, QByteArray content) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return dir.filePath(name);
+    };
+    // Not a block file, a short one and a missing one change nothing and send nothing.
+    QByteArray foreign = bytes;
+    foreign[0] = 2;
+    page.Channel(1).brightness->SetPosition(7);
+    struct Case {
+        QString path;
+        QStringList messages;
+    };
+    const Case refused[] = {
+        {write("foreign.bin", foreign), {}},
+        {write("short.bin", bytes.left(412)), {"文件打开失败."}},
+        {dir.filePath("missing.bin"), {"文件打开失败."}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QStringList before = dialogs.messageTexts();
+        page.RunHook(PageHook::LoadEnc4in1File, c.path);
+        EXPECT_EQ(dialogs.messageTexts().mid(before.size()), c.messages);
+        EXPECT_EQ(page.Channel(1).brightness->GetPosition(), 7);
+    }
+    EXPECT_EQ(confirms(), 0u);
+
+    // A block file is shown and sent.
+    page.RunHook(PageHook::LoadEnc4in1File, path);
+    EXPECT_EQ(page.Channel(1).brightness->GetPosition(), 100);
+    const Bytes sent = lastConfirm(1);
+    ASSERT_EQ(sent.size(), 413u);
+    EXPECT_EQ(sent[0], 0x02);
+    EXPECT_EQ(Bytes(sent.begin() + 1, sent.end()), Bytes(bytes.begin() + 1, bytes.end()));
+}
+
+TEST_F(Enc4in1PageTest, TheAlarmLampsFollowTheMonitor)
+{
+    page.ShowAlarmLamps({.ip = unit.ip(), .reply = {}, .channelsRed = std::array<bool, 4>{false, true, false, false}});
+    EXPECT_EQ(page.lamps[0]->brushColor(), BgrColor(bgr::Lime));
+    EXPECT_EQ(page.lamps[1]->brushColor(), BgrColor(bgr::Red));
+    page.ShowAlarmLamps({.ip = unit.ip(), .reply = {}, .channelsRed = {}});
+    EXPECT_EQ(page.lamps[1]->brushColor(), BgrColor(bgr::Red)) << "a reply without channel lamps leaves them";
+}
+
+TEST(Enc4in1PageBuild, ZarevovuHidesResolutionAndControlModeOfEveryChannel)
+{
+    for (const char* variant : {"Zarevovu1", "Customer"}) {
+        SCOPED_TRACE(variant);
+        auto overrides = std::make_shared<ResourceOverrides>();
+        overrides->texts[kResCustomer] = variant;
+        SetResourceOverrides(overrides);
+        TfmEnc4in1Page page;
+        page.LoadCaptions();
+        SetResourceOverrides(nullptr);
+        const bool hidden = std::string(variant) == "Zarevovu1";
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(n);
+            Enc4in1ChannelSheet& ch = page.Channel(n);
+            EXPECT_EQ(page.findChild<QSlider*>(QStringLiteral("TrackBar%1").arg(2 * n + 1))->isHidden(), hidden);
+            EXPECT_EQ(page.findChild<RadioGroup*>(QStringLiteral("rg4In1Ch%1EncoderBitrateCtrlMode").arg(n))->isHidden(),
+                      hidden);
+            EXPECT_EQ(ch.resolutionLabel->isHidden(), hidden);
+            for (QLabel* value : ch.resolutionValues)
+                EXPECT_EQ(value->isHidden(), hidden);
+            EXPECT_FALSE(ch.esMode->isHidden());
+        }
+    }
+}
+
+}  // namespace
