@@ -77,15 +77,12 @@ private:
     void RefreshScramblerJob();
     void ParseScramblerJob();
     void RunUnderProgress(std::function<void()> job);
-
-    FixedUnitAddress unit_;
-    StandAloneScramblerConfig* config_;
-    StandAloneScramblerPrograms* programs_;
     // The worker's turn: asks unless the UI thread does, hands the answer over.
     void PollFromWorker();
 
     FixedUnitAddress unit_;
     StandAloneScramblerConfig* config_;
+    StandAloneScramblerPrograms* programs_;
     std::unique_ptr<StandAloneScramblerAc> ac_;
     std::unique_ptr<StandAloneScramblerFile> file_;
     QueryTurns statusTurns_;

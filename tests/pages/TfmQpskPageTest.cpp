@@ -15,6 +15,7 @@
 #include "support/qt/DialogScript.h"
 #include "widgets/LineChart.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
