@@ -333,7 +333,7 @@ TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUn
     std::vector<std::string> caught;
     int walked = 0;
 
-    for (int kind : {2, 5, 8, 11, 12, 13, 15}) {
+    for (int kind : {2, 3, 5, 8, 11, 12, 13, 15}) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         std::unique_ptr<HeadEndUnit> live;
         if (auto it = emulated.find(kind); it != emulated.end()) {

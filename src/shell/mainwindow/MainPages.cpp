@@ -5,6 +5,7 @@
 #include "devices/mux/TfmEnMulPage.h"
 #include "pages/TfmMuxPage.h"
 #include "pages/TfmQ2qPage.h"
+#include "pages/TfmQamPage.h"
 #include "pages/TfmTeleMuxPage.h"
 #include "pages/TfmStandAloneScramblerPage.h"
 
@@ -21,6 +22,7 @@ const MainPageTable& MainPageRows()
         {FirstGenPage::Ds3Adaptor, [](QWidget* owner) { return new TfmDs3Page(owner); }},
         {FirstGenPage::SuperEncoder, [](QWidget* owner) { return new TfmEnMulPage(owner); }},
         {FirstGenPage::StandAloneScrambler, [](QWidget* owner) { return new TfmStandAloneScramblerPage(owner); }},
+        {FirstGenPage::QamModulator, [](QWidget* owner) { return new TfmQam(owner); }},
     };
     return rows;
 }
