@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -318,7 +319,11 @@ void TfmQam::SetAddress(const std::string& ip, int port)
 void TfmQam::showEvent(QShowEvent* event)
 {
     TMainPage::showEvent(event);
-    StartMonitor();
+    // The window coming back from the task bar keeps the operator's sheet.
+    if (event->spontaneous())
+        FollowTab(PageControl->currentIndex());
+    else
+        StartMonitor();
 }
 
 void TfmQam::hideEvent(QHideEvent* event)

@@ -250,10 +250,10 @@ TEST_F(QamPage, PidReadsWithoutAWholeListSayWhy)
     shortList[1] = 0x44;
     shortList[2] = 0x05;
     shortList[3 + 5] = 1;
-    other.replyTo({0x47, 0x44, 0x05}, shortList, 1);
     Bytes none(kQamPidReplySize, 0);
     std::copy(shortList.begin(), shortList.begin() + 3, none.begin());
     other.replyTo({0x47, 0x44, 0x05}, none);
+    other.replyTo({0x47, 0x44, 0x05}, shortList, 1);  // the latest rule answers first
     select(other.ip(), other.port());
     page.BitBtn42Click();
     page.BitBtn42Click();
@@ -324,11 +324,10 @@ TEST_F(QamPage, SaveWaitsForARead)
 
 TEST_F(QamPage, NitSendCarriesThePacketsAndSevenZeroBytes)
 {
-    page.fmQamNIT1->edtNetworkId->setText("1");
-    page.fmQamNIT1->edtNetworkName->setText("Net");
+    page.fmQamNIT1->cbReplaceNitTable->click();  // the editor's buttons
     page.fmQamNIT1->btnSend->click();
     const auto writes = kept(&FirstGenQamState::nitWrites);
-    ASSERT_EQ(writes.size(), 1u);
+    ASSERT_EQ(writes.size(), 1u) << dialogs.messageTexts().join(" | ").toStdString();
     EXPECT_EQ((writes[0].size() - 9) % 188, 0u);
     EXPECT_EQ(writes[0][2], 0x47) << "the first packet's sync byte";
     EXPECT_EQ(Bytes(writes[0].end() - 7, writes[0].end()), Bytes(7, 0));

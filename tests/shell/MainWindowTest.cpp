@@ -186,7 +186,7 @@ TEST_F(MainWindow, CleanStartUsesTheDefaults)
 TEST_F(MainWindow, BuildsItsPagesInOrderWithOnlyTheFreqPointTabShown)
 {
     auto w = create();
-    QStringList expected = {"tabFreqPoint", "tabPlaceholder", "tabMux", "tabFourOutMux", "tabMulTelet", "tabQpskToQam", "tabDs3", "tabEn_Mul", "tabStandAloneScramble", "Tab10", "Tab14", "Tab17", "Tab16", "Tab83", "Tab84", "Tab85",
+    QStringList expected = {"tabFreqPoint", "tabPlaceholder", "tabMux", "tabFourOutMux", "tabMulTelet", "tabQpskToQam", "tabDs3", "tabEn_Mul", "tabStandAloneScramble", "tabQam", "Tab10", "Tab14", "Tab17", "Tab16", "Tab83", "Tab84", "Tab85",
                             "Tab21", "TabDev57", "TabDev17", "TabDev59", "TabDev60", "TabDev61"};
     for (int i = 0; i < DevInfos().Count(); ++i) {
         if (!DevInfos().At(i).Deferred)
@@ -220,7 +220,7 @@ TEST_F(MainWindow, TypesOutsideTheEnabledSetGetNoPage)
     SetResourceOverrides(overrides);
     LoadDevTypeList();
     auto w = create();
-    EXPECT_EQ(pageNames(*w), (QStringList{"tabFreqPoint", "tabPlaceholder", "tabMux", "tabFourOutMux", "tabMulTelet", "tabQpskToQam", "tabDs3", "tabEn_Mul", "tabStandAloneScramble", "Tab10", "Tab83", "TabDev63"}));
+    EXPECT_EQ(pageNames(*w), (QStringList{"tabFreqPoint", "tabPlaceholder", "tabMux", "tabFourOutMux", "tabMulTelet", "tabQpskToQam", "tabDs3", "tabEn_Mul", "tabStandAloneScramble", "tabQam", "Tab10", "Tab83", "TabDev63"}));
     EXPECT_EQ(w->fmE1Adapter, nullptr);
     EXPECT_EQ(FindDevFrame(0x62), nullptr);
 }
