@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,34 @@ TEST_F(QamPage, TheStatusPollRunsWhileTheParameterSheetShows)
     EXPECT_TRUE(page.Timer1->isActive());
     page.StopMonitor();
     EXPECT_FALSE(page.Timer1->isActive());
+}
+
+TEST_F(QamPage, TypingOnlyWarnsAndKeepsTheText)
+{
+    struct Case {
+        QLineEdit* edit;
+        const char* typed;
+        const char* shown;  // after the key filter
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {page.Edit41, "6.875", "6.875", {}},
+        {page.Edit41, "8", "8", {"input out of Range "}},
+        {page.Edit41, ".5", ".5", {"Format Error (example:6.875)", "Format Error (example:6.875)"}},
+        {page.Edit42, "1a6", "16", {}},
+        {page.Edit42, "17", "17", {"input out of Range "}},
+        {page.Edit43, "999.9", "999.9", {}},
+        {page.Edit43, "1000", "1000", {"Range<1000"}},
+        {page.Edit43, "1.2.", "1.2.", {"Format Error (example:870.00)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DialogScript typing;
+        c.edit->clear();
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.edit->text(), c.shown);
+        EXPECT_EQ(typing.messageTexts(), c.warnings);
+    }
 }
 
 TEST(QamPidText, HexadecimalHasTwoDigitsAtLeast)
