@@ -68,12 +68,13 @@ void QamInform(const QString& text, QWidget* parent)
 
 }  // namespace
 
-TfmQam::TfmQam(QWidget* owner) : TMainPage(owner), pidRead_(unit_)
+TfmQam::TfmQam(QWidget* owner) : TMainPage(owner), pidRead_(unit_), nitTreeRead_(unit_)
 {
     PageControl = Named(new QTabWidget(this), "PageControl");
     fmQamNIT1 = Named(new TfmQamNIT, "fmQamNIT1");
     fmNitTree1 = Named(new TfmNitTree, "fmNitTree1");
     fmProgram_order1 = Named(new TfmProgram_order, "fmProgram_order1");
+    fmNitTree1->InitTree();  // the tree view exists only once made
     PageControl->addTab(BuildParameterSheet(), QStringLiteral("Parameters"));
     PageControl->addTab(fmQamNIT1, QStringLiteral("Nit Parameters"));
     PageControl->addTab(BuildPidFilterSheet(), QStringLiteral("PID Filter"));
@@ -105,6 +106,7 @@ TfmQam::TfmQam(QWidget* owner) : TMainPage(owner), pidRead_(unit_)
     });
     params_->SetSetButton(BitBtn35);
     pidRead_.SetButton(BitBtn43);
+    nitTreeRead_.SetButton(fmNitTree1->btnSet);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kStatusPeriodMs);
@@ -123,6 +125,11 @@ TfmQam::TfmQam(QWidget* owner) : TMainPage(owner), pidRead_(unit_)
     // The editor builds the packets; this page sends them.
     QObject::disconnect(fmQamNIT1->btnSend, &QPushButton::clicked, fmQamNIT1, nullptr);
     ConnectGuarded(fmQamNIT1->btnSend, &QPushButton::clicked, this, [this] { fmQamNIT1btnSendClick(); });
+    for (QPushButton* b : {fmNitTree1->btnGet, fmNitTree1->btnParse, fmNitTree1->btnSet})
+        QObject::disconnect(b, &QPushButton::clicked, fmNitTree1, nullptr);
+    ConnectGuarded(fmNitTree1->btnGet, &QPushButton::clicked, this, [this] { fmNitTree1btnGetClick(); });
+    ConnectGuarded(fmNitTree1->btnParse, &QPushButton::clicked, this, [this] { fmNitTree1btnParseClick(); });
+    ConnectGuarded(fmNitTree1->btnSet, &QPushButton::clicked, this, [this] { fmNitTree1btnSetClick(); });
     ConnectEditChecks();
 }
 
@@ -310,6 +317,7 @@ void TfmQam::SetAddress(const std::string& ip, int port)
         Edit93->clear();
         params_->DropLastRead();
         pidRead_.Drop();
+        nitTreeRead_.Drop();
     }
     unit_.Set(shortIp, port);
     fmProgram_order1->SetIpText(QString::fromStdString(unit_.GetIp()));
@@ -500,6 +508,43 @@ void TfmQam::fmQamNIT1btnSendClick()
                                 reply.data(), int(reply.size()), waits_.nitMs);
     const bool took = n >= 2 && reply[0] == 0x47 && reply[1] == 0x04;
     QamInform(took ? QStringLiteral("NIT Table send success") : QStringLiteral("NIT Table send failure"), this);
+}
+
+bool TfmQam::ReadNitTree(void (TfmNitTree::*read)())
+{
+    // A good read replaces the whole tree; a failed one leaves it as it was.
+    bool replaced = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        fmNitTree1->Tree()->model(), &QAbstractItemModel::rowsInserted, this,
+        [&replaced](const QModelIndex& parent) { replaced = replaced || !parent.isValid(); });
+    try {
+        (fmNitTree1->*read)();
+    } catch (...) {
+        QObject::disconnect(watch);
+        throw;
+    }
+    QObject::disconnect(watch);
+    // Parse puts an empty root in before it reads: a tree without a section read nothing.
+    const TTagTreeNode* root = fmNitTree1->Tree()->Root();
+    return replaced && root && root->childCount() > 0;
+}
+
+void TfmQam::fmNitTree1btnGetClick()
+{
+    if (ReadNitTree(&TfmNitTree::btnGetClick))
+        nitTreeRead_.Read(unit_.GetIp());
+}
+
+void TfmQam::fmNitTree1btnParseClick()
+{
+    if (ReadNitTree(&TfmNitTree::btnParseClick))
+        nitTreeRead_.Read(unit_.GetIp());
+}
+
+void TfmQam::fmNitTree1btnSetClick()
+{
+    if (nitTreeRead_.Held())
+        fmNitTree1->btnSetClick();
 }
 
 }  // namespace vek

@@ -79,6 +79,10 @@ public:
     void btnGetOrgSdtClick();
     void btnPsiEditClick();
     void fmQamNIT1btnSendClick();
+    // The NIT tree's Get and Parse; its Set only sends a tree they read from this unit.
+    void fmNitTree1btnGetClick();
+    void fmNitTree1btnParseClick();
+    void fmNitTree1btnSetClick();
 
     QTabWidget* PageControl;
     QLineEdit* Edit43;  // frequency, MHz
@@ -126,11 +130,14 @@ private:
     bool FilledIn();
     void FollowTab(int index);
     bool SameUnit(const std::string& ip, int port) const;
+    // Runs a read of the NIT tree; true when it put in a new tree with a section.
+    bool ReadNitTree(void (TfmNitTree::*read)());
 
     FixedUnitAddress unit_;
     std::unique_ptr<BlockBinding> params_;
     QamPidListModel* pids_ = nullptr;
     ReadGate pidRead_;
+    ReadGate nitTreeRead_;
     QamPageWaits waits_;
     // The PIDs the last filter gave this unit, and the unit.
     std::vector<std::uint16_t> filteredPids_;

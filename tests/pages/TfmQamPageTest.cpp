@@ -4,11 +4,15 @@
 #include "pages/TfmQamPage.h"
 
 #include "PageHostDouble.h"
+#include "core/NitSection.h"
 #include "core/QamModulatorCodecs.h"
+#include "core/TsPackets.h"
+#include "editors/TfmNitTree.h"
 #include "editors/TfmQamNIT.h"
 #include "pages/QamPidListModel.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
+#include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/FirstGenQamUnit.h"
 #include "support/qt/DialogScript.h"
@@ -63,6 +67,7 @@ protected:
     std::shared_ptr<FirstGenQamState> state = FirstGenQamState::Plausible();
     HeadEndUnit unit{FirstGenQamUnit(state)};
     PageHostDouble host;
+    SelectionDouble selection;
     DialogScript dialogs;
     TfmQam page;
 };
@@ -361,6 +366,30 @@ TEST_F(QamPage, NitSendCarriesThePacketsAndSevenZeroBytes)
     EXPECT_EQ(writes[0][2], 0x47) << "the first packet's sync byte";
     EXPECT_EQ(Bytes(writes[0].end() - 7, writes[0].end()), Bytes(7, 0));
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"NIT Table send success"});
+}
+
+TEST_F(QamPage, TheNitTreeGoesBackOnlyAsReadFromThisUnit)
+{
+    FakeDevice other;
+    other.silentTo({0x47, 0x44});
+    select(other.ip(), other.port());
+    selection.selectUnit(3, other.ip(), other.port());
+    EXPECT_FALSE(page.fmNitTree1->btnSet->isEnabled()) << "nothing read";
+    page.fmNitTree1btnSetClick();
+    page.fmNitTree1->btnGet->click();
+    EXPECT_FALSE(page.fmNitTree1->btnSet->isEnabled()) << "the unit did not answer";
+    page.fmNitTree1btnSetClick();
+    EXPECT_FALSE(other.waitForRequestsWith({0x47, 0x44, 0x08}, 1, std::chrono::milliseconds(kQamSilentMs)));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Get Nit Fail"});
+
+    Bytes reply{0x47, 0x44, 0x09, 0x00, 0x01, 0x01};
+    const Bytes packets = NitSectionsToTsPackets({*SerialiseNitSection(NitSection{0x0ABC, {}, {}})});
+    reply.insert(reply.end(), packets.begin(), packets.end());
+    other.replyTo({0x47, 0x44, 0x09}, reply);
+    page.fmNitTree1->btnGet->click();
+    ASSERT_TRUE(page.fmNitTree1->btnSet->isEnabled());
+    page.fmNitTree1->btnSet->click();
+    EXPECT_TRUE(other.waitForRequestsWith({0x47, 0x44, 0x08}, 1, std::chrono::milliseconds(kAnsweredWaitMs)));
 }
 
 }  // namespace
