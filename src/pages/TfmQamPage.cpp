@@ -318,6 +318,7 @@ void TfmQam::SetAddress(const std::string& ip, int port)
         params_->DropLastRead();
         pidRead_.Drop();
         nitTreeRead_.Drop();
+        fmProgram_order1->ForgetTable();
     }
     unit_.Set(shortIp, port);
     fmProgram_order1->SetIpText(QString::fromStdString(unit_.GetIp()));

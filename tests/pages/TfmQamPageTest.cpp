@@ -8,6 +8,7 @@
 #include "core/QamModulatorCodecs.h"
 #include "core/TsPackets.h"
 #include "editors/TfmNitTree.h"
+#include "editors/TfmProgram_order.h"
 #include "editors/TfmQamNIT.h"
 #include "pages/QamPidListModel.h"
 #include "support/FakeDevice.h"
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -390,6 +392,24 @@ TEST_F(QamPage, TheNitTreeGoesBackOnlyAsReadFromThisUnit)
     ASSERT_TRUE(page.fmNitTree1->btnSet->isEnabled());
     page.fmNitTree1->btnSet->click();
     EXPECT_TRUE(other.waitForRequestsWith({0x47, 0x44, 0x08}, 1, std::chrono::milliseconds(kAnsweredWaitMs)));
+}
+
+TEST_F(QamPage, AnotherUnitGetsNoProgramOrderReadFromTheFirst)
+{
+    FakeDevice first;
+    first.replyTo({0x47, 0x44, 0x0A, 0x00}, {0x47, 0x44, 0x0A, 0x00, 0x01, 0x03, 0x05, 0x01, 0x00, 0x10, 0x00});
+    first.replyTo({0x47, 0x44, 0x0A, 0x01}, {0x47, 0x44, 0x0A, 0x01});
+    select(first.ip(), first.port());
+    selection.selectUnit(3, first.ip(), first.port());
+    page.fmProgram_order1->btnGet->click();
+    ASSERT_EQ(page.fmProgram_order1->lvProgram->topLevelItemCount(), 1);
+
+    FakeDevice second;
+    select(second.ip(), second.port());
+    selection.selectUnit(3, second.ip(), second.port());
+    EXPECT_EQ(page.fmProgram_order1->lvProgram->topLevelItemCount(), 0);
+    page.fmProgram_order1->btnSet->click();
+    EXPECT_FALSE(second.waitForRequestsWith({0x47, 0x44, 0x0A, 0x01}, 1, std::chrono::milliseconds(kQamSilentMs)));
 }
 
 }  // namespace
