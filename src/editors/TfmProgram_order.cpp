@@ -206,4 +206,11 @@ void TfmProgram_order::edtOrderChange()
         row->setText(kNewIndex, edtOrder->text());
 }
 
+void TfmProgram_order::ForgetTable()
+{
+    lvProgram->clear();
+    exchange_ = {};
+    haveExchange_ = false;
+}
+
 }  // namespace vek

@@ -48,6 +48,8 @@ public:
     void edtNewPrgNumChange();
     void edtOrderChange();
 
+    // Another unit: its table is not this one's, so Set waits for a new read.
+    void ForgetTable();
     void SetIpText(const QString& ip) { ip_ = ip.left(15); }
     const QString& IpText() const { return ip_; }
     // Lets tests shorten the waits for a unit that does not answer.

@@ -303,9 +303,10 @@ std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
         return reply(kTeletextTypeProbe);
     const Bytes probe = ProbeOf(profile_.kind);
     // The QPSK-to-QAM adapter's probe is its program list request, the DS3
-    // adapter's its status request, the encoders' their parameter reads:
-    // their own replies answer.
-    if ((profile_.kind == 5 || profile_.kind == 6 || profile_.kind == 1 || profile_.kind == 9) && request == probe)
+    // adapter's its status request, the encoders' and the QAM modulator's
+    // their parameter reads: their own replies answer.
+    if ((profile_.kind == 1 || profile_.kind == 3 || profile_.kind == 5 || profile_.kind == 6 || profile_.kind == 9) &&
+        request == probe)
         for (UnitResponder& responder : profile_.responders)
             if (std::optional<std::vector<FakeDevice::Reply>> answer = responder(request))
                 return std::move(*answer);

@@ -8,6 +8,7 @@
 #include "pages/TfmMuxPage.h"
 #include "pages/TfmQ2qPage.h"
 #include "pages/TfmQpskPage.h"
+#include "pages/TfmQamPage.h"
 #include "pages/TfmTeleMuxPage.h"
 #include "pages/TfmStandAloneScramblerPage.h"
 
@@ -27,6 +28,7 @@ const MainPageTable& MainPageRows()
         {FirstGenPage::Qpsk, [](QWidget* owner) { return new TfmQpskPage(owner); }},
         {FirstGenPage::Encoder, [](QWidget* owner) { return new TfmEncoderPage(owner); }},
         {FirstGenPage::Enc4in1, [](QWidget* owner) { return new TfmEnc4in1Page(owner); }},
+        {FirstGenPage::QamModulator, [](QWidget* owner) { return new TfmQam(owner); }},
     };
     return rows;
 }

@@ -4,6 +4,7 @@
 #include "support/emulator/QpskModulatorUnit.h"
 #include "support/emulator/FirstGenEncoderUnit.h"
 #include "support/emulator/Enc4in1EncoderUnit.h"
+#include "support/emulator/FirstGenQamUnit.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/emulator/TranscoderUnitDA0.h"
 #include "support/emulator/IpGatewayTxUnits.h"
@@ -48,7 +49,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     ipQam.alarms = {5, 7};
     profiles.push_back(ipQam);
     profiles.push_back(IpqamUnit(0x86));
-    UnitProfile qam = HeadEndUnit::FirstGeneration(3);
+    UnitProfile qam = FirstGenQamUnit();
     qam.alarms = {14};
     profiles.push_back(qam);
     profiles.push_back(TeleTextMuxUnit(TeleTextMuxState::Plausible(2)));

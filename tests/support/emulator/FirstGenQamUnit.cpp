@@ -1,0 +1,88 @@
+#include "support/emulator/FirstGenQamUnit.h"
+
+#include <algorithm>
+
+namespace vek::test {
+
+namespace {
+
+constexpr std::uint8_t kFirstGenQamFamily = 0x44;
+
+void FirstGenQamPutLe(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        b[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+std::shared_ptr<FirstGenQamState> FirstGenQamState::Plausible()
+{
+    auto s = std::make_shared<FirstGenQamState>();
+    FirstGenQamPutLe(s->block, 0, 47415);
+    FirstGenQamPutLe(s->block, 4, 6875);
+    s->block[8] = 1;
+    s->block[9] = 1;
+    s->block[10] = 0;
+    s->block[11] = 2;
+    s->block[12] = 15;
+    s->block[13] = 2;
+    s->block[14] = 1;
+    s->block[15] = 0x5A;
+    s->block[16] = 1;
+    s->block[17] = 0;
+    s->block[18] = 1;
+    s->inputPids = {0, 16, 256, 8191};
+    return s;
+}
+
+UnitProfile FirstGenQamUnit(std::shared_ptr<FirstGenQamState> state)
+{
+    UnitProfile profile = HeadEndUnit::FirstGeneration(3);
+    profile.responders.push_back([state](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+        const auto answer = [](Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; };
+        std::lock_guard lock(state->mutex);
+        if (r == Bytes{0x47, 0x96}) {
+            return answer({0x47, 0x96, std::uint8_t(state->statusValue & 0xFF), std::uint8_t(state->statusValue >> 8)});
+        }
+        if (r.size() >= 2 && r[0] == 0x47 && r[1] == 0x04) {
+            state->nitWrites.push_back(r);
+            return answer({0x47, 0x04});
+        }
+        if (r.size() < 3 || r[0] != 0x47 || r[1] != kFirstGenQamFamily)
+            return std::nullopt;
+        switch (r[2]) {
+        case 0x01: return answer(Bytes(100, 0x00));
+        case 0x03: {
+            Bytes out{0x47, kFirstGenQamFamily, 0x03};
+            out.insert(out.end(), state->block.begin(), state->block.end());
+            return answer(out);
+        }
+        case 0x04:
+            state->blockWrites.push_back(r);
+            if (r.size() != 3 + state->block.size())
+                return std::vector<FakeDevice::Reply>{};
+            std::copy(r.begin() + 3, r.end(), state->block.begin());
+            return answer({0x47, kFirstGenQamFamily, 0x04});
+        case 0x05: {
+            Bytes out(3 + 8192, 0);
+            out[0] = 0x47;
+            out[1] = kFirstGenQamFamily;
+            out[2] = 0x05;
+            for (const std::uint16_t pid : state->inputPids)
+                out[3 + (pid & 0x1FFF)] = 1;
+            return answer(out);
+        }
+        case 0x06:
+            state->filterWrites.push_back(r);
+            if (r.size() != 3 + state->filterFlags.size())
+                return answer({0x00, 0x00});
+            std::copy(r.begin() + 3, r.end(), state->filterFlags.begin());
+            return answer({0x47, 0x44});  // "GD"
+        default: return std::nullopt;
+        }
+    });
+    return profile;
+}
+
+}  // namespace vek::test
