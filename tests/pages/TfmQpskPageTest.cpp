@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -82,10 +85,18 @@ protected:
     }
     std::vector<Bytes> writes()
     {
-        // The unit answers no Set: it may still be on its way.
+        // The unit answers no Set: it may still be on its way, and the
+        // emulated unit records it after the datagram has arrived.
         unit.device().waitForRequestsWith({0x47, 0x49, 0x04}, 1, std::chrono::milliseconds(kAnsweredWaitMs));
-        std::lock_guard lock(state->mutex);
-        return state->writes;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnsweredWaitMs);
+        for (;;) {
+            {
+                std::lock_guard lock(state->mutex);
+                if (!state->writes.empty() || std::chrono::steady_clock::now() > until)
+                    return state->writes;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     std::size_t sentWith(const Bytes& head)
     {

@@ -9,6 +9,7 @@
 #include "frames/TDevInfos.h"
 
 #include "shell/tree/DevTreeFile.h"
+#include "support/TestWaits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -521,13 +522,18 @@ TEST_F(MainWindowDevices, FactorySettingAndRestartAskFirst)
         EXPECT_EQ(probe->take(), c.frameCalls);
     }
 
-    // The encoder's factory setting is its page's defaults: nothing goes to the unit.
+    // The encoder's factory setting is its page's defaults, sent by Confirm
+    // (once: the unit shows offline), never the 47 0B command.
     FakeDevice encoder;
     click(unitOn(encoder, 1, point));
+    encoder.clearReceived();
     DialogScript script;
     script.answer(QMessageBox::Ok);
     w->SpeedButton8->trigger();
-    EXPECT_FALSE(encoder.waitForRequests(1, std::chrono::milliseconds(50)));
+    ASSERT_TRUE(encoder.waitForRequestsWith(B({0x06}), 1, std::chrono::milliseconds(kAnsweredWaitMs)));
+    const std::vector<Bytes> sent = Sent(encoder);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 113u);
 }
 
 TEST_F(MainWindowDevices, EditTakesTheNodesOwnAddressAndANewPortReachesTheFrame)

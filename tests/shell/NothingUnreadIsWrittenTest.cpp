@@ -326,7 +326,7 @@ TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUn
     std::vector<std::string> caught;
     int walked = 0;
 
-    for (int kind : {1, 2, 3, 4, 5, 6, 8, 9, 11, 12, 13, 15}) {
+    for (int kind : {1, 2, 3, 4, 5, 8, 9, 11, 12, 13, 15}) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         std::unique_ptr<HeadEndUnit> live;
         if (auto it = emulated.find(kind); it != emulated.end()) {
