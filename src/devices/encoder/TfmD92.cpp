@@ -554,7 +554,7 @@ TranscoderSearch TfmD92::Search()
 {
     return {.parent = this, .states = shpSearchState, .line = shpLine, .button = btnsearch,
             .ip = GetIp(), .port = GetPort(), .type = kWireType, .pauseMs = searchPauseMs,
-            .totalPauseMs = searchTotalPauseMs, .windowMs = searchWindowMs};
+            .totalPauseMs = searchTotalPauseMs, .windowMs = searchWindowMs, .pollTimeoutMs = searchPollTimeoutMs};
 }
 
 void TfmD92::btnsearchClick()

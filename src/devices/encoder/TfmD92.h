@@ -68,6 +68,7 @@ public:
     int searchPauseMs = 200;
     int searchTotalPauseMs = 300;
     int searchWindowMs = 15000;
+    int searchPollTimeoutMs = 1000;
 
     QTabWidget* pgc = nullptr;
     QTableWidget* DrawGrid1 = nullptr;

@@ -565,7 +565,7 @@ TranscoderSearch TfmDA0::Search()
 {
     return {.parent = this, .states = shpSearchState, .line = shpLine, .button = btnsearch, .ip = GetIp(),
             .port = GetPort(), .type = kType, .pauseMs = searchPauseMs, .totalPauseMs = searchTotalPauseMs,
-            .windowMs = searchWindowMs};
+            .windowMs = searchWindowMs, .pollTimeoutMs = searchPollTimeoutMs};
 }
 
 void TfmDA0::btnsearchClick()

@@ -74,6 +74,7 @@ public:
     int searchPauseMs = 200;
     int searchTotalPauseMs = 300;
     int searchWindowMs = 15000;
+    int searchPollTimeoutMs = 1000;
     int statusTimeoutMs = 100;
     int listTimeoutMs = 1000;
     int audioNamesTimeoutMs = 500;

@@ -31,7 +31,7 @@ std::optional<SearchStatusReply> RunTranscoderSearch(const TranscoderSearch& sea
         PauseOnUiThread(search.pauseMs);
         std::array<std::uint8_t, 3 + kSearchStatusSize + 16> reply{};
         const int n = UdpRequestBuf(search.ip, search.port, request, 3, reply.data(), static_cast<int>(reply.size()),
-                                    1000);
+                                    search.pollTimeoutMs);
         const std::optional<ReplyBytes> payload =
             DecodeDataReply(Received(reply.data(), n), request, static_cast<int>(kSearchStatusSize));
         last = payload ? DecodeSearchStatus(*payload) : std::nullopt;

@@ -34,6 +34,7 @@ struct TranscoderSearch {
     int pauseMs = 200;
     int totalPauseMs = 300;
     int windowMs = 15000;
+    int pollTimeoutMs = 1000;  // each status request
 };
 
 // Runs the search loop; the last status read, nullopt when its reply was lost.

@@ -184,6 +184,7 @@ TEST_F(D92Test, ResetAndSearchWriteTheUnitsBlocksBackWithOneCounterRaised)
         {"search", [](TfmD92& f) { f.btnsearch->click(); }, TfmD92::kSearchCounter},
     };
     frame.searchPauseMs = 0;
+    frame.searchPollTimeoutMs = kAnsweredWaitMs;
     frame.searchTotalPauseMs = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,6 +312,7 @@ TEST_F(D92Test, ProgramListsAreCappedAndOnlyTheFirst128CarryCards)
 TEST_F(D92Test, SearchRunsToItsTotalAndShowsTheCount)
 {
     frame.searchPauseMs = 0;
+    frame.searchPollTimeoutMs = kAnsweredWaitMs;
     frame.searchTotalPauseMs = 0;
     DialogScript dialogs;
     frame.btnsearch->click();
@@ -328,6 +330,7 @@ TEST_F(D92Test, SearchRunsToItsTotalAndShowsTheCount)
 TEST_F(D92Test, ASearchThatWasNotSentDoesNotPoll)
 {
     frame.searchPauseMs = 0;
+    frame.searchPollTimeoutMs = kAnsweredWaitMs;
     readFails(kStreamGet);
     frame.btnsearch->click();
     const std::vector<int> sentCommands = commands();

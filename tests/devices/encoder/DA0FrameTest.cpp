@@ -65,6 +65,7 @@ protected:
         frame.listTimeoutMs = kAnsweredWaitMs;
         frame.audioNamesTimeoutMs = kAnsweredWaitMs;
         frame.searchPauseMs = 0;
+        frame.searchPollTimeoutMs = kAnsweredWaitMs;
         frame.searchTotalPauseMs = 0;
         mux().channelReadTimeoutMs = kAnsweredWaitMs;
         mux().rescanTimeoutMs = kAnsweredWaitMs;
@@ -299,6 +300,7 @@ TEST_F(DA0Test, ResetAndSearchRaiseTheirCounterOnlyInTheCopyTheySend)
         f.SetAddress(lone.ip(), lone.port());
         f.LoadCaptions();
         f.searchPauseMs = 0;
+        f.searchPollTimeoutMs = kAnsweredWaitMs;
         f.searchTotalPauseMs = 0;
         f.btnGet->click();
         lone.AnswerAlso(kDA0ParamGet, kDA0ParamGet);
