@@ -533,6 +533,9 @@ void TfmNitTree::btnGetClick()
         ShowMessage(NitMessage(NitText::GetNitFail), this);
         return;
     }
+    // A host that never built the tree (not every frame calls InitTree).
+    if (!tree_)
+        InitTree();
     tree_->Clear();
     tree_->AddRoot();
     for (const NitSection& section : sections)
@@ -541,6 +544,8 @@ void TfmNitTree::btnGetClick()
 
 void TfmNitTree::btnParseClick()
 {
+    if (!tree_)
+        InitTree();
     tree_->Clear();
     tree_->AddRoot();
     for (int i = 0; i < kParseSections; ++i) {

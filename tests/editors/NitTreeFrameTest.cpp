@@ -261,6 +261,32 @@ TEST_F(NitTreeFrame, ParseReadsSectionsUntilTheFirstSilence)
     EXPECT_EQ(tree()->Root()->childCount(), 0) << "the tree is cleared first";
 }
 
+TEST(NitTreeFrameUnbuilt, GetAndParseBuildTheTreeTheirHostNeverBuilt)
+{
+    FakeDevice dev;
+    SelectionDouble selection;
+    selection.selectUnit(3, dev.ip(), dev.port());
+    DialogScript dialogs;
+    const Section packets = NitSectionsToTsPackets({*SerialiseNitSection(UnitSection())});
+    dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(packets, 1)));
+    dev.replyTo({0x47, 0x44, 0x07, 0x00}, *SerialiseNitSection(UnitSection()));
+    dev.silentTo({0x47, 0x44, 0x07, 0x01});
+    struct Case {
+        const char* what;
+        void (TfmNitTree::*run)();
+    };
+    for (const Case& c : {Case{"Get", &TfmNitTree::btnGetClick}, Case{"Parse", &TfmNitTree::btnParseClick}}) {
+        SCOPED_TRACE(c.what);
+        TfmNitTree frame;  // no InitTree
+        frame.SetDeviceIp(dev.ip());
+        frame.SetReplyTimeouts(kAnsweredWaitMs, kAnsweredWaitMs);
+        (frame.*c.run)();
+        ASSERT_NE(frame.Tree(), nullptr);
+        EXPECT_EQ(frame.Tree()->Root()->childCount(), 1);
+    }
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
 TEST_F(NitTreeFrame, SelectionDecidesWhatCanBeEdited)
 {
     tree()->Clear();
