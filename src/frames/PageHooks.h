@@ -11,6 +11,7 @@ enum class PageHook {
     // Encoder pages (kinds 1 and 9), buttons "Refresh" (BitBtn1) and "Confirm" (BitBtn2).
     PressRefresh,
     PressConfirm,
+    ShowEncoderFirstPage,   // kind 1: "Video Parameters" current, at the selection
     SetEncoderDefaults,     // kind 1 page to its defaults (SetEncoderDefaults)
     SaveEncoderFile,        // kind 1, asks for its file itself (SaveEncoderFile)
     LoadEncoderFile,        // kind 1, asks for its file itself (LoadEncoderFile)

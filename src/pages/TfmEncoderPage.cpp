@@ -462,6 +462,7 @@ void TfmEncoderPage::FollowSelectedUnit()
 void TfmEncoderPage::RunHook(PageHook hook, const QString& /*path*/)
 {
     switch (hook) {
+    case PageHook::ShowEncoderFirstPage: PageControl7->setCurrentIndex(0); break;
     case PageHook::PressRefresh: Refresh(); break;
     case PageHook::PressConfirm: Confirm(); break;
     case PageHook::SetEncoderDefaults: SetEncoderDefaults(); break;

@@ -118,6 +118,13 @@ TEST_F(EncoderPage, RefreshShowsTheEncoderAndConfirmSendsItBackWithItsCommandByt
     EXPECT_TRUE(page.RadioButton19->isChecked()) << "a rate already chosen stays chosen";
 }
 
+TEST_F(EncoderPage, TheSelectionShowsTheVideoParametersFirst)
+{
+    page.PageControl7->setCurrentIndex(2);
+    page.RunHook(PageHook::ShowEncoderFirstPage, {});
+    EXPECT_EQ(page.PageControl7->tabText(page.PageControl7->currentIndex()), "Video Parameters");
+}
+
 TEST_F(EncoderPage, TheHueIsSignAndMagnitude)
 {
     page.RunHook(PageHook::PressRefresh, {});

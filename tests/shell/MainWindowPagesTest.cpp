@@ -137,7 +137,7 @@ TEST_F(MainWindowPages, SelectingAKindShowsItsSheetAndHandsItThePlansHooksInOrde
          {H::SetQamAddress, H::ShowQamFirstPage, H::RefreshQam}, false},
         {"QPSK offline", 4, false, FirstGenPage::Qpsk, "tabQpsk", {H::SetQpskAddress, H::QpskOffline}, false},
         {"QPSK online", 4, true, FirstGenPage::Qpsk, "tabQpsk", {H::SetQpskAddress, H::QpskOnline}, false},
-        {"encoder", 1, false, FirstGenPage::Encoder, "tabEncoder", {H::PressRefresh}, true},
+        {"encoder", 1, false, FirstGenPage::Encoder, "tabEncoder", {H::ShowEncoderFirstPage, H::PressRefresh}, true},
         {"multiplexer without a page", 2, false, FirstGenPage::None, "tabPlaceholder", {}, false},
         {"scrambler without a page", 8, true, FirstGenPage::None, "tabPlaceholder", {}, false},
     };

@@ -39,7 +39,7 @@ std::vector<FirstGenKind> BuildTable()
     // kind, page, title, {FS, RS, RL, Restart}, menus, resets, short tree, Refresh/Confirm, hooks, row 0
     return {
         {1, P::Encoder, "Encoder", {On, On, On, Off}, kAllMenusOn, true, false, true,
-         {{H::PressRefresh}}, nullptr},
+         {{H::ShowEncoderFirstPage}, {H::PressRefresh}}, nullptr},
         {2, P::Multiplexer, "Multiplexer", {On, On, On, Off}, kMenusNoSaveAs, true, true, false,
          {{H::MuxLayersToLayer1}, {H::ReadMuxOutputs, Online}, {H::QueryVersion, Online}}, nullptr},
         {3, P::QamModulator, "QAM Modulator", {On, On, On, Keep}, kMenusNoSaveAs, true, true, false,
