@@ -162,16 +162,18 @@ TfmMul12In2Out::TfmMul12In2Out(QWidget* owner, Variant variant)
             SliceBinding(*this, MuxItem(type, p.address, kMuxAddressTextSize, kMuxEchoItemTimeoutMs)),
             SliceBinding(*this, MuxItem(type, p.port, 4, kMuxEchoItemTimeoutMs))});
     }
-    for (std::size_t i = 0; i < kChannels; ++i) {
-        inputTables_[i] = std::make_unique<ProgramTable>();
-        outputTables_[i] = std::make_unique<ProgramTable>();
-    }
 }
 
 TfmMul12In2Out::~TfmMul12In2Out() = default;
 
 void TfmMul12In2Out::BuildPages()
 {
+    // The program tables (over a megabyte) wait with the controls for the
+    // frame's first showing.
+    for (std::size_t i = 0; i < kChannels; ++i) {
+        inputTables_[i] = std::make_unique<ProgramTable>();
+        outputTables_[i] = std::make_unique<ProgramTable>();
+    }
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     tbsChunnelData = Named(new QWidget, "tbsChunnelData");
     tbsRemoteParameters = Named(new QWidget, "tbsRemoteParameters");
