@@ -238,6 +238,11 @@ Enc4in1ChannelSheet::Enc4in1ChannelSheet(int channel, RadioGroup* multiplexing, 
         connect(pidEdits[std::size_t(i)], &QLineEdit::textEdited, this,
                 Guarded([this, i](const QString&) { PidEdited(Pid(i)); }));
     }
+    // The picture and bitrate edits take digits, the hue also its sign.
+    const auto digitKeys = [](QChar c) { return c.isDigit() || IsEditKey(c); };
+    for (TExtrScrollBar* bar : {brightness, contrast, saturation, outputBitrate})
+        InstallKeyFilter(bar->Edit(), digitKeys);
+    InstallKeyFilter(hue->Edit(), [digitKeys](QChar c) { return digitKeys(c) || c == QLatin1Char('-'); });
     connect(sdt, &RadioGroup::clicked, this, Guarded([this] { SdtChosen(); }));
     connect(esMode, &QSlider::valueChanged, this, Guarded([this](int) { EnableAudioBitrates(); }));
     ShowStartValues();

@@ -73,6 +73,11 @@ TfmEnc4in1Page::TfmEnc4in1Page(QWidget* owner) : TMainPage(owner)
     insertSdt->button(0)->setObjectName(QStringLiteral("RadioButton29"));
     insertSdt->button(1)->setObjectName(QStringLiteral("RadioButton30"));
     Edit21 = NamedEdit(general, "Edit21", 0, QStringLiteral("27"));
+    // An emptied rate reads 0, as the field it stands for.
+    connect(Edit21, &QLineEdit::textEdited, this, Guarded([this](const QString& text) {
+                if (text.isEmpty())
+                    Edit21->setText(QStringLiteral("0"));
+            }));
     edtOriginal_Network_Id = NamedEdit(general, "edtOriginal_Network_Id", 0, QStringLiteral("0"));
     edtTs_Id = NamedEdit(general, "edtTs_Id", 0, QStringLiteral("0"));
     const char* const multiplexNames[4][2] = {{"RadioButton35", "RadioButton36"}, {"RadioButton33", "RadioButton34"},

@@ -24,6 +24,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace vek;
@@ -319,6 +321,30 @@ TEST_F(Enc4in1PageTest, TheFileIsTheBlockMarkedNineAndALoadedOneIsConfirmed)
     ASSERT_EQ(sent.size(), 413u);
     EXPECT_EQ(sent[0], 0x02);
     EXPECT_EQ(Bytes(sent.begin() + 1, sent.end()), Bytes(bytes.begin() + 1, bytes.end()));
+}
+
+TEST_F(Enc4in1PageTest, PictureAndBitrateEditsTakeDigitsAndAnEmptiedRateReadsZero)
+{
+    Enc4in1ChannelSheet& ch2 = page.Channel(2);
+    struct Case {
+        QLineEdit* edit;
+        const char* typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {ch2.brightness->Edit(), "1a2-", "12"},
+        {ch2.outputBitrate->Edit(), "4x5.0", "450"},
+        {ch2.hue->Edit(), "-1b2", "-12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.edit->clear();
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.edit->text(), c.shown);
+    }
+    page.Edit21->selectAll();
+    QTest::keyClick(page.Edit21, Qt::Key_Backspace);
+    EXPECT_EQ(page.Edit21->text(), "0");
 }
 
 TEST_F(Enc4in1PageTest, TheAlarmLampsFollowTheMonitor)
