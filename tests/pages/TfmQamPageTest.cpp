@@ -394,6 +394,34 @@ TEST_F(QamPage, TheNitTreeGoesBackOnlyAsReadFromThisUnit)
     EXPECT_TRUE(other.waitForRequestsWith({0x47, 0x44, 0x08}, 1, std::chrono::milliseconds(kAnsweredWaitMs)));
 }
 
+TEST_F(QamPage, TheNitTreeAndTheProgramOrderGoRoundTheEmulatedUnit)
+{
+    selection.selectUnit(3, unit.ip(), unit.port());
+    page.fmNitTree1->btnGet->click();
+    ASSERT_TRUE(page.fmNitTree1->btnSet->isEnabled());
+    ASSERT_EQ(page.fmNitTree1->Tree()->Root()->childCount(), 1);
+    Bytes before;
+    {
+        std::lock_guard lock(state->mutex);
+        before = state->nitTreePackets;
+        state->nitTreePackets.clear();
+    }
+    page.fmNitTree1->btnSet->click();
+    ASSERT_TRUE(unit.device().waitForRequestsWith({0x47, 0x44, 0x08}, 1, std::chrono::milliseconds(kAnsweredWaitMs)));
+    {
+        std::lock_guard lock(state->mutex);
+        EXPECT_EQ(state->nitTreePackets, before) << "the tree as read goes back";
+    }
+
+    page.fmProgram_order1->btnGet->click();
+    ASSERT_EQ(page.fmProgram_order1->lvProgram->topLevelItemCount(), 3);
+    page.fmProgram_order1->btnSet->click();
+    ASSERT_TRUE(unit.device().waitForRequestsWith({0x47, 0x44, 0x0A, 0x01}, 1,
+                                                  std::chrono::milliseconds(kAnsweredWaitMs)));
+    std::lock_guard lock(state->mutex);
+    EXPECT_EQ(state->order.Count(), 3u);
+}
+
 TEST_F(QamPage, AnotherUnitGetsNoProgramOrderReadFromTheFirst)
 {
     FakeDevice first;

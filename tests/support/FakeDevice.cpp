@@ -210,13 +210,17 @@ void FakeDevice::run()
         Bytes request(buf.begin(), buf.begin() + n);
         char fromText[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &from.sin_addr, fromText, sizeof fromText);
+        const auto arrived = std::chrono::steady_clock::now();
+        // The responder runs first: a test that waits for a request then sees
+        // what an emulated unit made of it.
+        std::vector<Reply> replies = answer(request);
         {
             std::lock_guard lock(mutex_);
-            received_.push_back({request, std::chrono::steady_clock::now(), fromText, ntohs(from.sin_port)});
+            received_.push_back({request, arrived, fromText, ntohs(from.sin_port)});
         }
         receivedCv_.notify_all();
         auto at = std::chrono::steady_clock::now();
-        for (auto& reply : answer(request)) {
+        for (auto& reply : replies) {
             Pending p{at + reply.delay, std::move(reply.bytes), reply.fromIp, fromText, ntohs(from.sin_port)};
             if (reply.delay.count() == 0)
                 sendNow(p);

@@ -1,5 +1,7 @@
 #include "support/emulator/FirstGenQamUnit.h"
 
+#include "core/NitSection.h"
+
 #include <algorithm>
 
 namespace vek::test {
@@ -33,6 +35,13 @@ std::shared_ptr<FirstGenQamState> FirstGenQamState::Plausible()
     s->block[17] = 0;
     s->block[18] = 1;
     s->inputPids = {0, 16, 256, 8191};
+    NitSection nit;
+    nit.networkId = 1;
+    s->nitTreePackets = NitSectionsToTsPackets({*SerialiseNitSection(nit)});
+    Bytes order{TProgramOrderTable::kGet, 3};
+    for (std::uint8_t p = 0; p < 3; ++p)
+        order.insert(order.end(), {p, p, std::uint8_t(0x10 + p), 0x00, std::uint8_t(0x10 + p), 0x00});
+    s->order.Load(order);
     return s;
 }
 
@@ -79,6 +88,38 @@ UnitProfile FirstGenQamUnit(std::shared_ptr<FirstGenQamState> state)
                 return answer({0x00, 0x00});
             std::copy(r.begin() + 3, r.end(), state->filterFlags.begin());
             return answer({0x47, 0x44});  // "GD"
+        case 0x08:
+            // 47 44 08 00 part count + packets; the last part replaces the table.
+            if (r.size() < 6)
+                return std::vector<FakeDevice::Reply>{};
+            if (r[4] == 0)
+                state->nitTreeIncoming.clear();
+            state->nitTreeIncoming.insert(state->nitTreeIncoming.end(), r.begin() + 6, r.end());
+            if (r[4] + 1 == r[5])
+                state->nitTreePackets = state->nitTreeIncoming;
+            return std::vector<FakeDevice::Reply>{};
+        case 0x09: {
+            constexpr std::size_t kPart = 1000;
+            const std::size_t parts = std::max<std::size_t>(1, (state->nitTreePackets.size() + kPart - 1) / kPart);
+            const std::size_t part = state->nitTreeNextPart++ % parts;
+            Bytes out{0x47, kFirstGenQamFamily, 0x09, 0x00, std::uint8_t(part + 1), std::uint8_t(parts)};
+            const std::size_t at = std::min(state->nitTreePackets.size(), part * kPart);
+            const std::size_t end = std::min(state->nitTreePackets.size(), at + kPart);
+            out.insert(out.end(), state->nitTreePackets.begin() + long(at), state->nitTreePackets.begin() + long(end));
+            if (part + 1 == parts)
+                state->nitTreeNextPart = 0;
+            return answer(out);
+        }
+        case 0x0A: {
+            if (r.size() >= 4 && r[3] == TProgramOrderTable::kSet) {
+                state->order.Load(ReplyBytes(r.data() + 3, r.size() - 3));
+                return std::vector<FakeDevice::Reply>{};
+            }
+            Bytes out{0x47, kFirstGenQamFamily, 0x0A};
+            const auto packed = state->order.Packed();
+            out.insert(out.end(), packed.begin(), packed.end());
+            return answer(out);
+        }
         default: return std::nullopt;
         }
     });

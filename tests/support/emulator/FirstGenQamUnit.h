@@ -3,10 +3,13 @@
 // 19-byte parameter block behind a 3-byte echo (47 44 03, also the monitor's
 // probe), Set 47 44 04 kept and echoed, the status 47 96, the PIDs of its
 // input (47 44 05), the PID filter (47 44 06, kept, answered "GD"), Get
-// Original SI (47 44 01) and the NIT (47 04).
+// Original SI (47 44 01), the NIT (47 04), the NIT tree (47 44 09 read in
+// parts of 1000 packet bytes, 47 44 08 written in parts) and the program
+// order (47 44 0A: get and parse answer the kept table, set keeps it).
 //
 //   auto state = FirstGenQamState::Plausible();
 //   HeadEndUnit qam(FirstGenQamUnit(state));
+#include "core/ProgramOrderTable.h"
 #include "support/HeadEndEmulator.h"
 
 #include <cstdint>
@@ -30,6 +33,10 @@ struct FirstGenQamState {
     std::vector<Bytes> blockWrites;   // every 47 44 04
     std::vector<Bytes> filterWrites;  // every 47 44 06
     std::vector<Bytes> nitWrites;     // every 47 04
+    Bytes nitTreePackets;             // the NIT tree's table as TS packets
+    std::size_t nitTreeNextPart = 0;  // of a read in parts
+    Bytes nitTreeIncoming;            // a write in parts, kept at its last part
+    TProgramOrderTable order;         // three programs by default
 };
 
 UnitProfile FirstGenQamUnit(std::shared_ptr<FirstGenQamState> state = FirstGenQamState::Plausible());
