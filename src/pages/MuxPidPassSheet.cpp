@@ -143,12 +143,7 @@ void MuxPidPassSheet::BitBtn15Click()
         WarnPidPass(QStringLiteral("P."), QMessageBox::Warning, this);
         return;
     }
-    const auto digits = [](const QString& text) { return text.mid(2, 4); };
-    if (const auto rule = TAboutBox5::Ask({row->text(0), digits(row->text(1)), digits(row->text(2))}, this)) {
-        row->setText(0, rule->channel);
-        row->setText(1, "0x" + rule->oldPid);
-        row->setText(2, "0x" + rule->newPid);
-    }
+    TAboutBox5::EditRow(row, this);
 }
 
 void MuxPidPassSheet::BitBtn13Click()

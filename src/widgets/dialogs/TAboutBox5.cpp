@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -98,6 +99,16 @@ std::optional<PidPassTexts> TAboutBox5::Ask(const PidPassTexts& start, QWidget* 
     if (RunModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.Texts();
+}
+
+void TAboutBox5::EditRow(QTreeWidgetItem* row, QWidget* parent)
+{
+    const auto digits = [](const QString& text) { return text.mid(2, 4); };
+    if (const auto rule = Ask({row->text(0), digits(row->text(1)), digits(row->text(2))}, parent)) {
+        row->setText(0, rule->channel);
+        row->setText(1, "0x" + rule->oldPid);
+        row->setText(2, "0x" + rule->newPid);
+    }
 }
 
 }  // namespace vek

@@ -4,6 +4,7 @@
 // back as four hexadecimal digits in the case they were typed, at most 1fff.
 //
 //   if (auto rule = TAboutBox5::Ask({"3", "0100", "0200"})) AddRow(rule->channel, rule->oldPid, rule->newPid);
+//   TAboutBox5::EditRow(list->currentItem(), this);   // a row "3", "0x0100", "0x0200"
 #include <QDialog>
 #include <QString>
 
@@ -11,6 +12,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QTreeWidgetItem;
 
 namespace vek {
 
@@ -26,6 +28,9 @@ public:
     explicit TAboutBox5(QWidget* parent = nullptr);
 
     static std::optional<PidPassTexts> Ask(const PidPassTexts& start = {}, QWidget* parent = nullptr);
+    // Asks with a list row's channel and "0x"-prefixed PIDs and writes a
+    // validated rule back into the row; a cancelled dialog leaves it.
+    static void EditRow(QTreeWidgetItem* row, QWidget* parent = nullptr);
 
     void SetTexts(const PidPassTexts& texts);
     PidPassTexts Texts() const;
