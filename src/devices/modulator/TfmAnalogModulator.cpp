@@ -57,7 +57,7 @@ struct TfmAnalogModulator::SetCommand {
 TfmAnalogModulator::TfmAnalogModulator(QWidget* owner) : TfmDev(owner)
 {
     DevType = 10;
-    BuildControls();
+    BuildContent([this] { BuildControls(); });
     // The serial poll replaces the base tick: no online registry, no hooks.
     Timer1->disconnect();
     Timer1->setInterval(kPollMs);
@@ -184,6 +184,23 @@ void TfmAnalogModulator::SetAddress(const std::string& ip, int /*port*/)
 
 void TfmAnalogModulator::LoadCaptions()
 {
+    AnalogModLink::CreateDefaultPaths();
+    RegistryStore& store = Registry();
+    const auto bound = [&store](const char* name, int fallback) {
+        if (auto v = store.readInt(kAnalogModulatorGroup, name))
+            return *v;
+        store.writeInt(kAnalogModulatorGroup, name, fallback);
+        return fallback;
+    };
+    attLo_ = bound("AttLo", 0);
+    attHi_ = bound("AttHi", 16);
+    if (AfterContent([this] { ShowCaptions(); }))
+        return;
+    ShowCaptions();
+}
+
+void TfmAnalogModulator::ShowCaptions()
+{
     const std::pair<QPushButton*, const char*> buttons[] = {
         {SpeedButton9, "Address ID"}, {SpeedButton12, "Frequency"}, {SpeedButton13, "RF_ATT"},
         {SpeedButton15, "Audio-DAT"}, {SpeedButton16, "A/V-DAT"},   {SpeedButton17, "COM"},
@@ -202,22 +219,16 @@ void TfmAnalogModulator::LoadCaptions()
     GroupBox29->setTitle("Setting Parameters");
     GroupBox35->setTitle("Read Parameters");
 
-    AnalogModLink::CreateDefaultPaths();
-    RegistryStore& store = Registry();
-    const auto bound = [&store](const char* name, int fallback) {
-        if (auto v = store.readInt(kAnalogModulatorGroup, name))
-            return *v;
-        store.writeInt(kAnalogModulatorGroup, name, fallback);
-        return fallback;
-    };
-    edtAttLo->setValue(bound("AttLo", 0));
-    edtAttHi->setValue(bound("AttHi", 16));
+    edtAttLo->setValue(attLo_);
+    edtAttHi->setValue(attHi_);
 }
 
 bool TfmAnalogModulator::CheckDeviceType(const std::string& ip, int /*port*/) { return link_.Probe(ip); }
 
 void TfmAnalogModulator::OnMainClose()
 {
+    if (!ContentBuilt())
+        return;  // never opened: the stored bounds stand
     Registry().writeInt(kAnalogModulatorGroup, "AttLo", edtAttLo->value());
     Registry().writeInt(kAnalogModulatorGroup, "AttHi", edtAttHi->value());
     Registry().sync();

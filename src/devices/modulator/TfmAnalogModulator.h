@@ -37,18 +37,19 @@ public:
     int PollFailures() const { return pollFailures_; }
     AnalogModLink& Link() { return link_; }
 
-    QPushButton *SpeedButton9, *SpeedButton12, *SpeedButton13, *SpeedButton15, *SpeedButton16, *SpeedButton17,
-        *SpeedButton18, *SpeedButton19;
+    QPushButton *SpeedButton9{}, *SpeedButton12{}, *SpeedButton13{}, *SpeedButton15{}, *SpeedButton16{}, *SpeedButton17{},
+        *SpeedButton18{}, *SpeedButton19{};
     // Set row.
-    QLabel *Label48, *Label55, *Label107, *Label109, *Label110, *Label49, *Label143, *Label144;
+    QLabel *Label48{}, *Label55{}, *Label107{}, *Label109{}, *Label110{}, *Label49{}, *Label143{}, *Label144{};
     // Read area.
-    QLabel *Label117, *Label120, *Label121, *Label123, *Label125, *Label127, *Label132, *Label131, *Label133,
-        *Label146, *Label148, *Label129, *Label130, *Label128;
-    QSpinBox *edtAttLo, *edtAttHi, *edtAudioLo, *edtAudioHi;
+    QLabel *Label117{}, *Label120{}, *Label121{}, *Label123{}, *Label125{}, *Label127{}, *Label132{}, *Label131{}, *Label133{},
+        *Label146{}, *Label148{}, *Label129{}, *Label130{}, *Label128{};
+    QSpinBox *edtAttLo{}, *edtAttHi{}, *edtAudioLo{}, *edtAudioHi{};
 
 private:
     struct SetCommand;
     void BuildControls();
+    void ShowCaptions();
     void RunSet(const SetCommand& command);
     void SetAddressClick();
     void ChoosePortClick();
@@ -65,6 +66,9 @@ private:
     AnalogModLink link_;
     int pollFailures_ = 0;
     int deviceAddress_ = 0;
+    // The attenuation bounds kept between runs, shown once the page is built.
+    int attLo_ = 0;
+    int attHi_ = 16;
     QLabel* labelCaptions_[13] = {};
     QGroupBox *GroupBox29 = nullptr, *GroupBox35 = nullptr;
 };

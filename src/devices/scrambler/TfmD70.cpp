@@ -89,16 +89,18 @@ TfmD70::TfmD70(QWidget* owner) : TfmDev(owner), block_(*this, D70Exchange()), ve
 {
     DevType = kType;
     setObjectName(QStringLiteral("fmD70"));
-    BuildControls();
-    block_.SetFields(BlockFields());
-    block_.SetSetButton(btnConfirm);
-    std::vector<QWidget*> versionBoxes;
-    for (D70ChannelPage* page : channels_)
-        versionBoxes.push_back(page->cbProtocol_version);
     versions_.timeoutMs = 1000;
-    versions_.SetRows({SideBytes({0x47, kD70Family, 0x0B, 0x00}, {0x47, kD70Family, 0x0B, 0x01}, versionBoxes)
-                           .Unsigned()
-                           .AfterBlock()});
+    BuildContent([this] {
+        BuildControls();
+        block_.SetFields(BlockFields());
+        block_.SetSetButton(btnConfirm);
+        std::vector<QWidget*> versionBoxes;
+        for (D70ChannelPage* page : channels_)
+            versionBoxes.push_back(page->cbProtocol_version);
+        versions_.SetRows({SideBytes({0x47, kD70Family, 0x0B, 0x00}, {0x47, kD70Family, 0x0B, 0x01}, versionBoxes)
+                               .Unsigned()
+                               .AfterBlock()});
+    });
 }
 
 void TfmD70::BuildControls()
@@ -205,6 +207,8 @@ std::vector<BoundField> TfmD70::BlockFields()
 
 void TfmD70::LoadCaptions()
 {
+    if (AfterContent([this] { LoadCaptions(); }))
+        return;
     grpBasic->setTitle(QStringLiteral("Basic Property"));
     lblIpAddress->setText(QStringLiteral("IP Address"));
     lblCryptoPeriod->setText(QStringLiteral("Crypto Period"));
@@ -226,6 +230,8 @@ void TfmD70::LoadCaptions()
 void TfmD70::SetActive(bool active)
 {
     TfmDev::SetActive(active);
+    if (!ContentBuilt())
+        return;  // never opened: nothing shown to clear
     Edit38->setText(QString::fromStdString(GetIp()));
     PaintLamps(std::nullopt);
     if (!active)

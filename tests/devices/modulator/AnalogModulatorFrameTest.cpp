@@ -1,6 +1,7 @@
 #include "devices/modulator/TfmAnalogModulator.h"
 
 #include "core/Registry.h"
+#include "../DeferredFrame.h"
 #include "frames/TMainInterface.h"
 #include "support/emulator/AnalogModulatorUnit.h"
 #include "support/qt/DialogScript.h"
@@ -399,6 +400,34 @@ TEST(AnalogModulatorSettings, DefaultsAreCreatedAndTheBoundsSavedAtClose)
         frame.LoadCaptions();
         EXPECT_EQ(frame.edtAttLo->value(), 3);
         EXPECT_EQ(frame.edtAttHi->value(), 12);
+    }
+    SetRegistryStore(nullptr);
+}
+
+// Made at start-up like the main window's pages: the stored bounds are read
+// at once, but the controls wait for the first use, and closing the program
+// before it leaves the stored bounds as they are.
+TEST(AnalogModulatorSettings, APageMadeAtStartKeepsTheStoredBoundsUntilItsFirstUse)
+{
+    auto store = std::make_shared<MemoryRegistryStore>();
+    SetRegistryStore(store);
+    store->writeInt(kAnalogModulatorGroup, "AttLo", 2);
+    store->writeInt(kAnalogModulatorGroup, "AttHi", 9);
+    for (const FirstUse& firstUse : kFirstUses) {
+        SCOPED_TRACE(firstUse.name);
+        std::unique_ptr<TfmAnalogModulator> page = MakeDeferredFrame<TfmAnalogModulator>();
+        PreparePage(*page, "5", 0, nullptr);
+        page->OnMainClose();
+        EXPECT_EQ(page->edtAttLo, nullptr);
+        EXPECT_EQ(store->readInt(kAnalogModulatorGroup, "AttHi"), 9);
+        EXPECT_EQ(store->readBinary(kAnalogModulatorGroup, "COM1"), TextBytes("/dev/ttyS0"));
+
+        firstUse.use(*page);
+        ASSERT_NE(page->edtAttLo, nullptr);
+        EXPECT_EQ(page->edtAttLo->value(), 2);
+        EXPECT_EQ(page->edtAttHi->value(), 9);
+        EXPECT_EQ(page->SpeedButton9->text(), "Address ID");
+        page->SetActive(false);
     }
     SetRegistryStore(nullptr);
 }

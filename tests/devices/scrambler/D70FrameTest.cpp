@@ -1,4 +1,5 @@
 #include "D70Fixture.h"
+#include "../DeferredFrame.h"
 #include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
@@ -181,6 +182,37 @@ TEST_F(D70Test, ActivationReloadsAndAReactivationKeepsTheEdits)
     EXPECT_EQ(ch(1)->edtEcmgIp->text(), "");
     EXPECT_FALSE(frame.btnConfirm->isEnabled());
     frame.SetActive(false);
+}
+
+// Made at start-up like the main window's pages: nothing is built or sent
+// until the first use, which then reads the unit and shows the captions.
+TEST_F(D70Test, APageMadeAtStartWaitsForItsFirstUse)
+{
+    GetDevMange().Add(unit.ip(), TfmD70::kType);
+    for (const FirstUse& firstUse : kFirstUses) {
+        SCOPED_TRACE(firstUse.name);
+        std::unique_ptr<TfmD70> page = MakeDeferredFrame<TfmD70>();
+        clearRequests();
+        PreparePage(*page, unit.ip(), unit.port(), nullptr);
+        page->RefreshStatus();
+        page->OnMainClose();
+        EXPECT_EQ(page->btnRefresh, nullptr);
+        EXPECT_EQ(page->findChild<QLineEdit*>(), nullptr);
+        EXPECT_TRUE(requests().empty());
+
+        page->Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        page->Side().timeoutMs = kAnsweredWaitMs;
+        page->tableTimeoutMs = kAnsweredWaitMs;
+        page->listTimeoutMs = kAnsweredWaitMs;
+        firstUse.use(*page);
+        ASSERT_NE(page->btnRefresh, nullptr);
+        EXPECT_EQ(page->btnRefresh->text(), "Refresh");
+        EXPECT_EQ(page->pgc->tabText(3), "CH4 Property");
+        if (page->IsActive()) {
+            EXPECT_EQ(page->Channel(1)->edtEcmgIp->text(), "192.168.1.10");
+            page->SetActive(false);
+        }
+    }
 }
 
 TEST_F(D70Test, LeaveChecksMendOrReportTheBoxes)
