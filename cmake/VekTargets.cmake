@@ -68,3 +68,24 @@ function(vek_qt_target target)
     endif()
   endforeach()
 endfunction()
+
+# The functions a program runs from its start to the first painted main
+# window, placed together at the front of its code (cmake/start-order.txt,
+# written by `scripts/vek start-order`). Spread over the whole program they
+# bring nearly all of its code pages in; together they fit in a few dozen.
+# Needs the gold linker (part of binutils); without it the layout is the
+# default one. Names the list no longer matches are skipped, so a stale list
+# only costs memory, never the build.
+function(vek_start_order_layout target)
+  if(VEK_SANITIZE OR VEK_FUZZ)
+    return()
+  endif()
+  if(NOT DEFINED VEK_LINKER_GOLD)
+    check_linker_flag(CXX "-fuse-ld=gold" VEK_LINKER_GOLD)
+  endif()
+  set(order "${PROJECT_SOURCE_DIR}/cmake/start-order.txt")
+  if(VEK_LINKER_GOLD AND EXISTS "${order}")
+    target_link_options(${target} PRIVATE -fuse-ld=gold "-Wl,--section-ordering-file=${order}")
+    set_target_properties(${target} PROPERTIES VEK_START_ORDER ON LINK_DEPENDS "${order}")
+  endif()
+endfunction()

@@ -2,6 +2,7 @@
 
 #include "shell/app/AppForms.h"
 #include "shell/mainwindow/TForm1.h"
+#include "shell/users/TAboutBox12.h"
 #include "shell/users/TForm7.h"
 #include "widgets/progress/TfrmProgress.h"
 #include "widgets/progress/TfrmProgress_.h"
@@ -55,7 +56,9 @@ TEST_F(ProgramStartUp, AutoSignInSkipsTheFormAndShowsTheMainWindow)
     EXPECT_TRUE(dialogs.modalTitles().isEmpty());
     EXPECT_EQ(title, "Network Management System");
     EXPECT_TRUE(windowShown);
-    ASSERT_TRUE(forms.Form1 && forms.AboutBox12 && forms.AboutBox8 && forms.frmOptions);
+    ASSERT_TRUE(forms.Form1);
+    // The menus' dialogs wait for their first opening.
+    EXPECT_FALSE(forms.AboutBox12 || forms.AboutBox8 || forms.frmOptions || forms.AboutBox1XX || forms.AboutBox2);
     // The frames' progress dialogs wait, hidden, for their first use.
     ASSERT_TRUE(forms.frmProgress && forms.frmProgress_);
     EXPECT_EQ(ProgressForm(), forms.frmProgress.get());
@@ -66,6 +69,31 @@ TEST_F(ProgramStartUp, AutoSignInSkipsTheFormAndShowsTheMainWindow)
     EXPECT_EQ(forms.Form1->PanelText(TForm1::kPanelAutoSignIn), "Auto Register: Yes");
     // Closing saved the tree and the settings beside the user table.
     EXPECT_EQ(FilesIn(dir.path()), (QStringList{"Info.bin", "Info1.bin", "InfoTree.bin", OperationLogName()}));
+}
+
+// A menu's dialog is made at its first opening, for the signed-in user, and
+// the same dialog opens the next time.
+TEST_F(ProgramStartUp, AMenuDialogIsMadeAtItsFirstOpeningAndKept)
+{
+    WriteUsers(dir.path(), {{"admin", "qbold", UserLevel::Admin}}, 0, true);
+    StartUpSteps s = steps();
+    std::vector<QDialog*> opened;
+    s.RunMessageLoop = [&] {
+        EXPECT_EQ(forms.AboutBox12, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            dialogs.answerModal([&](QDialog& d) {
+                opened.push_back(&d);
+                EXPECT_EQ(static_cast<TAboutBox12&>(d).Edit5->text(), "admin");
+                return int(QDialog::Rejected);
+            });
+            forms.Form1->N31Click();
+        }
+        return 0;
+    };
+    RunStartUp(s);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], opened[1]);
+    EXPECT_EQ(dialogs.modalTitles(), (QStringList{"User Setting", "User Setting"}));
 }
 
 TEST_F(ProgramStartUp, SignInOnTheFormThenTheMainWindow)

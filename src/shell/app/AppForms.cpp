@@ -36,11 +36,39 @@ TAppForms::~TAppForms()
         g_forms = nullptr;
 }
 
+namespace {
+
+template <class Dialog>
+Dialog* MadeOnce(std::unique_ptr<Dialog>& dialog)
+{
+    if (!dialog)
+        dialog = std::make_unique<Dialog>();
+    return dialog.get();
+}
+
+}  // namespace
+
+TAboutBox12* TAppForms::UsersDialog()
+{
+    if (!AboutBox12 && Form7)
+        AboutBox12 = std::make_unique<TAboutBox12>(Form7->Session());
+    return AboutBox12.get();
+}
+
+TAboutBox8* TAppForms::AboutDialog() { return MadeOnce(AboutBox8); }
+TAboutBox2* TAppForms::EditEquipmentDialog() { return MadeOnce(AboutBox2); }
+TAboutBox1XX* TAppForms::AddEquipmentDialog() { return MadeOnce(AboutBox1XX); }
+TfrmOptions* TAppForms::OptionsDialog() { return MadeOnce(frmOptions); }
+TfrmModifIp* TAppForms::ModifIpDialog() { return MadeOnce(frmModifIp); }
+TfrmDevNameManage* TAppForms::DevNameManageDialog() { return MadeOnce(frmDevNameManage); }
+
 TfrmProgress* ProgressForm() { return g_forms ? g_forms->frmProgress.get() : nullptr; }
 TfrmProgress_* JobProgressForm() { return g_forms ? g_forms->frmProgress_.get() : nullptr; }
 
 // The forms come up in this order, the main window first; a dialog joins at
-// its place once it is part of the program: TForm1, TAboutBox5, TAboutBox12,
+// its place once it is part of the program. Those opened from the menus wait
+// for their first opening (TAppForms), which keeps them out of the start-up
+// time: TForm1, TAboutBox5, TAboutBox12,
 // TfrmCA_SectionForm, TfrmEditDesc, TfrmNitEditing, TfrmPrgEditing,
 // TfrmTransparentTransmit, TAboutBox8, TfrmTransparentTransmitTpl,
 // TfrmTransparentTransmit2, TAboutBox2, TfrmOptions, TAboutBox13, TAboutBox3,
@@ -61,18 +89,9 @@ void CreateAppForms(TAppForms& forms, const TProgramEnv& env)
     forms.Form1->FormCreate();
     // The dialogs with many controls build them when first opened.
     const DeferContent deferControls;
-    forms.AboutBox12 = std::make_unique<TAboutBox12>(forms.Form7->Session());
-    forms.AboutBox8 = std::make_unique<TAboutBox8>();
-    // The equipment dialogs list the device types, which the main window's
-    // pages have completed by now.
-    forms.AboutBox2 = std::make_unique<TAboutBox2>();
-    forms.frmOptions = std::make_unique<TfrmOptions>();
     forms.frmProgress = std::make_unique<TfrmProgress>();
     forms.AboutBox = std::make_unique<TAboutBox>();
-    forms.frmModifIp = std::make_unique<TfrmModifIp>();
-    forms.frmDevNameManage = std::make_unique<TfrmDevNameManage>();
     forms.frmProgress_ = std::make_unique<TfrmProgress_>();
-    forms.AboutBox1XX = std::make_unique<TAboutBox1XX>();
     g_forms = &forms;
 }
 

@@ -43,9 +43,21 @@ struct TAppForms {
     std::unique_ptr<TfrmDevNameManage> frmDevNameManage;  // "Gen Dev Name File"
     std::unique_ptr<TfrmProgress_> frmProgress_;  // a job running on a unit
     std::unique_ptr<TAboutBox1XX> AboutBox1XX;  // "Add Equipment"
+
+    // The dialogs the operator opens from the menus are made at their first
+    // opening, not at start; these make them then (a test may have put its
+    // own in place). nullptr only for the user table's dialog without a
+    // sign-in form to take the session from.
+    TAboutBox12* UsersDialog();
+    TAboutBox8* AboutDialog();
+    TAboutBox2* EditEquipmentDialog();
+    TAboutBox1XX* AddEquipmentDialog();
+    TfrmOptions* OptionsDialog();
+    TfrmModifIp* ModifIpDialog();
+    TfrmDevNameManage* DevNameManageDialog();
 };
 
-// The progress dialogs the frames share, created once with the other forms;
+// The progress dialogs the frames share, created at start with the main window;
 // nullptr before that and after the forms are gone.
 TfrmProgress* ProgressForm();
 TfrmProgress_* JobProgressForm();

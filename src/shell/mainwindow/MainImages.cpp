@@ -25,6 +25,17 @@ QPixmap Blank()
     return pixmap;
 }
 
+// A flat arc from `from` through `middle` to `to`, as one quadratic curve:
+// at 16 pixels it cannot be told from a circle's arc, and drawing it needs no
+// trigonometry (whose tables would be the only thing start-up reads of the
+// maths library).
+void DrawShallowArc(QPainter& p, QPointF from, QPointF middle, QPointF to)
+{
+    QPainterPath arc(from);
+    arc.quadTo(2 * middle - (from + to) / 2, to);
+    p.drawPath(arc);
+}
+
 QIcon Lamp(const QColor& colour)
 {
     QPixmap pixmap = Blank();
@@ -44,7 +55,8 @@ QIcon FreqPoint()
     p.setPen(QPen(QColor(30, 70, 150), 1.5));
     p.drawLine(QPointF(8, 6), QPointF(4, 15));
     p.drawLine(QPointF(8, 6), QPointF(12, 15));
-    p.drawArc(QRectF(3, 1, 10, 10), 30 * 16, 120 * 16);
+    // The upper third of a circle of radius 5 around the mast's top.
+    DrawShallowArc(p, QPointF(12.33, 3.5), QPointF(8, 1), QPointF(3.67, 3.5));
     p.setBrush(QColor(240, 160, 30));
     p.drawEllipse(QPointF(8, 6), 1.8, 1.8);
     return QIcon(pixmap);
@@ -69,8 +81,9 @@ QIcon Speaker(bool on)
     if (on) {
         p.setPen(QPen(QColor(30, 120, 30), 1.3));
         p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(6, 4, 6, 8), -60 * 16, 120 * 16);
-        p.drawArc(QRectF(6, 2, 9, 12), -60 * 16, 120 * 16);
+        // Two sound waves: the right thirds of ellipses around (9, 8) and (10.5, 8).
+        DrawShallowArc(p, QPointF(10.5, 4.54), QPointF(12, 8), QPointF(10.5, 11.46));
+        DrawShallowArc(p, QPointF(12.75, 2.8), QPointF(15, 8), QPointF(12.75, 13.2));
     } else {
         p.setPen(QPen(QColor(200, 30, 30), 1.6));
         p.drawLine(QPointF(11, 5), QPointF(15, 11));

@@ -51,7 +51,7 @@ void TForm1::SaveTreeAfterEdit()
 
 void TForm1::SpeedButton6Click()
 {
-    TAboutBox1XX* dialog = env_.Forms ? env_.Forms->AboutBox1XX.get() : nullptr;
+    TAboutBox1XX* dialog = env_.Forms ? env_.Forms->AddEquipmentDialog() : nullptr;
     const auto selected = tree_.selectedNode();
     if (!dialog || !selected)
         return;
@@ -92,7 +92,7 @@ void TForm1::EditFreqPoint(const DevNodeView& node)
 
 void TForm1::EditUnit(const DevNodeView& node)
 {
-    TAboutBox2* dialog = env_.Forms ? env_.Forms->AboutBox2.get() : nullptr;
+    TAboutBox2* dialog = env_.Forms ? env_.Forms->EditEquipmentDialog() : nullptr;
     if (!dialog)
         return;
     // The node's own address, not the information row: the row may still
@@ -178,7 +178,7 @@ void TForm1::mnuModifIpClick()
 {
     // The dialog lives with the other forms; a window without them asks a fresh one.
     std::unique_ptr<TfrmModifIp> own;
-    TfrmModifIp* dialog = env_.Forms ? env_.Forms->frmModifIp.get() : nullptr;
+    TfrmModifIp* dialog = env_.Forms ? env_.Forms->ModifIpDialog() : nullptr;
     if (!dialog)
         dialog = (own = std::make_unique<TfrmModifIp>()).get();
     RunModal(*dialog);
@@ -187,7 +187,7 @@ void TForm1::mnuModifIpClick()
 void TForm1::mnuDevNameManageClick()
 {
     std::unique_ptr<TfrmDevNameManage> own;
-    TfrmDevNameManage* dialog = env_.Forms ? env_.Forms->frmDevNameManage.get() : nullptr;
+    TfrmDevNameManage* dialog = env_.Forms ? env_.Forms->DevNameManageDialog() : nullptr;
     if (!dialog)
         dialog = (own = std::make_unique<TfrmDevNameManage>()).get();
     dialog->FillFromTypeNames(windowTitle());

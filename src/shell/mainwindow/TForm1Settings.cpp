@@ -42,7 +42,7 @@ bool TForm1::LoadLogoFile(const QString& path)
 
 void TForm1::SystemSetting1Click()
 {
-    TfrmOptions* options = env_.Forms ? env_.Forms->frmOptions.get() : nullptr;
+    TfrmOptions* options = env_.Forms ? env_.Forms->OptionsDialog() : nullptr;
     if (!options)
         return;
     options->edtSoftTitle->setText(QString::fromStdString(settings_.title()));
@@ -59,7 +59,7 @@ void TForm1::SystemSetting1Click()
 
 void TForm1::N31Click()
 {
-    TAboutBox12* users = env_.Forms ? env_.Forms->AboutBox12.get() : nullptr;
+    TAboutBox12* users = env_.Forms ? env_.Forms->UsersDialog() : nullptr;
     if (!users)
         return;
     connect(users, &TAboutBox12::StatusPanelText, this, &TForm1::SetPanelText, Qt::UniqueConnection);
@@ -70,7 +70,7 @@ void TForm1::N31Click()
 
 void TForm1::N34Click()
 {
-    if (TAboutBox8* about = env_.Forms ? env_.Forms->AboutBox8.get() : nullptr)
+    if (TAboutBox8* about = env_.Forms ? env_.Forms->AboutDialog() : nullptr)
         RunModal(*about);
 }
 
