@@ -70,22 +70,51 @@ function(vek_qt_target target)
 endfunction()
 
 # The functions a program runs from its start to the first painted main
-# window, placed together at the front of its code (cmake/start-order.txt,
-# written by `scripts/vek start-order`). Spread over the whole program they
-# bring nearly all of its code pages in; together they fit in a few dozen.
-# Needs the gold linker (part of binutils); without it the layout is the
-# default one. Names the list no longer matches are skipped, so a stale list
-# only costs memory, never the build.
+# window, placed together in its code (cmake/start-order.txt, written by
+# `scripts/vek start-order`). Spread over the whole program they bring nearly
+# all of its code pages in; together they fit in a few dozen. The linker's own
+# default script, with those sections put first among the program's code,
+# becomes the program's linker script. Names the list no longer matches are
+# skipped, so a stale list only costs memory, never the build; a linker whose
+# script has no place for them links as before.
 function(vek_start_order_layout target)
   if(VEK_SANITIZE OR VEK_FUZZ)
     return()
   endif()
-  if(NOT DEFINED VEK_LINKER_GOLD)
-    check_linker_flag(CXX "-fuse-ld=gold" VEK_LINKER_GOLD)
-  endif()
   set(order "${PROJECT_SOURCE_DIR}/cmake/start-order.txt")
-  if(VEK_LINKER_GOLD AND EXISTS "${order}")
-    target_link_options(${target} PRIVATE -fuse-ld=gold "-Wl,--section-ordering-file=${order}")
-    set_target_properties(${target} PROPERTIES VEK_START_ORDER ON LINK_DEPENDS "${order}")
+  set(script "${PROJECT_BINARY_DIR}/vek-start-order.ld")
+  get_property(made GLOBAL PROPERTY VEK_START_ORDER_SCRIPT SET)
+  if(NOT made)
+    set_property(GLOBAL PROPERTY VEK_START_ORDER_SCRIPT "")
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${order}")
+    set(probe "${PROJECT_BINARY_DIR}/vek-start-order-probe.cpp")
+    file(WRITE "${probe}" "int main() { return 0; }\n")
+    set(packs)
+    if(VEK_LINKER_PACKS_RELOCS)
+      set(packs -Wl,-z,pack-relative-relocs)
+    endif()
+    execute_process(
+      COMMAND "${CMAKE_CXX_COMPILER}" -Wl,--verbose -Wl,--gc-sections ${packs} "${probe}"
+              -o "${PROJECT_BINARY_DIR}/vek-start-order-probe"
+      OUTPUT_VARIABLE verbose ERROR_QUIET RESULT_VARIABLE failed)
+    set(anchor "    *(.text.hot .text.hot.*)")
+    string(FIND "${verbose}" "${anchor}" at)
+    if(NOT failed AND EXISTS "${order}" AND at GREATER -1
+       AND verbose MATCHES "GNU ld.*\n=+\n(.*)\n=+\n")
+      set(default_script "${CMAKE_MATCH_1}")
+      file(STRINGS "${order}" sections)
+      set(first "")
+      foreach(section IN LISTS sections)
+        string(APPEND first "    *(${section})\n")
+      endforeach()
+      string(REPLACE "${anchor}" "${first}${anchor}" ordered "${default_script}")
+      file(WRITE "${script}" "${ordered}\n")
+      set_property(GLOBAL PROPERTY VEK_START_ORDER_SCRIPT "${script}")
+    endif()
+  endif()
+  get_property(made_script GLOBAL PROPERTY VEK_START_ORDER_SCRIPT)
+  if(made_script)
+    target_link_options(${target} PRIVATE "-Wl,-T,${made_script}")
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS "${made_script}")
   endif()
 endfunction()

@@ -12,13 +12,25 @@ namespace vek {
 
 namespace {
 
-constexpr int kNodeIdRole = Qt::UserRole;
+// An item of the device tree knows its node. Kept in the item itself rather
+// than as item data: a thousand units then cost a thousand values less.
+class DevTreeItem : public QTreeWidgetItem {
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 1;
+    explicit DevTreeItem(DevNodeId id) : QTreeWidgetItem(kType), id_(id) {}
+    DevNodeId id() const { return id_; }
+
+private:
+    DevNodeId id_;
+};
 
 }  // namespace
 
 DevNodeId TForm1::NodeOfItem(const QTreeWidgetItem* item) const
 {
-    return item ? item->data(0, kNodeIdRole).value<DevNodeId>() : kNoDevNode;
+    if (!item || item->type() != DevTreeItem::kType)
+        return kNoDevNode;
+    return static_cast<const DevTreeItem*>(item)->id();
 }
 
 QTreeWidgetItem* TForm1::ItemOfNode(DevNodeId id) const
@@ -122,8 +134,7 @@ void TForm1::RebuildTreeItems()
 
 QTreeWidgetItem* TForm1::NewTreeItem(DevNodeId id, const DevNodeView& node)
 {
-    auto* item = new QTreeWidgetItem;
-    item->setData(0, kNodeIdRole, QVariant::fromValue(id));
+    auto* item = new DevTreeItem(id);
     UpdateTreeItem(item, node);
     return item;
 }
