@@ -2,7 +2,8 @@
 // What every fuzz target shares: the libFuzzer entry point, a check of a
 // target's rule that stops the run loudly, and a reader that splits one input
 // into the pieces a target needs. The same target source is linked with
-// libFuzzer (clang) or with the corpus replay driver (any compiler).
+// libFuzzer (clang) or, beside all the others, into the corpus replay
+// program (any compiler).
 #include "core/ByteCursor.h"
 
 #include <cstddef>
@@ -12,8 +13,17 @@
 #include <span>
 #include <string_view>
 
+// The replay program links every target into one executable, so there each
+// entry is a function of its own, named by VEK_FUZZ_ENTRY where the target
+// is included (the macro is read at each use, so one unity batch may hold
+// several targets).
+#ifdef VEK_FUZZ_REPLAY
+#define VEK_FUZZ_TARGET(data, size) \
+    int VEK_FUZZ_ENTRY(const std::uint8_t* data, std::size_t size)
+#else
 #define VEK_FUZZ_TARGET(data, size) \
     extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+#endif
 
 // A broken rule is a finding: abort, so that libFuzzer keeps the input and
 // the replay test fails on it.
