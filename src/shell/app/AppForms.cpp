@@ -16,6 +16,7 @@
 #include "widgets/progress/TfrmProgress_.h"
 #include "shell/dialogs/TfrmDevNameManage.h"
 #include "shell/dialogs/TfrmModifIp.h"
+#include "widgets/AppStyle.h"
 #include "widgets/DeferredContent.h"
 
 #include <QApplication>
@@ -102,6 +103,8 @@ StartUpSteps ProgramStartUpSteps(TAppForms& forms, const TProgramEnv& env)
     steps.RegisterDeviceTypes = [] { RegisterDeviceTypes(); };
     steps.LoadDevTypeList = [] { LoadDevTypeList(); };
     steps.CreateSignInForm = [&forms, env] {
+        // The program's style before its first form.
+        QApplication::setStyle(new TAppStyle);
         const DeferContent deferred;
         forms.Form7 = std::make_unique<TForm7>(env.Folder);
         return forms.Form7->SignedIn();

@@ -5,11 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <utility>
+#include "resources/logo.xpm"
 
-// The resource file lives in a static library: its registration must be
-// referenced, or the linker drops it.
-static void InitShellResources() { Q_INIT_RESOURCE(ShellResources); }
+#include <utility>
 
 namespace vek {
 
@@ -163,15 +161,6 @@ TImageList MakeMainImages()
     return images;
 }
 
-QPixmap BuiltinLogo()
-{
-    static const bool registered = [] {
-        InitShellResources();
-        return true;
-    }();
-    (void)registered;
-    // A named format: no probing of every image plugin for a name without a suffix.
-    return QPixmap(QStringLiteral(":/LOGO"), "PNG");
-}
+QPixmap BuiltinLogo() { return QPixmap(kLogoXpm); }
 
 }  // namespace vek

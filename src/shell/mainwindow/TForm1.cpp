@@ -19,6 +19,7 @@
 #include "shell/mainwindow/TPageControl.h"
 #include "shell/monitor/TSeverThread.h"
 #include "shell/users/UserDialogHelpers.h"
+#include "widgets/HeaderCaptions.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -180,10 +181,7 @@ void TForm1::FormShow()
     StartMonitor();
 
     const auto text = [](MsgId id) { return QString::fromStdString(Msg(id)); };
-    ListView2->setHeaderLabels({text(MsgId::EquipmentName), text(MsgId::IpAddress),
-                                text(MsgId::EquipmentType), text(MsgId::ErrorInformations),
-                                text(MsgId::SystemTime)});
-    ListView3->setHeaderLabels({text(MsgId::Name), text(MsgId::Info)});
+    LoadListCaptions();
     const MsgId rows[] = {MsgId::EquipmentType, MsgId::IpAddress, MsgId::Version,
                           MsgId::HardwareVersion, MsgId::SoftwareVersion};
     for (int row = 0; row < 5; ++row)
@@ -242,6 +240,14 @@ void TForm1::FormClose()
     };
     steps.ShowMessage = [this](const QString& message) { vek::ShowMessage(message, this); };
     RunCloseSteps(steps);
+}
+
+void TForm1::LoadListCaptions()
+{
+    const auto text = [](MsgId id) { return QString::fromStdString(Msg(id)); };
+    SetHeaderCaptions(*ListView2, {text(MsgId::EquipmentName), text(MsgId::IpAddress), text(MsgId::EquipmentType),
+                                   text(MsgId::ErrorInformations), text(MsgId::SystemTime)});
+    SetHeaderCaptions(*ListView3, {text(MsgId::Name), text(MsgId::Info)});
 }
 
 }  // namespace vek

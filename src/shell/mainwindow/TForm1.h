@@ -301,6 +301,8 @@ protected:
 private:
     // Layout (TForm1Layout.cpp).
     void CreateControls();
+    // The report lists' column captions.
+    void LoadListCaptions();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

@@ -76,6 +76,8 @@ void TForm1::CreateControls()
     // (AddReport), the last one taking the rest; a cell's whole text shows on
     // hover.
     ListView2->header()->setStretchLastSection(true);
+    // Captioned before the window first shows, which sizes the headers.
+    LoadListCaptions();
 
     auto* left = new QSplitter(Qt::Vertical, this);
     left->addWidget(TreeView1);
