@@ -175,7 +175,7 @@ public:
 
     // --- controls ------------------------------------------------------------
     TImageList ImageList2;
-    TImageList AlarmImages;  // the alarm list's
+    TImageList AlarmImages;  // the alarm list's, drawn with its first row
     QTreeWidget* TreeView1;
     TPageControl* PageControl1;
     TTabSheet* tabFreqPoint;

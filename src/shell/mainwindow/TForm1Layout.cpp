@@ -47,7 +47,6 @@ QTreeWidget* NewReportList(QWidget* parent, const char* name, int columns)
 void TForm1::CreateControls()
 {
     ImageList2 = MakeMainImages();
-    AlarmImages = MakeAlarmImages();
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName("TreeView1");

@@ -1,4 +1,5 @@
 #include "shell/mainwindow/TForm1.h"
+#include "shell/mainwindow/MainImages.h"
 
 #include "shell/monitor/TDevWarringMange.h"
 #include "shell/monitor/TLogFile.h"
@@ -46,6 +47,9 @@ void TForm1::AddReport(int imageIndex, const QString& ip, int devType, const QSt
     const AlarmRow row = BuildAlarmRow(imageIndex, ip.toStdString(), devType, text.toStdString(),
                                        FormatReportTime(ReportClock::now()));
     auto* item = new QTreeWidgetItem(ListView2);
+    // Drawn with the first report: a quiet start needs none of them.
+    if (AlarmImages.isEmpty())
+        AlarmImages = MakeAlarmImages();
     item->setIcon(0, AlarmImages.value(row.imageIndex));
     const std::string* texts[] = {&row.caption, &row.ip, &row.typeName, &row.text, &row.time};
     for (int column = 0; column < 5; ++column) {
