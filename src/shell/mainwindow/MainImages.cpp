@@ -2,10 +2,12 @@
 
 #include "shell/tree/DeviceTreeModel.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "resources/logo.xpm"
+#include "resources/LogoPixels.h"
 
 #include <utility>
 
@@ -161,6 +163,14 @@ TImageList MakeMainImages()
     return images;
 }
 
-QPixmap BuiltinLogo() { return QPixmap(kLogoXpm); }
+QPixmap BuiltinLogo()
+{
+    const QByteArray pixels = qUncompress(kLogoPixels, sizeof kLogoPixels);
+    if (pixels.size() != qsizetype{kLogoWidth} * kLogoHeight * 4)
+        return {};
+    const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), kLogoWidth, kLogoHeight,
+                       QImage::Format_ARGB32_Premultiplied);
+    return QPixmap::fromImage(image.copy());
+}
 
 }  // namespace vek
