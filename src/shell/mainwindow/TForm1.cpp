@@ -119,7 +119,7 @@ void TForm1::ReadSettingsAndTree()
         setWindowTitle(QString::fromStdString(LoadResText(kResAppTitle)));
     if (!LoadLogoFile(QString::fromStdString(settings_.logoPath())))
         Image1->setPixmap(BuiltinLogo());
-    TreeView1->expandAll();
+    // The tree's items came fully expanded with the tree.
     ShowFreqPointPage();
 }
 
