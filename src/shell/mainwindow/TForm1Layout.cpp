@@ -63,7 +63,14 @@ void TForm1::CreateControls()
 
     PageControl1 = new TPageControl(this);
     PageControl1->setObjectName("PageControl1");
-    tabFreqPoint = PageControl1->AddPage("tabFreqPoint", "Freq Point");
+    {
+        // The pages show no tab until a selection asks for one: the first
+        // page starts without its tab rather than gaining one to lose it
+        // again (a tab costs a text layout).
+        const TPageControl::TabsHeld tabsHeld(*PageControl1);
+        tabFreqPoint = PageControl1->AddPage("tabFreqPoint", "Freq Point");
+        tabFreqPoint->SetTabVisible(false);
+    }
     Image1 = new QLabel(tabFreqPoint);
     Image1->setObjectName("Image1");
     Image1->setAlignment(Qt::AlignCenter);
