@@ -1,4 +1,5 @@
 #include "devices/ipqam/D4DTunerPage.h"
+#include "support/emulator/EmulatedBytes.h"
 #include "core/TunerBlock.h"
 #include "widgets/TfmD4DTuners.h"
 
@@ -14,12 +15,6 @@ using namespace vek;
 using namespace vek::test;
 
 namespace {
-
-void PutLe(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 std::uint32_t GetLe(const Bytes& b, std::size_t at)
 {

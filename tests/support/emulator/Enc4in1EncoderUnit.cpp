@@ -1,16 +1,11 @@
 #include "support/emulator/Enc4in1EncoderUnit.h"
+#include "support/emulator/EmulatedBytes.h"
 
 #include <cstring>
 
 namespace vek::test {
 
 namespace {
-
-void PutEnc4in1Le(Bytes& block, std::size_t at, std::uint32_t value, std::size_t width)
-{
-    for (std::size_t i = 0; i < width; ++i)
-        block[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 void PutEnc4in1Text(Bytes& block, std::size_t at, const char* text)
 {
@@ -30,13 +25,13 @@ std::shared_ptr<Enc4in1EncoderState> Enc4in1EncoderState::Plausible()
     for (std::uint32_t n = 1; n <= 4; ++n) {
         const std::size_t r = 1 + 96 * (n - 1);
         for (std::uint32_t pid = 0; pid < 4; ++pid)
-            PutEnc4in1Le(b, r + 4 * pid, 0x20 + 4 * (n - 1) + pid, 4);
-        PutEnc4in1Le(b, r + 16, 2, 4);      // PAL
-        PutEnc4in1Le(b, r + 24, 1, 4);      // Video
-        PutEnc4in1Le(b, r + 28, 48000, 4);
-        PutEnc4in1Le(b, r + 32, 256, 4);
-        PutEnc4in1Le(b, r + 36, 2, 4);      // Layer2
-        PutEnc4in1Le(b, r + 44, 6000 + 100 * n, 4);
+            PutLe(b, r + 4 * pid, 0x20 + 4 * (n - 1) + pid, 4);
+        PutLe(b, r + 16, 2, 4);      // PAL
+        PutLe(b, r + 24, 1, 4);      // Video
+        PutLe(b, r + 28, 48000, 4);
+        PutLe(b, r + 32, 256, 4);
+        PutLe(b, r + 36, 2, 4);      // Layer2
+        PutLe(b, r + 44, 6000 + 100 * n, 4);
         b[r + 48] = 88;
         b[r + 49] = 145;
         b[r + 50] = 137;
@@ -46,14 +41,14 @@ std::shared_ptr<Enc4in1EncoderState> Enc4in1EncoderState::Plausible()
         PutEnc4in1Text(b, r + 54, "VEK");
         const std::string name = "CH" + std::to_string(n);
         PutEnc4in1Text(b, r + 75, name.c_str());
-        PutEnc4in1Le(b, 393 + 2 * (n - 1), n, 2);
+        PutLe(b, 393 + 2 * (n - 1), n, 2);
         b[405 + (n - 1)] = 3;  // IBBP
     }
     b[386] = 1;
     b[387] = 27;
-    PutEnc4in1Le(b, 389, 0x0001, 2);
-    PutEnc4in1Le(b, 391, 0x0010, 2);
-    PutEnc4in1Le(b, 409, 500, 2);
+    PutLe(b, 389, 0x0001, 2);
+    PutLe(b, 391, 0x0010, 2);
+    PutLe(b, 409, 500, 2);
     return s;
 }
 

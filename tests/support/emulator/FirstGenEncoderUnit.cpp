@@ -1,4 +1,5 @@
 #include "support/emulator/FirstGenEncoderUnit.h"
+#include "support/emulator/EmulatedBytes.h"
 
 #include <algorithm>
 
@@ -7,12 +8,6 @@ namespace vek::test {
 namespace {
 
 constexpr std::size_t kEmulatedEncoderBlock = 113;
-
-void PutEmulatedEncoderWord(Bytes& block, std::size_t at, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        block[at + i] = std::uint8_t(value >> (8 * i));
-}
 
 void PutEmulatedEncoderText(Bytes& block, std::size_t at, const std::string& text)
 {
@@ -31,7 +26,7 @@ Bytes SingleChannelEncoderState::PlausibleBlock()
         {33, 1},    {37, 48000}, {41, 256}, {45, 2},    {49, 2}, {53, 4500},
     };
     for (const auto& [at, value] : words)
-        PutEmulatedEncoderWord(b, at, value);
+        PutLe(b, at, value);
     b[57] = 1;
     b[58] = 0x44;
     const std::uint8_t picture[] = {90, 140, 130, 0x85, 135, 120, 130, 127};

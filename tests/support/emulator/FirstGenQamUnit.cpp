@@ -1,4 +1,5 @@
 #include "support/emulator/FirstGenQamUnit.h"
+#include "support/emulator/EmulatedBytes.h"
 
 #include "core/NitSection.h"
 
@@ -10,19 +11,13 @@ namespace {
 
 constexpr std::uint8_t kFirstGenQamFamily = 0x44;
 
-void FirstGenQamPutLe(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        b[at + i] = std::uint8_t(v >> (8 * i));
-}
-
 }  // namespace
 
 std::shared_ptr<FirstGenQamState> FirstGenQamState::Plausible()
 {
     auto s = std::make_shared<FirstGenQamState>();
-    FirstGenQamPutLe(s->block, 0, 47415);
-    FirstGenQamPutLe(s->block, 4, 6875);
+    PutLe(s->block, 0, 47415);
+    PutLe(s->block, 4, 6875);
     s->block[8] = 1;
     s->block[9] = 1;
     s->block[10] = 0;

@@ -1,4 +1,5 @@
 #include "support/emulator/QpskModulatorUnit.h"
+#include "support/emulator/EmulatedBytes.h"
 
 #include <algorithm>
 
@@ -8,19 +9,13 @@ namespace {
 
 constexpr std::uint8_t kQpskUnitFamily = 0x49;
 
-void QpskPutLe(Bytes& block, std::size_t at, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        block[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 }  // namespace
 
 std::shared_ptr<QpskModulatorState> QpskModulatorState::Plausible()
 {
     auto s = std::make_shared<QpskModulatorState>();
-    QpskPutLe(s->block, 0, 123456);
-    QpskPutLe(s->block, 4, 27500);
+    PutLe(s->block, 0, 123456);
+    PutLe(s->block, 4, 27500);
     s->block[8] = 0x5A;
     s->block[9] = 1;
     s->block[10] = 2;

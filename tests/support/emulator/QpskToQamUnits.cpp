@@ -1,4 +1,5 @@
 #include "support/emulator/QpskToQamUnits.h"
+#include "support/emulator/EmulatedBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,12 +11,6 @@ namespace {
 constexpr std::uint8_t kQ2qUnitFamily = 0x42;
 constexpr std::size_t kQ2qRunChunk = 1000;
 constexpr std::size_t kQ2qSelectionReply = 103;
-
-void Q2qPutLe(Bytes& out, std::size_t at, std::uint32_t value, std::size_t width)
-{
-    for (std::size_t i = 0; i < width; ++i)
-        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 std::vector<FakeDevice::Reply> Q2qRun(const QpskToQamState& s, std::uint8_t command)
 {
@@ -40,12 +35,12 @@ Bytes QpskToQamState::Entry(std::uint16_t number, std::uint16_t pcr, std::uint16
                             std::vector<std::pair<std::uint8_t, std::uint16_t>> streams, const char* name)
 {
     Bytes e(46, 0);
-    Q2qPutLe(e, 0, number, 2);
-    Q2qPutLe(e, 2, pcr, 2);
-    Q2qPutLe(e, 4, pmt, 2);
+    PutLe(e, 0, number, 2);
+    PutLe(e, 2, pcr, 2);
+    PutLe(e, 4, pmt, 2);
     for (std::size_t k = 0; k < streams.size() && k < 8; ++k) {
         e[6 + k] = streams[k].first;
-        Q2qPutLe(e, 14 + 2 * k, streams[k].second, 2);
+        PutLe(e, 14 + 2 * k, streams[k].second, 2);
     }
     std::memcpy(e.data() + 30, name, std::min<std::size_t>(std::strlen(name), 15));
     return e;
@@ -54,10 +49,10 @@ Bytes QpskToQamState::Entry(std::uint16_t number, std::uint16_t pcr, std::uint16
 std::shared_ptr<QpskToQamState> QpskToQamState::Plausible()
 {
     auto s = std::make_shared<QpskToQamState>();
-    Q2qPutLe(s->block, 0, 47425, 4);
-    Q2qPutLe(s->block, 4, 6952, 2);
-    Q2qPutLe(s->block, 6, 1200, 2);
-    Q2qPutLe(s->block, 8, 27500, 2);
+    PutLe(s->block, 0, 47425, 4);
+    PutLe(s->block, 4, 6952, 2);
+    PutLe(s->block, 6, 1200, 2);
+    PutLe(s->block, 8, 27500, 2);
     s->block[10] = 0x5A;  // the unit's own
     s->block[11] = 35;
     s->block[12] = 2;

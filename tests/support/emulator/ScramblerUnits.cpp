@@ -1,4 +1,5 @@
 #include "support/emulator/ScramblerUnits.h"
+#include "support/emulator/EmulatedBytes.h"
 
 #include <algorithm>
 
@@ -8,12 +9,6 @@ namespace {
 
 constexpr std::uint8_t kScramblerType = 0x70;
 constexpr std::size_t kScramblerChunk = 1000;
-
-void PutLe(Bytes& bytes, std::size_t at, std::uint32_t value, std::size_t width)
-{
-    for (std::size_t i = 0; i < width; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 void PutChannel(Bytes& block, int channel, std::array<std::uint8_t, 4> ip, std::uint32_t cas, int ecmgPort,
                 int ecmChannel, int emmPid, int emmgPort, bool udp, bool enabled)

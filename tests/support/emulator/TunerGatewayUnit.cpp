@@ -1,20 +1,14 @@
 #include "support/emulator/TunerGatewayUnit.h"
 
-#include "core/ByteCursor.h"
+#include "support/emulator/EmulatedBytes.h"
 
 namespace vek::test {
 
 Bytes TunerGatewayBlock()
 {
     Bytes b(676, 0xC3);
-    auto put32 = [&b](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
-    };
-    auto put16 = [&b](std::size_t at, std::uint16_t v) {
-        b[at] = std::uint8_t(v);
-        b[at + 1] = std::uint8_t(v >> 8);
-    };
+    auto put32 = [&b](std::size_t at, std::uint32_t v) { PutLe(b, at, v); };
+    auto put16 = [&b](std::size_t at, std::uint16_t v) { PutLe(b, at, v, 2); };
     const std::uint8_t types[8] = {2, 1, 4, 5, 6, 2, 0, 0};
     for (std::size_t c = 0; c < 8; ++c) {
         const std::size_t at = 36 * c;
