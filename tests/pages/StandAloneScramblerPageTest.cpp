@@ -29,8 +29,10 @@ public:
     SelectedNode SelectedUnit() const override { return node; }
     bool SelectedOnline() const override { return online; }
     void RunTimer(MainTimer, TMainPage&, bool) override {}
+    void ShowDevVersion() override { ++versionQueries; }
     SelectedNode node;
     bool online = true;
+    int versionQueries = 0;
 };
 
 }  // namespace
@@ -48,6 +50,7 @@ TEST(StandAloneScramblerPageTest, SelectingTheUnitResetsThePageAndReadsItOnlyWhi
     page.RunHook(PageHook::ResetScramblerPage, {});
     EXPECT_EQ(page.Edit38->text(), QString::fromStdString(unit.ip()));
     EXPECT_EQ(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
+    EXPECT_EQ(host.versionQueries, 1);
 
     // Offline: the fields are emptied and only the protocol versions are asked.
     host.online = false;
@@ -58,6 +61,7 @@ TEST(StandAloneScramblerPageTest, SelectingTheUnitResetsThePageAndReadsItOnlyWhi
     EXPECT_EQ(page.Config()->channels[1].cbProtocol_version->currentText(), "3");
     ASSERT_EQ(unit.device().received().size(), 1u);
     EXPECT_EQ(unit.device().received()[0].bytes, B({0x47, 0x40, 0x0B, 0x00}));
+    EXPECT_EQ(host.versionQueries, 1);
     page.BitBtn21->click();
     EXPECT_EQ(unit.device().received().size(), 1u) << "Confirm waits for a read of the unit";
 

@@ -41,9 +41,11 @@ public:
     void RunTimer(MainTimer, TMainPage&, bool) override {}
     std::optional<std::uint32_t> TeleTextIdentityWord() const override { return word; }
     void SetTeleTextProbeAllowed(bool allowed) override { probeAllowed.push_back(allowed); }
+    void ShowDevVersion() override { ++versionQueries; }
 
     SelectedNode node;
     bool online = true;
+    int versionQueries = 0;
     std::optional<std::uint32_t> word;
     std::vector<bool> probeAllowed;
 };
@@ -136,8 +138,10 @@ TEST_F(TeleMuxPageTest, EachListFormatFillsBothTreesWithItsRequests)
     for (const Case& c : cases) {
         SCOPED_TRACE("format " + std::to_string(c.format));
         unit.device().clearReceived();
+        host.versionQueries = 0;
         open(c.format);
         EXPECT_EQ(page.TeleTableFormat(), c.format);
+        EXPECT_EQ(host.versionQueries, 1);
         // The page-open read takes the newest form whatever the format.
         EXPECT_EQ(sent({0x47, 0x43, 0x23}).size(), 8u);
         EXPECT_EQ(node(page.TreeView8, 3)->text(0), "CH3 Program Count6");
