@@ -111,3 +111,28 @@ TEST(StandAloneScramblerPageTest, AStatusReplyUnderSixBytesCountsAsNone)
     EXPECT_EQ(page.shpEmmg1->brushColor(), BgrColor(bgr::Red));
     EXPECT_EQ(page.TreeView4->topLevelItem(0)->text(0), "ASI IN (1.433 Mbps)") << "nothing else changes";
 }
+
+TEST(StandAloneScramblerPageTest, AnotherUnitWhoseConfigurationDoesNotComeNeverShowsTheFirstUnitsValues)
+{
+    HeadEndUnit unitA(StandAloneScramblerUnit());
+    HeadEndUnit unitB(StandAloneScramblerUnit());
+    unitB.AnswerAlso({0x47, 0x40, 0x03, 0x00}, {0x47, 0x40});  // cut short: no configuration
+    ScramblerPageHost host;
+    host.node = {true, 8, unitA.ip(), unitA.port()};
+    TfmStandAloneScramblerPage page;
+    page.SetHost(&host);
+    page.Config()->Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+    page.Config()->Versions().timeoutMs = kAnsweredWaitMs;
+    page.RunHook(PageHook::ResetScramblerPage, {});
+    ASSERT_EQ(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
+
+    page.StopWorkers();
+    host.node = {true, 8, unitB.ip(), unitB.port()};
+    page.RunHook(PageHook::ResetScramblerPage, {});
+    page.StopWorkers();
+    EXPECT_NE(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
+    unitB.device().clearReceived();
+    page.BitBtn21->click();
+    for (const auto& r : unitB.device().received())
+        EXPECT_FALSE(r.bytes.size() > 3 && r.bytes[2] == 0x04) << "no configuration written";
+}
