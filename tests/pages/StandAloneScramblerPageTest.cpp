@@ -62,10 +62,12 @@ TEST(StandAloneScramblerPageTest, SelectingTheUnitResetsThePageAndReadsItOnlyWhi
     ASSERT_EQ(unit.device().received().size(), 1u);
     EXPECT_EQ(unit.device().received()[0].bytes, B({0x47, 0x40, 0x0B, 0x00}));
     EXPECT_EQ(host.versionQueries, 1);
+    DialogScript dialogs;
     page.BitBtn21->click();
     EXPECT_EQ(unit.device().received().size(), 1u) << "Confirm waits for a read of the unit";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Read the unit's value first: nothing was sent."})
+        << "and says what is missing";
 
-    DialogScript dialogs;
     dialogs.answerModal(RunUntilClosed);
     page.RunHook(PageHook::PressScramblerRefresh, {});
     EXPECT_EQ(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");

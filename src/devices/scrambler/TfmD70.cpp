@@ -419,6 +419,9 @@ bool TfmD70::ReadProgramList(bool parse)
         return false;
     const std::vector<ScramblerProgram> programs = ParseScramblerPrograms(reply->bytes);
     programs_->Fill(programs, parse ? D70ProgramTree::ListKind::Parsed : D70ProgramTree::ListKind::Current);
+    // The refilled tree shows no mask of the kept block: Confirm waits until
+    // the block of this same read comes, or it would send every stream clear.
+    block_.DropLastRead();
     if (!programs.empty())
         Edit45->setText(programs_->ProgramName(0));
     return true;

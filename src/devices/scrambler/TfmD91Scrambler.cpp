@@ -327,6 +327,10 @@ void TfmD91Scrambler::PaintLamps(const std::array<std::uint8_t, 4>* ecmg, const 
 void TfmD91Scrambler::btnRefreshClick()
 {
     const bool read = block_->Get();
+    // The tree is refilled below without the masks of a block kept from an
+    // earlier read: Confirm waits for a block read with this tree.
+    if (!read)
+        block_->DropLastRead();
     for (D70ChannelPage* page : channels_)
         EnableProgramRow(page->Channel() - 1, page->cbEnable->isChecked());
     ReadProgramTree();

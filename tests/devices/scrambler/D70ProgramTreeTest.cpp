@@ -2,6 +2,7 @@
 #include "core/ScramblerReplies.h"
 #include "devices/scrambler/D70ProgramTree.h"
 #include "platform/Colors.h"
+#include "support/RequestsSent.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/TYesNoShape.h"
 
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace vek;
 using namespace vek::test;
@@ -130,6 +133,42 @@ TEST_F(D70Test, AListThatStopsShortLeavesTheTreeEmptyAndTheMasksAsRead)
     frame.btnConfirm->click();
     EXPECT_EQ(storedBlock()[3168], 0x05) << "without a list the masks go back as read";
     EXPECT_EQ(storedBlock()[3171], 0x03);
+}
+
+// A second read that refills the tree but loses the block: the tree shows
+// every stream clear, so Confirm must not send the kept block with those masks.
+TEST_F(D70Test, AReadThatRefillsTheTreeButLosesTheBlockSendsNoMasks)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"Refresh", [this] { frame.btnRefresh->click(); }},
+        {"Parse Prg", [this] { frame.btnParsePrg->click(); }},
+    };
+    PrefixLoss blockLost(B({0x47, 0x70, 0x03}));
+    for (const Case& c : cases) {
+        unit.SetJudge(nullptr);
+        frame.btnRefresh->click();
+        ASSERT_TRUE(frame.btnConfirm->isEnabled()) << c.what;
+        ASSERT_EQ(storedBlock()[3168], 0x05) << c.what;
+
+        unit.SetJudge(&blockLost);
+        frame.Block().Exchange().getTimeoutMs = 200;
+        DialogScript dialogs;
+        dialogs.answerModal(RunUntilClosed);
+        c.read();
+        ASSERT_EQ(frame.Programs().ProgramCount(), 3) << c.what << ": the list came";
+        EXPECT_FALSE(frame.btnConfirm->isEnabled()) << c.what;
+        clearRequests();
+        frame.btnConfirmClick();
+        EXPECT_TRUE(requestsOf(0x04).empty()) << c.what;
+        EXPECT_EQ(storedBlock()[3168], 0x05) << c.what << ": the scrambled streams stay scrambled";
+        unit.SetJudge(nullptr);
+        frame.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+    }
+    unit.SetJudge(nullptr);
 }
 
 TEST_F(D70Test, TheStatusLampsShowTheShownChannelAndTurnRedWithoutReply)

@@ -6,6 +6,7 @@
 #include "core/DeviceLink.h"
 #include "frames/TfmDev.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpqamRemux.h"
 #include "support/qt/DialogScript.h"
@@ -225,6 +226,27 @@ TEST_F(SimulcryptScramblerTest, NothingIsSentBeforeARead_AndAFieldThatDoesNotCon
     // Another output's block never goes to this one.
     page->SetOutput(2);
     EXPECT_FALSE(page->btnConfirm->isEnabled());
+}
+
+// A second Refresh gets the programs but loses the block: the refilled tree
+// shows no stream scrambled, and Confirm must not send that as the masks.
+TEST_F(SimulcryptScramblerTest, ARefreshThatLosesTheBlockSendsNoMasksItDidNotShow)
+{
+    Start(0x91);
+    page->btnRefresh->click();
+    ASSERT_TRUE(page->btnConfirm->isEnabled());
+
+    PrefixLoss blockLost(B({0x47, 0x91, 0x1C}));
+    unit->SetJudge(&blockLost);
+    page->Block().Exchange().getTimeoutMs = 50;
+    DialogScript dialogs;
+    page->btnRefresh->click();
+    unit->SetJudge(nullptr);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    ASSERT_GT(page->Programs().ProgramCount(), 0) << "the programs came";
+    EXPECT_FALSE(page->btnConfirm->isEnabled());
+    page->btnConfirmClick();
+    EXPECT_TRUE(Sent(0x1D).empty());
 }
 
 TEST_F(SimulcryptScramblerTest, ProgramAndStreamBoxesFollowEachOtherAndMakeTheMasks)
