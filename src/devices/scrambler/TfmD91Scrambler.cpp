@@ -327,15 +327,13 @@ void TfmD91Scrambler::PaintLamps(const std::array<std::uint8_t, 4>* ecmg, const 
 void TfmD91Scrambler::btnRefreshClick()
 {
     const bool read = block_->Get();
-    // The tree is refilled below without the masks of a block kept from an
-    // earlier read: Confirm waits for a block read with this tree.
-    if (!read)
-        block_->DropLastRead();
     for (D70ChannelPage* page : channels_)
         EnableProgramRow(page->Channel() - 1, page->cbEnable->isChecked());
     ReadProgramTree();
     _get_ac();
-    if (read)
+    // The refilled tree shows the masks of the block Confirm builds on, the
+    // one kept from an earlier read when this one was lost.
+    if (block_->HasLastRead())
         programs_->ApplyMasks([this] {
             SimulcryptProgramTree::Masks32 masks{};
             const std::span<const std::uint8_t> block = block_->LastRead();

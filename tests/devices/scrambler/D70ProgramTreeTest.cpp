@@ -135,9 +135,9 @@ TEST_F(D70Test, AListThatStopsShortLeavesTheTreeEmptyAndTheMasksAsRead)
     EXPECT_EQ(storedBlock()[3171], 0x03);
 }
 
-// A second read that refills the tree but loses the block: the tree shows
-// every stream clear, so Confirm must not send the kept block with those masks.
-TEST_F(D70Test, AReadThatRefillsTheTreeButLosesTheBlockSendsNoMasks)
+// A second read that refills the tree but loses the block: the tree must not
+// show every stream clear, nor Confirm send that over the unit's masks.
+TEST_F(D70Test, AReadThatRefillsTheTreeButLosesTheBlockKeepsTheMasks)
 {
     struct Case {
         const char* what;
@@ -149,26 +149,25 @@ TEST_F(D70Test, AReadThatRefillsTheTreeButLosesTheBlockSendsNoMasks)
     };
     PrefixLoss blockLost(B({0x47, 0x70, 0x03}));
     for (const Case& c : cases) {
-        unit.SetJudge(nullptr);
         frame.btnRefresh->click();
-        ASSERT_TRUE(frame.btnConfirm->isEnabled()) << c.what;
         ASSERT_EQ(storedBlock()[3168], 0x05) << c.what;
 
         unit.SetJudge(&blockLost);
         frame.Block().Exchange().getTimeoutMs = 200;
-        DialogScript dialogs;
-        dialogs.answerModal(RunUntilClosed);
-        c.read();
-        ASSERT_EQ(frame.Programs().ProgramCount(), 3) << c.what << ": the list came";
-        EXPECT_FALSE(frame.btnConfirm->isEnabled()) << c.what;
-        clearRequests();
-        frame.btnConfirmClick();
-        EXPECT_TRUE(requestsOf(0x04).empty()) << c.what;
-        EXPECT_EQ(storedBlock()[3168], 0x05) << c.what << ": the scrambled streams stay scrambled";
+        {
+            DialogScript dialogs;
+            dialogs.answerModal(RunUntilClosed);
+            c.read();
+        }
         unit.SetJudge(nullptr);
         frame.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        ASSERT_EQ(frame.Programs().ProgramCount(), 3) << c.what << ": the list came";
+        EXPECT_TRUE(frame.Programs().IsScrambled(Stream(frame, 0, 0))) << c.what;
+        EXPECT_FALSE(frame.Programs().IsScrambled(Stream(frame, 0, 1))) << c.what;
+        EXPECT_TRUE(frame.Programs().IsScrambled(Stream(frame, 0, 2))) << c.what;
+        frame.btnConfirmClick();
+        EXPECT_EQ(storedBlock()[3168], 0x05) << c.what << ": the scrambled streams stay scrambled";
     }
-    unit.SetJudge(nullptr);
 }
 
 TEST_F(D70Test, TheStatusLampsShowTheShownChannelAndTurnRedWithoutReply)

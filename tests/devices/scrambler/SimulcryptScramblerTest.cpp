@@ -229,12 +229,12 @@ TEST_F(SimulcryptScramblerTest, NothingIsSentBeforeARead_AndAFieldThatDoesNotCon
 }
 
 // A second Refresh gets the programs but loses the block: the refilled tree
-// shows no stream scrambled, and Confirm must not send that as the masks.
-TEST_F(SimulcryptScramblerTest, ARefreshThatLosesTheBlockSendsNoMasksItDidNotShow)
+// must show the masks Confirm builds on, not every stream clear.
+TEST_F(SimulcryptScramblerTest, ARefreshThatLosesTheBlockKeepsTheMasksItShows)
 {
     Start(0x91);
     page->btnRefresh->click();
-    ASSERT_TRUE(page->btnConfirm->isEnabled());
+    ASSERT_EQ(ProgramNode(0)->child(3)->checkState(0), Qt::Checked);
 
     PrefixLoss blockLost(B({0x47, 0x91, 0x1C}));
     unit->SetJudge(&blockLost);
@@ -244,9 +244,11 @@ TEST_F(SimulcryptScramblerTest, ARefreshThatLosesTheBlockSendsNoMasksItDidNotSho
     unit->SetJudge(nullptr);
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
     ASSERT_GT(page->Programs().ProgramCount(), 0) << "the programs came";
-    EXPECT_FALSE(page->btnConfirm->isEnabled());
+    EXPECT_EQ(ProgramNode(0)->child(3)->checkState(0), Qt::Checked) << "mask 1: stream 0";
     page->btnConfirmClick();
-    EXPECT_TRUE(Sent(0x1D).empty());
+    const Bytes b = Written();
+    ASSERT_EQ(b.size(), TfmD91Scrambler::kBlockSize) << "the kept block goes back";
+    EXPECT_EQ(BeAt(b, 1136, 4), 1u) << "the unit's mask, not 0";
 }
 
 TEST_F(SimulcryptScramblerTest, ProgramAndStreamBoxesFollowEachOtherAndMakeTheMasks)
