@@ -172,9 +172,10 @@ QString IndicatorText(const ReplyWait& wait)
         .arg(QString::fromStdString(wait.ip), QString::fromStdString(head).trimmed());
 }
 
-// The indicator only names the unit being asked: it takes neither input
-// nor focus and is not modal, so the window's own input state (a press held
-// when the wait began) is left as the window system delivers it.
+// The indicator only names the unit being asked: it takes neither input nor
+// focus and is not modal. A modal one marks every other window blocked, and
+// when it went away inside the wait the main window stayed blocked: the
+// window system dropped every later click and key before any widget saw it.
 QWidget* ShowIndicator(const ReplyWait& wait)
 {
     auto* box = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |

@@ -337,6 +337,13 @@ TEST_F(ReplyWaitTest, AfterAWaitThatAClickStartedTheNextClickWorks)
              QObject::connect(tabs, &QTabBar::currentChanged, wait);
              return tabs;
          }},
+        {"button acting on its press", true,
+         [](QWidget* parent, const std::function<void()>& wait) -> QWidget* {
+             auto* button = new QPushButton("Restart", parent);
+             QObject::connect(button, &QPushButton::pressed, wait);
+             QObject::connect(button, &QPushButton::clicked, wait);  // must not follow
+             return button;
+         }},
         {"button", false,
          [](QWidget* parent, const std::function<void()>& wait) -> QWidget* {
              auto* button = new QPushButton("Set", parent);
