@@ -10,6 +10,7 @@
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 #include "platform/ToolLibraries.h"
 #include "platform/WaitPainting.h"
 #include "widgets/NamedWidgets.h"
@@ -154,7 +155,7 @@ TfmQpskPage::TfmQpskPage(QWidget* owner) : TMainPage(owner)
     ConnectGuarded(btnSet, &QPushButton::clicked, this, [this] { btnSetClick(); });
     ConnectGuarded(btnPsiEditor, &QPushButton::clicked, this, [this] { btnPsiEditorClick(); });
     ConnectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
-    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    ConnectPollTimer(Timer1, this, [this] { Timer1Timer(); });
 }
 
 TfmQpskPage::~TfmQpskPage() = default;

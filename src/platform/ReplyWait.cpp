@@ -8,17 +8,21 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <span>
 #include <thread>
+#include <vector>
 
 namespace vek {
 
@@ -82,13 +86,24 @@ void FlushDeferred()
 
 // Drops what the operator does while a reply is awaited: clicks, keys, the
 // wheel and the window's close button. Painting, timers and the rest go on.
+// A button held when the wait began (the press that started it) has its
+// release kept back and completed once the wait is over, away from any
+// control, so the pressed control lets go without a second handler.
 class InputSwallower : public QObject {
 public:
+    InputSwallower() : held_(QGuiApplication::mouseButtons()) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
+            KeepHeldRelease(watched, static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseButtonPress:
+            // A button pressed anew during the wait is no longer the one that
+            // started it: its release is the operator's input, dropped.
+            held_ &= ~static_cast<QMouseEvent*>(event)->button();
+            return true;
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Wheel:
@@ -111,6 +126,42 @@ public:
             return QObject::eventFilter(watched, event);
         }
     }
+
+    // After the filter is gone: each kept release reaches its window outside
+    // every control, where it ends the press and clicks nothing.
+    void CompleteHeldReleases()
+    {
+        for (const HeldRelease& r : releases_) {
+            if (!r.window)
+                continue;
+            const QPointF outside(-1, -1);
+            QMouseEvent release(QEvent::MouseButtonRelease, outside, outside, r.window->mapToGlobal(outside),
+                                r.button, r.buttons, r.modifiers);
+            QCoreApplication::sendEvent(r.window.data(), &release);
+        }
+        releases_.clear();
+    }
+
+private:
+    struct HeldRelease {
+        QPointer<QWindow> window;
+        Qt::MouseButton button;
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers modifiers;
+    };
+
+    // Only the window sees the release first; widgets get it from there.
+    void KeepHeldRelease(QObject* watched, const QMouseEvent* release)
+    {
+        if (!watched->isWindowType() || !(held_ & release->button()))
+            return;
+        held_ &= ~release->button();
+        releases_.push_back({static_cast<QWindow*>(watched), release->button(), release->buttons(),
+                             release->modifiers()});
+    }
+
+    Qt::MouseButtons held_;
+    std::vector<HeldRelease> releases_;
 };
 
 QString IndicatorText(const ReplyWait& wait)
@@ -121,12 +172,18 @@ QString IndicatorText(const ReplyWait& wait)
         .arg(QString::fromStdString(wait.ip), QString::fromStdString(head).trimmed());
 }
 
+// The indicator only names the unit being asked: it takes neither input nor
+// focus and is not modal. A modal one marks every other window blocked, and
+// when it went away inside the wait the main window stayed blocked: the
+// window system dropped every later click and key before any widget saw it.
 QWidget* ShowIndicator(const ReplyWait& wait)
 {
-    auto* box = new QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    auto* box = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                                         Qt::WindowTransparentForInput);
     box->setObjectName(kReplyIndicatorName);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setAutoFillBackground(true);
     auto* label = new QLabel(IndicatorText(wait), box);
     label->setObjectName("lblReplyWait");
     auto* layout = new QVBoxLayout(box);
@@ -174,11 +231,16 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
     // Input that arrived at the very end is dropped too, not left for later.
     QCoreApplication::processEvents();
 
-    if (indicator)
+    // Hidden first: a top-level window deleted while shown may leave the
+    // window system's bookkeeping of the other windows behind.
+    if (indicator) {
+        indicator->hide();
         delete indicator.data();
+    }
     QApplication::restoreOverrideCursor();
     QCoreApplication::instance()->removeEventFilter(&swallower);
     waiting = false;
+    swallower.CompleteHeldReleases();
     PostFlush();
     return result;
 }
@@ -209,10 +271,10 @@ int HookedWait(const ReplyWait& wait)
         return PollReadable(wait.handle, wait.timeoutMs);
     if (waiting) {
         // A second request from the UI thread while one waits would run its
-        // wait inside the first; it blocks instead.
+        // wait inside the first, or block the window; it gets no reply.
         ++nestedWaits;
         Q_ASSERT_X(false, "ReplyWait", "a UI-thread request started while another one waits");
-        return PollReadable(wait.handle, wait.timeoutMs);
+        return 0;
     }
     return WaitForReply(wait);
 }
@@ -273,6 +335,7 @@ void RunWhenNothingHolds(std::function<void()> fn)
 QMetaObject::Connection ConnectPollTimer(QTimer* timer, const QObject* context,
                                          std::function<void()> tick)
 {
+    timer->setProperty(kPollTimerProperty, true);
     return QObject::connect(timer, &QTimer::timeout, context, [tick = std::move(tick)] {
         if (!HeldBack())
             RunGuarded(tick);

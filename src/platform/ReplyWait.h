@@ -71,9 +71,11 @@ bool EffectsHeldBack();
 void RunAfterReplyWait(std::function<void()> fn);
 
 // Connects a timer whose tick may ask a unit: a tick that falls into a wait is
-// skipped (the next one comes on time). The tick runs guarded.
+// skipped (the next one comes on time). The tick runs guarded. The timer is
+// marked with kPollTimerProperty, so a check can tell it from a plain one.
 QMetaObject::Connection ConnectPollTimer(QTimer* timer, const QObject* context,
                                          std::function<void()> tick);
+inline constexpr const char* kPollTimerProperty = "vekPollTimer";
 
 // How long a wait runs before its indicator shows; tests shorten it.
 constexpr int kReplyIndicatorDelayMs = 500;
@@ -92,7 +94,8 @@ public:
 };
 
 // Requests started from the UI thread while another one waited; such a
-// request blocks without painting. Debug builds stop at the first.
+// request gets no reply (it neither waits nor blocks the window). Debug
+// builds stop at the first.
 int NestedReplyWaits();
 
 }  // namespace vek

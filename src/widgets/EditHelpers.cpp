@@ -140,11 +140,40 @@ public:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
-        const QString text = static_cast<QKeyEvent*>(event)->text();
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (MovesOrEdits(*key))
+            return false;
+        const QString text = key->text();
         return std::any_of(text.begin(), text.end(), [this](QChar c) { return !accept_(c); });
     }
 
 private:
+    // Keys that move the focus or the cursor or edit around it: their text
+    // ("\t", "\x7f", "\x01") is no typed character, so no filter sees them.
+    static bool MovesOrEdits(const QKeyEvent& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Insert:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return key.matches(QKeySequence::SelectAll);
+        }
+    }
+
     std::function<bool(QChar)> accept_;
 };
 

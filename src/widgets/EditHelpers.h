@@ -20,7 +20,9 @@
 //   SortSnapTable(gains);
 //   const int code = SnapEditToTable(edtGain, gains);   // "-1.9" stays -1.9, code 1
 //
-// Key filters (the character of each key press; control characters too):
+// Key filters (the typed character of each key press, Backspace and the
+// copy/paste control characters too; Tab, Delete, Home, End, the arrows,
+// Enter, Escape and select-all keep their meaning):
 //   InstallKeyFilter(edtMac, IsHexKey);   TKeyPress_Value16_Limit::Attach(edtPid);
 #include <QString>
 
@@ -70,7 +72,8 @@ void SetEditTextWithin(QLineEdit* edit, const QString& text, int limit);
 // never runs against a half-destroyed owner.
 void ConnectExit(QWidget* widget, std::function<void()> handler);
 
-// Drops every typed character that accept refuses.
+// Drops every typed character that accept refuses; keys that move or edit
+// (Tab, Delete, arrows, Enter, Escape, select-all, ...) always pass.
 void InstallKeyFilter(QWidget* widget, std::function<bool(QChar)> accept);
 bool IsHexKey(QChar c);  // hexadecimal digits and control characters
 

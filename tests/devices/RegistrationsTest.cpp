@@ -3,6 +3,8 @@
 #include "frames/DevFrameTable.h"
 #include "shell/app/DeviceTypeRegistrations.h"
 #include "shell/mainwindow/DevPages.h"
+#include "shell/mainwindow/MainPages.h"
+#include "platform/ReplyWait.h"
 #include "frames/TDevInfos.h"
 #include "shell/mainwindow/TPageControl.h"
 #include "frames/TfmPlainDev.h"
@@ -12,6 +14,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -248,5 +251,39 @@ TEST(PlainPageMadeAtStart, BuildsOnFirstUseAndShowsTheLatestState)
         EXPECT_TRUE(frame->lblAddress->text().endsWith(": 10.0.0.7:5000")) << firstUse.name;
         EXPECT_EQ(frame->lblState->text(), "Online") << firstUse.name;
         EXPECT_EQ(frame->btnRestart->text(), "Restart") << firstUse.name;
+    }
+}
+
+// --- timers that could ask a unit inside another request's wait -------------
+
+namespace {
+
+// The timers under a page that do not keep out of a wait, by object name.
+QStringList TimersThatMayTickIntoAWait(const QWidget& page)
+{
+    QStringList found;
+    for (const QTimer* timer : page.findChildren<QTimer*>())
+        if (!timer->property(kPollTimerProperty).toBool())
+            found << QStringLiteral("%1 under %2").arg(timer->objectName(), timer->parent()->metaObject()->className());
+    return found;
+}
+
+}  // namespace
+
+TEST_F(Registrations, EveryTimerOfAPageKeepsOutOfAWait)
+{
+    QWidget owner;
+    for (const Registration& r : kRegistrations) {
+        TfmDev* frame = FindDevInfo(r.code)->Factory(&owner);
+        ASSERT_NE(frame, nullptr) << r.code;
+        frame->EnsureContent();
+        const QStringList timers = TimersThatMayTickIntoAWait(*frame);
+        EXPECT_TRUE(timers.isEmpty()) << std::hex << r.code << ": " << timers.join(", ").toStdString();
+    }
+    for (const MainPageRow& row : MainPageRows()) {
+        TMainPage* page = row.create(&owner);
+        ASSERT_NE(page, nullptr);
+        const QStringList timers = TimersThatMayTickIntoAWait(*page);
+        EXPECT_TRUE(timers.isEmpty()) << page->SheetName().toStdString() << ": " << timers.join(", ").toStdString();
     }
 }

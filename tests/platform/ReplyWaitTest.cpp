@@ -5,6 +5,13 @@
 #include "support/qt/DialogScript.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QDialog>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -17,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -291,4 +299,120 @@ TEST_F(ReplyWaitTest, APauseIsTheOneWaitWithoutARequest)
     EXPECT_EQ(ran, std::vector<std::string>{"effect"});
     EXPECT_EQ(clicks, 0) << "a click during the pause is dropped, not replayed";
     EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+// Clicks through the window system's path (the QWindow, as a real click
+// arrives): a control whose press or click waits for a silent unit, then Get.
+TEST_F(ReplyWaitTest, AfterAWaitThatAClickStartedTheNextClickWorks)
+{
+    struct Case {
+        const char* what;
+        bool waitsOnPress;  // item views and tab bars act on the press
+        std::function<QWidget*(QWidget* parent, const std::function<void()>& wait)> make;
+    };
+    const Case cases[] = {
+        {"tree item", true,
+         [](QWidget* parent, const std::function<void()>& wait) -> QWidget* {
+             auto* tree = new QTreeWidget(parent);
+             tree->setHeaderHidden(true);
+             for (const char* unit : {"A", "B"})
+                 new QTreeWidgetItem(tree, QStringList{unit});
+             tree->setCurrentItem(tree->topLevelItem(0));
+             QObject::connect(tree, &QTreeWidget::currentItemChanged, wait);
+             return tree;
+         }},
+        {"report row", true,
+         [](QWidget* parent, const std::function<void()>& wait) -> QWidget* {
+             auto* list = new QListWidget(parent);
+             list->addItems({"first report", "second report"});
+             list->setCurrentRow(0);
+             QObject::connect(list, &QListWidget::currentRowChanged, wait);
+             return list;
+         }},
+        {"tab", true,
+         [](QWidget* parent, const std::function<void()>& wait) -> QWidget* {
+             auto* tabs = new QTabBar(parent);
+             tabs->addTab("Parameters");
+             tabs->addTab("Monitor");
+             QObject::connect(tabs, &QTabBar::currentChanged, wait);
+             return tabs;
+         }},
+        {"button acting on its press", true,
+         [](QWidget* parent, const std::function<void()>& wait) -> QWidget* {
+             auto* button = new QPushButton("Restart", parent);
+             QObject::connect(button, &QPushButton::pressed, wait);
+             QObject::connect(button, &QPushButton::clicked, wait);  // must not follow
+             return button;
+         }},
+        {"button", false,
+         [](QWidget* parent, const std::function<void()>& wait) -> QWidget* {
+             auto* button = new QPushButton("Set", parent);
+             QObject::connect(button, &QPushButton::clicked, wait);
+             return button;
+         }},
+        {"check box", false,
+         [](QWidget* parent, const std::function<void()>& wait) -> QWidget* {
+             auto* box = new QCheckBox("NIT", parent);
+             QObject::connect(box, &QCheckBox::clicked, wait);
+             return box;
+         }},
+    };
+    for (const Case& c : cases) {
+        dev.clearReceived();
+        QWidget window;
+        int waits = 0;
+        bool modalSeen = false;
+        const std::function<void()> wait = [&] {
+            ++waits;
+            QTimer::singleShot(100, [&] { modalSeen = QGuiApplication::modalWindow() != nullptr; });
+            Ask(dev, kSilent, 250);
+        };
+        QWidget* control = c.make(&window, wait);
+        auto* btnGet = new QPushButton("Get", &window);
+        QObject::connect(btnGet, &QPushButton::clicked, [&] { Ask(dev, kAnswered, 1000); });
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(control);
+        layout->addWidget(btnGet);
+        window.resize(300, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.what;
+        QWindow* handle = window.windowHandle();
+
+        // The second row or tab; the box or the button at its left.
+        QPoint at = control->mapTo(&window, QPoint(10, control->height() / 2));
+        if (auto* tree = qobject_cast<QTreeWidget*>(control))
+            at = tree->viewport()->mapTo(&window, tree->visualItemRect(tree->topLevelItem(1)).center());
+        if (auto* list = qobject_cast<QListWidget*>(control))
+            at = list->viewport()->mapTo(&window, list->visualItemRect(list->item(1)).center());
+        if (auto* tabs = qobject_cast<QTabBar*>(control))
+            at = tabs->mapTo(&window, tabs->tabRect(1).center());
+
+        if (c.waitsOnPress) {
+            // The operator lets go while the unit is asked.
+            QTimer::singleShot(60, [&] { QTest::mouseRelease(handle, Qt::LeftButton, {}, at); });
+            QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        } else {
+            QTest::mousePress(handle, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+        }
+        SpinEvents(30);
+        EXPECT_EQ(waits, 1) << c.what;
+        EXPECT_FALSE(modalSeen) << c.what << ": the indicator keeps the window's input state";
+        EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton) << c.what;
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            EXPECT_FALSE(button->isDown()) << c.what;
+        }
+
+        const QPoint get = btnGet->mapTo(&window, btnGet->rect().center());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, get);
+        SpinEvents(30);
+        EXPECT_EQ(waits, 1) << c.what << ": the kept release clicked nothing";
+        EXPECT_EQ(Heads(dev), (std::vector<Bytes>{kSilent, kAnswered})) << c.what;
+
+        // A key reaches the window as well.
+        btnGet->setFocus();
+        QTest::keyClick(handle, Qt::Key_Space);
+        EXPECT_EQ(dev.receivedCount(), 3u) << c.what;
+        EXPECT_EQ(NestedReplyWaits(), 0);
+    }
 }

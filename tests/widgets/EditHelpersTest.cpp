@@ -6,12 +6,14 @@
 #include "support/qt/DialogScript.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace vek;
 using vek::test::DialogScript;
@@ -224,6 +226,92 @@ TEST(KeyFilter, HexEditsTakeHexDigitsAndControlKeysOnly)
     EXPECT_EQ(edit.text(), "1f9");
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(edit.text(), "1f");
+}
+
+namespace {
+
+// Counts the key presses that get past the filter to the edit.
+class KeysReaching : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        passed += event->type() == QEvent::KeyPress ? 1 : 0;
+        return false;
+    }
+    int passed = 0;
+};
+
+}  // namespace
+
+TEST(KeyFilter, FiltersTypedCharactersAndLetsMovingAndEditingKeysThrough)
+{
+    const auto digits = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto digitsAndEditKeys = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == QChar(8) || c == QChar(3) || c == QChar(22);
+    };
+    const std::function<bool(QChar)> kinds[] = {digits, digitsAndEditKeys, IsHexKey};
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        bool passes[3];  // digits, digits with Backspace/copy/paste, hex
+    };
+    const Case cases[] = {
+        {"digit", Qt::Key_5, Qt::NoModifier, "5", {true, true, true}},
+        {"hex letter", Qt::Key_A, Qt::NoModifier, "a", {false, false, true}},
+        {"other letter", Qt::Key_X, Qt::NoModifier, "x", {false, false, false}},
+        {"point", Qt::Key_Period, Qt::NoModifier, ".", {false, false, false}},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", {false, true, true}},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "\x03", {false, true, true}},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, "\x16", {false, true, true}},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, "\t", {true, true, true}},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "", {true, true, true}},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f", {true, true, true}},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "\x01", {true, true, true}},
+        {"Home", Qt::Key_Home, Qt::NoModifier, "", {true, true, true}},
+        {"End", Qt::Key_End, Qt::NoModifier, "", {true, true, true}},
+        {"Left", Qt::Key_Left, Qt::NoModifier, "", {true, true, true}},
+        {"Right", Qt::Key_Right, Qt::NoModifier, "", {true, true, true}},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, "\r", {true, true, true}},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", {true, true, true}},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b", {true, true, true}},
+    };
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        for (const Case& c : cases) {
+            QLineEdit edit;
+            KeysReaching reached;
+            edit.installEventFilter(&reached);
+            InstallKeyFilter(&edit, kinds[k]);  // sees each key before the counter
+            QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.text));
+            QCoreApplication::sendEvent(&edit, &press);
+            EXPECT_EQ(reached.passed == 1, c.passes[k]) << c.what << ", filter kind " << k;
+        }
+    }
+}
+
+TEST(KeyFilter, TabDeleteAndSelectAllWorkInADigitBox)
+{
+    QWidget form;
+    auto* box = new QLineEdit(&form);
+    auto* next = new QLineEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(box);
+    layout->addWidget(next);
+    InstallKeyFilter(box, [](QChar c) { return c >= u'0' && c <= u'9'; });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    box->setFocus();
+
+    QTest::keyClicks(box, "12x34");
+    EXPECT_EQ(box->text(), "1234");
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), "234");
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->selectedText(), "234");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus()) << "Tab leaves the box";
 }
 
 TEST(SetEditNumeric, TypedAndPastedTextKeepsDigitsOnly)

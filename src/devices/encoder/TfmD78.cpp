@@ -134,6 +134,7 @@ void TfmD78::BuildControls()
     searchTimer_ = new QTimer(this);
     searchTimer_->setSingleShot(true);
     // A poll never starts inside another request's wait: it runs once that is over.
+    searchTimer_->setProperty(kPollTimerProperty, true);
     ConnectGuarded(searchTimer_, &QTimer::timeout, this, [this] {
         RunAfterReplyWait(Guarded([frame = QPointer<TfmD78>(this)] {
             if (frame)
