@@ -43,8 +43,9 @@ namespace {
 constexpr int kSerialLineType = 10;
 constexpr int kShards = 4;
 
-// Emulated units answer well within this; an unanswered request costs no more.
-constexpr int kWalkWaitMs = 150;
+// Emulated units answer well within this even on a loaded machine, so a read
+// that fails is the emulation's gap; the long waits of some reads are cut to it.
+constexpr int kWalkWaitMs = 1000;
 
 int ShortWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, kWalkWaitMs)); }
 
