@@ -141,3 +141,22 @@ TEST(HeadEndEmulator, UnitTakesTheFixedPortItIsGiven)
     EXPECT_THROW((void)HeadEndUnit(HeadEndUnit::Newer(0x86), "127.0.0.1", port), std::runtime_error)
         << "a port in use is refused, not shared";
 }
+
+TEST(HeadEndEmulator, SidePortsAnswerAsTheUnitAndWhatWentUnansweredIsKept)
+{
+    std::uint16_t free = 0;
+    {
+        FakeDevice probe;
+        free = probe.port();
+    }
+    FakeDevice holder;  // another program on the second side port
+    UnitProfile profile = HeadEndUnit::Newer(0x86);
+    profile.sidePorts = {free, holder.port()};
+    HeadEndUnit unit(profile);
+
+    EXPECT_EQ(GetDeviceType(unit.ip(), free), 0x86) << "the side port answers as the unit";
+    EXPECT_EQ(GetDeviceType(unit.ip(), unit.port()), 0x86) << "a side port held elsewhere leaves the unit working";
+    u8 unknown[1024] = {0x47, 0x86, 0x7F};
+    EXPECT_EQ(UdpRequest(unit.ip(), free, unknown, sizeof unknown, 3, 100), -1);
+    EXPECT_EQ(unit.Unanswered(), (std::vector<Bytes>{{0x47, 0x86, 0x7F}}));
+}

@@ -4,6 +4,7 @@
 #include "core/DeviceIdentity.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace vek::test {
 
@@ -12,6 +13,8 @@ namespace {
 // First-generation units answer their probe with its echo and a few bytes.
 constexpr std::size_t kProbeReplySize = 8;
 const Bytes kTeletextTypeProbe{0x47, 0x43, 0x01};
+// A long run keeps only the first ones; a walk over the pages sees far fewer.
+constexpr std::size_t kUnansweredKept = 1000;
 
 }  // namespace
 
@@ -118,6 +121,14 @@ HeadEndUnit::HeadEndUnit(UnitProfile profile, std::string ip, std::uint16_t port
     : profile_(std::move(profile)), device_(std::move(ip), port)
 {
     device_.onAny([this](const Bytes& request) { return Answer(request); });
+    for (std::uint16_t port : profile_.sidePorts) {
+        try {
+            sides_.push_back(std::make_unique<FakeDevice>(device_.ip(), port));
+        } catch (const std::runtime_error&) {
+            continue;  // held by another program: the unit answers that port's requests nowhere
+        }
+        sides_.back()->onAny([this](const Bytes& request) { return Answer(request); });
+    }
 }
 
 int HeadEndUnit::kind() const
@@ -247,6 +258,12 @@ Bytes HeadEndUnit::BlockOf(const Bytes& getRequest) const
     return {};
 }
 
+std::vector<Bytes> HeadEndUnit::Unanswered() const
+{
+    std::lock_guard lock(mutex_);
+    return unanswered_;
+}
+
 std::optional<Bytes> HeadEndUnit::AnswerBlock(const Bytes& request)
 {
     for (EmulatedBlock& block : profile_.blocks) {
@@ -273,6 +290,8 @@ std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
         return {};
     // A lost reply still leaves the request's effect on the unit.
     std::vector<FakeDevice::Reply> replies = AnswerLocked(request);
+    if (replies.empty() && unanswered_.size() < kUnansweredKept)
+        unanswered_.push_back(request);
     if (fate == RequestFate::ReplyLost)
         return {};
     return replies;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ struct UnitProfile {
     std::vector<std::uint16_t> alarms;
     std::vector<EmulatedBlock> blocks;
     std::vector<UnitResponder> responders;  // asked in order, before the blocks
+    // Fixed ports at the unit's address it also answers on, as on its own
+    // (a filter port of its own); one another program holds stays unserved.
+    std::vector<std::uint16_t> sidePorts;
 };
 
 class HeadEndUnit {
@@ -113,6 +117,9 @@ public:
     Bytes AlarmReply() const;
     // The parameter block answered to this Get request now; empty when none.
     Bytes BlockOf(const Bytes& getRequest) const;
+    // The requests the unit, while answering, had no reply for, oldest first
+    // (the first thousand).
+    std::vector<Bytes> Unanswered() const;
 
 private:
     std::vector<FakeDevice::Reply> Answer(const Bytes& request);
@@ -128,7 +135,9 @@ private:
     RequestJudge* judge_ = nullptr;
     std::optional<Bytes> rawAlarmReply_;
     std::vector<std::pair<Bytes, Bytes>> extra_;
-    FakeDevice device_;  // last: its thread starts answering once the rest is set up
+    std::vector<Bytes> unanswered_;
+    FakeDevice device_;  // its thread starts answering once the rest is set up
+    std::vector<std::unique_ptr<FakeDevice>> sides_;  // go first, while the rest still stands
 };
 
 }  // namespace vek::test

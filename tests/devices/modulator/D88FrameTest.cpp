@@ -57,7 +57,8 @@ UnitProfile D88Deaf(std::uint16_t variant, std::vector<Bytes> unanswered)
 
 class D88FrameTest : public ::testing::Test {
 protected:
-    explicit D88FrameTest(UnitProfile profile = QamModulatorUnits::D88(1)) : unit(std::move(profile))
+    explicit D88FrameTest(UnitProfile profile = QamModulatorUnits::D88(1), std::string ip = "127.0.0.1")
+        : unit(std::move(profile), std::move(ip))
     {
         selection.selectUnit(TfmD88::kTreeKind, unit.ip(), unit.port());
         frame.LoadCaptions();
@@ -100,6 +101,18 @@ protected:
 class D88Variant4Test : public D88FrameTest {
 protected:
     D88Variant4Test() : D88FrameTest(QamModulatorUnits::D88(4)) {}
+};
+
+// A unit that takes no NIT for its first output.
+class D88NitTest : public D88FrameTest {
+protected:
+    D88NitTest() : D88FrameTest(D88Deaf(1, {{0x47, 0x04, 0x01}})) {}
+};
+
+// The emulated unit on an address no other test uses, for its fixed filter port.
+class D88FilterPortTest : public D88FrameTest {
+protected:
+    D88FilterPortTest() : D88FrameTest(QamModulatorUnits::D88(1), "127.0.0.58") {}
 };
 
 }  // namespace
@@ -298,10 +311,37 @@ TEST_F(D88FrameTest, PidFilterGetWriteAndItsFailures)
     EXPECT_EQ(dialogs.messageTexts().size(), 2);
 }
 
-TEST_F(D88FrameTest, NitSendGoesToTheChosenOutputAndSaysWhetherTheUnitTookIt)
+TEST_F(D88FilterPortTest, TheEmulatedUnitKeepsEachInputsFilterOnItsOwnPort)
 {
     DialogScript dialogs;
-    unit.AnswerAlso({0x47, 0x04, 0x02}, {0x47, 0x04});
+    TfrPidFilter& ch2 = *frame.pidFilter->filters[1];
+    ch2.btnGetPidFilterTable->click();
+    ASSERT_EQ(ch2.cklbPidFilter->count(), kPidFilterPids);
+    std::vector<int> passed;
+    for (int pid = 0; pid < kPidFilterPids; ++pid)
+        if (ch2.cklbPidFilter->item(pid)->checkState() == Qt::Checked)
+            passed.push_back(pid);
+    EXPECT_EQ(passed, (std::vector<int>{0x00, 0x10, 0x11, 0x12, 0x14, 0x200, 0x201, 0x202}));
+
+    ch2.cklbPidFilter->item(0x201)->setCheckState(Qt::Unchecked);
+    ch2.btnWritePidFilterTable->click();
+    ch2.cklbPidFilter->clear();
+    ch2.btnGetPidFilterTable->click();
+    ASSERT_EQ(ch2.cklbPidFilter->count(), kPidFilterPids);
+    EXPECT_EQ(ch2.cklbPidFilter->item(0x201)->checkState(), Qt::Unchecked) << "the unit kept the written filter";
+    EXPECT_EQ(ch2.cklbPidFilter->item(0x202)->checkState(), Qt::Checked);
+
+    TfrPidFilter& ch1 = *frame.pidFilter->filters[0];
+    ch1.btnGetPidFilterTable->click();
+    ASSERT_EQ(ch1.cklbPidFilter->count(), kPidFilterPids);
+    EXPECT_EQ(ch1.cklbPidFilter->item(0x121)->checkState(), Qt::Checked) << "input 1's own filter";
+    EXPECT_EQ(ch1.cklbPidFilter->item(0x201)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+TEST_F(D88NitTest, NitSendGoesToTheChosenOutputAndSaysWhetherTheUnitTookIt)
+{
+    DialogScript dialogs;
     frame.fmQamNIT1->cbReplaceNitTable->click();  // the editor's lists and buttons open
     frame.fmQamNIT1->edtNetworkId->setText("1");
     frame.fmQamNIT1->edtNetworkName->setText("net");

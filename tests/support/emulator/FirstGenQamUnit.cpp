@@ -32,7 +32,8 @@ std::shared_ptr<FirstGenQamState> FirstGenQamState::Plausible()
     s->inputPids = {0, 16, 256, 8191};
     NitSection nit;
     nit.networkId = 1;
-    s->nitTreePackets = NitSectionsToTsPackets({*SerialiseNitSection(nit)});
+    s->nitSections = {*SerialiseNitSection(nit)};
+    s->nitTreePackets = NitSectionsToTsPackets(s->nitSections);
     Bytes order{TProgramOrderTable::kGet, 3};
     for (std::uint8_t p = 0; p < 3; ++p)
         order.insert(order.end(), {p, p, std::uint8_t(0x10 + p), 0x00, std::uint8_t(0x10 + p), 0x00});
@@ -83,6 +84,10 @@ UnitProfile FirstGenQamUnit(std::shared_ptr<FirstGenQamState> state)
                 return answer({0x00, 0x00});
             std::copy(r.begin() + 3, r.end(), state->filterFlags.begin());
             return answer({0x47, 0x44});  // "GD"
+        case 0x07:
+            if (r.size() == 4 && r[3] < state->nitSections.size())
+                return answer(state->nitSections[r[3]]);
+            return answer(r);  // shorter than a section: there is no more
         case 0x08:
             // 47 44 08 00 part count + packets; the last part replaces the table.
             if (r.size() < 6)

@@ -4,7 +4,8 @@
 // probe), Set 47 44 04 kept and echoed, the status 47 96, the PIDs of its
 // input (47 44 05), the PID filter (47 44 06, kept, answered "GD"), Get
 // Original SI (47 44 01), the NIT (47 04), the NIT tree (47 44 09 read in
-// parts of 1000 packet bytes, 47 44 08 written in parts) and the program
+// parts of 1000 packet bytes, 47 44 08 written in parts, its sections parsed
+// one by one with 47 44 07 i, a short echo past the last) and the program
 // order (47 44 0A: get and parse answer the kept table, set keeps it).
 //
 //   auto state = FirstGenQamState::Plausible();
@@ -36,6 +37,7 @@ struct FirstGenQamState {
     Bytes nitTreePackets;             // the NIT tree's table as TS packets
     std::size_t nitTreeNextPart = 0;  // of a read in parts
     Bytes nitTreeIncoming;            // a write in parts, kept at its last part
+    std::vector<Bytes> nitSections;   // what the unit parsed of its NIT, section by section
     TProgramOrderTable order;         // three programs by default
 };
 

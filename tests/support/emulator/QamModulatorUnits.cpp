@@ -55,15 +55,53 @@ std::vector<std::vector<std::string>> QamModulatorUnits::D88Programs()
 
 Bytes QamModulatorUnits::D88Unselected() { return {0, 1, 1, 1, 0, 2, 0, 3, 0}; }
 
+Bytes QamModulatorUnits::D88PidFilter(int input)
+{
+    Bytes map(kD88PidMapBytes, 0);
+    auto pass = [&map](int pid) { map[static_cast<std::size_t>(pid / 8)] |= static_cast<std::uint8_t>(1u << (pid % 8)); };
+    for (int pid : {0x0000, 0x0010, 0x0011, 0x0012, 0x0014})  // PAT, NIT, SDT, EIT, TDT
+        pass(pid);
+    // each program of the input with its PMT, video and audio PID
+    const auto programs = D88Programs()[static_cast<std::size_t>(input - 1)];
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        for (int offset : {0, 1, 2})
+            pass(0x100 * input + 0x10 * static_cast<int>(i) + offset);
+    return map;
+}
+
 UnitProfile QamModulatorUnits::D88(std::uint16_t variant)
 {
     UnitProfile p = HeadEndUnit::Newer(0x88);
     p.identityVersion = variant;
     p.blocks.push_back({{0x47, 0x88, 0x03}, {0x47, 0x88, 0x04}, D88Block()});
+    p.sidePorts.push_back(kD88PidFilterPort);
     auto unselected = std::make_shared<Bytes>(D88Unselected());
-    p.responders.push_back([unselected](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
+    auto filters = std::make_shared<std::vector<Bytes>>();
+    for (int input = 1; input <= 4; ++input)
+        filters->push_back(D88PidFilter(input));
+    p.responders.push_back([](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
+        // The NIT of one output (1-4): its packets and 7 zero bytes behind 47 04 o.
+        if (request.size() > 10 && request[0] == 0x47 && request[1] == 0x04 && request[2] >= 1 && request[2] <= 4)
+            return std::vector<FakeDevice::Reply>{{Bytes{0x47, 0x04, request[2]}, {}, {}}};
+        return std::nullopt;
+    });
+    p.responders.push_back([unselected, filters](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
         if (request.size() < 3 || request[0] != 0x47 || request[1] != 0x88)
             return std::nullopt;
+        const bool oneInput = request.size() >= 4 && request[3] >= 1 && request[3] <= 4;
+        if (request[2] == 0x05 && request.size() == 4 && oneInput) {
+            Bytes reply(request);
+            const Bytes& map = (*filters)[request[3] - 1u];
+            reply.insert(reply.end(), map.begin(), map.end());
+            return std::vector<FakeDevice::Reply>{{reply, {}, {}}};
+        }
+        if (request[2] == 0x06 && request.size() == 4 + kD88PidMapBytes && oneInput) {
+            (*filters)[request[3] - 1u].assign(request.begin() + 4, request.end());
+            return std::vector<FakeDevice::Reply>{{Bytes(request.begin(), request.begin() + 4), {}, {}}};
+        }
+        // "Psi Parser" of input 0-3: the unit parses it again and says so.
+        if (request[2] == 0x01 && request.size() == 4 && request[3] <= 3)
+            return std::vector<FakeDevice::Reply>{{request, {}, {}}};
         if (request[2] == 0x16 && request.size() == 3) {
             Bytes reply{0x47, 0x88, 0x16};
             reply.insert(reply.end(), unselected->begin(), unselected->end());

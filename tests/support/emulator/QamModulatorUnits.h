@@ -1,6 +1,8 @@
 #pragma once
 // The emulated 4-in-1 QAM modulator (0x88): its 224-byte block, the program
-// lists of its four inputs and the programs they do not pass on.
+// lists of its four inputs and the programs they do not pass on, each input's
+// PID filter (on UDP port 2007 of its address), "Psi Parser" and the NIT of
+// each output.
 //
 //   HeadEndUnit unit(QamModulatorUnits::D88(1));
 #include "support/HeadEndEmulator.h"
@@ -9,6 +11,9 @@
 #include <vector>
 
 namespace vek::test {
+
+inline constexpr std::uint16_t kD88PidFilterPort = 2007;
+inline constexpr std::size_t kD88PidMapBytes = 1024;
 
 struct QamModulatorUnits {
     // 800 MHz, 8 MHz (8000), 6.875 Msymbol/s, level value 10, gains 0, 5,
@@ -22,7 +27,12 @@ struct QamModulatorUnits {
     static std::vector<std::vector<std::string>> D88Programs();
     // Input 1 does not pass program 1.
     static Bytes D88Unselected();
-    // Identifies with this variant (1 to 4); keeps what 47 88 17 sends.
+    // The PIDs input n (1-4) passes: the PSI/SI tables and, for each of its
+    // programs i, 0x100 n + 0x10 i and the two after it.
+    static Bytes D88PidFilter(int input);
+    // Identifies with this variant (1 to 4); keeps what 47 88 17 and each
+    // input's 47 88 06 send; answers the PID filter on its port of its own,
+    // "Psi Parser" and the NIT of each output.
     static UnitProfile D88(std::uint16_t variant);
 };
 
