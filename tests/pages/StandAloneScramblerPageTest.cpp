@@ -134,7 +134,9 @@ TEST(StandAloneScramblerPageTest, AnotherUnitWhoseConfigurationDoesNotComeNeverS
     page.StopWorkers();
     EXPECT_NE(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
     unitB.device().clearReceived();
+    DialogScript dialogs;
     page.BitBtn21->click();
     for (const auto& r : unitB.device().received())
         EXPECT_FALSE(r.bytes.size() > 3 && r.bytes[2] == 0x04) << "no configuration written";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Read the unit's value first: nothing was sent."});
 }
