@@ -51,8 +51,7 @@ std::optional<bool> KnownChecked(const QCheckBox* box)
 void ShowValue(TExtrScrollBar* bar, std::optional<int> value)
 {
     const QSignalBlocker quiet(bar);
-    // A value the bar cannot hold would show, and go back, as the range's end.
-    if (value && *value >= bar->GetMin() && *value <= bar->GetMax())
+    if (value)
         bar->SetPosition(*value);
     else
         bar->SetUnknown();

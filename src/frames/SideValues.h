@@ -37,8 +37,7 @@ std::optional<int> KnownValue(const QComboBox* combo);
 void ShowValue(QCheckBox* box, std::optional<bool> checked);
 std::optional<bool> KnownChecked(const QCheckBox* box);
 
-// The bar moved to the value; a value outside its range shows as unknown.
-// No handler runs.
+// The bar moved to the value (kept in its range); no handler runs.
 void ShowValue(TExtrScrollBar* bar, std::optional<int> value);
 std::optional<int> KnownValue(const TExtrScrollBar* bar);
 
