@@ -210,6 +210,16 @@ std::uint32_t ToBcd(std::int64_t value, int digits)
     return bcd;
 }
 
+bool FitsBcd(std::int64_t value, int digits)
+{
+    if (value < 0 || digits < 0 || digits > 8)
+        return false;
+    std::int64_t limit = 1;
+    for (int i = 0; i < digits; ++i)
+        limit *= 10;
+    return value < limit;
+}
+
 std::int64_t FromBcd(std::uint32_t bcd, int digits)
 {
     std::int64_t value = 0;

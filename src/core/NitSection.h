@@ -31,6 +31,9 @@ constexpr std::size_t kNitEntrySize = 19;  // one list row: ids, loop length, de
 std::uint32_t ToBcd(std::int64_t value, int digits);
 // The number that `digits` nibbles spell; a nibble above 9 counts as its value.
 std::int64_t FromBcd(std::uint32_t bcd, int digits);
+// Whether value is 0 or more and has at most `digits` decimal digits (at
+// most 8), so ToBcd keeps all of it.
+bool FitsBcd(std::int64_t value, int digits);
 // x scaled by 10^decimals and cut toward zero, from its shortest decimal
 // text, so 474.0000 or 6.875 keep their last digit; 0 for NaN or numbers
 // beyond 64 bits.

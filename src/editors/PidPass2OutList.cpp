@@ -1,6 +1,8 @@
 #include "editors/PidPass2OutList.h"
 
+#include "core/MessageCatalog.h"
 #include "editors/TransparentTransmitDialogs.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "widgets/ListFill.h"
@@ -14,6 +16,8 @@
 namespace vek {
 
 namespace {
+
+constexpr int kMaxPid = 0x1FFF;
 
 QString PidPass2OutHex(unsigned value) { return QStringLiteral("0x") + QString("%1").arg(value & 0xFFFF, 4, 16, QChar('0')).toUpper(); }
 
@@ -103,6 +107,11 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
     // The unit keeps the lists of its first inputs only.
     if (channel < 1 || channel > style.inputs) {
         ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(style.inputs), parent);
+        return false;
+    }
+    // The dialog offers 13 bits; more would reach the unit as another PID.
+    if (oldPid < 0 || oldPid > kMaxPid || newPid < 0 || newPid > kMaxPid) {
+        ShowMessage(CatalogText(MsgId::PidRange0To1fff), parent);
         return false;
     }
     entry.inputChannel = static_cast<std::uint8_t>(channel);

@@ -68,17 +68,35 @@ void TransparentTransmitBinding::Clear()
     lists_.Clear();
 }
 
-void TransparentTransmitBinding::Get()
+std::vector<int> TransparentTransmitBinding::Get()
 {
     Clear();
+    std::vector<int> unread;
     const ListExchange& exchange = lists_.Exchange();
     for (int c = exchange.firstChannel; c <= exchange.lastChannel; ++c) {
         // A channel without a whole list shows no rows and stays unread.
-        if (!lists_.Get(c))
+        if (!lists_.Get(c)) {
+            unread.push_back(c);
             continue;
+        }
         for (const auto& item : lists_.ItemsOf(c))
             list_.AddItem(codec_.toEntry(c, item));
     }
+    return unread;
+}
+
+void TransparentTransmitBinding::Get(QWidget* parent)
+{
+    const std::vector<int> unread = Get();
+    if (unread.empty())
+        return;
+    // An empty channel and one that did not come look alike in the list.
+    QStringList channels;
+    for (int c : unread)
+        channels << QString::number(c);
+    ShowMessage(QString::fromStdString(FormatMsg(MsgId::FmtPidPassChannelsNotRead,
+                                                 channels.join(QStringLiteral(", ")).toStdString().c_str())),
+                parent);
 }
 
 bool TransparentTransmitBinding::Set(int firstChannel, int lastChannel, QWidget* parent)

@@ -5,6 +5,7 @@
 //
 //   TransparentTransmitBinding view(*list, lists, OldNewPidItems());
 //   view.Get();              // clears the rows, reads every channel, one row per item read
+//   view.Get(frame);         // the same, telling the operator which channels did not come
 //   view.Set(1, 4, frame);   // sends channels 1..4; tells the operator what it did not send
 //
 // Set sends a channel only when its list was read from this unit since the
@@ -41,7 +42,10 @@ public:
     // The list and the lists outlive the binding.
     TransparentTransmitBinding(TransparentTransmitList& list, ItemListBinding& lists, PidPassItemCodec codec);
 
-    void Get();
+    // The input channels whose list did not come, in order.
+    std::vector<int> Get();
+    // Get, and the operator is told which channels were not read.
+    void Get(QWidget* parent);
     // True when every channel first..last was read and sent. Nothing is sent
     // when a channel has more rows than its list holds.
     bool Set(int firstChannel, int lastChannel, QWidget* parent);

@@ -46,6 +46,7 @@ struct SideRow {
     int timeoutMs = 0;                      // 0: the rows' common wait
     bool afterBlock = false;                // Set writes it after the block
     std::size_t skip = 0;                   // reply bytes between the echo and the values
+    bool unknownOutsideRange = false;       // a bar shows unknown for a value it cannot hold
 
     SideRow& Through(BlockExchange::Port by) { port = by; return *this; }
     // The reply carries `bytes` of its own (an item number, a length) before the values.
@@ -53,6 +54,9 @@ struct SideRow {
     SideRow& Wait(int ms) { timeoutMs = ms; return *this; }
     SideRow& AfterBlock() { afterBlock = true; return *this; }
     SideRow& Unsigned() { isSigned = false; return *this; }
+    // A value beyond a bar's current range shows unknown, and so stays out of
+    // Set, instead of at the range's end.
+    SideRow& UnknownOutsideRange() { unknownOutsideRange = true; return *this; }
 };
 
 // A row of 32-bit values; throws std::invalid_argument for a missing control

@@ -2,6 +2,7 @@
 
 #include "core/DecimalText.h"
 #include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
 #include "core/NitVersionCounter.h"
 #include "core/TsPackets.h"
 #include "platform/Convert.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr int kMuxNitPacketArea = 1024;
 constexpr std::uint8_t kMuxNitLengthReserved = 1;  // byte 1 reads 0xD0 + the length's high bits
 constexpr std::uint8_t kMuxNitFecOuter = 1;
+constexpr int kMuxNitFrequencyDigits = 8;   // MHz x 10^4
+constexpr int kMuxNitSymbolRateDigits = 7;  // Msymbol/s x 10^4
 
 QStringList MuxNitRowTexts(const NitEntryTexts& e)
 {
@@ -208,6 +211,14 @@ std::optional<NitListTable> NitRowList::Table(const QString& networkId, const QS
         cable.originalNetworkId = table.networkId;
         cable.frequency = MuxNitScaled(row->text(2));
         cable.symbolRate = MuxNitScaled(row->text(3));
+        // The descriptor's BCD digits would drop the leading ones: XXXX.XXXX MHz, XXX.XXXX Msymbol/s.
+        if (!FitsBcd(cable.frequency, kMuxNitFrequencyDigits) || !FitsBcd(cable.symbolRate, kMuxNitSymbolRateDigits)) {
+            ShowMessageBox({.text = QString::fromStdString(FormatMsg(MsgId::FmtNitRowDoesNotFit,
+                                                                     row->text(0).toStdString().c_str())),
+                            .icon = QMessageBox::Warning},
+                           parent);
+            return std::nullopt;
+        }
         cable.modulation = *modulation;
         table.cable.push_back(cable);
     }

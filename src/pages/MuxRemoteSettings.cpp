@@ -108,21 +108,23 @@ std::vector<std::uint8_t> MuxRemoteSettings::ReadStatus(int datagram, int replyS
     return reply;
 }
 
-void MuxRemoteSettings::ShowRate(const std::vector<std::uint8_t>& status)
+bool MuxRemoteSettings::ShowRate(const std::vector<std::uint8_t>& status)
 {
     if (status.size() < kRemoteStatusRateEnd)
-        return;
+        return false;
     rateFrom_.Note(unit_());
     const unsigned kbps = unsigned(status[2]) << 16 | unsigned(status[3]) << 8 | status[4];
     Edit18->setText(QString::asprintf("%.3f", kbps / 1000.0));
+    return true;
 }
 
-void MuxRemoteSettings::ShowStreamId(const std::vector<std::uint8_t>& status)
+bool MuxRemoteSettings::ShowStreamId(const std::vector<std::uint8_t>& status)
 {
     if (status.size() < kRemoteStatusIdEnd)
-        return;
+        return false;
     idFrom_.Note(unit_());
     Edit19->setText(QString::number(unsigned(status[5]) << 8 | status[6]));
+    return true;
 }
 
 void MuxRemoteSettings::Send(const std::vector<std::uint8_t>& request)
@@ -142,9 +144,9 @@ void MuxRemoteSettings::TabSheet32Show()
     ShowStreamId(status);
 }
 
-void MuxRemoteSettings::BitBtn6Click() { ShowRate(ReadStatus(10, 10, kRemoteStatusRateEnd, timings_.readMs)); }
+bool MuxRemoteSettings::BitBtn6Click() { return ShowRate(ReadStatus(10, 10, kRemoteStatusRateEnd, timings_.readMs)); }
 
-void MuxRemoteSettings::BitBtn8Click() { ShowStreamId(ReadStatus(2, kRemoteStatusIdEnd, kRemoteStatusIdEnd, timings_.readMs)); }
+bool MuxRemoteSettings::BitBtn8Click() { return ShowStreamId(ReadStatus(2, kRemoteStatusIdEnd, kRemoteStatusIdEnd, timings_.readMs)); }
 
 void MuxRemoteSettings::AdoptShownValues()
 {
@@ -181,15 +183,16 @@ void MuxRemoteSettings::BitBtn9Click()
     Send({0x47, 0x05, std::uint8_t(id >> 8), std::uint8_t(id)});
 }
 
-void MuxRemoteSettings::BitBtn18Click()
+bool MuxRemoteSettings::BitBtn18Click()
 {
     const SelectedNode unit = unit_();
     const std::uint8_t request[] = {0x47, 0x43, 0x10, 0x00};
     std::uint8_t reply[kRemoteSdtReply] = {};
     if (UdpRequestBuf(unit.ip, unit.port, request, 4, reply, kRemoteSdtReply, timings_.readMs) != kRemoteSdtReply)
-        return;
+        return false;
     (reply[4] == 1 ? RadioButton67 : RadioButton68)->setChecked(true);
     sdtFrom_.Note(unit);
+    return true;
 }
 
 void MuxRemoteSettings::BitBtn19Click()

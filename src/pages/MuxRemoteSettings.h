@@ -34,12 +34,13 @@ public:
 
     void SetTimings(const MuxRemoteTimings& timings) { timings_ = timings; }
 
+    // The Reads return whether the unit's value came and is shown.
     void TabSheet32Show();  // reads rate and id of a kind-2 unit
-    void BitBtn6Click();    // Read rate
+    bool BitBtn6Click();    // Read rate
     void BitBtn7Click();    // Setting rate
-    void BitBtn8Click();    // Read id
+    bool BitBtn8Click();    // Read id
     void BitBtn9Click();    // Setting id
-    void BitBtn18Click();   // Read SDT
+    bool BitBtn18Click();   // Read SDT
     void BitBtn19Click();   // Setting SDT
     // The shown values came from the operator's configuration file: the
     // Settings may send them to the selected unit as if read from it.
@@ -60,8 +61,8 @@ private:
     // 47 01 padded to datagram bytes; the reply's bytes, empty unless it
     // begins 47 01 and holds `needed` bytes.
     std::vector<std::uint8_t> ReadStatus(int datagram, int replySize, int needed, int timeoutMs);
-    void ShowRate(const std::vector<std::uint8_t>& status);
-    void ShowStreamId(const std::vector<std::uint8_t>& status);
+    bool ShowRate(const std::vector<std::uint8_t>& status);
+    bool ShowStreamId(const std::vector<std::uint8_t>& status);
     void Send(const std::vector<std::uint8_t>& request);
 
     std::function<SelectedNode()> unit_;

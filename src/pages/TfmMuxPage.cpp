@@ -781,9 +781,14 @@ void TfmMuxPage::SaveMuxFile(const QString& path)
         ShowMessage(QStringLiteral("The program lists of this unit could not all be read; nothing was saved."), this);
         return;
     }
-    TabSheet32->BitBtn6Click();
-    TabSheet32->BitBtn8Click();
-    TabSheet32->BitBtn18Click();
+    // The edits' start texts or another unit's values are no settings of this unit.
+    const bool rateRead = TabSheet32->BitBtn6Click();
+    const bool idRead = TabSheet32->BitBtn8Click();
+    const bool sdtRead = TabSheet32->BitBtn18Click();
+    if (!rateRead || !idRead || !sdtRead) {
+        ShowMessage(CatalogText(MsgId::MuxSettingsNotReadNothingSaved), this);
+        return;
+    }
 
     MuxConfigImage image;
     *image.tables = *tables_;

@@ -64,6 +64,18 @@ TEST(Bcd, DigitsAndScaling)
     EXPECT_EQ(FromBcd(0x0068750, 7), 68750);
 }
 
+TEST(Bcd, FitsOnlyWhatTheDigitsKeep)
+{
+    struct Case { std::int64_t value; int digits; bool fits; };
+    const Case cases[] = {
+        {0, 8, true},         {99999999, 8, true}, {100000000, 8, false},
+        {9999999, 7, true},   {10000000, 7, false}, {-1, 8, false},
+        {0, 0, true},         {1, 0, false},        {5, 9, false},  // ToBcd keeps at most 8 digits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitsBcd(c.value, c.digits), c.fits) << c.value << " in " << c.digits;
+}
+
 TEST(NitListSection, DefaultControlsGiveTheKnownSection)
 {
     const Bytes s = BuildList(DefaultTable());

@@ -160,6 +160,7 @@ TEST_F(NitSheet, SendCarriesThePagesNetworkIdAndTheNextVersionAndReportsTheReply
 
 TEST_F(NitSheet, RowsThisNitCannotCarryAreRefusedBeforeAnything)
 {
+    QTemporaryDir dir;
     struct Case {
         const char* what;
         std::function<void()> fill;
@@ -173,6 +174,21 @@ TEST_F(NitSheet, RowsThisNitCannotCarryAreRefusedBeforeAnything)
          }, false},
         {"TS id beyond 16 bits", [&] { addRow("70000", "1", "474", "6.875", "64QAM"); }, true},
         {"frequency no number", [&] { new QTreeWidgetItem(sheet.ListView1, {"1", "1", "4x", "6.875", "64QAM"}); }, true},
+        // Eight BCD digits carry at most 9999.9999 MHz, seven at most 999.9999 Msymbol/s.
+        {"10000 MHz", [&] { addRow("1", "1", "10000", "6.875", "64QAM"); }, false},
+        {"1000 Msymbol/s", [&] { addRow("1", "1", "474", "1000", "64QAM"); }, false},
+        {"10000 MHz from a list file", [&] {
+             const QString path = dir.filePath("wide.bin");
+             const auto file = EncodeNitListFile(std::vector<NitListRecord>{{"1", {"1", "474", "6.875", "64QAM"}},
+                                                                            {"2", {"1", "10000", "6.875", "64QAM"}}});
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(reinterpret_cast<const char*>(file->data()), qint64(file->size()));
+             out.close();
+             dialogs.answerFile(path);
+             sheet.BitBtn87->click();
+             ASSERT_EQ(sheet.ListView1->topLevelItemCount(), 2);
+         }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

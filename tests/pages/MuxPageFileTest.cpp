@@ -112,6 +112,43 @@ TEST_F(MuxPageFile, ASaveWithoutAnAnswerIsReportedAndWritesNoFile)
     }
 }
 
+// Loses one request exactly as it is sent.
+class LoseRequest : public RequestJudge {
+public:
+    explicit LoseRequest(Bytes request) : request_(std::move(request)) {}
+    RequestFate Judge(const Bytes& request, bool silent) override
+    {
+        return silent || request == request_ ? RequestFate::Silenced : RequestFate::Answered;
+    }
+
+private:
+    Bytes request_;
+};
+
+TEST_F(MuxPageFile, ASaveWhoseSettingsDidNotComeWritesNoFile)
+{
+    const struct {
+        const char* what;
+        Bytes lost;
+    } cases[] = {
+        {"the rate", B({0x47, 0x01, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"the stream id", B({0x47, 0x01})},
+        {"the SDT switch", B({0x47, 0x43, 0x10, 0x00})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoseRequest judge(c.lost);
+        unit.SetJudge(&judge);
+        const std::size_t asked = dialogs.messages().size();
+        page.RunHook(PageHook::SaveMuxFile, path(c.what));
+        unit.SetJudge(nullptr);
+        EXPECT_FALSE(QFile::exists(path(c.what)));
+        ASSERT_EQ(dialogs.messages().size(), asked + 1);
+        EXPECT_EQ(dialogs.messageTexts().back(),
+                  "The unit's output rate, stream id or SDT setting did not come; nothing was saved.");
+    }
+}
+
 TEST_F(MuxPageFile, LoadReplaysTheImageInItsOrder)
 {
     MuxConfigImage image;

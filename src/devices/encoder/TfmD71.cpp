@@ -46,7 +46,9 @@ std::vector<SideRow> TfmD71::SideRows() const
         rows.push_back(SideWords(Command(0x08, {channel}), Command(0x09, {channel}),
                                  {ChannelPage(n)->scbAudio_gain})
                            .Through(BlockExchange::Port::SelectedUnit)
-                           .AfterBlock());
+                           .AfterBlock()
+                           // A gain read before its range came would go back clamped.
+                           .UnknownOutsideRange());
     }
     return rows;
 }

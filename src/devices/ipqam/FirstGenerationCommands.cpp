@@ -48,10 +48,10 @@ std::optional<int> FirstGenerationCommands::ReadPidMapping(int output) const
     return flag[0];
 }
 
-void FirstGenerationCommands::WritePidMapping(int output, bool map) const
+bool FirstGenerationCommands::WritePidMapping(int output, bool map) const
 {
     std::array<std::uint8_t, 1> reply{};
-    Query(Header({0x24, t_.card, output, map ? 1 : 0}), reply, kPidMapWriteTimeoutMs);
+    return Query(Header({0x24, t_.card, output, map ? 1 : 0}), reply, kPidMapWriteTimeoutMs);
 }
 
 std::optional<OutputParams> FirstGenerationCommands::ReadParams(int output) const
@@ -63,12 +63,12 @@ std::optional<OutputParams> FirstGenerationCommands::ReadParams(int output) cons
     return DecodeOutputParams(block);
 }
 
-void FirstGenerationCommands::WriteParams(int output, const OutputParams& params) const
+bool FirstGenerationCommands::WriteParams(int output, const OutputParams& params) const
 {
     const auto header = Header({0x0F, t_.card, output});
     const auto full = EncodeOutputParams(params);
     std::array<std::uint8_t, 64> reply{};
-    SendWithEchoReply(t_.ip, t_.port, header.data(), static_cast<int>(header.size()), full.data(),
+    return SendWithEchoReply(t_.ip, t_.port, header.data(), static_cast<int>(header.size()), full.data(),
                       static_cast<int>(kFirstGenerationParamsSize), reply.data(), static_cast<int>(reply.size()),
                       t_.timeout(kRequestTimeoutMs));
 }

@@ -30,10 +30,10 @@ public:
     std::optional<int> ReadMuxMode(int output) const;                // 0x07
     void WriteMuxMode(int output, bool multiplexing) const;          // 0x08
     std::optional<int> ReadPidMapping(int output) const;             // 0x23
-    void WritePidMapping(int output, bool map) const;                // 0x24
+    bool WritePidMapping(int output, bool map) const;                // 0x24, true when answered
     // TS id, original network id, SDT and NIT insertion; no IP fields.
     std::optional<OutputParams> ReadParams(int output) const;        // 0x0B
-    void WriteParams(int output, const OutputParams& params) const;  // 0x0F
+    bool WriteParams(int output, const OutputParams& params) const;  // 0x0F, true when answered
 
     std::optional<SlotBindings> ReadSlotBindings(int output) const;  // 0x09
     void BindSlots(int output, const SlotBindings& channels) const;  // 0x0A

@@ -503,9 +503,12 @@ void FirstGenerationRemuxPage::btnSetParamsClick()
     p.sdtSend = rbSDT_Send->isChecked();
     p.nitInsert = rbNitInsertEn->isChecked();
     const FirstGenerationCommands cmd = FirstCommands();
+    bool answered = true;
     if (member_.remux.pidMapping)
-        cmd.WritePidMapping(output_, rbPidMap->isChecked());
-    cmd.WriteParams(output_, p);
+        answered = cmd.WritePidMapping(output_, rbPidMap->isChecked());
+    answered = cmd.WriteParams(output_, p) && answered;
+    if (!answered)
+        ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
 }
 
 // --- PID pass list ----------------------------------------------------------

@@ -218,9 +218,11 @@ void IpqamRemuxPage::btnSetParamsClick()
     p.ipEnable = chkout_ip_enable->isChecked();
     p.ip = edtOut_ip_addr->GetIP();
     const RemuxCommands cmd = Commands();
-    cmd.WriteOutputParams(output_, p);
+    bool answered = cmd.WriteOutputParams(output_, p);
     if (chkIPScrambler)
-        cmd.WriteIpScrambler(output_, chkIPScrambler->isChecked());
+        answered = cmd.WriteIpScrambler(output_, chkIPScrambler->isChecked()) && answered;
+    if (!answered)
+        ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
 }
 
 // --- PID pass list ----------------------------------------------------------

@@ -165,12 +165,12 @@ std::optional<OutputParams> RemuxCommands::ReadOutputParams(int output) const
     return DecodeOutputParams(block);
 }
 
-void RemuxCommands::WriteOutputParams(int output, const OutputParams& params) const
+bool RemuxCommands::WriteOutputParams(int output, const OutputParams& params) const
 {
     const auto header = Header({0x0F, t_.card, output});
     const auto block = EncodeOutputParams(params);
     std::array<std::uint8_t, 64> reply{};
-    SendWithEchoReply(t_.ip, t_.port, header.data(), static_cast<int>(header.size()), block.data(),
+    return SendWithEchoReply(t_.ip, t_.port, header.data(), static_cast<int>(header.size()), block.data(),
                       static_cast<int>(block.size()), reply.data(), static_cast<int>(reply.size()),
                       t_.timeout(kEchoTimeoutMs));
 }
@@ -230,9 +230,9 @@ std::optional<bool> RemuxCommands::ReadIpScrambler(int output) const
     return reply[5] != 0;
 }
 
-void RemuxCommands::WriteIpScrambler(int output, bool on) const
+bool RemuxCommands::WriteIpScrambler(int output, bool on) const
 {
-    Request(Header({0x2E, t_.card, output, on ? 1 : 0}), kIpScramblerBuffer, kIpScramblerWriteTimeoutMs);
+    return !Request(Header({0x2E, t_.card, output, on ? 1 : 0}), kIpScramblerBuffer, kIpScramblerWriteTimeoutMs).empty();
 }
 
 int RemuxCommands::ReadInputListCount(int output) const

@@ -62,7 +62,8 @@ public:
 
     // None unless the whole block came.
     std::optional<OutputParams> ReadOutputParams(int output) const;
-    void WriteOutputParams(int output, const OutputParams& params) const;
+    // The writes say whether the unit answered.
+    bool WriteOutputParams(int output, const OutputParams& params) const;
     // 0 when no valid reply came.
     int ReadPidMapping(int output) const;
     void WritePidMapping(int output, bool map) const;
@@ -77,7 +78,7 @@ public:
     // The input-list member's IP scrambler flag (none without a reply) and
     // list size.
     std::optional<bool> ReadIpScrambler(int output) const;
-    void WriteIpScrambler(int output, bool on) const;
+    bool WriteIpScrambler(int output, bool on) const;
     int ReadInputListCount(int output) const;
 
     // 47, the type code, then the bytes.

@@ -39,8 +39,18 @@ void AnalogModLink::Lock()
 
 void AnalogModLink::ChoosePort(const std::string& name)
 {
+    const std::string path = DevicePath(name);
     Lock();
     portName_ = name;
+    devicePath_ = path;
+    lock_.unlock();
+}
+
+void AnalogModLink::ReadPathSetting()
+{
+    const std::string path = DevicePath(PortName());
+    Lock();
+    devicePath_ = path;
     lock_.unlock();
 }
 
@@ -71,8 +81,11 @@ void AnalogModLink::CreateDefaultPaths()
 
 bool AnalogModLink::OpenPort(bool report)
 {
+    // The monitor thread never reads the settings the UI thread may be writing.
+    if (OnUiThread())
+        ReadPathSetting();
     Lock();
-    if (!port_.Open(DevicePath(portName_))) {
+    if (!port_.Open(devicePath_.empty() ? AnalogDefaultPath(portName_) : devicePath_)) {
         lock_.unlock();
         if (report)
             AnalogPortError("Comm Error");

@@ -11,6 +11,8 @@
 //   link.ClosePort();
 //
 // COM1 and COM2 are device paths kept in the settings group "AnalogModulator".
+// Only the UI thread reads them, as it may write the settings meanwhile; the
+// probe opens the path the UI thread read last.
 #include "platform/SerialPort.h"
 
 #include <cstdint>
@@ -30,12 +32,15 @@ public:
         std::vector<std::uint8_t> reply;
     };
 
-    // "COM1" or "COM2"; the next exchange opens it.
+    // "COM1" or "COM2"; the next exchange opens it. UI thread.
     void ChoosePort(const std::string& name);
     std::string PortName();
+    // Reads the chosen port's device path from the settings again. UI thread.
+    void ReadPathSetting();
 
     // Takes the lock, opens the chosen port at 9600 8N1 with 30 ms read
     // time-outs. On failure the lock is free again; report tells the operator.
+    // On the UI thread the path is read from the settings first.
     bool OpenPort(bool report);
     void ClosePort();
     // On the open port: write, guard the queue (more than q waiting: emptied,
@@ -64,6 +69,7 @@ private:
     std::recursive_mutex lock_;
     SerialPort port_;
     std::string portName_ = "COM1";
+    std::string devicePath_;  // empty: not read yet, the port's default
 };
 
 }  // namespace vek

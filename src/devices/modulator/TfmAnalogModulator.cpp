@@ -185,6 +185,7 @@ void TfmAnalogModulator::SetAddress(const std::string& ip, int /*port*/)
 void TfmAnalogModulator::LoadCaptions()
 {
     AnalogModLink::CreateDefaultPaths();
+    link_.ReadPathSetting();
     RegistryStore& store = Registry();
     const auto bound = [&store](const char* name, int fallback) {
         if (auto v = store.readInt(kAnalogModulatorGroup, name))

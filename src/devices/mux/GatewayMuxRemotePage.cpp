@@ -1,6 +1,7 @@
 #include "devices/mux/GatewayMuxRemotePage.h"
 
 #include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
 #include "core/PidPassTable.h"
 #include "devices/mux/GatewayMuxReplies.h"
 #include "editors/TransparentTransmitBinding.h"
@@ -8,6 +9,7 @@
 #include "editors/TransparentTransmitList.h"
 #include "frames/RadioPairFlag.h"
 #include "frames/TfmDev.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
@@ -157,7 +159,10 @@ void GatewayMuxRemotePage::BuildRemotePage()
     for (QPushButton* get : {btnGetOutputStream, btnGetStreamId, btnSdtInsertGet, btnNitInsertGet})
         ConnectGuarded(get, &QPushButton::clicked, this, [this] { outputBlock_.Get(); });
     for (QPushButton* set : {btnSetOutputStream, btnSetStreamId, btnSdtInsertSet, btnNitInsertSet})
-        ConnectGuarded(set, &QPushButton::clicked, this, [this] { outputBlock_.Set(); });
+        ConnectGuarded(set, &QPushButton::clicked, this, [this] {
+            if (outputBlock_.Set() == BlockBinding::SetResult::NoReply)
+                ShowMessage(CatalogText(MsgId::SettingFailure), remotePage_);
+        });
     btnPidMappingSet->setEnabled(false);
     ConnectGuarded(btnPidMappingGet, &QPushButton::clicked, this, [this] { btnPidMappingGetClick(); });
     ConnectGuarded(btnPidMappingSet, &QPushButton::clicked, this, [this] { btnPidMappingSetClick(); });
@@ -232,8 +237,10 @@ void GatewayMuxRemotePage::btnPidMappingSetClick()
         return;
     const u8 request[4] = {0x47, kGatewayMuxType, 0x08, static_cast<u8>(rbPidMap->isChecked() ? 1 : 0)};
     std::array<u8, 2048> reply{};
-    UdpRequestBuf(frame_.GetIp(), frame_.GetPort(), request, 4, reply.data(), int(reply.size()),
-                  Wait(kGatewayRemoteTimeoutMs));
+    const int n = UdpRequestBuf(frame_.GetIp(), frame_.GetPort(), request, 4, reply.data(), int(reply.size()),
+                                Wait(kGatewayRemoteTimeoutMs));
+    if (n <= 0)
+        ShowMessage(CatalogText(MsgId::SettingFailure), remotePage_);
 }
 
 void GatewayMuxRemotePage::GetPidPassTables() { pidPassView_->Get(); }

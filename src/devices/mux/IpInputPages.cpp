@@ -1,10 +1,13 @@
 #include "devices/mux/IpInputPages.h"
 
 #include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
 #include "devices/mux/IpDecoderMul.h"
 #include "devices/mux/IpDecoderReplies.h"
 #include "frames/TfmDev.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/LineChart.h"
@@ -229,14 +232,21 @@ void IpSettingPage::SetIpTable()
     if (!table_->HasLastRead())
         return;
     std::vector<std::uint8_t> built = table_->Build(table_->LastRead());
+    std::span<std::uint8_t> kept = table_->LastRead();
+    bool answered = true;
     for (int n = 1; n <= kIpInputRows; ++n) {
         const u8 header[4] = {0x47, spec_.typeCode, 0x02, static_cast<u8>(n)};
+        const std::size_t at = kIpRecordSize * std::size_t(n - 1);
         std::array<u8, 64> reply{};
-        SendWithEchoReply(frame_.GetIp(), frame_.GetPort(), header, 4, built.data() + kIpRecordSize * std::size_t(n - 1),
-                          int(kIpRecordSize), reply.data(), int(reply.size()), setTimeoutMs_);
+        // Only a row the unit took is kept as its own; the others stay as read.
+        if (SendWithEchoReply(frame_.GetIp(), frame_.GetPort(), header, 4, built.data() + at, int(kIpRecordSize),
+                              reply.data(), int(reply.size()), setTimeoutMs_))
+            std::copy_n(built.begin() + std::ptrdiff_t(at), kIpRecordSize, kept.begin() + std::ptrdiff_t(at));
+        else
+            answered = false;
     }
-    std::span<std::uint8_t> kept = table_->LastRead();
-    std::copy(built.begin(), built.end(), kept.begin());
+    if (!answered)
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
 void IpSettingPage::rbUnicastClick(int row) { rows[std::size_t(row - 1)].ipEdit->setEnabled(false); }

@@ -466,8 +466,9 @@ void TfmD85::SetAddress(const std::string& ip, int /*port*/)
     const std::string ipBefore = GetIp();
     const int portBefore = GetPort();
     TfmDev::SetAddress(ip, SelectedPort());
-    // Another unit's PID pass rows are neither shown nor sent here.
+    // Another unit's PID pass rows and CA lists are neither shown nor sent here.
     if (GetIp() != ipBefore || GetPort() != portBefore) {
+        programs_->ForgetUnit();
         pid_pass_table.Clear();
         if (pidPassView_)
             pidPassView_->Clear();
@@ -663,7 +664,7 @@ void TfmD85::fmNIT1btnSendClick()
 
 // --- PID pass ----------------------------------------------------------------------------
 
-void TfmD85::GetPidPassTables() { pidPassView_->Get(); }
+void TfmD85::GetPidPassTables() { pidPassView_->Get(this); }
 
 // Rows of channels 5 to 8 that Get showed are not inputs and are not sent.
 void TfmD85::SetPidPassTables() { pidPassView_->Set(1, inputChannelCount_, this); }

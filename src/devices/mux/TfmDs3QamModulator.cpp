@@ -237,8 +237,9 @@ void TfmDs3QamModulator::SetAddress(const std::string& ip, int /*port*/)
     const std::string ipBefore = GetIp();
     const int portBefore = GetPort();
     TfmDev::SetAddress(ip, SelectedDevicePort());
-    // Another unit's PID pass rows are neither shown nor sent here.
+    // Another unit's PID pass rows and CA lists are neither shown nor sent here.
     if (GetIp() != ipBefore || GetPort() != portBefore) {
+        programs_->ForgetUnit();
         pid_pass_table.Clear();
         if (pidPassView_)
             pidPassView_->Clear();
@@ -338,7 +339,7 @@ void TfmDs3QamModulator::fmNIT1btnSendClick()
 
 // --- PID pass ----------------------------------------------------------------------------
 
-void TfmDs3QamModulator::GetPidPassTables() { pidPassView_->Get(); }
+void TfmDs3QamModulator::GetPidPassTables() { pidPassView_->Get(this); }
 
 void TfmDs3QamModulator::SetPidPassTables()
 {

@@ -139,8 +139,21 @@ void TransMuxPrograms::BuildTrees()
             new QTreeWidgetItem(root, QStringList{QString::fromStdString(name)});
         root->setExpanded(true);
     }
+    for (int c = 0; c < shape_.tables; ++c) {
+        inChCas_[std::size_t(c)] = CaSystemList{};
+        outChCas_[std::size_t(c)] = CaSystemList{};
+    }
+    outRead_.clear();
     lvInCa->clear();
     lvOutCa->clear();
+}
+
+void TransMuxPrograms::ForgetUnit()
+{
+    outRead_.clear();
+    // Before the page is built nothing was read.
+    if (tvInputProgram)
+        BuildTrees();
 }
 
 void TransMuxPrograms::ApplyImages(QTreeWidgetItem* node)
@@ -168,7 +181,9 @@ bool TransMuxPrograms::ReadProgramList(u8 op, int channel, ProgramTable& table, 
     // Parsed aside: the shown list changes only for a reply that came.
     auto fresh = std::make_unique<ProgramTable>();
     CaSystemList freshCa{};
-    ParseProgramList(Received(buffer.data(), n), *fresh, freshCa);
+    // A list cut short would show, and let the edits send, programs the unit did not give.
+    if (ParseProgramList(Received(buffer.data(), n), *fresh, freshCa) == ParseResult::Truncated)
+        return false;
     table = *fresh;
     ca = freshCa;
     return true;
@@ -350,6 +365,12 @@ void TransMuxPrograms::ModifyCa()
     const int c = ChannelOfNode(tvOut1Program->currentItem());
     if (c <= 0 || c > shape_.tables)
         return;
+    // The list shown may be another unit's or an older read's: only one read
+    // by the last "Refresh Output" of this unit goes back.
+    if (!OutputRead(c)) {
+        ShowMessage(CatalogText(MsgId::ReadOutputFirst), &frame_);
+        return;
+    }
     // These units take the list behind the 8-byte head of their program edits.
     EditCaList(static_cast<u8>(c), lvOutCa, outChCas_[std::size_t(c - 1)], [this, c](const CaSystemList& list) {
         return SendCaListHead8(0x47, shape_.type, 0x08, frame_.GetIp(), SelectedDevicePort(), static_cast<u8>(c),

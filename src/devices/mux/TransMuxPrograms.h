@@ -48,8 +48,11 @@ public:
     // Builds the page's controls into page; the frame adds its own to BottomRow().
     void Build(QWidget* page);
     QHBoxLayout* BottomRow() const { return bottom_; }
-    // Both trees back to their roots and channel nodes, expanded; CA lists cleared.
+    // Both trees back to their roots and channel nodes, expanded; the CA
+    // lists shown and kept are cleared, so an output must be read again.
     void BuildTrees();
+    // Another unit: nothing read from the last one stays to be shown or sent.
+    void ForgetUnit();
     void SetImageList(const TImageList* images) { images_ = images; }
     void LoadCaptions();
 
@@ -96,7 +99,7 @@ public:
 
 private:
     void ApplyImages(QTreeWidgetItem* node);
-    // The program list of channel c (47 t op c 00); false without a reply.
+    // The program list of channel c (47 t op c 00); false without a whole reply.
     bool ReadProgramList(u8 op, int channel, ProgramTable& table, CaSystemList& ca);
     // Turns the program on or off at the unit; tells the operator and
     // returns false when nothing was changed.

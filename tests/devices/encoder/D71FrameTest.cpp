@@ -99,6 +99,7 @@ TEST_F(D71Test, SetStaysOffUntilAGoodGetAndAFailedGetSaysSo)
 
 TEST_F(D71Test, ASideValueThatFailedToReadShowsUnknownAndIsNotWritten)
 {
+    frame.UpdateAudioGainRange();  // channel 4's 16 fits the unit's range
     emptyReplyTo(B({0x47, 0x71, 0x60}));
     emptyReplyTo(B({0x47, 0x71, 0x08, 0x03}));
     frame.btnGet->click();
@@ -225,13 +226,47 @@ TEST_F(D71Test, TheIdentityWordSetsTheGainRangeOfAllFourPages)
     frame.SetActive(true);
     EXPECT_EQ(page(0)->scbAudio_gain->GetMin(), 0);
 
-    // A gain below the range shows and goes back as the range's end.
+    // A gain below the range is unknown: it neither shows nor goes back as the range's end.
     unit.AnswerAlso(B({0x47, 0x71, 0x08, 0x01}), Join(B({0x47, 0x71, 0x08, 0x01}), Le32({-5})));
     frame.btnGet->click();
-    EXPECT_EQ(page(0)->scbAudio_gain->GetPosition(), 0);
+    EXPECT_EQ(page(0)->scbAudio_gain->Edit()->text(), "unknown");
     clearRequests();
     frame.btnSet->click();
-    EXPECT_EQ(Slice(requestsOf(0x09).at(0), 4, 4), Le32({0}));
+    ASSERT_FALSE(requestsOf(0x09).empty());
+    EXPECT_EQ(requestsOf(0x09).at(0)[3], 2) << "channel 1's gain is left out";
+    frame.SetActive(false);
+}
+
+TEST_F(D71Test, AGainTheBarCannotHoldIsUnknownWhicheverComesFirstRangeOrGain)
+{
+    // The identity reply lost at activation: the bar keeps -11..11 and the
+    // unit's 16 on channel 4 would show, and be set, as 11.
+    GetDevMange().Add(unit.ip(), TfmD71::kType);
+    {
+        IdentityWaitScope shortWait(100);
+        unit.device().silentTo(B({0x47, 0x0F}), 1);
+        frame.SetActive(true);
+    }
+    ASSERT_EQ(page(3)->scbAudio_gain->GetMax(), 11);
+    EXPECT_EQ(page(3)->scbAudio_gain->Edit()->text(), "unknown");
+    EXPECT_EQ(page(1)->scbAudio_gain->GetPosition(), 8);
+    const auto gainChannelsSet = [this] {
+        clearRequests();
+        frame.btnSet->click();
+        std::vector<int> channels;
+        for (const Bytes& r : requestsOf(0x09))
+            channels.push_back(r[3]);
+        return channels;
+    };
+    EXPECT_EQ(gainChannelsSet(), (std::vector<int>{1, 2, 3}));
+
+    // The identity on the next poll opens the range; the gain waits for a read.
+    frame.RefreshStatus();
+    EXPECT_EQ(page(3)->scbAudio_gain->GetMax(), 16);
+    EXPECT_EQ(page(3)->scbAudio_gain->Edit()->text(), "unknown");
+    frame.btnGet->click();
+    EXPECT_EQ(page(3)->scbAudio_gain->GetPosition(), 16);
+    EXPECT_EQ(gainChannelsSet(), (std::vector<int>{1, 2, 3, 4}));
     frame.SetActive(false);
 }
 

@@ -3,6 +3,7 @@
 #include "devices/ipqam/TfmD86Mul.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
+#include "support/RequestsSent.h"
 #include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
@@ -180,6 +181,24 @@ TEST_F(FirstGenerationPageTest, ParametersGetShowsTheBlockAndSetSendsItBigEndian
     EXPECT_TRUE(page->rbPidMap->isChecked());
     EXPECT_EQ(page->edtStreamId->text(), "1FF");
     EXPECT_TRUE(page->rbNitInsertEn->isChecked());
+}
+
+TEST_F(FirstGenerationPageTest, AParameterSetTheUnitDoesNotAnswerSaysSo)
+{
+    Start(0x90);
+    page->btnGetParams->click();
+    for (int lost : {0x24, 0x0F}) {
+        SCOPED_TRACE(lost);
+        PrefixLoss judge(B({0x47, 0x90, lost}));
+        unit->SetJudge(&judge);
+        DialogScript dialogs;
+        page->btnSetParams->click();
+        unit->SetJudge(nullptr);
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+    }
+    DialogScript dialogs;
+    page->btnSetParams->click();
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << "an answered Set says nothing";
 }
 
 TEST_F(FirstGenerationPageTest, D4CHasNoPidMappingAndReadsOnlyTheBlock)

@@ -4,6 +4,7 @@
 #include "editors/TfmNIT.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
+#include "support/RequestsSent.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/TIPEdit.h"
 
@@ -101,6 +102,25 @@ TEST_F(RemuxOutputTest, AFailedParameterReadKeepsTheShownValuesAndSaysSo)
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(Bytes(sets[0].begin() + 5, sets[0].end()),
               B({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0xEF, 1, 1, 1, 0x04, 0xD2, 1, 0}));
+}
+
+TEST_F(RemuxOutputTest, AParameterSetTheUnitDoesNotAnswerSaysSo)
+{
+    Start(0x4F);
+    page->btnGetParams->click();
+    ASSERT_TRUE(page->btnSetParams->isEnabled());
+    for (int lost : {0x0F, 0x2E}) {
+        SCOPED_TRACE(lost);
+        PrefixLoss judge(B({0x47, 0x4F, lost}));
+        unit->SetJudge(&judge);
+        DialogScript dialogs;
+        page->btnSetParams->click();
+        unit->SetJudge(nullptr);
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+    }
+    DialogScript dialogs;
+    page->btnSetParams->click();
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << "an answered Set says nothing";
 }
 
 TEST_F(RemuxOutputTest, AMissingIpScramblerReplyKeepsTheShownChoice)

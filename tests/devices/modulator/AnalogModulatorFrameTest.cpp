@@ -46,6 +46,30 @@ std::vector<Bytes> CommandsAndData(const std::vector<Bytes>& frames)
 
 bool IsRed(const QLabel* label) { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }
 
+// Counts the reads made from a thread other than the one that made it.
+class ThreadCheckingStore : public MemoryRegistryStore {
+public:
+    std::optional<int> readInt(const std::string& group, const std::string& name) override
+    {
+        Note();
+        return MemoryRegistryStore::readInt(group, name);
+    }
+    std::optional<std::vector<std::uint8_t>> readBinary(const std::string& group, const std::string& name) override
+    {
+        Note();
+        return MemoryRegistryStore::readBinary(group, name);
+    }
+    std::atomic<int> foreignReads{0};
+
+private:
+    void Note()
+    {
+        if (std::this_thread::get_id() != owner_)
+            ++foreignReads;
+    }
+    std::thread::id owner_ = std::this_thread::get_id();
+};
+
 class AnalogModulatorFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -343,6 +367,25 @@ TEST_F(AnalogModulatorFrameTest, TheProbeWantsAnIntactStatusReply)
     EXPECT_TRUE(probe("5")) << "the stale bytes were emptied";
     EXPECT_EQ(frame.DeviceAddress(), 5) << "the probe leaves the frame's address alone";
     EXPECT_EQ(frame.Label117->text(), "") << "and its controls";
+}
+
+TEST_F(AnalogModulatorFrameTest, TheProbeOpensThePathTheUiThreadReadAndReadsNoSettings)
+{
+    // The settings the UI thread may be writing while the monitor probes.
+    auto checking = std::make_shared<ThreadCheckingStore>();
+    checking->writeBinary(kAnalogModulatorGroup, "COM1", TextBytes("/nonexistent/tty"));
+    SetRegistryStore(checking);
+    bool online = false;
+    std::thread monitor([&] { online = frame.CheckDeviceType("5", 0); });
+    monitor.join();
+    EXPECT_TRUE(online) << "the path read on the UI thread";
+    EXPECT_EQ(checking->foreignReads.load(), 0);
+
+    frame.PollStatus();  // the UI thread reads the settings anew
+    std::thread again([&] { online = frame.CheckDeviceType("5", 0); });
+    again.join();
+    EXPECT_FALSE(online) << "the path the UI thread read last";
+    EXPECT_EQ(checking->foreignReads.load(), 0);
 }
 
 TEST_F(AnalogModulatorFrameTest, ProbeAndPollAtOnceEachGetTheirOwnReplies)

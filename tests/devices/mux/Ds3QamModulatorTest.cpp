@@ -270,3 +270,22 @@ TEST_F(Ds3FrameTest, ModifyProgramSendsTheEditedRecordBehindItsHeader)
     EXPECT_EQ(sent[0][7], 0x01) << "index + 1";
     EXPECT_EQ(std::size_t(sent[0][4] << 8 | sent[0][5]) + 8, sent[0].size());
 }
+
+TEST_F(Ds3FrameTest, AnotherAddressDropsTheOutputsAndTheirCaLists)
+{
+    frame.Programs().btnRefreshOut->click();
+    ASSERT_GT(frame.Programs().tvOut1Program->topLevelItem(0)->child(0)->childCount(), 0);
+
+    HeadEndUnit other{Ds3QamModulatorUnit(), "127.0.0.6"};
+    selection.selectUnit(23, other.ip(), other.port());
+    frame.SetAddress(other.ip(), other.port());
+    EXPECT_EQ(frame.Programs().tvOut1Program->topLevelItem(0)->child(0)->childCount(), 0)
+        << "the first unit's programs are not offered for the second";
+    unit.device().clearReceived();
+    select(frame.Programs().tvOut1Program, 1);
+    DialogScript dialogs;
+    frame.Programs().btnModifCA->click();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(other.device().receivedCount(), 0u);
+    EXPECT_EQ(unit.device().receivedCount(), 0u);
+}

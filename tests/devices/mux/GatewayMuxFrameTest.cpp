@@ -11,7 +11,9 @@
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "IpInputFrameFixture.h"
+#include "support/RequestsSent.h"
 #include "support/emulator/GatewayMuxUnit.h"
+#include "support/qt/DialogScript.h"
 #include "widgets/TreeHelpers.h"
 
 #include <QApplication>
@@ -297,6 +299,31 @@ TEST_F(GatewayMuxFrameTest, PidMappingShowsTheSwitchAndSendsOnlyAfterARead)
     page.rbPidNotMap->setChecked(true);
     page.btnPidMappingSet->click();
     EXPECT_EQ(Sent({0x47, 0x69, 0x08}), std::vector<Bytes>{B({0x47, 0x69, 0x08, 0x00})});
+}
+
+TEST_F(GatewayMuxFrameTest, ARemoteSetTheUnitDoesNotAnswerSaysSo)
+{
+    GatewayMuxRemotePage& page = Remote();
+    page.btnGetStreamId->click();
+    page.btnPidMappingGet->click();
+    frame.SetTimeoutCap(50);  // only the lost requests wait
+    const struct {
+        const char* what;
+        int command;
+        QPushButton* set;
+    } cases[] = {
+        {"output block", 0x0D, page.btnSetOutputStream},
+        {"PID mapping", 0x08, page.btnPidMappingSet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrefixLoss judge(B({0x47, 0x69, c.command}));
+        unit.SetJudge(&judge);
+        DialogScript dialogs;
+        c.set->click();
+        unit.SetJudge(nullptr);
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+    }
 }
 
 // --- PID pass ------------------------------------------------------------------------------

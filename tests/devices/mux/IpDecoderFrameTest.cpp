@@ -9,6 +9,7 @@
 #include "frames/TDevMange.h"
 #include "IpInputFrameFixture.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpDecoderUnits.h"
 #include "support/qt/DialogScript.h"
@@ -91,6 +92,26 @@ TEST_F(IpDecoderFrameTest, SetSendsTwelveRowsBuiltOnTheRead)
         EXPECT_EQ(rows[std::size_t(n - 1)],
                   B({0x47, 0x59, 0x02, n, n, 1, 1, 239, port & 0xFF, port >> 8, reception, 0}));
     }
+}
+
+TEST_F(IpDecoderFrameTest, ARowTheUnitDoesNotTakeIsReportedAndKeptAsRead)
+{
+    frame.ipSetting->btnGetIps->click();
+    frame.ipSetting->rows[2].edtPort->setText("5000");
+    frame.ipSetting->rows[3].edtPort->setText("6000");
+    PrefixLoss judge(B({0x47, 0x59, 0x02, 0x03}));
+    unit.SetJudge(&judge);
+    DialogScript dialogs;
+    frame.ipSetting->btnSetIps->click();
+    unit.SetJudge(nullptr);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+    const std::span<std::uint8_t> kept = frame.ipSetting->Table().LastRead();
+    const auto port = [&](int n) {
+        const std::size_t at = 8 * std::size_t(n - 1) + 4;
+        return kept[at] | kept[at + 1] << 8;
+    };
+    EXPECT_EQ(port(3), 1236) << "what the unit did not take is not kept as its own";
+    EXPECT_EQ(port(4), 6000);
 }
 
 TEST_F(IpDecoderFrameTest, NothingUnreadGoesOut)

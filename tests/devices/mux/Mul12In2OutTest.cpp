@@ -293,6 +293,31 @@ TEST_F(Mul12In2OutTest, PidPassDialogRefusesAnInputTheListsCannotHold)
     EXPECT_EQ(dialogs.messages().size(), 3u);
 }
 
+TEST_F(Mul12In2OutTest, PidPassDialogRefusesAPidBeyondThirteenBits)
+{
+    struct Case {
+        QString oldPid, newPid;
+        bool taken;
+    };
+    for (const Case& c : {Case{"2000", "0100", false}, Case{"1FFF", "FFFF", false}, Case{"1FFF", "1FFF", true},
+                          Case{"0", "0", true}}) {
+        SCOPED_TRACE((c.oldPid + " " + c.newPid).toStdString());
+        frame.fmPidPass->btnClearClick();
+        dialogs.answerModal([&](QDialog& dialog) {
+            auto& d = static_cast<TfrmTransparentTransmit&>(dialog);
+            d.edtInChId->setText("1");
+            d.edtOldPid->setText(c.oldPid);
+            d.edtNewPid->setText(c.newPid);
+            return int(QDialog::Accepted);
+        });
+        const qsizetype asked = dialogs.messages().size();
+        frame.fmPidPass->btnAddClick();
+        EXPECT_EQ(frame.fmPidPass->Entries().size(), c.taken ? 1u : 0u);
+        EXPECT_EQ(dialogs.messages().size(), asked + (c.taken ? 0 : 1));
+    }
+    EXPECT_EQ(dialogs.messageTexts().back(), "A PID runs from 0x0000 to 0x1FFF");
+}
+
 TEST_F(Mul12In2OutTest, PidPassModifyOfAnUnknownOutputOpensOnA)
 {
     frame.fmPidPass->AddItem({2, 0, 0, 0x0100, 0x0200});

@@ -169,3 +169,92 @@ TEST_F(TransmuxFrameTest, ModifyCaSendsTheListOfTheChosenOutput)
     EXPECT_EQ(requests(B({0x47, 0x85, 0x08})),
               std::vector<Bytes>{B({0x47, 0x85, 0x08, 0x02, 0x00, 0x02, 0x00, 0x00, 0xA4, 0x00})});
 }
+
+namespace {
+
+// Output 2 of the unit carries one scrambled program and the CA system
+// 0x0B00 on EMM PID 0x0123 behind it.
+void GiveOutput2ACaList(HeadEndUnit& unit)
+{
+    unit.device().onPrefix(B({0x47, 0x85, 0x09, 0x02, 0x00}), [](const Bytes& request) {
+        ProgramRecord p = TransmuxProgram(2, 0);
+        p.outputSelection = 1;
+        p.scrambled = 1;
+        p.ecmPidCount = 1;
+        p.ecmPids[0] = 0x0200;
+        std::vector<FakeDevice::Reply> replies = ProgramListReply(request, {p});
+        Bytes& last = replies.back().bytes;
+        last.insert(last.end(), {0xA4, 0x04, 0x0B, 0x00, 0x01, 0x23});
+        return replies;
+    });
+}
+
+}  // namespace
+
+TEST_F(TransmuxFrameTest, AnOutputsCaListIsShownAndSentOnlyForTheUnitItWasReadFrom)
+{
+    GiveOutput2ACaList(unit);
+    frame.btnRefreshOut->click();
+    select(frame.tvOut1Program, 2);
+    frame.tvOut1ProgramClick();
+    ASSERT_EQ(frame.lvOutCa->topLevelItemCount(), 1);
+    EXPECT_EQ(frame.lvOutCa->topLevelItem(0)->text(1), "0B00");
+
+    HeadEndUnit other{TransmuxUnit(), "127.0.0.5"};
+    const struct {
+        const char* what;
+        bool activate;            // selected in the tree, or only its address edited
+        bool refreshWithOutput2Lost;
+    } cases[] = {
+        {"another unit selected", true, false},
+        {"the unit's address edited", false, false},
+        {"another unit whose output 2 did not come", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        selection.selectUnit(0x85, unit.ip(), unit.port());
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.SetActive(true);
+        frame.btnRefreshOut->click();
+
+        selection.selectUnit(0x85, other.ip(), other.port());
+        frame.SetAddress(other.ip(), other.port());
+        if (c.activate)
+            frame.SetActive(true);
+        if (c.refreshWithOutput2Lost) {
+            other.device().silentTo(B({0x47, 0x85, 0x09, 0x02}), 1);
+            DialogScript lost;
+            frame.btnRefreshOut->click();
+            EXPECT_EQ(lost.messageTexts(), QStringList{"getting failure"});
+        }
+        unit.device().clearReceived();
+        other.device().clearReceived();
+        select(frame.tvOut1Program, 2);
+        frame.tvOut1ProgramClick();
+        EXPECT_EQ(frame.lvOutCa->topLevelItemCount(), 0) << "the first unit's list is not shown";
+
+        DialogScript dialogs;
+        frame.btnModifCA->click();
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{"This output was not read from this unit: press Refresh Output first. Nothing was sent."});
+        EXPECT_EQ(other.device().receivedCount(), 0u);
+        EXPECT_EQ(unit.device().receivedCount(), 0u);
+    }
+}
+
+TEST_F(TransmuxFrameTest, AProgramListCutShortIsNotShown)
+{
+    refreshInput(1);
+    ASSERT_EQ(Channel(frame.tvInputProgram, 1)->childCount(), 3);
+    // The head announces three programs; the datagram carries one.
+    unit.device().onPrefix(B({0x47, 0x85, 0x07, 0x01, 0x00}), [](const Bytes& request) {
+        const Bytes one = PackedProgramTlvs({TransmuxProgram(1, 0)});
+        Bytes datagram = {request[0], request[1], request[2], request[3], 0, 0, 0, 3, 0x01, 0x01, 0x01};
+        datagram.insert(datagram.end(), one.begin(), one.end());
+        return std::vector<FakeDevice::Reply>{{datagram, {}, {}}};
+    });
+    DialogScript dialogs;
+    refreshInput(1);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_EQ(Channel(frame.tvInputProgram, 1)->childCount(), 3) << "the last whole list stays";
+}

@@ -277,7 +277,13 @@ TEST_F(TransmuxFrameTest, PidPassSetSendsOnlyTheChannelsReadWhole)
     // Channel 2's reply is lost (another channel answers), channel 3's ends before its second item.
     unit.device().replyTo(B({0x47, 0x85, 0x13, 0x02}), B({0x47, 0x85, 0x13, 0x07, 0x00}));
     unit.device().replyTo(B({0x47, 0x85, 0x13, 0x03}), B({0x47, 0x85, 0x13, 0x03, 0x02, 0x00, 0x10, 0x00, 0x11}));
-    pass->btnGetTransparentTransmitTable->click();
+    {
+        // Told at Get: an empty channel and one that did not come look alike.
+        DialogScript atGet;
+        pass->btnGetTransparentTransmitTable->click();
+        EXPECT_EQ(atGet.messageTexts(), QStringList{"The PID pass lists of input channel 2, 3 did not come from the "
+                                                    "unit; Set leaves them out."});
+    }
     ASSERT_EQ(pass->lvTransparentTransmit->topLevelItemCount(), 1) << "nothing of the cut-short list is shown";
 
     unit.device().clearReceived();
