@@ -275,6 +275,8 @@ std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
     std::vector<FakeDevice::Reply> replies = AnswerLocked(request);
     if (fate == RequestFate::ReplyLost)
         return {};
+    if (judge_)
+        judge_->Deliver(request, replies);
     return replies;
 }
 
