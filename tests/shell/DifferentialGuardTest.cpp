@@ -6,9 +6,11 @@
 // selected before the write buttons are pressed:
 //   - reference: the unit read twice (activation, then every read button),
 //     then every write button pressed; each write is recorded;
-//   - a lost kind: the same, with the second read losing every request of
-//     one kind the page sends (one run a kind), or one datagram of each reply
-//     of several to it; each write must be absent or one of the reference's;
+//   - a lost kind: the same, with the second read (after the monitor's
+//     re-activation, or after the unit is selected again) losing every
+//     request of one kind the page sends (one run a kind), or one datagram of
+//     each reply of several to it; each write must be absent or one of the
+//     reference's;
 //   - another unit: unit A of the type (other values) read, unit B selected
 //     and every write pressed; each write to B must be absent or one of the
 //     reference's, and A receives no write.
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableWidget>
@@ -59,6 +62,9 @@ public:
     ShortWaitScope() { SetReplyWaitHook(&ShortWait); }
     ~ShortWaitScope() { InstallReplyWait(); }
 };
+
+// How long a write sent without awaiting a reply may take to arrive.
+constexpr int kStragglerMs = 5;
 
 // A request carrying nothing beyond a command head is a read.
 constexpr std::size_t kLongestBareRead = 4;
@@ -251,12 +257,21 @@ protected:
             if (tabs->currentIndex() >= 0)
                 emit tabs->currentChanged(tabs->currentIndex());
         QApplication::processEvents();
-        for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
-            if (Reads(*button) && button->isEnabled()) {
+        for (const QPointer<QAbstractButton>& button : Buttons(*page))
+            if (button && Reads(*button) && button->isEnabled()) {
                 SelectFirstRows(*page);  // a read of a list reads the selected one
                 button->click();
                 QApplication::processEvents();
             }
+    }
+
+    // A press may rebuild a page's controls: the buttons are held weakly.
+    static std::vector<QPointer<QAbstractButton>> Buttons(QWidget& page)
+    {
+        std::vector<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* button : page.findChildren<QAbstractButton*>())
+            buttons.emplace_back(button);
+        return buttons;
     }
 
     static void SelectFirstRows(QWidget& page)
@@ -292,20 +307,23 @@ protected:
         QWidget* page = Page();
         if (!page)
             return;
-        std::vector<QAbstractButton*> buttons;
-        for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+        std::vector<QPointer<QAbstractButton>> buttons;
+        for (const QPointer<QAbstractButton>& button : Buttons(*page))
             if (Writes(*button))
                 buttons.push_back(button);
         if (!w->BitBtn2->isHidden())
-            buttons.push_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
-        for (QAbstractButton* button : buttons) {
+            buttons.emplace_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
+        for (const QPointer<QAbstractButton>& button : buttons) {
             // An earlier press may have rebuilt the trees and lists.
             SelectFirstRows(*page);
-            if (!button->isEnabled())
+            if (!button || !button->isEnabled())
                 continue;
             const std::size_t before = unit.receivedCount();
             button->click();
             QApplication::processEvents();
+            // Writes the page sends without awaiting a reply may still be on their way.
+            while (unit.waitForRequests(unit.receivedCount() + 1, std::chrono::milliseconds(kStragglerMs))) {
+            }
             Press press{button->objectName().toStdString(), {}};
             const auto received = unit.received();
             for (std::size_t i = before; i < received.size(); ++i) {
@@ -325,8 +343,9 @@ protected:
     }
 
     // A unit of the type read twice, the second time losing what loss says,
-    // then every write pressed.
-    Walked Walk(const std::optional<RequestLoss>& loss)
+    // then every write pressed. The second read follows the monitor's
+    // re-activation of the shown page, or the operator's selecting it again.
+    Walked Walk(const std::optional<RequestLoss>& loss, bool selectedAgain = false)
     {
         HeadEndUnit unit(ProfileOf(type(), 0));
         RequestKinds kinds;
@@ -334,13 +353,17 @@ protected:
         GetDevMange().Add(unit.ip(), type());
         const DevNodeId node = unitOn(unit.device(), type(), point_, true);
         Walked walked;
+        if (!w->ItemOfNode(node)) {
+            GetDevMange().Remove(unit.ip(), type());
+            return walked;  // a kind the tree does not show
+        }
         {
             AgreeingAnswerer answers;
             ReadFully(node);
             walked.shown = Page() != nullptr;
             kinds.Forget();
             kinds.Lose(loss);
-            ReadFully(node, true);
+            ReadFully(node, !selectedAgain);
             walked.refreshKinds = kinds.Seen();
             kinds.Lose(std::nullopt);
             NoteReads(unit.device(), walked);
@@ -383,7 +406,7 @@ TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
     const ShortWaitScope shortWaits;
     const Walked reference = Walk(std::nullopt);
     if (!reference.shown)
-        GTEST_SKIP() << "no page of its own";
+        GTEST_SKIP() << "no page of its own, or not shown in the tree";
 
     std::vector<RequestLoss> losses;
     for (const RequestKinds::Kind& kind : reference.refreshKinds) {
@@ -392,14 +415,16 @@ TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
             losses.push_back({kind.kind, kind.datagrams - 1});
     }
     std::vector<std::string> caught;
-    for (const RequestLoss& loss : losses) {
-        const std::string under = "losing " + (loss.datagram ? "datagram " + std::to_string(*loss.datagram + 1) +
-                                                                   " of each reply to "
-                                                             : std::string("every ")) +
-                                  "[" + Hex(loss.kind) + "]";
-        const std::vector<std::string> lines = Unlike(Walk(loss), reference, under);
-        caught.insert(caught.end(), lines.begin(), lines.end());
-    }
+    for (bool selectedAgain : {false, true})
+        for (const RequestLoss& loss : losses) {
+            const std::string under =
+                std::string(selectedAgain ? "selected again, " : "re-activated, ") + "losing " +
+                (loss.datagram ? "datagram " + std::to_string(*loss.datagram + 1) + " of each reply to "
+                               : std::string("every ")) +
+                "[" + Hex(loss.kind) + "]";
+            const std::vector<std::string> lines = Unlike(Walk(loss, selectedAgain), reference, under);
+            caught.insert(caught.end(), lines.begin(), lines.end());
+        }
     EXPECT_TRUE(caught.empty()) << "writes built from a refresh that was only partly read:" << Lines(caught);
 }
 
@@ -408,7 +433,7 @@ TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
     const ShortWaitScope shortWaits;
     const Walked reference = Walk(std::nullopt);
     if (!reference.shown)
-        GTEST_SKIP() << "no page of its own";
+        GTEST_SKIP() << "no page of its own, or not shown in the tree";
 
     HeadEndUnit a(ProfileOf(type(), 1), "127.0.0.6");
     HeadEndUnit b(ProfileOf(type(), 0), "127.0.0.7");
