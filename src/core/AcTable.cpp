@@ -151,6 +151,9 @@ AcTableEncoding EncodeAcTable(std::span<const AcRow> rows)
         const auto number = AcDecimal(row.number);
         if (!number)
             return {{}, AcQuoted(row.number, "is not a valid integer value")};
+        // The record holds one byte: 256 would go out as 0, which ends the unit's list.
+        if (*number < 0 || *number > 0xFF)
+            return {{}, AcQuoted(row.number, "is not a Number from 0 to 255")};
         if (row.acIndex.size() > 255)
             return {{}, AcQuoted(row.acIndex, "is longer than 255 bytes")};
         const auto data = row.data.size() % 2 == 0 ? HexToBytes(row.data) : std::nullopt;
@@ -158,7 +161,7 @@ AcTableEncoding EncodeAcTable(std::span<const AcRow> rows)
             return {{}, AcQuoted(row.data, "is not AC data of whole bytes")};
         if (data->size() > 255)
             return {{}, "AC data of more than 255 bytes"};
-        out.bytes.push_back(static_cast<std::uint8_t>(*number & 0xFF));
+        out.bytes.push_back(static_cast<std::uint8_t>(*number));
         out.bytes.push_back(static_cast<std::uint8_t>(row.acIndex.size()));
         out.bytes.insert(out.bytes.end(), row.acIndex.begin(), row.acIndex.end());
         out.bytes.push_back(static_cast<std::uint8_t>(data->size()));

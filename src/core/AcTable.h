@@ -44,7 +44,8 @@ struct AcTableEncoding {
     bool Ok() const { return error.empty(); }
 };
 
-// Refuses (error set, no bytes) a Number that is no decimal integer, a label
+// Refuses (error set, no bytes) a Number that is no decimal integer or lies
+// outside 0..255, a label
 // or data over 255 bytes, data that is not an even count of hex digits, and
 // a table over kAcEncodingLimit bytes.
 AcTableEncoding EncodeAcTable(std::span<const AcRow> rows);

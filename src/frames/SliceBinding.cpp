@@ -60,6 +60,20 @@ std::optional<ReplyBytes> ValueOfReply(ReplyBytes reply, const SliceExchange& ex
     return reply.subspan(exchange.replyHeader, exchange.size);
 }
 
+bool ReplyEchoesRead(ReplyBytes reply, const SliceExchange& exchange)
+{
+    const std::vector<std::uint8_t>& request = exchange.readRequest;
+    const std::size_t echo = std::min(request.size(), exchange.replyHeader);
+    if (reply.size() < echo)
+        return false;
+    for (std::size_t i = 0; i < echo; ++i) {
+        const bool commandByte = i == 2 && exchange.writeHeader.size() > 2;
+        if (reply[i] != request[i] && !(commandByte && reply[i] == exchange.writeHeader[2]))
+            return false;
+    }
+    return true;
+}
+
 SliceBinding::SliceBinding(const UnitAddress& unit, SliceExchange exchange)
     : unit_(unit), exchange_(std::move(exchange)), rows_(unit, RowsExchange(exchange_)), gate_(unit)
 {
@@ -113,8 +127,11 @@ bool SliceBinding::Get()
     const std::string ip = unit_.GetIp();
     const int n = UdpRequestBuf(ip, port, request.data(), static_cast<int>(request.size()), reply.data(),
                                 static_cast<int>(reply.size()), exchange_.timeoutMs);
-    const std::optional<ReplyBytes> value = ValueOfReply(Received(reply.data(), n), exchange_);
-    if (!value)
+    const ReplyBytes received = Received(reply.data(), n);
+    // A reply of the right length to another request (a late one, another
+    // slice's) is not this value.
+    const std::optional<ReplyBytes> value = ValueOfReply(received, exchange_);
+    if (!value || !ReplyEchoesRead(received, exchange_))
         return false;
     lastRead_.assign(value->begin(), value->end());
     gate_.Read(ip);

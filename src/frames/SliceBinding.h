@@ -59,6 +59,10 @@ SliceExchange UnitFlag(std::uint8_t type, std::uint8_t op);
 
 // The value carried by a reply to the read; nullopt when it stops short.
 std::optional<ReplyBytes> ValueOfReply(ReplyBytes reply, const SliceExchange& exchange);
+// Whether a reply answers this read: it repeats the request (within the
+// reply's header), its command byte as read or as written; a unit answers
+// with either.
+bool ReplyEchoesRead(ReplyBytes reply, const SliceExchange& exchange);
 
 // Two radio buttons over one byte: `when` shows value, `otherwise` any other.
 struct RadioChoice {
@@ -83,8 +87,8 @@ public:
     // The button enabled exactly while a good Get at the current address is kept.
     void SetSetButton(QAbstractButton* button);
 
-    // Asks the unit for the value; on a reply that carries it whole, keeps
-    // and shows it. Otherwise changes nothing.
+    // Asks the unit for the value; on a reply that echoes the read and
+    // carries the value whole, keeps and shows it. Otherwise changes nothing.
     bool Get();
     // Converts the controls onto the last read value and sends it. Throws
     // ConvertError for a control that does not convert (nothing sent).

@@ -6,15 +6,7 @@
 
 namespace vek {
 
-void ShowNodeImages(QTreeWidgetItem* node, const TImageList* images)
-{
-    if (!images || !node)
-        return;
-    const int image = NodeImage(node);
-    node->setIcon(0, image >= 0 && image < images->size() ? images->at(image) : QIcon());
-    for (int i = 0; i < node->childCount(); ++i)
-        ShowNodeImages(node->child(i), images);
-}
+void ShowNodeImages(QTreeWidgetItem* node, const TImageList* images) { ShowNodeIcons(node, images); }
 
 void ShowTreeImages(QTreeWidget* tree, const TImageList* images)
 {

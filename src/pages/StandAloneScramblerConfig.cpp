@@ -1,5 +1,7 @@
 #include "pages/StandAloneScramblerConfig.h"
 
+#include "pages/ReadFromUnit.h"
+
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -290,8 +292,10 @@ QString StandAloneScramblerConfig::Refusal()
 bool StandAloneScramblerConfig::BitBtn21Click()
 {
     // Another unit's block, or none, is never sent.
-    if (!block_.HasLastRead())
+    if (!block_.HasLastRead()) {
+        TellReadFirst(this);
         return false;
+    }
     const QString refusal = Refusal();
     if (!refusal.isEmpty()) {
         ShowMessage(refusal, this);

@@ -319,19 +319,23 @@ void TeleMuxSettingsSheet::btnTeleOrgNetworkIdGetClick()
     if (n >= 6)
         id = reply[4] << 8 | reply[5];
     ShowValue(edtTeleOrgNetworkId, id);
+    networkIdShown_ = edtTeleOrgNetworkId->text();
+    networkIdFrom_.Note(unit);
 }
 
 void TeleMuxSettingsSheet::btnTeleOrgNetworkIdSetClick()
 {
+    const SelectedNode unit = unit_();
     const QString text = edtTeleOrgNetworkId->text().trimmed();
-    if (text.isEmpty())
-        return;  // unknown: nothing read, nothing typed
+    // Unknown, or still the id another unit showed: only a typed id or this
+    // unit's own may go.
+    if (text.isEmpty() || (text == networkIdShown_ && !networkIdFrom_.Is(unit)))
+        return TellReadFirst(this);
     const std::optional<int> id = TeleWordValue(text.toStdString());
     if (!id) {
         Warn(kTeleWordRange);
         return;
     }
-    const SelectedNode unit = unit_();
     const std::uint8_t header[] = {0x47, kTeleSettingsFamily, 0x0D, 0x01};
     UdpSetWord(unit.ip, unit.port, header, 4, *id);
 }

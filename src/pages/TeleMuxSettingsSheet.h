@@ -5,7 +5,8 @@
 //
 // Every exchange goes to the unit the page shows (the unit source), one
 // small datagram each. A network id that could not be read shows unknown
-// and Setting sends nothing until the operator gives one; a value outside
+// and Setting sends nothing until the operator gives one; one shown from
+// another unit is not sent to this one unless typed over; a value outside
 // what the edit's exit check allows is refused, never sent cut.
 #include "core/TeleMuxSettings.h"
 #include "pages/ReadFromUnit.h"
@@ -117,6 +118,9 @@ private:
     ReadFromUnit sdtFrom_;
     ReadFromUnit portsFrom_;
     ReadFromUnit intervalsFrom_;
+    // The network id as the last read showed it, and the unit it came from.
+    QString networkIdShown_;
+    ReadFromUnit networkIdFrom_;
 };
 
 }  // namespace vek

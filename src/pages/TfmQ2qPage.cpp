@@ -244,6 +244,7 @@ void TfmQ2qPage::ResetAndRead(bool mayRepeat)
         return;
     }
     flags_->Get();
+    Host().ShowDevVersion();
 }
 
 void TfmQ2qPage::BitBtn36Click()

@@ -186,6 +186,7 @@ void TfmStandAloneScramblerPage::ClearScramblerPage()
         config_->Read();
         programs_->ShowSelectedProgram();
         BitBtn22->setEnabled(true);
+        Host().ShowDevVersion();
         StartWorker([this] { PollFromWorker(); });
         ac_->Read();
     } else

@@ -376,6 +376,7 @@ void TfmTeleMuxPage::ShowChannelList(QTreeWidgetItem* channelNode, const Program
 void TfmTeleMuxPage::ReadTeleMuxInputs()
 {
     BitBtn61Click();
+    Host().ShowDevVersion();
     const SelectedNode unit = Unit();
     std::vector<std::uint8_t> buffer(kTeleListCapacity);
     for (int ch = 1; ch <= kTeleChannels; ++ch) {

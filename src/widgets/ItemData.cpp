@@ -72,4 +72,14 @@ int NodeImage(const QTreeWidgetItem* node)
     return v.isValid() ? v.toInt() : -1;
 }
 
+void ShowNodeIcons(QTreeWidgetItem* node, const QList<QIcon>* images)
+{
+    if (!images || !node)
+        return;
+    const int image = NodeImage(node);
+    node->setIcon(0, image >= 0 && image < images->size() ? images->at(image) : QIcon());
+    for (int i = 0; i < node->childCount(); ++i)
+        ShowNodeIcons(node->child(i), images);
+}
+
 }  // namespace vek

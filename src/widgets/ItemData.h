@@ -10,6 +10,8 @@
 // A record is freed with its node (deleting the node, clearing the tree) or by
 // the helpers below; numbers are never freed. Record types must be copyable
 // or movable into the node.
+#include <QIcon>
+#include <QList>
 #include <QMetaType>
 #include <QTreeWidgetItem>
 
@@ -83,5 +85,8 @@ namespace vek {
 inline constexpr int kNodeImageRole = Qt::UserRole + 2;
 void SetNodeImage(QTreeWidgetItem* node, int image);
 int NodeImage(const QTreeWidgetItem* node);
+// Shows the images of the node and every node below it as icons from the
+// list; nothing without a list, no icon for an image the list lacks.
+void ShowNodeIcons(QTreeWidgetItem* node, const QList<QIcon>* images);
 
 }  // namespace vek

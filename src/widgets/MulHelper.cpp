@@ -80,6 +80,15 @@ void MulHelper::Init(QTreeWidget* inputTree, QTreeWidget* outputTree, int channe
     tables_.clear();
     BuildRoot(inputTree_, CatalogText(MsgId::InputProgramInformation));
     BuildRoot(outputTree_, CatalogText(MsgId::OutputProgramInformation));
+    SetImages(images_);
+}
+
+void MulHelper::SetImages(const QList<QIcon>* images)
+{
+    images_ = images;
+    for (QTreeWidget* tree : {inputTree_, outputTree_})
+        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+            ShowNodeIcons(tree->topLevelItem(i), images_);
 }
 
 ProgramTable* MulHelper::TableOf(const QTreeWidgetItem* channelNode) const
@@ -127,6 +136,7 @@ bool MulHelper::SelectProgram(QTreeWidgetItem* node, int stride, std::uint8_t va
     const int image = value == 1 ? kImageSelected : kImageUnselected;
     QTreeWidgetItem* inputNode = frame_.FindProgramNode(channel, index);
     SetNodeImage(inputNode, image);
+    ShowNodeIcons(inputNode, images_);
 
     QTreeWidget* rememberedTree = nullptr;
     int siblingChannel = 0;
@@ -227,6 +237,7 @@ int MulHelper::FillChannelTree(const ProgramTable& table, QTreeWidgetItem* chann
         ++count;
     }
     channelNode->setText(0, ChannelCountText(channel, count));
+    ShowNodeIcons(channelNode, images_);
     return count;
 }
 

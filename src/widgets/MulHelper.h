@@ -14,6 +14,8 @@
 // 1 = the program goes to the output.
 #include "core/ProgramRecords.h"
 
+#include <QIcon>
+#include <QList>
 #include <QString>
 #include <QTreeWidget>
 
@@ -86,6 +88,9 @@ public:
     bool EditProgram(ProgramRecord& record);
 
     void SetProgramEditor(ProgramEditor editor) { editor_ = std::move(editor); }
+    // The frame's image list (it outlives the trees): the nodes' images show
+    // as icons from now on, redrawn with every change the helper makes.
+    void SetImages(const QList<QIcon>* images);
     // The table of a channel node of either tree; nullptr for any other node.
     ProgramTable* TableOf(const QTreeWidgetItem* channelNode) const;
     int ChannelCount() const { return channelCount_; }
@@ -100,6 +105,7 @@ private:
     // Input channels first, then output channels.
     std::vector<std::unique_ptr<ProgramTable>> tables_;
     ProgramEditor editor_;
+    const QList<QIcon>* images_ = nullptr;
 };
 
 }  // namespace vek

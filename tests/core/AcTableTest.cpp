@@ -56,7 +56,9 @@ TEST(AcTableCodec, DamagedOrUnencodableTablesAreRefused)
                           Case{"odd data", {"1", "A", "112"}},
                           Case{"data not hex", {"1", "A", "1G"}},
                           Case{"256 data bytes", {"1", "A", std::string(512, 'F')}},
-                          Case{"label over 255 bytes", {"1", std::string(256, 'L'), "11"}}}) {
+                          Case{"label over 255 bytes", {"1", std::string(256, 'L'), "11"}},
+                          Case{"Number 256 would go out as 0", {"256", "A", "11"}},
+                          Case{"negative Number", {"-1", "A", "11"}}}) {
         const std::vector<AcRow> rows = {{"0", "ok", "00"}, c.row};
         const AcTableEncoding enc = EncodeAcTable(rows);
         EXPECT_FALSE(enc.Ok()) << c.what;
@@ -64,6 +66,8 @@ TEST(AcTableCodec, DamagedOrUnencodableTablesAreRefused)
     }
     EXPECT_NE(EncodeAcTable(std::vector<AcRow>{{"1x", "A", "11"}}).error.find("'1x' is not a valid integer value"),
               std::string::npos);
+    EXPECT_EQ(EncodeAcTable(std::vector<AcRow>{{"300", "A", "11"}}).error, "'300' is not a Number from 0 to 255");
+    EXPECT_EQ(EncodeAcTable(std::vector<AcRow>{{"255", "A", "11"}}).bytes, (Bytes{255, 1, 'A', 1, 0x11}));
 
     std::vector<AcRow> big(31, {"1", "", std::string(510, 'E')});  // 31 x 258 bytes = 7998
     EXPECT_TRUE(EncodeAcTable(big).Ok());

@@ -127,6 +127,39 @@ TEST_F(SliceBindingTest, RepliesThatStopShortKeepNothing)
     EXPECT_TRUE(writes().empty());
 }
 
+TEST_F(SliceBindingTest, AReplyOfTheRightLengthToAnotherRequestIsNoRead)
+{
+    const Bytes value = {0x34, 0x12, 0xAB, 0xCD};
+    const Bytes spare = {0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        Bytes head;  // the reply's first five bytes
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the read echoed", kReadIds, true},
+        {"echoed with the write's command, as some units answer", B({0x47, 0x99, 0x02, 0x06, 0x00}), true},
+        {"another slice", B({0x47, 0x99, 0x01, 0x07, 0x00}), false},
+        {"another unit type", B({0x47, 0x98, 0x01, 0x06, 0x00}), false},
+        {"another command", B({0x47, 0x99, 0x0B, 0x06, 0x00}), false},
+        {"no sync byte", B({0x00, 0x99, 0x01, 0x06, 0x00}), false},
+    };
+    for (const Case& c : cases) {
+        ids.DropLastRead();
+        edtId->setText("77");
+        dev.clearRules();
+        dev.replyTo(kReadIds, SliceJoin(SliceJoin(c.head, spare), value));
+        EXPECT_EQ(ids.Get(), c.taken) << c.what;
+        EXPECT_EQ(edtId->text(), c.taken ? QString::number(0x1234) : QString("77")) << c.what;
+        EXPECT_EQ(btnSetId.isEnabled(), c.taken) << c.what;
+    }
+
+    // A switch's reply echoes its four request bytes.
+    dev.clearRules();
+    dev.replyTo(kReadSwitch, B({0x47, 0x99, 0x0B, 0x00, 0x01}));
+    EXPECT_FALSE(onOff.Get());
+}
+
 TEST_F(SliceBindingTest, SetSendsNothingThatWasNotReadFromThisUnit)
 {
     dev.replyTo(kReadIds, SliceReply({0x01, 0x00, 0x00, 0x00}));

@@ -133,7 +133,11 @@ TEST_F(ScramblerConfigTest, AFailedReadKeepsTheLastGoodBlockAndConfirmNeedsOne)
     config.Block().Exchange().getTimeoutMs = 50;
     config.Versions().timeoutMs = 50;
     EXPECT_FALSE(config.Read());
-    EXPECT_FALSE(config.BitBtn21Click());
+    {
+        DialogScript dialogs;
+        EXPECT_FALSE(config.BitBtn21Click());
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Read the unit's value first: nothing was sent."});
+    }
     for (ScramblerChannelControls& c : config.channels)
         EXPECT_EQ(c.cbProtocol_version->currentIndex(), -1) << "unknown, not 0";
     unit.SetSilent(false);

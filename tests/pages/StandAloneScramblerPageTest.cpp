@@ -29,8 +29,10 @@ public:
     SelectedNode SelectedUnit() const override { return node; }
     bool SelectedOnline() const override { return online; }
     void RunTimer(MainTimer, TMainPage&, bool) override {}
+    void ShowDevVersion() override { ++versionQueries; }
     SelectedNode node;
     bool online = true;
+    int versionQueries = 0;
 };
 
 }  // namespace
@@ -48,6 +50,7 @@ TEST(StandAloneScramblerPageTest, SelectingTheUnitResetsThePageAndReadsItOnlyWhi
     page.RunHook(PageHook::ResetScramblerPage, {});
     EXPECT_EQ(page.Edit38->text(), QString::fromStdString(unit.ip()));
     EXPECT_EQ(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
+    EXPECT_EQ(host.versionQueries, 1);
 
     // Offline: the fields are emptied and only the protocol versions are asked.
     host.online = false;
@@ -58,10 +61,13 @@ TEST(StandAloneScramblerPageTest, SelectingTheUnitResetsThePageAndReadsItOnlyWhi
     EXPECT_EQ(page.Config()->channels[1].cbProtocol_version->currentText(), "3");
     ASSERT_EQ(unit.device().received().size(), 1u);
     EXPECT_EQ(unit.device().received()[0].bytes, B({0x47, 0x40, 0x0B, 0x00}));
+    EXPECT_EQ(host.versionQueries, 1);
+    DialogScript dialogs;
     page.BitBtn21->click();
     EXPECT_EQ(unit.device().received().size(), 1u) << "Confirm waits for a read of the unit";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Read the unit's value first: nothing was sent."})
+        << "and says what is missing";
 
-    DialogScript dialogs;
     dialogs.answerModal(RunUntilClosed);
     page.RunHook(PageHook::PressScramblerRefresh, {});
     EXPECT_EQ(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
@@ -106,4 +112,29 @@ TEST(StandAloneScramblerPageTest, AStatusReplyUnderSixBytesCountsAsNone)
     page.ShowStatus(std::nullopt);
     EXPECT_EQ(page.shpEmmg1->brushColor(), BgrColor(bgr::Red));
     EXPECT_EQ(page.TreeView4->topLevelItem(0)->text(0), "ASI IN (1.433 Mbps)") << "nothing else changes";
+}
+
+TEST(StandAloneScramblerPageTest, AnotherUnitWhoseConfigurationDoesNotComeNeverShowsTheFirstUnitsValues)
+{
+    HeadEndUnit unitA(StandAloneScramblerUnit());
+    HeadEndUnit unitB(StandAloneScramblerUnit());
+    unitB.AnswerAlso({0x47, 0x40, 0x03, 0x00}, {0x47, 0x40});  // cut short: no configuration
+    ScramblerPageHost host;
+    host.node = {true, 8, unitA.ip(), unitA.port()};
+    TfmStandAloneScramblerPage page;
+    page.SetHost(&host);
+    page.Config()->Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+    page.Config()->Versions().timeoutMs = kAnsweredWaitMs;
+    page.RunHook(PageHook::ResetScramblerPage, {});
+    ASSERT_EQ(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
+
+    page.StopWorkers();
+    host.node = {true, 8, unitB.ip(), unitB.port()};
+    page.RunHook(PageHook::ResetScramblerPage, {});
+    page.StopWorkers();
+    EXPECT_NE(page.Config()->channels[0].edtEcmgIp->text(), "192.168.2.1");
+    unitB.device().clearReceived();
+    page.BitBtn21->click();
+    for (const auto& r : unitB.device().received())
+        EXPECT_FALSE(r.bytes.size() > 3 && r.bytes[2] == 0x04) << "no configuration written";
 }

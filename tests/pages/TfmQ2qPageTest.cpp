@@ -28,8 +28,10 @@ public:
     SelectedNode SelectedUnit() const override { return node; }
     bool SelectedOnline() const override { return online; }
     void RunTimer(MainTimer, TMainPage&, bool) override {}
+    void ShowDevVersion() override { ++versionQueries; }
     SelectedNode node;
     bool online = true;
+    int versionQueries = 0;
 };
 
 QStringList Q2qChildTexts(const QTreeWidgetItem* node)
@@ -162,6 +164,58 @@ TEST_F(Q2qPageTest, ASilentParameterReadRepeatsTheResetOnceOnly)
     std::lock_guard lock(state->mutex);
     EXPECT_EQ(state->parameterReads, 2);
     EXPECT_EQ(page.Edit85->text(), "");
+}
+
+TEST_F(Q2qPageTest, ResetAndReadQueriesTheVersionOnlyAfterAWholeRead)
+{
+    page.RunHook(PageHook::RefreshQ2qPage, {});
+    EXPECT_EQ(host.versionQueries, 1);
+    // Offline: the page is reset and nothing is asked.
+    host.online = false;
+    page.RunHook(PageHook::RefreshQ2qPage, {});
+    EXPECT_EQ(host.versionQueries, 1);
+    // The parameters do not answer: the unit is not read, so no version either.
+    host.online = true;
+    page.Params().Exchange().getTimeoutMs = 200;
+    {
+        std::lock_guard lock(state->mutex);
+        state->silentParamReads = 2;
+    }
+    page.RunHook(PageHook::RefreshQ2qPage, {});
+    EXPECT_EQ(host.versionQueries, 1);
+}
+
+TEST_F(Q2qPageTest, AnotherUnitWhoseParametersDoNotAnswerNeverShowsTheFirstUnitsValues)
+{
+    page.RunHook(PageHook::RefreshQ2qPage, {});
+    ASSERT_EQ(page.Edit85->text(), "474.25");
+
+    // B lists its programs but keeps its parameters to itself.
+    auto stateB = QpskToQamState::Plausible();
+    stateB->silentParamReads = 5;
+    stateB->programs.resize(1);
+    HeadEndUnit unitB{QpskToQamUnit(stateB)};
+    host.node = {true, 6, unitB.ip(), unitB.port()};
+    page.Params().Exchange().getTimeoutMs = 200;
+    page.RunHook(PageHook::RefreshQ2qPage, {});
+
+    for (QLineEdit* e : {page.Edit83, page.Edit84, page.Edit85, page.Edit86, page.Edit87})
+        EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
+    EXPECT_EQ(page.ComboBox13->currentIndex(), -1);
+    EXPECT_EQ(page.ComboBox14->currentIndex(), -1);
+    {
+        std::lock_guard lock(stateB->mutex);
+        EXPECT_EQ(stateB->parameterReads, 2);
+    }
+    // Filled in by hand, Confirm still sends nothing to B.
+    for (QLineEdit* e : {page.Edit83, page.Edit84, page.Edit85, page.Edit86, page.Edit87})
+        e->setText("1000");
+    page.ComboBox13->setCurrentIndex(0);
+    page.ComboBox14->setCurrentIndex(0);
+    page.BitBtn40->click();
+    std::lock_guard lock(stateB->mutex);
+    EXPECT_TRUE(stateB->blockWrites.empty());
+    EXPECT_TRUE(stateB->flagWrites.empty());
 }
 
 TEST_F(Q2qPageTest, ParseWithNoProgramsSaysSo)

@@ -41,9 +41,11 @@ public:
     void RunTimer(MainTimer, TMainPage&, bool) override {}
     std::optional<std::uint32_t> TeleTextIdentityWord() const override { return word; }
     void SetTeleTextProbeAllowed(bool allowed) override { probeAllowed.push_back(allowed); }
+    void ShowDevVersion() override { ++versionQueries; }
 
     SelectedNode node;
     bool online = true;
+    int versionQueries = 0;
     std::optional<std::uint32_t> word;
     std::vector<bool> probeAllowed;
 };
@@ -136,8 +138,10 @@ TEST_F(TeleMuxPageTest, EachListFormatFillsBothTreesWithItsRequests)
     for (const Case& c : cases) {
         SCOPED_TRACE("format " + std::to_string(c.format));
         unit.device().clearReceived();
+        host.versionQueries = 0;
         open(c.format);
         EXPECT_EQ(page.TeleTableFormat(), c.format);
+        EXPECT_EQ(host.versionQueries, 1);
         // The page-open read takes the newest form whatever the format.
         EXPECT_EQ(sent({0x47, 0x43, 0x23}).size(), 8u);
         EXPECT_EQ(node(page.TreeView8, 3)->text(0), "CH3 Program Count6");
@@ -522,6 +526,41 @@ TEST_F(TeleSettingsTest, AnUnreadNetworkIdShowsUnknownAndIsNotWritten)
     unit.device().clearReceived();
     sheet().btnTeleOrgNetworkIdSetClick();
     EXPECT_TRUE(received().empty());
+}
+
+// The id read from one unit is still shown when the operator selects a
+// second unit of the type: Setting must not give the second unit that id.
+TEST_F(TeleSettingsTest, ANetworkIdShownFromAnotherUnitIsNotWritten)
+{
+    auto otherState = TeleTextMuxState::Plausible(2);
+    otherState->networkId = 0x3002;
+    HeadEndUnit other{TeleTextMuxUnit(otherState)};
+    sheet().btnTeleOrgNetworkIdGetClick();
+    ASSERT_EQ(sheet().edtTeleOrgNetworkId->text(), "8193");
+
+    host.node = {true, 12, other.ip(), other.port()};
+    selection.selectUnit(12, other.ip(), other.port());
+    unit.device().clearReceived();
+    const int messages = int(dialogs.messages().size());
+    sheet().btnTeleOrgNetworkIdSetClick();
+    EXPECT_EQ(int(dialogs.messages().size()), messages + 1) << "the operator is told to read first";
+    EXPECT_TRUE(other.device().received().empty());
+    EXPECT_TRUE(received().empty());
+
+    // Its own id, read, or one the operator typed may go.
+    sheet().btnTeleOrgNetworkIdGetClick();
+    EXPECT_EQ(sheet().edtTeleOrgNetworkId->text(), "12290");
+    other.device().clearReceived();
+    sheet().btnTeleOrgNetworkIdSetClick();
+    ASSERT_TRUE(other.device().waitForRequestsWith({0x47, 0x43, 0x0D, 0x01}, 1,
+                                                   std::chrono::milliseconds(kAnsweredWaitMs)));
+    host.node = {true, 12, unit.ip(), unit.port()};
+    selection.selectUnit(12, unit.ip(), unit.port());
+    sheet().edtTeleOrgNetworkId->setText("4660");
+    sheet().btnTeleOrgNetworkIdSetClick();
+    ASSERT_TRUE(arrived({0x47, 0x43, 0x0D, 0x01}));
+    EXPECT_EQ(received().back(), (Bytes{0x47, 0x43, 0x0D, 0x01, 0x12, 0x34}));
+    EXPECT_EQ(other.device().received().size(), 1u) << "the typed id went to the selected unit alone";
 }
 
 TEST_F(TeleSettingsTest, PortsAndIntervalsRoundTrip)

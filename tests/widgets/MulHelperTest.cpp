@@ -9,6 +9,7 @@
 #include "widgets/ProgramDisplay.h"
 #include "widgets/TreeHelpers.h"
 
+#include <QPixmap>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -324,4 +325,37 @@ TEST_F(MulHelperTest, ModifyWarnsWithoutAProgramAndSendsNothingWhenCancelled)
     dev.clearReceived();
     frame.helper.ModifyProgram(GetChannelNode(&frame.output, 2)->child(0));
     EXPECT_TRUE(RequestsWithPrefix(dev, {0x47, kType, 0x57}).empty());
+}
+
+TEST_F(MulHelperTest, TheNodesShowTheirImagesAfterEveryChange)
+{
+    QList<QIcon> images;
+    for (int k = 0; k < 7; ++k) {
+        QPixmap pixmap(2, 2);
+        pixmap.fill(QColor::fromHsv(k * 50, 255, 255));
+        images << QIcon(pixmap);
+    }
+    const auto shows = [&images](const QTreeWidgetItem* node, int image) {
+        return node && node->icon(0).cacheKey() == images[image].cacheKey();
+    };
+    frame.helper.SetImages(&images);
+    EXPECT_TRUE(shows(InputChannel(2), MulHelper::kImageChannel));
+    EXPECT_TRUE(shows(GetChannelNode(&frame.output, 5), MulHelper::kImageChannel));
+
+    frame.helper.RefreshInputChannel(InputChannel(2));
+    EXPECT_TRUE(shows(InputChannel(2)->child(0), MulHelper::kImageUnselected));
+    EXPECT_TRUE(shows(InputChannel(2)->child(1), MulHelper::kImageSelected));
+
+    // Select, then cancel from the output: the input node's icon follows both.
+    QTreeWidgetItem* program = InputChannel(2)->child(0);  // index 0
+    ASSERT_TRUE(frame.helper.SelectProgram(program, 32, 1));
+    EXPECT_TRUE(shows(program, MulHelper::kImageSelected));
+    QTreeWidgetItem* out = GetChannelNode(&frame.output, 2)->child(0);  // index 0
+    EXPECT_TRUE(shows(out, MulHelper::kImageSelected));
+    ASSERT_TRUE(frame.helper.SelectProgram(out, 32, 0));
+    EXPECT_TRUE(shows(program, MulHelper::kImageUnselected));
+
+    // Trees built again keep showing the images given before.
+    frame.helper.Init(&frame.input, &frame.output, 5);
+    EXPECT_TRUE(shows(InputChannel(1), MulHelper::kImageChannel));
 }

@@ -262,6 +262,7 @@ void TfmD66Encoder::SetImageList(const TImageList* images)
 {
     if (AfterContent([this, images] { SetImageList(images); }))
         return;
+    mux->Helper().SetImages(images);
     if (!images)
         return;
     auto icon = [images](int i) { return i < images->size() ? images->at(i) : QIcon(); };

@@ -1,6 +1,7 @@
 #include "devices/encoder/TfmD78.h"
 
 #include "devices/encoder/TfmD78Nit.h"
+#include "devices/mux/TfmD78IsdbMul.h"
 #include "devices/mux/TfmD89PidPass.h"
 
 #include "core/DeviceLink.h"
@@ -465,6 +466,9 @@ void TfmD78::OnAddressChanged(bool changed)
         isdbPidPass_->DropLastRead();
     if (fmD78Nit1)
         fmD78Nit1->DropLastRead();
+    // The programs shown are another unit's: none of them may be placed on this one.
+    if (changed && fmD78IsdbMul1)
+        fmD78IsdbMul1->ForgetUnit();
     // Another unit's lists say nothing of this one's cards and programs.
     listRead_ = false;
     selectFlags_.reset();

@@ -38,6 +38,7 @@ namespace vek {
 
 class D78BissPage;
 class D89PidPassTable;
+class TfmD78IsdbMul;
 class TfmD78Nit;
 class TfmIsdbTransparentTransmit;
 class D78IdentifierGroup;
@@ -70,6 +71,8 @@ public:
     void LoadCaptions() override;
     void RefreshStatus() override;
     void OnAddressChanged(bool changed) override;
+    // The images of the ISDB Mul tab's three trees.
+    void SetImageList(const TImageList* images) override;
 
     BlockBinding& IsdbOut() { return *isdbOut_; }
     BlockBinding& OutputSettings() { return *output_; }
@@ -179,6 +182,8 @@ public:
     QPushButton* btnParse = nullptr;
 
     D78IsdbOutPage* tabParamOut1 = nullptr;
+    QWidget* tabIsdbMul = nullptr;
+    TfmD78IsdbMul* fmD78IsdbMul1 = nullptr;
     D78IsdbTablesPage* tabIsdbParams = nullptr;
     D78IdentifierGroup* gbIsdbIdentifiers = nullptr;
     D78BissPage* tabBiss = nullptr;
@@ -238,6 +243,7 @@ private:
     std::unique_ptr<D78Items> items_;
     // The ISDB PID pass list's own Get and Set; the host's Set does not send it.
     std::unique_ptr<D89PidPassTable> isdbPidPass_;
+    const TImageList* images_ = nullptr;
     // The input list came from this unit: only then does Set pack the cards.
     bool listRead_ = false;
     // The program to decode is beyond the list: sent back as read until the operator picks one.

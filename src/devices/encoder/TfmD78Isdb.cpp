@@ -1,12 +1,13 @@
-// The ISDB-T output side of the HD decoder's page: the "ISDB" and "ISDB
-// Parameters" tabs, the identifiers and switches on "Params", the "Biss",
-// "PID Pass", "ISDB NIT" and "Transparent Transmit" tabs.
+// The ISDB-T output side of the HD decoder's page: the "ISDB", "ISDB Mul"
+// and "ISDB Parameters" tabs, the identifiers and switches on "Params", the
+// "Biss", "PID Pass", "ISDB NIT" and "Transparent Transmit" tabs.
 #include "devices/encoder/TfmD78.h"
 
 #include "devices/encoder/D78BissPage.h"
 #include "devices/encoder/D78IsdbPages.h"
 #include "devices/encoder/D78PidPassPage.h"
 #include "devices/encoder/TfmD78Nit.h"
+#include "devices/mux/TfmD78IsdbMul.h"
 #include "devices/mux/TfmD89PidPass.h"
 #include "editors/TransparentTransmitList.h"
 #include "platform/Guard.h"
@@ -24,10 +25,18 @@ void TfmD78::BuildIsdbTabs()
     tabIsdbParams = new D78IsdbTablesPage;
     tabBiss = new D78BissPage(*this);
     tbsPidTransparentTransport = new D78PidPassPage(*this);
-    PageControl1->addTab(tabParamOut1, QString());
-    PageControl1->addTab(tabIsdbParams, QString());
+    tabIsdbMul = new QWidget;
+    tabIsdbMul->setObjectName(QStringLiteral("tabIsdbMul"));
+    fmD78IsdbMul1 = new TfmD78IsdbMul(tabIsdbMul);
+    fmD78IsdbMul1->setObjectName(QStringLiteral("fmD78IsdbMul1"));
+    fmD78IsdbMul1->SetOwner(this);
+    fmD78IsdbMul1->SetImages(images_);
+    (new QVBoxLayout(tabIsdbMul))->addWidget(fmD78IsdbMul1);
     PageControl1->addTab(tabBiss, QString());
     PageControl1->addTab(tbsPidTransparentTransport, QString());
+    PageControl1->addTab(tabParamOut1, QString());
+    PageControl1->addTab(tabIsdbMul, QString());
+    PageControl1->addTab(tabIsdbParams, QString());
     tabIsdbNit = new QWidget;
     tabIsdbNit->setObjectName(QStringLiteral("tabIsdbNit"));
     fmD78Nit1 = new TfmD78Nit(tabIsdbNit);
@@ -51,6 +60,8 @@ void TfmD78::BuildIsdbTabs()
 void TfmD78::LoadIsdbCaptions()
 {
     PageControl1->setTabText(PageControl1->indexOf(tabParamOut1), QStringLiteral("ISDB"));
+    PageControl1->setTabText(PageControl1->indexOf(tabIsdbMul), QStringLiteral("ISDB Mul"));
+    fmD78IsdbMul1->LoadCaptions();
     PageControl1->setTabText(PageControl1->indexOf(tabIsdbParams), QStringLiteral("ISDB Parameters"));
     PageControl1->setTabText(PageControl1->indexOf(tabBiss), QStringLiteral("Biss"));
     tabParamOut1->LoadCaptions();
@@ -62,6 +73,14 @@ void TfmD78::LoadIsdbCaptions()
     PageControl1->setTabText(PageControl1->indexOf(tabIsdbNit), QStringLiteral("ISDB NIT"));
     PageControl1->setTabText(PageControl1->indexOf(fmIsdbTransparentTransmit1), QStringLiteral("Transparent Transmit"));
     fmIsdbTransparentTransmit1->LoadCaptions();
+}
+
+void TfmD78::SetImageList(const TImageList* images)
+{
+    TfmBlockFrame::SetImageList(images);
+    images_ = images;
+    if (ContentBuilt())
+        fmD78IsdbMul1->SetImages(images);
 }
 
 }  // namespace vek

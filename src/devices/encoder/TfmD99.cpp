@@ -6,6 +6,7 @@
 #include "devices/encoder/TD99Params.h"
 #include "devices/mux/EnMulCommands.h"
 #include "devices/mux/EnMulMultiplexPart.h"
+#include "devices/mux/EnMulProgramPage.h"
 #include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
@@ -199,6 +200,13 @@ void TfmD99::OnAddressChanged(bool changed)
     TfmBlockFrame::OnAddressChanged(changed);
     if (changed && ContentBuilt())
         multiplex->ForgetUnit();
+}
+
+void TfmD99::SetImageList(const TImageList* images)
+{
+    if (AfterContent([this, images] { SetImageList(images); }))
+        return;
+    multiplex->mux->Helper().SetImages(images);
 }
 
 bool TfmD99::ReadUnit()

@@ -38,6 +38,7 @@ public:
     void SetActive(bool active) override;
     int AfterFactorySetting() override;
     void OnAddressChanged(bool changed) override;
+    void SetImageList(const TImageList* images) override;
     // Only a unit that says it is a 0x9A: its alarms into the lamps, then a monitor sample.
     void RefreshStatus() override;
 

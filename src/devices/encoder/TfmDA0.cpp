@@ -470,6 +470,13 @@ void TfmDA0::OnAddressChanged(bool changed)
     pidPassLists_->Clear();
 }
 
+void TfmDA0::SetImageList(const TImageList* images)
+{
+    if (AfterContent([this, images] { SetImageList(images); }))
+        return;
+    mux_->Helper().SetImages(images);
+}
+
 void TfmDA0::FillResolutionList(std::uint8_t hardware)
 {
     if (hardware == kDA0HardwareSd)

@@ -56,6 +56,7 @@ public:
     void LoadCaptions() override;
     void RefreshStatus() override;
     void OnAddressChanged(bool changed) override;
+    void SetImageList(const TImageList* images) override;
 
     BlockBinding& Param() { return Block(0); }
     BlockBinding& Rate() { return Block(1); }

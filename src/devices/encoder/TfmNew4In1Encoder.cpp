@@ -5,7 +5,6 @@
 #include "devices/encoder/EncoderMulPage.h"
 #include "devices/encoder/PacketRateReply.h"
 #include "devices/encoder/TfmNew4In1ChParam.h"
-#include "frames/TreeImages.h"
 #include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
@@ -220,8 +219,7 @@ void TfmNew4In1Encoder::SetImageList(const TImageList* images)
 {
     if (AfterContent([this, images] { SetImageList(images); }))
         return;
-    for (QTreeWidget* tree : {mux->tvInputProgram, mux->tvOut1Program})
-        ShowTreeImages(tree, images);
+    mux->Helper().SetImages(images);
 }
 
 ConfigFileResult TfmNew4In1Encoder::LoadConfigFile(const QString& path)

@@ -70,6 +70,13 @@ bool EnMulProgramPage::ReadOutputList(int channel, std::uint8_t flag)
     return true;
 }
 
+QTreeWidgetItem* EnMulProgramPage::AddProgramNode(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                                  const QString& name, int number)
+{
+    const bool output = parent && parent->treeWidget() == tvOut1Program;
+    return EncoderMulPage::AddProgramNode(parent, output ? 0 : image, record, name, number);
+}
+
 void EnMulProgramPage::ApplyChannel(int channel)
 {
     ReadOutputList(channel, 1);

@@ -37,6 +37,9 @@ public:
     bool ReadSwitchTable(std::span<std::uint8_t> buffer, std::size_t& size) override;
     bool WriteSwitchTable(std::span<const std::uint8_t> table) override;
     void SendProgram(const ProgramRecord& record) override;
+    // Output programs carry no selection mark: image 0.
+    QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
+                                    const QString& name, int number) override;
 
 private:
     const UnitAddress& unit_;

@@ -507,7 +507,7 @@ void TfmD93::btnWritePidFilterTableClick()
 {
     const int o = PidFilterOutput();
     if (!pidFilterRead_.Held() || pidFilterReadOutput_ != o) {
-        ShowMessage(CatalogText(MsgId::GettingFailure), this);
+        ShowMessage(CatalogText(MsgId::ReadTableFirst), this);
         return;
     }
     std::vector<std::uint8_t> table(kTunerMuxPidFilterDatagram - 5);

@@ -419,6 +419,10 @@ bool TfmD70::ReadProgramList(bool parse)
         return false;
     const std::vector<ScramblerProgram> programs = ParseScramblerPrograms(reply->bytes);
     programs_->Fill(programs, parse ? D70ProgramTree::ListKind::Parsed : D70ProgramTree::ListKind::Current);
+    // The refilled tree shows the kept block's masks until this read's block
+    // comes: should it be lost, Confirm sends them back, not every stream clear.
+    if (const std::span<std::uint8_t> kept = block_.LastRead(); kept.size() >= kMaskOffset + kScramblerMaxPrograms)
+        ShowMasks(kept.subspan(kMaskOffset, kScramblerMaxPrograms));
     if (!programs.empty())
         Edit45->setText(programs_->ProgramName(0));
     return true;

@@ -331,7 +331,9 @@ void TfmD91Scrambler::btnRefreshClick()
         EnableProgramRow(page->Channel() - 1, page->cbEnable->isChecked());
     ReadProgramTree();
     _get_ac();
-    if (read)
+    // The refilled tree shows the masks of the block Confirm builds on, the
+    // one kept from an earlier read when this one was lost.
+    if (block_->HasLastRead())
         programs_->ApplyMasks([this] {
             SimulcryptProgramTree::Masks32 masks{};
             const std::span<const std::uint8_t> block = block_->LastRead();

@@ -1,9 +1,11 @@
-// The HD decoder's ISDB PID pass list and ISDB NIT against its emulated unit:
-// the list read item by item with requests of their own index and written
-// after the opening datagram; the NIT read and written in pieces.
+// The HD decoder's ISDB PID pass list, ISDB NIT and ISDB Mul against its
+// emulated unit: the list read item by item with requests of their own index
+// and written after the opening datagram; the NIT read and written in pieces;
+// the programs placed in the output's layers.
 #include "devices/encoder/TfmD78.h"
 
 #include "devices/encoder/TfmD78Nit.h"
+#include "devices/mux/TfmD78IsdbMul.h"
 #include "editors/TransparentTransmitList.h"
 #include "SptsEncoderFixture.h"
 #include "support/RequestsSent.h"
@@ -11,6 +13,7 @@
 #include "support/qt/DialogScript.h"
 
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -101,6 +104,63 @@ TEST_F(D78IsdbListTabsTest, NitTabReadsTheDecodersBlockShowsXyUnsignedAndWritesI
     for (const Bytes& piece : sentWith({0x47, 0x78, 0x5B, 0x00}))
         written.insert(written.end(), piece.begin() + 12, piece.end());
     EXPECT_EQ(written, DecoderUnits::D78NitBlock());
+}
+
+}  // namespace
+
+namespace {
+
+QStringList D78ChildTexts(const QTreeWidgetItem* node)
+{
+    QStringList texts;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
+}
+
+TEST_F(D78IsdbListTabsTest, IsdbMulTabPlacesTheUnitsProgramsInLayersAndShowsTheirImages)
+{
+    QStringList tabs;
+    for (int i = 0; i < frame.PageControl1->count(); ++i)
+        tabs << frame.PageControl1->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Params", "Card", "Prgram Select", "Biss", "PID Pass", "ISDB", "ISDB Mul",
+                                 "ISDB Parameters", "ISDB NIT", "Transparent Transmit"}));
+    TImageList images;
+    for (int k = 0; k < 7; ++k) {
+        QPixmap pixmap(2, 2);
+        pixmap.fill(QColor::fromHsv(k * 50, 255, 255));
+        images << QIcon(pixmap);
+    }
+    frame.SetImageList(&images);
+    TfmD78IsdbMul& mul = *frame.fmD78IsdbMul1;
+    ASSERT_EQ(frame.PageControl1->indexOf(frame.tabIsdbMul), 6);
+
+    QTreeWidgetItem* ch = mul.tvInputProgram->topLevelItem(0)->child(0);
+    mul.tvInputProgram->setCurrentItem(ch);
+    mul.btnRefreshInput->click();
+    ASSERT_EQ(ch->childCount(), 3);
+    EXPECT_EQ(ch->icon(0).cacheKey(), images[3].cacheKey());
+    // Placed programs are marked 4, the others 6.
+    EXPECT_EQ(ch->child(0)->icon(0).cacheKey(), images[4].cacheKey());
+    EXPECT_EQ(ch->child(1)->icon(0).cacheKey(), images[6].cacheKey());
+
+    mul.tvInputProgram->setCurrentItem(ch->child(1));  // MOVIE
+    mul.btnToC->click();
+    EXPECT_EQ(ch->child(1)->icon(0).cacheKey(), images[4].cacheKey());
+    const QTreeWidgetItem* out = mul.tvOut1Program->topLevelItem(0);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->childCount(), 3);
+    EXPECT_EQ(D78ChildTexts(out->child(0)->child(0)).size(), 1);
+    EXPECT_TRUE(D78ChildTexts(out->child(0)->child(0)).first().contains("NEWS"));
+    EXPECT_TRUE(D78ChildTexts(out->child(1)->child(0)).first().contains("SPORT"));
+    EXPECT_TRUE(D78ChildTexts(out->child(2)->child(0)).first().contains("MOVIE"));
+    EXPECT_EQ(out->child(2)->child(0)->icon(0).cacheKey(), images[3].cacheKey());
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    // Another unit's programs are never placed on this one.
+    frame.SetAddress("127.0.0.2", unit.port());
+    EXPECT_EQ(mul.tvInputProgram->topLevelItem(0)->child(0)->childCount(), 0);
+    EXPECT_EQ(mul.tvOut1Program->topLevelItemCount(), 0);
 }
 
 }  // namespace

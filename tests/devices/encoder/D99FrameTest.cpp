@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -151,6 +152,41 @@ TEST_F(D99Test, SelectingIndexFiveOfChannelTwoWritesEntry133)
     EXPECT_EQ(writes[0][1], 0x9A);
     EXPECT_EQ(writes[0][9 + 133], 1);
     EXPECT_EQ(writes[0][9 + 128], 1) << "the unit's own entries stay";
+}
+
+TEST_F(D99Test, ProgramIconsMarkTheSelectedInputProgramsAndNoOutputProgram)
+{
+    TImageList images;
+    for (int k = 0; k < 7; ++k) {
+        QPixmap pixmap(2, 2);
+        pixmap.fill(QColor::fromHsv(k * 50, 255, 255));
+        images << QIcon(pixmap);
+    }
+    frame.SetImageList(&images);
+    EnMulProgramPage* mux = frame.multiplex->mux;
+    const auto icon = [&images](const QTreeWidgetItem* node) {
+        for (int k = 0; k < images.size(); ++k)
+            if (node && node->icon(0).cacheKey() == images[k].cacheKey())
+                return k;
+        return -1;
+    };
+    EXPECT_EQ(icon(GetChannelNode(mux->tvOut1Program, 5)), 3);
+    mux->tvInputProgram->setCurrentItem(GetChannelNode(mux->tvInputProgram, 2));
+    mux->btnRefreshInput->click();
+    QTreeWidgetItem* input = GetProgramNode(mux->tvInputProgram, 2, 0);
+    ASSERT_NE(input, nullptr);
+    const int before = icon(input);
+    EXPECT_TRUE(before == 4 || before == 6);
+    mux->tvInputProgram->setCurrentItem(input);
+    mux->btnSelectPrg->click();
+    EXPECT_EQ(icon(input), 4);
+    QTreeWidgetItem* out = GetChannelNode(mux->tvOut1Program, 2);
+    ASSERT_GT(out->childCount(), 0);
+    EXPECT_EQ(icon(out->child(0)), 0);
+
+    mux->tvOut1Program->setCurrentItem(out->child(0));
+    mux->btnUnSelect->click();
+    EXPECT_EQ(icon(input), 6);
 }
 
 TEST_F(D99Test, TheStatusPollPaintsTheAlarmLampsAndFeedsTheMonitor)

@@ -1,5 +1,11 @@
 #include "devices/encoder/EncoderMulPage.h"
 
+#include "devices/encoder/TfmD66Encoder.h"
+#include "devices/encoder/TfmD78.h"
+#include "devices/encoder/TfmD99.h"
+#include "devices/encoder/TfmDA0.h"
+#include "devices/encoder/TfmNew4In1Encoder.h"
+
 #include "core/ProgramListCodecs.h"
 #include "frames/UnitAddress.h"
 #include "platform/Convert.h"
@@ -8,12 +14,15 @@
 #include "widgets/TreeHelpers.h"
 
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
 using namespace vek;
 using namespace vek::test;
@@ -151,3 +160,65 @@ TEST_F(EncoderMulPageTest, ATimeoutThatIsNoNumberStopsTheReadBeforeItIsSent)
     EXPECT_THROW(page.ReadInputChannel(1, buffer), ConvertError);
     EXPECT_TRUE(dev.received().empty());
 }
+
+// The program trees of the frames that multiplex their own programs show the
+// main window's images, whether the list comes before or after the captions
+// build the trees.
+namespace {
+
+constexpr int kChannelImage = 3;
+
+TImageList MulTreeImages()
+{
+    TImageList images;
+    for (int k = 0; k < 8; ++k) {
+        QPixmap pixmap(2, 2);
+        pixmap.fill(QColor::fromHsv(k * 40, 255, 255));
+        images << QIcon(pixmap);
+    }
+    return images;
+}
+
+TEST(MulTreeImages, EveryFramesChannelNodesShowTheChannelImage)
+{
+    struct Case {
+        const char* frame;
+        std::function<std::unique_ptr<TfmDev>()> make;
+    };
+    const Case cases[] = {
+        {"0x66", [] { return std::make_unique<TfmD66Encoder>(nullptr); }},
+        {"0x87", [] { return std::make_unique<TfmD87>(nullptr); }},
+        {"0x9A", [] { return std::make_unique<TfmD99>(nullptr); }},
+        {"0xA0", [] { return std::make_unique<TfmDA0>(nullptr); }},
+        {"new 4-in-1", [] { return std::make_unique<TfmNew4In1Encoder>(nullptr); }},
+        {"0x78", [] { return std::make_unique<TfmD78>(nullptr); }},
+    };
+    const TImageList images = MulTreeImages();
+    for (const Case& c : cases) {
+        for (const bool imagesFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.frame) + (imagesFirst ? ", images first" : ", captions first"));
+            const std::unique_ptr<TfmDev> frame = c.make();
+            if (imagesFirst)
+                frame->SetImageList(&images);
+            frame->LoadCaptions();
+            if (!imagesFirst)
+                frame->SetImageList(&images);
+            int channels = 0;
+            for (const char* name : {"tvInputProgram", "tvOut1Program"}) {
+                const QList<QTreeWidget*> trees = frame->findChildren<QTreeWidget*>(name);
+                ASSERT_FALSE(trees.isEmpty()) << name;
+                for (QTreeWidget* tree : trees) {
+                    const QTreeWidgetItem* root = tree->topLevelItem(0);
+                    if (!root)
+                        continue;  // an output tree built by its first refresh
+                    for (int i = 0; i < root->childCount(); ++i, ++channels)
+                        EXPECT_EQ(root->child(i)->icon(0).cacheKey(), images[kChannelImage].cacheKey())
+                            << name << " " << root->child(i)->text(0).toStdString();
+                }
+            }
+            EXPECT_GT(channels, 0);
+        }
+    }
+}
+
+}  // namespace

@@ -204,6 +204,10 @@ TEST_F(TunerMuxTest, PidFilterFollowsTheOutputTabAndWritesOnlyWhatItRead)
     unit.device().clearReceived();
     frame.frPidFilter1->btnWritePidFilterTable->click();
     EXPECT_TRUE(receivedWith(0x11).empty());
+    // A write refused for want of a read says so, not that a read failed.
+    frame.btnWritePidFilterTableClick();
+    EXPECT_TRUE(receivedWith(0x11).empty());
+    EXPECT_EQ(dialogs.messageTexts().back(), "Read the table first: nothing was sent.");
 }
 
 TEST_F(TunerMuxTest, NitGoesToEveryCheckedOutput)

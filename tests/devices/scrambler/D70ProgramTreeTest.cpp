@@ -2,6 +2,7 @@
 #include "core/ScramblerReplies.h"
 #include "devices/scrambler/D70ProgramTree.h"
 #include "platform/Colors.h"
+#include "support/RequestsSent.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/TYesNoShape.h"
 
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace vek;
 using namespace vek::test;
@@ -130,6 +133,41 @@ TEST_F(D70Test, AListThatStopsShortLeavesTheTreeEmptyAndTheMasksAsRead)
     frame.btnConfirm->click();
     EXPECT_EQ(storedBlock()[3168], 0x05) << "without a list the masks go back as read";
     EXPECT_EQ(storedBlock()[3171], 0x03);
+}
+
+// A second read that refills the tree but loses the block: the tree must not
+// show every stream clear, nor Confirm send that over the unit's masks.
+TEST_F(D70Test, AReadThatRefillsTheTreeButLosesTheBlockKeepsTheMasks)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"Refresh", [this] { frame.btnRefresh->click(); }},
+        {"Parse Prg", [this] { frame.btnParsePrg->click(); }},
+    };
+    PrefixLoss blockLost(B({0x47, 0x70, 0x03}));
+    for (const Case& c : cases) {
+        frame.btnRefresh->click();
+        ASSERT_EQ(storedBlock()[3168], 0x05) << c.what;
+
+        unit.SetJudge(&blockLost);
+        frame.Block().Exchange().getTimeoutMs = 200;
+        {
+            DialogScript dialogs;
+            dialogs.answerModal(RunUntilClosed);
+            c.read();
+        }
+        unit.SetJudge(nullptr);
+        frame.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        ASSERT_EQ(frame.Programs().ProgramCount(), 3) << c.what << ": the list came";
+        EXPECT_TRUE(frame.Programs().IsScrambled(Stream(frame, 0, 0))) << c.what;
+        EXPECT_FALSE(frame.Programs().IsScrambled(Stream(frame, 0, 1))) << c.what;
+        EXPECT_TRUE(frame.Programs().IsScrambled(Stream(frame, 0, 2))) << c.what;
+        frame.btnConfirmClick();
+        EXPECT_EQ(storedBlock()[3168], 0x05) << c.what << ": the scrambled streams stay scrambled";
+    }
 }
 
 TEST_F(D70Test, TheStatusLampsShowTheShownChannelAndTurnRedWithoutReply)

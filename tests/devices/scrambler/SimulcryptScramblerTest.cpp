@@ -6,6 +6,7 @@
 #include "core/DeviceLink.h"
 #include "frames/TfmDev.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpqamRemux.h"
 #include "support/qt/DialogScript.h"
@@ -225,6 +226,29 @@ TEST_F(SimulcryptScramblerTest, NothingIsSentBeforeARead_AndAFieldThatDoesNotCon
     // Another output's block never goes to this one.
     page->SetOutput(2);
     EXPECT_FALSE(page->btnConfirm->isEnabled());
+}
+
+// A second Refresh gets the programs but loses the block: the refilled tree
+// must show the masks Confirm builds on, not every stream clear.
+TEST_F(SimulcryptScramblerTest, ARefreshThatLosesTheBlockKeepsTheMasksItShows)
+{
+    Start(0x91);
+    page->btnRefresh->click();
+    ASSERT_EQ(ProgramNode(0)->child(3)->checkState(0), Qt::Checked);
+
+    PrefixLoss blockLost(B({0x47, 0x91, 0x1C}));
+    unit->SetJudge(&blockLost);
+    page->Block().Exchange().getTimeoutMs = 50;
+    DialogScript dialogs;
+    page->btnRefresh->click();
+    unit->SetJudge(nullptr);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    ASSERT_GT(page->Programs().ProgramCount(), 0) << "the programs came";
+    EXPECT_EQ(ProgramNode(0)->child(3)->checkState(0), Qt::Checked) << "mask 1: stream 0";
+    page->btnConfirmClick();
+    const Bytes b = Written();
+    ASSERT_EQ(b.size(), TfmD91Scrambler::kBlockSize) << "the kept block goes back";
+    EXPECT_EQ(BeAt(b, 1136, 4), 1u) << "the unit's mask, not 0";
 }
 
 TEST_F(SimulcryptScramblerTest, ProgramAndStreamBoxesFollowEachOtherAndMakeTheMasks)

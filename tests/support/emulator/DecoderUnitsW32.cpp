@@ -2,10 +2,12 @@
 
 #include "core/ByteCursor.h"
 #include "core/IsdbNitBlock.h"
+#include "core/ProgramListCodecs.h"
 
 #include <cstring>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace vek::test::DecoderUnits {
@@ -262,6 +264,83 @@ UnitResponder D78IsdbNit()
     };
 }
 
+// The programs of the ISDB output's input: each in no layer (0) or in layer
+// 1..3. Input lists mark a placed program by its scrambled byte, and the
+// output's layer lists hold the placed ones, marked the same way. A removal
+// names the program by its input position.
+struct D78IsdbProgram {
+    std::string name;
+    std::uint16_t number;
+    std::uint8_t layer;
+};
+
+Bytes D78IsdbList(Bytes head, const std::vector<const D78IsdbProgram*>& programs)
+{
+    head.push_back(static_cast<std::uint8_t>(programs.size()));
+    for (const D78IsdbProgram* p : programs) {
+        ProgramRecord r{};
+        std::strncpy(r.name, p->name.c_str(), kMaxNameChars);
+        r.programNumber = p->number;
+        r.pmtPid = static_cast<std::uint16_t>(0x100 + p->number);
+        r.pcrPid = static_cast<std::uint16_t>(0x200 + p->number);
+        r.streamCount = 1;
+        r.streamTypes[0] = 0x1B;
+        r.streamPids[0] = static_cast<std::uint16_t>(0x300 + p->number);
+        r.scrambled = p->layer != 0 ? 1 : 0;
+        std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
+        const int n = PackProgramTlvCa2(r, tlv);
+        head.insert(head.end(), tlv.begin(), tlv.begin() + std::max(n, 0));
+    }
+    head.insert(head.end(), {ProgramTlv::kCaList, 0x00});
+    return head;
+}
+
+UnitResponder D78IsdbMul()
+{
+    auto programs = std::make_shared<std::vector<D78IsdbProgram>>(
+        std::vector<D78IsdbProgram>{{"NEWS", 1, 1}, {"MOVIE", 2, 0}, {"SPORT", 3, 2}});
+    return [programs](const Bytes& r) -> Replies {
+        if (r.size() < 4 || r[0] != 0x47 || r[1] != 0x78)
+            return std::nullopt;
+        const auto echo = [&r] { return D78One(Bytes(r.begin(), r.begin() + 4)); };
+        switch (r[2]) {
+        case 0x52: {  // 52 in: the input's whole list, 8-byte head, count in byte 7
+            if (r.size() != 4 || r[3] != 1)
+                return std::nullopt;
+            std::vector<const D78IsdbProgram*> all;
+            for (const D78IsdbProgram& p : *programs)
+                all.push_back(&p);
+            return D78One(D78IsdbList({0x47, 0x78, 0x52, 0x01, 0, 0, 0}, all));
+        }
+        case 0x51: {  // 51 01 layer: the list from byte 5, count in byte 8
+            if (r.size() != 5 || r[3] != 1 || r[4] < 1 || r[4] > 3)
+                return std::nullopt;
+            std::vector<const D78IsdbProgram*> placed;
+            for (const D78IsdbProgram& p : *programs)
+                if (p.layer == r[4])
+                    placed.push_back(&p);
+            return D78One(D78IsdbList({0x47, 0x78, 0x51, 0x01, r[4], 0, 0, 0}, placed));
+        }
+        case 0x4E:  // 4E in: parse the input
+            return r.size() == 4 ? D78One({0x47, 0x78, 0x4E, r[3], 0x00}) : std::nullopt;
+        case 0x4F:  // 4F in position 01 layer
+            if (r.size() != 7 || r[4] < 1 || std::size_t{r[4]} > programs->size() || r[6] < 1 || r[6] > 3)
+                return std::nullopt;
+            (*programs)[r[4] - 1].layer = r[6];
+            return echo();
+        case 0x57:  // 57 in position output
+            if (r.size() != 6 || r[4] < 1 || std::size_t{r[4]} > programs->size())
+                return std::nullopt;
+            (*programs)[r[4] - 1].layer = 0;
+            return echo();
+        case 0x50:  // a program's new identity: taken, not kept
+            return r.size() > 10 ? echo() : std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    };
+}
+
 }  // namespace
 
 Bytes D78NitBlock()
@@ -300,6 +379,7 @@ UnitProfile D78()
     p.responders.push_back(D78PidPass());
     p.responders.push_back(D78IsdbPidPass());
     p.responders.push_back(D78IsdbNit());
+    p.responders.push_back(D78IsdbMul());
     p.blocks.push_back({{0x47, 0x78, 0x11}, {0x47, 0x78, 0x12}, D78ParamBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x4C}, {0x47, 0x78, 0x4D}, D78IsdbOutBlock()});
     p.blocks.push_back({{0x47, 0x78, 0x1A}, {0x47, 0x78, 0x1B}, D78OutputSettings()});

@@ -1,7 +1,7 @@
 #pragma once
 // The emulated HD decoder/receiver (type 0x78): its parameter block, ISDB
 // output block and output settings, its ISDB items and BISS block, its program lists, the track and card
-// names, the programs it multiplexes and a channel search.
+// names, the programs it multiplexes, the programs of its ISDB layers and a channel search.
 //
 //   HeadEndUnit d78(DecoderUnits::D78());
 #include "support/HeadEndEmulator.h"
@@ -47,7 +47,9 @@ Bytes D78InfoReply(const std::vector<std::string>& tracks, const std::string& ca
 
 // The input's three programs ("News", a blank name, "Sports HD"), the same
 // three for Program Select (the first and third multiplexed), and a search
-// that steps through its states to 3 with 3 programs found.
+// that steps through its states to 3 with 3 programs found. The ISDB
+// output's input carries NEWS (in layer A), MOVIE and SPORT (in layer B);
+// programs are placed in and taken out of layers.
 UnitProfile D78();
 
 }  // namespace vek::test::DecoderUnits
