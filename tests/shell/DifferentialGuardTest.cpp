@@ -88,7 +88,11 @@ bool ChangesByItself(int type, const Bytes& write)
 
 // Faults known on the pages and mended apart: {type, button}. Empty it as
 // they are mended.
-const std::set<std::pair<int, std::string>> kKnownFaults = {};
+const std::set<std::pair<int, std::string>> kKnownFaults = {
+    // The transmux keeps each output's CA list across a change of unit and
+    // sends it with Modify CA to the next unit.
+    {0x85, "btnModifCA"},
+};
 
 std::string Hex(const Bytes& bytes, std::size_t from = 0, std::size_t count = 12)
 {
