@@ -21,6 +21,7 @@ public:
         port_ = unit.port;
     }
     bool Is(const SelectedNode& unit) const { return port_ >= 0 && unit.ip == ip_ && unit.port == port_; }
+    void Forget() { port_ = -1; }
 
 private:
     std::string ip_;

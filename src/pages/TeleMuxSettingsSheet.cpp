@@ -193,8 +193,11 @@ void TeleMuxSettingsSheet::FillIntervalLists()
 
 void TeleMuxSettingsSheet::Reset()
 {
+    // The start texts are no reading: their Settings wait for a read again.
     Edit115->setText(QStringLiteral("54.000"));
     Edit114->setText(QStringLiteral("0"));
+    rateFrom_.Forget();
+    tsIdFrom_.Forget();
 }
 
 void TeleMuxSettingsSheet::Warn(const QString& text)

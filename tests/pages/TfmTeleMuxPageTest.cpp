@@ -499,6 +499,23 @@ TEST_F(TeleSettingsTest, SettingsNeverReadFromTheSelectedUnitSendNothing)
     EXPECT_TRUE(received().empty());
 }
 
+// A new selection puts the start texts back; reading the unit again may fail,
+// and then those texts must not go out as the unit's rate and TS id.
+TEST_F(TeleSettingsTest, StartTextsPutBackAreNotWrittenAsReadValues)
+{
+    sheet().TabSheet48Show(true);
+    sheet().Reset();
+    silence({0x47, 0x43, 0x01});
+    sheet().TabSheet48Show(true);
+    unit.device().clearReceived();
+    for (auto set : {&TeleMuxSettingsSheet::BitBtn65Click, &TeleMuxSettingsSheet::BitBtn63Click}) {
+        const int messages = int(dialogs.messages().size());
+        (sheet().*set)();
+        EXPECT_EQ(int(dialogs.messages().size()), messages + 1) << "the operator is told to read first";
+    }
+    EXPECT_TRUE(received().empty());
+}
+
 TEST_F(TeleSettingsTest, AnUnreadNetworkIdShowsUnknownAndIsNotWritten)
 {
     sheet().btnTeleOrgNetworkIdGetClick();

@@ -294,6 +294,8 @@ std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
         unanswered_.push_back(request);
     if (fate == RequestFate::ReplyLost)
         return {};
+    if (judge_)
+        judge_->Deliver(request, replies);
     return replies;
 }
 

@@ -49,6 +49,9 @@ class RequestJudge {
 public:
     virtual ~RequestJudge() = default;
     virtual RequestFate Judge(const Bytes& request, bool silent) = 0;
+    // Sees the datagrams answering a request before they leave, and may cut
+    // some (a fragment lost on the way); under the unit's lock.
+    virtual void Deliver(const Bytes& /*request*/, std::vector<FakeDevice::Reply>& /*replies*/) {}
 };
 
 struct UnitProfile {

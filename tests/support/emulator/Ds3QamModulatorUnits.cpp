@@ -15,7 +15,7 @@ Bytes Ds3QamBlock()
     return b.take();
 }
 
-UnitProfile Ds3QamModulatorUnit()
+UnitProfile Ds3QamModulatorUnit(int variant)
 {
     constexpr std::uint8_t kDs3 = 0x58;
     UnitProfile p = HeadEndUnit::Newer(kDs3);
@@ -23,7 +23,7 @@ UnitProfile Ds3QamModulatorUnit()
     p.kind = 23;
     p.identityType = 23;
     p.blocks.push_back({{0x47, kDs3, 0x03}, {0x47, kDs3, 0x04}, Ds3QamBlock()});
-    AddTransmuxResponder(p, kDs3, {3, 2});
+    AddTransmuxResponder(p, kDs3, {3, 2}, variant);
     return p;
 }
 

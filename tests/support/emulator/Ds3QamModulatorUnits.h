@@ -13,6 +13,7 @@ namespace vek::test {
 // status bits 0x05, DS3-2, byte 15 0xA5.
 Bytes Ds3QamBlock();
 
-UnitProfile Ds3QamModulatorUnit();
+// variant: another unit of the type, with values of its own.
+UnitProfile Ds3QamModulatorUnit(int variant = 0);
 
 }  // namespace vek::test

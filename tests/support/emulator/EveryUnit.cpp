@@ -40,7 +40,7 @@
 
 namespace vek::test {
 
-std::vector<UnitProfile> EveryEmulatedUnit()
+std::vector<UnitProfile> EveryEmulatedUnit(int variant)
 {
     std::vector<UnitProfile> profiles;
     profiles.push_back(IpqamUnit(0x4A));
@@ -52,7 +52,7 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     UnitProfile qam = FirstGenQamUnit();
     qam.alarms = {14};
     profiles.push_back(qam);
-    profiles.push_back(TeleTextMuxUnit(TeleTextMuxState::Plausible(2)));
+    profiles.push_back(TeleTextMuxUnit(TeleTextMuxState::Plausible(2, variant)));
     profiles.push_back(QpskToQamUnit(QpskToQamState::Plausible()));
     profiles.push_back(StandAloneScramblerUnit());
     profiles.push_back(SingleOutputMuxUnit(SingleOutputMuxState::Plausible()));
@@ -66,8 +66,8 @@ std::vector<UnitProfile> EveryEmulatedUnit()
     profiles.insert(profiles.end(), {HdEncoderUnits::D61(2), HdEncoderUnits::D77()});
     for (int ipqam : {0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
-    profiles.push_back(TransmuxUnit());
-    profiles.push_back(Ds3QamModulatorUnit());
+    profiles.push_back(TransmuxUnit(variant));
+    profiles.push_back(Ds3QamModulatorUnit(variant));
     profiles.push_back(TranscoderUnits::D92());
     profiles.push_back(DecoderUnits::D78());
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));

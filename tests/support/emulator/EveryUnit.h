@@ -8,6 +8,8 @@
 
 namespace vek::test {
 
-std::vector<UnitProfile> EveryEmulatedUnit();
+// variant: units that differ in their values from variant 0's, for the
+// families that keep lists or ids a page may carry from one unit to another.
+std::vector<UnitProfile> EveryEmulatedUnit(int variant = 0);
 
 }  // namespace vek::test

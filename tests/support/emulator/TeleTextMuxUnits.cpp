@@ -224,7 +224,7 @@ ProgramRecord TeleTextMuxState::Program(const char* name, std::uint16_t pmt, std
     return r;
 }
 
-std::shared_ptr<TeleTextMuxState> TeleTextMuxState::Plausible(std::uint32_t format)
+std::shared_ptr<TeleTextMuxState> TeleTextMuxState::Plausible(std::uint32_t format, int variant)
 {
     auto s = std::make_shared<TeleTextMuxState>();
     s->format = format;
@@ -241,6 +241,11 @@ std::shared_ptr<TeleTextMuxState> TeleTextMuxState::Plausible(std::uint32_t form
                                          std::uint16_t(0x30 + i)));
     s->Routed(1, 0) = 1;
     s->pidPass[1] = {{0x0100, 0x0021}};
+    const auto v = static_cast<std::uint16_t>(variant);
+    s->tsId = std::uint16_t(s->tsId + v);
+    s->networkId = std::uint16_t(s->networkId + v);
+    s->caSystemId = std::uint16_t(s->caSystemId + v);
+    s->emmPid = std::uint16_t(s->emmPid + v);
     return s;
 }
 

@@ -28,7 +28,8 @@ struct TeleTextMuxState {
     // programs, channel 3 six; CA system 0x0B00 with EMM PID 0x0100 on
     // channel 1; the first program of channel 1 routed. Stream 54 Mbit/s, TS
     // ID 1, SDT on, network id 0x2001, ports 1 2 0 3, intervals 10 2 3 4.
-    static std::shared_ptr<TeleTextMuxState> Plausible(std::uint32_t format);
+    // A variant other than 0 adds it to the ids, the CA system and the EMM PID.
+    static std::shared_ptr<TeleTextMuxState> Plausible(std::uint32_t format, int variant = 0);
     // A program named name with PMT PID pmt and one video and one audio stream.
     static ProgramRecord Program(const char* name, std::uint16_t pmt, std::uint16_t number);
 

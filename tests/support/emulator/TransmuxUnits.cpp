@@ -40,6 +40,7 @@ struct TransmuxState {
     std::uint8_t sdt = 1;
     std::uint8_t pidMappingOff = 0;
     std::array<std::vector<std::pair<std::uint16_t, std::uint16_t>>, 9> pidPass;
+    Bytes caElement;  // behind the programs of every list; empty: none
 
     std::vector<ProgramRecord> Listed(int channel) const
     {
@@ -63,7 +64,7 @@ struct TransmuxState {
         }
         if ((Starts(r, {0x47, kTransmuxType, 0x07}) || Starts(r, {0x47, kTransmuxType, 0x09})) && r.size() == 5 && r[3] >= 1 &&
             r[3] <= inputs.size())
-            return ProgramListReply(r, Listed(r[3]));
+            return ProgramListReply(r, Listed(r[3]), caElement);
         if (Starts(r, {0x47, kTransmuxType, 0x08}) && r.size() >= 8)
             return One(Bytes(r.begin(), r.begin() + 8));
         if (Starts(r, {0x47, kTransmuxType, 0x13}) && r.size() == 4 && r[3] < pidPass.size()) {
@@ -161,9 +162,11 @@ Bytes PackedProgramTlvs(const std::vector<ProgramRecord>& programs)
     return data;
 }
 
-std::vector<FakeDevice::Reply> ProgramListReply(const Bytes& request, const std::vector<ProgramRecord>& programs)
+std::vector<FakeDevice::Reply> ProgramListReply(const Bytes& request, const std::vector<ProgramRecord>& programs,
+                                                const Bytes& caElement)
 {
-    const Bytes data = PackedProgramTlvs(programs);
+    Bytes data = PackedProgramTlvs(programs);
+    data.insert(data.end(), caElement.begin(), caElement.end());
     const Bytes head = {request[0], request[1], request[2], request[3], 0, 0, 0, std::uint8_t(programs.size())};
     const std::size_t count = std::max<std::size_t>(1, (data.size() + kChunk - 1) / kChunk);
     std::vector<FakeDevice::Reply> out;
@@ -200,7 +203,7 @@ Bytes TransmuxInputBlock()
     return b.take();
 }
 
-void AddTransmuxResponder(UnitProfile& profile, std::uint8_t type, const std::vector<int>& programCounts)
+void AddTransmuxResponder(UnitProfile& profile, std::uint8_t type, const std::vector<int>& programCounts, int variant)
 {
     auto state = std::make_shared<TransmuxState>();
     state->kTransmuxType = type;
@@ -211,14 +214,29 @@ void AddTransmuxResponder(UnitProfile& profile, std::uint8_t type, const std::ve
             state->inputs[c - 1].push_back(TransmuxProgram(int(c), n));
     state->onOff[0] = 1;
     state->pidPass[1] = {{0x1FFF, 0x0100}};
+    if (variant != 0) {
+        // The first program of each input scrambled, a CA system behind every
+        // list, other ids and another PID passed.
+        const auto v = static_cast<std::uint8_t>(variant);
+        for (std::vector<ProgramRecord>& programs : state->inputs)
+            if (!programs.empty()) {
+                programs[0].scrambled = 1;
+                programs[0].ecmPidCount = 1;
+                programs[0].ecmPids[0] = std::uint16_t(0x1F0 + v);
+            }
+        state->caElement = {0xA4, 4, 0x0B, v, 0x01, v};
+        state->tsId += variant;
+        state->orgNetworkId += variant;
+        state->pidPass[1] = {{0x1FFF, std::uint16_t(0x0100 + v)}};
+    }
     profile.responders.push_back([state](const Bytes& request) { return state->Answer(request); });
 }
 
-UnitProfile TransmuxUnit()
+UnitProfile TransmuxUnit(int variant)
 {
     UnitProfile p = HeadEndUnit::Newer(kTransmuxType);
     p.blocks.push_back({{0x47, kTransmuxType, 0x03}, {0x47, kTransmuxType, 0x04}, TransmuxInputBlock()});
-    AddTransmuxResponder(p, kTransmuxType, {3, 2, 0, 1});
+    AddTransmuxResponder(p, kTransmuxType, {3, 2, 0, 1}, variant);
     return p;
 }
 

@@ -1,0 +1,483 @@
+// The differential guard: what a page writes to a unit is what the page
+// writes after a full good read of that very unit, or nothing.
+//
+// For each device type with an emulated unit, with every box answered OK,
+// every dialog accepted and the first row of every tree, list and table
+// selected before the write buttons are pressed:
+//   - reference: the unit read twice (activation, then every read button),
+//     then every write button pressed; each write is recorded;
+//   - a lost kind: the same, with the second read (after the monitor's
+//     re-activation, or after the unit is selected again) losing every
+//     request of one kind the page sends (one run a kind), or one datagram of
+//     each reply of several to it; each write must be absent or one of the
+//     reference's;
+//   - another unit: unit A of the type (other values) read, unit B selected
+//     and every write pressed; each write to B must be absent or one of the
+//     reference's, and A receives no write.
+#include "MainWindowFixture.h"
+
+#include "core/DeviceLink.h"
+#include "frames/DevFrameTable.h"
+#include "frames/TDevMange.h"
+#include "frames/TMainPage.h"
+#include "frames/TfmDev.h"
+#include "platform/ReplyWait.h"
+#include "shell/mainwindow/TPageControl.h"
+#include "support/HeadEndEmulator.h"
+#include "support/emulator/EveryUnit.h"
+#include "support/emulator/RequestKinds.h"
+#include "support/qt/RunUntilClosed.h"
+#include "widgets/progress/TimedProgressDialog.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <iomanip>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+// Emulated units answer well within this; a lost request costs no more.
+constexpr int kGuardWaitMs = 150;
+
+int ShortWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, kGuardWaitMs)); }
+
+class ShortWaitScope {
+public:
+    ShortWaitScope() { SetReplyWaitHook(&ShortWait); }
+    ~ShortWaitScope() { InstallReplyWait(); }
+};
+
+// How long a write sent without awaiting a reply may take to arrive.
+constexpr int kStragglerMs = 5;
+
+// A request carrying nothing beyond a command head is a read.
+constexpr std::size_t kLongestBareRead = 4;
+
+// Writes whose bytes change from one press to the next whatever was read:
+// {type, the write's first bytes}, each with its reason.
+struct ExpectedChange {
+    int type;
+    Bytes head;
+    const char* reason;
+};
+const std::vector<ExpectedChange> kChangingWrites = {};
+
+bool ChangesByItself(int type, const Bytes& write)
+{
+    for (const ExpectedChange& change : kChangingWrites)
+        if (change.type == type && !change.head.empty() && StartsWith(write, change.head))
+            return true;
+    return false;
+}
+
+// Faults known on the pages and mended apart: {type, button}. Empty it as
+// they are mended.
+const std::set<std::pair<int, std::string>> kKnownFaults = {
+    // The transmux keeps each output's CA list across a change of unit and
+    // sends it with Modify CA to the next unit.
+    {0x85, "btnModifCA"},
+};
+
+std::string Hex(const Bytes& bytes, std::size_t from = 0, std::size_t count = 12)
+{
+    std::ostringstream out;
+    out << std::hex << std::setfill('0');
+    const std::size_t to = std::min(bytes.size(), from + count);
+    for (std::size_t i = from; i < to; ++i)
+        out << (i > from ? " " : "") << std::setw(2) << int(bytes[i]);
+    if (to < bytes.size())
+        out << " ...";
+    return out.str();
+}
+
+std::string TypeName(int type)
+{
+    std::ostringstream out;
+    out << "0x" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << type;
+    return out.str();
+}
+
+// A write and, against the reference's writes of its kind and size, where it
+// first differs.
+std::string Describe(const Bytes& write, const std::set<Bytes>& reference)
+{
+    std::string text = "[" + Hex(write) + "] (" + std::to_string(write.size()) + " bytes)";
+    const Bytes* closest = nullptr;
+    std::ptrdiff_t at = -1;
+    for (const Bytes& other : reference)
+        if (other.size() == write.size() && KindOf(other) == KindOf(write)) {
+            const std::ptrdiff_t same = std::mismatch(write.begin(), write.end(), other.begin()).first - write.begin();
+            if (same > at) {
+                at = same;
+                closest = &other;
+            }
+        }
+    if (closest)
+        text += " differs at byte " + std::to_string(at) + ": " + Hex(write, std::size_t(at), 8) +
+                " where the reference has " + Hex(*closest, std::size_t(at), 8);
+    return text;
+}
+
+std::vector<int> EmulatedTypes()
+{
+    std::set<int> kinds;
+    for (const UnitProfile& p : EveryEmulatedUnit())
+        kinds.insert(p.kind);
+    return {kinds.begin(), kinds.end()};
+}
+
+UnitProfile ProfileOf(int type, int variant)
+{
+    for (UnitProfile& p : EveryEmulatedUnit(variant))
+        if (p.kind == type)
+            return std::move(p);
+    throw std::logic_error("no emulated unit of type " + TypeName(type));
+}
+
+// Answers every box with its yes or OK and accepts every dialog; file dialogs
+// are cancelled.
+class AgreeingAnswerer : public DialogAnswerer {
+public:
+    AgreeingAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
+    ~AgreeingAnswerer() override { SetDialogAnswerer(previous_); }
+
+    QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
+    {
+        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})
+            if (request.buttons & b)
+                return b;
+        return QMessageBox::Cancel;
+    }
+    int answerModal(QDialog& dialog) override
+    {
+        // A progress dialog runs the page's job while it is shown.
+        if (qobject_cast<TimedProgressDialog*>(&dialog))
+            return RunUntilClosed(dialog);
+        return QDialog::Accepted;
+    }
+    QString answerFile(const FileDialogRequest&) override { return {}; }
+
+private:
+    DialogAnswerer* previous_ = nullptr;
+};
+
+bool NameSays(const QAbstractButton& button, const QRegularExpression& words)
+{
+    return (button.objectName() + QLatin1Char(' ') + button.text()).contains(words);
+}
+
+bool Writes(const QAbstractButton& button)
+{
+    static const QRegularExpression writes(
+        QStringLiteral("set|confirm|submit|modify|apply|save to unit|send|write|update|ok"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression others(QStringLiteral("get|read|refresh|load|open|cancel|close|local"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return NameSays(button, writes) && !NameSays(button, others);
+}
+
+bool Reads(const QAbstractButton& button)
+{
+    static const QRegularExpression reads(QStringLiteral("get|read|refresh|refreash"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return NameSays(button, reads) && !Writes(button);
+}
+
+// One press of a write button and the writes it sent.
+struct Press {
+    std::string button;
+    std::vector<Bytes> writes;
+};
+
+struct Walked {
+    std::vector<Press> presses;
+    std::set<Bytes> sentWhileWriting;  // every request of the write phase
+    std::set<Bytes> reads;             // every request of the read phases
+    std::vector<RequestKinds::Kind> refreshKinds;
+    bool shown = false;  // the type has a page of its own
+};
+
+class DifferentialGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        create();
+        point_ = w->Tree().addFreqPoint("guard");
+    }
+
+    int type() const { return GetParam(); }
+
+    // The shown page: the device frame, or the main window's own page.
+    QWidget* Page()
+    {
+        if (TfmDev* frame = GetCurDevFrame())
+            return frame;
+        TTabSheet* sheet = w->PageControl1->ActivePage();
+        return sheet ? sheet->findChild<TMainPage*>() : nullptr;
+    }
+
+    void Select(DevNodeId node)
+    {
+        click(point_);
+        QApplication::processEvents();
+        click(node);
+        QApplication::processEvents();
+        if (TfmDev* frame = GetCurDevFrame(); frame && frame->Timer1)
+            frame->Timer1->stop();  // the status poll is not judged here
+    }
+
+    // Activation (or, for a page already shown, the monitor's re-activation),
+    // then every read button.
+    void ReadFully(DevNodeId node, bool shown = false)
+    {
+        if (!shown) {
+            Select(node);
+        } else {
+            w->ActivateCurrentFrame();
+            QApplication::processEvents();
+        }
+        QWidget* page = Page();
+        if (!page)
+            return;
+        // The shown tab of every tab row opened, as the operator opens it:
+        // pages take their card or output from it.
+        for (QTabBar* tabs : page->findChildren<QTabBar*>())
+            if (tabs->currentIndex() >= 0)
+                emit tabs->currentChanged(tabs->currentIndex());
+        QApplication::processEvents();
+        for (const QPointer<QAbstractButton>& button : Buttons(*page))
+            if (button && Reads(*button) && button->isEnabled()) {
+                SelectFirstRows(*page);  // a read of a list reads the selected one
+                button->click();
+                QApplication::processEvents();
+            }
+    }
+
+    // A press may rebuild a page's controls: the buttons are held weakly.
+    static std::vector<QPointer<QAbstractButton>> Buttons(QWidget& page)
+    {
+        std::vector<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* button : page.findChildren<QAbstractButton*>())
+            buttons.emplace_back(button);
+        return buttons;
+    }
+
+    static void SelectFirstRows(QWidget& page)
+    {
+        for (QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
+            if (view->window() != page.window() || !view->model() || qobject_cast<QHeaderView*>(view))
+                continue;  // a combo box's pop-up, a view's header (which shares the view's current row)
+            if (auto* tree = qobject_cast<QTreeWidget*>(view)) {
+                // The program trees' rows: a root, its channels, their programs.
+                QTreeWidgetItem* item = tree->topLevelItem(0);
+                for (int level = 0; level < 2 && item && item->childCount() > 0; ++level) {
+                    item->setExpanded(true);  // open, as the operator opens it to click a row
+                    item = item->child(0);
+                }
+                if (item) {
+                    tree->setCurrentItem(item);
+                    emit tree->itemClicked(item, 0);
+                }
+                continue;
+            }
+            const QModelIndex first = view->model()->index(0, 0);
+            if (!first.isValid())
+                continue;
+            view->setCurrentIndex(first);
+            emit view->clicked(first);
+        }
+        QApplication::processEvents();
+    }
+
+    // Presses every write button; what each sent the unit beyond reads.
+    void PressWrites(FakeDevice& unit, Walked& walked)
+    {
+        QWidget* page = Page();
+        if (!page)
+            return;
+        std::vector<QPointer<QAbstractButton>> buttons;
+        for (const QPointer<QAbstractButton>& button : Buttons(*page))
+            if (Writes(*button))
+                buttons.push_back(button);
+        if (!w->BitBtn2->isHidden())
+            buttons.emplace_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
+        for (const QPointer<QAbstractButton>& button : buttons) {
+            // An earlier press may have rebuilt the trees and lists.
+            SelectFirstRows(*page);
+            if (!button || !button->isEnabled())
+                continue;
+            const std::size_t before = unit.receivedCount();
+            button->click();
+            QApplication::processEvents();
+            // Writes the page sends without awaiting a reply may still be on their way.
+            while (unit.waitForRequests(unit.receivedCount() + 1, std::chrono::milliseconds(kStragglerMs))) {
+            }
+            Press press{button->objectName().toStdString(), {}};
+            const auto received = unit.received();
+            for (std::size_t i = before; i < received.size(); ++i) {
+                const Bytes& bytes = received[i].bytes;
+                walked.sentWhileWriting.insert(bytes);
+                if (bytes.size() > kLongestBareRead && !walked.reads.count(bytes))
+                    press.writes.push_back(bytes);
+            }
+            walked.presses.push_back(std::move(press));
+        }
+    }
+
+    static void NoteReads(const FakeDevice& unit, Walked& walked)
+    {
+        for (const auto& r : unit.received())
+            walked.reads.insert(r.bytes);
+    }
+
+    // A unit of the type read twice, the second time losing what loss says,
+    // then every write pressed. The second read follows the monitor's
+    // re-activation of the shown page, or the operator's selecting it again.
+    Walked Walk(const std::optional<RequestLoss>& loss, bool selectedAgain = false)
+    {
+        HeadEndUnit unit(ProfileOf(type(), 0));
+        RequestKinds kinds;
+        unit.SetJudge(&kinds);
+        GetDevMange().Add(unit.ip(), type());
+        const DevNodeId node = unitOn(unit.device(), type(), point_, true);
+        Walked walked;
+        if (!w->ItemOfNode(node)) {
+            GetDevMange().Remove(unit.ip(), type());
+            return walked;  // a kind the tree does not show
+        }
+        {
+            AgreeingAnswerer answers;
+            ReadFully(node);
+            walked.shown = Page() != nullptr;
+            kinds.Forget();
+            kinds.Lose(loss);
+            ReadFully(node, !selectedAgain);
+            walked.refreshKinds = kinds.Seen();
+            kinds.Lose(std::nullopt);
+            NoteReads(unit.device(), walked);
+            PressWrites(unit.device(), walked);
+        }
+        unit.SetJudge(nullptr);
+        GetDevMange().Remove(unit.ip(), type());
+        click(point_);
+        return walked;
+    }
+
+    // The writes of walked that the reference does not send, one line each.
+    std::vector<std::string> Unlike(const Walked& walked, const Walked& reference, const std::string& under) const
+    {
+        std::vector<std::string> lines;
+        for (const Press& press : walked.presses)
+            for (const Bytes& write : press.writes) {
+                if (reference.sentWhileWriting.count(write) || reference.reads.count(write) ||
+                    ChangesByItself(type(), write) || kKnownFaults.count({type(), press.button}))
+                    continue;
+                lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button + " wrote " +
+                                Describe(write, reference.sentWhileWriting));
+            }
+        return lines;
+    }
+
+    static std::string Lines(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += "\n  " + line;
+        return text;
+    }
+
+    DevNodeId point_ = kNoDevNode;
+};
+
+TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
+{
+    const ShortWaitScope shortWaits;
+    const Walked reference = Walk(std::nullopt);
+    if (!reference.shown)
+        GTEST_SKIP() << "no page of its own, or not shown in the tree";
+
+    std::vector<RequestLoss> losses;
+    for (const RequestKinds::Kind& kind : reference.refreshKinds) {
+        losses.push_back({kind.kind, std::nullopt});
+        if (kind.datagrams > 1)
+            losses.push_back({kind.kind, kind.datagrams - 1});
+    }
+    std::vector<std::string> caught;
+    for (bool selectedAgain : {false, true})
+        for (const RequestLoss& loss : losses) {
+            const std::string under =
+                std::string(selectedAgain ? "selected again, " : "re-activated, ") + "losing " +
+                (loss.datagram ? "datagram " + std::to_string(*loss.datagram + 1) + " of each reply to "
+                               : std::string("every ")) +
+                "[" + Hex(loss.kind) + "]";
+            const std::vector<std::string> lines = Unlike(Walk(loss, selectedAgain), reference, under);
+            caught.insert(caught.end(), lines.begin(), lines.end());
+        }
+    EXPECT_TRUE(caught.empty()) << "writes built from a refresh that was only partly read:" << Lines(caught);
+}
+
+TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
+{
+    const ShortWaitScope shortWaits;
+    const Walked reference = Walk(std::nullopt);
+    if (!reference.shown)
+        GTEST_SKIP() << "no page of its own, or not shown in the tree";
+
+    HeadEndUnit a(ProfileOf(type(), 1), "127.0.0.6");
+    HeadEndUnit b(ProfileOf(type(), 0), "127.0.0.7");
+    GetDevMange().Add(a.ip(), type());
+    GetDevMange().Add(b.ip(), type());
+    const DevNodeId nodeA = unitOn(a.device(), type(), point_, true);
+    const DevNodeId nodeB = unitOn(b.device(), type(), point_, true);
+    Walked toA;
+    Walked toB;
+    {
+        AgreeingAnswerer answers;
+        ReadFully(nodeA);
+        NoteReads(a.device(), toA);
+        const std::size_t readsOfA = a.device().receivedCount();
+        Select(nodeB);
+        NoteReads(b.device(), toB);
+        PressWrites(b.device(), toB);
+        const auto received = a.device().received();
+        for (std::size_t i = readsOfA; i < received.size(); ++i)
+            if (received[i].bytes.size() > kLongestBareRead && !toA.reads.count(received[i].bytes))
+                toA.presses.push_back({"(after B was selected)", {received[i].bytes}});
+    }
+    std::vector<std::string> caught = Unlike(toB, reference, "unit B after unit A");
+    for (const Press& press : toA.presses)
+        for (const Bytes& write : press.writes)
+            caught.push_back("type " + TypeName(type()) + ": unit A received [" + Hex(write) + "] (" +
+                             std::to_string(write.size()) + " bytes) while unit B was shown");
+    GetDevMange().Remove(a.ip(), type());
+    GetDevMange().Remove(b.ip(), type());
+    click(point_);
+    EXPECT_TRUE(caught.empty()) << "writes that carry another unit's values:" << Lines(caught);
+}
+
+std::string NameOfType(const ::testing::TestParamInfo<int>& info)
+{
+    std::ostringstream out;
+    out << "Type" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << info.param;
+    return out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEmulatedType, DifferentialGuard, ::testing::ValuesIn(EmulatedTypes()), NameOfType);
+
+}  // namespace
