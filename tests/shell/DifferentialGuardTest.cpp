@@ -86,14 +86,6 @@ bool ChangesByItself(int type, const Bytes& write)
     return false;
 }
 
-// Faults known on the pages and mended apart: {type, button}. Empty it as
-// they are mended.
-const std::set<std::pair<int, std::string>> kKnownFaults = {
-    // The transmux keeps each output's CA list across a change of unit and
-    // sends it with Modify CA to the next unit.
-    {0x85, "btnModifCA"},
-};
-
 std::string Hex(const Bytes& bytes, std::size_t from = 0, std::size_t count = 12)
 {
     std::ostringstream out;
@@ -386,7 +378,7 @@ protected:
         for (const Press& press : walked.presses)
             for (const Bytes& write : press.writes) {
                 if (reference.sentWhileWriting.count(write) || reference.reads.count(write) ||
-                    ChangesByItself(type(), write) || kKnownFaults.count({type(), press.button}))
+                    ChangesByItself(type(), write))
                     continue;
                 lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button + " wrote " +
                                 Describe(write, reference.sentWhileWriting));
