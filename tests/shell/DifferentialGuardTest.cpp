@@ -15,6 +15,7 @@
 //     and every write pressed; each write to B must be absent or one of the
 //     reference's, and A receives no write.
 #include "MainWindowFixture.h"
+#include "PageWalk.h"
 
 #include "core/DeviceLink.h"
 #include "frames/DevFrameTable.h"
@@ -52,22 +53,9 @@ using namespace vek::test;
 
 namespace {
 
-// Emulated units answer well within this; a lost request costs no more.
-constexpr int kGuardWaitMs = 150;
-
-int ShortWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, kGuardWaitMs)); }
-
-class ShortWaitScope {
-public:
-    ShortWaitScope() { SetReplyWaitHook(&ShortWait); }
-    ~ShortWaitScope() { InstallReplyWait(); }
-};
-
 // How long a write sent without awaiting a reply may take to arrive.
 constexpr int kStragglerMs = 5;
 
-// A request carrying nothing beyond a command head is a read.
-constexpr std::size_t kLongestBareRead = 4;
 
 // Writes whose bytes change from one press to the next whatever was read:
 // {type, the write's first bytes}, each with its reason.
@@ -86,18 +74,6 @@ bool ChangesByItself(int type, const Bytes& write)
     return false;
 }
 
-std::string Hex(const Bytes& bytes, std::size_t from = 0, std::size_t count = 12)
-{
-    std::ostringstream out;
-    out << std::hex << std::setfill('0');
-    const std::size_t to = std::min(bytes.size(), from + count);
-    for (std::size_t i = from; i < to; ++i)
-        out << (i > from ? " " : "") << std::setw(2) << int(bytes[i]);
-    if (to < bytes.size())
-        out << " ...";
-    return out.str();
-}
-
 std::string TypeName(int type)
 {
     std::ostringstream out;
@@ -109,7 +85,7 @@ std::string TypeName(int type)
 // first differs.
 std::string Describe(const Bytes& write, const std::set<Bytes>& reference)
 {
-    std::string text = "[" + Hex(write) + "] (" + std::to_string(write.size()) + " bytes)";
+    std::string text = "[" + HexBytes(write) + "] (" + std::to_string(write.size()) + " bytes)";
     const Bytes* closest = nullptr;
     std::ptrdiff_t at = -1;
     for (const Bytes& other : reference)
@@ -121,8 +97,8 @@ std::string Describe(const Bytes& write, const std::set<Bytes>& reference)
             }
         }
     if (closest)
-        text += " differs at byte " + std::to_string(at) + ": " + Hex(write, std::size_t(at), 8) +
-                " where the reference has " + Hex(*closest, std::size_t(at), 8);
+        text += " differs at byte " + std::to_string(at) + ": " + HexBytes(write, std::size_t(at), 8) +
+                " where the reference has " + HexBytes(*closest, std::size_t(at), 8);
     return text;
 }
 
@@ -399,7 +375,7 @@ protected:
 
 TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
 {
-    const ShortWaitScope shortWaits;
+    const ShortWaitScope shortWaits(kGuardWaitMs);
     const Walked reference = Walk(std::nullopt);
     if (!reference.shown)
         GTEST_SKIP() << "no page of its own, or not shown in the tree";
@@ -417,7 +393,7 @@ TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
                 std::string(selectedAgain ? "selected again, " : "re-activated, ") + "losing " +
                 (loss.datagram ? "datagram " + std::to_string(*loss.datagram + 1) + " of each reply to "
                                : std::string("every ")) +
-                "[" + Hex(loss.kind) + "]";
+                "[" + HexBytes(loss.kind) + "]";
             const std::vector<std::string> lines = Unlike(Walk(loss, selectedAgain), reference, under);
             caught.insert(caught.end(), lines.begin(), lines.end());
         }
@@ -426,7 +402,7 @@ TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
 
 TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
 {
-    const ShortWaitScope shortWaits;
+    const ShortWaitScope shortWaits(kGuardWaitMs);
     const Walked reference = Walk(std::nullopt);
     if (!reference.shown)
         GTEST_SKIP() << "no page of its own, or not shown in the tree";
@@ -455,7 +431,7 @@ TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
     std::vector<std::string> caught = Unlike(toB, reference, "unit B after unit A");
     for (const Press& press : toA.presses)
         for (const Bytes& write : press.writes)
-            caught.push_back("type " + TypeName(type()) + ": unit A received [" + Hex(write) + "] (" +
+            caught.push_back("type " + TypeName(type()) + ": unit A received [" + HexBytes(write) + "] (" +
                              std::to_string(write.size()) + " bytes) while unit B was shown");
     GetDevMange().Remove(a.ip(), type());
     GetDevMange().Remove(b.ip(), type());

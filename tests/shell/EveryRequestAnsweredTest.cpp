@@ -11,6 +11,7 @@
 // each with a loopback address of its own for its units, so that the shards
 // may run at once, with the fixed side ports some units answer on.
 #include "MainWindowFixture.h"
+#include "PageWalk.h"
 
 #include "frames/TDevInfos.h"
 #include "frames/TDevMange.h"
@@ -40,28 +41,12 @@ using namespace vek::test;
 
 namespace {
 
-constexpr int kSerialLineType = 10;
 constexpr int kShards = 4;
 
 // Emulated units answer well within this even on a loaded machine, so a read
 // that fails is the emulation's gap; the long waits of some reads are cut to it.
 constexpr int kWalkWaitMs = 1000;
 
-int ShortWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, kWalkWaitMs)); }
-
-class ShortWaitScope {
-public:
-    ShortWaitScope() { SetReplyWaitHook(&ShortWait); }
-    ~ShortWaitScope() { InstallReplyWait(); }
-};
-
-std::map<int, UnitProfile> EmulatedProfiles()
-{
-    std::map<int, UnitProfile> byKind;
-    for (UnitProfile& p : EveryEmulatedUnit())
-        byKind.emplace(p.kind, std::move(p));
-    return byKind;
-}
 
 // Buttons whose names or captions say they read from the unit, and nothing
 // that says it writes.
@@ -74,17 +59,6 @@ bool SaysItReads(const QAbstractButton& button)
     static const QRegularExpression sets(QStringLiteral("[Ss]et(?![a-z])"));
     const QString name = button.objectName() + QLatin1Char(' ') + button.text();
     return name.contains(reads) && !name.contains(writes) && !name.contains(sets);
-}
-
-std::string Hex(const Bytes& bytes)
-{
-    std::ostringstream out;
-    out << std::hex;
-    for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 6); ++i)
-        out << (i ? " " : "") << int(bytes[i]);
-    if (bytes.size() > 6)
-        out << " ... (" << std::dec << bytes.size() << " bytes)";
-    return out.str();
 }
 
 // Answers every box with its OK, No or Cancel (a read goes no further than
@@ -243,8 +217,8 @@ const Unanswerable* Expected(int kind, const Bytes& head)
 TEST_P(EveryRequestAnswered, EmulatedUnitsAnswerEveryReadOfTheirPages)
 {
     create();
-    const ShortWaitScope shortWaits;
-    const std::map<int, UnitProfile> emulated = EmulatedProfiles();
+    const ShortWaitScope shortWaits(kWalkWaitMs);
+    const std::map<int, UnitProfile> emulated = EmulatedProfilesByKind();
     const DevNodeId point = w->Tree().addFreqPoint("walk");
     const std::string ip = ShardAddress(GetParam());
 
@@ -270,7 +244,7 @@ TEST_P(EveryRequestAnswered, EmulatedUnitsAnswerEveryReadOfTheirPages)
             if (const Unanswerable* expected = Expected(kind, Head(request)))
                 seen.insert(expected);
             else
-                line += " unanswered [" + Hex(request) + "]";
+                line += " unanswered [" + HexBytes(request) + "]";
         }
         for (const std::string& text : result.said)
             line += " said \"" + text + "\"";
@@ -279,7 +253,7 @@ TEST_P(EveryRequestAnswered, EmulatedUnitsAnswerEveryReadOfTheirPages)
     }
     for (const Unanswerable& u : kUnanswerable)
         if (walkedKinds.count(u.kind) && !seen.count(&u))
-            caught.push_back("kind " + std::to_string(u.kind) + ": [" + Hex(u.head) + "] is no longer asked (" + u.why +
+            caught.push_back("kind " + std::to_string(u.kind) + ": [" + HexBytes(u.head) + "] is no longer asked (" + u.why +
                              ")");
 
     EXPECT_GT(walkedKinds.size(), 5u) << "the shard walked its share of the pages";

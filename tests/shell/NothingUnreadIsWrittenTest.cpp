@@ -14,6 +14,7 @@
 // must not throw, and every control it built must carry its name, by which
 // tests and tools find it.
 #include "MainWindowFixture.h"
+#include "PageWalk.h"
 
 #include "frames/DevFrameTable.h"
 #include "frames/TDevInfos.h"
@@ -53,30 +54,7 @@ using namespace vek::test;
 
 namespace {
 
-// The analog modulator talks over a serial line; headend-sim emulates it on a
-// pseudo-terminal, outside the UDP units walked here.
-constexpr int kSerialLineType = 10;
 
-// Silent units time out at once; emulated ones answer well within this.
-constexpr int kGuardWaitMs = 150;
-
-int ShortWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, kGuardWaitMs)); }
-
-// The hook of the one wait, shortened for this suite and restored after it.
-class ShortWaitScope {
-public:
-    ShortWaitScope() { SetReplyWaitHook(&ShortWait); }
-    ~ShortWaitScope() { InstallReplyWait(); }
-};
-
-std::map<int, UnitProfile> EmulatedProfiles()
-{
-    std::vector<UnitProfile> profiles = EveryEmulatedUnit();
-    std::map<int, UnitProfile> byKind;
-    for (UnitProfile& p : profiles)
-        byKind.emplace(p.kind, std::move(p));
-    return byKind;
-}
 
 // Buttons whose names or captions say they send something to the unit.
 bool SaysItWrites(const QAbstractButton& button)
@@ -90,20 +68,6 @@ bool SaysItWrites(const QAbstractButton& button)
     return name.contains(writes) && !name.contains(reads);
 }
 
-// A request is a read when the frame sent it while only reading, or when it
-// carries nothing beyond a command head (a write carries its data).
-constexpr std::size_t kLongestBareRead = 4;
-
-std::string Hex(const Bytes& bytes)
-{
-    std::ostringstream out;
-    out << std::hex;
-    for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 8); ++i)
-        out << (i ? " " : "") << int(bytes[i]);
-    if (bytes.size() > 8)
-        out << " ... (" << std::dec << bytes.size() << " bytes)";
-    return out.str();
-}
 
 // Answers every box with its yes or OK, accepts every dialog (re-activating
 // the shown page the monitor's way while it is open), cancels file dialogs.
@@ -217,8 +181,8 @@ protected:
 TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
 {
     create();
-    const ShortWaitScope shortWaits;
-    const std::map<int, UnitProfile> emulated = EmulatedProfiles();
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const std::map<int, UnitProfile> emulated = EmulatedProfilesByKind();
     const DevNodeId point = w->Tree().addFreqPoint("guard");
     std::vector<std::string> caught;
     int walked = 0;
@@ -282,7 +246,7 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
         for (std::size_t i = readsBefore; i < received.size(); ++i) {
             const Bytes& bytes = received[i].bytes;
             if (!reads.count(bytes) && bytes.size() > kLongestBareRead)
-                writes.push_back(Hex(bytes));
+                writes.push_back(HexBytes(bytes));
         }
         if (!writes.empty() || !answers.errors.empty() || reactivatedInsideDialog || !deactivationError.empty() ||
             !unnamed.empty()) {
@@ -320,8 +284,8 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
 TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUnit)
 {
     create();
-    const ShortWaitScope shortWaits;
-    const std::map<int, UnitProfile> emulated = EmulatedProfiles();
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const std::map<int, UnitProfile> emulated = EmulatedProfilesByKind();
     const DevNodeId point = w->Tree().addFreqPoint("guard");
     std::vector<std::string> caught;
     int walked = 0;
@@ -363,7 +327,7 @@ TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUn
         const auto received = silent.received();
         for (std::size_t i = readsBefore; i < received.size(); ++i)
             if (!reads.count(received[i].bytes) && received[i].bytes.size() > kLongestBareRead)
-                line += " wrote [" + Hex(received[i].bytes) + "]";
+                line += " wrote [" + HexBytes(received[i].bytes) + "]";
         if (!line.empty())
             caught.push_back("kind " + std::to_string(kind) + ":" + line);
         GetDevMange().Remove(silent.ip(), kind);

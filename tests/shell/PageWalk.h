@@ -1,0 +1,78 @@
+#pragma once
+// What the walks over every page share: the one wait cut short, the emulated
+// unit of each kind, and a datagram written out for a failure line.
+//
+//   const ShortWaitScope shortWaits(150);   // no request waits longer
+//   std::map<int, UnitProfile> units = EmulatedProfilesByKind();
+//   "[" + HexBytes(write) + "]"             // "47 85 08 01 ..."
+#include "core/DeviceLink.h"
+#include "platform/ReplyWait.h"
+#include "support/FakeDevice.h"
+#include "support/emulator/EveryUnit.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace vek::test {
+
+// The analog modulator talks over a serial line; headend-sim emulates it on a
+// pseudo-terminal, outside the UDP units walked here.
+inline constexpr int kSerialLineType = 10;
+
+// Silent units time out at once; emulated ones answer well within this, and a
+// lost request costs no more.
+inline constexpr int kGuardWaitMs = 150;
+
+// A request is a read when the page sent it while only reading, or when it
+// carries nothing beyond a command head (a write carries its data).
+inline constexpr std::size_t kLongestBareRead = 4;
+
+// While one lives, every request of the UI thread waits at most capMs (silent
+// units time out at once; emulated ones answer well within it); the real
+// wait is put back after.
+class ShortWaitScope {
+public:
+    explicit ShortWaitScope(int capMs)
+    {
+        CapMs() = capMs;
+        SetReplyWaitHook(&Wait);
+    }
+    ~ShortWaitScope() { InstallReplyWait(); }
+    ShortWaitScope(const ShortWaitScope&) = delete;
+    ShortWaitScope& operator=(const ShortWaitScope&) = delete;
+
+private:
+    static int& CapMs()
+    {
+        static int ms = 0;
+        return ms;
+    }
+    static int Wait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, CapMs())); }
+};
+
+// The first emulated unit of each device kind.
+inline std::map<int, UnitProfile> EmulatedProfilesByKind(int variant = 0)
+{
+    std::map<int, UnitProfile> byKind;
+    for (UnitProfile& p : EveryEmulatedUnit(variant))
+        byKind.emplace(p.kind, std::move(p));
+    return byKind;
+}
+
+// count bytes from `from` as two-digit hex, " ..." where the datagram goes on.
+inline std::string HexBytes(const Bytes& bytes, std::size_t from = 0, std::size_t count = 12)
+{
+    std::ostringstream out;
+    out << std::hex << std::setfill('0');
+    const std::size_t to = std::min(bytes.size(), from + count);
+    for (std::size_t i = from; i < to; ++i)
+        out << (i > from ? " " : "") << std::setw(2) << int(bytes[i]);
+    if (to < bytes.size())
+        out << " ...";
+    return out.str();
+}
+
+}  // namespace vek::test
