@@ -106,14 +106,14 @@ TfmD85::TfmD85(QWidget* owner, const TransMuxProfile& profile)
       inputBlock_(*this, TransMuxBlockExchange(profile.type, profile.inputBlockSize)),
       lockLamps_(*this, TransMuxBlockExchange(profile.type, profile.inputBlockSize)),
       sdtSlice_(*this, ParameterExchange(TableSlice(profile.type, kSdtSlice, 1))),
-      pid_pass_table(*this, TransMuxPidPassExchange(profile.type, kPidPassReadChannels)),
       programs_(new TransMuxPrograms(*this, {.type = profile.type,
                                              .tables = kChannelTables,
                                              .outputs = kInputChannels,
                                              .selectionRows = kInputChannels,
                                              .inputNames = ChannelNames(profile.inputNames),
                                              .outputNames = ChannelNames(profile.outputNames)})),
-      ids_(new TransMuxStreamIds(*this, profile.type))
+      ids_(new TransMuxStreamIds(*this, profile.type)),
+      pid_pass_table(*this, TransMuxPidPassExchange(profile.type, kPidPassReadChannels))
 {
     setObjectName(QString::fromLatin1(profile.frameName));
     DevType = profile.type;

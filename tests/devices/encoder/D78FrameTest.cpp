@@ -521,9 +521,10 @@ TEST_F(D78Test, ProgramSelectSendsItsFlagsOnlyFromAWholeEchoedRead)
         }
         f.btnGet->click();
         EXPECT_EQ(f.SelectFlagsKnown(), c.sendsFlags);
-        if (!c.sendsFlags)
+        if (!c.sendsFlags) {
             for (int i = 0; i < f.chkbPrgSel->count(); ++i)
                 EXPECT_EQ(f.chkbPrgSel->item(i)->checkState(), Qt::Unchecked);
+        }
         own.device().clearReceived();
         f.btnSet->click();
         int flagWrites = 0;
