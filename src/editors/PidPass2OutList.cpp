@@ -1,6 +1,7 @@
 #include "editors/PidPass2OutList.h"
 
 #include "editors/TransparentTransmitDialogs.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "widgets/ListFill.h"
@@ -102,7 +103,7 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
     const int newPid = HexTextToInt(dialog.edtNewPid->text());
     // The unit keeps the lists of its first inputs only.
     if (channel < 1 || channel > style.inputs) {
-        ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(style.inputs), parent);
+        ShowMessage(CatalogFormat(MsgId::FmtInputChannelRange, style.inputs), parent);
         return false;
     }
     entry.inputChannel = static_cast<std::uint8_t>(channel);

@@ -1,5 +1,6 @@
 #include "pages/StandAloneScramblerConfig.h"
 
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -220,7 +221,7 @@ void StandAloneScramblerConfig::InstallFieldChecks(int channel)
                         if (other.cbEnable != box && other.cbEnable->isChecked())
                             return;
                     ShowMessageBox({.title = {},
-                                    .text = QStringLiteral("not less than one channel!"),
+                                    .text = CatalogText(MsgId::NotLessThanOneChannel),
                                     .icon = QMessageBox::Warning,
                                     .buttons = QMessageBox::Ok});
                     box->setChecked(true);

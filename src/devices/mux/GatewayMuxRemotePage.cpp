@@ -8,6 +8,7 @@
 #include "editors/TransparentTransmitList.h"
 #include "frames/RadioPairFlag.h"
 #include "frames/TfmDev.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
@@ -273,7 +274,7 @@ bool GatewayMuxRemotePage::EditPidPassEntry(TTransparentTransmitEntry& entry)
     if (!dialog.EditEntry(edited))
         return false;
     if (edited.inputChannel < 1 || edited.inputChannel > kGatewayMuxChannels) {
-        ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(kGatewayMuxChannels), transparentPage_);
+        ShowMessage(CatalogFormat(MsgId::FmtInputChannelRange, kGatewayMuxChannels), transparentPage_);
         return false;
     }
     // A row moved within its input does not add to it.
@@ -282,7 +283,7 @@ bool GatewayMuxRemotePage::EditPidPassEntry(TTransparentTransmitEntry& entry)
         for (const TTransparentTransmitEntry* e : fmTransparentTransmit1->Entries())
             rows += e->inputChannel == edited.inputChannel ? 1 : 0;
         if (rows >= kMaxPidPassItems) {
-            ShowMessage(QStringLiteral("Input %1 holds at most %2 PIDs").arg(edited.inputChannel).arg(kMaxPidPassItems),
+            ShowMessage(CatalogFormat(MsgId::FmtInputHoldsAtMostPids, edited.inputChannel, kMaxPidPassItems),
                         transparentPage_);
             return false;
         }

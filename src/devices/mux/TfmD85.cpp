@@ -566,7 +566,7 @@ bool TfmD85::CheckLnbDifference(QLineEdit* satellite, QLineEdit* lnb)
     const std::int64_t difference = std::llabs(std::int64_t{EditInt(lnb)} - EditInt(satellite));
     if (difference >= 950 && difference <= 2150)
         return true;
-    ShowMessage(QStringLiteral("The difference between the Sat.Freq and the LNB Freq must be from 950 to 2150MHz"), this);
+    ShowMessage(CatalogText(MsgId::SatLnbDifferenceRange), this);
     return false;
 }
 
@@ -680,7 +680,7 @@ bool TfmD85::EditPidPassEntry(TTransparentTransmitEntry& entry)
         return false;
     // Set sends the lists of the inputs only: another channel would be lost there.
     if (edited.inputChannel < 1 || edited.inputChannel > inputChannelCount_) {
-        ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(inputChannelCount_), this);
+        ShowMessage(CatalogFormat(MsgId::FmtInputChannelRange, inputChannelCount_), this);
         return false;
     }
     entry = edited;
