@@ -2,7 +2,7 @@
 
 #include "SptsEncoderFixture.h"
 #include "devices/encoder/ProgramCardGrid.h"
-#include "support/emulator/DecoderUnitsW32.h"
+#include "support/emulator/DecoderUnitD78.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/EventWait.h"
 #include "widgets/TExtrScrollBar.h"
