@@ -106,7 +106,7 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
     const int newPid = HexTextToInt(dialog.edtNewPid->text());
     // The unit keeps the lists of its first inputs only.
     if (channel < 1 || channel > style.inputs) {
-        ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(style.inputs), parent);
+        ShowMessage(CatalogFormat(MsgId::FmtInputChannelRange, style.inputs), parent);
         return false;
     }
     // The dialog offers 13 bits; more would reach the unit as another PID.

@@ -111,7 +111,7 @@ bool TransparentTransmitBinding::Set(int firstChannel, int lastChannel, QWidget*
     const std::size_t most = lists_.Exchange().layout.maxItems;
     for (const auto& [channel, items] : rows)
         if (items.size() > most) {
-            ShowMessage(QStringLiteral("Input channel %1 takes at most %2 PIDs").arg(channel).arg(most), parent);
+            ShowMessage(CatalogFormat(MsgId::FmtInputTakesAtMostPids, channel, most), parent);
             return false;
         }
 
@@ -130,11 +130,10 @@ bool TransparentTransmitBinding::Set(int firstChannel, int lastChannel, QWidget*
             break;
         }
     }
-    if (!unread.isEmpty())
-        ShowMessage(QStringLiteral("The PID pass lists of input channel %1 were not read from this unit and were not "
-                                   "set. Press Get first.")
-                        .arg(unread.join(QStringLiteral(", "))),
-                    parent);
+    if (!unread.isEmpty()) {
+        const QString channels = unread.join(QStringLiteral(", "));
+        ShowMessage(CatalogFormat(MsgId::FmtPidPassListsNotRead, channels), parent);
+    }
     if (!answered)
         ShowMessage(CatalogText(MsgId::SettingFailure), parent);
     return unread.isEmpty() && answered;

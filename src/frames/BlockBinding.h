@@ -241,7 +241,7 @@ struct BlockExchange {
     // A reply that repeats nothing of its request and is no copy of the
     // block: the function places it into a zeroed block and says whether it
     // was good (a short reply is not). Set: the set header may then be empty.
-    std::function<bool(ReplyBytes reply, std::span<std::uint8_t> block)> placeReply;
+    std::function<bool(ReplyBytes reply, std::span<std::uint8_t> block)> placeReply{};
 };
 
 class BlockGroup;

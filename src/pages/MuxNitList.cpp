@@ -5,6 +5,7 @@
 #include "core/MessageCatalog.h"
 #include "core/NitVersionCounter.h"
 #include "core/TsPackets.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "widgets/dialogs/TAboutBox4.h"
@@ -93,7 +94,7 @@ void SendMuxNit(NitListTable table, std::initializer_list<std::uint8_t> command,
                 QWidget* parent)
 {
     if (!BuildMuxNitSection(table)) {
-        ShowMessageBox({.text = QStringLiteral("The NIT needs more than five packets: please remove rows."),
+        ShowMessageBox({.text = CatalogText(MsgId::NitNeedsMoreThanFivePackets),
                         .icon = QMessageBox::Warning},
                        parent);
         return;
@@ -132,7 +133,7 @@ void NitRowList::Edit(QWidget* parent)
 {
     QTreeWidgetItem* row = list_->currentItem();
     if (!row || !row->isSelected()) {
-        ShowMessageBox({.text = QStringLiteral("Please Confirm Program Number"), .icon = QMessageBox::Warning}, parent);
+        ShowMessageBox({.text = CatalogText(MsgId::PleaseConfirmProgramNumber), .icon = QMessageBox::Warning}, parent);
         return;
     }
     const auto entry = TAboutBox4::Ask({row->text(0), row->text(1), row->text(2), row->text(3), row->text(4)}, parent);
@@ -199,8 +200,7 @@ std::optional<NitListTable> NitRowList::Table(const QString& networkId, const QS
         const QTreeWidgetItem* row = list_->topLevelItem(i);
         const auto modulation = MuxNitModulation(row->text(4));
         if (!modulation) {
-            ShowMessageBox({.text = QStringLiteral("TS_Stream_ID %1: %2 is no cable constellation.")
-                                        .arg(row->text(0), row->text(4)),
+            ShowMessageBox({.text = CatalogFormat(MsgId::FmtNoCableConstellation, row->text(0), row->text(4)),
                             .icon = QMessageBox::Warning},
                            parent);
             return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/NitListRecords.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
@@ -115,7 +116,7 @@ void MuxNitSheet::BitBtn88Click()
 void MuxNitSheet::BitBtn86Click()
 {
     if (ListView1->topLevelItemCount() == 0) {
-        ShowMessage(QStringLiteral("Data Null"), this);
+        ShowMessage(CatalogText(MsgId::DataNull), this);
         return;
     }
     const auto file = EncodeNitListFile(rows_->Records());

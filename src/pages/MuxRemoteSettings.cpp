@@ -2,6 +2,7 @@
 
 #include "core/DecimalText.h"
 #include "core/DeviceLink.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -30,9 +31,9 @@ constexpr int kRemoteSdtReply = 5;
 bool IsRemoteDigitKey(QChar key) { return (key >= QChar('0') && key <= QChar('9')) || IsEditKey(key); }
 bool IsRemoteRateKey(QChar key) { return IsRemoteDigitKey(key) || key == QChar('.'); }
 
-void WarnRemoteLimit(const char* text, QWidget* parent)
+void WarnRemoteLimit(MsgId text, QWidget* parent)
 {
-    ShowMessageBox({.text = QString::fromLatin1(text), .icon = QMessageBox::Warning}, parent);
+    ShowMessageBox({.text = CatalogText(text), .icon = QMessageBox::Warning}, parent);
 }
 
 // The typed Mbit/s as whole kbit/s: a fraction of a kbit/s is no value.
@@ -161,7 +162,7 @@ void MuxRemoteSettings::BitBtn7Click()
         return TellReadFirst(this);
     const std::int64_t kbps = RateKbpsOf(Edit18->text());
     if (kbps > kMaxRateKbps)
-        WarnRemoteLimit("Input Value MAX=107.", this);
+        WarnRemoteLimit(MsgId::InputValueMax107, this);
     // The 24 bits would carry another rate than the one typed.
     if (kbps > kMaxRateValue)
         return;
@@ -175,7 +176,7 @@ void MuxRemoteSettings::BitBtn9Click()
     const int id = TextToInt(Edit19->text());
     if (id > 65535) {
         // Sent modulo 65536 it would name another stream.
-        WarnRemoteLimit("Input Value MAX=65535", this);
+        WarnRemoteLimit(MsgId::InputValueMax65535, this);
         return;
     }
     if (id < 0)
@@ -203,7 +204,7 @@ void MuxRemoteSettings::BitBtn19Click()
     const std::uint8_t request[] = {0x47, 0x43, 0x10, 0x01, std::uint8_t(RadioButton67->isChecked() ? 1 : 0)};
     std::uint8_t reply[kRemoteSdtReply] = {};
     if (UdpRequestBuf(unit.ip, unit.port, request, 5, reply, kRemoteSdtReply, timings_.readMs) <= 0)
-        ShowMessage(QString::fromUtf8("设置SDT失败。"), this);
+        ShowMessage(CatalogText(MsgId::SetSdtFailedZh), this);
 }
 
 }  // namespace vek

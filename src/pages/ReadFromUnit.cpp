@@ -1,12 +1,13 @@
 #include "pages/ReadFromUnit.h"
 
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 
 namespace vek {
 
 void TellReadFirst(QWidget* parent)
 {
-    ShowMessage(QStringLiteral("Read the unit's value first: nothing was sent."), parent);
+    ShowMessage(CatalogText(MsgId::ReadUnitValueFirst), parent);
 }
 
 }  // namespace vek

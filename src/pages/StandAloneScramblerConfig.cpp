@@ -2,6 +2,7 @@
 
 #include "pages/ReadFromUnit.h"
 
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -222,7 +223,7 @@ void StandAloneScramblerConfig::InstallFieldChecks(int channel)
                         if (other.cbEnable != box && other.cbEnable->isChecked())
                             return;
                     ShowMessageBox({.title = {},
-                                    .text = QStringLiteral("not less than one channel!"),
+                                    .text = CatalogText(MsgId::NotLessThanOneChannel),
                                     .icon = QMessageBox::Warning,
                                     .buttons = QMessageBox::Ok});
                     box->setChecked(true);

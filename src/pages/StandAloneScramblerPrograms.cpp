@@ -36,7 +36,8 @@ QString StandAloneHex4(int value) { return QStringLiteral("%1").arg(value, 4, 16
 // A CAT or PMT that did not come.
 void StandAloneSectionFailure(QWidget* parent)
 {
-    ShowMessageBox({.title = QStringLiteral("Network Management System"), .text = QStringLiteral("通讯错误")}, parent);
+    ShowMessageBox({.title = CatalogText(MsgId::NetworkManagementSystem), .text = CatalogText(MsgId::CommunicationErrorZh)},
+                   parent);
 }
 
 }  // namespace

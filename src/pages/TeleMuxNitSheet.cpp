@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/TeleNitListFile.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -242,7 +243,7 @@ void TeleMuxNitSheet::BitBtn73Click()
     // A damaged file changes none of the texts either.
     const auto list = DecodeTeleNitListFile(file, NitRowList::kItems);
     if (!list) {
-        ShowMessage(QStringLiteral("The open file failed file type is wrong "), this);
+        ShowMessage(CatalogText(MsgId::OpenFileTypeWrong), this);
         return;
     }
     Edit119->setText(QString::fromStdString(list->networkId));

@@ -4,6 +4,7 @@
 #include "core/DeviceLink.h"
 #include "core/TeleMuxSettings.h"
 #include "frames/SideValues.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
@@ -305,7 +306,7 @@ void TeleMuxSettingsSheet::BitBtn67Click()
     std::array<std::uint8_t, kTeleReplyBuffer> buffer{
         0x47, kTeleSettingsFamily, 0x09, 0x01, std::uint8_t(RadioButton91->isChecked() ? 1 : 0), 0x00};
     if (UdpRequest(unit.ip, unit.port, buffer.data(), kTeleReplyBuffer, 6, timings_.sdtMs) < 0)
-        ShowMessage(QStringLiteral("Setting SDT Failed"), this);
+        ShowMessage(CatalogText(MsgId::SettingSdtFailed), this);
 }
 
 void TeleMuxSettingsSheet::btnTeleOrgNetworkIdGetClick()

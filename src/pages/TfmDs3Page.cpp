@@ -1,6 +1,7 @@
 #include "pages/TfmDs3Page.h"
 
 #include "core/DeviceLink.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
@@ -163,7 +164,7 @@ void TfmDs3Page::BitBtn26Click()
     if (!modesFrom_.Is(Host().SelectedUnit()))
         return TellReadFirst(this);
     if (ComboBox11->currentIndex() < 0 || ComboBox12->currentIndex() < 0) {
-        ShowMessage(QStringLiteral("Please choose both modes."), this);
+        ShowMessage(CatalogText(MsgId::PleaseChooseBothModes), this);
         return;
     }
     RunPoll(false);
@@ -172,7 +173,7 @@ void TfmDs3Page::BitBtn26Click()
                                     std::uint8_t(ComboBox12->currentIndex())};
     std::uint8_t reply[kDs3ConfirmReply] = {};
     if (UdpRequestBuf(unit.ip, unit.port, request, 5, reply, kDs3ConfirmReply, confirmMs_) <= 0)
-        ShowMessage(QStringLiteral("Setting Error"), this);
+        ShowMessage(CatalogText(MsgId::SettingError), this);
     RunPoll(true);
 }
 

@@ -4,6 +4,7 @@
 #include "core/Enc4in1File.h"
 #include "core/Resources.h"
 #include "pages/Enc4in1ChannelSheet.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -39,13 +40,11 @@ constexpr std::size_t kEnc4in1RateWholeAt = 386;   // block 387
 constexpr std::size_t kEnc4in1NetworkIdAt = 388;   // block 389
 constexpr std::size_t kEnc4in1TsIdAt = 390;        // block 391
 constexpr std::size_t kEnc4in1RateMilliAt = 408;   // block 409
-const char* const kEnc4in1SaveFailed = "文件保存失败.";
-const char* const kEnc4in1OpenFailed = "文件打开失败.";
 const char* const kEnc4in1HidingBuild = "Zarevovu1";
 
-void InformEnc4in1(const char* text)
+void InformEnc4in1(MsgId text)
 {
-    ShowMessageBox({.text = QString::fromUtf8(text), .icon = QMessageBox::Information, .buttons = QMessageBox::Ok});
+    ShowMessageBox({.text = CatalogText(text), .icon = QMessageBox::Information, .buttons = QMessageBox::Ok});
 }
 
 Enc4in1SystemRate Enc4in1RateOfEdit(const QLineEdit* edit)
@@ -211,9 +210,7 @@ void TfmEnc4in1Page::BitBtn2Click()
 {
     FollowSelectedUnit();
     if (block_->Set() == BlockBinding::SetResult::NotRead)
-        ShowMessage(QStringLiteral("The parameters of this encoder are not read; nothing was sent. "
-                                   "Press \"Refresh\" first."),
-                    this);
+        ShowMessage(CatalogText(MsgId::EncoderParamsNotRead), this);
 }
 
 void TfmEnc4in1Page::ShowEnc4in1Block()
@@ -255,7 +252,7 @@ void TfmEnc4in1Page::SaveEnc4in1File(const QString& path)
 {
     const Enc4in1ParamBlock file = Enc4in1FileOf(HeldBlock());
     if (!WriteFileReplacing(path.toStdString(), file.data(), file.size()))
-        InformEnc4in1(kEnc4in1SaveFailed);
+        InformEnc4in1(MsgId::FileSaveFailZh);
 }
 
 void TfmEnc4in1Page::LoadEnc4in1File(const QString& path)
@@ -269,7 +266,7 @@ void TfmEnc4in1Page::LoadEnc4in1File(const QString& path)
     switch (read.status) {
     case Enc4in1FileStatus::TooShort:
         // A short file would leave the block half old, half new.
-        InformEnc4in1(kEnc4in1OpenFailed);
+        InformEnc4in1(MsgId::FileOpenFailZh);
         return;
     case Enc4in1FileStatus::NotABlock:
         return;

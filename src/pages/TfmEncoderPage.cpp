@@ -5,6 +5,7 @@
 #include "core/EncoderDefaults.h"
 #include "frames/CodedRows.h"
 #include "frames/RadioPairFlag.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
@@ -449,7 +450,7 @@ void TfmEncoderPage::HueTyped()
             const QSignalBlocker quiet(edit);
             edit->setText(QString::number(pictureBars[kEncoderHue]->GetPosition()));
         }
-        ShowMessage(QStringLiteral("非法输入"), this);
+        ShowMessage(CatalogText(MsgId::IllegalInputZh), this);
     }
 }
 
@@ -484,8 +485,7 @@ void TfmEncoderPage::Confirm()
 {
     FollowSelectedUnit();
     if (params_->Set() == BlockBinding::SetResult::NotRead)
-        ShowMessage(QStringLiteral("The parameters of this unit are not read; nothing was sent. Press \"Refresh\" first."),
-                    this);
+        ShowMessage(CatalogText(MsgId::ParamsNotReadPressRefresh), this);
 }
 
 bool TfmEncoderPage::TakeBlock(std::span<const std::uint8_t> block)
@@ -525,7 +525,7 @@ void TfmEncoderPage::SaveEncoderFile()
     // Byte 57 is cleared only on its way to the encoder; the file keeps it (1 after the defaults).
     file[kEncoderKeptByte] = base[kEncoderKeptByte];
     if (!WriteFileReplacing(path.toStdString(), file.data(), file.size()))
-        ShowMessageBox({.text = QStringLiteral("文件保存失败."), .icon = QMessageBox::Information}, this);
+        ShowMessageBox({.text = CatalogText(MsgId::FileSaveFailZh), .icon = QMessageBox::Information}, this);
 }
 
 void TfmEncoderPage::LoadEncoderFile()
@@ -539,7 +539,7 @@ void TfmEncoderPage::LoadEncoderFile()
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageBox({.text = QStringLiteral("文件打开失败."), .icon = QMessageBox::Information}, this);
+        ShowMessageBox({.text = CatalogText(MsgId::FileOpenFailZh), .icon = QMessageBox::Information}, this);
         return;
     }
     const QByteArray bytes = file.read(qint64(kEncoderParamBlockSize));

@@ -116,7 +116,7 @@ bool MuxPidFromText(const QString& text, std::uint16_t& pid, QWidget* parent)
 {
     const int value = HexTextToInt(text);
     if (value < 0 || value > kMuxPidMask) {
-        ShowMessage(QStringLiteral("PID 0x%1 is above 0x1FFF; nothing was sent.").arg(text.trimmed()), parent);
+        ShowMessage(CatalogFormat(MsgId::FmtPidAboveLimit, text.trimmed()), parent);
         return false;
     }
     pid = static_cast<std::uint16_t>(value);
@@ -485,20 +485,14 @@ void TfmMuxPage::BitBtn45Click()
 bool TfmMuxPage::SendRouteChange(int channel, int record, std::uint8_t routed)
 {
     if (record < 0 || record >= kMuxRouteSlots) {
-        ShowMessage(QStringLiteral("Program %1 of CH%2 cannot be routed: only the first %3 programs of a "
-                                   "channel can.")
-                        .arg(record + 1)
-                        .arg(channel)
-                        .arg(kMuxRouteSlots),
+        ShowMessage(CatalogFormat(MsgId::FmtProgramCannotBeRouted, record + 1, channel, kMuxRouteSlots),
                     this);
         return false;
     }
     if (!std::all_of(tableRead_.begin(), tableRead_.end(), [](bool read) { return read; })) {
         // The table goes out whole: a channel not read from this unit would
         // overwrite its routes with another unit's or with zeros.
-        ShowMessage(QStringLiteral("The program lists of this unit are not all read; press \"Output\" "
-                                   "first."),
-                    this);
+        ShowMessage(CatalogText(MsgId::MuxProgramListsNotRead), this);
         return false;
     }
     route_ = BuildMuxRouteTable(*tables_);
@@ -609,10 +603,7 @@ bool TfmMuxPage::EditProgram(int channel, int record)
 
     const bool withCa = channel == 1;
     if (withCa && outCa_.count > kMuxMaxCaSystems) {
-        ShowMessage(QStringLiteral("The output CA list holds %1 systems; a program write carries at most %2. "
-                                   "Nothing was sent.")
-                        .arg(outCa_.count)
-                        .arg(kMuxMaxCaSystems),
+        ShowMessage(CatalogFormat(MsgId::FmtOutputCaTooMany, outCa_.count, kMuxMaxCaSystems),
                     this);
         return false;
     }
@@ -631,7 +622,7 @@ bool TfmMuxPage::EditProgram(int channel, int record)
             return false;
     const int number = HexTextToInt(texts.number);
     if (number < 0 || number > 0xFFFF) {
-        ShowMessage(QStringLiteral("Program number 0x%1 is above 0xFFFF; nothing was sent.").arg(texts.number), this);
+        ShowMessage(CatalogFormat(MsgId::FmtProgramNumberAboveLimit, texts.number), this);
         return false;
     }
 
@@ -778,7 +769,7 @@ void TfmMuxPage::SaveMuxFile(const QString& path)
 {
     BitBtn45Click();
     if (!std::all_of(tableRead_.begin(), tableRead_.end(), [](bool read) { return read; })) {
-        ShowMessage(QStringLiteral("The program lists of this unit could not all be read; nothing was saved."), this);
+        ShowMessage(CatalogText(MsgId::ProgramListsNotAllReadNotSaved), this);
         return;
     }
     // The edits' start texts or another unit's values are no settings of this unit.
@@ -803,27 +794,27 @@ void TfmMuxPage::SaveMuxFile(const QString& path)
     for (int ch = 1; ch <= kMuxChannels; ++ch) {
         auto list = ReadTail({0x47, 0x13, std::uint8_t(ch), 0x00}, 3, kMuxConfigPidPassBytes);
         if (!list) {
-            ShowMessage(QStringLiteral("CH%1 sent no PID pass list; nothing was saved.").arg(ch), this);
+            ShowMessage(CatalogFormat(MsgId::FmtChNoPidPassNotSaved, ch), this);
             return;
         }
         image.pidPass[std::size_t(ch - 1)] = std::move(*list);
     }
     auto aux = ReadTail({0x47, 0x43, 0x11, 0x00}, 4, kMuxConfigAuxBytes);
     if (!aux) {
-        ShowMessage(QStringLiteral("The unit sent no 47 43 11 block; nothing was saved."), this);
+        ShowMessage(CatalogText(MsgId::NoAuxBlockNotSaved), this);
         return;
     }
     image.aux = std::move(*aux);
     const std::vector<std::uint8_t> file = EncodeMuxConfigFile(image);
     if (!WriteFileReplacing(path.toStdString(), file.data(), file.size()))
-        ShowErrorMessage(QStringLiteral("Cannot create file \"%1\".").arg(path), this);
+        ShowErrorMessage(CatalogFormat(MsgId::FmtCannotCreateFile, path), this);
 }
 
 void TfmMuxPage::LoadMuxFile(const QString& path)
 {
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(path.toStdString(), kMuxConfigFileSize + 1, bytes)) {
-        ShowErrorMessage(QStringLiteral("Cannot open file \"%1\".").arg(path), this);
+        ShowErrorMessage(CatalogFormat(MsgId::FmtCannotOpenFile, path), this);
         return;
     }
     // Everything is checked before the first request: a damaged file sends nothing.
@@ -831,10 +822,7 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
     if (!image)
         return;
     if (image->outputCa.count > kMuxMaxCaSystems) {
-        ShowMessage(QStringLiteral("The file's CA list holds %1 systems; a program write carries at most %2. "
-                                   "Nothing was sent.")
-                        .arg(image->outputCa.count)
-                        .arg(kMuxMaxCaSystems),
+        ShowMessage(CatalogFormat(MsgId::FmtFileCaTooMany, image->outputCa.count, kMuxMaxCaSystems),
                     this);
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/DecimalText.h"
 #include "core/MultiDatagram.h"
 #include "core/Q2qPrograms.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/WaitPainting.h"
@@ -265,7 +266,7 @@ void TfmQ2qPage::BitBtn38Click()
     if (!read)
         return;
     if (empty) {
-        ShowMessage(QStringLiteral("Program is Null"), this);
+        ShowMessage(CatalogText(MsgId::ProgramIsNull), this);
         return;
     }
     flags_->Get();
@@ -277,12 +278,11 @@ void TfmQ2qPage::BitBtn40Click()
     const QLineEdit* edits[] = {Edit83, Edit84, Edit85, Edit86, Edit87};
     const bool someEmpty = std::any_of(std::begin(edits), std::end(edits), [](const QLineEdit* e) { return e->text().isEmpty(); });
     if (someEmpty || ComboBox13->currentIndex() < 0 || ComboBox14->currentIndex() < 0) {
-        ShowMessage(QStringLiteral("Please Input Value"), this);
+        ShowMessage(CatalogText(MsgId::PleaseInputValue), this);
         return;
     }
     if (params_->Set() == BlockBinding::SetResult::NotRead) {
-        ShowMessage(QStringLiteral("The parameters of this unit are not read; nothing was sent. Press \"Refresh\" first."),
-                    this);
+        ShowMessage(CatalogText(MsgId::ParamsNotReadPressRefresh), this);
         return;
     }
     if (flags_->Set() == BlockBinding::SetResult::NotRead)

@@ -230,8 +230,7 @@ void TfmQpskPage::btnSetClick()
     switch (params_->Set()) {
     case BlockBinding::SetResult::Sent: break;
     case BlockBinding::SetResult::NotRead:
-        ShowMessage(QStringLiteral("The parameters of this unit are not read; nothing was sent. Press \"Get\" first."),
-                    this);
+        ShowMessage(CatalogText(MsgId::ParamsNotReadPressGet), this);
         break;
     case BlockBinding::SetResult::NoReply: ShowMessage(CatalogText(MsgId::SettingFailure), this); break;
     }

@@ -3,6 +3,7 @@
 #include "core/BackupTable.h"
 #include "core/DeviceLink.h"
 #include "pages/TfmSparePrgItem.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
@@ -114,9 +115,7 @@ void TfmSparePrg::btnGetTransparentTransmitTableClick()
     if (n <= int(kBackupHead))
         return;
     if (!entries_.Load(std::span(buffer.data() + kBackupHead, std::size_t(n) - kBackupHead))) {
-        ShowMessage(QStringLiteral("The unit's backup table announces more entries than it carries or than 256; "
-                                   "the list is as it was."),
-                    this);
+        ShowMessage(CatalogText(MsgId::BackupTableTooManyEntries), this);
         return;
     }
     readFrom_ = UnitKey();
@@ -125,7 +124,7 @@ void TfmSparePrg::btnGetTransparentTransmitTableClick()
 void TfmSparePrg::btnSetTransparentTransmitTableClick()
 {
     if (readFrom_.empty() || readFrom_ != UnitKey()) {
-        ShowMessage(QStringLiteral("The backup table of this unit was not read; press \"Get\" first."), this);
+        ShowMessage(CatalogText(MsgId::BackupTableNotRead), this);
         return;
     }
     const std::optional<std::vector<std::uint8_t>> table = entries_.Encode();

@@ -1,5 +1,6 @@
 #include "pages/TfmSparePrgItem.h"
 
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
@@ -58,7 +59,7 @@ std::optional<BackupEntry> TfmSparePrgItem::Entry()
         bool ok = false;
         const int value = e->text().trimmed().toInt(&ok);
         if (!ok || value < 0 || value > 255) {
-            ShowMessage(QStringLiteral("'%1' is no value from 0 to 255.").arg(e->text()), this);
+            ShowMessage(CatalogFormat(MsgId::FmtNoValue0To255, e->text()), this);
             return std::nullopt;
         }
         entry[std::size_t(i++)] = static_cast<std::uint8_t>(value);

@@ -423,7 +423,7 @@ void TfmTeleMuxPage::ReadTeleInputChannel(int ch)
     std::vector<std::uint8_t> buffer(kTeleListCapacity);
     int n = 0;
     if (!format_ || !KnownTeleFormat(*format_)) {
-        ShowMessage(QStringLiteral("The program list format of this unit is not known; CH%1 was not read.").arg(ch), this);
+        ShowMessage(CatalogFormat(MsgId::FmtTeleFormatUnknown, ch), this);
         return;
     }
     if (*format_ == 0) {
@@ -443,7 +443,7 @@ void TfmTeleMuxPage::ReadTeleInputChannel(int ch)
             *format_ == 1 ? ParseProgramListC(reply, table, ca) : ParseProgramList(reply, table, ca);
         } else {
             // The channel keeps what it showed; an empty one would look read.
-            ShowMessage(QStringLiteral("CH%1 could not be read; it shows what it showed before.").arg(ch), this);
+            ShowMessage(CatalogFormat(MsgId::FmtChNotReadKeepsShown, ch), this);
         }
     }
     if (n > 0)
@@ -620,7 +620,7 @@ bool TfmTeleMuxPage::SelectTeleProgram(std::uint8_t flag, QTreeWidgetItem* node)
         tree->setFocus();
     } else {
         SetNodeImage(node, oldImage);
-        ShowMessage(QStringLiteral("The unit did not answer the route change; its routes are as they were."), this);
+        ShowMessage(CatalogText(MsgId::RouteChangeNotAnswered), this);
     }
     SendRouteNotice(flag, ch, p);
     return n > 0;
@@ -663,7 +663,7 @@ void TfmTeleMuxPage::BitBtn59Click()
     const std::span<std::uint8_t> tlvSpace(datagram.data() + kTeleEditHead, datagram.size() - kTeleEditHead);
     const int tlv = *format_ == 2 ? PackProgramTlvCa2(record, tlvSpace) : PackProgramTlvCa(record, tlvSpace);
     if (tlv < 0) {
-        ShowMessage(QStringLiteral("The program does not fit into one datagram; nothing was sent."), this);
+        ShowMessage(CatalogText(MsgId::ProgramDoesNotFitDatagram), this);
         return;
     }
     const int length = tlv + 2;
@@ -684,8 +684,7 @@ void TfmTeleMuxPage::btnModifCAClick()
     if (ch == 0)
         return;
     if (!outRead_[std::size_t(ch - 1)]) {
-        ShowMessage(QStringLiteral("The CA list of CH%1 was not read from this unit; press \" Output\" first.").arg(ch),
-                    this);
+        ShowMessage(CatalogFormat(MsgId::FmtChCaListNotRead, ch), this);
         return;
     }
     const SelectedNode unit = Unit();

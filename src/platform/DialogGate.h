@@ -3,8 +3,8 @@
 //
 // Pages never call QMessageBox, QDialog::exec or QFileDialog themselves:
 //
-//   ShowMessage("Setting failure");                       // caption: application title, OK
-//   if (ShowMessageBox({.title = "VEK", .text = "Do you want to send",
+//   ShowMessage(CatalogText(MsgId::SettingFailure));      // caption: application title, OK
+//   if (ShowMessageBox({.title = CatalogText(MsgId::Vek), .text = CatalogText(MsgId::DoYouWantToSend),
 //                       .icon = QMessageBox::Question,
 //                       .buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel})
 //       == QMessageBox::Yes) ...
@@ -14,6 +14,8 @@
 //   if (path.isEmpty()) return;                            // cancelled
 //
 // Designated initializers follow the member order (title, text, icon, buttons).
+// Every text shown comes from the message catalog (platform/CatalogText.h); a
+// test over the sources refuses a literal text in these calls.
 //
 // Tests install a DialogAnswerer (tests/support/qt/DialogScript.h) that answers
 // each request from a script and records what was asked; no nested event loop

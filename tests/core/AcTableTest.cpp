@@ -230,8 +230,9 @@ TEST(AcTableStandalone, PaddedPiecesAreAlways1000BytesOfFillWithAZeroBehindTheRe
             joined.insert(joined.end(), pieces[k].begin() + 6, pieces[k].end());
         }
         EXPECT_EQ(Bytes(joined.begin(), joined.begin() + static_cast<std::ptrdiff_t>(c.length)), enc);
-        if (c.length > 0)
+        if (c.length > 0) {
             EXPECT_EQ(joined[c.length], 0x00) << "a zero behind the last record";
+        }
         EXPECT_EQ(joined.back(), 0xFF) << "then fill";
     }
     const AcTableEncoding one = EncodeAcTable(std::vector<AcRow>{{"0", "AB", "1122"}});

@@ -24,8 +24,9 @@ TEST(AnalogModFrames, RequestsAreSentByPositionWithoutEscapes)
         SCOPED_TRACE(int(c.command));
         const Bytes frame = BuildAnalogModFrame(c.address, c.command, c.data);
         ASSERT_EQ(frame.size(), 9 + c.data.size());
-        if (!c.frame.empty())
+        if (!c.frame.empty()) {
             EXPECT_EQ(frame, c.frame);
+        }
         EXPECT_EQ(frame[2], c.address & 0xFF);
         EXPECT_EQ(frame[3], c.address >> 8);
         EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), frame.begin() + 5));
@@ -69,8 +70,9 @@ TEST(AnalogModFrames, ReadRepliesPassOnTheirCrcOnly)
         SCOPED_TRACE(c.what);
         const auto data = AnalogReadReplyData(c.reply, 10);
         EXPECT_EQ(data.has_value(), c.taken);
-        if (data)
+        if (data) {
             EXPECT_EQ(*data, status);
+        }
     }
     EXPECT_TRUE(IsAnalogAck(Bytes{0x10, 0x06}));
     EXPECT_FALSE(IsAnalogAck(Bytes{0x10}));

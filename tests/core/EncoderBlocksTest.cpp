@@ -81,8 +81,9 @@ TEST(EncoderBlocks, ShortRepliesAndForeignFilesChangeNothing)
         SCOPED_TRACE(c.what);
         const auto read = EncoderBlockOfFile(c.file);
         ASSERT_EQ(read.has_value(), c.taken);
-        if (read)
+        if (read) {
             EXPECT_EQ(Bytes(read->begin(), read->end()), Bytes(good.begin(), good.end()));
+        }
     }
 }
 

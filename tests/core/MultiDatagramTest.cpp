@@ -126,8 +126,9 @@ TEST(MultiDatagramJoin, WithoutFlagJoinsTheDataOfEveryDatagram)
             last = join.Offer(d);
         EXPECT_EQ(last, c.last) << c.what;
         EXPECT_LE(join.Joined().size(), c.capacity) << c.what;
-        if (last == Step::Complete)
+        if (last == Step::Complete) {
             EXPECT_EQ(join.Joined(), c.joined) << c.what;
+        }
     }
 }
 

@@ -85,8 +85,9 @@ TEST(SliceExchangeTest, SlicesAndSwitchesTravelAsTheUnitExpects)
         const Bytes reply(c.replySize, 0x11);
         const auto value = ValueOfReply(reply, TableSlice(0x85, 6, 4));
         ASSERT_EQ(value.has_value(), c.carries) << c.replySize << " bytes";
-        if (value)
+        if (value) {
             EXPECT_EQ(value->size(), 4u);
+        }
     }
 }
 

@@ -78,8 +78,9 @@ TEST(PolledBlockTest, OnlyAnEchoedReplyAsLongAsTheBlockCountsAsRead)
     for (const Case& c : cases) {
         const auto block = PolledBlock(c.reply, PolledExchange());
         ASSERT_EQ(block.has_value(), c.read) << c.what;
-        if (block)
+        if (block) {
             EXPECT_EQ(block->size(), kLampBlock) << c.what;
+        }
     }
 }
 

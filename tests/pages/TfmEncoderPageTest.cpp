@@ -62,8 +62,9 @@ protected:
     // The blocks the encoder received with Confirm.
     std::vector<Bytes> confirmed(FakeDevice& dev, std::size_t expected) const
     {
-        if (expected > 0)
+        if (expected > 0) {
             EXPECT_TRUE(dev.waitForRequestsWith({0x06}, expected, std::chrono::milliseconds(kAnsweredWaitMs)));
+        }
         std::vector<Bytes> out;
         for (const auto& r : dev.received())
             if (r.bytes.size() == kBlock && r.bytes[0] == 0x06)

@@ -229,8 +229,9 @@ TEST_F(TeleMuxPageTest, SelectAndDeleteSendTheRouteTableOfTheFormatAndTheNotice)
         const auto routes = sent({0x47, 0x43, 0x06});
         ASSERT_EQ(routes.size(), 1u);
         ASSERT_EQ(routes[0].size(), c.length);
-        if (c.head == 5)
+        if (c.head == 5) {
             EXPECT_EQ((Bytes{routes[0][3], routes[0][4]}), (Bytes{0x08, 0x80}));
+        }
         EXPECT_EQ(routes[0][c.head + 2 * c.slotCount + 5], 1);  // program 5 of channel 3
         EXPECT_EQ(routes[0][c.head + 0], 1);                // channel 1's routed program stays
         EXPECT_EQ(std::count(routes[0].begin() + std::ptrdiff_t(c.head), routes[0].end(), 1), 2);

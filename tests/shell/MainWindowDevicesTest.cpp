@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <atomic>
 #include <map>
@@ -263,6 +265,29 @@ TEST_F(MainWindowDevices, AFrameWithManyControlsBuildsThemWhenItsUnitIsFirstSele
     EXPECT_TRUE(frame->ContentBuilt());
     EXPECT_NE(frame->findChild<QWidget*>("fmD90Param1"), nullptr);
     EXPECT_EQ(w->PageControl1->ActivePage(), frame->parentWidget());
+}
+
+TEST_F(MainWindowDevices, AWidePageScrollsAndTheTreeKeepsItsWidth)
+{
+    constexpr int kTwoOutputMux = 0x60;  // its page is wider than the window
+    create();
+    w->show();
+    QCoreApplication::processEvents();
+    const int treeWidth = w->TreeView1->width();
+    ASSERT_GT(treeWidth, 100);
+
+    FakeDevice dev;
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    click(unitOn(dev, kTwoOutputMux, point));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(w->TreeView1->width(), treeWidth);
+    QWidget* page = w->PageControl1->ActivePage();
+    ASSERT_NE(page, nullptr);
+    auto* scroll = w->findChild<QScrollArea*>("PageScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(w->PageControl1->width(), scroll->viewport()->width()) << "the page keeps its own width";
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "and scrolls";
 }
 
 TEST_F(MainWindowDevices, SelectingARegisteredUnitShowsItsFrameOnce)

@@ -149,8 +149,9 @@ TEST_F(MainWindowPages, SelectingAKindShowsItsSheetAndHandsItThePlansHooksInOrde
         click(unit(c.kind, c.online));
         EXPECT_EQ(visibleTabs(), QStringList{c.sheet});
         EXPECT_EQ(w->PageControl1->FindPage(c.sheet)->Caption(), Q(DeviceTypeName(c.kind)));
-        if (c.page != FirstGenPage::None)
+        if (c.page != FirstGenPage::None) {
             EXPECT_EQ(page(c.page).hooks, c.hooks);
+        }
         EXPECT_EQ(hooksElsewhere(c.page), 0u) << "another kind's hooks reach no page";
         EXPECT_EQ(!w->BitBtn1->isHidden(), c.refreshConfirm);
         EXPECT_EQ(!w->BitBtn2->isHidden(), c.refreshConfirm);

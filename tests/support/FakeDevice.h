@@ -31,7 +31,7 @@ public:
         Bytes bytes;
         std::chrono::milliseconds delay{0};
         // Another loopback address to send this reply from; empty: the device's own.
-        std::string fromIp;
+        std::string fromIp{};
     };
     using Responder = std::function<std::vector<Reply>(const Bytes& request)>;
 

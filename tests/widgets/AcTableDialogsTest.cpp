@@ -112,8 +112,9 @@ TEST(AcTableDialog, EditorRefusesEmptyOrOddDataAndTakesOnlyWholeBytes)
         editor.Edit2->setText(c.acIndex);
         editor.Edit3->setText(c.data);
         editor.BitBtn1->click();
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(dialogs.messageTexts(), QStringList{c.message}) << c.data.toStdString();
+        }
         EXPECT_EQ(editor.result() == QDialog::Accepted, c.message == nullptr) << c.data.toStdString();
     }
 

@@ -11,6 +11,7 @@
 #include "devices/encoder/D78PidPassPage.h"
 #include "devices/encoder/ProgramCardGrid.h"
 #include "frames/StatusLamps.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/ReplyWait.h"
@@ -721,13 +722,13 @@ void TfmD78::SearchShowState(const SearchStatusReply& status)
             RunAfterReplyWait(Guarded([frame] {
                 if (!frame || !frame->searchRunning_ || !frame->searchLast_)
                     return;
-                ShowMessage(QStringLiteral("Total: %1 Program").arg(frame->searchLast_->found), frame);
+                ShowMessage(CatalogFormat(MsgId::FmtTotalPrograms, frame->searchLast_->found), frame);
                 frame->SearchEnd();
             }));
         });
         return;
-    case 254: ShowMessage(QStringLiteral("no program!"), this); break;
-    case 255: ShowMessage(QStringLiteral("lock failed!"), this); break;
+    case 254: ShowMessage(CatalogText(MsgId::NoProgram), this); break;
+    case 255: ShowMessage(CatalogText(MsgId::LockFailed), this); break;
     case 4: break;
     default: searchTimer_->start(searchPauseMs); return;
     }

@@ -10,6 +10,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "frames/ItemListBinding.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -341,7 +342,7 @@ bool TfmDA0::EditPidPassEntry(TTransparentTransmitEntry& entry, bool adding)
     const int newPid = HexTextToInt(QStringLiteral("0x") + dialog.edtNewPid->text().trimmed());
     // A channel the row cannot hold would turn into another one.
     if (channel < 0 || channel > 0xFF) {
-        ShowMessage(QStringLiteral("The input channel must be from 1 to 4"), this);
+        ShowMessage(CatalogFormat(MsgId::FmtInputChannelRange, 4), this);
         return false;
     }
     entry.inputChannel = static_cast<std::uint8_t>(channel);
@@ -565,7 +566,7 @@ BlockBinding::SetResult TfmDA0::WriteUnit() { return SendAll(std::nullopt); }
 void TfmDA0::btnresetClick()
 {
     if (SendAll(kResetCounter) == BlockBinding::SetResult::NoReply)
-        ShowMessage(QStringLiteral("Setting failure"), this);
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
 TranscoderSearch TfmDA0::Search()

@@ -2,6 +2,7 @@
 
 #include "core/DeviceLink.h"
 #include "core/Transfers.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/ReplyWait.h"
 #include "widgets/TYesNoShape.h"
@@ -43,11 +44,11 @@ std::optional<SearchStatusReply> RunTranscoderSearch(const TranscoderSearch& sea
                 search.states[static_cast<std::size_t>(i)]->show();
         if (state == 3) {
             PauseOnUiThread(search.totalPauseMs);
-            ShowMessage(QStringLiteral("Total: %1 Program").arg(last->found), search.parent);
+            ShowMessage(CatalogFormat(MsgId::FmtTotalPrograms, last->found), search.parent);
         } else if (state == 254) {
-            ShowMessage(QStringLiteral("no program!"), search.parent);
+            ShowMessage(CatalogText(MsgId::NoProgram), search.parent);
         } else if (state == 255) {
-            ShowMessage(QStringLiteral("lock failed!"), search.parent);
+            ShowMessage(CatalogText(MsgId::LockFailed), search.parent);
         }
         running = state != 3 && state != 4 && state != 254 && state != 255;
     }

@@ -3,6 +3,7 @@
 #include "devices/ipqam/RemuxCommands.h"
 #include "editors/TfmNIT.h"
 #include "editors/TransparentTransmitList.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 
 #include <QTreeWidget>
@@ -55,7 +56,7 @@ void SendRemuxNit(QWidget* parent, TfmNIT& nit, const RemuxCommands& cmd, int ou
     if (length <= 0)
         return;
     const bool sent = cmd.SendNit(output, std::span(packets.data(), static_cast<std::size_t>(length)));
-    ShowMessageBox({.text = sent ? QStringLiteral("NIT Table send success") : QStringLiteral("NIT Table send failure"),
+    ShowMessageBox({.text = CatalogText(sent ? MsgId::NitTableSendSuccess : MsgId::NitTableSendFailure),
                     .icon = QMessageBox::Information},
                    parent);
 }

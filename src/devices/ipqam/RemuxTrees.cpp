@@ -1,6 +1,7 @@
 #include "devices/ipqam/RemuxTrees.h"
 
 #include "devices/ipqam/RemuxCommands.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "widgets/ItemData.h"
 #include "widgets/NumberText.h"
@@ -31,7 +32,7 @@ bool ProgramRecordWasRead(const MuxProgramNodeData& data, QWidget* parent)
 {
     if (data.read)
         return true;
-    ShowMessage(QStringLiteral("The program's record was not read from the unit: nothing was sent."), parent);
+    ShowMessage(CatalogText(MsgId::ProgramRecordNotRead), parent);
     return false;
 }
 

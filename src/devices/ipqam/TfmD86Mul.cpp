@@ -2,6 +2,7 @@
 
 #include "devices/ipqam/RemuxTrees.h"
 #include "editors/TransparentTransmitList.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/ItemData.h"
@@ -129,8 +130,7 @@ std::optional<SlotBindings> TfmD86Mul::BindingsFromSelectors()
     for (int k = 1; k <= kSlots; ++k) {
         const int a = SelectedChannel(k);
         if (a < 0) {
-            ShowMessage(QStringLiteral("The source channels were not read from the unit: nothing was sent."),
-                        this);
+            ShowMessage(CatalogText(MsgId::SourceChannelsNotRead), this);
             return std::nullopt;
         }
         c[static_cast<std::size_t>(k - 1)] = a == 0 ? kNoSlotChannel : a;

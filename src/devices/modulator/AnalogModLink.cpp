@@ -2,6 +2,7 @@
 
 #include "core/AnalogModFrames.h"
 #include "core/Registry.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/ReplyWait.h"
 #include "platform/UiThread.h"
@@ -21,7 +22,7 @@ std::string AnalogDefaultPath(const std::string& portName)
 
 void AnalogPortError(const char* caption)
 {
-    ShowMessageBox({.title = caption, .text = "communication port error!", .icon = QMessageBox::Warning});
+    ShowMessageBox({.title = caption, .text = CatalogText(MsgId::CommunicationPortError), .icon = QMessageBox::Warning});
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ void IsdbPidPassPage::btnAddClick()
 {
     std::vector<std::uint8_t> item = TypedItem();
     if (!rows_.Append(std::move(item))) {
-        ShowMessage(QStringLiteral("A layer passes at most %1 PIDs").arg(kIsdbTMaxPidPass), this);
+        ShowMessage(CatalogFormat(MsgId::FmtLayerPassesAtMostPids, kIsdbTMaxPidPass), this);
         return;
     }
     SelectRow(rows_.rowCount() - 1);
@@ -205,13 +205,10 @@ void IsdbPidPassPage::btn_tt_setClick()
     case ItemListBinding::SetResult::Sent:
         return;
     case ItemListBinding::SetResult::NotRead:
-        ShowMessage(QStringLiteral("The PID pass list of %1 was not read from this unit and was not set. "
-                                   "Press Get first.")
-                        .arg(TabSet1->tabText(TabSet1->currentIndex())),
-                    this);
+        ShowMessage(CatalogFormat(MsgId::FmtLayerPidPassNotRead, TabSet1->tabText(TabSet1->currentIndex())), this);
         return;
     case ItemListBinding::SetResult::Refused:
-        ShowMessage(QStringLiteral("A layer passes at most %1 PIDs").arg(kIsdbTMaxPidPass), this);
+        ShowMessage(CatalogFormat(MsgId::FmtLayerPassesAtMostPids, kIsdbTMaxPidPass), this);
         return;
     case ItemListBinding::SetResult::NoReply:
         ShowMessage(CatalogText(MsgId::SettingFailure), this);

@@ -141,9 +141,7 @@ void IsdbProgramLayerPage::btnGetPrgInfClick()
         return;
     }
     if (!programs_.Complete())
-        ShowMessage(QStringLiteral("Only %1 of the %2 programs of the input were read.")
-                        .arg(programs_.programs.size())
-                        .arg(programs_.announced),
+        ShowMessage(CatalogFormat(MsgId::FmtOnlySomeProgramsRead, programs_.programs.size(), programs_.announced),
                     this);
 }
 

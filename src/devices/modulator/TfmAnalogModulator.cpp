@@ -4,6 +4,7 @@
 #include "core/DecimalText.h"
 #include "core/Registry.h"
 #include "frames/TMainInterface.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/ReplyWait.h"
 #include "widgets/NamedWidgets.h"
@@ -256,7 +257,7 @@ void TfmAnalogModulator::RunSet(const SetCommand& command)
         return;
     const auto data = command.data(*typed);
     if (!data) {
-        ShowMessageBox({.title = {}, .text = "Setting Error", .icon = QMessageBox::Warning});
+        ShowMessageBox({.title = {}, .text = CatalogText(MsgId::SettingError), .icon = QMessageBox::Warning});
         return;
     }
     if (!link_.OpenPort(true))
@@ -281,7 +282,7 @@ bool TfmAnalogModulator::ReadBackChannel()
     if (overflow)
         return false;
     if (!status) {
-        ShowMessageBox({.title = {}, .text = "To Read False.", .icon = QMessageBox::Warning});
+        ShowMessageBox({.title = {}, .text = CatalogText(MsgId::ToReadFalse), .icon = QMessageBox::Warning});
         return true;
     }
     ShowStatus(*status, false, false);
@@ -297,7 +298,7 @@ void TfmAnalogModulator::ReadBackIdentity()
     if (overflow)
         return;
     if (!pn) {
-        ShowMessageBox({.title = {}, .text = "To Read False.", .icon = QMessageBox::Warning});
+        ShowMessageBox({.title = {}, .text = CatalogText(MsgId::ToReadFalse), .icon = QMessageBox::Warning});
         return;
     }
     Label146->setText(QString::fromStdString(AnalogSerialText(std::span(*pn).subspan(1, 16))));
@@ -331,7 +332,7 @@ void TfmAnalogModulator::SendAddress()
         return;
     }
     Label48->clear();
-    ShowMessageBox({.title = {}, .text = "Setting Error", .icon = QMessageBox::Warning});
+    ShowMessageBox({.title = {}, .text = CatalogText(MsgId::SettingError), .icon = QMessageBox::Warning});
 }
 
 void TfmAnalogModulator::ChoosePortClick()

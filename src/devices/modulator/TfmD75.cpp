@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/CommsUnitConfig.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
@@ -229,15 +230,13 @@ void TfmD75::btnSaveCfgClick()
     const std::vector<std::uint8_t> block = Block().Build(base);
     const std::string text = CommsUnitConfigText(block);
     if (!WriteFileReplacing(path.toStdString(), reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
-        ShowMessage(QStringLiteral("The file could not be written: %1").arg(path), this);
+        ShowMessage(CatalogFormat(MsgId::FmtFileNotWritten, path), this);
 }
 
 void TfmD75::btnLoadCfgClick()
 {
     if (!Block().HasLastRead()) {
-        ShowMessage(QStringLiteral("Get the unit's parameters first: a configuration file fills the block read "
-                                   "from the unit."),
-                    this);
+        ShowMessage(CatalogText(MsgId::GetParametersFirst), this);
         return;
     }
     const QString path = RunFileDialog(
@@ -245,13 +244,13 @@ void TfmD75::btnLoadCfgClick()
     if (!path.isEmpty()) {
         std::vector<std::uint8_t> file;
         if (!ReadWholeFile(path.toStdString(), kCommsFileLimit, file)) {
-            ShowMessage(QStringLiteral("The file could not be read: %1").arg(path), this);
+            ShowMessage(CatalogFormat(MsgId::FmtFileNotRead, path), this);
             return;
         }
         std::vector<std::uint8_t> block(Block().LastRead().begin(), Block().LastRead().end());
         const std::string text(file.begin(), file.end());
         if (const auto error = ApplyCommsUnitConfig(text, block)) {
-            ShowMessage(QStringLiteral("The file was not loaded: %1").arg(QString::fromStdString(*error)), this);
+            ShowMessage(CatalogFormat(MsgId::FmtFileNotLoaded, *error), this);
             return;
         }
         std::ranges::copy(block, Block().LastRead().begin());

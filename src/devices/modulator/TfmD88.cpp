@@ -2,6 +2,7 @@
 
 #include "devices/modulator/D88PidFilterPage.h"
 #include "editors/TfmQamNIT.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 
 #include "core/ByteCursor.h"
@@ -340,7 +341,7 @@ void TfmD88::fmQamNIT1btnSendClick()
     const int n = UdpRequestBuf(GetIp(), GetPort(), request.data(), static_cast<int>(request.size()), reply.data(),
                                 static_cast<int>(reply.size()), kD88NitTimeoutMs);
     const bool took = n >= 2 && reply[0] == 0x47 && reply[1] == 0x04;
-    ShowMessageBox({.text = took ? QStringLiteral("NIT Table send success") : QStringLiteral("NIT Table send failure"),
+    ShowMessageBox({.text = CatalogText(took ? MsgId::NitTableSendSuccess : MsgId::NitTableSendFailure),
                     .icon = QMessageBox::Information},
                    this);
 }

@@ -243,8 +243,7 @@ bool EnMulMultiplexPart::EditPidPassEntry(TTransparentTransmitEntry& entry)
     if (!addingEntry_ && entry.inputChannel == edited.inputChannel)
         --rows;  // the row being modified
     if (rows >= kMaxPidPassItems) {
-        ShowMessage(QStringLiteral("Input channel %1 takes at most %2 PIDs").arg(edited.inputChannel).arg(kMaxPidPassItems),
-                    this);
+        ShowMessage(CatalogFormat(MsgId::FmtInputTakesAtMostPids, edited.inputChannel, kMaxPidPassItems), this);
         return false;
     }
     entry = edited;
@@ -288,7 +287,7 @@ void EnMulMultiplexPart::fmNIT1btnSendClick()
     std::vector<std::uint8_t> packets(kMultiplexNitRoom);
     const int length = fmNIT1->BuildNitPackets(packets);
     if (length <= 0) {
-        ShowMessage(QStringLiteral("The NIT does not fit one datagram"), this);
+        ShowMessage(CatalogText(MsgId::NitDoesNotFitDatagram), this);
         return;
     }
     if (!SendEnMulNit(unit_, std::span(packets).first(static_cast<std::size_t>(length))))

@@ -280,7 +280,7 @@ bool GatewayMuxRemotePage::EditPidPassEntry(TTransparentTransmitEntry& entry)
     if (!dialog.EditEntry(edited))
         return false;
     if (edited.inputChannel < 1 || edited.inputChannel > kGatewayMuxChannels) {
-        ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(kGatewayMuxChannels), transparentPage_);
+        ShowMessage(CatalogFormat(MsgId::FmtInputChannelRange, kGatewayMuxChannels), transparentPage_);
         return false;
     }
     // A row moved within its input does not add to it.
@@ -289,7 +289,7 @@ bool GatewayMuxRemotePage::EditPidPassEntry(TTransparentTransmitEntry& entry)
         for (const TTransparentTransmitEntry* e : fmTransparentTransmit1->Entries())
             rows += e->inputChannel == edited.inputChannel ? 1 : 0;
         if (rows >= kMaxPidPassItems) {
-            ShowMessage(QStringLiteral("Input %1 holds at most %2 PIDs").arg(edited.inputChannel).arg(kMaxPidPassItems),
+            ShowMessage(CatalogFormat(MsgId::FmtInputHoldsAtMostPids, edited.inputChannel, kMaxPidPassItems),
                         transparentPage_);
             return false;
         }

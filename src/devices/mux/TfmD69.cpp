@@ -178,7 +178,7 @@ void TfmD69::fmNIT1btnSendClick()
         return;
     const std::vector<std::uint8_t> datagram = GatewayMuxNitDatagram(std::span(packets).first(std::size_t(length)));
     if (datagram.empty()) {
-        ShowMessage(QStringLiteral("The NIT must fit %1 packets").arg(kMaxNitPackets), this);
+        ShowMessage(CatalogFormat(MsgId::FmtNitMustFitPackets, kMaxNitPackets), this);
         return;
     }
     // The answer is awaited but not examined.

@@ -106,14 +106,14 @@ TfmD85::TfmD85(QWidget* owner, const TransMuxProfile& profile)
       inputBlock_(*this, TransMuxBlockExchange(profile.type, profile.inputBlockSize)),
       lockLamps_(*this, TransMuxBlockExchange(profile.type, profile.inputBlockSize)),
       sdtSlice_(*this, ParameterExchange(TableSlice(profile.type, kSdtSlice, 1))),
-      pid_pass_table(*this, TransMuxPidPassExchange(profile.type, kPidPassReadChannels)),
       programs_(new TransMuxPrograms(*this, {.type = profile.type,
                                              .tables = kChannelTables,
                                              .outputs = kInputChannels,
                                              .selectionRows = kInputChannels,
                                              .inputNames = ChannelNames(profile.inputNames),
                                              .outputNames = ChannelNames(profile.outputNames)})),
-      ids_(new TransMuxStreamIds(*this, profile.type))
+      ids_(new TransMuxStreamIds(*this, profile.type)),
+      pid_pass_table(*this, TransMuxPidPassExchange(profile.type, kPidPassReadChannels))
 {
     setObjectName(QString::fromLatin1(profile.frameName));
     DevType = profile.type;
@@ -567,7 +567,7 @@ bool TfmD85::CheckLnbDifference(QLineEdit* satellite, QLineEdit* lnb)
     const std::int64_t difference = std::llabs(std::int64_t{EditInt(lnb)} - EditInt(satellite));
     if (difference >= 950 && difference <= 2150)
         return true;
-    ShowMessage(QStringLiteral("The difference between the Sat.Freq and the LNB Freq must be from 950 to 2150MHz"), this);
+    ShowMessage(CatalogText(MsgId::SatLnbDifferenceRange), this);
     return false;
 }
 
@@ -681,7 +681,7 @@ bool TfmD85::EditPidPassEntry(TTransparentTransmitEntry& entry)
         return false;
     // Set sends the lists of the inputs only: another channel would be lost there.
     if (edited.inputChannel < 1 || edited.inputChannel > inputChannelCount_) {
-        ShowMessage(QStringLiteral("The input channel must be from 1 to %1").arg(inputChannelCount_), this);
+        ShowMessage(CatalogFormat(MsgId::FmtInputChannelRange, inputChannelCount_), this);
         return false;
     }
     entry = edited;

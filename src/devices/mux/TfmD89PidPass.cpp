@@ -7,6 +7,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "frames/UnitAddress.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/QtText.h"
@@ -46,7 +47,7 @@ bool EditIsdbPidPassEntryOn(IsdbPidPassDialog& dialog, QWidget* parent, TTranspa
         return false;
     // The unit's item carries input and layer less one in a byte each.
     if (!D89PidPassTable::Fits(edited)) {
-        ShowErrorMessage(QStringLiteral("Source 1..12, Output Layer Number 1..4, Output A or B"), parent);
+        ShowErrorMessage(CatalogText(MsgId::D89PidPassRange), parent);
         return false;
     }
     entry = edited;
@@ -125,7 +126,7 @@ void D89PidPassTable::btnGetTransparentTransmitTableClick()
         page_.AddItem(entry);
     read_.Mark(ip, port);
     if (more)
-        ShowMessage(QStringLiteral("Only the first %1 entries were read").arg(commands_.maxItems), &page_);
+        ShowMessage(CatalogFormat(MsgId::FmtOnlyFirstEntriesRead, commands_.maxItems), &page_);
 }
 
 void D89PidPassTable::btnSetTransparentTransmitTableClick()
@@ -153,10 +154,7 @@ void D89PidPassTable::btnSetTransparentTransmitTableClick()
         if (k == 0)
             ShowMessage(QtText(Msg(MsgId::SettingFailure)), &page_);
         else
-            ShowMessage(QStringLiteral("Setting failure: the unit now holds only the first %1 of %2 entries")
-                            .arg(k - 1)
-                            .arg(rows.size()),
-                        &page_);
+            ShowMessage(CatalogFormat(MsgId::FmtSettingFailureHoldsFirst, k - 1, rows.size()), &page_);
         return;
     }
 }

@@ -346,9 +346,7 @@ void TfmDs3QamModulator::SetPidPassTables()
     // A row of another input would stay behind unsent: nothing goes out until it is mended.
     for (const TTransparentTransmitEntry* entry : fmTransparentTransmit1->Entries())
         if (entry->inputChannel < 1 || entry->inputChannel > kChannels) {
-            ShowMessage(QStringLiteral("Input channel %1 is neither ASI (1) nor DS3 (2): nothing was set")
-                            .arg(entry->inputChannel),
-                        this);
+            ShowMessage(CatalogFormat(MsgId::FmtInputNeitherAsiNorDs3, entry->inputChannel), this);
             return;
         }
     pidPassView_->Set(1, kChannels, this);
@@ -381,7 +379,7 @@ ConfigFileResult TfmDs3QamModulator::SaveFile(const QString& path)
     programs_->btnRefreshOut->click();
     for (int c = 1; c <= kChannels; ++c) {
         if (!programs_->OutputRead(c)) {
-            ShowMessage(QStringLiteral("The programs of output %1 did not come: the file was not saved").arg(c), this);
+            ShowMessage(CatalogFormat(MsgId::FmtOutputProgramsNotCome, c), this);
             return ConfigFileResult::DeviceFailed;
         }
         file.outputs[c - 1] = programs_->OutChPrg(c);
@@ -389,8 +387,7 @@ ConfigFileResult TfmDs3QamModulator::SaveFile(const QString& path)
     // A file without the unit's lists would empty them at the next load.
     for (int c = 1; c <= kChannels; ++c) {
         if (!pid_pass_table.Get(c)) {
-            ShowMessage(QStringLiteral("The PID pass list of input %1 did not come: the file was not saved").arg(c),
-                        this);
+            ShowMessage(CatalogFormat(MsgId::FmtInputPidPassNotCome, c), this);
             return ConfigFileResult::DeviceFailed;
         }
         std::vector<u8>& section = file.pidPass[std::size_t(c - 1)];

@@ -82,12 +82,13 @@ void TfmEnMulPage::LoadFile(const QString& path)
     switch (replay.result) {
     case ConfigFileResult::Done: break;
     case ConfigFileResult::FileError: ShowMessage(CatalogText(MsgId::FileOpenFail), this); break;
-    case ConfigFileResult::DeviceFailed:
-        ShowMessage(replay.unanswered.isEmpty()
-                        ? CatalogText(MsgId::SettingFailure)
-                        : QStringLiteral("The unit did not answer: %1").arg(replay.unanswered.join(QStringLiteral(", "))),
+    case ConfigFileResult::DeviceFailed: {
+        const QString unanswered = replay.unanswered.join(QStringLiteral(", "));
+        ShowMessage(unanswered.isEmpty() ? CatalogText(MsgId::SettingFailure)
+                                         : CatalogFormat(MsgId::FmtUnitDidNotAnswer, unanswered),
                     this);
         break;
+    }
     }
 }
 

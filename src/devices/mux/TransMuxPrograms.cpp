@@ -245,12 +245,8 @@ bool TransMuxPrograms::ChangeProgramOnOff(int channel, int index, u8 value)
     case ProgramOnOffTable::Result::Written:
         return true;
     case ProgramOnOffTable::Result::OutOfRange:
-        ShowMessage(QStringLiteral("Program %1 of input %2 cannot be selected: the unit takes inputs 1 to %3 and "
-                                   "programs 0 to %4")
-                        .arg(index)
-                        .arg(channel)
-                        .arg(onOff_.Rows())
-                        .arg(ProgramOnOffTable::kPrograms - 1),
+        ShowMessage(CatalogFormat(MsgId::FmtProgramCannotBeSelected, index, channel, onOff_.Rows(),
+                                  ProgramOnOffTable::kPrograms - 1),
                     &frame_);
         return false;
     case ProgramOnOffTable::Result::ReadFailed:

@@ -1,5 +1,6 @@
 #include "devices/scrambler/D70ChannelPage.h"
 
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "widgets/EditHelpers.h"
@@ -62,7 +63,7 @@ std::optional<int> CheckPidBox(QLineEdit* box, PidBoxRules rules, QWidget* paren
 {
     QString text = box->text();
     if (text.isEmpty()) {
-        ShowMessage(QStringLiteral("param not allow empty"), parent);
+        ShowMessage(CatalogText(MsgId::ParamNotAllowEmpty), parent);
         if (rules.keepFocusWhenEmpty)
             D70KeepFocus(box);
         return std::nullopt;
@@ -74,7 +75,7 @@ std::optional<int> CheckPidBox(QLineEdit* box, PidBoxRules rules, QWidget* paren
     bool ok = false;
     const int pid = text.toInt(&ok, 16);
     if (!ok || pid < 0 || pid > 0x1FFF) {
-        ShowMessage(QStringLiteral("Range Hex(0--1fff)"), parent);
+        ShowMessage(CatalogText(MsgId::RangeHex0To1fff), parent);
         if (rules.keepFocusOutOfRange)
             D70KeepFocus(box);
         return std::nullopt;
@@ -86,11 +87,11 @@ void CheckCryptoPeriodBox(QLineEdit* box, QWidget* parent)
 {
     const QString text = box->text();
     if (text.isEmpty()) {
-        ShowMessage(QStringLiteral("param not allow empty"), parent);
+        ShowMessage(CatalogText(MsgId::ParamNotAllowEmpty), parent);
         return;
     }
     if (text.toLongLong() <= 4) {
-        ShowMessage(QStringLiteral("input value very small"), parent);
+        ShowMessage(CatalogText(MsgId::InputValueVerySmall), parent);
         D70KeepFocus(box);
     }
 }
@@ -247,11 +248,11 @@ void D70ChannelPage::edtEcmgIpExit()
 {
     const QString text = edtEcmgIp->text();
     if (text.isEmpty()) {
-        ShowMessage(QStringLiteral("param not allow empty"), this);
+        ShowMessage(CatalogText(MsgId::ParamNotAllowEmpty), this);
         return;
     }
     if (!D70IsDottedAddress(text)) {
-        ShowMessage(QStringLiteral("IP Address Error"), this);
+        ShowMessage(CatalogText(MsgId::IpAddressError), this);
         D70KeepFocus(edtEcmgIp);
     }
 }
@@ -269,7 +270,7 @@ void D70ChannelPage::edtPortExit(QLineEdit* box)
 void D70ChannelPage::edtEcmChIdExit()
 {
     if (edtEcmChId->text().isEmpty())
-        ShowMessage(QStringLiteral("channel param not allow empty"), this);
+        ShowMessage(CatalogText(MsgId::ChannelParamNotAllowEmpty), this);
 }
 
 void D70ChannelPage::edtEmmPidExit()
@@ -285,7 +286,7 @@ void D70ChannelPage::edtSuper_CAS_IDExit()
     if (text.size() >= 8)
         return;
     if (text.isEmpty())
-        ShowMessage(QStringLiteral("param not allow empty"), this);
+        ShowMessage(CatalogText(MsgId::ParamNotAllowEmpty), this);
     else
         edtSuper_CAS_ID->setText(text.rightJustified(8, QLatin1Char('0')));
 }

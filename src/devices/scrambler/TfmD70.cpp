@@ -8,6 +8,7 @@
 #include "devices/scrambler/D70ChannelPage.h"
 #include "devices/scrambler/D70ProgramTree.h"
 #include "devices/scrambler/ScramblerProgramRows.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -630,7 +631,7 @@ void TfmD70::cbEnableClick(int channel)
         if (page->Channel() != channel && page->cbEnable->isChecked())
             return;
     EnableProgramBoxes(channel - 1, true);
-    ShowMessageBox({.text = QStringLiteral("not less than one channel!"), .icon = QMessageBox::Warning}, this);
+    ShowMessageBox({.text = CatalogText(MsgId::NotLessThanOneChannel), .icon = QMessageBox::Warning}, this);
     Channel(channel)->cbEnable->setChecked(true);
 }
 
@@ -640,12 +641,12 @@ void TfmD70::edtScramblerOutputStreamExit()
 {
     const QString text = edtScramblerOutputStream->text();
     if (text.isEmpty()) {
-        ShowMessage(QStringLiteral("param not allow empty"), this);
+        ShowMessage(CatalogText(MsgId::ParamNotAllowEmpty), this);
         return;
     }
     const double mbps = text.toDouble();
     if (mbps < 1 || mbps > 64) {
-        ShowMessage(QStringLiteral("out bitrate range(1--64)Mbps"), this);
+        ShowMessage(CatalogText(MsgId::OutBitrateRange1To64), this);
         QTimer::singleShot(0, edtScramblerOutputStream, [this] { edtScramblerOutputStream->setFocus(); });
     }
 }

@@ -10,6 +10,7 @@
 #include "devices/scrambler/ScramblerProgramRows.h"
 #include "devices/scrambler/SimulcryptProgramTree.h"
 #include "frames/TfmDev.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -529,7 +530,7 @@ void TfmD91Scrambler::edtCryptoPeriodExit() { CheckCryptoPeriodBox(edtCryptoPeri
 void TfmD91Scrambler::edtScramblerOutputStreamExit()
 {
     if (edtScramblerOutputStream->text().isEmpty())
-        ShowMessage(QStringLiteral("param not allow empty"), this);
+        ShowMessage(CatalogText(MsgId::ParamNotAllowEmpty), this);
 }
 
 }  // namespace vek

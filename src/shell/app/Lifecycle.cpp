@@ -1,6 +1,7 @@
 #include "shell/app/Lifecycle.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 
 #include <exception>
 
@@ -64,7 +65,7 @@ void RunCloseSteps(const CloseSteps& steps)
     guarded(steps.SaveSettings);
     guarded(steps.StopThreads);
     if (failed && steps.ShowMessage)
-        steps.ShowMessage(QStringLiteral("Close Error"));
+        steps.ShowMessage(CatalogText(MsgId::CloseError));
     guarded(steps.ReleaseLists);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/dialogs/TfrmDevNameManage.h"
 
 #include "core/DeviceTypeNames.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
@@ -137,7 +138,7 @@ void TfrmDevNameManage::Button1Click()
     IniText ini = LoadIniFile(file);  // keys the grid does not name stay
     WriteDevNames(ini, Utf8(edtSoftwareName->text()), Rows());
     if (!SaveIniFile(file, ini))
-        ShowErrorMessage(QString("Cannot write %1").arg(path), this);
+        ShowErrorMessage(CatalogFormat(MsgId::FmtCannotWriteFile, path), this);
 }
 
 void TfrmDevNameManage::LoadDevNameFileClick()

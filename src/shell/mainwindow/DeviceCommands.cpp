@@ -3,6 +3,7 @@
 #include "core/CommonCommands.h"
 #include "core/ConfigBlob.h"
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/WaitPainting.h"
 #include "frames/DevFrameTable.h"
@@ -334,7 +335,7 @@ CommandOutcome DeviceCommands::ModifyIp(const SelectedNode& /*unit*/) { return C
 bool ConfirmAreYouSure(const QString& caption)
 {
     return ShowMessageBox({.title = caption,
-                           .text = QStringLiteral("Are you sure?"),
+                           .text = CatalogText(MsgId::AreYouSure),
                            .icon = QMessageBox::Question,
                            .buttons = QMessageBox::Ok | QMessageBox::Cancel})
            == QMessageBox::Ok;

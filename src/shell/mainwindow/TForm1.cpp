@@ -5,6 +5,7 @@
 #include "core/MessageCatalog.h"
 #include "core/Resources.h"
 #include "core/Selection.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "shell/app/AppForms.h"
@@ -97,7 +98,7 @@ void TForm1::FormCreate()
         ReadSettingsAndTree();
         ShowSignedInUser();
     } catch (...) {
-        ShowMessage("Error", this);
+        ShowMessage(CatalogText(MsgId::Error), this);
         return;
     }
     marks.Mark("settings and tree");

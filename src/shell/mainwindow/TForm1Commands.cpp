@@ -1,6 +1,7 @@
 #include "shell/mainwindow/TForm1.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "shell/app/AppForms.h"
 #include "shell/tree/DevTreeFile.h"
@@ -44,9 +45,7 @@ void TForm1::SaveTreeAfterEdit()
 {
     // Each edit reaches the file at once: a crash or a kill loses none.
     if (!SaveDevTree(tree_, DevTreeFilePath(folder_)))
-        vek::ShowMessage(QString::fromStdString(Msg(MsgId::FileSaveFail)) + ": " +
-                             DevTreeFilePath(folder_),
-                         this);
+        vek::ShowMessage(CatalogFormat(MsgId::FmtFileSaveFailPath, DevTreeFilePath(folder_)), this);
 }
 
 void TForm1::SpeedButton6Click()

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -95,7 +96,14 @@ void TForm1::CreateControls()
     auto* pages = new QWidget(this);
     auto* pagesLayout = new QVBoxLayout(pages);
     pagesLayout->setContentsMargins(0, 0, 0, 0);
-    pagesLayout->addWidget(PageControl1, 1);
+    // A page larger than its area scrolls there: its size must never squeeze
+    // the device tree beside it.
+    auto* pageScroll = new QScrollArea(pages);
+    pageScroll->setObjectName("PageScroll");
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setWidgetResizable(true);
+    pageScroll->setWidget(PageControl1);
+    pagesLayout->addWidget(pageScroll, 1);
     auto* panel8 = new QWidget(pages);
     panel8->setObjectName("Panel8");
     auto* panel8Layout = new QHBoxLayout(panel8);

@@ -1,6 +1,7 @@
 #include "shell/mainwindow/TForm1.h"
 
 #include "core/DeviceTypeNames.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "frames/DevFrameTable.h"
 #include "shell/mainwindow/DevPages.h"
@@ -38,7 +39,7 @@ void TForm1::TreeView1Click()
     try {
         SelectDevice();
     } catch (...) {
-        vek::ShowMessage("Choose Error", this);
+        vek::ShowMessage(CatalogText(MsgId::ChooseError), this);
     }
 }
 

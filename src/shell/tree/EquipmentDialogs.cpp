@@ -3,6 +3,7 @@
 #include "core/DeviceIdentity.h"
 #include "core/DeviceTypeNames.h"
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "shell/tree/DevNodeRecord.h"
 #include "shell/tree/EquipmentInput.h"
@@ -76,9 +77,6 @@ bool DiscardsAddressKey(const QKeyEvent& key)
     return !digitOrDot;
 }
 
-const char* const kPleaseInputValue = "Please Input Value";
-const char* const kSmcAddressError = "SMC ADDRESS (1-255)";
-const char* const kPortError = "Port (0-65535)";
 
 }  // namespace
 
@@ -111,7 +109,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 void TAboutBox::BitBtn1Click()
 {
     if (edtFreqPoint->text().isEmpty()) {
-        ShowMessage(QStringLiteral("Please Input Add Frequency Point Name"), this);
+        ShowMessage(CatalogText(MsgId::PleaseInputFreqPointName), this);
         return;
     }
     accept();
@@ -229,14 +227,14 @@ std::optional<EquipmentEntry> TEquipmentDialog::Entry() const
 void TEquipmentDialog::btnOkClick()
 {
     if (Edit1->text().isEmpty() || Edit2->text().isEmpty() || SelectedType() < 0) {
-        ShowMessage(QString::fromLatin1(kPleaseInputValue), this);
+        ShowMessage(CatalogText(MsgId::PleaseInputValue), this);
         return;
     }
     if (!CheckAddress())
         return;
     // The record must never get a port it cannot hold.
     if (!ParsePortText(edtPort->text().toStdString())) {
-        ShowMessage(QString::fromLatin1(kPortError), this);
+        ShowMessage(CatalogText(MsgId::PortRange), this);
         return;
     }
     Edit1->setEnabled(false);
@@ -252,7 +250,7 @@ bool TEquipmentDialog::CheckAddress()
             return true;
         }
         if (!SmcFallsBackToIpv4()) {
-            ShowMessage(QString::fromLatin1(kSmcAddressError), this);
+            ShowMessage(CatalogText(MsgId::SmcAddressRange), this);
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "shell/users/TForm7.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "shell/mainwindow/DialogLayout.h"
@@ -112,7 +113,7 @@ void TForm7::BitBtn1Click()
         accept();
         return;
     }
-    ShowMessageBox({.text = "UserName/PassWord Error", .icon = QMessageBox::Critical,
+    ShowMessageBox({.text = CatalogText(MsgId::UserNamePasswordError), .icon = QMessageBox::Critical,
                     .buttons = QMessageBox::Ok},
                    this);
     Edit2->clear();

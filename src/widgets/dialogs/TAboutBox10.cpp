@@ -1,6 +1,7 @@
 #include "widgets/dialogs/TAboutBox10.h"
 
 #include "core/AtomicFile.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "widgets/dialogs/DialogParts.h"
 #include "widgets/dialogs/TAboutBox11.h"
@@ -176,7 +177,7 @@ void TAboutBox10::btnOpenClick()
 void TAboutBox10::btnSaveClick()
 {
     if (ListView1->topLevelItemCount() == 0) {
-        ShowMessage("No Data To Save", this);
+        ShowMessage(CatalogText(MsgId::NoDataToSave), this);
         return;
     }
     const QString path = RunFileDialog({.kind = FileDialogKind::Save, .title = {}, .filter = {}}, this);

@@ -1,6 +1,7 @@
 #include "widgets/dialogs/TAboutBox5.h"
 
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/EditKeys.h"
@@ -84,7 +85,7 @@ void TAboutBox5::BitBtn1Click()
     const PidPassTexts texts = Texts();
     const int channel = texts.channel.toInt();
     if (channel < 1 || channel > 8 || !IsPidPassHex(texts.oldPid) || !IsPidPassHex(texts.newPid)) {
-        ShowMessage("Please Input Parameters", this);
+        ShowMessage(CatalogText(MsgId::PleaseInputParameters), this);
         return;
     }
     Edit2->setText(LimitedPidPassPid(texts.oldPid));

@@ -2,7 +2,7 @@
 
 #include "SptsEncoderFixture.h"
 #include "devices/encoder/ProgramCardGrid.h"
-#include "support/emulator/DecoderUnitsW32.h"
+#include "support/emulator/DecoderUnitD78.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/EventWait.h"
 #include "widgets/TExtrScrollBar.h"
@@ -521,9 +521,10 @@ TEST_F(D78Test, ProgramSelectSendsItsFlagsOnlyFromAWholeEchoedRead)
         }
         f.btnGet->click();
         EXPECT_EQ(f.SelectFlagsKnown(), c.sendsFlags);
-        if (!c.sendsFlags)
+        if (!c.sendsFlags) {
             for (int i = 0; i < f.chkbPrgSel->count(); ++i)
                 EXPECT_EQ(f.chkbPrgSel->item(i)->checkState(), Qt::Unchecked);
+        }
         own.device().clearReceived();
         f.btnSet->click();
         int flagWrites = 0;

@@ -9,7 +9,7 @@
 #include "editors/TransparentTransmitList.h"
 #include "SptsEncoderFixture.h"
 #include "support/RequestsSent.h"
-#include "support/emulator/DecoderUnitsW32.h"
+#include "support/emulator/DecoderUnitD78.h"
 #include "support/qt/DialogScript.h"
 
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "devices/encoder/D78PidPassPage.h"
 #include "editors/PidPass2OutList.h"
 #include "SptsEncoderFixture.h"
-#include "support/emulator/DecoderUnitsW32.h"
+#include "support/emulator/DecoderUnitD78.h"
 #include "support/qt/DialogScript.h"
 #include "platform/Colors.h"
 #include "widgets/RadioGroup.h"

@@ -2,7 +2,7 @@
 
 #include "SptsEncoderFixture.h"
 #include "platform/Colors.h"
-#include "support/emulator/TranscoderUnitsW33.h"
+#include "support/emulator/TranscoderUnitD92.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"

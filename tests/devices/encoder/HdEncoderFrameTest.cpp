@@ -260,8 +260,9 @@ TEST(D61InputModeTest, ChoosingAModeSetsPortsEnablesCaptionsAndTheVersionsGain)
         EXPECT_EQ(f.frame.cbAudioInputPort->currentText(), c.selectedPort);
         EXPECT_EQ(f.frame.rgResolution->isEnabled(), c.resolution);
         EXPECT_EQ(RadioButtonOfValue(f.frame.rgResolution, 3)->isEnabledTo(f.frame.rgResolution), c.lowResolutions);
-        if (QString(c.mode) == "YPbPr")
+        if (QString(c.mode) == "YPbPr") {
             EXPECT_EQ(HdSelectedText(f.frame.rgResolution), "1080I") << "480I gave way";
+        }
         EXPECT_EQ(f.frame.rgVideoFieldMode->isEnabled(), c.fieldMode);
         EXPECT_EQ(f.frame.rgVideoFieldMode->title(), c.fieldTitle);
         EXPECT_EQ(f.frame.rgVideoFieldMode->itemText(0), c.firstField);

@@ -121,8 +121,9 @@ TEST_F(D86PageTest, WithoutTheWholeBindingsReplyTheSlotsShowNoChoiceAndNothingIs
                   QStringList{"The source channels were not read from the unit: nothing was sent."});
         Choose(1, "CH02");
         EXPECT_TRUE(Sent(0x0A).empty());
-        if (c.silent)
+        if (c.silent) {
             EXPECT_TRUE(Programs(1).isEmpty());
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 #include "core/AtomicFile.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
-#include "support/emulator/ModulatorUnitsW45.h"
+#include "support/emulator/TerrestrialModulatorUnits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(WriteFileReplacing(path(name).toStdString(), bytes.data(), bytes.size()));
     }
 
-    HeadEndUnit unit{ModulatorUnitsW45::AtscT()};
+    HeadEndUnit unit{TerrestrialModulatorUnits::AtscT()};
     SelectionDouble selection;
     TfmAtsc_t_modulatorFrame frame{nullptr};
     QTemporaryDir dir;
@@ -71,7 +71,7 @@ TEST_F(AtscTFrameTest, GetShowsFixedDecimalsAndSetSendsTheBlockBack)
     frame.cbTS_Input_Port->setCurrentIndex(-1);  // nothing chosen goes out as 255
     frame.btnSet->click();
     ASSERT_EQ(sets().size(), 1u);
-    Bytes expected = ModulatorUnitsW45::AtscBlock();
+    Bytes expected = TerrestrialModulatorUnits::AtscBlock();
     expected[0] = 255;
     EXPECT_EQ(sets()[0], expected);
 }
@@ -105,13 +105,13 @@ TEST_F(AtscTFrameTest, ASavedFileLoadsIntoAFreshPageAndIsSentAtOnce)
 
     frame.edtRF_ATT->setText("10.0");
     frame.btnSet->click();
-    ASSERT_NE(unit.BlockOf(kAtscGet), ModulatorUnitsW45::AtscBlock());
+    ASSERT_NE(unit.BlockOf(kAtscGet), TerrestrialModulatorUnits::AtscBlock());
 
     TfmAtsc_t_modulatorFrame fresh(nullptr);
     fresh.LoadCaptions();
     fresh.SetAddress(unit.ip(), unit.port());
     EXPECT_EQ(fresh.LoadConfigFile(path("atsc.dat")), ConfigFileResult::Done);
-    EXPECT_EQ(unit.BlockOf(kAtscGet), ModulatorUnitsW45::AtscBlock());
+    EXPECT_EQ(unit.BlockOf(kAtscGet), TerrestrialModulatorUnits::AtscBlock());
     EXPECT_EQ(fresh.edtRF_Frequency->text(), "500.059024");
 }
 

@@ -1,7 +1,7 @@
 #include "devices/modulator/TfmD51.h"
 
 #include "../ModulatorFrameFixture.h"
-#include "support/emulator/ModulatorUnitsW45.h"
+#include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
@@ -32,7 +32,7 @@ std::vector<Bytes> CofdmHeads(const FakeDevice& dev)
 
 TEST_F(CofdmFrameTest, GetShowsTheBlockAndSetKeepsTheUnitsOwnBytesThenRereads)
 {
-    unitHolds(ModulatorUnitsW45::CofdmBlock());
+    unitHolds(TerrestrialModulatorUnits::CofdmBlock());
     frame.btnGet->click();
     EXPECT_EQ(frame.cbRunning_State->currentText(), "MFN");
     EXPECT_EQ(frame.cbDVB_T_Cons->currentText(), "64QAM");
@@ -48,13 +48,13 @@ TEST_F(CofdmFrameTest, GetShowsTheBlockAndSetKeepsTheUnitsOwnBytesThenRereads)
     dev.clearReceived();
     frame.btnSet->click();
     ASSERT_EQ(sets().size(), 1u);
-    EXPECT_EQ(sets()[0], ModulatorUnitsW45::CofdmBlock());
+    EXPECT_EQ(sets()[0], TerrestrialModulatorUnits::CofdmBlock());
     EXPECT_EQ(CofdmHeads(dev), (std::vector<Bytes>{setHeader(), getRequest()}));
 }
 
 TEST_F(CofdmFrameTest, RfFrequencyGoesOutInHertzExactly)
 {
-    unitHolds(ModulatorUnitsW45::CofdmBlock());
+    unitHolds(TerrestrialModulatorUnits::CofdmBlock());
     frame.btnGet->click();
     frame.edtFreq->setText("474.25");
     frame.edtBDReceiveAddr->setText("");  // read as 0
@@ -67,7 +67,7 @@ TEST_F(CofdmFrameTest, RfFrequencyGoesOutInHertzExactly)
 
 TEST_F(CofdmFrameTest, RunningModeDecidesWhichControlsApply)
 {
-    unitHolds(ModulatorUnitsW45::CofdmBlock());
+    unitHolds(TerrestrialModulatorUnits::CofdmBlock());
     frame.btnGet->click();
     const std::vector<QWidget*> modulation = {frame.cbDVB_T_Cons, frame.cbDVB_T_GI, frame.cbDVB_T_Alpha,
                                               frame.cbTrans_BW,   frame.cbHP_Rate,  frame.cbLP_Rate,
@@ -108,7 +108,7 @@ TEST_F(CofdmFrameTest, TheModeRuleRunsAfterAGetThatGetsNoAnswer)
 
 TEST_F(CofdmFrameTest, ASetWithoutEchoStillRereads)
 {
-    unitHolds(ModulatorUnitsW45::CofdmBlock());
+    unitHolds(TerrestrialModulatorUnits::CofdmBlock());
     frame.btnGet->click();
     dev.silentTo(setHeader());
     frame.Block().Exchange().setTimeoutMs = 50;
@@ -120,7 +120,7 @@ TEST_F(CofdmFrameTest, ASetWithoutEchoStillRereads)
 
 TEST_F(CofdmFrameTest, SpinStepsAreClampedSentAndReread)
 {
-    unitHolds(ModulatorUnitsW45::CofdmBlock());
+    unitHolds(TerrestrialModulatorUnits::CofdmBlock());
     frame.btnGet->click();
     struct Case {
         QLineEdit* edit;
@@ -150,8 +150,8 @@ TEST_F(CofdmFrameTest, SpinStepsAreClampedSentAndReread)
 
 TEST(CofdmFrame, ReadsFromItsOwnPortAndSetsTheSelectedUnit)
 {
-    HeadEndUnit own(ModulatorUnitsW45::Cofdm());
-    HeadEndUnit selected(ModulatorUnitsW45::Cofdm());
+    HeadEndUnit own(TerrestrialModulatorUnits::Cofdm());
+    HeadEndUnit selected(TerrestrialModulatorUnits::Cofdm());
     SelectionDouble selection;
     selection.selectUnit(TfmD51::kTreeKind, selected.ip(), selected.port());
     TfmD51 frame(nullptr);
@@ -163,8 +163,8 @@ TEST(CofdmFrame, ReadsFromItsOwnPortAndSetsTheSelectedUnit)
     CofdmChoose(frame.cbTS_InputPort, "AUTO");
     frame.btnSet->click();
     const Bytes get = B({0x47, 0x51, 0x03});
-    EXPECT_EQ(own.BlockOf(get), ModulatorUnitsW45::CofdmBlock());
-    Bytes expected = ModulatorUnitsW45::CofdmBlock();
+    EXPECT_EQ(own.BlockOf(get), TerrestrialModulatorUnits::CofdmBlock());
+    Bytes expected = TerrestrialModulatorUnits::CofdmBlock();
     expected[11] = 2;
     EXPECT_EQ(selected.BlockOf(get), expected);
 }

@@ -2,7 +2,7 @@
 
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
-#include "support/emulator/ModulatorUnitsW45.h"
+#include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
@@ -31,7 +31,7 @@ QStringList D68Items(const QComboBox* combo)
 
 // A DTMB_T page on an emulated unit of one firmware version.
 struct D68Bench {
-    explicit D68Bench(std::uint16_t version) : unit(ModulatorUnitsW45::D68(version))
+    explicit D68Bench(std::uint16_t version) : unit(TerrestrialModulatorUnits::D68(version))
     {
         selection.selectUnit(TfmD68::kTreeKind, unit.ip(), unit.port());
         frame.LoadCaptions();
@@ -80,7 +80,7 @@ TEST(D68Frame, VersionDecidesWhereTheDependentFieldsAre)
         EXPECT_EQ(bench.frame.edtBDReceiveAddr->text(), "01A2");
 
         bench.frame.btnSet->click();
-        Bytes expected = ModulatorUnitsW45::D68Block();
+        Bytes expected = TerrestrialModulatorUnits::D68Block();
         if (c.offsetSentAsZero)
             std::fill(expected.begin() + 44, expected.end(), 0);
         EXPECT_EQ(bench.held(), expected);

@@ -3,7 +3,7 @@
 #include "platform/Colors.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
-#include "support/emulator/ModulatorUnitsW45.h"
+#include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/LineChart.h"
 #include "widgets/TYesNoShape.h"
@@ -56,7 +56,7 @@ protected:
         return frame.Chart1->title() == "Realtime Monitor";
     }
 
-    HeadEndUnit unit{ModulatorUnitsW45::D94()};
+    HeadEndUnit unit{TerrestrialModulatorUnits::D94()};
     SelectionDouble selection;
     TfmD94 frame{nullptr};
 };
@@ -74,11 +74,11 @@ TEST_F(D94FrameTest, GetShowsTheBlockAndSetKeepsTheUnitsOwnBytes)
     EXPECT_TRUE(frame.chkInsertTVCTEnable->isChecked());
 
     frame.btnSet->click();
-    EXPECT_EQ(unit.BlockOf(kD94Get), ModulatorUnitsW45::D94Block());
+    EXPECT_EQ(unit.BlockOf(kD94Get), TerrestrialModulatorUnits::D94Block());
 
     frame.cbInputSelect->setCurrentIndex(-1);
     frame.btnSet->click();
-    Bytes expected = ModulatorUnitsW45::D94Block();
+    Bytes expected = TerrestrialModulatorUnits::D94Block();
     expected[7] = 255;
     EXPECT_EQ(unit.BlockOf(kD94Get), expected);
     EXPECT_EQ(Bytes(expected.begin() + 8, expected.begin() + 12), B({0xDD, 0xFF, 0xFF, 0xFF}));

@@ -1,7 +1,7 @@
 #include "devices/modulator/TfmSFN_AdapterFrame.h"
 
 #include "../ModulatorFrameFixture.h"
-#include "support/emulator/ModulatorUnitsW45.h"
+#include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
@@ -17,7 +17,7 @@ using SfnAdapterFrameTest = ModulatorFrameTest<TfmSFN_AdapterFrame>;
 
 Bytes SfnWithDepth(std::uint8_t low, std::uint8_t high)
 {
-    Bytes block = ModulatorUnitsW45::SfnAdapterBlock();
+    Bytes block = TerrestrialModulatorUnits::SfnAdapterBlock();
     block[8] = low;
     block[9] = high;
     return block;
@@ -27,7 +27,7 @@ Bytes SfnWithDepth(std::uint8_t low, std::uint8_t high)
 
 TEST_F(SfnAdapterFrameTest, GetShowsEveryFieldAndSetSendsItBack)
 {
-    unitHolds(ModulatorUnitsW45::SfnAdapterBlock());
+    unitHolds(TerrestrialModulatorUnits::SfnAdapterBlock());
     frame.btnGet->click();
     ASSERT_EQ(dev.received().front().bytes, getRequest());
     EXPECT_EQ(frame.edtLongestDelayTime->text(), "1200");
@@ -41,7 +41,7 @@ TEST_F(SfnAdapterFrameTest, GetShowsEveryFieldAndSetSendsItBack)
 
     frame.btnSet->click();
     ASSERT_EQ(sets().size(), 1u);
-    EXPECT_EQ(sets()[0], ModulatorUnitsW45::SfnAdapterBlock());
+    EXPECT_EQ(sets()[0], TerrestrialModulatorUnits::SfnAdapterBlock());
 }
 
 TEST_F(SfnAdapterFrameTest, InterleavingDepthComparesTheSixteenBitValue)
@@ -104,7 +104,7 @@ TEST_F(SfnAdapterFrameTest, AFailedGetChangesNothingAndSetSendsNothingUnread)
 
 TEST(SfnAdapterFrame, ServesTheEmulatedUnit)
 {
-    HeadEndUnit unit(ModulatorUnitsW45::SfnAdapter());
+    HeadEndUnit unit(TerrestrialModulatorUnits::SfnAdapter());
     SelectionDouble selection;
     selection.selectUnit(TfmSFN_AdapterFrame::kTreeKind, unit.ip(), unit.port());
     TfmSFN_AdapterFrame frame(nullptr);
@@ -116,7 +116,7 @@ TEST(SfnAdapterFrame, ServesTheEmulatedUnit)
     frame.btnGet->click();
     frame.cbModulation_mode->setCurrentIndex(frame.cbModulation_mode->findText(" 4QAM LDPC 04"));
     frame.btnSet->click();
-    Bytes expected = ModulatorUnitsW45::SfnAdapterBlock();
+    Bytes expected = TerrestrialModulatorUnits::SfnAdapterBlock();
     expected[13] = 1;
     EXPECT_EQ(unit.BlockOf(B({0x47, 0x55, 0x03})), expected);
 }

@@ -91,8 +91,9 @@ TEST(FourOutMuxLists, TheFormatChoosesTheParser)
         auto table = std::make_unique<ProgramTable>();
         EXPECT_EQ(ParseFourOutList(c.format, withService, *table), c.parsed);
         ASSERT_EQ(table->programCount, c.programs);
-        if (c.programs)
+        if (c.programs) {
             EXPECT_STREQ(table->programs[0].name, "Movie");
+        }
     }
 }
 
@@ -157,8 +158,9 @@ TEST(FourOutMuxLists, AMatrixWithoutRoomForTheProgramIsNeverWritten)
         SCOPED_TRACE(std::to_string(p.input) + "/" + std::to_string(p.index));
         Bytes matrix(256, 0);
         EXPECT_EQ(SetRouteMatrixByte(matrix, p.input, p.index, ProgramRoute::A), p.set);
-        if (!p.set)
+        if (!p.set) {
             EXPECT_EQ(matrix, Bytes(256, 0)) << "k >= P would land in the next input's row";
+        }
     }
     Bytes odd(300, 0);
     EXPECT_FALSE(SetRouteMatrixByte(odd, 1, 0, ProgramRoute::A));

@@ -68,7 +68,7 @@ protected:
 
     void select(HeadEndUnit& u, bool online)
     {
-        host.node = {true, u.kind(), u.ip(), u.port()};
+        host.node = {true, static_cast<std::uint8_t>(u.kind()), u.ip(), u.port()};
         host.online = online;
         page.RunHook(PageHook::SetupFourOutMux, {});
         if (online)

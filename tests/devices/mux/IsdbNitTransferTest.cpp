@@ -85,8 +85,9 @@ TEST_F(IsdbNitTransferTest, PiecesAreAskedInOrderAndLandAtTheirOffsets)
             EXPECT_EQ(NitPieceField(sent[i], 4), 200 * i);
             EXPECT_EQ(NitPieceField(sent[i], 8), 200u);
         }
-        if (bytes)
+        if (bytes) {
             EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), block.begin()));
+        }
     }
     // The whole block: bytes past 4268 of the endless unit never count.
     dev.clearRules();

@@ -7,7 +7,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
-#include "support/emulator/MuxUnitsW20.h"
+#include "support/emulator/Mul12In2OutUnit.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/LineChart.h"
 #include "widgets/TIPEdit.h"

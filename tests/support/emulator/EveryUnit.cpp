@@ -17,7 +17,7 @@
 #include "support/emulator/TunerGatewayUnit.h"
 #include "support/emulator/TunerMuxUnit.h"
 #include "support/emulator/AdapterUnits.h"
-#include "support/emulator/DecoderUnitsW32.h"
+#include "support/emulator/DecoderUnitD78.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/GatewayMuxUnit.h"
@@ -26,15 +26,15 @@
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/IsdbMuxUnits.h"
 #include "support/emulator/IsdbTModulatorUnit.h"
-#include "support/emulator/ModulatorUnitsW45.h"
+#include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/emulator/MuxEncoderUnits.h"
-#include "support/emulator/MuxUnitsW20.h"
+#include "support/emulator/Mul12In2OutUnit.h"
 #include "support/emulator/QamModulatorUnits.h"
 #include "support/emulator/SatModulatorUnits.h"
 #include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/SingleEncoderUnits.h"
 #include "support/emulator/SingleOutputMuxUnits.h"
-#include "support/emulator/TranscoderUnitsW33.h"
+#include "support/emulator/TranscoderUnitD92.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/emulator/TransmuxMemberUnits.h"
 
@@ -71,7 +71,7 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     profiles.push_back(TranscoderUnits::D92());
     profiles.push_back(DecoderUnits::D78());
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
-    for (UnitProfile& p : ModulatorUnitsW45::All()) profiles.push_back(p);
+    for (UnitProfile& p : TerrestrialModulatorUnits::All()) profiles.push_back(p);
     profiles.push_back(ScramblerUnit());
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
     profiles.push_back(IsdbTModulatorUnit::Unit());

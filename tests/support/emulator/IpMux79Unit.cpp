@@ -1,7 +1,7 @@
 #include "support/emulator/IpMux79Unit.h"
 
 #include "core/Crc32Mpeg2.h"
-#include "support/emulator/MuxUnitsW20.h"
+#include "support/emulator/Mul12In2OutUnit.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 // The emulated IP multiplexer 0x79: the twelve-input two-output unit
-// (MuxUnitsW20.h) under type 0x79 with PID pass lists of all twelve inputs,
+// (Mul12In2OutUnit.h) under type 0x79 with PID pass lists of all twelve inputs,
 // plus items 19-22 (original network IDs 0x1F4 and 0x2A, EIT multiplexing
 // of inputs 1 and 12, ECM descriptor insertion off), the NIT items 7 and 8,
 // a route table write that counts only with its CRC, and the configuration

@@ -3,7 +3,7 @@
 #include "core/ByteCursor.h"
 #include "core/ProgramListCodecs.h"
 #include "support/JobStateReply.h"
-#include "support/emulator/TranscoderUnitsW33.h"
+#include "support/emulator/TranscoderUnitD92.h"
 #include "support/emulator/TransmuxUnits.h"
 
 #include <algorithm>

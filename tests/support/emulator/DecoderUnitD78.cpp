@@ -1,4 +1,4 @@
-#include "support/emulator/DecoderUnitsW32.h"
+#include "support/emulator/DecoderUnitD78.h"
 
 #include "core/ByteCursor.h"
 #include "core/IsdbNitBlock.h"

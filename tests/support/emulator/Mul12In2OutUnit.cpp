@@ -1,4 +1,4 @@
-#include "support/emulator/MuxUnitsW20.h"
+#include "support/emulator/Mul12In2OutUnit.h"
 
 #include "core/ProgramListCodecs.h"
 

@@ -1,4 +1,4 @@
-#include "support/emulator/ModulatorUnitsW45.h"
+#include "support/emulator/TerrestrialModulatorUnits.h"
 
 #include "core/ByteCursor.h"
 #include "support/JobStateReply.h"
@@ -7,7 +7,7 @@
 
 namespace vek::test {
 
-Bytes ModulatorUnitsW45::SfnAdapterBlock()
+Bytes TerrestrialModulatorUnits::SfnAdapterBlock()
 {
     ByteBuilder b;
     b.u32le(1200);      // longest delay
@@ -19,7 +19,7 @@ Bytes ModulatorUnitsW45::SfnAdapterBlock()
     return b.take();
 }
 
-UnitProfile ModulatorUnitsW45::SfnAdapter()
+UnitProfile TerrestrialModulatorUnits::SfnAdapter()
 {
     UnitProfile p = HeadEndUnit::Newer(0x55);
     p.kind = 20;
@@ -28,7 +28,7 @@ UnitProfile ModulatorUnitsW45::SfnAdapter()
     return p;
 }
 
-Bytes ModulatorUnitsW45::CofdmBlock()
+Bytes TerrestrialModulatorUnits::CofdmBlock()
 {
     ByteBuilder b;
     for (int v : {0, 2, 2, 0, 0, 2, 2, 1})  // MFN .. 8k
@@ -53,23 +53,23 @@ Bytes ModulatorUnitsW45::CofdmBlock()
     return b.take();
 }
 
-UnitProfile ModulatorUnitsW45::Cofdm()
+UnitProfile TerrestrialModulatorUnits::Cofdm()
 {
     UnitProfile p = HeadEndUnit::Newer(0x51);
     p.blocks.push_back({{0x47, 0x51, 0x03}, {0x47, 0x51, 0x04}, CofdmBlock()});
     return p;
 }
 
-Bytes ModulatorUnitsW45::AtscBlock() { return {0, 1, 0x90, 0x4B, 0xCE, 0x1D, 35, 0, 1}; }
+Bytes TerrestrialModulatorUnits::AtscBlock() { return {0, 1, 0x90, 0x4B, 0xCE, 0x1D, 35, 0, 1}; }
 
-UnitProfile ModulatorUnitsW45::AtscT()
+UnitProfile TerrestrialModulatorUnits::AtscT()
 {
     UnitProfile p = HeadEndUnit::Newer(0x63);
     p.blocks.push_back({{0x47, 0x63, 0x01}, {0x47, 0x63, 0x02}, AtscBlock()});
     return p;
 }
 
-Bytes ModulatorUnitsW45::D94Block()
+Bytes TerrestrialModulatorUnits::D94Block()
 {
     ByteBuilder b;
     b.u32le(47400);  // 474.00 MHz in 10 kHz
@@ -84,9 +84,9 @@ Bytes ModulatorUnitsW45::D94Block()
     return b.take();
 }
 
-Bytes ModulatorUnitsW45::D94Status() { return {0x10, 0x27, 0x00, 0x00, 1, 0, 0, 1}; }
+Bytes TerrestrialModulatorUnits::D94Status() { return {0x10, 0x27, 0x00, 0x00, 1, 0, 0, 1}; }
 
-UnitProfile ModulatorUnitsW45::D94()
+UnitProfile TerrestrialModulatorUnits::D94()
 {
     UnitProfile p = HeadEndUnit::Newer(0x94);
     p.blocks.push_back({{0x47, 0x94, 0x03}, {0x47, 0x94, 0x04}, D94Block()});
@@ -113,7 +113,7 @@ UnitProfile ModulatorUnitsW45::D94()
     return p;
 }
 
-Bytes ModulatorUnitsW45::D68Block()
+Bytes TerrestrialModulatorUnits::D68Block()
 {
     ByteBuilder b;
     for (int v : {0, 6, 1, 2, 2, 25, 0, 1, 1, 1, 0xA1, 0xA2, 0, 0, 0, 0xA3})  // bytes 0..15
@@ -133,7 +133,7 @@ Bytes ModulatorUnitsW45::D68Block()
     return b.take();
 }
 
-UnitProfile ModulatorUnitsW45::D68(std::uint16_t version)
+UnitProfile TerrestrialModulatorUnits::D68(std::uint16_t version)
 {
     UnitProfile p = HeadEndUnit::Newer(0x68);
     p.identityVersion = version;
@@ -146,6 +146,6 @@ UnitProfile ModulatorUnitsW45::D68(std::uint16_t version)
     return p;
 }
 
-std::vector<UnitProfile> ModulatorUnitsW45::All() { return {SfnAdapter(), Cofdm(), AtscT(), D94(), D68(33)}; }
+std::vector<UnitProfile> TerrestrialModulatorUnits::All() { return {SfnAdapter(), Cofdm(), AtscT(), D94(), D68(33)}; }
 
 }  // namespace vek::test

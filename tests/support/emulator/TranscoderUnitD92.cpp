@@ -1,4 +1,4 @@
-#include "support/emulator/TranscoderUnitsW33.h"
+#include "support/emulator/TranscoderUnitD92.h"
 
 #include "core/ByteCursor.h"
 

@@ -4,14 +4,14 @@
 // and 0x94, the latter with its status and a PSI parse job) and the DTMB_T
 // modulator (0x68) in its firmware versions 1 and 33.
 //
-//   HeadEndUnit unit(ModulatorUnitsW45::SfnAdapter());
+//   HeadEndUnit unit(TerrestrialModulatorUnits::SfnAdapter());
 #include "support/HeadEndEmulator.h"
 
 #include <vector>
 
 namespace vek::test {
 
-struct ModulatorUnitsW45 {
+struct TerrestrialModulatorUnits {
     // Every unit below, for a simulated head-end.
     static std::vector<UnitProfile> All();
     // Delay 1200, DLTE 0x123456, depth 720, seek address 65535, NIT on,
