@@ -11,6 +11,7 @@
 #include "shell/tree/DevTreeFile.h"
 #include "support/TestWaits.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
