@@ -94,9 +94,8 @@ void TransparentTransmitBinding::Get(QWidget* parent)
     QStringList channels;
     for (int c : unread)
         channels << QString::number(c);
-    ShowMessage(QString::fromStdString(FormatMsg(MsgId::FmtPidPassChannelsNotRead,
-                                                 channels.join(QStringLiteral(", ")).toStdString().c_str())),
-                parent);
+    const QString unreadChannels = channels.join(QStringLiteral(", "));
+    ShowMessage(CatalogFormat(MsgId::FmtPidPassChannelsNotRead, unreadChannels), parent);
 }
 
 bool TransparentTransmitBinding::Set(int firstChannel, int lastChannel, QWidget* parent)

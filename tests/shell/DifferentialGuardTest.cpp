@@ -335,7 +335,11 @@ protected:
             walked.shown = Page() != nullptr;
             kinds.Forget();
             kinds.Lose(loss);
+            // A kind lost whole is never answered: its waits need not run out.
+            if (loss && !loss->datagram && loss->kind.size() <= sizeof(ReplyWait::request))
+                ShortWaitScope::WaitNotFor(loss->kind);
             ReadFully(node, !selectedAgain);
+            ShortWaitScope::WaitNotFor({});
             walked.refreshKinds = kinds.Seen();
             kinds.Lose(std::nullopt);
             NoteReads(unit.device(), walked);

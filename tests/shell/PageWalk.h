@@ -40,9 +40,17 @@ public:
         CapMs() = capMs;
         SetReplyWaitHook(&Wait);
     }
-    ~ShortWaitScope() { InstallReplyWait(); }
+    ~ShortWaitScope()
+    {
+        LostKind().clear();
+        InstallReplyWait();
+    }
     ShortWaitScope(const ShortWaitScope&) = delete;
     ShortWaitScope& operator=(const ShortWaitScope&) = delete;
+
+    // Requests beginning with kind (empty: none) are known to go unanswered:
+    // their waits end at once instead of running out.
+    static void WaitNotFor(const Bytes& kind) { LostKind() = kind; }
 
 private:
     static int& CapMs()
@@ -50,7 +58,19 @@ private:
         static int ms = 0;
         return ms;
     }
-    static int Wait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, CapMs())); }
+    static Bytes& LostKind()
+    {
+        static Bytes kind;
+        return kind;
+    }
+    static int Wait(const ReplyWait& wait)
+    {
+        const Bytes& lost = LostKind();
+        if (!lost.empty() && lost.size() <= static_cast<std::size_t>(wait.requestLen) &&
+            std::equal(lost.begin(), lost.end(), wait.request))
+            return 0;
+        return PollReadable(wait.handle, std::min(wait.timeoutMs, CapMs()));
+    }
 };
 
 // The first emulated unit of each device kind.
