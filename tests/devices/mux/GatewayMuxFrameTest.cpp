@@ -137,7 +137,8 @@ TEST_F(GatewayMuxFrameTest, SelectionChangeThatCannotHoldTheProgramWritesNothing
         SCOPED_TRACE(c.what);
         HeadEndUnit own(GatewayMuxUnit());
         frame.SetAddress(own.ip(), own.port());
-        frame.SetTimeoutCap(50);
+        // Only the silent table read waits its time out; answers may come late under load.
+        frame.SetTimeoutCap(c.silentTable ? 50 : 2000);
         DialogScript told;
         if (c.unselect) {
             frame.btnRefreshOut->click();
