@@ -91,6 +91,20 @@ void MulHelper::SetImages(const QList<QIcon>* images)
             ShowNodeIcons(tree->topLevelItem(i), images_);
 }
 
+void MulHelper::ForgetPrograms()
+{
+    for (QTreeWidget* tree : {inputTree_, outputTree_})
+        for (int r = 0; tree && r < tree->topLevelItemCount(); ++r) {
+            QTreeWidgetItem* root = tree->topLevelItem(r);
+            for (int c = 0; c < root->childCount(); ++c) {
+                QTreeWidgetItem* channelNode = root->child(c);
+                qDeleteAll(channelNode->takeChildren());
+                if (ProgramTable* table = TableOf(channelNode))
+                    *table = ProgramTable{};
+            }
+        }
+}
+
 ProgramTable* MulHelper::TableOf(const QTreeWidgetItem* channelNode) const
 {
     if (!IsChannelNode(channelNode))

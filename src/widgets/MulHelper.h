@@ -86,6 +86,10 @@ public:
     // (-1: all) and sets the channel text; returns the count.
     int FillChannelTree(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel, int filter);
     bool EditProgram(ProgramRecord& record);
+    // Drops every program node and channel table of both trees, keeping the
+    // channel nodes: after a change of unit nothing read from the last one
+    // can be selected, cancelled or edited for this one.
+    void ForgetPrograms();
 
     void SetProgramEditor(ProgramEditor editor) { editor_ = std::move(editor); }
     // The frame's image list (it outlives the trees): the nodes' images show

@@ -258,6 +258,13 @@ void TfmD66Encoder::tabMonitorShow() { fmMonitor->ResetChart(); }
 
 void TfmD66Encoder::btnPsiEditorClick() { ShowPsiEditor(QString::fromStdString(GetIp()), 2); }
 
+void TfmD66Encoder::OnAddressChanged(bool changed)
+{
+    TfmBlockFrame::OnAddressChanged(changed);
+    if (changed && mux)
+        mux->Helper().ForgetPrograms();
+}
+
 void TfmD66Encoder::SetImageList(const TImageList* images)
 {
     if (AfterContent([this, images] { SetImageList(images); }))

@@ -44,6 +44,7 @@ public:
     void LoadCaptions() override;
     void RefreshStatus() override;
     void SetImageList(const TImageList* images) override;
+    void OnAddressChanged(bool changed) override;
 
     // One identity query: the Mux tab and output bitrate by the model words,
     // the channel layouts by the version. No answer changes no layout.

@@ -469,6 +469,8 @@ void TfmDA0::OnAddressChanged(bool changed)
     TfmBlockFrame::OnAddressChanged(changed);
     net_->DropLastRead();
     pidPassLists_->Clear();
+    if (changed && mux_)
+        mux_->Helper().ForgetPrograms();
 }
 
 void TfmDA0::SetImageList(const TImageList* images)

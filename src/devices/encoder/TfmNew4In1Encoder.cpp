@@ -215,6 +215,13 @@ void TfmNew4In1Encoder::tabMonitorShow() { fmMonitor->ResetChart(); }
 
 void TfmNew4In1Encoder::btnPsiEditorClick() { ShowPsiEditor(QString::fromStdString(GetIp()), 2); }
 
+void TfmNew4In1Encoder::OnAddressChanged(bool changed)
+{
+    TfmBlockFrame::OnAddressChanged(changed);
+    if (changed && mux)
+        mux->Helper().ForgetPrograms();
+}
+
 void TfmNew4In1Encoder::SetImageList(const TImageList* images)
 {
     if (AfterContent([this, images] { SetImageList(images); }))

@@ -34,6 +34,7 @@ public:
     // unit (offline) is not polled.
     void RefreshStatus() override;
     void SetImageList(const TImageList* images) override;
+    void OnAddressChanged(bool changed) override;
     // A load is followed by a Get and Refresh Output.
     ConfigFileResult LoadConfigFile(const QString& path) override;
 

@@ -479,6 +479,27 @@ TEST_F(DA0Test, MuxTreesCarryTheInputNamesAndSelectAndCancelRefreshBoth)
     EXPECT_TRUE(requests().empty());
 }
 
+TEST_F(DA0Test, AnotherUnitsProgramsCannotBeSelectedOrCancelledForThisOne)
+{
+    mux().RefreshInputTree();
+    mux().btnRefreshOut->click();
+    ASSERT_FALSE(childTexts(mux().tvInputProgram, 1).isEmpty());
+    ASSERT_FALSE(childTexts(mux().tvOut1Program, 1).isEmpty());
+
+    HeadEndUnit other(TranscoderUnits::DA0());
+    selection.selectUnit(TfmDA0::kType, other.ip(), other.port());
+    frame.SetAddress(other.ip(), other.port());
+    EXPECT_TRUE(childTexts(mux().tvInputProgram, 1).isEmpty()) << "the first unit's programs are gone";
+    EXPECT_TRUE(childTexts(mux().tvOut1Program, 1).isEmpty());
+    EXPECT_EQ(GetChannelNode(mux().tvInputProgram, 1)->text(0), "ASI1") << "the channel nodes stay";
+
+    clearRequests();
+    for (QPushButton* button : {mux().btnSelectPrg, mux().btnUnSelect})
+        button->click();
+    EXPECT_TRUE(other.device().received().empty()) << "nothing read from the first unit goes to this one";
+    EXPECT_TRUE(requests().empty());
+}
+
 TEST_F(DA0Test, RefreshInputFollowsTheRescanJobThenReadsTheChannel)
 {
     struct Case {
