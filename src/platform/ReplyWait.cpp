@@ -2,6 +2,7 @@
 
 #include "core/DeviceLink.h"
 #include "core/HexText.h"
+#include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "platform/UiThread.h"
 
@@ -168,8 +169,8 @@ QString IndicatorText(const ReplyWait& wait)
 {
     const std::string head =
         BytesToHexSpaced(std::span<const u8>(wait.request, static_cast<std::size_t>(wait.requestLen)));
-    return QString("Asking the unit at %1: %2...")
-        .arg(QString::fromStdString(wait.ip), QString::fromStdString(head).trimmed());
+    const QString trimmedHead = QString::fromStdString(head).trimmed();
+    return CatalogFormat(MsgId::FmtAskingTheUnit, wait.ip, trimmedHead);
 }
 
 // The indicator only names the unit being asked: it takes neither input nor
