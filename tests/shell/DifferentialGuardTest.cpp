@@ -53,6 +53,11 @@ using namespace vek::test;
 
 namespace {
 
+// An answer the loaded machine delays past the wait would pass for a lost
+// request and change the writes: the guard waits longer than the silent-unit
+// walk, and a kind it loses whole ends its waits at once.
+constexpr int kDifferentialWaitMs = 500;
+
 // How long a write sent without awaiting a reply may take to arrive.
 constexpr int kStragglerMs = 5;
 
@@ -197,7 +202,7 @@ protected:
         if (TfmDev* frame = GetCurDevFrame())
             return frame;
         TTabSheet* sheet = w->PageControl1->ActivePage();
-        return sheet ? sheet->findChild<TMainPage*>() : nullptr;
+        return ShownPageOn(sheet);
     }
 
     void Select(DevNodeId node)
@@ -379,7 +384,7 @@ protected:
 
 TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
 {
-    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
     const Walked reference = Walk(std::nullopt);
     if (!reference.shown)
         GTEST_SKIP() << "no page of its own, or not shown in the tree";
@@ -406,7 +411,7 @@ TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
 
 TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
 {
-    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
     const Walked reference = Walk(std::nullopt);
     if (!reference.shown)
         GTEST_SKIP() << "no page of its own, or not shown in the tree";

@@ -162,7 +162,7 @@ protected:
         if (TfmDev* frame = GetCurDevFrame()) {
             pressed += PressReadButtons(*frame);
         } else if (TTabSheet* sheet = w->PageControl1->ActivePage()) {
-            if (TMainPage* page = sheet->findChild<TMainPage*>())
+            if (QWidget* page = ShownPageOn(sheet))
                 pressed += PressReadButtons(*page);
             if (!w->BitBtn1->isHidden()) {  // the window's own Refresh for its pages
                 w->BitBtn1->click();

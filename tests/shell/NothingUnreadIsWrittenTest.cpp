@@ -302,7 +302,7 @@ TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUn
         GetDevMange().Add(silent.ip(), kind);
         Select(unitOn(silent, kind, point, true));
         TTabSheet* sheet = w->PageControl1->ActivePage();
-        TMainPage* page = sheet ? sheet->findChild<TMainPage*>() : nullptr;
+        QWidget* page = ShownPageOn(sheet);
         if (!page)
             continue;
         ++walked;

@@ -6,6 +6,7 @@
 //   std::map<int, UnitProfile> units = EmulatedProfilesByKind();
 //   "[" + HexBytes(write) + "]"             // "47 85 08 01 ..."
 #include "core/DeviceLink.h"
+#include "frames/TMainPage.h"
 #include "platform/ReplyWait.h"
 #include "support/FakeDevice.h"
 #include "support/emulator/EveryUnit.h"
@@ -80,6 +81,26 @@ inline std::map<int, UnitProfile> EmulatedProfilesByKind(int variant = 0)
     for (UnitProfile& p : EveryEmulatedUnit(variant))
         byKind.emplace(p.kind, std::move(p));
     return byKind;
+}
+
+// The main window's own page on a sheet. TMainPage has no meta-object of its
+// own, so findChild<TMainPage*> would take any widget for one.
+inline TMainPage* MainPageOn(const QWidget* sheet)
+{
+    if (!sheet)
+        return nullptr;
+    for (QWidget* child : sheet->findChildren<QWidget*>())
+        if (auto* page = dynamic_cast<TMainPage*>(child))
+            return page;
+    return nullptr;
+}
+
+// What a sheet shows: its main-window page, else the frame it hosts.
+inline QWidget* ShownPageOn(const QWidget* sheet)
+{
+    if (TMainPage* page = MainPageOn(sheet))
+        return page;
+    return sheet ? sheet->findChild<QWidget*>() : nullptr;
 }
 
 // count bytes from `from` as two-digit hex, " ..." where the datagram goes on.
