@@ -135,6 +135,7 @@ void EnMulMultiplexPart::LoadCaptions()
 
 void EnMulMultiplexPart::ForgetUnit()
 {
+    mux->Helper().ForgetPrograms();
     pidPassView_->Clear();
     pidFilterReadAt_.reset();
 }

@@ -189,6 +189,42 @@ TEST_F(D99Test, ProgramIconsMarkTheSelectedInputProgramsAndNoOutputProgram)
     EXPECT_EQ(icon(input), 6);
 }
 
+// After a change of unit, the output programs read from the first one can
+// neither be edited for the second nor come back when the second stays silent.
+TEST_F(D99Test, TheLastUnitsOutputProgramsNeverReachTheNextUnit)
+{
+    enum class Then { ModifyAtOnce, ModifyAfterASilentRefresh };
+    for (const Then then : {Then::ModifyAtOnce, Then::ModifyAfterASilentRefresh}) {
+        SCOPED_TRACE(then == Then::ModifyAtOnce ? "modify at once" : "modify after a silent refresh");
+        selection.selectUnit(TfmD99::kType, unit.ip(), unit.port());
+        frame.SetAddress(unit.ip(), unit.port());
+        EnMulProgramPage* mux = frame.multiplex->mux;
+        mux->btnRefreshOut->click();
+        ASSERT_GT(GetChannelNode(mux->tvOut1Program, 1)->childCount(), 0) << "the first unit's Enc1";
+
+        auto otherState = D99State();
+        otherState->programs[0] = {"Other1"};
+        otherState->programs[1] = {"Other2"};
+        HeadEndUnit other{D99Unit(otherState)};
+        selection.selectUnit(TfmD99::kType, other.ip(), other.port());
+        frame.SetAddress(other.ip(), other.port());
+        if (then == Then::ModifyAfterASilentRefresh) {
+            other.AnswerAlso({0x47, 0x9A, 0x08}, {});  // an empty datagram: no list
+            mux->btnRefreshOut->click();
+        }
+
+        QTreeWidgetItem* channel = GetChannelNode(mux->tvOut1Program, 1);
+        EXPECT_EQ(channel->childCount(), 0) << "nothing of the first unit is shown";
+        DialogScript dialogs;
+        if (channel->childCount() > 0)
+            dialogs.acceptModal();  // the program dialog, confirmed unchanged
+        mux->tvOut1Program->setCurrentItem(channel->childCount() > 0 ? channel->child(0) : channel);
+        mux->btnModifPrg->click();
+        std::lock_guard lock(otherState->mutex);
+        EXPECT_TRUE(otherState->programChanges.empty()) << "the first unit's record went to the second";
+    }
+}
+
 TEST_F(D99Test, TheStatusPollPaintsTheAlarmLampsAndFeedsTheMonitor)
 {
     GetDevMange().Add(unit.ip(), TfmD99::kType);

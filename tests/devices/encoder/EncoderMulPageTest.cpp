@@ -5,6 +5,10 @@
 #include "devices/encoder/TfmD99.h"
 #include "devices/encoder/TfmDA0.h"
 #include "devices/encoder/TfmNew4In1Encoder.h"
+#include "devices/encoder/DA0MuxPage.h"
+#include "devices/mux/EnMulMultiplexPart.h"
+#include "devices/mux/EnMulProgramPage.h"
+#include "devices/mux/TfmEn_Mul.h"
 
 #include "core/ProgramListCodecs.h"
 #include "frames/UnitAddress.h"
@@ -217,6 +221,63 @@ TEST(MulTreeImages, EveryFramesChannelNodesShowTheChannelImage)
                 }
             }
             EXPECT_GT(channels, 0);
+        }
+    }
+}
+
+// Every frame that multiplexes its own programs drops what it read from one
+// unit when another is selected: nothing of the last unit can be selected,
+// cancelled or edited for the next one.
+TEST(MulTreesOnAChangeOfUnit, NoFrameKeepsTheLastUnitsPrograms)
+{
+    struct Case {
+        const char* frame;
+        std::function<std::unique_ptr<TfmDev>()> make;
+        std::function<MulHelper&(TfmDev&)> helper;
+    };
+    const auto encoderMul = [](TfmDev& f) -> MulHelper& {
+        if (auto* d66 = dynamic_cast<TfmD66Encoder*>(&f))
+            return d66->mux->Helper();
+        return dynamic_cast<TfmNew4In1Encoder&>(f).mux->Helper();
+    };
+    const Case cases[] = {
+        {"0x66", [] { return std::make_unique<TfmD66Encoder>(nullptr); }, encoderMul},
+        {"0x87", [] { return std::make_unique<TfmD87>(nullptr); }, encoderMul},
+        {"new 4-in-1", [] { return std::make_unique<TfmNew4In1Encoder>(nullptr); }, encoderMul},
+        {"0xA0", [] { return std::make_unique<TfmDA0>(nullptr); },
+         [](TfmDev& f) -> MulHelper& { return dynamic_cast<TfmDA0&>(f).Mux()->Helper(); }},
+        {"0x9A", [] { return std::make_unique<TfmD99>(nullptr); },
+         [](TfmDev& f) -> MulHelper& { return dynamic_cast<TfmD99&>(f).multiplex->mux->Helper(); }},
+        {"0x48", [] { return std::make_unique<TfmEn_Mul>(nullptr); },
+         [](TfmDev& f) -> MulHelper& { return dynamic_cast<TfmEn_Mul&>(f).multiplex->mux->Helper(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const std::unique_ptr<TfmDev> frame = c.make();
+        frame->SetAddress("127.0.0.1", 40001);
+        frame->LoadCaptions();
+        MulHelper& mul = c.helper(*frame);
+
+        // One program of the first unit in every channel of both trees.
+        std::vector<QTreeWidgetItem*> channels;
+        for (const char* name : {"tvInputProgram", "tvOut1Program"})
+            for (QTreeWidget* tree : frame->findChildren<QTreeWidget*>(name))
+                for (int ch = 1; ch <= mul.ChannelCount(); ++ch)
+                    if (QTreeWidgetItem* node = GetChannelNode(tree, ch); node && mul.TableOf(node))
+                        channels.push_back(node);
+        ASSERT_EQ(channels.size(), 2u * static_cast<std::size_t>(mul.ChannelCount()));
+        for (QTreeWidgetItem* node : channels) {
+            ProgramTable& table = *mul.TableOf(node);
+            table.programCount = 1;
+            table.programs[0].outputSelection = 1;
+            std::strcpy(table.programs[0].name, "First");
+            ASSERT_EQ(mul.FillChannelTree(table, node, ChannelNumberOf(node), -1), 1);
+        }
+
+        frame->SetAddress("127.0.0.1", 40002);
+        for (QTreeWidgetItem* node : channels) {
+            EXPECT_EQ(node->childCount(), 0) << node->text(0).toStdString();
+            EXPECT_EQ(mul.TableOf(node)->programCount, 0u) << node->text(0).toStdString();
         }
     }
 }
