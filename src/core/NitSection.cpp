@@ -53,6 +53,44 @@ void PatchLength(std::span<std::uint8_t> out, std::size_t at, std::size_t length
 
 std::uint16_t Low12(ByteReader& r) { return r.u16be() & 0x0FFF; }
 
+// x with its last digit at 10^-decimals, in BCD; nothing when x is no number
+// or needs more digits than the field has.
+std::optional<std::uint32_t> ScaledBcd(double x, int decimals, int digits)
+{
+    if (!std::isfinite(x))
+        return std::nullopt;
+    const auto scaled = ScaleDecimal(FormatDecimal(x), decimals);
+    return scaled ? ToBcd(*scaled, digits) : std::nullopt;
+}
+
+struct SatelliteBcd {
+    std::optional<std::uint32_t> frequency, orbitalPosition, symbolRate;
+    bool ok() const { return frequency && orbitalPosition && symbolRate; }
+};
+SatelliteBcd BcdOf(const NitSatelliteDelivery& s)
+{
+    return {ScaledBcd(s.frequency, 5, kNitFrequencyDigits), ScaledBcd(s.orbitalPosition, 1, kNitOrbitalDigits),
+            ScaledBcd(s.symbolRate, 4, kNitSymbolRateDigits)};
+}
+
+struct CableBcd {
+    std::optional<std::uint32_t> frequency, symbolRate;
+    bool ok() const { return frequency && symbolRate; }
+};
+CableBcd BcdOf(const NitCableDelivery& c)
+{
+    return {ScaledBcd(c.frequency, 4, kNitFrequencyDigits), ScaledBcd(c.symbolRate, 4, kNitSymbolRateDigits)};
+}
+
+bool NumbersFit(const NitDescriptor& d)
+{
+    if (d.kind == NitDescriptor::Kind::Satellite)
+        return BcdOf(d.satellite).ok();
+    if (d.kind == NitDescriptor::Kind::Cable)
+        return BcdOf(d.cable).ok();
+    return true;
+}
+
 void WriteDescriptor(ByteWriter& w, const NitDescriptor& d, bool& fits)
 {
     switch (d.kind) {
@@ -65,24 +103,34 @@ void WriteDescriptor(ByteWriter& w, const NitDescriptor& d, bool& fits)
         return;
     case NitDescriptor::Kind::Satellite: {
         const NitSatelliteDelivery& s = d.satellite;
+        const SatelliteBcd bcd = BcdOf(s);
+        if (!bcd.ok()) {
+            fits = false;
+            return;
+        }
         w.u8(kSatelliteDeliveryTag);
         w.u8(11);
-        w.u32be(ToBcd(ScaledForBcd(s.frequency, 5), 8));
-        w.u16be(static_cast<std::uint16_t>(ToBcd(ScaledForBcd(s.orbitalPosition, 1), 4)));
+        w.u32be(*bcd.frequency);
+        w.u16be(static_cast<std::uint16_t>(*bcd.orbitalPosition));
         w.u8(static_cast<std::uint8_t>((s.westEastFlag == 1 ? 0x80 : 0) | ((s.polarization << 5) & 0x60)
                                        | (s.modulation & 0x1F)));
-        w.u32be(ToBcd(ScaledForBcd(s.symbolRate, 4), 7) << 4 | (s.fecInner & 0x0F));
+        w.u32be(*bcd.symbolRate << 4 | (s.fecInner & 0x0F));
         return;
     }
     case NitDescriptor::Kind::Cable: {
         const NitCableDelivery& c = d.cable;
+        const CableBcd bcd = BcdOf(c);
+        if (!bcd.ok()) {
+            fits = false;
+            return;
+        }
         w.u8(kCableDeliveryTag);
         w.u8(11);
-        w.u32be(ToBcd(ScaledForBcd(c.frequency, 4), 8));
+        w.u32be(*bcd.frequency);
         w.u8(0xFF);
         w.u8(static_cast<std::uint8_t>(0xF0 | (c.fecOuter & 0x0F)));
         w.u8(static_cast<std::uint8_t>(c.modulation));
-        w.u32be(ToBcd(ScaledForBcd(c.symbolRate, 4), 7) << 4 | (c.fecInner & 0x0F));
+        w.u32be(*bcd.symbolRate << 4 | (c.fecInner & 0x0F));
         return;
     }
     case NitDescriptor::Kind::Other:
@@ -179,19 +227,37 @@ double ReadDouble(ByteReader& r)
 constexpr std::size_t kCableRecordSize = 40;
 constexpr std::size_t kSatelliteRecordSize = 48;
 
-// A count is only believed when its records are there.
-// The cable delivery system descriptor of a list row: 13 bytes.
+// The cable delivery system descriptor of a list row: 13 bytes. Only rows
+// that fit (NitRowFits) come here.
 void WriteCableDelivery(ByteWriter& w, const NitCableRow& row)
 {
     w.u8(kCableDeliveryTag);
     w.u8(0x0B);
-    w.u32be(ToBcd(row.frequency, 8));
+    w.u32be(ToBcd(row.frequency, kNitFrequencyDigits).value());
     w.u8(0xFF);
     w.u8(static_cast<std::uint8_t>(0xF0 | (row.fecOuter & 0x0F)));
     w.u8(row.modulation);
-    w.u32be(ToBcd(row.symbolRate, 7) << 4);
+    w.u32be(ToBcd(row.symbolRate, kNitSymbolRateDigits).value() << 4);
 }
 
+// The satellite row's frequency and symbol rate fields; it fits (NitRowFits).
+std::uint32_t SatelliteFrequencyBcd(const NitSatelliteRow& row)
+{
+    return ToBcd(row.frequency, kNitFrequencyDigits).value();
+}
+std::uint32_t SatelliteRateBcd(const NitSatelliteRow& row)
+{
+    return ToBcd(row.symbolRate, kNitSymbolRateDigits).value() << 4;
+}
+
+bool EveryRowFits(const NitListTable& table)
+{
+    const auto fits = [](const auto& row) { return NitRowFits(row); };
+    return std::all_of(table.cable.begin(), table.cable.end(), fits) &&
+           std::all_of(table.satellite.begin(), table.satellite.end(), fits);
+}
+
+// A count is only believed when its records are there.
 bool RecordsFit(const ByteReader& r, std::uint32_t count, std::size_t recordSize)
 {
     return r.ok() && std::uint64_t{count} * recordSize <= r.remaining();
@@ -199,15 +265,27 @@ bool RecordsFit(const ByteReader& r, std::uint32_t count, std::size_t recordSize
 
 }  // namespace
 
-std::uint32_t ToBcd(std::int64_t value, int digits)
+std::optional<std::uint32_t> ToBcd(std::int64_t value, int digits)
 {
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    if (!FitsBcd(value, digits))
+        return std::nullopt;
+    auto magnitude = static_cast<std::uint64_t>(value);
     std::uint32_t bcd = 0;
-    for (int i = 0; i < digits && i < 8; ++i) {
+    for (int i = 0; i < digits; ++i) {
         bcd |= static_cast<std::uint32_t>(magnitude % 10) << (4 * i);
         magnitude /= 10;
     }
     return bcd;
+}
+
+bool NitRowFits(const NitCableRow& row)
+{
+    return FitsBcd(row.frequency, kNitFrequencyDigits) && FitsBcd(row.symbolRate, kNitSymbolRateDigits);
+}
+
+bool NitRowFits(const NitSatelliteRow& row)
+{
+    return FitsBcd(row.frequency, kNitFrequencyDigits) && FitsBcd(row.symbolRate, kNitSymbolRateDigits);
 }
 
 bool FitsBcd(std::int64_t value, int digits)
@@ -244,7 +322,8 @@ std::size_t NitListSectionSize(std::size_t nameLength, int privateLength, std::s
 int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out)
 {
     const NitPrivateDescriptor* priv = table.privateDescriptor ? &*table.privateDescriptor : nullptr;
-    if (table.name.size() > kMaxDescriptorBytes || (priv && priv->data.size() > kMaxDescriptorBytes))
+    if (table.name.size() > kMaxDescriptorBytes || (priv && priv->data.size() > kMaxDescriptorBytes) ||
+        !EveryRowFits(table))
         return -1;
     const std::size_t size = NitListSectionSize(table.name.size(), priv ? int(priv->data.size()) : -1,
                                                 table.cable.size() + table.satellite.size());
@@ -276,10 +355,10 @@ int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out)
         w.u16be(0xF00D);
         w.u8(kSatelliteDeliveryTag);
         w.u8(0x0B);
-        w.u32be(ToBcd(row.frequency, 8));
+        w.u32be(SatelliteFrequencyBcd(row));
         w.u16be(0);
         w.u8(static_cast<std::uint8_t>(((row.polarization << 5) & 0x7F) | 0x01));
-        w.u32be(ToBcd(row.symbolRate, 7) << 4);
+        w.u32be(SatelliteRateBcd(row));
     }
     LongSectionHead head = NitHead(table.networkId, table.version);
     head.reserved = table.lengthReserved;
@@ -301,7 +380,7 @@ int BuildNitSectionFirstTsLoop(const NitListTable& table, std::span<std::uint8_t
 {
     // Measured before anything is written: an overlong list is refused whole.
     const std::size_t size = NitFirstTsLoopSectionSize(table);
-    if (size > kNitSectionBuffer || size > out.size())
+    if (size > kNitSectionBuffer || size > out.size() || !EveryRowFits(table))
         return -1;
     const std::size_t nameLength = std::min(table.name.size(), kMaxDescriptorBytes);
 
@@ -334,12 +413,12 @@ int BuildNitSectionFirstTsLoop(const NitListTable& table, std::span<std::uint8_t
         w.u16be(0xF00D);
         w.u8(kSatelliteDeliveryTag);
         w.u8(0x0B);
-        w.u32be(ToBcd(row.frequency, 8));
+        w.u32be(SatelliteFrequencyBcd(row));
         w.u16be(0);
         // An unknown polarisation goes out as circular - right.
         const int polarization = row.polarization < 0 ? 3 : row.polarization;
         w.u8(static_cast<std::uint8_t>(((polarization & 0x03) << 5) | 0x01));
-        w.u32be(ToBcd(row.symbolRate, 7) << 4);
+        w.u32be(SatelliteRateBcd(row));
     }
     const auto end = FinishNitSection(NitHead(table.networkId, table.version), w, out);
     return end ? static_cast<int>(*end) : -1;
@@ -370,6 +449,16 @@ bool ParseNitSection(std::span<const std::uint8_t> bytes, NitSection& out)
     }
     out = std::move(section);
     return true;
+}
+
+bool NitNumbersFit(const NitSection& section)
+{
+    const auto fits = [](const std::vector<NitDescriptor>& loop) {
+        return std::all_of(loop.begin(), loop.end(), NumbersFit);
+    };
+    return fits(section.descriptors) &&
+           std::all_of(section.streams.begin(), section.streams.end(),
+                       [&fits](const NitTransportStream& stream) { return fits(stream.descriptors); });
 }
 
 std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& section)

@@ -26,9 +26,14 @@ constexpr std::size_t kNitEntrySize = 19;  // one list row: ids, loop length, de
 
 // --- packed BCD -------------------------------------------------------------
 
-// The low `digits` decimal digits of |value|, four bits each, the first digit
-// in the highest nibble used (digits at most 8).
-std::uint32_t ToBcd(std::int64_t value, int digits);
+constexpr int kNitFrequencyDigits = 8;   // both delivery descriptors
+constexpr int kNitSymbolRateDigits = 7;
+constexpr int kNitOrbitalDigits = 4;
+
+// The `digits` decimal digits of value, four bits each, the first digit in
+// the highest nibble used (digits at most 8). Nothing for a value FitsBcd
+// refuses: cut to its low digits it would go out as another number.
+std::optional<std::uint32_t> ToBcd(std::int64_t value, int digits);
 // The number that `digits` nibbles spell; a nibble above 9 counts as its value.
 std::int64_t FromBcd(std::uint32_t bcd, int digits);
 // Whether value is 0 or more and has at most `digits` decimal digits (at
@@ -76,11 +81,17 @@ struct NitListTable {
     std::uint8_t lengthReserved = 3;
 };
 
+// Whether the row's frequency and symbol rate fit their BCD digits; the
+// builders refuse a table with a row that does not.
+bool NitRowFits(const NitCableRow& row);
+bool NitRowFits(const NitSatelliteRow& row);
+
 // Bytes of the section, CRC included, for a name of nameLength bytes, a
 // private descriptor of privateLength data bytes (-1: none) and `rows` entries.
 std::size_t NitListSectionSize(std::size_t nameLength, int privateLength, std::size_t rows);
 // Writes the section with its CRC; -1 when the name or the private data is
-// longer than 255 bytes or the section does not fit out or 1024 bytes.
+// longer than 255 bytes, a row does not fit (NitRowFits) or the section does
+// not fit out or 1024 bytes.
 int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out);
 
 // The transmux section: the private descriptor alone in the network loop and
@@ -88,7 +99,7 @@ int BuildNitListSection(const NitListTable& table, std::span<std::uint8_t> out);
 // delivery descriptor only). Name and private data are taken up to 255 bytes.
 std::size_t NitFirstTsLoopSectionSize(const NitListTable& table);
 // Writes the section with its CRC; -1 (nothing written) when it would be
-// longer than 1024 bytes or than out.
+// longer than 1024 bytes or than out, or a row does not fit (NitRowFits).
 int BuildNitSectionFirstTsLoop(const NitListTable& table, std::span<std::uint8_t> out);
 
 // --- the tree editor's sections --------------------------------------------
@@ -137,8 +148,12 @@ struct NitSection {
 // table id, version, section numbers and CRC are not looked at. False, with
 // out unchanged, when a loop or descriptor runs past the bytes.
 bool ParseNitSection(std::span<const std::uint8_t> bytes, NitSection& out);
+// Whether every frequency, orbital position and symbol rate of the delivery
+// descriptors fits its BCD digits.
+bool NitNumbersFit(const NitSection& section);
 // The section with version 0 and its CRC; nothing when it would be longer
-// than 1024 bytes or a name or descriptor longer than 255 bytes.
+// than 1024 bytes, a name or descriptor longer than 255 bytes, or a number
+// does not fit (NitNumbersFit).
 std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& section);
 
 // Sections one after another on PID 0x10. The counter starts at 0 and steps

@@ -6,6 +6,7 @@
 #include "core/TsPackets.h"
 #include "editors/EditorText.h"
 #include "editors/TfrmNitEditing.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -185,6 +186,8 @@ NitListTable TNitListFrame::TableFromControls()
             ThrowNotInteger(edtDescriptor_Content->text());
         t.privateDescriptor = NitPrivateDescriptor{static_cast<std::uint8_t>(tag), *data};
     }
+    // A number with more digits than its BCD field stops the build: cut, a
+    // frequency typed in kHz would go out as another one in MHz.
     for (int i = 0; i < lvCable->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvCable->topLevelItem(i);
         const int code = FindValueByName(row->text(kDeliveryName), NitItems(CableModulationTable));
@@ -192,6 +195,8 @@ NitListTable TNitListFrame::TableFromControls()
                            static_cast<std::uint16_t>(NitRowId(row->text(kOriginalNetworkId))),
                            RowScaled(row->text(kFrequency), 4), static_cast<std::uint8_t>(code < 0 ? 0xFF : code),
                            RowScaled(row->text(kSymbolRate), 4)});
+        if (!NitRowFits(t.cable.back()))
+            throw ConvertError(CatalogFormat(MsgId::FmtNitRowDoesNotFit, row->text(kTsId)));
     }
     for (int i = 0; lvSatellite_ && i < lvSatellite_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvSatellite_->topLevelItem(i);
@@ -200,6 +205,8 @@ NitListTable TNitListFrame::TableFromControls()
                                RowScaled(row->text(kFrequency), 5),
                                FindValueByName(row->text(kDeliveryName), NitItems(PolarizationTable)),
                                RowScaled(row->text(kSymbolRate), 4)});
+        if (!NitRowFits(t.satellite.back()))
+            throw ConvertError(CatalogFormat(MsgId::FmtNitSatelliteRowDoesNotFit, row->text(kTsId)));
     }
     std::string name = Bytes(edtNetworkName->text());
     name.resize(std::min<std::size_t>(name.size(), 255));

@@ -32,8 +32,9 @@ public:
     static constexpr std::size_t kPacketRoom = 6 * 188;
 
     // Writes the section built from the controls and returns its length, CRC
-    // included. A text that does not convert, or a section beyond 1024 bytes,
-    // throws ConvertError with the operator's message; nothing is built then.
+    // included. A text that does not convert, a number too long for its
+    // field, or a section beyond 1024 bytes, throws ConvertError with the
+    // operator's message; nothing is built then.
     int BuildNitSection(std::span<std::uint8_t> out);
     // The section cut into packets on PID 0x10, counter from 0; the bytes
     // written (0 when out is too small).
@@ -48,7 +49,8 @@ public:
     void cbReplaceNitTableClick();
     void Button1Click() {}
 
-    // The table the controls hold; throws ConvertError for unreadable text.
+    // The table the controls hold; throws ConvertError for unreadable text
+    // and for a row whose frequency or symbol rate has too many digits.
     NitListTable TableFromControls();
 
     QGroupBox* gbNitParameters;

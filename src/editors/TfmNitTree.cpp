@@ -3,8 +3,10 @@
 #include "core/DecimalText.h"
 #include "core/DeviceLink.h"
 #include "core/HexText.h"
+#include "core/MessageCatalog.h"
 #include "core/Selection.h"
 #include "editors/EditorText.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -571,7 +573,12 @@ void TfmNitTree::btnSetClick()
         const TTagTreeNode* node = root->GetItem(i);
         if (!node || node->tag != kNitSectionNode)
             continue;
-        auto bytes = SerialiseNitSection(tree_->SectionOf(node));
+        const NitSection section = tree_->SectionOf(node);
+        if (!NitNumbersFit(section)) {
+            ShowMessage(CatalogText(MsgId::NitNumberDoesNotFit), this);
+            return;
+        }
+        auto bytes = SerialiseNitSection(section);
         if (!bytes) {
             ShowMessage(NitMessage(NitText::TooLong), this);
             return;

@@ -47,15 +47,16 @@ NitListTable DefaultTable(std::uint8_t version = 1)
 
 TEST(Bcd, DigitsAndScaling)
 {
-    struct Case { double x; int decimals; int digits; std::uint32_t bcd; };
+    struct Case { double x; int decimals; int digits; std::optional<std::uint32_t> bcd; };
     const Case cases[] = {
         {474, 4, 8, 0x04740000},
         {6.875, 4, 7, 0x0068750},
         {11.725, 5, 8, 0x01172500},
         {27.5, 4, 7, 0x0275000},
-        {12345.6, 4, 8, 0x23456000},  // digits above the highest weight are dropped
+        {9999.9999, 4, 8, 0x99999999},
+        {12345.6, 4, 8, std::nullopt},  // cut to its low digits it would read 2345.6
         {0.1 + 0.2, 4, 8, 0x00003000},  // binary noise does not cost a digit
-        {-474, 4, 8, 0x04740000},
+        {-474, 4, 8, std::nullopt},     // nor is a sign dropped
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ToBcd(ScaledForBcd(c.x, c.decimals), c.digits), c.bcd) << c.x;
@@ -128,6 +129,47 @@ TEST(NitListSection, RefusesWhatDoesNotFitItsBuffer)
 
     Bytes small(20);
     EXPECT_EQ(BuildNitListSection(DefaultTable(), small), -1);
+}
+
+// A number with more digits than its BCD field refuses the whole section:
+// cut to its low digits it would announce another frequency or rate.
+TEST(NitListSection, ARowWhoseNumbersDoNotFitRefusesTheSection)
+{
+    struct Case {
+        const char* what;
+        bool satellite;
+        std::int64_t frequency;
+        std::int64_t symbolRate;
+        bool built;
+    };
+    const Case cases[] = {
+        {"cable 9999.9999 MHz, 999.9999 Msymbol/s", false, 99999999, 9999999, true},
+        {"cable 474000 MHz (kHz typed)", false, 4740000000, 68750, false},
+        {"cable 10000 MHz", false, 100000000, 68750, false},
+        {"cable 6875 Msymbol/s (ksymbol/s typed)", false, 4740000, 68750000, false},
+        {"cable -474 MHz", false, -4740000, 68750, false},
+        {"satellite 999.99999 GHz", true, 99999999, 275000, true},
+        {"satellite 11725 GHz (MHz typed)", true, 1172500000, 275000, false},
+        {"satellite 27500 Msymbol/s", true, 1172500, 275000000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NitListTable t = DefaultTable();
+        if (c.satellite)
+            t.satellite.push_back({1, 2, c.frequency, 0, c.symbolRate});
+        else
+            t.cable.push_back({1, 2, c.frequency, 0x03, c.symbolRate, 0});
+        const bool fits = c.satellite ? NitRowFits(t.satellite[0]) : NitRowFits(t.cable[0]);
+        EXPECT_EQ(fits, c.built);
+        Bytes out(kNitSectionBuffer, 0xAA);
+        EXPECT_EQ(BuildNitListSection(t, out) > 0, c.built);
+        Bytes transmux(kNitSectionBuffer, 0xAA);
+        EXPECT_EQ(BuildNitSectionFirstTsLoop(t, transmux) > 0, c.built);
+        if (!c.built) {
+            EXPECT_EQ(out, Bytes(kNitSectionBuffer, 0xAA)) << "nothing written";
+            EXPECT_EQ(transmux, Bytes(kNitSectionBuffer, 0xAA)) << "nothing written";
+        }
+    }
 }
 
 TEST(NitTreeSection, EmptyTreeGivesTheKnownSection)
@@ -238,6 +280,43 @@ TEST(NitTreeSection, RefusesSectionsLongerThanTheBuffer)
     NitSection streams;
     streams.streams.resize(200);
     EXPECT_FALSE(SerialiseNitSection(streams));
+}
+
+TEST(NitTreeSection, DeliveryNumbersBeyondTheirDigitsRefuseTheSection)
+{
+    struct Case {
+        const char* what;
+        NitDescriptor::Kind kind;
+        double frequency;
+        double orbitalPosition;
+        double symbolRate;
+        bool serialised;
+    };
+    const Case cases[] = {
+        {"cable 9999.9999 MHz", NitDescriptor::Kind::Cable, 9999.9999, 0, 6.875, true},
+        {"cable 474000 MHz", NitDescriptor::Kind::Cable, 474000, 0, 6.875, false},
+        {"cable 6875 Msymbol/s", NitDescriptor::Kind::Cable, 474, 0, 6875, false},
+        {"satellite 999.9 degrees", NitDescriptor::Kind::Satellite, 11.725, 999.9, 27.5, true},
+        {"satellite 1000 degrees", NitDescriptor::Kind::Satellite, 11.725, 1000, 27.5, false},
+        {"satellite 11725 GHz", NitDescriptor::Kind::Satellite, 11725, 19.2, 27.5, false},
+        {"satellite -27.5 Msymbol/s", NitDescriptor::Kind::Satellite, 11.725, 19.2, -27.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NitDescriptor d;
+        d.kind = c.kind;
+        d.cable.frequency = d.satellite.frequency = c.frequency;
+        d.satellite.orbitalPosition = c.orbitalPosition;
+        d.cable.symbolRate = d.satellite.symbolRate = c.symbolRate;
+        NitSection section;
+        section.streams.push_back({1, 2, {d}});
+        EXPECT_EQ(NitNumbersFit(section), c.serialised);
+        EXPECT_EQ(SerialiseNitSection(section).has_value(), c.serialised);
+        NitSection network;
+        network.descriptors.push_back(d);
+        EXPECT_EQ(NitNumbersFit(network), c.serialised) << "in the network loop";
+        EXPECT_EQ(SerialiseNitSection(network).has_value(), c.serialised) << "in the network loop";
+    }
 }
 
 TEST(NitTreeSection, LengthsThatRunPastTheReplyAreRefused)

@@ -386,6 +386,58 @@ TEST_F(NitListEditor, OwnSendCarriesThePacketsToTheChosenChannel)
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"}) << "an unanswered send is reported";
 }
 
+// A number typed in the wrong unit has more digits than its BCD field: the
+// send stops at the row with its message, where cut to its low digits it went
+// out as another frequency or rate.
+TEST_F(NitListEditor, ANumberBeyondItsDigitsStopsTheSendAtItsRow)
+{
+    FakeDevice dev;
+    SelectionDouble selection;
+    selection.selectUnit(0x47, dev.ip(), dev.port());
+    dev.onPrefix({0x47, 0x47, 0x02}, FakeDevice::Echo());
+    nit.SetDeviceIp(dev.ip());
+    nit.SetReplyTimeout(3000);
+
+    const QString cable = "TS_Stream_ID 0x7: the frequency must be below 10000 MHz and the symbol rate below "
+                          "1000 Msymbol/s. The NIT was not sent.";
+    const QString satellite = "TS_Stream_ID 0x7: the frequency must be below 1000 GHz and the symbol rate below "
+                              "1000 Msymbol/s. The NIT was not sent.";
+    struct Case {
+        const char* what;
+        bool satellite;
+        const char* frequency;
+        const char* symbolRate;
+        QString refused;  // empty: sent
+    };
+    const Case cases[] = {
+        {"474000 kHz in the MHz field", false, "474000", "6.875", cable},
+        {"10000 MHz", false, "10000", "6.875", cable},
+        {"9999.9999 MHz", false, "9999.9999", "6.875", {}},
+        {"6875 ksymbol/s in the Msymbol/s field", false, "474", "6875", cable},
+        {"999.9999 Msymbol/s", false, "474", "999.9999", {}},
+        {"11725 MHz in the GHz field", true, "11725", "27.5", satellite},
+        {"999.99999 GHz", true, "999.99999", "27.5", {}},
+        {"27500 ksymbol/s in the Msymbol/s field", true, "11.725", "27500", satellite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nit.lvCable->clear();
+        nit.lvSatellite->clear();
+        dev.clearReceived();
+        DialogScript dialogs;
+        dialogs.answerModal(Enter("7", "2", c.frequency, c.symbolRate, c.satellite ? "linear - vertical" : "64 QAM"));
+        (c.satellite ? nit.btnQPSK_Add : nit.btnQam_Add)->click();
+        nit.btnSend->click();
+        if (c.refused.isEmpty()) {
+            EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+            EXPECT_TRUE(dev.waitForRequests(1, std::chrono::seconds(2)));
+        } else {
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{c.refused});
+            EXPECT_TRUE(dev.received().empty()) << "nothing is sent";
+        }
+    }
+}
+
 TEST_F(NitListEditor, ReplaceNitEnablesListsAndButtons)
 {
     TfmNIT fresh;

@@ -412,6 +412,25 @@ TEST_F(NitTreeFrame, PopupAddsAndDeletesNodesOfTheMatchingKind)
     ASSERT_EQ(back[0].streams.size(), 1u);
 }
 
+// 474000 typed in kHz has more digits than the MHz field: cut to them it
+// went out as 4000 MHz.
+TEST_F(NitTreeFrame, ADeliveryNumberBeyondItsDigitsIsNotSent)
+{
+    tree()->Clear();
+    tree()->AddSection(UnitSection());
+    Post(At({0, 2, 0, 1, 0, 0}), "474000");
+    dev.clearReceived();
+    frame.btnSet->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"A frequency, orbital position or symbol rate has more digits "
+                                                  "than its field holds. The NIT was not sent."});
+    EXPECT_FALSE(dev.waitForRequests(1, std::chrono::milliseconds(100)));
+
+    Post(At({0, 2, 0, 1, 0, 0}), "9999.9999");
+    const auto back = SectionsOf(SetAndCollect(1));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_DOUBLE_EQ(back[0].streams[0].descriptors[0].cable.frequency, 9999.9999) << "the highest that fits";
+}
+
 TEST_F(NitTreeFrame, TreesBeyondTheSectionAreNotSent)
 {
     tree()->Clear();

@@ -2,6 +2,7 @@
 
 #include "devices/modulator/D88PidFilterPage.h"
 #include "editors/TfmQamNIT.h"
+#include "editors/TfrmNitEditing.h"
 #include "editors/TfrPidFilter.h"
 #include "support/qt/DialogScript.h"
 
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +339,29 @@ TEST_F(D88FilterPortTest, TheEmulatedUnitKeepsEachInputsFilterOnItsOwnPort)
     EXPECT_EQ(ch1.cklbPidFilter->item(0x121)->checkState(), Qt::Checked) << "input 1's own filter";
     EXPECT_EQ(ch1.cklbPidFilter->item(0x201)->checkState(), Qt::Unchecked);
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+// 474000 typed in kHz into the MHz field is refused at its row: cut to its
+// BCD digits it went out as 4000 MHz with "NIT Table send success".
+TEST_F(D88NitTest, AFrequencyBeyondItsDigitsIsRefusedAndNothingIsSent)
+{
+    DialogScript dialogs;
+    frame.fmQamNIT1->cbReplaceNitTable->click();
+    dialogs.answerModal([](QDialog& dialog) {
+        auto& d = static_cast<TfrmNitEditing&>(dialog);
+        d.edtTs_Id->setText("7");
+        d.edtOriginal_Network_Id->setText("2");
+        d.edtFreq->setText("474000");
+        d.edtSymbol_rate->setText("6.875");
+        return int(QDialog::Accepted);
+    });
+    frame.fmQamNIT1->btnQam_Add->click();
+    ASSERT_EQ(frame.fmQamNIT1->lvCable->topLevelItemCount(), 1);
+    frame.cbNitSendTo->setCurrentIndex(1);
+    frame.fmQamNIT1->btnSend->click();
+    EXPECT_TRUE(sent({0x47, 0x04, 0x02}).empty());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"TS_Stream_ID 0x7: the frequency must be below 10000 MHz and the "
+                                                  "symbol rate below 1000 Msymbol/s. The NIT was not sent."});
 }
 
 TEST_F(D88NitTest, NitSendGoesToTheChosenOutputAndSaysWhetherTheUnitTookIt)
