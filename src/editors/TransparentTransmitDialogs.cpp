@@ -1,5 +1,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 
+#include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "widgets/NamedWidgets.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr TextValue kIsdbOutputs[] = {{"A", 0}, {"B", 1}};
 constexpr TextValue kOlderOutputs[] = {{"A", 1}, {"B", 2}, {"A,B", 3}};
 constexpr TextValue kTemplateOutputs[] = {{"1", 1}, {"2", 2}};
+constexpr int kMaxPid = 0x1FFF;
 
 QString Hex4(unsigned value) { return QString("%1").arg(value & 0xFFFF, 4, 16, QChar('0')).toUpper(); }
 
@@ -115,8 +118,16 @@ bool TfrmTransparentTransmitTpl::EditEntry(TTransparentTransmitEntry& entry)
             read.outputLayer = TextToInt(outLayerEdit_->text());
         if (entry.outputChoice >= 0)
             read.outputChoice = ItemValue(edtOutChId);
-        read.oldPid = static_cast<std::uint16_t>(HexTextToInt(edtOldPid->text()));
-        read.newPid = static_cast<std::uint16_t>(HexTextToInt(edtNewPid->text()));
+        const int oldPid = HexTextToInt(edtOldPid->text());
+        const int newPid = HexTextToInt(edtNewPid->text());
+        // The edits take four hexadecimal digits; a PID has 13 bits, and more
+        // would reach the unit as another PID.
+        if (oldPid < 0 || oldPid > kMaxPid || newPid < 0 || newPid > kMaxPid) {
+            ShowMessage(CatalogText(MsgId::PidRange0To1fff), this);
+            return false;
+        }
+        read.oldPid = static_cast<std::uint16_t>(oldPid);
+        read.newPid = static_cast<std::uint16_t>(newPid);
     } catch (const ConvertError& error) {
         ShowErrorMessage(error.message(), this);
         return false;

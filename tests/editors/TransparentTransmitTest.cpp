@@ -137,6 +137,41 @@ TEST(TransparentTransmitTpl, ABadTextLeavesTheWholeEntry)
     EXPECT_EQ(entry.newPid, 0x200);
 }
 
+// The PID edits take four hexadecimal digits, the unit 13 bits: a PID above
+// 0x1FFF is refused, not sent as another PID.
+TEST(TransparentTransmitTpl, PidsAbove0x1FFFAreRefusedAndLeaveTheEntry)
+{
+    struct Case {
+        const char* oldPid;
+        const char* newPid;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"1FFF", "0000", true}, {"0000", "1FFF", true},  {"2000", "0100", false},
+        {"0100", "2000", false}, {"FFFF", "0100", false}, {"0100", "FFFF", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.oldPid) + " -> " + c.newPid);
+        TfrmTransparentTransmitTpl dialog;
+        TTransparentTransmitEntry entry{4, 0, 1, 0x100, 0x200};
+        DialogScript dialogs;
+        dialogs.answerModal(PressOkOnTemplate([&c](TfrmTransparentTransmitTpl& t) {
+            t.edtOldPid->setText(c.oldPid);
+            t.edtNewPid->setText(c.newPid);
+        }));
+        EXPECT_EQ(dialog.EditEntry(entry), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(entry.oldPid, QString(c.oldPid).toUInt(nullptr, 16));
+            EXPECT_EQ(entry.newPid, QString(c.newPid).toUInt(nullptr, 16));
+            EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+        } else {
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{"A PID runs from 0x0000 to 0x1FFF"});
+            EXPECT_EQ(entry.oldPid, 0x100);
+            EXPECT_EQ(entry.newPid, 0x200);
+        }
+    }
+}
+
 TEST(TransparentTransmitTpl, AnEntryWithoutOutputChoiceKeepsIt)
 {
     TfrmTransparentTransmit2 dialog;

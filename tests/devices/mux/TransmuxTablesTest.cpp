@@ -235,12 +235,12 @@ TEST_F(TransmuxFrameTest, PidPassSetSendsTheInputsListsInListOrder)
 
     unit.device().clearReceived();
     DialogScript dialogs;
-    dialogs.answerModal(EnterPidPass("2", "1FFF", "0100")).answerModal(EnterPidPass("2", "0020", "FFFF"));
+    dialogs.answerModal(EnterPidPass("2", "1FFF", "0100")).answerModal(EnterPidPass("2", "0020", "1FFE"));
     pass->btnAdd->click();
     pass->btnAdd->click();
     pass->btnSetTransparentTransmitTable->click();
     EXPECT_EQ(requests(B({0x47, 0x85, 0x12, 0x02})),
-              std::vector<Bytes>{B({0x47, 0x85, 0x12, 0x02, 0x02, 0x1F, 0xFF, 0x01, 0x00, 0x00, 0x20, 0xFF, 0xFF})});
+              std::vector<Bytes>{B({0x47, 0x85, 0x12, 0x02, 0x02, 0x1F, 0xFF, 0x01, 0x00, 0x00, 0x20, 0x1F, 0xFE})});
 
     pass->btnGetTransparentTransmitTable->click();
     EXPECT_EQ(pass->lvTransparentTransmit->topLevelItemCount(), 2) << "what was set reads back";
