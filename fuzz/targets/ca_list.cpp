@@ -3,6 +3,7 @@
 // cannot announce or an output too small, else writes 2 + 4 x count bytes;
 // a list it wrote, behind a scrambled program, reads back unchanged.
 #include "FuzzSupport.h"
+#include "core/ByteCursor.h"
 #include "core/CaList.h"
 #include "core/ProgramListCodecs.h"
 
@@ -47,7 +48,7 @@ VEK_FUZZ_TARGET(data, size)
     FUZZ_CHECK(programSize > 0);
     std::vector<std::uint8_t> reply(8, 0);
     reply[7] = 1;
-    reply.insert(reply.end(), packed.begin(), packed.begin() + programSize);
+    AppendBytes(reply, std::span(packed).first(static_cast<std::size_t>(programSize)));
     reply.insert(reply.end(), out.begin(), out.begin() + written);
 
     auto table = std::make_unique<ProgramTable>();

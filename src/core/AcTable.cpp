@@ -285,7 +285,7 @@ std::vector<std::uint8_t> WriteAcTableFile(std::span<const AcRow> rows)
     std::vector<std::uint8_t> out(kAcFileMagic, kAcFileMagic + kAcMagicSize);
     std::uint8_t count[4];
     StoreUInt(count, static_cast<std::uint32_t>(rows.size()), 4, ByteOrder::LittleEndian);
-    out.insert(out.end(), count, count + 4);
+    AppendBytes(out, count);
     for (const AcRow& row : rows) {
         AddLengthText(out, row.number);
         AddLengthText(out, AcSubItemText(row));

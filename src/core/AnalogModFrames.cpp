@@ -1,5 +1,6 @@
 #include "core/AnalogModFrames.h"
 
+#include "core/ByteCursor.h"
 #include "core/DecimalText.h"
 
 namespace vek {
@@ -20,7 +21,7 @@ std::vector<std::uint8_t> BuildAnalogModFrame(int address, std::uint8_t command,
 {
     std::vector<std::uint8_t> frame{0x10, 0x01, static_cast<std::uint8_t>(address & 0xFF),
                                     static_cast<std::uint8_t>((address >> 8) & 0xFF), command};
-    frame.insert(frame.end(), data.begin(), data.end());
+    AppendBytes(frame, data);
     const std::uint16_t crc = AnalogModCrc16(std::span(frame).subspan(2));
     frame.insert(frame.end(), {0x10, 0x03, static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8)});
     return frame;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace vek {
 
@@ -176,6 +177,17 @@ bool ByteWriter::fixedText(const std::string& text, std::size_t n)
     if (n)
         std::memcpy(p, text.data(), std::min(text.size(), n - 1));
     return true;
+}
+
+void AppendBytes(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> tail)
+{
+    const std::size_t at = out.size();
+    const std::less<const std::uint8_t*> before;
+    const bool inside = !tail.empty() && !before(tail.data(), out.data()) && before(tail.data(), out.data() + at);
+    const std::size_t from = inside ? static_cast<std::size_t>(tail.data() - out.data()) : 0;
+    out.resize(at + tail.size());
+    const std::uint8_t* source = inside ? out.data() + from : tail.data();
+    std::copy_n(source, tail.size(), out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void ByteBuilder::uint(std::uint32_t v, std::size_t width, ByteOrder order)

@@ -102,6 +102,11 @@ private:
     bool ok_ = true;
 };
 
+// Appends `tail` to `out`; `tail` may view into `out`. It grows the buffer and
+// copies into it: GCC's bounds analysis follows that at -O2, where it takes
+// vector::insert behind a short fixed head for a write past the head.
+void AppendBytes(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> tail);
+
 // A writer that owns a growing buffer; for building files and long requests.
 class ByteBuilder {
 public:

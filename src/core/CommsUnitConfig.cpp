@@ -90,6 +90,16 @@ std::optional<std::int64_t> CommsParseInteger(std::string_view text, int base)
     return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
+// A key in quotes, built by appending: GCC's -O2 overlap check misreads a
+// text put in front of a string.
+std::string CommsQuoted(std::string_view key)
+{
+    std::string quoted(1, '"');
+    quoted.append(key);
+    quoted += '"';
+    return quoted;
+}
+
 }  // namespace
 
 std::string CommsUnitConfigText(std::span<const std::uint8_t> block)
@@ -122,14 +132,14 @@ std::optional<std::string> ApplyCommsUnitConfig(std::string_view text, std::span
         const std::optional<std::string> value = ini.Value(kCommsSection, k.key);
         const std::optional<std::int64_t> number = value ? CommsParseInteger(*value, 10) : std::int64_t{0};
         if (!number || *number < INT32_MIN || *number > INT32_MAX)
-            return "\"" + std::string(k.key) + "\" is not a number";
+            return CommsQuoted(k.key) + " is not a number";
         fields.emplace_back(k.offset, static_cast<std::uint32_t>(static_cast<std::int32_t>(*number)));
     }
     for (const CommsIntKey& k : kCommsAddressKeys) {
         const std::string value = ini.Value(kCommsSection, k.key, "0.0.0.0");
         const std::optional<std::uint32_t> address = CommsParseDotted(value);
         if (!address)
-            return "\"" + std::string(k.key) + "\" is not an address: " + value;
+            return CommsQuoted(k.key) + " is not an address: " + value;
         fields.emplace_back(k.offset, *address);
     }
     for (const auto& [offset, value] : fields)

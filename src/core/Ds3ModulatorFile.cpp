@@ -1,5 +1,7 @@
 #include "core/Ds3ModulatorFile.h"
 
+#include "core/ByteCursor.h"
+
 #include <cstring>
 
 namespace vek {
@@ -19,7 +21,7 @@ void AppendDs3U32(std::vector<std::uint8_t>& out, std::uint32_t v)
 std::vector<std::uint8_t> BuildDs3ModulatorFile(const Ds3ModulatorFile& file)
 {
     std::vector<std::uint8_t> out(std::begin(kDs3FileMagic), std::end(kDs3FileMagic));
-    out.insert(out.end(), file.qamBlock.begin(), file.qamBlock.end());
+    AppendBytes(out, file.qamBlock);
     const auto* tables = reinterpret_cast<const std::uint8_t*>(file.outputs.get());
     out.insert(out.end(), tables, tables + 2 * sizeof(ProgramTable));
     for (const std::vector<std::uint8_t>& section : file.pidPass) {

@@ -22,6 +22,21 @@ struct TlvElement {
     ReplyBytes value;
 };
 
+// Copies a NUL-terminated name into a fixed field, zeros behind it. A name
+// the field cannot hold with its terminator, or one that fills its source
+// unterminated, is refused: a cut name would go back to the unit with the
+// next Modify.
+template <std::size_t To, std::size_t From>
+bool CopyNameWithin(char (&to)[To], const char (&from)[From])
+{
+    const std::size_t length = ::strnlen(from, From);
+    if (length == From || length >= To)
+        return false;
+    std::memcpy(to, from, length);
+    std::memset(to + length, 0, To - length);
+    return true;
+}
+
 // The next element inside `in`; nullopt when its value runs past the end.
 std::optional<TlvElement> NextTlvElement(ByteReader& in)
 {
@@ -78,9 +93,7 @@ bool ReadTlvElement(const TlvElement& e, IsdbProgramRecord& r)
         if (ParseServiceDescriptor(service, e.value) < 0)
             return false;
         r.serviceType = service.serviceType;
-        std::strncpy(r.serviceProvider, service.providerName, sizeof r.serviceProvider - 1);
-        std::strncpy(r.name, service.serviceName, sizeof r.name - 1);
-        return true;
+        return CopyNameWithin(r.serviceProvider, service.providerName) && CopyNameWithin(r.name, service.serviceName);
     }
     case kTlvStreams: return ReadTlvStreams(e.value, r);
     default: return true;  // skipped by its stated length
@@ -110,8 +123,8 @@ std::vector<std::uint8_t> EncodeIsdbProgramTlv(const IsdbProgramRecord& r)
 {
     ServiceDescriptorRecord service;
     service.serviceType = r.serviceType;
-    std::strncpy(service.providerName, r.serviceProvider, sizeof service.providerName - 1);
-    std::strncpy(service.serviceName, r.name, std::min(sizeof service.serviceName - 1, sizeof r.name));
+    if (!CopyNameWithin(service.providerName, r.serviceProvider) || !CopyNameWithin(service.serviceName, r.name))
+        return {};
     std::uint8_t descriptor[2 + 255];
     const int serviceSize = BuildServiceDescriptor(service, descriptor);
     if (serviceSize < 0)

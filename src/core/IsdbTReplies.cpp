@@ -32,7 +32,7 @@ constexpr const char* kIsdbLayerTexts[] = {"->Layer NO",  "->Layer A",   "->Laye
 std::vector<std::uint8_t> IsdbTRequest(std::uint8_t command, std::span<const std::uint8_t> arguments)
 {
     std::vector<std::uint8_t> request{0x47, kIsdbTType, command};
-    request.insert(request.end(), arguments.begin(), arguments.end());
+    AppendBytes(request, arguments);
     return request;
 }
 

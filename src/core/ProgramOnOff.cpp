@@ -46,7 +46,7 @@ std::vector<std::uint8_t> ProgramOnOffWriteRequest(std::uint8_t type, const Prog
                                          0x00,
                                          static_cast<std::uint8_t>(onOff.length & 0xFF),
                                          static_cast<std::uint8_t>(onOff.length >> 8)};
-    request.insert(request.end(), onOff.table.begin(), onOff.table.end());
+    AppendBytes(request, onOff.table);
     return request;
 }
 

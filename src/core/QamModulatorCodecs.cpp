@@ -1,5 +1,7 @@
 #include "core/QamModulatorCodecs.h"
 
+#include "core/ByteCursor.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -54,7 +56,7 @@ bool QamFilterTaken(std::span<const std::uint8_t> reply) { return QamStartsWith(
 std::vector<std::uint8_t> QamParamFileBytes(const QamSetRequest& request)
 {
     std::vector<std::uint8_t> file(kQamFileMagic.begin(), kQamFileMagic.end());
-    file.insert(file.end(), request.begin(), request.end());
+    AppendBytes(file, request);
     return file;
 }
 

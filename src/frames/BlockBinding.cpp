@@ -137,12 +137,10 @@ QString FixedScaledText(std::int64_t value, int decimals)
         return QString::number(value);
     const auto bits = static_cast<std::uint64_t>(value);
     const std::uint64_t magnitude = value < 0 ? 0 - bits : bits;
-    std::string digits = std::to_string(magnitude);
-    const auto places = static_cast<std::size_t>(decimals);
-    if (digits.size() <= places)
-        digits.insert(0, places + 1 - digits.size(), '0');
-    digits.insert(digits.size() - places, ".");
-    return QString::fromStdString(value < 0 ? "-" + digits : digits);
+    const qsizetype places = decimals;
+    QString text = QString::number(magnitude).rightJustified(places + 1, QLatin1Char('0'));
+    text.insert(text.size() - places, QLatin1Char('.'));
+    return value < 0 ? QLatin1Char('-') + text : text;
 }
 
 // The text is a key the edit masks: the message never repeats it.

@@ -1,5 +1,6 @@
 #include "pages/TfmMuxPage.h"
 
+#include "core/ByteCursor.h"
 #include "core/CompactOutputList.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
@@ -860,7 +861,7 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
     for (int ch = 1; ch <= kMuxChannels; ++ch) {
         std::vector<std::uint8_t> datagram{0x47, 0x12, std::uint8_t(ch)};
         const auto& list = image->pidPass[std::size_t(ch - 1)];
-        datagram.insert(datagram.end(), list.begin(), list.end());
+        AppendBytes(datagram, list);
         SendOnly(datagram);
     }
     TabSheet35->BitBtn16Click();

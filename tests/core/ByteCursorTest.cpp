@@ -128,3 +128,34 @@ TEST(ByteOrderLayout, EveryWidthAndOrderAgreesAcrossWriterBuilderAndReader)
         EXPECT_FALSE(r.ok()) << what;
     }
 }
+
+TEST(AppendBytes, AppendsBehindWhatTheBufferHolds)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    struct Case {
+        const char* what;
+        Bytes head;
+        Bytes tail;
+        Bytes joined;
+    };
+    const Case cases[] = {
+        {"both empty", {}, {}, {}},
+        {"an empty tail", {0x47, 0x11}, {}, {0x47, 0x11}},
+        {"into an empty buffer", {}, {0x01, 0x02}, {0x01, 0x02}},
+        {"a head and a tail", {0x47, 0x11, 0x02}, {0x05, 0x06, 0x07}, {0x47, 0x11, 0x02, 0x05, 0x06, 0x07}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes out = c.head;
+        AppendBytes(out, c.tail);
+        EXPECT_EQ(out, c.joined);
+    }
+}
+
+TEST(AppendBytes, ATailInsideTheBufferSurvivesItsGrowth)
+{
+    std::vector<std::uint8_t> out = {1, 2, 3, 4};
+    out.shrink_to_fit();  // the append must reallocate
+    AppendBytes(out, std::span(out).subspan(1, 2));
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{1, 2, 3, 4, 2, 3}));
+}

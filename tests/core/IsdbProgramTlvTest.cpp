@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace vek {
 namespace {
@@ -168,6 +170,83 @@ TEST(IsdbProgramTlv, TheWriterSendsNoPlacementAndReadsBackTheSame)
     // Elements 0x81 (12 bytes) first, then 0x83, then 0x84 with items of 10.
     EXPECT_EQ(Bytes(tlv.begin() + 4, tlv.begin() + 10), (Bytes{0x81, 0x00, 0x0C, 0x00, 0x00, 0x00}));
     EXPECT_EQ(Bytes(tlv.end() - 14, tlv.end() - 10), (Bytes{0x0A, 0x00, 0x00, 0x00}));
+}
+
+// A program whose 0x83 carries a provider and a name of the given lengths.
+Bytes NamedProgram(std::size_t providerLength, std::size_t nameLength)
+{
+    // The reader goes by the names' own lengths, not the descriptor's.
+    const auto length = std::uint8_t(std::min<std::size_t>(providerLength + nameLength + 3, 0xFF));
+    Bytes descriptor{0x48, length, 0x01, std::uint8_t(providerLength)};
+    descriptor.insert(descriptor.end(), providerLength, 'P');
+    descriptor.push_back(std::uint8_t(nameLength));
+    descriptor.insert(descriptor.end(), nameLength, 'N');
+    Bytes e;
+    PutElement(e, 0x83, descriptor);
+    return WithTotal(e);
+}
+
+TEST(IsdbProgramTlv, ANameLongerThanTheRecordHoldsIsRefusedNotCut)
+{
+    constexpr std::size_t kNameField = sizeof IsdbProgramRecord{}.name;  // terminator included
+    struct Case {
+        std::size_t providerLength;
+        std::size_t nameLength;
+        bool read;
+    };
+    const Case cases[] = {
+        {0, 0, true},
+        {2, kNameField - 2, true},
+        {2, kNameField - 1, true},
+        {2, kNameField, false},
+        {2, kNameField + 1, false},
+        {255, 0, true},  // the longest provider a descriptor can name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "provider " << c.providerLength << ", name " << c.nameLength);
+        const auto p = DecodeIsdbProgramTlv(NamedProgram(c.providerLength, c.nameLength));
+        ASSERT_EQ(p.has_value(), c.read);
+        if (!p)
+            continue;
+        EXPECT_EQ(p->record.name, std::string(c.nameLength, 'N'));
+        EXPECT_EQ(p->record.serviceProvider, std::string(c.providerLength, 'P'));
+    }
+}
+
+TEST(IsdbProgramTlv, TheWriterSendsWholeNamesOrNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(IsdbProgramRecord&)> fill;
+        bool written;
+    };
+    const Case cases[] = {
+        {"no names", [](IsdbProgramRecord&) {}, true},
+        {"a name filling its field", [](IsdbProgramRecord& r) { std::memset(r.name, 'N', sizeof r.name - 1); }, true},
+        {"a name without its terminator",
+         [](IsdbProgramRecord& r) { std::memset(r.name, 'N', sizeof r.name); },
+         false},
+        {"a provider the descriptor just carries",
+         [](IsdbProgramRecord& r) { std::memset(r.serviceProvider, 'P', 252); },
+         true},
+        {"a provider one longer", [](IsdbProgramRecord& r) { std::memset(r.serviceProvider, 'P', 253); }, false},
+        {"a provider filling its field",
+         [](IsdbProgramRecord& r) { std::memset(r.serviceProvider, 'P', sizeof r.serviceProvider - 1); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsdbProgramRecord r{};
+        c.fill(r);
+        const Bytes tlv = EncodeIsdbProgramTlv(r);
+        ASSERT_EQ(!tlv.empty(), c.written);
+        if (tlv.empty())
+            continue;
+        const auto back = DecodeIsdbProgramTlv(tlv);
+        ASSERT_TRUE(back);
+        EXPECT_STREQ(back->record.name, r.name);
+        EXPECT_STREQ(back->record.serviceProvider, r.serviceProvider);
+    }
 }
 
 }  // namespace

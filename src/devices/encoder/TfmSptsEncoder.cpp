@@ -1,6 +1,7 @@
 #include "devices/encoder/TfmSptsEncoder.h"
 
 #include "core/BlockLayout.h"
+#include "core/ByteCursor.h"
 #include "core/DeviceLink.h"
 #include "devices/encoder/SptsEncoderReplies.h"
 #include "devices/encoder/TfmEncoderCh.h"
@@ -139,7 +140,7 @@ bool TfmSptsEncoder::ReadUnit()
 std::vector<std::uint8_t> TfmSptsEncoder::Command(std::uint8_t cmd, std::initializer_list<std::uint8_t> data) const
 {
     std::vector<std::uint8_t> request = {0x47, static_cast<std::uint8_t>(WireType()), cmd};
-    request.insert(request.end(), data.begin(), data.end());
+    AppendBytes(request, {data.begin(), data.size()});
     return request;
 }
 

@@ -116,12 +116,12 @@ std::vector<std::uint8_t> FourOutProgramEditRequest(const ProgramRecord& record,
 std::string KbpsAsMbpsText(std::int64_t kbps)
 {
     const std::int64_t whole = kbps / 1000;
-    std::int64_t part = std::llabs(kbps % 1000);
-    std::string text = (kbps < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
+    const std::int64_t part = std::llabs(kbps % 1000);
+    std::string text = kbps < 0 && whole == 0 ? "-" : "";
+    text += std::to_string(whole);
     if (part == 0)
         return text;
-    std::string digits = std::to_string(part);
-    digits.insert(0, 3 - digits.size(), '0');
+    std::string digits = std::to_string(1000 + part).substr(1);  // three digits, leading zeros kept
     while (digits.back() == '0')
         digits.pop_back();
     return text + "." + digits;

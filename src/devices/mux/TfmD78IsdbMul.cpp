@@ -1,5 +1,6 @@
 #include "devices/mux/TfmD78IsdbMul.h"
 
+#include "core/ByteCursor.h"
 #include "core/DeviceLink.h"
 #include "core/MultiDatagram.h"
 #include "core/ProgramListCodecs.h"
@@ -24,7 +25,7 @@ constexpr std::size_t kD78OutputListAt = 5;
 IsdbProgramTrees::Request D78Head(std::initializer_list<std::uint8_t> tail)
 {
     IsdbProgramTrees::Request request{0x47, kD78IsdbType};
-    request.insert(request.end(), tail);
+    AppendBytes(request, {tail.begin(), tail.size()});
     return request;
 }
 
