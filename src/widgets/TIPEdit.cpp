@@ -18,6 +18,8 @@ TIPEdit::TIPEdit(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
     setFocusPolicy(Qt::StrongFocus);
+    // One line of text: a grid's spare height is no reason to grow.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ranges_.fill(FieldRange(0, 255));
 
     auto* layout = new QHBoxLayout(this);

@@ -287,8 +287,16 @@ TEST_F(MainWindowDevices, AWidePageScrollsAndTheTreeKeepsItsWidth)
     ASSERT_NE(page, nullptr);
     auto* scroll = w->findChild<QScrollArea*>("PageScroll");
     ASSERT_NE(scroll, nullptr);
-    EXPECT_GT(w->PageControl1->width(), scroll->viewport()->width()) << "the page keeps its own width";
-    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "and scrolls";
+    // Its fields keep their own width and scroll, in the page area or in the
+    // page's own part above its buttons.
+    std::vector<QScrollArea*> areas{scroll};
+    for (QScrollArea* part : page->findChildren<QScrollArea*>("PageBody"))
+        areas.push_back(part);
+    int scrolledBy = 0;
+    for (QScrollArea* area : areas)
+        if (area->widget()->width() > area->viewport()->width())
+            scrolledBy = std::max(scrolledBy, area->horizontalScrollBar()->maximum());
+    EXPECT_GT(scrolledBy, 0) << "the page keeps its own width and scrolls";
 }
 
 TEST_F(MainWindowDevices, SelectingARegisteredUnitShowsItsFrameOnce)

@@ -657,9 +657,10 @@ TEST_F(MainWindow, UndoAndRedoFollowTheFramesSnapshotNotices)
 TEST_F(MainWindow, OnASmallScreenTheWholeWindowWithItsStatusBarIsOnIt)
 {
     auto w = create();
-    w->show();
-    // The offscreen screen is smaller than the window's first size.
+    // A window larger than the offscreen screen.
     const QRect free = w->screen()->availableGeometry();
+    w->resize(free.size() + QSize(200, 200));
+    w->show();
     EXPECT_TRUE(free.contains(w->frameGeometry())) << "frame " << w->frameGeometry().height() << " on "
                                                    << free.height();
     QStatusBar* bar = w->statusBar();

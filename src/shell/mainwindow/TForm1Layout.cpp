@@ -4,6 +4,7 @@
 #include "platform/Guard.h"
 #include "platform/ReplyWait.h"
 #include "shell/mainwindow/MainImages.h"
+#include "shell/mainwindow/PageAreaFit.h"
 #include "shell/mainwindow/TPageControl.h"
 
 #include <QAction>
@@ -124,6 +125,7 @@ void TForm1::CreateControls()
     right->addWidget(ListView2);
     right->setStretchFactor(0, 4);
     right->setStretchFactor(1, 1);
+    new PageAreaFit(*right, *pageScroll, *PageControl1, *ListView2);
     auto* main = new QSplitter(Qt::Horizontal, this);
     main->addWidget(left);
     main->addWidget(right);

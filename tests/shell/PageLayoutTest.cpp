@@ -1,0 +1,265 @@
+// Every page the main window shows, at its default size on a 1280 × 800
+// screen: the page's own buttons and the tab rows of its shown tab lie in
+// view without scrolling, and one-line controls keep their natural height.
+// A page shown anew starts at its top-left.
+#include "MainWindowFixture.h"
+#include "PageWalk.h"
+
+#include "core/DeviceTypeNames.h"
+#include "frames/TDevInfos.h"
+#include "shell/mainwindow/DevPages.h"
+#include "shell/mainwindow/PinnedButtons.h"
+#include "shell/mainwindow/TPageControl.h"
+#include "widgets/TIPEdit.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <set>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+// Tree kinds of the main window's own pages (10: the analog modulator's frame,
+// 16 and 17: the frames the window holds itself).
+constexpr int kMainWindowKinds[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17};
+
+// The part of widget the operator sees, in the window's coordinates: its
+// rectangle cut by every widget it lies in (scroll area viewports among them).
+QRect SeenPart(const QWidget& widget)
+{
+    QRect seen = widget.rect();
+    for (const QWidget* w = &widget; !w->isWindow(); w = w->parentWidget()) {
+        seen.translate(w->pos());
+        seen &= w->parentWidget()->rect();
+    }
+    return seen;
+}
+
+QRect InWindow(const QWidget& widget) { return QRect(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size()); }
+
+bool WhollySeen(const QWidget& widget)
+{
+    return !widget.size().isEmpty() && SeenPart(widget) == InWindow(widget);
+}
+
+// The shown tab lies in view (the bar itself may run wider than its page, or
+// scroll its other tabs).
+bool TabsSeen(const QTabBar& tabs)
+{
+    return tabs.currentIndex() < 0 ||
+           SeenPart(tabs).contains(tabs.tabRect(tabs.currentIndex()).translated(InWindow(tabs).topLeft()));
+}
+
+std::string Describe(const QWidget& widget)
+{
+    const QRect at = InWindow(widget);
+    const QRect seen = SeenPart(widget);
+    QString text = widget.objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && !button->text().isEmpty())
+        text += " \"" + button->text() + "\"";
+    if (text.isEmpty())
+        text = widget.metaObject()->className();
+    return QString("%1 at %2,%3 %4x%5 (seen %6x%7)")
+        .arg(text)
+        .arg(at.x())
+        .arg(at.y())
+        .arg(at.width())
+        .arg(at.height())
+        .arg(seen.width())
+        .arg(seen.height())
+        .toStdString();
+}
+
+// One-line controls: a taller one is stretched, not grown by its text.
+bool IsOneLine(const QWidget& widget)
+{
+    if (qobject_cast<const TIPEdit*>(&widget))
+        return true;
+    if (widget.parentWidget() && qobject_cast<const TIPEdit*>(widget.parentWidget()))
+        return false;  // the fields of an IP edit follow their box
+    return qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QComboBox*>(&widget) ||
+           qobject_cast<const QAbstractSpinBox*>(&widget);
+}
+
+class PageLayout : public MainWindowFixture {
+protected:
+    void showAtDefaultSize()
+    {
+        create();
+        w->show();
+        QApplication::processEvents();
+    }
+
+    // Every registered type, then the main window's own pages.
+    static std::vector<int> EveryPageKind()
+    {
+        std::set<int> kinds;
+        for (int i = 0; i < DevInfos().Count(); ++i)
+            kinds.insert(DevInfos().At(i).DevType);
+        for (const TBuiltinDevPage& page : BuiltinDevPages())
+            kinds.insert(page.FrameCode);
+        kinds.erase(kProbeType);
+        kinds.erase(kFailingType);
+        kinds.insert(std::begin(kMainWindowKinds), std::end(kMainWindowKinds));
+        return {kinds.begin(), kinds.end()};
+    }
+
+    void select(DevNodeId node)
+    {
+        click(node);
+        QApplication::processEvents();
+        if (QLayout* layout = w->centralWidget()->layout())
+            layout->activate();
+        QApplication::processEvents();
+    }
+
+    // What of the shown page the operator cannot see, or sees stretched.
+    std::vector<std::string> faultsOfShownPage() const
+    {
+        std::vector<std::string> faults;
+        TTabSheet* sheet = w->PageControl1->ActivePage();
+        if (!sheet)
+            return {"no page shown"};
+        std::vector<const QWidget*> mustShow;
+        for (QPushButton* button : sheet->findChildren<QPushButton*>())
+            if (button->isVisible())
+                mustShow.push_back(button);
+        for (QPushButton* button : {w->BitBtn1, w->BitBtn2})
+            if (button->isVisible())
+                mustShow.push_back(button);
+        for (const QWidget* widget : mustShow)
+            if (!WhollySeen(*widget) && !InPartTooTall(*widget))
+                faults.push_back("out of view: " + Describe(*widget));
+        std::vector<const QTabBar*> tabRows{w->PageControl1->TabBar()};
+        for (QTabBar* tabs : sheet->findChildren<QTabBar*>())
+            tabRows.push_back(tabs);
+        for (const QTabBar* tabs : tabRows)
+            if (tabs->isVisible() && !TabsSeen(*tabs))
+                faults.push_back("tabs out of view: " + Describe(*tabs));
+        for (QWidget* control : sheet->findChildren<QWidget*>()) {
+            const int natural = std::max(control->sizeHint().height(), control->minimumHeight());
+            // A few pixels more are a row's own measure, not a stretch.
+            if (control->isVisible() && IsOneLine(*control) && control->height() > natural + natural / 4)
+                faults.push_back("stretched: " + Describe(*control) + ", natural height " + std::to_string(natural));
+        }
+        return faults;
+    }
+
+    // A button amid fields taller than the whole page area scrolls with them;
+    // the page's own buttons stay out of such a part.
+    bool InPartTooTall(const QWidget& widget) const
+    {
+        const int room = pageScroll()->viewport()->height();
+        for (const QWidget* up = widget.parentWidget(); up && up != w->PageControl1; up = up->parentWidget())
+            if (auto* part = qobject_cast<const QScrollArea*>(up); part && part->widget() &&
+                                                                     part->widget()->minimumSizeHint().height() > room)
+                return true;
+        return false;
+    }
+
+    // The bars that scroll the shown page: the page area's and those of its
+    // own parts (not its lists').
+    std::vector<QScrollBar*> scrollBarsOfShownPage() const
+    {
+        std::vector<QScrollArea*> areas{pageScroll()};
+        for (PageBody* body : w->PageControl1->ActivePage()->findChildren<PageBody*>())
+            areas.push_back(body);
+        std::vector<QScrollBar*> bars;
+        for (QScrollArea* area : areas)
+            for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+                if (bar->maximum() > 0)
+                    bars.push_back(bar);
+        return bars;
+    }
+
+    QScrollArea* pageScroll() const { return w->findChild<QScrollArea*>("PageScroll"); }
+
+    FakeDevice silent;  // the units answer nothing: the pages show as before a read
+};
+
+}  // namespace
+
+TEST_F(PageLayout, EveryPageShowsItsButtonsAtTheDefaultWindow)
+{
+    showAtDefaultSize();
+    ASSERT_EQ(w->screen()->geometry().size(), QSize(1280, 800)) << "the tests run on a 1280 x 800 offscreen screen";
+    ASSERT_EQ(w->size(), QSize(1100, 720)) << "the default window";
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const DevNodeId point = w->Tree().addFreqPoint("layout");
+
+    std::string report;
+    int walked = 0;
+    for (int kind : EveryPageKind()) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        const DevNodeId unit = unitOn(silent, kind, point);
+        if (!w->ItemOfNode(unit))
+            continue;  // not a kind of the tree
+        select(unit);
+        if (!w->PageControl1->ActivePage())
+            continue;  // a type without a page of its own (its code is not enabled)
+        ++walked;
+        const std::vector<std::string> faults = faultsOfShownPage();
+        for (const std::string& fault : faults)
+            report += "\n  kind " + std::to_string(kind) + " (" + DeviceTypeName(kind) + "): " + fault;
+        select(point);
+    }
+    EXPECT_GT(walked, 60) << "the walk reached the pages";
+    EXPECT_TRUE(report.empty()) << "pages the operator cannot use at the default window:" << report;
+}
+
+TEST_F(PageLayout, TheAddressBoxesOfAShortTabKeepTheirHeight)
+{
+    showAtDefaultSize();
+    w->resize(1100, 1000);  // far more room than the tab needs
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const DevNodeId point = w->Tree().addFreqPoint("layout");
+    select(unitOn(silent, 0x77, point));
+    auto* tabs = w->PageControl1->ActivePage()->findChild<QTabWidget*>("pgcParam");
+    ASSERT_NE(tabs, nullptr);
+    QWidget* system = tabs->findChild<QWidget*>("tabSystem");
+    ASSERT_NE(system, nullptr);
+    tabs->setCurrentWidget(system);
+    QApplication::processEvents();
+
+    ASSERT_FALSE(system->findChildren<TIPEdit*>().isEmpty());
+    std::string report;
+    for (const std::string& fault : faultsOfShownPage())
+        report += "\n  " + fault;
+    EXPECT_TRUE(report.empty()) << report;
+}
+
+TEST_F(PageLayout, APageShownAnewStartsAtItsTopLeft)
+{
+    showAtDefaultSize();
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const DevNodeId point = w->Tree().addFreqPoint("layout");
+    const DevNodeId first = unitOn(silent, 0x77, point);
+    const DevNodeId second = unitOn(silent, 0xA0, point);
+
+    // A window too small for the page makes it scroll.
+    w->resize(500, 400);
+    select(first);
+    const std::vector<QScrollBar*> bars = scrollBarsOfShownPage();
+    ASSERT_FALSE(bars.empty()) << "the page scrolls in the small window";
+    for (QScrollBar* bar : bars)
+        bar->setValue(bar->maximum());
+
+    select(second);
+    for (QScrollBar* bar : scrollBarsOfShownPage())
+        EXPECT_EQ(bar->value(), 0) << "another page";
+    select(first);
+    for (QScrollBar* bar : bars)
+        EXPECT_EQ(bar->value(), 0) << "the first page again";
+}
