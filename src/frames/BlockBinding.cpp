@@ -5,6 +5,7 @@
 #include "core/DeviceLink.h"
 #include "core/HexText.h"
 #include "core/Transfers.h"
+#include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "widgets/ListFill.h"
 #include "widgets/RadioGroup.h"
@@ -12,6 +13,8 @@
 #include "widgets/TIPEdit.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -223,6 +226,45 @@ void WireRowControls(const BoundField& f)
         for (const BoxChoice& choice : f.boxes)
             WatchOperatorChange(choice.box, f.control);
     }
+}
+
+}  // namespace
+
+// A checked radio button is cleared only outside its exclusive group.
+void ClearRadio(QAbstractButton* button)
+{
+    const QSignalBlocker quiet(button);
+    QButtonGroup* group = button->group();
+    const bool groupExclusive = group && group->exclusive();
+    const bool autoExclusive = button->autoExclusive();
+    if (groupExclusive)
+        group->setExclusive(false);
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(autoExclusive);
+    if (groupExclusive)
+        group->setExclusive(true);
+}
+
+namespace {
+
+// A check box that showed "unknown" (partly checked) takes two states again.
+void ShowChecked(QAbstractButton* box, bool checked)
+{
+    if (auto* check = qobject_cast<QCheckBox*>(box))
+        check->setTristate(false);
+    box->setChecked(checked);
+}
+
+// Partly checked where the box can show it, else clear.
+void ShowNoCheck(QAbstractButton* box)
+{
+    const QSignalBlocker quiet(box);
+    if (auto* check = qobject_cast<QCheckBox*>(box)) {
+        ShowValue(check, std::nullopt);
+        return;
+    }
+    ClearRadio(box);
 }
 
 // The field's bits of a value given as a signed number: -1 fills them all.
@@ -507,14 +549,26 @@ void BlockBinding::Remember(ReadBlock read)
     UpdateSetButton();
 }
 
+bool BlockBinding::ShowsAnotherUnit() const
+{
+    return shownKnown_ && (shownIp_ != frame_.GetIp() || shownPort_ != frame_.GetPort());
+}
+
 bool BlockBinding::Read(bool show)
 {
     std::optional<ReadBlock> read = Fetch();
-    if (!read)
+    if (!read) {
+        if (show && ShowsAnotherUnit())
+            ShowUnknown();
         return false;
+    }
     Remember(std::move(*read));
-    if (show)
+    if (show) {
         Show(lastRead_);
+        // The unit asked, should the selection have moved during the wait.
+        shownIp_ = readIp_;
+        shownPort_ = readPort_;
+    }
     return true;
 }
 
@@ -616,6 +670,68 @@ void BlockBinding::Show(std::span<const std::uint8_t> block)
 {
     for (const BoundField& f : fields_)
         ShowField(f, block);
+    shownKnown_ = true;
+    shownIp_ = frame_.GetIp();
+    shownPort_ = frame_.GetPort();
+}
+
+void BlockBinding::ShowUnknown()
+{
+    shownKnown_ = false;
+    for (const BoundField& f : fields_) {
+        if (f.codec == FieldCodec::Coded) {
+            if (f.showNothing)
+                f.showNothing();
+            continue;
+        }
+        if (!f.control)
+            continue;
+        const QSignalBlocker quiet(f.control);
+        switch (f.codec) {
+        case FieldCodec::ListValue:
+        case FieldCodec::ListIndex:
+        case FieldCodec::ListPair:
+            if (QComboBox* combo = Combo(f.control))
+                ShowValue(combo, std::nullopt);
+            else
+                Radios(f.control)->setItemIndex(-1);
+            break;
+        case FieldCodec::Flag:
+        case FieldCodec::InvertedFlag:
+        case FieldCodec::ExactFlag:
+        case FieldCodec::TwoValueFlag:
+            ShowNoCheck(Box(f.control));
+            MarkShownUnknown(f.control, true);
+            break;
+        case FieldCodec::ExclusiveBoxes:
+            for (const BoxChoice& choice : f.boxes)
+                ShowNoCheck(choice.box);
+            MarkShownUnknown(f.control, true);
+            break;
+        case FieldCodec::Bar: ShowValue(ScrollBar(f.control), std::nullopt); break;
+        case FieldCodec::SignMagnitude:
+            if (TExtrScrollBar* bar = ScrollBar(f.control))
+                ShowValue(bar, std::nullopt);
+            else
+                ShowValue(Edit(f.control), std::nullopt);
+            break;
+        case FieldCodec::Ipv4:
+            if (auto* ipEdit = qobject_cast<TIPEdit*>(f.control))
+                ipEdit->Clear();
+            else
+                ShowValue(Edit(f.control), std::nullopt);
+            break;
+        case FieldCodec::Integer:
+        case FieldCodec::Scaled:
+        case FieldCodec::HexNumber:
+        case FieldCodec::Text:
+        case FieldCodec::HexBytes:
+        case FieldCodec::Snapped: ShowValue(Edit(f.control), std::nullopt); break;
+        case FieldCodec::Keep:
+        case FieldCodec::Constant:
+        case FieldCodec::Coded: break;
+        }
+    }
 }
 
 void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> block) const
@@ -659,7 +775,7 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
     }
     case FieldCodec::TwoValueFlag: {
         const bool checked = value == AsFieldBits(f.checkedValue, LayoutOf(f));
-        Box(f.control)->setChecked(checked);
+        ShowChecked(Box(f.control), checked);
         MarkShownUnknown(f.control, !checked && value != AsFieldBits(f.clearValue, LayoutOf(f)));
         break;
     }
@@ -668,7 +784,7 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         for (const BoxChoice& choice : f.boxes) {
             const QSignalBlocker quietBox(choice.box);
             const bool mine = AsFieldBits(choice.value, LayoutOf(f)) == value;
-            choice.box->setChecked(mine);
+            ShowChecked(choice.box, mine);
             known = known || mine;
         }
         MarkShownUnknown(f.control, !known);
@@ -689,9 +805,9 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
             Radios(f.control)->setItemIndex(static_cast<int>(value));
         break;
     }
-    case FieldCodec::Flag: Box(f.control)->setChecked(value != 0); break;
-    case FieldCodec::InvertedFlag: Box(f.control)->setChecked(value == 0); break;
-    case FieldCodec::ExactFlag: Box(f.control)->setChecked(value == 1); break;
+    case FieldCodec::Flag: ShowChecked(Box(f.control), value != 0); break;
+    case FieldCodec::InvertedFlag: ShowChecked(Box(f.control), value == 0); break;
+    case FieldCodec::ExactFlag: ShowChecked(Box(f.control), value == 1); break;
     case FieldCodec::Bar:
         ScrollBar(f.control)->SetPosition(static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)));
         break;

@@ -128,6 +128,8 @@ struct BoxChoice {
 using ShowBytes = std::function<void(std::span<const std::uint8_t> bytes)>;
 using BuildBytes = std::function<void(std::span<std::uint8_t> bytes)>;
 using BlockCondition = std::function<bool(std::span<const std::uint8_t> block)>;
+// A Coded row's controls showing no value (empty, "unknown", nothing chosen).
+using ShowNothing = std::function<void()>;
 
 struct BoundField {
     FieldLayout at;
@@ -151,6 +153,7 @@ struct BoundField {
     std::vector<BoxChoice> boxes;           // ExclusiveBoxes
     ShowBytes showBytes;                    // Coded
     BuildBytes buildBytes;                  // Coded
+    ShowNothing showNothing;                // Coded: what ShowUnknown does; unset: nothing
 
     BoundField& Signed() { at.isSigned = true; return *this; }
     // Hexadecimal shown without leading zeros.
@@ -170,6 +173,8 @@ struct BoundField {
     BoundField& ShowOnly() { showOnly = true; return *this; }
     BoundField& FixedDecimals() { fixedDecimals = true; return *this; }
     BoundField& Rounded() { rounded = true; return *this; }
+    // A Coded row's look while no value of the unit is known.
+    BoundField& Unknown(ShowNothing show) { showNothing = std::move(show); return *this; }
 };
 
 BoundField Keep(std::size_t offset, std::size_t width);
@@ -194,6 +199,10 @@ BoundField HexBytes(std::size_t offset, std::size_t count, QWidget* edit);
 BoundField ListPair(std::size_t lowOffset, std::size_t highOffset, std::size_t width, QWidget* list);
 BoundField ExclusiveBoxes(std::size_t offset, std::vector<BoxChoice> boxes, std::size_t width = 1);
 BoundField Coded(std::size_t offset, std::size_t width, ShowBytes show, BuildBytes build);
+
+// Unchecks a radio button (or any button), its exclusive group and signals
+// held back: a choice of buttons showing none.
+void ClearRadio(QAbstractButton* button);
 
 // The rows moved by `by` bytes: a record's table placed inside its block.
 std::vector<BoundField> Shifted(std::vector<BoundField> fields, std::size_t by);
@@ -295,6 +304,12 @@ public:
     void ShowLastRead();
     // Writes the block into the controls with their signals held back.
     void Show(std::span<const std::uint8_t> block);
+    // Every control shows no value: edits empty with "unknown", lists with
+    // nothing chosen, check boxes partly checked, bars "unknown"; no handler
+    // runs. A Get that fails for another unit than the one shown does it, so
+    // one unit's values never stand as another's; a failed Get of the unit
+    // shown keeps its values.
+    void ShowUnknown();
     // The block the controls give, built on base (its length kept; rows past
     // its end left out); throws ConvertError.
     std::vector<std::uint8_t> Build(std::span<const std::uint8_t> base) const;
@@ -336,6 +351,11 @@ private:
     bool hasLastRead_ = false;
     std::string readIp_;
     int readPort_ = 0;
+    // The unit whose values the controls show; none after ShowUnknown.
+    bool shownKnown_ = false;
+    std::string shownIp_;
+    int shownPort_ = 0;
+    bool ShowsAnotherUnit() const;
 };
 
 }  // namespace vek

@@ -64,11 +64,21 @@ std::optional<std::vector<BlockBinding::ReadBlock>> BlockGroup::FetchAll() const
     return reads;
 }
 
+void BlockGroup::ShowUnknown()
+{
+    for (const auto& block : blocks_)
+        block->ShowUnknown();
+}
+
 bool BlockGroup::Take(bool show)
 {
     std::optional<std::vector<BlockBinding::ReadBlock>> reads = FetchAll();
-    if (!reads)
+    if (!reads) {
+        // Values another unit gave never stand as this one's.
+        if (show && std::ranges::any_of(blocks_, [](const auto& b) { return b->ShowsAnotherUnit(); }))
+            ShowUnknown();
         return false;
+    }
     for (std::size_t i = 0; i < blocks_.size(); ++i)
         blocks_[i]->Remember(std::move((*reads)[i]));
     if (show) {

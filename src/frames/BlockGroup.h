@@ -49,6 +49,8 @@ public:
 
     bool HasLastRead() const;
     void DropLastRead();
+    // Every block's controls show no value (BlockBinding::ShowUnknown).
+    void ShowUnknown();
 
 private:
     std::optional<std::vector<BlockBinding::ReadBlock>> FetchAll() const;

@@ -1,5 +1,7 @@
 #include "frames/CodedRows.h"
 
+#include "frames/SideValues.h"
+
 #include <QAbstractSlider>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -49,7 +51,8 @@ BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit)
             field[0] = static_cast<std::uint8_t>(text.size());
             std::fill(field.begin() + 1, field.end(), std::uint8_t(' '));
             std::copy(text.begin(), text.end(), field.begin() + 1);
-        });
+        })
+        .Unknown([edit] { ShowValue(edit, std::nullopt); });
 }
 
 BoundField PositionCode(std::size_t offset, std::size_t width, QAbstractSlider* bar, std::vector<std::int64_t> codes)
@@ -112,6 +115,11 @@ RadioCodesRow::operator BoundField() const
             if (!*shown || checked == choices.end())
                 return;
             CodedRowsPutLittleEndian(bytes, checked->code);
+        })
+        .Unknown([choices = choices_, shown] {
+            for (const RadioCode& c : choices)
+                ClearRadio(c.button);
+            *shown = false;
         });
 }
 

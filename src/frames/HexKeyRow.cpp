@@ -1,6 +1,7 @@
 #include "frames/HexKeyRow.h"
 
 #include "core/HexText.h"
+#include "frames/SideValues.h"
 #include "platform/Convert.h"
 
 #include <QLineEdit>
@@ -27,7 +28,7 @@ BoundField HexKey(std::size_t offset, std::size_t width, std::size_t shown, QLin
         std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
         std::copy(decoded->begin(), decoded->end(), bytes.begin());
     };
-    return Coded(offset, width, show, build);
+    return Coded(offset, width, show, build).Unknown([edit] { ShowValue(edit, std::nullopt); });
 }
 
 }  // namespace vek

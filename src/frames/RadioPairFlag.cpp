@@ -23,6 +23,10 @@ BoundField RadioPairFlag(std::size_t offset, QRadioButton* nonZero, QRadioButton
             std::ranges::fill(bytes, std::uint8_t{0});
             // Least significant byte first, as every field of these blocks.
             bytes[0] = nonZero->isChecked() ? 1 : 0;
+        })
+        .Unknown([nonZero, zero] {
+            ClearRadio(nonZero);
+            ClearRadio(zero);
         });
 }
 

@@ -121,6 +121,13 @@ void SideValueRows::Read() const
     }
 }
 
+void SideValueRows::ShowUnknown() const
+{
+    for (const SideRow& row : rows_)
+        for (QWidget* control : row.controls)
+            ShowSideControl(control, std::nullopt, row);
+}
+
 std::vector<SideValueRows::Write> SideValueRows::Prepare() const
 {
     std::vector<Write> writes;

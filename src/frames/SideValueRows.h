@@ -85,6 +85,8 @@ public:
     // Asks every row in order and shows what came; a row without a whole
     // reply shows unknown.
     void Read() const;
+    // Every control shows unknown, as after a failed read.
+    void ShowUnknown() const;
     // The writes of every row whose controls are all known, converted now;
     // throws ConvertError for a control that does not convert.
     std::vector<Write> Prepare() const;

@@ -1,5 +1,7 @@
 #include "frames/TDevMange.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 
 namespace vek {
@@ -10,41 +12,54 @@ std::uint32_t AddressOf(const std::string& ip) { return inet_addr(ip.c_str()); }
 
 }  // namespace
 
-int TDevMange::IndexOfLocked(std::uint32_t address, int devType) const
+int TDevMange::IndexOfLocked(std::uint32_t address, int port, int devType) const
 {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].address == address && entries_[i].devType == devType)
+        const Entry& e = entries_[i];
+        if (e.address == address && e.port == port && e.devType == devType)
             return static_cast<int>(i);
     }
     return -1;
 }
 
-int TDevMange::IndexOf(std::uint32_t address, int devType) const
+int TDevMange::IndexOf(std::uint32_t address, int port, int devType) const
 {
     std::lock_guard lock(mutex_);
-    return IndexOfLocked(address, devType);
+    return IndexOfLocked(address, port, devType);
+}
+
+bool TDevMange::IsOnline(const std::string& ip, int port, int devType) const
+{
+    const std::uint32_t address = AddressOf(ip);
+    std::lock_guard lock(mutex_);
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.address == address && e.devType == devType && (e.port == port || e.port == kAnyPort);
+    });
 }
 
 bool TDevMange::IsOnline(const std::string& ip, int devType) const
 {
-    return IndexOf(AddressOf(ip), devType) >= 0;
+    const std::uint32_t address = AddressOf(ip);
+    std::lock_guard lock(mutex_);
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.address == address && e.devType == devType; });
 }
 
-bool TDevMange::Add(const std::string& ip, int devType)
+bool TDevMange::Add(const std::string& ip, int port, int devType)
 {
     const std::uint32_t address = AddressOf(ip);
     std::lock_guard lock(mutex_);
-    if (IndexOfLocked(address, devType) >= 0)
+    if (IndexOfLocked(address, port, devType) >= 0)
         return false;
-    entries_.push_back({address, devType});
+    entries_.push_back({address, port, devType});
     return true;
 }
 
-bool TDevMange::Remove(const std::string& ip, int devType)
+bool TDevMange::Remove(const std::string& ip, int port, int devType)
 {
     const std::uint32_t address = AddressOf(ip);
     std::lock_guard lock(mutex_);
-    const int index = IndexOfLocked(address, devType);
+    const int index = IndexOfLocked(address, port, devType);
     if (index < 0)
         return false;
     entries_.erase(entries_.begin() + index);

@@ -92,7 +92,14 @@ bool TfmBlockFrame::CheckDeviceType(const std::string& ip, int port)
     return GetDeviceType(ip, port) == wireType_;
 }
 
-void TfmBlockFrame::OnAddressChanged(bool) { blocks_.DropLastRead(); }
+void TfmBlockFrame::OnAddressChanged(bool)
+{
+    // Another unit: nothing the last one gave may stand as this one's values
+    // until this one answers.
+    blocks_.DropLastRead();
+    blocks_.ShowUnknown();
+    side_.ShowUnknown();
+}
 
 void TfmBlockFrame::btnGetClick()
 {

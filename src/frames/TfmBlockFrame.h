@@ -2,7 +2,8 @@
 // The frame of a unit with its parameter blocks behind Get and Set (one, or
 // several read and sent together as a group): the bindings, the two buttons, and what such frames do alike: read the
 // block when activated while the unit is online and after a factory setting,
-// forget it when the address changes, and tell the operator when a pressed
+// forget it and show every value unknown when the address changes, and tell
+// the operator when a pressed
 // Get or Set gets no answer. A frame derives from it, builds its controls and
 // hands its field tables to Block(i).SetFields, and the values it reads with
 // requests of their own to Side().SetRows (frames/SideValueRows.h).

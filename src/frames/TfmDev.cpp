@@ -132,7 +132,7 @@ void TfmDev::OnOnline() {}
 void TfmDev::OnOffline() {}
 void TfmDev::OnAddressChanged(bool) {}
 
-bool TfmDev::IsDeviceOnline() const { return GetDevMange().IsOnline(ip_, DevType); }
+bool TfmDev::IsDeviceOnline() const { return GetDevMange().IsOnline(ip_, port_, DevType); }
 
 void TfmDev::Timer1Timer()
 {

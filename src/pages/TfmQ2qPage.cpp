@@ -106,7 +106,11 @@ TfmQ2qPage::TfmQ2qPage(QWidget* owner) : TMainPage(owner)
         Scaled(11, 1, Edit87, 1).Rounded(),  // 0.1 dB
         ListIndex(12, ComboBox13),
         Coded(13, 1, [this](auto b) { (b[0] == 1 ? RadioButton65 : RadioButton66)->setChecked(true); },
-              [this](auto b) { b[0] = RadioButton65->isChecked() ? 1 : 0; }),
+              [this](auto b) { b[0] = RadioButton65->isChecked() ? 1 : 0; })
+            .Unknown([this] {
+                ClearRadio(RadioButton65);
+                ClearRadio(RadioButton66);
+            }),
         ListIndex(14, ComboBox14),
         Keep(15, 1),
     });
@@ -228,11 +232,8 @@ void TfmQ2qPage::RefreshQ2qPage() { ResetAndRead(true); }
 void TfmQ2qPage::ResetAndRead(bool mayRepeat)
 {
     FollowSelectedUnit();
-    for (QLineEdit* edit : {Edit83, Edit84, Edit85, Edit86, Edit87})
-        edit->clear();
-    RadioButton65->setChecked(true);
-    ComboBox13->setCurrentIndex(-1);
-    ComboBox14->setCurrentIndex(-1);
+    // Nothing shows until this unit answers: a preset "Yes" would pass for its setting.
+    params_->ShowUnknown();
     ClearPrograms();
     params_->DropLastRead();
     if (!Host().SelectedOnline())

@@ -218,6 +218,52 @@ TEST_F(Q2qPageTest, AnotherUnitWhoseParametersDoNotAnswerNeverShowsTheFirstUnits
     EXPECT_TRUE(stateB->flagWrites.empty());
 }
 
+TEST_F(Q2qPageTest, AFailedRefreshShowsNoOtherUnitsValuesAndKeepsTheUnitsOwn)
+{
+    struct Case {
+        const char* what;
+        bool anotherUnit;
+        QString frequency;  // Edit85 after the failed Refresh
+    };
+    const Case cases[] = {
+        {"another unit that keeps its parameters to itself", true, ""},
+        {"the same unit, silent this once", false, "474.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.node = {true, 6, unit.ip(), unit.port()};
+        {
+            std::lock_guard lock(state->mutex);
+            state->silentParamReads = 0;
+        }
+        page.Params().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        page.RunHook(PageHook::RefreshQ2qPage, {});
+        ASSERT_EQ(page.Edit85->text(), "474.25");
+
+        auto stateB = QpskToQamState::Plausible();
+        stateB->silentParamReads = 5;
+        HeadEndUnit unitB{QpskToQamUnit(stateB)};
+        if (c.anotherUnit) {
+            host.node = {true, 6, unitB.ip(), unitB.port()};
+        } else {
+            std::lock_guard lock(state->mutex);
+            state->silentParamReads = 5;
+        }
+        page.Params().Exchange().getTimeoutMs = 200;
+        page.BitBtn36->click();
+
+        EXPECT_EQ(page.Edit85->text(), c.frequency);
+        if (!c.anotherUnit)
+            continue;
+        for (QLineEdit* e : {page.Edit83, page.Edit84, page.Edit85, page.Edit86, page.Edit87})
+            EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
+        EXPECT_EQ(page.ComboBox13->currentIndex(), -1);
+        EXPECT_EQ(page.ComboBox14->currentIndex(), -1);
+        EXPECT_FALSE(page.RadioButton65->isChecked() || page.RadioButton66->isChecked())
+            << "no frequency reverse is known";
+    }
+}
+
 TEST_F(Q2qPageTest, ParseWithNoProgramsSaysSo)
 {
     {

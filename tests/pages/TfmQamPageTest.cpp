@@ -154,7 +154,7 @@ TEST_F(QamPage, NoWholeReplyOfThisUnitNoSet)
     select(other.ip(), other.port());
     EXPECT_FALSE(page.BitBtn35->isEnabled()) << "the read was the other unit's";
     page.BitBtn34Click();
-    EXPECT_EQ(page.Edit43->text(), "474.15") << "a short reply shows nothing";
+    EXPECT_EQ(page.Edit43->text(), "") << "a short reply shows nothing, nor the last unit's values";
     EXPECT_FALSE(page.BitBtn35->isEnabled());
     page.BitBtn35Click();
     EXPECT_EQ(other.received().size(), 1u) << "only the read went out";

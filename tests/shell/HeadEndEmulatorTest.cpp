@@ -1,13 +1,22 @@
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
+#include "support/emulator/EmulatorTree.h"
+#include "support/emulator/EveryUnit.h"
+
+#include "shell/tree/DevTreeFile.h"
+
+#include <QTemporaryDir>
 
 #include "core/CommonCommands.h"
 #include "core/DeviceIdentity.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 using namespace vek;
@@ -159,4 +168,30 @@ TEST(HeadEndEmulator, SidePortsAnswerAsTheUnitAndWhatWentUnansweredIsKept)
     u8 unknown[1024] = {0x47, 0x86, 0x7F};
     EXPECT_EQ(UdpRequest(unit.ip(), free, unknown, sizeof unknown, 3, 100), -1);
     EXPECT_EQ(unit.Unanswered(), (std::vector<Bytes>{{0x47, 0x86, 0x7F}}));
+}
+
+TEST(HeadEndEmulator, TheWrittenTreeReachesEveryEmulatedUnit)
+{
+    std::vector<EmulatedNode> units;
+    std::set<std::tuple<int, std::string, int>> expected;
+    int port = 30101;
+    for (const UnitProfile& p : EveryEmulatedUnit()) {
+        units.push_back({p.kind, "127.0.0.1", port});
+        expected.insert({p.kind, "127.0.0.1", port++});
+    }
+    DeviceTreeModel written;
+    EXPECT_TRUE(FillEmulatorTree(written, "headend-sim", units));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("InfoTree.bin"));
+    ASSERT_TRUE(SaveDevTree(written, path));
+
+    DeviceTreeModel read;
+    ASSERT_EQ(LoadDevTree(read, path), DevTreeLoad::Loaded);
+    std::set<std::tuple<int, std::string, int>> found;
+    for (const DevNodeRecord& r : read.preorderRecords())
+        if (!r.isFreqPoint())
+            found.insert({r.kind, r.ip, r.port});
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const auto& n) { return std::get<0>(n) == 6; }))
+        << "the QPSK-to-QAM adapter";
 }

@@ -1,6 +1,7 @@
 #include "shell/monitor/MonitorEngine.h"
 
 #include "support/emulator/EncoderUnits.h"
+#include "support/emulator/FirstGenEncoderUnit.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/HeadEndEmulator.h"
@@ -514,6 +515,7 @@ TEST(MonitorFirstGeneration, ReplyDecidesOnline)
         int kind;
         Bytes reply;  // empty: the emulator's own answer
         bool online;
+        int nodePort = 0;  // 0: the unit's own
     };
     const Case cases[] = {
         {"QAM modulator answering", 3, {}, true},
@@ -521,7 +523,9 @@ TEST(MonitorFirstGeneration, ReplyDecidesOnline)
         {"a single FF is a reply", 3, B({0xFF}), true},
         {"teletext: 6 bytes", 12, B({0x47, 0x43, 0x10, 0, 0, 0}), true},
         {"teletext: 5 bytes are too few", 12, B({0x47, 0x43, 0x10, 0, 0}), false},
-        {"encoder on its own port", 1, {}, true},
+        {"encoder at its node's port", 1, {}, true},
+        // The page talks to the node's port; a probe elsewhere would judge another socket.
+        {"encoder whose node names another port", 1, {}, false, 9},
         {"4-in-1 encoder", 9, {}, true},
     };
     for (const Case& c : cases) {
@@ -534,15 +538,48 @@ TEST(MonitorFirstGeneration, ReplyDecidesOnline)
         SpyProbes probes(ProbeTimeouts());
         RecordingSink sink;
         ScriptedSleeper sleeper;
-        MonitorTimings timings;
-        timings.encoderPort = unit.port();
-        // The encoder is reached on its own port whatever the node says.
-        const int nodePort = c.kind == 1 ? 9 : unit.port();
+        const int nodePort = c.nodePort ? c.nodePort : unit.port();
         tree.addUnit(tree.addFreqPoint("f"), static_cast<std::uint8_t>(c.kind), "u", unit.ip(), nodePort);
-        MonitorEngine engine(tree, online, alarms, probes, sink, sleeper, timings);
+        MonitorEngine engine(tree, online, alarms, probes, sink, sleeper);
         EXPECT_TRUE(engine.RunPass()) << c.what;
-        EXPECT_EQ(online.IsOnline(unit.ip(), c.kind), c.online) << c.what;
+        EXPECT_EQ(online.IsOnline(unit.ip(), nodePort, c.kind), c.online) << c.what;
         EXPECT_EQ(CountRequests(unit.device(), kAlarmQuery), c.online ? 1u : 0u) << c.what;
+    }
+}
+
+TEST_F(MonitorEngineTest, TwoUnitsOfOneTypeBehindOneAddressKeepAStateEach)
+{
+    // One answers, the other is silent: the same two units on every pass.
+    struct Case {
+        const char* what;
+        UnitProfile profile;
+        int kind;
+    };
+    const Case cases[] = {
+        {"identity-probed units", HeadEndUnit::Newer(0x4A), 0x4A},
+        {"first-generation units", HeadEndUnit::FirstGeneration(3), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadEndUnit answering(c.profile, "127.0.0.1");
+        HeadEndUnit silent(c.profile, "127.0.0.1");
+        silent.SetSilent(true);
+        TDevMange registry;
+        RecordingSink reports;
+        MonitorEngine engine(tree, registry, alarms, probes, reports, sleeper, timings);
+        const DevNodeId point = tree.addFreqPoint(c.what);
+        const DevNodeId a = tree.addUnit(point, static_cast<std::uint8_t>(c.kind), "a", answering.ip(), answering.port()).id;
+        const DevNodeId b = tree.addUnit(point, static_cast<std::uint8_t>(c.kind), "b", silent.ip(), silent.port()).id;
+
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_TRUE(engine.RunPass());
+        EXPECT_EQ(reports.Texts(), Texts{"Online"}) << "no Offline/Online in turn";
+        EXPECT_TRUE(registry.IsOnline(answering.ip(), answering.port(), c.kind));
+        EXPECT_FALSE(registry.IsOnline(silent.ip(), silent.port(), c.kind));
+        EXPECT_EQ(ImageOf(a), kImageOnline);
+        EXPECT_EQ(ImageOf(b), kImageOffline);
+        EXPECT_EQ(reports.Count("activate"), c.kind == 0x4A ? 1 : 0);
+        tree.remove(point);
     }
 }
 
@@ -693,7 +730,8 @@ TEST_F(MonitorEngineTest, EveryEmulatedUnitAnswersTheProbeOfItsKind)
     // real one would, or its page reads nothing when selected.
     std::vector<UnitProfile> profiles = {HeadEndUnit::DvbTModulator(), HeadEndUnit::DtmbModulator(),
                                          EncoderUnits::D71(), EncoderUnits::D73(), TransmuxUnit(),
-                                         HeadEndUnit::FirstGeneration(3), HeadEndUnit::FirstGeneration(8)};
+                                         HeadEndUnit::FirstGeneration(3), HeadEndUnit::FirstGeneration(8),
+                                         SingleChannelEncoderUnit()};
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     std::vector<std::unique_ptr<HeadEndUnit>> units;

@@ -30,7 +30,7 @@ const Bytes kSet = B({0x47, kType, 0x03});
 const Bytes kStatus = B({0x47, kType, 0x21});
 const Bytes kReRead = B({0x47, kType, 0x05});
 
-int Ask(const FakeDevice& dev, const Bytes& request, int timeoutMs)
+int AskUnit(const FakeDevice& dev, const Bytes& request, int timeoutMs)
 {
     u8 buf[64] = {};
     std::copy(request.begin(), request.end(), buf);
@@ -53,7 +53,7 @@ public:
     {
         ++refreshes;
         nestedRefreshes += ReplyWaitActive() ? 1 : 0;
-        Ask(dev_, kStatus, 1000);
+        AskUnit(dev_, kStatus, 1000);
     }
     int refreshes = 0;
     int nestedRefreshes = 0;
@@ -72,7 +72,7 @@ public:
     {
         effects.push_back("activate");
         nested += ReplyWaitActive() ? 1 : 0;
-        Ask(dev_, kReRead, 1000);
+        AskUnit(dev_, kReRead, 1000);
     }
     void SetFrameOnline(int, bool) override {}
     void FrameNotice(int, bool) override {}
@@ -109,8 +109,8 @@ TEST_F(ReplyWaitShell, FramePollDoesNotAskDuringAHandlersWait)
     frame.Timer1->setInterval(10);
     frame.SetActive(true);
 
-    Ask(dev, kSilent, 300);
-    Ask(dev, kSet, 1000);
+    AskUnit(dev, kSilent, 300);
+    AskUnit(dev, kSet, 1000);
     EXPECT_EQ(frame.refreshes, 0) << "every tick of the wait was skipped";
     EXPECT_TRUE(ProcessEventsUntil([&] { return frame.refreshes > 0; }));
     frame.SetActive(false);
@@ -142,8 +142,8 @@ TEST_F(ReplyWaitShell, MonitorEffectsWaitForTheEndOfTheHandlerAndRunOnce)
         toUi.FollowSelectedAddress();
         monitorDone = true;
     });
-    Ask(dev, kSilent, 300);
-    Ask(dev, kSet, 1000);
+    AskUnit(dev, kSilent, 300);
+    AskUnit(dev, kSet, 1000);
     handlerDone = true;
     EXPECT_TRUE(window.effects.empty()) << "nothing ran inside the handler";
 

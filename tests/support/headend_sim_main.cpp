@@ -23,6 +23,7 @@
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/AnalogModulatorUnit.h"
+#include "support/emulator/EmulatorTree.h"
 #include "support/emulator/EveryUnit.h"
 #include "support/soak/SoakRecord.h"
 #include "support/soak/UnitFaults.h"
@@ -132,8 +133,7 @@ bool WriteRecord(const std::string& path, const std::vector<UnitProfile>& profil
 
 std::vector<UnitProfile> Profiles() { return vek::test::EveryEmulatedUnit(); }
 
-// The tree vek reads at start: one frequency point holding every unit, each
-// named by the type text the "Add Equipment" list shows for it.
+// The tree vek reads at start (support/emulator/EmulatorTree.h).
 bool WriteTree(const std::vector<std::unique_ptr<HeadEndUnit>>& units)
 {
     const QString path = vek::DevTreeFilePath();
@@ -141,11 +141,12 @@ bool WriteTree(const std::vector<std::unique_ptr<HeadEndUnit>>& units)
         std::fprintf(stderr, "headend-sim: %s exists; left as it is\n", vek::kDevTreeFileName);
         return false;
     }
-    vek::DeviceTreeModel tree;
-    const vek::DevNodeId point = tree.addFreqPoint(kFreqPointName);
+    std::vector<vek::test::EmulatedNode> nodes;
     for (const auto& unit : units)
-        tree.addUnit(point, static_cast<std::uint8_t>(unit->kind()), vek::DeviceTypeName(unit->kind()),
-                     unit->ip(), unit->port());
+        nodes.push_back({unit->kind(), unit->ip(), unit->port()});
+    vek::DeviceTreeModel tree;
+    if (!vek::test::FillEmulatorTree(tree, kFreqPointName, nodes))
+        std::fprintf(stderr, "headend-sim: not every unit fits the tree\n");
     if (!vek::SaveDevTree(tree, path)) {
         std::fprintf(stderr, "headend-sim: %s could not be written\n", vek::kDevTreeFileName);
         return false;

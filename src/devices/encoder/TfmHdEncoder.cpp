@@ -684,8 +684,10 @@ void TfmD77::WriteRecords()
 void TfmD77::OnAddressChanged(bool changed)
 {
     TfmHdEncoder::OnAddressChanged(changed);
-    for (auto& output : outputs_)
+    for (auto& output : outputs_) {
         output->DropLastRead();
+        output->ShowUnknown();
+    }
 }
 
 TfmDev* CreateD77Frame(QWidget* owner) { return new TfmD77(owner); }

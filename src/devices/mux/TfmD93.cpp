@@ -410,7 +410,12 @@ void TfmD93::SetImageList(const TImageList* images)
 }
 
 // Another unit's blocks are never this one's to write.
-void TfmD93::OnAddressChanged(bool) { blocks_.DropLastRead(); }
+void TfmD93::OnAddressChanged(bool)
+{
+    // Nothing the last unit gave stands as this one's until it answers.
+    blocks_.DropLastRead();
+    blocks_.ShowUnknown();
+}
 
 void TfmD93::btnGetClick() { blocks_.Get(); }
 

@@ -271,7 +271,7 @@ void TfmDs3QamModulator::SetActive(bool active)
     if (!active)
         return;
     btnGetInput->click();
-    if (GetDevMange().IsOnline(GetIp(), kTreeKind))
+    if (GetDevMange().IsOnline(GetIp(), GetPort(), kTreeKind))
         programs_->btnRefreshOut->click();
 }
 
@@ -293,7 +293,7 @@ void TfmDs3QamModulator::SetImageList(const TImageList* images) { programs_->Set
 
 void TfmDs3QamModulator::PollTick()
 {
-    if (GetDevMange().IsOnline(GetIp(), kTreeKind))
+    if (GetDevMange().IsOnline(GetIp(), GetPort(), kTreeKind))
         RefreshStatus();
 }
 

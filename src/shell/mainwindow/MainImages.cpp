@@ -1,6 +1,7 @@
 #include "shell/mainwindow/MainImages.h"
 
 #include "shell/tree/DeviceTreeModel.h"
+#include "widgets/MulHelper.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -127,6 +128,40 @@ QIcon AlarmSign(const QColor& colour)
     return QIcon(pixmap);
 }
 
+// A channel of a program tree: a blue stack of three stream lines.
+QIcon ChannelMark()
+{
+    QPixmap pixmap = Blank();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 60, 140), 1));
+    p.setBrush(QColor(90, 150, 230));
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+    p.setPen(QPen(Qt::white, 1.4));
+    for (const qreal y : {5.5, 8.0, 10.5})
+        p.drawLine(QPointF(4, y), QPointF(12, y));
+    return QIcon(pixmap);
+}
+
+// A program of a program tree: a green box with a tick when it goes to the
+// output, an empty grey box when it does not.
+QIcon ProgramMark(bool selected)
+{
+    QPixmap pixmap = Blank();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = selected ? QColor(0, 150, 60) : QColor(150, 150, 150);
+    p.setPen(QPen(colour.darker(150), 1));
+    p.setBrush(selected ? colour : QColor(245, 245, 245));
+    p.drawRect(QRectF(2.5, 2.5, 11, 11));
+    if (selected) {
+        p.setPen(QPen(Qt::white, 1.8));
+        p.drawLine(QPointF(4.5, 8), QPointF(7, 10.5));
+        p.drawLine(QPointF(7, 10.5), QPointF(11.5, 5));
+    }
+    return QIcon(pixmap);
+}
+
 }  // namespace
 
 TImageList MakeAlarmImages()
@@ -155,6 +190,9 @@ TImageList MakeMainImages()
     images[kImageFreqPoint] = FreqPoint();
     images[kImageSoundOn] = Speaker(true);
     images[kImageSoundOff] = Speaker(false);
+    images[MulHelper::kImageChannel] = ChannelMark();
+    images[MulHelper::kImageSelected] = ProgramMark(true);
+    images[MulHelper::kImageUnselected] = ProgramMark(false);
     images[kImageOnline] = Lamp(QColor(0, 160, 0));
     images[kImageOffline] = Lamp(QColor(150, 150, 150));
     images[kImageStatus49] = Lamp(QColor(230, 200, 0));

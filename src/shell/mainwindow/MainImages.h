@@ -14,8 +14,9 @@ enum MainImage : int {
     kImageSoundOff = 9,
 };
 
-// 52 entries: 0 frequency point, 8/9 sound on/off, 47 online, 48 offline,
-// 49..51 the states of one IPQAM member; the others are empty.
+// 52 entries: 0 frequency point, 3/4/6 channel, selected and unselected
+// program of the frames' program trees (MulHelper), 8/9 sound on/off, 47 online,
+// 48 offline, 49..51 the states of one IPQAM member; the others are empty.
 TImageList MakeMainImages();
 
 // The alarm list's own images: 0 a change of state ("Online", "Offline"),

@@ -19,7 +19,6 @@ constexpr int kKindQpskTransMux = 16;  // tree kinds of the two built-in frames
 constexpr int kKindE1Adapter = 17;
 constexpr int kKindQpsk = 4;           // first-generation frames told of each state
 constexpr int kKindEncoderMux = 13;
-constexpr int kKindEncoder = 1;
 constexpr int kKindMultiplexer = 2;
 constexpr int kKindTeletextMux = 12;
 constexpr std::size_t kTeletextMinReply = 6;
@@ -163,7 +162,7 @@ bool MonitorEngine::RunDueRetries()
             continue;
         busy_ = true;
         const std::vector<u8> reply = probes_.FirstGenerationProbe(
-            retry.ip, PortOf(retry.kind, retry.port), FirstGenerationProbeOf(retry.kind), false, {});
+            retry.ip, retry.port, FirstGenerationProbeOf(retry.kind), false, {});
         if (sleeper_.StopRequested()) {
             busy_ = false;
             return false;
@@ -230,10 +229,10 @@ MonitorEngine::Probe MonitorEngine::ProbeFirstGeneration(const DevNodeSnapshot& 
     if (kind == kKindMultiplexer || kind == kKindTeletextMux)
         probes_.StartPing(node.ip);
     const std::vector<u8> reply = probes_.FirstGenerationProbe(
-        node.ip, PortOf(kind, node.port), FirstGenerationProbeOf(kind), false, {});
+        node.ip, node.port, FirstGenerationProbeOf(kind), false, {});
     if (sleeper_.StopRequested())
         return Probe::Stopped;
-    if (reply.empty() && online_.IsOnline(node.ip, kind)) {
+    if (reply.empty() && online_.IsOnline(node.ip, node.port, kind)) {
         // A unit that was online gets a second chance after a long pause;
         // the other units are not kept waiting for it.
         retries_.push_back({node.id, node.ip, node.port, kind,
@@ -273,17 +272,17 @@ int MonitorEngine::WatchByIdentity(const std::string& ip, int port, int type, bo
     } else {
         // A unit that was online is asked once more at once.
         online = QueryIdentity(ip, port, probed);
-        if (!online && online_.IsOnline(ip, probed))
+        if (!online && online_.IsOnline(ip, port, probed))
             online = QueryIdentity(ip, port, probed);
     }
 
     if (online) {
         sink_.FollowSelectedAddress();
-        if (online_.Add(ip, probed)) {
+        if (online_.Add(ip, port, probed)) {
             Report(0, ip, probed, "Online");
             sink_.ActivateCurrentFrame();
         }
-    } else if (online_.Remove(ip, probed)) {
+    } else if (online_.Remove(ip, port, probed)) {
         Report(0, ip, probed, "Offline");
     }
     if (frameKind)
@@ -297,16 +296,16 @@ void MonitorEngine::Settle(DevNodeId id, const std::string& ip, int port, int ty
         return;  // deleted meanwhile
     const bool noticed = type == kKindQpsk || type == kKindEncoderMux;
     if (online) {
-        if (online_.Add(ip, type))
+        if (online_.Add(ip, port, type))
             Report(0, ip, type, "Online");
         const int image = type == kTypeIpQam ? StatusImage(probes_.StatusBits(ip, port))
                                              : kImageOnline;
         tree_.applyIfPresent(id, {.kind = {}, .image = image});
         if (noticed)
             sink_.FrameNotice(type, true);
-        QueryAlarms(ip, PortOf(type, port));
+        QueryAlarms(ip, port);
     } else {
-        if (online_.Remove(ip, type))
+        if (online_.Remove(ip, port, type))
             Report(0, ip, type, "Offline");
         tree_.applyIfPresent(id, {.kind = {}, .image = kImageOffline});
         if (noticed)
@@ -329,11 +328,6 @@ void MonitorEngine::QueryAlarms(const std::string& ip, int port)
 void MonitorEngine::Report(int image, const std::string& ip, int type, const std::string& text)
 {
     sink_.ReportAlarm({image, ip, type, text});
-}
-
-int MonitorEngine::PortOf(int kind, int nodePort) const
-{
-    return kind == kKindEncoder ? timings_.encoderPort : nodePort;
 }
 
 }  // namespace vek

@@ -66,7 +66,7 @@ TEST(D68Frame, VersionDecidesWhereTheDependentFieldsAre)
     const Case cases[] = {
         {1, {"ASI1", "ASI2", "AUTO"}, "ASI2", "2.5", "0", true},
         {33, {"ASI1", "ASI2", "ASI3", "ASI4"}, "ASI4", "3.5", "-1.5", false},
-        {7, {"ASI1", "ASI2", "AUTO"}, "ASI1", "", "", false},  // another version leaves them
+        {7, {"ASI1", "ASI2", "AUTO"}, "", "", "", false},  // another version leaves them unknown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);

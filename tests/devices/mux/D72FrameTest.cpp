@@ -118,7 +118,7 @@ TEST_F(D72FrameTest, AMissingReadKeepsEverythingAndSetStaysShut)
         DialogScript dialogs;
         frame.btnGet->click();
     }
-    EXPECT_EQ(frame.edtPort[0]->text(), "9");
+    EXPECT_EQ(frame.edtPort[0]->text(), "") << "left behind when another unit was selected";
     EXPECT_FALSE(frame.btnSet->isEnabled());
 }
 

@@ -124,13 +124,13 @@ TEST_F(TunerGatewayTest, NothingIsSentWithoutAGoodReadOrWithAPortBeyond65535)
     EXPECT_TRUE(sets().empty());
     EXPECT_EQ(dialogs.messages().size(), 1u) << "the conversion error";
 
-    // A unit that does not answer: the shown values stay, Set waits.
+    // A unit that does not answer: nothing of the last unit shows, Set waits.
     FakeDevice silent("127.0.0.3");
     selection.selectUnit(0xA2, silent.ip(), silent.port());
     frame.SetAddress(silent.ip(), silent.port());
     frame.SetReplyWaits(30);
     frame.btnGet->click();
-    EXPECT_EQ(frame.outputs[1]->edtPortNumber->text(), "1236");
+    EXPECT_EQ(frame.outputs[1]->edtPortNumber->text(), "");
     frame.btnSet->click();
     for (const auto& r : silent.received())
         EXPECT_NE(r.bytes.at(2), 0x04);

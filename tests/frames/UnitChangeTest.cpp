@@ -1,0 +1,155 @@
+// A block frame handed another unit: nothing the last unit gave stands as
+// the new unit's values until the new unit answers, while a failed read of
+// the unit shown keeps its values.
+#include "frames/TfmBlockFrame.h"
+
+#include "frames/CodedRows.h"
+#include "support/FakeDevice.h"
+#include "support/TestWaits.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/ListFill.h"
+#include "widgets/TExtrScrollBar.h"
+#include "widgets/TIPEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+constexpr int kType = 0x97;
+
+Bytes Cmd(std::uint8_t cmd) { return B({0x47, kType, cmd}); }
+
+// A 17-byte block of every common kind of row, and one value beside it.
+class UnitFrame : public TfmBlockFrame {
+public:
+    UnitFrame()
+        : TfmBlockFrame(nullptr, kType, kType,
+                        {.getRequest = Cmd(0x01), .setHeader = Cmd(0x02), .blockSize = 17,
+                         .getPort = BlockExchange::Port::Frame, .setPort = BlockExchange::Port::Frame,
+                         .getTimeoutMs = kAnsweredWaitMs}),
+          edtNumber(new QLineEdit(this)), cbMode(new QComboBox(this)), chkOn(new QCheckBox(this)),
+          ipAddress(new TIPEdit(this)), scbLevel(new TExtrScrollBar(this)), edtName(new QLineEdit(this)),
+          rbFirst(new QRadioButton(this)), rbSecond(new QRadioButton(this)), cbSide(new QComboBox(this))
+    {
+        FillCombo(cbMode, {{1, "one"}, {2, "two"}});
+        FillCombo(cbSide, {{5, "five"}, {6, "six"}});
+        scbLevel->SetMin(0);
+        scbLevel->SetMax(100);
+        Block().SetFields({
+            Integer(0, 2, edtNumber),
+            ListValue(2, cbMode),
+            Flag(3, chkOn),
+            Ipv4(4, ipAddress),
+            Bar(8, 2, scbLevel),
+            Text(10, 6, edtName),
+            RadioCodes(16, 1, {{rbFirst, 1}, {rbSecond, 2}}),
+        });
+        Side().timeoutMs = kAnsweredWaitMs;
+        Side().SetRows({SideBytes(Cmd(0x04), Cmd(0x05), {cbSide})});
+    }
+
+    // What each control shows; "" where it shows no value.
+    QStringList Shown() const
+    {
+        const Qt::CheckState check = chkOn->checkState();
+        return {edtNumber->text(),
+                cbMode->currentText(),
+                check == Qt::PartiallyChecked ? "" : check == Qt::Checked ? "on" : "off",
+                ipAddress->GetBlank() ? "" : QString::number(ipAddress->GetIP()),
+                scbLevel->IsUnknown() ? "" : QString::number(scbLevel->GetPosition()),
+                edtName->text(),
+                rbFirst->isChecked() ? "first" : rbSecond->isChecked() ? "second" : "",
+                cbSide->currentText()};
+    }
+
+    QLineEdit* edtNumber;
+    QComboBox* cbMode;
+    QCheckBox* chkOn;
+    TIPEdit* ipAddress;
+    TExtrScrollBar* scbLevel;
+    QLineEdit* edtName;
+    QRadioButton* rbFirst;
+    QRadioButton* rbSecond;
+    QComboBox* cbSide;
+};
+
+void AnswerAsUnitA(FakeDevice& dev)
+{
+    dev.onPrefix(Cmd(0x01), FakeDevice::EchoHead(3, B({0x34, 0x12, 2, 1, 10, 0, 0, 192, 42, 0, 'N', 'e', 'w', 's',
+                                                        0, 0, 2})));
+    dev.onPrefix(Cmd(0x04), FakeDevice::EchoHead(3, B({6})));
+}
+
+const QStringList kUnitAShows{"4660", "two", "on", "3221225482", "42", "News", "second", "six"};
+const QStringList kNothingShown{"", "", "", "", "", "", "", ""};
+
+}  // namespace
+
+TEST(UnitChange, ValuesOfTheLastUnitNeverStandAsTheNextOnes)
+{
+    struct Case {
+        const char* what;
+        enum { OtherAddress, OtherPort, SameUnitSilent, SameAddressAgain } next;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"a silent unit on another address", Case::OtherAddress, kNothingShown},
+        {"a silent unit on another port of the address", Case::OtherPort, kNothingShown},
+        {"the same unit, silent this once", Case::SameUnitSilent, kUnitAShows},
+        {"the same unit handed again (the monitor follows the selection)", Case::SameAddressAgain, kUnitAShows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice a;
+        FakeDevice samePort(a.ip());       // answers nothing
+        FakeDevice elsewhere("127.0.0.4");  // answers nothing
+        AnswerAsUnitA(a);
+        UnitFrame frame;
+        frame.SetAddress(a.ip(), a.port());
+        frame.btnGet->click();
+        ASSERT_EQ(frame.Shown(), kUnitAShows);
+
+        switch (c.next) {
+        case Case::OtherAddress: frame.SetAddress(elsewhere.ip(), elsewhere.port()); break;
+        case Case::OtherPort: frame.SetAddress(samePort.ip(), samePort.port()); break;
+        case Case::SameUnitSilent: a.clearRules(); break;
+        case Case::SameAddressAgain: frame.SetAddress(a.ip(), a.port()); break;
+        }
+        EXPECT_EQ(frame.Shown(), c.shown) << "before any read";
+        frame.Block().Exchange().getTimeoutMs = 100;
+        frame.Side().timeoutMs = 100;
+        DialogScript dialogs;
+        frame.btnGet->click();
+        EXPECT_EQ(frame.Shown(), c.shown) << "after a Get";
+        if (c.shown == kNothingShown) {
+            EXPECT_FALSE(frame.btnSet->isEnabled()) << "nothing of this unit to send";
+        }
+    }
+}
+
+TEST(UnitChange, TheNextUnitsAnswerShowsAllItsValuesAgain)
+{
+    // The unknown look gives way to values: a check box shows two states
+    // again, a radio choice shows its button.
+    FakeDevice a;
+    FakeDevice b;
+    AnswerAsUnitA(a);
+    AnswerAsUnitA(b);
+    UnitFrame frame;
+    frame.SetAddress(a.ip(), a.port());
+    frame.btnGet->click();
+    frame.SetAddress(b.ip(), b.port());
+    ASSERT_EQ(frame.Shown(), kNothingShown);
+    frame.btnGet->click();
+    EXPECT_EQ(frame.Shown(), kUnitAShows);
+    EXPECT_FALSE(frame.chkOn->isTristate()) << "a click gives checked or clear, never unknown";
+}
