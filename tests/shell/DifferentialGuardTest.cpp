@@ -14,6 +14,10 @@
 //   - another unit: unit A of the type (other values) read, unit B selected
 //     and every write pressed; each write to B must be absent or one of the
 //     reference's, and A receives no write.
+// Every request beyond the reads is judged, however short. A run in which a
+// reply the unit sent came later than its wait (a loaded machine) is run
+// again, and reported as incomplete when it never completes: its writes
+// prove nothing either way.
 #include "MainWindowFixture.h"
 #include "PageWalk.h"
 
@@ -23,6 +27,7 @@
 #include "frames/TMainPage.h"
 #include "frames/TfmDev.h"
 #include "platform/ReplyWait.h"
+#include "shell/tree/DevTreeFile.h"
 #include "shell/mainwindow/TPageControl.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EveryUnit.h"
@@ -58,8 +63,29 @@ namespace {
 // walk, and a kind it loses whole ends its waits at once.
 constexpr int kDifferentialWaitMs = 500;
 
-// How long a write sent without awaiting a reply may take to arrive.
-constexpr int kStragglerMs = 5;
+// Writes sent without awaiting a reply may still be on their way after a
+// press: the unit takes every datagram sent (within this cap), then a quiet
+// spell of kQuietMs with nothing new ends the press.
+constexpr int kTakenCapMs = 5000;
+constexpr int kQuietMs = 10;
+
+// Runs of a walk before one with a late reply is reported as incomplete.
+constexpr int kAttempts = 3;
+
+// Faults known on the pages and mended apart: {type, button, fault}. An entry
+// goes once its mend is in.
+struct KnownFault {
+    int type;
+    const char* button;
+    const char* fault;
+};
+const std::vector<KnownFault> kKnownFaults = {};
+
+bool Known(int type, const std::string& button)
+{
+    return std::any_of(kKnownFaults.begin(), kKnownFaults.end(),
+                       [&](const KnownFault& f) { return f.type == type && button == f.button; });
+}
 
 
 // Writes whose bytes change from one press to the next whatever was read:
@@ -184,7 +210,28 @@ struct Walked {
     std::set<Bytes> reads;             // every request of the read phases
     std::vector<RequestKinds::Kind> refreshKinds;
     bool shown = false;  // the type has a page of its own
+    std::vector<std::string> late;  // requests answered after their wait ended
 };
+
+// Waits of the run that ended without the reply although the unit at ip
+// answered the request, and the kind was not lost on purpose.
+std::vector<std::string> LateReplies(const std::vector<ShortWaitScope::TimedOut>& timedOut, const HeadEndUnit& unit,
+                                     const std::optional<RequestLoss>& loss)
+{
+    std::vector<std::string> late;
+    const std::vector<Bytes> unanswered = unit.Unanswered();
+    for (const ShortWaitScope::TimedOut& wait : timedOut) {
+        if (wait.ip != unit.ip() || wait.head.empty())
+            continue;
+        if (loss && (StartsWith(wait.head, loss->kind) || StartsWith(loss->kind, wait.head)))
+            continue;
+        if (std::any_of(unanswered.begin(), unanswered.end(),
+                        [&](const Bytes& request) { return StartsWith(request, wait.head); }))
+            continue;  // the unit has no answer: the wait's end is the page's to handle
+        late.push_back(unit.ip() + " [" + HexBytes(wait.head) + "]");
+    }
+    return late;
+}
 
 class DifferentialGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -298,19 +345,40 @@ protected:
             const std::size_t before = unit.receivedCount();
             button->click();
             QApplication::processEvents();
-            // Writes the page sends without awaiting a reply may still be on their way.
-            while (unit.waitForRequests(unit.receivedCount() + 1, std::chrono::milliseconds(kStragglerMs))) {
-            }
+            TakeEverySent(unit);
             Press press{button->objectName().toStdString(), {}};
             const auto received = unit.received();
             for (std::size_t i = before; i < received.size(); ++i) {
                 const Bytes& bytes = received[i].bytes;
                 walked.sentWhileWriting.insert(bytes);
-                if (bytes.size() > kLongestBareRead && !walked.reads.count(bytes))
+                if (!walked.reads.count(bytes))
                     press.writes.push_back(bytes);
             }
             walked.presses.push_back(std::move(press));
         }
+    }
+
+    static void TakeEverySent(FakeDevice& unit)
+    {
+        do
+            unit.waitUntilTaken(std::chrono::milliseconds(kTakenCapMs));
+        while (unit.waitForRequests(unit.receivedCount() + 1, std::chrono::milliseconds(kQuietMs)));
+    }
+
+    // A unit of the walked type on the guard's frequency point, shown online.
+    // The tree refuses adding the QPSK-to-QAM adapter by hand; it comes from
+    // a tree file, which is how the operator has it.
+    DevNodeId UnitNode(FakeDevice& device)
+    {
+        if (const DevNodeId id = unitOn(device, type(), point_, true); id != kNoDevNode)
+            return id;
+        std::vector<std::uint8_t> file(DevNodeRecord::kSize);
+        ByteWriter out(file);
+        DevNodeRecord::Unit(static_cast<std::uint8_t>(type()), "unit", device.ip(), device.port()).encode(out);
+        ByteReader in(file.data(), file.size());
+        const DevNodeId id = newNode([&] { LoadDevTreeChildren(w->Tree(), point_, in, 1); });
+        w->Tree().applyIfPresent(id, {.kind = std::nullopt, .image = kImageOnline});
+        return id;
     }
 
     static void NoteReads(const FakeDevice& unit, Walked& walked)
@@ -322,13 +390,26 @@ protected:
     // A unit of the type read twice, the second time losing what loss says,
     // then every write pressed. The second read follows the monitor's
     // re-activation of the shown page, or the operator's selecting it again.
+    // Run again while a reply came late, up to kAttempts runs.
     Walked Walk(const std::optional<RequestLoss>& loss, bool selectedAgain = false)
+    {
+        Walked walked;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            walked = WalkOnce(loss, selectedAgain);
+            if (walked.late.empty())
+                break;
+        }
+        return walked;
+    }
+
+    Walked WalkOnce(const std::optional<RequestLoss>& loss, bool selectedAgain)
     {
         HeadEndUnit unit(ProfileOf(type(), 0));
         RequestKinds kinds;
         unit.SetJudge(&kinds);
         GetDevMange().Add(unit.ip(), type());
-        const DevNodeId node = unitOn(unit.device(), type(), point_, true);
+        ShortWaitScope::TakeTimedOut();
+        const DevNodeId node = UnitNode(unit.device());
         Walked walked;
         if (!w->ItemOfNode(node)) {
             GetDevMange().Remove(unit.ip(), type());
@@ -350,6 +431,7 @@ protected:
             NoteReads(unit.device(), walked);
             PressWrites(unit.device(), walked);
         }
+        walked.late = LateReplies(ShortWaitScope::TakeTimedOut(), unit, loss);
         unit.SetJudge(nullptr);
         GetDevMange().Remove(unit.ip(), type());
         click(point_);
@@ -357,18 +439,40 @@ protected:
     }
 
     // The writes of walked that the reference does not send, one line each.
+    // A run with a late reply is reported as incomplete instead.
     std::vector<std::string> Unlike(const Walked& walked, const Walked& reference, const std::string& under) const
     {
         std::vector<std::string> lines;
+        if (!walked.late.empty())
+            return {"type " + TypeName(type()) + " " + under + ": incomplete in " + std::to_string(kAttempts) +
+                    " runs, replies came after their waits ended:" + Joined(walked.late)};
         for (const Press& press : walked.presses)
             for (const Bytes& write : press.writes) {
                 if (reference.sentWhileWriting.count(write) || reference.reads.count(write) ||
-                    ChangesByItself(type(), write))
+                    ChangesByItself(type(), write) || Known(type(), press.button))
                     continue;
                 lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button + " wrote " +
                                 Describe(write, reference.sentWhileWriting));
             }
         return lines;
+    }
+
+    static std::string Joined(const std::vector<std::string>& items)
+    {
+        std::string text;
+        for (const std::string& item : items)
+            text += " " + item;
+        return text;
+    }
+
+    // The reference run, complete; a test without one stops here.
+    Walked Reference()
+    {
+        Walked reference = Walk(std::nullopt);
+        if (!reference.late.empty())
+            ADD_FAILURE() << "type " << TypeName(type()) << ": the reference is incomplete in " << kAttempts
+                          << " runs, replies came after their waits ended:" << Joined(reference.late);
+        return reference;
     }
 
     static std::string Lines(const std::vector<std::string>& lines)
@@ -379,13 +483,63 @@ protected:
         return text;
     }
 
+    // Unit A of the type (other values) read, unit B selected and every
+    // write pressed: the writes to B unlike the reference's, and every
+    // request A received beyond its reads. Sets incomplete_ when a reply
+    // came late.
+    std::vector<std::string> AfterAnotherUnit(const Walked& reference)
+    {
+        HeadEndUnit a(ProfileOf(type(), 1), "127.0.0.6");
+        HeadEndUnit b(ProfileOf(type(), 0), "127.0.0.7");
+        GetDevMange().Add(a.ip(), type());
+        GetDevMange().Add(b.ip(), type());
+        ShortWaitScope::TakeTimedOut();
+        const DevNodeId nodeA = UnitNode(a.device());
+        const DevNodeId nodeB = UnitNode(b.device());
+        Walked toA;
+        Walked toB;
+        {
+            AgreeingAnswerer answers;
+            ReadFully(nodeA);
+            TakeEverySent(a.device());
+            NoteReads(a.device(), toA);
+            const std::size_t readsOfA = a.device().receivedCount();
+            Select(nodeB);
+            NoteReads(b.device(), toB);
+            PressWrites(b.device(), toB);
+            TakeEverySent(a.device());
+            const auto received = a.device().received();
+            for (std::size_t i = readsOfA; i < received.size(); ++i)
+                if (!toA.reads.count(received[i].bytes))
+                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}});
+        }
+        const std::vector<ShortWaitScope::TimedOut> timedOut = ShortWaitScope::TakeTimedOut();
+        toB.late = LateReplies(timedOut, a, std::nullopt);
+        const std::vector<std::string> lateOfB = LateReplies(timedOut, b, std::nullopt);
+        toB.late.insert(toB.late.end(), lateOfB.begin(), lateOfB.end());
+        incomplete_ = !toB.late.empty();
+        std::vector<std::string> caught = Unlike(toB, reference, "unit B after unit A");
+        if (!incomplete_)
+            for (const Press& press : toA.presses)
+                for (const Bytes& write : press.writes)
+                    caught.push_back("type " + TypeName(type()) + ": unit A received [" + HexBytes(write) + "] (" +
+                                     std::to_string(write.size()) + " bytes) while unit B was shown");
+        GetDevMange().Remove(a.ip(), type());
+        GetDevMange().Remove(b.ip(), type());
+        click(point_);
+        return caught;
+    }
+
     DevNodeId point_ = kNoDevNode;
+    bool incomplete_ = false;
 };
 
 TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
 {
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
-    const Walked reference = Walk(std::nullopt);
+    const Walked reference = Reference();
+    if (!reference.late.empty())
+        return;
     if (!reference.shown)
         GTEST_SKIP() << "no page of its own, or not shown in the tree";
 
@@ -412,39 +566,18 @@ TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
 TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
 {
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
-    const Walked reference = Walk(std::nullopt);
+    const Walked reference = Reference();
+    if (!reference.late.empty())
+        return;
     if (!reference.shown)
         GTEST_SKIP() << "no page of its own, or not shown in the tree";
 
-    HeadEndUnit a(ProfileOf(type(), 1), "127.0.0.6");
-    HeadEndUnit b(ProfileOf(type(), 0), "127.0.0.7");
-    GetDevMange().Add(a.ip(), type());
-    GetDevMange().Add(b.ip(), type());
-    const DevNodeId nodeA = unitOn(a.device(), type(), point_, true);
-    const DevNodeId nodeB = unitOn(b.device(), type(), point_, true);
-    Walked toA;
-    Walked toB;
-    {
-        AgreeingAnswerer answers;
-        ReadFully(nodeA);
-        NoteReads(a.device(), toA);
-        const std::size_t readsOfA = a.device().receivedCount();
-        Select(nodeB);
-        NoteReads(b.device(), toB);
-        PressWrites(b.device(), toB);
-        const auto received = a.device().received();
-        for (std::size_t i = readsOfA; i < received.size(); ++i)
-            if (received[i].bytes.size() > kLongestBareRead && !toA.reads.count(received[i].bytes))
-                toA.presses.push_back({"(after B was selected)", {received[i].bytes}});
+    std::vector<std::string> caught;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        caught = AfterAnotherUnit(reference);
+        if (!incomplete_)
+            break;
     }
-    std::vector<std::string> caught = Unlike(toB, reference, "unit B after unit A");
-    for (const Press& press : toA.presses)
-        for (const Bytes& write : press.writes)
-            caught.push_back("type " + TypeName(type()) + ": unit A received [" + HexBytes(write) + "] (" +
-                             std::to_string(write.size()) + " bytes) while unit B was shown");
-    GetDevMange().Remove(a.ip(), type());
-    GetDevMange().Remove(b.ip(), type());
-    click(point_);
     EXPECT_TRUE(caught.empty()) << "writes that carry another unit's values:" << Lines(caught);
 }
 

@@ -14,8 +14,11 @@
 #include <algorithm>
 #include <iomanip>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vek::test {
 
@@ -44,6 +47,7 @@ public:
     ~ShortWaitScope()
     {
         LostKind().clear();
+        TakeTimedOut();
         InstallReplyWait();
     }
     ShortWaitScope(const ShortWaitScope&) = delete;
@@ -53,7 +57,31 @@ public:
     // their waits end at once instead of running out.
     static void WaitNotFor(const Bytes& kind) { LostKind() = kind; }
 
+    // A wait that ran to its end without a reply: the unit asked and the
+    // head of the request.
+    struct TimedOut {
+        std::string ip;
+        Bytes head;
+    };
+    // The waits that timed out since the last call, oldest first.
+    static std::vector<TimedOut> TakeTimedOut()
+    {
+        std::lock_guard lock(TimedOutMutex());
+        return std::exchange(TimedOutWaits(), {});
+    }
+
 private:
+    // Any thread that asks a unit may time out here.
+    static std::mutex& TimedOutMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<TimedOut>& TimedOutWaits()
+    {
+        static std::vector<TimedOut> waits;
+        return waits;
+    }
     static int& CapMs()
     {
         static int ms = 0;
@@ -70,7 +98,12 @@ private:
         if (!lost.empty() && lost.size() <= static_cast<std::size_t>(wait.requestLen) &&
             std::equal(lost.begin(), lost.end(), wait.request))
             return 0;
-        return PollReadable(wait.handle, std::min(wait.timeoutMs, CapMs()));
+        const int ready = PollReadable(wait.handle, std::min(wait.timeoutMs, CapMs()));
+        if (ready == 0) {
+            std::lock_guard lock(TimedOutMutex());
+            TimedOutWaits().push_back({wait.ip, Bytes(wait.request, wait.request + std::clamp(wait.requestLen, 0, 4))});
+        }
+        return ready;
     }
 };
 
