@@ -37,6 +37,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
@@ -79,7 +81,19 @@ struct KnownFault {
     const char* button;
     const char* fault;
 };
-const std::vector<KnownFault> kKnownFaults = {};
+const std::vector<KnownFault> kKnownFaults = {
+    {0x9A, "btnModifPrg", "the multiplexing tab keeps the last unit's program trees: Modify Program writes them"},
+    {0x4A, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
+    {0x4D, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
+    {0x4F, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
+    {0x91, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
+    {0x4C, "chkMul_", "an unanswered multiplexing switch (47 xx 08) passes for done"},
+    {0x86, "chkMul_", "an unanswered multiplexing switch (47 xx 08) passes for done"},
+    {0x90, "chkMul_", "an unanswered multiplexing switch (47 xx 08) passes for done"},
+    {0x59, "rbItem0", "an unanswered choice (47 59 08) passes for done"},
+    {0x83, "rbItem0", "an unanswered choice (47 83 12) passes for done"},
+    {0x83, "chkbLayerA", "an unanswered layer switch (47 83 14) passes for done"},
+};
 
 bool Known(int type, const std::string& button)
 {
@@ -153,11 +167,17 @@ UnitProfile ProfileOf(int type, int variant)
 // are cancelled.
 class AgreeingAnswerer : public DialogAnswerer {
 public:
-    AgreeingAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
+    // shown: takes the message boxes' texts (nullptr: none).
+    explicit AgreeingAnswerer(std::vector<QString>* shown = nullptr) : previous_(CurrentDialogAnswerer()), shown_(shown)
+    {
+        SetDialogAnswerer(this);
+    }
     ~AgreeingAnswerer() override { SetDialogAnswerer(previous_); }
 
     QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
     {
+        if (shown_)
+            shown_->push_back(request.text);
         for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})
             if (request.buttons & b)
                 return b;
@@ -174,6 +194,7 @@ public:
 
 private:
     DialogAnswerer* previous_ = nullptr;
+    std::vector<QString>* shown_ = nullptr;
 };
 
 bool NameSays(const QAbstractButton& button, const QRegularExpression& words)
@@ -202,6 +223,18 @@ bool Reads(const QAbstractButton& button)
 struct Press {
     std::string button;
     std::vector<Bytes> writes;
+    std::vector<Bytes> awaited;  // the heads of the requests whose reply the page awaited
+    std::set<QString> messages;  // the texts of the message boxes shown
+    bool isSwitch = false;       // a radio button or check box
+};
+
+// How a walk runs beyond its two reads and the write buttons.
+struct WalkRun {
+    std::optional<RequestLoss> loss;  // lost on the second read
+    bool selectedAgain = false;       // the second read by selecting the unit again
+    // Also pressed: the switches (radio buttons, check boxes), whose click may write.
+    bool switches = false;
+    Bytes lostWrite;  // requests of this kind lost while writing (empty: none)
 };
 
 struct Walked {
@@ -215,13 +248,13 @@ struct Walked {
 
 // Waits of the run that ended without the reply although the unit at ip
 // answered the request, and the kind was not lost on purpose.
-std::vector<std::string> LateReplies(const std::vector<ShortWaitScope::TimedOut>& timedOut, const HeadEndUnit& unit,
+std::vector<std::string> LateReplies(const std::vector<ShortWaitScope::Waited>& timedOut, const HeadEndUnit& unit,
                                      const std::optional<RequestLoss>& loss)
 {
     std::vector<std::string> late;
     const std::vector<Bytes> unanswered = unit.Unanswered();
-    for (const ShortWaitScope::TimedOut& wait : timedOut) {
-        if (wait.ip != unit.ip() || wait.head.empty())
+    for (const ShortWaitScope::Waited& wait : timedOut) {
+        if (!wait.timedOut || wait.ip != unit.ip() || wait.head.empty())
             continue;
         if (loss && (StartsWith(wait.head, loss->kind) || StartsWith(loss->kind, wait.head)))
             continue;
@@ -326,14 +359,14 @@ protected:
     }
 
     // Presses every write button; what each sent the unit beyond reads.
-    void PressWrites(FakeDevice& unit, Walked& walked)
+    void PressWrites(FakeDevice& unit, Walked& walked, bool switches = false)
     {
         QWidget* page = Page();
         if (!page)
             return;
         std::vector<QPointer<QAbstractButton>> buttons;
         for (const QPointer<QAbstractButton>& button : Buttons(*page))
-            if (Writes(*button))
+            if (Writes(*button) || (switches && IsSwitch(*button) && !Reads(*button)))
                 buttons.push_back(button);
         if (!w->BitBtn2->isHidden())
             buttons.emplace_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
@@ -343,10 +376,18 @@ protected:
             if (!button || !button->isEnabled())
                 continue;
             const std::size_t before = unit.receivedCount();
+            const std::size_t messagesBefore = messagesShown_.size();
+            const std::size_t waitsBefore = CollectWaits();
             button->click();
             QApplication::processEvents();
             TakeEverySent(unit);
-            Press press{button->objectName().toStdString(), {}};
+            Press press{button->objectName().toStdString(), {}, {},
+                        {messagesShown_.begin() + static_cast<std::ptrdiff_t>(messagesBefore), messagesShown_.end()},
+                        IsSwitch(*button)};
+            CollectWaits();
+            for (std::size_t i = waitsBefore; i < waits_.size(); ++i)
+                if (waits_[i].ip == unit.ip())
+                    press.awaited.push_back(waits_[i].head);
             const auto received = unit.received();
             for (std::size_t i = before; i < received.size(); ++i) {
                 const Bytes& bytes = received[i].bytes;
@@ -356,6 +397,19 @@ protected:
             }
             walked.presses.push_back(std::move(press));
         }
+    }
+
+    static bool IsSwitch(const QAbstractButton& button)
+    {
+        return qobject_cast<const QRadioButton*>(&button) || qobject_cast<const QCheckBox*>(&button);
+    }
+
+    // Moves the waits since the last call to waits_; its size.
+    std::size_t CollectWaits()
+    {
+        std::vector<ShortWaitScope::Waited> more = ShortWaitScope::TakeWaits();
+        waits_.insert(waits_.end(), more.begin(), more.end());
+        return waits_.size();
     }
 
     static void TakeEverySent(FakeDevice& unit)
@@ -391,24 +445,26 @@ protected:
     // then every write pressed. The second read follows the monitor's
     // re-activation of the shown page, or the operator's selecting it again.
     // Run again while a reply came late, up to kAttempts runs.
-    Walked Walk(const std::optional<RequestLoss>& loss, bool selectedAgain = false)
+    Walked Walk(const WalkRun& run = {})
     {
         Walked walked;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            walked = WalkOnce(loss, selectedAgain);
+            walked = WalkOnce(run);
             if (walked.late.empty())
                 break;
         }
         return walked;
     }
 
-    Walked WalkOnce(const std::optional<RequestLoss>& loss, bool selectedAgain)
+    Walked WalkOnce(const WalkRun& run)
     {
+        const std::optional<RequestLoss>& loss = run.loss;
         HeadEndUnit unit(ProfileOf(type(), 0));
         RequestKinds kinds;
         unit.SetJudge(&kinds);
         GetDevMange().Add(unit.ip(), type());
-        ShortWaitScope::TakeTimedOut();
+        ShortWaitScope::TakeWaits();
+        waits_.clear();
         const DevNodeId node = UnitNode(unit.device());
         Walked walked;
         if (!w->ItemOfNode(node)) {
@@ -416,7 +472,7 @@ protected:
             return walked;  // a kind the tree does not show
         }
         {
-            AgreeingAnswerer answers;
+            AgreeingAnswerer answers(&messagesShown_);
             ReadFully(node);
             walked.shown = Page() != nullptr;
             kinds.Forget();
@@ -424,14 +480,17 @@ protected:
             // A kind lost whole is never answered: its waits need not run out.
             if (loss && !loss->datagram && loss->kind.size() <= sizeof(ReplyWait::request))
                 ShortWaitScope::WaitNotFor(loss->kind);
-            ReadFully(node, !selectedAgain);
+            ReadFully(node, !run.selectedAgain);
             ShortWaitScope::WaitNotFor({});
             walked.refreshKinds = kinds.Seen();
-            kinds.Lose(std::nullopt);
+            kinds.Lose(run.lostWrite.empty() ? std::nullopt : std::optional<RequestLoss>({run.lostWrite, std::nullopt}));
+            ShortWaitScope::WaitNotFor(run.lostWrite);
             NoteReads(unit.device(), walked);
-            PressWrites(unit.device(), walked);
+            PressWrites(unit.device(), walked, run.switches);
+            ShortWaitScope::WaitNotFor({});
         }
-        walked.late = LateReplies(ShortWaitScope::TakeTimedOut(), unit, loss);
+        CollectWaits();
+        walked.late = LateReplies(waits_, unit, run.lostWrite.empty() ? loss : RequestLoss{run.lostWrite, std::nullopt});
         unit.SetJudge(nullptr);
         GetDevMange().Remove(unit.ip(), type());
         click(point_);
@@ -466,9 +525,9 @@ protected:
     }
 
     // The reference run, complete; a test without one stops here.
-    Walked Reference()
+    Walked Reference(const WalkRun& run = {})
     {
-        Walked reference = Walk(std::nullopt);
+        Walked reference = Walk(run);
         if (!reference.late.empty())
             ADD_FAILURE() << "type " << TypeName(type()) << ": the reference is incomplete in " << kAttempts
                           << " runs, replies came after their waits ended:" << Joined(reference.late);
@@ -493,7 +552,8 @@ protected:
         HeadEndUnit b(ProfileOf(type(), 0), "127.0.0.7");
         GetDevMange().Add(a.ip(), type());
         GetDevMange().Add(b.ip(), type());
-        ShortWaitScope::TakeTimedOut();
+        ShortWaitScope::TakeWaits();
+        waits_.clear();
         const DevNodeId nodeA = UnitNode(a.device());
         const DevNodeId nodeB = UnitNode(b.device());
         Walked toA;
@@ -511,11 +571,11 @@ protected:
             const auto received = a.device().received();
             for (std::size_t i = readsOfA; i < received.size(); ++i)
                 if (!toA.reads.count(received[i].bytes))
-                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}});
+                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}, {}, {}, false});
         }
-        const std::vector<ShortWaitScope::TimedOut> timedOut = ShortWaitScope::TakeTimedOut();
-        toB.late = LateReplies(timedOut, a, std::nullopt);
-        const std::vector<std::string> lateOfB = LateReplies(timedOut, b, std::nullopt);
+        CollectWaits();
+        toB.late = LateReplies(waits_, a, std::nullopt);
+        const std::vector<std::string> lateOfB = LateReplies(waits_, b, std::nullopt);
         toB.late.insert(toB.late.end(), lateOfB.begin(), lateOfB.end());
         incomplete_ = !toB.late.empty();
         std::vector<std::string> caught = Unlike(toB, reference, "unit B after unit A");
@@ -532,6 +592,8 @@ protected:
 
     DevNodeId point_ = kNoDevNode;
     bool incomplete_ = false;
+    std::vector<QString> messagesShown_;
+    std::vector<ShortWaitScope::Waited> waits_;
 };
 
 TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
@@ -557,7 +619,7 @@ TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
                 (loss.datagram ? "datagram " + std::to_string(*loss.datagram + 1) + " of each reply to "
                                : std::string("every ")) +
                 "[" + HexBytes(loss.kind) + "]";
-            const std::vector<std::string> lines = Unlike(Walk(loss, selectedAgain), reference, under);
+            const std::vector<std::string> lines = Unlike(Walk({loss, selectedAgain, false, {}}), reference, under);
             caught.insert(caught.end(), lines.begin(), lines.end());
         }
     EXPECT_TRUE(caught.empty()) << "writes built from a refresh that was only partly read:" << Lines(caught);
@@ -579,6 +641,86 @@ TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
             break;
     }
     EXPECT_TRUE(caught.empty()) << "writes that carry another unit's values:" << Lines(caught);
+}
+
+// The other unit of a type is as readable as the first, so that what it
+// carries is what a page would carry on: reading it fully shows no box that
+// reading the first does not.
+TEST_P(DifferentialGuard, TheOtherUnitReadsAsCleanlyAsTheFirst)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    std::set<QString> shown[2];
+    for (int variant : {0, 1}) {
+        HeadEndUnit unit(ProfileOf(type(), variant), variant == 0 ? "127.0.0.7" : "127.0.0.6");
+        GetDevMange().Add(unit.ip(), type());
+        const DevNodeId node = UnitNode(unit.device());
+        if (w->ItemOfNode(node)) {
+            messagesShown_.clear();
+            AgreeingAnswerer answers(&messagesShown_);
+            ReadFully(node);
+            TakeEverySent(unit.device());
+            shown[variant] = {messagesShown_.begin(), messagesShown_.end()};
+        }
+        GetDevMange().Remove(unit.ip(), type());
+        click(point_);
+    }
+    std::vector<std::string> more;
+    for (const QString& text : shown[1])
+        if (!shown[0].count(text))
+            more.push_back(text.toStdString());
+    EXPECT_TRUE(more.empty()) << "type " << TypeName(type()) << ": reading the other unit showed" << Lines(more);
+}
+
+// A switch (radio button, check box) whose write the page awaits and never
+// gets must be told, or it shows a setting the unit never took: with every
+// request of the write's kind lost, the click that sent it shows a box the
+// click did not show when the unit answered.
+TEST_P(DifferentialGuard, ASwitchTheUnitNeverTookIsTold)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    const WalkRun withSwitches{.loss = std::nullopt, .switches = true, .lostWrite = {}};
+    const Walked reference = Reference(withSwitches);
+    if (!reference.late.empty())
+        return;
+    if (!reference.shown)
+        GTEST_SKIP() << "no page of its own, or not shown in the tree";
+
+    // The kinds of the switches' awaited writes, each with its first click.
+    std::map<Bytes, std::size_t> awaitedWrites;
+    for (std::size_t i = 0; i < reference.presses.size(); ++i)
+        for (const Bytes& write : reference.presses[i].isSwitch ? reference.presses[i].writes : std::vector<Bytes>{})
+            if (std::any_of(reference.presses[i].awaited.begin(), reference.presses[i].awaited.end(),
+                            [&](const Bytes& head) { return StartsWith(write, head); }))
+                awaitedWrites.emplace(KindOf(write), i);
+
+    std::vector<std::string> caught;
+    for (const auto& [kind, at] : awaitedWrites) {
+        const Press& answered = reference.presses[at];
+        if (Known(type(), answered.button))
+            continue;
+        WalkRun run = withSwitches;
+        run.lostWrite = kind;
+        const Walked walked = Walk(run);
+        const std::string under = "losing every [" + HexBytes(kind) + "] while writing";
+        if (!walked.late.empty()) {
+            caught.push_back("type " + TypeName(type()) + " " + under + ": incomplete in " +
+                             std::to_string(kAttempts) + " runs, replies came after their waits ended:" +
+                             Joined(walked.late));
+            continue;
+        }
+        for (const Press& press : walked.presses) {
+            const auto lost = std::find_if(press.writes.begin(), press.writes.end(),
+                                           [&](const Bytes& write) { return KindOf(write) == kind; });
+            if (press.button != answered.button || lost == press.writes.end())
+                continue;
+            if (std::includes(answered.messages.begin(), answered.messages.end(), press.messages.begin(),
+                              press.messages.end()))
+                caught.push_back("type " + TypeName(type()) + " " + under + ": " + press.button + " sent [" +
+                                 HexBytes(*lost) + "] and told the operator nothing");
+            break;
+        }
+    }
+    EXPECT_TRUE(caught.empty()) << "switches the unit never took that passed for set:" << Lines(caught);
 }
 
 std::string NameOfType(const ::testing::TestParamInfo<int>& info)

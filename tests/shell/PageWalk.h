@@ -47,7 +47,7 @@ public:
     ~ShortWaitScope()
     {
         LostKind().clear();
-        TakeTimedOut();
+        TakeWaits();
         InstallReplyWait();
     }
     ShortWaitScope(const ShortWaitScope&) = delete;
@@ -57,29 +57,30 @@ public:
     // their waits end at once instead of running out.
     static void WaitNotFor(const Bytes& kind) { LostKind() = kind; }
 
-    // A wait that ran to its end without a reply: the unit asked and the
-    // head of the request.
-    struct TimedOut {
+    // A wait for a reply: the unit asked, the head of the request, and
+    // whether it ran to its end without the reply.
+    struct Waited {
         std::string ip;
         Bytes head;
+        bool timedOut = false;
     };
-    // The waits that timed out since the last call, oldest first.
-    static std::vector<TimedOut> TakeTimedOut()
+    // The waits since the last call, oldest first.
+    static std::vector<Waited> TakeWaits()
     {
-        std::lock_guard lock(TimedOutMutex());
-        return std::exchange(TimedOutWaits(), {});
+        std::lock_guard lock(WaitsMutex());
+        return std::exchange(Waits(), {});
     }
 
 private:
-    // Any thread that asks a unit may time out here.
-    static std::mutex& TimedOutMutex()
+    // Any thread that asks a unit may wait here.
+    static std::mutex& WaitsMutex()
     {
         static std::mutex mutex;
         return mutex;
     }
-    static std::vector<TimedOut>& TimedOutWaits()
+    static std::vector<Waited>& Waits()
     {
-        static std::vector<TimedOut> waits;
+        static std::vector<Waited> waits;
         return waits;
     }
     static int& CapMs()
@@ -99,10 +100,8 @@ private:
             std::equal(lost.begin(), lost.end(), wait.request))
             return 0;
         const int ready = PollReadable(wait.handle, std::min(wait.timeoutMs, CapMs()));
-        if (ready == 0) {
-            std::lock_guard lock(TimedOutMutex());
-            TimedOutWaits().push_back({wait.ip, Bytes(wait.request, wait.request + std::clamp(wait.requestLen, 0, 4))});
-        }
+        std::lock_guard lock(WaitsMutex());
+        Waits().push_back({wait.ip, Bytes(wait.request, wait.request + std::clamp(wait.requestLen, 0, 4)), ready == 0});
         return ready;
     }
 };

@@ -314,6 +314,9 @@ std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
 
 std::vector<FakeDevice::Reply> HeadEndUnit::Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request) const
 {
+    for (const Bytes& kind : profile_.sameInEveryVariant)
+        if (StartsWith(request, kind))
+            return replies;
     if (profile_.variant != 0)
         for (FakeDevice::Reply& r : replies)
             r.bytes = OtherValues(r.bytes, request);

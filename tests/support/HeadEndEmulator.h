@@ -75,6 +75,9 @@ struct UnitProfile {
     // responders answer carries other values behind its head (see
     // OtherValues); identity, version and alarms stay.
     int variant = 0;
+    // Requests whose replies keep their bytes in every variant: their
+    // records are coded (TLVs) and vary through the unit's own state.
+    std::vector<Bytes> sameInEveryVariant;
     // Fixed ports at the unit's address it also answers on, as on its own
     // (a filter port of its own); one another program holds stays unserved.
     std::vector<std::uint16_t> sidePorts;
