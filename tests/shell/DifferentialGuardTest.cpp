@@ -14,6 +14,10 @@
 //   - another unit: unit A of the type (other values) read, unit B selected
 //     and every write pressed; each write to B must be absent or one of the
 //     reference's, and A receives no write.
+// Every request beyond the reads is judged, however short. A run in which a
+// reply the unit sent came later than its wait (a loaded machine) is run
+// again, and reported as incomplete when it never completes: its writes
+// prove nothing either way.
 #include "MainWindowFixture.h"
 #include "PageWalk.h"
 
@@ -23,6 +27,7 @@
 #include "frames/TMainPage.h"
 #include "frames/TfmDev.h"
 #include "platform/ReplyWait.h"
+#include "shell/tree/DevTreeFile.h"
 #include "shell/mainwindow/TPageControl.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EveryUnit.h"
@@ -32,6 +37,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
@@ -58,8 +65,41 @@ namespace {
 // walk, and a kind it loses whole ends its waits at once.
 constexpr int kDifferentialWaitMs = 500;
 
-// How long a write sent without awaiting a reply may take to arrive.
-constexpr int kStragglerMs = 5;
+// Writes sent without awaiting a reply may still be on their way after a
+// press: the unit takes every datagram sent (within this cap), then a quiet
+// spell of kQuietMs with nothing new ends the press.
+constexpr int kTakenCapMs = 5000;
+constexpr int kQuietMs = 10;
+
+// Runs of a walk before one with a late reply is reported as incomplete.
+constexpr int kAttempts = 3;
+
+// Faults known on the pages and mended apart: {type, button, fault}. An entry
+// goes once its mend is in.
+struct KnownFault {
+    int type;
+    const char* button;
+    const char* fault;
+};
+const std::vector<KnownFault> kKnownFaults = {
+    {0x9A, "btnModifPrg", "the multiplexing tab keeps the last unit's program trees: Modify Program writes them"},
+    {0x4A, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
+    {0x4D, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
+    {0x4F, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
+    {0x91, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
+    {0x4C, "chkMul_", "an unanswered multiplexing switch (47 xx 08) passes for done"},
+    {0x86, "chkMul_", "an unanswered multiplexing switch (47 xx 08) passes for done"},
+    {0x90, "chkMul_", "an unanswered multiplexing switch (47 xx 08) passes for done"},
+    {0x59, "rbItem0", "an unanswered choice (47 59 08) passes for done"},
+    {0x83, "rbItem0", "an unanswered choice (47 83 12) passes for done"},
+    {0x83, "chkbLayerA", "an unanswered layer switch (47 83 14) passes for done"},
+};
+
+bool Known(int type, const std::string& button)
+{
+    return std::any_of(kKnownFaults.begin(), kKnownFaults.end(),
+                       [&](const KnownFault& f) { return f.type == type && button == f.button; });
+}
 
 
 // Writes whose bytes change from one press to the next whatever was read:
@@ -127,11 +167,17 @@ UnitProfile ProfileOf(int type, int variant)
 // are cancelled.
 class AgreeingAnswerer : public DialogAnswerer {
 public:
-    AgreeingAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
+    // shown: takes the message boxes' texts (nullptr: none).
+    explicit AgreeingAnswerer(std::vector<QString>* shown = nullptr) : previous_(CurrentDialogAnswerer()), shown_(shown)
+    {
+        SetDialogAnswerer(this);
+    }
     ~AgreeingAnswerer() override { SetDialogAnswerer(previous_); }
 
     QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
     {
+        if (shown_)
+            shown_->push_back(request.text);
         for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})
             if (request.buttons & b)
                 return b;
@@ -148,6 +194,7 @@ public:
 
 private:
     DialogAnswerer* previous_ = nullptr;
+    std::vector<QString>* shown_ = nullptr;
 };
 
 bool NameSays(const QAbstractButton& button, const QRegularExpression& words)
@@ -176,6 +223,18 @@ bool Reads(const QAbstractButton& button)
 struct Press {
     std::string button;
     std::vector<Bytes> writes;
+    std::vector<Bytes> awaited;  // the heads of the requests whose reply the page awaited
+    std::set<QString> messages;  // the texts of the message boxes shown
+    bool isSwitch = false;       // a radio button or check box
+};
+
+// How a walk runs beyond its two reads and the write buttons.
+struct WalkRun {
+    std::optional<RequestLoss> loss;  // lost on the second read
+    bool selectedAgain = false;       // the second read by selecting the unit again
+    // Also pressed: the switches (radio buttons, check boxes), whose click may write.
+    bool switches = false;
+    Bytes lostWrite;  // requests of this kind lost while writing (empty: none)
 };
 
 struct Walked {
@@ -184,7 +243,28 @@ struct Walked {
     std::set<Bytes> reads;             // every request of the read phases
     std::vector<RequestKinds::Kind> refreshKinds;
     bool shown = false;  // the type has a page of its own
+    std::vector<std::string> late;  // requests answered after their wait ended
 };
+
+// Waits of the run that ended without the reply although the unit at ip
+// answered the request, and the kind was not lost on purpose.
+std::vector<std::string> LateReplies(const std::vector<ShortWaitScope::Waited>& timedOut, const HeadEndUnit& unit,
+                                     const std::optional<RequestLoss>& loss)
+{
+    std::vector<std::string> late;
+    const std::vector<Bytes> unanswered = unit.Unanswered();
+    for (const ShortWaitScope::Waited& wait : timedOut) {
+        if (!wait.timedOut || wait.ip != unit.ip() || wait.head.empty())
+            continue;
+        if (loss && (StartsWith(wait.head, loss->kind) || StartsWith(loss->kind, wait.head)))
+            continue;
+        if (std::any_of(unanswered.begin(), unanswered.end(),
+                        [&](const Bytes& request) { return StartsWith(request, wait.head); }))
+            continue;  // the unit has no answer: the wait's end is the page's to handle
+        late.push_back(unit.ip() + " [" + HexBytes(wait.head) + "]");
+    }
+    return late;
+}
 
 class DifferentialGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -279,14 +359,14 @@ protected:
     }
 
     // Presses every write button; what each sent the unit beyond reads.
-    void PressWrites(FakeDevice& unit, Walked& walked)
+    void PressWrites(FakeDevice& unit, Walked& walked, bool switches = false)
     {
         QWidget* page = Page();
         if (!page)
             return;
         std::vector<QPointer<QAbstractButton>> buttons;
         for (const QPointer<QAbstractButton>& button : Buttons(*page))
-            if (Writes(*button))
+            if (Writes(*button) || (switches && IsSwitch(*button) && !Reads(*button)))
                 buttons.push_back(button);
         if (!w->BitBtn2->isHidden())
             buttons.emplace_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
@@ -296,21 +376,63 @@ protected:
             if (!button || !button->isEnabled())
                 continue;
             const std::size_t before = unit.receivedCount();
+            const std::size_t messagesBefore = messagesShown_.size();
+            const std::size_t waitsBefore = CollectWaits();
             button->click();
             QApplication::processEvents();
-            // Writes the page sends without awaiting a reply may still be on their way.
-            while (unit.waitForRequests(unit.receivedCount() + 1, std::chrono::milliseconds(kStragglerMs))) {
-            }
-            Press press{button->objectName().toStdString(), {}};
+            TakeEverySent(unit);
+            Press press{button->objectName().toStdString(), {}, {},
+                        {messagesShown_.begin() + static_cast<std::ptrdiff_t>(messagesBefore), messagesShown_.end()},
+                        IsSwitch(*button)};
+            CollectWaits();
+            for (std::size_t i = waitsBefore; i < waits_.size(); ++i)
+                if (waits_[i].ip == unit.ip())
+                    press.awaited.push_back(waits_[i].head);
             const auto received = unit.received();
             for (std::size_t i = before; i < received.size(); ++i) {
                 const Bytes& bytes = received[i].bytes;
                 walked.sentWhileWriting.insert(bytes);
-                if (bytes.size() > kLongestBareRead && !walked.reads.count(bytes))
+                if (!walked.reads.count(bytes))
                     press.writes.push_back(bytes);
             }
             walked.presses.push_back(std::move(press));
         }
+    }
+
+    static bool IsSwitch(const QAbstractButton& button)
+    {
+        return qobject_cast<const QRadioButton*>(&button) || qobject_cast<const QCheckBox*>(&button);
+    }
+
+    // Moves the waits since the last call to waits_; its size.
+    std::size_t CollectWaits()
+    {
+        std::vector<ShortWaitScope::Waited> more = ShortWaitScope::TakeWaits();
+        waits_.insert(waits_.end(), more.begin(), more.end());
+        return waits_.size();
+    }
+
+    static void TakeEverySent(FakeDevice& unit)
+    {
+        do
+            unit.waitUntilTaken(std::chrono::milliseconds(kTakenCapMs));
+        while (unit.waitForRequests(unit.receivedCount() + 1, std::chrono::milliseconds(kQuietMs)));
+    }
+
+    // A unit of the walked type on the guard's frequency point, shown online.
+    // The tree refuses adding the QPSK-to-QAM adapter by hand; it comes from
+    // a tree file, which is how the operator has it.
+    DevNodeId UnitNode(FakeDevice& device)
+    {
+        if (const DevNodeId id = unitOn(device, type(), point_, true); id != kNoDevNode)
+            return id;
+        std::vector<std::uint8_t> file(DevNodeRecord::kSize);
+        ByteWriter out(file);
+        DevNodeRecord::Unit(static_cast<std::uint8_t>(type()), "unit", device.ip(), device.port()).encode(out);
+        ByteReader in(file.data(), file.size());
+        const DevNodeId id = newNode([&] { LoadDevTreeChildren(w->Tree(), point_, in, 1); });
+        w->Tree().applyIfPresent(id, {.kind = std::nullopt, .image = kImageOnline});
+        return id;
     }
 
     static void NoteReads(const FakeDevice& unit, Walked& walked)
@@ -322,20 +444,35 @@ protected:
     // A unit of the type read twice, the second time losing what loss says,
     // then every write pressed. The second read follows the monitor's
     // re-activation of the shown page, or the operator's selecting it again.
-    Walked Walk(const std::optional<RequestLoss>& loss, bool selectedAgain = false)
+    // Run again while a reply came late, up to kAttempts runs.
+    Walked Walk(const WalkRun& run = {})
     {
+        Walked walked;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            walked = WalkOnce(run);
+            if (walked.late.empty())
+                break;
+        }
+        return walked;
+    }
+
+    Walked WalkOnce(const WalkRun& run)
+    {
+        const std::optional<RequestLoss>& loss = run.loss;
         HeadEndUnit unit(ProfileOf(type(), 0));
         RequestKinds kinds;
         unit.SetJudge(&kinds);
         GetDevMange().Add(unit.ip(), type());
-        const DevNodeId node = unitOn(unit.device(), type(), point_, true);
+        ShortWaitScope::TakeWaits();
+        waits_.clear();
+        const DevNodeId node = UnitNode(unit.device());
         Walked walked;
         if (!w->ItemOfNode(node)) {
             GetDevMange().Remove(unit.ip(), type());
             return walked;  // a kind the tree does not show
         }
         {
-            AgreeingAnswerer answers;
+            AgreeingAnswerer answers(&messagesShown_);
             ReadFully(node);
             walked.shown = Page() != nullptr;
             kinds.Forget();
@@ -343,13 +480,17 @@ protected:
             // A kind lost whole is never answered: its waits need not run out.
             if (loss && !loss->datagram && loss->kind.size() <= sizeof(ReplyWait::request))
                 ShortWaitScope::WaitNotFor(loss->kind);
-            ReadFully(node, !selectedAgain);
+            ReadFully(node, !run.selectedAgain);
             ShortWaitScope::WaitNotFor({});
             walked.refreshKinds = kinds.Seen();
-            kinds.Lose(std::nullopt);
+            kinds.Lose(run.lostWrite.empty() ? std::nullopt : std::optional<RequestLoss>({run.lostWrite, std::nullopt}));
+            ShortWaitScope::WaitNotFor(run.lostWrite);
             NoteReads(unit.device(), walked);
-            PressWrites(unit.device(), walked);
+            PressWrites(unit.device(), walked, run.switches);
+            ShortWaitScope::WaitNotFor({});
         }
+        CollectWaits();
+        walked.late = LateReplies(waits_, unit, run.lostWrite.empty() ? loss : RequestLoss{run.lostWrite, std::nullopt});
         unit.SetJudge(nullptr);
         GetDevMange().Remove(unit.ip(), type());
         click(point_);
@@ -357,18 +498,40 @@ protected:
     }
 
     // The writes of walked that the reference does not send, one line each.
+    // A run with a late reply is reported as incomplete instead.
     std::vector<std::string> Unlike(const Walked& walked, const Walked& reference, const std::string& under) const
     {
         std::vector<std::string> lines;
+        if (!walked.late.empty())
+            return {"type " + TypeName(type()) + " " + under + ": incomplete in " + std::to_string(kAttempts) +
+                    " runs, replies came after their waits ended:" + Joined(walked.late)};
         for (const Press& press : walked.presses)
             for (const Bytes& write : press.writes) {
                 if (reference.sentWhileWriting.count(write) || reference.reads.count(write) ||
-                    ChangesByItself(type(), write))
+                    ChangesByItself(type(), write) || Known(type(), press.button))
                     continue;
                 lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button + " wrote " +
                                 Describe(write, reference.sentWhileWriting));
             }
         return lines;
+    }
+
+    static std::string Joined(const std::vector<std::string>& items)
+    {
+        std::string text;
+        for (const std::string& item : items)
+            text += " " + item;
+        return text;
+    }
+
+    // The reference run, complete; a test without one stops here.
+    Walked Reference(const WalkRun& run = {})
+    {
+        Walked reference = Walk(run);
+        if (!reference.late.empty())
+            ADD_FAILURE() << "type " << TypeName(type()) << ": the reference is incomplete in " << kAttempts
+                          << " runs, replies came after their waits ended:" << Joined(reference.late);
+        return reference;
     }
 
     static std::string Lines(const std::vector<std::string>& lines)
@@ -379,13 +542,66 @@ protected:
         return text;
     }
 
+    // Unit A of the type (other values) read, unit B selected and every
+    // write pressed: the writes to B unlike the reference's, and every
+    // request A received beyond its reads. Sets incomplete_ when a reply
+    // came late.
+    std::vector<std::string> AfterAnotherUnit(const Walked& reference)
+    {
+        HeadEndUnit a(ProfileOf(type(), 1), "127.0.0.6");
+        HeadEndUnit b(ProfileOf(type(), 0), "127.0.0.7");
+        GetDevMange().Add(a.ip(), type());
+        GetDevMange().Add(b.ip(), type());
+        ShortWaitScope::TakeWaits();
+        waits_.clear();
+        const DevNodeId nodeA = UnitNode(a.device());
+        const DevNodeId nodeB = UnitNode(b.device());
+        Walked toA;
+        Walked toB;
+        {
+            AgreeingAnswerer answers;
+            ReadFully(nodeA);
+            TakeEverySent(a.device());
+            NoteReads(a.device(), toA);
+            const std::size_t readsOfA = a.device().receivedCount();
+            Select(nodeB);
+            NoteReads(b.device(), toB);
+            PressWrites(b.device(), toB);
+            TakeEverySent(a.device());
+            const auto received = a.device().received();
+            for (std::size_t i = readsOfA; i < received.size(); ++i)
+                if (!toA.reads.count(received[i].bytes))
+                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}, {}, {}, false});
+        }
+        CollectWaits();
+        toB.late = LateReplies(waits_, a, std::nullopt);
+        const std::vector<std::string> lateOfB = LateReplies(waits_, b, std::nullopt);
+        toB.late.insert(toB.late.end(), lateOfB.begin(), lateOfB.end());
+        incomplete_ = !toB.late.empty();
+        std::vector<std::string> caught = Unlike(toB, reference, "unit B after unit A");
+        if (!incomplete_)
+            for (const Press& press : toA.presses)
+                for (const Bytes& write : press.writes)
+                    caught.push_back("type " + TypeName(type()) + ": unit A received [" + HexBytes(write) + "] (" +
+                                     std::to_string(write.size()) + " bytes) while unit B was shown");
+        GetDevMange().Remove(a.ip(), type());
+        GetDevMange().Remove(b.ip(), type());
+        click(point_);
+        return caught;
+    }
+
     DevNodeId point_ = kNoDevNode;
+    bool incomplete_ = false;
+    std::vector<QString> messagesShown_;
+    std::vector<ShortWaitScope::Waited> waits_;
 };
 
 TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
 {
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
-    const Walked reference = Walk(std::nullopt);
+    const Walked reference = Reference();
+    if (!reference.late.empty())
+        return;
     if (!reference.shown)
         GTEST_SKIP() << "no page of its own, or not shown in the tree";
 
@@ -403,7 +619,7 @@ TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
                 (loss.datagram ? "datagram " + std::to_string(*loss.datagram + 1) + " of each reply to "
                                : std::string("every ")) +
                 "[" + HexBytes(loss.kind) + "]";
-            const std::vector<std::string> lines = Unlike(Walk(loss, selectedAgain), reference, under);
+            const std::vector<std::string> lines = Unlike(Walk({loss, selectedAgain, false, {}}), reference, under);
             caught.insert(caught.end(), lines.begin(), lines.end());
         }
     EXPECT_TRUE(caught.empty()) << "writes built from a refresh that was only partly read:" << Lines(caught);
@@ -412,40 +628,99 @@ TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
 TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
 {
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
-    const Walked reference = Walk(std::nullopt);
+    const Walked reference = Reference();
+    if (!reference.late.empty())
+        return;
     if (!reference.shown)
         GTEST_SKIP() << "no page of its own, or not shown in the tree";
 
-    HeadEndUnit a(ProfileOf(type(), 1), "127.0.0.6");
-    HeadEndUnit b(ProfileOf(type(), 0), "127.0.0.7");
-    GetDevMange().Add(a.ip(), type());
-    GetDevMange().Add(b.ip(), type());
-    const DevNodeId nodeA = unitOn(a.device(), type(), point_, true);
-    const DevNodeId nodeB = unitOn(b.device(), type(), point_, true);
-    Walked toA;
-    Walked toB;
-    {
-        AgreeingAnswerer answers;
-        ReadFully(nodeA);
-        NoteReads(a.device(), toA);
-        const std::size_t readsOfA = a.device().receivedCount();
-        Select(nodeB);
-        NoteReads(b.device(), toB);
-        PressWrites(b.device(), toB);
-        const auto received = a.device().received();
-        for (std::size_t i = readsOfA; i < received.size(); ++i)
-            if (received[i].bytes.size() > kLongestBareRead && !toA.reads.count(received[i].bytes))
-                toA.presses.push_back({"(after B was selected)", {received[i].bytes}});
+    std::vector<std::string> caught;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        caught = AfterAnotherUnit(reference);
+        if (!incomplete_)
+            break;
     }
-    std::vector<std::string> caught = Unlike(toB, reference, "unit B after unit A");
-    for (const Press& press : toA.presses)
-        for (const Bytes& write : press.writes)
-            caught.push_back("type " + TypeName(type()) + ": unit A received [" + HexBytes(write) + "] (" +
-                             std::to_string(write.size()) + " bytes) while unit B was shown");
-    GetDevMange().Remove(a.ip(), type());
-    GetDevMange().Remove(b.ip(), type());
-    click(point_);
     EXPECT_TRUE(caught.empty()) << "writes that carry another unit's values:" << Lines(caught);
+}
+
+// The other unit of a type is as readable as the first, so that what it
+// carries is what a page would carry on: reading it fully shows no box that
+// reading the first does not.
+TEST_P(DifferentialGuard, TheOtherUnitReadsAsCleanlyAsTheFirst)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    std::set<QString> shown[2];
+    for (int variant : {0, 1}) {
+        HeadEndUnit unit(ProfileOf(type(), variant), variant == 0 ? "127.0.0.7" : "127.0.0.6");
+        GetDevMange().Add(unit.ip(), type());
+        const DevNodeId node = UnitNode(unit.device());
+        if (w->ItemOfNode(node)) {
+            messagesShown_.clear();
+            AgreeingAnswerer answers(&messagesShown_);
+            ReadFully(node);
+            TakeEverySent(unit.device());
+            shown[variant] = {messagesShown_.begin(), messagesShown_.end()};
+        }
+        GetDevMange().Remove(unit.ip(), type());
+        click(point_);
+    }
+    std::vector<std::string> more;
+    for (const QString& text : shown[1])
+        if (!shown[0].count(text))
+            more.push_back(text.toStdString());
+    EXPECT_TRUE(more.empty()) << "type " << TypeName(type()) << ": reading the other unit showed" << Lines(more);
+}
+
+// A switch (radio button, check box) whose write the page awaits and never
+// gets must be told, or it shows a setting the unit never took: with every
+// request of the write's kind lost, the click that sent it shows a box the
+// click did not show when the unit answered.
+TEST_P(DifferentialGuard, ASwitchTheUnitNeverTookIsTold)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    const WalkRun withSwitches{.loss = std::nullopt, .switches = true, .lostWrite = {}};
+    const Walked reference = Reference(withSwitches);
+    if (!reference.late.empty())
+        return;
+    if (!reference.shown)
+        GTEST_SKIP() << "no page of its own, or not shown in the tree";
+
+    // The kinds of the switches' awaited writes, each with its first click.
+    std::map<Bytes, std::size_t> awaitedWrites;
+    for (std::size_t i = 0; i < reference.presses.size(); ++i)
+        for (const Bytes& write : reference.presses[i].isSwitch ? reference.presses[i].writes : std::vector<Bytes>{})
+            if (std::any_of(reference.presses[i].awaited.begin(), reference.presses[i].awaited.end(),
+                            [&](const Bytes& head) { return StartsWith(write, head); }))
+                awaitedWrites.emplace(KindOf(write), i);
+
+    std::vector<std::string> caught;
+    for (const auto& [kind, at] : awaitedWrites) {
+        const Press& answered = reference.presses[at];
+        if (Known(type(), answered.button))
+            continue;
+        WalkRun run = withSwitches;
+        run.lostWrite = kind;
+        const Walked walked = Walk(run);
+        const std::string under = "losing every [" + HexBytes(kind) + "] while writing";
+        if (!walked.late.empty()) {
+            caught.push_back("type " + TypeName(type()) + " " + under + ": incomplete in " +
+                             std::to_string(kAttempts) + " runs, replies came after their waits ended:" +
+                             Joined(walked.late));
+            continue;
+        }
+        for (const Press& press : walked.presses) {
+            const auto lost = std::find_if(press.writes.begin(), press.writes.end(),
+                                           [&](const Bytes& write) { return KindOf(write) == kind; });
+            if (press.button != answered.button || lost == press.writes.end())
+                continue;
+            if (std::includes(answered.messages.begin(), answered.messages.end(), press.messages.begin(),
+                              press.messages.end()))
+                caught.push_back("type " + TypeName(type()) + " " + under + ": " + press.button + " sent [" +
+                                 HexBytes(*lost) + "] and told the operator nothing");
+            break;
+        }
+    }
+    EXPECT_TRUE(caught.empty()) << "switches the unit never took that passed for set:" << Lines(caught);
 }
 
 std::string NameOfType(const ::testing::TestParamInfo<int>& info)

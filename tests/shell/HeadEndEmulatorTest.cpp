@@ -195,3 +195,45 @@ TEST(HeadEndEmulator, TheWrittenTreeReachesEveryEmulatedUnit)
     EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const auto& n) { return std::get<0>(n) == 6; }))
         << "the QPSK-to-QAM adapter";
 }
+
+TEST(HeadEndEmulator, AnotherUnitsDatagramKeepsItsHeadAndShape)
+{
+    const Bytes request{0x47, 0x4A, 0x05, 0x02};
+    struct Case {
+        const char* what;
+        Bytes datagram;
+        Bytes other;
+    };
+    const Case cases[] = {
+        {"echo kept, values one less", {0x47, 0x4A, 0x05, 0x02, 0x90, 0x3B, 0x07, 0x00},
+         {0x47, 0x4A, 0x05, 0x02, 0x8F, 0x3A, 0x07, 0x00}},
+        {"small numbers, 0xFF markers and spaces kept", {0x47, 0x4A, 0x05, 0x02, 0x00, 0x01, 0x10, 0xFF, 0x20},
+         {0x47, 0x4A, 0x05, 0x02, 0x00, 0x01, 0x10, 0xFF, 0x20}},
+        {"text stays printable", {0x47, 0x4A, 0x05, 0x02, 'E', 'n', 'c', '1', '!', 0x7E, 0x80},
+         {0x47, 0x4A, 0x05, 0x02, 'D', 'm', 'b', '0', ' ', 0x7D, 0x80}},
+        {"PID 0x1FFF stays a PID", {0x47, 0x4A, 0x05, 0x02, 0xFF, 0x1F}, {0x47, 0x4A, 0x05, 0x02, 0xFF, 0x1E}},
+        {"a reply's own head of three bytes kept", {0x47, 0x4A, 0x06, 0x47, 0x4A}, {0x47, 0x4A, 0x06, 0x46, 0x49}},
+        {"a datagram shorter than its head", {0x47, 0x4A}, {0x47, 0x4A}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OtherValues(c.datagram, request), c.other);
+    }
+}
+
+TEST(HeadEndEmulator, OnlyAVariantUnitAnswersOtherValues)
+{
+    UnitProfile profile = HeadEndUnit::Newer(0x90);
+    profile.blocks.push_back({{0x47, 0x90, 0x03}, {0x47, 0x90, 0x04}, {0x12, 0x34, 0x02}});
+    HeadEndUnit first(profile);
+    profile.variant = 1;
+    HeadEndUnit other(profile, "127.0.0.2");
+    for (HeadEndUnit* unit : {&first, &other}) {
+        std::uint8_t reply[16] = {};
+        const std::uint8_t get[] = {0x47, 0x90, 0x03};
+        ASSERT_EQ(UdpRequestBuf(unit->ip(), unit->port(), get, 3, reply, sizeof reply, kAnsweredWaitMs), 6);
+        const Bytes expected = unit == &first ? Bytes{0x12, 0x34, 0x02} : Bytes{0x11, 0x33, 0x02};
+        EXPECT_EQ(Bytes(reply + 3, reply + 6), expected);
+        EXPECT_EQ(GetDeviceType(unit->ip(), unit->port()), 0x90);  // the identity stays
+    }
+}

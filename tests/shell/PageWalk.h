@@ -14,8 +14,11 @@
 #include <algorithm>
 #include <iomanip>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vek::test {
 
@@ -44,6 +47,7 @@ public:
     ~ShortWaitScope()
     {
         LostKind().clear();
+        TakeWaits();
         InstallReplyWait();
     }
     ShortWaitScope(const ShortWaitScope&) = delete;
@@ -53,7 +57,32 @@ public:
     // their waits end at once instead of running out.
     static void WaitNotFor(const Bytes& kind) { LostKind() = kind; }
 
+    // A wait for a reply: the unit asked, the head of the request, and
+    // whether it ran to its end without the reply.
+    struct Waited {
+        std::string ip;
+        Bytes head;
+        bool timedOut = false;
+    };
+    // The waits since the last call, oldest first.
+    static std::vector<Waited> TakeWaits()
+    {
+        std::lock_guard lock(WaitsMutex());
+        return std::exchange(Waits(), {});
+    }
+
 private:
+    // Any thread that asks a unit may wait here.
+    static std::mutex& WaitsMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<Waited>& Waits()
+    {
+        static std::vector<Waited> waits;
+        return waits;
+    }
     static int& CapMs()
     {
         static int ms = 0;
@@ -70,7 +99,10 @@ private:
         if (!lost.empty() && lost.size() <= static_cast<std::size_t>(wait.requestLen) &&
             std::equal(lost.begin(), lost.end(), wait.request))
             return 0;
-        return PollReadable(wait.handle, std::min(wait.timeoutMs, CapMs()));
+        const int ready = PollReadable(wait.handle, std::min(wait.timeoutMs, CapMs()));
+        std::lock_guard lock(WaitsMutex());
+        Waits().push_back({wait.ip, Bytes(wait.request, wait.request + std::clamp(wait.requestLen, 0, 4)), ready == 0});
+        return ready;
     }
 };
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -144,6 +145,23 @@ bool FakeDevice::waitForRequestsWith(const Bytes& prefix, std::size_t n, std::ch
     });
 }
 
+bool FakeDevice::waitUntilTaken(std::chrono::milliseconds timeout) const
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        int waiting = 0;
+        if (!taking_ && ::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting == 0) {
+            pollfd pfd{fd_, POLLIN, 0};
+            if (::poll(&pfd, 1, 0) == 0)  // FIONREAD gives 0 for an empty datagram too
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        receivedCv_.wait_for(lock, std::chrono::milliseconds(1));
+    }
+}
+
 void FakeDevice::clearReceived()
 {
     std::lock_guard lock(mutex_);
@@ -204,7 +222,13 @@ void FakeDevice::run()
             continue;
         sockaddr_in from{};
         socklen_t fromLen = sizeof from;
-        ssize_t n = ::recvfrom(fd_, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+        ssize_t n = -1;
+        {
+            // Taken and marked at once: waitUntilTaken never sees a datagram in neither place.
+            std::lock_guard lock(mutex_);
+            n = ::recvfrom(fd_, buf.data(), buf.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLen);
+            taking_ = n >= 0;
+        }
         if (n < 0)
             continue;
         Bytes request(buf.begin(), buf.begin() + n);
@@ -217,6 +241,7 @@ void FakeDevice::run()
         {
             std::lock_guard lock(mutex_);
             received_.push_back({request, arrived, fromText, ntohs(from.sin_port)});
+            taking_ = false;
         }
         receivedCv_.notify_all();
         auto at = std::chrono::steady_clock::now();

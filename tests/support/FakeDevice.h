@@ -75,6 +75,10 @@ public:
     // unit may still be on its way when the sender has given up waiting.
     bool waitForRequestsWith(const Bytes& prefix, std::size_t n, std::chrono::milliseconds timeout) const;
     void clearReceived();
+    // Waits until every datagram sent to the device so far has been taken and
+    // recorded (none left in its socket, none being answered), at most
+    // `timeout`. False when some were still waiting when time ran out.
+    bool waitUntilTaken(std::chrono::milliseconds timeout) const;
 
 private:
     struct Rule {
@@ -104,6 +108,7 @@ private:
     std::vector<Rule> rules_;
     std::vector<Received> received_;
     std::vector<Pending> pending_;
+    bool taking_ = false;  // a datagram is out of the socket but not yet recorded
     std::thread thread_;
 };
 

@@ -18,6 +18,19 @@ constexpr std::size_t kUnansweredKept = 1000;
 
 }  // namespace
 
+Bytes OtherValues(const Bytes& datagram, const Bytes& request)
+{
+    const auto echo = std::mismatch(datagram.begin(), datagram.end(), request.begin(), request.end()).first;
+    const std::size_t head = std::max<std::size_t>(static_cast<std::size_t>(echo - datagram.begin()), 3);
+    Bytes out = datagram;
+    for (std::size_t i = head; i < out.size(); ++i) {
+        const std::uint8_t b = out[i];
+        if (b >= 0x11 && b <= 0xFE && b != 0x20 && b != 0x80)
+            out[i] = static_cast<std::uint8_t>(b - 1);
+    }
+    return out;
+}
+
 UnitProfile HeadEndUnit::Newer(int typeCode)
 {
     UnitProfile p;
@@ -299,6 +312,17 @@ std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
     return replies;
 }
 
+std::vector<FakeDevice::Reply> HeadEndUnit::Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request) const
+{
+    for (const Bytes& kind : profile_.sameInEveryVariant)
+        if (StartsWith(request, kind))
+            return replies;
+    if (profile_.variant != 0)
+        for (FakeDevice::Reply& r : replies)
+            r.bytes = OtherValues(r.bytes, request);
+    return replies;
+}
+
 std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
 {
     auto reply = [](Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; };
@@ -314,9 +338,9 @@ std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
             return reply(IdentityReplyLocked());
         for (UnitResponder& responder : profile_.responders)
             if (std::optional<std::vector<FakeDevice::Reply>> answer = responder(request))
-                return std::move(*answer);
+                return Varied(std::move(*answer), request);
         if (std::optional<Bytes> answer = AnswerBlock(request))
-            return reply(std::move(*answer));
+            return Varied(reply(std::move(*answer)), request);
         return {};
     }
     // A teletext unit with settings of its own answers 47 43 01 with them.
@@ -330,7 +354,7 @@ std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
         request == probe)
         for (UnitResponder& responder : profile_.responders)
             if (std::optional<std::vector<FakeDevice::Reply>> answer = responder(request))
-                return std::move(*answer);
+                return Varied(std::move(*answer), request);
     if (!probe.empty() && request == probe) {
         Bytes out = probe;
         out.resize(kProbeReplySize, 0);
@@ -339,7 +363,7 @@ std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
     // A family's own commands (program lists, routes) behind its probe.
     for (UnitResponder& responder : profile_.responders)
         if (std::optional<std::vector<FakeDevice::Reply>> answer = responder(request))
-            return std::move(*answer);
+            return Varied(std::move(*answer), request);
     return {};
 }
 

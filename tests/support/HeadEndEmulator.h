@@ -71,10 +71,24 @@ struct UnitProfile {
     std::vector<std::uint16_t> alarms;
     std::vector<EmulatedBlock> blocks;
     std::vector<UnitResponder> responders;  // asked in order, before the blocks
+    // Other than 0: another unit of the family. Each datagram its blocks and
+    // responders answer carries other values behind its head (see
+    // OtherValues); identity, version and alarms stay.
+    int variant = 0;
+    // Requests whose replies keep their bytes in every variant: their
+    // records are coded (TLVs) and vary through the unit's own state.
+    std::vector<Bytes> sameInEveryVariant;
     // Fixed ports at the unit's address it also answers on, as on its own
     // (a filter port of its own); one another program holds stays unserved.
     std::vector<std::uint16_t> sidePorts;
 };
+
+// The datagram of another unit: behind its head (the request's echo, at
+// least three bytes) every byte from 0x11 to 0xFE is one less, so values,
+// PIDs, addresses and names differ while what small numbers say (counts,
+// choices, flags, lengths), padding and 0xFF markers stay, and printable
+// text stays printable (a space stays a space).
+Bytes OtherValues(const Bytes& datagram, const Bytes& request);
 
 class HeadEndUnit {
 public:
@@ -127,6 +141,7 @@ public:
 private:
     std::vector<FakeDevice::Reply> Answer(const Bytes& request);
     std::vector<FakeDevice::Reply> AnswerLocked(const Bytes& request);
+    std::vector<FakeDevice::Reply> Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request) const;
     std::optional<Bytes> AnswerBlock(const Bytes& request);
     Bytes IdentityReplyLocked() const;
     Bytes VersionReplyLocked() const;

@@ -96,6 +96,8 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     profiles.push_back(SingleChannelEncoderUnit());
     profiles.insert(profiles.end(), {FourTunerTransmuxUnit(), SatelliteTransmuxUnit()});
     profiles.push_back(Enc4in1EncoderUnit(Enc4in1EncoderState::Plausible()));
+    for (UnitProfile& p : profiles)
+        p.variant = variant;
     return profiles;
 }
 

@@ -8,8 +8,10 @@
 
 namespace vek::test {
 
-// variant: units that differ in their values from variant 0's, for the
-// families that keep lists or ids a page may carry from one unit to another.
+// variant: units that differ in their values from variant 0's in what their
+// pages read (every reply's values, names, ids and PIDs; the families that
+// keep lists also in their lists' entries), so that a page carrying one
+// unit's values to another shows.
 std::vector<UnitProfile> EveryEmulatedUnit(int variant = 0);
 
 }  // namespace vek::test

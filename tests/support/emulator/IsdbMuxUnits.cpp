@@ -310,6 +310,7 @@ UnitProfile IsdbMuxUnit()
     const auto bytes = EncodeLocalTimeOffsetEntry(japan);
     state->localTime[0].push_back(Bytes(bytes.begin(), bytes.end()));
     p.responders.push_back([state](const Bytes& request) { return state->Answer(request); });
+    p.sameInEveryVariant = {{0x47, kIsdbUnitType, 0x04}, {0x47, kIsdbUnitType, 0x05}};
     AddIsdbMuxPeriphery(p);
     return p;
 }

@@ -230,6 +230,7 @@ void AddTransmuxResponder(UnitProfile& profile, std::uint8_t type, const std::ve
         state->pidPass[1] = {{0x1FFF, std::uint16_t(0x0100 + v)}};
     }
     profile.responders.push_back([state](const Bytes& request) { return state->Answer(request); });
+    profile.sameInEveryVariant.insert(profile.sameInEveryVariant.end(), {{0x47, type, 0x07}, {0x47, type, 0x09}});
 }
 
 UnitProfile TransmuxUnit(int variant)
