@@ -4,6 +4,7 @@
 #include "shell/app/OperatorFiles.h"
 #include "shell/users/UserTable.h"
 #include "support/soak/SoakAudit.h"
+#include "support/soak/SoakWindow.h"
 
 #include <QDir>
 
@@ -14,7 +15,6 @@ namespace vek::soak {
 
 namespace {
 
-constexpr double kSettleSeconds = 120;     // memory is compared from minute 2 on
 constexpr double kStartUpSeconds = 20;     // threads and descriptors settle by then
 constexpr double kMemorySlackMiB = 2;
 constexpr double kUiLimitMs = 250;
@@ -97,37 +97,41 @@ bool PrintVerdict(SoakOutcome outcome)
     std::vector<CheckLine> checks;
     checks.push_back({outcome.vekExitedCleanly, "vek ran to the end and closed"});
 
-    // Memory from minute 2 (or the middle of a shorter run) to the end.
     if (!outcome.samples.empty()) {
         const double endSeconds = outcome.samples.back().seconds;
-        // From minute 2 (the middle of a shorter run), and not before every
-        // page has been built once.
-        double from = std::min(kSettleSeconds, endSeconds / 2);
-        if (outcome.pagesBuiltSeconds + kSampleSeconds < endSeconds)
-            from = std::max(from, outcome.pagesBuiltSeconds + kSampleSeconds);
-        const auto base = std::find_if(outcome.samples.begin(), outcome.samples.end(),
-                                       [from](const Sample& s) { return s.seconds >= from; });
-        const Sample& first = *base;
-        const Sample& last = outcome.samples.back();
-        const double rowsMiB = (last.rows - first.rows) * static_cast<double>(outcome.rowBytes) / 1048576.0;
-        const double allowed = kMemorySlackMiB + rowsMiB;
-        const double rssGrowth = (last.residentKiB - first.residentKiB) / 1024.0;
-        const double heapGrowth = (static_cast<double>(last.heapBytes) - static_cast<double>(first.heapBytes)) / 1048576.0;
-        checks.push_back({rssGrowth <= allowed,
-                          Format("resident growth from %.0f s: %.2f MiB (allowed %.2f: 2 + new rows)", first.seconds,
-                                 rssGrowth, allowed)});
-        checks.push_back({heapGrowth <= allowed,
-                          Format("heap growth from %.0f s: %.2f MiB (allowed %.2f)", first.seconds, heapGrowth, allowed)});
-        std::printf("  (%ld new rows at %llu bytes each)\n", last.rows - first.rows, outcome.rowBytes);
+        // Memory from minute 2 after every page was built (the middle of a
+        // shorter window) to the end: a page built inside the window would
+        // count its controls as growth.
+        std::vector<double> times;
+        for (const Sample& s : outcome.samples)
+            times.push_back(s.seconds);
+        if (const auto window = test::SoakMemoryWindow(times, outcome.pagesBuiltSeconds)) {
+            const Sample& first = outcome.samples[window->first];
+            const Sample& last = outcome.samples[window->last];
+            const double rowsMiB = (last.rows - first.rows) * static_cast<double>(outcome.rowBytes) / 1048576.0;
+            const double allowed = kMemorySlackMiB + rowsMiB;
+            const double rssGrowth = (last.residentKiB - first.residentKiB) / 1024.0;
+            const double heapGrowth =
+                (static_cast<double>(last.heapBytes) - static_cast<double>(first.heapBytes)) / 1048576.0;
+            checks.push_back({rssGrowth <= allowed,
+                              Format("resident growth from %.0f s: %.2f MiB (allowed %.2f: 2 + new rows)",
+                                     first.seconds, rssGrowth, allowed)});
+            checks.push_back({heapGrowth <= allowed, Format("heap growth from %.0f s: %.2f MiB (allowed %.2f)",
+                                                            first.seconds, heapGrowth, allowed)});
+            std::printf("  (%ld new rows at %llu bytes each)\n", last.rows - first.rows, outcome.rowBytes);
+        } else {
+            checks.push_back({false, "memory: no two samples after every kind's page was built"});
+        }
 
         int minThreads = 1 << 30, maxThreads = 0, maxFds = 0, maxSockets = 0;
         const auto after = std::find_if(outcome.samples.begin(), outcome.samples.end(),
                                         [](const Sample& s) { return s.seconds >= kStartUpSeconds; });
         // A page builds its controls when first opened: the operator's wait,
-        // shown, but not what the check is about.
+        // shown, but not what the check is about. The sample that ends the
+        // warm-up holds the last build's wait.
         double longestUi = 0, longestRawUi = 0, longestWhileBuilding = 0;
         for (const Sample& s : outcome.samples) {
-            if (s.seconds < outcome.pagesBuiltSeconds + kSampleSeconds) {
+            if (s.seconds < outcome.pagesBuiltSeconds + kSampleSeconds / 2) {
                 longestWhileBuilding = std::max(longestWhileBuilding, s.uiWaitMs);
             } else {
                 longestUi = std::max(longestUi, s.uiWaitLessCpuQueueMs);
@@ -152,7 +156,7 @@ bool PrintVerdict(SoakOutcome outcome)
                                  maxSockets, kSocketsInFlight)});
         // On a machine busy with other work the UI thread also waits for a
         // CPU; that time is shown but not held against vek.
-        if (outcome.pagesBuiltSeconds + kSampleSeconds >= endSeconds)
+        if (outcome.pagesBuiltSeconds + kSampleSeconds / 2 >= endSeconds)
             std::printf("  (pages still being built at the end: UI waits not checked)\n");
         else
             checks.push_back({longestUi <= kUiLimitMs,

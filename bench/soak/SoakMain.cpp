@@ -1,5 +1,6 @@
 // The soak run: vek against 500 emulated units on a lossy loopback network
-// for ten minutes (or as many as asked), watching what a long run does to
+// for ten minutes (or as many as asked, half a minute at least) once every
+// kind's page has been opened, watching what a long run does to
 // memory, threads, file descriptors, the user interface's answers, the alarm
 // list and the operation log, and checking every log line against what the
 // emulator saw.

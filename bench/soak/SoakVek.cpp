@@ -32,6 +32,8 @@ using SoakClock = std::chrono::steady_clock;
 constexpr int kSampleMs = 10'000;
 constexpr int kSelectMs = 30'000;
 constexpr int kFirstVisitsMs = 3'000;  // one unit of each kind, one after the other
+// Growth is measured over three samples at least, however short the run asked.
+constexpr int kShortestWindowMs = 3 * kSampleMs;
 constexpr int kProbeEveryMs = 50;
 constexpr int kCalibrationRows = 2000;
 
@@ -175,8 +177,10 @@ long CountLogLines(const std::string& path)
 
 class SoakDriver : public QObject {
 public:
+    // The run's seconds are measured once every kind's page has been built.
     SoakDriver(TForm1& window, double seconds, int fd)
-        : window_(window), fd_(fd), end_(SoakClock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000)))
+        : window_(window), fd_(fd),
+          windowMs_(std::max<long long>(kShortestWindowMs, static_cast<long long>(seconds * 1000)))
     {
         SetDialogAnswerer(&dialogs_);
         start_ = SoakClock::now();
@@ -231,9 +235,7 @@ private:
             firstVisits_.erase(firstVisits_.begin());
             if (firstVisits_.empty()) {
                 selectTimer_.start(kSelectMs);
-                QTimer::singleShot(0, this, [this] {
-                    SendLine(fd_, "V " + std::to_string(std::chrono::duration<double>(SoakClock::now() - start_).count()));
-                });
+                QTimer::singleShot(0, this, [this] { BeginMeasuredWindow(); });
             }
         } else {
             id = units_[random_() % units_.size()];
@@ -241,6 +243,16 @@ private:
         window_.SelectNode(id);
         window_.TreeView1Click();
         ++selected_;
+    }
+
+    // Every kind's page is built: the measured window starts here, with a
+    // sample of its own.
+    void BeginMeasuredWindow()
+    {
+        SendLine(fd_, "V " + std::to_string(std::chrono::duration<double>(SoakClock::now() - start_).count()));
+        end_ = SoakClock::now() + std::chrono::milliseconds(windowMs_);
+        TakeSample();
+        sampleTimer_.start(kSampleMs);
     }
 
     void FinishOutsideAWait()
@@ -279,7 +291,9 @@ private:
     TForm1& window_;
     int fd_;
     SoakClock::time_point start_;
-    SoakClock::time_point end_;
+    const long long windowMs_;
+    // Not before the warm-up has ended.
+    SoakClock::time_point end_ = SoakClock::time_point::max();
     QTimer sampleTimer_;
     QTimer selectTimer_;
     std::unique_ptr<UiResponseProbe> probe_;

@@ -68,7 +68,7 @@ void TransparentTransmitBinding::Clear()
     lists_.Clear();
 }
 
-std::vector<int> TransparentTransmitBinding::Get()
+std::vector<int> TransparentTransmitBinding::ReadChannels()
 {
     Clear();
     std::vector<int> unread;
@@ -87,10 +87,9 @@ std::vector<int> TransparentTransmitBinding::Get()
 
 void TransparentTransmitBinding::Get(QWidget* parent)
 {
-    const std::vector<int> unread = Get();
+    const std::vector<int> unread = ReadChannels();
     if (unread.empty())
         return;
-    // An empty channel and one that did not come look alike in the list.
     QStringList channels;
     for (int c : unread)
         channels << QString::number(c);

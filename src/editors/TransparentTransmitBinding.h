@@ -4,8 +4,8 @@
 // channel per request:
 //
 //   TransparentTransmitBinding view(*list, lists, OldNewPidItems());
-//   view.Get();              // clears the rows, reads every channel, one row per item read
-//   view.Get(frame);         // the same, telling the operator which channels did not come
+//   view.Get(frame);         // clears the rows, reads every channel, one row per item read,
+//                            // and tells the operator which channels did not come
 //   view.Set(1, 4, frame);   // sends channels 1..4; tells the operator what it did not send
 //
 // Set sends a channel only when its list was read from this unit since the
@@ -42,9 +42,8 @@ public:
     // The list and the lists outlive the binding.
     TransparentTransmitBinding(TransparentTransmitList& list, ItemListBinding& lists, PidPassItemCodec codec);
 
-    // The input channels whose list did not come, in order.
-    std::vector<int> Get();
-    // Get, and the operator is told which channels were not read.
+    // Reads every channel; the operator is told which channels were not read
+    // (an empty channel and one that did not come look alike in the list).
     void Get(QWidget* parent);
     // True when every channel first..last was read and sent. Nothing is sent
     // when a channel has more rows than its list holds.
@@ -53,6 +52,9 @@ public:
     void Clear();
 
 private:
+    // The input channels whose list did not come, in order.
+    std::vector<int> ReadChannels();
+
     TransparentTransmitList& list_;
     ItemListBinding& lists_;
     PidPassItemCodec codec_;

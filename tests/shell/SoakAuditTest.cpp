@@ -1,12 +1,17 @@
 // The soak run's comparison of the operation log with what the emulated
 // units saw.
 #include "support/soak/SoakAudit.h"
+#include "support/soak/SoakWindow.h"
 
 #include "shell/monitor/AlarmReport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace vek;
 using namespace vek::test;
@@ -169,5 +174,50 @@ TEST(SoakAudit, MalformedLinesAreFaults)
           "127.0.1.1\tIPQAM\tOnline\tyesterday\r\n", "127.0.1.1\tIPQAM\tOnline\t" + TimeText(kT0)}) {
         EXPECT_FALSE(ParseReportLines(broken, lines, &bad)) << broken;
         EXPECT_EQ(bad, 1u);
+    }
+}
+
+namespace {
+
+// Samples every 10 s from 10 s to lastSeconds, and the one that ends the warm-up.
+std::vector<double> SampleTimes(double lastSeconds, double warmUpEnd)
+{
+    std::vector<double> times;
+    for (double t = 10; t <= lastSeconds; t += 10)
+        times.push_back(t);
+    times.push_back(warmUpEnd);
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+}  // namespace
+
+TEST(SoakMemoryWindow, BeginsOnlyOnceEveryPageWasBuilt)
+{
+    struct Case {
+        const char* what;
+        double lastSample;
+        double pagesBuilt;
+        std::optional<std::pair<double, double>> window;  // the seconds of its first and last sample
+    };
+    const Case cases[] = {
+        // A one-minute run after a three-minute warm-up: its first half settles.
+        {"one minute", 245, 185, std::pair{220.0, 240.0}},
+        {"ten minutes", 785, 185, std::pair{310.0, 780.0}},
+        {"half a minute", 215, 185, std::pair{200.0, 210.0}},
+        {"one sample after the warm-up", 195, 185, std::pair{185.0, 190.0}},
+        {"nothing after the warm-up", 185, 185, std::nullopt},
+        {"the pages never all built", 600, 1e9, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> times = SampleTimes(c.lastSample, c.pagesBuilt);
+        const auto window = SoakMemoryWindow(times, c.pagesBuilt);
+        ASSERT_EQ(window.has_value(), c.window.has_value());
+        if (!window)
+            continue;
+        EXPECT_EQ(times[window->first], c.window->first);
+        EXPECT_EQ(times[window->last], c.window->second);
+        EXPECT_GE(times[window->first], c.pagesBuilt) << "no page is built inside the window";
     }
 }

@@ -59,7 +59,7 @@ void D78PidPassPage::LoadCaptions() { fmTransparentTransmit->LoadCaptions(); }
 
 void D78PidPassPage::Forget() { view_->Clear(); }
 
-void D78PidPassPage::btnGetTransparentTransmitTableClick() { view_->Get(); }
+void D78PidPassPage::btnGetTransparentTransmitTableClick() { view_->Get(this); }
 
 void D78PidPassPage::btnSetTransparentTransmitTableClick()
 {

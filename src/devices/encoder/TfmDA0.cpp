@@ -302,7 +302,7 @@ void TfmDA0::BuildPidPassTab()
         fmTransparentTransmit->btnModifyClick();
     });
     ConnectGuarded(fmTransparentTransmit->btnGetTransparentTransmitTable, &QPushButton::clicked, this,
-                   [this] { pidPassView_->Get(); });
+                   [this] { pidPassView_->Get(this); });
     ConnectGuarded(fmTransparentTransmit->btnSetTransparentTransmitTable, &QPushButton::clicked, this,
                    [this] { pidPassView_->Set(1, 4, this); });
 }

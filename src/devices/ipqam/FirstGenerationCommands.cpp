@@ -33,10 +33,10 @@ std::optional<int> FirstGenerationCommands::ReadMuxMode(int output) const
     return mode[0];
 }
 
-void FirstGenerationCommands::WriteMuxMode(int output, bool multiplexing) const
+bool FirstGenerationCommands::WriteMuxMode(int output, bool multiplexing) const
 {
     std::array<std::uint8_t, 1> reply{};
-    Query(Header({0x08, t_.card, output, multiplexing ? 1 : 0}), reply, kRequestTimeoutMs);
+    return Query(Header({0x08, t_.card, output, multiplexing ? 1 : 0}), reply, kRequestTimeoutMs);
 }
 
 std::optional<int> FirstGenerationCommands::ReadPidMapping(int output) const
@@ -82,10 +82,10 @@ std::optional<SlotBindings> FirstGenerationCommands::ReadSlotBindings(int output
     return SlotBindings{bytes[0], bytes[1], bytes[2]};
 }
 
-void FirstGenerationCommands::BindSlots(int output, const SlotBindings& c) const
+bool FirstGenerationCommands::BindSlots(int output, const SlotBindings& c) const
 {
     std::array<std::uint8_t, 1> reply{};
-    Query(Header({0x0A, t_.card, output, c[0], c[1], c[2]}), reply, kRequestTimeoutMs);
+    return Query(Header({0x0A, t_.card, output, c[0], c[1], c[2]}), reply, kRequestTimeoutMs);
 }
 
 std::optional<bool> FirstGenerationCommands::ReadSelectedFlag(int output, int slot, int index) const

@@ -28,7 +28,7 @@ public:
     // Each read gives nothing when no reply came; the parameter block, the
     // PID mapping flag and the slot bindings also when the reply stopped short.
     std::optional<int> ReadMuxMode(int output) const;                // 0x07
-    void WriteMuxMode(int output, bool multiplexing) const;          // 0x08
+    bool WriteMuxMode(int output, bool multiplexing) const;          // 0x08, true when answered
     std::optional<int> ReadPidMapping(int output) const;             // 0x23
     bool WritePidMapping(int output, bool map) const;                // 0x24, true when answered
     // TS id, original network id, SDT and NIT insertion; no IP fields.
@@ -36,7 +36,7 @@ public:
     bool WriteParams(int output, const OutputParams& params) const;  // 0x0F, true when answered
 
     std::optional<SlotBindings> ReadSlotBindings(int output) const;  // 0x09
-    void BindSlots(int output, const SlotBindings& channels) const;  // 0x0A
+    bool BindSlots(int output, const SlotBindings& channels) const;  // 0x0A, true when answered
     // Whether program index of a slot is in the output.
     std::optional<bool> ReadSelectedFlag(int output, int slot, int index) const;  // 0x1A
 

@@ -305,6 +305,7 @@ void FirstGenerationRemuxPage::SetCard(int card)
     if (card != card_) {
         card_ = card;
         paramsGate_.Drop();
+        muxMode_.reset();
     }
 }
 
@@ -314,6 +315,7 @@ void FirstGenerationRemuxPage::SetOutput(int output)
         return;
     output_ = output;
     paramsGate_.Drop();
+    muxMode_.reset();
     gbChOut->setTitle(QString::asprintf("CH%2.2d", output));
 }
 
@@ -340,7 +342,8 @@ void FirstGenerationRemuxPage::ApplyImages(QTreeWidget* tree) const
 void FirstGenerationRemuxPage::ShowMuxMode()
 {
     // No reply reads as passthrough; nothing is written back from here.
-    const int mode = FirstCommands().ReadMuxMode(output_).value_or(0);
+    muxMode_ = FirstCommands().ReadMuxMode(output_);
+    const int mode = muxMode_.value_or(0);
     chkMul_->setChecked(mode != 0);
     (mode == 1 ? rbMultiplexing : rbPassthrough)->setChecked(true);
 }
@@ -353,13 +356,30 @@ void FirstGenerationRemuxPage::LoadMuxState()
     RefreshInputChannels();
 }
 
-void FirstGenerationRemuxPage::chkMul_Click() { FirstCommands().WriteMuxMode(output_, rbMultiplexing->isChecked()); }
+void FirstGenerationRemuxPage::chkMul_Click()
+{
+    const bool multiplexing = rbMultiplexing->isChecked();
+    if (FirstCommands().WriteMuxMode(output_, multiplexing)) {
+        muxMode_ = multiplexing ? 1 : 0;
+        return;
+    }
+    // The switch shows what the unit holds, not what it never took.
+    chkMul_->setChecked(muxMode_.value_or(0) != 0);
+    if (muxMode_) {
+        (*muxMode_ == 1 ? rbMultiplexing : rbPassthrough)->setChecked(true);
+    } else {
+        SetRadioState(rbMultiplexing, false);
+        SetRadioState(rbPassthrough, false);
+    }
+    ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
+}
 
 void FirstGenerationRemuxPage::DropUnitData()
 {
     DropProgramTrees(TreeView1, tvOut);
     lblTotal->clear();
     paramsGate_.Drop();
+    muxMode_.reset();
     fmTransparentTransmit1->btnClearClick();
 }
 
@@ -402,7 +422,10 @@ void FirstGenerationRemuxPage::btnSelClick()
     const MuxProgramNodeData* data = MuxNodeDataOf(TreeView1->currentItem());
     if (!data)
         return;
-    Commands().SelectProgram(output_, data->first, data->index);
+    if (!Commands().SelectProgram(output_, data->first, data->index)) {
+        ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
+        return;
+    }
     btnRefreashInput->click();
     btnRefreshOut->click();
 
@@ -422,7 +445,10 @@ void FirstGenerationRemuxPage::btnUnSelClick()
     const int removed = data->index;
     const std::uint32_t source = data->record.source;
     const bool sourceKnown = data->read && source < 0xFFFF;
-    Commands().UnselectProgram(data->first, removed);
+    if (!Commands().UnselectProgram(data->first, removed)) {
+        ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
+        return;
+    }
     if (sourceKnown)
         if (QTreeWidgetItem* channel = GetChannelNode(TreeView1, static_cast<int>(source) + 1))
             TreeView1->setCurrentItem(channel);
@@ -541,26 +567,28 @@ void FirstGenerationRemuxPage::fmTransparentTransmit1btnGetTransparentTransmitTa
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnAddClick()
 {
-    AddPassEntry(*fmTransparentTransmit1, Commands(), output_);
+    AddPassEntry(this, *fmTransparentTransmit1, Commands(), output_);
 }
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnDelClick()
 {
-    DeletePassEntry(*fmTransparentTransmit1, Commands(), output_);
+    DeletePassEntry(this, *fmTransparentTransmit1, Commands(), output_);
 }
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnClearClick()
 {
     QTreeWidget* list = fmTransparentTransmit1->lvTransparentTransmit;
+    // A unit that stops answering is told once: the rest stay.
     for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
         list->setCurrentItem(list->topLevelItem(i));
-        fmTransparentTransmit1btnDelClick();
+        if (!DeletePassEntry(this, *fmTransparentTransmit1, Commands(), output_))
+            return;
     }
 }
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnModifyClick()
 {
-    ModifyPassEntry(*fmTransparentTransmit1, Commands(), output_, IpqamRemuxPage::ShowMuxTransparentItem);
+    ModifyPassEntry(this, *fmTransparentTransmit1, Commands(), output_, IpqamRemuxPage::ShowMuxTransparentItem);
 }
 
 // --- NIT --------------------------------------------------------------------

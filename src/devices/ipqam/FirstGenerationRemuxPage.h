@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QHBoxLayout;
 class QGroupBox;
@@ -148,6 +150,9 @@ private:
     void TabChanged(int index);
 
     TfrmTransparentTransmitTpl* entryDialog_ = nullptr;
+    // The mux mode last read from this output of the unit, or taken by it;
+    // none when unknown. A switch the unit leaves unanswered goes back to it.
+    std::optional<int> muxMode_;
     // The parameters shown were read from this output of the unit.
     OutputReadGate paramsGate_;
 };

@@ -4,6 +4,8 @@
 #include "devices/ipqam/D4DTunerPage.h"
 #include "devices/ipqam/IpqamCommands.h"
 #include "frames/ReadGate.h"
+#include "platform/CatalogText.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
 #include "widgets/NamedWidgets.h"
@@ -454,7 +456,8 @@ void IpqamCardPage::btnSetClick()
 {
     if (!edtIp || !edtMask || !context_.device || !serviceGate_ || !serviceGate_->Held())
         return;
-    WriteServiceAddress(*context_.device, member_.typeCode, {edtIp->GetIP(), edtMask->GetIP()});
+    if (!WriteServiceAddress(*context_.device, member_.typeCode, {edtIp->GetIP(), edtMask->GetIP()}))
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
 void IpqamCardPage::btnGetXXClick()
@@ -475,7 +478,8 @@ void IpqamCardPage::btnSetXXClick()
 {
     if (!edtGateway || !context_.device || !gatewayGate_ || !gatewayGate_->Held())
         return;
-    WriteGateway(*context_.device, member_.typeCode, context_.card, edtGateway->GetIP());
+    if (!WriteGateway(*context_.device, member_.typeCode, context_.card, edtGateway->GetIP()))
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
 void IpqamCardPage::btnPsiEditClick()

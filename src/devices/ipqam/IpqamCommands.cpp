@@ -40,9 +40,9 @@ std::optional<ServiceAddress> ReadServiceAddress(const IpqamDevice& device, int 
     return DecodeServiceAddressReply(Request(device, {0x47, static_cast<u8>(typeCode), 0x18}));
 }
 
-void WriteServiceAddress(const IpqamDevice& device, int typeCode, const ServiceAddress& address)
+bool WriteServiceAddress(const IpqamDevice& device, int typeCode, const ServiceAddress& address)
 {
-    Request(device, EncodeServiceAddressSet(typeCode, address));
+    return !Request(device, EncodeServiceAddressSet(typeCode, address)).empty();
 }
 
 std::optional<std::uint32_t> ReadGateway(const IpqamDevice& device, int typeCode, int card)
@@ -51,9 +51,9 @@ std::optional<std::uint32_t> ReadGateway(const IpqamDevice& device, int typeCode
         Request(device, {0x47, static_cast<u8>(typeCode), 0x20, static_cast<u8>(card)}));
 }
 
-void WriteGateway(const IpqamDevice& device, int typeCode, int card, std::uint32_t gateway)
+bool WriteGateway(const IpqamDevice& device, int typeCode, int card, std::uint32_t gateway)
 {
-    Request(device, EncodeGatewaySet(typeCode, card, gateway));
+    return !Request(device, EncodeGatewaySet(typeCode, card, gateway)).empty();
 }
 
 bool IdentityNamesType(const std::string& ip, int port, int typeCode, ByteOrder order)

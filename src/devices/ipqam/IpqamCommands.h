@@ -17,11 +17,11 @@ constexpr int kPsiEditorKind = 3;
 CardLayout QueryCardLayout(const IpqamDevice& device, int typeCode, int timeoutMs);
 
 std::optional<ServiceAddress> ReadServiceAddress(const IpqamDevice& device, int typeCode);
-// The reply is not examined.
-void WriteServiceAddress(const IpqamDevice& device, int typeCode, const ServiceAddress& address);
+// True when the unit answered (what it answered is not examined).
+bool WriteServiceAddress(const IpqamDevice& device, int typeCode, const ServiceAddress& address);
 
 std::optional<std::uint32_t> ReadGateway(const IpqamDevice& device, int typeCode, int card);
-void WriteGateway(const IpqamDevice& device, int typeCode, int card, std::uint32_t gateway);
+bool WriteGateway(const IpqamDevice& device, int typeCode, int card, std::uint32_t gateway);
 
 // 47 0F: whether the identity names typeCode, its two bytes taken in order.
 bool IdentityNamesType(const std::string& ip, int port, int typeCode, ByteOrder order);

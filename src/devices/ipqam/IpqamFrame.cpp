@@ -2,6 +2,8 @@
 
 #include "devices/ipqam/D4DTunerPage.h"
 #include "devices/ipqam/IpqamCommands.h"
+#include "platform/CatalogText.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
 #include "widgets/NamedWidgets.h"
@@ -316,7 +318,8 @@ void IpqamFrame::btnSetClick()
 {
     if (!edtIp || !serviceGate_.Held())
         return;
-    WriteServiceAddress(device_, member_.typeCode, {edtIp->GetIP(), edtMask->GetIP()});
+    if (!WriteServiceAddress(device_, member_.typeCode, {edtIp->GetIP(), edtMask->GetIP()}))
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
 void IpqamFrame::btnPsiEditClick() { ShowPsiEditor(QString::fromStdString(GetIp()), kPsiEditorKind); }

@@ -34,20 +34,6 @@
 namespace vek {
 namespace {
 
-// Checks a radio button (its partner goes off), or clears it without the
-// group forcing the partner on.
-void SetRadioState(QAbstractButton* button, bool checked)
-{
-    if (checked) {
-        button->setChecked(true);
-        return;
-    }
-    const bool exclusive = button->autoExclusive();
-    button->setAutoExclusive(false);
-    button->setChecked(false);
-    button->setAutoExclusive(exclusive);
-}
-
 QString HexPid(std::uint16_t pid) { return QStringLiteral("0x") + QString::asprintf("%04X", pid); }
 
 }  // namespace
@@ -275,26 +261,28 @@ void IpqamRemuxPage::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
 
 void IpqamRemuxPage::fmTransparentTransmit1btnAddClick()
 {
-    AddPassEntry(*fmTransparentTransmit1, Commands(), output_);
+    AddPassEntry(this, *fmTransparentTransmit1, Commands(), output_);
 }
 
 void IpqamRemuxPage::fmTransparentTransmit1btnDelClick()
 {
-    DeletePassEntry(*fmTransparentTransmit1, Commands(), output_);
+    DeletePassEntry(this, *fmTransparentTransmit1, Commands(), output_);
 }
 
 void IpqamRemuxPage::fmTransparentTransmit1btnClearClick()
 {
     QTreeWidget* list = fmTransparentTransmit1->lvTransparentTransmit;
+    // A unit that stops answering is told once: the rest stay.
     for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
         list->setCurrentItem(list->topLevelItem(i));
-        fmTransparentTransmit1btnDelClick();
+        if (!DeletePassEntry(this, *fmTransparentTransmit1, Commands(), output_))
+            return;
     }
 }
 
 void IpqamRemuxPage::fmTransparentTransmit1btnModifyClick()
 {
-    ModifyPassEntry(*fmTransparentTransmit1, Commands(), output_, ShowTransparentItem);
+    ModifyPassEntry(this, *fmTransparentTransmit1, Commands(), output_, ShowTransparentItem);
 }
 
 void IpqamRemuxPage::tabTransparentTransmitShow()

@@ -7,6 +7,7 @@
 #include "devices/ipqam/RemuxScramblerPage.h"
 #include "editors/TfmNIT.h"
 #include "editors/TransparentTransmitList.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ItemData.h"
@@ -211,16 +212,20 @@ void IpqamRemuxPage::LoadCaptions()
 void IpqamRemuxPage::SetCard(int card)
 {
     scrambler->SetCard(card);
-    if (card != card_)
+    if (card != card_) {
         paramsGate_.Drop();
+        pidMapping_.reset();
+    }
     card_ = card;
 }
 
 void IpqamRemuxPage::SetOutput(int output)
 {
     scrambler->SetOutput(output);
-    if (output != output_)
+    if (output != output_) {
         paramsGate_.Drop();
+        pidMapping_.reset();
+    }
     output_ = output;
 }
 
@@ -251,6 +256,7 @@ void IpqamRemuxPage::DropUnitData()
     DropProgramTrees(TreeView1, tvOut);
     lblTotal->clear();
     paramsGate_.Drop();
+    pidMapping_.reset();
     fmTransparentTransmit1->btnClearClick();
 }
 
@@ -295,7 +301,10 @@ void IpqamRemuxPage::btnSelClick()
     const MuxProgramNodeData* data = MuxNodeDataOf(TreeView1->currentItem());
     if (!data)
         return;
-    Commands().SelectProgram(output_, data->first, data->index);
+    if (!Commands().SelectProgram(output_, data->first, data->index)) {
+        ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
+        return;
+    }
     btnRefreashInputClick();
     btnRefreshOutClick();
 
@@ -315,7 +324,10 @@ void IpqamRemuxPage::btnUnSelClick()
     const int removed = data->index;
     const std::uint32_t source = data->record.source;
     const bool sourceKnown = data->read && source < 0xFFFF;
-    Commands().UnselectProgram(data->first, removed);
+    if (!Commands().UnselectProgram(data->first, removed)) {
+        ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
+        return;
+    }
     if (sourceKnown)
         if (QTreeWidgetItem* channel = GetChannelNode(TreeView1, static_cast<int>(source) + 1))
             TreeView1->setCurrentItem(channel);
@@ -362,13 +374,34 @@ void IpqamRemuxPage::btnModifPrgClick()
 
 void IpqamRemuxPage::LoadMuxState()
 {
-    const int flag = Commands().ReadPidMapping(output_);
-    chkMul_->setChecked(flag != 0);
-    (flag == 1 ? rbPidMap : rbPidNotMap)->setChecked(true);
+    // A read that failed shows neither choice: "No" would be no reading of the unit.
+    pidMapping_ = Commands().ReadPidMapping(output_);
+    ShowPidMapping(pidMapping_);
     btnRefreshOutClick();
     RefreshInputChannels();
 }
 
-void IpqamRemuxPage::chkMul_Click() { Commands().WritePidMapping(output_, rbPidMap->isChecked()); }
+void IpqamRemuxPage::ShowPidMapping(std::optional<int> flag)
+{
+    chkMul_->setChecked(flag.value_or(0) != 0);
+    if (flag) {
+        (*flag == 1 ? rbPidMap : rbPidNotMap)->setChecked(true);
+        return;
+    }
+    SetRadioState(rbPidMap, false);
+    SetRadioState(rbPidNotMap, false);
+}
+
+void IpqamRemuxPage::chkMul_Click()
+{
+    const bool map = rbPidMap->isChecked();
+    if (Commands().WritePidMapping(output_, map)) {
+        pidMapping_ = map ? 1 : 0;
+        return;
+    }
+    // The switch shows what the unit holds, not what it never took.
+    ShowPidMapping(pidMapping_);
+    ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
+}
 
 }  // namespace vek

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -166,6 +167,8 @@ private:
     void BuildParamsTab();
     void BindTransparentList();
     void TabChanged(int index);
+    // The PID mapping byte on the switch; none shows neither choice.
+    void ShowPidMapping(std::optional<int> flag);
     void ShowParams(const OutputParams& params);
     void ShowIpScrambler(bool on);
     int TransparentChannelCount() const;
@@ -179,6 +182,10 @@ private:
     TfrmTransparentTransmitTpl* entryDialog_ = nullptr;
     // The parameters shown were read from this output of the unit.
     OutputReadGate paramsGate_;
+    // The PID mapping byte last read from this output of the unit, or taken
+    // by it; none when unknown. A write the unit leaves unanswered puts the
+    // switch back to it.
+    std::optional<int> pidMapping_;
 };
 
 #define VEK_IPQAM_REMUX_PAGE(Name, code)                                                  \

@@ -126,16 +126,16 @@ std::vector<std::uint32_t> RemuxCommands::ReadProgramList(int channel, int index
         Request(Header({0x99, t_.card, channel, index + 1}), kProgramListBuffer, t_.treeTimeoutMs));
 }
 
-void RemuxCommands::SelectProgram(int output, int channel, int index) const
+bool RemuxCommands::SelectProgram(int output, int channel, int index) const
 {
     std::array<std::uint8_t, 1> reply{};
-    Query(Header({0x0C, t_.card, output, channel, index + 1}), reply, t_.treeTimeoutMs);
+    return Query(Header({0x0C, t_.card, output, channel, index + 1}), reply, t_.treeTimeoutMs);
 }
 
-void RemuxCommands::UnselectProgram(int output, int index) const
+bool RemuxCommands::UnselectProgram(int output, int index) const
 {
     std::array<std::uint8_t, 1> reply{};
-    Query(Header({0x0D, t_.card, output, index + 1}), reply, t_.treeTimeoutMs);
+    return Query(Header({0x0D, t_.card, output, index + 1}), reply, t_.treeTimeoutMs);
 }
 
 bool RemuxCommands::ParseInputChannel(int output, int channel, int timeoutMs) const
@@ -175,16 +175,18 @@ bool RemuxCommands::WriteOutputParams(int output, const OutputParams& params) co
                       t_.timeout(kEchoTimeoutMs));
 }
 
-int RemuxCommands::ReadPidMapping(int output) const
+std::optional<int> RemuxCommands::ReadPidMapping(int output) const
 {
     std::array<std::uint8_t, 1> flag{};
-    return Query(Header({0x23, t_.card, output}), flag, kPidMapReadTimeoutMs) ? flag[0] : 0;
+    if (!ReadWholeReply(t_, Header({0x23, t_.card, output}), flag, kPidMapReadTimeoutMs))
+        return std::nullopt;
+    return flag[0];
 }
 
-void RemuxCommands::WritePidMapping(int output, bool map) const
+bool RemuxCommands::WritePidMapping(int output, bool map) const
 {
     std::array<std::uint8_t, 1> reply{};
-    Query(Header({0x24, t_.card, output, map ? 1 : 0}), reply, kPidMapWriteTimeoutMs);
+    return Query(Header({0x24, t_.card, output, map ? 1 : 0}), reply, kPidMapWriteTimeoutMs);
 }
 
 std::vector<TransparentPid> RemuxCommands::ReadTransparentEntries(int output, int channel) const
@@ -193,16 +195,20 @@ std::vector<TransparentPid> RemuxCommands::ReadTransparentEntries(int output, in
         Request(Header({0x10, t_.card, output, channel}), kTransparentBuffer, kTransparentTimeoutMs));
 }
 
-void RemuxCommands::AddTransparentEntry(int output, int channel, TransparentPid e) const
+bool RemuxCommands::AddTransparentEntry(int output, int channel, TransparentPid e) const
 {
-    Request(Header({0x11, t_.card, output, channel, e.oldPid >> 8, e.oldPid & 0xFF, e.newPid >> 8, e.newPid & 0xFF}),
-            kTransparentBuffer, kTransparentTimeoutMs);
+    return !Request(Header({0x11, t_.card, output, channel, e.oldPid >> 8, e.oldPid & 0xFF, e.newPid >> 8,
+                            e.newPid & 0xFF}),
+                    kTransparentBuffer, kTransparentTimeoutMs)
+                .empty();
 }
 
-void RemuxCommands::DeleteTransparentEntry(int output, int channel, TransparentPid e) const
+bool RemuxCommands::DeleteTransparentEntry(int output, int channel, TransparentPid e) const
 {
-    Request(Header({0x12, t_.card, output, channel, e.oldPid >> 8, e.oldPid & 0xFF, e.newPid >> 8, e.newPid & 0xFF}),
-            kTransparentBuffer, kTransparentTimeoutMs);
+    return !Request(Header({0x12, t_.card, output, channel, e.oldPid >> 8, e.oldPid & 0xFF, e.newPid >> 8,
+                            e.newPid & 0xFF}),
+                    kTransparentBuffer, kTransparentTimeoutMs)
+                .empty();
 }
 
 bool RemuxCommands::SendNit(int output, std::span<const std::uint8_t> packets) const

@@ -54,8 +54,9 @@ public:
     int ReadOutputProgramCount(int output) const;
     bool ReadOutputProgram(int output, int index, MuxProgramRecord& record) const;
     std::vector<std::uint32_t> ReadProgramList(int channel, int index) const;
-    void SelectProgram(int output, int channel, int index) const;
-    void UnselectProgram(int output, int index) const;
+    // The writes say whether the unit answered.
+    bool SelectProgram(int output, int channel, int index) const;
+    bool UnselectProgram(int output, int index) const;
     // True when the unit echoed the request.
     bool ParseInputChannel(int output, int channel, int timeoutMs) const;
     bool ModifyProgram(int output, int index, const MuxProgramRecord& record) const;
@@ -64,13 +65,14 @@ public:
     std::optional<OutputParams> ReadOutputParams(int output) const;
     // The writes say whether the unit answered.
     bool WriteOutputParams(int output, const OutputParams& params) const;
-    // 0 when no valid reply came.
-    int ReadPidMapping(int output) const;
-    void WritePidMapping(int output, bool map) const;
+    // None when no valid reply came.
+    std::optional<int> ReadPidMapping(int output) const;
+    bool WritePidMapping(int output, bool map) const;
 
     std::vector<TransparentPid> ReadTransparentEntries(int output, int channel) const;
-    void AddTransparentEntry(int output, int channel, TransparentPid entry) const;
-    void DeleteTransparentEntry(int output, int channel, TransparentPid entry) const;
+    // True when the unit answered.
+    bool AddTransparentEntry(int output, int channel, TransparentPid entry) const;
+    bool DeleteTransparentEntry(int output, int channel, TransparentPid entry) const;
 
     // 47 04 card out and the packets; true when the answer starts 47 04.
     bool SendNit(int output, std::span<const std::uint8_t> packets) const;

@@ -13,40 +13,64 @@
 
 namespace vek {
 
-void AddPassEntry(TfmTransparentTransmit& list, const RemuxCommands& cmd, int output)
+namespace {
+
+bool Unanswered(QWidget* parent)
+{
+    ShowMessage(CatalogText(MsgId::SettingFailure), parent);
+    return false;
+}
+
+}  // namespace
+
+bool AddPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output)
 {
     TTransparentTransmitEntry entry{1, 0, output, 1, 1};
     if (!list.EditEntryHook || !list.EditEntryHook(entry))
-        return;
-    list.AddItem(entry);
-    cmd.AddTransparentEntry(output, entry.inputChannel, {entry.oldPid, entry.newPid});
+        return true;
+    QTreeWidgetItem* row = list.AddItem(entry);
+    if (cmd.AddTransparentEntry(output, entry.inputChannel, {entry.oldPid, entry.newPid}))
+        return true;
+    delete row;  // an entry the unit did not take
+    return Unanswered(parent);
 }
 
-void DeletePassEntry(TfmTransparentTransmit& list, const RemuxCommands& cmd, int output)
+bool DeletePassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output)
 {
     QTreeWidgetItem* row = list.lvTransparentTransmit->currentItem();
     const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
     if (!e || !row->isSelected())
-        return;
-    cmd.DeleteTransparentEntry(output, e->inputChannel, {e->oldPid, e->newPid});
+        return true;
+    if (!cmd.DeleteTransparentEntry(output, e->inputChannel, {e->oldPid, e->newPid}))
+        return Unanswered(parent);  // the unit may hold it still: the row stays
     list.btnDelClick();
+    return true;
 }
 
-void ModifyPassEntry(TfmTransparentTransmit& list, const RemuxCommands& cmd, int output,
+bool ModifyPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output,
                      void (*showRow)(QTreeWidgetItem*))
 {
     const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(list.lvTransparentTransmit->currentItem());
     if (!e)
-        return;
+        return true;
     const TTransparentTransmitEntry before = *e;
     // The row may go while the dialog is open; only a row still there is sent.
     QTreeWidgetItem* row = list.ModifySelected();
     if (!row)
-        return;
+        return true;
     showRow(row);
-    const TTransparentTransmitEntry& after = *TransparentTransmitList::EntryOf(row);
-    cmd.DeleteTransparentEntry(output, before.inputChannel, {before.oldPid, before.newPid});
-    cmd.AddTransparentEntry(output, after.inputChannel, {after.oldPid, after.newPid});
+    TTransparentTransmitEntry& after = *TransparentTransmitList::EntryOf(row);
+    if (!cmd.DeleteTransparentEntry(output, before.inputChannel, {before.oldPid, before.newPid})) {
+        // The old entry may still be on the unit, and the new one never went.
+        after = before;
+        showRow(row);
+        return Unanswered(parent);
+    }
+    if (!cmd.AddTransparentEntry(output, after.inputChannel, {after.oldPid, after.newPid})) {
+        delete row;  // the old entry is gone and the new one not taken
+        return Unanswered(parent);
+    }
+    return true;
 }
 
 void SendRemuxNit(QWidget* parent, TfmNIT& nit, const RemuxCommands& cmd, int output)

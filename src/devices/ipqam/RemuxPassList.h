@@ -10,12 +10,14 @@ class RemuxCommands;
 class TfmNIT;
 class TfmTransparentTransmit;
 
-void AddPassEntry(TfmTransparentTransmit& list, const RemuxCommands& cmd, int output);
+// A request the unit leaves unanswered is told (parent's message box) and
+// the list shows what the unit holds as far as the page knows; false then.
+bool AddPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output);
 // The selected entry, from the unit and the list.
-void DeletePassEntry(TfmTransparentTransmit& list, const RemuxCommands& cmd, int output);
+bool DeletePassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output);
 // The unit keeps entries by their PIDs: the old one goes before the new one
 // comes, or both would stay. showRow redraws the edited row.
-void ModifyPassEntry(TfmTransparentTransmit& list, const RemuxCommands& cmd, int output,
+bool ModifyPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output,
                      void (*showRow)(QTreeWidgetItem*));
 // Builds the NIT's packets, sends them and tells the operator how it went.
 void SendRemuxNit(QWidget* parent, TfmNIT& nit, const RemuxCommands& cmd, int output);

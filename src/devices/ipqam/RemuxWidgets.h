@@ -30,6 +30,20 @@ inline QRadioButton* RemuxRadio(QWidget* parent, const char* name, const char* t
     return radio;
 }
 
+// Checks a radio button (its partner goes off), or clears it without the
+// group forcing the partner on.
+inline void SetRadioState(QAbstractButton* button, bool checked)
+{
+    if (checked) {
+        button->setChecked(true);
+        return;
+    }
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(exclusive);
+}
+
 inline QLabel* RemuxLabel(QWidget* parent, const char* name, const char* text)
 {
     auto* label = NewNamed<QLabel>(parent, name);

@@ -202,7 +202,8 @@ void TfmD86Mul::cbChSel01Click(int slot)
 void TfmD86Mul::Button1Click()
 {
     if (const std::optional<SlotBindings> c = BindingsFromSelectors())
-        FirstCommands().BindSlots(output_, *c);
+        if (!FirstCommands().BindSlots(output_, *c))
+            ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
 void TfmD86Mul::btnRefreashInputClick()
@@ -236,8 +237,12 @@ void TfmD86Mul::btnSelClick()
     const std::optional<SlotBindings> bindings = BindingsFromSelectors();
     if (!bindings)
         return;
-    FirstCommands().BindSlots(output_, *bindings);
-    Commands().SelectProgram(output_, SlotOf(node), data->index);
+    const bool taken =
+        FirstCommands().BindSlots(output_, *bindings) && Commands().SelectProgram(output_, SlotOf(node), data->index);
+    if (!taken) {
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+        return;
+    }
     node->setText(0, RemuxProgramText(*data) + QStringLiteral(" ->"));
     btnRefreshOut->click();
 
@@ -255,7 +260,10 @@ void TfmD86Mul::btnUnSelClick()
     if (!data)
         return;
     const int removed = data->index;
-    Commands().UnselectProgram(data->first, removed);
+    if (!Commands().UnselectProgram(data->first, removed)) {
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+        return;
+    }
     btnRefreshOut->click();
     btnRefreashInput->click();
 

@@ -262,7 +262,7 @@ void EnMulMultiplexPart::btnAddClick()
         fmTransparentTransmit1->AddItem(entry);
 }
 
-void EnMulMultiplexPart::btnGetTransparentTransmitTableClick() { pidPassView_->Get(); }
+void EnMulMultiplexPart::btnGetTransparentTransmitTableClick() { pidPassView_->Get(this); }
 
 void EnMulMultiplexPart::btnSetTransparentTransmitTableClick()
 {

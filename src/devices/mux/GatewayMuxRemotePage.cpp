@@ -243,7 +243,7 @@ void GatewayMuxRemotePage::btnPidMappingSetClick()
         ShowMessage(CatalogText(MsgId::SettingFailure), remotePage_);
 }
 
-void GatewayMuxRemotePage::GetPidPassTables() { pidPassView_->Get(); }
+void GatewayMuxRemotePage::GetPidPassTables() { pidPassView_->Get(transparentPage_); }
 
 QString GatewayMuxRemotePage::PidPassRefusal() const
 {

@@ -256,7 +256,7 @@ void TfmD93::BuildPidPages()
     QPushButton* setPidPass = fmPidPass->btnSetTransparentTransmitTable;
     QObject::disconnect(getPidPass, &QPushButton::clicked, nullptr, nullptr);
     QObject::disconnect(setPidPass, &QPushButton::clicked, nullptr, nullptr);
-    connect(getPidPass, &QPushButton::clicked, this, Guarded([this] { pidPassView_->Get(); }));
+    connect(getPidPass, &QPushButton::clicked, this, Guarded([this] { pidPassView_->Get(this); }));
     connect(setPidPass, &QPushButton::clicked, this,
             Guarded([this] { pidPassView_->Set(1, kPidPass2OutInputs, this); }));
     pidPassView_ = std::make_unique<TransparentTransmitBinding>(*fmPidPass, *pidPassLists_, OutputOldNewPidItems());

@@ -773,7 +773,7 @@ void TfmMul12In2Out::btnSetClick()
         UnitChanged();
 }
 
-void TfmMul12In2Out::btnGetTransparentTransmitTableClick() { pidPassView_->Get(); }
+void TfmMul12In2Out::btnGetTransparentTransmitTableClick() { pidPassView_->Get(this); }
 
 void TfmMul12In2Out::btnSetTransparentTransmitTableClick()
 {

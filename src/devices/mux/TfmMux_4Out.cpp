@@ -137,7 +137,7 @@ TfmMux_4Out::TfmMux_4Out(QWidget* owner) : TMainPage(owner)
     for (QPushButton* button : {fmPidPass->btnGetTransparentTransmitTable, fmPidPass->btnSetTransparentTransmitTable})
         QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
     connect(fmPidPass->btnGetTransparentTransmitTable, &QPushButton::clicked, this,
-            Guarded([this] { pidPassView_->Get(); }));
+            Guarded([this] { pidPassView_->Get(this); }));
     connect(fmPidPass->btnSetTransparentTransmitTable, &QPushButton::clicked, this,
             Guarded([this] { pidPassView_->Set(1, kPidPass2OutInputs, this); }));
     BuildMonitorPage();

@@ -165,6 +165,46 @@ TEST_F(RemuxOutputTest, ReadingThePidMappingSendsNothingAndAClickSendsOneWrite)
     EXPECT_EQ(Sent(0x24).back(), B({0x47, 0x4A, 0x24, 1, 1, 0}));
 }
 
+TEST_F(RemuxOutputTest, APidMappingSwitchTheUnitDoesNotTakeGoesBackAndSaysSo)
+{
+    for (int type : {0x4A, 0x4D, 0x4F, 0x91}) {
+        for (bool silent : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << std::hex << type << (silent ? " silent" : " answering"));
+            Start(type);
+            page->LoadMuxState();
+            ASSERT_TRUE(page->rbPidNotMap->isChecked()) << "the unit does not map";
+            unit->SetSilent(silent);
+            device->SetTimeoutCap(100);  // the silent unit's one wait
+            DialogScript dialogs;
+            page->rbPidMap->click();
+            EXPECT_EQ(Sent(0x24), (std::vector<Bytes>{B({0x47, type, 0x24, 1, 1, 1})}));
+            if (silent) {
+                EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+                EXPECT_TRUE(page->rbPidNotMap->isChecked()) << "back to what the unit holds";
+                EXPECT_FALSE(page->rbPidMap->isChecked());
+            } else {
+                EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+                EXPECT_TRUE(page->rbPidMap->isChecked());
+            }
+        }
+    }
+}
+
+TEST_F(RemuxOutputTest, AFailedPidMappingWriteAfterAFailedReadShowsNeitherChoice)
+{
+    Start(0x4A);
+    unit->SetSilent(true);
+    device->SetTimeoutCap(100);
+    page->LoadMuxState();
+    EXPECT_FALSE(page->rbPidMap->isChecked()) << "no reading of the unit: not shown as \"No\"";
+    EXPECT_FALSE(page->rbPidNotMap->isChecked());
+    DialogScript dialogs;
+    page->rbPidNotMap->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+    EXPECT_FALSE(page->rbPidMap->isChecked());
+    EXPECT_FALSE(page->rbPidNotMap->isChecked());
+}
+
 TEST_F(RemuxOutputTest, PidPassRowsAreAddedModifiedAndDeletedOnTheUnit)
 {
     Start(0x4A);
