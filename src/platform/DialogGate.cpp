@@ -67,7 +67,7 @@ void ShowErrorMessage(const QString& text, QWidget* parent)
 int RunModal(QDialog& dialog)
 {
     VEK_ASSERT_UI_THREAD("RunModal");
-    const ModalHoldScope hold;
+    const ModalHoldScope hold(&dialog);
     if (!g_answerer)
         return dialog.exec();
     dialog.setResult(0);

@@ -4,6 +4,7 @@
 #include "core/HexText.h"
 #include "platform/CatalogText.h"
 #include "platform/Guard.h"
+#include "platform/KeptInput.h"
 #include "platform/UiThread.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <deque>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vek {
@@ -30,11 +32,51 @@ namespace vek {
 namespace {
 
 std::atomic<bool> waiting{false};
-int modalHolds = 0;  // UI thread only
+
+// UI thread only: how deep the running code is in polls, and the input their
+// waits kept.
+int pollDepth = 0;
+KeptInput kept;
+
+// The open modal dialogs, innermost last. Each puts the poll state of the
+// code that opened it aside until it closes: input kept for the window below
+// waits for it, and the dialog's own code is no poll.
+struct ModalLevel {
+    QPointer<const QObject> owner;
+    int pollDepth;
+    KeptInput kept;
+};
+std::deque<ModalLevel> modals;
 
 // Effects and poll ticks wait while the UI thread waits for a unit or a
 // page's modal dialog is open.
-bool HeldBack() { return waiting || modalHolds > 0; }
+bool HeldBack() { return waiting || !modals.empty(); }
+
+bool IsOrIsUnder(const QObject* object, const QObject* owner)
+{
+    for (const QObject* at = object; at; at = at->parent())
+        if (at == owner)
+            return true;
+    return false;
+}
+
+// A poll timer ticks outside every wait, and while a modal dialog is open
+// only when it belongs to that dialog.
+bool PollMayTick(const QTimer* timer, const QObject* context)
+{
+    if (waiting)
+        return false;
+    if (modals.empty())
+        return true;
+    const QObject* top = modals.back().owner;
+    return top && (IsOrIsUnder(timer, top) || IsOrIsUnder(context, top));
+}
+
+std::function<void(int)>& WaitTimePasses()
+{
+    static std::function<void(int)> passes;
+    return passes;
+}
 std::atomic<int> nestedWaits{0};
 int indicatorDelayMs = kReplyIndicatorDelayMs;
 int progressShown = 0;
@@ -205,8 +247,11 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
                    const std::function<QWidget*()>& indicatorFactory)
 {
     waiting = true;
+    // A poll's wait keeps the operator's input; the operator's own drops it.
     InputSwallower swallower;
-    QCoreApplication::instance()->installEventFilter(&swallower);
+    InputKeeper keeper(kept);
+    QObject* const filter = pollDepth > 0 ? static_cast<QObject*>(&keeper) : &swallower;
+    QCoreApplication::instance()->installEventFilter(filter);
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
     QEventLoop loop;
@@ -216,8 +261,16 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { loop.quit(); });
-    deadline.start(timeoutMs);
+    if (const std::function<void(int)> passes = WaitTimePasses()) {
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&loop, passes, timeoutMs] {
+            passes(timeoutMs);
+            loop.quit();
+        });
+        deadline.start(0);
+    } else {
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { loop.quit(); });
+        deadline.start(timeoutMs);
+    }
 
     QPointer<QWidget> indicator;
     QTimer showIndicator;
@@ -229,7 +282,8 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
     loop.exec();
     deadline.stop();
     showIndicator.stop();
-    // Input that arrived at the very end is dropped too, not left for later.
+    // Input that arrived at the very end is dropped (or kept) too, not left
+    // to slip in between the requests of a handler.
     QCoreApplication::processEvents();
 
     // Hidden first: a top-level window deleted while shown may leave the
@@ -239,7 +293,7 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
         delete indicator.data();
     }
     QApplication::restoreOverrideCursor();
-    QCoreApplication::instance()->removeEventFilter(&swallower);
+    QCoreApplication::instance()->removeEventFilter(filter);
     waiting = false;
     swallower.CompleteHeldReleases();
     PostFlush();
@@ -297,11 +351,19 @@ void PauseOnUiThread(int ms)
     WaitOnUiThread(ms, nullptr, nullptr);
 }
 
-ModalHoldScope::ModalHoldScope() { ++modalHolds; }
+ModalHoldScope::ModalHoldScope(const QObject* owner)
+{
+    modals.push_back({owner, std::exchange(pollDepth, 0), std::exchange(kept, {})});
+}
 
 ModalHoldScope::~ModalHoldScope()
 {
-    --modalHolds;
+    ModalLevel level = std::move(modals.back());
+    modals.pop_back();
+    pollDepth = level.pollDepth;
+    // Anything the dialog's own polls kept and did not hand on yet goes first.
+    kept.Deliver();
+    kept = std::move(level.kept);
     PostFlush();
 }
 
@@ -337,11 +399,39 @@ QMetaObject::Connection ConnectPollTimer(QTimer* timer, const QObject* context,
                                          std::function<void()> tick)
 {
     timer->setProperty(kPollTimerProperty, true);
-    return QObject::connect(timer, &QTimer::timeout, context, [tick = std::move(tick)] {
-        if (!HeldBack())
-            RunGuarded(tick);
+    return QObject::connect(timer, &QTimer::timeout, context, [timer, context, tick = std::move(tick)] {
+        if (!PollMayTick(timer, context))
+            return;
+        const PollTickScope poll;
+        RunGuarded(tick);
     });
 }
+
+void MarkTimerAsksNoUnit(QTimer* timer, const char* why) { timer->setProperty(kTimerAsksNoUnitProperty, why); }
+
+PollTickScope::PollTickScope() { ++pollDepth; }
+
+PollTickScope::~PollTickScope()
+{
+    if (--pollDepth > 0 || kept.Empty())
+        return;
+    // Handed on from here, after the poll's last request: a click's handler
+    // never runs between two requests of a poll.
+    if (waiting)
+        RunAfterReplyWait([] {
+            if (pollDepth == 0)
+                kept.Deliver();
+        });
+    else
+        kept.Deliver();
+}
+
+WaitTimeScope::WaitTimeScope(std::function<void(int ms)> passes)
+    : previous_(std::exchange(WaitTimePasses(), std::move(passes)))
+{
+}
+
+WaitTimeScope::~WaitTimeScope() { WaitTimePasses() = std::move(previous_); }
 
 ProgressShownScope::ProgressShownScope() { ++progressShown; }
 

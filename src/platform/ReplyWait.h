@@ -6,6 +6,11 @@
 // input is dropped (not kept for later: three clicks on Get during a wait do
 // not become three more Gets).
 //
+// A poll's wait is the exception: a poll is not the operator's doing, so its
+// wait keeps every click and key and hands them on, in order, to where they
+// were aimed once the poll is over (KeptInput). A silent unit's polls delay
+// the operator's input but never lose it.
+//
 //   InstallReplyWait();                    // program entry, after QApplication
 //
 // Only one request waits at a time. Code that may start a request from the
@@ -24,9 +29,10 @@
 //   PauseOnUiThread(5000);
 //
 // While a page's modal dialog is open (every dialog through the dialog gate),
-// the monitor's effects (RunWhenNothingHolds) and poll ticks are held back as
-// during a wait, so nothing a dialog edits changes under it; the dialog takes
-// input as usual, and a worker's calls (RunAfterReplyWait) still get through.
+// the monitor's effects (RunWhenNothingHolds) and the ticks of the poll timers
+// under it are held back as during a wait, so nothing a dialog edits changes
+// under it; the dialog takes input as usual, its own poll timers tick, and a
+// worker's calls (RunAfterReplyWait) still get through.
 //
 // Other threads (the monitor, CAThread) wait in the link as before.
 #include <QObject>
@@ -53,10 +59,12 @@ void PauseOnUiThread(int ms);
 void RunWhenNothingHolds(std::function<void()> fn);
 
 // While one lives (UI thread), effects and poll ticks are held back; its end
-// lets them run from the event loop. The dialog gate opens one per dialog.
+// lets them run from the event loop. The dialog gate opens one per dialog,
+// naming the dialog (owner): the poll timers that belong to it still tick.
+// Input a poll kept before the dialog opened waits for the dialog to close.
 class ModalHoldScope {
 public:
-    ModalHoldScope();
+    explicit ModalHoldScope(const QObject* owner = nullptr);
     ~ModalHoldScope();
     ModalHoldScope(const ModalHoldScope&) = delete;
     ModalHoldScope& operator=(const ModalHoldScope&) = delete;
@@ -70,12 +78,44 @@ bool EffectsHeldBack();
 // in the order of arrival. Nothing is dropped.
 void RunAfterReplyWait(std::function<void()> fn);
 
-// Connects a timer whose tick may ask a unit: a tick that falls into a wait is
-// skipped (the next one comes on time). The tick runs guarded. The timer is
-// marked with kPollTimerProperty, so a check can tell it from a plain one.
+// Connects a timer whose tick may ask a unit: a tick that falls into a wait,
+// or comes while a modal dialog the timer does not belong to is open, is
+// skipped (the next one comes on time). The tick runs guarded, as a poll
+// (PollTickScope). The timer is marked with kPollTimerProperty, so a check
+// can tell it from a plain one.
 QMetaObject::Connection ConnectPollTimer(QTimer* timer, const QObject* context,
                                          std::function<void()> tick);
 inline constexpr const char* kPollTimerProperty = "vekPollTimer";
+
+// Marks a timer whose tick never asks a unit, with what it does instead, so
+// the check over every window's timers passes it.
+void MarkTimerAsksNoUnit(QTimer* timer, const char* why);
+inline constexpr const char* kTimerAsksNoUnitProperty = "vekTimerAsksNoUnit";
+
+// While one lives (UI thread), the code running is a poll: its waits keep the
+// operator's input, and the end of the outermost one hands it on. Code that
+// polls from elsewhere than ConnectPollTimer opens one around its requests.
+class PollTickScope {
+public:
+    PollTickScope();
+    ~PollTickScope();
+    PollTickScope(const PollTickScope&) = delete;
+    PollTickScope& operator=(const PollTickScope&) = delete;
+};
+
+// While one lives (tests): a UI-thread wait that gets no reply takes no real
+// time. passes(ms) runs inside the wait with its length (input it sends comes
+// during the wait), then the wait ends as when its time is up.
+class WaitTimeScope {
+public:
+    explicit WaitTimeScope(std::function<void(int ms)> passes);
+    ~WaitTimeScope();
+    WaitTimeScope(const WaitTimeScope&) = delete;
+    WaitTimeScope& operator=(const WaitTimeScope&) = delete;
+
+private:
+    std::function<void(int)> previous_;
+};
 
 // How long a wait runs before its indicator shows; tests shorten it.
 constexpr int kReplyIndicatorDelayMs = 500;

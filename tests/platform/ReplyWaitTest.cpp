@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -415,4 +417,214 @@ TEST_F(ReplyWaitTest, AfterAWaitThatAClickStartedTheNextClickWorks)
         EXPECT_EQ(dev.receivedCount(), 3u) << c.what;
         EXPECT_EQ(NestedReplyWaits(), 0);
     }
+}
+
+// --- a poll's wait keeps the operator's input ---------------------------------
+
+namespace {
+
+// A window with a counting button, a Get whose click asks the silent unit,
+// and two edits; the poll asks the silent unit twice per tick.
+class PollWindow {
+public:
+    explicit PollWindow(const FakeDevice& dev) : dev_(dev)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (auto* button : {btnCount, btnGet})
+            layout->addWidget(button);
+        for (auto* edit : {edtFirst, edtSecond})
+            layout->addWidget(edit);
+        QObject::connect(btnCount, &QPushButton::clicked, [this] {
+            clicks.push_back(edtFirst->text() + "|" + edtSecond->text());
+            clicksInsideAPoll += polling ? 1 : 0;
+        });
+        QObject::connect(btnGet, &QPushButton::clicked, [this] {
+            ++gets;
+            Ask(dev_, kSilent, 300);
+        });
+        poll.setInterval(3600 * 1000);  // ticked by hand
+        ConnectPollTimer(&poll, &window, [this] {
+            polling = true;
+            Ask(dev_, kSilent, 300);
+            Ask(dev_, kSilent, 300);
+            polling = false;
+        });
+        poll.start();
+        window.resize(300, 300);
+        window.show();
+    }
+    void Tick()
+    {
+        QTimerEvent tick(poll.timerId());
+        QCoreApplication::sendEvent(&poll, &tick);
+    }
+    void Click(QWidget* widget)
+    {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&window, widget->rect().center()));
+    }
+    void Type(const QString& digits)
+    {
+        for (const QChar digit : digits)
+            QTest::keyClick(window.windowHandle(), digit.toLatin1());
+    }
+
+    QWidget window;
+    QPushButton* btnCount = new QPushButton("Count", &window);
+    QPushButton* btnGet = new QPushButton("Get", &window);
+    QLineEdit* edtFirst = new QLineEdit(&window);
+    QLineEdit* edtSecond = new QLineEdit(&window);
+    QTimer poll;
+    std::vector<QString> clicks;
+    int clicksInsideAPoll = 0;
+    int gets = 0;
+    bool polling = false;
+
+private:
+    const FakeDevice& dev_;
+};
+
+}  // namespace
+
+TEST_F(ReplyWaitTest, APollsWaitKeepsClicksAndKeysAndHandsThemOnInOrderAfterThePoll)
+{
+    PollWindow w(dev);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+
+    // What the operator does during each of the poll's two waits.
+    int waitsSeen = 0;
+    WaitTimeScope clock([&](int) {
+        if (++waitsSeen == 1) {
+            w.Click(w.btnCount);
+            w.Click(w.edtFirst);
+            w.Type("12");
+            w.Click(w.btnCount);
+        } else if (waitsSeen == 2) {
+            w.Click(w.edtSecond);
+            w.Type("3");
+            w.Click(w.btnCount);
+            w.Click(w.btnGet);  // its own wait comes after the poll
+            w.Click(w.edtSecond);
+            w.Type("4");
+        }
+    });
+    w.Tick();
+
+    EXPECT_EQ(w.clicks, (std::vector<QString>{"|", "12|", "12|3"}));
+    EXPECT_EQ(w.clicksInsideAPoll, 0) << "no handler runs between the poll's requests";
+    EXPECT_EQ(w.gets, 1);
+    EXPECT_EQ(w.edtSecond->text(), "34") << "input after Get's click is handed on after Get's wait";
+    EXPECT_EQ(waitsSeen, 3);
+    EXPECT_TRUE(dev.waitForRequests(3, 2s));
+    EXPECT_EQ(dev.receivedCount(), 3u);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+
+    // Input during the operator's own wait is still dropped.
+    WaitTimeScope duringGet([&](int) {
+        w.Click(w.btnCount);
+        w.Type("9");
+    });
+    w.Click(w.btnGet);
+    SpinEvents(20);
+    EXPECT_EQ(w.gets, 2);
+    EXPECT_EQ(w.clicks.size(), 3u);
+    EXPECT_EQ(w.edtSecond->text(), "34");
+}
+
+TEST_F(ReplyWaitTest, KeptInputFollowsWhatIsThereWhenThePollEnds)
+{
+    PollWindow w(dev);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    // A button lying over the second edit, gone before the poll ends.
+    auto* doomed = new QPushButton("Doomed", &w.window);
+    doomed->setGeometry(w.edtSecond->geometry());
+    doomed->show();
+    doomed->raise();
+    int doomedClicks = 0;
+    QObject::connect(doomed, &QPushButton::clicked, [&] { ++doomedClicks; });
+    auto* other = new QWidget;
+    auto* otherEdit = new QLineEdit(other);
+    other->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other));
+
+    bool once = false;
+    WaitTimeScope clock([&](int) {
+        if (std::exchange(once, true))
+            return;
+        // Aimed at a window that is gone when the poll ends.
+        QTest::mouseClick(other->windowHandle(), Qt::LeftButton, {}, otherEdit->geometry().center());
+        QTest::keyClick(other->windowHandle(), Qt::Key_7);
+        w.Click(doomed);
+        w.Type("5");
+        delete other;
+        delete doomed;
+    });
+    w.Tick();
+
+    EXPECT_EQ(doomedClicks, 0);
+    EXPECT_EQ(w.edtSecond->text(), "5") << "the click reached the edit that is there now";
+    EXPECT_TRUE(dev.waitForRequests(2, 2s));
+    SpinEvents(20);
+    EXPECT_EQ(dev.receivedCount(), 2u) << "only the poll asked";
+}
+
+TEST_F(ReplyWaitTest, APollTimerOfTheDialogOnTopTicksThoseUnderItWait)
+{
+    QWidget page;
+    QTimer pagePoll;
+    int pageTicks = 0;
+    ConnectPollTimer(&pagePoll, &page, [&] { ++pageTicks; });
+    QDialog dialog;
+    auto* dialogPoll = new QTimer(&dialog);
+    int dialogTicks = 0;
+    int dialogTicksUnderABox = 0;
+    bool boxOpen = false;
+    ConnectPollTimer(dialogPoll, &dialog, [&] {
+        ++dialogTicks;
+        dialogTicksUnderABox += boxOpen ? 1 : 0;
+    });
+    for (QTimer* timer : {&pagePoll, dialogPoll}) {
+        timer->setInterval(5);
+        timer->start();
+    }
+
+    // Each dialog stays open for a while; a box opens over the dialog.
+    struct Answerer : DialogAnswerer {
+        std::function<void()> whileBoxOpen;
+        std::function<void()> whileDialogOpen;
+        QMessageBox::StandardButton answerMessage(const MessageRequest&) override
+        {
+            whileBoxOpen();
+            return QMessageBox::Ok;
+        }
+        int answerModal(QDialog&) override
+        {
+            whileDialogOpen();
+            return QDialog::Accepted;
+        }
+        QString answerFile(const FileDialogRequest&) override { return {}; }
+    } answerer;
+    answerer.whileBoxOpen = [&] {
+        boxOpen = true;
+        SpinEvents(40);
+        boxOpen = false;
+    };
+    answerer.whileDialogOpen = [&] {
+        QElapsedTimer open;
+        open.start();
+        while (dialogTicks < 3 && open.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ShowMessageBox({});
+    };
+    DialogAnswerer* const previous = CurrentDialogAnswerer();
+    SetDialogAnswerer(&answerer);
+    RunModal(dialog);
+    SetDialogAnswerer(previous);
+    pagePoll.stop();
+    dialogPoll->stop();
+
+    EXPECT_GT(dialogTicks, 0) << "the dialog's own poll runs while it is open";
+    EXPECT_EQ(dialogTicksUnderABox, 0);
+    EXPECT_EQ(pageTicks, 0);
+    SpinEvents(30);
+    EXPECT_EQ(pageTicks, 0) << "stopped";
 }

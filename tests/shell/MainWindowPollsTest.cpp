@@ -1,0 +1,139 @@
+// A minute of polls against a shown unit that never answers them, with the
+// operator clicking and typing in the main window between and during the
+// polls: nothing the operator does is lost.
+#include "support/qt/EventWait.h"
+#include "MainWindowFixture.h"
+
+#include "core/DeviceLink.h"
+#include "platform/ReplyWait.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+constexpr int kPolledType = 0xE4;
+const Bytes kPolledStatus = B({0x47, 0x4A, 0x21});  // the unit never answers it
+constexpr int kPolledPeriodMs = 1000;
+constexpr int kPolledWaitMs = 1000;
+
+// A page that polls its unit's status, with a button and an edit.
+class PollingFrame : public ProbeFrame {
+public:
+    PollingFrame(QWidget* owner, const FakeDevice& dev) : ProbeFrame(owner, kPolledType), dev_(dev)
+    {
+        btnCount = new QPushButton("Count", this);
+        edtDigits = new QLineEdit(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(btnCount);
+        layout->addWidget(edtDigits);
+        QObject::connect(btnCount, &QPushButton::clicked, [this] { ++clicks; });
+        tmrStatus = new QTimer(this);
+        tmrStatus->setInterval(3600 * 1000);  // ticked by the test's clock
+        ConnectPollTimer(tmrStatus, this, [this] {
+            ++polls;
+            u8 buf[64] = {};
+            std::copy(kPolledStatus.begin(), kPolledStatus.end(), buf);
+            UdpRequest(dev_.ip(), dev_.port(), buf, sizeof buf, static_cast<int>(kPolledStatus.size()), kPolledWaitMs);
+        });
+    }
+    void Tick()
+    {
+        QTimerEvent tick(tmrStatus->timerId());
+        QCoreApplication::sendEvent(tmrStatus, &tick);
+    }
+
+    QPushButton* btnCount;
+    QLineEdit* edtDigits;
+    QTimer* tmrStatus;
+    int clicks = 0;
+    int polls = 0;
+
+private:
+    const FakeDevice& dev_;
+};
+
+class MainWindowPolls : public MainWindowFixture {
+protected:
+    MainWindowPolls()
+    {
+        dev.silentTo(kPolledStatus);
+        RegisterDeviceType(kPolledType, "Polling",
+                           [this](QWidget* owner) {
+                               frame = new PollingFrame(owner, dev);
+                               return frame;
+                           },
+                           true);
+        LoadDevTypeList();
+    }
+
+    FakeDevice dev;
+    PollingFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWindowPolls, AMinuteOfPollsOfASilentUnitLosesNoClickAndNoKey)
+{
+    create();
+    w->resize(900, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QWindow* window = w->windowHandle();
+    const DevNodeId unit = unitOn(dev, kPolledType, w->Tree().addFreqPoint("P"));
+    QTreeWidgetItem* item = w->ItemOfNode(unit);
+    ASSERT_NE(item, nullptr);
+    w->TreeView1->scrollToItem(item);
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      w->TreeView1->viewport()->mapTo(w.get(), w->TreeView1->visualItemRect(item).center()));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame && frame->isVisible() && !ReplyWaitActive(); }));
+    frame->tmrStatus->start();
+    const auto at = [&](QWidget* widget) { return widget->mapTo(w.get(), widget->rect().center()); };
+
+    // The operator acts every 230 ms: a click on the button, or a click into
+    // the edit and a digit at its end.
+    int now = 0;
+    int nextAction = 100;
+    int action = 0;
+    int clicksMade = 0;
+    QString typed;
+    int actionsDuringPolls = 0;
+    const auto actUntil = [&](int until, bool duringPoll) {
+        for (; nextAction < until; nextAction += 230, ++action) {
+            actionsDuringPolls += duringPoll ? 1 : 0;
+            if (action % 2 == 0) {
+                QTest::mouseClick(window, Qt::LeftButton, {}, at(frame->btnCount));
+                ++clicksMade;
+            } else {
+                const QChar digit = QChar('0' + action % 10);
+                QTest::mouseClick(window, Qt::LeftButton, {}, at(frame->edtDigits));
+                QTest::keyClick(window, Qt::Key_End);
+                QTest::keyClick(window, digit.toLatin1());
+                typed += digit;
+            }
+        }
+    };
+    WaitTimeScope clock([&](int ms) {
+        actUntil(now + ms, true);
+        now += ms;
+    });
+    for (int poll = 0; poll < 30; ++poll) {
+        actUntil(now + kPolledPeriodMs, false);
+        now += kPolledPeriodMs;
+        frame->Tick();
+        QApplication::processEvents();
+    }
+
+    EXPECT_EQ(frame->polls, 30);
+    EXPECT_GE(now, 59000) << "a minute";
+    EXPECT_GT(actionsDuringPolls, 100) << "half of the minute was spent in polls";
+    EXPECT_EQ(frame->clicks, clicksMade);
+    EXPECT_EQ(frame->edtDigits->text(), typed);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
