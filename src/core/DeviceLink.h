@@ -173,7 +173,7 @@ std::uint16_t SwapWord(std::uint16_t v);
 inline u8 ByteValue(u8 v) { return v; }
 int RoundToInt(double x);
 
-// The port of the selected unit when it is a usable UDP port, else -1.
+// The port of the unit on screen (GetCurDevPort) when it is a usable UDP port, else -1.
 int SelectedDevicePort();
 
 }  // namespace vek

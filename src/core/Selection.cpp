@@ -7,6 +7,7 @@ namespace vek {
 namespace {
 
 std::atomic<const DeviceSelection*> g_mainSelection{nullptr};
+std::atomic<const DeviceSelection*> g_shownUnit{nullptr};
 
 SelectedNode Read(const DeviceSelection* selection)
 {
@@ -20,6 +21,14 @@ bool IsUnit(const SelectedNode& node) { return node.present && node.kind != kFre
 void SetMainSelection(const DeviceSelection* selection) { g_mainSelection = selection; }
 
 const DeviceSelection* MainSelection() { return g_mainSelection; }
+
+void SetShownUnit(const DeviceSelection* shown) { g_shownUnit = shown; }
+
+const DeviceSelection* ShownUnitSource()
+{
+    const DeviceSelection* shown = g_shownUnit;
+    return shown ? shown : MainSelection();
+}
 
 std::string GetDevIp(const DeviceSelection* mainWindow)
 {
@@ -35,11 +44,11 @@ unsigned GetDevKind(const DeviceSelection* mainWindow)
 
 int GetCurDevPort()
 {
-    const SelectedNode node = Read(MainSelection());
+    const SelectedNode node = Read(ShownUnitSource());
     return IsUnit(node) ? node.port : -1;
 }
 
-std::string GetCurDevIp() { return GetDevIp(MainSelection()); }
+std::string GetCurDevIp() { return GetDevIp(ShownUnitSource()); }
 
 int GetSelectedKind(const DeviceSelection* mainWindow)
 {

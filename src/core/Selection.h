@@ -28,12 +28,22 @@ public:
 void SetMainSelection(const DeviceSelection* selection);
 const DeviceSelection* MainSelection();
 
+// The unit whose page is on screen: the address and port the selection handed
+// to that page. The keyboard moves the tree's current node before the page
+// follows, so pages, editors and the link's helpers never ask the tree: they
+// send to this unit (GetCurDevIp, GetCurDevPort). The main window sets it;
+// without one (a page on its own) they read the main selection.
+void SetShownUnit(const DeviceSelection* shown);
+// The shown unit when one is set, else the main selection.
+const DeviceSelection* ShownUnitSource();
+
 // No text when nothing (or a frequency point) is selected.
 std::string GetDevIp(const DeviceSelection* mainWindow);
 // 0 when nothing is selected, else the node's kind (100 for a frequency point).
 unsigned GetDevKind(const DeviceSelection* mainWindow);
-// -1 when nothing or a frequency point is selected, else the unit's port.
+// The shown unit's port: -1 when none (or a frequency point) is shown.
 int GetCurDevPort();
+// The shown unit's IP text; none when no unit is shown.
 std::string GetCurDevIp();
 // -1 when nothing is selected, else GetDevKind.
 int GetSelectedKind(const DeviceSelection* mainWindow);

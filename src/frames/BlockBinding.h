@@ -211,7 +211,7 @@ std::vector<BoundField> Shifted(std::vector<BoundField> fields, std::size_t by);
 struct BlockExchange {
     enum class Port : std::uint8_t {
         Frame,         // the port the frame was given
-        SelectedUnit,  // the port of the unit selected in the main tree
+        SelectedUnit,  // the port of the unit on screen (GetCurDevPort)
     };
     enum class Transfer : std::uint8_t {
         Datagram,    // one request, one reply

@@ -57,7 +57,7 @@ void WithdrawDevFrame(const TfmDev* frame) { DevFrameTable().Withdraw(frame); }
 
 TfmDev* GetCurDevFrame()
 {
-    const unsigned kind = GetDevKind(MainSelection());
+    const unsigned kind = GetDevKind(ShownUnitSource());
     return kind == 0 ? nullptr : FindDevFrame(static_cast<int>(kind));
 }
 

@@ -44,7 +44,7 @@ TDevFrameTable& DevFrameTable();
 bool AddDevFrame(TfmDev* frame, int devType);
 TfmDev* FindDevFrame(int devType);
 void WithdrawDevFrame(const TfmDev* frame);
-// The frame of the kind of the node selected in the device tree, or none.
+// The frame of the shown unit's kind (ShownUnitSource), or none.
 TfmDev* GetCurDevFrame();
 
 }  // namespace vek

@@ -61,9 +61,10 @@ enum class MainTimer { Timer1, Timer2 };
 // What a page gets of the main window.
 class TMainPageHost {
 public:
-    // The node the page shows (the selected one).
+    // The unit the page shows: the one the selection handed it, which the
+    // tree's current node may have left already.
     virtual SelectedNode SelectedUnit() const = 0;
-    // The node shows the online image.
+    // The shown unit's node shows the online image.
     virtual bool SelectedOnline() const = 0;
     // Starts or stops a timer; while it runs its ticks reach this page
     // (TMainPage::TimerTick), a tick falling into a reply wait is skipped.

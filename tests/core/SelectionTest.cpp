@@ -44,3 +44,27 @@ TEST(Selection, NoMainWindowMeansNothingSelected)
     EXPECT_EQ(GetSelectedKind(nullptr), -1);
     EXPECT_EQ(GetDevKind(nullptr), 0u);
 }
+
+TEST(Selection, PagesReadTheShownUnitWhileTheTreeCommandsReadTheTree)
+{
+    struct Shown : DeviceSelection {
+        SelectedNode node;
+        SelectedNode Selected() const override { return node; }
+    } shown;
+    SelectionDouble tree;
+    tree.selectUnit(0x4A, "10.0.0.7", 5000);  // the key moved on; the page still shows another unit
+    shown.node = {true, 0x70, "10.0.0.8", 6000};
+    SetShownUnit(&shown);
+    EXPECT_EQ(ShownUnitSource(), &shown);
+    EXPECT_EQ(GetCurDevIp(), "10.0.0.8");
+    EXPECT_EQ(GetCurDevPort(), 6000);
+    EXPECT_EQ(GetDevKind(MainSelection()), 0x4Au);
+    EXPECT_EQ(GetDevIp(MainSelection()), "10.0.0.7");
+
+    shown.node = {true, kFreqPointKind, {}, -1};
+    EXPECT_EQ(GetCurDevPort(), -1);
+    EXPECT_EQ(GetCurDevIp(), "");
+
+    SetShownUnit(nullptr);  // no window shows pages: the selection is the unit
+    EXPECT_EQ(GetCurDevPort(), 5000);
+}

@@ -102,7 +102,7 @@ TEST(DeviceSelectionTracker, KindTwoIsProbedTwiceThenOnce)
     EXPECT_EQ(tracker.Reprobe(*change), 12);
 }
 
-TEST(DeviceSelectionTracker, SameAddressWithAnotherTypeIsANewSelection)
+TEST(DeviceSelectionTracker, AnotherTypeOrPortOnTheSameAddressIsANewSelection)
 {
     std::vector<int> probed;
     DeviceSelectionTracker tracker([&](const std::string&, int, int kind) {
@@ -112,12 +112,20 @@ TEST(DeviceSelectionTracker, SameAddressWithAnotherTypeIsANewSelection)
     EXPECT_FALSE(tracker.Begin({}));  // nothing selected
     EXPECT_TRUE(probed.empty());
     ASSERT_TRUE(tracker.Begin({true, 0x90, "10.0.0.1", 2007}));
-    EXPECT_FALSE(tracker.Begin({true, 0x90, "10.0.0.1", 2008}));  // the port does not count
+    EXPECT_FALSE(tracker.Begin({true, 0x90, "10.0.0.1", 2007}));
+    // Another port on the same address is another unit of the type.
+    auto other = tracker.Begin({true, 0x90, "10.0.0.1", 2008});
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->port, 2008);
     auto change = tracker.Begin({true, 0x86, "10.0.0.1", 2007});
     ASSERT_TRUE(change);
     EXPECT_EQ(change->previousType, 0x90);
     EXPECT_EQ(tracker.LastType(), 0x86);
     EXPECT_EQ(tracker.LastIp(), "10.0.0.1");
+    const SelectedNode shown = tracker.Shown().Selected();
+    EXPECT_TRUE(shown.present);
+    EXPECT_EQ(shown.kind, 0x86);
+    EXPECT_EQ(shown.port, 2007);
 }
 
 TEST(DeviceSelectionTracker, SwitchingFramesDeactivatesTheOldOne)

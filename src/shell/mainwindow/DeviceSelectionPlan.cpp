@@ -192,6 +192,18 @@ SelectionPlan PlanSelection(int type, const std::string& ip, bool online)
 
 // --- DeviceSelectionTracker ----------------------------------------------------
 
+void ShownUnit::Set(const SelectedNode& node)
+{
+    std::lock_guard lock(mutex_);
+    node_ = node;
+}
+
+SelectedNode ShownUnit::Selected() const
+{
+    std::lock_guard lock(mutex_);
+    return node_;
+}
+
 DeviceSelectionTracker::DeviceSelectionTracker(Probe probe) : probe_(std::move(probe))
 {
     if (!probe_)
@@ -203,17 +215,22 @@ std::optional<DeviceSelectionTracker::Change> DeviceSelectionTracker::Begin(cons
     if (!node.present)
         return std::nullopt;
     const int type = probe_(node.ip, node.port, node.kind);
-    if (node.ip == lastIp_ && type == lastType_)
+    // A unit is its address and port: two units of one type behind one
+    // address are two selections.
+    if (node.ip == lastIp_ && node.port == lastPort_ && type == lastType_)
         return std::nullopt;
     Change change{lastType_, type, node.ip, node.port};
     lastIp_ = node.ip;
+    lastPort_ = node.port;
     lastType_ = type;
+    shown_.Set({true, static_cast<std::uint8_t>(type), node.ip, node.port});
     return change;
 }
 
 int DeviceSelectionTracker::Reprobe(Change& change)
 {
     change.type = probe_(change.ip, change.port, change.type);
+    shown_.Set({true, static_cast<std::uint8_t>(change.type), change.ip, change.port});
     return change.type;
 }
 
@@ -222,6 +239,15 @@ void DeviceSelectionTracker::SwitchFrame(TfmDev* frame)
     if (currentFrame_ && currentFrame_ != frame)
         currentFrame_->SetActive(false);
     currentFrame_ = frame;
+}
+
+void DeviceSelectionTracker::Forget()
+{
+    SwitchFrame(nullptr);
+    lastIp_.clear();
+    lastPort_ = -1;
+    lastType_ = 0;
+    shown_.Set({});
 }
 
 }  // namespace vek

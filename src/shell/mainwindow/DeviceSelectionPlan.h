@@ -27,6 +27,7 @@
 
 #include <array>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,6 +143,18 @@ struct SelectionPlan {
 // Steps 8 to 11 for a probed type.
 SelectionPlan PlanSelection(int type, const std::string& ip, bool online);
 
+// The unit on screen as pages and the link read it (ShownUnitSource), from
+// any thread: one copy under its own lock.
+class ShownUnit : public DeviceSelection {
+public:
+    void Set(const SelectedNode& node);
+    SelectedNode Selected() const override;
+
+private:
+    mutable std::mutex mutex_;
+    SelectedNode node_;
+};
+
 // The last selection: which device the main window shows, and its frame.
 class DeviceSelectionTracker {
 public:
@@ -158,7 +171,8 @@ public:
     };
 
     // Probes the node's kind. nullopt when nothing is selected or when the
-    // address and type equal the last selection's; otherwise remembers them.
+    // unit (address, port) and type equal the last selection's; otherwise
+    // remembers them and makes the node the shown unit.
     std::optional<Change> Begin(const SelectedNode& node);
     // Probes the type once more (a new selection of kinds 2, 12, 18, 81, 83
     // is probed twice) and returns it.
@@ -166,16 +180,23 @@ public:
 
     // Makes the frame current; the previous one, when it differs, is deactivated.
     void SwitchFrame(TfmDev* frame);
+    // The shown unit is gone (the tree was emptied): its frame rests, nothing
+    // is shown, and the next selection of any node is a new one.
+    void Forget();
     TfmDev* CurrentFrame() const { return currentFrame_; }
 
     const std::string& LastIp() const { return lastIp_; }
     int LastType() const { return lastType_; }
+    // The unit of the last selection, its kind the probed type.
+    const ShownUnit& Shown() const { return shown_; }
 
 private:
     Probe probe_;
     std::string lastIp_;
+    int lastPort_ = -1;
     int lastType_ = 0;
     TfmDev* currentFrame_ = nullptr;
+    ShownUnit shown_;
 };
 
 }  // namespace vek

@@ -71,6 +71,7 @@ TForm1::TForm1(const TMainWindowEnv& env, QWidget* parent)
     commands_ = std::make_unique<DeviceCommands>(*this, env.CommandTimings, env.CommandWait);
     tree_.setListener([this](const TreeChange& change) { OnTreeChange(change); });
     SetMainSelection(&selection_);
+    SetShownUnit(&tracker_.Shown());
     // The operation log lies beside the program, or in the window's own folder.
     OperationLog().Open(LogFilePathFor(ProgramFilePath(), folder_.toStdString()));
 }
@@ -83,6 +84,8 @@ TForm1::~TForm1()
     tree_.setListener(nullptr);
     if (MainSelection() == &selection_)
         SetMainSelection(nullptr);
+    if (ShownUnitSource() == &tracker_.Shown())
+        SetShownUnit(nullptr);
     // The frames go with the window: the frame table must not outlive them,
     // and a later window builds its pages anew.
     DevFrameTable().Clear();

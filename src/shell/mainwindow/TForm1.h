@@ -9,8 +9,9 @@
 // window's own first-generation pages, TMainPage, built at creation),
 // TForm1Tree.cpp (the tree widget over DeviceTreeModel),
 // TForm1Reports.cpp (alarm and information lists), TForm1Settings.cpp
-// (settings, logo, user and option dialogs), TForm1Selection.cpp (a click on
-// a tree node: probes, information rows, toolbar states, the device page),
+// (settings, logo, user and option dialogs), TForm1Selection.cpp (a tree node
+// selected by click or key: probes, information rows, toolbar states, the
+// device page),
 // TForm1Commands.cpp (toolbar and menu commands: tree edits, device commands).
 #include "shell/monitor/AlarmReport.h"
 #include "shell/mainwindow/DeviceCommands.h"
@@ -73,6 +74,9 @@ struct TMainWindowEnv {
     MonitorTimeouts ProbeTimeouts;
     MonitorTimings MonitorPauses;
     std::function<void()> Beep;  // the alarm sound; empty: the system's beep
+    // How long the tree's current node must rest after a key moved it before
+    // its page opens: a held key does not open every unit on its way.
+    int SelectionSettleMs = 200;
     // The first-generation pages; nullopt: the program's own (MainPageRows()).
     std::optional<MainPageTable> Pages;
 };
@@ -125,7 +129,8 @@ public:
     void ApplyAlarmEffects(const AlarmPageEffects& effects) override;
 
     // --- TMainPageHost ----------------------------------------------------------
-    SelectedNode SelectedUnit() const override { return selection_.Selected(); }
+    // The unit on screen, as the selection handed it to its page.
+    SelectedNode SelectedUnit() const override { return tracker_.Shown().Selected(); }
     bool SelectedOnline() const override;
     // A timer runs for the page that started it, until it stops it or the
     // selection shows another device.
@@ -143,10 +148,11 @@ public:
     const DeviceTreeSelection& Selection() const { return selection_; }
     QTreeWidgetItem* ItemOfNode(DevNodeId id) const;
     DevNodeId NodeOfItem(const QTreeWidgetItem* item) const;
-    // Selects the node in the model and in TreeView1 (kNoDevNode: nothing).
+    // Selects the node in the model and in TreeView1 (kNoDevNode: nothing);
+    // its page opens only through the selection (TreeView1Click).
     void SelectNode(DevNodeId id);
     void ShowFreqPointPage();
-    // The device the last click showed, and its frame (none for the
+    // The device the last selection showed, and its frame (none for the
     // first-generation kinds).
     const DeviceSelectionTracker& SelectionTracker() const { return tracker_; }
     // The teletext multiplexer's identity word, read when it was selected.
@@ -257,7 +263,9 @@ public:
 
     // --- handlers --------------------------------------------------------------
     // Selection (TForm1Selection.cpp), tree edits and device commands
-    // (TForm1Commands.cpp).
+    // (TForm1Commands.cpp). A click selects at once; a key that moves the
+    // current node (arrows, Home, End, pages, type-ahead) selects through the
+    // same handler once the node has rested SelectionSettleMs.
     void TreeView1Click();
     void SpeedButton1Click();       // add a frequency point
     void muiAddMainFreqPointClick();
@@ -343,7 +351,11 @@ private:
     void TreeView1ContextMenu(const QPoint& pos);
 
     // Selection (TForm1Selection.cpp).
+    void TreeView1Change(QTreeWidgetItem* current);
+    void SelectSettledNode();
     void SelectDevice();
+    // The unit on screen is gone from the tree: its page rests, no unit is shown.
+    void ForgetShownUnit();
     void ApplySelectionPlan(const SelectionPlan& plan);
     TTabSheet* FirstGenSheet(FirstGenPage page);
     TfmDev* ShowFramePage(const DeviceSelectionTracker::Change& change, bool online);
@@ -370,6 +382,8 @@ private:
     DeviceTreeSelection selection_{tree_};
     std::unordered_map<DevNodeId, QTreeWidgetItem*> items_;
     DeviceSelectionTracker tracker_;
+    DevNodeId shownNode_ = kNoDevNode;  // the node of the unit on screen
+    QTimer* selectionSettle_ = nullptr;
     std::unique_ptr<DeviceCommands> commands_;
     std::optional<std::uint32_t> teleTextIdentityWord_;
     std::map<FirstGenPage, TMainPage*> pages_;

@@ -139,8 +139,7 @@ void TForm1::N14Click()
         const std::lock_guard gate(deleteGate_);
         tree_.clear();
     }
-    // No page polls a unit that is gone.
-    StopPageTimers();
+    ForgetShownUnit();
     ShowFreqPointPage();
 }
 

@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vek {
 
 namespace {
@@ -141,6 +143,11 @@ void TForm1::CreateControls()
     Timer2 = new QTimer(this);
     Timer2->setObjectName("Timer2");
     Timer2->setInterval(500);
+    // Restarted by every move of the tree's current node; its end selects.
+    selectionSettle_ = new QTimer(this);
+    selectionSettle_->setObjectName("SelectionSettle");
+    selectionSettle_->setSingleShot(true);
+    selectionSettle_->setInterval(std::max(0, env_.SelectionSettleMs));
 
     CreateActions();
     CreateMenus();
@@ -325,16 +332,14 @@ void TForm1::ConnectHandlers()
         if (TMainPage* page = timerPages_[static_cast<int>(MainTimer::Timer2)])
             page->TimerTick(MainTimer::Timer2);
     });
-    ConnectGuarded(TreeView1, &QTreeWidget::itemClicked, this,
-                   [this](QTreeWidgetItem*, int) { TreeView1Click(); });
+    // A click selects at once; it also ends the wait of the move its press made.
+    ConnectGuarded(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) {
+        selectionSettle_->stop();
+        TreeView1Click();
+    });
     ConnectGuarded(TreeView1, &QTreeWidget::currentItemChanged, this,
-                   [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-                       const DevNodeId id = NodeOfItem(current);
-                       if (id == kNoDevNode)
-                           tree_.clearSelection();
-                       else
-                           tree_.select(id);
-                   });
+                   [this](QTreeWidgetItem* current, QTreeWidgetItem*) { TreeView1Change(current); });
+    ConnectGuarded(selectionSettle_, &QTimer::timeout, this, [this] { SelectSettledNode(); });
     ConnectGuarded(TreeView1, &QWidget::customContextMenuRequested, this,
                    [this](const QPoint& pos) { TreeView1ContextMenu(pos); });
     ConnectGuarded(ListView2, &QWidget::customContextMenuRequested, this,

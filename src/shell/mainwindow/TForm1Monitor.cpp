@@ -60,13 +60,27 @@ void TForm1::ReportAlarm(const MonitorReport& report)
 
 void TForm1::FollowSelectedAddress()
 {
-    if (TfmDev* frame = GetCurDevFrame())
-        frame->SetAddress(GetCurDevIp(), GetCurDevPort());
+    // Only the frame on screen, with the unit it was handed: a hidden frame
+    // of the tree's current kind must not take a unit it does not show.
+    if (TfmDev* frame = tracker_.CurrentFrame()) {
+        const SelectedNode shown = tracker_.Shown().Selected();
+        frame->SetAddress(shown.ip, shown.port);
+    }
 }
 
 void TForm1::ActivateCurrentFrame()
 {
-    if (TfmDev* frame = GetCurDevFrame())
+    // The monitor calls this when some unit has just come online. Only the
+    // frame on screen wakes, and only when that unit is its own: the registry
+    // has it online while the frame has not seen it so yet (its poll has not
+    // noticed, or its node still shows the last pass's offline image, which
+    // the monitor repaints after this returns).
+    TfmDev* frame = tracker_.CurrentFrame();
+    if (!frame || !frame->IsDeviceOnline())
+        return;
+    const auto node = tree_.node(shownNode_);
+    const bool nodeOffline = node && node->image == kImageOffline;
+    if (!frame->IsOnline() || nodeOffline)
         frame->SetActive(true);
 }
 

@@ -3,6 +3,7 @@
 #include "core/DeviceTypeNames.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
+#include "platform/ReplyWait.h"
 #include "frames/DevFrameTable.h"
 #include "shell/mainwindow/DevPages.h"
 #include "shell/tree/DeviceProbe.h"
@@ -10,6 +11,7 @@
 #include "platform/QtText.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
@@ -43,11 +45,42 @@ void TForm1::TreeView1Click()
     }
 }
 
+void TForm1::TreeView1Change(QTreeWidgetItem* current)
+{
+    // The tree's own commands act on the current node at once; its page
+    // follows when the node has rested.
+    const DevNodeId id = NodeOfItem(current);
+    if (id == kNoDevNode)
+        tree_.clearSelection();
+    else
+        tree_.select(id);
+    selectionSettle_->start();
+}
+
+void TForm1::SelectSettledNode()
+{
+    // Never inside another request's wait or under a dialog: the selection
+    // asks units and switches pages.
+    RunWhenNothingHolds([window = QPointer<TForm1>(this)] {
+        if (window && !window->closed_)
+            window->TreeView1Click();
+    });
+}
+
 void TForm1::SelectDevice()
 {
+    // The unit on screen has left the tree: its page rests, whatever is
+    // selected next.
+    if (shownNode_ != kNoDevNode && !tree_.contains(shownNode_))
+        ForgetShownUnit();
     auto change = tracker_.Begin(selection_.Selected());
-    if (!change)
-        return;  // nothing selected, or the device already shown
+    if (!change) {
+        // Nothing selected, or the unit already shown (perhaps under another node).
+        if (tree_.selected() != kNoDevNode)
+            shownNode_ = tree_.selected();
+        return;
+    }
+    shownNode_ = tree_.selected();
     if (change->previousType == kTransmuxKind || change->previousType == kE1AdapterKind) {
         if (TfmDev* previous = BuiltinFrame(change->previousType))
             previous->SetActive(false);
@@ -83,6 +116,18 @@ void TForm1::SelectDevice()
         return;
     shown->SetCaption(QtText(plan.pageCaption));
     SetInfoValue(kRowType, QtText(plan.pageCaption));
+}
+
+void TForm1::ForgetShownUnit()
+{
+    // No page polls a unit that is gone.
+    StopPageTimers();
+    if (TMainPage* fourOut = BuiltPage(FirstGenPage::FourOutMux))
+        fourOut->RunHook(PageHook::StopFourOutMuxTimer, {});
+    if (TfmDev* builtin = BuiltinFrame(tracker_.LastType()))
+        builtin->SetActive(false);
+    tracker_.Forget();
+    shownNode_ = kNoDevNode;
 }
 
 void TForm1::ApplySelectionPlan(const SelectionPlan& plan)
@@ -173,7 +218,7 @@ TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, bool
 
 void TForm1::RunPageHook(PageHook hook, const QString& path)
 {
-    const SelectedNode unit = selection_.Selected();
+    const SelectedNode unit = tracker_.Shown().Selected();
     switch (hook) {
     case PageHook::QueryVersion:
         ShowDevVersion();
@@ -206,7 +251,7 @@ void TForm1::RunPageHook(PageHook hook, const QString& path)
 
 bool TForm1::SelectedOnline() const
 {
-    const auto node = tree_.selectedNode();
+    const auto node = tree_.node(shownNode_);
     return node && node->image == kImageOnline;
 }
 
@@ -245,7 +290,7 @@ TfmDev* TForm1::BuiltinFrame(int kind)
 
 void TForm1::ShowDevVersion()
 {
-    const SelectedNode unit = selection_.Selected();
+    const SelectedNode unit = tracker_.Shown().Selected();
     const auto version = QueryDevVersion(unit.ip, unit.port);
     if (!version)
         return;

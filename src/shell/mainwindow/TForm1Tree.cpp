@@ -41,6 +41,9 @@ QTreeWidgetItem* TForm1::ItemOfNode(DevNodeId id) const
 
 void TForm1::SelectNode(DevNodeId id)
 {
+    // The model is set here; the widget's change must not start a selection
+    // of its own (the caller selects when it means to).
+    const QSignalBlocker quiet(TreeView1);
     if (id == kNoDevNode || !tree_.select(id)) {
         tree_.clearSelection();
         TreeView1->setCurrentItem(nullptr);
