@@ -29,7 +29,7 @@ protected:
     MainWindowMonitor()
     {
         env.ProbeTimeouts = {.typeProbeMs = 50, .firstGenerationMs = 100, .e1AdapterMs = 100, .alarmMs = 100};
-        env.MonitorPauses = {.unitPauseMs = 1, .passPauseMs = 20, .retryWaitMs = 20};
+        env.MonitorPauses = {.unitPauseMs = 1, .passPauseMs = 20, .retryWaitMs = 20, .encoderPort = 1000};
         env.Beep = [this] { ++beeps; };
         GetDevWarringMange().ClearAlarmRegistry();
     }

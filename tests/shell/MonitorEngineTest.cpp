@@ -523,9 +523,7 @@ TEST(MonitorFirstGeneration, ReplyDecidesOnline)
         {"a single FF is a reply", 3, B({0xFF}), true},
         {"teletext: 6 bytes", 12, B({0x47, 0x43, 0x10, 0, 0, 0}), true},
         {"teletext: 5 bytes are too few", 12, B({0x47, 0x43, 0x10, 0, 0}), false},
-        {"encoder at its node's port", 1, {}, true},
-        // The page talks to the node's port; a probe elsewhere would judge another socket.
-        {"encoder whose node names another port", 1, {}, false, 9},
+        {"encoder on its own port", 1, {}, true, 9},
         {"4-in-1 encoder", 9, {}, true},
     };
     for (const Case& c : cases) {
@@ -540,7 +538,10 @@ TEST(MonitorFirstGeneration, ReplyDecidesOnline)
         ScriptedSleeper sleeper;
         const int nodePort = c.nodePort ? c.nodePort : unit.port();
         tree.addUnit(tree.addFreqPoint("f"), static_cast<std::uint8_t>(c.kind), "u", unit.ip(), nodePort);
-        MonitorEngine engine(tree, online, alarms, probes, sink, sleeper);
+        MonitorTimings timings;
+        timings.encoderPort = unit.port();
+        // The encoder is reached on its own port whatever the node says.
+        MonitorEngine engine(tree, online, alarms, probes, sink, sleeper, timings);
         EXPECT_TRUE(engine.RunPass()) << c.what;
         EXPECT_EQ(online.IsOnline(unit.ip(), nodePort, c.kind), c.online) << c.what;
         EXPECT_EQ(CountRequests(unit.device(), kAlarmQuery), c.online ? 1u : 0u) << c.what;
@@ -737,6 +738,8 @@ TEST_F(MonitorEngineTest, EveryEmulatedUnitAnswersTheProbeOfItsKind)
     std::vector<std::unique_ptr<HeadEndUnit>> units;
     for (const UnitProfile& p : profiles) {
         units.push_back(std::make_unique<HeadEndUnit>(p, "127.0.0." + std::to_string(10 + units.size())));
+        if (p.kind == 1)
+            timings.encoderPort = units.back()->port();  // its probe port, 1000 on a real unit
         AddUnit(*units.back(), p.kind);
     }
     Pass();

@@ -131,7 +131,21 @@ bool WriteRecord(const std::string& path, const std::vector<UnitProfile>& profil
     return static_cast<bool>(out.flush());
 }
 
-std::vector<UnitProfile> Profiles() { return vek::test::EveryEmulatedUnit(); }
+// A first-generation encoder answers vek's probe and alarm query on port 1000,
+// whatever port its node names; binding it needs the right to a port below 1024,
+// without which the emulated encoder stays grey in vek's tree.
+constexpr std::uint16_t kEncoderProbePort = 1000;
+constexpr int kEncoderKind = 1;
+
+// The soak's population keeps its encoders at their own ports, as it always has.
+std::vector<UnitProfile> Profiles(bool encoderProbePort)
+{
+    std::vector<UnitProfile> profiles = vek::test::EveryEmulatedUnit();
+    for (UnitProfile& p : profiles)
+        if (encoderProbePort && p.kind == kEncoderKind)
+            p.sidePorts.push_back(kEncoderProbePort);
+    return profiles;
+}
 
 // The tree vek reads at start (support/emulator/EmulatorTree.h).
 bool WriteTree(const std::vector<std::unique_ptr<HeadEndUnit>>& units)
@@ -177,7 +191,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vek::LoadDeviceTypeNames();
-    const std::vector<UnitProfile> profiles = Profiles();
+    const std::vector<UnitProfile> profiles = Profiles(options.units == 0);
     const int count = options.units > 0 ? options.units : static_cast<int>(profiles.size());
     // The judges outlive the units that call them.
     std::vector<std::unique_ptr<UnitFaults>> faults;

@@ -19,6 +19,7 @@ constexpr int kKindQpskTransMux = 16;  // tree kinds of the two built-in frames
 constexpr int kKindE1Adapter = 17;
 constexpr int kKindQpsk = 4;           // first-generation frames told of each state
 constexpr int kKindEncoderMux = 13;
+constexpr int kKindEncoder = 1;
 constexpr int kKindMultiplexer = 2;
 constexpr int kKindTeletextMux = 12;
 constexpr std::size_t kTeletextMinReply = 6;
@@ -162,7 +163,7 @@ bool MonitorEngine::RunDueRetries()
             continue;
         busy_ = true;
         const std::vector<u8> reply = probes_.FirstGenerationProbe(
-            retry.ip, retry.port, FirstGenerationProbeOf(retry.kind), false, {});
+            retry.ip, PortOf(retry.kind, retry.port), FirstGenerationProbeOf(retry.kind), false, {});
         if (sleeper_.StopRequested()) {
             busy_ = false;
             return false;
@@ -229,7 +230,7 @@ MonitorEngine::Probe MonitorEngine::ProbeFirstGeneration(const DevNodeSnapshot& 
     if (kind == kKindMultiplexer || kind == kKindTeletextMux)
         probes_.StartPing(node.ip);
     const std::vector<u8> reply = probes_.FirstGenerationProbe(
-        node.ip, node.port, FirstGenerationProbeOf(kind), false, {});
+        node.ip, PortOf(kind, node.port), FirstGenerationProbeOf(kind), false, {});
     if (sleeper_.StopRequested())
         return Probe::Stopped;
     if (reply.empty() && online_.IsOnline(node.ip, node.port, kind)) {
@@ -303,7 +304,7 @@ void MonitorEngine::Settle(DevNodeId id, const std::string& ip, int port, int ty
         tree_.applyIfPresent(id, {.kind = {}, .image = image});
         if (noticed)
             sink_.FrameNotice(type, true);
-        QueryAlarms(ip, port);
+        QueryAlarms(ip, PortOf(type, port));
     } else {
         if (online_.Remove(ip, port, type))
             Report(0, ip, type, "Offline");
@@ -328,6 +329,11 @@ void MonitorEngine::QueryAlarms(const std::string& ip, int port)
 void MonitorEngine::Report(int image, const std::string& ip, int type, const std::string& text)
 {
     sink_.ReportAlarm({image, ip, type, text});
+}
+
+int MonitorEngine::PortOf(int kind, int nodePort) const
+{
+    return kind == kKindEncoder ? timings_.encoderPort : nodePort;
 }
 
 }  // namespace vek

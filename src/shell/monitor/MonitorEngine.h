@@ -76,6 +76,7 @@ struct MonitorTimings {
     int unitPauseMs = 10;     // after each node
     int passPauseMs = 5000;   // after each pass
     int retryWaitMs = 9000;   // before a first-generation unit that was online is asked again
+    int encoderPort = 1000;   // kind 1 is probed and asked for its alarms there
 };
 
 // Kinds probed with their own request instead of the identity query.
@@ -140,6 +141,7 @@ private:
     void Settle(DevNodeId id, const std::string& ip, int port, int type, bool online);
     void QueryAlarms(const std::string& ip, int port);
     void Report(int image, const std::string& ip, int type, const std::string& text);
+    int PortOf(int kind, int nodePort) const;
 
     DeviceTreeModel& tree_;
     TDevMange& online_;
