@@ -32,6 +32,9 @@ using SoakClock = std::chrono::steady_clock;
 constexpr int kSampleMs = 10'000;
 constexpr int kSelectMs = 30'000;
 constexpr int kFirstVisitsMs = 3'000;  // one unit of each kind, one after the other
+// A shown page on a lossy network waits for its unit most of the time: a
+// warm-up visit that found a wait tries again this soon, not a tick later.
+constexpr int kWarmUpRetryMs = 50;
 // Growth is measured over three samples at least, however short the run asked.
 constexpr int kShortestWindowMs = 3 * kSampleMs;
 constexpr int kProbeEveryMs = 50;
@@ -227,22 +230,35 @@ private:
     void SelectNextUnit()
     {
         // The operator's clicks are dropped while the window waits for a unit.
-        if (units_.empty() || ReplyWaitActive())
+        if (units_.empty())
             return;
+        if (ReplyWaitActive()) {
+            if (!firstVisits_.empty() && !retryPending_) {
+                retryPending_ = true;
+                QTimer::singleShot(kWarmUpRetryMs, this, [this] {
+                    retryPending_ = false;
+                    SelectNextUnit();
+                });
+            }
+            return;
+        }
         DevNodeId id = kNoDevNode;
+        bool lastFirstVisit = false;
         if (!firstVisits_.empty()) {
             id = firstVisits_.front();
             firstVisits_.erase(firstVisits_.begin());
-            if (firstVisits_.empty()) {
+            lastFirstVisit = firstVisits_.empty();
+            if (lastFirstVisit)
                 selectTimer_.start(kSelectMs);
-                QTimer::singleShot(0, this, [this] { BeginMeasuredWindow(); });
-            }
         } else {
             id = units_[random_() % units_.size()];
         }
         window_.SelectNode(id);
         window_.TreeView1Click();
         ++selected_;
+        // Once the last page has been built and read, not while it waits.
+        if (lastFirstVisit)
+            QTimer::singleShot(0, this, [this] { BeginMeasuredWindow(); });
     }
 
     // Every kind's page is built: the measured window starts here, with a
@@ -303,6 +319,7 @@ private:
     std::mt19937 random_{20261213};
     int selected_ = 0;
     int selectedBefore_ = 0;  // at the last sample
+    bool retryPending_ = false;
 };
 
 }  // namespace

@@ -395,7 +395,14 @@ TEST_F(DA0Test, PidPassRefusesWhatItCannotSendWhole)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         unit.AnswerAlso({0x47, 0xA0, 0x4B, 0x02}, c.channel2Reply);
+        DialogScript atGet;
         get->click();
+        // A channel that did not come whole is told at Get already.
+        const QStringList toldAtGet =
+            c.sentChannels.size() == 3
+                ? QStringList{"The PID pass lists of input channel 2 did not come from the unit; Set leaves them out."}
+                : QStringList{};
+        EXPECT_EQ(atGet.messageTexts(), toldAtGet);
         for (int i = 0; i < c.rowsOnChannel3; ++i)
             frame.fmTransparentTransmit->AddItem({3, 0, 1, static_cast<std::uint16_t>(i), 0});
         frame.fmTransparentTransmit->AddItem({5, 0, 1, 0x30, 0x31});

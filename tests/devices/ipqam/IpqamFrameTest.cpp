@@ -11,6 +11,7 @@
 #include "IpqamFrameFixture.h"
 #include "devices/ipqam/D4DTunerPage.h"
 #include "widgets/TfmD4DTuners.h"
+#include "support/qt/DialogScript.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/IpqamUnits.h"
 
@@ -560,4 +561,36 @@ TEST(IpqamFrame, AReactivationAsksNothingOfAUnitItIsLaidOutForAndKeepsTheEdits)
     EXPECT_GT(other.device().receivedCount(), 0u);
     GetDevMange().Remove(other.ip(), 0x4A);
     GetDevMange().Remove(unit.ip(), 0x4A);
+}
+
+TEST(IpqamFrame, AnAddressSetTheUnitLeavesUnansweredIsTold)
+{
+    struct Case {
+        const char* what;
+        int card;  // 0: the frame's own parameters
+        std::uint8_t get;
+        std::uint8_t set;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"frame service address", 0, 0x18, 0x19, false}, {"frame service address", 0, 0x18, 0x19, true},
+        {"card service address", 2, 0x18, 0x19, false},  {"card gateway", 2, 0x20, 0x21, false},
+        {"card gateway", 2, 0x20, 0x21, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.what << (c.answered ? " answered" : " unanswered"));
+        IpqamUnitFrame unit(0x4A);
+        unit.quickSilence();
+        if (c.answered)
+            unit.echoWrites({c.set});
+        unit.dev.onPrefix({0x47, 0x4A, c.get}, FakeDevice::EchoHead(c.get == 0x20 ? 4 : 3, Bytes(8, 0)));
+        IpqamCardPage* card = c.card ? &unit.card(c.card) : nullptr;
+        QPushButton* get = card ? (c.get == 0x20 ? card->btnGetXX : card->btnGet) : unit.frame->btnGet;
+        QPushButton* set = card ? (c.get == 0x20 ? card->btnSetXX : card->btnSet) : unit.frame->btnSet;
+        get->click();  // a Set writes only what was read from this unit
+        DialogScript dialogs;
+        set->click();
+        EXPECT_EQ(unit.requests({0x47, 0x4A, c.set}).size(), 1u);
+        EXPECT_EQ(dialogs.messageTexts(), c.answered ? QStringList{} : QStringList{"Setting failure"});
+    }
 }
