@@ -11,6 +11,7 @@
 #include "DeferredFrame.h"
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/PollTimers.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -255,20 +256,6 @@ TEST(PlainPageMadeAtStart, BuildsOnFirstUseAndShowsTheLatestState)
 }
 
 // --- timers that could ask a unit inside another request's wait -------------
-
-namespace {
-
-// The timers under a page that do not keep out of a wait, by object name.
-QStringList TimersThatMayTickIntoAWait(const QWidget& page)
-{
-    QStringList found;
-    for (const QTimer* timer : page.findChildren<QTimer*>())
-        if (!timer->property(kPollTimerProperty).toBool())
-            found << QStringLiteral("%1 under %2").arg(timer->objectName(), timer->parent()->metaObject()->className());
-    return found;
-}
-
-}  // namespace
 
 TEST_F(Registrations, EveryTimerOfAPageKeepsOutOfAWait)
 {

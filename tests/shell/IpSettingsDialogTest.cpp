@@ -2,7 +2,11 @@
 
 #include "core/IpSettings.h"
 #include "platform/Colors.h"
+#include "platform/DialogGate.h"
+#include "platform/ReplyWait.h"
 #include "support/FakeDevice.h"
+#include "support/qt/DialogScript.h"
+#include "support/qt/EventWait.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TYesNoShape.h"
 
@@ -20,6 +24,8 @@ namespace {
 constexpr std::uint32_t Ip(int a, int b, int c, int d) { return std::uint32_t(a) << 24 | b << 16 | c << 8 | d; }
 
 const Bytes kManagementReply = {0x47, 0x17, 0, 0, 0, 0, 0x00, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0xA8, 0xC0};
+const Bytes kIdentityReply = {0x47, 0x0F, 0x79, 0x00, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0};
 
 // The dialog aimed at a fake unit on loopback.
 class IpSettingsDialog : public ::testing::Test {
@@ -148,4 +154,33 @@ TEST_F(IpSettingsDialog, LeavingOldIpProbesAndReads)
     dialog.Timer1Timer();
     EXPECT_FALSE(dialog.Reachable());
     EXPECT_EQ(dialog.Shape1->brushColor(), BgrColor(bgr::Red));
+}
+
+// The probe's timer is a poll: it ticks while the dialog is the modal window
+// on top, and a tick that falls into a Get's wait is skipped, not nested.
+TEST_F(IpSettingsDialog, TheProbeTicksWhileTheDialogIsModalAndKeepsOutOfAGetsWait)
+{
+    dev.replyTo({0x47, 0x0F}, kIdentityReply);
+    dev.silentTo({0x47, 0x17});
+    dialog.Timer1->setInterval(5);
+    EXPECT_TRUE(dialog.Timer1->property(kPollTimerProperty).toBool());
+
+    std::vector<Bytes> sentDuringGet;
+    DialogScript dialogs;
+    dialogs.answerModal([&](QDialog&) {
+        EXPECT_TRUE(ProcessEventsUntil([&] { return dialog.Reachable(); })) << "the probe ran";
+        EXPECT_EQ(dialog.Shape1->brushColor(), BgrColor(bgr::Green));
+
+        dev.clearReceived();
+        // The Get's wait lasts while the probe's timer comes round several times.
+        WaitTimeScope slowUnit([&](int) { ProcessEventsUntil([] { return false; }, 60); });
+        dialog.btnVekGet->click();
+        sentDuringGet = Sent();
+        return int(QDialog::Accepted);
+    });
+    RunModal(dialog);
+
+    EXPECT_EQ(sentDuringGet, std::vector<Bytes>{Bytes({0x47, 0x17})});
+    EXPECT_EQ(NestedReplyWaits(), 0);
+    EXPECT_TRUE(dialog.Reachable()) << "a skipped tick leaves the lamp alone";
 }

@@ -138,6 +138,7 @@ void TfmD78::BuildControls()
     searchTimer_->setProperty(kPollTimerProperty, true);
     ConnectGuarded(searchTimer_, &QTimer::timeout, this, [this] {
         RunAfterReplyWait(Guarded([frame = QPointer<TfmD78>(this)] {
+            const PollTickScope poll;
             if (frame)
                 frame->SearchPoll();
         }));

@@ -5,6 +5,7 @@
 #include "core/MessageCatalog.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TYesNoShape.h"
 #include "widgets/NamedWidgets.h"
@@ -124,7 +125,9 @@ void TfrmModifIp::BuildControls()
     PageControl1->setCurrentWidget(tabVek);
 
     connect(vekOldIp, &TIPEdit::exited, this, Guarded([this](TIPEdit*) { OldIpExit(); }));
-    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    // The probe asks the unit: a tick inside another request's wait is skipped.
+    // The timer belongs to the dialog, so it ticks while the dialog is modal.
+    ConnectPollTimer(Timer1, this, [this] { Timer1Timer(); });
     ConnectGuarded(btnVekGet, &QPushButton::clicked, this, &TfrmModifIp::btnVekGetClick);
     ConnectGuarded(btnVekModify, &QPushButton::clicked, this, &TfrmModifIp::btnVekModifyClick);
     ConnectGuarded(btnDataGet, &QPushButton::clicked, this, &TfrmModifIp::btnDataGetClick);

@@ -7,7 +7,7 @@
 namespace vek {
 
 TfrmProgress::TfrmProgress(QWidget* parent)
-    : TimedProgressDialog(parent, Qt::Dialog | Qt::FramelessWindowHint, kTickMs)
+    : TimedProgressDialog(parent, Qt::Dialog | Qt::FramelessWindowHint, kTickMs, Tick::MovesBar)
 {
     ProgressBar1->setTextVisible(false);
     layout()->setContentsMargins(0, 0, 0, 0);

@@ -10,7 +10,8 @@
 namespace vek {
 
 TfrmProgress_::TfrmProgress_(QWidget* parent)
-    : TimedProgressDialog(parent, Qt::Dialog, kJobPollIntervalMs), replyTimeoutMs_(kJobPollTimeoutMs)
+    : TimedProgressDialog(parent, Qt::Dialog, kJobPollIntervalMs, Tick::AsksUnit),
+      replyTimeoutMs_(kJobPollTimeoutMs)
 {
     setWindowTitle("frmProgress_");
 }

@@ -1,6 +1,7 @@
 #include "widgets/progress/TimedProgressDialog.h"
 
 #include "platform/Guard.h"
+#include "platform/ReplyWait.h"
 
 #include <QProgressBar>
 #include <QTimer>
@@ -8,7 +9,7 @@
 
 namespace vek {
 
-TimedProgressDialog::TimedProgressDialog(QWidget* parent, Qt::WindowFlags flags, int tickMs)
+TimedProgressDialog::TimedProgressDialog(QWidget* parent, Qt::WindowFlags flags, int tickMs, Tick tick)
     : QDialog(parent, flags)
 {
     ProgressBar1 = new QProgressBar(this);
@@ -19,7 +20,13 @@ TimedProgressDialog::TimedProgressDialog(QWidget* parent, Qt::WindowFlags flags,
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(tickMs);
-    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    if (tick == Tick::AsksUnit) {
+        ConnectPollTimer(Timer1, this, [this] { Timer1Timer(); });
+    } else {
+        // The bar moves during every wait, which is what it is there for.
+        MarkTimerAsksNoUnit(Timer1, "moves the bar");
+        connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    }
 }
 
 void TimedProgressDialog::showEvent(QShowEvent* event)

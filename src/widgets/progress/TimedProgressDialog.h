@@ -15,7 +15,10 @@ public:
     QTimer* Timer1 = nullptr;
 
 protected:
-    TimedProgressDialog(QWidget* parent, Qt::WindowFlags flags, int tickMs);
+    // Whether Timer1Timer asks a unit (then its tick is a poll, kept out of
+    // other requests' waits) or only moves the bar.
+    enum class Tick { AsksUnit, MovesBar };
+    TimedProgressDialog(QWidget* parent, Qt::WindowFlags flags, int tickMs, Tick tick);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
