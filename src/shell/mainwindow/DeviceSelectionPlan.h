@@ -180,7 +180,7 @@ public:
 
     // Makes the frame current; the previous one, when it differs, is deactivated.
     void SwitchFrame(TfmDev* frame);
-    // The shown unit is gone (the tree was emptied): its frame rests, nothing
+    // The shown unit has left the tree: its frame rests, nothing
     // is shown, and the next selection of any node is a new one.
     void Forget();
     TfmDev* CurrentFrame() const { return currentFrame_; }
