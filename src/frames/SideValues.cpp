@@ -37,8 +37,20 @@ void ShowValue(QCheckBox* box, std::optional<bool> checked)
         return;
     }
     box->setCheckState(Qt::PartiallyChecked);  // makes the box tristate
-    // The operator's first click gives a value; clicks never bring "unknown" back.
-    QObject::connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); }, Qt::SingleShotConnection);
+    // The operator's first click gives a value; clicks never bring "unknown"
+    // back. One watch at a time: a box shown unknown for unit after unit
+    // gathers no more.
+    static constexpr char kWatched[] = "vekUnknownClickWatched";
+    if (box->property(kWatched).toBool())
+        return;
+    box->setProperty(kWatched, true);
+    QObject::connect(
+        box, &QCheckBox::clicked, box,
+        [box] {
+            box->setTristate(false);
+            box->setProperty(kWatched, false);
+        },
+        Qt::SingleShotConnection);
 }
 
 std::optional<bool> KnownChecked(const QCheckBox* box)
