@@ -148,6 +148,7 @@ void TForm1::CreateControls()
     selectionSettle_->setObjectName("SelectionSettle");
     selectionSettle_->setSingleShot(true);
     selectionSettle_->setInterval(std::max(0, env_.SelectionSettleMs));
+    MarkTimerAsksNoUnit(selectionSettle_, "its selection waits until no wait or dialog holds");
 
     CreateActions();
     CreateMenus();
