@@ -14,6 +14,11 @@
 //   - another unit: unit A of the type (other values) read, unit B selected
 //     and every write pressed; each write to B must be absent or one of the
 //     reference's, and A receives no write.
+//   - a switch the unit never took: every switch clicked as well, the
+//     reference's awaited switch writes lost one kind a run; the click must
+//     show a box it did not show when the unit answered.
+// The other unit of each type must read as cleanly as the first, or the run
+// after another unit would prove nothing.
 // Every request beyond the reads is judged, however short. A run in which a
 // reply the unit sent came later than its wait (a loaded machine) is run
 // again, and reported as incomplete when it never completes: its writes
