@@ -87,17 +87,6 @@ struct KnownFault {
     const char* fault;
 };
 const std::vector<KnownFault> kKnownFaults = {
-    {0x9A, "btnModifPrg", "the multiplexing tab keeps the last unit's program trees: Modify Program writes them"},
-    {0x4A, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
-    {0x4D, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
-    {0x4F, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
-    {0x91, "rbPidMap", "an unanswered PID-mapping switch passes for done"},
-    {0x4C, "chkMul_", "an unanswered multiplexing switch (47 xx 08) passes for done"},
-    {0x86, "chkMul_", "an unanswered multiplexing switch (47 xx 08) passes for done"},
-    {0x90, "chkMul_", "an unanswered multiplexing switch (47 xx 08) passes for done"},
-    {0x59, "rbItem0", "an unanswered choice (47 59 08) passes for done"},
-    {0x83, "rbItem0", "an unanswered choice (47 83 12) passes for done"},
-    {0x83, "chkbLayerA", "an unanswered layer switch (47 83 14) passes for done"},
 };
 
 bool Known(int type, const std::string& button)

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 
+#include <chrono>
+
 #include <ostream>
 #include <vector>
 
@@ -71,6 +73,8 @@ TEST_P(PidPassUnreadChannel, TheMessageNamesTheChannelThatDidNotCome)
     DialogScript told;
     lists[0]->btnGetTransparentTransmitTable->click();
     ShortWaitScope::WaitNotFor({});
+    // A loaded machine may still hold the lost read in the unit's socket.
+    EXPECT_TRUE(unit.device().waitUntilTaken(std::chrono::seconds(5)));
     unit.SetJudge(nullptr);
     GetDevMange().Remove(unit.ip(), p.kind);
 

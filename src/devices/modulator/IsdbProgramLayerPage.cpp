@@ -115,11 +115,12 @@ void IsdbProgramLayerPage::Forget()
     programs_ = {};
 }
 
-void IsdbProgramLayerPage::SendIsdbT(const std::vector<std::uint8_t>& request) const
+bool IsdbProgramLayerPage::SendIsdbT(const std::vector<std::uint8_t>& request) const
 {
     std::array<std::uint8_t, 1024> reply{};
-    UdpRequestBuf(frame_.GetIp(), frame_.GetPort(), request.data(), static_cast<int>(request.size()), reply.data(),
-                  static_cast<int>(reply.size()), timeoutMs);
+    const int n = UdpRequestBuf(frame_.GetIp(), frame_.GetPort(), request.data(), static_cast<int>(request.size()),
+                                reply.data(), static_cast<int>(reply.size()), timeoutMs);
+    return EchoMatches(reply.data(), n, request.data(), static_cast<int>(request.size()));
 }
 
 void IsdbProgramLayerPage::btnParseClick()
@@ -208,10 +209,15 @@ void IsdbProgramLayerPage::chkbLayerAClick()
     IsdbTProgram& program = programs_.programs[static_cast<std::size_t>(index)];
     const std::uint8_t code =
         IsdbLayerCode({chkbLayerA->isChecked(), chkbLayerB->isChecked(), chkbLayerC->isChecked()});
-    program.layerCode = code;
     std::vector<std::uint8_t> request = IsdbTIndexRequest(kIsdbTProgramLayers, static_cast<std::uint32_t>(index));
     request.push_back(code);
-    SendIsdbT(request);
+    if (!SendIsdbT(request)) {
+        // The boxes go back to the layers the unit holds.
+        TreeView1Change();
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+        return;
+    }
+    program.layerCode = code;
 
     // The unit's view follows; the operator stays on the program.
     const std::uint16_t number = program.number;
@@ -238,7 +244,13 @@ void IsdbProgramLayerPage::rgSiTableLayerSelectClick()
     const int item = rgSiTableLayerSelect->itemIndex();
     const int layer = item < 0 ? 255 : rgSiTableLayerSelect->itemValue(item);
     const std::uint8_t argument[] = {static_cast<std::uint8_t>(layer)};
-    SendIsdbT(IsdbTRequest(kIsdbTSiLayer, argument));
+    if (SendIsdbT(IsdbTRequest(kIsdbTSiLayer, argument))) {
+        programs_.siLayer = static_cast<std::uint8_t>(layer);
+        return;
+    }
+    const QSignalBlocker hold(rgSiTableLayerSelect);
+    rgSiTableLayerSelect->setItemIndex(IndexOfValue(rgSiTableLayerSelect, programs_.siLayer));
+    ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
 }  // namespace vek

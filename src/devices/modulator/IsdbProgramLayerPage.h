@@ -55,7 +55,7 @@ private:
     // The program index of the root above the selected node; -1 for none.
     int SelectedProgram() const;
     void SelectProgramNumber(std::uint16_t number);
-    void SendIsdbT(const std::vector<std::uint8_t>& request) const;
+    bool SendIsdbT(const std::vector<std::uint8_t>& request) const;
 
     const TfmDev& frame_;
     const TImageList* images_ = nullptr;

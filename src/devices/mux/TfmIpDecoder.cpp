@@ -4,6 +4,8 @@
 #include "devices/mux/IpDecoderMul.h"
 #include "devices/mux/IpInputPages.h"
 #include "frames/BlockBinding.h"
+#include "platform/CatalogText.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
@@ -230,11 +232,19 @@ void TfmIpDecoder::SendChannelByte(int n, std::size_t byte, std::uint8_t value)
     if (block.size() < kChannelRecordSize * std::size_t(n))
         return;
     std::span<std::uint8_t> record = block.subspan(kChannelRecordSize * std::size_t(n - 1), kChannelRecordSize);
-    record[byte] = value;
+    std::array<u8, kChannelRecordSize> changed{};
+    std::copy(record.begin(), record.end(), changed.begin());
+    changed[byte] = value;
     const u8 header[4] = {0x47, kDecoderType, 0x08, static_cast<u8>(n)};
     std::array<u8, 64> reply{};
-    SendWithEchoReply(GetIp(), GetPort(), header, 4, record.data(), int(record.size()), reply.data(),
-                      int(reply.size()), Wait(kChannelSetTimeoutMs));
+    if (SendWithEchoReply(GetIp(), GetPort(), header, 4, changed.data(), int(changed.size()), reply.data(),
+                          int(reply.size()), Wait(kChannelSetTimeoutMs))) {
+        std::copy(changed.begin(), changed.end(), record.begin());
+        return;
+    }
+    // The unit did not take it: the controls go back to what it holds.
+    params_->ShowLastRead();
+    ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
 void TfmIpDecoder::btnGetClick()
