@@ -15,6 +15,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -238,6 +239,23 @@ TEST_F(PageLayout, TheAddressBoxesOfAShortTabKeepTheirHeight)
     for (const std::string& fault : faultsOfShownPage())
         report += "\n  " + fault;
     EXPECT_TRUE(report.empty()) << report;
+}
+
+TEST_F(PageLayout, TheReportListGivesWayDownToItsLastRowsAndTakesItsRoomBack)
+{
+    showAtDefaultSize();
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const DevNodeId point = w->Tree().addFreqPoint("layout");
+    select(point);
+    const int own = w->ListView2->height();
+
+    select(unitOn(silent, 0xA0, point));  // a page taller than the window
+    const int lastRows = w->ListView2->header()->height() + 3 * w->ListView2->fontMetrics().height();
+    EXPECT_LT(w->ListView2->height(), own) << "the report list gives way to the page";
+    EXPECT_GE(w->ListView2->height(), lastRows) << "down to its last rows";
+
+    select(point);
+    EXPECT_EQ(w->ListView2->height(), own);
 }
 
 TEST_F(PageLayout, APageShownAnewStartsAtItsTopLeft)

@@ -42,7 +42,16 @@ int PageAreaFit::WantedPageHeight() const
     QWidget* page = pageScroll_.widget();
     if (!area || !area->layout() || !page)
         return 0;
-    int scrolled = page->sizeHint().height() + 2 * pageScroll_.frameWidth();
+    // A part of the page that scrolls on its own wants what it lacks; its
+    // size hint may not have reached the page's yet.
+    int lacking = 0;
+    if (TTabSheet* shown = pages_.ActivePage())
+        for (PageBody* body : shown->findChildren<PageBody*>())
+            if (body->isVisible() && body->widget())
+                lacking = std::max(lacking, body->widget()->sizeHint().height() - body->viewport()->height());
+    const int pageHeight =
+        std::max(page->sizeHint().height(), lacking > 0 ? pageScroll_.viewport()->height() + lacking : 0);
+    int scrolled = pageHeight + 2 * pageScroll_.frameWidth();
     if (page->minimumSizeHint().width() > pageScroll_.maximumViewportSize().width())
         scrolled += pageScroll_.horizontalScrollBar()->sizeHint().height();
 
@@ -83,6 +92,20 @@ void PageAreaFit::Fit()
         split_.setSizes({total - report, report});
 }
 
+void PageAreaFit::FitLater()
+{
+    if (fitPending_)
+        return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fitPending_ = false;
+            Fit();
+        },
+        Qt::QueuedConnection);
+}
+
 void PageAreaFit::PinShownButtons()
 {
     // A page made on its first selection comes onto its sheet after the sheet
@@ -113,6 +136,7 @@ void PageAreaFit::PageShown(TTabSheet* page)
         area->verticalScrollBar()->setValue(0);
     }
     Fit();
+    FitLater();
 }
 
 bool PageAreaFit::eventFilter(QObject* watched, QEvent* event)
@@ -120,10 +144,12 @@ bool PageAreaFit::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::LayoutRequest && watched != &split_) {
         PinShownButtons();
         Fit();
-    }
-    else if (event->type() == QEvent::Resize && watched == &split_)
+        // Once more when the page's own layouts have settled.
+        FitLater();
+    } else if (event->type() == QEvent::Resize && watched == &split_) {
         // After the splitter has shared out its new height its own way.
-        QMetaObject::invokeMethod(this, [this] { Fit(); }, Qt::QueuedConnection);
+        FitLater();
+    }
     return false;
 }
 

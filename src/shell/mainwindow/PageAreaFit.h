@@ -39,6 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FitLater();
     void PinShownButtons();
     // Pins the page's buttons (PinnedButtons.h) and scrolls it to its top-left.
     void PageShown(TTabSheet* page);
@@ -47,6 +48,7 @@ private:
     QScrollArea& pageScroll_;
     TPageControl& pages_;
     QTreeView& reports_;
+    bool fitPending_ = false;
 };
 
 }  // namespace vek

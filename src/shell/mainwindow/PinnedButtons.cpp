@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -275,6 +276,13 @@ QSize PageBody::minimumSizeHint() const
     // Either way a scroll bar may be needed for the other.
     const int bar = verticalScrollBar()->sizeHint().width();
     return {std::min(held.width(), kBodyLeastColumns * lines) + bar, std::min(held.height(), lines) + bar};
+}
+
+bool PageBody::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::viewportEvent(event);
 }
 
 bool PinButtonRows(QWidget& page)

@@ -19,6 +19,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    // What it holds changed its size: so does what it asks for.
+    bool viewportEvent(QEvent* event) override;
 };
 
 // True when some part of page now scrolls apart from its buttons. A page

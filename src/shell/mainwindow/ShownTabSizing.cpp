@@ -20,7 +20,8 @@ void Apply(QTabWidget& tabs)
             page->setProperty(kOwnPolicy, QVariant::fromValue(page->sizePolicy()));
         const QSizePolicy own = page->property(kOwnPolicy).value<QSizePolicy>();
         // An ignored page counts for nothing in the tab widget's size.
-        const QSizePolicy wanted = i == tabs.currentIndex() ? own : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        const QSizePolicy wanted =
+            i == tabs.currentIndex() ? own : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         if (page->sizePolicy() != wanted)
             page->setSizePolicy(wanted);
     }

@@ -1,0 +1,148 @@
+// What lies above a page's last row of buttons moves into a part that
+// scrolls on its own; the page's controls keep what they showed and hid.
+#include "shell/mainwindow/PinnedButtons.h"
+
+#include <QApplication>
+#include <functional>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace vek;
+
+namespace {
+
+// A shown page: fields, one of them hidden, over a row of buttons.
+struct FieldsOverButtons {
+    FieldsOverButtons()
+    {
+        auto* layout = new QVBoxLayout(&page);
+        layout->addWidget(field);
+        layout->addWidget(hidden);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(caption);
+        row->addWidget(get);
+        layout->addLayout(row);
+        layout->addStretch(1);
+        hidden->hide();
+        page.resize(300, 120);
+        page.show();
+        QApplication::processEvents();
+    }
+
+    QWidget page;
+    QLineEdit* field = new QLineEdit(&page);
+    QLineEdit* hidden = new QLineEdit(&page);
+    QLabel* caption = new QLabel("Timeout", &page);
+    QPushButton* get = new QPushButton("Get", &page);
+};
+
+PageBody* BodyOf(const QWidget& page) { return page.findChild<PageBody*>(); }
+
+}  // namespace
+
+TEST(PinnedButtons, FieldsScrollAboveTheButtonsAndKeepWhatTheyShowed)
+{
+    FieldsOverButtons f;
+    ASSERT_TRUE(PinButtonRows(f.page));
+    QApplication::processEvents();
+
+    PageBody* body = BodyOf(f.page);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isAncestorOf(f.field));
+    EXPECT_TRUE(body->isAncestorOf(f.hidden));
+    EXPECT_FALSE(body->isAncestorOf(f.get)) << "the buttons stay under the part that scrolls";
+    EXPECT_FALSE(body->isAncestorOf(f.caption));
+    EXPECT_TRUE(f.field->isVisible());
+    EXPECT_TRUE(f.hidden->isHidden()) << "a hidden control stays hidden";
+    EXPECT_GE(f.get->geometry().top(), body->geometry().bottom());
+
+    // However short the page, the buttons stay on it.
+    f.page.resize(300, body->minimumSizeHint().height() + f.get->height() + 20);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.page.rect().contains(f.get->geometry()));
+    EXPECT_FALSE(PinButtonRows(f.page)) << "a page is done once";
+}
+
+TEST(PinnedButtons, TheRowsOfAGridAboveItsButtonRowMoveWithTheirPlaces)
+{
+    QWidget page;
+    auto* grid = new QGridLayout(&page);
+    auto* label = new QLabel("Port", &page);
+    auto* edit = new QLineEdit(&page);
+    auto* set = new QPushButton("Set", &page);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(edit, 0, 1);
+    grid->addWidget(set, 1, 1);
+    page.show();
+
+    ASSERT_TRUE(PinButtonRows(page));
+    QApplication::processEvents();
+    PageBody* body = BodyOf(page);
+    ASSERT_NE(body, nullptr);
+    auto* held = qobject_cast<QGridLayout*>(body->widget()->layout());
+    ASSERT_NE(held, nullptr);
+    int row = -1, column = -1, rows = 0, columns = 0;
+    held->getItemPosition(held->indexOf(edit), &row, &column, &rows, &columns);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 1);
+    EXPECT_FALSE(body->isAncestorOf(set));
+}
+
+TEST(PinnedButtons, PagesWithoutALastRowOfButtonsStayAsTheyAre)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QWidget&)> build;
+    };
+    const Case cases[] = {
+        {"only fields", [](QWidget& page) { (new QVBoxLayout(&page))->addWidget(new QLineEdit(&page)); }},
+        {"buttons first",
+         [](QWidget& page) {
+             auto* layout = new QVBoxLayout(&page);
+             layout->addWidget(new QPushButton("Get", &page));
+             layout->addWidget(new QLineEdit(&page));
+         }},
+        {"buttons alone", [](QWidget& page) { (new QVBoxLayout(&page))->addWidget(new QPushButton("Get", &page)); }},
+        {"a list beside the buttons",
+         [](QWidget& page) {
+             auto* layout = new QVBoxLayout(&page);
+             layout->addWidget(new QLineEdit(&page));
+             auto* row = new QHBoxLayout;
+             row->addWidget(new QTabWidget(&page));
+             row->addWidget(new QPushButton("Get", &page));
+             layout->addLayout(row);
+         }},
+        {"no controls yet", [](QWidget& page) { new QVBoxLayout(&page); }},
+    };
+    for (const Case& c : cases) {
+        QWidget page;
+        c.build(page);
+        EXPECT_FALSE(PinButtonRows(page)) << c.what;
+        EXPECT_EQ(BodyOf(page), nullptr) << c.what;
+    }
+}
+
+TEST(PinnedButtons, EachTabPageKeepsItsOwnButtons)
+{
+    QWidget page;
+    auto* tabs = new QTabWidget(&page);
+    (new QVBoxLayout(&page))->addWidget(tabs);
+    for (int i = 0; i < 2; ++i) {
+        auto* tab = new QWidget;
+        auto* layout = new QVBoxLayout(tab);
+        layout->addWidget(new QLineEdit(tab));
+        layout->addWidget(new QPushButton("Get", tab));
+        tabs->addTab(tab, QString::number(i));
+    }
+    page.show();
+
+    ASSERT_TRUE(PinButtonRows(page));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(BodyOf(*tabs->widget(i)), nullptr) << "tab " << i;
+}
