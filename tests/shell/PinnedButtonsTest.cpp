@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace vek;
 
 namespace {
@@ -67,6 +69,33 @@ TEST(PinnedButtons, FieldsScrollAboveTheButtonsAndKeepWhatTheyShowed)
     QApplication::processEvents();
     EXPECT_TRUE(f.page.rect().contains(f.get->geometry()));
     EXPECT_FALSE(PinButtonRows(f.page)) << "a page is done once";
+}
+
+TEST(PinnedButtons, TabReachesTheFieldsBeforeTheButtons)
+{
+    // A page inside a window with a control before it, as in the main window.
+    QWidget window;
+    auto* outer = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* page = new QWidget(&window);
+    outer->addWidget(before);
+    outer->addWidget(page);
+    auto* column = new QVBoxLayout(page);
+    auto* first = new QLineEdit(page);
+    auto* second = new QLineEdit(page);
+    auto* get = new QPushButton("Get", page);
+    column->addWidget(first);
+    column->addWidget(second);
+    column->addWidget(get);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(PinButtonRows(*page));
+
+    std::vector<QWidget*> order;
+    for (QWidget* w = before->nextInFocusChain(); w != before; w = w->nextInFocusChain())
+        if (w == first || w == second || w == get)
+            order.push_back(w);
+    EXPECT_EQ(order, (std::vector<QWidget*>{first, second, get}));
 }
 
 TEST(PinnedButtons, TheRowsOfAGridAboveItsButtonRowMoveWithTheirPlaces)

@@ -95,6 +95,27 @@ void MoveItem(QLayoutItem* item, int stretch, QBoxLayout& to)
     }
 }
 
+// Moving the fields into the body put them after the buttons in the tab
+// order; the operator tabs through the fields first, as before.
+void KeepFieldsBeforeButtons(QWidget& owner, const QWidget& body)
+{
+    std::vector<QWidget*> fields, buttons;
+    constexpr int kChainBound = 100000;  // the chain is a ring; never walk it twice
+    int steps = 0;
+    for (QWidget* w = owner.nextInFocusChain(); w && w != &owner && steps < kChainBound;
+         w = w->nextInFocusChain(), ++steps) {
+        if (w == &body || !owner.isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        (body.isAncestorOf(w) ? fields : buttons).push_back(w);
+    }
+    QWidget* last = fields.empty() ? nullptr : fields.back();
+    for (QWidget* button : buttons) {
+        if (last)
+            QWidget::setTabOrder(last, button);
+        last = button;
+    }
+}
+
 // Pins the last rows of layout, a column of owner, when they hold buttons.
 bool PinLastRows(QWidget& owner, QBoxLayout& column)
 {
@@ -134,6 +155,7 @@ bool PinLastRows(QWidget& owner, QBoxLayout& column)
         MoveItem(spacer, 1, *heldLayout);
     body->setWidget(held);
     column.insertWidget(0, body, 1);
+    KeepFieldsBeforeButtons(owner, *body);
     return true;
 }
 
@@ -209,6 +231,7 @@ bool PinLastGridRow(QWidget& owner, QGridLayout& grid)
     body->setWidget(held);
     grid.addWidget(body, 0, 0, lastRow, std::max(1, grid.columnCount()));
     grid.setRowStretch(0, 1);
+    KeepFieldsBeforeButtons(owner, *body);
     return true;
 }
 
