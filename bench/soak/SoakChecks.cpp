@@ -139,12 +139,16 @@ bool PrintVerdict(SoakOutcome outcome)
             }
             if (s.seconds < kStartUpSeconds)
                 continue;
-            minThreads = std::min(minThreads, s.threads);
-            maxThreads = std::max(maxThreads, s.threads);
+            // Opening every kind's page starts and ends the pages' workers:
+            // the count must hold once that is over.
+            if (s.seconds >= outcome.pagesBuiltSeconds) {
+                minThreads = std::min(minThreads, s.threads);
+                maxThreads = std::max(maxThreads, s.threads);
+            }
             maxFds = std::max(maxFds, s.fds);
             maxSockets = std::max(maxSockets, s.sockets);
         }
-        checks.push_back({minThreads == maxThreads, Format("threads after start-up: %.0f to %.0f", minThreads, maxThreads)});
+        checks.push_back({minThreads == maxThreads, Format("threads once every page was built: %.0f to %.0f", minThreads, maxThreads)});
         // A ping starting on the monitor's thread holds a pipe pair for a moment.
         const int firstFds = after == outcome.samples.end() ? outcome.samples.back().fds : after->fds;
         const int lastFds = outcome.samples.back().fds;
