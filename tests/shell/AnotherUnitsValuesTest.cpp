@@ -80,29 +80,7 @@ std::vector<QWidget*> BoundControls(TfmBlockFrame& frame)
     return controls;
 }
 
-class AnotherUnitsValues : public MainWindowFixture {
-protected:
-    std::set<int> FrameTypes() const
-    {
-        std::set<int> types;
-        for (int i = 0; i < DevInfos().Count(); ++i)
-            types.insert(DevInfos().At(i).DevType);
-        for (const TBuiltinDevPage& page : BuiltinDevPages())
-            types.insert(page.FrameCode);
-        types.erase(kProbeType);
-        types.erase(kFailingType);
-        return types;
-    }
-    TfmDev* Select(DevNodeId node)
-    {
-        click(node);
-        QApplication::processEvents();
-        TfmDev* frame = GetCurDevFrame();
-        if (frame && frame->Timer1)
-            frame->Timer1->stop();  // the status poll is not what is judged here
-        return frame;
-    }
-};
+class AnotherUnitsValues : public MainWindowFixture {};
 
 }  // namespace
 
@@ -122,7 +100,7 @@ TEST_F(AnotherUnitsValues, ABlockFrameShowsNoneOfTheLastUnitsValuesForASilentUni
         SCOPED_TRACE("device type " + std::to_string(type));
         HeadEndUnit live(it->second);
         GetDevMange().Add(live.ip(), type);
-        auto* frame = dynamic_cast<TfmBlockFrame*>(Select(unitOn(live.device(), type, point, true)));
+        auto* frame = dynamic_cast<TfmBlockFrame*>(selectStill(unitOn(live.device(), type, point, true)));
         if (!frame || !frame->Blocks().HasLastRead()) {
             GetDevMange().Remove(live.ip(), type);
             click(point);
@@ -132,7 +110,7 @@ TEST_F(AnotherUnitsValues, ABlockFrameShowsNoneOfTheLastUnitsValuesForASilentUni
 
         FakeDevice silent("127.0.0.3");
         GetDevMange().Add(silent.ip(), type);
-        Select(unitOn(silent, type, point, true));
+        selectStill(unitOn(silent, type, point, true));
         std::string line;
         for (QWidget* control : BoundControls(*frame))
             if (const std::optional<QString> shown = ShownValue(control))

@@ -6,7 +6,11 @@
 
 #include "ProbeFrame.h"
 #include "shell/app/AppForms.h"
+#include "frames/DevFrameTable.h"
+#include "frames/TDevInfos.h"
+#include "frames/TfmDev.h"
 #include "shell/app/DeviceTypeRegistrations.h"
+#include "shell/mainwindow/DevPages.h"
 #include "shell/tree/EquipmentDialogs.h"
 #include "shell/mainwindow/TForm1.h"
 #include "shell/mainwindow/TPageControl.h"
@@ -15,6 +19,7 @@
 #include "support/qt/DialogScript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -25,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -154,6 +160,29 @@ protected:
         if (online)
             w->Tree().applyIfPresent(id, {.kind = std::nullopt, .image = kImageOnline});
         return id;
+    }
+    // Selects a unit whose frame then keeps still: its status poll's reads
+    // are not what a walk over the frames judges.
+    TfmDev* selectStill(DevNodeId node)
+    {
+        click(node);
+        QApplication::processEvents();
+        TfmDev* frame = GetCurDevFrame();
+        if (frame && frame->Timer1)
+            frame->Timer1->stop();
+        return frame;
+    }
+    // Every type the main window can show a frame for, the test doubles aside.
+    static std::set<int> FrameTypes()
+    {
+        std::set<int> types;
+        for (int i = 0; i < DevInfos().Count(); ++i)
+            types.insert(DevInfos().At(i).DevType);
+        for (const TBuiltinDevPage& page : BuiltinDevPages())
+            types.insert(page.FrameCode);
+        types.erase(kProbeType);
+        types.erase(kFailingType);
+        return types;
     }
     QString info(int row) const { return w->ListView3->topLevelItem(row)->text(1); }
     QStringList visibleTabs() const

@@ -150,31 +150,7 @@ std::vector<std::string> UnnamedControls(const QWidget& page)
     return unnamed;
 }
 
-class NothingUnreadIsWritten : public MainWindowFixture {
-protected:
-    // Every type the main window can show a frame for.
-    std::set<int> FrameTypes() const
-    {
-        std::set<int> types;
-        for (int i = 0; i < DevInfos().Count(); ++i)
-            types.insert(DevInfos().At(i).DevType);
-        for (const TBuiltinDevPage& page : BuiltinDevPages())
-            types.insert(page.FrameCode);
-        types.erase(kProbeType);
-        types.erase(kFailingType);
-        return types;
-    }
-
-    TfmDev* Select(DevNodeId node)
-    {
-        click(node);
-        QApplication::processEvents();
-        TfmDev* frame = GetCurDevFrame();
-        if (frame && frame->Timer1)
-            frame->Timer1->stop();  // the status poll's reads are not what is judged here
-        return frame;
-    }
-};
+class NothingUnreadIsWritten : public MainWindowFixture {};
 
 }  // namespace
 
@@ -194,12 +170,12 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
         if (auto it = emulated.find(type); it != emulated.end()) {
             live = std::make_unique<HeadEndUnit>(it->second);
             GetDevMange().Add(live->ip(), type);
-            Select(unitOn(live->device(), type, point, true));
+            selectStill(unitOn(live->device(), type, point, true));
         }
 
         FakeDevice silent("127.0.0.3");
         GetDevMange().Add(silent.ip(), type);
-        TfmDev* frame = Select(unitOn(silent, type, point, true));
+        TfmDev* frame = selectStill(unitOn(silent, type, point, true));
         if (!frame)
             continue;  // a page of the main window's own, without a frame
         ++walked;
@@ -296,11 +272,11 @@ TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUn
         if (auto it = emulated.find(kind); it != emulated.end()) {
             live = std::make_unique<HeadEndUnit>(it->second);
             GetDevMange().Add(live->ip(), kind);
-            Select(unitOn(live->device(), kind, point, true));
+            selectStill(unitOn(live->device(), kind, point, true));
         }
         FakeDevice silent("127.0.0.3");
         GetDevMange().Add(silent.ip(), kind);
-        Select(unitOn(silent, kind, point, true));
+        selectStill(unitOn(silent, kind, point, true));
         TTabSheet* sheet = w->PageControl1->ActivePage();
         QWidget* page = ShownPageOn(sheet);
         if (!page)

@@ -21,18 +21,6 @@ using namespace vek::test;
 
 namespace {
 
-// Answers the PID pass dialog with the channel and PIDs typed in.
-DialogScript::ModalAnswer TypeEntry(QString channel, QString oldPid, QString newPid)
-{
-    return [=](QDialog& d) {
-        auto& dialog = dynamic_cast<TfrmTransparentTransmitTpl&>(d);
-        dialog.edtInChId->setText(channel);
-        dialog.edtOldPid->setText(oldPid);
-        dialog.edtNewPid->setText(newPid);
-        return int(QDialog::Accepted);
-    };
-}
-
 Bytes PidCommand(int command, int channel, int oldPid, int newPid)
 {
     return B({0x47, 0x4A, command, 1, 1, channel, oldPid >> 8, oldPid & 0xFF, newPid >> 8, newPid & 0xFF});
@@ -221,7 +209,7 @@ TEST_F(RemuxOutputTest, PidPassRowsAreAddedModifiedAndDeletedOnTheUnit)
         EXPECT_EQ(dialog.lblInChIdRange->text(), "1..12");
         EXPECT_FALSE(dialog.edtOutChId->isEnabled());
         EXPECT_EQ(dialog.edtOutChId->currentText(), "1") << "the page's output";
-        return TypeEntry("3", "100", "200")(d);
+        return TypePassEntry("3", "100", "200")(d);
     });
     page->fmTransparentTransmit1->btnAdd->click();
     EXPECT_EQ(Sent(0x11), (std::vector<Bytes>{PidCommand(0x11, 3, 0x100, 0x200)}));
@@ -241,7 +229,7 @@ TEST_F(RemuxOutputTest, PidPassRowsAreAddedModifiedAndDeletedOnTheUnit)
     page->fmTransparentTransmit1->btnModify->click();
     EXPECT_EQ(SentCount(), 0u);
     EXPECT_EQ(Row(0), (QStringList{"3", "0x0100", "0x0200"}));
-    dialogs.answerModal(TypeEntry("3", "100", "300"));
+    dialogs.answerModal(TypePassEntry("3", "100", "300"));
     page->fmTransparentTransmit1->btnModify->click();
     std::vector<Bytes> sent;
     for (const auto& r : unit->device().received())
@@ -258,13 +246,13 @@ TEST_F(RemuxOutputTest, ARowClearedWhileItsDialogIsOpenIsNeitherWrittenNorSent)
 {
     Start(0x4A);
     DialogScript dialogs;
-    dialogs.answerModal(TypeEntry("3", "100", "200"));
+    dialogs.answerModal(TypePassEntry("3", "100", "200"));
     page->fmTransparentTransmit1->btnAdd->click();
     PidList()->setCurrentItem(PidList()->topLevelItem(0));
     Forget();
     dialogs.answerModal([&](QDialog& d) {
         PidList()->clear();  // what a re-read of the list does meanwhile
-        return TypeEntry("3", "100", "300")(d);
+        return TypePassEntry("3", "100", "300")(d);
     });
     page->fmTransparentTransmit1->btnModify->click();
     EXPECT_EQ(PidList()->topLevelItemCount(), 0);
@@ -276,7 +264,7 @@ TEST_F(RemuxOutputTest, DeleteAllDeletesEveryRowOnTheUnitLastRowFirst)
     Start(0x4A);
     DialogScript dialogs;
     for (const char* pid : {"10", "20", "30"}) {
-        dialogs.answerModal(TypeEntry("2", pid, pid));
+        dialogs.answerModal(TypePassEntry("2", pid, pid));
         page->fmTransparentTransmit1->btnAdd->click();
     }
     EXPECT_EQ(page->fmTransparentTransmit1->btnClear->text(), "Delete All");

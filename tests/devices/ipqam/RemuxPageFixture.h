@@ -3,11 +3,26 @@
 // program lists, parameters and PID pass entries, with its captions loaded.
 #include "RemuxUnitFixture.h"
 #include "devices/ipqam/IpqamRemuxPage.h"
+#include "editors/TransparentTransmitDialogs.h"
+#include "support/qt/DialogScript.h"
 #include "support/emulator/IpqamRemux.h"
 
+#include <QLineEdit>
 #include <QTreeWidget>
 
 namespace vek::test {
+
+// Answers the PID pass dialog with the channel and PIDs typed in.
+inline DialogScript::ModalAnswer TypePassEntry(QString channel, QString oldPid, QString newPid)
+{
+    return [=](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmTransparentTransmitTpl&>(d);
+        dialog.edtInChId->setText(channel);
+        dialog.edtOldPid->setText(oldPid);
+        dialog.edtNewPid->setText(newPid);
+        return int(QDialog::Accepted);
+    };
+}
 
 class RemuxPageTest : public RemuxUnitFixture<IpqamRemuxPage> {
 protected:

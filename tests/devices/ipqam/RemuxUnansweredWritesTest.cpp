@@ -23,17 +23,6 @@ namespace {
 // The wait of the one request each case leaves unanswered.
 constexpr int kUnansweredWriteWaitMs = 300;
 
-DialogScript::ModalAnswer EnterRemuxPassEntry(QString channel, QString oldPid, QString newPid)
-{
-    return [=](QDialog& d) {
-        auto& dialog = dynamic_cast<TfrmTransparentTransmitTpl&>(d);
-        dialog.edtInChId->setText(channel);
-        dialog.edtOldPid->setText(oldPid);
-        dialog.edtNewPid->setText(newPid);
-        return int(QDialog::Accepted);
-    };
-}
-
 QStringList RemuxPassRowTexts(TfmTransparentTransmit* list)
 {
     QStringList rows;
@@ -57,7 +46,7 @@ protected:
         page->TreeView1->setCurrentItem(Channel(1)->child(1));
         auto* list = page->fmTransparentTransmit1;
         DialogScript dialogs;
-        dialogs.answerModal(EnterRemuxPassEntry("1", "100", "200")).answerModal(EnterRemuxPassEntry("2", "300", "400"));
+        dialogs.answerModal(TypePassEntry("1", "100", "200")).answerModal(TypePassEntry("2", "300", "400"));
         list->btnAdd->click();
         list->btnAdd->click();
         page->fmTransparentTransmit1btnGetTransparentTransmitTableClick();
@@ -84,7 +73,7 @@ TEST_F(RemuxUnansweredWrites, EachIsToldAndThePageKeepsTheUnitsState)
          unitRows},
         {"a PID pass entry added", 0x11,
          [](IpqamRemuxPage& p, DialogScript& d) {
-             d.answerModal(EnterRemuxPassEntry("3", "500", "600"));
+             d.answerModal(TypePassEntry("3", "500", "600"));
              p.fmTransparentTransmit1->btnAdd->click();
          },
          unitRows},
@@ -95,14 +84,14 @@ TEST_F(RemuxUnansweredWrites, EachIsToldAndThePageKeepsTheUnitsState)
         // The old entry may still be on the unit, and the new one never went.
         {"a PID pass entry modified, the old one kept", 0x12,
          [](IpqamRemuxPage& p, DialogScript& d) {
-             d.answerModal(EnterRemuxPassEntry("1", "100", "700"));
+             d.answerModal(TypePassEntry("1", "100", "700"));
              p.fmTransparentTransmit1->btnModify->click();
          },
          {"0x0001 0x0100 0x0200", "2 0x0300 0x0400"}},
         // The old entry went, the new one was not taken: the unit holds neither.
         {"a PID pass entry modified, the new one not taken", 0x11,
          [](IpqamRemuxPage& p, DialogScript& d) {
-             d.answerModal(EnterRemuxPassEntry("1", "100", "700"));
+             d.answerModal(TypePassEntry("1", "100", "700"));
              p.fmTransparentTransmit1->btnModify->click();
          },
          {"2 0x0300 0x0400"}},
@@ -131,7 +120,7 @@ TEST_F(RemuxUnansweredWrites, AnsweredWritesSayNothing)
     page->btnSel->click();
     page->tvOut->setCurrentItem(page->tvOut->topLevelItem(0));
     page->btnUnSel->click();
-    dialogs.answerModal(EnterRemuxPassEntry("3", "500", "600"));
+    dialogs.answerModal(TypePassEntry("3", "500", "600"));
     page->fmTransparentTransmit1->btnAdd->click();
     page->fmTransparentTransmit1->btnClear->click();
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(" | ").toStdString();
