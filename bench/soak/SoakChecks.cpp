@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace vek::soak {
 
@@ -40,7 +41,10 @@ std::vector<long long> PassStarts(const test::SoakRecord& record)
     return starts;
 }
 
+// Made in place (emplace_back): GCC's -O2 bounds check misreads a long
+// literal moved out of a temporary line.
 struct CheckLine {
+    CheckLine(bool holds_, std::string_view text_) : holds(holds_), text(text_) {}
     bool holds;
     std::string text;
 };
@@ -181,7 +185,7 @@ bool PrintVerdict(SoakOutcome outcome)
         std::printf("  (fewer than two whole monitor passes: pass times not compared)\n");
     }
 
-    checks.push_back({recordRead, "the emulator's record was read"});
+    checks.emplace_back(recordRead, "the emulator's record was read");
     test::SoakAuditInput input{record, outcome.logText, outcome.rowsText, outcome.endWallMs - kSettledMarginMs};
     const test::SoakAuditResult audit = test::AuditSoakLog(input);
     checks.push_back({audit.Holds(),
@@ -191,7 +195,7 @@ bool PrintVerdict(SoakOutcome outcome)
                           std::to_string(audit.faults.size()) + " faults)"});
     for (std::size_t i = 0; i < audit.faults.size() && i < kFaultsShown; ++i)
         std::printf("      %s\n", audit.faults[i].c_str());
-    checks.push_back({outcome.treeUnchanged, "the tree file is unchanged by the run"});
+    checks.emplace_back(outcome.treeUnchanged, "the tree file is unchanged by the run");
 
     bool holds = true;
     for (const CheckLine& c : checks) {
