@@ -126,15 +126,10 @@ protected:
     // The shard's own address for its units.
     static std::string ShardAddress(int shard) { return "127.0.0." + std::to_string(61 + shard); }
 
-    std::vector<int> FrameTypes() const
+    // The frame types reached over UDP: the serial line's unit is not.
+    static std::vector<int> UdpFrameTypes()
     {
-        std::set<int> types;
-        for (int i = 0; i < DevInfos().Count(); ++i)
-            types.insert(DevInfos().At(i).DevType);
-        for (const TBuiltinDevPage& page : BuiltinDevPages())
-            types.insert(page.FrameCode);
-        types.erase(kProbeType);
-        types.erase(kFailingType);
+        std::set<int> types = FrameTypes();
         types.erase(kSerialLineType);
         return {types.begin(), types.end()};
     }
@@ -223,7 +218,7 @@ TEST_P(EveryRequestAnswered, EmulatedUnitsAnswerEveryReadOfTheirPages)
     const std::string ip = ShardAddress(GetParam());
 
     // The device-type registry, then the first generation's main-window pages.
-    std::vector<int> kinds = FrameTypes();
+    std::vector<int> kinds = UdpFrameTypes();
     for (int kind : {1, 2, 3, 4, 5, 8, 9, 11, 12, 13, 15})
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
             kinds.push_back(kind);
