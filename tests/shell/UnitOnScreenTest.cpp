@@ -451,3 +451,59 @@ TEST_F(UnitOnScreen, APageWhoseUnitLeftTheTreeRests)
     EXPECT_FALSE(frame->Timer1->isActive());
     EXPECT_EQ(GetCurDevPort(), -1);
 }
+
+// The keyboard and the mouse select through one path: a unit reached either
+// way shows the same page title, tabs, information rows and toolbar.
+TEST_F(UnitOnScreen, AUnitReachedByKeyShowsWhatAClickShows)
+{
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    showWindow();
+    struct View {
+        QString title;
+        QStringList tabs;
+        QStringList rows;
+        QList<bool> commands;
+        bool operator==(const View&) const = default;
+    };
+    const auto view = [this] {
+        View v;
+        if (TTabSheet* page = w->PageControl1->ActivePage())
+            v.title = page->Caption();
+        v.tabs = visibleTabs();
+        for (int row = 0; row < 5; ++row)
+            v.rows << info(row);
+        for (QAction* a : {w->SpeedButton3, w->SpeedButton4, w->SpeedButton8, w->SpeedButton7, w->btnSaveDevCfg,
+                           w->btnLoadDevCfg, w->btnUndo, w->btnRedo, w->mnuFactorySetting})
+            v.commands << a->isEnabled();
+        return v;
+    };
+    const DevNodeId start = unit(kAlphaType, "start", 2001);
+    // An IPQAM member built at start-up, one built on first use, a plain page.
+    for (int kind : {0x86, 0x91, kCommType}) {
+        SCOPED_TRACE(kind);
+        HeadEndUnit own(HeadEndUnit::Newer(kind));
+        GetDevMange().Add(own.ip(), kind);
+        const DevNodeId target = unitOn(own.device(), kind, point, true);
+        std::map<bool, View> seen;
+        for (bool byKey : {false, true}) {
+            click(start);
+            if (byKey)
+                press(Qt::Key_Down);
+            else
+                click(target);
+            ASSERT_TRUE(waitShown(target));
+            QApplication::processEvents();
+            seen[byKey] = view();
+            if (TfmDev* frame = w->SelectionTracker().CurrentFrame())
+                frame->Timer1->stop();  // its status poll is no part of what is compared
+        }
+        EXPECT_FALSE(seen[false].title.isEmpty()) << "the unit's page is shown";
+        EXPECT_EQ(seen[true].title, seen[false].title);
+        EXPECT_EQ(seen[true].tabs, seen[false].tabs);
+        EXPECT_EQ(seen[true].rows, seen[false].rows);
+        EXPECT_EQ(seen[true].commands, seen[false].commands);
+        EXPECT_EQ(seen[true].rows.value(0), seen[true].title) << "Equipment Type names the page";
+        w->Tree().remove(target);
+        GetDevMange().Remove(own.ip(), kind);
+    }
+}

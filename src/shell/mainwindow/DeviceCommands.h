@@ -1,11 +1,12 @@
 #pragma once
-// The toolbar commands on the unit selected in the device tree. Each takes the
-// selection as one copy (DeviceSelection::Selected(), read once) and reaches
-// the main window's own pages only through DeviceCommandHost; every question
-// and message goes through the dialog gate.
+// The toolbar commands on the unit on screen. Each takes that unit as one copy
+// (read once) and reaches the main window's own pages and the frame on screen
+// only through DeviceCommandHost; every question and message goes through
+// the dialog gate.
 //
 // Wiring for the main window (commands_ is a DeviceCommands over the window,
-// unit = its DeviceTreeSelection's Selected()):
+// unit = its CommandUnit(): a node the keys moved to is selected first, then
+// the unit the selection handed the page):
 //   SpeedButton3Click  "Remote  Load", menu "Open"          commands_.RemoteLoad(unit)
 //   SpeedButton4Click  "Remote Save", menus "Save", "Save As" commands_.RemoteSave(unit, SpeedButton4)
 //   SpeedButton8Click  "Factory Setting" (toolbar and menu)   commands_.FactorySetting(unit)
@@ -39,7 +40,8 @@ public:
     virtual ~DeviceCommandHost() = default;
     // One of the page actions; path is the chosen file for the file hooks.
     virtual void RunPageHook(PageHook hook, const QString& path = {}) = 0;
-    // The frame of a device-tree kind in the frame table, or none.
+    // The frame of a device-tree kind in the frame table, or none. A host
+    // that shows one frame at a time answers only with the frame on screen.
     virtual TfmDev* FrameOf(int kind);
     // The built-in frame of kind 16 or 17 that the main window keeps itself.
     virtual TfmDev* BuiltinFrame(int kind) = 0;

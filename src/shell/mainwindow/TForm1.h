@@ -116,6 +116,9 @@ public:
     // Runs the hooks of the window's own; hands every other one to the page
     // of the shown kind (none: dropped).
     void RunPageHook(PageHook hook, const QString& path = {}) override;
+    // The frame on screen when it serves the kind; a hidden frame of that
+    // kind still holds an earlier unit and is never a command's.
+    TfmDev* FrameOf(int kind) override;
     TfmDev* BuiltinFrame(int kind) override;
 
     // --- MonitorSink (TForm1Monitor.cpp), on the UI thread -------------------
@@ -354,6 +357,9 @@ private:
     void TreeView1Change(QTreeWidgetItem* current);
     void SelectSettledNode();
     void SelectDevice();
+    // The unit a toolbar or menu command is for: the one on screen, once a
+    // node the keys moved to has been selected (its wait cut short).
+    SelectedNode CommandUnit();
     // The unit on screen is gone from the tree: its page rests, no unit is shown.
     void ForgetShownUnit();
     void ApplySelectionPlan(const SelectionPlan& plan);

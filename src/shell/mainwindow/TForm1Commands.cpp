@@ -158,20 +158,21 @@ void TForm1::WaitForMonitorIdle()
 
 // --- device commands -------------------------------------------------------------
 
-void TForm1::SpeedButton3Click() { commands_->RemoteLoad(selection_.Selected()); }
+void TForm1::SpeedButton3Click() { commands_->RemoteLoad(CommandUnit()); }
 
 void TForm1::SpeedButton4Click()
 {
+    const SelectedNode unit = CommandUnit();
     auto* button = qobject_cast<QAbstractButton*>(ToolBar1->widgetForAction(SpeedButton4));
-    commands_->RemoteSave(selection_.Selected(), button);
+    commands_->RemoteSave(unit, button);
 }
 
-void TForm1::SpeedButton8Click() { commands_->FactorySetting(selection_.Selected()); }
-void TForm1::SpeedButton7Click() { commands_->Restart(selection_.Selected()); }
-void TForm1::btnSaveDevCfgClick() { commands_->LocalSave(selection_.Selected()); }
-void TForm1::btnLoadDevCfgClick() { commands_->LocalLoad(selection_.Selected()); }
-void TForm1::btnUndoClick() { commands_->Undo(selection_.Selected()); }
-void TForm1::btnRedoClick() { commands_->Redo(selection_.Selected()); }
+void TForm1::SpeedButton8Click() { commands_->FactorySetting(CommandUnit()); }
+void TForm1::SpeedButton7Click() { commands_->Restart(CommandUnit()); }
+void TForm1::btnSaveDevCfgClick() { commands_->LocalSave(CommandUnit()); }
+void TForm1::btnLoadDevCfgClick() { commands_->LocalLoad(CommandUnit()); }
+void TForm1::btnUndoClick() { commands_->Undo(CommandUnit()); }
+void TForm1::btnRedoClick() { commands_->Redo(CommandUnit()); }
 void TForm1::mnuModifIpClick()
 {
     // The dialog lives with the other forms; a window without them asks a fresh one.

@@ -118,6 +118,20 @@ void TForm1::SelectDevice()
     SetInfoValue(kRowType, QtText(plan.pageCaption));
 }
 
+SelectedNode TForm1::CommandUnit()
+{
+    // A node the keys moved to and that has not rested is selected now: the
+    // confirmation, the page and every request of the command then concern
+    // the same unit, never the tree's node on one side and an earlier page's
+    // unit on the other.
+    const DevNodeId current = tree_.selected();
+    if (current != kNoDevNode && current != shownNode_) {
+        selectionSettle_->stop();
+        TreeView1Click();
+    }
+    return tracker_.Shown().Selected();
+}
+
 void TForm1::ForgetShownUnit()
 {
     // No page polls a unit that is gone.
@@ -274,6 +288,12 @@ void TForm1::StopPageTimers()
         if (page)
             for (MainTimer timer : {MainTimer::Timer1, MainTimer::Timer2})
                 RunTimer(timer, *page, false);
+}
+
+TfmDev* TForm1::FrameOf(int kind)
+{
+    TfmDev* frame = FindDevFrame(kind);
+    return frame && frame == tracker_.CurrentFrame() ? frame : nullptr;
 }
 
 TfmDev* TForm1::BuiltinFrame(int kind)

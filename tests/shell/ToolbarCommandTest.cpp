@@ -1,0 +1,234 @@
+// A toolbar or menu command reaches one unit, the one on screen: a node the
+// keys moved to is selected before the command runs, and the frame's own
+// steps go to that unit, never to one its page showed earlier.
+#include "support/qt/EventWait.h"
+#include "MainWindowFixture.h"
+
+#include "platform/KeptInput.h"
+#include "platform/ReplyWait.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include <map>
+#include <set>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+
+constexpr int kSharedPageType = 0xE8;  // two units share this page
+constexpr int kOtherPageType = 0xE9;
+constexpr int kNeverRestsMs = 60 * 60 * 1000;
+
+bool MonitorAsked(const Bytes& request)
+{
+    return StartsWith(request, B({0x47, 0x0F})) || StartsWith(request, B({0x47, 0x95}));
+}
+
+// A page whose own toolbar steps note the unit (its port) they would talk to.
+class StepNotingFrame : public ProbeFrame {
+public:
+    StepNotingFrame(QWidget* owner, int type, std::vector<int>& reached)
+        : ProbeFrame(owner, type), reached_(reached)
+    {
+    }
+    int AfterFactorySetting() override { return Note(0); }
+    ConfigFileResult LoadConfigFile(const QString&) override { return Note(ConfigFileResult::Done); }
+    ConfigFileResult SaveConfigFile(const QString&) override { return Note(ConfigFileResult::Done); }
+    bool CanUndo() override { return true; }
+    bool CanRedo() override { return true; }
+    void Undo() override { Note(0); }
+    void Redo() override { Note(0); }
+
+private:
+    template <class T>
+    T Note(T result)
+    {
+        reached_.push_back(GetPort());
+        return result;
+    }
+    std::vector<int>& reached_;
+};
+
+// Says OK to every question and names one file.
+class OkWithFileAnswerer : public DialogAnswerer {
+public:
+    explicit OkWithFileAnswerer(QString file) : file_(std::move(file)), previous_(CurrentDialogAnswerer())
+    {
+        SetDialogAnswerer(this);
+    }
+    ~OkWithFileAnswerer() override { SetDialogAnswerer(previous_); }
+    QMessageBox::StandardButton answerMessage(const MessageRequest&) override { return QMessageBox::Ok; }
+    int answerModal(QDialog&) override { return QDialog::Rejected; }
+    QString answerFile(const FileDialogRequest&) override { return file_; }
+
+private:
+    QString file_;
+    DialogAnswerer* previous_ = nullptr;
+};
+
+class ToolbarCommand : public MainWindowFixture {
+protected:
+    ToolbarCommand()
+    {
+        env.SelectionSettleMs = kNeverRestsMs;  // a node the keys reach never rests by itself
+        env.MonitorPauses = {.unitPauseMs = 1, .passPauseMs = kNeverRestsMs, .retryWaitMs = kNeverRestsMs, .encoderPort = 1000};
+        for (int type : {kSharedPageType, kOtherPageType})
+            RegisterDeviceType(type, "Page",
+                               [this, type](QWidget* owner) { return new StepNotingFrame(owner, type, reached); }, true);
+        LoadDevTypeList();
+        for (FakeDevice* dev : {&a1, &a2, &b, &a3})
+            dev->replyTo(B({0x47, 0x0A}), B({0x47, 0x0A}));
+    }
+
+    void showWindow()
+    {
+        create();
+        point = w->Tree().addFreqPoint("P");
+        units = {{"A1", unitOn(a1, kSharedPageType, point)},
+                 {"A2", unitOn(a2, kSharedPageType, point)},
+                 {"B", unitOn(b, kOtherPageType, point)},
+                 {"A3", unitOn(a3, kSharedPageType, point)}};
+        w->resize(900, 700);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+    FakeDevice& device(const std::string& name)
+    {
+        static const std::map<std::string, FakeDevice ToolbarCommand::*> devices{
+            {"A1", &ToolbarCommand::a1},
+            {"A2", &ToolbarCommand::a2},
+            {"B", &ToolbarCommand::b},
+            {"A3", &ToolbarCommand::a3}};
+        return this->*devices.at(name);
+    }
+    // The units that got something of the command: a datagram from the
+    // window, or a step of a frame that held their address.
+    std::set<std::string> reachedUnits()
+    {
+        std::set<std::string> names;
+        for (const auto& [name, id] : units) {
+            FakeDevice& dev = device(name);
+            dev.waitUntilTaken(std::chrono::milliseconds(kAnsweredWaitMs));
+            for (const auto& r : dev.received())
+                if (!MonitorAsked(r.bytes))
+                    names.insert(name);
+            for (int port : reached)
+                if (port == dev.port())
+                    names.insert(name);
+        }
+        return names;
+    }
+    bool shows(const std::string& name)
+    {
+        const SelectedNode now = w->SelectionTracker().Shown().Selected();
+        return now.present && now.port == device(name).port() && info(TForm1::kRowAddress) == Q(now.ip);
+    }
+    void clearAll()
+    {
+        for (const auto& [name, id] : units)
+            device(name).clearReceived();
+        reached.clear();
+        waits.clear();
+    }
+    // Down on the tree, as the window system delivers it.
+    void pressDown()
+    {
+        w->TreeView1->setFocus();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Down, Qt::NoModifier);
+    }
+    // Down and a click on the toolbar button, kept while a poll waited and
+    // handed on together.
+    void keptDownAndClick(QAction* action)
+    {
+        w->TreeView1->setFocus();
+        QWidget* button = w->ToolBar1->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        KeptInput kept;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            kept.Keep(w->windowHandle(), QKeyEvent(type, Qt::Key_Down, Qt::NoModifier));
+        const QPointF at = QRectF(button->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            kept.Keep(button, QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                          Qt::NoModifier));
+        kept.Deliver();
+    }
+
+    std::vector<int> reached;
+    FakeDevice a1, a2, b, a3;
+    DevNodeId point = kNoDevNode;
+    std::map<std::string, DevNodeId> units;
+};
+
+}  // namespace
+
+TEST_F(ToolbarCommand, EveryToolbarAndMenuCommandReachesOnlyTheUnitTheKeysMovedTo)
+{
+    showWindow();
+    const OkWithFileAnswerer agree(dir.filePath("unit.cfg"));
+
+    struct Command {
+        const char* name;
+        QAction* TForm1::*action;
+        bool onToolbar;
+    };
+    const Command commands[] = {
+        {"Factory Setting", &TForm1::SpeedButton8, true},
+        {"menu Factory Setting", &TForm1::mnuFactorySetting, false},
+        {"Local Save", &TForm1::btnSaveDevCfg, true},
+        {"Local Load", &TForm1::btnLoadDevCfg, true},
+        {"Undo", &TForm1::btnUndo, true},
+        {"Redo", &TForm1::btnRedo, true},
+        {"Remote Load", &TForm1::SpeedButton3, true},
+        {"menu Open", &TForm1::mnuOpen, false},
+        {"Remote Save", &TForm1::SpeedButton4, true},
+        {"menu Save As", &TForm1::mnuSaveAs, false},
+        {"Restart", &TForm1::SpeedButton7, true},
+    };
+    // The clicks before the key; Down then moves to the unit after the last.
+    struct Layout {
+        const char* what;
+        std::vector<std::string> clicks;
+        std::string target;
+    };
+    const Layout layouts[] = {
+        {"two units of one type", {"A1"}, "A2"},
+        {"a page of another type on screen", {"A1", "B"}, "A3"},
+    };
+    for (const Layout& layout : layouts) {
+        for (const Command& command : commands) {
+            for (bool kept : {false, true}) {
+                if (kept && !command.onToolbar)
+                    continue;
+                SCOPED_TRACE(std::string(layout.what) + ", " + command.name + (kept ? ", kept input" : ", key"));
+                for (const std::string& name : layout.clicks)
+                    click(units.at(name));
+                // The page on screen can undo and redo.
+                w->UndoRedoChanged(w->SelectionTracker().CurrentFrame(), 10000);
+                clearAll();
+                QAction* action = w.get()->*command.action;
+                // The menu's entries as a first-generation page left them.
+                if (!command.onToolbar)
+                    action->setEnabled(true);
+                if (kept) {
+                    keptDownAndClick(action);
+                } else {
+                    pressDown();
+                    ASSERT_EQ(w->NodeOfItem(w->TreeView1->currentItem()), units.at(layout.target));
+                    action->trigger();
+                }
+                ProcessEventsUntil([] { return !ReplyWaitActive(); });
+                EXPECT_EQ(reachedUnits(), std::set<std::string>{layout.target});
+                EXPECT_TRUE(shows(layout.target)) << "the page shows the unit the command reached";
+            }
+        }
+    }
+}
