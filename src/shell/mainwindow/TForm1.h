@@ -51,6 +51,8 @@ class QTreeWidgetItem;
 
 namespace vek {
 
+struct UnreadTreeFile;
+
 class QueuedMonitorSink;
 class SignInSession;
 class TPageControl;
@@ -366,6 +368,10 @@ private:
     void AddFreqPoint();
     // Writes the tree file after an operator's edit; tells the operator when it could not.
     void SaveTreeAfterEdit();
+    // Writes the tree file; false when it could not, or when a tree file that
+    // could not be read still lies there (it is never written over).
+    bool SaveTreeFile();
+    void ReportUnreadTreeFile(const UnreadTreeFile& unread);
     void EditFreqPoint(const DevNodeView& node);
     void EditUnit(const DevNodeView& node);
     // Waits, with the window painted, until the monitor has finished the unit
@@ -398,6 +404,11 @@ private:
     QLabel* panels_[5] = {};
     bool shown_ = false;
     bool closed_ = false;
+    // The tree began from a tree file that could not be read whole: it need
+    // not hold the installation the operator had.
+    bool treeStartedUnread_ = false;
+    // That file could not be moved aside and still lies where the tree goes.
+    bool treeFileHeld_ = false;
     // Last, so the monitor stops before anything it uses goes.
     std::unique_ptr<QueuedMonitorSink> toUi_;
     std::unique_ptr<TSeverThread> monitor_;
