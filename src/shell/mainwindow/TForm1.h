@@ -123,6 +123,7 @@ public:
     // --- MonitorSink (TForm1Monitor.cpp), on the UI thread -------------------
     // The monitor thread reaches these through a QueuedMonitorSink.
     void ReportAlarm(const MonitorReport& report) override;
+    void ReportAlarmMadeAt(const MonitorReport& report, ReportClock::time_point madeAt) override;
     void FollowSelectedAddress() override;
     void ActivateCurrentFrame() override;
     void SetFrameOnline(int frameKind, bool online) override;
@@ -338,7 +339,12 @@ private:
     // The monitor thread (TForm1Monitor.cpp) and the operation log.
     void StartMonitor();
     void StopThreads();
-    void WriteReportLog(const AlarmRow& row);
+    void ReportAlarmAt(const MonitorReport& report, std::optional<ReportClock::time_point> madeAt);
+    // A report's row and log line; madeAt: the time they show, else the
+    // time of writing (taken anew for the line).
+    void AddReportMadeAt(int imageIndex, const QString& ip, int devType, const QString& text,
+                         std::optional<ReportClock::time_point> madeAt);
+    void WriteReportLog(const AlarmRow& row, std::optional<ReportClock::time_point> madeAt);
 
     // Tree mirror (TForm1Tree.cpp).
     void OnTreeChange(const TreeChange& change);
