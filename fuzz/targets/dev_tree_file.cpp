@@ -2,7 +2,8 @@
 // the tree as it was; a file read gives at most one node per whole record
 // it holds, every node reachable from the top in order, no end record kept
 // as a node, and nesting (any node may hold nodes) no deeper than the model's
-// bound; the tree written back reads as the same tree.
+// bound; the tree written back reads as the same tree. A file called whole
+// holds nothing the tree does not.
 #include "FuzzSupport.h"
 #include "shell/tree/DevTreeFile.h"
 
@@ -50,14 +51,19 @@ VEK_FUZZ_TARGET(data, size)
     DeviceTreeModel tree;
     tree.addFreqPoint("kept");
     const std::vector<std::uint8_t> before = EncodeDevTree(tree);
-    const DevTreeLoad load = DecodeDevTree(file, tree);
+    bool whole = true;
+    const DevTreeLoad load = DecodeDevTree(file, tree, &whole);
     if (load != DevTreeLoad::Loaded) {
+        FUZZ_CHECK(!whole);
         FUZZ_CHECK(EncodeDevTree(tree) == before);
         return 0;
     }
     const std::size_t records = file.size() >= kHeadSize ? (file.size() - kHeadSize) / kRecordSize : 0;
     FUZZ_CHECK(tree.size() <= records);
     CheckShape(tree);
+    // A file read whole is every node's record and the end record, nothing more.
+    if (whole)
+        FUZZ_CHECK(file.size() == kHeadSize + (tree.size() + 1) * kRecordSize);
 
     const std::vector<std::uint8_t> written = EncodeDevTree(tree);
     DeviceTreeModel back;

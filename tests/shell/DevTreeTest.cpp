@@ -3,8 +3,10 @@
 #include "shell/tree/DeviceTreeSelection.h"
 
 #include "ShellFiles.h"
+#include "shell/app/OperatorFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -323,6 +325,99 @@ TEST(DevTreeFile, UnwritableFolderIsReported)
     DeviceTreeModel tree;
     FillSample(tree);
     EXPECT_FALSE(SaveDevTree(tree, DevTreeFilePath(dir.filePath("missing"))));
+}
+
+TEST(DevTreeFile, AFileNotReadWholeIsMovedAsideUntouched)
+{
+    // P(a1 a2) Q(b1)
+    const std::vector<DevNodeRecord> records = {Rec(100, "P", 2), Rec(1, "a1"), Rec(5, "a2"), Rec(100, "Q", 1),
+                                                Rec(3, "b1")};
+    const std::vector<std::uint8_t> full = FileOf(records);
+    const auto changed = [&](std::size_t at, std::uint8_t value) {
+        std::vector<std::uint8_t> b = full;
+        b[at] = value;
+        return b;
+    };
+    const auto cut = [&](std::size_t size) { return std::vector<std::uint8_t>(full.begin(), full.begin() + size); };
+    std::vector<std::uint8_t> longer = full;
+    longer.push_back(0);
+    std::vector<DevNodeRecord> overCount = records;
+    overCount[0].childCount = 0x7FFFFFFF;
+    std::vector<DevNodeRecord> negative = records;
+    negative[0].childCount = -1;
+    std::vector<DevNodeRecord> endEarly = records;
+    endEarly[3].kind = 0;
+    constexpr std::size_t kRecord = 284;
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        bool whole;
+        std::string shape;
+    };
+    const Case cases[] = {
+        {"sound file", full, true, "P#0(a1#48 a2#48) Q#0(b1#48)"},
+        {"sound empty tree", FileOf({}), true, ""},
+        {"one damaged byte in the magic", changed(5, 'x'), false, ""},
+        {"shorter than the header", cut(20), false, ""},
+        {"empty file", {}, false, ""},
+        {"no end record", cut(full.size() - kRecord), false, "P#0(a1#48 a2#48) Q#0(b1#48)"},
+        {"cut inside a record", cut(41 + 2 * kRecord + 100), false, "P#0(a1#48)"},
+        {"child count beyond the file", FileOf(overCount), false, "P#0(a1#48 a2#48 Q#0(b1#48))"},
+        {"negative child count", FileOf(negative), false, "P#0 a1#0 a2#0 Q#0(b1#48)"},
+        {"end record before the last records", FileOf(endEarly), false, "P#0(a1#48 a2#48)"},
+        {"a byte after the end record", longer, false, "P#0(a1#48 a2#48) Q#0(b1#48)"},
+    };
+    // An old device list that an unreadable tree file must not bring back.
+    SettingsBlock block;
+    block.count = 1;
+    block.kinds = {100};
+    std::memcpy(block.nameArea.data(), "Old\x01", 4);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = DevTreeFilePath(dir.path());
+        WriteAll(path, c.file);
+        DeviceTreeModel tree;
+        UnreadTreeFile unread;
+        LoadOrBuildDevTree(tree, dir.path(), block, &unread);
+        EXPECT_EQ(Shape(tree), c.shape);
+        EXPECT_EQ(unread.found, !c.whole);
+        if (c.whole) {
+            EXPECT_EQ(FilesIn(dir.path()), QStringList{"InfoTree.bin"});
+            EXPECT_EQ(ReadAll(path), c.file);
+            continue;
+        }
+        // The file went aside as it was; the tree file's name is free for a save.
+        EXPECT_EQ(unread.path, path);
+        const QStringList files = FilesIn(dir.path());
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files[0].startsWith("InfoTree.bin.unreadable-")) << files[0].toStdString();
+        EXPECT_EQ(unread.keptAs, dir.filePath(files[0]));
+        EXPECT_EQ(ReadAll(unread.keptAs), c.file);
+        ASSERT_TRUE(SaveDevTree(tree, path));
+        EXPECT_EQ(ReadAll(unread.keptAs), c.file);
+    }
+}
+
+TEST(DevTreeFile, AFileSetAsideNeverReplacesAnEarlierOne)
+{
+    QTemporaryDir dir;
+    const QString path = DevTreeFilePath(dir.path());
+    const QDateTime when(QDate(2026, 12, 14), QTime(3, 4, 5));
+    QStringList kept;
+    for (std::uint8_t b : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}}) {
+        WriteAll(path, {b});
+        const auto aside = MoveFileAside(path, "unreadable", when);
+        ASSERT_TRUE(aside.has_value());
+        kept << QFileInfo(*aside).fileName();
+    }
+    EXPECT_EQ(kept, (QStringList{"InfoTree.bin.unreadable-20261214-030405", "InfoTree.bin.unreadable-20261214-030405-2",
+                                 "InfoTree.bin.unreadable-20261214-030405-3"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadAll(dir.filePath(kept[i])), std::vector<std::uint8_t>{std::uint8_t(i + 1)});
+    EXPECT_FALSE(MoveFileAside(path, "unreadable", when)) << "nothing left to move";
 }
 
 TEST(DeviceTreeModel, AddRulesKeepTheShape)

@@ -8,6 +8,7 @@
 #include "frames/DevFrameTable.h"
 #include "frames/TDevInfos.h"
 
+#include "shell/settings/SettingsBlock.h"
 #include "shell/tree/DevTreeFile.h"
 #include "support/TestWaits.h"
 
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <thread>
 
@@ -144,6 +146,48 @@ TEST_F(MainWindowDevices, EveryTreeEditReachesTheFileAtOnce)
     w->SpeedButton2->trigger();
     EXPECT_FALSE(w->Tree().contains(comm));
     EXPECT_TRUE(fileMatchesTree()) << "unit deleted with its subtree";
+}
+
+TEST_F(MainWindowDevices, AnUnreadableTreeFileIsKeptAsideAndNeverWrittenOver)
+{
+    const QString treePath = dir.filePath("InfoTree.bin");
+    DeviceTreeModel before;
+    before.addUnit(before.addFreqPoint("Site"), 1, "Enc", "10.0.0.9", 1000);
+    std::vector<std::uint8_t> damaged = EncodeDevTree(before);
+    damaged[3] ^= 0x01;  // one byte of the header
+    WriteAll(treePath, damaged);
+    // An old device list: the only other copy of the installation.
+    SettingsBlock settings = SettingsBlockForClose("Site", "");
+    settings.count = 2;
+    settings.kinds = {100, 1};
+    std::memcpy(settings.ipArea.data(), "10.0.0.9\x01", 9);
+    std::memcpy(settings.nameArea.data(), "Site\x01" "Enc\x01", 9);
+    const auto image = settings.encode();
+    const std::vector<std::uint8_t> settingsFile(image.begin(), image.end());
+    WriteAll(dir.filePath("Info.bin"), settingsFile);
+
+    create();
+    const QStringList aside = QDir(dir.path()).entryList({"InfoTree.bin.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    const QString asidePath = dir.filePath(aside[0]);
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{"The device tree file " + treePath + " could not be read whole. It was kept unchanged as " +
+                          asidePath + "; the device tree holds only what could be read from it."});
+    EXPECT_TRUE(w->Tree().empty());
+    EXPECT_EQ(ReadAll(asidePath), damaged);
+    EXPECT_FALSE(QFileInfo::exists(treePath));
+
+    // The first edit and the close write a new tree file beside the one kept.
+    addFreqPoint("New", w->SpeedButton1);
+    EXPECT_EQ(ReadAll(treePath), EncodeDevTree(w->Tree()));
+    w->close();
+    EXPECT_EQ(ReadAll(asidePath), damaged);
+    EXPECT_EQ(ReadAll(dir.filePath("Info.bin")), settingsFile) << "the old device list is kept";
+
+    LoadDevTypeList();
+    create();
+    EXPECT_EQ(treeTexts(), QStringList{"New"});
+    EXPECT_EQ(dialogs.messageTexts().size(), 1) << "a tree file read whole is not reported";
 }
 
 TEST_F(MainWindowDevices, AnUnchangedLongNameIsKeptWhole)

@@ -8,6 +8,10 @@
 #include "shell/mainwindow/DevPages.h"
 #include "shell/tree/DevTreeFile.h"
 #include "shell/mainwindow/MainImages.h"
+#include "shell/monitor/QueuedMonitorSink.h"
+#include "shell/monitor/TLogFile.h"
+#include "platform/ReplyWait.h"
+#include "support/qt/EventWait.h"
 #include "shell/settings/SettingsBlock.h"
 #include "shell/users/SignInSession.h"
 #include "shell/users/TAboutBox12.h"
@@ -562,6 +566,27 @@ TEST_F(MainWindow, ReportsGoToTheAlarmList)
     w->N36Click();
     EXPECT_EQ(w->ListView2->topLevelItemCount(), 0);
     w->N29Click();  // an empty list stays empty
+}
+
+TEST_F(MainWindow, AMonitorReportHeldBackShowsTheTimeItWasMade)
+{
+    auto w = create();
+    const ReportClock::time_point made =
+        ReportClock::from_time_t(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)).toSecsSinceEpoch());
+    QueuedMonitorSink toUi(w.get(), *w, [made] { return made; });
+    {
+        // A page waiting for its unit holds the monitor's reports back.
+        ModalHoldScope hold;
+        std::thread monitor([&] { toUi.ReportAlarm({0, "10.0.0.9", 0x75, "Offline"}); });
+        monitor.join();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->ListView2->topLevelItemCount(), 0);
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return w->ListView2->topLevelItemCount() == 1; }));
+    EXPECT_EQ(w->ListView2->topLevelItem(0)->text(4), "2026-03-04 05:06:07");
+    const std::vector<std::uint8_t> log = ReadAll(QString::fromStdString(OperationLog().Path()));
+    const std::string text(log.begin(), log.end());
+    EXPECT_TRUE(text.ends_with("\tOffline\t2026-03-04 05:06:07\r\n")) << text;
 }
 
 TEST_F(MainWindow, AlarmRowsShowTheirFamilysImageAndTheirWholeText)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -53,6 +54,24 @@ bool ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes, FileA
         return false;
     }
     return file.commit();
+}
+
+std::optional<QString> MoveFileAside(const QString& path, const QString& label, const QDateTime& when)
+{
+    constexpr int kMaxTries = 1000;
+    const QString base = path + '.' + label + '-' + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n <= kMaxTries; ++n) {
+        const QString aside = n == 1 ? base : base + '-' + QString::number(n);
+        // rename refuses a name that is taken: nothing set aside before is lost.
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+            continue;
+        if (QFile::rename(path, aside))
+            return aside;
+        // Only a name taken meanwhile is worth another try.
+        if (!QFileInfo::exists(aside))
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace vek

@@ -3,6 +3,7 @@
 // device tree, user table). A file is replaced through a temporary file in
 // the same folder that is renamed over the old one, so a crash or a full disk
 // never leaves a half-written file behind.
+#include <QDateTime>
 #include <QString>
 
 #include <cstddef>
@@ -28,5 +29,13 @@ enum class FileAccess {
 // file, if any, is then left as it was).
 bool ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes,
                  FileAccess access = FileAccess::Inherit);
+
+// Moves a file the program could not read out of the way, untouched, to
+// "<path>.<label>-<yyyyMMdd-HHmmss>" beside it ("-2", "-3", ... added while
+// that name is taken): a later write to path never reaches its bytes, and an
+// earlier file set aside is never replaced. The new path, or nullopt when
+// the file could not be moved.
+std::optional<QString> MoveFileAside(const QString& path, const QString& label,
+                                     const QDateTime& when = QDateTime::currentDateTime());
 
 }  // namespace vek

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -118,7 +119,10 @@ void TForm1::ReadSettingsAndTree()
 {
     settings_.load();
     setWindowTitle(QString::fromStdString(settings_.title()));
-    LoadOrBuildDevTree(tree_, folder_, settings_.block());
+    UnreadTreeFile unread;
+    LoadOrBuildDevTree(tree_, folder_, settings_.block(), &unread);
+    if (unread.found)
+        ReportUnreadTreeFile(unread);
     if (windowTitle().isEmpty())
         setWindowTitle(QString::fromStdString(LoadResText(kResAppTitle)));
     if (!LoadLogoFile(QString::fromStdString(settings_.logoPath())))
@@ -126,6 +130,19 @@ void TForm1::ReadSettingsAndTree()
     // The tree's items came fully expanded with the tree.
     ShowFreqPointPage();
 }
+
+void TForm1::ReportUnreadTreeFile(const UnreadTreeFile& unread)
+{
+    treeStartedUnread_ = true;
+    treeFileHeld_ = unread.keptAs.isEmpty();
+    const QString path = QDir::toNativeSeparators(unread.path);
+    vek::ShowMessage(treeFileHeld_ ? CatalogFormat(MsgId::FmtTreeFileUnreadHeld, path)
+                                   : CatalogFormat(MsgId::FmtTreeFileUnreadKept, path,
+                                                   QDir::toNativeSeparators(unread.keptAs)),
+                     this);
+}
+
+bool TForm1::SaveTreeFile() { return !treeFileHeld_ && SaveDevTree(tree_, DevTreeFilePath(folder_)); }
 
 void TForm1::ShowSignedInUser()
 {
@@ -224,9 +241,10 @@ void TForm1::FormClose()
     // operator learns that the tree or the settings were not kept.
     auto tree = std::make_shared<MainSettings::TreeFileState>(MainSettings::TreeFileState::NotWritten);
     steps.SaveDevTree = [this, tree] {
-        if (!SaveDevTree(tree_, DevTreeFilePath(folder_)))
+        if (!SaveTreeFile())
             throw std::runtime_error("device tree not saved");
-        *tree = MainSettings::TreeFileState::Written;
+        *tree = treeStartedUnread_ ? MainSettings::TreeFileState::WrittenFromUnreadFile
+                                   : MainSettings::TreeFileState::Written;
     };
     steps.SaveSettings = [this, tree] {
         if (!settings_.saveAtClose(*tree))

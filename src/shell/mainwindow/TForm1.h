@@ -51,6 +51,8 @@ class QTreeWidgetItem;
 
 namespace vek {
 
+struct UnreadTreeFile;
+
 class QueuedMonitorSink;
 class SignInSession;
 class TPageControl;
@@ -124,6 +126,7 @@ public:
     // --- MonitorSink (TForm1Monitor.cpp), on the UI thread -------------------
     // The monitor thread reaches these through a QueuedMonitorSink.
     void ReportAlarm(const MonitorReport& report) override;
+    void ReportAlarmMadeAt(const MonitorReport& report, ReportClock::time_point madeAt) override;
     void FollowSelectedAddress() override;
     void ActivateCurrentFrame() override;
     void SetFrameOnline(int frameKind, bool online) override;
@@ -339,7 +342,12 @@ private:
     // The monitor thread (TForm1Monitor.cpp) and the operation log.
     void StartMonitor();
     void StopThreads();
-    void WriteReportLog(const AlarmRow& row);
+    void ReportAlarmAt(const MonitorReport& report, std::optional<ReportClock::time_point> madeAt);
+    // A report's row and log line; madeAt: the time they show, else the
+    // time of writing (taken anew for the line).
+    void AddReportMadeAt(int imageIndex, const QString& ip, int devType, const QString& text,
+                         std::optional<ReportClock::time_point> madeAt);
+    void WriteReportLog(const AlarmRow& row, std::optional<ReportClock::time_point> madeAt);
 
     // Tree mirror (TForm1Tree.cpp).
     void OnTreeChange(const TreeChange& change);
@@ -372,6 +380,10 @@ private:
     void AddFreqPoint();
     // Writes the tree file after an operator's edit; tells the operator when it could not.
     void SaveTreeAfterEdit();
+    // Writes the tree file; false when it could not, or when a tree file that
+    // could not be read still lies there (it is never written over).
+    bool SaveTreeFile();
+    void ReportUnreadTreeFile(const UnreadTreeFile& unread);
     void EditFreqPoint(const DevNodeView& node);
     void EditUnit(const DevNodeView& node);
     // Waits, with the window painted, until the monitor has finished the unit
@@ -404,6 +416,11 @@ private:
     QLabel* panels_[5] = {};
     bool shown_ = false;
     bool closed_ = false;
+    // The tree began from a tree file that could not be read whole: it need
+    // not hold the installation the operator had.
+    bool treeStartedUnread_ = false;
+    // That file could not be moved aside and still lies where the tree goes.
+    bool treeFileHeld_ = false;
     // Last, so the monitor stops before anything it uses goes.
     std::unique_ptr<QueuedMonitorSink> toUi_;
     std::unique_ptr<TSeverThread> monitor_;

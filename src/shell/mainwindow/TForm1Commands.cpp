@@ -44,7 +44,7 @@ void TForm1::AddFreqPoint()
 void TForm1::SaveTreeAfterEdit()
 {
     // Each edit reaches the file at once: a crash or a kill loses none.
-    if (!SaveDevTree(tree_, DevTreeFilePath(folder_)))
+    if (!SaveTreeFile())
         vek::ShowMessage(CatalogFormat(MsgId::FmtFileSaveFailPath, DevTreeFilePath(folder_)), this);
 }
 

@@ -46,7 +46,14 @@ void TForm1::SetTeleTextProbeAllowed(bool allowed)
         monitor_->SetTeletextProbeAllowed(allowed);
 }
 
-void TForm1::ReportAlarm(const MonitorReport& report)
+void TForm1::ReportAlarm(const MonitorReport& report) { ReportAlarmAt(report, std::nullopt); }
+
+void TForm1::ReportAlarmMadeAt(const MonitorReport& report, ReportClock::time_point madeAt)
+{
+    ReportAlarmAt(report, madeAt);
+}
+
+void TForm1::ReportAlarmAt(const MonitorReport& report, std::optional<ReportClock::time_point> madeAt)
 {
     if (AlarmSoundOn()) {
         if (env_.Beep)
@@ -54,8 +61,8 @@ void TForm1::ReportAlarm(const MonitorReport& report)
         else
             QApplication::beep();
     }
-    AddReport(report.imageIndex, QString::fromStdString(report.ip), report.devType,
-              QString::fromStdString(report.text));
+    AddReportMadeAt(report.imageIndex, QString::fromStdString(report.ip), report.devType,
+                    QString::fromStdString(report.text), madeAt);
 }
 
 void TForm1::FollowSelectedAddress()

@@ -44,8 +44,14 @@ void TForm1::UndoRedoChanged(TfmDev* frame, int code)
 
 void TForm1::AddReport(int imageIndex, const QString& ip, int devType, const QString& text)
 {
+    AddReportMadeAt(imageIndex, ip, devType, text, std::nullopt);
+}
+
+void TForm1::AddReportMadeAt(int imageIndex, const QString& ip, int devType, const QString& text,
+                             std::optional<ReportClock::time_point> madeAt)
+{
     const AlarmRow row = BuildAlarmRow(imageIndex, ip.toStdString(), devType, text.toStdString(),
-                                       FormatReportTime(ReportClock::now()));
+                                       FormatReportTime(madeAt.value_or(ReportClock::now())));
     auto* item = new QTreeWidgetItem(ListView2);
     // Drawn with the first report: a quiet start needs none of them.
     if (AlarmImages.isEmpty())
@@ -58,14 +64,15 @@ void TForm1::AddReport(int imageIndex, const QString& ip, int devType, const QSt
     }
     WidenColumnsFor(*ListView2, *item);
     ListView2->scrollToItem(item);
-    WriteReportLog(row);
+    WriteReportLog(row, madeAt);
 }
 
-void TForm1::WriteReportLog(const AlarmRow& row)
+void TForm1::WriteReportLog(const AlarmRow& row, std::optional<ReportClock::time_point> madeAt)
 {
-    // The line carries the time of its own writing.
+    // The line carries the time of its own writing, unless the report came
+    // with the time it was made.
     AlarmRow line = row;
-    line.time = FormatReportTime(ReportClock::now());
+    line.time = FormatReportTime(madeAt.value_or(ReportClock::now()));
     AppendReportLine(OperationLog(), line);
 }
 

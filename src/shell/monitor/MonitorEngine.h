@@ -32,6 +32,13 @@ public:
     // A row of the alarm list and a line of the log, with the alarm sound
     // while it is on (ReportAlarm).
     virtual void ReportAlarm(const MonitorReport& report) = 0;
+    // The same report, handed over later than the monitor made it: the row
+    // and the line show madeAt, the time the monitor made it.
+    virtual void ReportAlarmMadeAt(const MonitorReport& report, std::chrono::system_clock::time_point madeAt)
+    {
+        (void)madeAt;
+        ReportAlarm(report);
+    }
     // The frame of the selected node takes the selected node's address and
     // port (SetAddress with GetCurDevIp and GetCurDevPort), when there is one.
     virtual void FollowSelectedAddress() = 0;

@@ -4,8 +4,8 @@
 
 namespace vek {
 
-QueuedMonitorSink::QueuedMonitorSink(QObject* context, MonitorSink& target)
-    : context_(context), target_(target), call_(context)
+QueuedMonitorSink::QueuedMonitorSink(QObject* context, MonitorSink& target, WallClock clock)
+    : context_(context), target_(target), clock_(std::move(clock)), call_(context)
 {
 }
 
@@ -19,7 +19,10 @@ void QueuedMonitorSink::Post(std::function<void()> fn)
 
 void QueuedMonitorSink::ReportAlarm(const MonitorReport& report)
 {
-    Post([this, report] { target_.ReportAlarm(report); });
+    // Stamped now: a wait for a unit may hold the report back for seconds,
+    // and the log must say when the unit went offline, not when it was written.
+    const auto madeAt = clock_ ? clock_() : std::chrono::system_clock::now();
+    Post([this, report, madeAt] { target_.ReportAlarmMadeAt(report, madeAt); });
 }
 
 void QueuedMonitorSink::FollowSelectedAddress()

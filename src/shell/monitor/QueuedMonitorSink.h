@@ -17,12 +17,18 @@
 
 #include <QObject>
 
+#include <chrono>
+#include <functional>
+
 namespace vek {
 
 class QueuedMonitorSink : public MonitorSink {
 public:
+    using WallClock = std::function<std::chrono::system_clock::time_point()>;
+
     // context: an object of the UI thread that lives as long as target.
-    QueuedMonitorSink(QObject* context, MonitorSink& target);
+    // clock stamps each report as it is made (default: the system clock).
+    QueuedMonitorSink(QObject* context, MonitorSink& target, WallClock clock = {});
 
     void ReportAlarm(const MonitorReport& report) override;
     void FollowSelectedAddress() override;
@@ -39,6 +45,7 @@ private:
 
     QObject* context_;
     MonitorSink& target_;
+    WallClock clock_;
     UiThreadCall call_;
 };
 

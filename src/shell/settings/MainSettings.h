@@ -60,9 +60,11 @@ public:
     // Writes the block at close: to "Info" when the switch is set (the block
     // read from there, with the current title and logo path), else to
     // "Info.bin" (zeros with only the title and the logo path). The device
-    // list is kept as read while the tree file could not be written. False
-    // when the block could not be written.
-    enum class TreeFileState { Written, NotWritten };
+    // list is kept as read while the tree file could not be written, and when
+    // the tree written began from a tree file that could not be read: the
+    // list may then be the one copy of the installation left. False when the
+    // block could not be written.
+    enum class TreeFileState { Written, NotWritten, WrittenFromUnreadFile };
     bool saveAtClose(TreeFileState tree = TreeFileState::Written) const;
 
 private:

@@ -15,11 +15,20 @@ constexpr std::size_t kHeaderSize = kDevTreeMagicField + 4;
 // No real installation comes near this; a larger file is read up to here.
 constexpr std::size_t kMaxTreeFileBytes = 256u * 1024 * 1024;
 
+void Clear(bool* flag)
+{
+    if (flag)
+        *flag = false;
+}
+
 // A file's child count, bounded by the records the input can still hold.
-std::int64_t BoundedChildCount(std::int32_t count, const ByteReader& in)
+std::int64_t BoundedChildCount(std::int32_t count, const ByteReader& in, bool* whole)
 {
     const auto room = static_cast<std::int64_t>(in.remaining() / DevNodeRecord::kSize);
-    return std::clamp<std::int64_t>(count, 0, room);
+    const std::int64_t bounded = std::clamp<std::int64_t>(count, 0, room);
+    if (bounded != count)
+        Clear(whole);
+    return bounded;
 }
 
 int LoadedImage(const DevNodeRecord& record)
@@ -54,7 +63,7 @@ std::vector<std::uint8_t> EncodeDevTree(const DeviceTreeModel& tree)
 }
 
 bool LoadDevTreeChildren(DeviceTreeModel& tree, DevNodeId parent, ByteReader& in,
-                         std::int64_t count)
+                         std::int64_t count, bool* whole)
 {
     // Walked with an explicit stack: the file's nesting may be as deep as the
     // file is long.
@@ -74,32 +83,43 @@ bool LoadDevTreeChildren(DeviceTreeModel& tree, DevNodeId parent, ByteReader& in
         const DevNodeRecord record = DevNodeRecord::decode(in);
         const DevNodeId holder = HolderFor(tree, stack.back().fileParent);
         const DevNodeId id = tree.append(holder, record, LoadedImage(record));
+        if (holder != stack.back().fileParent || id == kNoDevNode)
+            Clear(whole);
         // A refused record (kind 0) still owns its subtree in the file; its
         // children go where its own parent's would.
         const DevNodeId fileParent = id != kNoDevNode ? id : stack.back().fileParent;
-        const std::int64_t children = BoundedChildCount(record.childCount, in);
+        const std::int64_t children = BoundedChildCount(record.childCount, in, whole);
         if (children > 0)
             stack.push_back({fileParent, children});
     }
     return true;
 }
 
-DevTreeLoad DecodeDevTree(std::span<const std::uint8_t> file, DeviceTreeModel& tree)
+DevTreeLoad DecodeDevTree(std::span<const std::uint8_t> file, DeviceTreeModel& tree, bool* whole)
 {
     ByteReader in(file);
-    if (in.fixedText(kDevTreeMagicField) != kDevTreeMagic || !in.ok())
+    if (in.fixedText(kDevTreeMagicField) != kDevTreeMagic || !in.ok()) {
+        Clear(whole);
         return DevTreeLoad::WrongMagic;
+    }
+    if (whole)
+        *whole = true;
     in.u32le();  // version: any value is accepted
     DeviceTreeModel loaded;
+    bool ended = false;  // by the end record, with nothing behind it
     while (in.has(DevNodeRecord::kSize)) {
         const DevNodeRecord record = DevNodeRecord::decode(in);
-        if (record.kind == DevNodeRecord::kEndOfList)
+        if (record.kind == DevNodeRecord::kEndOfList) {
+            ended = in.remaining() == 0;
             break;
+        }
         // Top-level nodes show the frequency point's image until probed.
         const DevNodeId id = loaded.append(kNoDevNode, record, kImageFreqPoint);
-        if (!LoadDevTreeChildren(loaded, id, in, BoundedChildCount(record.childCount, in)))
+        if (!LoadDevTreeChildren(loaded, id, in, BoundedChildCount(record.childCount, in, whole), whole))
             break;
     }
+    if (!ended)
+        Clear(whole);
     tree.replaceWith(loaded);
     return DevTreeLoad::Loaded;
 }
@@ -111,12 +131,19 @@ bool SaveDevTree(const DeviceTreeModel& tree, const QString& path)
     return ReplaceFile(path, EncodeDevTree(tree));
 }
 
-DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path)
+DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path, bool* whole)
 {
-    const auto file = ReadFileHead(path, kMaxTreeFileBytes);
-    if (!file)
+    // One byte beyond the limit shows a file too long to be read whole.
+    const auto file = ReadFileHead(path, kMaxTreeFileBytes + 1);
+    if (!file) {
+        Clear(whole);
         return DevTreeLoad::NotOpened;
-    return DecodeDevTree(*file, tree);
+    }
+    const std::span<const std::uint8_t> head(file->data(), std::min(file->size(), kMaxTreeFileBytes));
+    const DevTreeLoad load = DecodeDevTree(head, tree, whole);
+    if (file->size() > kMaxTreeFileBytes)
+        Clear(whole);
+    return load;
 }
 
 void BuildDevTreeFromSettings(const SettingsBlock& block, DeviceTreeModel& tree)
@@ -135,13 +162,26 @@ void BuildDevTreeFromSettings(const SettingsBlock& block, DeviceTreeModel& tree)
 }
 
 DevTreeLoad LoadOrBuildDevTree(DeviceTreeModel& tree, const QString& folder,
-                               const SettingsBlock& block)
+                               const SettingsBlock& block, UnreadTreeFile* unread)
 {
     const QString path = DevTreeFilePath(folder);
-    if (QFileInfo::exists(path))
-        return LoadDevTree(tree, path);
-    BuildDevTreeFromSettings(block, tree);
-    return DevTreeLoad::BuiltFromSettings;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        BuildDevTreeFromSettings(block, tree);
+        return DevTreeLoad::BuiltFromSettings;
+    }
+    bool whole = false;
+    const DevTreeLoad load = LoadDevTree(tree, path, &whole);
+    // Something that is no file (a folder) holds no tree to lose, and no save
+    // can replace it.
+    if (whole || !info.isFile())
+        return load;
+    // The operator's installation list must outlive the empty or partial
+    // tree that the next save writes.
+    const auto keptAs = MoveFileAside(path, kUnreadTreeFileLabel);
+    if (unread)
+        *unread = {true, path, keptAs.value_or(QString())};
+    return load;
 }
 
 }  // namespace vek

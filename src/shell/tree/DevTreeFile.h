@@ -42,17 +42,24 @@ std::vector<std::uint8_t> EncodeDevTree(const DeviceTreeModel& tree);
 // the nodes read completely. Every node keeps its place in the file's nesting,
 // down to the model's deepest level; deeper records join the deepest level.
 // Child counts are bounded by the records the image still holds.
-DevTreeLoad DecodeDevTree(std::span<const std::uint8_t> file, DeviceTreeModel& tree);
+// whole (when given) tells whether the tree now holds the file as it was: it
+// is false when the file ended early, a child count did not fit it, a record
+// was dropped or moved to another level, or bytes follow the end record. A
+// save would then lose what the tree does not hold.
+DevTreeLoad DecodeDevTree(std::span<const std::uint8_t> file, DeviceTreeModel& tree,
+                          bool* whole = nullptr);
 
 // Reads count subtrees below parent (a node of tree). False when the input
 // ended before all of them were read; the nodes read completely stay.
+// whole (when given) is cleared when a record was dropped or moved, or a
+// child count did not fit the input.
 bool LoadDevTreeChildren(DeviceTreeModel& tree, DevNodeId parent, ByteReader& in,
-                         std::int64_t count);
+                         std::int64_t count, bool* whole = nullptr);
 
 QString DevTreeFilePath(const QString& folder = QString());
 // Writes the tree to the file through a temporary file; false when it could not.
 bool SaveDevTree(const DeviceTreeModel& tree, const QString& path);
-DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path);
+DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path, bool* whole = nullptr);
 
 // Replaces the tree with the old device list of the settings block:
 // frequency points at the top level, each unit under the last frequency point
@@ -60,9 +67,22 @@ DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path);
 // skipped: such a unit could never be probed and would end the tree file.
 void BuildDevTreeFromSettings(const SettingsBlock& block, DeviceTreeModel& tree);
 
+// The label of a tree file moved aside: "InfoTree.bin.unreadable-<time>".
+inline constexpr const char* kUnreadTreeFileLabel = "unreadable";
+
+// A tree file found at start-up that could not be read whole.
+struct UnreadTreeFile {
+    bool found = false;
+    QString path;    // where it was
+    QString keptAs;  // where it now lies untouched; empty when it could not be moved
+};
+
 // Start-up: the tree file of folder when it exists, else the settings block's
-// list. A tree file of another kind leaves the tree empty.
+// list. A tree file of another kind leaves the tree empty; one that ends early
+// keeps the nodes read completely. A file that could not be read whole is
+// moved aside untouched, so that no save of the tree replaces it; unread
+// (when given) tells where it went.
 DevTreeLoad LoadOrBuildDevTree(DeviceTreeModel& tree, const QString& folder,
-                               const SettingsBlock& block);
+                               const SettingsBlock& block, UnreadTreeFile* unread = nullptr);
 
 }  // namespace vek
