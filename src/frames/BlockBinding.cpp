@@ -5,6 +5,7 @@
 #include "core/DeviceLink.h"
 #include "core/HexText.h"
 #include "core/Transfers.h"
+#include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "widgets/ListFill.h"
@@ -452,8 +453,10 @@ void BlockBinding::SetSetButton(QAbstractButton* button)
 
 void BlockBinding::AddSetButton(QAbstractButton* button)
 {
-    if (button)
+    if (button) {
         setButtons_.push_back(button);
+        CheckSetPresses(button, [this] { return HasLastRead(); }, [this] { UpdateSetButton(); });
+    }
     UpdateSetButton();
 }
 

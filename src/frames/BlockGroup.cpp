@@ -1,5 +1,7 @@
 #include "frames/BlockGroup.h"
 
+#include "frames/SetPressCheck.h"
+
 #include <QAbstractButton>
 
 #include <algorithm>
@@ -25,8 +27,10 @@ void BlockGroup::SetSetButton(QAbstractButton* button)
 
 void BlockGroup::AddSetButton(QAbstractButton* button)
 {
-    if (button)
+    if (button) {
         setButtons_.push_back(button);
+        CheckSetPresses(button, [this] { return HasLastRead(); }, [this] { UpdateSetButton(); });
+    }
     UpdateSetButton();
 }
 

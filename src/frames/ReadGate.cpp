@@ -1,6 +1,7 @@
 #include "frames/ReadGate.h"
 
 #include "core/DeviceLink.h"
+#include "frames/SetPressCheck.h"
 
 #include <QAbstractButton>
 
@@ -9,6 +10,7 @@ namespace vek {
 void ReadGate::SetButton(QAbstractButton* button)
 {
     button_ = button;
+    CheckSetPresses(button, [this] { return Held(); }, [this] { UpdateButton(); });
     UpdateButton();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWheelEvent>
@@ -90,22 +91,109 @@ std::function<std::unique_ptr<QEvent>()> Remake(const QEvent& event)
     }
 }
 
+// The widget an event for target goes to as things stand now: the target
+// itself when it is one, else the widget of the window under the pointer or
+// with the focus.
+QWidget* AimedWidget(QObject* target, const QEvent& event)
+{
+    if (target->isWidgetType())
+        return static_cast<QWidget*>(target);
+    QWidget* top = WindowOf(target);
+    if (!top)
+        return nullptr;
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel: {
+        const QPoint at = static_cast<const QSinglePointEvent&>(event).position().toPoint();
+        QWidget* under = top->childAt(at);
+        return under ? under : top;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return top->focusWidget() ? top->focusWidget() : top;
+    default:
+        return nullptr;
+    }
+}
+
+bool ActivatesAButton(const QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    switch (static_cast<const QKeyEvent&>(event).key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a busy (held-off) button takes of an event aimed at it: no press, no
+// activating key, no shortcut; a release only outside it, so that a press it
+// holds from before the wait ends without a click. Null: nothing.
+std::unique_ptr<QEvent> AsBusyTakesIt(QObject* target, std::unique_ptr<QEvent> event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Shortcut:
+        return nullptr;
+    case QEvent::MouseButtonRelease: {
+        const auto& m = static_cast<const QMouseEvent&>(*event);
+        const QPointF outside(-1, -1);
+        QPointF scene = outside;
+        QPointF global = outside;
+        if (target->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(target);
+            scene = widget->mapTo(widget->window(), outside);
+            global = widget->mapToGlobal(outside);
+        } else if (const QWidget* top = WindowOf(target)) {
+            global = top->mapToGlobal(outside);
+        }
+        return std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, outside, scene, global, m.button(),
+                                             m.buttons(), m.modifiers(), m.pointingDevice());
+    }
+    default:
+        return ActivatesAButton(*event) ? nullptr : std::move(event);
+    }
+}
+
 }  // namespace
 
 void KeptInput::Keep(QObject* target, const QEvent& event)
 {
-    if (events_.size() >= kMaxKept)
+    const QEvent::Type type = event.type();
+    const bool move = type == QEvent::MouseMove;
+    const Qt::MouseButtons buttons = move ? static_cast<const QMouseEvent&>(event).buttons() : Qt::NoButton;
+    if (move && !events_.empty()) {
+        Event& last = events_.back();
+        if (last.type == QEvent::MouseMove && last.target == target && last.buttons == buttons) {
+            last.make = Remake(event);
+            return;
+        }
+    }
+    if ((move || type == QEvent::Wheel) && events_.size() >= kMaxKept)
         return;
-    events_.push_back({target, Remake(event)});
+    events_.push_back({target, type, buttons, Remake(event)});
 }
 
-void KeptInput::Deliver()
+void KeptInput::Deliver(const std::function<bool(const QWidget*)>& busy)
 {
     std::deque<Event> due = std::exchange(events_, {});
     for (Event& kept : due) {
         if (!kept.target || Unreachable(kept.target))
             continue;
-        const std::unique_ptr<QEvent> event = kept.make();
+        std::unique_ptr<QEvent> event = kept.make();
+        if (busy && busy(AimedWidget(kept.target, *event)))
+            event = AsBusyTakesIt(kept.target, std::move(event));
+        if (!event)
+            continue;
         RunGuarded([&] { QCoreApplication::sendEvent(kept.target, event.get()); });
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/DeviceLink.h"
 #include "core/HexText.h"
+#include "platform/BusyControls.h"
 #include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "platform/KeptInput.h"
@@ -10,14 +11,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -25,7 +23,6 @@
 #include <span>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace vek {
 
@@ -33,18 +30,24 @@ namespace {
 
 std::atomic<bool> waiting{false};
 
-// UI thread only: how deep the running code is in polls, and the input their
-// waits kept.
+// UI thread only: how deep the running code is in polls, the input the waits
+// kept, the buttons whose own action waited, and whether the input is due to
+// be handed on once control is back in the event loop (after an action of the
+// operator; a poll hands it on when it ends).
 int pollDepth = 0;
 KeptInput kept;
+BusyControls busy;
+bool handOnDue = false;
 
-// The open modal dialogs, innermost last. Each puts the poll state of the
+// The open modal dialogs, innermost last. Each puts the input state of the
 // code that opened it aside until it closes: input kept for the window below
 // waits for it, and the dialog's own code is no poll.
 struct ModalLevel {
     QPointer<const QObject> owner;
     int pollDepth;
     KeptInput kept;
+    BusyControls busy;
+    bool handOnDue;
 };
 std::deque<ModalLevel> modals;
 
@@ -89,7 +92,16 @@ std::deque<std::function<void()>> deferredEffects;
 bool flushPosted = false;
 bool flushing = false;
 
-bool NothingDeferred() { return deferred.empty() && deferredEffects.empty(); }
+bool NothingDeferred() { return deferred.empty() && deferredEffects.empty() && !handOnDue; }
+
+// Hands the kept input on; the buttons whose action waited take none of it,
+// as disabled ones. Buttons of actions it starts are held off anew.
+void HandOn()
+{
+    handOnDue = false;
+    const BusyControls held = std::exchange(busy, {});
+    kept.Deliver(held.Hits());
+}
 
 void FlushDeferred();
 
@@ -114,10 +126,16 @@ void FlushDeferred()
         std::deque<std::function<void()>>* queue = nullptr;
         if (waiting)
             break;
-        if (!deferred.empty())
+        // What runs from here is no button's action.
+        ForgetActingButton();
+        if (!deferred.empty()) {
             queue = &deferred;
-        else if (!deferredEffects.empty() && !HeldBack())
+        } else if (handOnDue && pollDepth == 0) {
+            HandOn();
+            continue;
+        } else if (!deferredEffects.empty() && !HeldBack()) {
             queue = &deferredEffects;
+        }
         if (!queue)
             break;
         std::function<void()> fn = std::move(queue->front());
@@ -126,86 +144,6 @@ void FlushDeferred()
     }
     flushing = false;
 }
-
-// Drops what the operator does while a reply is awaited: clicks, keys, the
-// wheel and the window's close button. Painting, timers and the rest go on.
-// A button held when the wait began (the press that started it) has its
-// release kept back and completed once the wait is over, away from any
-// control, so the pressed control lets go without a second handler.
-class InputSwallower : public QObject {
-public:
-    InputSwallower() : held_(QGuiApplication::mouseButtons()) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            KeepHeldRelease(watched, static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseButtonPress:
-            // A button pressed anew during the wait is no longer the one that
-            // started it: its release is the operator's input, dropped.
-            held_ &= ~static_cast<QMouseEvent*>(event)->button();
-            return true;
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::TabletMove:
-        case QEvent::Drop:
-            return true;
-        case QEvent::Close:
-            return event->spontaneous();
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-    }
-
-    // After the filter is gone: each kept release reaches its window outside
-    // every control, where it ends the press and clicks nothing.
-    void CompleteHeldReleases()
-    {
-        for (const HeldRelease& r : releases_) {
-            if (!r.window)
-                continue;
-            const QPointF outside(-1, -1);
-            QMouseEvent release(QEvent::MouseButtonRelease, outside, outside, r.window->mapToGlobal(outside),
-                                r.button, r.buttons, r.modifiers);
-            QCoreApplication::sendEvent(r.window.data(), &release);
-        }
-        releases_.clear();
-    }
-
-private:
-    struct HeldRelease {
-        QPointer<QWindow> window;
-        Qt::MouseButton button;
-        Qt::MouseButtons buttons;
-        Qt::KeyboardModifiers modifiers;
-    };
-
-    // Only the window sees the release first; widgets get it from there.
-    void KeepHeldRelease(QObject* watched, const QMouseEvent* release)
-    {
-        if (!watched->isWindowType() || !(held_ & release->button()))
-            return;
-        held_ &= ~release->button();
-        releases_.push_back({static_cast<QWindow*>(watched), release->button(), release->buttons(),
-                             release->modifiers()});
-    }
-
-    Qt::MouseButtons held_;
-    std::vector<HeldRelease> releases_;
-};
 
 QString IndicatorText(const ReplyWait& wait)
 {
@@ -241,17 +179,19 @@ QWidget* ShowIndicator(const ReplyWait& wait)
 }
 
 // The wait of the UI thread: a local event loop until ready() is true (the
-// socket turned readable) or the time is up. Input is dropped, the window
-// paints, effects and poll ticks are held back until it ends.
+// socket turned readable) or the time is up. Input is kept, the window
+// paints, effects and poll ticks are held back until it ends. A button whose
+// own action waits is disabled meanwhile.
 int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
                    const std::function<QWidget*()>& indicatorFactory)
 {
     waiting = true;
-    // A poll's wait keeps the operator's input; the operator's own drops it.
-    InputSwallower swallower;
+    if (pollDepth == 0) {
+        busy.TakeActing();
+        busy.DisableForWait();
+    }
     InputKeeper keeper(kept);
-    QObject* const filter = pollDepth > 0 ? static_cast<QObject*>(&keeper) : &swallower;
-    QCoreApplication::instance()->installEventFilter(filter);
+    QCoreApplication::instance()->installEventFilter(&keeper);
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
     QEventLoop loop;
@@ -282,8 +222,8 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
     loop.exec();
     deadline.stop();
     showIndicator.stop();
-    // Input that arrived at the very end is dropped (or kept) too, not left
-    // to slip in between the requests of a handler.
+    // Input that arrived at the very end is kept too, not left to slip in
+    // between the requests of a handler.
     QCoreApplication::processEvents();
 
     // Hidden first: a top-level window deleted while shown may leave the
@@ -293,9 +233,13 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
         delete indicator.data();
     }
     QApplication::restoreOverrideCursor();
-    QCoreApplication::instance()->removeEventFilter(filter);
+    QCoreApplication::instance()->removeEventFilter(&keeper);
+    busy.EnableAfterWait();
     waiting = false;
-    swallower.CompleteHeldReleases();
+    // The operator's action goes on with its next request, if any; what was
+    // kept is handed on once it is over and control is back in the event loop.
+    if (pollDepth == 0 && (!kept.Empty() || !busy.Empty()))
+        handOnDue = true;
     PostFlush();
     return result;
 }
@@ -336,7 +280,11 @@ int HookedWait(const ReplyWait& wait)
 
 }  // namespace
 
-void InstallReplyWait() { SetReplyWaitHook(&HookedWait); }
+void InstallReplyWait()
+{
+    SetReplyWaitHook(&HookedWait);
+    TrackActingButtons();
+}
 
 bool ReplyWaitActive() { return waiting; }
 
@@ -353,7 +301,8 @@ void PauseOnUiThread(int ms)
 
 ModalHoldScope::ModalHoldScope(const QObject* owner)
 {
-    modals.push_back({owner, std::exchange(pollDepth, 0), std::exchange(kept, {})});
+    modals.push_back({owner, std::exchange(pollDepth, 0), std::exchange(kept, {}), std::exchange(busy, {}),
+                      std::exchange(handOnDue, false)});
 }
 
 ModalHoldScope::~ModalHoldScope()
@@ -361,9 +310,11 @@ ModalHoldScope::~ModalHoldScope()
     ModalLevel level = std::move(modals.back());
     modals.pop_back();
     pollDepth = level.pollDepth;
-    // Anything the dialog's own polls kept and did not hand on yet goes first.
-    kept.Deliver();
+    // Anything the dialog's waits kept and did not hand on yet goes first.
+    HandOn();
     kept = std::move(level.kept);
+    busy = std::move(level.busy);
+    handOnDue = level.handOnDue;
     PostFlush();
 }
 
@@ -413,17 +364,14 @@ PollTickScope::PollTickScope() { ++pollDepth; }
 
 PollTickScope::~PollTickScope()
 {
-    if (--pollDepth > 0 || kept.Empty())
+    if (--pollDepth > 0 || (kept.Empty() && busy.Empty()))
         return;
     // Handed on from here, after the poll's last request: a click's handler
     // never runs between two requests of a poll.
     if (waiting)
-        RunAfterReplyWait([] {
-            if (pollDepth == 0)
-                kept.Deliver();
-        });
+        handOnDue = true;  // the end of that wait posts the flush
     else
-        kept.Deliver();
+        HandOn();
 }
 
 WaitTimeScope::WaitTimeScope(std::function<void(int ms)> passes)

@@ -2,14 +2,16 @@
 // The UI thread's one wait for a unit's reply. Page handlers send their
 // requests from the UI thread one after another and wait for each reply; while
 // a reply is awaited here the window keeps painting and shows a busy cursor,
-// a small indicator names the request after about half a second, and operator
-// input is dropped (not kept for later: three clicks on Get during a wait do
-// not become three more Gets).
+// a small indicator names the request after about half a second, and every
+// click and key of the operator is kept (KeptInput) and handed on, in order,
+// to where it was aimed once the waiting code is over: a poll when it ends,
+// the operator's own action (a click's handler, a page's reads on showing,
+// a pause) once control is back in the event loop, never between two of its
+// requests. A silent unit delays the operator's input but never loses it.
 //
-// A poll's wait is the exception: a poll is not the operator's doing, so its
-// wait keeps every click and key and hands them on, in order, to where they
-// were aimed once the poll is over (KeptInput). A silent unit's polls delay
-// the operator's input but never lose it.
+// The button whose own action waits is disabled for each wait and takes none
+// of the input kept meanwhile (BusyControls): three clicks on Get during its
+// wait do not become three more Gets.
 //
 //   InstallReplyWait();                    // program entry, after QApplication
 //
@@ -24,7 +26,7 @@
 // job needs nothing more than the plain device helpers.
 //
 // The same wait without a request, for a page's pause (the unit restarts
-// after a factory setting): the window paints, input is dropped, effects wait.
+// after a factory setting): the window paints, input is kept, effects wait.
 //
 //   PauseOnUiThread(5000);
 //
@@ -92,9 +94,9 @@ inline constexpr const char* kPollTimerProperty = "vekPollTimer";
 void MarkTimerAsksNoUnit(QTimer* timer, const char* why);
 inline constexpr const char* kTimerAsksNoUnitProperty = "vekTimerAsksNoUnit";
 
-// While one lives (UI thread), the code running is a poll: its waits keep the
-// operator's input, and the end of the outermost one hands it on. Code that
-// polls from elsewhere than ConnectPollTimer opens one around its requests.
+// While one lives (UI thread), the code running is a poll: no button's action,
+// and the end of the outermost one hands on the input its waits kept. Code
+// that polls from elsewhere than ConnectPollTimer opens one around its requests.
 class PollTickScope {
 public:
     PollTickScope();

@@ -1,7 +1,7 @@
 #pragma once
 // A page's pause while a unit restarts or settles (the QPSK page after its
 // restart, the multiplexer between two sends): the windows paint, input is
-// dropped and the monitor's effects wait until it ends, as during a reply.
+// kept for later and the monitor's effects wait until it ends, as during a reply.
 //
 //   WaitPainting(5000);
 //

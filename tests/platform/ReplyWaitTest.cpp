@@ -1,5 +1,7 @@
 #include "platform/ReplyWait.h"
 
+#include "platform/KeptInput.h"
+
 #include "core/DeviceLink.h"
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -146,7 +149,7 @@ TEST_F(ReplyWaitTest, WindowKeepsRunningWhileTheUiThreadWaitsAndRequestsKeepThei
     EXPECT_EQ(NestedReplyWaits(), 0);
 }
 
-TEST_F(ReplyWaitTest, OperatorInputDuringTheWaitIsDroppedNotReplayed)
+TEST_F(ReplyWaitTest, ClicksAndKeysOnTheButtonWhoseActionWaitsDoNotStartItAgain)
 {
     QWidget window;
     auto* btnGet = new QPushButton("Get", &window);
@@ -299,7 +302,7 @@ TEST_F(ReplyWaitTest, APauseIsTheOneWaitWithoutARequest)
     EXPECT_TRUE(ran.empty());
     SpinEvents(50);
     EXPECT_EQ(ran, std::vector<std::string>{"effect"});
-    EXPECT_EQ(clicks, 0) << "a click during the pause is dropped, not replayed";
+    EXPECT_EQ(clicks, 1) << "a click during the pause is handed on after it";
     EXPECT_EQ(NestedReplyWaits(), 0);
 }
 
@@ -518,16 +521,19 @@ TEST_F(ReplyWaitTest, APollsWaitKeepsClicksAndKeysAndHandsThemOnInOrderAfterTheP
     EXPECT_EQ(dev.receivedCount(), 3u);
     EXPECT_EQ(NestedReplyWaits(), 0);
 
-    // Input during the operator's own wait is still dropped.
+    // Input during the operator's own wait is handed on after it too; a
+    // second click on Get during Get's wait starts no second Get.
     WaitTimeScope duringGet([&](int) {
+        w.Click(w.btnGet);
         w.Click(w.btnCount);
+        w.Click(w.edtSecond);
         w.Type("9");
     });
     w.Click(w.btnGet);
     SpinEvents(20);
     EXPECT_EQ(w.gets, 2);
-    EXPECT_EQ(w.clicks.size(), 3u);
-    EXPECT_EQ(w.edtSecond->text(), "34");
+    EXPECT_EQ(w.clicks, (std::vector<QString>{"|", "12|", "12|3", "12|34"}));
+    EXPECT_EQ(w.edtSecond->text(), "349");
 }
 
 TEST_F(ReplyWaitTest, KeptInputFollowsWhatIsThereWhenThePollEnds)
@@ -627,4 +633,171 @@ TEST_F(ReplyWaitTest, APollTimerOfTheDialogOnTopTicksThoseUnderItWait)
     EXPECT_EQ(pageTicks, 0);
     SpinEvents(30);
     EXPECT_EQ(pageTicks, 0) << "stopped";
+}
+
+// --- every wait keeps the operator's input ------------------------------------
+
+namespace {
+
+// A window with a tree of units, the button whose action asks a silent unit
+// (or pauses), a counting button and an edit.
+class ActionWindow {
+public:
+    ActionWindow()
+    {
+        tree->setHeaderHidden(true);
+        for (const char* unit : {"A", "B", "C"})
+            new QTreeWidgetItem(tree, QStringList{unit});
+        tree->setCurrentItem(tree->topLevelItem(0));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(tree);
+        for (QWidget* control : {static_cast<QWidget*>(btnGo), static_cast<QWidget*>(btnCount),
+                                 static_cast<QWidget*>(edtValue)})
+            layout->addWidget(control);
+        QObject::connect(btnCount, &QPushButton::clicked, [this] { ++counts; });
+        window.resize(300, 400);
+        window.show();
+    }
+    QPoint At(QWidget* widget) const { return widget->mapTo(&window, widget->rect().center()); }
+    QPoint AtRow(int row) const
+    {
+        return tree->viewport()->mapTo(&window, tree->visualItemRect(tree->topLevelItem(row)).center());
+    }
+    void Click(QPoint at) { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at); }
+    void Key(Qt::Key key) { QTest::keyClick(window.windowHandle(), key); }
+
+    QWidget window;
+    QTreeWidget* tree = new QTreeWidget(&window);
+    QPushButton* btnGo = new QPushButton("Get", &window);
+    QPushButton* btnCount = new QPushButton("Count", &window);
+    QLineEdit* edtValue = new QLineEdit(&window);
+    int counts = 0;
+};
+
+}  // namespace
+
+TEST_F(ReplyWaitTest, EveryKindOfWaitHandsOnEachClickAndKeyOnceAndHoldsOffTheButtonThatWaits)
+{
+    struct Case {
+        const char* what;
+        bool goWaits;  // the wait is Get's own
+        // Wires how the wait comes about (ask() waits) and starts it.
+        std::function<void(ActionWindow&, QTimer& poll, const std::function<void()>& ask)> start;
+    };
+    const Case cases[] = {
+        {"the page's reads when a unit is picked", false,
+         [](ActionWindow& w, QTimer&, const std::function<void()>& ask) {
+             QObject::connect(w.tree, &QTreeWidget::currentItemChanged, ask);
+             w.Click(w.AtRow(1));
+         }},
+        {"the page's reads once a key move settled", false,
+         [](ActionWindow& w, QTimer&, const std::function<void()>& ask) {
+             QObject::connect(w.tree, &QTreeWidget::currentItemChanged,
+                              [ask] { QTimer::singleShot(0, [ask] { RunAfterReplyWait(ask); }); });
+             w.tree->setFocus();
+             w.Key(Qt::Key_Down);
+         }},
+        {"the monitor's re-read of the page", false,
+         [](ActionWindow&, QTimer&, const std::function<void()>& ask) {
+             QTimer::singleShot(0, [ask] { RunWhenNothingHolds(ask); });
+         }},
+        {"the pause after a factory setting", true,
+         [](ActionWindow& w, QTimer&, const std::function<void()>&) {
+             QObject::connect(w.btnGo, &QPushButton::clicked, [] { PauseOnUiThread(5000); });
+             w.Click(w.At(w.btnGo));
+         }},
+        {"the operator's Get", true,
+         [](ActionWindow& w, QTimer&, const std::function<void()>& ask) {
+             QObject::connect(w.btnGo, &QPushButton::clicked, ask);
+             w.Click(w.At(w.btnGo));
+         }},
+        {"a poll", false,
+         [](ActionWindow& w, QTimer& poll, const std::function<void()>& ask) {
+             poll.setInterval(3600 * 1000);
+             ConnectPollTimer(&poll, &w.window, ask);
+             poll.start();
+             QTimerEvent tick(poll.timerId());
+             QCoreApplication::sendEvent(&poll, &tick);
+         }},
+    };
+    for (const Case& c : cases) {
+        ActionWindow w;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window)) << c.what;
+        QTimer poll;
+        int asks = 0;
+        const std::function<void()> ask = [&] {
+            ++asks;
+            Ask(dev, kSilent, 3000);
+        };
+        int gos = 0;
+        QObject::connect(w.btnGo, &QPushButton::clicked, [&] { ++gos; });
+
+        // What the operator does during the first wait.
+        int waits = 0;
+        bool goEnabledDuring = true;
+        WaitTimeScope clock([&](int) {
+            if (++waits > 1)
+                return;
+            goEnabledDuring = w.btnGo->isEnabled();
+            w.Click(w.At(w.btnGo));
+            w.Click(w.At(w.btnCount));
+            w.Click(w.At(w.edtValue));
+            w.Key(Qt::Key_7);
+            w.Click(w.AtRow(2));
+            w.Key(Qt::Key_Up);
+        });
+        c.start(w, poll, ask);
+        SpinEvents(30);
+
+        EXPECT_GE(waits, 1) << c.what;
+        EXPECT_EQ(goEnabledDuring, !c.goWaits) << c.what << ": the button whose action waits is disabled";
+        EXPECT_TRUE(w.btnGo->isEnabled()) << c.what;
+        EXPECT_EQ(gos, 1) << c.what << ": Get ran once";
+        EXPECT_EQ(w.counts, 1) << c.what;
+        EXPECT_EQ(w.edtValue->text(), "7") << c.what;
+        ASSERT_NE(w.tree->currentItem(), nullptr) << c.what;
+        EXPECT_EQ(w.tree->currentItem()->text(0), "B") << c.what << ": C was clicked, then Up pressed";
+        EXPECT_EQ(NestedReplyWaits(), 0) << c.what;
+    }
+}
+
+// A drag that goes on through a long wait: its moves fold together, and its
+// release (and a key after it) still arrive, so the slider lets go.
+TEST_F(ReplyWaitTest, ALongDragDuringAWaitEndsWithItsRelease)
+{
+    QWidget window;
+    auto* slider = new QSlider(Qt::Horizontal, &window);
+    slider->setRange(0, 1000);
+    auto* edit = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(slider);
+    layout->addWidget(edit);
+    window.resize(400, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* handle = window.windowHandle();
+    const QPoint from = slider->mapTo(&window, QPoint(5, slider->height() / 2));
+    const QPoint to = slider->mapTo(&window, QPoint(slider->width() / 2, slider->height() / 2));
+
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    ASSERT_TRUE(slider->isSliderDown());
+    edit->setFocus();
+    KeptInput kept;
+    InputKeeper keeper(kept);
+    QCoreApplication::instance()->installEventFilter(&keeper);
+    for (int i = 0; i < 3000; ++i) {
+        const int x = from.x() + (to.x() - from.x()) * i / 2999;
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, from.y()), QPointF(x, from.y()),
+                         handle->mapToGlobal(QPointF(x, from.y())), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    QTest::keyClick(handle, Qt::Key_5);
+    QCoreApplication::instance()->removeEventFilter(&keeper);
+    EXPECT_EQ(kept.Size(), 4u) << "the moves in a row folded into one, then the release and the key";
+    kept.Deliver();
+
+    EXPECT_FALSE(slider->isSliderDown()) << "the release arrived";
+    EXPECT_GT(slider->value(), 300) << "the drag's last place counts";
+    EXPECT_EQ(edit->text(), "5");
 }

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/DeviceLink.h"
+#include "core/Selection.h"
 #include "platform/ReplyWait.h"
 
 #include <QLineEdit>
@@ -135,5 +136,77 @@ TEST_F(MainWindowPolls, AMinuteOfPollsOfASilentUnitLosesNoClickAndNoKey)
     EXPECT_GT(actionsDuringPolls, 100) << "half of the minute was spent in polls";
     EXPECT_EQ(frame->clicks, clicksMade);
     EXPECT_EQ(frame->edtDigits->text(), typed);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+namespace {
+
+constexpr int kReadingType = 0xE5;
+
+// A page that reads its unit each time it is shown, as the family pages do.
+class ReadOnShowFrame : public ProbeFrame {
+public:
+    explicit ReadOnShowFrame(QWidget* owner) : ProbeFrame(owner, kReadingType) {}
+    void SetActive(bool active) override
+    {
+        ProbeFrame::SetActive(active);
+        if (!active)
+            return;
+        u8 buf[64] = {};
+        std::copy(kPolledStatus.begin(), kPolledStatus.end(), buf);
+        UdpRequest(GetIp(), GetPort(), buf, sizeof buf, static_cast<int>(kPolledStatus.size()), 3000);
+    }
+};
+
+}  // namespace
+
+// Arriving on a silent unit with the arrow key, the next Down and a click on
+// the tree during the page's reads take effect once the reads are over.
+TEST_F(MainWindowPolls, KeysAndClicksDuringASilentUnitsReadsOnShowingTakeEffect)
+{
+    RegisterDeviceType(kReadingType, "Reading", [](QWidget* owner) { return new ReadOnShowFrame(owner); }, true);
+    LoadDevTypeList();
+    env.SelectionSettleMs = 0;
+    create();
+    w->resize(900, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QWindow* window = w->windowHandle();
+    FakeDevice units[3];
+    std::vector<DevNodeId> nodes;
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    for (FakeDevice& unit : units) {
+        unit.silentTo(kPolledStatus);
+        nodes.push_back(unitOn(unit, kReadingType, point));
+    }
+    const auto shownPort = [&] { return GetCurDevPort(); };
+    const auto rowAt = [&](DevNodeId node) {
+        QTreeWidgetItem* item = w->ItemOfNode(node);
+        return w->TreeView1->viewport()->mapTo(w.get(), w->TreeView1->visualItemRect(item).center());
+    };
+    // Down onto the second unit; during its reads, Down again, then (during
+    // the third unit's reads) a click back on the first.
+    std::vector<int> readsOn;
+    bool acting = false;
+    WaitTimeScope clock([&](int) {
+        if (!acting)
+            return;
+        readsOn.push_back(GetCurDevPort());
+        if (readsOn.size() == 1) {
+            QTest::keyClick(window, Qt::Key_Down);
+        } else if (readsOn.size() == 2) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(nodes[0]));
+        }
+    });
+    click(nodes[0]);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return shownPort() == units[0].port() && !ReplyWaitActive(); }));
+    acting = true;
+    w->TreeView1->setFocus();
+    QTest::keyClick(window, Qt::Key_Down);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return readsOn.size() >= 3 && !ReplyWaitActive(); }));
+    QApplication::processEvents();
+
+    EXPECT_EQ(readsOn, (std::vector<int>{units[1].port(), units[2].port(), units[0].port()}));
+    EXPECT_EQ(shownPort(), units[0].port());
     EXPECT_EQ(NestedReplyWaits(), 0);
 }

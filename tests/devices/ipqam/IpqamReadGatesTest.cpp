@@ -8,6 +8,7 @@
 #include "devices/ipqam/IpqamRemuxPage.h"
 #include "devices/ipqam/TfmD4FMul.h"
 #include "frames/TDevMange.h"
+#include "platform/CatalogText.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/qt/DialogScript.h"
@@ -87,11 +88,15 @@ public:
             n += r.bytes.size() >= 3 && r.bytes[0] == 0x47 && commands.count(r.bytes[2]) ? 1 : 0;
         return n;
     }
-    // The press of a button the page should have kept disabled.
+    // The press of a button the page should have kept disabled; a gate that
+    // sees it says the unit must be read first.
     static void PressAnyway(QAbstractButton* button)
     {
         button->setEnabled(true);
+        DialogScript dialogs;
         button->click();
+        for (const QString& text : dialogs.messageTexts())
+            EXPECT_EQ(text, CatalogText(MsgId::ParamsNotReadPressGet));
     }
 
     HeadEndUnit a;

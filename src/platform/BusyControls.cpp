@@ -1,0 +1,136 @@
+#include "platform/BusyControls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+
+#include <algorithm>
+#include <utility>
+
+namespace vek {
+
+namespace {
+
+// UI thread only.
+QPointer<QAbstractButton> acting;
+bool forgetPosted = false;
+
+// The input's handling ends when control is back in an event loop: the
+// button stops acting there.
+void ForgetWhenHandled()
+{
+    if (std::exchange(forgetPosted, true))
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            forgetPosted = false;
+            acting = nullptr;
+        },
+        Qt::QueuedConnection);
+}
+
+// Sees every click and key before the widget does (a wait's own filter,
+// installed later, sees them first and keeps them).
+class ActingTracker : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::Close:
+            // The window sees it first, then the widget it goes to.
+            acting = watched->isWidgetType() ? qobject_cast<QAbstractButton*>(watched) : nullptr;
+            ForgetWhenHandled();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Disabling the focused button moves the focus on and enabling it takes the
+// focus back; the widgets passed on the way must not hear of it (an edit
+// would finish its editing and run its handler inside the wait).
+class FocusEventsHeld : public QObject {
+public:
+    FocusEventsHeld() { QCoreApplication::instance()->installEventFilter(this); }
+    ~FocusEventsHeld() override { QCoreApplication::instance()->removeEventFilter(this); }
+    FocusEventsHeld(const FocusEventsHeld&) = delete;
+    FocusEventsHeld& operator=(const FocusEventsHeld&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::FocusAboutToChange:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
+}  // namespace
+
+void TrackActingButtons()
+{
+    static QPointer<ActingTracker> tracker;
+    if (tracker)
+        return;
+    tracker = new ActingTracker;
+    tracker->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(tracker);
+}
+
+QAbstractButton* ActingButton() { return acting; }
+
+void ForgetActingButton() { acting = nullptr; }
+
+void BusyControls::TakeActing()
+{
+    if (acting && std::find(buttons_.begin(), buttons_.end(), acting) == buttons_.end())
+        buttons_.push_back(acting);
+}
+
+void BusyControls::DisableForWait()
+{
+    for (const QPointer<QAbstractButton>& button : buttons_) {
+        if (!button || !button->isEnabled() || button->isDown())
+            continue;
+        const bool hadFocus = button->window()->focusWidget() == button;
+        const FocusEventsHeld held;
+        button->setEnabled(false);
+        disabled_.push_back({button.data(), hadFocus});
+    }
+}
+
+void BusyControls::EnableAfterWait()
+{
+    for (const Disabled& d : std::exchange(disabled_, {})) {
+        if (!d.button || d.button->isEnabled())
+            continue;
+        const FocusEventsHeld held;
+        d.button->setEnabled(true);
+        if (d.hadFocus)
+            d.button->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+std::function<bool(const QWidget*)> BusyControls::Hits() const
+{
+    return [buttons = buttons_](const QWidget* widget) {
+        return std::any_of(buttons.begin(), buttons.end(), [widget](const QPointer<QAbstractButton>& button) {
+            return button && widget && (widget == button || button->isAncestorOf(widget));
+        });
+    };
+}
+
+}  // namespace vek
