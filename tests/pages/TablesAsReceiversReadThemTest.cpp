@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,11 @@ std::vector<Bytes> Receive(Bytes packets, std::uint16_t pid)
         EXPECT_TRUE(ts_has_payload(p));
         EXPECT_FALSE(ts_has_adaptation(p));
         EXPECT_EQ(ts_get_scrambling(p), 0);
-        if (lastCounter >= 0)
+        if (lastCounter >= 0) {
             EXPECT_FALSE(ts_check_discontinuity(ts_get_cc(p), std::uint8_t(lastCounter)) ||
                          ts_check_duplicate(ts_get_cc(p), std::uint8_t(lastCounter)))
                 << "counter of packet " << at / TS_SIZE;
+        }
         lastCounter = ts_get_cc(p);
         std::uint8_t* payload = ts_payload(p);
         if (ts_get_unitstart(p)) {
@@ -246,7 +248,7 @@ std::vector<Bytes> TreeTableAsSent()
     frame.Tree()->Clear();
     frame.Tree()->AddRoot();
     for (std::uint32_t i = 0; i < 3; ++i)
-        frame.Tree()->AddSection(TreeSection(0x0A00 + i, 50 + 100 * i));
+        frame.Tree()->AddSection(TreeSection(0x0A00, 50 + 100 * i));  // one network, one table
     frame.btnSet->click();
     EXPECT_TRUE(dev.waitForRequests(1, std::chrono::seconds(3)));
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
@@ -310,7 +312,7 @@ const SectionCase kSectionCases[] = {
          ASSERT_EQ(t.size(), 3u);
          for (std::size_t i = 0; i < t.size(); ++i) {
              EXPECT_EQ(psi_get_lastsection(t[i].data()), 2);
-             ExpectTreeSection(t[i], std::uint16_t(0x0A00 + i), 50 + 100 * i);
+             ExpectTreeSection(t[i], 0x0A00, 50 + 100 * i);
          }
      }},
     {"PMT", Table::Pmt,
@@ -396,6 +398,8 @@ const SectionCase kSectionCases[] = {
      }},
 };
 
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
+
 class DecoderReads : public ::testing::TestWithParam<SectionCase> {};
 
 }  // namespace
@@ -431,7 +435,7 @@ TEST(DecoderReadsPackets, EverySizeAndCounterReassembles)
         std::size_t packets;
     };
     const Case cases[] = {
-        {16, 0, 1}, {183, 15, 1}, {184, 0, 2}, {366, 7, 2}, {367, 14, 3}, {1024, 13, 6},
+        {16, 0, 1}, {183, 15, 1}, {184, 0, 2}, {367, 14, 2}, {368, 15, 3}, {1024, 13, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
