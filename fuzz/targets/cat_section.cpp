@@ -1,6 +1,7 @@
 // CAT sections. Rules: a refused section leaves the model as it was; a
-// section read writes again with a CRC that checks, reads back as the same
-// model, and is refused by the writer only when longer than a section may be.
+// section read writes again with a CRC that checks and its descriptor loop
+// byte for byte, reads back as the same model, and is refused by the writer
+// only when longer than a section may be.
 #include "FuzzSupport.h"
 #include "core/Crc32Mpeg2.h"
 #include "core/PsiSections.h"
@@ -22,7 +23,8 @@ bool SameSection(const TCA_section& a, const TCA_section& b)
     for (std::size_t i = 0; i < a.descriptors.size(); ++i) {
         const CaDescriptor& x = a.descriptors[i];
         const CaDescriptor& y = b.descriptors[i];
-        if (x.tag != y.tag || x.caSystemId != y.caSystemId || x.caPid != y.caPid ||
+        if (x.tag != y.tag || x.bodyOnly != y.bodyOnly || x.pidReserved != y.pidReserved ||
+            x.caSystemId != y.caSystemId || x.caPid != y.caPid ||
             x.privateLength != y.privateLength || std::memcmp(x.privateData, y.privateData, x.privateLength) != 0)
             return false;
     }
@@ -54,6 +56,8 @@ VEK_FUZZ_TARGET(data, size)
     FUZZ_CHECK(static_cast<std::size_t>(written) == kSectionHeadSize + section.sectionLength);
     out.resize(static_cast<std::size_t>(written));
     FUZZ_CHECK(Crc32Mpeg2(out) == 0);
+    const std::size_t loopEnd = out.size() - 4;
+    FUZZ_CHECK(std::memcmp(out.data() + 8, data + 8, loopEnd - 8) == 0);
     TCA_section back;
     FUZZ_CHECK(ParseCatSection(back, out));
     FUZZ_CHECK(SameSection(back, section));

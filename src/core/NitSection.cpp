@@ -430,6 +430,7 @@ bool ParseNitSection(std::span<const std::uint8_t> bytes, NitSection& out)
     ByteReader r(bytes);
     r.seek(3);
     section.networkId = r.u16be();
+    section.version = (r.u8() >> 1) & 0x1F;
     r.seek(8);
     const std::span<const std::uint8_t> networkLoop = r.view(Low12(r));
     if (!r.ok() || !ParseDescriptorLoop(networkLoop, section.descriptors))
@@ -461,7 +462,7 @@ bool NitNumbersFit(const NitSection& section)
                        [&fits](const NitTransportStream& stream) { return fits(stream.descriptors); });
 }
 
-std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& section)
+std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& section, NitSectionPlace place)
 {
     // Room beyond the limit, so an overlong tree is measured before it is refused.
     std::vector<std::uint8_t> buf(kNitSectionBuffer + 3 * kMaxDescriptorBytes);
@@ -482,7 +483,10 @@ std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& s
     if (!fits || !w.ok())
         return std::nullopt;
     PatchLength(out, loopAt, w.pos() - loopAt - 2);
-    const auto end = FinishNitSection(NitHead(static_cast<std::uint16_t>(section.networkId), 0), w, out);
+    LongSectionHead head = NitHead(static_cast<std::uint16_t>(section.networkId), place.version);
+    head.sectionNumber = place.number;
+    head.lastSectionNumber = place.last;
+    const auto end = FinishNitSection(head, w, out);
     if (!end)
         return std::nullopt;
     buf.resize(*end);

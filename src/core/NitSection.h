@@ -142,19 +142,27 @@ struct NitSection {
     std::uint32_t networkId = 0;
     std::vector<NitDescriptor> descriptors;
     std::vector<NitTransportStream> streams;
+    std::uint8_t version = 0;  // as read; the serialiser takes it from NitSectionPlace
 };
 
-// Reads network id, network descriptors and the transport stream loop; the
-// table id, version, section numbers and CRC are not looked at. False, with
+// Reads network id, version, network descriptors and the transport stream
+// loop; the table id, section numbers and CRC are not looked at. False, with
 // out unchanged, when a loop or descriptor runs past the bytes.
 bool ParseNitSection(std::span<const std::uint8_t> bytes, NitSection& out);
 // Whether every frequency, orbital position and symbol rate of the delivery
 // descriptors fits its BCD digits.
 bool NitNumbersFit(const NitSection& section);
-// The section with version 0 and its CRC; nothing when it would be longer
-// than 1024 bytes, a name or descriptor longer than 255 bytes, or a number
-// does not fit (NitNumbersFit).
-std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& section);
+// Where a section stands in its table: the table's version and the section's
+// number of 0 to last.
+struct NitSectionPlace {
+    std::uint8_t version = 0;  // 5 bits are used
+    std::uint8_t number = 0;
+    std::uint8_t last = 0;
+};
+// The section with its CRC; nothing when it would be longer than 1024 bytes,
+// a name or descriptor longer than 255 bytes, or a number does not fit
+// (NitNumbersFit).
+std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& section, NitSectionPlace place = {});
 
 // Sections one after another on PID 0x10. The counter starts at 0 and steps
 // on every packet, from one section to the next too.

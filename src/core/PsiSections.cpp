@@ -122,15 +122,20 @@ bool ParseCatSection(TCA_section& section, std::span<const std::uint8_t> bytes)
         CaDescriptor d;
         d.tag = loop.u8();
         const std::uint8_t length = loop.u8();
-        d.caSystemId = loop.u16be();
-        d.caPid = loop.u16be() & 0x1FFF;
-        // Shorter lengths still count the 6 fixed bytes and carry no private data.
-        if (length > 4) {
-            d.privateLength = static_cast<std::uint8_t>(length - 4);
-            loop.bytes(d.privateData, d.privateLength);
-        }
+        ByteReader body(loop.view(length));
         if (!loop.ok())
             return false;
+        if (length < 4) {
+            d.bodyOnly = true;
+            d.privateLength = length;
+        } else {
+            d.caSystemId = body.u16be();
+            const std::uint16_t pid = body.u16be();
+            d.pidReserved = static_cast<std::uint8_t>(pid >> 13);
+            d.caPid = pid & 0x1FFF;
+            d.privateLength = static_cast<std::uint8_t>(length - 4);
+        }
+        body.bytes(d.privateData, d.privateLength);
         read.descriptors.push_back(d);
     }
     section = std::move(read);
@@ -141,9 +146,9 @@ int BuildCatSection(const TCA_section& section, std::span<std::uint8_t> out)
 {
     std::size_t loopLength = 0;
     for (const CaDescriptor& d : section.descriptors) {
-        if (d.privateLength > kMaxCaPrivateData)
+        if (d.Length() > kMaxDescriptorData)
             return -1;
-        loopLength += 6 + std::size_t{d.privateLength};
+        loopLength += 2 + d.Length();
     }
     const std::size_t size = kCatHeadSize + loopLength + kCrcSize;
     const auto sectionLength = LongSectionHead::LengthFor(kCatHeadSize + loopLength);
@@ -156,12 +161,15 @@ int BuildCatSection(const TCA_section& section, std::span<std::uint8_t> out)
     w.seek(kCatHeadSize);
     for (const CaDescriptor& d : section.descriptors) {
         w.u8(d.tag);
-        w.u8(static_cast<std::uint8_t>(d.privateLength + 4));
-        w.u16be(d.caSystemId);
-        std::uint8_t pidHigh = 0xFF;
-        SetBitField(pidHigh, 0x1F, d.caPid >> 8);
-        w.u8(pidHigh);
-        w.u8(static_cast<std::uint8_t>(d.caPid));
+        w.u8(static_cast<std::uint8_t>(d.Length()));
+        if (!d.bodyOnly) {
+            w.u16be(d.caSystemId);
+            std::uint8_t pidHigh = 0xFF;
+            SetBitField(pidHigh, 0xE0, d.pidReserved);
+            SetBitField(pidHigh, 0x1F, d.caPid >> 8);
+            w.u8(pidHigh);
+            w.u8(static_cast<std::uint8_t>(d.caPid));
+        }
         w.bytes(d.privateData, d.privateLength);
     }
 

@@ -51,13 +51,21 @@ struct CPmt {
     std::array<std::uint8_t, kMaxEsLoop> esLoop{};
 };
 
-// One CA_descriptor of a CAT.
+// One descriptor of a CAT's loop, normally a CA_descriptor. A descriptor of
+// fewer than 4 bytes (another tag's, or an empty one) has no CA fields: its
+// body is kept in privateData and goes back exactly as it came.
 struct CaDescriptor {
     std::uint8_t tag = 0x09;
     std::uint16_t caSystemId = 0;
     std::uint16_t caPid = 0;  // 13 bits
     std::uint8_t privateLength = 0;
     std::uint8_t privateData[256] = {};
+    bool bodyOnly = false;
+    // The 3 bits above CA_PID as read; a new descriptor sends them as 1.
+    std::uint8_t pidReserved = 0x07;
+
+    // The descriptor's length byte.
+    std::size_t Length() const { return bodyOnly ? privateLength : std::size_t{privateLength} + 4; }
 };
 
 struct TCA_section {
@@ -84,11 +92,12 @@ void BuildPmtHeader(const CPmt& pmt, std::span<std::uint8_t, kPmtHeadSize> out);
 // length fields or out is too small.
 int SerialisePmt(CPmt& pmt, std::span<std::uint8_t> out);
 
-// Reads a CAT section; false, with the section unchanged, when its lengths do
-// not fit the bytes.
+// Reads a CAT section, every descriptor by its own length; false, with the
+// section unchanged, when its lengths do not fit the bytes.
 bool ParseCatSection(TCA_section& section, std::span<const std::uint8_t> bytes);
-// Writes the CAT section with its CRC. Returns the bytes written, or -1 when
-// a descriptor's private data would wrap its length byte or out is too small.
+// Writes the CAT section with its CRC; a descriptor read goes back byte for
+// byte. Returns the bytes written, or -1 when a descriptor's private data
+// would wrap its length byte or out is too small.
 int BuildCatSection(const TCA_section& section, std::span<std::uint8_t> out);
 
 }  // namespace vek

@@ -3,8 +3,11 @@
 // own messages in the language chosen at start-up.
 #include "core/MessageCatalog.h"
 #include "platform/CatalogText.h"
+#include "platform/Convert.h"
 
 #include <QString>
+
+#include <cstdint>
 
 namespace vek {
 
@@ -26,6 +29,15 @@ inline QString NitMessage(NitText text)
                                                "A NIT section is longer than 1024 bytes; nothing was sent"));
     }
     return {};
+}
+
+// A NIT id (network id, TS id, original network id) typed as text: one that
+// does not fit its 16 bits is refused with the field's name, never cut.
+inline std::uint16_t NitId16(long long value, MsgId field, const QString& text)
+{
+    if (value < 0 || value > 0xFFFF)
+        throw ConvertError(CatalogFormat(MsgId::FmtNitIdDoesNotFit, CatalogText(field), text));
+    return static_cast<std::uint16_t>(value);
 }
 
 }  // namespace vek

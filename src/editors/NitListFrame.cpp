@@ -100,6 +100,23 @@ int NitRowId(const QString& cell)
     return TextToInt(text);
 }
 
+namespace {
+
+std::uint16_t NetworkIdOf(const QString& text) { return NitId16(TextToInt(text), MsgId::NetworkId, text); }
+
+struct RowIds {
+    std::uint16_t tsId;
+    std::uint16_t originalNetworkId;
+};
+RowIds IdsOfRow(const QTreeWidgetItem* row)
+{
+    const QString ts = row->text(kTsId);
+    const QString original = row->text(kOriginalNetworkId);
+    return {NitId16(NitRowId(ts), MsgId::TsId, ts), NitId16(NitRowId(original), MsgId::OriginalNetworkId, original)};
+}
+
+}  // namespace
+
 TNitListFrame::TNitListFrame(QWidget* parent, bool withSatellite)
     : QWidget(parent),
       gbNitParameters(Named(new QGroupBox(QStringLiteral("NIT参数"), this), "gbNitParameters")),
@@ -176,7 +193,7 @@ QPushButton* TNitListFrame::AddButton(const char* name)
 NitListTable TNitListFrame::TableFromControls()
 {
     NitListTable t;
-    t.networkId = static_cast<std::uint16_t>(TextToInt(edtNetworkId->text()));
+    t.networkId = NetworkIdOf(edtNetworkId->text());
     const int tag = HexTextToInt(edtDescriptor_tag->text()) & 0xFF;
     if (tag != 0) {
         if (edtDescriptor_Content->text().size() % 2)
@@ -191,8 +208,8 @@ NitListTable TNitListFrame::TableFromControls()
     for (int i = 0; i < lvCable->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvCable->topLevelItem(i);
         const int code = FindValueByName(row->text(kDeliveryName), NitItems(CableModulationTable));
-        t.cable.push_back({static_cast<std::uint16_t>(NitRowId(row->text(kTsId))),
-                           static_cast<std::uint16_t>(NitRowId(row->text(kOriginalNetworkId))),
+        const RowIds ids = IdsOfRow(row);
+        t.cable.push_back({ids.tsId, ids.originalNetworkId,
                            RowScaled(row->text(kFrequency), 4), static_cast<std::uint8_t>(code < 0 ? 0xFF : code),
                            RowScaled(row->text(kSymbolRate), 4)});
         if (!NitRowFits(t.cable.back()))
@@ -200,8 +217,8 @@ NitListTable TNitListFrame::TableFromControls()
     }
     for (int i = 0; lvSatellite_ && i < lvSatellite_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvSatellite_->topLevelItem(i);
-        t.satellite.push_back({static_cast<std::uint16_t>(NitRowId(row->text(kTsId))),
-                               static_cast<std::uint16_t>(NitRowId(row->text(kOriginalNetworkId))),
+        const RowIds ids = IdsOfRow(row);
+        t.satellite.push_back({ids.tsId, ids.originalNetworkId,
                                RowScaled(row->text(kFrequency), 5),
                                FindValueByName(row->text(kDeliveryName), NitItems(PolarizationTable)),
                                RowScaled(row->text(kSymbolRate), 4)});
@@ -326,23 +343,23 @@ void TNitListFrame::btnClearClick()
 NitFileData TNitListFrame::FileFromControls()
 {
     NitFileData f;
-    f.networkId = static_cast<std::uint16_t>(TextToInt(edtNetworkId->text()));
+    f.networkId = NetworkIdOf(edtNetworkId->text());
     f.name = Bytes(edtNetworkName->text());
     f.descriptorTag = static_cast<std::uint8_t>(HexTextToInt(edtDescriptor_tag->text()));
     f.descriptorText = Bytes(edtDescriptor_Content->text());
     for (int i = 0; i < lvCable->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvCable->topLevelItem(i);
         const int code = FindValueByName(row->text(kDeliveryName), NitItems(CableModulationTable));
-        f.cable.push_back({static_cast<std::uint16_t>(NitRowId(row->text(kTsId))),
-                           static_cast<std::uint16_t>(NitRowId(row->text(kOriginalNetworkId))),
+        const RowIds ids = IdsOfRow(row);
+        f.cable.push_back({ids.tsId, ids.originalNetworkId,
                            TextToFloat(row->text(kFrequency)), static_cast<std::uint8_t>(code < 0 ? 0xFF : code),
                            TextToFloat(row->text(kSymbolRate))});
     }
     for (int i = 0; lvSatellite_ && i < lvSatellite_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvSatellite_->topLevelItem(i);
         const int code = FindValueByName(row->text(kDeliveryName), NitItems(PolarizationTable));
-        f.satellite.push_back({static_cast<std::uint16_t>(NitRowId(row->text(kTsId))),
-                               static_cast<std::uint16_t>(NitRowId(row->text(kOriginalNetworkId))),
+        const RowIds ids = IdsOfRow(row);
+        f.satellite.push_back({ids.tsId, ids.originalNetworkId,
                                TextToFloat(row->text(kFrequency)), static_cast<std::uint8_t>(code),
                                TextToFloat(row->text(kSymbolRate))});
     }

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace vek {
@@ -137,6 +138,18 @@ std::vector<NitDescriptor> DescriptorsOf(const TTagTreeNode* loop)
         out.push_back(std::move(d));
     }
     return out;
+}
+
+// The 16-bit id a node holds, by the catalog name of its field.
+std::optional<MsgId> IdFieldOf(const TTagTreeNode* node, const IntField& f)
+{
+    if (node->tag == kNitStreamNode)
+        return MsgId::TsId;
+    if (f.format == kNetworkIdFormat)
+        return MsgId::NetworkId;
+    if (f.format == kOriginalIdFormat)
+        return MsgId::OriginalNetworkId;
+    return std::nullopt;
 }
 
 // The next reply of the unit on the socket, or -1.
@@ -406,7 +419,10 @@ void TfmNitTree::btnPostClick()
         return;
     const QString text = edtValue->text();
     if (auto* f = NodeRecord<IntField>(node)) {
-        f->value = HexTextToInt(text);
+        const int value = HexTextToInt(text);
+        if (const auto field = IdFieldOf(node, *f))
+            NitId16(value, *field, text);
+        f->value = value;
     } else if (auto* r = NodeRecord<RealField>(node)) {
         r->value = TextToFloat(text);
     } else if (auto* n = NodeRecord<NameField>(node)) {
@@ -542,6 +558,7 @@ void TfmNitTree::btnGetClick()
     tree_->AddRoot();
     for (const NitSection& section : sections)
         tree_->AddSection(section);
+    RememberTable(sections.empty() ? 0 : sections.front().version);
 }
 
 void TfmNitTree::btnParseClick()
@@ -550,46 +567,93 @@ void TfmNitTree::btnParseClick()
         InitTree();
     tree_->Clear();
     tree_->AddRoot();
+    std::optional<std::uint8_t> version;
     for (int i = 0; i < kParseSections; ++i) {
         CUdpSocket socket;
         if (!socket.Open(DevIp, GetCurDevPort()))
-            return;
+            break;
         socket.SetTimeout(parseTimeoutMs_);
         const std::uint8_t request[4] = {0x47, 0x44, 0x07, static_cast<std::uint8_t>(i)};
         std::array<std::uint8_t, kParseReplySize> reply{};
         const int n = Exchange(socket, request, 4, reply.data(), kParseReplySize);
         NitSection section;
         if (n < 6 || !ParseNitSection(std::span(reply).first(std::size_t(n)), section))
-            return;
+            break;
         tree_->AddSection(section);
+        if (!version)
+            version = section.version;
     }
+    RememberTable(version.value_or(0));
+}
+
+std::optional<std::vector<std::vector<std::uint8_t>>> TfmNitTree::TreeSections(std::uint8_t version)
+{
+    std::vector<const TTagTreeNode*> nodes;
+    TTagTreeNode* root = tree_ ? tree_->Root() : nullptr;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        const TTagTreeNode* node = root->GetItem(i);
+        if (node && node->tag == kNitSectionNode)
+            nodes.push_back(node);
+    }
+    // section_number is one byte: a table has at most 256 sections.
+    if (nodes.size() > 256) {
+        fault_ = NitMessage(NitText::TooLong);
+        return std::nullopt;
+    }
+    std::vector<std::vector<std::uint8_t>> sections;
+    const auto last = static_cast<std::uint8_t>(nodes.empty() ? 0 : nodes.size() - 1);
+    for (const TTagTreeNode* node : nodes) {
+        const NitSection section = tree_->SectionOf(node);
+        if (!NitNumbersFit(section)) {
+            fault_ = CatalogText(MsgId::NitNumberDoesNotFit);
+            return std::nullopt;
+        }
+        auto bytes = SerialiseNitSection(section, {version, static_cast<std::uint8_t>(sections.size()), last});
+        if (!bytes) {
+            fault_ = NitMessage(NitText::TooLong);
+            return std::nullopt;
+        }
+        sections.push_back(std::move(*bytes));
+    }
+    return sections;
+}
+
+void TfmNitTree::RememberTable(std::uint8_t version)
+{
+    tableVersion_ = version & 0x1F;
+    table_ = TreeSections(tableVersion_);
+    // A table that does not serialise as read differs from any that is sent.
+    tableKnown_ = true;
 }
 
 void TfmNitTree::btnSetClick()
 {
-    std::vector<std::vector<std::uint8_t>> sections;
-    TTagTreeNode* root = tree_ ? tree_->Root() : nullptr;
-    for (int i = 0; root && i < root->childCount(); ++i) {
-        const TTagTreeNode* node = root->GetItem(i);
-        if (!node || node->tag != kNitSectionNode)
-            continue;
-        const NitSection section = tree_->SectionOf(node);
-        if (!NitNumbersFit(section)) {
-            ShowMessage(CatalogText(MsgId::NitNumberDoesNotFit), this);
-            return;
-        }
-        auto bytes = SerialiseNitSection(section);
-        if (!bytes) {
-            ShowMessage(NitMessage(NitText::TooLong), this);
-            return;
-        }
-        sections.push_back(std::move(*bytes));
+    // The table goes out at the version it was read (or last sent) at, and
+    // at the next version once it differs: a receiver that holds a version
+    // ignores a table that carries it again.
+    auto sections = TreeSections(tableVersion_);
+    std::uint8_t version = tableVersion_;
+    if (sections && tableKnown_ && sections != table_) {
+        version = (tableVersion_ + 1) & 0x1F;
+        sections = TreeSections(version);
     }
-    const std::vector<std::uint8_t> packets = NitSectionsToTsPackets(sections);
+    if (!sections) {
+        ShowMessage(fault_, this);
+        return;
+    }
+    if (SendPackets(NitSectionsToTsPackets(*sections))) {
+        tableVersion_ = version;
+        table_ = std::move(sections);
+        tableKnown_ = true;
+    }
+}
+
+bool TfmNitTree::SendPackets(const std::vector<std::uint8_t>& packets)
+{
     const std::size_t count = packets.size() / kSetChunk + 1;
     if (count > 255) {
         ShowMessage(NitMessage(NitText::TooLong), this);
-        return;
+        return false;
     }
     CUdpSocket socket;
     bool sent = socket.Open(DevIp, GetCurDevPort());
@@ -604,6 +668,7 @@ void TfmNitTree::btnSetClick()
     socket.Close();
     if (!sent)
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
+    return sent;
 }
 
 }  // namespace vek

@@ -9,7 +9,10 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -111,10 +114,24 @@ private:
     void TreeMouseDown(Qt::MouseButton button, const QPoint& position);
     TTagTreeNode* SelectedOfKind(int kind) const;
     void AddToSelectedLoop(const NitDescriptor& d);
+    // The tree's sections as one table at version, numbered 0 to n-1; nothing
+    // (and fault_ says why) when one does not serialise.
+    std::optional<std::vector<std::vector<std::uint8_t>>> TreeSections(std::uint8_t version);
+    // The tree as just read from the unit at version becomes the table a Set
+    // compares with.
+    void RememberTable(std::uint8_t version);
+    // Sends the packets in chunks; false (with the message shown) when they did not all leave.
+    bool SendPackets(const std::vector<std::uint8_t>& packets);
 
     TNitTreeView* tree_ = nullptr;
     int getTimeoutMs_ = 500;
     int parseTimeoutMs_ = 4000;
+    // The table last read from or sent to the unit and its version; before
+    // either, the first Set goes out at version 0.
+    std::uint8_t tableVersion_ = 0;
+    std::optional<std::vector<std::vector<std::uint8_t>>> table_;
+    bool tableKnown_ = false;
+    QString fault_;
 };
 
 }  // namespace vek

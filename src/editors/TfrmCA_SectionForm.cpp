@@ -34,7 +34,7 @@ int LengthOfText(const QString& privateData) { return static_cast<int>(privateDa
 void FillDescriptorChildren(QTreeWidgetItem* node, const TCatDescriptor& d)
 {
     qDeleteAll(node->takeChildren());
-    const int length = LengthOfText(d.privateData);
+    const int length = d.asRead ? static_cast<int>(d.asRead->Length()) : LengthOfText(d.privateData);
     NewChild(node, TCatItem::DescriptorTag, d.descriptorTag, QString("descriptor_tag:0x%1").arg(HexText(d.descriptorTag)));
     NewChild(node, TCatItem::DescriptorLength, length, QString("descriptor_length:0x%1").arg(HexText(length)));
     NewChild(node, TCatItem::CaSystemId, d.caSystemId, QString("CA_system_ID:0x%1").arg(HexText(d.caSystemId)));
@@ -100,7 +100,8 @@ void TfrmCA_SectionForm::FormShow()
         d.caSystemId = ca.caSystemId;
         d.caPid = ca.caPid;
         d.privateData = QString::fromStdString(BytesToHex({ca.privateData, ca.privateLength}));
-        d.descriptorLength = LengthOfText(d.privateData);
+        d.descriptorLength = static_cast<std::int32_t>(ca.Length());
+        d.asRead = ca;
         AddDescriptorNode(d);
     }
     tvCatChange();
@@ -122,6 +123,13 @@ bool TfrmCA_SectionForm::ReadDescriptorDialog(TCatDescriptor& descriptor)
         return false;
     }
     read.descriptorLength = static_cast<std::int32_t>(bytes.size() + 4);
+    // OK on unchanged fields keeps the descriptor as the unit sent it.
+    const bool unchanged = read.descriptorTag == descriptor.descriptorTag && read.caSystemId == descriptor.caSystemId &&
+                           read.caPid == descriptor.caPid && read.privateData == descriptor.privateData;
+    if (!unchanged)
+        read.asRead.reset();
+    else
+        read.descriptorLength = descriptor.descriptorLength;
     descriptor = read;
     return true;
 }
@@ -166,6 +174,10 @@ void TfrmCA_SectionForm::OKBtnClick()
     for (int i = 0; i < tvCat->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* node = tvCat->topLevelItem(i);
         if (const TCatDescriptor* d = DescriptorOf(node)) {
+            if (d->asRead) {
+                section.descriptors.push_back(*d->asRead);
+                continue;
+            }
             const auto bytes = HexToBytes(d->privateData.toStdString());
             if (!bytes)
                 ThrowNotInteger(d->privateData);

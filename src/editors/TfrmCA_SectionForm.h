@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace vek {
 
@@ -36,6 +37,9 @@ struct TCatDescriptor : TCatItem {
     std::int32_t descriptorLength = 0;
     std::int32_t caSystemId = 0;
     std::int32_t caPid = 0;
+    // The descriptor as the unit sent it, written back as it stands until the
+    // operator edits it; a descriptor of another shape has no CA fields to edit.
+    std::optional<CaDescriptor> asRead;
 };
 
 class TfrmCA_SectionForm : public SectionEditorDialog {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -271,15 +272,45 @@ TEST(CatSections, ParseThenBuildGivesTheSameSection)
     EXPECT_TRUE(psi_check_crc(out));
 }
 
-TEST(CatSections, ShortDescriptorLengthsCountSixBytes)
+TEST(CatSections, EveryDescriptorIsReadByItsOwnLengthAndGoesBackAsRead)
 {
-    // A CA descriptor of length 2 still takes 6 bytes of the loop.
-    Buffer b = {0x01, 0xB0, 0, 0xFF, 0xFF, 0xC1, 0, 0, 0x09, 2, 0x0B, 0x00, 0xE7, 0x00, 0, 0, 0, 0};
-    psi_set_length(b.data(), static_cast<std::uint16_t>(b.size() - 3));
+    struct Case {
+        const char* what;
+        Buffer loop;
+        std::size_t descriptors;
+    };
+    const Case cases[] = {
+        {"a 2-byte private descriptor between two CA descriptors",
+         {0x80, 0x02, 0x11, 0x22, 0x09, 0x06, 0x06, 0x02, 0xE1, 0x00, 0xAB, 0xCD}, 2},
+        {"an empty descriptor behind a CA descriptor", {0x09, 0x04, 0x0B, 0x00, 0xE7, 0x00, 0x81, 0x00}, 2},
+        {"a CA descriptor too short for its fields", {0x09, 0x02, 0x0B, 0x00}, 1},
+        {"reserved bits above CA_PID that are not all 1", {0x09, 0x04, 0x0B, 0x00, 0x07, 0x00}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Buffer head = {0x01, 0xB0, 0x00, 0xFF, 0xFF, 0xC3, 0x00, 0x00};
+        head.insert(head.end(), c.loop.begin(), c.loop.end());
+        head[2] = static_cast<std::uint8_t>(head.size() - 3 + 4);
+        const Buffer section = WithCrc(head);
+        ASSERT_TRUE(cat_validate(section.data()));
+
+        TCA_section cat;
+        ASSERT_TRUE(ParseCatSection(cat, section));
+        EXPECT_EQ(cat.descriptors.size(), c.descriptors);
+        std::uint8_t out[1024];
+        const int n = BuildCatSection(cat, out);
+        EXPECT_EQ(Span(out, static_cast<std::size_t>(std::max(n, 0))), section);
+    }
+    // The CA descriptor behind the private one keeps its own system and PID.
     TCA_section cat;
-    ASSERT_TRUE(ParseCatSection(cat, b));
-    ASSERT_EQ(cat.descriptors.size(), 1u);
-    EXPECT_EQ(cat.descriptors[0].privateLength, 0);
+    Buffer head = {0x01, 0xB0, 0x15, 0xFF, 0xFF, 0xC3, 0x00, 0x00};
+    const Buffer loop = cases[0].loop;
+    head.insert(head.end(), loop.begin(), loop.end());
+    ASSERT_TRUE(ParseCatSection(cat, WithCrc(head)));
+    ASSERT_EQ(cat.descriptors.size(), 2u);
+    EXPECT_EQ(cat.descriptors[1].caSystemId, 0x0602);
+    EXPECT_EQ(cat.descriptors[1].caPid, 0x0100);
+    EXPECT_EQ(cat.descriptors[1].privateLength, 2);
 }
 
 TEST(CatSections, LengthsThatDoNotFitAreRejectedAndTheModelKept)

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -331,6 +332,49 @@ TEST_F(NitListEditor, DamagedFilesLoadNothingAndSaySo)
         EXPECT_EQ(reader.lvCable->topLevelItemCount(), 0) << c.what;
         EXPECT_EQ(reader.edtNetworkName->text(), "DTV") << c.what;
     }
+}
+
+TEST_F(NitListEditor, IdsBeyondSixteenBitsAreRefusedNotCut)
+{
+    struct Case {
+        QString networkId;
+        QStringList row;
+        QString message;
+    };
+    const Case cases[] = {
+        {"65536", {"0x1", "0x2", "474", "6.875", "64 QAM"},
+         "Network ID 65536 does not fit its 16-bit field (0 to 65535); nothing was sent or saved."},
+        {"-1", {"0x1", "0x2", "474", "6.875", "64 QAM"},
+         "Network ID -1 does not fit its 16-bit field (0 to 65535); nothing was sent or saved."},
+        {"1", {"0x10000", "0x2", "474", "6.875", "64 QAM"},
+         "TS ID 0x10000 does not fit its 16-bit field (0 to 65535); nothing was sent or saved."},
+        {"1", {"0x1", "0x1FFFF", "474", "6.875", "64 QAM"},
+         "Original Network ID 0x1FFFF does not fit its 16-bit field (0 to 65535); nothing was sent or saved."},
+    };
+    DialogScript dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        nit.edtNetworkId->setText(c.networkId);
+        nit.lvCable->clear();
+        AddRow(nit.lvCable, c.row);
+        Section out(TNitListFrame::kSectionRoom);
+        try {
+            nit.BuildNitSection(out);
+            ADD_FAILURE() << "built";
+        } catch (const ConvertError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        dialogs.answerFile(path("ids.bin"));
+        nit.btnNitSave->click();
+        EXPECT_EQ(dialogs.messageTexts().last(), c.message);
+        EXPECT_FALSE(QFile::exists(path("ids.bin"))) << "nothing stored";
+    }
+    // The largest id still goes out whole.
+    nit.edtNetworkId->setText("65535");
+    nit.lvCable->clear();
+    AddRow(nit.lvCable, {"0xFFFF", "0xFFFF", "474", "6.875", "64 QAM"});
+    const Section section = Build(nit);
+    EXPECT_EQ(Slice(section, 3, 2), (Section{0xFF, 0xFF}));
 }
 
 TEST_F(NitListEditor, SaveWithABadCellLeavesTheOldFile)

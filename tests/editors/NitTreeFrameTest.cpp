@@ -442,3 +442,68 @@ TEST_F(NitTreeFrame, TreesBeyondTheSectionAreNotSent)
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"A NIT section is longer than 1024 bytes; nothing was sent"});
     EXPECT_FALSE(dev.waitForRequests(1, std::chrono::milliseconds(100)));
 }
+
+TEST_F(NitTreeFrame, SectionsOfOneTableAreNumberedAndCarryTheVersionRead)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t versionRead;
+        bool edited;
+        std::uint8_t versionSent;
+    };
+    const Case cases[] = {
+        {"sent back unchanged", 5, false, 5},
+        {"changed before it is sent", 5, true, 6},
+        {"changed at the last version", 31, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The unit's table: two sections at the version it holds.
+        const Section packets = NitSectionsToTsPackets({*SerialiseNitSection(UnitSection(), {c.versionRead, 0, 1}),
+                                                        *SerialiseNitSection(NitSection{0x0DEF, {}, {}}, {c.versionRead, 1, 1})});
+        dev.clearRules();
+        dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(packets, 1)));
+        dev.clearReceived();
+        frame.btnGet->click();
+        ASSERT_EQ(tree()->Root()->childCount(), 2);
+        if (c.edited)
+            Post(At({1, 0}), "DF0");
+
+        for (int round = 0; round < 2; ++round) {  // a second Set of the same table keeps its version
+            const auto sent = SectionsFromTsPackets(SetAndCollect(1));
+            ASSERT_EQ(sent.size(), 2u);
+            for (std::size_t i = 0; i < sent.size(); ++i) {
+                EXPECT_EQ(psi_get_section(sent[i].data()), i);
+                EXPECT_EQ(psi_get_lastsection(sent[i].data()), 1);
+                EXPECT_EQ(psi_get_version(sent[i].data()), c.versionSent) << "round " << round;
+                EXPECT_TRUE(psi_check_crc(sent[i].data()));
+            }
+        }
+    }
+    // Changed again after it was sent: the next version.
+    Post(At({0, 0}), "ABD");
+    const auto sent = SectionsFromTsPackets(SetAndCollect(1));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(psi_get_version(sent[0].data()), 1);
+}
+
+TEST_F(NitTreeFrame, IdsBeyondSixteenBitsAreRefusedAndKept)
+{
+    tree()->Clear();
+    tree()->AddSection(UnitSection());
+    Post(At({0, 0}), "10000");
+    Post(At({0, 2, 0}), "1FFFF");
+    Post(At({0, 2, 0, 0}), "FFFFFFFF");
+    EXPECT_EQ(dialogs.messageTexts(),
+              (QStringList{"Network ID 10000 does not fit its 16-bit field (0 to 65535); nothing was sent or saved.",
+                           "TS ID 1FFFF does not fit its 16-bit field (0 to 65535); nothing was sent or saved.",
+                           "Original Network ID FFFFFFFF does not fit its 16-bit field (0 to 65535); nothing was sent or "
+                           "saved."}));
+    EXPECT_EQ(At({0, 0})->GetText(), "network_id: 0x0ABC");
+    EXPECT_EQ(At({0, 2, 0})->GetText(), "transport_stream_id: 0x0001");
+    EXPECT_EQ(At({0, 2, 0, 0})->GetText(), "orignal_network_id: 0x0ABC");
+    Post(At({0, 0}), "FFFF");
+    EXPECT_EQ(At({0, 0})->GetText(), "network_id: 0xFFFF");
+    Post(At({0, 2, 0, 1, 0, 2}), "1FF");  // not an id: its field takes the low bits, as before
+    EXPECT_EQ(dialogs.messageTexts().size(), 3);
+}

@@ -1,4 +1,5 @@
 #include "core/CaDescriptor.h"
+#include "core/Crc32Mpeg2.h"
 #include "editors/TfrmCA_SectionForm.h"
 #include "editors/TfrmEditDesc.h"
 #include "editors/TfrmPmtSec.h"
@@ -287,4 +288,33 @@ TEST_F(CatFixture, OkRefusesASectionTooLongAndKeepsTheSection)
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"The table does not fit one section datagram"});
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Section().descriptors.size(), 2u);
+}
+
+TEST(CatDialog, DescriptorsReadGoBackAsTheyCameThroughEditAndOk)
+{
+    // A private descriptor of 2 bytes, a CA descriptor, an empty descriptor.
+    std::vector<std::uint8_t> bytes = {0x01, 0xB0, 0x00, 0xFF, 0xFF, 0xC3, 0x00, 0x00, 0x80, 0x02, 0x11, 0x22,
+                                       0x09, 0x06, 0x06, 0x02, 0xE1, 0x00, 0xAB, 0xCD, 0x81, 0x00};
+    bytes[2] = static_cast<std::uint8_t>(bytes.size() - 3 + 4);
+    const std::uint32_t crc = Crc32Mpeg2(bytes);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
+
+    TfrmCA_SectionForm dialog;
+    ASSERT_TRUE(ParseCatSection(dialog.Section(), bytes));
+    dialog.FormShow();
+    EXPECT_EQ(ChildTexts(dialog.tvCat->topLevelItem(4))[1], "descriptor_length:0x2");
+    DialogScript dialogs;
+    dialogs.answerModal([](QDialog& d) {
+        dynamic_cast<TfrmEditDesc&>(d).btnOk->click();
+        return d.result();
+    });
+    dialog.tvCat->setCurrentItem(dialog.tvCat->topLevelItem(4));
+    dialog.btnEditDesc->click();  // OK without a change
+    dialog.OKBtn->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    std::uint8_t out[1024];
+    const int n = BuildCatSection(dialog.Section(), out);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(out, out + n), bytes);
 }
