@@ -554,6 +554,11 @@ bool BlockBinding::ShowsAnotherUnit() const
     return shownKnown_ && (shownIp_ != frame_.GetIp() || shownPort_ != frame_.GetPort());
 }
 
+bool BlockBinding::ShowsCurrentUnit() const
+{
+    return shownKnown_ && shownIp_ == frame_.GetIp() && shownPort_ == frame_.GetPort();
+}
+
 bool BlockBinding::Read(bool show)
 {
     std::optional<ReadBlock> read = Fetch();

@@ -310,6 +310,9 @@ public:
     // one unit's values never stand as another's; a failed Get of the unit
     // shown keeps its values.
     void ShowUnknown();
+    // Whether the controls show values read from the current unit (address
+    // and port): false before the first Show and after ShowUnknown.
+    bool ShowsCurrentUnit() const;
     // The block the controls give, built on base (its length kept; rows past
     // its end left out); throws ConvertError.
     std::vector<std::uint8_t> Build(std::span<const std::uint8_t> base) const;

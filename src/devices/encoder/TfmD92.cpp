@@ -411,6 +411,7 @@ void TfmD92::OnAddressChanged(bool changed)
 {
     TfmBlockFrame::OnAddressChanged(changed);
     stream_->DropLastRead();
+    stream_->ShowUnknown();
     // Another unit's program list says nothing of this one's cards.
     listRead_ = false;
 }
@@ -419,8 +420,13 @@ bool TfmD92::ReadUnit()
 {
     // The stream block is kept unshown until the parameter block came too.
     const bool streamCame = stream_->Reread();
-    if (!Block().Get())
+    if (!Block().Get()) {
+        // Kept unshown, it would let Set build it from controls that show
+        // no value of this unit's.
+        if (streamCame && !stream_->ShowsCurrentUnit())
+            stream_->DropLastRead();
         return false;
+    }
     if (streamCame)
         stream_->ShowLastRead();
     ShowStatus(Block().LastRead());
