@@ -408,6 +408,10 @@ BlockBinding::BlockBinding(const UnitAddress& frame, BlockExchange exchange)
         throw std::invalid_argument("a block exchange needs a size, a get request and a set header");
     if (!IsSoundShape(ReplyShapeOf(exchange_)) || exchange_.echoSize > exchange_.getRequest.size())
         throw std::invalid_argument("a block exchange's echo and reply lengths must fit its request and block");
+    unitView_ = frame_.Views().Add([this] {
+        DropLastRead();
+        ShowUnknown();
+    });
 }
 
 void BlockBinding::SetFields(std::vector<BoundField> fields)
@@ -469,8 +473,9 @@ bool BlockBinding::HasLastRead() const
 
 void BlockBinding::UpdateSetButton()
 {
-    for (QAbstractButton* button : setButtons_)
-        button->setEnabled(HasLastRead());
+    for (const QPointer<QAbstractButton>& button : setButtons_)
+        if (button)
+            button->setEnabled(HasLastRead());
     if (readChanged_)
         readChanged_();
 }
