@@ -180,6 +180,7 @@ void SelectListValue(QWidget* list, int value)
 constexpr char kRowShownUnknown[] = "vekRowShownUnknown";
 constexpr char kRowUnknownWatched[] = "vekRowUnknownWatched";
 constexpr char kRowExclusiveWired[] = "vekRowExclusiveWired";
+constexpr char kRowValueWatched[] = "vekRowValueWatched";
 
 void MarkShownUnknown(QWidget* owner, bool unknown) { owner->setProperty(kRowShownUnknown, unknown); }
 bool StillShownUnknown(const QWidget* owner) { return owner->property(kRowShownUnknown).toBool(); }
@@ -215,6 +216,46 @@ void WireExclusiveRow(const std::vector<BoxChoice>& row)
             }
         });
     }
+}
+
+// A control shown unknown keeps its field as read until it is given a value
+// (by the operator, or by code that shows one).
+void WatchValueGiven(QWidget* control)
+{
+    if (control->property(kRowValueWatched).toBool())
+        return;
+    control->setProperty(kRowValueWatched, true);
+    const auto given = [control] { MarkShownUnknown(control, false); };
+    // A check box leaves "unknown" (partly checked) without toggling.
+    if (auto* check = qobject_cast<QCheckBox*>(control))
+        QObject::connect(check, &QCheckBox::stateChanged, control, given);
+    else if (QAbstractButton* box = Box(control))
+        QObject::connect(box, &QAbstractButton::toggled, control, given);
+    else if (QComboBox* combo = Combo(control))
+        QObject::connect(combo, &QComboBox::currentIndexChanged, control, given);
+    else if (RadioGroup* radios = Radios(control))
+        QObject::connect(radios, &RadioGroup::clicked, control, given);
+    else if (QLineEdit* edit = Edit(control))
+        QObject::connect(edit, &QLineEdit::textChanged, control, given);
+    else if (auto* ipEdit = qobject_cast<TIPEdit*>(control))
+        QObject::connect(ipEdit, &TIPEdit::fieldChanged, control, given);
+}
+
+// The rows whose boxes keep their own unknown state (a value neither of theirs).
+bool OwnUnknownState(FieldCodec codec)
+{
+    return codec == FieldCodec::TwoValueFlag || codec == FieldCodec::ExclusiveBoxes;
+}
+
+// Whether the row's control shows no value of the unit's: its bytes then go
+// back as read, never a preset or an emptied control.
+bool ShowsNoValue(const BoundField& f)
+{
+    if (!f.control || OwnUnknownState(f.codec) || f.codec == FieldCodec::Coded)
+        return false;
+    if (TExtrScrollBar* bar = ScrollBar(f.control))
+        return bar->IsUnknown();
+    return StillShownUnknown(f.control);
 }
 
 void WireRowControls(const BoundField& f)
@@ -696,6 +737,10 @@ void BlockBinding::ShowUnknown()
         }
         if (!f.control)
             continue;
+        if (!OwnUnknownState(f.codec)) {
+            MarkShownUnknown(f.control, true);
+            WatchValueGiven(f.control);
+        }
         const QSignalBlocker quiet(f.control);
         switch (f.codec) {
         case FieldCodec::ListValue:
@@ -757,6 +802,8 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
     }
     if (!f.control)
         return;
+    if (!OwnUnknownState(f.codec))
+        MarkShownUnknown(f.control, false);
     const QSignalBlocker quiet(f.control);
     if (f.codec == FieldCodec::HexBytes) {
         Edit(f.control)->setText(QString::fromStdString(BytesToHex(block.subspan(f.at.offset, f.at.width))));
@@ -867,7 +914,7 @@ std::vector<std::uint8_t> BlockBinding::Build(std::span<const std::uint8_t> base
 
 void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block) const
 {
-    if (f.showOnly)
+    if (f.showOnly || ShowsNoValue(f))
         return;
     const FieldLayout at = LayoutOf(f);
     std::optional<std::int64_t> value;

@@ -220,3 +220,23 @@ TEST(UnitChange, EveryKitBindingOfTheUnitBlanksWhenTheUnitChanges)
     sideNumber.setText("5");
     EXPECT_EQ(side.Build(B({0x12, 0x34})), B({5, 0}));
 }
+
+// A control shown unknown is never built into a block: its bytes go back as
+// the unit gave them, whatever the control was left at.
+TEST(UnitChange, AControlShownUnknownSendsItsBytesAsRead)
+{
+    FixedUnitAddress unit{"127.0.0.1", 9};
+    QLineEdit number;
+    QComboBox mode;
+    QCheckBox on;
+    FillCombo(&mode, {{1, "one"}, {2, "two"}});
+    BlockBinding block(unit, {.getRequest = Cmd(0x01), .setHeader = Cmd(0x02), .blockSize = 4});
+    block.SetFields({Integer(0, 2, &number), ListValue(2, &mode).NoneWrites(0xFF), Flag(3, &on)});
+    block.ShowUnknown();
+    EXPECT_EQ(block.Build(B({0x34, 0x12, 2, 1})), B({0x34, 0x12, 2, 1}));
+
+    mode.setCurrentIndex(0);
+    on.setChecked(false);
+    number.setText("9");
+    EXPECT_EQ(block.Build(B({0x34, 0x12, 2, 1})), B({9, 0, 1, 0})) << "values given after count";
+}
