@@ -58,7 +58,8 @@ PidPassItemCodec SelectorOldNewPidItems()
 
 TransparentTransmitBinding::TransparentTransmitBinding(TransparentTransmitList& list, ItemListBinding& lists,
                                                        PidPassItemCodec codec)
-    : list_(list), lists_(lists), codec_(std::move(codec))
+    : list_(list), lists_(lists), codec_(std::move(codec)),
+      unitView_(lists.Unit().Views().Add([this] { Clear(); }))
 {
 }
 

@@ -13,6 +13,7 @@
 // list, and the operator is told which channels were left. Rows of channels
 // outside 1..4 stay in the list and are never sent.
 #include "core/TransparentTransmitEntry.h"
+#include "frames/UnitViews.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,7 +41,10 @@ PidPassItemCodec SelectorOldNewPidItems();
 class TransparentTransmitBinding {
 public:
     // The list and the lists outlive the binding.
+    // Another unit of the lists' (UnitAddress::Views) clears the rows.
     TransparentTransmitBinding(TransparentTransmitList& list, ItemListBinding& lists, PidPassItemCodec codec);
+    TransparentTransmitBinding(const TransparentTransmitBinding&) = delete;
+    TransparentTransmitBinding& operator=(const TransparentTransmitBinding&) = delete;
 
     // Reads every channel; the operator is told which channels were not read
     // (an empty channel and one that did not come look alike in the list).
@@ -58,6 +62,7 @@ private:
     TransparentTransmitList& list_;
     ItemListBinding& lists_;
     PidPassItemCodec codec_;
+    UnitView unitView_;
 };
 
 }  // namespace vek

@@ -77,6 +77,7 @@
 #include "frames/UnitAddress.h"
 #include "widgets/EditHelpers.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -268,7 +269,11 @@ public:
     // The unit is a frame (TfmDev), or any other address the binding outlives.
     // Throws std::invalid_argument for an exchange without size, request or
     // header, or with reply lengths that carry no part of the block.
+    // Another unit (UnitAddress::Views) drops the last read and shows
+    // every control unknown.
     BlockBinding(const UnitAddress& unit, BlockExchange exchange);
+    BlockBinding(const BlockBinding&) = delete;
+    BlockBinding& operator=(const BlockBinding&) = delete;
 
     // Replaces the table; throws std::invalid_argument for a row that does
     // not fit the block or overlaps another.
@@ -310,6 +315,9 @@ public:
     // one unit's values never stand as another's; a failed Get of the unit
     // shown keeps its values.
     void ShowUnknown();
+    // Whether the controls show values read from the current unit (address
+    // and port): false before the first Show and after ShowUnknown.
+    bool ShowsCurrentUnit() const;
     // The block the controls give, built on base (its length kept; rows past
     // its end left out); throws ConvertError.
     std::vector<std::uint8_t> Build(std::span<const std::uint8_t> base) const;
@@ -345,7 +353,8 @@ private:
     const UnitAddress& frame_;
     BlockExchange exchange_;
     std::vector<BoundField> fields_;
-    std::vector<QAbstractButton*> setButtons_;
+    // A page may rebuild its buttons while the binding lives on.
+    std::vector<QPointer<QAbstractButton>> setButtons_;
     std::function<void()> readChanged_;  // the group's gate, when in one
     std::vector<std::uint8_t> lastRead_;
     bool hasLastRead_ = false;
@@ -356,6 +365,7 @@ private:
     std::string shownIp_;
     int shownPort_ = 0;
     bool ShowsAnotherUnit() const;
+    UnitView unitView_;
 };
 
 }  // namespace vek

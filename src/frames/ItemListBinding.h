@@ -52,7 +52,11 @@ public:
 
     // Throws std::invalid_argument for a layout CheckItemListLayout refuses,
     // channels that are no byte, or an empty request or header.
+    // Each channel's read holds for the unit it came from only; its views
+    // blank with the unit (UnitAddress::Views).
     ItemListBinding(const UnitAddress& unit, ListExchange exchange);
+    ItemListBinding(const ItemListBinding&) = delete;
+    ItemListBinding& operator=(const ItemListBinding&) = delete;
 
     // Reads the channel. True: its list is kept as read from this unit;
     // false: the channel is unread until its next good Get.
@@ -75,6 +79,8 @@ public:
     std::optional<std::vector<std::uint8_t>> Encode(const Items& items) const;
 
     const ListExchange& Exchange() const { return exchange_; }
+    // The unit the lists are read from; their views register with it.
+    const UnitAddress& Unit() const { return unit_; }
 
 private:
     struct ChannelList {

@@ -26,6 +26,7 @@
 // row says Unsigned(). Controls: combo box (the item's value), check box (any
 // non-zero checks; writes 1 or 0), TExtrScrollBar, QSpinBox, decimal QLineEdit.
 #include "frames/BlockBinding.h"
+#include "frames/UnitAddress.h"
 
 #include <cstdint>
 #include <vector>
@@ -77,7 +78,13 @@ public:
         bool afterBlock;
     };
 
-    explicit SideValueRows(const UnitAddress& unit) : unit_(unit) {}
+    // Another unit (UnitAddress::Views) shows every control unknown.
+    explicit SideValueRows(const UnitAddress& unit)
+        : unit_(unit), unitView_(unit.Views().Add([this] { ShowUnknown(); }))
+    {
+    }
+    SideValueRows(const SideValueRows&) = delete;
+    SideValueRows& operator=(const SideValueRows&) = delete;
 
     void SetRows(std::vector<SideRow> rows) { rows_ = std::move(rows); }
     const std::vector<SideRow>& Rows() const { return rows_; }
@@ -102,6 +109,7 @@ private:
 
     const UnitAddress& unit_;
     std::vector<SideRow> rows_;
+    UnitView unitView_;
 };
 
 }  // namespace vek

@@ -77,6 +77,14 @@ bool ReplyEchoesRead(ReplyBytes reply, const SliceExchange& exchange)
 SliceBinding::SliceBinding(const UnitAddress& unit, SliceExchange exchange)
     : unit_(unit), exchange_(std::move(exchange)), rows_(unit, RowsExchange(exchange_)), gate_(unit)
 {
+    // The rows blank their own controls; the choices show neither button.
+    unitView_ = unit_.Views().Add([this] {
+        DropLastRead();
+        for (const RadioChoice& choice : choices_)
+            for (QRadioButton* button : {choice.when, choice.otherwise})
+                if (button)
+                    ClearRadio(button);
+    });
 }
 
 void SliceBinding::SetFields(std::vector<BoundField> fields)

@@ -78,7 +78,11 @@ public:
     using SetResult = BlockBinding::SetResult;
 
     // The unit is a frame (TfmDev), or any other address the binding outlives.
+    // Another unit (UnitAddress::Views) drops the last read and shows the
+    // controls unknown.
     SliceBinding(const UnitAddress& unit, SliceExchange exchange);
+    SliceBinding(const SliceBinding&) = delete;
+    SliceBinding& operator=(const SliceBinding&) = delete;
 
     // Replace the rows; throw std::invalid_argument for a row outside the
     // value, one without its control, or rows that claim the same bits.
@@ -111,6 +115,7 @@ private:
     std::vector<RadioChoice> choices_;
     ReadGate gate_;
     std::vector<std::uint8_t> lastRead_;
+    UnitView unitView_;
 };
 
 }  // namespace vek

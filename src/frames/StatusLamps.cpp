@@ -25,6 +25,7 @@ StatusLamps::StatusLamps(const UnitAddress& unit, BlockExchange exchange)
 {
     if (exchange_.blockSize == 0 || exchange_.getRequest.empty())
         throw std::invalid_argument("a polled block needs a size and a request");
+    unitView_ = unit_.Views().Add([this] { ShowUnknown(); });
 }
 
 void StatusLamps::SetLamps(std::vector<LampBit> lamps, LampColours colours)

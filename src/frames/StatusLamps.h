@@ -50,7 +50,10 @@ std::optional<ReplyBytes> PolledBlock(ReplyBytes reply, const BlockExchange& exc
 class StatusLamps {
 public:
     // The unit is a frame (TfmDev), or any other address the lamps outlive.
+    // Another unit (UnitAddress::Views) paints every lamp unknown.
     StatusLamps(const UnitAddress& unit, BlockExchange exchange);
+    StatusLamps(const StatusLamps&) = delete;
+    StatusLamps& operator=(const StatusLamps&) = delete;
 
     // Throws std::invalid_argument for a bit outside the block or a missing lamp.
     void SetLamps(std::vector<LampBit> lamps, LampColours colours = {});
@@ -68,6 +71,7 @@ private:
     std::vector<LampBit> lamps_;
     LampColours colours_;
     ReadGate gate_;
+    UnitView unitView_;
 };
 
 }  // namespace vek

@@ -94,11 +94,8 @@ bool TfmBlockFrame::CheckDeviceType(const std::string& ip, int port)
 
 void TfmBlockFrame::OnAddressChanged(bool)
 {
-    // Another unit: nothing the last one gave may stand as this one's values
-    // until this one answers.
-    blocks_.DropLastRead();
-    blocks_.ShowUnknown();
-    side_.ShowUnknown();
+    // Another unit: the blocks and side rows have dropped and blanked what
+    // the last one gave (UnitAddress::Views) before this runs.
 }
 
 void TfmBlockFrame::btnGetClick()

@@ -49,6 +49,8 @@ void TfmDev::SetAddress(const std::string& ip, int port)
     }
     if (changed) {
         addressChangedSinceActivation_ = true;
+        // Nothing the last unit gave stands as this one's.
+        Views().Blank();
         OnAddressChanged(true);
     }
 }

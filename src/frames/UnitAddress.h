@@ -5,6 +5,11 @@
 //
 //   FixedUnitAddress unit{"192.168.1.20", 5000};
 //   BlockBinding block(unit, {...});
+//
+// What shows values read from the unit registers with Views(); the owner
+// blanks them all when the address or port changes.
+#include "frames/UnitViews.h"
+
 #include <string>
 #include <utility>
 
@@ -15,8 +20,18 @@ public:
     virtual const std::string& GetIp() const = 0;
     virtual int GetPort() const = 0;
 
+    // Bindings register through a const reference: the registry is no part
+    // of the address.
+    UnitViews& Views() const { return views_; }
+
 protected:
+    UnitAddress() = default;
+    UnitAddress(const UnitAddress&) = delete;
+    UnitAddress& operator=(const UnitAddress&) = delete;
     ~UnitAddress() = default;
+
+private:
+    mutable UnitViews views_;
 };
 
 // An address given once and changed only by its owner.
@@ -27,10 +42,14 @@ public:
 
     const std::string& GetIp() const override { return ip_; }
     int GetPort() const override { return port_; }
+    // Another unit blanks what the last one showed.
     void Set(std::string ip, int port)
     {
+        if (ip_ == ip && port_ == port)
+            return;
         ip_ = std::move(ip);
         port_ = port;
+        Views().Blank();
     }
 
 private:

@@ -4,12 +4,17 @@
 #include "frames/TfmBlockFrame.h"
 
 #include "frames/CodedRows.h"
+#include "frames/ItemListBinding.h"
+#include "frames/SliceBinding.h"
+#include "frames/StatusLamps.h"
+#include "platform/Colors.h"
 #include "support/FakeDevice.h"
 #include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/ListFill.h"
 #include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
+#include "widgets/TYesNoShape.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,4 +157,86 @@ TEST(UnitChange, TheNextUnitsAnswerShowsAllItsValuesAgain)
     frame.btnGet->click();
     EXPECT_EQ(frame.Shown(), kUnitAShows);
     EXPECT_FALSE(frame.chkOn->isTristate()) << "a click gives checked or clear, never unknown";
+}
+
+// Everything the kit shows from a unit blanks with a change of unit, not only
+// the frame's own blocks: a block read beside them, a slice, lamps, item
+// lists, and what a frame registers itself. The same unit handed again
+// blanks nothing.
+TEST(UnitChange, EveryKitBindingOfTheUnitBlanksWhenTheUnitChanges)
+{
+    FakeDevice a;
+    FakeDevice b("127.0.0.4");
+    a.onPrefix(Cmd(0x10), FakeDevice::EchoHead(3, B({0x12, 0x34})));
+    a.onPrefix(B({0x47, kType, 0x01, 0x06}), FakeDevice::EchoHead(5, B({0, 0, 0, 0, 7, 0, 0, 0})));
+    a.onPrefix(Cmd(0x20), FakeDevice::EchoHead(3, B({1})));
+    a.onPrefix(Cmd(0x30), FakeDevice::EchoHead(4, B({1, 0x11, 0x22})));
+    FixedUnitAddress unit{a.ip(), a.port()};
+    QLineEdit sideNumber;
+    QLineEdit sliceNumber;
+    TYesNoShape lamp;
+    BlockBinding side(unit, {.getRequest = Cmd(0x10), .setHeader = Cmd(0x11), .blockSize = 2,
+                             .getPort = BlockExchange::Port::Frame, .setPort = BlockExchange::Port::Frame,
+                             .getTimeoutMs = kAnsweredWaitMs});
+    side.SetFields({Integer(0, 2, &sideNumber)});
+    SliceBinding slice(unit, TableSlice(kType, 6, 4));
+    slice.Exchange().timeoutMs = kAnsweredWaitMs;
+    slice.SetFields({Integer(0, 4, &sliceNumber)});
+    StatusLamps lamps(unit, {.getRequest = Cmd(0x20), .setHeader = Cmd(0x21), .blockSize = 1,
+                             .getPort = BlockExchange::Port::Frame, .getTimeoutMs = kAnsweredWaitMs});
+    lamps.SetLamps({{.byte = 0, .bit = 0, .lamp = &lamp}});
+    ItemListBinding lists(unit, {.getRequest = Cmd(0x30), .setHeader = Cmd(0x31),
+                                 .layout = {.count = {.offset = 0, .width = 1}, .firstItem = 1, .stride = 2,
+                                            .maxItems = 8},
+                                 .port = BlockExchange::Port::Frame, .getTimeoutMs = kAnsweredWaitMs});
+    int ownBlanks = 0;
+    const UnitView own = unit.Views().Add([&ownBlanks] { ++ownBlanks; });
+
+    ASSERT_TRUE(side.Get());
+    ASSERT_TRUE(slice.Get());
+    ASSERT_TRUE(lamps.Poll());
+    ASSERT_TRUE(lists.Get(1));
+    const QColor lit = lamp.brushColor();
+    ASSERT_EQ(sideNumber.text(), "13330");
+    ASSERT_EQ(sliceNumber.text(), "7");
+
+    unit.Set(a.ip(), a.port());
+    EXPECT_EQ(ownBlanks, 0) << "the same unit handed again";
+    EXPECT_EQ(sideNumber.text(), "13330");
+    EXPECT_EQ(lamp.brushColor(), lit);
+    EXPECT_TRUE(lists.IsRead(1));
+
+    unit.Set(b.ip(), b.port());
+    EXPECT_EQ(ownBlanks, 1);
+    EXPECT_EQ(sideNumber.text(), "") << "the side block";
+    EXPECT_FALSE(side.HasLastRead());
+    EXPECT_EQ(sliceNumber.text(), "") << "the slice";
+    EXPECT_FALSE(slice.HasLastRead());
+    EXPECT_EQ(lamp.brushColor(), BgrColor(LampColours{}.unknown)) << "the lamp";
+    EXPECT_FALSE(lists.IsRead(1)) << "the item list, read from the last unit";
+    EXPECT_TRUE(lists.ItemsOf(1).empty());
+
+    // What the operator types over a blanked control counts again.
+    sideNumber.setText("5");
+    EXPECT_EQ(side.Build(B({0x12, 0x34})), B({5, 0}));
+}
+
+// A control shown unknown is never built into a block: its bytes go back as
+// the unit gave them, whatever the control was left at.
+TEST(UnitChange, AControlShownUnknownSendsItsBytesAsRead)
+{
+    FixedUnitAddress unit{"127.0.0.1", 9};
+    QLineEdit number;
+    QComboBox mode;
+    QCheckBox on;
+    FillCombo(&mode, {{1, "one"}, {2, "two"}});
+    BlockBinding block(unit, {.getRequest = Cmd(0x01), .setHeader = Cmd(0x02), .blockSize = 4});
+    block.SetFields({Integer(0, 2, &number), ListValue(2, &mode).NoneWrites(0xFF), Flag(3, &on)});
+    block.ShowUnknown();
+    EXPECT_EQ(block.Build(B({0x34, 0x12, 2, 1})), B({0x34, 0x12, 2, 1}));
+
+    mode.setCurrentIndex(0);
+    on.setChecked(false);
+    number.setText("9");
+    EXPECT_EQ(block.Build(B({0x34, 0x12, 2, 1})), B({9, 0, 1, 0})) << "values given after count";
 }

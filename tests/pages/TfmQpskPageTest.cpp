@@ -158,7 +158,7 @@ TEST_F(QpskPage, SetWaitsForAGoodGetFromTheUnitShown)
     host.node = {true, 4, other.ip(), other.port()};
     page.RunHook(PageHook::SetQpskAddress, {});
     EXPECT_FALSE(page.btnSet->isEnabled()) << "what was read is the other unit's";
-    EXPECT_EQ(page.edtFreq->text(), "1234.56") << "the shown values stay";
+    EXPECT_EQ(page.edtFreq->text(), "") << "the last unit's values do not stand as this one's";
     page.SetWaits({50, 50, 50});
     EXPECT_FALSE(page.btnGetClick());
     pressEnter(page.cbRf);

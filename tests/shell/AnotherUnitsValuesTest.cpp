@@ -14,15 +14,23 @@
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
+#include "widgets/TYesNoShape.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -80,6 +88,88 @@ std::vector<QWidget*> BoundControls(TfmBlockFrame& frame)
     return controls;
 }
 
+// What one widget shows, as text; empty for widgets that show nothing of a unit's.
+QString LookOf(QWidget* widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* box = qobject_cast<QGroupBox*>(widget))
+        return box->title();
+    if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        return texts.join('|');
+    }
+    if (auto* gauge = qobject_cast<QProgressBar*>(widget))
+        return QString::number(gauge->value());
+    if (auto* lamp = qobject_cast<TYesNoShape*>(widget))
+        return lamp->brushColor().name();
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+        // Every row of a list, table or tree: a program tree shows its unit's programs.
+        QStringList texts;
+        const QAbstractItemModel* model = view->model();
+        std::vector<QModelIndex> parents{QModelIndex()};
+        while (model && !parents.empty() && texts.size() < 2000) {
+            const QModelIndex parent = parents.back();
+            parents.pop_back();
+            for (int r = 0; r < model->rowCount(parent); ++r)
+                for (int c = 0; c < model->columnCount(parent); ++c) {
+                    const QModelIndex at = model->index(r, c, parent);
+                    texts << at.data().toString();
+                    if (c == 0 && model->hasChildren(at))
+                        parents.push_back(at);
+                }
+        }
+        return texts.join('|');
+    }
+    return ShownValue(widget).value_or(QString());
+}
+
+// What every widget of a page shows, by its name and place.
+std::map<QString, QString> LookOfPage(QWidget& page)
+{
+    std::map<QString, QString> looks;
+    std::map<QString, int> seen;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        // A header shows its table's rows again; a combo box's parts are the box's.
+        if (qobject_cast<QComboBox*>(widget->parentWidget()) || qobject_cast<QHeaderView*>(widget) ||
+            widget->objectName().startsWith("qt_"))
+            continue;
+        QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                      : widget->objectName();
+        const int n = seen[name]++;
+        if (n > 0)
+            name += '#' + QString::number(n);
+        const QString look = LookOf(widget);
+        if (!look.isEmpty())
+            looks[name] = look;
+    }
+    return looks;
+}
+
+// Pages known to show a silent unit with the last unit's values, mended
+// apart: {type, what}. An entry goes once its mend is in.
+struct KnownLeak {
+    int type;
+    const char* what;
+};
+const std::vector<KnownLeak> kKnownLeaks = {
+    {0x0E, "the password edit"},
+    {0x4D, "the tuner sub-pages' edits"},
+    {0x4E, "the tuner sub-pages' edits"},
+    {0x68, "the RF level offset"},
+    {0x78, "the program grid, CAT and NIT channel edits"},
+    {0x83, "the SFN output power"},
+    {0x88, "the program selection lists"},
+    {0xA2, "the tuner edits"},
+};
+
+bool KnownToLeak(int type)
+{
+    return std::any_of(kKnownLeaks.begin(), kKnownLeaks.end(), [type](const KnownLeak& k) { return k.type == type; });
+}
+
 class AnotherUnitsValues : public MainWindowFixture {};
 
 }  // namespace
@@ -127,4 +217,63 @@ TEST_F(AnotherUnitsValues, ABlockFrameShowsNoneOfTheLastUnitsValuesForASilentUni
     for (const std::string& line : caught)
         report += "\n  " + line;
     EXPECT_TRUE(caught.empty()) << "pages that show the last unit's values for a silent one:" << report;
+}
+
+// Two units of a type with other values, each shown whole and then left for
+// a silent unit: what the page then shows must not depend on which unit came
+// before. Side blocks, status labels, lamps, bars, program trees, item lists
+// and captions count as much as the blocks' controls.
+TEST_F(AnotherUnitsValues, APageShowsASilentUnitAlikeWhicheverUnitCameBefore)
+{
+    create();
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const std::map<int, UnitProfile> units[2] = {EmulatedProfilesByKind(0), EmulatedProfilesByKind(1)};
+    const DevNodeId point = w->Tree().addFreqPoint("walk");
+    std::vector<std::string> caught;
+    int walked = 0;
+
+    for (int type : FrameTypes()) {
+        if (!units[0].count(type) || !units[1].count(type) || type == kSerialLineType || KnownToLeak(type))
+            continue;
+        SCOPED_TRACE("device type " + std::to_string(type));
+        std::map<QString, QString> looks[2];
+        bool shown = true;
+        for (int variant : {0, 1}) {
+            HeadEndUnit live(units[variant].at(type));
+            GetDevMange().Add(live.ip(), type);
+            TfmDev* frame = selectStill(unitOn(live.device(), type, point, true));
+            FakeDevice silent("127.0.0.3");
+            GetDevMange().Add(silent.ip(), type);
+            selectStill(unitOn(silent, type, point, true));
+            if (frame)
+                looks[variant] = LookOfPage(*frame);
+            shown = shown && frame;
+            GetDevMange().Remove(silent.ip(), type);
+            GetDevMange().Remove(live.ip(), type);
+            click(point);
+        }
+        if (!shown)
+            continue;  // a page of the main window's own
+        ++walked;
+        std::string line;
+        std::set<QString> names;
+        for (const auto& looksOfOne : looks)
+            for (const auto& entry : looksOfOne)
+                names.insert(entry.first);
+        for (const QString& name : names) {
+            const QString look = looks[1].count(name) ? looks[1].at(name) : QString();
+            const QString other = looks[0].count(name) ? looks[0].at(name) : QString();
+            if (other != look)
+                line += " " + name.toStdString() + "=\"" + look.left(60).toStdString() + "\" after the other unit's \"" +
+                        other.left(60).toStdString() + "\"";
+        }
+        if (!line.empty())
+            caught.push_back("type " + std::to_string(type) + ":" + line);
+    }
+
+    EXPECT_GT(walked, 10) << "the walk reached the frames";
+    std::string report;
+    for (const std::string& line : caught)
+        report += "\n  " + line;
+    EXPECT_TRUE(caught.empty()) << "pages that show a silent unit with the last unit's values:" << report;
 }

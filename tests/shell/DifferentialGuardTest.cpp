@@ -46,6 +46,7 @@
 #include <QRadioButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
@@ -56,6 +57,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -75,6 +77,9 @@ constexpr int kDifferentialWaitMs = 500;
 // spell of kQuietMs with nothing new ends the press.
 constexpr int kTakenCapMs = 5000;
 constexpr int kQuietMs = 10;
+
+// Kinds of read whose ordered pairs the change of unit mid-read withholds.
+constexpr std::size_t kMidReadKinds = 4;
 
 // Runs of a walk before one with a late reply is reported as incomplete.
 constexpr int kAttempts = 3;
@@ -213,6 +218,41 @@ bool Reads(const QAbstractButton& button)
     return NameSays(button, reads) && !Writes(button);
 }
 
+// The kinds of a unit's requests, and every reply it gave: a write may carry
+// only what the unit said.
+class SaidReplies : public RequestKinds {
+public:
+    void Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& replies) override
+    {
+        RequestKinds::Deliver(request, replies);
+        std::lock_guard lock(saidMutex_);
+        for (const FakeDevice::Reply& reply : replies)
+            said_.push_back(reply.bytes);
+    }
+
+    // Whether the write carries, behind a header of 3 to 5 bytes, a block of
+    // at least 8 bytes that a reply gave behind its own header; one byte may
+    // differ (a reset or search sends a counter plus one).
+    bool Said(const Bytes& write) const
+    {
+        std::lock_guard lock(saidMutex_);
+        for (std::size_t header = 3; header <= 5 && header + 8 <= write.size(); ++header)
+            for (const Bytes& reply : said_)
+                for (std::size_t at = 3; at <= 9 && at + write.size() - header <= reply.size(); ++at) {
+                    int differing = 0;
+                    for (std::size_t i = header; i < write.size() && differing <= 1; ++i)
+                        differing += write[i] != reply[at + i - header];
+                    if (differing <= 1)
+                        return true;
+                }
+        return false;
+    }
+
+private:
+    mutable std::mutex saidMutex_;
+    std::vector<Bytes> said_;
+};
+
 // One press of a write button and the writes it sent.
 struct Press {
     std::string button;
@@ -237,6 +277,7 @@ struct Walked {
     std::set<Bytes> reads;             // every request of the read phases
     std::vector<RequestKinds::Kind> refreshKinds;
     bool shown = false;  // the type has a page of its own
+    std::map<QString, QString> editTexts;  // what each edit showed after the reads
     std::vector<std::string> late;  // requests answered after their wait ended
 };
 
@@ -308,9 +349,15 @@ protected:
             if (tabs->currentIndex() >= 0)
                 emit tabs->currentChanged(tabs->currentIndex());
         QApplication::processEvents();
-        for (const QPointer<QAbstractButton>& button : Buttons(*page))
+        PressReads(*page);
+    }
+
+    // Every read button, as the operator presses Get.
+    static void PressReads(QWidget& page)
+    {
+        for (const QPointer<QAbstractButton>& button : Buttons(page))
             if (button && Reads(*button) && button->isEnabled()) {
-                SelectFirstRows(*page);  // a read of a list reads the selected one
+                SelectFirstRows(page);  // a read of a list reads the selected one
                 button->click();
                 QApplication::processEvents();
             }
@@ -476,6 +523,8 @@ protected:
                 ShortWaitScope::WaitNotFor(loss->kind);
             ReadFully(node, !run.selectedAgain);
             ShortWaitScope::WaitNotFor({});
+            if (QWidget* page = Page())
+                walked.editTexts = EditTexts(*page);
             walked.refreshKinds = kinds.Seen();
             kinds.Lose(run.lostWrite.empty() ? std::nullopt : std::optional<RequestLoss>({run.lostWrite, std::nullopt}));
             ShortWaitScope::WaitNotFor(run.lostWrite);
@@ -584,6 +633,130 @@ protected:
         return caught;
     }
 
+    // The text of every edit of a page, by its name and place.
+    static std::map<QString, QString> EditTexts(QWidget& page)
+    {
+        std::map<QString, QString> texts;
+        std::map<QString, int> seen;
+        for (QLineEdit* edit : page.findChildren<QLineEdit*>()) {
+            QString name = edit->objectName();
+            const int n = seen[name]++;
+            texts[name + '#' + QString::number(n)] = edit->text();
+        }
+        return texts;
+    }
+
+    // The operator types into every empty edit what the unit holds (as its
+    // full read showed it): what a Set then sends beside it is the page's.
+    static void TypeWhatTheUnitHolds(QWidget& page, const std::map<QString, QString>& holds)
+    {
+        std::map<QString, int> seen;
+        for (QLineEdit* edit : page.findChildren<QLineEdit*>()) {
+            QString name = edit->objectName();
+            const int n = seen[name]++;
+            const auto held = holds.find(name + '#' + QString::number(n));
+            if (edit->text().isEmpty() && !edit->isReadOnly() && held != holds.end())
+                edit->setText(held->second);
+        }
+    }
+
+    // How unit B is read after unit A was read whole.
+    struct MidRead {
+        std::vector<Bytes> withheld;  // one Get each, the kind withheld from it
+        bool pollAfterSelection = false;  // one status poll, answered, after the unanswered selection
+    };
+
+    // Unit A (other values) read whole, then unit B selected without an answer
+    // to its activation, read as mid says, and every write pressed: the writes
+    // to B unlike the reference's, and any request A received beyond its reads.
+    std::vector<std::string> AfterAChangeMidRead(const Walked& reference, const MidRead& mid, const std::string& under)
+    {
+        HeadEndUnit a(ProfileOf(type(), 1), "127.0.0.6");
+        HeadEndUnit b(ProfileOf(type(), 0), "127.0.0.7");
+        SaidReplies kinds;
+        b.SetJudge(&kinds);
+        GetDevMange().Add(a.ip(), type());
+        GetDevMange().Add(b.ip(), type());
+        ShortWaitScope::TakeWaits();
+        waits_.clear();
+        const DevNodeId nodeA = UnitNode(a.device());
+        const DevNodeId nodeB = UnitNode(b.device());
+        Walked toA;
+        Walked toB;
+        {
+            AgreeingAnswerer answers;
+            ReadFully(nodeA);
+            TakeEverySent(a.device());
+            NoteReads(a.device(), toA);
+            const std::size_t readsOfA = a.device().receivedCount();
+            b.SetSilent(true);
+            ShortWaitScope::WaitForNone(true);
+            Select(nodeB);
+            ShortWaitScope::WaitForNone(false);
+            b.SetSilent(false);
+            if (mid.pollAfterSelection) {
+                if (TfmDev* frame = GetCurDevFrame()) {
+                    QMetaObject::invokeMethod(frame->Timer1, "timeout");
+                    QApplication::processEvents();
+                }
+                if (QWidget* page = Page())
+                    TypeWhatTheUnitHolds(*page, reference.editTexts);
+            }
+            for (const Bytes& kind : mid.withheld) {
+                kinds.Lose(RequestLoss{kind, std::nullopt});
+                ShortWaitScope::WaitNotFor(kind);
+                if (QWidget* page = Page())
+                    PressReads(*page);
+                ShortWaitScope::WaitNotFor({});
+            }
+            kinds.Lose(std::nullopt);
+            NoteReads(b.device(), toB);
+            PressWrites(b.device(), toB);
+            TakeEverySent(a.device());
+            const auto received = a.device().received();
+            for (std::size_t i = readsOfA; i < received.size(); ++i)
+                if (!toA.reads.count(received[i].bytes))
+                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}, {}, {}, false});
+        }
+        b.SetJudge(nullptr);
+        // B's own block sent back as B gave it (a reset's counter aside) is
+        // what B said, whatever the reference run left in the unit.
+        // A download of B's configuration (47 B0 and the short datagrams of its
+        // transfer) reads B; it carries nothing to B.
+        const auto reads = [](const Bytes& request) {
+            return request.size() <= kLongestBareRead || (request.size() >= 2 && request[0] == 0x47 && request[1] == 0xB0) ||
+                   (request.size() <= 8 && request[0] != 0x47);
+        };
+        for (Press& press : toB.presses)
+            std::erase_if(press.writes, [&](const Bytes& write) { return reads(write) || kinds.Said(write); });
+        CollectWaits();
+        // B's requests were lost on purpose: only A's late replies spoil the run.
+        toB.late = LateReplies(waits_, a, std::nullopt);
+        incomplete_ = !toB.late.empty();
+        std::vector<std::string> caught = Unlike(toB, reference, under);
+        if (!incomplete_)
+            for (const Press& press : toA.presses)
+                for (const Bytes& write : press.writes)
+                    caught.push_back("type " + TypeName(type()) + " " + under + ": unit A received [" +
+                                     HexBytes(write) + "] while unit B was shown");
+        GetDevMange().Remove(a.ip(), type());
+        GetDevMange().Remove(b.ip(), type());
+        click(point_);
+        return caught;
+    }
+
+    std::vector<std::string> AfterAChangeMidReadRetried(const Walked& reference, const MidRead& mid,
+                                                        const std::string& under)
+    {
+        std::vector<std::string> caught;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            caught = AfterAChangeMidRead(reference, mid, under);
+            if (!incomplete_)
+                break;
+        }
+        return caught;
+    }
+
     DevNodeId point_ = kNoDevNode;
     bool incomplete_ = false;
     std::vector<QString> messagesShown_;
@@ -635,6 +808,56 @@ TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
             break;
     }
     EXPECT_TRUE(caught.empty()) << "writes that carry another unit's values:" << Lines(caught);
+}
+
+// A change of unit in the middle of a read: unit A read whole, unit B
+// selected without an answer, then Get pressed twice, each time with another
+// kind of B's reads withheld (every ordered pair of the kinds Get sends). No
+// byte of A may reach B: each write is one the reference sends B.
+TEST_P(DifferentialGuard, AChangeOfUnitMidReadSendsNothingOfTheLastUnit)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    const Walked reference = Reference();
+    if (!reference.late.empty())
+        return;
+    if (!reference.shown)
+        GTEST_SKIP() << "no page of its own, or not shown in the tree";
+
+    // The blocks behind Get come first in a refresh; a page of many tables
+    // is walked over its first kinds only, to keep the suite's time.
+    std::vector<Bytes> kinds;
+    for (const RequestKinds::Kind& kind : reference.refreshKinds)
+        if (kinds.size() < kMidReadKinds)
+            kinds.push_back(kind.kind);
+    std::vector<std::string> caught;
+    for (const Bytes& first : kinds)
+        for (const Bytes& second : kinds) {
+            if (first == second)
+                continue;
+            const std::string under = "unit B after unit A, Get without [" + HexBytes(first) + "], then without [" +
+                                      HexBytes(second) + "]";
+            const std::vector<std::string> lines =
+                AfterAChangeMidReadRetried(reference, {.withheld = {first, second}}, under);
+            caught.insert(caught.end(), lines.begin(), lines.end());
+        }
+    EXPECT_TRUE(caught.empty()) << "writes that carry another unit's values:" << Lines(caught);
+}
+
+// Unit B's activation read unanswered once, the next poll's read answered,
+// the operator types into each empty edit what B holds, then every write:
+// only what B said goes out, never a preset standing in for a choice B did
+// not give.
+TEST_P(DifferentialGuard, AnUnansweredActivationThenAPollSendsOnlyWhatTheUnitSaid)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    const Walked reference = Reference();
+    if (!reference.late.empty())
+        return;
+    if (!reference.shown)
+        GTEST_SKIP() << "no page of its own, or not shown in the tree";
+    const std::vector<std::string> caught = AfterAChangeMidReadRetried(
+        reference, {.withheld = {}, .pollAfterSelection = true}, "unit B, activation unanswered, then a poll");
+    EXPECT_TRUE(caught.empty()) << "writes of values the unit never gave:" << Lines(caught);
 }
 
 // The other unit of a type is as readable as the first, so that what it

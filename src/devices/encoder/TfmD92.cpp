@@ -9,6 +9,7 @@
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/ReplyWait.h"
+#include "frames/SideValues.h"
 #include "frames/StatusLamps.h"
 #include "frames/ReadGate.h"
 #include "widgets/EditHelpers.h"
@@ -98,6 +99,7 @@ void TfmD92::BuildControls()
 
     Block().SetFields(ParamFields());
     stream_->SetFields(StreamFields());
+    unitView_ = Views().Add([this] { ShowNoUnit(); });
 
     pgc->addTab(tabParams, QString());
     pgc->setTabVisible(pgc->addTab(TabCard, QString()), false);
@@ -409,8 +411,8 @@ void TfmD92::LoadCaptions()
 
 void TfmD92::OnAddressChanged(bool changed)
 {
+    // The stream block blanks itself with the unit (UnitAddress::Views).
     TfmBlockFrame::OnAddressChanged(changed);
-    stream_->DropLastRead();
     // Another unit's program list says nothing of this one's cards.
     listRead_ = false;
 }
@@ -419,8 +421,13 @@ bool TfmD92::ReadUnit()
 {
     // The stream block is kept unshown until the parameter block came too.
     const bool streamCame = stream_->Reread();
-    if (!Block().Get())
+    if (!Block().Get()) {
+        // Kept unshown, it would let Set build it from controls that show
+        // no value of this unit's.
+        if (streamCame && !stream_->ShowsCurrentUnit())
+            stream_->DropLastRead();
         return false;
+    }
     if (streamCame)
         stream_->ShowLastRead();
     ShowStatus(Block().LastRead());
@@ -475,6 +482,31 @@ void TfmD92::ShowMirrors()
     edthardwareType->setText(cbhardwareType->currentText());
     edttunerType->setText(cbtunerType->currentText());
     edtprg_cnt->setText(cbprg_cnt->currentText());
+}
+
+void TfmD92::ShowNoUnit()
+{
+    for (QProgressBar* gauge : {ggeSignalStrenth, ggeSignalQuality})
+        gauge->reset();
+    shaTsLock->setBrushColor(BgrColor(LampColours{}.unknown));
+    ShowValue(cbhardwareType, std::nullopt);
+    ShowValue(cbtunerType, std::nullopt);
+    ShowValue(cbprg_cnt, std::nullopt);
+    ShowMirrors();
+    // The grid's prepared rows and the plain program numbers, as before any list.
+    programCount_ = 0;
+    cards_ = {};
+    for (std::size_t p = 0; p < kMaxTranscoderPrograms; ++p) {
+        const int row = static_cast<int>(p);
+        DrawGrid1->item(row, 0)->setText(QStringLiteral("Prg%1").arg(row + 1));
+        DrawGrid1->item(row, 1)->setText(QString());
+        DrawGrid1->item(row, 2)->setText(QString());
+        DrawGrid1->setRowHidden(row, false);
+        ShowCardRow(p);
+    }
+    if (cbav_seq->count() != 256 || cbav_seq->itemText(0) != QStringLiteral("1"))
+        FillCombo(cbav_seq, D92Numbers(1, 256));
+    ShowValue(cbav_seq, std::nullopt);
 }
 
 void TfmD92::EnableTunerControls()

@@ -144,6 +144,8 @@ private:
     void ShowHardware(std::span<const std::uint8_t> bytes);
     void ShowStatus(std::span<const std::uint8_t> block);
     void ShowMirrors();
+    // Status, mirrors and the program list with nothing of a unit's in them.
+    void ShowNoUnit();
     void EnableTunerControls();
     bool WriteBackRaised(std::size_t counter);
     void BuildCardTab();
@@ -161,6 +163,7 @@ private:
     int programCount_ = 0;
     // The last program-list read came: only then does Set pack the cards.
     bool listRead_ = false;
+    UnitView unitView_;
 };
 
 TfmDev* CreateD92Frame(QWidget* owner);

@@ -10,6 +10,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "frames/ItemListBinding.h"
+#include "frames/StatusLamps.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
@@ -150,6 +151,7 @@ TfmDA0::~TfmDA0() = default;
 
 void TfmDA0::BuildControls()
 {
+    statusView_ = Views().Add([this] { ShowNoStatus(); });
     pgc = Named(new QTabWidget(this), "pgc");
     tabParams = Named(new QWidget, "tabParams");
     tabMul = Named(new QWidget, "tabMul");
@@ -628,6 +630,14 @@ void TfmDA0::RefreshStatus()
     const double x = Series1->count() ? Series1->at(Series1->count() - 1).x() + 1 : 0;
     Series1->remove(0);
     Series1->append(static_cast<int>(x), status.bitrateKbps * 0.001);
+}
+
+void TfmDA0::ShowNoStatus()
+{
+    for (TYesNoShape* lamp : {shaASI1, shaASI2, shaEncoder, shaIpIn, shaAlarm})
+        lamp->setBrushColor(BgrColor(LampColours{}.unknown));
+    lblPrg_count->setText(QStringLiteral("Program Count"));
+    lblEffective_bitrate->setText(QStringLiteral("Effective Bitrate"));
 }
 
 TfmDev* CreateDA0Frame(QWidget* owner) { return new TfmDA0(owner); }

@@ -144,6 +144,8 @@ private:
     void FillResolutionList(std::uint8_t hardware);
     void FillAudioTracks(std::uint8_t tracks);
     void FillProgramSelect();
+    // Lamps, program count and bitrate with no value of a unit's.
+    void ShowNoStatus();
     BlockBinding::SetResult SendAll(std::optional<std::size_t> raisedCounter);
     TranscoderSearch Search();
 
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<ItemListBinding> pidPassLists_;
     std::unique_ptr<TransparentTransmitBinding> pidPassView_;
     DA0MuxPage* mux_ = nullptr;
+    UnitView statusView_;
 };
 
 TfmDev* CreateDA0Frame(QWidget* owner);

@@ -3,6 +3,7 @@
 #include "devices/ipqam/CardPagePlugs.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "frames/BlockBinding.h"
+#include "frames/StatusLamps.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
@@ -197,6 +198,16 @@ void IpInputRow::ShowStatus(const IpInputStatus& status)
     lblValid->setText(RateText(status.validRateKbps, d86));
     if (lblJitter)
         lblJitter->setText(QString::asprintf("%6.3f", status.jitterUs * 0.001) + QStringLiteral("ms"));
+}
+
+void IpInputRow::ShowNoStatus()
+{
+    for (TYesNoShape* lamp : {shpIpLock, shpTsLock, shpOverflow})
+        lamp->setBrushColor(BgrColor(LampColours{}.unknown));
+    pbBuffer->reset();
+    for (QLabel* label : {lblTotal, lblValid, lblJitter})
+        if (label)
+            label->clear();
 }
 
 }  // namespace vek

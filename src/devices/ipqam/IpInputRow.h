@@ -49,6 +49,8 @@ public:
     // edit that does not convert, before the row is sent.
     bool Write(const CardContext& context);
     void ShowStatus(const IpInputStatus& status);
+    // Lamps, buffer bar and rates with no value: another unit is shown.
+    void ShowNoStatus();
 
     void chk_multicast_enasClick();
     void ApplyJitterMode();

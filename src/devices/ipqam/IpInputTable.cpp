@@ -4,6 +4,7 @@
 #include "devices/ipqam/CardStatus.h"
 #include "devices/ipqam/IpInputRow.h"
 #include "devices/ipqam/IpqamMembers.h"
+#include "frames/TfmDev.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/dialogs/DialogParts.h"
@@ -186,6 +187,16 @@ void IpInputTable::WriteInputRows()
     for (IpInputRow* row : rows_)
         if (!row->Write(context_))
             return;
+}
+
+void IpInputTable::Bind(const CardContext& context)
+{
+    context_ = context;
+    if (TfmDev* frame = context_.OwnerFrame())
+        unitView_ = frame->Views().Add([this] {
+            for (IpInputRow* row : rows_)
+                row->ShowNoStatus();
+        });
 }
 
 void IpInputTable::RefreshInputStatus()

@@ -3,6 +3,7 @@
 // and written row by row, and the status of all inputs at once. The
 // input-list member shows the status of its 256 list entries instead.
 #include "devices/ipqam/CardPagePlugs.h"
+#include "frames/UnitViews.h"
 
 #include <QWidget>
 
@@ -21,7 +22,8 @@ public:
     IpInputTable(const IpqamMember& member, QWidget* parent);
 
     QWidget* Widget() override { return this; }
-    void Bind(const CardContext& context) override { context_ = context; }
+    // The rows' status blanks when the owner frame is handed another unit.
+    void Bind(const CardContext& context) override;
     void BuildInputRows() override;
     void GetAll() override { btnGetClick(); }
     void RefreshInputStatus() override;
@@ -48,6 +50,7 @@ private:
     CardContext context_;
     QWidget* rowsPanel_;
     std::vector<IpInputRow*> rows_;
+    UnitView unitView_;
 };
 
 }  // namespace vek

@@ -277,14 +277,11 @@ void TfmDs3QamModulator::SetActive(bool active)
 
 void TfmDs3QamModulator::ClearControls()
 {
-    for (QLineEdit* edit : {edtFreq, edtSymbol_rate, edtRf})
-        edit->clear();
-    for (QComboBox* combo : {cbQamMode, cbCenterFreqMode, cbds3Protocol})
-        ValueItems(combo).selectQuietly(0);
-    for (RadioGroup* group : {rgFreqReverse, rgEncodeMode})
-        ValueItems(group).selectQuietly(0);
-    // The emptied controls are no reading of the unit's: the Set buttons wait for a new Get.
+    // A list at its first item would pass for the unit's choice: every
+    // control shows unknown, and a Set sends the unit's own bytes for it.
+    // The Set buttons wait for a new read.
     qamBlock_.DropLastRead();
+    qamBlock_.ShowUnknown();
     ids_->Reset();
     pidPassView_->Clear();
 }

@@ -172,6 +172,42 @@ TEST_F(D92Test, EachBlockIsSentOnlyAfterItsOwnGoodRead)
     EXPECT_FALSE(other.btnSet->isEnabled());
 }
 
+// Unit B on a lossy line after unit A: one Get misses B's stream block, the
+// next misses its parameter block. A's stream values are never shown as
+// B's, and Set sends B nothing of A's.
+TEST_F(D92Test, AnotherUnitsStreamBlockNeitherStandsNorGoesOutAsThisOnes)
+{
+    frame.btnGet->click();
+    ASSERT_EQ(frame.edtprogram_name->text(), "Transcoded One");
+
+    Bytes streamB = TranscoderUnits::D92StreamBlock();
+    std::fill(streamB.begin() + 43, streamB.end(), std::uint8_t{0});
+    std::copy_n("Unit B", 6, streamB.begin() + 43);
+    HeadEndUnit b(TranscoderUnits::D92(), "127.0.0.5");
+    SelectionDouble onB;
+    onB.selectUnit(TfmD92::kTreeKind, b.ip(), b.port());
+    frame.SetAddress(b.ip(), b.port());
+    EXPECT_EQ(frame.edtprogram_name->text(), "") << "before B answers";
+    EXPECT_EQ(frame.edtPMTPID->text(), "");
+    EXPECT_TRUE(frame.scbVideo_stream->IsUnknown());
+
+    DialogScript dialogs;
+    b.AnswerAlso(kStreamGet, kStreamGet);
+    frame.btnGet->click();
+    EXPECT_EQ(frame.edtprogram_name->text(), "") << "B's stream block did not come";
+    b.AnswerAlso(kStreamGet, Join(kStreamGet, streamB));
+    b.AnswerAlso(kParamGet, kParamGet);
+    frame.btnGet->click();
+
+    b.device().clearReceived();
+    frame.btnSet->click();
+    for (const auto& r : b.device().received()) {
+        if (r.bytes.size() == 3 + TfmD92::kStreamSize && r.bytes[2] == 0x19) {
+            EXPECT_EQ(Bytes(r.bytes.begin() + 3, r.bytes.end()), streamB) << "only what B said goes out";
+        }
+    }
+}
+
 TEST_F(D92Test, ResetAndSearchWriteTheUnitsBlocksBackWithOneCounterRaised)
 {
     struct Case {

@@ -160,6 +160,36 @@ TEST_F(Ds3FrameTest, NothingIsSetBeforeARead)
         EXPECT_LE(r.bytes.size(), 5u) << "only reads";
 }
 
+// The activation's read goes unanswered once and the next poll's read is
+// answered: no list stands at a first item passing for the unit's choice,
+// and Set sends the unit's block as it gave it.
+TEST_F(Ds3FrameTest, AfterAnUnansweredActivationSetSendsOnlyWhatTheUnitSaid)
+{
+    frame.SetActive(false);
+    frame.QamBlock().Exchange().getTimeoutMs = 100;
+    frame.SetParameterTimeout(100);
+    unit.SetSilent(true);
+    frame.SetActive(true);
+    unit.SetSilent(false);
+    EXPECT_EQ(frame.cbQamMode->currentIndex(), -1);
+    EXPECT_EQ(frame.cbds3Protocol->currentIndex(), -1);
+    EXPECT_EQ(frame.cbCenterFreqMode->currentIndex(), -1);
+    EXPECT_EQ(frame.rgFreqReverse->itemIndex(), -1);
+    EXPECT_EQ(frame.rgEncodeMode->itemIndex(), -1);
+
+    frame.QamBlock().Exchange().getTimeoutMs = 3000;
+    GetDevMange().Add(unit.ip(), 23);
+    frame.PollTick();
+    GetDevMange().Remove(unit.ip(), 23);
+    ASSERT_TRUE(frame.btnSet->isEnabled()) << "the poll read the block";
+    const Bytes said(frame.QamBlock().LastRead().begin(), frame.QamBlock().LastRead().end());
+    unit.device().clearReceived();
+    frame.btnSet->click();
+    Bytes sent = B({0x47, 0x58, 0x04});
+    sent.insert(sent.end(), said.begin(), said.end());
+    EXPECT_EQ(requests(B({0x47, 0x58, 0x04})), std::vector<Bytes>{sent});
+}
+
 // --- online, poll and monitor ---------------------------------------------------------
 
 TEST_F(Ds3FrameTest, ActivationReadsTheOutputsOnlyWhenTheMonitorSeesTheUnitUnderKind23)

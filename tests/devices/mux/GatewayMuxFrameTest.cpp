@@ -251,12 +251,14 @@ TEST_F(GatewayMuxFrameTest, OutputBlockNotReadKeepsTheControlsAndSendsNothing)
     frame.SetTimeoutCap(50);
     // A short reply and a silent unit alike.
     unit.AnswerAlso(B({0x47, 0x69, 0x0C}), B({0x47, 0x69, 0x0C, 0x7F, 0x94}));
+    // Nothing of this unit's is shown yet: no preset stands as its value.
+    const QString shown = page.edtOutput_stream->text();
     page.btnGetOutputStream->click();
-    EXPECT_EQ(page.edtOutput_stream->text(), "54.000");
+    EXPECT_EQ(page.edtOutput_stream->text(), shown);
     FakeDevice silent;
     frame.SetAddress(silent.ip(), silent.port());
     page.btnNitInsertGet->click();
-    EXPECT_EQ(page.edtOutput_stream->text(), "54.000");
+    EXPECT_EQ(page.edtOutput_stream->text(), shown);
     for (QPushButton* set : {page.btnSetOutputStream, page.btnSetStreamId, page.btnSdtInsertSet, page.btnNitInsertSet})
         set->click();
     EXPECT_TRUE(Sent({0x47, 0x69, 0x0D}).empty());
