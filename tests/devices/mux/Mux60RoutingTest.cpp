@@ -67,6 +67,13 @@ protected:
         table.insert(table.end(), writes[1].begin() + 9, writes[1].end());
         return table;
     }
+    // One datagram of a route-table reply carrying tableBytes zero bytes.
+    static FakeDevice::Reply routeDatagram(std::size_t tableBytes)
+    {
+        Bytes d = {0x47, 0x60, 0x04, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00};
+        d.resize(9 + tableBytes, 0);
+        return FakeDevice::Reply{d, {}, {}};
+    }
     QTreeWidgetItem* channel(QTreeWidget* tree, int n) const { return tree->topLevelItem(0)->child(n - 1); }
     QTreeWidgetItem* refreshInput(int n)
     {
@@ -213,12 +220,6 @@ TEST_F(Mux60RoutingTest, UnselectRereadsOnlyTheTreeWorkedIn)
 
 TEST_F(Mux60RoutingTest, ARouteChangeWritesOnlyOverTheUnitsWholeTable)
 {
-    const Bytes head = {0x47, 0x60, 0x04, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00};
-    auto datagram = [&](std::size_t tableBytes) {
-        Bytes d = head;
-        d.resize(9 + tableBytes, 0);
-        return FakeDevice::Reply{d, {}, {}};
-    };
     struct Case {
         const char* what;
         std::function<void()> unitAnswers;
@@ -228,12 +229,12 @@ TEST_F(Mux60RoutingTest, ARouteChangeWritesOnlyOverTheUnitsWholeTable)
     const std::vector<Case> cases = {
         {"no table comes", [&] { unit.device().silentTo({0x47, 0x60, 0x04}, 1); }, 1, 2, -1},
         {"the second datagram is lost",
-         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({datagram(1000)}), 1); }, 1, 2, -1},
+         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({routeDatagram(1000)}), 1); }, 1, 2, -1},
         {"a table the first write datagram holds",
-         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({datagram(500), datagram(400)}), 1); },
+         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({routeDatagram(500), routeDatagram(400)}), 1); },
          1, 2, -1},
         {"a table without the input's row",
-         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({datagram(1000), datagram(400)}), 1); },
+         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({routeDatagram(1000), routeDatagram(400)}), 1); },
          12, 127, -1},
         {"the last byte of input 12", [] {}, 12, 127, 1535},
     };
@@ -270,12 +271,6 @@ TEST_F(Mux60RoutingTest, ARouteChangeWritesOnlyOverTheUnitsWholeTable)
 // back, the trees keep what the unit reported last and the failure is told.
 TEST_F(Mux60RoutingTest, ARouteTheUnitDoesNotHoldIsToldAndNotShown)
 {
-    const Bytes head = {0x47, 0x60, 0x04, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00};
-    auto datagram = [&](std::size_t tableBytes) {
-        Bytes d = head;
-        d.resize(9 + tableBytes, 0);
-        return FakeDevice::Reply{d, {}, {}};
-    };
     struct Case {
         const char* what;
         std::function<void()> unitAnswers;
@@ -285,7 +280,7 @@ TEST_F(Mux60RoutingTest, ARouteTheUnitDoesNotHoldIsToldAndNotShown)
         {"the table read back does not come",
          [&] {
              unit.device().silentTo({0x47, 0x60, 0x04}, 1);
-             unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({datagram(1000), datagram(536)}), 1);
+             unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({routeDatagram(1000), routeDatagram(536)}), 1);
          }},
     };
     for (const Case& c : cases) {
