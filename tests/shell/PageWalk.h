@@ -12,6 +12,7 @@
 #include "support/emulator/EveryUnit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iomanip>
 #include <map>
 #include <mutex>
@@ -47,6 +48,7 @@ public:
     ~ShortWaitScope()
     {
         LostKind().clear();
+        EveryWaitEnds() = false;
         TakeWaits();
         InstallReplyWait();
     }
@@ -56,6 +58,9 @@ public:
     // Requests beginning with kind (empty: none) are known to go unanswered:
     // their waits end at once instead of running out.
     static void WaitNotFor(const Bytes& kind) { LostKind() = kind; }
+    // While on, no request is answered (a silent unit): every wait ends at
+    // once and none is recorded.
+    static void WaitForNothing(bool on) { EveryWaitEnds() = on; }
 
     // A wait for a reply: the unit asked, the head of the request, and
     // whether it ran to its end without the reply.
@@ -93,8 +98,15 @@ private:
         static Bytes kind;
         return kind;
     }
+    static std::atomic<bool>& EveryWaitEnds()
+    {
+        static std::atomic<bool> on = false;
+        return on;
+    }
     static int Wait(const ReplyWait& wait)
     {
+        if (EveryWaitEnds())
+            return 0;
         const Bytes& lost = LostKind();
         if (!lost.empty() && lost.size() <= static_cast<std::size_t>(wait.requestLen) &&
             std::equal(lost.begin(), lost.end(), wait.request))
