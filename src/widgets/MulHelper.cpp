@@ -145,7 +145,12 @@ bool MulHelper::SelectProgram(QTreeWidgetItem* node, int stride, std::uint8_t va
         return false;
     }
     table[offset] = value;
-    frame_.WriteSwitchTable(std::span<const std::uint8_t>(table).first(size));
+    // The program shows as switched only once the unit answered the write:
+    // otherwise the trees keep what was read last.
+    if (!frame_.WriteSwitchTable(std::span<const std::uint8_t>(table).first(size))) {
+        ShowMessage(CatalogText(MsgId::SettingFailure));
+        return false;
+    }
 
     const int image = value == 1 ? kImageSelected : kImageUnselected;
     QTreeWidgetItem* inputNode = frame_.FindProgramNode(channel, index);

@@ -44,6 +44,8 @@ public:
     // The unit's switch table into buffer; size is set to its length. False
     // (buffer cleared) when the unit did not answer.
     virtual bool ReadSwitchTable(std::span<std::uint8_t> buffer, std::size_t& size) = 0;
+    // True when the unit answered the write; false when nothing was sent or
+    // no answer came.
     virtual bool WriteSwitchTable(std::span<const std::uint8_t> table) = 0;
     virtual void SendProgram(const ProgramRecord& record) = 0;
     // One program node with its detail lines (frames use AddProgramNode of
@@ -77,6 +79,8 @@ public:
     void Init(QTreeWidget* inputTree, QTreeWidget* outputTree, int channelCount);
     // Switches one program on (1) or off (0). Nothing is written unless the
     // unit's switch table was read and holds the program's byte; false then.
+    // A write the unit leaves unanswered is told and changes nothing shown
+    // (false as well).
     bool SelectProgram(QTreeWidgetItem* node, int stride, std::uint8_t value);
     // Edits a copy of the output program and sends it when confirmed.
     void ModifyProgram(QTreeWidgetItem* node);

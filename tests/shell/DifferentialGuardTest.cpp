@@ -17,6 +17,11 @@
 //   - a switch the unit never took: every switch clicked as well, the
 //     reference's awaited switch writes lost one kind a run; the click must
 //     show a box it did not show when the unit answered.
+//   - a switch, route or selection the unit never took: every switch and
+//     every route and selection button pressed, with the unit silent while
+//     writing, then with their write kinds lost one a run; what the views
+//     show after such a press must be what they showed before it (a switch
+//     may keep the operator's click only when the failure was told).
 // The other unit of each type must read as cleanly as the first, or the run
 // after another unit would prove nothing.
 // Every request beyond the reads is judged, however short. A run in which a
@@ -38,14 +43,17 @@
 #include "support/emulator/EveryUnit.h"
 #include "support/emulator/RequestKinds.h"
 #include "support/qt/RunUntilClosed.h"
+#include "widgets/ItemData.h"
 #include "widgets/progress/TimedProgressDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -211,6 +219,86 @@ bool Writes(const QAbstractButton& button)
     return NameSays(button, writes) && !NameSays(button, others);
 }
 
+// The buttons that route a program or take it off: "Select Program >",
+// "Select A Channel", "Cancel Program", "-->" and the like.
+bool Routes(const QAbstractButton& button)
+{
+    static const QRegularExpression routes(QStringLiteral("^btn(Un)?Sel(ect)?(Ch[ab]Prg|Prg)?$"));
+    return routes.match(button.objectName()).hasMatch();
+}
+
+bool TakesOff(const QAbstractButton& button) { return button.objectName().startsWith(QStringLiteral("btnUnSel")); }
+
+bool IsSwitch(const QAbstractButton& button)
+{
+    return qobject_cast<const QRadioButton*>(&button) || qobject_cast<const QCheckBox*>(&button);
+}
+
+// What the page's views show, each under a key of its view and place: the
+// text, check mark and image (or icon) of every item of its trees, lists and
+// tables, and the check mark of every switch.
+using ViewState = std::map<std::string, std::string>;
+
+void AddItems(const QAbstractItemModel& model, const QModelIndex& parent, const std::string& at, ViewState& state)
+{
+    for (int r = 0; r < model.rowCount(parent); ++r)
+        for (int c = 0; c < model.columnCount(parent); ++c) {
+            const QModelIndex index = model.index(r, c, parent);
+            const std::string key = at + "/" + std::to_string(r) + ":" + std::to_string(c);
+            const QVariant image = index.data(kNodeImageRole);
+            const QVariant decoration = index.data(Qt::DecorationRole);
+            std::string shown = "\"" + index.data(Qt::DisplayRole).toString().toStdString() + "\"";
+            if (const QVariant check = index.data(Qt::CheckStateRole); check.isValid())
+                shown += " check " + std::to_string(check.toInt());
+            if (image.isValid())
+                shown += " image " + std::to_string(image.toInt());
+            else if (decoration.typeId() == QMetaType::QIcon)
+                shown += " icon " + std::to_string(qvariant_cast<QIcon>(decoration).cacheKey());
+            state.emplace(key, shown);
+            if (c == 0)
+                AddItems(model, index, key, state);
+        }
+}
+
+ViewState ViewStateOf(const QWidget& page)
+{
+    ViewState state;
+    int unnamed = 0;
+    for (const QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
+        if (view->window() != page.window() || !view->model() || qobject_cast<const QHeaderView*>(view))
+            continue;
+        const std::string name =
+            view->objectName().isEmpty() ? "view#" + std::to_string(unnamed++) : view->objectName().toStdString();
+        AddItems(*view->model(), {}, name, state);
+    }
+    for (const QAbstractButton* button : page.findChildren<QAbstractButton*>())
+        if (IsSwitch(*button))
+            state.emplace("switch " + button->objectName().toStdString(), button->isChecked() ? "checked" : "clear");
+    return state;
+}
+
+bool HasChildren(const ViewState& state, const std::string& key)
+{
+    const auto next = state.upper_bound(key);
+    return next != state.end() && next->first.starts_with(key + "/");
+}
+
+// What changed from before to after, one line a place. A place shown for the
+// first time, or a node filled for the first time, is a read of the unit, not
+// a change; a switch's check mark counts only when nothing was told.
+std::vector<std::string> Unreported(const ViewState& before, const ViewState& after, bool told)
+{
+    std::vector<std::string> lines;
+    for (const auto& [key, was] : before) {
+        const auto now = after.find(key);
+        if (now != after.end() && (now->second == was || (!HasChildren(before, key) && HasChildren(after, key))))
+            continue;
+        if (!(told && key.starts_with("switch ")))
+            lines.push_back(key + " from " + was + " to " + (now == after.end() ? "(gone)" : now->second));
+    }
+    return lines;
+}
+
 bool Reads(const QAbstractButton& button)
 {
     static const QRegularExpression reads(QStringLiteral("get|read|refresh|refreash"),
@@ -260,6 +348,8 @@ struct Press {
     std::vector<Bytes> awaited;  // the heads of the requests whose reply the page awaited
     std::set<QString> messages;  // the texts of the message boxes shown
     bool isSwitch = false;       // a radio button or check box
+    bool judged = false;         // a switch, route or selection whose views were compared
+    std::vector<std::string> unreported;  // what the views showed changed after it
 };
 
 // How a walk runs beyond its two reads and the write buttons.
@@ -269,6 +359,10 @@ struct WalkRun {
     // Also pressed: the switches (radio buttons, check boxes), whose click may write.
     bool switches = false;
     Bytes lostWrite;  // requests of this kind lost while writing (empty: none)
+    // Also pressed: the route and selection buttons; the views are compared
+    // around every switch and route press.
+    bool routes = false;
+    bool silentWhileWriting = false;  // the unit answers nothing while writing
 };
 
 struct Walked {
@@ -399,15 +493,28 @@ protected:
         QApplication::processEvents();
     }
 
+    // The output tree whose program a take-off button acts on is the one
+    // the operator pressed a row of last.
+    static void WorkInLastTree(QWidget& page)
+    {
+        QTreeWidget* last = nullptr;
+        for (QTreeWidget* tree : page.findChildren<QTreeWidget*>())
+            if (tree->window() == page.window() && tree->currentItem())
+                last = tree;
+        if (last)
+            emit last->itemPressed(last->currentItem(), 0);
+        QApplication::processEvents();
+    }
+
     // Presses every write button; what each sent the unit beyond reads.
-    void PressWrites(FakeDevice& unit, Walked& walked, bool switches = false)
+    void PressWrites(FakeDevice& unit, Walked& walked, bool switches = false, bool routes = false)
     {
         QWidget* page = Page();
         if (!page)
             return;
         std::vector<QPointer<QAbstractButton>> buttons;
         for (const QPointer<QAbstractButton>& button : Buttons(*page))
-            if (Writes(*button) || (switches && IsSwitch(*button) && !Reads(*button)))
+            if (Writes(*button) || (switches && IsSwitch(*button) && !Reads(*button)) || (routes && Routes(*button)))
                 buttons.push_back(button);
         if (!w->BitBtn2->isHidden())
             buttons.emplace_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
@@ -416,6 +523,10 @@ protected:
             SelectFirstRows(*page);
             if (!button || !button->isEnabled())
                 continue;
+            const bool judged = routes && (Routes(*button) || (IsSwitch(*button) && !Reads(*button)));
+            if (judged && TakesOff(*button))
+                WorkInLastTree(*page);
+            const ViewState shownBefore = judged ? ViewStateOf(*page) : ViewState{};
             const std::size_t before = unit.receivedCount();
             const std::size_t messagesBefore = messagesShown_.size();
             const std::size_t waitsBefore = CollectWaits();
@@ -424,7 +535,9 @@ protected:
             TakeEverySent(unit);
             Press press{button->objectName().toStdString(), {}, {},
                         {messagesShown_.begin() + static_cast<std::ptrdiff_t>(messagesBefore), messagesShown_.end()},
-                        IsSwitch(*button)};
+                        IsSwitch(*button), judged, {}};
+            if (judged)
+                press.unreported = Unreported(shownBefore, ViewStateOf(*page), !press.messages.empty());
             CollectWaits();
             for (std::size_t i = waitsBefore; i < waits_.size(); ++i)
                 if (waits_[i].ip == unit.ip())
@@ -438,11 +551,6 @@ protected:
             }
             walked.presses.push_back(std::move(press));
         }
-    }
-
-    static bool IsSwitch(const QAbstractButton& button)
-    {
-        return qobject_cast<const QRadioButton*>(&button) || qobject_cast<const QCheckBox*>(&button);
     }
 
     // Moves the waits since the last call to waits_; its size.
@@ -529,7 +637,11 @@ protected:
             kinds.Lose(run.lostWrite.empty() ? std::nullopt : std::optional<RequestLoss>({run.lostWrite, std::nullopt}));
             ShortWaitScope::WaitNotFor(run.lostWrite);
             NoteReads(unit.device(), walked);
-            PressWrites(unit.device(), walked, run.switches);
+            unit.SetSilent(run.silentWhileWriting);
+            ShortWaitScope::WaitForNone(run.silentWhileWriting);
+            PressWrites(unit.device(), walked, run.switches, run.routes);
+            ShortWaitScope::WaitForNone(false);
+            unit.SetSilent(false);
             ShortWaitScope::WaitNotFor({});
         }
         CollectWaits();
@@ -546,8 +658,7 @@ protected:
     {
         std::vector<std::string> lines;
         if (!walked.late.empty())
-            return {"type " + TypeName(type()) + " " + under + ": incomplete in " + std::to_string(kAttempts) +
-                    " runs, replies came after their waits ended:" + Joined(walked.late)};
+            return {Incomplete(walked, under)};
         for (const Press& press : walked.presses)
             for (const Bytes& write : press.writes) {
                 if (reference.sentWhileWriting.count(write) || reference.reads.count(write) ||
@@ -557,6 +668,13 @@ protected:
                                 Describe(write, reference.sentWhileWriting));
             }
         return lines;
+    }
+
+    // The line of a run whose replies came late in every attempt.
+    std::string Incomplete(const Walked& walked, const std::string& under) const
+    {
+        return "type " + TypeName(type()) + " " + under + ": incomplete in " + std::to_string(kAttempts) +
+               " runs, replies came after their waits ended:" + Joined(walked.late);
     }
 
     static std::string Joined(const std::vector<std::string>& items)
@@ -614,7 +732,7 @@ protected:
             const auto received = a.device().received();
             for (std::size_t i = readsOfA; i < received.size(); ++i)
                 if (!toA.reads.count(received[i].bytes))
-                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}, {}, {}, false});
+                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}, {}, {}, false, false, {}});
         }
         CollectWaits();
         toB.late = LateReplies(waits_, a, std::nullopt);
@@ -920,9 +1038,7 @@ TEST_P(DifferentialGuard, ASwitchTheUnitNeverTookIsTold)
         const Walked walked = Walk(run);
         const std::string under = "losing every [" + HexBytes(kind) + "] while writing";
         if (!walked.late.empty()) {
-            caught.push_back("type " + TypeName(type()) + " " + under + ": incomplete in " +
-                             std::to_string(kAttempts) + " runs, replies came after their waits ended:" +
-                             Joined(walked.late));
+            caught.push_back(Incomplete(walked, under));
             continue;
         }
         for (const Press& press : walked.presses) {
@@ -938,6 +1054,63 @@ TEST_P(DifferentialGuard, ASwitchTheUnitNeverTookIsTold)
         }
     }
     EXPECT_TRUE(caught.empty()) << "switches the unit never took that passed for set:" << Lines(caught);
+}
+
+// A switch, route or selection the unit never took shows no change: with the
+// unit silent while writing, and with every request of one of the presses'
+// write kinds lost (a run each), the views after each press that sent
+// something show what they showed before it; only a switch told to have
+// failed may keep the operator's click.
+TEST_P(DifferentialGuard, ARouteTheUnitNeverTookShowsNoChange)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    const WalkRun judged{.loss = std::nullopt, .switches = true, .lostWrite = {}, .routes = true};
+    const Walked reference = Reference(judged);
+    if (!reference.late.empty())
+        return;
+    if (!reference.shown)
+        GTEST_SKIP() << "no page of its own, or not shown in the tree";
+
+    // A kind the reads send too, or a bare command head, is no write of its
+    // own: losing it loses a read, and the write the unit took shows.
+    std::set<Bytes> readKinds;
+    for (const Bytes& read : reference.reads)
+        readKinds.insert(KindOf(read));
+    std::set<Bytes> writeKinds;
+    for (const Press& press : reference.presses)
+        for (const Bytes& write : press.judged ? press.writes : std::vector<Bytes>{})
+            if (write.size() > kLongestBareRead && !readKinds.count(KindOf(write)))
+                writeKinds.insert(KindOf(write));
+
+    std::vector<std::pair<std::string, WalkRun>> runs;
+    WalkRun silent = judged;
+    silent.silentWhileWriting = true;
+    runs.emplace_back("the unit silent while writing", silent);
+    for (const Bytes& kind : writeKinds) {
+        WalkRun run = judged;
+        run.lostWrite = kind;
+        runs.emplace_back("losing every [" + HexBytes(kind) + "] while writing", run);
+    }
+    std::vector<std::string> caught;
+    for (const auto& [under, run] : runs) {
+        const Walked walked = Walk(run);
+        if (!walked.late.empty()) {
+            caught.push_back(Incomplete(walked, under));
+            continue;
+        }
+        for (const Press& press : walked.presses) {
+            const bool lostHere =
+                run.silentWhileWriting ? !press.writes.empty()
+                                       : std::any_of(press.writes.begin(), press.writes.end(),
+                                                     [&](const Bytes& write) { return KindOf(write) == run.lostWrite; });
+            if (!press.judged || !lostHere)
+                continue;
+            for (const std::string& change : press.unreported)
+                caught.push_back("type " + TypeName(type()) + " " + under + ": after " + press.button + ", " +
+                                 change);
+        }
+    }
+    EXPECT_TRUE(caught.empty()) << "views that show what the unit never took:" << Lines(caught);
 }
 
 std::string NameOfType(const ::testing::TestParamInfo<int>& info)

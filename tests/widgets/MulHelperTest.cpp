@@ -1,7 +1,9 @@
 // MulHelper against a unit on loopback, through a frame that speaks the
 // commands of the 5-channel encoder-multiplexer.
 #include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
 #include "core/ProgramListCodecs.h"
+#include "platform/CatalogText.h"
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/ItemData.h"
@@ -74,8 +76,7 @@ public:
     {
         Bytes req{0x47, kType, 0x52, 0x02, 0x00, 0x01, 0x00, 0xA0, 0x00};
         req.insert(req.end(), table.begin(), table.end());
-        Exchange(req.data(), static_cast<int>(req.size()));
-        return true;
+        return Exchange(req.data(), static_cast<int>(req.size()), writeTimeoutMs) > 0;
     }
     void SendProgram(const ProgramRecord& record) override
     {
@@ -99,13 +100,14 @@ public:
     QTreeWidget output;
     MulHelper helper{*this};
     int outputRefreshes = 0;
+    int writeTimeoutMs = kTimeoutMs;  // a test of an unanswered write keeps it short
 
 private:
-    void Exchange(const u8* req, int len)
+    int Exchange(const u8* req, int len, int timeoutMs = kTimeoutMs)
     {
         std::array<u8, 4096> buf{};
         std::memcpy(buf.data(), req, static_cast<std::size_t>(len));
-        UdpRequest(dev_.ip(), dev_.port(), buf.data(), static_cast<int>(buf.size()), len, kTimeoutMs);
+        return UdpRequest(dev_.ip(), dev_.port(), buf.data(), static_cast<int>(buf.size()), len, timeoutMs);
     }
     int Read(const u8* req, int len, std::span<std::uint8_t> buffer)
     {
@@ -282,6 +284,37 @@ TEST_F(MulHelperTest, NothingIsWrittenWithoutTheUnitsSwitchTable)
         EXPECT_TRUE(RequestsWithPrefix(dev, {0x47, kType, 0x52}).empty()) << c.what;
         EXPECT_TRUE(RequestsWithPrefix(dev, {0x47, kType, 0x58}).empty()) << c.what;
         EXPECT_EQ(dialogs.messageTexts().size(), c.told ? 1 : 0) << c.what;
+    }
+}
+
+// Select and Cancel whose switch-table write the unit never answers: the
+// program keeps the image read last, nothing is applied or re-read, and the
+// failure is told.
+TEST_F(MulHelperTest, AnUnansweredSwitchWriteIsToldAndChangesNothingShown)
+{
+    frame.helper.RefreshInputChannel(InputChannel(2));
+    frame.RefreshOutputTree();
+    frame.writeTimeoutMs = 100;
+    dev.silentTo({0x47, kType, 0x52});
+    const struct {
+        const char* what;
+        QTreeWidget* tree;  // holds program index 0 of channel 2 as its first
+        std::uint8_t value;
+    } cases[] = {
+        {"select", &frame.input, 1},
+        {"cancel", &frame.output, 0},
+    };
+    for (const auto& c : cases) {
+        const int refreshes = frame.outputRefreshes;
+        const int image = NodeImage(InputChannel(2)->child(0));
+        dev.clearReceived();
+        DialogScript dialogs;
+        EXPECT_FALSE(frame.helper.SelectProgram(GetChannelNode(c.tree, 2)->child(0), 32, c.value)) << c.what;
+        EXPECT_EQ(RequestsWithPrefix(dev, {0x47, kType, 0x52}).size(), 1u) << c.what;
+        EXPECT_TRUE(RequestsWithPrefix(dev, {0x47, kType, 0x58}).empty()) << c.what;
+        EXPECT_EQ(frame.outputRefreshes, refreshes) << c.what;
+        EXPECT_EQ(NodeImage(InputChannel(2)->child(0)), image) << c.what;
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::SettingFailure)}) << c.what;
     }
 }
 

@@ -185,8 +185,7 @@ bool EncoderMulPage::WriteSwitchTable(std::span<const std::uint8_t> table)
                                          0x00};
     request.insert(request.end(), table.begin(), table.end());
     std::vector<std::uint8_t> reply(kRequestBytes, 0);
-    Request(request, reply, profile_.switchWriteTimeoutMs);
-    return true;
+    return Request(request, reply, profile_.switchWriteTimeoutMs) > 0;
 }
 
 void EncoderMulPage::SendProgram(const ProgramRecord& record)

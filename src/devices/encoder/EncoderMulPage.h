@@ -82,7 +82,8 @@ public:
     int ReadInputChannel(int channel, std::span<std::uint8_t> buffer) override;
     int ReadOutputChannel(int channel, std::span<std::uint8_t> buffer) override;
     bool ReadSwitchTable(std::span<std::uint8_t> buffer, std::size_t& size) override;
-    // Sends nothing (false) for a table its request cannot hold.
+    // Sends nothing (false) for a table its request cannot hold; false too
+    // when the unit does not answer.
     bool WriteSwitchTable(std::span<const std::uint8_t> table) override;
     void SendProgram(const ProgramRecord& record) override;
     QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, int image, const ProgramRecord& record,

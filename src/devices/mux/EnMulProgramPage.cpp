@@ -6,7 +6,6 @@
 #include "editors/TfrmPrgEditing.h"
 #include "frames/UnitAddress.h"
 #include "platform/CatalogText.h"
-#include "platform/DialogGate.h"
 #include "widgets/TreeHelpers.h"
 
 #include <QTreeWidget>
@@ -127,10 +126,8 @@ bool EnMulProgramPage::WriteSwitchTable(std::span<const std::uint8_t> table)
     ProgramOnOff onOff;
     onOff.length = readLength_;
     std::copy(table.begin(), table.end(), onOff.table.begin());
-    if (WriteProgramOnOff(unit_, type_, onOff))
-        return true;
-    ShowMessage(CatalogText(MsgId::SettingFailure), this);
-    return false;
+    // The helper tells an unanswered write.
+    return WriteProgramOnOff(unit_, type_, onOff);
 }
 
 void EnMulProgramPage::SendProgram(const ProgramRecord& record)

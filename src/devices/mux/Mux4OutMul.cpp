@@ -159,8 +159,12 @@ bool Mux4OutMul::RouteProgram(QTreeWidgetItem* programNode, ProgramRoute route)
     }
     const std::vector<u8> write = RouteMatrixWriteRequest(*matrix);
     std::vector<u8> answer(kRouteMatrixCapacity, 0);
-    UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), write.data(), int(write.size()), answer.data(), int(answer.size()),
-                  timings_.routeWriteMs);
+    // The unit answers the Set: without its answer the trees keep the route read last.
+    if (UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), write.data(), int(write.size()), answer.data(),
+                      int(answer.size()), timings_.routeWriteMs) <= 0) {
+        ShowMessage(CatalogText(MsgId::SettingFailure), dialogParent_);
+        return false;
+    }
 
     UpdateInputProgramNode(GetChannelNode(inputTree_, n), (*inputTables_)[std::size_t(n - 1)], k, route);
     if (route == ProgramRoute::None)

@@ -77,7 +77,9 @@ public:
     // warns "Please Select Program Number" without one.
     void ModifyProgram(QTreeWidget* workedTree);
     // Writes the route of the program node; false (nothing written, the input
-    // node as it was) when the matrix could not be read or has no place for it.
+    // node as it was) when the matrix could not be read or has no place for
+    // it, and false (the trees as they were, the failure told) when the unit
+    // left the write unanswered.
     bool RouteProgram(QTreeWidgetItem* programNode, ProgramRoute route);
 
     const ProgramTable& InputTable(int n) const { return (*inputTables_)[std::size_t(n - 1)]; }

@@ -124,6 +124,18 @@ bool Mul12HasChannelNodes(const QTreeWidget* tree)
 }
 
 // The sibling step places after (or before) node; nullptr past either end.
+// The route byte the table holds for program index of input (from 1); nothing
+// when the table has no such byte.
+std::optional<u8> RouteHeld(const std::vector<u8>& table, int input, int index)
+{
+    if (input < 1 || input > TfmMul12In2Out::kChannels || index < 0 || index >= int(kRouteRowBytes))
+        return std::nullopt;
+    const std::size_t at = std::size_t(input - 1) * kRouteRowBytes + std::size_t(index);
+    if (at >= table.size())
+        return std::nullopt;
+    return table[at];
+}
+
 QTreeWidgetItem* Mul12Sibling(QTreeWidgetItem* node, int step)
 {
     QTreeWidgetItem* parent = node->parent();
@@ -608,16 +620,31 @@ bool TfmMul12In2Out::RouteProgram(QTreeWidgetItem* programNode, ProgramRoute rou
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
         return false;
     }
-    QTreeWidgetItem* inputChannel = GetChannelNode(tvInputProgram, n);
-    UpdateInputProgramNode(inputChannel, *inputTables_[std::size_t(n - 1)], i, route);
-    if (inputChannel && i < inputChannel->childCount())
-        ShowNodeImages(inputChannel->child(i), images_);
+    // The unit does not answer the write: the table read back tells whether
+    // it took the route. The input node shows the route the unit holds.
+    const std::optional<std::vector<u8>> held = ReadRouteTable(GetIp(), port, UnitType(), routeTableTimeoutMs_);
+    const std::optional<u8> taken = held ? RouteHeld(*held, n, i) : std::nullopt;
+    if (taken != u8(route)) {
+        if (taken && *taken <= u8(ProgramRoute::B))
+            ShowInputRoute(n, i, ProgramRoute(*taken));
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+        return false;
+    }
+    ShowInputRoute(n, i, route);
     if (route == ProgramRoute::None)
         RefillOutputChannel(n, 1, {programNode->treeWidget()});
     else
         RefillOutputChannel(n, 1, {tvOut2Program, tvOut1Program});
     UnitChanged();
     return true;
+}
+
+void TfmMul12In2Out::ShowInputRoute(int channel, int index, ProgramRoute route)
+{
+    QTreeWidgetItem* inputChannel = GetChannelNode(tvInputProgram, channel);
+    UpdateInputProgramNode(inputChannel, *inputTables_[std::size_t(channel - 1)], index, route);
+    if (inputChannel && index < inputChannel->childCount())
+        ShowNodeImages(inputChannel->child(index), images_);
 }
 
 void TfmMul12In2Out::SelectProgram(ProgramRoute route)

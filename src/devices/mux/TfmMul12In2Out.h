@@ -204,8 +204,11 @@ private:
     // Reads the multiplexed list of input n and shows it in the trees given;
     // a list that does not come keeps what they show.
     void RefillOutputChannel(int channel, std::uint8_t flag, std::initializer_list<QTreeWidget*> trees);
-    // Writes the route of one program; false when nothing was written.
+    // Writes the route of one program and reads the table back; false when
+    // nothing was written or the unit does not hold the route (told then).
     bool RouteProgram(QTreeWidgetItem* programNode, ProgramRoute route);
+    // The input tree's node of program index of the channel with this route.
+    void ShowInputRoute(int channel, int index, ProgramRoute route);
     void SelectProgram(ProgramRoute route);
     void ShowRates(double mbpsA, double mbpsB);
     bool MonitorShowing() const;

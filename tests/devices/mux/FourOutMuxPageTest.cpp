@@ -248,6 +248,45 @@ TEST_F(FourOutMuxPageTest, ARouteGoesOutOnlyOverAMatrixWithItsColumn)
     }
 }
 
+// A route Set the unit never answers is told; the trees keep what the unit
+// reported last and the selection stays on the program.
+TEST_F(FourOutMuxPageTest, ARouteTheUnitLeavesUnansweredIsToldAndNotShown)
+{
+    page.SetTimings({.itemMs = kAnsweredWaitMs, .pidPassMs = kAnsweredWaitMs, .monitorMs = kAnsweredWaitMs,
+                     .model = {kAnsweredWaitMs, 100, 1}});
+    QTreeWidgetItem* ch1 = refreshInput(1);
+    unit.device().silentTo({0x47, 0x47, 0x02, 0x06});
+    struct Case {
+        const char* what;
+        QTreeWidget* tree;  // where the operator picks program 2 of input 1
+        QPushButton* button;
+    };
+    const Case cases[] = {
+        {"select to A", page.tvInputProgram, page.btnSelectChaPrg},
+        {"cancel", page.tvOut2Program, page.btnUnSelect},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTreeWidgetItem* program = channel(c.tree, 1)->child(c.tree == page.tvInputProgram ? 1 : 0);
+        workIn(c.tree, program);
+        const QStringList shown[] = {texts(ch1), texts(channel(page.tvOut1Program, 1)),
+                                     texts(channel(page.tvOut2Program, 1))};
+        const Bytes matrix = state->matrix;
+        unit.device().clearReceived();
+        const qsizetype told = dialogs.messageTexts().size();
+        c.button->click();
+        EXPECT_EQ(receivedWith(0x02).size(), 1u);
+        EXPECT_TRUE(receivedWith(0x08).empty());
+        EXPECT_EQ(state->matrix, matrix);
+        EXPECT_EQ(texts(ch1), shown[0]);
+        EXPECT_EQ(NodeImage(ch1->child(1)), 4);
+        EXPECT_EQ(texts(channel(page.tvOut1Program, 1)), shown[1]);
+        EXPECT_EQ(texts(channel(page.tvOut2Program, 1)), shown[2]);
+        EXPECT_EQ(c.tree->currentItem(), program);
+        EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{"Setting failure"});
+    }
+}
+
 TEST_F(FourOutMuxPageTest, ModifyProgramSendsTheEditAndRereadsThatOutput)
 {
     QTreeWidgetItem* a1 = channel(page.tvOut1Program, 1);

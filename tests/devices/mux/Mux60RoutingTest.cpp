@@ -67,6 +67,13 @@ protected:
         table.insert(table.end(), writes[1].begin() + 9, writes[1].end());
         return table;
     }
+    // One datagram of a route-table reply carrying tableBytes zero bytes.
+    static FakeDevice::Reply routeDatagram(std::size_t tableBytes)
+    {
+        Bytes d = {0x47, 0x60, 0x04, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00};
+        d.resize(9 + tableBytes, 0);
+        return FakeDevice::Reply{d, {}, {}};
+    }
     QTreeWidgetItem* channel(QTreeWidget* tree, int n) const { return tree->topLevelItem(0)->child(n - 1); }
     QTreeWidgetItem* refreshInput(int n)
     {
@@ -145,9 +152,10 @@ TEST_F(Mux60RoutingTest, SelectRoutesConsecutiveProgramsAndRefillsBothOutputs)
     expected[1] = 1;
     EXPECT_EQ(writtenRoutes(), expected);
     const std::vector<Bytes> sent = received();
-    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(sent.size(), 5u);
     EXPECT_EQ(sent[0], (Bytes{0x47, 0x60, 0x04, 0x00, 0x00}));
-    EXPECT_EQ(sent[3], (Bytes{0x47, 0x60, 0x08, 0x01, 0x01}));
+    EXPECT_EQ(sent[3], (Bytes{0x47, 0x60, 0x04, 0x00, 0x00}));  // the table read back
+    EXPECT_EQ(sent[4], (Bytes{0x47, 0x60, 0x08, 0x01, 0x01}));
 
     unit.device().clearReceived();
     frame.btnSelectChbPrg->click();
@@ -212,12 +220,6 @@ TEST_F(Mux60RoutingTest, UnselectRereadsOnlyTheTreeWorkedIn)
 
 TEST_F(Mux60RoutingTest, ARouteChangeWritesOnlyOverTheUnitsWholeTable)
 {
-    const Bytes head = {0x47, 0x60, 0x04, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00};
-    auto datagram = [&](std::size_t tableBytes) {
-        Bytes d = head;
-        d.resize(9 + tableBytes, 0);
-        return FakeDevice::Reply{d, {}, {}};
-    };
     struct Case {
         const char* what;
         std::function<void()> unitAnswers;
@@ -227,12 +229,12 @@ TEST_F(Mux60RoutingTest, ARouteChangeWritesOnlyOverTheUnitsWholeTable)
     const std::vector<Case> cases = {
         {"no table comes", [&] { unit.device().silentTo({0x47, 0x60, 0x04}, 1); }, 1, 2, -1},
         {"the second datagram is lost",
-         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({datagram(1000)}), 1); }, 1, 2, -1},
+         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({routeDatagram(1000)}), 1); }, 1, 2, -1},
         {"a table the first write datagram holds",
-         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({datagram(500), datagram(400)}), 1); },
+         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({routeDatagram(500), routeDatagram(400)}), 1); },
          1, 2, -1},
         {"a table without the input's row",
-         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({datagram(1000), datagram(400)}), 1); },
+         [&] { unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({routeDatagram(1000), routeDatagram(400)}), 1); },
          12, 127, -1},
         {"the last byte of input 12", [] {}, 12, 127, 1535},
     };
@@ -261,6 +263,47 @@ TEST_F(Mux60RoutingTest, ARouteChangeWritesOnlyOverTheUnitsWholeTable)
         expected[std::size_t(c.changedAt)] = 2;
         EXPECT_EQ(writtenRoutes(), expected);
         EXPECT_EQ(channel(frame.tvOut2Program, c.input)->child(1)->text(0), "Program 128 Prg 12.128 ");
+    }
+}
+
+// The unit does not answer a route write: the table read back after it says
+// whether the route was taken. When it was not, or the table does not come
+// back, the trees keep what the unit reported last and the failure is told.
+TEST_F(Mux60RoutingTest, ARouteTheUnitDoesNotHoldIsToldAndNotShown)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> unitAnswers;
+    };
+    const Case cases[] = {
+        {"the write is lost", [&] { unit.device().silentTo({0x47, 0x60, 0x05}, 2); }},
+        {"the table read back does not come",
+         [&] {
+             unit.device().silentTo({0x47, 0x60, 0x04}, 1);
+             unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence({routeDatagram(1000), routeDatagram(536)}), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTreeWidgetItem* ch = refreshInput(1);
+        frame.btnRefreshChb->click();
+        const QString before = ch->child(2)->text(0);
+        const QStringList shownB = texts(channel(frame.tvOut2Program, 1));
+        c.unitAnswers();
+        frame.SetRouteTableTimeout(50);
+        unit.device().clearReceived();
+        const qsizetype told = dialogs.messageTexts().size();
+        frame.tvInputProgram->setCurrentItem(ch->child(2));
+        frame.btnSelectChbPrg->click();
+        EXPECT_EQ(receivedWith(0x05).size(), 2u);
+        EXPECT_EQ(receivedWith(0x04).size(), 2u);
+        EXPECT_TRUE(receivedWith(0x08).empty());
+        EXPECT_EQ(ch->child(2)->text(0), before);
+        EXPECT_EQ(NodeImage(ch->child(2)), 6);
+        EXPECT_EQ(texts(channel(frame.tvOut2Program, 1)), shownB);
+        EXPECT_EQ(frame.tvInputProgram->currentItem(), ch->child(2));
+        EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{"Setting failure"});
+        frame.SetRouteTableTimeout(kAnsweredWaitMs);
     }
 }
 
