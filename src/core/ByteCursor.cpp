@@ -168,14 +168,24 @@ bool ByteWriter::fill(std::uint8_t value, std::size_t n)
     return ok_;
 }
 
+namespace {
+
+// Whether a fixed field of n bytes holds the text and its terminator.
+bool FitsFixedField(const std::string& text, std::size_t n) { return text.empty() || text.size() < n; }
+
+}  // namespace
+
 bool ByteWriter::fixedText(const std::string& text, std::size_t n)
 {
+    if (!FitsFixedField(text, n)) {
+        ok_ = false;
+        return false;
+    }
     std::uint8_t* p = take(n);
     if (!p)
         return false;
     std::memset(p, 0, n);
-    if (n)
-        std::memcpy(p, text.data(), std::min(text.size(), n - 1));
+    std::memcpy(p, text.data(), text.size());
     return true;
 }
 
@@ -203,13 +213,15 @@ void ByteBuilder::bytes(const void* src, std::size_t n)
     buf_.insert(buf_.end(), p, p + n);
 }
 
-void ByteBuilder::fixedText(const std::string& text, std::size_t n)
+bool ByteBuilder::fixedText(const std::string& text, std::size_t n)
 {
-    if (n == 0)
-        return;
-    std::size_t len = std::min(text.size(), n - 1);
-    bytes(text.data(), len);
-    fill(0, n - len);
+    if (!FitsFixedField(text, n)) {
+        ok_ = false;
+        return false;
+    }
+    bytes(text.data(), text.size());
+    fill(0, n - text.size());
+    return true;
 }
 
 }  // namespace vek

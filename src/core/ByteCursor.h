@@ -89,8 +89,9 @@ public:
     bool u32le(std::uint32_t v);
     bool bytes(const void* src, std::size_t n);
     bool fill(std::uint8_t value, std::size_t n);
-    // Writes text into a field of n bytes, cut to n - 1 characters (so a
-    // terminator always fits) and padded with NUL.
+    // Writes text into a field of n bytes padded with NUL. A text that leaves
+    // no room for its terminator is refused, never cut: nothing is written and
+    // the writer turns bad.
     bool fixedText(const std::string& text, std::size_t n);
 
 private:
@@ -118,14 +119,18 @@ public:
     void u32le(std::uint32_t v) { uint(v, 4, ByteOrder::LittleEndian); }
     void bytes(const void* src, std::size_t n);
     void fill(std::uint8_t value, std::size_t n) { buf_.insert(buf_.end(), n, value); }
-    void fixedText(const std::string& text, std::size_t n);
+    // As ByteWriter::fixedText: a text without room for its terminator is
+    // refused, nothing is appended and ok() turns false for good.
+    bool fixedText(const std::string& text, std::size_t n);
 
+    bool ok() const { return ok_; }
     std::size_t size() const { return buf_.size(); }
     const std::vector<std::uint8_t>& data() const { return buf_; }
     std::vector<std::uint8_t> take() { return std::move(buf_); }
 
 private:
     std::vector<std::uint8_t> buf_;
+    bool ok_ = true;
 };
 
 }  // namespace vek

@@ -173,8 +173,9 @@ int CUdpSocket::Recv(void* buf, int size)
                                      reinterpret_cast<sockaddr*>(&from), &fromLen);
         if (n < 0)
             return -1;
-        // Only the device may answer; anything else is dropped and we keep waiting.
-        if (from.sin_addr.s_addr != addr_.sin_addr.s_addr)
+        // Only the device may answer, from the port the request went to;
+        // anything else is dropped and we keep waiting.
+        if (from.sin_addr.s_addr != addr_.sin_addr.s_addr || from.sin_port != addr_.sin_port)
             continue;
         if (n > size)
             return -1;

@@ -65,8 +65,9 @@ public:
     bool Open(const std::string& ip, int port);
     void SetTimeout(int ms);
     int Send(const void* data, int len);
-    // One datagram from the device's address into buf; -1 on timeout, error,
-    // or a datagram longer than size. Datagrams from other hosts are dropped.
+    // One datagram from the device's address and port into buf; -1 on
+    // timeout, error, or a datagram longer than size. Datagrams from other
+    // hosts, or from another port of the device's host, are dropped.
     int Recv(void* buf, int size);
     // Sends data split into fragments of at most chunk bytes, each one datagram
     // of header, 0x01, its index counted from 1, the count, then its data; back

@@ -22,15 +22,18 @@ struct TlvElement {
     ReplyBytes value;
 };
 
-// Copies a NUL-terminated name into a fixed field, zeros behind it. A name
-// the field cannot hold with its terminator, or one that fills its source
-// unterminated, is refused: a cut name would go back to the unit with the
-// next Modify.
+// Copies a name whole into a fixed field, zeros behind it. The source ends at
+// its first NUL or fills its field. A record's field may be filled to its
+// last byte (its readers stop there); a descriptor's text keeps its
+// terminator. A name that does not fit is refused: a cut name would go back
+// to the unit with the next Modify.
+enum class NameField { MayFill, Terminated };
+
 template <std::size_t To, std::size_t From>
-bool CopyNameWithin(char (&to)[To], const char (&from)[From])
+bool CopyNameWhole(char (&to)[To], const char (&from)[From], NameField field)
 {
     const std::size_t length = ::strnlen(from, From);
-    if (length == From || length >= To)
+    if (length > (field == NameField::MayFill ? To : To - 1))
         return false;
     std::memcpy(to, from, length);
     std::memset(to + length, 0, To - length);
@@ -93,7 +96,8 @@ bool ReadTlvElement(const TlvElement& e, IsdbProgramRecord& r)
         if (ParseServiceDescriptor(service, e.value) < 0)
             return false;
         r.serviceType = service.serviceType;
-        return CopyNameWithin(r.serviceProvider, service.providerName) && CopyNameWithin(r.name, service.serviceName);
+        return CopyNameWhole(r.serviceProvider, service.providerName, NameField::MayFill) &&
+               CopyNameWhole(r.name, service.serviceName, NameField::MayFill);
     }
     case kTlvStreams: return ReadTlvStreams(e.value, r);
     default: return true;  // skipped by its stated length
@@ -123,7 +127,8 @@ std::vector<std::uint8_t> EncodeIsdbProgramTlv(const IsdbProgramRecord& r)
 {
     ServiceDescriptorRecord service;
     service.serviceType = r.serviceType;
-    if (!CopyNameWithin(service.providerName, r.serviceProvider) || !CopyNameWithin(service.serviceName, r.name))
+    if (!CopyNameWhole(service.providerName, r.serviceProvider, NameField::Terminated) ||
+        !CopyNameWhole(service.serviceName, r.name, NameField::Terminated))
         return {};
     std::uint8_t descriptor[2 + 255];
     const int serviceSize = BuildServiceDescriptor(service, descriptor);

@@ -7,7 +7,8 @@
 //   0x84 stream items, each a 32-bit length and elements 0x70 {type, -, PID}
 // The reader stays within the total length and each stream item within its
 // own, skips an unknown tag by its stated length and refuses a program with
-// more streams, or a longer name or provider, than the record holds.
+// more streams, or a longer name or provider, than the record holds. A name
+// of the record's full 34 characters is read whole, without a terminator.
 #include "core/ByteCursor.h"
 #include "core/ProgramRecords.h"
 
@@ -26,7 +27,7 @@ std::optional<DecodedIsdbProgram> DecodeIsdbProgramTlv(ReplyBytes bytes);
 
 // 0x81, 0x83 with one service descriptor and 0x84 with one 0x70 per stream;
 // no 0x82 (the placement is the unit's). Empty when the names do not fit a
-// descriptor or a name fills its field unterminated.
+// descriptor; a name filling its record field goes out whole.
 std::vector<std::uint8_t> EncodeIsdbProgramTlv(const IsdbProgramRecord& record);
 
 }  // namespace vek

@@ -42,7 +42,11 @@ void CopyRecordFields(Out& out, const In& in)
 
 }  // namespace
 
-void ConvertProgramRecord(ProgramRecord& out, const IsdbProgramRecord& in) { CopyRecordFields(out, in); }
+bool ConvertProgramRecord(ProgramRecord& out, const IsdbProgramRecord& in)
+{
+    CopyRecordFields(out, in);
+    return ::strnlen(in.name, sizeof in.name) <= kMaxNameChars;
+}
 
 void CopyToIsdbRecord(IsdbProgramRecord& out, const ProgramRecord& in) { CopyRecordFields(out, in); }
 

@@ -100,8 +100,10 @@ enum class ParseResult {
 };
 
 // Record copies between the two layouts. Counts are kept within the record's
-// capacity and the texts always end in a terminator.
-void ConvertProgramRecord(ProgramRecord& out, const IsdbProgramRecord& in);
+// capacity and the texts always end in a terminator. ConvertProgramRecord is
+// false when the ISDB name is longer than the common record's 32 characters:
+// the copy then holds it cut, fit to be shown but not to be written.
+bool ConvertProgramRecord(ProgramRecord& out, const IsdbProgramRecord& in);
 void CopyToIsdbRecord(IsdbProgramRecord& out, const ProgramRecord& in);
 // Copies the program count (at most 128) and that many records.
 void CopyProgramTable(IsdbProgramTable& out, const ProgramTable& in);

@@ -21,6 +21,7 @@ constexpr TextValue kIsdbOutputs[] = {{"A", 0}, {"B", 1}};
 constexpr TextValue kOlderOutputs[] = {{"A", 1}, {"B", 2}, {"A,B", 3}};
 constexpr TextValue kTemplateOutputs[] = {{"1", 1}, {"2", 2}};
 constexpr int kMaxPid = 0x1FFF;
+constexpr int kMaxInputChannel = 0xFF;
 
 QString Hex4(unsigned value) { return QString("%1").arg(value & 0xFFFF, 4, 16, QChar('0')).toUpper(); }
 
@@ -113,7 +114,14 @@ bool TfrmTransparentTransmitTpl::EditEntry(TTransparentTransmitEntry& entry)
     // not convert leaves the whole entry as it was.
     TTransparentTransmitEntry read = entry;
     try {
-        read.inputChannel = static_cast<std::uint8_t>(TextToInt(edtInChId->text()));
+        // The channel is one byte on its way to the unit; a larger number
+        // would go out as another channel.
+        const int channel = TextToInt(edtInChId->text());
+        if (channel < 0 || channel > kMaxInputChannel) {
+            ShowMessage(CatalogFormat(MsgId::FmtFieldDoesNotFit, lblInput_chunnel->text()), this);
+            return false;
+        }
+        read.inputChannel = static_cast<std::uint8_t>(channel);
         if (outLayerEdit_)
             read.outputLayer = TextToInt(outLayerEdit_->text());
         if (entry.outputChoice >= 0)

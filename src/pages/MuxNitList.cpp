@@ -105,7 +105,7 @@ void SendMuxNit(NitListTable table, std::initializer_list<std::uint8_t> command,
     const int n = UdpRequestBuf(unit.ip, unit.port, datagram.data(), int(datagram.size()), reply.data(),
                                 kMuxNitDatagramSize, waitMs);
     const bool repeated = n >= int(command.size()) && std::equal(command.begin(), command.end(), reply.begin());
-    MuxNitInform(repeated ? QStringLiteral("NIT Send OK.") : QStringLiteral("NIT Send Failed."), parent);
+    MuxNitInform(CatalogText(repeated ? MsgId::NitSendOk : MsgId::NitSendFailed), parent);
 }
 
 NitRowList::NitRowList(QTreeWidget* list, QPushButton* send, NitRowMessages messages)

@@ -444,7 +444,7 @@ void TfmQam::BitBtn42Click()
         return;
     }
     if (pids->empty()) {
-        QamInform(QStringLiteral("there is not Filter PID"), this);
+        QamInform(CatalogText(MsgId::NoFilterPid), this);
         return;
     }
     pids_->ShowPids(*pids, true);
@@ -476,13 +476,13 @@ void TfmQam::BitBtn43Click()
     const int n = UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), request.data(), int(request.size()), reply.data(),
                                 int(reply.size()), waits_.pidFilterMs);
     if (!QamFilterTaken(std::span(reply.data(), n > 0 ? std::size_t(n) : 0))) {
-        QamInform(QStringLiteral("Filter failure"), this);
+        QamInform(CatalogText(MsgId::FilterFailure), this);
         return;
     }
     filteredPids_ = marked;
     filteredIp_ = unit_.GetIp();
     filteredPort_ = unit_.GetPort();
-    QamInform(QStringLiteral("Filter success"), this);
+    QamInform(CatalogText(MsgId::FilterSuccess), this);
 }
 
 void TfmQam::btnGetOrgSdtClick()
@@ -508,7 +508,7 @@ void TfmQam::fmQamNIT1btnSendClick()
     const int n = UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), request.data(), length + 2 + kQamNitTail,
                                 reply.data(), int(reply.size()), waits_.nitMs);
     const bool took = n >= 2 && reply[0] == 0x47 && reply[1] == 0x04;
-    QamInform(took ? QStringLiteral("NIT Table send success") : QStringLiteral("NIT Table send failure"), this);
+    QamInform(CatalogText(took ? MsgId::NitTableSendSuccess : MsgId::NitTableSendFailure), this);
 }
 
 bool TfmQam::ReadNitTree(void (TfmNitTree::*read)())

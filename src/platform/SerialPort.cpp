@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -64,19 +65,33 @@ void SerialPort::SetReadTimeouts(int intervalMs, int perByteMs, int constantMs)
     constantMs_ = constantMs;
 }
 
-void SerialPort::Write(std::span<const std::uint8_t> bytes)
+bool SerialPort::Write(std::span<const std::uint8_t> bytes)
 {
+    if (fd_ < 0)
+        return false;
+    // The time-out runs from the last byte taken: a slow line is no stalled one.
+    auto deadline = SerialClock::now() + std::chrono::milliseconds(writeTimeoutMs_);
     std::size_t done = 0;
-    while (fd_ >= 0 && done < bytes.size()) {
+    while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            ::usleep(1000);
-        } else if (!(n < 0 && errno == EINTR)) {
-            return;
+            deadline = SerialClock::now() + std::chrono::milliseconds(writeTimeoutMs_);
+            continue;
         }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (!(n < 0 && errno == EAGAIN))
+            return false;
+        // Full: wait until the line takes bytes again, but not for ever.
+        const int leftMs = SerialMsLeft(deadline);
+        if (leftMs <= 0)
+            return false;
+        pollfd p{fd_, POLLOUT, 0};
+        if (::poll(&p, 1, leftMs) < 0 && errno != EINTR)
+            return false;
     }
+    return true;
 }
 
 int SerialPort::BytesWaiting() const

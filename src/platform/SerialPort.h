@@ -6,7 +6,7 @@
 //   SerialPort port;
 //   if (!port.Open("/dev/ttyS0") || !port.SetLine9600_8N1()) ...
 //   port.SetReadTimeouts(30, 30, 30);
-//   port.Write(request);
+//   if (!port.Write(request)) ...   // the port took nothing within its time
 //   if (port.BytesWaiting() > limit) port.PurgeInput();
 //   const auto reply = port.Read(35);
 #include <cstdint>
@@ -15,6 +15,10 @@
 #include <vector>
 
 namespace vek {
+
+// A command frame takes about 1 ms a byte at 9600 baud; a port that takes
+// nothing for this long is stalled.
+inline constexpr int kSerialWriteTimeoutMs = 1000;
 
 class SerialPort {
 public:
@@ -27,8 +31,12 @@ public:
     bool Open(const std::string& path);
     bool SetLine9600_8N1();
     void SetReadTimeouts(int intervalMs, int perByteMs, int constantMs);
-    // Write errors are not reported: they show as a missing reply.
-    void Write(std::span<const std::uint8_t> bytes);
+    // How long a write may wait for a port that takes no bytes (a stalled
+    // line stops taking them once its buffer is full).
+    void SetWriteTimeout(int ms) { writeTimeoutMs_ = ms; }
+    // True when every byte was taken; false on an error or when the port took
+    // no more within the write time-out.
+    bool Write(std::span<const std::uint8_t> bytes);
     int BytesWaiting() const;
     void PurgeInput();
     // Up to max bytes; ends early when the time-outs expire.
@@ -42,6 +50,7 @@ private:
     int intervalMs_ = 0;
     int perByteMs_ = 0;
     int constantMs_ = 0;
+    int writeTimeoutMs_ = kSerialWriteTimeoutMs;
 };
 
 }  // namespace vek

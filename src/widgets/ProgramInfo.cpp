@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace vek {
 
@@ -40,11 +41,19 @@ void CopyText(char* dst, std::size_t dstSize, const QString& text, std::size_t m
     std::memcpy(dst, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// The name characters a record's dialog shows and takes: the ISDB record's
+// name may fill all of its 34 bytes.
+template <class Record>
+constexpr std::size_t NameChars()
+{
+    return std::is_same_v<Record, IsdbProgramRecord> ? sizeof Record{}.name : kMaxNameChars;
+}
+
 template <class Record>
 std::vector<ProgramInfoRow> RowsOf(const Record& r, bool withProvider, bool typeNames)
 {
     std::vector<ProgramInfoRow> rows;
-    rows.push_back({CatalogText(MsgId::ProgramName), {}, FieldText(r.name, kMaxNameChars)});
+    rows.push_back({CatalogText(MsgId::ProgramName), {}, FieldText(r.name, NameChars<Record>())});
     rows.push_back({CatalogText(MsgId::ProgramNum), {}, Hex4(r.programNumber)});
     rows.push_back({"PmtPid", {}, Hex4(r.pmtPid)});
     rows.push_back({"PcrPid", {}, Hex4(r.pcrPid)});
@@ -68,7 +77,12 @@ void ReadRows(const std::vector<ProgramInfoRow>& rows, Record& record, bool with
     // Every row is converted into a copy first, so a bad text stores nothing.
     Record r = record;
     std::size_t at = 0;
-    CopyText(r.name, sizeof r.name, RowAt(rows, at++).value, kMaxNameChars);
+    const QString& name = RowAt(rows, at++).value;
+    // An ISDB name goes to the unit as typed: one longer than its field is
+    // refused, not cut.
+    if (std::is_same_v<Record, IsdbProgramRecord> && name.toLatin1().size() > qsizetype(NameChars<Record>()))
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName)));
+    CopyText(r.name, sizeof r.name, name, NameChars<Record>());
     r.programNumber = HexField(RowAt(rows, at++).value, 0xFFFF);
     r.pmtPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
     r.pcrPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));

@@ -69,12 +69,43 @@ TEST(ByteWriter, WritesInsideCapacityOnly)
     EXPECT_EQ(buf[2], 0x04);
 }
 
-TEST(ByteWriter, FixedTextCutsAndPads)
+// A text is written whole with its terminator and padding, or refused:
+// a cut text would reach the unit or the file as another value.
+TEST(FixedTextField, TakesWhatFitsWithItsTerminatorAndRefusesTheRest)
 {
-    std::uint8_t buf[4];
-    ByteWriter w(buf, sizeof buf);
-    EXPECT_TRUE(w.fixedText("ABCDEFG", 4));
-    EXPECT_EQ(std::memcmp(buf, "ABC\0", 4), 0);
+    struct Case {
+        const char* text;
+        std::size_t field;
+        std::vector<std::uint8_t> written;  // empty: refused
+    };
+    const Case cases[] = {
+        {"AB", 4, {'A', 'B', 0, 0}},
+        {"ABC", 4, {'A', 'B', 'C', 0}},
+        {"ABCD", 4, {}},
+        {"ABCDEFG", 4, {}},
+        {"", 0, {}},
+        {"A", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + std::string(" in ") + std::to_string(c.field));
+        const bool fits = !c.written.empty() || (c.field == 0 && std::string(c.text).empty());
+        std::uint8_t buf[8];
+        std::memset(buf, 0xEE, sizeof buf);
+        ByteWriter w(buf, sizeof buf);
+        EXPECT_EQ(w.fixedText(c.text, c.field), fits);
+        EXPECT_EQ(w.ok(), fits);
+        EXPECT_EQ(w.pos(), fits ? c.field : 0u);
+        EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + c.written.size()), c.written);
+        if (!fits) {
+            EXPECT_EQ(buf[0], 0xEE) << "nothing written";
+            EXPECT_FALSE(w.u8(1)) << "the writer stays bad";
+        }
+
+        ByteBuilder b;
+        EXPECT_EQ(b.fixedText(c.text, c.field), fits);
+        EXPECT_EQ(b.ok(), fits);
+        EXPECT_EQ(b.data(), c.written);
+    }
 }
 
 TEST(ByteBuilder, BuildsMixedOrders)

@@ -107,6 +107,21 @@ TEST_F(DeviceLinkTest, ReplyFromAnotherHostIsNotTakenForTheDevice)
     EXPECT_EQ(reply[3], 2);
 }
 
+TEST_F(DeviceLinkTest, ReplyFromAnotherPortOfTheDevicesHostIsNotTaken)
+{
+    const u8 head[3] = {0x47, 0x40, 0x01};
+    u8 reply[64] = {};
+    dev.onAny(FakeDevice::FromOtherPort(B({0x47, 0x40, 0x01, 9})));
+    EXPECT_FALSE(UdpRequestEcho(ip(), port(), head, 3, reply, sizeof reply, 150));
+
+    // Another port of the address answers first, the device a little later:
+    // the device's answer counts.
+    dev.onAny(FakeDevice::Sequence({{B({0x47, 0x40, 0x01, 1}), 0ms, {}, true},
+                                    {B({0x47, 0x40, 0x01, 2}), 30ms, {}}}));
+    EXPECT_TRUE(UdpRequestEcho(ip(), port(), head, 3, reply, sizeof reply, 1000));
+    EXPECT_EQ(reply[3], 2);
+}
+
 TEST_F(DeviceLinkTest, EchoHelpersJudgeTheHeaderAlike)
 {
     const u8 head[4] = {0x47, 0x4A, 0x10, 0x01};

@@ -186,9 +186,14 @@ Bytes NamedProgram(std::size_t providerLength, std::size_t nameLength)
     return WithTotal(e);
 }
 
+// The record's name as its readers take it: up to its first NUL or the
+// whole field.
+std::string RecordName(const IsdbProgramRecord& r) { return std::string(r.name, ::strnlen(r.name, sizeof r.name)); }
+
+// A name may fill the record's 34 bytes: it is read whole, unterminated.
 TEST(IsdbProgramTlv, ANameLongerThanTheRecordHoldsIsRefusedNotCut)
 {
-    constexpr std::size_t kNameField = sizeof IsdbProgramRecord{}.name;  // terminator included
+    constexpr std::size_t kNameField = sizeof IsdbProgramRecord{}.name;
     struct Case {
         std::size_t providerLength;
         std::size_t nameLength;
@@ -198,7 +203,7 @@ TEST(IsdbProgramTlv, ANameLongerThanTheRecordHoldsIsRefusedNotCut)
         {0, 0, true},
         {2, kNameField - 2, true},
         {2, kNameField - 1, true},
-        {2, kNameField, false},
+        {2, kNameField, true},
         {2, kNameField + 1, false},
         {255, 0, true},  // the longest provider a descriptor can name
     };
@@ -208,7 +213,7 @@ TEST(IsdbProgramTlv, ANameLongerThanTheRecordHoldsIsRefusedNotCut)
         ASSERT_EQ(p.has_value(), c.read);
         if (!p)
             continue;
-        EXPECT_EQ(p->record.name, std::string(c.nameLength, 'N'));
+        EXPECT_EQ(RecordName(p->record), std::string(c.nameLength, 'N'));
         EXPECT_EQ(p->record.serviceProvider, std::string(c.providerLength, 'P'));
     }
 }
@@ -223,9 +228,9 @@ TEST(IsdbProgramTlv, TheWriterSendsWholeNamesOrNothing)
     const Case cases[] = {
         {"no names", [](IsdbProgramRecord&) {}, true},
         {"a name filling its field", [](IsdbProgramRecord& r) { std::memset(r.name, 'N', sizeof r.name - 1); }, true},
-        {"a name without its terminator",
+        {"a name filling its field to the last byte",
          [](IsdbProgramRecord& r) { std::memset(r.name, 'N', sizeof r.name); },
-         false},
+         true},
         {"a provider the descriptor just carries",
          [](IsdbProgramRecord& r) { std::memset(r.serviceProvider, 'P', 252); },
          true},
@@ -244,7 +249,7 @@ TEST(IsdbProgramTlv, TheWriterSendsWholeNamesOrNothing)
             continue;
         const auto back = DecodeIsdbProgramTlv(tlv);
         ASSERT_TRUE(back);
-        EXPECT_STREQ(back->record.name, r.name);
+        EXPECT_EQ(RecordName(back->record), RecordName(r));
         EXPECT_STREQ(back->record.serviceProvider, r.serviceProvider);
     }
 }

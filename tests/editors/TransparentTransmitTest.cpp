@@ -109,7 +109,7 @@ TEST(TransparentTransmitTpl, EditEntryWritesBackOnOkOnly)
             return int(QDialog::Rejected);
         })
         .answerModal(PressOkOnTemplate([](TfrmTransparentTransmitTpl& t) {
-            t.edtInChId->setText("257");  // taken as entered, low 8 bits
+            t.edtInChId->setText("1");
             t.edtOutChId->setCurrentIndex(0);
         }));
     EXPECT_FALSE(dialog.EditEntry(entry));
@@ -168,6 +168,38 @@ TEST(TransparentTransmitTpl, PidsAbove0x1FFFAreRefusedAndLeaveTheEntry)
             EXPECT_EQ(dialogs.messageTexts(), QStringList{"A PID runs from 0x0000 to 0x1FFF"});
             EXPECT_EQ(entry.oldPid, 0x100);
             EXPECT_EQ(entry.newPid, 0x200);
+        }
+    }
+}
+
+// The input channel is one byte to the unit: a channel above 255 is refused,
+// not sent as another channel (300 would go out as 44).
+TEST(TransparentTransmitTpl, AChannelAboveOneByteIsRefusedAndLeavesTheEntry)
+{
+    struct Case {
+        const char* channel;
+        bool taken;
+    };
+    const Case cases[] = {{"255", true}, {"0", true}, {"256", false}, {"300", false}, {"-1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        TfrmTransparentTransmitTpl dialog;
+        dialog.LoadCaptions();
+        TTransparentTransmitEntry entry{4, 0, 1, 0x100, 0x200};
+        DialogScript dialogs;
+        dialogs.answerModal(PressOkOnTemplate([&c](TfrmTransparentTransmitTpl& t) {
+            t.edtInChId->setText(c.channel);
+            t.edtOldPid->setText("0123");
+        }));
+        EXPECT_EQ(dialog.EditEntry(entry), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(entry.inputChannel, QString(c.channel).toInt());
+            EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+        } else {
+            EXPECT_EQ(dialogs.messageTexts(),
+                      QStringList{"Input Channel does not fit its field; nothing was stored or sent."});
+            EXPECT_EQ(entry.inputChannel, 4);
+            EXPECT_EQ(entry.oldPid, 0x100);
         }
     }
 }

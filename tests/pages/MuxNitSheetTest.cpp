@@ -6,6 +6,7 @@
 #include "core/Crc32Mpeg2.h"
 #include "core/NitListRecords.h"
 #include "support/FakeDevice.h"
+#include "support/ScopedLanguage.h"
 #include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/dialogs/TAboutBox4.h"
@@ -156,6 +157,18 @@ TEST_F(NitSheet, SendCarriesThePagesNetworkIdAndTheNextVersionAndReportsTheReply
     const Bytes second = lastSend();
     EXPECT_EQ((second[12] >> 1 & 0x1F), ((first[12] >> 1 & 0x1F) + 1) % 32) << "one counter, stepping each send";
     EXPECT_EQ(dialogs.messageTexts(), (QStringList{"NIT Send OK.", "NIT Send Failed."}));
+}
+
+TEST_F(NitSheet, SendOutcomesAreToldInTheOperatorsLanguage)
+{
+    ScopedLanguage chinese(kLanguageChinese);
+    addRow("1", "77", "474", "6.875", "64QAM");
+    dev.replyTo({0x47, 0x04}, {0x47, 0x04, 0x00});
+    sheet.BitBtn88->click();
+    dev.replyTo({0x47, 0x04}, {0x47, 0x05});
+    sheet.BitBtn88->click();
+    EXPECT_EQ(dialogs.messageTexts(),
+              (QStringList{QString::fromUtf8("NIT发送成功。"), QString::fromUtf8("NIT发送失败。")}));
 }
 
 TEST_F(NitSheet, RowsThisNitCannotCarryAreRefusedBeforeAnything)

@@ -13,6 +13,7 @@
 #include "pages/QamPidListModel.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
+#include "support/ScopedLanguage.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/FirstGenQamUnit.h"
@@ -369,6 +370,28 @@ TEST_F(QamPage, NitSendCarriesThePacketsAndSevenZeroBytes)
     EXPECT_EQ(writes[0][2], 0x47) << "the first packet's sync byte";
     EXPECT_EQ(Bytes(writes[0].end() - 7, writes[0].end()), Bytes(7, 0));
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"NIT Table send success"});
+}
+
+TEST_F(QamPage, FilterAndNitOutcomesAreToldInTheOperatorsLanguage)
+{
+    ScopedLanguage chinese(kLanguageChinese);
+    page.BitBtn42Click();
+    unit.device().replyTo({0x47, 0x44, 0x06}, {0x00});
+    page.BitBtn43Click();
+    unit.device().replyTo({0x47, 0x04}, {0x00});
+    page.fmQamNIT1->cbReplaceNitTable->click();
+    page.fmQamNIT1->btnSend->click();
+    Bytes noPids(kQamPidReplySize, 0);
+    noPids[0] = 0x47;
+    noPids[1] = 0x44;
+    noPids[2] = 0x05;
+    FakeDevice none;
+    none.replyTo({0x47, 0x44, 0x05}, noPids);
+    select(none.ip(), none.port());
+    page.BitBtn42Click();
+    EXPECT_EQ(dialogs.messageTexts(),
+              (QStringList{QString::fromUtf8("过滤失败"), QString::fromUtf8("NIT表发送失败"),
+                           QString::fromUtf8("没有过滤PID")}));
 }
 
 TEST_F(QamPage, TheNitTreeGoesBackOnlyAsReadFromThisUnit)

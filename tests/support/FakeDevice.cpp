@@ -117,6 +117,11 @@ FakeDevice::Responder FakeDevice::FromOther(std::string otherIp, Bytes reply)
     return [otherIp, reply](const Bytes&) { return std::vector<Reply>{{reply, {}, otherIp}}; };
 }
 
+FakeDevice::Responder FakeDevice::FromOtherPort(Bytes reply)
+{
+    return [reply](const Bytes&) { return std::vector<Reply>{{reply, {}, {}, true}}; };
+}
+
 std::vector<FakeDevice::Received> FakeDevice::received() const
 {
     std::lock_guard lock(mutex_);
@@ -188,12 +193,13 @@ std::vector<FakeDevice::Reply> FakeDevice::answer(const Bytes& request)
 void FakeDevice::sendNow(const Pending& p)
 {
     sockaddr_in to = Address(p.toIp, p.toPort);
-    if (p.fromIp.empty() || p.fromIp == ip_) {
+    const bool ownAddress = p.fromIp.empty() || p.fromIp == ip_;
+    if (ownAddress && !p.fromOtherPort) {
         ::sendto(fd_, p.bytes.data(), p.bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
         return;
     }
     int other = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in from = Address(p.fromIp, 0);
+    sockaddr_in from = Address(ownAddress ? ip_ : p.fromIp, 0);
     if (other >= 0 && ::bind(other, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0)
         ::sendto(other, p.bytes.data(), p.bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     if (other >= 0)
@@ -246,7 +252,8 @@ void FakeDevice::run()
         receivedCv_.notify_all();
         auto at = std::chrono::steady_clock::now();
         for (auto& reply : replies) {
-            Pending p{at + reply.delay, std::move(reply.bytes), reply.fromIp, fromText, ntohs(from.sin_port)};
+            Pending p{at + reply.delay, std::move(reply.bytes), reply.fromIp, fromText, ntohs(from.sin_port),
+                      reply.fromOtherPort};
             if (reply.delay.count() == 0)
                 sendNow(p);
             else

@@ -32,6 +32,8 @@ public:
         std::chrono::milliseconds delay{0};
         // Another loopback address to send this reply from; empty: the device's own.
         std::string fromIp{};
+        // Sent from another port of that address instead of the device's own.
+        bool fromOtherPort = false;
     };
     using Responder = std::function<std::vector<Reply>(const Bytes& request)>;
 
@@ -66,6 +68,8 @@ public:
     static Responder Sequence(std::vector<Reply> replies);
     static Responder Silent();
     static Responder FromOther(std::string otherIp, Bytes reply);
+    // The reply comes from the device's address but another port.
+    static Responder FromOtherPort(Bytes reply);
 
     std::vector<Received> received() const;
     std::size_t receivedCount() const;
@@ -93,6 +97,7 @@ private:
         std::string fromIp;
         std::string toIp;
         std::uint16_t toPort;
+        bool fromOtherPort = false;
     };
 
     void run();

@@ -106,15 +106,36 @@ TEST(ProgramInfo, CancelOrABadTextLeavesTheRecordUnchanged)
     }
 }
 
-TEST(ProgramInfo, IsdbRecordNameAndProviderRows)
+// The ISDB name field holds 34 characters without a terminator: such a name
+// shows and goes back whole; a longer one is refused, not cut.
+TEST(ProgramInfo, IsdbRecordNameFillsItsFieldOrIsRefused)
 {
-    IsdbProgramRecord r{};
-    std::strcpy(r.name, "Isdb");
-    std::strcpy(r.serviceProvider, "P");
-    DialogScript dialogs;
-    dialogs.answerModal(EditRows([](auto& rows) { rows[0].value = QString(40, 'x'); }));
-    EXPECT_TRUE(ShowProgramInfo2(r));
-    EXPECT_EQ(std::strlen(r.name), 32u);
+    constexpr int kField = int(sizeof IsdbProgramRecord{}.name);
+    IsdbProgramRecord full{};
+    std::memset(full.name, 'N', sizeof full.name);
+    EXPECT_EQ(ProgramInfoRows(full)[0].value, QString(kField, 'N'));
+
+    for (int typed : {kField - 1, kField, kField + 1, 40}) {
+        SCOPED_TRACE(typed);
+        IsdbProgramRecord r{};
+        std::strcpy(r.name, "Isdb");
+        std::strcpy(r.serviceProvider, "P");
+        const IsdbProgramRecord before = r;
+        DialogScript dialogs;
+        dialogs.answerModal(EditRows([typed](auto& rows) { rows[0].value = QString(typed, 'x'); }));
+        if (typed <= kField) {
+            EXPECT_TRUE(ShowProgramInfo2(r));
+            EXPECT_EQ(std::string(r.name, ::strnlen(r.name, sizeof r.name)), std::string(std::size_t(typed), 'x'));
+            continue;
+        }
+        try {
+            ShowProgramInfo2(r);
+            ADD_FAILURE() << "taken";
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.message(), "Program Name does not fit its field; nothing was stored or sent.");
+        }
+        EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    }
 }
 
 namespace {

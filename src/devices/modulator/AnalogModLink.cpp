@@ -93,6 +93,7 @@ bool AnalogModLink::OpenPort(bool report)
         return false;
     }
     port_.SetReadTimeouts(30, 30, 30);
+    port_.SetWriteTimeout(writeTimeoutMs_);
     if (!port_.SetLine9600_8N1()) {
         port_.Close();
         lock_.unlock();
@@ -109,14 +110,15 @@ void AnalogModLink::ClosePort()
     lock_.unlock();
 }
 
-bool AnalogModLink::Send(int address, std::uint8_t command, std::span<const std::uint8_t> data, int q)
+AnalogModLink::Sent AnalogModLink::Send(int address, std::uint8_t command, std::span<const std::uint8_t> data, int q)
 {
-    port_.Write(BuildAnalogModFrame(address, command, data));
+    if (!port_.Write(BuildAnalogModFrame(address, command, data)))
+        return Sent::NotWritten;
     if (port_.BytesWaiting() > q) {
         port_.PurgeInput();
-        return false;
+        return Sent::Overflow;
     }
-    return true;
+    return Sent::Written;
 }
 
 std::vector<std::uint8_t> AnalogModLink::ReadReply(int r) { return port_.Read(r); }
@@ -124,19 +126,29 @@ std::vector<std::uint8_t> AnalogModLink::ReadReply(int r) { return port_.Read(r)
 AnalogModLink::Exchanged AnalogModLink::Exchange(int address, std::uint8_t command,
                                                  std::span<const std::uint8_t> data, int q, int r)
 {
-    if (!Send(address, command, data, q))
-        return {.overflow = true, .reply = {}};
-    return {.overflow = false, .reply = ReadReply(r)};
+    switch (Send(address, command, data, q)) {
+    case Sent::Overflow: return {.overflow = true, .notWritten = false, .reply = {}};
+    case Sent::NotWritten: return {.overflow = false, .notWritten = true, .reply = {}};
+    case Sent::Written: break;
+    }
+    return {.overflow = false, .notWritten = false, .reply = ReadReply(r)};
 }
 
 void AnalogModLink::UseStatusTimeouts() { port_.SetReadTimeouts(20, 20, 20); }
+
+void AnalogModLink::SetWriteTimeout(int ms)
+{
+    Lock();
+    writeTimeoutMs_ = ms;
+    lock_.unlock();
+}
 
 bool AnalogModLink::Probe(const std::string& addressText)
 {
     if (!OpenPort(false))
         return false;
     bool online = false;
-    if (Send(LeadingDecimal(addressText), 0x04, {}, 35)) {
+    if (Send(LeadingDecimal(addressText), 0x04, {}, 35) == Sent::Written) {
         UseStatusTimeouts();
         online = AnalogReadReplyData(ReadReply(35), 10).has_value();
     }

@@ -28,9 +28,11 @@ inline constexpr const char* kAnalogModulatorGroup = "AnalogModulator";
 class AnalogModLink {
 public:
     struct Exchanged {
-        bool overflow = false;  // more bytes waited than the limit: nothing read
+        bool overflow = false;    // more bytes waited than the limit: nothing read
+        bool notWritten = false;  // the port did not take the request: nothing read
         std::vector<std::uint8_t> reply;
     };
+    enum class Sent { Written, Overflow, NotWritten };
 
     // "COM1" or "COM2"; the next exchange opens it. UI thread.
     void ChoosePort(const std::string& name);
@@ -47,12 +49,15 @@ public:
     // nothing read), read up to r bytes into a fresh reply.
     Exchanged Exchange(int address, std::uint8_t command, std::span<const std::uint8_t> data, int q, int r);
     // The two halves of an exchange, for reads that change the time-outs
-    // between them: false (queue emptied) when more than q bytes wait.
-    bool Send(int address, std::uint8_t command, std::span<const std::uint8_t> data, int q);
+    // between them: Overflow (queue emptied) when more than q bytes wait,
+    // NotWritten when the port did not take the request.
+    Sent Send(int address, std::uint8_t command, std::span<const std::uint8_t> data, int q);
     // Up to r bytes, always a fresh reply: nothing of an earlier one.
     std::vector<std::uint8_t> ReadReply(int r);
     // The status reads' 20 ms time-outs.
     void UseStatusTimeouts();
+    // How long a write waits for a stalled port; for every later opening.
+    void SetWriteTimeout(int ms);
 
     // The monitor's probe: an intact 10-byte status reply from the address
     // in the text's leading digits.
@@ -70,6 +75,7 @@ private:
     SerialPort port_;
     std::string portName_ = "COM1";
     std::string devicePath_;  // empty: not read yet, the port's default
+    int writeTimeoutMs_ = kSerialWriteTimeoutMs;
 };
 
 }  // namespace vek

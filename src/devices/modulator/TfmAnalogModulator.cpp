@@ -239,8 +239,10 @@ void TfmAnalogModulator::OnMainClose()
 std::optional<Bytes> TfmAnalogModulator::Read(std::uint8_t command, int m, int limit, bool& overflow)
 {
     const auto x = link_.Exchange(deviceAddress_, command, {}, limit, limit);
-    overflow = x.overflow;
-    if (x.overflow)
+    // A port that took nothing ends the sequence as an overflow does: the
+    // next request would wait for it again.
+    overflow = x.overflow || x.notWritten;
+    if (overflow)
         return std::nullopt;
     if (auto data = AnalogReadReplyData(x.reply, m))
         return data;
@@ -263,13 +265,15 @@ void TfmAnalogModulator::RunSet(const SetCommand& command)
     if (!link_.OpenPort(true))
         return;
     const auto x = link_.Exchange(deviceAddress_, command.code, *data, command.q, command.r);
+    if (x.notWritten)
+        TellNotWritten();
     if (!x.overflow && IsAnalogAck(x.reply)) {
         command.setRow->setText(command.setText(*typed, *data));
         if (command.channelReadBack)
             ReadBackChannel();
         else
             ReadBackIdentity();
-    } else if (!x.overflow && command.emptyWithoutAck) {
+    } else if (!x.overflow && !x.notWritten && command.emptyWithoutAck) {
         command.setRow->clear();
     }
     link_.ClosePort();
@@ -332,7 +336,15 @@ void TfmAnalogModulator::SendAddress()
         return;
     }
     Label48->clear();
-    ShowMessageBox({.title = {}, .text = CatalogText(MsgId::SettingError), .icon = QMessageBox::Warning});
+    if (x.notWritten)
+        TellNotWritten();
+    else
+        ShowMessageBox({.title = {}, .text = CatalogText(MsgId::SettingError), .icon = QMessageBox::Warning});
+}
+
+void TfmAnalogModulator::TellNotWritten()
+{
+    ShowMessageBox({.title = {}, .text = CatalogText(MsgId::SerialPortTookNothing), .icon = QMessageBox::Warning});
 }
 
 void TfmAnalogModulator::ChoosePortClick()
@@ -382,13 +394,16 @@ void TfmAnalogModulator::PollStatus()
 {
     if (!link_.OpenPort(false))
         return;
-    if (!link_.Send(deviceAddress_, 0x04, {}, 35)) {
+    const AnalogModLink::Sent sent = link_.Send(deviceAddress_, 0x04, {}, 35);
+    if (sent == AnalogModLink::Sent::Overflow) {
         link_.ClosePort();
         return;
     }
     // The status reads have their own short time-outs, set after the write.
+    // A port that took nothing counts as a status not read.
     link_.UseStatusTimeouts();
-    const auto status = AnalogReadReplyData(link_.ReadReply(35), 10);
+    const auto status =
+        sent == AnalogModLink::Sent::Written ? AnalogReadReplyData(link_.ReadReply(35), 10) : std::nullopt;
     if (!status) {
         if (pollFailures_ == 0)
             ClearReadings();

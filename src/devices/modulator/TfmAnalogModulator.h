@@ -52,6 +52,8 @@ private:
     void ShowCaptions();
     void RunSet(const SetCommand& command);
     void SetAddressClick();
+    // The serial port took no request: the operator learns why nothing changed.
+    void TellNotWritten();
     void ChoosePortClick();
     void SendAddress();
     // On the open port; false when the exchange ended at the queue limit.

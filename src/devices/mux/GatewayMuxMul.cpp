@@ -180,12 +180,12 @@ bool TD69Mul::ChangeSelection(int input, int position, bool selected)
 {
     std::optional<SelectionTable> table = ReadSelection(input);
     if (!table) {
-        Refused(QStringLiteral("The selection table of input %1 could not be read").arg(input));
+        Refused(CatalogFormat(MsgId::FmtSelectionTableUnreadable, input));
         return false;
     }
     // A table without the program's byte is not the list the tree shows.
     if (!MarkSelection(*table, position, selected)) {
-        Refused(QStringLiteral("Input %1 holds no program %2").arg(input).arg(position + 1));
+        Refused(CatalogFormat(MsgId::FmtInputHoldsNoProgram, input, position + 1));
         return false;
     }
     WriteSelection(input, *table);
@@ -222,7 +222,7 @@ void TD69Mul::UnselectProgram()
                                 Timeout(kSourceLookupTimeoutMs));
     const std::optional<ProgramSource> source = n > 0 ? DecodeProgramSource(Received(reply.data(), n)) : std::nullopt;
     if (!source) {
-        Refused(QStringLiteral("The unit did not tell where the program of output %1 comes from").arg(output));
+        Refused(CatalogFormat(MsgId::FmtProgramSourceUnknown, output));
         return;
     }
     if (!ChangeSelection(source->input, source->position, false))

@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "frames/UnitAddress.h"
+#include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/QtText.h"
@@ -310,6 +311,10 @@ void IsdbProgramTrees::btnModifPrgClick()
     std::optional<IsdbProgramRecord> record = OwnedRecord(node);
     if (!at || !record || !ShowProgramInfo2(*record))
         return;
+    if (::strnlen(record->name, sizeof record->name) > ModifyNameChars()) {
+        ShowMessage(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName)), this);
+        return;
+    }
     const Request request = ModifyRequest(*record, *at);
     if (request.empty() || !Send(request, ModifyTimeoutMs()))
         ShowMessage(QtText(Msg(MsgId::SettingFailure)), this);

@@ -98,6 +98,9 @@ protected:
     virtual Request ModifyRequest(const IsdbProgramRecord& record, const Placement& at) const = 0;
     virtual std::size_t EchoOf(const Request& request) const { return request.size(); }
     virtual int ModifyTimeoutMs() const { return outputTimeoutMs; }
+    // The longest program name the member's modify carries; a longer one is
+    // refused, never cut.
+    virtual std::size_t ModifyNameChars() const { return sizeof IsdbProgramRecord{}.name; }
     // How an input program shows, and which placed ones a group shows.
     virtual QString InputProgramNodeText(const IsdbProgramRecord& record) const = 0;
     virtual int InputProgramImage(const IsdbProgramRecord& record) const = 0;

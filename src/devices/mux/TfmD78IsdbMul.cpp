@@ -104,7 +104,8 @@ IsdbProgramTrees::Request TfmD78IsdbMul::UnselectRequest(const IsdbProgramRecord
 IsdbProgramTrees::Request TfmD78IsdbMul::ModifyRequest(const IsdbProgramRecord& record, const Placement& at) const
 {
     ProgramRecord common{};
-    ConvertProgramRecord(common, record);
+    if (!ConvertProgramRecord(common, record))
+        return {};
     std::array<std::uint8_t, 8192> tlv{};
     const int length = PackProgramTlvCa2(common, tlv);
     if (length <= 0)

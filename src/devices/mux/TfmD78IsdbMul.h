@@ -20,6 +20,8 @@ protected:
     Request UnselectRequest(const IsdbProgramRecord& record, const Placement& at) const override;
     Request ModifyRequest(const IsdbProgramRecord& record, const Placement& at) const override;
     std::size_t EchoOf(const Request& request) const override;
+    // The common record behind the modify holds 32 name characters.
+    std::size_t ModifyNameChars() const override { return kMaxNameChars; }
     QString InputProgramNodeText(const IsdbProgramRecord& record) const override { return IsdbProgramName(record); }
     int InputProgramImage(const IsdbProgramRecord& record) const override { return record.scrambled != 0 ? 4 : 6; }
     bool ShownInGroup(const IsdbProgramRecord& record) const override { return record.scrambled != 0; }

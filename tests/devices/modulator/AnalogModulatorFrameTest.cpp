@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "../DeferredFrame.h"
 #include "frames/TMainInterface.h"
+#include "support/StalledSerialLine.h"
 #include "support/emulator/AnalogModulatorUnit.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/dialogs/TAboutBox6.h"
@@ -308,6 +309,34 @@ TEST_F(AnalogModulatorFrameTest, OnlyTheFirstFailedPollInARowClears)
     frame.PollStatus();
     EXPECT_EQ(frame.PollFailures(), 0);
     EXPECT_EQ(frame.Label117->text(), "41.12 MHz");
+}
+
+// A line that takes no bytes: the writes give up after their time-out, the
+// operator is told and nothing shows as set; polls and the probe see a
+// silent unit, and the window is not held.
+TEST_F(AnalogModulatorFrameTest, AStalledLineIsToldAndChangesNothing)
+{
+    StalledSerialLine line;
+    line.Fill();
+    store->writeBinary(kAnalogModulatorGroup, "COM1", TextBytes(line.Path()));
+    frame.Link().SetWriteTimeout(20);
+    frame.PollStatus();
+    ASSERT_EQ(frame.PollFailures(), 1);
+
+    frame.Label107->setText("kept");
+    Type("7.3");
+    frame.SpeedButton13->click();
+    EXPECT_EQ(frame.Label107->text(), "kept");
+    Type("9");
+    frame.SpeedButton9->click();
+    EXPECT_EQ(frame.DeviceAddress(), 5);
+    const QString told = "The serial port takes no data; the command was not sent.";
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{told, told}));
+
+    bool probed = true;
+    std::thread monitor([&] { probed = frame.CheckDeviceType("5", 0); });
+    monitor.join();
+    EXPECT_FALSE(probed);
 }
 
 TEST_F(AnalogModulatorFrameTest, TheChosenPortIsUsedAndShown)

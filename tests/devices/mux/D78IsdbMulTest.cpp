@@ -11,6 +11,7 @@
 #include "support/qt/DialogScript.h"
 #include "widgets/ItemData.h"
 #include "widgets/TreeHelpers.h"
+#include "widgets/dialogs/TAboutBox13.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -171,6 +172,30 @@ TEST_F(D78IsdbMulTest, ModifySendsTheCommonEncodingBehindItsLength)
     EXPECT_EQ(Bytes(request.begin() + 7, request.begin() + 10), (Bytes{0x01, 0x01, 0xFF}));
     EXPECT_EQ(request.size(), 10 + length);
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+// The HD decoder's modify carries the common record's 32 name characters:
+// a longer name typed in the dialog is refused, not cut, and nothing is sent.
+TEST_F(D78IsdbMulTest, ModifyRefusesANameLongerThanTheCommonRecordHolds)
+{
+    dev.onPrefix({0x47, 0x78, 0x50}, FakeDevice::EchoHead(3));
+    mul.btnRefreshOut->click();
+    for (int typed : {int(kMaxNameChars) + 1, int(sizeof IsdbProgramRecord{}.name)}) {
+        SCOPED_TRACE(typed);
+        mul.tvOut1Program->setCurrentItem(mul.tvOut1Program->topLevelItem(0)->child(0)->child(0)->child(0));
+        dev.clearReceived();
+        DialogScript told;
+        told.answerModal([typed](QDialog& d) {
+            auto& box = dynamic_cast<TAboutBox13&>(d);
+            auto rows = box.Rows();
+            rows[0].value = QString(typed, 'N');
+            box.SetRows(rows);
+            return int(QDialog::Accepted);
+        });
+        mul.btnModifPrg->click();
+        EXPECT_TRUE(D78Sent(dev).empty());
+        EXPECT_EQ(told.messageTexts(), QStringList{"Program Name does not fit its field; nothing was stored or sent."});
+    }
 }
 
 }  // namespace

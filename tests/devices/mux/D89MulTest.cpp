@@ -197,5 +197,64 @@ TEST(D89MulReads, AListAnnouncingTwoHundredProgramsIsReadUpTo128)
     EXPECT_EQ(GetChannelNode(mul.tvInputProgram, 1)->text(0), "CH01 Program Count128");
 }
 
+// A unit's program whose name fills the record's 34 bytes: read whole with
+// the programs behind it, and a modify sends it back whole.
+TEST(D89MulReads, ANameFillingItsFieldIsReadWholeAndGoesBackWhole)
+{
+    const std::string longName(sizeof IsdbProgramRecord{}.name, 'N');
+    Bytes service{0x48, std::uint8_t(3 + longName.size()), 0x01, 0x00, std::uint8_t(longName.size())};
+    service.insert(service.end(), longName.begin(), longName.end());
+    Bytes elements{0x83, 0x00, std::uint8_t(service.size()), 0, 0, 0};
+    elements.insert(elements.end(), service.begin(), service.end());
+    Bytes filled{std::uint8_t(elements.size()), 0, 0, 0};
+    filled.insert(filled.end(), elements.begin(), elements.end());
+    IsdbProgramRecord shortOne{};
+    std::strcpy(shortOne.name, "AFTER");
+    const std::vector<Bytes> programs{EncodeIsdbProgramTlv(shortOne), filled, EncodeIsdbProgramTlv(shortOne)};
+
+    FakeDevice dev;
+    const auto listed = [programs](const Bytes& request) -> std::vector<FakeDevice::Reply> {
+        Bytes reply(request);
+        const std::size_t i = request.back();
+        // Input 1 lists all three; output 1, layer A, CH1 only the long one.
+        const bool output = request[2] == 0x05;
+        if (output && (request[3] != 0 || request[4] != 0 || request[5] != 0 || i > 0))
+            return {{reply, {}, {}}};
+        reply.push_back(std::uint8_t(output ? 1 : programs.size()));
+        const Bytes& tlv = output ? programs[1] : programs[i];
+        reply.insert(reply.end(), tlv.begin(), tlv.end());
+        return {{reply, {}, {}}};
+    };
+    dev.onPrefix({0x47, 0x89, 0x04}, listed);
+    dev.onPrefix({0x47, 0x89, 0x05}, listed);
+    dev.onPrefix({0x47, 0x89, 0x06}, FakeDevice::EchoHead(7));
+    FixedUnitAddress address{dev.ip(), dev.port()};
+    DialogScript dialogs;
+    TfmD89Mul mul;
+    mul.SetOwner(&address);
+    mul.LoadCaptions();
+    mul.tvInputProgram->setCurrentItem(GetChannelNode(mul.tvInputProgram, 1));
+    mul.btnRefreshInput->click();
+    QTreeWidgetItem* ch1 = GetChannelNode(mul.tvInputProgram, 1);
+    EXPECT_EQ(ch1->text(0), "CH01 Program Count3");
+    ASSERT_EQ(ch1->childCount(), 3);
+    EXPECT_EQ(ch1->child(1)->text(0), "Program 2 " + QString::fromStdString(longName));
+    EXPECT_EQ(ch1->child(2)->text(0), "Program 3 AFTER");
+
+    mul.btnRefreshOut->click();
+    mul.tvOut1Program->setCurrentItem(MulOutputNode(mul.tvOut1Program, 0, 0, 0));
+    dev.clearReceived();
+    dialogs.acceptModal();
+    mul.btnModifPrg->click();
+    const auto sent = MulSent(dev);
+    ASSERT_FALSE(sent.empty());
+    ASSERT_EQ(sent.front()[2], 0x06);
+    const auto program = DecodeIsdbProgramTlv(ReplyBytes(sent.front()).subspan(7));
+    ASSERT_TRUE(program);
+    EXPECT_EQ(std::string(program->record.name, ::strnlen(program->record.name, sizeof program->record.name)),
+              longName);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
 }  // namespace
 }  // namespace vek::test

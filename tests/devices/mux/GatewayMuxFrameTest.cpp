@@ -12,6 +12,7 @@
 #include "editors/TransparentTransmitList.h"
 #include "IpInputFrameFixture.h"
 #include "support/RequestsSent.h"
+#include "support/ScopedLanguage.h"
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/TreeHelpers.h"
@@ -123,16 +124,21 @@ TEST_F(GatewayMuxFrameTest, SelectionChangeThatCannotHoldTheProgramWritesNothing
         bool unselect;
         std::vector<std::pair<Bytes, Bytes>> replies;  // request head -> reply
         bool silentTable;
+        const char* told = nullptr;  // in Chinese, where the case checks the text
     };
     const Case cases[] = {
-        {"table read without reply", false, {}, true},
-        {"position beyond the count", false, {{B({0x47, 0x69, 0x13}), B({0x47, 0x69, 0x13, 0x03, 2, 0, 0})}}, false},
+        {"table read without reply", false, {}, true, "无法读取输入3的选择表"},
+        {"position beyond the count", false, {{B({0x47, 0x69, 0x13}), B({0x47, 0x69, 0x13, 0x03, 2, 0, 0})}}, false,
+         "输入3没有节目3"},
         {"count beyond the bytes sent", false, {{B({0x47, 0x69, 0x13}), B({0x47, 0x69, 0x13, 0x03, 9, 0, 0, 0})}}, false},
         {"source input 14", true, {{B({0x47, 0x69, 0x15}), B({0x47, 0x69, 0x15, 0x01, 0x01, 0x0E, 0x01})}}, false},
         {"source position byte 0", true, {{B({0x47, 0x69, 0x15}), B({0x47, 0x69, 0x15, 0x01, 0x01, 0x01, 0x00})}}, false},
-        {"source reply cut short", true, {{B({0x47, 0x69, 0x15}), B({0x47, 0x69, 0x15, 0x01, 0x01, 0x01})}}, false},
+        {"source reply cut short", true, {{B({0x47, 0x69, 0x15}), B({0x47, 0x69, 0x15, 0x01, 0x01, 0x01})}}, false,
+         "设备未告知输出1的节目来自何处"},
         {"source position beyond the count", true, {{B({0x47, 0x69, 0x15}), B({0x47, 0x69, 0x15, 0x01, 0x01, 0x01, 0x04})}}, false},
     };
+    // The refusals are catalog texts: they follow the operator's language.
+    ScopedLanguage chinese(kLanguageChinese);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HeadEndUnit own(GatewayMuxUnit());
@@ -158,6 +164,9 @@ TEST_F(GatewayMuxFrameTest, SelectionChangeThatCannotHoldTheProgramWritesNothing
             EXPECT_FALSE(StartsWith(r.bytes, B({0x47, 0x69, 0x06})));
         }
         EXPECT_EQ(told.messages().size(), 1u) << "the operator is told";
+        if (c.told) {
+            EXPECT_EQ(told.messageTexts(), QStringList{QString::fromUtf8(c.told)});
+        }
     }
 }
 

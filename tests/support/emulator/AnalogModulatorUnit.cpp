@@ -1,6 +1,7 @@
 #include "support/emulator/AnalogModulatorUnit.h"
 
 #include "core/AnalogModFrames.h"
+#include "support/StalledSerialLine.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -46,14 +47,7 @@ void AnalogPutText(AnalogModulatorUnit::Bytes& out, const std::string& text, std
 
 AnalogModulatorUnit::AnalogModulatorUnit()
 {
-    char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
-        throw std::runtime_error("openpty failed");
-    termios tio{};
-    ::tcgetattr(slave_, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(slave_, TCSANOW, &tio);
-    path_ = name;
+    path_ = OpenRawPseudoTerminal(master_, slave_);
     thread_ = std::thread([this] { Run(); });
 }
 
