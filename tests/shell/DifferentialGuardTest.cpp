@@ -834,7 +834,7 @@ protected:
             const auto received = a.device().received();
             for (std::size_t i = readsOfA; i < received.size(); ++i)
                 if (!toA.reads.count(received[i].bytes))
-                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}, {}, {}, false});
+                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}, {}, {}, false, false, {}});
         }
         b.SetJudge(nullptr);
         // B's own block sent back as B gave it (a reset's counter aside) is
