@@ -123,6 +123,31 @@ TEST(PinnedButtons, TheRowsOfAGridAboveItsButtonRowMoveWithTheirPlaces)
     EXPECT_FALSE(body->isAncestorOf(set));
 }
 
+TEST(PinnedButtons, TheRoomUnderAGridsButtonRowGoesToTheFields)
+{
+    // Fields over a button row, and an empty row that takes the room left.
+    QWidget page;
+    auto* grid = new QGridLayout(&page);
+    for (int row = 0; row < 8; ++row)
+        grid->addWidget(new QLineEdit(&page), row, 0);
+    auto* set = new QPushButton("Set", &page);
+    grid->addWidget(set, 8, 0);
+    grid->setRowStretch(9, 1);
+    page.resize(300, 400);
+    page.show();
+    QApplication::processEvents();
+    const int fieldsHeight = grid->itemAt(0)->widget()->height() * 8;
+    ASSERT_LT(fieldsHeight, 400 - 2 * set->height()) << "the page has room for every field";
+
+    ASSERT_TRUE(PinButtonRows(page));
+    QApplication::processEvents();
+    PageBody* body = BodyOf(page);
+    ASSERT_NE(body, nullptr);
+    EXPECT_GE(body->viewport()->height(), body->widget()->minimumSizeHint().height())
+        << "the fields are shown whole, not squeezed over an empty row";
+    EXPECT_TRUE(page.rect().contains(set->geometry()));
+}
+
 TEST(PinnedButtons, PagesWithoutALastRowOfButtonsStayAsTheyAre)
 {
     struct Case {
