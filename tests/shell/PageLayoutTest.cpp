@@ -105,9 +105,7 @@ struct TabStillToMend {
 };
 constexpr TabStillToMend kTabsStillToMend[] = {
     {0x79, "QM-121N EIT Multiplexer / Output Parameters",
-     "the outputs' groups are squeezed instead of scrolled: the page area keeps the tab's earlier height"},
-    {0x17, "DS3 QAM Modulator / QAM", "the PID mapping Get/Set scroll with the fields above the pinned row"},
-    {0x09, "QM-131 4in1 MPEG-2 Encoder / CH", "the value boxes beside the sliders grow with their rows"},
+     "the tab is some 85 px taller than the area: the EIT multiplexing Get/Set scroll with the fields"},
 };
 
 const TabStillToMend* StillToMend(int kind, const std::string& fault)

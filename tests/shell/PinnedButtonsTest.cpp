@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <functional>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -199,4 +201,46 @@ TEST(PinnedButtons, EachTabPageKeepsItsOwnButtons)
     ASSERT_TRUE(PinButtonRows(page));
     for (int i = 0; i < 2; ++i)
         EXPECT_NE(BodyOf(*tabs->widget(i)), nullptr) << "tab " << i;
+}
+
+TEST(PinnedButtons, TitledRowsOfButtonsStayWithTheButtonsUnderThem)
+{
+    // Fields, the page's buttons, then settings each in a titled row with its
+    // own Get/Set: all those rows stay in view, only the fields scroll.
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* field = new QLineEdit(&page);
+    layout->addWidget(field);
+    auto* psi = new QPushButton("PSI/SI Editor", &page);
+    layout->addWidget(psi);
+    auto* mapping = new QGroupBox("Pid Mapping", &page);
+    auto* mappingRow = new QHBoxLayout(mapping);
+    mappingRow->addWidget(new QRadioButton("Yes", mapping));
+    auto* mappingGet = new QPushButton("Get", mapping);
+    mappingRow->addWidget(mappingGet);
+    layout->addWidget(mapping);
+    layout->addStretch(1);
+    page.show();
+
+    ASSERT_TRUE(PinButtonRows(page));
+    PageBody* body = BodyOf(page);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isAncestorOf(field));
+    EXPECT_FALSE(body->isAncestorOf(psi));
+    EXPECT_FALSE(body->isAncestorOf(mappingGet));
+}
+
+TEST(PinnedButtons, AGroupOfFieldsUnderTheButtonsKeepsThePageAsItIs)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    layout->addWidget(new QLineEdit(&page));
+    layout->addWidget(new QPushButton("Get", &page));
+    auto* group = new QGroupBox("Addresses", &page);
+    (new QVBoxLayout(group))->addWidget(new QLineEdit(group));
+    layout->addWidget(group);
+    page.show();
+
+    EXPECT_FALSE(PinButtonRows(page));
+    EXPECT_EQ(BodyOf(page), nullptr);
 }

@@ -66,9 +66,11 @@ int ButtonsOfRow(QLayoutItem& item)
             return 1;
         if (IsSmallControl(*widget))
             return 0;
-        // A plain panel around a row.
+        // A plain panel or a titled group around a row.
         const QMetaObject* kind = widget->metaObject();
-        if ((kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject) && widget->layout())
+        if ((kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject ||
+             kind == &QGroupBox::staticMetaObject) &&
+            widget->layout())
             return ButtonsOfLayout(*widget->layout());
         return -1;
     }
