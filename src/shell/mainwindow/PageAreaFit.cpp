@@ -92,19 +92,7 @@ void PageAreaFit::Fit()
         split_.setSizes({total - report, report});
 }
 
-void PageAreaFit::FitLater()
-{
-    if (fitPending_)
-        return;
-    fitPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            fitPending_ = false;
-            Fit();
-        },
-        Qt::QueuedConnection);
-}
+void PageAreaFit::FitLater() { fitLater_.Ask(); }
 
 void PageAreaFit::PinShownButtons()
 {

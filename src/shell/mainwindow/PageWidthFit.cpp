@@ -63,19 +63,7 @@ void PageWidthFit::Fit()
         split_.setSizes({side, total - side});
 }
 
-void PageWidthFit::FitLater()
-{
-    if (fitPending_)
-        return;
-    fitPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            fitPending_ = false;
-            Fit();
-        },
-        Qt::QueuedConnection);
-}
+void PageWidthFit::FitLater() { fitLater_.Ask(); }
 
 bool PageWidthFit::eventFilter(QObject* watched, QEvent* event)
 {

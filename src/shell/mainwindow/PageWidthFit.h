@@ -8,6 +8,8 @@
 //     main->addWidget(side);
 //     main->addWidget(pagesAndReports);   // holds pageScroll around the pages
 //     new PageWidthFit(*main, *pageScroll);
+#include "shell/mainwindow/QueuedOnce.h"
+
 #include <QObject>
 
 class QScrollArea;
@@ -38,7 +40,7 @@ private:
 
     QSplitter& split_;
     QScrollArea& pageScroll_;
-    bool fitPending_ = false;
+    QueuedOnce fitLater_{*this, [this] { Fit(); }};
 };
 
 }  // namespace vek
