@@ -130,6 +130,10 @@ QSlider* NewEnc4in1TrackBar(QWidget* parent, const char* name, int max)
     return bar;
 }
 
+// A bar fills its panel, which has no height of its own: held to its edit's
+// line, the grid's spare height does not stretch the edit.
+void KeepBarToOneLine(TExtrScrollBar& bar) { bar.parentWidget()->setFixedHeight(bar.Edit()->sizeHint().height()); }
+
 std::optional<int> Enc4in1HexNumber(const QString& text)
 {
     bool ok = false;
@@ -195,6 +199,7 @@ Enc4in1ChannelSheet::Enc4in1ChannelSheet(int channel, RadioGroup* multiplexing, 
         auto* panel = new QWidget(video);
         *pictureBars[i] = TExtrScrollBar::CreateIn(panel, n.bars[i], i == 3 ? -128 : 0, i == 3 ? 127 : 255);
         (*pictureBars[i])->Edit()->setObjectName(QString::fromLatin1(n.barEdits[i]));
+        KeepBarToOneLine(**pictureBars[i]);
     }
     const QByteArray labelName = "lbl4In1" + suffix.toLatin1() + "VideoResolution";
     resolutionLabel = NamedLabel(video, labelName.constData(), QStringLiteral("Video Resolution"));
@@ -220,6 +225,7 @@ Enc4in1ChannelSheet::Enc4in1ChannelSheet(int channel, RadioGroup* multiplexing, 
     auto* outputPanel = new QWidget(system);
     outputBitrate = TExtrScrollBar::CreateIn(outputPanel, n.outputBar, 1, 15000);
     outputBitrate->Edit()->setObjectName(QString::fromLatin1(n.outputEdit));
+    KeepBarToOneLine(*outputBitrate);
     for (int i = 0; i < 4; ++i) {
         pidEdits[std::size_t(i)] = NamedEdit(system, n.pidEdits[i], 4);
         pidLabels[std::size_t(i)] = NamedLabel(system, n.pidLabels[i]);

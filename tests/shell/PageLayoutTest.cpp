@@ -1,6 +1,7 @@
 // Every page the main window shows, at its default size on a 1280 × 800
-// screen: the page's own buttons and the tab rows of its shown tab lie in
-// view without scrolling, and one-line controls keep their natural height.
+// screen, on every one of its tabs (tabs within tabs too): the page's own
+// buttons and the tab rows of its shown tab lie in view without scrolling,
+// and one-line controls keep their natural height.
 // A page shown anew starts at its top-left.
 #include "MainWindowFixture.h"
 #include "PageWalk.h"
@@ -94,6 +95,27 @@ bool IsOneLine(const QWidget& widget)
            qobject_cast<const QAbstractSpinBox*>(&widget);
 }
 
+// Tabs whose layout is still to be mended, and what is wrong on them: their
+// faults are left out of the walk's report. Once a tab is mended the walk
+// asks for its line to go.
+struct TabStillToMend {
+    int kind;
+    const char* tabs;  // the tabs it lies on, as the walk names them; a prefix
+    const char* fault;
+};
+constexpr TabStillToMend kTabsStillToMend[] = {
+    {0x79, "QM-121N EIT Multiplexer / Output Parameters",
+     "the tab is some 85 px taller than the area: the EIT multiplexing Get/Set scroll with the fields"},
+};
+
+const TabStillToMend* StillToMend(int kind, const std::string& fault)
+{
+    for (const TabStillToMend& tab : kTabsStillToMend)
+        if (tab.kind == kind && fault.rfind("\"" + std::string(tab.tabs), 0) == 0)
+            return &tab;
+    return nullptr;
+}
+
 class PageLayout : public MainWindowFixture {
 protected:
     void showAtDefaultSize()
@@ -120,10 +142,80 @@ protected:
     void select(DevNodeId node)
     {
         click(node);
+        settle();
+    }
+
+    void settle() const
+    {
         QApplication::processEvents();
         if (QLayout* layout = w->centralWidget()->layout())
             layout->activate();
         QApplication::processEvents();
+    }
+
+    // The faults of every tab the shown page can show, each line led by the
+    // tabs it lies on: the page's sheets, then the tab widgets on each, the
+    // tabs inside a tab as they are shown.
+    std::vector<std::string> faultsOfEveryTab()
+    {
+        std::vector<std::string> faults;
+        TTabSheet* first = w->PageControl1->ActivePage();
+        for (int i = 0; i < w->PageControl1->PageCount(); ++i) {
+            TTabSheet* sheet = w->PageControl1->Page(i);
+            if (!sheet->TabVisible())
+                continue;
+            if (sheet != first) {
+                w->PageControl1->SetActivePage(sheet);
+                settle();
+            }
+            const QString where = sheet->Caption();
+            Collect(faultsOfShownPage(), where, faults);
+            walkTabsIn(*sheet, where, faults);
+        }
+        if (first && w->PageControl1->ActivePage() != first) {
+            w->PageControl1->SetActivePage(first);
+            settle();
+        }
+        return faults;
+    }
+
+    // The tab widgets shown in scope, not those within another of them.
+    static std::vector<QTabWidget*> OuterTabWidgets(QWidget& scope)
+    {
+        std::vector<QTabWidget*> outer;
+        for (QTabWidget* tabs : scope.findChildren<QTabWidget*>()) {
+            bool nested = false;
+            for (QWidget* up = tabs->parentWidget(); up && up != &scope; up = up->parentWidget())
+                nested = nested || qobject_cast<QTabWidget*>(up);
+            if (!nested && tabs->isVisible())
+                outer.push_back(tabs);
+        }
+        return outer;
+    }
+
+    void walkTabsIn(QWidget& scope, const QString& where, std::vector<std::string>& faults)
+    {
+        for (QTabWidget* tabs : OuterTabWidgets(scope)) {
+            const int shown = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                    continue;
+                const QString here = where + " / " + tabs->tabText(i);
+                if (i != shown) {  // the tab shown was judged with its page
+                    tabs->setCurrentIndex(i);
+                    settle();
+                    Collect(faultsOfShownPage(), here, faults);
+                }
+                walkTabsIn(*tabs->widget(i), here, faults);
+            }
+            tabs->setCurrentIndex(shown);
+        }
+    }
+
+    static void Collect(const std::vector<std::string>& found, const QString& where, std::vector<std::string>& faults)
+    {
+        for (const std::string& fault : found)
+            faults.push_back("\"" + where.toStdString() + "\": " + fault);
     }
 
     // What of the shown page the operator cannot see, or sees stretched.
@@ -201,6 +293,7 @@ TEST_F(PageLayout, EveryPageShowsItsButtonsAtTheDefaultWindow)
     const DevNodeId point = w->Tree().addFreqPoint("layout");
 
     std::string report;
+    std::set<const TabStillToMend*> stillFaulty;
     int walked = 0;
     for (int kind : EveryPageKind()) {
         SCOPED_TRACE("kind " + std::to_string(kind));
@@ -211,13 +304,21 @@ TEST_F(PageLayout, EveryPageShowsItsButtonsAtTheDefaultWindow)
         if (!w->PageControl1->ActivePage())
             continue;  // a type without a page of its own (its code is not enabled)
         ++walked;
-        const std::vector<std::string> faults = faultsOfShownPage();
-        for (const std::string& fault : faults)
+        const std::vector<std::string> faults = faultsOfEveryTab();
+        for (const std::string& fault : faults) {
+            if (const TabStillToMend* known = StillToMend(kind, fault)) {
+                stillFaulty.insert(known);
+                continue;
+            }
             report += "\n  kind " + std::to_string(kind) + " (" + DeviceTypeName(kind) + "): " + fault;
+        }
         select(point);
     }
     EXPECT_GT(walked, 60) << "the walk reached the pages";
     EXPECT_TRUE(report.empty()) << "pages the operator cannot use at the default window:" << report;
+    for (const TabStillToMend& tab : kTabsStillToMend)
+        EXPECT_TRUE(stillFaulty.count(&tab)) << "mended, take it off the list: kind " << tab.kind << " \"" << tab.tabs
+                                             << "\" (" << tab.fault << ")";
 }
 
 TEST_F(PageLayout, TheAddressBoxesOfAShortTabKeepTheirHeight)

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <functional>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -123,6 +125,31 @@ TEST(PinnedButtons, TheRowsOfAGridAboveItsButtonRowMoveWithTheirPlaces)
     EXPECT_FALSE(body->isAncestorOf(set));
 }
 
+TEST(PinnedButtons, TheRoomUnderAGridsButtonRowGoesToTheFields)
+{
+    // Fields over a button row, and an empty row that takes the room left.
+    QWidget page;
+    auto* grid = new QGridLayout(&page);
+    for (int row = 0; row < 8; ++row)
+        grid->addWidget(new QLineEdit(&page), row, 0);
+    auto* set = new QPushButton("Set", &page);
+    grid->addWidget(set, 8, 0);
+    grid->setRowStretch(9, 1);
+    page.resize(300, 400);
+    page.show();
+    QApplication::processEvents();
+    const int fieldsHeight = grid->itemAt(0)->widget()->height() * 8;
+    ASSERT_LT(fieldsHeight, 400 - 2 * set->height()) << "the page has room for every field";
+
+    ASSERT_TRUE(PinButtonRows(page));
+    QApplication::processEvents();
+    PageBody* body = BodyOf(page);
+    ASSERT_NE(body, nullptr);
+    EXPECT_GE(body->viewport()->height(), body->widget()->minimumSizeHint().height())
+        << "the fields are shown whole, not squeezed over an empty row";
+    EXPECT_TRUE(page.rect().contains(set->geometry()));
+}
+
 TEST(PinnedButtons, PagesWithoutALastRowOfButtonsStayAsTheyAre)
 {
     struct Case {
@@ -174,4 +201,46 @@ TEST(PinnedButtons, EachTabPageKeepsItsOwnButtons)
     ASSERT_TRUE(PinButtonRows(page));
     for (int i = 0; i < 2; ++i)
         EXPECT_NE(BodyOf(*tabs->widget(i)), nullptr) << "tab " << i;
+}
+
+TEST(PinnedButtons, TitledRowsOfButtonsStayWithTheButtonsUnderThem)
+{
+    // Fields, the page's buttons, then settings each in a titled row with its
+    // own Get/Set: all those rows stay in view, only the fields scroll.
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* field = new QLineEdit(&page);
+    layout->addWidget(field);
+    auto* psi = new QPushButton("PSI/SI Editor", &page);
+    layout->addWidget(psi);
+    auto* mapping = new QGroupBox("Pid Mapping", &page);
+    auto* mappingRow = new QHBoxLayout(mapping);
+    mappingRow->addWidget(new QRadioButton("Yes", mapping));
+    auto* mappingGet = new QPushButton("Get", mapping);
+    mappingRow->addWidget(mappingGet);
+    layout->addWidget(mapping);
+    layout->addStretch(1);
+    page.show();
+
+    ASSERT_TRUE(PinButtonRows(page));
+    PageBody* body = BodyOf(page);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isAncestorOf(field));
+    EXPECT_FALSE(body->isAncestorOf(psi));
+    EXPECT_FALSE(body->isAncestorOf(mappingGet));
+}
+
+TEST(PinnedButtons, AGroupOfFieldsUnderTheButtonsKeepsThePageAsItIs)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    layout->addWidget(new QLineEdit(&page));
+    layout->addWidget(new QPushButton("Get", &page));
+    auto* group = new QGroupBox("Addresses", &page);
+    (new QVBoxLayout(group))->addWidget(new QLineEdit(group));
+    layout->addWidget(group);
+    page.show();
+
+    EXPECT_FALSE(PinButtonRows(page));
+    EXPECT_EQ(BodyOf(page), nullptr);
 }

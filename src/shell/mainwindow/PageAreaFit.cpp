@@ -92,19 +92,7 @@ void PageAreaFit::Fit()
         split_.setSizes({total - report, report});
 }
 
-void PageAreaFit::FitLater()
-{
-    if (fitPending_)
-        return;
-    fitPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            fitPending_ = false;
-            Fit();
-        },
-        Qt::QueuedConnection);
-}
+void PageAreaFit::FitLater() { fitLater_.Ask(); }
 
 void PageAreaFit::PinShownButtons()
 {
@@ -117,9 +105,14 @@ void PageAreaFit::PinShownButtons()
         if (shown->property(kFittedMark).toBool() || !shown->layout() || shown->layout()->isEmpty())
             continue;  // done, or its controls are not built yet
         shown->setProperty(kFittedMark, true);
-        for (QTabWidget* tabs : shown->findChildren<QTabWidget*>())
-            SizeByShownTab(*tabs);
         PinButtonRows(*shown);
+    }
+    // A tab is pinned when it is first shown: its own controls may be built
+    // or moved onto it after the page was, out of the page's reach then.
+    for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+        SizeByShownTab(*tabs);
+        if (QWidget* tab = tabs->currentWidget(); tab && tab->isVisible())
+            PinButtonRows(*tab);
     }
 }
 

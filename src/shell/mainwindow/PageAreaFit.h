@@ -8,6 +8,8 @@
 //     split->addWidget(pages);          // holds pageScroll around the page control
 //     split->addWidget(reports);
 //     new PageAreaFit(*split, *pageScroll, *pageControl, *reports);
+#include "shell/mainwindow/QueuedOnce.h"
+
 #include <QObject>
 
 class QTreeView;
@@ -48,7 +50,7 @@ private:
     QScrollArea& pageScroll_;
     TPageControl& pages_;
     QTreeView& reports_;
-    bool fitPending_ = false;
+    QueuedOnce fitLater_{*this, [this] { Fit(); }};
 };
 
 }  // namespace vek

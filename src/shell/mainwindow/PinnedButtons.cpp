@@ -66,9 +66,11 @@ int ButtonsOfRow(QLayoutItem& item)
             return 1;
         if (IsSmallControl(*widget))
             return 0;
-        // A plain panel around a row.
+        // A plain panel or a titled group around a row.
         const QMetaObject* kind = widget->metaObject();
-        if ((kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject) && widget->layout())
+        if ((kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject ||
+             kind == &QGroupBox::staticMetaObject) &&
+            widget->layout())
             return ButtonsOfLayout(*widget->layout());
         return -1;
     }
@@ -223,11 +225,12 @@ bool PinLastGridRow(QWidget& owner, QGridLayout& grid)
         const int position[4] = {at[0], at[1], at[2], at[3]};
         MoveGridItem(item, position, *heldGrid);
     }
-    // The room the rows above had now goes to the body.
+    // The room the rows above had, and the room left under the buttons, now
+    // goes to the body: an empty row that kept a stretch would share the
+    // height with it.
     heldGrid->setRowStretch(lastRow, 1);
-    for (int row = 0; row < lastRow; ++row)
+    for (int row = 0; row < grid.rowCount(); ++row)
         grid.setRowStretch(row, 0);
-    grid.setRowStretch(lastRow, 0);
     body->setWidget(held);
     grid.addWidget(body, 0, 0, lastRow, std::max(1, grid.columnCount()));
     grid.setRowStretch(0, 1);

@@ -5,6 +5,7 @@
 #include "platform/ReplyWait.h"
 #include "shell/mainwindow/MainImages.h"
 #include "shell/mainwindow/PageAreaFit.h"
+#include "shell/mainwindow/PageWidthFit.h"
 #include "shell/mainwindow/TPageControl.h"
 
 #include <QAction>
@@ -133,6 +134,7 @@ void TForm1::CreateControls()
     main->addWidget(right);
     main->setStretchFactor(0, 1);
     main->setStretchFactor(1, 3);
+    new PageWidthFit(*main, *pageScroll);
     setCentralWidget(main);
 
     // Their ticks ask units: a tick that falls into another request's wait

@@ -1,0 +1,76 @@
+#include "shell/mainwindow/PageWidthFit.h"
+
+#include "shell/mainwindow/PinnedButtons.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QSplitter>
+
+#include <algorithm>
+#include <climits>
+
+namespace vek {
+
+namespace {
+
+int LeastWidth(const QWidget& widget) { return widget.minimumSizeHint().expandedTo(widget.minimumSize()).width(); }
+
+}  // namespace
+
+PageWidthFit::PageWidthFit(QSplitter& split, QScrollArea& pageScroll)
+    : QObject(&split), split_(split), pageScroll_(pageScroll)
+{
+    split_.installEventFilter(this);
+    pageScroll_.viewport()->installEventFilter(this);
+}
+
+int PageWidthFit::LackingWidth() const
+{
+    QWidget* page = pageScroll_.widget();
+    if (!page)
+        return INT_MIN;
+    int spare = pageScroll_.viewport()->width() - LeastWidth(*page);
+    // A part that scrolls on its own asks for no width of the page's: it
+    // says what it lacks itself.
+    for (PageBody* body : page->findChildren<PageBody*>())
+        if (body->isVisible() && body->widget())
+            spare = std::min(spare, body->viewport()->width() - LeastWidth(*body->widget()));
+    return -spare;
+}
+
+int PageWidthFit::LeastSideWidth() const
+{
+    QWidget* side = split_.widget(0);
+    return side ? kSideLeastChars * side->fontMetrics().averageCharWidth() : 0;
+}
+
+void PageWidthFit::Fit()
+{
+    const QList<int> sizes = split_.sizes();
+    if (sizes.size() != 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    if (total <= 0)
+        return;
+    // The side keeps its quarter while the page needs no more.
+    const int preferred = total / 4;
+    const int least = std::min(LeastSideWidth(), preferred);
+    const int lacking = LackingWidth();
+    if (lacking == INT_MIN)
+        return;
+    const int side = std::clamp(sizes[0] - lacking, least, preferred);
+    if (side != sizes[0])
+        split_.setSizes({side, total - side});
+}
+
+void PageWidthFit::FitLater() { fitLater_.Ask(); }
+
+bool PageWidthFit::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::LayoutRequest && watched != &split_) ||
+        (event->type() == QEvent::Resize && watched == &split_))
+        FitLater();
+    return false;
+}
+
+}  // namespace vek
