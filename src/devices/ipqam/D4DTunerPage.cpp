@@ -78,6 +78,9 @@ bool D4DTunerPage::HasUnitBlock() const { return blockFrom_ && *blockFrom_ == Cu
 void D4DTunerPage::DropRead()
 {
     blockFrom_.reset();
+    for (std::size_t ch = 0; ch < kTunerChannels; ++ch)
+        if (dvbc[ch])
+            Slot(ch).ShowUnknown();
     UpdateSetButton();
 }
 
