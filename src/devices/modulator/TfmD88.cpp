@@ -523,6 +523,8 @@ void TfmD88::ShowNoRecords()
     programsFrom_.reset();
     for (QStandardItemModel* model : programs)
         model->clear();
+    for (QLabel* label : lblFreq)
+        label->clear();
 }
 
 bool TfmD88::HasProgramSelection() const
