@@ -20,14 +20,45 @@ void SelectTunerValue(QComboBox* combo, int value)
     combo->setCurrentIndex(IndexOfValue(combo, value));
 }
 
-// The selected item's value; 255 when nothing is selected.
-std::uint8_t TunerCode(const QComboBox* combo) { return static_cast<std::uint8_t>(ItemValue(combo)); }
+// A control blanked for another unit shows no value until a record is shown
+// or the operator gives one; its field then goes back as read.
+constexpr char kTunerShownUnknown[] = "vekTunerShownUnknown";
 
-std::uint32_t TunerWord(const QLineEdit* edit) { return static_cast<std::uint32_t>(EditInt(edit)); }
+bool ShownUnknown(const QWidget* control) { return control->property(kTunerShownUnknown).toBool(); }
 
-std::uint32_t TunerScaledWord(const QLineEdit* edit, int decimals)
+void MarkShownUnknown(QWidget* control, bool unknown) { control->setProperty(kTunerShownUnknown, unknown); }
+
+// The selected item's value; 255 when the operator chose nothing.
+void ReadTunerCode(const QComboBox* combo, std::uint8_t& field)
 {
-    return static_cast<std::uint32_t>(EditScaled(edit, decimals));
+    if (!ShownUnknown(combo))
+        field = static_cast<std::uint8_t>(ItemValue(combo));
+}
+
+void ReadTunerWord(const QLineEdit* edit, std::uint32_t& field, int decimals = 0)
+{
+    if (!ShownUnknown(edit))
+        field = static_cast<std::uint32_t>(decimals ? EditScaled(edit, decimals) : EditInt(edit));
+}
+
+std::array<QLineEdit*, 6> TunerEdits(const TunerSlot& slot)
+{
+    return {slot.dvbs->edtdvbsSatFreq, slot.dvbs->edtdvbsLNBFreq, slot.dvbs->edtdvbsSymbolRate,
+            slot.dvbc->edtdvbcFreq,    slot.dvbc->edtdvbcSymbolRate, slot.dvbt->edtdvbtFreq};
+}
+
+std::array<QComboBox*, 5> TunerLists(const TunerSlot& slot)
+{
+    return {slot.dvbs->cbdvbsVolLNB, slot.dvbs->cbdvbs22KHz, slot.dvbc->cbdvbcConstellation,
+            slot.dvbt->cbdvbtBandwidth, slot.dvbt->cbdvbtTransMode};
+}
+
+void MarkSlotShownUnknown(const TunerSlot& slot, bool unknown)
+{
+    for (QLineEdit* edit : TunerEdits(slot))
+        MarkShownUnknown(edit, unknown);
+    for (QComboBox* combo : TunerLists(slot))
+        MarkShownUnknown(combo, unknown);
 }
 
 }  // namespace
@@ -53,6 +84,10 @@ TunerSlot TunerSlot::Create(QWidget* sheet, TunerPanelCopy copy)
     FillCombo(slot.dvbs->cbdvbs22KHz, {{0, "OFF"}, {1, "ON"}});
     FillCombo(slot.dvbt->cbdvbtBandwidth, {{0, "6M"}, {1, "7M"}, {2, "8M"}});
     FillCombo(slot.dvbt->cbdvbtTransMode, {{0, "2K"}, {1, "8K"}});
+    for (QLineEdit* edit : TunerEdits(slot))
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { MarkShownUnknown(edit, false); });
+    for (QComboBox* combo : TunerLists(slot))
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { MarkShownUnknown(combo, false); });
     for (TunerLevelGauges* gauges : slot.Gauges()) {
         gauges->lblSignalStrenth->setText(QStringLiteral("Signal Strength"));
         gauges->lblSignalQuality->setText(QStringLiteral("Signal Quality"));
@@ -92,6 +127,19 @@ void TunerSlot::SetLevels(int strength, int quality) const
         gauges->SetLevels(strength, quality);
 }
 
+void TunerSlot::ShowUnknown() const
+{
+    for (QLineEdit* edit : TunerEdits(*this)) {
+        const QSignalBlocker quiet(edit);
+        edit->clear();
+    }
+    for (QComboBox* combo : TunerLists(*this)) {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(-1);
+    }
+    MarkSlotShownUnknown(*this, true);
+}
+
 void ShowOutputParams(int type, const TunerSlot& slot, const TunerRecord& record)
 {
     ShowOutputParams(CommonTunerKinds(), type, slot, record);
@@ -105,6 +153,7 @@ void ReadOutputParams(int type, const TunerSlot& slot, TunerRecord& record)
 void ShowOutputParams(const TunerKindTable& table, int type, const TunerSlot& slot, const TunerRecord& record)
 {
     ShowTunerPanel(table, type, slot);
+    MarkSlotShownUnknown(slot, false);
 
     TfmD4DDvbs& s = *slot.dvbs;
     s.edtdvbsSatFreq->setText(QString::number(record.frequency));
@@ -129,19 +178,19 @@ void ReadOutputParams(const TunerKindTable& table, int type, const TunerSlot& sl
     const TunerKindEntry* entry = table.Find(type);
     const TunerKind kind = entry ? entry->kind : TunerKind::None;
     if (kind == TunerKind::DvbC) {
-        record.frequency = TunerScaledWord(slot.dvbc->edtdvbcFreq, 2);
-        record.symbolRate = TunerWord(slot.dvbc->edtdvbcSymbolRate);
-        record.selector12 = TunerCode(slot.dvbc->cbdvbcConstellation);
+        ReadTunerWord(slot.dvbc->edtdvbcFreq, record.frequency, 2);
+        ReadTunerWord(slot.dvbc->edtdvbcSymbolRate, record.symbolRate);
+        ReadTunerCode(slot.dvbc->cbdvbcConstellation, record.selector12);
     } else if (kind == TunerKind::DvbS) {
-        record.frequency = TunerWord(slot.dvbs->edtdvbsSatFreq);
-        record.lnbFrequency = TunerWord(slot.dvbs->edtdvbsLNBFreq);
-        record.symbolRate = TunerWord(slot.dvbs->edtdvbsSymbolRate);
-        record.selector12 = TunerCode(slot.dvbs->cbdvbsVolLNB);
-        record.selector13 = TunerCode(slot.dvbs->cbdvbs22KHz);
+        ReadTunerWord(slot.dvbs->edtdvbsSatFreq, record.frequency);
+        ReadTunerWord(slot.dvbs->edtdvbsLNBFreq, record.lnbFrequency);
+        ReadTunerWord(slot.dvbs->edtdvbsSymbolRate, record.symbolRate);
+        ReadTunerCode(slot.dvbs->cbdvbsVolLNB, record.selector12);
+        ReadTunerCode(slot.dvbs->cbdvbs22KHz, record.selector13);
     } else if (kind == TunerKind::DvbT) {
-        record.selector12 = TunerCode(slot.dvbt->cbdvbtBandwidth);
-        record.selector13 = TunerCode(slot.dvbt->cbdvbtTransMode);
-        record.frequency = TunerScaledWord(slot.dvbt->edtdvbtFreq, 3);
+        ReadTunerCode(slot.dvbt->cbdvbtBandwidth, record.selector12);
+        ReadTunerCode(slot.dvbt->cbdvbtTransMode, record.selector13);
+        ReadTunerWord(slot.dvbt->edtdvbtFreq, record.frequency, 3);
     }
 }
 

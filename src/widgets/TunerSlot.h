@@ -36,13 +36,18 @@ struct TunerSlot {
     TunerProgramRow* ProgramRowOf(int type) const;
 
     void SetLevels(int strength, int quality) const;
+    // Every panel with no value of a unit's: empty edits, nothing chosen.
+    // ReadOutputParams keeps the record's field under such a control until
+    // a record is shown or the operator gives it a value.
+    void ShowUnknown() const;
 };
 
 // Shows the panel of type and writes the record into all three tuner panels.
 void ShowOutputParams(int type, const TunerSlot& slot, const TunerRecord& record);
 // Writes the panel of type into its own fields of record; other types write
-// nothing. A text that is not a number throws ConvertError; fields converted
-// before it stay written.
+// nothing; a control left blank by ShowUnknown keeps its field as the record
+// holds it. A text that is not a number throws ConvertError;
+// fields converted before it stay written.
 void ReadOutputParams(int type, const TunerSlot& slot, TunerRecord& record);
 // The same by the host's kind table.
 void ShowOutputParams(const TunerKindTable& table, int type, const TunerSlot& slot, const TunerRecord& record);

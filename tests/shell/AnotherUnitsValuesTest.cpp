@@ -149,20 +149,14 @@ std::map<QString, QString> LookOfPage(QWidget& page)
 }
 
 // Pages known to show a silent unit with the last unit's values, mended
-// apart: {type, what}. An entry goes once its mend is in.
+// apart: {type, what}. An entry goes once its mend is in; the walk fails on
+// one that no longer leaks.
 struct KnownLeak {
     int type;
     const char* what;
 };
 const std::vector<KnownLeak> kKnownLeaks = {
-    {0x0E, "the password edit"},
-    {0x4D, "the tuner sub-pages' edits"},
-    {0x4E, "the tuner sub-pages' edits"},
-    {0x68, "the RF level offset"},
     {0x78, "the program grid, CAT and NIT channel edits"},
-    {0x83, "the SFN output power"},
-    {0x88, "the program selection lists"},
-    {0xA2, "the tuner edits"},
 };
 
 bool KnownToLeak(int type)
@@ -233,7 +227,7 @@ TEST_F(AnotherUnitsValues, APageShowsASilentUnitAlikeWhicheverUnitCameBefore)
     int walked = 0;
 
     for (int type : FrameTypes()) {
-        if (!units[0].count(type) || !units[1].count(type) || type == kSerialLineType || KnownToLeak(type))
+        if (!units[0].count(type) || !units[1].count(type) || type == kSerialLineType)
             continue;
         SCOPED_TRACE("device type " + std::to_string(type));
         std::map<QString, QString> looks[2];
@@ -267,8 +261,9 @@ TEST_F(AnotherUnitsValues, APageShowsASilentUnitAlikeWhicheverUnitCameBefore)
                 line += " " + name.toStdString() + "=\"" + look.left(60).toStdString() + "\" after the other unit's \"" +
                         other.left(60).toStdString() + "\"";
         }
-        if (!line.empty())
-            caught.push_back("type " + std::to_string(type) + ":" + line);
+        if (KnownToLeak(type) == line.empty())
+            caught.push_back("type " + std::to_string(type) + ":" +
+                             (line.empty() ? std::string(" no longer leaks: its entry goes from the known leaks") : line));
     }
 
     EXPECT_GT(walked, 10) << "the walk reached the frames";

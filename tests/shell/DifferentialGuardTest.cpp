@@ -863,16 +863,34 @@ protected:
         return caught;
     }
 
-    std::vector<std::string> AfterAChangeMidReadRetried(const Walked& reference, const MidRead& mid,
-                                                        const std::string& under)
+    // A run spoilt by late replies is walked again, up to kAttempts times.
+    template <class Run>
+    std::vector<std::string> Retried(Run run)
     {
         std::vector<std::string> caught;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            caught = AfterAChangeMidRead(reference, mid, under);
+            caught = run();
             if (!incomplete_)
                 break;
         }
         return caught;
+    }
+
+    std::vector<std::string> AfterAChangeMidReadRetried(const Walked& reference, const MidRead& mid,
+                                                        const std::string& under)
+    {
+        return Retried([&] { return AfterAChangeMidRead(reference, mid, under); });
+    }
+
+    // Whether a reference run can be compared with: one spoilt by late
+    // replies cannot; a type with no page of its own is skipped.
+    static bool Comparable(const Walked& reference)
+    {
+        if (!reference.late.empty())
+            return false;
+        if (!reference.shown)
+            [] { GTEST_SKIP() << "no page of its own, or not shown in the tree"; }();
+        return reference.shown;
     }
 
     DevNodeId point_ = kNoDevNode;
@@ -885,10 +903,8 @@ TEST_P(DifferentialGuard, LosingOneKindOfRequestWritesNothingNew)
 {
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
     const Walked reference = Reference();
-    if (!reference.late.empty())
+    if (!Comparable(reference))
         return;
-    if (!reference.shown)
-        GTEST_SKIP() << "no page of its own, or not shown in the tree";
 
     std::vector<RequestLoss> losses;
     for (const RequestKinds::Kind& kind : reference.refreshKinds) {
@@ -914,17 +930,10 @@ TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
 {
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
     const Walked reference = Reference();
-    if (!reference.late.empty())
+    if (!Comparable(reference))
         return;
-    if (!reference.shown)
-        GTEST_SKIP() << "no page of its own, or not shown in the tree";
 
-    std::vector<std::string> caught;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        caught = AfterAnotherUnit(reference);
-        if (!incomplete_)
-            break;
-    }
+    const std::vector<std::string> caught = Retried([&] { return AfterAnotherUnit(reference); });
     EXPECT_TRUE(caught.empty()) << "writes that carry another unit's values:" << Lines(caught);
 }
 
@@ -936,10 +945,8 @@ TEST_P(DifferentialGuard, AChangeOfUnitMidReadSendsNothingOfTheLastUnit)
 {
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
     const Walked reference = Reference();
-    if (!reference.late.empty())
+    if (!Comparable(reference))
         return;
-    if (!reference.shown)
-        GTEST_SKIP() << "no page of its own, or not shown in the tree";
 
     // The blocks behind Get come first in a refresh; a page of many tables
     // is walked over its first kinds only, to keep the suite's time.
@@ -969,10 +976,8 @@ TEST_P(DifferentialGuard, AnUnansweredActivationThenAPollSendsOnlyWhatTheUnitSai
 {
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
     const Walked reference = Reference();
-    if (!reference.late.empty())
+    if (!Comparable(reference))
         return;
-    if (!reference.shown)
-        GTEST_SKIP() << "no page of its own, or not shown in the tree";
     const std::vector<std::string> caught = AfterAChangeMidReadRetried(
         reference, {.withheld = {}, .pollAfterSelection = true}, "unit B, activation unanswered, then a poll");
     EXPECT_TRUE(caught.empty()) << "writes of values the unit never gave:" << Lines(caught);
@@ -1015,10 +1020,8 @@ TEST_P(DifferentialGuard, ASwitchTheUnitNeverTookIsTold)
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
     const WalkRun withSwitches{.loss = std::nullopt, .switches = true, .lostWrite = {}};
     const Walked reference = Reference(withSwitches);
-    if (!reference.late.empty())
+    if (!Comparable(reference))
         return;
-    if (!reference.shown)
-        GTEST_SKIP() << "no page of its own, or not shown in the tree";
 
     // The kinds of the switches' awaited writes, each with its first click.
     std::map<Bytes, std::size_t> awaitedWrites;

@@ -135,6 +135,38 @@ TEST_P(TunerSlotTest, ATextThatIsNoNumberStopsTheReadAfterTheFieldsBeforeIt)
     EXPECT_EQ(r.lnbFrequency, 22222u);
 }
 
+// Blanked for another unit, each type's panel shows nothing and sends its
+// fields as read; a value the operator then gives goes out.
+TEST_P(TunerSlotTest, ABlankedPanelShowsNothingAndKeepsTheRecordUntilGivenAValue)
+{
+    ShowOutputParams(2, slot, Marked());
+    slot.ShowUnknown();
+    EXPECT_EQ(slot.dvbc->edtdvbcFreq->text(), "");
+    EXPECT_EQ(slot.dvbs->edtdvbsLNBFreq->text(), "");
+    EXPECT_EQ(slot.dvbt->cbdvbtBandwidth->currentIndex(), -1);
+    for (int type : {2, 3, 5}) {
+        SCOPED_TRACE(type);
+        TunerRecord r = Marked();
+        ReadOutputParams(type, slot, r);
+        EXPECT_EQ(r.frequency, 11111u);
+        EXPECT_EQ(r.lnbFrequency, 22222u);
+        EXPECT_EQ(r.symbolRate, 33333u);
+        EXPECT_EQ(r.selector12, 1);
+        EXPECT_EQ(r.selector13, 1);
+    }
+
+    slot.dvbc->edtdvbcFreq->setText("474");
+    TunerRecord r = Marked();
+    ReadOutputParams(2, slot, r);
+    EXPECT_EQ(r.frequency, 47400u);
+    EXPECT_EQ(r.selector12, 1) << "the constellation still blank";
+
+    ShowOutputParams(2, slot, Marked());
+    slot.dvbc->cbdvbcConstellation->setCurrentIndex(-1);
+    ReadOutputParams(2, slot, r);
+    EXPECT_EQ(r.selector12, 255) << "a record shown: nothing chosen is the operator's";
+}
+
 TEST_P(TunerSlotTest, TheCopiesDifferInTheAsiLabelAndTheProgramRow)
 {
     const bool programs = GetParam() == TunerPanelCopy::ProgramSelect;

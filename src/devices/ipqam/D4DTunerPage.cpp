@@ -78,6 +78,9 @@ bool D4DTunerPage::HasUnitBlock() const { return blockFrom_ && *blockFrom_ == Cu
 void D4DTunerPage::DropRead()
 {
     blockFrom_.reset();
+    for (std::size_t ch = 0; ch < kTunerChannels; ++ch)
+        if (dvbc[ch])
+            Slot(ch).ShowUnknown();
     UpdateSetButton();
 }
 
@@ -94,9 +97,12 @@ void D4DTunerPage::btnTunerGetClick()
         block_ = *read;
         blockFrom_ = unit;
     } else if (!HasUnitBlock()) {
-        // Another unit's block stays on show but is never this one's to
-        // write, nor its own unit's once the page has moved on.
-        blockFrom_.reset();
+        // Another unit's block is neither shown nor written as this one's:
+        // the panels show the empty block's kinds and no values.
+        block_ = TunerBlock{};
+        ShowTunerBlock();
+        DropRead();
+        return;
     }
     ShowTunerBlock();
     UpdateSetButton();

@@ -49,7 +49,8 @@ public:
     const TunerBlock& StoredBlock() const { return block_; }
     // The stored block came from the unit at the page's current address.
     bool HasUnitBlock() const;
-    // The unit changed: Set waits for the next good Get; the panels keep what they show.
+    // The unit changed: Set waits for the next good Get; the panels show nothing
+    // of the last unit's.
     void DropRead();
 
     QTabWidget* pgcTuner = nullptr;

@@ -3,6 +3,7 @@
 #include "core/DeviceIdentity.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
+#include "frames/SideValues.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
@@ -135,14 +136,18 @@ void TfmD68::BuildControls()
             },
             [this](std::span<std::uint8_t> bytes) {
                 // Version 1 has no level offset: the field goes out as 0.
+                // An offset shown unknown (another unit's, blanked) goes back as read.
                 std::uint32_t value = 0;
+                if (Holds(kVersion33) && edtnRF_LevelOffset->text().trimmed().isEmpty())
+                    return;
                 if (Holds(kVersion33))
                     value = static_cast<std::uint32_t>(static_cast<std::int32_t>(EditScaled(edtnRF_LevelOffset, 1)));
                 else if (!Holds(kVersion1))
                     return;
                 for (std::size_t i = 0; i < 4; ++i)
                     bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-            }),
+            })
+            .Unknown([this] { ShowValue(edtnRF_LevelOffset, std::nullopt); }),
     });
 
     auto* grid = new QGridLayout;

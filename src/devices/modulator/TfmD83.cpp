@@ -4,6 +4,7 @@
 #include "core/IsdbTReplies.h"
 #include "devices/modulator/IsdbPidPassPage.h"
 #include "devices/modulator/IsdbProgramLayerPage.h"
+#include "frames/SideValues.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
@@ -383,7 +384,8 @@ void TfmD83::BindBlock()
         HexNumber(6, 2, edtnsSFNBroadcastAddr).Unpadded(),
         Scaled(8, 4, edtnSFNADelayTime, 4),  // ms, in 0.0001 ms
         Integer(12, 4, edtnSFNFreqOffset).Signed(),
-        D83ShownOnly(16, 2, [this](auto b) { ShowPower(D83Word(b)); }),
+        D83ShownOnly(16, 2, [this](auto b) { ShowPower(D83Word(b)); })
+            .Unknown([this] { ShowValue(edtnsSFNOuputPower, std::nullopt); }),
         Keep(18, 2),
         Scaled(20, 4, edtnSFNManualOffset, 4).Signed(),
         Keep(24, 4),

@@ -154,7 +154,8 @@ void TfmD88::BuildControls()
         Keep(48, kD88Records - 48),
         // The records and the input types they are read by; the types go back as read.
         Coded(kD88Records, kD88Types + kQamInputs - kD88Records, [this](auto bytes) { ShowRecords(bytes); },
-              [this](auto bytes) { BuildRecords(bytes); }),
+              [this](auto bytes) { BuildRecords(bytes); })
+            .Unknown([this] { ShowNoRecords(); }),
         Keep(kD88Types + kQamInputs, kBlockSize - kD88Types - kQamInputs),
     };
     for (std::size_t i = 0; i < kQamInputs; ++i) {
@@ -512,6 +513,18 @@ void TfmD88::BuildRecords(std::span<std::uint8_t> bytes)
         ReadOutputParams(bytes[kD88Types - kD88Records + i], tuners[i], record);
         D88PutRecord(record, at);
     }
+}
+
+void TfmD88::ShowNoRecords()
+{
+    for (const TunerSlot& slot : tuners)
+        slot.ShowUnknown();
+    // Another unit's programs are unknown until its lists are read.
+    programsFrom_.reset();
+    for (QStandardItemModel* model : programs)
+        model->clear();
+    for (QLabel* label : lblFreq)
+        label->clear();
 }
 
 bool TfmD88::HasProgramSelection() const

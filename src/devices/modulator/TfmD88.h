@@ -117,6 +117,8 @@ private:
     void BuildNitPage();
     void FillStartLists();
     void ShowRecords(std::span<const std::uint8_t> bytes);
+    // Tuner panels and program lists with nothing of a unit's.
+    void ShowNoRecords();
     void BuildRecords(std::span<std::uint8_t> bytes);
     void AdaptToVariant(int variant);
     void FillAnnexLists(int annex);

@@ -163,7 +163,8 @@ std::vector<BoundField> TfmD4E::Fields()
                 TunerRecord record = DecodeTunerRecord(bytes);
                 ReadOutputParams(CommonTunerKinds(), types_[c], tuners[c], record);
                 EncodeTunerRecord(record, bytes);
-            }));
+            })
+            .Unknown([this, c] { tuners[c].ShowUnknown(); }));
     }
     fields.push_back(Scaled(88, 4, edtFreq, 2));
     fields.push_back(Scaled(92, 4, edtSymbol_rate, 3));

@@ -300,6 +300,10 @@ void TfmD93::BindBlocks()
                 ReadOutputParams(TunerMuxKinds(), block->kinds[i], tuners[i], block->records[i]);
             const auto encoded = block->Encode();
             std::copy(encoded.begin(), encoded.end(), bytes.begin());
+        })
+        .Unknown([this] {
+            for (const TunerSlot& slot : tuners)
+                slot.ShowUnknown();
         })});
     for (std::size_t i = 0; i < 2; ++i) {
         OutputControls& c = output[i];

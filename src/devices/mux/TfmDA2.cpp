@@ -119,7 +119,8 @@ std::vector<BoundField> TfmDA2::Fields()
                 TunerRecord record = DecodeTunerRecord(bytes);
                 ReadOutputParams(types_[c], tuners[c], record);
                 EncodeTunerRecord(record, bytes);
-            });
+            })
+            .Unknown([this, c] { tuners[c].ShowUnknown(); });
         for (BoundField& f : std::vector<BoundField>{
                  Ipv4(at, out.ipEdit), Constant(at + 4, 8, 0), Integer(at + 12, 2, out.edtPortNumber),
                  Flag(at + 14, out.chkIPOutEnable), Constant(at + 15, 1, 0), std::move(tuner),

@@ -81,6 +81,8 @@ void TfmTsOverIp::BuildControls()
         passwordKnown_ = true;
         edtPassword->setPlaceholderText(QString());
     });
+    // Another unit's password is unknown until it answers, and so never sent.
+    passwordView_ = Views().Add([this] { ShowPassword(std::nullopt); });
 
     auto* grid = new QGridLayout;
     grid->addWidget(lblIp, 0, 0);

@@ -80,6 +80,7 @@ private:
     void ShowPassword(const std::optional<std::string>& password);
 
     bool passwordKnown_ = false;
+    UnitView passwordView_;
 };
 
 

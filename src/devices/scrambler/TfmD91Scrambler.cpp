@@ -263,6 +263,7 @@ void TfmD91Scrambler::LoadCaptions()
 void TfmD91Scrambler::SetOwnerFrame(TfmDev* frame)
 {
     owner_->frame = frame;
+    ownerView_ = frame ? frame->Views().Add([this] { owner_->Views().Blank(); }) : UnitView();
     block_->DropLastRead();
 }
 

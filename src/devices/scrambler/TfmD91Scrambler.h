@@ -131,6 +131,8 @@ private:
     int output_ = 0;
     std::unique_ptr<OwnerAddress> owner_;
     std::unique_ptr<BlockBinding> block_;
+    // The owner frame's change of unit blanks what this page's proxy address read.
+    UnitView ownerView_;
     SimulcryptProgramTree* programs_ = nullptr;
     std::array<D70ChannelPage*, kChannels> channels_{};
 };

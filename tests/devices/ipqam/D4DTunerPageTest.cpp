@@ -266,15 +266,18 @@ TEST_F(D4DTunerPageTest, SetSendsOnlyABlockReadFromTheUnitNowAddressed)
     tuner.btnTunerGet->click();
     EXPECT_TRUE(tuner.btnTunerSet->isEnabled());
 
-    // The frame moves to a unit that does not answer: A's block stays shown
-    // but never reaches B, nor A again without a new read.
+    // The frame moves to a unit that does not answer: A's block is neither
+    // shown for B nor sent to it, nor to A again without a new read.
     FakeDevice other;
     other.onPrefix({0x47, 0x4D, 0x26}, FakeDevice::EchoHead(3));
     unit.quickSilence();
     unit.frame->SetAddress(other.ip(), other.port());
     EXPECT_FALSE(tuner.btnTunerSet->isEnabled()) << "a new address closes the gate at once";
+    EXPECT_EQ(tuner.dvbc[0]->edtdvbcFreq->text(), "") << "blanked with the change of unit";
     tuner.btnTunerGet->click();
-    EXPECT_EQ(panels(), "CSTSA-");
+    EXPECT_EQ(panels(), "AAAAAA") << "no kind of A's";
+    EXPECT_EQ(tuner.dvbc[0]->edtdvbcFreq->text(), "");
+    EXPECT_EQ(tuner.dvbs[1]->edtdvbsSatFreq->text(), "");
     EXPECT_FALSE(tuner.btnTunerSet->isEnabled());
     tuner.btnTunerSetClick();
     EXPECT_EQ(other.receivedCount(), 1u) << "only the Get";

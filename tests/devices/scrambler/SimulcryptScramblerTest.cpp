@@ -165,6 +165,24 @@ TEST_F(SimulcryptScramblerTest, RefreshShowsTheBlockTheProgramsTheAcTableAndTheM
     EXPECT_EQ(page->Edit45->text(), "CH1 Program 1");
 }
 
+// The page reads through its owner frame's address: the frame's change of
+// unit blanks the block and sends nothing of it; the same unit again keeps it.
+TEST_F(SimulcryptScramblerTest, TheOwnerFramesChangeOfUnitBlanksTheBlockAndTheSameUnitKeepsIt)
+{
+    Start(0x91);
+    page->btnRefresh->click();
+    frame->SetAddress(unit->ip(), unit->port());
+    EXPECT_EQ(Ch(1)->edtEcmgIp->text(), "10.1.2.3") << "the same unit";
+    EXPECT_EQ(page->edtCryptoPeriod->text(), "10");
+
+    frame->SetAddress(unit->ip(), unit->port() + 1);
+    EXPECT_EQ(Ch(1)->edtEcmgIp->text(), "");
+    EXPECT_EQ(page->edtCryptoPeriod->text(), "");
+    EXPECT_FALSE(page->Block().HasLastRead());
+    page->btnConfirm->click();
+    EXPECT_TRUE(Sent(0x1D).empty());
+}
+
 TEST_F(SimulcryptScramblerTest, ConfirmSendsTheControlsAndKeepsWhatNoControlOwns)
 {
     Start(0x91);
