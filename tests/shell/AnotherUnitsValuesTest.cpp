@@ -30,7 +30,6 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -148,22 +147,6 @@ std::map<QString, QString> LookOfPage(QWidget& page)
     return looks;
 }
 
-// Pages known to show a silent unit with the last unit's values, mended
-// apart: {type, what}. An entry goes once its mend is in; the walk fails on
-// one that no longer leaks.
-struct KnownLeak {
-    int type;
-    const char* what;
-};
-const std::vector<KnownLeak> kKnownLeaks = {
-    {0x78, "the program grid, CAT and NIT channel edits"},
-};
-
-bool KnownToLeak(int type)
-{
-    return std::any_of(kKnownLeaks.begin(), kKnownLeaks.end(), [type](const KnownLeak& k) { return k.type == type; });
-}
-
 class AnotherUnitsValues : public MainWindowFixture {};
 
 }  // namespace
@@ -261,9 +244,8 @@ TEST_F(AnotherUnitsValues, APageShowsASilentUnitAlikeWhicheverUnitCameBefore)
                 line += " " + name.toStdString() + "=\"" + look.left(60).toStdString() + "\" after the other unit's \"" +
                         other.left(60).toStdString() + "\"";
         }
-        if (KnownToLeak(type) == line.empty())
-            caught.push_back("type " + std::to_string(type) + ":" +
-                             (line.empty() ? std::string(" no longer leaks: its entry goes from the known leaks") : line));
+        if (!line.empty())
+            caught.push_back("type " + std::to_string(type) + ":" + line);
     }
 
     EXPECT_GT(walked, 10) << "the walk reached the frames";

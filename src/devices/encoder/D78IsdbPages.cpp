@@ -1,5 +1,6 @@
 #include "devices/encoder/D78IsdbPages.h"
 
+#include "frames/SideValues.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
@@ -75,7 +76,8 @@ BoundField D78IntervalRow(std::size_t offset, QLineEdit* edit)
             if (!ok || value < 1 || value > 255)
                 throw ConvertError(QStringLiteral("'%1' is not an interval of 1 to 255").arg(edit->text()));
             b[0] = static_cast<std::uint8_t>(value);
-        });
+        })
+        .Unknown([edit] { ShowValue(edit, std::nullopt); });
 }
 
 // A 16-bit identifier, little-endian, as upper-case hexadecimal; more bits are refused.
@@ -90,7 +92,8 @@ BoundField D78IdentifierRow(std::size_t offset, QLineEdit* edit)
                 throw ConvertError(QStringLiteral("'%1' is more than 16 bits").arg(edit->text()));
             b[0] = static_cast<std::uint8_t>(value);
             b[1] = static_cast<std::uint8_t>(value >> 8);
-        });
+        })
+        .Unknown([edit] { ShowValue(edit, std::nullopt); });
 }
 
 QComboBox* D78List(QWidget* parent, const QString& name)

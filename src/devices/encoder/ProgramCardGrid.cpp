@@ -63,10 +63,9 @@ void ProgramCardGrid::ShowPrograms(const std::vector<std::string>& names)
     for (std::size_t p = 0; p < kRows; ++p) {
         const int row = static_cast<int>(p);
         setRowHidden(row, p >= programs_);
-        if (p < programs_) {
-            item(row, 0)->setText(QString::number(p + 1));
-            item(row, 2)->setText(QString::fromLatin1(names[p].c_str()).trimmed());
-        }
+        // A row past the list keeps no name of an earlier one.
+        item(row, 0)->setText(p < programs_ ? QString::number(p + 1) : QStringLiteral("Prg%1").arg(row + 1));
+        item(row, 2)->setText(p < programs_ ? QString::fromLatin1(names[p].c_str()).trimmed() : QString());
         ShowRow(p);
     }
     setColumnWidth(2, 200);

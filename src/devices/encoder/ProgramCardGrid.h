@@ -31,7 +31,8 @@ public:
 
     explicit ProgramCardGrid(QWidget* parent = nullptr);
 
-    // One row per name (at most kRows), each program without a choice.
+    // One row per name (at most kRows), each program without a choice; the
+    // rows past the list look as before any list.
     void ShowPrograms(const std::vector<std::string>& names);
     std::size_t ProgramCount() const { return programs_; }
     // The choices of the listed programs from their codes.

@@ -10,6 +10,7 @@
 #include "devices/encoder/D78IsdbPages.h"
 #include "devices/encoder/D78PidPassPage.h"
 #include "devices/encoder/ProgramCardGrid.h"
+#include "frames/SideValues.h"
 #include "frames/StatusLamps.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
@@ -116,6 +117,7 @@ void TfmD78::BuildControls()
     PageControl1->addTab(TabCard, QString());
     PageControl1->addTab(tabPrgSel, QString());
     BuildIsdbTabs();
+    unitView_ = Views().Add([this] { ShowNoUnit(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -475,11 +477,6 @@ void TfmD78::OnAddressChanged(bool changed)
     // Another unit's lists say nothing of this one's cards and programs.
     listRead_ = false;
     selectFlags_.reset();
-    if (ContentBuilt()) {
-        FillCombo(cbav_seq, D78Numbers(1, 256));
-        DrawGrid1->ShowPrograms({});
-        chkbPrgSel->clear();
-    }
     if (searchRunning_) {
         searchTimer_->stop();
         searchLast_.reset();
@@ -586,6 +583,23 @@ void TfmD78::ShowMirrors()
     edthardwareType->setText(cbhardwareType->currentText());
     edttunerType->setText(cbtunerType->currentText());
     edtprg_cnt->setText(cbprg_cnt->currentText());
+}
+
+void TfmD78::ShowNoUnit()
+{
+    // The lists as before any read: the last unit's program and track names go.
+    FillCombo(cbav_seq, D78Numbers(1, 256));
+    ShowValue(cbav_seq, std::nullopt);
+    FillCombo(cbaudioSelect, D78Numbers(0, 31));
+    ShowValue(cbaudioSelect, std::nullopt);
+    DrawGrid1->ShowPrograms({});
+    chkbPrgSel->clear();
+    // The status: the hidden lists are blank with the block, the mirrors follow.
+    for (QProgressBar* gauge : {ggeSignalStrenth, ggeSignalQuality})
+        gauge->reset();
+    ShowMirrors();
+    lblA_card_status->clear();
+    lblB_card_status->clear();
 }
 
 void TfmD78::RefreshStatus()

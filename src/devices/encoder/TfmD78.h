@@ -224,6 +224,8 @@ private:
     void ShowStatus(const Status& status);
     void EnableTunerGroups();
     void ShowMirrors();
+    // What the page fills from its unit by code of its own, as before any read.
+    void ShowNoUnit();
     std::optional<D78InfoReply> ReadInfo();
     void ShowAudioTracks(std::uint8_t audioByte);
     void ShowCardStates(std::uint8_t states, const D78InfoReply& info);
@@ -244,6 +246,7 @@ private:
     // The ISDB PID pass list's own Get and Set; the host's Set does not send it.
     std::unique_ptr<D89PidPassTable> isdbPidPass_;
     const TImageList* images_ = nullptr;
+    UnitView unitView_;
     // The input list came from this unit: only then does Set pack the cards.
     bool listRead_ = false;
     // The program to decode is beyond the list: sent back as read until the operator picks one.

@@ -2,6 +2,7 @@
 
 #include "core/MessageCatalog.h"
 #include "editors/IsdbNitAddDialog.h"
+#include "frames/SideValues.h"
 #include "frames/UnitAddress.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -83,6 +84,18 @@ void TfmD89Nit::SetUnit(const UnitAddress* unit, std::uint8_t output)
 {
     read_.Bind(unit);
     output_ = output;
+    unitView_ = unit ? unit->Views().Add([this] { ShowNoUnit(); }) : UnitView();
+}
+
+void TfmD89Nit::ShowNoUnit()
+{
+    read_.Drop();
+    lvNit->clear();
+    ShowValue(edtVersion_number, std::nullopt);
+    ShowValue(edtNetwork_id, std::nullopt);
+    edtNetworkName->clear();
+    edtNetworkName->setPlaceholderText(UnknownText());
+    ShowValue(chkNit_enable, std::nullopt);
 }
 
 void TfmD89Nit::DropLastRead() { read_.Drop(); }
@@ -136,7 +149,7 @@ void TfmD89Nit::btnNit1GetClick()
     }
     edtVersion_number->setText(QString::number(block->version));
     edtNetwork_id->setText(HexText(block->networkId));
-    chkNit_enable->setChecked(block->enabled);
+    ShowValue(chkNit_enable, block->enabled);
     edtNetworkName->setText(QString::fromLatin1(block->networkName.c_str()));
     lvNit->clear();
     for (const IsdbNitTsEntry& entry : block->entries)

@@ -9,9 +9,10 @@
 //
 // Set writes only after a good Get at the host's current address, so the
 // list another unit gave, or none at all, never reaches this one. A Get that
-// fails keeps the rows shown.
+// fails keeps the rows shown; another unit blanks them (the host's views).
 #include "devices/mux/IsdbMuxTransfers.h"
 #include "devices/mux/UnitReadMark.h"
+#include "frames/UnitViews.h"
 
 #include <QWidget>
 
@@ -72,11 +73,14 @@ public:
 
 private:
     void AddRow(const IsdbNitTsEntry& entry);
+    // No row or value of any unit: Set waits for the next Get.
+    void ShowNoUnit();
     bool EditRowEntry(IsdbNitTsEntry& entry);
 
     IsdbNitCommands commands_;
     IsdbNitRows rows_;
     UnitReadMark read_;
+    UnitView unitView_;
     std::uint8_t output_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "devices/encoder/TfmD78.h"
 
 #include "SptsEncoderFixture.h"
+#include "devices/encoder/D78IsdbPages.h"
 #include "devices/encoder/ProgramCardGrid.h"
+#include "devices/encoder/TfmD78Nit.h"
 #include "support/emulator/DecoderUnitD78.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/EventWait.h"
@@ -18,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -601,4 +604,67 @@ TEST_F(D78Test, AnotherUnitsProgramsAreNeitherShownNorSent)
     EXPECT_EQ(frame.chkbPrgSel->count(), 0);
     EXPECT_FALSE(frame.SelectFlagsKnown());
     EXPECT_FALSE(frame.btnSet->isEnabled());
+}
+
+namespace {
+
+// What the page shows of its unit, beside the blocks' controls.
+QStringList D78ShownOfUnit(TfmD78& frame)
+{
+    QStringList shown;
+    for (int row = 0; row < frame.DrawGrid1->rowCount(); ++row)
+        shown << frame.DrawGrid1->item(row, 0)->text() + ' ' + frame.DrawGrid1->item(row, 2)->text();
+    for (int i = 0; i < frame.cbaudioSelect->count(); ++i)
+        shown << frame.cbaudioSelect->itemText(i);
+    for (QLineEdit* edit : frame.tabIsdbParams->intervals)
+        shown << edit->text();
+    for (QLineEdit* edit : {frame.gbIsdbIdentifiers->edtOriginal_network_id,
+                            frame.gbIsdbIdentifiers->edtTransport_stream_id, frame.edthardwareType,
+                            frame.edttunerType, frame.edtprg_cnt})
+        shown << edit->text();
+    for (QProgressBar* gauge : {frame.ggeSignalStrenth, frame.ggeSignalQuality})
+        shown << QString::number(gauge->value());
+    shown << frame.lblA_card_status->text() << frame.lblB_card_status->text();
+    const TfmD78Nit& nit = *frame.fmD78Nit1;
+    shown << QString::number(nit.lvNit->topLevelItemCount()) << nit.edtVersion_number->text()
+          << nit.edtNetwork_id->text() << nit.edtNetworkName->text()
+          << QString::number(nit.chkNit_enable->checkState());
+    return shown;
+}
+
+}  // namespace
+
+TEST_F(D78Test, AnotherUnitShowsNoneOfTheLastUnitsValuesAndGetsNoneOfThemWritten)
+{
+    // What a unit that never answered shows.
+    HeadEndUnit silent(DecoderUnits::D78());
+    silent.SetSilent(true);
+    TfmD78 fresh{nullptr};
+    fresh.SetAddress(silent.ip(), silent.port());
+    fresh.LoadCaptions();
+    const QStringList blank = D78ShownOfUnit(fresh);
+
+    frame.btnGet->click();
+    frame.fmD78Nit1->btnNit1Get->click();
+    const QStringList read = D78ShownOfUnit(frame);
+    for (const char* value : {"1 News", "3 Sports HD", "2 Deutsch", "50", "1234", "ABCD", "HD", "Init Ok Conax"})
+        EXPECT_TRUE(read.contains(value)) << value;
+    frame.SetAddress(unit.ip(), unit.port());
+    EXPECT_EQ(D78ShownOfUnit(frame), read) << "the same unit again blanks nothing";
+
+    selection.selectUnit(TfmD78::kTreeKind, silent.ip(), silent.port());
+    frame.SetAddress(silent.ip(), silent.port());
+    const QStringList after = D78ShownOfUnit(frame);
+    ASSERT_EQ(after.size(), blank.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], blank[i]) << "shown value " << i << " was \"" << read[i].toStdString() << "\"";
+    EXPECT_EQ(frame.cbav_seq->currentIndex(), -1);
+
+    // Nothing the page holds may reach the unit before it is read.
+    EXPECT_FALSE(frame.btnSet->isEnabled());
+    EXPECT_FALSE(frame.fmD78Nit1->btnNit1Set->isEnabled());
+    frame.btnreset->click();
+    frame.btnsearch->click();
+    EXPECT_TRUE(silent.device().received().empty());
+    GetDevMange().Remove(silent.ip(), TfmD78::kTreeKind);
 }
