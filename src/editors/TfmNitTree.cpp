@@ -548,7 +548,7 @@ void TfmNitTree::btnGetClick()
         sections.push_back(std::move(section));
     }
     if (!ok) {
-        ShowMessage(NitMessage(NitText::GetNitFail), this);
+        ShowMessage(CatalogText(MsgId::GetNitFail), this);
         return;
     }
     // A host that never built the tree (not every frame calls InitTree).
@@ -597,7 +597,7 @@ std::optional<std::vector<std::vector<std::uint8_t>>> TfmNitTree::TreeSections(s
     }
     // section_number is one byte: a table has at most 256 sections.
     if (nodes.size() > 256) {
-        fault_ = NitMessage(NitText::TooLong);
+        fault_ = CatalogText(MsgId::NitSectionTooLong);
         return std::nullopt;
     }
     std::vector<std::vector<std::uint8_t>> sections;
@@ -610,7 +610,7 @@ std::optional<std::vector<std::vector<std::uint8_t>>> TfmNitTree::TreeSections(s
         }
         auto bytes = SerialiseNitSection(section, {version, static_cast<std::uint8_t>(sections.size()), last});
         if (!bytes) {
-            fault_ = NitMessage(NitText::TooLong);
+            fault_ = CatalogText(MsgId::NitSectionTooLong);
             return std::nullopt;
         }
         sections.push_back(std::move(*bytes));
@@ -652,7 +652,7 @@ bool TfmNitTree::SendPackets(const std::vector<std::uint8_t>& packets)
 {
     const std::size_t count = packets.size() / kSetChunk + 1;
     if (count > 255) {
-        ShowMessage(NitMessage(NitText::TooLong), this);
+        ShowMessage(CatalogText(MsgId::NitSectionTooLong), this);
         return false;
     }
     CUdpSocket socket;
