@@ -153,8 +153,9 @@ namespace {
 void ShowChecked(QAbstractButton* box, bool checked)
 {
     if (auto* check = qobject_cast<QCheckBox*>(box))
-        check->setTristate(false);
-    box->setChecked(checked);
+        ShowCheckState(check, checked);
+    else
+        box->setChecked(checked);
 }
 
 // Partly checked where the box can show it, else clear.
