@@ -237,7 +237,7 @@ int TNitListFrame::BuildNitSection(std::span<std::uint8_t> out)
     table.version = NextVersion();
     const int length = BuildNitListSection(table, out);
     if (length < 0)
-        throw ConvertError(NitMessage(NitText::TooLong));
+        throw ConvertError(CatalogText(MsgId::NitSectionTooLong));
     return length;
 }
 
@@ -259,7 +259,7 @@ bool TNitListFrame::SectionFits(std::size_t rows, const std::string& name, std::
     const int privateLength = tag != 0 ? int(data.size() + 1) / 2 : -1;
     if (NitListSectionSize(std::min<std::size_t>(name.size(), 255), privateLength, rows) <= kNitSectionBuffer)
         return true;
-    ShowMessage(NitMessage(NitText::SectionFull), this);
+    ShowMessage(CatalogText(MsgId::NitSectionFull), this);
     return false;
 }
 
@@ -410,7 +410,7 @@ void TNitListFrame::btnReadClick()
     }
     const auto data = ReadNitFile(bytes, withSatellite_);
     if (!data) {
-        ShowMessage(NitMessage(NitText::FileDamaged), this);
+        ShowMessage(CatalogText(MsgId::NitFileDamaged), this);
         return;
     }
     // The rows are appended to those listed; all of them must still fit.

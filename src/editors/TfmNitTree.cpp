@@ -32,7 +32,8 @@ namespace {
 // Value blocks of the nodes; the format gives the node's caption.
 struct IntField {
     std::int32_t value = 0;
-    const char* format = "";
+    const char* format = "";  // its caption; the field's name up to the colon
+    std::int32_t max = 0xFFFF;  // the largest value its bits hold
 };
 struct RealField {
     double value = 0;
@@ -120,7 +121,7 @@ std::vector<NitDescriptor> DescriptorsOf(const TTagTreeNode* loop)
             const TTagTreeNode* nameNode = node->GetItem(0);
             const auto* name = nameNode ? NodeRecord<NameField>(nameNode) : nullptr;
             if (name) {
-                const QByteArray bytes = name->text.toUtf8().left(255);
+                const QByteArray bytes = name->text.toUtf8();  // a longer name is refused when edited
                 d.name.assign(bytes.constData(), std::size_t(bytes.size()));
             }
         } else if (node->tag == kNitSatelliteNode) {
@@ -208,11 +209,11 @@ TTagTreeNode* TNitTreeView::AddDescriptor(TTagTreeNode* loop, const NitDescripto
         AddValue(this, node, "orbital_position", kNitRealNode,
                  RealField{s.orbitalPosition, "orbital_position: %2.1f degree"});
         AddValue(this, node, "west_east_flag", kNitIntNode,
-                 IntField{std::int32_t(s.westEastFlag), "west_east_flag: 0x%2.2X"});
-        AddValue(this, node, "polarization", kNitIntNode, IntField{std::int32_t(s.polarization), "polarization: 0x%2.2X"});
-        AddValue(this, node, "modulation", kNitIntNode, IntField{std::int32_t(s.modulation), "modulation: 0x%2.2X"});
+                 IntField{std::int32_t(s.westEastFlag), "west_east_flag: 0x%2.2X", 1});
+        AddValue(this, node, "polarization", kNitIntNode, IntField{std::int32_t(s.polarization), "polarization: 0x%2.2X", 3});
+        AddValue(this, node, "modulation", kNitIntNode, IntField{std::int32_t(s.modulation), "modulation: 0x%2.2X", 0x1F});
         AddValue(this, node, "symbol_rate", kNitRealNode, RealField{s.symbolRate, "symbol_rate: %4.4f msymbol/s"});
-        AddValue(this, node, "FEC_inner", kNitIntNode, IntField{std::int32_t(s.fecInner), "fec_inner: 0x%1.1X"});
+        AddValue(this, node, "FEC_inner", kNitIntNode, IntField{std::int32_t(s.fecInner), "fec_inner: 0x%1.1X", 0xF});
         return node;
     }
     case NitDescriptor::Kind::Cable: {
@@ -220,10 +221,10 @@ TTagTreeNode* TNitTreeView::AddDescriptor(TTagTreeNode* loop, const NitDescripto
         TTagTreeNode* node = AddNode(this, loop, QStringLiteral("cable_delivery_system_descriptor"), kNitCableNode);
         node->SetText(Formatted("cable_delivery_system_descriptor(descriptor_tag:0x%2.2X)", kCableDeliveryTag));
         AddValue(this, node, "frequency", kNitRealNode, RealField{c.frequency, "frequency: %4.4f mhz"});
-        AddValue(this, node, "FEC_outer", kNitIntNode, IntField{std::int32_t(c.fecOuter), "FEC_outer: 0x%1.1X"});
-        AddValue(this, node, "modulation", kNitIntNode, IntField{std::int32_t(c.modulation), "modulation: 0x%2.2X"});
+        AddValue(this, node, "FEC_outer", kNitIntNode, IntField{std::int32_t(c.fecOuter), "FEC_outer: 0x%1.1X", 0xF});
+        AddValue(this, node, "modulation", kNitIntNode, IntField{std::int32_t(c.modulation), "modulation: 0x%2.2X", 0xFF});
         AddValue(this, node, "symbol_rate", kNitRealNode, RealField{c.symbolRate, "symbol_rate: %4.4f msymbol/s"});
-        AddValue(this, node, "FEC_inner", kNitIntNode, IntField{std::int32_t(c.fecInner), "fec_inner: 0x%1.1X"});
+        AddValue(this, node, "FEC_inner", kNitIntNode, IntField{std::int32_t(c.fecInner), "fec_inner: 0x%1.1X", 0xF});
         return node;
     }
     case NitDescriptor::Kind::Other:
@@ -422,11 +423,17 @@ void TfmNitTree::btnPostClick()
         const int value = HexTextToInt(text);
         if (const auto field = IdFieldOf(node, *f))
             NitId16(value, *field, text);
+        else if (value < 0 || value > f->max)
+            throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit,
+                                             QString::fromLatin1(f->format).section(QLatin1Char(':'), 0, 0) +
+                                                 QLatin1Char(' ') + text));
         f->value = value;
     } else if (auto* r = NodeRecord<RealField>(node)) {
         r->value = TextToFloat(text);
     } else if (auto* n = NodeRecord<NameField>(node)) {
-        n->text = text.left(255);
+        if (text.toUtf8().size() > 255)
+            throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, QStringLiteral("network_name")));
+        n->text = text;
     } else if (auto* b = NodeRecord<OtherBlock>(node)) {
         // Pairs with one separator; a lone last digit is a high nibble.
         QString pairs = text.trimmed();
@@ -548,7 +555,7 @@ void TfmNitTree::btnGetClick()
         sections.push_back(std::move(section));
     }
     if (!ok) {
-        ShowMessage(NitMessage(NitText::GetNitFail), this);
+        ShowMessage(CatalogText(MsgId::GetNitFail), this);
         return;
     }
     // A host that never built the tree (not every frame calls InitTree).
@@ -597,7 +604,7 @@ std::optional<std::vector<std::vector<std::uint8_t>>> TfmNitTree::TreeSections(s
     }
     // section_number is one byte: a table has at most 256 sections.
     if (nodes.size() > 256) {
-        fault_ = NitMessage(NitText::TooLong);
+        fault_ = CatalogText(MsgId::NitSectionTooLong);
         return std::nullopt;
     }
     std::vector<std::vector<std::uint8_t>> sections;
@@ -610,7 +617,7 @@ std::optional<std::vector<std::vector<std::uint8_t>>> TfmNitTree::TreeSections(s
         }
         auto bytes = SerialiseNitSection(section, {version, static_cast<std::uint8_t>(sections.size()), last});
         if (!bytes) {
-            fault_ = NitMessage(NitText::TooLong);
+            fault_ = CatalogText(MsgId::NitSectionTooLong);
             return std::nullopt;
         }
         sections.push_back(std::move(*bytes));
@@ -652,7 +659,7 @@ bool TfmNitTree::SendPackets(const std::vector<std::uint8_t>& packets)
 {
     const std::size_t count = packets.size() / kSetChunk + 1;
     if (count > 255) {
-        ShowMessage(NitMessage(NitText::TooLong), this);
+        ShowMessage(CatalogText(MsgId::NitSectionTooLong), this);
         return false;
     }
     CUdpSocket socket;

@@ -6,6 +6,7 @@
 #include "core/ByteCursor.h"
 #include "core/HexText.h"
 #include "frames/SideValues.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "widgets/ListFill.h"
 #include "widgets/TIPEdit.h"
@@ -66,7 +67,7 @@ void ParseHexBytesInto(const QString& typed, std::span<std::uint8_t> out)
             ? HexToBytes(std::string_view(digits.constData(), static_cast<std::size_t>(digits.size())))
             : std::nullopt;
     if (!bytes || bytes->size() != out.size())
-        throw ConvertError(QStringLiteral("Exactly %1 hexadecimal digits are needed").arg(2 * out.size()));
+        throw ConvertError(CatalogFormat(MsgId::FmtExactHexDigits, 2 * out.size()));
     std::ranges::copy(*bytes, out.begin());
 }
 
@@ -152,8 +153,9 @@ namespace {
 void ShowChecked(QAbstractButton* box, bool checked)
 {
     if (auto* check = qobject_cast<QCheckBox*>(box))
-        check->setTristate(false);
-    box->setChecked(checked);
+        ShowCheckState(check, checked);
+    else
+        box->setChecked(checked);
 }
 
 // Partly checked where the box can show it, else clear.

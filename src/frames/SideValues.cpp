@@ -28,12 +28,19 @@ std::optional<int> KnownValue(const QComboBox* combo)
     return ItemValue(combo);
 }
 
+// Through the check state: a box left partly checked keeps drawing itself so
+// when only setChecked(true) follows, as it counts as checked already.
+void ShowCheckState(QCheckBox* box, bool checked)
+{
+    box->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    box->setTristate(false);
+}
+
 void ShowValue(QCheckBox* box, std::optional<bool> checked)
 {
     const QSignalBlocker quiet(box);
-    box->setTristate(false);
     if (checked) {
-        box->setChecked(*checked);
+        ShowCheckState(box, *checked);
         return;
     }
     box->setCheckState(Qt::PartiallyChecked);  // makes the box tristate

@@ -35,6 +35,8 @@ std::optional<int> KnownValue(const QComboBox* combo);
 // Checked, clear, or partly checked for unknown; no handler runs. The
 // operator's click leaves the partial state for good.
 void ShowValue(QCheckBox* box, std::optional<bool> checked);
+// A known value on a box that may have shown "unknown"; signals are not held.
+void ShowCheckState(QCheckBox* box, bool checked);
 std::optional<bool> KnownChecked(const QCheckBox* box);
 
 // The bar moved to the value (kept in its range); no handler runs.

@@ -41,6 +41,14 @@ void CopyText(char* dst, std::size_t dstSize, const QString& text, std::size_t m
     std::memcpy(dst, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// The typed text when it fits maxChars; refused with the field's name otherwise.
+const QString& FittingText(const QString& text, std::size_t maxChars, MsgId field)
+{
+    if (text.toLatin1().size() > qsizetype(maxChars))
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(field)));
+    return text;
+}
+
 // The name characters a record's dialog shows and takes: the ISDB record's
 // name may fill all of its 34 bytes.
 template <class Record>
@@ -77,18 +85,16 @@ void ReadRows(const std::vector<ProgramInfoRow>& rows, Record& record, bool with
     // Every row is converted into a copy first, so a bad text stores nothing.
     Record r = record;
     std::size_t at = 0;
-    const QString& name = RowAt(rows, at++).value;
-    // An ISDB name goes to the unit as typed: one longer than its field is
-    // refused, not cut.
-    if (std::is_same_v<Record, IsdbProgramRecord> && name.toLatin1().size() > qsizetype(NameChars<Record>()))
-        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName)));
-    CopyText(r.name, sizeof r.name, name, NameChars<Record>());
+    // Names go to the unit as typed: one longer than its field is refused, not cut.
+    CopyText(r.name, sizeof r.name, FittingText(RowAt(rows, at++).value, NameChars<Record>(), MsgId::ProgramName),
+             NameChars<Record>());
     r.programNumber = HexField(RowAt(rows, at++).value, 0xFFFF);
     r.pmtPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
     r.pcrPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
     r.serviceType = static_cast<std::uint8_t>(HexField(RowAt(rows, at++).value, 0xFF));
     if (withProvider)
-        CopyText(r.serviceProvider, sizeof r.serviceProvider, RowAt(rows, at++).value, kMaxProviderChars);
+        CopyText(r.serviceProvider, sizeof r.serviceProvider,
+                 FittingText(RowAt(rows, at++).value, kMaxProviderChars, MsgId::ProviderName), kMaxProviderChars);
     const int streams = std::min<int>(r.streamCount, static_cast<int>(kMaxStreams));
     for (int i = 0; i < streams; ++i) {
         const ProgramInfoRow& row = RowAt(rows, at++);

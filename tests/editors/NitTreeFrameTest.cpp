@@ -504,6 +504,43 @@ TEST_F(NitTreeFrame, IdsBeyondSixteenBitsAreRefusedAndKept)
     EXPECT_EQ(At({0, 2, 0, 0})->GetText(), "orignal_network_id: 0x0ABC");
     Post(At({0, 0}), "FFFF");
     EXPECT_EQ(At({0, 0})->GetText(), "network_id: 0xFFFF");
-    Post(At({0, 2, 0, 1, 0, 2}), "1FF");  // not an id: its field takes the low bits, as before
-    EXPECT_EQ(dialogs.messageTexts().size(), 3);
+}
+
+// A delivery descriptor's coded field, or a network name, longer than its
+// bits is refused with its name and the node keeps its value; the largest
+// value the field holds is taken.
+TEST_F(NitTreeFrame, CodedFieldsBeyondTheirBitsAreRefusedAndKept)
+{
+    struct Case {
+        std::initializer_list<int> path;
+        const char* tooLarge;
+        const char* largest;
+        const char* refused;  // the message's field and value
+        const char* kept;
+    };
+    const Case cases[] = {
+        {{0, 2, 0, 1, 0, 1}, "10", "F", "FEC_outer 10", "FEC_outer: 0x0"},
+        {{0, 2, 0, 1, 0, 2}, "1FF", "FF", "modulation 1FF", "modulation: 0x03"},
+        {{0, 2, 0, 1, 0, 4}, "10", "F", "fec_inner 10", "fec_inner: 0x0"},
+        {{0, 2, 1, 1, 0, 2}, "2", "1", "west_east_flag 2", "west_east_flag: 0x00"},
+        {{0, 2, 1, 1, 0, 3}, "4", "3", "polarization 4", "polarization: 0x01"},
+        {{0, 2, 1, 1, 0, 4}, "20", "1F", "modulation 20", "modulation: 0x01"},
+        {{0, 2, 1, 1, 0, 6}, "10", "F", "fec_inner 10", "fec_inner: 0x0"},
+    };
+    tree()->Clear();
+    tree()->AddSection(UnitSection());
+    const auto toldFor = [this](TTagTreeNode* node, const QString& text) {
+        const qsizetype before = dialogs.messageTexts().size();
+        Post(node, text);
+        return dialogs.messageTexts().mid(before);
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(toldFor(At(c.path), c.tooLarge),
+                  QStringList{QString::fromLatin1(c.refused) + " does not fit its field; nothing was stored or sent."});
+        EXPECT_EQ(At(c.path)->GetText(), c.kept);
+        EXPECT_TRUE(toldFor(At(c.path), c.largest).isEmpty()) << c.refused;
+    }
+    EXPECT_EQ(toldFor(At({0, 1, 0, 0}), QString(256, QLatin1Char('n'))),
+              QStringList{"network_name does not fit its field; nothing was stored or sent."});
+    EXPECT_EQ(At({0, 1, 0, 0})->GetText(), "network_name: \"Metro\"");
 }

@@ -4,6 +4,7 @@
 #include "widgets/ListFill.h"
 #include "widgets/TExtrScrollBar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,6 +49,42 @@ TEST(SideValues, ACheckBoxIsPartlyCheckedUntilClicked)
     }
     ShowValue(&box, true);
     EXPECT_EQ(KnownChecked(&box), true);
+}
+
+// A value read after "unknown" is drawn anew: a partly checked box counts as
+// checked already, so showing "checked" alone changed nothing on screen.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(SideValues, ACheckBoxShownUnknownIsDrawnAgainWithTheValueReadNext)
+{
+    using Show = void (*)(QCheckBox*, bool);
+    const std::pair<const char*, Show> ways[] = {
+        {"side value", [](QCheckBox* box, bool value) { ShowValue(box, value); }},
+        {"block field", [](QCheckBox* box, bool value) { ShowCheckState(box, value); }},
+    };
+    for (const auto& [way, show] : ways)
+        for (bool value : {true, false}) {
+            QCheckBox box;
+            box.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+            ShowValue(&box, std::nullopt);
+            QApplication::processEvents();
+            PaintCount count;
+            box.installEventFilter(&count);
+            show(&box, value);
+            QApplication::processEvents();
+            EXPECT_GT(count.paints, 0) << way << " " << value;
+            EXPECT_EQ(box.checkState(), value ? Qt::Checked : Qt::Unchecked) << way << " " << value;
+            EXPECT_FALSE(box.isTristate()) << way << " " << value;
+        }
 }
 
 TEST(SideValues, ABarStaysUnknownThroughARangeChangeUntilItMoves)

@@ -106,6 +106,44 @@ TEST(ProgramInfo, CancelOrABadTextLeavesTheRecordUnchanged)
     }
 }
 
+// A name or provider longer than its field is refused with the field's
+// name, never cut; one that fills the field is taken whole.
+TEST(ProgramInfo, ANameOrProviderLongerThanItsFieldIsRefused)
+{
+    struct Case {
+        const char* field;
+        int row;
+        int chars;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Program Name", 0, int(kMaxNameChars), true},
+        {"Program Name", 0, int(kMaxNameChars) + 1, false},
+        {"Provider Name", 5, int(kMaxProviderChars), true},
+        {"Provider Name", 5, int(kMaxProviderChars) + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.chars));
+        ProgramRecord r = TwoStreamsOneEcm();
+        const ProgramRecord before = r;
+        DialogScript dialogs;
+        dialogs.answerModal(EditRows([&c](auto& rows) { rows[std::size_t(c.row)].value = QString(c.chars, 'x'); }));
+        if (c.taken) {
+            EXPECT_TRUE(ShowProgramInfo(r));
+            const char* field = c.row == 0 ? r.name : r.serviceProvider;
+            EXPECT_EQ(std::string(field, ::strnlen(field, std::size_t(c.chars) + 1)), std::string(std::size_t(c.chars), 'x'));
+            continue;
+        }
+        try {
+            ShowProgramInfo(r);
+            ADD_FAILURE() << "taken";
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.field) + " does not fit its field; nothing was stored or sent.");
+        }
+        EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    }
+}
+
 // The ISDB name field holds 34 characters without a terminator: such a name
 // shows and goes back whole; a longer one is refused, not cut.
 TEST(ProgramInfo, IsdbRecordNameFillsItsFieldOrIsRefused)

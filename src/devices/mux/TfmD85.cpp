@@ -636,7 +636,7 @@ int TfmD85::BuildNitSectionFirstTsLoop(std::span<std::uint8_t> out)
         content->setText(QLatin1Char('0') + content->text());
     NitListTable table = fmNIT1->TableFromControls();
     if (NitFirstTsLoopSectionSize(table) > std::min(out.size(), kNitSectionBuffer))
-        throw ConvertError(QStringLiteral("The NIT does not fit one section of 1024 bytes"));
+        throw ConvertError(CatalogText(MsgId::NitSectionTooLong));
     int& version = NitVersions()[profile_.type];
     version = (version + 1) % 32;
     table.version = static_cast<std::uint8_t>(version);

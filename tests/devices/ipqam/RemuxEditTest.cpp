@@ -100,7 +100,7 @@ TEST_F(RemuxEditTest, ConfirmedEditSendsTheWholeRecordBigEndianAndReadsTheOutput
         auto& box = dynamic_cast<TAboutBox13&>(d);
         auto rows = box.Rows();
         EXPECT_EQ(rows.size(), 8u);
-        rows[0].value = QString(40, 'N');
+        rows[0].value = QString(32, 'N');  // fills the field
         rows[2].value = "12345";
         rows[3].value = "1FF";
         rows[7].type = "1B";
@@ -116,7 +116,7 @@ TEST_F(RemuxEditTest, ConfirmedEditSendsTheWholeRecordBigEndianAndReadsTheOutput
     const Bytes record(sent[0].begin() + 6, sent[0].end());
     EXPECT_EQ(Bytes(record.begin(), record.begin() + 4), B({0, 0, 0, 2})) << "the source goes back as it came";
     EXPECT_EQ(Bytes(record.begin() + 8, record.begin() + 16), B({0, 1, 0x23, 0x45, 0, 0, 1, 0xFF}));
-    EXPECT_EQ(Bytes(record.begin() + 20, record.begin() + 52), Bytes(32, 'N')) << "cut, no terminator";
+    EXPECT_EQ(Bytes(record.begin() + 20, record.begin() + 52), Bytes(32, 'N')) << "whole, no terminator";
     EXPECT_EQ(Bytes(record.begin() + 84, record.begin() + 88), B({0, 0, 0, 2}));
     EXPECT_EQ(Bytes(record.begin() + 100, record.begin() + 104), B({0, 0, 0, 0x1B}));
 
