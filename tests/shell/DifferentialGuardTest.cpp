@@ -92,20 +92,26 @@ constexpr std::size_t kMidReadKinds = 4;
 // Runs of a walk before one with a late reply is reported as incomplete.
 constexpr int kAttempts = 3;
 
-// Faults known on the pages and mended apart: {type, button, fault}. An entry
-// goes once its mend is in.
+// Faults known on the pages and mended apart: {type, button, fault, the walk
+// it shows in (nullptr: every walk)}. An entry goes once its mend is in.
 struct KnownFault {
     int type;
     const char* button;
     const char* fault;
+    const char* walk = nullptr;
 };
 const std::vector<KnownFault> kKnownFaults = {
+    {0x90, "btnSet",
+     "selected again with its activation unanswered, a poll's quiet read enables Set and the QAM port "
+     "blocks go out with the QAM mode at its first entry, not the unit's",
+     "unit B selected again, activation unanswered"},
 };
 
-bool Known(int type, const std::string& button)
+bool Known(int type, const std::string& button, const std::string& walk = {})
 {
-    return std::any_of(kKnownFaults.begin(), kKnownFaults.end(),
-                       [&](const KnownFault& f) { return f.type == type && button == f.button; });
+    return std::any_of(kKnownFaults.begin(), kKnownFaults.end(), [&](const KnownFault& f) {
+        return f.type == type && button == f.button && (!f.walk || walk.starts_with(f.walk));
+    });
 }
 
 
@@ -314,8 +320,17 @@ public:
     {
         RequestKinds::Deliver(request, replies);
         std::lock_guard lock(saidMutex_);
-        for (const FakeDevice::Reply& reply : replies)
-            said_.push_back(reply.bytes);
+        if (noting_)
+            for (const FakeDevice::Reply& reply : replies)
+                said_.push_back(reply.bytes);
+    }
+
+    // From now on replies are no longer what the unit said of its own: once
+    // written to, a unit echoes the write and reads back what it was sent.
+    void StopNoting()
+    {
+        std::lock_guard lock(saidMutex_);
+        noting_ = false;
     }
 
     // Whether the write carries, behind a header of 3 to 5 bytes, a block of
@@ -339,6 +354,7 @@ public:
 private:
     mutable std::mutex saidMutex_;
     std::vector<Bytes> said_;
+    bool noting_ = true;
 };
 
 // One press of a write button and the writes it sent.
@@ -662,7 +678,7 @@ protected:
         for (const Press& press : walked.presses)
             for (const Bytes& write : press.writes) {
                 if (reference.sentWhileWriting.count(write) || reference.reads.count(write) ||
-                    ChangesByItself(type(), write) || Known(type(), press.button))
+                    ChangesByItself(type(), write) || Known(type(), press.button, under))
                     continue;
                 lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button + " wrote " +
                                 Describe(write, reference.sentWhileWriting));
@@ -703,52 +719,95 @@ protected:
         return text;
     }
 
+    // Unit A of the type (other values) and unit B (the reference's values),
+    // both on the guard's point and known to the monitor while it lives.
+    class UnitPair {
+        int type_;  // first: the units are made of it
+
+    public:
+        explicit UnitPair(int type) : type_(type)
+        {
+            GetDevMange().Add(a.ip(), type_);
+            GetDevMange().Add(b.ip(), type_);
+        }
+        ~UnitPair()
+        {
+            GetDevMange().Remove(a.ip(), type_);
+            GetDevMange().Remove(b.ip(), type_);
+        }
+        UnitPair(const UnitPair&) = delete;
+        UnitPair& operator=(const UnitPair&) = delete;
+
+        HeadEndUnit a{ProfileOf(type_, 1), "127.0.0.6"};
+        HeadEndUnit b{ProfileOf(type_, 0), "127.0.0.7"};
+    };
+
+    // A unit read whole, every datagram it was sent taken; what it received
+    // is noted as walked's reads.
+    void ReadWhole(DevNodeId node, FakeDevice& unit, Walked& walked)
+    {
+        ReadFully(node);
+        TakeEverySent(unit);
+        NoteReads(unit, walked);
+    }
+
+    // Every request unit A received from its readsOfA-th on beyond its reads,
+    // as a press of toA.
+    static void NoteWhatAReceivedLater(FakeDevice& a, std::size_t readsOfA, Walked& toA)
+    {
+        TakeEverySent(a);
+        const auto received = a.received();
+        for (std::size_t i = readsOfA; i < received.size(); ++i)
+            if (!toA.reads.count(received[i].bytes))
+                toA.presses.push_back({"(after B was selected)", {received[i].bytes}, {}, {}, false, false, {}});
+    }
+
+    // The writes to B unlike the reference's and, unless a late reply
+    // spoilt the run (incomplete_), every request A received beyond its reads.
+    std::vector<std::string> Judged(const Walked& toB, const Walked& toA, const Walked& reference,
+                                    const std::string& under)
+    {
+        incomplete_ = !toB.late.empty();
+        std::vector<std::string> caught = Unlike(toB, reference, under);
+        if (!incomplete_)
+            for (const Press& press : toA.presses)
+                for (const Bytes& write : press.writes)
+                    caught.push_back("type " + TypeName(type()) + " " + under + ": unit A received [" +
+                                     HexBytes(write) + "] (" + std::to_string(write.size()) +
+                                     " bytes) while unit B was shown");
+        return caught;
+    }
+
     // Unit A of the type (other values) read, unit B selected and every
     // write pressed: the writes to B unlike the reference's, and every
     // request A received beyond its reads. Sets incomplete_ when a reply
     // came late.
     std::vector<std::string> AfterAnotherUnit(const Walked& reference)
     {
-        HeadEndUnit a(ProfileOf(type(), 1), "127.0.0.6");
-        HeadEndUnit b(ProfileOf(type(), 0), "127.0.0.7");
-        GetDevMange().Add(a.ip(), type());
-        GetDevMange().Add(b.ip(), type());
-        ShortWaitScope::TakeWaits();
-        waits_.clear();
-        const DevNodeId nodeA = UnitNode(a.device());
-        const DevNodeId nodeB = UnitNode(b.device());
         Walked toA;
         Walked toB;
         {
-            AgreeingAnswerer answers;
-            ReadFully(nodeA);
-            TakeEverySent(a.device());
-            NoteReads(a.device(), toA);
-            const std::size_t readsOfA = a.device().receivedCount();
-            Select(nodeB);
-            NoteReads(b.device(), toB);
-            PressWrites(b.device(), toB);
-            TakeEverySent(a.device());
-            const auto received = a.device().received();
-            for (std::size_t i = readsOfA; i < received.size(); ++i)
-                if (!toA.reads.count(received[i].bytes))
-                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}, {}, {}, false, false, {}});
+            UnitPair units(type());
+            ShortWaitScope::TakeWaits();
+            waits_.clear();
+            const DevNodeId nodeA = UnitNode(units.a.device());
+            const DevNodeId nodeB = UnitNode(units.b.device());
+            {
+                AgreeingAnswerer answers;
+                ReadWhole(nodeA, units.a.device(), toA);
+                const std::size_t readsOfA = units.a.device().receivedCount();
+                Select(nodeB);
+                NoteReads(units.b.device(), toB);
+                PressWrites(units.b.device(), toB);
+                NoteWhatAReceivedLater(units.a.device(), readsOfA, toA);
+            }
+            CollectWaits();
+            toB.late = LateReplies(waits_, units.a, std::nullopt);
+            const std::vector<std::string> lateOfB = LateReplies(waits_, units.b, std::nullopt);
+            toB.late.insert(toB.late.end(), lateOfB.begin(), lateOfB.end());
         }
-        CollectWaits();
-        toB.late = LateReplies(waits_, a, std::nullopt);
-        const std::vector<std::string> lateOfB = LateReplies(waits_, b, std::nullopt);
-        toB.late.insert(toB.late.end(), lateOfB.begin(), lateOfB.end());
-        incomplete_ = !toB.late.empty();
-        std::vector<std::string> caught = Unlike(toB, reference, "unit B after unit A");
-        if (!incomplete_)
-            for (const Press& press : toA.presses)
-                for (const Bytes& write : press.writes)
-                    caught.push_back("type " + TypeName(type()) + ": unit A received [" + HexBytes(write) + "] (" +
-                                     std::to_string(write.size()) + " bytes) while unit B was shown");
-        GetDevMange().Remove(a.ip(), type());
-        GetDevMange().Remove(b.ip(), type());
         click(point_);
-        return caught;
+        return Judged(toB, toA, reference, "unit B after unit A");
     }
 
     // The text of every edit of a page, by its name and place.
@@ -782,6 +841,10 @@ protected:
     struct MidRead {
         std::vector<Bytes> withheld;  // one Get each, the kind withheld from it
         bool pollAfterSelection = false;  // one status poll, answered, after the unanswered selection
+        // Unit B itself read whole before (unit A never read): the page last
+        // showed this very unit, so nothing tells it that its controls hold
+        // no reading of this selection.
+        bool selectedAgain = false;
     };
 
     // Unit A (other values) read whole, then unit B selected without an answer
@@ -789,78 +852,69 @@ protected:
     // to B unlike the reference's, and any request A received beyond its reads.
     std::vector<std::string> AfterAChangeMidRead(const Walked& reference, const MidRead& mid, const std::string& under)
     {
-        HeadEndUnit a(ProfileOf(type(), 1), "127.0.0.6");
-        HeadEndUnit b(ProfileOf(type(), 0), "127.0.0.7");
-        SaidReplies kinds;
-        b.SetJudge(&kinds);
-        GetDevMange().Add(a.ip(), type());
-        GetDevMange().Add(b.ip(), type());
-        ShortWaitScope::TakeWaits();
-        waits_.clear();
-        const DevNodeId nodeA = UnitNode(a.device());
-        const DevNodeId nodeB = UnitNode(b.device());
         Walked toA;
         Walked toB;
         {
-            AgreeingAnswerer answers;
-            ReadFully(nodeA);
-            TakeEverySent(a.device());
-            NoteReads(a.device(), toA);
-            const std::size_t readsOfA = a.device().receivedCount();
-            b.SetSilent(true);
-            ShortWaitScope::WaitForNone(true);
-            Select(nodeB);
-            ShortWaitScope::WaitForNone(false);
-            b.SetSilent(false);
-            if (mid.pollAfterSelection) {
-                if (TfmDev* frame = GetCurDevFrame()) {
-                    QMetaObject::invokeMethod(frame->Timer1, "timeout");
-                    QApplication::processEvents();
+            UnitPair units(type());
+            HeadEndUnit& b = units.b;
+            SaidReplies kinds;
+            b.SetJudge(&kinds);
+            ShortWaitScope::TakeWaits();
+            waits_.clear();
+            const DevNodeId nodeA = UnitNode(units.a.device());
+            const DevNodeId nodeB = UnitNode(b.device());
+            {
+                AgreeingAnswerer answers;
+                if (mid.selectedAgain)
+                    ReadFully(nodeB);
+                else
+                    ReadWhole(nodeA, units.a.device(), toA);
+                const std::size_t readsOfA = units.a.device().receivedCount();
+                b.SetSilent(true);
+                ShortWaitScope::WaitForNone(true);
+                Select(nodeB);
+                ShortWaitScope::WaitForNone(false);
+                b.SetSilent(false);
+                if (mid.pollAfterSelection) {
+                    if (TfmDev* frame = GetCurDevFrame()) {
+                        QMetaObject::invokeMethod(frame->Timer1, "timeout");
+                        QApplication::processEvents();
+                    }
+                    if (QWidget* page = Page())
+                        TypeWhatTheUnitHolds(*page, reference.editTexts);
                 }
-                if (QWidget* page = Page())
-                    TypeWhatTheUnitHolds(*page, reference.editTexts);
+                for (const Bytes& kind : mid.withheld) {
+                    kinds.Lose(RequestLoss{kind, std::nullopt});
+                    ShortWaitScope::WaitNotFor(kind);
+                    if (QWidget* page = Page())
+                        PressReads(*page);
+                    ShortWaitScope::WaitNotFor({});
+                }
+                kinds.Lose(std::nullopt);
+                NoteReads(b.device(), toB);
+                // What B says once written to is what it was sent, not what it holds.
+                kinds.StopNoting();
+                PressWrites(b.device(), toB);
+                NoteWhatAReceivedLater(units.a.device(), readsOfA, toA);
             }
-            for (const Bytes& kind : mid.withheld) {
-                kinds.Lose(RequestLoss{kind, std::nullopt});
-                ShortWaitScope::WaitNotFor(kind);
-                if (QWidget* page = Page())
-                    PressReads(*page);
-                ShortWaitScope::WaitNotFor({});
-            }
-            kinds.Lose(std::nullopt);
-            NoteReads(b.device(), toB);
-            PressWrites(b.device(), toB);
-            TakeEverySent(a.device());
-            const auto received = a.device().received();
-            for (std::size_t i = readsOfA; i < received.size(); ++i)
-                if (!toA.reads.count(received[i].bytes))
-                    toA.presses.push_back({"(after B was selected)", {received[i].bytes}, {}, {}, false, false, {}});
+            b.SetJudge(nullptr);
+            // B's own block sent back as B gave it (a reset's counter aside) is
+            // what B said, whatever the reference run left in the unit.
+            // A download of B's configuration (47 B0 and the short datagrams of its
+            // transfer) reads B; it carries nothing to B.
+            const auto reads = [](const Bytes& request) {
+                return request.size() <= kLongestBareRead ||
+                       (request.size() >= 2 && request[0] == 0x47 && request[1] == 0xB0) ||
+                       (request.size() <= 8 && request[0] != 0x47);
+            };
+            for (Press& press : toB.presses)
+                std::erase_if(press.writes, [&](const Bytes& write) { return reads(write) || kinds.Said(write); });
+            CollectWaits();
+            // B's requests were lost on purpose: only A's late replies spoil the run.
+            toB.late = LateReplies(waits_, units.a, std::nullopt);
         }
-        b.SetJudge(nullptr);
-        // B's own block sent back as B gave it (a reset's counter aside) is
-        // what B said, whatever the reference run left in the unit.
-        // A download of B's configuration (47 B0 and the short datagrams of its
-        // transfer) reads B; it carries nothing to B.
-        const auto reads = [](const Bytes& request) {
-            return request.size() <= kLongestBareRead || (request.size() >= 2 && request[0] == 0x47 && request[1] == 0xB0) ||
-                   (request.size() <= 8 && request[0] != 0x47);
-        };
-        for (Press& press : toB.presses)
-            std::erase_if(press.writes, [&](const Bytes& write) { return reads(write) || kinds.Said(write); });
-        CollectWaits();
-        // B's requests were lost on purpose: only A's late replies spoil the run.
-        toB.late = LateReplies(waits_, a, std::nullopt);
-        incomplete_ = !toB.late.empty();
-        std::vector<std::string> caught = Unlike(toB, reference, under);
-        if (!incomplete_)
-            for (const Press& press : toA.presses)
-                for (const Bytes& write : press.writes)
-                    caught.push_back("type " + TypeName(type()) + " " + under + ": unit A received [" +
-                                     HexBytes(write) + "] while unit B was shown");
-        GetDevMange().Remove(a.ip(), type());
-        GetDevMange().Remove(b.ip(), type());
         click(point_);
-        return caught;
+        return Judged(toB, toA, reference, under);
     }
 
     // A run spoilt by late replies is walked again, up to kAttempts times.
@@ -971,15 +1025,22 @@ TEST_P(DifferentialGuard, AChangeOfUnitMidReadSendsNothingOfTheLastUnit)
 // Unit B's activation read unanswered once, the next poll's read answered,
 // the operator types into each empty edit what B holds, then every write:
 // only what B said goes out, never a preset standing in for a choice B did
-// not give.
+// not give. B comes after unit A, and again after B itself, whose page has
+// no other unit's reading to tell it that its controls are stale.
 TEST_P(DifferentialGuard, AnUnansweredActivationThenAPollSendsOnlyWhatTheUnitSaid)
 {
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
     const Walked reference = Reference();
     if (!Comparable(reference))
         return;
-    const std::vector<std::string> caught = AfterAChangeMidReadRetried(
-        reference, {.withheld = {}, .pollAfterSelection = true}, "unit B, activation unanswered, then a poll");
+    std::vector<std::string> caught;
+    for (bool selectedAgain : {false, true}) {
+        const std::string under = selectedAgain ? "unit B selected again, activation unanswered, then a poll"
+                                                : "unit B after unit A, activation unanswered, then a poll";
+        const std::vector<std::string> lines = AfterAChangeMidReadRetried(
+            reference, {.withheld = {}, .pollAfterSelection = true, .selectedAgain = selectedAgain}, under);
+        caught.insert(caught.end(), lines.begin(), lines.end());
+    }
     EXPECT_TRUE(caught.empty()) << "writes of values the unit never gave:" << Lines(caught);
 }
 

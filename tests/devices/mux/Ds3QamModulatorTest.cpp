@@ -162,7 +162,8 @@ TEST_F(Ds3FrameTest, NothingIsSetBeforeARead)
 
 // The activation's read goes unanswered once and the next poll's read is
 // answered: no list stands at a first item passing for the unit's choice,
-// and Set sends the unit's block as it gave it.
+// and Set sends the unit's block as it gave it once the operator has typed
+// the unit's values into the edits.
 TEST_F(Ds3FrameTest, AfterAnUnansweredActivationSetSendsOnlyWhatTheUnitSaid)
 {
     frame.SetActive(false);
@@ -183,8 +184,13 @@ TEST_F(Ds3FrameTest, AfterAnUnansweredActivationSetSendsOnlyWhatTheUnitSaid)
     GetDevMange().Remove(unit.ip(), 23);
     ASSERT_TRUE(frame.btnSet->isEnabled()) << "the poll read the block";
     const Bytes said(frame.QamBlock().LastRead().begin(), frame.QamBlock().LastRead().end());
+    Ds3TypeAndLeave(frame.edtFreq, "474");
+    Ds3TypeAndLeave(frame.edtSymbol_rate, "6.875");
+    Ds3TypeAndLeave(frame.edtRf, "3.5");
     unit.device().clearReceived();
+    DialogScript dialogs;
     frame.btnSet->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{});
     Bytes sent = B({0x47, 0x58, 0x04});
     sent.insert(sent.end(), said.begin(), said.end());
     EXPECT_EQ(requests(B({0x47, 0x58, 0x04})), std::vector<Bytes>{sent});
