@@ -2,6 +2,7 @@
 
 #include "shell/mainwindow/PinnedButtons.h"
 #include "shell/mainwindow/ShownTabSizing.h"
+#include "shell/mainwindow/SizesAskedAgain.h"
 #include "shell/mainwindow/TPageControl.h"
 
 #include <QEvent>
@@ -111,8 +112,9 @@ void PageAreaFit::PinShownButtons()
     // or moved onto it after the page was, out of the page's reach then.
     for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
         SizeByShownTab(*tabs);
-        if (QWidget* tab = tabs->currentWidget(); tab && tab->isVisible())
-            PinButtonRows(*tab);
+        // A tab pinned now asks for less: the page area learns it.
+        if (QWidget* tab = tabs->currentWidget(); tab && tab->isVisible() && PinButtonRows(*tab))
+            AskSizesAgainUpward(*tab);
     }
 }
 
