@@ -3,6 +3,7 @@
 #include "shell/mainwindow/PinnedButtons.h"
 #include "shell/mainwindow/ShownTabSizing.h"
 #include "shell/mainwindow/SizesAskedAgain.h"
+#include "shell/mainwindow/SplitterShares.h"
 #include "shell/mainwindow/TPageControl.h"
 
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace vek {
@@ -78,18 +80,16 @@ int PageAreaFit::LeastReportHeight() const
 
 void PageAreaFit::Fit()
 {
-    const QList<int> sizes = split_.sizes();
-    if (sizes.size() != 2)
+    const std::optional<SplitterShares> shares = SharesOf(split_);
+    if (!shares)
         return;
-    const int total = sizes[0] + sizes[1];
-    if (total <= 0)
-        return;
+    const int total = shares->total;
     // The report list keeps its fifth of the height while the page needs no
     // more; it gives way down to its last rows before the page scrolls.
     const int least = std::min(LeastReportHeight(), total);
     const int preferred = std::max(least, total / 5);
     const int report = std::clamp(total - WantedPageHeight(), least, preferred);
-    if (sizes[1] != report)
+    if (shares->second != report)
         split_.setSizes({total - report, report});
 }
 
