@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <array>
 #include <set>
 
 using namespace vek;
@@ -107,10 +108,7 @@ struct TabStillToMend {
     const char* tabs;  // the tabs it lies on, as the walk names them; a prefix
     const char* fault;
 };
-constexpr TabStillToMend kTabsStillToMend[] = {
-    {0x79, "QM-121N EIT Multiplexer / Output Parameters",
-     "the tab is some 85 px taller than the area: the EIT multiplexing Get/Set scroll with the fields"},
-};
+constexpr std::array<TabStillToMend, 0> kTabsStillToMend{};
 
 const TabStillToMend* StillToMend(int kind, const std::string& fault)
 {
