@@ -16,7 +16,9 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,7 +27,10 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
 
+#include <array>
 #include <set>
 
 using namespace vek;
@@ -103,10 +108,7 @@ struct TabStillToMend {
     const char* tabs;  // the tabs it lies on, as the walk names them; a prefix
     const char* fault;
 };
-constexpr TabStillToMend kTabsStillToMend[] = {
-    {0x79, "QM-121N EIT Multiplexer / Output Parameters",
-     "the tab is some 85 px taller than the area: the EIT multiplexing Get/Set scroll with the fields"},
-};
+constexpr std::array<TabStillToMend, 0> kTabsStillToMend{};
 
 const TabStillToMend* StillToMend(int kind, const std::string& fault)
 {
@@ -279,6 +281,48 @@ protected:
 
     QScrollArea* pageScroll() const { return w->findChild<QScrollArea*>("PageScroll"); }
 
+    // The window at its default size showing the page of a unit whose frame
+    // the test fills.
+    TfmDev& showProbePage()
+    {
+        showAtDefaultSize();
+        select(unitOn(silent, kProbeType, w->Tree().addFreqPoint("layout")));
+        TfmDev* frame = GetCurDevFrame();
+        if (!frame)
+            throw std::runtime_error("the probe unit shows no frame");
+        return *frame;
+    }
+
+    // A short tab, then a tall one: fields over a Get button.
+    struct TwoTabs {
+        explicit TwoTabs(bool noteUnderButton)
+        {
+            (new QVBoxLayout(shortTab))->addWidget(new QLineEdit);
+            auto* column = new QVBoxLayout(tallTab);
+            column->addWidget(tallFields);
+            column->addWidget(tallGet);
+            if (noteUnderButton)
+                column->addWidget(new QLabel("note"));
+            tabs->addTab(shortTab, "Short");
+            tabs->addTab(tallTab, "Tall");
+        }
+        QTabWidget* tabs = new QTabWidget;
+        QWidget* shortTab = new QWidget;
+        QWidget* tallTab = new QWidget;
+        QWidget* tallFields = new QWidget;
+        QPushButton* tallGet = new QPushButton("Get");
+    };
+
+    // A click on the tab's caption through the window; only the events it
+    // brings are handled.
+    void clickTab(QTabWidget& tabs, int index)
+    {
+        QTabBar* bar = tabs.tabBar();
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, bar->mapTo(w.get(), bar->tabRect(index).center()));
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    }
+
     FakeDevice silent;  // the units answer nothing: the pages show as before a read
 };
 
@@ -381,4 +425,51 @@ TEST_F(PageLayout, APageShownAnewStartsAtItsTopLeft)
     select(first);
     for (QScrollBar* bar : bars)
         EXPECT_EQ(bar->value(), 0) << "the first page again";
+}
+
+TEST_F(PageLayout, ATallerInnerTabClickedTakesTheRoomItNeeds)
+{
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    TfmDev& frame = showProbePage();
+    // Nothing of the tall tab is pinned: the note under its button ends it.
+    const TwoTabs two(/*noteUnderButton=*/true);
+    (new QVBoxLayout(&frame))->addWidget(two.tabs);
+    settle();
+    settle();
+
+    const int own = w->ListView2->height();
+    const int least = w->ListView2->header()->height() + 3 * w->ListView2->fontMetrics().height();
+    ASSERT_GT(own, least + 20) << "the short tab leaves the report list its room";
+    // The tall tab needs halfway between the room it has at the short tab's
+    // fit and the room the report list can give it.
+    const int aroundTab = w->PageControl1->sizeHint().height() - two.shortTab->sizeHint().height();
+    const int needed = pageScroll()->viewport()->height() + (own - least) / 2 - aroundTab;
+    two.tallFields->setFixedHeight(needed - two.tallTab->minimumSizeHint().height());
+
+    clickTab(*two.tabs, 1);
+    ASSERT_EQ(two.tabs->currentWidget(), two.tallTab);
+    EXPECT_LT(w->ListView2->height(), own) << "the report list gives way to the taller tab";
+    EXPECT_TRUE(WhollySeen(*two.tallGet)) << Describe(*two.tallGet);
+    EXPECT_GE(InWindow(*two.tallGet).top(), InWindow(*two.tallFields).bottom())
+        << "the button lies under the fields, not on them";
+}
+
+TEST_F(PageLayout, ATabFirstShownInAGroupPinsItsButtonsInView)
+{
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    TfmDev& frame = showProbePage();
+    // Inside a group the tabs are pinned only as they are first shown.
+    const TwoTabs two(/*noteUnderButton=*/false);
+    two.tallFields->setMinimumHeight(2000);
+    auto* group = new QGroupBox("Tabs", &frame);
+    (new QVBoxLayout(group))->addWidget(two.tabs);
+    auto* column = new QVBoxLayout(&frame);
+    column->addWidget(new QLineEdit);
+    column->addWidget(group);
+    settle();
+    settle();
+
+    clickTab(*two.tabs, 1);
+    ASSERT_EQ(two.tabs->currentWidget(), two.tallTab);
+    EXPECT_TRUE(WhollySeen(*two.tallGet)) << Describe(*two.tallGet);
 }

@@ -3,6 +3,7 @@
 #include "shell/mainwindow/PinnedButtons.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <functional>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -243,4 +244,44 @@ TEST(PinnedButtons, AGroupOfFieldsUnderTheButtonsKeepsThePageAsItIs)
 
     EXPECT_FALSE(PinButtonRows(page));
     EXPECT_EQ(BodyOf(page), nullptr);
+}
+
+TEST(PinnedButtons, AGridOfSwitchesWithItsGetAndSetStaysWithTheButtons)
+{
+    struct Case {
+        const char* what;
+        bool switches;  // check boxes, or fields the group's buttons write
+        bool pinned;    // the group stays under the fields with the page's buttons
+    };
+    const Case cases[] = {
+        {"a box per channel", true, true},
+        {"a form of fields", false, false},
+    };
+    for (const Case& c : cases) {
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* field = new QLineEdit(&page);
+        layout->addWidget(field);
+        layout->addWidget(new QPushButton("PSI/SI Editor", &page));
+        auto* group = new QGroupBox("EIT Multiplexing Enable", &page);
+        auto* grid = new QGridLayout(group);
+        for (int n = 0; n < 12; ++n) {
+            QWidget* control = c.switches ? static_cast<QWidget*>(new QCheckBox(QString("CH%1").arg(n + 1), group))
+                                          : new QLineEdit(group);
+            grid->addWidget(control, n / 6, n % 6);
+        }
+        auto* get = new QPushButton("Get", group);
+        grid->addWidget(get, 0, 6);
+        grid->addWidget(new QPushButton("Set", group), 1, 6);
+        layout->addWidget(group);
+        page.show();
+
+        EXPECT_EQ(PinButtonRows(page), c.pinned) << c.what;
+        PageBody* body = BodyOf(page);
+        EXPECT_EQ(body != nullptr, c.pinned) << c.what;
+        if (body) {
+            EXPECT_TRUE(body->isAncestorOf(field)) << c.what;
+            EXPECT_FALSE(body->isAncestorOf(get)) << c.what;
+        }
+    }
 }

@@ -103,12 +103,14 @@ void TfmD79::BuildD79Controls()
     for (QWidget* w : std::initializer_list<QWidget*>{chkCA_PMT, btnCA_PMT_GET, btnCA_PMT_SET})
         ecm->addWidget(w);
 
-    // Above the stretch that closes the page.
+    // Two rows more at most, or the tab outgrows the page area at the
+    // default window: the EIT switches join the PSI editor's row, the ECM
+    // insertion the original network IDs, above the stretch that closes the
+    // page.
+    EditorRow()->addWidget(rgMultiplexing);
+    networkIds->addWidget(GroupBox2);
     auto* page = static_cast<QVBoxLayout*>(tbsRemoteParameters->layout());
-    const int at = page->count() - 1;
-    page->insertLayout(at, networkIds);
-    page->insertWidget(at + 1, rgMultiplexing);
-    page->insertWidget(at + 2, GroupBox2);
+    page->insertLayout(page->count() - 1, networkIds);
 }
 
 void TfmD79::BindD79Items()

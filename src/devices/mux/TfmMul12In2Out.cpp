@@ -363,12 +363,12 @@ void TfmMul12In2Out::BuildParametersPage()
     auto* outputs = new QHBoxLayout;
     outputs->addWidget(BuildOutputGroup(0));
     outputs->addWidget(BuildOutputGroup(1));
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(btnPsiEditor);
-    bottom->addWidget(gbPidMapping);
+    editorRow_ = new QHBoxLayout;
+    editorRow_->addWidget(btnPsiEditor);
+    editorRow_->addWidget(gbPidMapping);
     auto* page = new QVBoxLayout(tbsRemoteParameters);
     page->addLayout(outputs);
-    page->addLayout(bottom);
+    page->addLayout(editorRow_);
     page->addStretch();
 
     ConnectGuarded(btnPidMappingGet, &QPushButton::clicked, this, &TfmMul12In2Out::btnPidMappingGetClick);

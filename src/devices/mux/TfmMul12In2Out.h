@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -163,6 +164,9 @@ protected:
     TfmMul12In2Out(QWidget* owner, Variant variant);
     void BuildPages();
     std::uint8_t UnitType() const { return variant_.type; }
+    // The row of the PSI editor and the PID remapping on the output
+    // parameters, where a derived frame may add settings of its own.
+    QBoxLayout* EditorRow() const { return editorRow_; }
 
     // After a handler that wrote to the unit.
     virtual void UnitChanged() {}
@@ -214,6 +218,7 @@ private:
     bool MonitorShowing() const;
 
     Variant variant_;
+    QBoxLayout* editorRow_ = nullptr;
     std::array<std::unique_ptr<ProgramTable>, kChannels> inputTables_;
     std::array<std::unique_ptr<ProgramTable>, kChannels> outputTables_;
     QPointer<QTreeWidget> workedTree_;

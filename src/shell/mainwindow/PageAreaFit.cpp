@@ -2,6 +2,8 @@
 
 #include "shell/mainwindow/PinnedButtons.h"
 #include "shell/mainwindow/ShownTabSizing.h"
+#include "shell/mainwindow/SizesAskedAgain.h"
+#include "shell/mainwindow/SplitterShares.h"
 #include "shell/mainwindow/TPageControl.h"
 
 #include <QEvent>
@@ -14,6 +16,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace vek {
@@ -77,18 +80,16 @@ int PageAreaFit::LeastReportHeight() const
 
 void PageAreaFit::Fit()
 {
-    const QList<int> sizes = split_.sizes();
-    if (sizes.size() != 2)
+    const std::optional<SplitterShares> shares = SharesOf(split_);
+    if (!shares)
         return;
-    const int total = sizes[0] + sizes[1];
-    if (total <= 0)
-        return;
+    const int total = shares->total;
     // The report list keeps its fifth of the height while the page needs no
     // more; it gives way down to its last rows before the page scrolls.
     const int least = std::min(LeastReportHeight(), total);
     const int preferred = std::max(least, total / 5);
     const int report = std::clamp(total - WantedPageHeight(), least, preferred);
-    if (sizes[1] != report)
+    if (shares->second != report)
         split_.setSizes({total - report, report});
 }
 
@@ -111,8 +112,9 @@ void PageAreaFit::PinShownButtons()
     // or moved onto it after the page was, out of the page's reach then.
     for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
         SizeByShownTab(*tabs);
-        if (QWidget* tab = tabs->currentWidget(); tab && tab->isVisible())
-            PinButtonRows(*tab);
+        // A tab pinned now asks for less: the page area learns it.
+        if (QWidget* tab = tabs->currentWidget(); tab && tab->isVisible() && PinButtonRows(*tab))
+            AskSizesAgainUpward(*tab);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/mainwindow/PageWidthFit.h"
 
 #include "shell/mainwindow/PinnedButtons.h"
+#include "shell/mainwindow/SplitterShares.h"
 
 #include <QEvent>
 #include <QScrollArea>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace vek {
 
@@ -46,20 +48,18 @@ int PageWidthFit::LeastSideWidth() const
 
 void PageWidthFit::Fit()
 {
-    const QList<int> sizes = split_.sizes();
-    if (sizes.size() != 2)
+    const std::optional<SplitterShares> shares = SharesOf(split_);
+    if (!shares)
         return;
-    const int total = sizes[0] + sizes[1];
-    if (total <= 0)
-        return;
+    const int total = shares->total;
     // The side keeps its quarter while the page needs no more.
     const int preferred = total / 4;
     const int least = std::min(LeastSideWidth(), preferred);
     const int lacking = LackingWidth();
     if (lacking == INT_MIN)
         return;
-    const int side = std::clamp(sizes[0] - lacking, least, preferred);
-    if (side != sizes[0])
+    const int side = std::clamp(shares->first - lacking, least, preferred);
+    if (side != shares->first)
         split_.setSizes({side, total - side});
 }
 

@@ -40,9 +40,30 @@ bool IsSmallControl(const QWidget& widget)
 // small control.
 int ButtonsOfRow(QLayoutItem& item);
 
+// A grid of switches (check boxes, radio buttons) with their own buttons,
+// such as a box per channel with the Get and Set of them all: short, and of
+// no use apart from its buttons. -1 when it holds anything else.
+int ButtonsOfSwitchGrid(const QGridLayout& grid)
+{
+    int buttons = 0;
+    for (int i = 0; i < grid.count(); ++i) {
+        QLayoutItem* item = grid.itemAt(i);
+        if (item->spacerItem())
+            continue;
+        QWidget* widget = item->widget();
+        if (!widget || !(qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget)))
+            return -1;
+        if (qobject_cast<QPushButton*>(widget))
+            ++buttons;
+    }
+    return buttons;
+}
+
 int ButtonsOfLayout(const QLayout& layout)
 {
-    // A row runs across; a grid or a column of fields is no row of buttons.
+    if (const auto* grid = qobject_cast<const QGridLayout*>(&layout))
+        return ButtonsOfSwitchGrid(*grid);
+    // A row runs across; a column of fields is no row of buttons.
     const auto* row = qobject_cast<const QBoxLayout*>(&layout);
     if (!row || (row->direction() != QBoxLayout::LeftToRight && row->direction() != QBoxLayout::RightToLeft))
         return -1;

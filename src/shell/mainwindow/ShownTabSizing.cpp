@@ -1,5 +1,7 @@
 #include "shell/mainwindow/ShownTabSizing.h"
 
+#include "shell/mainwindow/SizesAskedAgain.h"
+
 #include <QTabWidget>
 #include <QVariant>
 
@@ -35,7 +37,10 @@ void SizeByShownTab(QTabWidget& tabs)
         return;
     tabs.setProperty(kSizedMark, true);
     Apply(tabs);
-    QObject::connect(&tabs, &QTabWidget::currentChanged, &tabs, [&tabs] { Apply(tabs); });
+    QObject::connect(&tabs, &QTabWidget::currentChanged, &tabs, [&tabs] {
+        Apply(tabs);
+        AskSizesAgainUpward(tabs);
+    });
 }
 
 }  // namespace vek
