@@ -372,7 +372,8 @@ private:
     void ForgetShownUnit();
     void ApplySelectionPlan(const SelectionPlan& plan);
     TTabSheet* FirstGenSheet(FirstGenPage page);
-    TfmDev* ShowFramePage(const DeviceSelectionTracker::Change& change, bool online);
+    TfmDev* ShowFramePage(const DeviceSelectionTracker::Change& change, const QString& typeName, bool online);
+    void ShowNamedPage(TTabSheet& page, const QString& typeName);
     void SetTreeHeight(int height);
     void SetInfoValue(int row, const QString& text);
 

@@ -100,22 +100,33 @@ void TForm1::SelectDevice()
     ApplySelectionPlan(plan);
 
     TfmDev* frame = nullptr;
+    const QString typeName = QtText(plan.pageCaption);
     if (plan.firstGen) {
         if (TTabSheet* page = FirstGenSheet(plan.firstGen->page))
-            PageControl1->SetActivePage(page);
+            ShowNamedPage(*page, typeName);
         shownPage_ = plan.firstGen->page;
         for (PageHook hook : plan.hooks)
             RunPageHook(hook);
     } else {
-        frame = ShowFramePage(*change, online);
+        frame = ShowFramePage(*change, typeName, online);
     }
     tracker_.SwitchFrame(frame);
 
     TTabSheet* shown = PageControl1->FirstVisiblePage();
     if (!shown)
         return;
-    shown->SetCaption(QtText(plan.pageCaption));
-    SetInfoValue(kRowType, QtText(plan.pageCaption));
+    shown->SetCaption(typeName);
+    SetInfoValue(kRowType, typeName);
+}
+
+void TForm1::ShowNamedPage(TTabSheet& page, const QString& typeName)
+{
+    // Named before the page's first request: the window paints while a unit
+    // is asked, and the title and Equipment Type must not show the page's
+    // registered text, nor the kind that shared the page before.
+    page.SetCaption(typeName);
+    SetInfoValue(kRowType, typeName);
+    PageControl1->SetActivePage(&page);
 }
 
 SelectedNode TForm1::CommandUnit()
@@ -206,7 +217,7 @@ TTabSheet* TForm1::FirstGenSheet(FirstGenPage page)
     }
 }
 
-TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, bool online)
+TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, const QString& typeName, bool online)
 {
     CreateDeferredDevPage({PageControl1, &ImageList2}, change.type);
     TfmDev* frame = FindDevFrame(change.type);
@@ -218,10 +229,8 @@ TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, bool
         RemoveFailedDevPage(frame, change.type);
         throw;
     }
-    if (auto* page = qobject_cast<TTabSheet*>(frame->parentWidget())) {
-        SetInfoValue(kRowType, page->Caption());
-        PageControl1->SetActivePage(page);
-    }
+    if (auto* page = qobject_cast<TTabSheet*>(frame->parentWidget()))
+        ShowNamedPage(*page, typeName);
     if (online)
         ShowDevVersion();
     frame->SetAddress(change.ip, change.port);
