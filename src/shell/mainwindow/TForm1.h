@@ -278,14 +278,15 @@ public:
     void SpeedButton6Click();       // add equipment under the selected node
     void SpeedButton11Click();      // edit the selected node
     void SpeedButton2Click();       // delete the selected node
-    void SpeedButton3Click();       // remote load
-    void SpeedButton4Click();       // remote save
-    void SpeedButton8Click();       // factory setting
-    void SpeedButton7Click();       // restart
-    void btnSaveDevCfgClick();      // local save
-    void btnLoadDevCfgClick();      // local load
-    void btnUndoClick();
-    void btnRedoClick();
+    // The device commands, each told the toolbar or menu entry that ran it.
+    void SpeedButton3Click(const QAction& entry);   // remote load
+    void SpeedButton4Click(const QAction& entry);   // remote save
+    void SpeedButton8Click(const QAction& entry);   // factory setting
+    void SpeedButton7Click(const QAction& entry);   // restart
+    void btnSaveDevCfgClick(const QAction& entry);  // local save
+    void btnLoadDevCfgClick(const QAction& entry);  // local load
+    void btnUndoClick(const QAction& entry);
+    void btnRedoClick(const QAction& entry);
     void mnuModifIpClick();         // "Modif Ip"
     void mnuDevNameManageClick();   // "Gen Dev Name File", filled from the type names
     void SpeedButton5Click();       // closes the window
@@ -366,8 +367,9 @@ private:
     void SelectSettledNode();
     void SelectDevice();
     // The unit a toolbar or menu command is for: the one on screen, once a
-    // node the keys moved to has been selected (its wait cut short).
-    SelectedNode CommandUnit();
+    // node the keys moved to has been selected (its wait cut short). None
+    // when that selection left the command's entry disabled.
+    std::optional<SelectedNode> CommandUnit(const QAction& entry);
     // The unit on screen is gone from the tree: its page rests, no unit is shown.
     void ForgetShownUnit();
     void ApplySelectionPlan(const SelectionPlan& plan);

@@ -158,21 +158,57 @@ void TForm1::WaitForMonitorIdle()
 
 // --- device commands -------------------------------------------------------------
 
-void TForm1::SpeedButton3Click() { commands_->RemoteLoad(CommandUnit()); }
-
-void TForm1::SpeedButton4Click()
+void TForm1::SpeedButton3Click(const QAction& entry)
 {
-    const SelectedNode unit = CommandUnit();
-    auto* button = qobject_cast<QAbstractButton*>(ToolBar1->widgetForAction(SpeedButton4));
-    commands_->RemoteSave(unit, button);
+    if (const auto unit = CommandUnit(entry))
+        commands_->RemoteLoad(*unit);
 }
 
-void TForm1::SpeedButton8Click() { commands_->FactorySetting(CommandUnit()); }
-void TForm1::SpeedButton7Click() { commands_->Restart(CommandUnit()); }
-void TForm1::btnSaveDevCfgClick() { commands_->LocalSave(CommandUnit()); }
-void TForm1::btnLoadDevCfgClick() { commands_->LocalLoad(CommandUnit()); }
-void TForm1::btnUndoClick() { commands_->Undo(CommandUnit()); }
-void TForm1::btnRedoClick() { commands_->Redo(CommandUnit()); }
+void TForm1::SpeedButton4Click(const QAction& entry)
+{
+    const auto unit = CommandUnit(entry);
+    if (!unit)
+        return;
+    auto* button = qobject_cast<QAbstractButton*>(ToolBar1->widgetForAction(SpeedButton4));
+    commands_->RemoteSave(*unit, button);
+}
+
+void TForm1::SpeedButton8Click(const QAction& entry)
+{
+    if (const auto unit = CommandUnit(entry))
+        commands_->FactorySetting(*unit);
+}
+
+void TForm1::SpeedButton7Click(const QAction& entry)
+{
+    if (const auto unit = CommandUnit(entry))
+        commands_->Restart(*unit);
+}
+
+void TForm1::btnSaveDevCfgClick(const QAction& entry)
+{
+    if (const auto unit = CommandUnit(entry))
+        commands_->LocalSave(*unit);
+}
+
+void TForm1::btnLoadDevCfgClick(const QAction& entry)
+{
+    if (const auto unit = CommandUnit(entry))
+        commands_->LocalLoad(*unit);
+}
+
+void TForm1::btnUndoClick(const QAction& entry)
+{
+    if (const auto unit = CommandUnit(entry))
+        commands_->Undo(*unit);
+}
+
+void TForm1::btnRedoClick(const QAction& entry)
+{
+    if (const auto unit = CommandUnit(entry))
+        commands_->Redo(*unit);
+}
+
 void TForm1::mnuModifIpClick()
 {
     // The dialog lives with the other forms; a window without them asks a fresh one.

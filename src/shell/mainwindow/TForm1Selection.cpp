@@ -129,7 +129,7 @@ void TForm1::ShowNamedPage(TTabSheet& page, const QString& typeName)
     PageControl1->SetActivePage(&page);
 }
 
-SelectedNode TForm1::CommandUnit()
+std::optional<SelectedNode> TForm1::CommandUnit(const QAction& entry)
 {
     // A node the keys moved to and that has not rested is selected now: the
     // confirmation, the page and every request of the command then concern
@@ -140,6 +140,10 @@ SelectedNode TForm1::CommandUnit()
         selectionSettle_->stop();
         TreeView1Click();
     }
+    // The entry was enabled for the unit shown before; the unit now on
+    // screen may not take the command at all.
+    if (!entry.isEnabled())
+        return std::nullopt;
     return tracker_.Shown().Selected();
 }
 
