@@ -515,36 +515,55 @@ TEST_F(UnitOnScreen, AUnitReachedByKeyShowsWhatAClickShows)
 // unit's type, not the text the page was registered with.
 TEST_F(UnitOnScreen, APageOpeningForAUnitNamesItsTypeWhileItWaits)
 {
-    // An IPQAM member built at start-up and one built on first use, each on a
-    // window of its own: its page opens for the first time.
-    for (int kind : {0x86, 0x91}) {
+    // Each on a window of its own: an IPQAM member built at start-up and one
+    // built on first use, their pages opening for the first time; and the
+    // 4-out multiplexer page, shown for one kind and then opening for the
+    // other kind that shares it.
+    struct Case {
+        int earlierKind;  // shown on the page first; 0: none
+        int kind;
+    };
+    for (const Case c : {Case{0, 0x86}, Case{0, 0x91}, Case{11, 15}}) {
         std::map<bool, std::vector<View>> seen;
         for (bool byKey : {true, false}) {
-            SCOPED_TRACE(std::to_string(kind) + (byKey ? " by key" : " by click"));
-            FakeDevice startUnit;
-            FakeDevice silent;  // online, answers nothing: each request of its page waits
+            SCOPED_TRACE(std::to_string(c.kind) + (byKey ? " by key" : " by click"));
+            // Online and answering nothing: each request of a page waits,
+            // and no wait takes real time.
+            FakeDevice startUnit, earlier, silent;
             create();
             point = w->Tree().addFreqPoint("P");
             const DevNodeId start = unit(kAlphaType, "start", startUnit.port());
             showWindow();
             ASSERT_TRUE(firstPassDone(startUnit));
-            GetDevMange().Add(silent.ip(), kind);
-            const DevNodeId target = unitOn(silent, kind, point, true);
-            click(start);
-            {
-                WaitTimeScope clock([&](int) { seen[byKey].push_back(view()); });
-                if (byKey)
-                    press(Qt::Key_Down);
-                else
-                    click(target);
-                ASSERT_TRUE(waitShown(target));
-                if (TfmDev* frame = w->SelectionTracker().CurrentFrame())
-                    frame->Timer1->stop();
+            std::vector<View>* sampled = nullptr;
+            WaitTimeScope clock([&](int) {
+                if (sampled)
+                    sampled->push_back(view());
+            });
+            if (c.earlierKind) {
+                GetDevMange().Add(earlier.ip(), c.earlierKind);
+                // Under a point of its own: Down from start still reaches the target.
+                const DevNodeId before = unitOn(earlier, c.earlierKind, w->Tree().addFreqPoint("Q"), true);
+                click(before);
+                ASSERT_TRUE(waitShown(before));
             }
-            GetDevMange().Remove(silent.ip(), kind);
+            GetDevMange().Add(silent.ip(), c.kind);
+            const DevNodeId target = unitOn(silent, c.kind, point, true);
+            click(start);
+            sampled = &seen[byKey];
+            if (byKey)
+                press(Qt::Key_Down);
+            else
+                click(target);
+            ASSERT_TRUE(waitShown(target));
+            sampled = nullptr;
+            if (TfmDev* frame = w->SelectionTracker().CurrentFrame())
+                frame->Timer1->stop();
+            GetDevMange().Remove(silent.ip(), c.kind);
+            GetDevMange().Remove(earlier.ip(), c.earlierKind);
             ASSERT_FALSE(seen[byKey].empty()) << "the page asked its unit";
             seen[byKey].push_back(view());
-            const std::string typeName = DeviceTypeName(kind);
+            const std::string typeName = DeviceTypeName(c.kind);
             for (const View& v : seen[byKey]) {
                 EXPECT_EQ(v.title.toStdString(), typeName);
                 EXPECT_EQ(v.rows.value(0).toStdString(), typeName) << "Equipment Type";
