@@ -370,6 +370,8 @@ private:
     // node the keys moved to has been selected (its wait cut short). None
     // when that selection left the command's entry disabled.
     std::optional<SelectedNode> CommandUnit(const QAction& entry);
+    // A device command on CommandUnit(entry), when there is one.
+    void RunDeviceCommand(const QAction& entry, CommandOutcome (DeviceCommands::*command)(const SelectedNode&));
     // The unit on screen is gone from the tree: its page rests, no unit is shown.
     void ForgetShownUnit();
     void ApplySelectionPlan(const SelectionPlan& plan);

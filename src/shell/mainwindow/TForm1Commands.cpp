@@ -158,11 +158,13 @@ void TForm1::WaitForMonitorIdle()
 
 // --- device commands -------------------------------------------------------------
 
-void TForm1::SpeedButton3Click(const QAction& entry)
+void TForm1::RunDeviceCommand(const QAction& entry, CommandOutcome (DeviceCommands::*command)(const SelectedNode&))
 {
     if (const auto unit = CommandUnit(entry))
-        commands_->RemoteLoad(*unit);
+        (commands_.get()->*command)(*unit);
 }
+
+void TForm1::SpeedButton3Click(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::RemoteLoad); }
 
 void TForm1::SpeedButton4Click(const QAction& entry)
 {
@@ -173,42 +175,12 @@ void TForm1::SpeedButton4Click(const QAction& entry)
     commands_->RemoteSave(*unit, button);
 }
 
-void TForm1::SpeedButton8Click(const QAction& entry)
-{
-    if (const auto unit = CommandUnit(entry))
-        commands_->FactorySetting(*unit);
-}
-
-void TForm1::SpeedButton7Click(const QAction& entry)
-{
-    if (const auto unit = CommandUnit(entry))
-        commands_->Restart(*unit);
-}
-
-void TForm1::btnSaveDevCfgClick(const QAction& entry)
-{
-    if (const auto unit = CommandUnit(entry))
-        commands_->LocalSave(*unit);
-}
-
-void TForm1::btnLoadDevCfgClick(const QAction& entry)
-{
-    if (const auto unit = CommandUnit(entry))
-        commands_->LocalLoad(*unit);
-}
-
-void TForm1::btnUndoClick(const QAction& entry)
-{
-    if (const auto unit = CommandUnit(entry))
-        commands_->Undo(*unit);
-}
-
-void TForm1::btnRedoClick(const QAction& entry)
-{
-    if (const auto unit = CommandUnit(entry))
-        commands_->Redo(*unit);
-}
-
+void TForm1::SpeedButton8Click(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::FactorySetting); }
+void TForm1::SpeedButton7Click(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::Restart); }
+void TForm1::btnSaveDevCfgClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::LocalSave); }
+void TForm1::btnLoadDevCfgClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::LocalLoad); }
+void TForm1::btnUndoClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::Undo); }
+void TForm1::btnRedoClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::Redo); }
 void TForm1::mnuModifIpClick()
 {
     // The dialog lives with the other forms; a window without them asks a fresh one.
