@@ -65,9 +65,23 @@ public:
         SetDialogAnswerer(this);
     }
     ~OkWithFileAnswerer() override { SetDialogAnswerer(previous_); }
-    QMessageBox::StandardButton answerMessage(const MessageRequest&) override { return QMessageBox::Ok; }
-    int answerModal(QDialog&) override { return QDialog::Rejected; }
-    QString answerFile(const FileDialogRequest&) override { return file_; }
+    QMessageBox::StandardButton answerMessage(const MessageRequest&) override
+    {
+        ++asked;
+        return QMessageBox::Ok;
+    }
+    int answerModal(QDialog&) override
+    {
+        ++asked;
+        return QDialog::Rejected;
+    }
+    QString answerFile(const FileDialogRequest&) override
+    {
+        ++asked;
+        return file_;
+    }
+
+    int asked = 0;  // questions, messages and file dialogs shown
 
 private:
     QString file_;
@@ -179,14 +193,17 @@ TEST_F(ToolbarCommand, EveryToolbarAndMenuCommandReachesOnlyTheUnitTheKeysMovedT
         const char* name;
         QAction* TForm1::*action;
         bool onToolbar;
+        // Undo and redo are off for every page but one, whichever was on
+        // screen: once the keys' node is selected they run nowhere.
+        bool targetTakesIt = true;
     };
     const Command commands[] = {
         {"Factory Setting", &TForm1::SpeedButton8, true},
         {"menu Factory Setting", &TForm1::mnuFactorySetting, false},
         {"Local Save", &TForm1::btnSaveDevCfg, true},
         {"Local Load", &TForm1::btnLoadDevCfg, true},
-        {"Undo", &TForm1::btnUndo, true},
-        {"Redo", &TForm1::btnRedo, true},
+        {"Undo", &TForm1::btnUndo, true, false},
+        {"Redo", &TForm1::btnRedo, true, false},
         {"Remote Load", &TForm1::SpeedButton3, true},
         {"menu Open", &TForm1::mnuOpen, false},
         {"Remote Save", &TForm1::SpeedButton4, true},
@@ -226,9 +243,89 @@ TEST_F(ToolbarCommand, EveryToolbarAndMenuCommandReachesOnlyTheUnitTheKeysMovedT
                     action->trigger();
                 }
                 ProcessEventsUntil([] { return !ReplyWaitActive(); });
-                EXPECT_EQ(reachedUnits(), std::set<std::string>{layout.target});
+                const std::set<std::string> expected =
+                    command.targetTakesIt ? std::set<std::string>{layout.target} : std::set<std::string>{};
+                EXPECT_EQ(reachedUnits(), expected);
                 EXPECT_TRUE(shows(layout.target)) << "the page shows the unit the command reached";
             }
         }
+    }
+}
+
+// A command whose entry the newly selected unit disables does not run: the
+// key moved to a unit that cannot take it, and the button was pressed before
+// the node rested.
+TEST_F(ToolbarCommand, ACommandTheKeysSelectionDisablesDoesNotRun)
+{
+    showWindow();
+    OkWithFileAnswerer agree(dir.filePath("unit.cfg"));
+    constexpr int kSuperEncoderKind = 13;  // offline: no factory setting, remote save or restart
+    constexpr int kNoLocalFileType = 0x75;
+    FakeDevice superEncoder, noFiles;
+    const DevNodeId second = w->Tree().addFreqPoint("Q");
+    const DevNodeId beforeSuperEncoder = unitOn(a1, kSharedPageType, second);
+    const DevNodeId superEncoderUnit = unitOn(superEncoder, kSuperEncoderKind, second);
+    const DevNodeId beforeNoFiles = unitOn(a2, kSharedPageType, second);
+    const DevNodeId noFilesUnit = unitOn(noFiles, kNoLocalFileType, second);
+    const DevNodeId beforeOther = unitOn(a3, kSharedPageType, second);
+    const DevNodeId otherUnit = unitOn(b, kOtherPageType, second);  // a page without undo
+    const DevNodeId beforePoint = unitOn(a1, kSharedPageType, second);
+    const DevNodeId lastPoint = w->Tree().addFreqPoint("R");  // every device command off
+    w->TreeView1->expandAll();
+
+    struct Case {
+        const char* name;
+        QAction* TForm1::*action;
+        bool onToolbar;
+        DevNodeId from;
+        DevNodeId to;
+    };
+    const Case cases[] = {
+        {"Remote Load", &TForm1::SpeedButton3, true, beforePoint, lastPoint},
+        {"menu Open", &TForm1::mnuOpen, false, beforePoint, lastPoint},
+        {"Remote Save", &TForm1::SpeedButton4, true, beforeSuperEncoder, superEncoderUnit},
+        {"Factory Setting", &TForm1::SpeedButton8, true, beforeSuperEncoder, superEncoderUnit},
+        {"menu Factory Setting", &TForm1::mnuFactorySetting, false, beforePoint, lastPoint},
+        {"Restart", &TForm1::SpeedButton7, true, beforeSuperEncoder, superEncoderUnit},
+        {"Local Save", &TForm1::btnSaveDevCfg, true, beforeNoFiles, noFilesUnit},
+        {"Local Load", &TForm1::btnLoadDevCfg, true, beforeNoFiles, noFilesUnit},
+        {"Undo", &TForm1::btnUndo, true, beforeOther, otherUnit},
+        {"Redo", &TForm1::btnRedo, true, beforeOther, otherUnit},
+    };
+    // The device commands' own datagrams: remote save, remote load, factory
+    // setting, restart.
+    const auto commandSent = [&] {
+        for (FakeDevice* dev : {&a1, &a2, &a3, &b, &superEncoder, &noFiles})
+            for (const auto& r : dev->received())
+                for (std::uint8_t code : {0x09, 0x0A, 0x0B, 0x15})
+                    if (StartsWith(r.bytes, B({0x47, code})))
+                        return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(c.from);
+        w->UndoRedoChanged(w->SelectionTracker().CurrentFrame(), 10000);
+        QAction* action = w.get()->*c.action;
+        if (!c.onToolbar)
+            action->setEnabled(true);  // as a first-generation page leaves the menu
+        ASSERT_TRUE(action->isEnabled());
+        clearAll();
+        for (FakeDevice* dev : {&superEncoder, &noFiles})
+            dev->clearReceived();
+        agree.asked = 0;
+
+        pressDown();
+        ASSERT_EQ(w->NodeOfItem(w->TreeView1->currentItem()), c.to);
+        if (c.onToolbar)
+            QTest::mouseClick(w->ToolBar1->widgetForAction(action), Qt::LeftButton);
+        else
+            action->trigger();
+        ProcessEventsUntil([] { return !ReplyWaitActive(); });
+
+        EXPECT_FALSE(action->isEnabled()) << "the unit the keys reached is on screen";
+        EXPECT_EQ(agree.asked, 0) << "no question or message of the command";
+        EXPECT_FALSE(commandSent());
+        EXPECT_TRUE(reached.empty()) << "no step of the frame";
     }
 }

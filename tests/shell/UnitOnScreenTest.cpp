@@ -119,6 +119,27 @@ protected:
     }
     bool waitShown(DevNodeId id) { return ProcessEventsUntil([&] { return shows(id) && !ReplyWaitActive(); }, 5000); }
     QTimer* settle() const { return w->findChild<QTimer*>("SelectionSettle"); }
+    // What the window shows of the unit on screen.
+    struct View {
+        QString title;
+        QStringList tabs;
+        QStringList rows;
+        QList<bool> commands;
+        bool operator==(const View&) const = default;
+    };
+    View view() const
+    {
+        View v;
+        if (TTabSheet* page = w->PageControl1->ActivePage())
+            v.title = page->Caption();
+        v.tabs = visibleTabs();
+        for (int row = 0; row < 5; ++row)
+            v.rows << info(row);
+        for (QAction* a : {w->SpeedButton3, w->SpeedButton4, w->SpeedButton8, w->SpeedButton7, w->btnSaveDevCfg,
+                           w->btnLoadDevCfg, w->btnUndo, w->btnRedo, w->mnuFactorySetting})
+            v.commands << a->isEnabled();
+        return v;
+    }
     void takeAll()
     {
         for (auto& [type, frame] : frames)
@@ -458,25 +479,6 @@ TEST_F(UnitOnScreen, AUnitReachedByKeyShowsWhatAClickShows)
 {
     const ShortWaitScope shortWaits(kGuardWaitMs);
     showWindow();
-    struct View {
-        QString title;
-        QStringList tabs;
-        QStringList rows;
-        QList<bool> commands;
-        bool operator==(const View&) const = default;
-    };
-    const auto view = [this] {
-        View v;
-        if (TTabSheet* page = w->PageControl1->ActivePage())
-            v.title = page->Caption();
-        v.tabs = visibleTabs();
-        for (int row = 0; row < 5; ++row)
-            v.rows << info(row);
-        for (QAction* a : {w->SpeedButton3, w->SpeedButton4, w->SpeedButton8, w->SpeedButton7, w->btnSaveDevCfg,
-                           w->btnLoadDevCfg, w->btnUndo, w->btnRedo, w->mnuFactorySetting})
-            v.commands << a->isEnabled();
-        return v;
-    };
     const DevNodeId start = unit(kAlphaType, "start", 2001);
     // An IPQAM member built at start-up, one built on first use, a plain page.
     for (int kind : {0x86, 0x91, kCommType}) {
@@ -505,5 +507,71 @@ TEST_F(UnitOnScreen, AUnitReachedByKeyShowsWhatAClickShows)
         EXPECT_EQ(seen[true].rows.value(0), seen[true].title) << "Equipment Type names the page";
         w->Tree().remove(target);
         GetDevMange().Remove(own.ip(), kind);
+    }
+}
+
+// The window paints while a page waits for its unit's first replies. From the
+// first wait on, by key as by click, the title and Equipment Type name the
+// unit's type, not the text the page was registered with.
+TEST_F(UnitOnScreen, APageOpeningForAUnitNamesItsTypeWhileItWaits)
+{
+    // Each on a window of its own: an IPQAM member built at start-up and one
+    // built on first use, their pages opening for the first time; and the
+    // 4-out multiplexer page, shown for one kind and then opening for the
+    // other kind that shares it.
+    struct Case {
+        int earlierKind;  // shown on the page first; 0: none
+        int kind;
+    };
+    for (const Case c : {Case{0, 0x86}, Case{0, 0x91}, Case{11, 15}}) {
+        std::map<bool, std::vector<View>> seen;
+        for (bool byKey : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.kind) + (byKey ? " by key" : " by click"));
+            // Online and answering nothing: each request of a page waits,
+            // and no wait takes real time.
+            FakeDevice startUnit, earlier, silent;
+            create();
+            point = w->Tree().addFreqPoint("P");
+            const DevNodeId start = unit(kAlphaType, "start", startUnit.port());
+            showWindow();
+            ASSERT_TRUE(firstPassDone(startUnit));
+            std::vector<View>* sampled = nullptr;
+            WaitTimeScope clock([&](int) {
+                if (sampled)
+                    sampled->push_back(view());
+            });
+            if (c.earlierKind) {
+                GetDevMange().Add(earlier.ip(), c.earlierKind);
+                // Under a point of its own: Down from start still reaches the target.
+                const DevNodeId before = unitOn(earlier, c.earlierKind, w->Tree().addFreqPoint("Q"), true);
+                click(before);
+                ASSERT_TRUE(waitShown(before));
+            }
+            GetDevMange().Add(silent.ip(), c.kind);
+            const DevNodeId target = unitOn(silent, c.kind, point, true);
+            click(start);
+            sampled = &seen[byKey];
+            if (byKey)
+                press(Qt::Key_Down);
+            else
+                click(target);
+            ASSERT_TRUE(waitShown(target));
+            sampled = nullptr;
+            if (TfmDev* frame = w->SelectionTracker().CurrentFrame())
+                frame->Timer1->stop();
+            GetDevMange().Remove(silent.ip(), c.kind);
+            GetDevMange().Remove(earlier.ip(), c.earlierKind);
+            ASSERT_FALSE(seen[byKey].empty()) << "the page asked its unit";
+            seen[byKey].push_back(view());
+            const std::string typeName = DeviceTypeName(c.kind);
+            for (const View& v : seen[byKey]) {
+                EXPECT_EQ(v.title.toStdString(), typeName);
+                EXPECT_EQ(v.rows.value(0).toStdString(), typeName) << "Equipment Type";
+            }
+        }
+        // The first wait and the end; how often the page's poll waited in
+        // between is no part of it.
+        EXPECT_EQ(seen[true].front(), seen[false].front());
+        EXPECT_EQ(seen[true].back(), seen[false].back());
     }
 }

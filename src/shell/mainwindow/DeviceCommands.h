@@ -5,8 +5,9 @@
 // the dialog gate.
 //
 // Wiring for the main window (commands_ is a DeviceCommands over the window,
-// unit = its CommandUnit(): a node the keys moved to is selected first, then
-// the unit the selection handed the page):
+// unit = its CommandUnit(entry): a node the keys moved to is selected first, then
+// the unit the selection handed the page; nothing runs when that selection
+// disabled the entry):
 //   SpeedButton3Click  "Remote  Load", menu "Open"          commands_.RemoteLoad(unit)
 //   SpeedButton4Click  "Remote Save", menus "Save", "Save As" commands_.RemoteSave(unit, SpeedButton4)
 //   SpeedButton8Click  "Factory Setting" (toolbar and menu)   commands_.FactorySetting(unit)

@@ -278,14 +278,15 @@ public:
     void SpeedButton6Click();       // add equipment under the selected node
     void SpeedButton11Click();      // edit the selected node
     void SpeedButton2Click();       // delete the selected node
-    void SpeedButton3Click();       // remote load
-    void SpeedButton4Click();       // remote save
-    void SpeedButton8Click();       // factory setting
-    void SpeedButton7Click();       // restart
-    void btnSaveDevCfgClick();      // local save
-    void btnLoadDevCfgClick();      // local load
-    void btnUndoClick();
-    void btnRedoClick();
+    // The device commands, each told the toolbar or menu entry that ran it.
+    void SpeedButton3Click(const QAction& entry);   // remote load
+    void SpeedButton4Click(const QAction& entry);   // remote save
+    void SpeedButton8Click(const QAction& entry);   // factory setting
+    void SpeedButton7Click(const QAction& entry);   // restart
+    void btnSaveDevCfgClick(const QAction& entry);  // local save
+    void btnLoadDevCfgClick(const QAction& entry);  // local load
+    void btnUndoClick(const QAction& entry);
+    void btnRedoClick(const QAction& entry);
     void mnuModifIpClick();         // "Modif Ip"
     void mnuDevNameManageClick();   // "Gen Dev Name File", filled from the type names
     void SpeedButton5Click();       // closes the window
@@ -366,13 +367,17 @@ private:
     void SelectSettledNode();
     void SelectDevice();
     // The unit a toolbar or menu command is for: the one on screen, once a
-    // node the keys moved to has been selected (its wait cut short).
-    SelectedNode CommandUnit();
+    // node the keys moved to has been selected (its wait cut short). None
+    // when that selection left the command's entry disabled.
+    std::optional<SelectedNode> CommandUnit(const QAction& entry);
+    // A device command on CommandUnit(entry), when there is one.
+    void RunDeviceCommand(const QAction& entry, CommandOutcome (DeviceCommands::*command)(const SelectedNode&));
     // The unit on screen is gone from the tree: its page rests, no unit is shown.
     void ForgetShownUnit();
     void ApplySelectionPlan(const SelectionPlan& plan);
     TTabSheet* FirstGenSheet(FirstGenPage page);
-    TfmDev* ShowFramePage(const DeviceSelectionTracker::Change& change, bool online);
+    TfmDev* ShowFramePage(const DeviceSelectionTracker::Change& change, const QString& typeName, bool online);
+    void ShowNamedPage(TTabSheet& page, const QString& typeName);
     void SetTreeHeight(int height);
     void SetInfoValue(int row, const QString& text);
 

@@ -158,21 +158,29 @@ void TForm1::WaitForMonitorIdle()
 
 // --- device commands -------------------------------------------------------------
 
-void TForm1::SpeedButton3Click() { commands_->RemoteLoad(CommandUnit()); }
-
-void TForm1::SpeedButton4Click()
+void TForm1::RunDeviceCommand(const QAction& entry, CommandOutcome (DeviceCommands::*command)(const SelectedNode&))
 {
-    const SelectedNode unit = CommandUnit();
-    auto* button = qobject_cast<QAbstractButton*>(ToolBar1->widgetForAction(SpeedButton4));
-    commands_->RemoteSave(unit, button);
+    if (const auto unit = CommandUnit(entry))
+        (commands_.get()->*command)(*unit);
 }
 
-void TForm1::SpeedButton8Click() { commands_->FactorySetting(CommandUnit()); }
-void TForm1::SpeedButton7Click() { commands_->Restart(CommandUnit()); }
-void TForm1::btnSaveDevCfgClick() { commands_->LocalSave(CommandUnit()); }
-void TForm1::btnLoadDevCfgClick() { commands_->LocalLoad(CommandUnit()); }
-void TForm1::btnUndoClick() { commands_->Undo(CommandUnit()); }
-void TForm1::btnRedoClick() { commands_->Redo(CommandUnit()); }
+void TForm1::SpeedButton3Click(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::RemoteLoad); }
+
+void TForm1::SpeedButton4Click(const QAction& entry)
+{
+    const auto unit = CommandUnit(entry);
+    if (!unit)
+        return;
+    auto* button = qobject_cast<QAbstractButton*>(ToolBar1->widgetForAction(SpeedButton4));
+    commands_->RemoteSave(*unit, button);
+}
+
+void TForm1::SpeedButton8Click(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::FactorySetting); }
+void TForm1::SpeedButton7Click(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::Restart); }
+void TForm1::btnSaveDevCfgClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::LocalSave); }
+void TForm1::btnLoadDevCfgClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::LocalLoad); }
+void TForm1::btnUndoClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::Undo); }
+void TForm1::btnRedoClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::Redo); }
 void TForm1::mnuModifIpClick()
 {
     // The dialog lives with the other forms; a window without them asks a fresh one.

@@ -301,17 +301,22 @@ void TForm1::ConnectHandlers()
         on(a, &TForm1::SpeedButton11Click);
     for (QAction* a : {SpeedButton2, mnuDeleteEquipment, pmiDelete})
         on(a, &TForm1::SpeedButton2Click);
+    // A device command learns which entry ran it: the selection it completes
+    // first may disable that entry.
+    const auto onCommand = [this](QAction* action, void (TForm1::*handler)(const QAction&)) {
+        ConnectGuarded(action, &QAction::triggered, this, [this, action, handler] { (this->*handler)(*action); });
+    };
     for (QAction* a : {SpeedButton3, mnuOpen})
-        on(a, &TForm1::SpeedButton3Click);
+        onCommand(a, &TForm1::SpeedButton3Click);
     for (QAction* a : {SpeedButton4, mnuSave, mnuSaveAs})
-        on(a, &TForm1::SpeedButton4Click);
+        onCommand(a, &TForm1::SpeedButton4Click);
     for (QAction* a : {SpeedButton8, mnuFactorySetting})
-        on(a, &TForm1::SpeedButton8Click);
-    on(SpeedButton7, &TForm1::SpeedButton7Click);
-    on(btnSaveDevCfg, &TForm1::btnSaveDevCfgClick);
-    on(btnLoadDevCfg, &TForm1::btnLoadDevCfgClick);
-    on(btnUndo, &TForm1::btnUndoClick);
-    on(btnRedo, &TForm1::btnRedoClick);
+        onCommand(a, &TForm1::SpeedButton8Click);
+    onCommand(SpeedButton7, &TForm1::SpeedButton7Click);
+    onCommand(btnSaveDevCfg, &TForm1::btnSaveDevCfgClick);
+    onCommand(btnLoadDevCfg, &TForm1::btnLoadDevCfgClick);
+    onCommand(btnUndo, &TForm1::btnUndoClick);
+    onCommand(btnRedo, &TForm1::btnRedoClick);
     on(SpeedButton5, &TForm1::SpeedButton5Click);
     on(mnuModifIp, &TForm1::mnuModifIpClick);
     on(mnuDevNameManage, &TForm1::mnuDevNameManageClick);

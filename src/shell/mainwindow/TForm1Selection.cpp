@@ -100,25 +100,36 @@ void TForm1::SelectDevice()
     ApplySelectionPlan(plan);
 
     TfmDev* frame = nullptr;
+    const QString typeName = QtText(plan.pageCaption);
     if (plan.firstGen) {
         if (TTabSheet* page = FirstGenSheet(plan.firstGen->page))
-            PageControl1->SetActivePage(page);
+            ShowNamedPage(*page, typeName);
         shownPage_ = plan.firstGen->page;
         for (PageHook hook : plan.hooks)
             RunPageHook(hook);
     } else {
-        frame = ShowFramePage(*change, online);
+        frame = ShowFramePage(*change, typeName, online);
     }
     tracker_.SwitchFrame(frame);
 
     TTabSheet* shown = PageControl1->FirstVisiblePage();
     if (!shown)
         return;
-    shown->SetCaption(QtText(plan.pageCaption));
-    SetInfoValue(kRowType, QtText(plan.pageCaption));
+    shown->SetCaption(typeName);
+    SetInfoValue(kRowType, typeName);
 }
 
-SelectedNode TForm1::CommandUnit()
+void TForm1::ShowNamedPage(TTabSheet& page, const QString& typeName)
+{
+    // Named before the page's first request: the window paints while a unit
+    // is asked, and the title and Equipment Type must not show the page's
+    // registered text, nor the kind that shared the page before.
+    page.SetCaption(typeName);
+    SetInfoValue(kRowType, typeName);
+    PageControl1->SetActivePage(&page);
+}
+
+std::optional<SelectedNode> TForm1::CommandUnit(const QAction& entry)
 {
     // A node the keys moved to and that has not rested is selected now: the
     // confirmation, the page and every request of the command then concern
@@ -129,6 +140,10 @@ SelectedNode TForm1::CommandUnit()
         selectionSettle_->stop();
         TreeView1Click();
     }
+    // The entry was enabled for the unit shown before; the unit now on
+    // screen may not take the command at all.
+    if (!entry.isEnabled())
+        return std::nullopt;
     return tracker_.Shown().Selected();
 }
 
@@ -206,7 +221,7 @@ TTabSheet* TForm1::FirstGenSheet(FirstGenPage page)
     }
 }
 
-TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, bool online)
+TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, const QString& typeName, bool online)
 {
     CreateDeferredDevPage({PageControl1, &ImageList2}, change.type);
     TfmDev* frame = FindDevFrame(change.type);
@@ -218,10 +233,8 @@ TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, bool
         RemoveFailedDevPage(frame, change.type);
         throw;
     }
-    if (auto* page = qobject_cast<TTabSheet*>(frame->parentWidget())) {
-        SetInfoValue(kRowType, page->Caption());
-        PageControl1->SetActivePage(page);
-    }
+    if (auto* page = qobject_cast<TTabSheet*>(frame->parentWidget()))
+        ShowNamedPage(*page, typeName);
     if (online)
         ShowDevVersion();
     frame->SetAddress(change.ip, change.port);
