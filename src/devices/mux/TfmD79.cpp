@@ -176,9 +176,8 @@ void TfmD79::LoadCaptions()
         for (QPushButton* set : {c.btnSet_Output_stream, c.btnSetStreamId, c.btnSdtInsertSet, c.btnNitInsertSet})
             set->setText(QStringLiteral("Set"));
     }
-    for (const char* name : {"gbBitRateA", "gbBitRateB"})
-        if (auto* box = tbsRemoteParameters->findChild<QGroupBox*>(QLatin1String(name)))
-            box->setTitle(QStringLiteral("Total Bitrate"));
+    for (OutputControls& c : output)
+        c.gbBitRate->setTitle(CatalogText(MsgId::TotalBitrate));
     gbPidMapping->setTitle(QStringLiteral("PID Remapping"));
     fmPidPass->lvTransparentTransmit->setHeaderLabels(
         {"Input Channel Number", "Output Channel Number", "Input PID", "Output PID"});

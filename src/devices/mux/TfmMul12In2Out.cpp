@@ -333,17 +333,19 @@ QWidget* TfmMul12In2Out::BuildOutputGroup(int index)
             row->addWidget(w);
         return box;
     };
+    c.lblOutputStream = NamedLabel(nullptr, name("lblOutputStreamA", "lblOutputStreamB"));
+    c.lblMbps = NamedLabel(nullptr, name("lblMbpsA", "lblMbpsB"));
+    c.lblTsId = NamedLabel(nullptr, name("lblTS_IDA", "lblTS_IDB"));
+    c.gbBitRate = group(name("gbBitRateA", "gbBitRateB"), {c.lblOutputStream, c.edtbOutput_stream, c.lblMbps,
+                                                           c.btnGet_Output_stream, c.btnSet_Output_stream});
+    c.gbTsId = group(name("gbTS_IDA", "gbTS_IDB"), {c.lblTsId, c.edtStreamId, c.btnGetStreamId, c.btnSetStreamId});
+    c.gbSdtInsert = group(name("gbSDT_InsertA", "gbSDT_InsertB"),
+                          {c.rbSdtEnable, c.rbSdtDisable, c.btnSdtInsertGet, c.btnSdtInsertSet});
+    c.rgNitInsert = group(name("rgChaNitInsert", "rgChbNitInsert"),
+                          {c.rbNitEnable, c.rbNitDisable, c.btnNitInsertGet, c.btnNitInsertSet});
     auto* layout = new QVBoxLayout(c.gbChunnel);
-    layout->addWidget(group(name("gbBitRateA", "gbBitRateB"),
-                            {NamedLabel(nullptr, name("lblOutputStreamA", "lblOutputStreamB")), c.edtbOutput_stream,
-                             NamedLabel(nullptr, name("lblMbpsA", "lblMbpsB")), c.btnGet_Output_stream,
-                             c.btnSet_Output_stream}));
-    layout->addWidget(group(name("gbTS_IDA", "gbTS_IDB"), {NamedLabel(nullptr, name("lblTS_IDA", "lblTS_IDB")),
-                                                           c.edtStreamId, c.btnGetStreamId, c.btnSetStreamId}));
-    layout->addWidget(group(name("gbSDT_InsertA", "gbSDT_InsertB"),
-                            {c.rbSdtEnable, c.rbSdtDisable, c.btnSdtInsertGet, c.btnSdtInsertSet}));
-    layout->addWidget(group(name("rgChaNitInsert", "rgChbNitInsert"),
-                            {c.rbNitEnable, c.rbNitDisable, c.btnNitInsertGet, c.btnNitInsertSet}));
+    for (QGroupBox* box : {c.gbBitRate, c.gbTsId, c.gbSdtInsert, c.rgNitInsert})
+        layout->addWidget(box);
     return c.gbChunnel;
 }
 
@@ -463,6 +465,13 @@ void TfmMul12In2Out::LoadCaptions()
     for (std::size_t i = 0; i < 2; ++i) {
         OutputControls& c = output[i];
         c.gbChunnel->setTitle(QString::fromLatin1(channelNames[i]));
+        c.gbBitRate->setTitle(CatalogText(MsgId::BitRate));
+        c.lblOutputStream->setText(CatalogText(MsgId::Output));
+        c.lblMbps->setText(CatalogText(MsgId::Mbps));
+        c.gbTsId->setTitle(CatalogText(MsgId::TsId));
+        c.lblTsId->setText(CatalogText(MsgId::TsId));
+        c.gbSdtInsert->setTitle(CatalogText(MsgId::SdtInsertion));
+        c.rgNitInsert->setTitle(CatalogText(MsgId::NitInsertion));
         for (QPushButton* read : {c.btnGet_Output_stream, c.btnGetStreamId, c.btnSdtInsertGet})
             read->setText(CatalogText(MsgId::Read));
         c.btnNitInsertGet->setText(CatalogText(MsgId::Get));

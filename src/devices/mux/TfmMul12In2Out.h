@@ -61,6 +61,13 @@ public:
     // One output's "Output Parameters" controls and the items behind them.
     struct OutputControls {
         QGroupBox* gbChunnel = nullptr;
+        QGroupBox* gbBitRate = nullptr;
+        QGroupBox* gbTsId = nullptr;
+        QGroupBox* gbSdtInsert = nullptr;
+        QGroupBox* rgNitInsert = nullptr;
+        QLabel* lblOutputStream = nullptr;
+        QLabel* lblMbps = nullptr;
+        QLabel* lblTsId = nullptr;
         QLineEdit* edtbOutput_stream = nullptr;
         QPushButton* btnGet_Output_stream = nullptr;
         QPushButton* btnSet_Output_stream = nullptr;

@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +60,28 @@ protected:
     DialogScript dialogs;
     TfmMul12In2Out frame{nullptr};
 };
+
+// Each output parameter says what it is: its group's title and its labels.
+TEST_F(Mul12In2OutTest, OutputParametersCarryTheirTitlesAndLabels)
+{
+    const std::pair<const char*, const char*> titles[] = {
+        {"gbBitRateA", "Bit Rate "},   {"gbTS_IDA", "TS ID"},         {"gbSDT_InsertA", "SDT Insertion"},
+        {"rgChaNitInsert", "NIT Insertion"}, {"gbBitRateB", "Bit Rate "}, {"rgChbNitInsert", "NIT Insertion"},
+    };
+    for (const auto& [name, title] : titles) {
+        auto* box = frame.findChild<QGroupBox*>(QLatin1String(name));
+        ASSERT_TRUE(box) << name;
+        EXPECT_EQ(box->title(), title) << name;
+    }
+    const std::pair<const char*, const char*> labels[] = {
+        {"lblOutputStreamA", "Output"}, {"lblMbpsA", "Mbps"}, {"lblTS_IDA", "TS ID"}, {"lblTS_IDB", "TS ID"},
+    };
+    for (const auto& [name, text] : labels) {
+        auto* label = frame.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_TRUE(label) << name;
+        EXPECT_EQ(label->text(), text) << name;
+    }
+}
 
 TEST_F(Mul12In2OutTest, ItemRequestsAreLaidOutAsTheUnitReadsThem)
 {
