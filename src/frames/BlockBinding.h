@@ -82,6 +82,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -315,6 +316,11 @@ public:
     // one unit's values never stand as another's; a failed Get of the unit
     // shown keeps its values.
     void ShowUnknown();
+    // The rows of these controls shown again after the page refilled their
+    // lists or preset them: the last read of the unit shown, or unknown when
+    // there is none or a list no longer has the value. A refill's first
+    // item never stands for the unit's value.
+    void ShowAgain(std::initializer_list<const QWidget*> controls);
     // Whether the controls show values read from the current unit (address
     // and port): false before the first Show and after ShowUnknown.
     bool ShowsCurrentUnit() const;
@@ -339,6 +345,8 @@ private:
     void UpdateSetButton();
     FieldLayout LayoutOf(const BoundField& field) const;
     void ShowField(const BoundField& field, std::span<const std::uint8_t> block) const;
+    void ShowFieldUnknown(const BoundField& field) const;
+    bool HoldsShownValue(const BoundField& field, std::span<const std::uint8_t> block) const;
     void BuildField(const BoundField& field, std::span<std::uint8_t> block) const;
 
     std::optional<ReadBlock> Fetch() const;

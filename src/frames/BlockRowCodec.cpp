@@ -198,63 +198,96 @@ void BlockBinding::Show(std::span<const std::uint8_t> block)
 void BlockBinding::ShowUnknown()
 {
     shownKnown_ = false;
+    for (const BoundField& f : fields_)
+        ShowFieldUnknown(f);
+}
+
+void BlockBinding::ShowAgain(std::initializer_list<const QWidget*> controls)
+{
+    const bool known = ShowsCurrentUnit() && HasLastRead();
     for (const BoundField& f : fields_) {
-        if (f.codec == FieldCodec::Coded) {
-            if (f.showNothing)
-                f.showNothing();
+        if (!f.control || std::ranges::find(controls, f.control) == controls.end())
             continue;
-        }
-        if (!f.control)
-            continue;
-        if (!OwnUnknownState(f.codec)) {
-            MarkShownUnknown(f.control, true);
-            WatchValueGiven(f.control);
-        }
-        const QSignalBlocker quiet(f.control);
-        switch (f.codec) {
-        case FieldCodec::ListValue:
-        case FieldCodec::ListIndex:
-        case FieldCodec::ListPair:
-            if (QComboBox* combo = Combo(f.control))
-                ShowValue(combo, std::nullopt);
-            else
-                Radios(f.control)->setItemIndex(-1);
-            break;
-        case FieldCodec::Flag:
-        case FieldCodec::InvertedFlag:
-        case FieldCodec::ExactFlag:
-        case FieldCodec::TwoValueFlag:
-            ShowNoCheck(Box(f.control));
-            MarkShownUnknown(f.control, true);
-            break;
-        case FieldCodec::ExclusiveBoxes:
-            for (const BoxChoice& choice : f.boxes)
-                ShowNoCheck(choice.box);
-            MarkShownUnknown(f.control, true);
-            break;
-        case FieldCodec::Bar: ShowValue(ScrollBar(f.control), std::nullopt); break;
-        case FieldCodec::SignMagnitude:
-            if (TExtrScrollBar* bar = ScrollBar(f.control))
-                ShowValue(bar, std::nullopt);
-            else
-                ShowValue(Edit(f.control), std::nullopt);
-            break;
-        case FieldCodec::Ipv4:
-            if (auto* ipEdit = qobject_cast<TIPEdit*>(f.control))
-                ipEdit->Clear();
-            else
-                ShowValue(Edit(f.control), std::nullopt);
-            break;
-        case FieldCodec::Integer:
-        case FieldCodec::Scaled:
-        case FieldCodec::HexNumber:
-        case FieldCodec::Text:
-        case FieldCodec::HexBytes:
-        case FieldCodec::Snapped: ShowValue(Edit(f.control), std::nullopt); break;
-        case FieldCodec::Keep:
-        case FieldCodec::Constant:
-        case FieldCodec::Coded: break;
-        }
+        if (known && HoldsShownValue(f, lastRead_))
+            ShowField(f, lastRead_);
+        else
+            ShowFieldUnknown(f);
+    }
+}
+
+// A list shows a value only when one of its items carries it: the first item
+// in its place would be a preset, not the unit's.
+bool BlockBinding::HoldsShownValue(const BoundField& f, std::span<const std::uint8_t> block) const
+{
+    if (f.codec != FieldCodec::ListValue)
+        return true;
+    const std::optional<std::int64_t> value = ReadField(block, LayoutOf(f));
+    if (!value)
+        return false;
+    const ValueItems items = Combo(f.control) ? ValueItems(Combo(f.control)) : ValueItems(Radios(f.control));
+    for (int i = 0; i < items.count(); ++i)
+        if (items.valueAt(i) == *value)
+            return true;
+    return false;
+}
+
+void BlockBinding::ShowFieldUnknown(const BoundField& f) const
+{
+    if (f.codec == FieldCodec::Coded) {
+        if (f.showNothing)
+            f.showNothing();
+        return;
+    }
+    if (!f.control)
+        return;
+    if (!OwnUnknownState(f.codec)) {
+        MarkShownUnknown(f.control, true);
+        WatchValueGiven(f.control);
+    }
+    const QSignalBlocker quiet(f.control);
+    switch (f.codec) {
+    case FieldCodec::ListValue:
+    case FieldCodec::ListIndex:
+    case FieldCodec::ListPair:
+        if (QComboBox* combo = Combo(f.control))
+            ShowValue(combo, std::nullopt);
+        else
+            Radios(f.control)->setItemIndex(-1);
+        break;
+    case FieldCodec::Flag:
+    case FieldCodec::InvertedFlag:
+    case FieldCodec::ExactFlag:
+    case FieldCodec::TwoValueFlag:
+        ShowNoCheck(Box(f.control));
+        MarkShownUnknown(f.control, true);
+        break;
+    case FieldCodec::ExclusiveBoxes:
+        for (const BoxChoice& choice : f.boxes)
+            ShowNoCheck(choice.box);
+        MarkShownUnknown(f.control, true);
+        break;
+    case FieldCodec::Bar: ShowValue(ScrollBar(f.control), std::nullopt); break;
+    case FieldCodec::SignMagnitude:
+        if (TExtrScrollBar* bar = ScrollBar(f.control))
+            ShowValue(bar, std::nullopt);
+        else
+            ShowValue(Edit(f.control), std::nullopt);
+        break;
+    case FieldCodec::Ipv4:
+        if (auto* ipEdit = qobject_cast<TIPEdit*>(f.control))
+            ipEdit->Clear();
+        else
+            ShowValue(Edit(f.control), std::nullopt);
+        break;
+    case FieldCodec::Integer:
+    case FieldCodec::Scaled:
+    case FieldCodec::HexNumber:
+    case FieldCodec::Text:
+    case FieldCodec::HexBytes:
+    case FieldCodec::Snapped: ShowValue(Edit(f.control), std::nullopt); break;
+    case FieldCodec::Keep:
+    case FieldCodec::Constant:
+    case FieldCodec::Coded: break;
     }
 }
 

@@ -237,6 +237,46 @@ TEST_F(BlockBindingTest, AFailedGetTouchesNeitherControlsNorTheLastRead)
     }
 }
 
+// A page that refills a list selects its first item; shown again, the row
+// takes this unit's value back, or shows unknown and goes back as read.
+TEST_F(BlockBindingTest, RowsShownAgainAfterARefillTakeTheUnitsValueNeverTheFirstItem)
+{
+    struct Case {
+        const char* what;
+        std::vector<ValueText> refill;
+        bool read;
+        QString shown;  // the list's text; empty: nothing chosen
+        QString edit;
+    };
+    const Case cases[] = {
+        {"the value still listed", {{0, "A"}, {5, "B"}}, true, "B", "-2"},
+        {"the value no longer listed", {{0, "A"}, {9, "C"}}, true, "", "-2"},
+        {"nothing read yet", {{0, "A"}, {5, "B"}}, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearReceived();
+        CodecFrame page;
+        page.SetAddress(dev.ip(), dev.port());
+        answerGet(Captured());
+        if (c.read) {
+            ASSERT_TRUE(page.block.Get());
+        }
+        page.edtScaled->setText("9.9");  // an edit of a row not shown again
+        FillCombo(page.cbValue, c.refill);
+        page.edtInt->setText("7");
+        page.block.ShowAgain({page.cbValue, page.edtInt});
+        EXPECT_EQ(page.cbValue->currentText(), c.shown);
+        EXPECT_EQ(page.edtInt->text(), c.edit);
+        EXPECT_EQ(page.edtScaled->text(), "9.9");
+        page.edtScaled->setText("3.5");  // as read
+        page.block.Set();
+        Bytes asRead = Captured();
+        asRead[3] = 1;  // a flag goes back as 1
+        EXPECT_EQ(sets(), c.read ? std::vector<Bytes>{asRead} : std::vector<Bytes>{});
+    }
+}
+
 TEST_F(BlockBindingTest, SetSendsNothingWithoutAGoodGetAtTheCurrentAddress)
 {
     EXPECT_FALSE(frame.btnSet->isEnabled());

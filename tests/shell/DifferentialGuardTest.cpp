@@ -100,12 +100,7 @@ struct KnownFault {
     const char* fault;
     const char* walk = nullptr;
 };
-const std::vector<KnownFault> kKnownFaults = {
-    {0x90, "btnSet",
-     "selected again with its activation unanswered, a poll's quiet read enables Set and the QAM port "
-     "blocks go out with the QAM mode at its first entry, not the unit's",
-     "unit B selected again, activation unanswered"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 bool Known(int type, const std::string& button, const std::string& walk = {})
 {

@@ -301,6 +301,11 @@ void QamPortGroup::CheckAnnexMode()
         return;
     modeWord_ = word;
     ApplyAnnexLists();
+    // The refilled lists stand at their first items and the symbol rate at
+    // the annex's: this unit's port as last read goes back in their place,
+    // or "unknown" without one, so Set never sends a preset for its value.
+    if (block_ && (modeWord_ == 1 || InAnnexMode()))
+        block_->ShowAgain({cbCons, cbbandwith, edtsymbol_rate});
 }
 
 void QamPortGroup::ApplyAnnexLists()

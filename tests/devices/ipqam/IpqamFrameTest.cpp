@@ -8,7 +8,9 @@
 #include "widgets/TIPEdit.h"
 #include "widgets/TYesNoShape.h"
 
+#include "CardSubPageFixture.h"
 #include "IpqamFrameFixture.h"
+#include "devices/ipqam/QamChannelGroup.h"
 #include "devices/ipqam/D4DTunerPage.h"
 #include "widgets/TfmD4DTuners.h"
 #include "support/qt/DialogScript.h"
@@ -592,5 +594,62 @@ TEST(IpqamFrame, AnAddressSetTheUnitLeavesUnansweredIsTold)
         set->click();
         EXPECT_EQ(unit.requests({0x47, 0x4A, c.set}).size(), 1u);
         EXPECT_EQ(dialogs.messageTexts(), c.answered ? QStringList{} : QStringList{"Setting failure"});
+    }
+}
+
+// The unit selected again after its own full read, every request of the
+// activation unanswered, then a poll whose mode probe is answered: the probe
+// refills the port's lists, whose first items must not go out as the unit's
+// constellation, bandwidth or symbol rate.
+TEST(IpqamFrame, APollAfterAnUnansweredReselectionWritesThePortAsTheUnitGaveIt)
+{
+    struct Case {
+        const char* name;
+        int type;
+        std::uint8_t mode6, mode7;  // the identity's version word bytes
+        Bytes port;
+    };
+    const Case cases[] = {
+        {"plain mode, 256QAM", 0x90, 0x00, 0x01, Words({4, 6875, 474000, 8000, 2, 1, 1, 1, 1, 20, 20, 20, 20, 12})},
+        {"annex C, 256QAM", 0x90, 0x00, 0x04, Words({4, 6952, 474000, 6000, 1, 1, 0, 1, 0, 20, 20, 20, 20, 12})},
+        {"annex B, 256QAM", 0x4A, 0x06, 0x00, Words({6, 5000, 474000, 6000, 0, 1, 1, 0, 0, 20, 21, 22, 23, 12})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IpqamUnitFrame unit(c.type);
+        const auto answer = [&] {
+            unit.dev.clearRules();
+            Bytes identity(28, 0);
+            identity[6] = c.mode6;
+            identity[7] = c.mode7;
+            unit.dev.onPrefix(B({0x47, 0x0F}), FakeDevice::EchoHead(2, identity));
+            unit.answerLayout(LayoutBlock(kThreeCards));
+            unit.dev.onPrefix(B({0x47, unit.t(), 0x01}), FakeDevice::EchoHead(5, c.port));
+            unit.echoWrites({0x02, 0x06});
+        };
+        answer();
+        unit.online();
+        unit.activate();
+        auto* outputs = dynamic_cast<QamChannelGroup*>(unit.card(1).channelGroup);
+        ASSERT_NE(outputs, nullptr);
+        outputs->btnGet->click();
+
+        // Silence costs little: each of the three cards probes its groups on
+        // deactivation and activation.
+        unit.frame->Device().SetTimeoutCap(10);
+        unit.dev.onAny(FakeDevice::Silent());
+        unit.frame->SetActive(false);
+        unit.activate();
+        outputs->btnGet->click();
+
+        answer();
+        unit.frame->Device().SetTimeoutCap(0);
+        unit.dev.clearReceived();
+        unit.frame->RefreshStatus();
+        ASSERT_FALSE(unit.requests({0x47, 0x0F}).empty()) << "the poll probes the mode";
+        outputs->btnSet->click();
+        const std::vector<Bytes> writes = unit.requests({0x47, unit.t(), 0x02, 1, 1});
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(Bytes(writes[0].begin() + 5, writes[0].end()), c.port);
     }
 }
