@@ -3,6 +3,7 @@
 #include "platform/ReplyWait.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -61,8 +62,15 @@ void TForm1::OnTreeChange(const TreeChange& change)
     if (QThread::currentThread() == thread())
         ApplyTreeChange(change);
     else
+        // Held back, the change may outlive a window closed meanwhile.
         QMetaObject::invokeMethod(
-            this, [this, change] { RunWhenNothingHolds([this, change] { ApplyTreeChange(change); }); },
+            this,
+            [window = QPointer<TForm1>(this), change] {
+                RunWhenNothingHolds([window, change] {
+                    if (window)
+                        window->ApplyTreeChange(change);
+                });
+            },
             Qt::QueuedConnection);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/ReplyWait.h"
 
+#include <QPointer>
+
 namespace vek {
 
 QueuedMonitorSink::QueuedMonitorSink(QObject* context, MonitorSink& target, WallClock clock)
@@ -13,8 +15,16 @@ void QueuedMonitorSink::Post(std::function<void()> fn)
 {
     // Held back while the UI thread waits for a unit or a page's dialog is
     // open, in one queue with the activation, so they keep their order.
-    QMetaObject::invokeMethod(context_, [fn = std::move(fn)] { RunWhenNothingHolds(fn); },
-                              Qt::QueuedConnection);
+    // Held back, an effect may outlive the window it is for: it then does nothing.
+    QMetaObject::invokeMethod(
+        context_,
+        [context = QPointer<QObject>(context_), fn = std::move(fn)] {
+            RunWhenNothingHolds([context, fn] {
+                if (context)
+                    fn();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void QueuedMonitorSink::ReportAlarm(const MonitorReport& report)
