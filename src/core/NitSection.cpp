@@ -16,12 +16,13 @@ namespace {
 
 constexpr std::size_t kMaxDescriptorBytes = 255;
 
-// The NIT's head: network id, version with current_next set, section 0 of 0.
+// The NIT's head: table id (the actual network's unless told), network id,
+// version with current_next set, section 0 of 0.
 // Its length is filled in by FinishNitSection.
-LongSectionHead NitHead(std::uint16_t networkId, std::uint8_t version)
+LongSectionHead NitHead(std::uint16_t networkId, std::uint8_t version, std::uint8_t tableId = kNitTableId)
 {
     LongSectionHead head;
-    head.tableId = kNitTableId;
+    head.tableId = tableId;
     head.afterSyntax = 1;
     head.extension = networkId;
     head.version = version & 0x1F;
@@ -426,12 +427,19 @@ int BuildNitSectionFirstTsLoop(const NitListTable& table, std::span<std::uint8_t
 
 bool ParseNitSection(std::span<const std::uint8_t> bytes, NitSection& out)
 {
+    ByteReader headReader(bytes);
+    const auto head = LongSectionHead::Read(headReader);
+    if (!head || !head->FitsIn(bytes.size()) ||
+        kSectionHeadSize + head->sectionLength < LongSectionHead::kSize + kCrcSize)
+        return false;
     NitSection section;
-    ByteReader r(bytes);
-    r.seek(3);
-    section.networkId = r.u16be();
-    section.version = (r.u8() >> 1) & 0x1F;
-    r.seek(8);
+    section.tableId = head->tableId;
+    section.networkId = head->extension;
+    section.version = head->version;
+    // The loops end where the CRC begins: what follows the section (stuffing,
+    // the next section) is never read as a descriptor or a transport stream.
+    ByteReader r(bytes.first(kSectionHeadSize + head->sectionLength - kCrcSize));
+    r.seek(LongSectionHead::kSize);
     const std::span<const std::uint8_t> networkLoop = r.view(Low12(r));
     if (!r.ok() || !ParseDescriptorLoop(networkLoop, section.descriptors))
         return false;
@@ -483,7 +491,7 @@ std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& s
     if (!fits || !w.ok())
         return std::nullopt;
     PatchLength(out, loopAt, w.pos() - loopAt - 2);
-    LongSectionHead head = NitHead(static_cast<std::uint16_t>(section.networkId), place.version);
+    LongSectionHead head = NitHead(static_cast<std::uint16_t>(section.networkId), place.version, section.tableId);
     head.sectionNumber = place.number;
     head.lastSectionNumber = place.last;
     const auto end = FinishNitSection(head, w, out);

@@ -343,6 +343,70 @@ TEST(NitTreeSection, LengthsThatRunPastTheReplyAreRefused)
         EXPECT_FALSE(ParseNitSection(std::span(good).first(n), out)) << "cut to " << n;
 }
 
+// A section is followed by stuffing or by the next section; its loops end
+// where section_length puts the CRC, so what follows is never read as a
+// transport stream.
+TEST(NitTreeSection, LoopsEndWhereTheSectionEnds)
+{
+    const Bytes good = *SerialiseNitSection(NitSection{0x10, {}, {NitTransportStream{1, 2, {}}}});
+    ASSERT_EQ(good.size(), 22u);
+    const auto withTail = [](Bytes s, Bytes tail) {
+        s.insert(s.end(), tail.begin(), tail.end());
+        return s;
+    };
+    // The stream loop claims a second entry: the CRC and the two bytes after it.
+    Bytes loopIntoCrc = withTail(good, {0xF0, 0x00});
+    loopIntoCrc[11] = 0x0C;
+    // section_length cut by 2: the loops run past it.
+    Bytes shortLength = good;
+    shortLength[2] = static_cast<std::uint8_t>(good[2] - 2);
+    // The network loop runs over the stream loop and into the CRC.
+    Bytes networkIntoCrc = withTail(good, Bytes(8, 0x00));
+    networkIntoCrc[9] = 0x0C;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"stuffing after the section", withTail(good, Bytes(170, 0xFF)), true},
+        {"the next section after it", withTail(good, good), true},
+        {"a stream loop into the CRC", loopIntoCrc, false},
+        {"a section_length short of the loops", shortLength, false},
+        {"a network loop into the CRC", networkIntoCrc, false},
+        {"a section_length past the bytes", Bytes(good.begin(), good.end() - 1), false},
+        {"a section_length without room for the loops", {0x40, 0xF0, 0x08, 0, 0x10, 0xC1, 0, 0, 0xF0, 0, 0xF0}, false},
+    };
+    for (const Case& c : cases) {
+        NitSection out;
+        out.networkId = 77;
+        EXPECT_EQ(ParseNitSection(c.bytes, out), c.read) << c.what;
+        if (c.read) {
+            ASSERT_EQ(out.streams.size(), 1u) << c.what;
+            EXPECT_EQ(SerialiseNitSection(out), good) << c.what;
+        } else {
+            EXPECT_EQ(out.networkId, 77u) << c.what;
+        }
+    }
+}
+
+// The table id read is kept and written back: another network's table stays one.
+TEST(NitTreeSection, TheTableIdReadGoesBack)
+{
+    for (const std::uint8_t tableId : {kNitTableId, kNitOtherTableId}) {
+        NitSection in{0x0DEF, {}, {}};
+        in.tableId = tableId;
+        const Bytes bytes = *SerialiseNitSection(in, {3, 0, 0});
+        ExpectValidNit(bytes);
+        EXPECT_EQ(psi_get_tableid(bytes.data()), tableId);
+        NitSection out;
+        ASSERT_TRUE(ParseNitSection(bytes, out));
+        EXPECT_EQ(out.tableId, tableId);
+        EXPECT_EQ(out.version, 3);
+        EXPECT_EQ(SerialiseNitSection(out, {3, 0, 0}), bytes);
+    }
+}
+
 TEST(NitPackets, CountersStepAcrossSectionsAndSectionsComeBack)
 {
     std::vector<Bytes> sections;
