@@ -658,7 +658,7 @@ TEST_F(NitTreeFrame, AParsedTableStepsFromTheVersionTheUnitSends)
         dev.clearRules();
         dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(unitTable, 1)));
         dev.replyTo({0x47, 0x44, 0x07, 0x00}, *SerialiseNitSection(c.parsed, {5, 0, 0}));
-        dev.silentTo({0x47, 0x44, 0x07, 0x01});
+        dev.replyTo({0x47, 0x44, 0x07, 0x01}, {0x47, 0x44, 0x07, 0x01});  // short: the last section
         frame.btnGet->click();
         if (c.setBefore) {
             Post(At({0, 2, 0}), "99");
@@ -683,7 +683,7 @@ TEST_F(NitTreeFrame, AnotherUnitsVersionsAreNotSteppedFrom)
     NitSection input = UnitSection();
     input.streams.pop_back();
     other.replyTo({0x47, 0x44, 0x07, 0x00}, *SerialiseNitSection(input, {5, 0, 0}));
-    other.silentTo({0x47, 0x44, 0x07, 0x01});
+    other.replyTo({0x47, 0x44, 0x07, 0x01}, {0x47, 0x44, 0x07, 0x01});  // short: the last section
     selection.selectUnit(3, other.ip(), other.port());
     frame.SetDeviceIp(other.ip());
     frame.btnParse->click();
