@@ -433,10 +433,8 @@ void TfmNitTree::btnPostClick()
         const int value = HexTextToInt(text);
         if (const auto field = IdFieldOf(node, *f))
             NitId16(value, *field, text);
-        else if (value < 0 || value > f->max)
-            throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit,
-                                             QString::fromLatin1(f->format).section(QLatin1Char(':'), 0, 0) +
-                                                 QLatin1Char(' ') + text));
+        else
+            FieldValue(value, unsigned(f->max), QString::fromLatin1(f->format).section(QLatin1Char(':'), 0, 0), text);
         f->value = value;
     } else if (auto* r = NodeRecord<RealField>(node)) {
         r->value = TextToFloat(text);
@@ -452,7 +450,9 @@ void TfmNitTree::btnPostClick()
         const auto bytes = SpacedHexToBytes(pairs.toStdString());
         if (!bytes)
             ThrowNotInteger(pairs);
-        const std::uint8_t tag = static_cast<std::uint8_t>(HexTextToInt(edtDescriptor_tag->text()));
+        const QString tagText = edtDescriptor_tag->text();
+        const auto tag = static_cast<std::uint8_t>(
+            FieldValue(HexTextToInt(tagText), 0xFF, QStringLiteral("descriptor_tag"), tagText));
         b->tag = tag;
         b->data = *bytes;
         edtValue->setText(pairs);
