@@ -306,12 +306,12 @@ TEST_F(CatFixture, FieldsTooLargeForTheirBitsAreRefusedByName)
             dialog.tvCat->setCurrentItem(dialog.tvCat->topLevelItem(4));
             (add ? dialog.btnAddDes : dialog.btnEditDesc)->click();
             if (c.refused) {
-                EXPECT_EQ(dialogs.messageTexts(),
-                          QStringList{QString::fromLatin1(c.refused) + " does not fit its field; nothing was stored or sent."});
+                EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromLatin1(c.refused) +
+                                                              " does not fit its field; nothing was stored or sent."});
                 EXPECT_EQ(dialog.tvCat->topLevelItemCount(), 6) << "nothing added";
                 EXPECT_EQ(ChildTexts(dialog.tvCat->topLevelItem(4)),
-                          (QStringList{"descriptor_tag:0x9", "descriptor_length:0x6", "CA_system_ID:0xB00", "CA_PID:0x101",
-                                       "Private Data Byte:1234"}));
+                          (QStringList{"descriptor_tag:0x9", "descriptor_length:0x6", "CA_system_ID:0xB00",
+                                       "CA_PID:0x101", "Private Data Byte:1234"}));
             } else {
                 EXPECT_TRUE(dialogs.messageTexts().isEmpty());
                 const QTreeWidgetItem* node = dialog.tvCat->topLevelItem(add ? 6 : 4);
