@@ -575,7 +575,9 @@ void TfmNitTree::btnGetClick()
         table.sections.emplace_back(bytes.begin(), bytes.begin() + long(size));
         sections.push_back(std::move(section));
     }
-    if (!ok) {
+    // Data that starts no section read nothing: an empty tree set back would
+    // clear the unit's NIT.
+    if (!ok || sections.empty()) {
         ShowMessage(CatalogText(MsgId::GetNitFail), this);
         return;
     }
