@@ -15,6 +15,7 @@ namespace vek {
 namespace {
 
 constexpr std::size_t kMaxDescriptorBytes = 255;
+constexpr std::size_t kDeliveryBytes = 11;  // the fields of either delivery descriptor
 
 // The NIT's head: table id (the actual network's unless told), network id,
 // version with current_next set, section 0 of 0.
@@ -110,7 +111,7 @@ void WriteDescriptor(ByteWriter& w, const NitDescriptor& d, bool& fits)
             return;
         }
         w.u8(kSatelliteDeliveryTag);
-        w.u8(11);
+        w.u8(kDeliveryBytes);
         w.u32be(*bcd.frequency);
         w.u16be(static_cast<std::uint16_t>(*bcd.orbitalPosition));
         w.u8(static_cast<std::uint8_t>((s.westEastFlag == 1 ? 0x80 : 0) | ((s.polarization << 5) & 0x60)
@@ -126,7 +127,7 @@ void WriteDescriptor(ByteWriter& w, const NitDescriptor& d, bool& fits)
             return;
         }
         w.u8(kCableDeliveryTag);
-        w.u8(11);
+        w.u8(kDeliveryBytes);
         w.u32be(*bcd.frequency);
         w.u8(0xFF);
         w.u8(static_cast<std::uint8_t>(0xF0 | (c.fecOuter & 0x0F)));
@@ -167,7 +168,7 @@ NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> da
     if (tag == kNetworkNameTag) {
         d.kind = NitDescriptor::Kind::NetworkName;
         d.name.assign(data.begin(), data.end());
-    } else if (tag == kSatelliteDeliveryTag && data.size() >= 11) {
+    } else if (tag == kSatelliteDeliveryTag && data.size() == kDeliveryBytes) {
         d.kind = NitDescriptor::Kind::Satellite;
         NitSatelliteDelivery& s = d.satellite;
         s.frequency = BcdScaled(r.u32be(), 8, 1e5);
@@ -179,7 +180,7 @@ NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> da
         const std::uint32_t rate = r.u32be();
         s.symbolRate = BcdScaled(rate >> 4, 7, 1e4);
         s.fecInner = rate & 0x0F;
-    } else if (tag == kCableDeliveryTag && data.size() >= 11) {
+    } else if (tag == kCableDeliveryTag && data.size() == kDeliveryBytes) {
         d.kind = NitDescriptor::Kind::Cable;
         NitCableDelivery& c = d.cable;
         c.frequency = BcdScaled(r.u32be(), 8, 1e4);
@@ -190,7 +191,8 @@ NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> da
         c.symbolRate = BcdScaled(rate >> 4, 7, 1e4);
         c.fecInner = rate & 0x0F;
     } else {
-        // Delivery descriptors too short for their fields are kept as they came.
+        // A delivery descriptor shorter or longer than its fields is kept as
+        // it came: written as fields it would lose bytes.
         d.kind = NitDescriptor::Kind::Other;
         d.data.assign(data.begin(), data.end());
     }

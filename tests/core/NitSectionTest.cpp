@@ -390,6 +390,39 @@ TEST(NitTreeSection, LoopsEndWhereTheSectionEnds)
     }
 }
 
+// A delivery descriptor has 11 bytes of fields; one of another length is
+// kept as it came, so a Get set back unchanged loses none of its bytes.
+TEST(NitTreeSection, DeliveryDescriptorsOfAnotherLengthGoBackWhole)
+{
+    struct Case {
+        std::uint8_t tag;
+        std::size_t length;
+        NitDescriptor::Kind kind;
+    };
+    const Case cases[] = {
+        {kCableDeliveryTag, 10, NitDescriptor::Kind::Other},
+        {kCableDeliveryTag, 11, NitDescriptor::Kind::Cable},
+        {kCableDeliveryTag, 13, NitDescriptor::Kind::Other},
+        {kSatelliteDeliveryTag, 11, NitDescriptor::Kind::Satellite},
+        {kSatelliteDeliveryTag, 12, NitDescriptor::Kind::Other},
+    };
+    for (const Case& c : cases) {
+        NitDescriptor d;
+        d.tag = c.tag;
+        if (c.tag == kCableDeliveryTag)  // 474 MHz, 64-QAM, 6.875 Msymbol/s
+            d.data = {0x04, 0x74, 0x00, 0x00, 0xFF, 0xF2, 0x03, 0x00, 0x68, 0x75, 0x01, 0x5A, 0x5B};
+        else  // 11.725 GHz at 19.2 degrees east, 27.5 Msymbol/s
+            d.data = {0x01, 0x17, 0x25, 0x00, 0x01, 0x92, 0x81, 0x02, 0x75, 0x00, 0x03, 0x5A, 0x5B};
+        d.data.resize(c.length);
+        const Bytes in = *SerialiseNitSection(NitSection{0x10, {}, {NitTransportStream{1, 2, {d}}}});
+        NitSection out;
+        ASSERT_TRUE(ParseNitSection(in, out));
+        ASSERT_EQ(out.streams.at(0).descriptors.size(), 1u);
+        EXPECT_EQ(out.streams[0].descriptors[0].kind, c.kind) << int(c.tag) << " of " << c.length;
+        EXPECT_EQ(SerialiseNitSection(out), in) << int(c.tag) << " of " << c.length;
+    }
+}
+
 // The table id read is kept and written back: another network's table stays one.
 TEST(NitTreeSection, TheTableIdReadGoesBack)
 {
