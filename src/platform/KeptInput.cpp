@@ -269,6 +269,14 @@ void ClosePopupsAbove(const QWidget* widget)
     }
 }
 
+// A shortcut's entry that was disabled or hidden since: the shortcut would
+// not reach it now.
+bool EntryOff(const QObject* target)
+{
+    const auto* entry = qobject_cast<const QAction*>(target);
+    return entry && (!entry->isEnabled() || !entry->isVisible());
+}
+
 bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
 
 }  // namespace
@@ -323,10 +331,14 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus)
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (target->isWidgetType())
+        if (target->isWidgetType()) {
             focus = static_cast<QWidget*>(target);
-        else if (!focus && top)
+        } else if (QWidget* popup = QApplication::activePopupWidget()) {
+            // An open menu or list takes the keys, whichever window has them.
+            focus = popup->focusWidget() ? popup->focusWidget() : popup;
+        } else if (!focus && top) {
             focus = top->focusWidget();
+        }
         if (focus) {
             kept.aimed = true;
             kept.widget = focus;
@@ -363,7 +375,7 @@ void KeptInput::Deliver(const std::function<bool(const QWidget*)>& busy)
             continue;
         }
         if (!kept.aimed) {
-            if (Unreachable(kept.target))
+            if (Unreachable(kept.target) || EntryOff(kept.target))
                 continue;
             std::unique_ptr<QEvent> event = kept.make();
             if (busy && busy(AimedWidget(kept.target, *event)))

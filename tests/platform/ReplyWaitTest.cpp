@@ -556,6 +556,8 @@ struct ChangingPlace {
         QObject::connect(decoy, &QPushButton::clicked, [this] { ++decoyClicks; });
         for (const char* name : {"A", "B", "C"})
             QObject::connect(menu.addAction(name), &QAction::triggered, [this, name] { triggered += name; });
+        window.addAction(shortcutEntry);
+        QObject::connect(shortcutEntry, &QAction::triggered, [this] { triggered += "E"; });
         window.show();
         other.resize(200, 100);
         other.show();
@@ -582,6 +584,12 @@ struct ChangingPlace {
         for (const char* key = keys; *key; ++key)
             QTest::keyClick(top->windowHandle(), *key);
     }
+    // The entry's shortcut, as the window's shortcut map hands it over.
+    void PressShortcut() const
+    {
+        QShortcutEvent pressed(QKeySequence(Qt::CTRL | Qt::Key_E), 0);
+        QCoreApplication::sendEvent(shortcutEntry, &pressed);
+    }
     // Puts the decoy where the button was, over it.
     void DecoyOverButton() const
     {
@@ -595,6 +603,7 @@ struct ChangingPlace {
     QLineEdit* edtFirst = new QLineEdit(&window);
     QLineEdit* edtSecond = new QLineEdit(&window);
     QMenu menu{&window};
+    QAction* shortcutEntry = new QAction("Erase", &window);
     QWidget other;
     QLineEdit* otherEdit = new QLineEdit(&other);
     int buttonClicks = 0;
@@ -607,11 +616,13 @@ struct ChangingPlace {
 // A click kept during a poll's wait goes to the widget it was made on, at
 // its point, whatever the poll's refresh changed before it is handed on; a
 // widget gone, hidden or disabled meanwhile takes nothing, and nothing else
-// takes it. A key goes to the widget that had the focus when it was typed.
+// takes it. A key goes to the widget that had the focus when it was typed
+// (an open menu takes the keys), a shortcut to its entry while that is on.
 TEST_F(ReplyWaitTest, KeptInputGoesToTheWidgetItWasMadeOn)
 {
     struct Case {
         const char* what;
+        bool menuOpen;
         std::function<void(ChangingPlace&)> during;  // the operator, during the wait
         std::function<void(ChangingPlace&)> change;  // the poll's refresh, after its wait
         int buttonClicks;
@@ -619,7 +630,7 @@ TEST_F(ReplyWaitTest, KeptInputGoesToTheWidgetItWasMadeOn)
         QString first, second;
     };
     const Case cases[] = {
-        {"the button moved and another took its place",
+        {"the button moved and another took its place", false,
          [](ChangingPlace& p) { p.Click(p.button); },
          [](ChangingPlace& p) {
              const QRect was = p.button->geometry();
@@ -627,38 +638,48 @@ TEST_F(ReplyWaitTest, KeptInputGoesToTheWidgetItWasMadeOn)
              p.decoy->setGeometry(was);
          },
          1, "", "", ""},
-        {"another widget came over the button",
+        {"another widget came over the button", false,
          [](ChangingPlace& p) { p.Click(p.button); }, [](ChangingPlace& p) { p.DecoyOverButton(); }, 1, "", "", ""},
-        {"the button is gone", [](ChangingPlace& p) { p.Click(p.button); },
+        {"the button is gone", false, [](ChangingPlace& p) { p.Click(p.button); },
          [](ChangingPlace& p) {
              p.DecoyOverButton();
              delete p.button;
          },
          0, "", "", ""},
-        {"the button is hidden", [](ChangingPlace& p) { p.Click(p.button); },
+        {"the button is hidden", false, [](ChangingPlace& p) { p.Click(p.button); },
          [](ChangingPlace& p) {
              p.DecoyOverButton();
              p.decoy->lower();
              p.button->hide();
          },
          0, "", "", ""},
-        {"the button is disabled", [](ChangingPlace& p) { p.Click(p.button); },
+        {"the button is disabled", false, [](ChangingPlace& p) { p.Click(p.button); },
          [](ChangingPlace& p) { p.button->setEnabled(false); }, 0, "", "", ""},
-        {"the refresh moved the focus", [](ChangingPlace& p) { p.Type(&p.window, "12"); },
+        {"the refresh moved the focus", false, [](ChangingPlace& p) { p.Type(&p.window, "12"); },
          [](ChangingPlace& p) { p.edtSecond->setFocus(); }, 0, "", "12", ""},
-        {"a click moved the focus before the keys",
+        {"a click moved the focus before the keys", false,
          [](ChangingPlace& p) {
              p.Click(p.edtSecond);
              p.Type(&p.window, "3");
          },
          [](ChangingPlace& p) { p.edtFirst->setFocus(); }, 0, "", "", "3"},
-        {"the entry above the clicked one went", [](ChangingPlace& p) { p.ClickEntry("B"); },
+        {"the entry above the clicked one went", true, [](ChangingPlace& p) { p.ClickEntry("B"); },
          [](ChangingPlace& p) { p.Entry("A")->setVisible(false); }, 0, "B", "", ""},
-        {"the clicked entry went", [](ChangingPlace& p) { p.ClickEntry("B"); },
+        {"the clicked entry went", true, [](ChangingPlace& p) { p.ClickEntry("B"); },
          [](ChangingPlace& p) { p.Entry("B")->setVisible(false); }, 0, "", "", ""},
-        {"the clicked entry was disabled", [](ChangingPlace& p) { p.ClickEntry("B"); },
+        {"the clicked entry was disabled", true, [](ChangingPlace& p) { p.ClickEntry("B"); },
          [](ChangingPlace& p) { p.Entry("B")->setEnabled(false); }, 0, "", "", ""},
-        {"the window clicked and typed in is gone",
+        {"a shortcut whose entry stayed", false, [](ChangingPlace& p) { p.PressShortcut(); },
+         [](ChangingPlace&) {}, 0, "E", "", ""},
+        {"the shortcut's entry was disabled", false, [](ChangingPlace& p) { p.PressShortcut(); },
+         [](ChangingPlace& p) { p.shortcutEntry->setEnabled(false); }, 0, "", "", ""},
+        {"keys typed into the open menu, the window's focus moved", true,
+         [](ChangingPlace& p) {
+             for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+                 QTest::keyClick(p.window.windowHandle(), key);
+         },
+         [](ChangingPlace& p) { p.edtSecond->setFocus(); }, 0, "B", "", ""},
+        {"the window clicked and typed in is gone", false,
          [](ChangingPlace& p) {
              p.Click(p.otherEdit);
              p.Type(&p.other, "7");
@@ -674,8 +695,10 @@ TEST_F(ReplyWaitTest, KeptInputGoesToTheWidgetItWasMadeOn)
         ChangingPlace place;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&place.window));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&place.other));
-        place.menu.popup(place.window.mapToGlobal(QPoint(150, 150)));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&place.menu));
+        if (c.menuOpen) {
+            place.menu.popup(place.window.mapToGlobal(QPoint(150, 150)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&place.menu));
+        }
         QTimer poll;
         poll.setInterval(3600 * 1000);
         ConnectPollTimer(&poll, &place.window, [&] {

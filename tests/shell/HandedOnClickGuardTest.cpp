@@ -46,8 +46,10 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <functional>
 #include <iomanip>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
