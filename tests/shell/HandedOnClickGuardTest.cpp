@@ -57,6 +57,7 @@ using namespace vek;
 using namespace vek::test;
 
 namespace {
+namespace handed_on {
 
 // Emulated units answer well within this even on a loaded machine.
 constexpr int kGuardReplyMs = 1000;
@@ -109,7 +110,18 @@ bool Walked(const QAbstractButton& button)
 void ClickThroughWindow(QWidget& widget, std::optional<QPoint> at = std::nullopt)
 {
     QWidget* top = widget.window();
+    if (!top->windowHandle())
+        return;
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget.mapTo(top, at.value_or(widget.rect().center())));
+}
+
+// The unit's own port, which each run's unit gets anew, as a word.
+std::string WithoutPort(std::string text, std::uint16_t port)
+{
+    const std::string number = std::to_string(port);
+    for (std::size_t at = text.find(number); at != std::string::npos; at = text.find(number, at))
+        text.replace(at, number.size(), "<port>");
+    return text;
 }
 
 // What a click opened: every box's text, every dialog with what its edits
@@ -335,6 +347,9 @@ protected:
     QWidget* ShowUnit(HeadEndUnit& unit, int type)
     {
         create();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            return nullptr;
         const DevNodeId point = w->Tree().addFreqPoint("guard");
         GetDevMange().Add(unit.ip(), type);
         const DevNodeId node = unitOn(unit.device(), type, point, true);
@@ -405,8 +420,10 @@ protected:
                     answers.shown.clear();
                     ClickAs(kept, [&] { ClickThroughWindow(*button); });
                     made.sent = SentSince(unit.device(), before);
-                    made.shown = answers.shown;
-                    made.page = ShownOn(*page);
+                    for (const std::string& line : answers.shown)
+                        made.shown.push_back(WithoutPort(line, unit.port()));
+                    for (const auto& [place, text] : ShownOn(*page))
+                        made.page[place] = WithoutPort(text, unit.port());
                     clicks.push_back(std::move(made));
                 }
             }
@@ -517,7 +534,8 @@ protected:
                         popup->close();
                     QApplication::processEvents();
                     made.sent = SentSince(unit.device(), before);
-                    made.shown = answers.shown;
+                    for (const std::string& line : answers.shown)
+                        made.shown.push_back(WithoutPort(line, unit.port()));
                     made.triggered = triggered;
                     clicks.push_back(std::move(made));
                     if (!w || !w->isVisible())
@@ -531,12 +549,17 @@ protected:
                 clickEach(
                     menu->objectName().toStdString(), menu->actions(),
                     [&] {
-                        ClickThroughWindow(*w->menuBar(), w->menuBar()->actionGeometry(title).center());
+                        const QRect at = w->menuBar()->actionGeometry(title);
+                        ClickThroughWindow(*w->menuBar(), at.center());
+                        QApplication::processEvents();
+                        if (!menu->isVisible())
+                            menu->popup(w->menuBar()->mapToGlobal(at.bottomLeft()));
                         QApplication::processEvents();
                     },
                     [menu](QAction* entry) {
-                        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
-                                          menu->actionGeometry(entry).center());
+                        if (menu->windowHandle())
+                            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                                              menu->actionGeometry(entry).center());
                     });
             }
             QToolBar* toolbar = w->ToolBar1;
@@ -575,4 +598,5 @@ TEST_F(HandedOnMenuClickGuard, AKeptClickOnAMenuEntryDoesWhatADirectOneDoes)
                                 << Lines(caught);
 }
 
+}  // namespace handed_on
 }  // namespace

@@ -126,20 +126,20 @@ TEST_F(MainWindowClicks, AfterTheTreeClickThatWaitedGetStillWorks)
 }
 
 // The operator moves from a multiplexer (whose File menu shows "Read Data"
-// and "Save Data") to an encoder with an arrow key, opens File and clicks
-// "Factory Setting" in the upper part of its row while the encoder's
-// selection waits for its unit. The selection hides "Read Data" and "Save
-// Data" before the click is handed on: the entries below move up, and at
-// the click's point now lies "Exit". The click still runs "Factory Setting",
-// which asks first.
+// and "Save Data") to a teletext multiplexer with an arrow key, opens File
+// and clicks "Factory Setting" in the upper part of its row while the
+// selection probes the new unit (which of the two multiplexers it is) and
+// waits. The selection then hides "Read Data" and "Save Data", before the
+// click is handed on: the entries below move up, and at the click's point
+// now lies "Exit". The click still runs "Factory Setting", which asks first.
 TEST_F(MainWindowClicks, AMenuClickKeptWhileASelectionChangesTheMenuRunsTheEntryClicked)
 {
     showWindow();
     FakeDevice mux;
-    FakeDevice encoder;
+    FakeDevice teletextMux;
     const DevNodeId point = w->Tree().addFreqPoint("P");
     const DevNodeId first = unitOn(mux, 2, point, true);
-    const DevNodeId second = unitOn(encoder, 1, point, true);
+    const DevNodeId second = unitOn(teletextMux, 12, point, true);
     {
         const WaitTimeScope silentUnitsTakeNoTime([](int) {});
         click(first);
@@ -160,19 +160,19 @@ TEST_F(MainWindowClicks, AMenuClickKeptWhileASelectionChangesTheMenuRunsTheEntry
     const QRect factory = w->mnuFile->actionGeometry(w->mnuFactorySetting);
     const QPoint upperPart(factory.center().x(), factory.top() + 2);
 
-    dialogs.answer(QMessageBox::No);  // "Are you sure?"
+    dialogs.answer(QMessageBox::Cancel);  // "Are you sure?"
     int waits = 0;
     {
         const WaitTimeScope selection([&](int) {
-            if (++waits == 1)
+            if (++waits == 1 && w->mnuFile->isVisible())
                 QTest::mouseClick(w->mnuFile->windowHandle(), Qt::LeftButton, {}, upperPart);
         });
         EXPECT_TRUE(ProcessEventsUntil([&] { return waits > 0 && !ReplyWaitActive() && !ran.empty(); }));
     }
     QApplication::processEvents();
 
-    EXPECT_FALSE(w->mnuReadData->isVisible()) << "the encoder's selection hid the multiplexer's entries";
+    EXPECT_FALSE(w->mnuReadData->isVisible()) << "the new selection hid the multiplexer's entries";
     EXPECT_EQ(ran, std::vector<std::string>{"mnuFactorySetting"});
     EXPECT_TRUE(w->isVisible()) << "the window is still open";
-    EXPECT_TRUE(dialogs.messageTexts().join("|").contains("Factory Setting")) << "Factory Setting asked first";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Are you sure?"}) << "Factory Setting asked first";
 }
