@@ -269,14 +269,6 @@ void ClosePopupsAbove(const QWidget* widget)
     }
 }
 
-// A shortcut's entry that was disabled or hidden since: the shortcut would
-// not reach it now.
-bool EntryOff(const QObject* target)
-{
-    const auto* entry = qobject_cast<const QAction*>(target);
-    return entry && (!entry->isEnabled() || !entry->isVisible());
-}
-
 bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
 
 }  // namespace
@@ -375,7 +367,7 @@ void KeptInput::Deliver(const std::function<bool(const QWidget*)>& busy)
             continue;
         }
         if (!kept.aimed) {
-            if (Unreachable(kept.target) || EntryOff(kept.target))
+            if (Unreachable(kept.target))
                 continue;
             std::unique_ptr<QEvent> event = kept.make();
             if (busy && busy(AimedWidget(kept.target, *event)))
