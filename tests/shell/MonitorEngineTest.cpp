@@ -29,7 +29,7 @@ class RecordingSink : public MonitorSink {
 public:
     void ReportAlarm(const MonitorReport& report) override { reports.push_back(report); }
     void FollowSelectedAddress() override { events.push_back("follow"); }
-    void ActivateCurrentFrame() override { events.push_back("activate"); }
+    void ActivateCurrentFrame(const std::string&, int) override { events.push_back("activate"); }
     void SetFrameOnline(int frameKind, bool online) override
     {
         events.push_back("frame " + std::to_string(frameKind) + (online ? " on" : " off"));
