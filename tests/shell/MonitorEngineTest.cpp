@@ -1,10 +1,12 @@
 #include "shell/monitor/MonitorEngine.h"
 
 #include "support/emulator/EncoderUnits.h"
+#include "support/emulator/EveryUnit.h"
 #include "support/emulator/FirstGenEncoderUnit.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/HeadEndEmulator.h"
+#include "support/soak/UnitFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -740,9 +742,38 @@ TEST_F(MonitorEngineTest, EveryEmulatedUnitAnswersTheProbeOfItsKind)
         units.push_back(std::make_unique<HeadEndUnit>(p, "127.0.0." + std::to_string(10 + units.size())));
         if (p.kind == 1)
             timings.encoderPort = units.back()->port();  // its probe port, 1000 on a real unit
-        AddUnit(*units.back(), p.kind);
+        if (freqPoint == kNoDevNode)
+            freqPoint = tree.addFreqPoint("474 MHz");
+        // A kind the tree refuses (6) is not watched.
+        tree.addUnit(freqPoint, static_cast<std::uint8_t>(p.kind), "unit", units.back()->ip(), units.back()->port());
     }
     Pass();
     for (const auto& unit : units)
         EXPECT_TRUE(online.IsOnline(unit->ip(), unit->kind())) << "kind " << unit->kind() << " stays grey";
+}
+
+TEST_F(MonitorEngineTest, TheSoakRecordsWhatTheMonitorJudgesEveryEmulatedKindBy)
+{
+    // The soak holds each Offline line against the probes the emulator
+    // recorded: whatever the monitor asks a unit to judge it must count as one.
+    std::vector<std::unique_ptr<HeadEndUnit>> units;
+    std::vector<std::unique_ptr<UnitFaults>> faults;
+    for (const UnitProfile& p : EveryEmulatedUnit()) {
+        units.push_back(std::make_unique<HeadEndUnit>(p, "127.0.0." + std::to_string(10 + units.size())));
+        faults.push_back(std::make_unique<UnitFaults>(p.kind, p.firstGeneration, 0.0, 1, faults.size()));
+        units.back()->SetJudge(faults.back().get());
+        if (p.kind == 1)
+            timings.encoderPort = units.back()->port();  // its probe port, 1000 on a real unit
+        if (freqPoint == kNoDevNode)
+            freqPoint = tree.addFreqPoint("474 MHz");
+        // A kind the tree refuses (6) is not watched.
+        tree.addUnit(freqPoint, static_cast<std::uint8_t>(p.kind), "unit", units.back()->ip(), units.back()->port());
+    }
+    Pass();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        HeadEndUnit& unit = *units[i];
+        if (unit.device().received().empty())
+            continue;  // not watched over the network (the analog modulator's serial line)
+        EXPECT_FALSE(faults[i]->Record(unit.ip(), {}).probes.empty()) << "kind " << unit.kind();
+    }
 }

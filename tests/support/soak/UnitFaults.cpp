@@ -8,6 +8,8 @@ namespace vek::test {
 
 namespace {
 
+constexpr int kE1AdapterKind = 17;
+
 // A uniform draw in [0, 1) from the top 53 bits, the same on every platform.
 double UniformDraw(std::mt19937_64& random) { return static_cast<double>(random() >> 11) * 0x1.0p-53; }
 
@@ -42,6 +44,16 @@ UnitFaults::UnitFaults(int kind, bool firstGeneration, double loss, std::uint64_
 {
 }
 
+bool UnitFaults::IsMonitorProbe(const Bytes& request) const
+{
+    if (firstGeneration_)
+        return request == HeadEndUnit::ProbeOf(kind_);
+    // The E1 adapter is judged by a request of its own, the others by their identity.
+    if (kind_ == kE1AdapterKind)
+        return StartsWith(request, {0x47, 0x50, 0x04});
+    return StartsWith(request, {0x47, kCmdIdentity});
+}
+
 std::int64_t UnitFaults::Now() const { return clock_ ? clock_() : WallClockMs(); }
 
 RequestFate UnitFaults::Judge(const Bytes& request, bool silent)
@@ -57,8 +69,7 @@ RequestFate UnitFaults::Judge(const Bytes& request, bool silent)
     else if (lost)
         fate = replyLost ? RequestFate::ReplyLost : RequestFate::RequestLost;
 
-    const bool probe = firstGeneration_ ? request == HeadEndUnit::ProbeOf(kind_)
-                                        : StartsWith(request, {0x47, kCmdIdentity});
+    const bool probe = IsMonitorProbe(request);
     if (probe) {
         const std::int64_t now = Now();
         probes_.push_back({now, fate});
