@@ -198,6 +198,14 @@ protected:
         return added.id;
     }
     DevNodeId AddUnit(const HeadEndUnit& unit, int kind) { return AddUnit(unit.ip(), unit.port(), kind); }
+    // A unit of the profile on an address of its own, added to units.
+    HeadEndUnit& StartUnit(std::vector<std::unique_ptr<HeadEndUnit>>& units, const UnitProfile& p)
+    {
+        units.push_back(std::make_unique<HeadEndUnit>(p, "127.0.0." + std::to_string(10 + units.size())));
+        if (p.kind == 1)
+            timings.encoderPort = units.back()->port();  // its probe port, 1000 on a real unit
+        return *units.back();
+    }
     // Runs one pass and returns the report texts it added.
     std::vector<std::string> Pass()
     {
@@ -738,15 +746,8 @@ TEST_F(MonitorEngineTest, EveryEmulatedUnitAnswersTheProbeOfItsKind)
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     std::vector<std::unique_ptr<HeadEndUnit>> units;
-    for (const UnitProfile& p : profiles) {
-        units.push_back(std::make_unique<HeadEndUnit>(p, "127.0.0." + std::to_string(10 + units.size())));
-        if (p.kind == 1)
-            timings.encoderPort = units.back()->port();  // its probe port, 1000 on a real unit
-        if (freqPoint == kNoDevNode)
-            freqPoint = tree.addFreqPoint("474 MHz");
-        // A kind the tree refuses (6) is not watched.
-        tree.addUnit(freqPoint, static_cast<std::uint8_t>(p.kind), "unit", units.back()->ip(), units.back()->port());
-    }
+    for (const UnitProfile& p : profiles)
+        AddUnit(StartUnit(units, p), p.kind);
     Pass();
     for (const auto& unit : units)
         EXPECT_TRUE(online.IsOnline(unit->ip(), unit->kind())) << "kind " << unit->kind() << " stays grey";
@@ -756,18 +757,14 @@ TEST_F(MonitorEngineTest, TheSoakRecordsWhatTheMonitorJudgesEveryEmulatedKindBy)
 {
     // The soak holds each Offline line against the probes the emulator
     // recorded: whatever the monitor asks a unit to judge it must count as one.
+    std::vector<std::unique_ptr<UnitFaults>> faults;  // outlive the units that call them
     std::vector<std::unique_ptr<HeadEndUnit>> units;
-    std::vector<std::unique_ptr<UnitFaults>> faults;
     for (const UnitProfile& p : EveryEmulatedUnit()) {
-        units.push_back(std::make_unique<HeadEndUnit>(p, "127.0.0." + std::to_string(10 + units.size())));
         faults.push_back(std::make_unique<UnitFaults>(p.kind, p.firstGeneration, 0.0, 1, faults.size()));
-        units.back()->SetJudge(faults.back().get());
-        if (p.kind == 1)
-            timings.encoderPort = units.back()->port();  // its probe port, 1000 on a real unit
-        if (freqPoint == kNoDevNode)
-            freqPoint = tree.addFreqPoint("474 MHz");
-        // A kind the tree refuses (6) is not watched.
-        tree.addUnit(freqPoint, static_cast<std::uint8_t>(p.kind), "unit", units.back()->ip(), units.back()->port());
+        HeadEndUnit& unit = StartUnit(units, p);
+        unit.SetJudge(faults.back().get());
+        if (p.kind != 6)  // the tree refuses it
+            AddUnit(unit, p.kind);
     }
     Pass();
     for (std::size_t i = 0; i < units.size(); ++i) {
