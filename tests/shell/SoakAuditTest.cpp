@@ -55,12 +55,13 @@ struct AuditCase {
     std::vector<FlapSpan> flaps;  // relative to kT0
     std::vector<Line> lines;
     bool holds;
+    int kind = 144;
 };
 
 SoakAuditResult Audit(const AuditCase& c, std::string rows)
 {
     SoakAuditInput input;
-    UnitRecord unit{"127.0.1.1", 144, false, {5}, c.probes, c.alarmQueries, {}};
+    UnitRecord unit{"127.0.1.1", c.kind, false, {5}, c.probes, c.alarmQueries, {}};
     for (FlapSpan f : c.flaps)
         unit.flaps.push_back({kT0 + f.startMs, f.endMs ? kT0 + f.endMs : 0});
     input.record.units.push_back(unit);
@@ -117,6 +118,14 @@ TEST(SoakAudit, LogAgainstTheRecord)
          {{50'000, 61'000}},
          {{0, "Online"}, {60'300, "Offline"}, {120'000, "Online"}},
          true},
+        // Its probe waits 3 s for the reply: the line comes that much later.
+        {"an E1 adapter silenced through probe and repeat: Offline once the repeat's wait is over",
+         {Answered(0), Silenced(60'000), Silenced(63'000), Answered(120'000), Answered(180'000)},
+         {},
+         {{50'000, 63'500}},
+         {{0, "Online"}, {66'200, "Offline"}, {120'000, "Online"}},
+         true,
+         17},
         {"silenced through probe and repeat while online, no Offline line",
          {Answered(0), Silenced(60'000), Silenced(60'300), Answered(120'000)},
          {},

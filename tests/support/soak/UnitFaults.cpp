@@ -8,8 +8,6 @@ namespace vek::test {
 
 namespace {
 
-constexpr int kE1AdapterKind = 17;
-
 // A uniform draw in [0, 1) from the top 53 bits, the same on every platform.
 double UniformDraw(std::mt19937_64& random) { return static_cast<double>(random() >> 11) * 0x1.0p-53; }
 
