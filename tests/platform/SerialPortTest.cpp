@@ -43,7 +43,9 @@ TEST(SerialPort, AWriteThatGivesUpLeavesNoHalfFrameAheadOfTheNext)
 
     const std::vector<std::uint8_t> tooLong(256 * 1024, 0x55);
     ASSERT_FALSE(port.Write(tooLong));
-    EXPECT_LT(line.Drain().size(), lineHolds) << "the port's output buffer kept the half frame";
+    // The far end may hold a few bytes already (as a UART holds what is on
+    // the wire), never what the port still had to send.
+    EXPECT_LT(line.Drain().size(), lineHolds / 2) << "the port's output buffer kept the half frame";
 
     const std::vector<std::uint8_t> next(12, 0xAA);
     ASSERT_TRUE(port.Write(next));
