@@ -12,6 +12,7 @@
 //   page->btnRefresh->click();     // block, program tree, AC table, masks
 //   page->btnConfirm->click();     // enabled once the block was read
 #include "devices/ipqam/RemuxScramblerPage.h"
+#include "core/AcTable.h"
 #include "frames/BlockBinding.h"
 
 #include <array>
@@ -120,6 +121,8 @@ private:
     void EnableProgramRow(int c, bool enabled);
     void ShowProgram(int j);
     void FillAcChoices();
+    // Another unit: its programs, their names and its AC table are none of this one's.
+    void ForgetPrograms();
     void PaintLamps(const std::array<std::uint8_t, 4>* ecmg, const std::array<std::uint8_t, 4>* emmg);
     void BuildMasks(std::span<std::uint8_t> bytes) const;
     // The per-program bytes of channel c for the selected program; empty
@@ -135,6 +138,8 @@ private:
     UnitView ownerView_;
     SimulcryptProgramTree* programs_ = nullptr;
     std::array<D70ChannelPage*, kChannels> channels_{};
+    // The AC table last read from this output of the unit shown, or edited here.
+    std::vector<AcRow> acTable_;
 };
 
 }  // namespace vek
