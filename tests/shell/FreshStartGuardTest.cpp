@@ -35,6 +35,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 
 using namespace vek;
 using namespace vek::test;
@@ -122,6 +123,19 @@ std::string KindName(int kind)
     return out.str();
 }
 
+// A unit the monitor sees online while one lives.
+class SilentUnitOnline {
+public:
+    SilentUnitOnline(std::string ip, int kind) : ip_(std::move(ip)), kind_(kind) { GetDevMange().Add(ip_, kind_); }
+    ~SilentUnitOnline() { GetDevMange().Remove(ip_, kind_); }
+    SilentUnitOnline(const SilentUnitOnline&) = delete;
+    SilentUnitOnline& operator=(const SilentUnitOnline&) = delete;
+
+private:
+    std::string ip_;
+    int kind_;
+};
+
 std::vector<int> EmulatedKinds()
 {
     std::set<int> kinds;
@@ -141,9 +155,9 @@ protected:
     {
         click(node);
         settle();
-        TfmDev* frame = GetCurDevFrame();
-        polls_ = frame && frame->Timer1 && frame->Timer1->isActive();
-        if (polls_)
+        // The status poll keeps still; the walk runs it on every tab, as it
+        // runs for a unit the monitor sees online.
+        if (TfmDev* frame = GetCurDevFrame(); frame && frame->Timer1)
             frame->Timer1->stop();
     }
 
@@ -158,7 +172,7 @@ protected:
     void runPolls()
     {
         TfmDev* frame = GetCurDevFrame();
-        if (frame && polls_)
+        if (frame && frame->Timer1)
             QMetaObject::invokeMethod(frame->Timer1, "timeout");
         if (QWidget* sheet = w->PageControl1->ActivePage())
             for (QTimer* timer : sheet->findChildren<QTimer*>())
@@ -256,7 +270,7 @@ protected:
     {
         create();
         const DevNodeId point = w->Tree().addFreqPoint("fresh");
-        const DevNodeId node = unitOn(silent_, kind(), point);
+        const DevNodeId node = unitOn(silent_, kind(), point, true);
         if (!w->ItemOfNode(node))
             return {};
         select(node);
@@ -274,7 +288,7 @@ protected:
         HeadEndUnit working(EmulatedProfilesByKind().at(kind()));
         GetDevMange().Add(working.ip(), kind());
         const DevNodeId workingNode = unitOn(working.device(), kind(), point, true);
-        const DevNodeId silentNode = unitOn(silent_, kind(), point);
+        const DevNodeId silentNode = unitOn(silent_, kind(), point, true);
         select(workingNode);
         walkTabs([&](const QString&) {
             pressReads();
@@ -294,7 +308,6 @@ protected:
     }
 
     FakeDevice silent_{"127.0.0.3"};
-    bool polls_ = false;
 };
 
 // Views still to be mended, by kind: the controls (by name, their number
@@ -345,7 +358,6 @@ const std::vector<StillToMend> kStillToMend = {
      "the input kind's layout"},
     {0x93, "ggeSignalQuality|ggeSignalStrenth|lbldvbtBandwidth|lbldvbtTransMode|shaInput",
      "the tuner gauges and lamps"},
-    {0x94, "edtBitrate|shaASI|shaSMPTE", "the input rate and lamps"},
     {0x9A, "Shape", "the status lamps"},
     {0xA0, "QLabel|lbldest_ip|lbldest_port", "the output's enabled state"},
     {0xA2, "ggeSignalQuality|ggeSignalStrenth|shaASI|shaASI1Overflow|shaASI2Overflow|shaTuner|shaTuner1Overflow|shaTuner2Overflow|shaTuner3Overflow|shaTuner4Overflow|shaTuner5Overflow|shaTuner6Overflow",
@@ -416,6 +428,8 @@ TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
 {
     const ShortWaitScope shortWaits(kGuardWaitMs);
     const ClosingAnswerer answers;
+    // The silent unit answers the monitor, so its page reads and polls it as it would a working one.
+    const SilentUnitOnline online(silent_.ip(), kind());
     const TabLooks fresh = freshStart();
     if (fresh.empty())
         GTEST_SKIP() << "no page of its own for " << KindName(kind());

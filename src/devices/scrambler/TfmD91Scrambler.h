@@ -55,6 +55,8 @@ public:
 
     BlockBinding& Block() { return *block_; }
     SimulcryptProgramTree& Programs() { return *programs_; }
+    // The AC table of this output of the unit shown: as read, or as edited here.
+    std::vector<AcRow>& AcTable() { return acTable_; }
     D70ChannelPage* Channel(int n) const { return channels_.at(static_cast<std::size_t>(n - 1)); }
     int TypeCode() const { return type_; }
     // Waits of the status, each program read and each AC piece; tests shorten them.
