@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace vek {
 
@@ -99,6 +102,11 @@ void TExtrScrollBar::SetPosition(int value)
 void TExtrScrollBar::SetUnknown()
 {
     unknown_ = true;
+    // The handle tells no value either: it rests where a new bar rests.
+    {
+        const QSignalBlocker quiet(bar_);
+        bar_->setValue(std::clamp(0, bar_->minimum(), bar_->maximum()));
+    }
     ShowPosition();
 }
 

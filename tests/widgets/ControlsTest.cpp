@@ -142,6 +142,30 @@ TEST(TExtrScrollBar, TextThatIsNoIntegerIsReportedAndTheBarStays)
               (QStringList{"'1x' is not a valid integer value", "'1x' is not a valid integer value"}));
 }
 
+// An unknown value leaves nothing of the last one: the handle rests where a
+// new bar of the range rests, quietly, until a value comes.
+TEST(TExtrScrollBar, AnUnknownValueMovesTheHandleWhereANewBarRests)
+{
+    struct Range {
+        int min, max, rest;
+    };
+    for (const Range range : {Range{0, 255, 0}, Range{-128, 127, 0}, Range{10, 40, 10}}) {
+        QWidget panel;
+        TExtrScrollBar* bar = TExtrScrollBar::CreateIn(&panel, "scbLevel", range.min, range.max);
+        ASSERT_EQ(bar->GetPosition(), range.rest) << range.min;
+        bar->SetPosition(range.max - 1);
+        QSignalSpy changes(bar, &TExtrScrollBar::changed);
+        bar->SetUnknown();
+        EXPECT_TRUE(bar->IsUnknown());
+        EXPECT_EQ(bar->GetPosition(), range.rest) << range.min;
+        EXPECT_EQ(bar->Edit()->text(), "unknown");
+        EXPECT_EQ(changes.count(), 0) << "no value of the operator's";
+        bar->SetPosition(range.min + 1);
+        EXPECT_FALSE(bar->IsUnknown());
+        EXPECT_EQ(bar->Edit()->text(), QString::number(range.min + 1));
+    }
+}
+
 // A page replaced (by a menu command or a timer) while the operator types in
 // one of its controls: the controls go without acting on what was typed.
 TEST(Controls, PageDestroyedWhileAControlHasTheFocusStaysQuiet)

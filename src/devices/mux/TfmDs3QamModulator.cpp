@@ -95,6 +95,7 @@ void TfmDs3QamModulator::BuildPages()
     fmMonitor = new TfmMonitor1Out(tabMonitor);
     fmMonitor->setObjectName(QStringLiteral("fmMonitor"));
     (new QVBoxLayout(tabMonitor))->addWidget(fmMonitor);
+    monitorView_ = Views().Add([this] { fmMonitor->Forget(); });
 
     for (QWidget* page : {tabMux, tabParameters, tabNitParameters, tabTransparentTransmit, tabMonitor})
         pgc->addTab(page, QString());
