@@ -1,13 +1,9 @@
 #include "pages/ReadFromUnit.h"
 
-#include "platform/CatalogText.h"
-#include "platform/DialogGate.h"
+#include "frames/SetPressCheck.h"
 
 namespace vek {
 
-void TellReadFirst(QWidget* parent)
-{
-    ShowMessage(CatalogText(MsgId::ReadUnitValueFirst), parent);
-}
+void TellReadFirst(QWidget* parent) { TellNotRead(parent); }
 
 }  // namespace vek

@@ -229,9 +229,7 @@ void TfmQpskPage::btnSetClick()
 {
     switch (params_->Set()) {
     case BlockBinding::SetResult::Sent: break;
-    case BlockBinding::SetResult::NotRead:
-        ShowMessage(CatalogText(MsgId::ParamsNotReadPressGet), this);
-        break;
+    case BlockBinding::SetResult::NotRead: break;  // the binding told why
     case BlockBinding::SetResult::NoReply: ShowMessage(CatalogText(MsgId::SettingFailure), this); break;
     }
 }
