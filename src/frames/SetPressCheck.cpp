@@ -18,8 +18,8 @@ namespace {
 
 constexpr const char* kCheckName = "vekSetPressCheck";
 
-// One press's tell: pending until its handler is over; told once a text
-// went out, until the event loop turns.
+// One press's tell: the common text pending until its handler is over; a
+// page's own text, told at once, stands for it until the event loop turns.
 struct PressTell {
     bool pending = false;
     bool told = false;
@@ -103,10 +103,7 @@ void TellNotRead(QWidget* near)
 void TellNotRead(const QString& text, QWidget* near)
 {
     ArmEndOfPress();
-    PressTell& tell = Tell();
-    if (tell.told)
-        return;
-    tell.told = true;
+    Tell().told = true;
     ShowMessage(text, near ? near->window() : nullptr);
 }
 

@@ -13,8 +13,8 @@
 //   if (!haveTable_) { TellNotRead(this); return; }  // the kit's bindings do it themselves
 //   TellNotRead(CatalogFormat(MsgId::FmtLayerPidPassNotRead, layer), this);  // names what stayed out
 //
-// A press tells once: the one text waits until the press's handler is over,
-// and gives way to a text of the page that names what was left out.
+// A press tells the one text once: it waits until the press's handler is
+// over, and gives way to a text of the page that names what was left out.
 #include <functional>
 
 class QAbstractButton;

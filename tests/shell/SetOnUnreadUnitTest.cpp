@@ -158,7 +158,7 @@ protected:
     }
 
     // Every read button of the shown tab, as the operator reads a working unit.
-    void pressReads(QWidget& sheet)
+    void pressReads(QWidget& sheet, std::set<const QPushButton*>& pressed)
     {
         static const QRegularExpression reads(QStringLiteral("get|read|refresh"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -167,7 +167,7 @@ protected:
             if ((button->objectName() + QLatin1Char(' ') + button->text()).contains(reads) && !SaysItWrites(*button))
                 buttons.emplace_back(button);
         for (const QPointer<QPushButton>& button : buttons)
-            if (button && button->isVisible() && button->isEnabled()) {
+            if (button && button->isVisible() && button->isEnabled() && pressed.insert(button).second) {
                 QTest::mouseClick(button, Qt::LeftButton);
                 settle();
             }
@@ -226,8 +226,8 @@ protected:
 };
 
 // The faults of every kind, less those still to mend; a line for each of
-// those found mended.
-std::string Report(const std::map<int, std::vector<std::string>>& byKind)
+// those found mended (the walk after a working unit meets them all).
+std::string Report(const std::map<int, std::vector<std::string>>& byKind, bool askMended)
 {
     std::string report;
     std::set<const SetStillToMend*> seen;
@@ -240,7 +240,7 @@ std::string Report(const std::map<int, std::vector<std::string>>& byKind)
             report += "\n  kind " + std::to_string(kind) + ": " + fault;
         }
     for (const SetStillToMend& known : kSetsStillToMend)
-        if (!seen.count(&known) && byKind.count(known.kind))
+        if (askMended && !seen.count(&known) && byKind.count(known.kind))
             report += "\n  mended, take it off the list: kind " + std::to_string(known.kind) + " " + known.button;
     return report;
 }
@@ -253,8 +253,11 @@ TEST_F(SetOnUnreadUnit, InAWindowThatShowedOnlySilentUnits)
     ShortWaitScope::WaitForNone(true);
     for (const auto& [kind, profile] : emulated_) {
         SCOPED_TRACE("kind " + std::to_string(kind));
+        const DevNodeId unit = unitOn(silent_, kind, point_, true);
+        if (!w->ItemOfNode(unit))
+            continue;  // not a kind of the tree
         GetDevMange().Add(silent_.ip(), kind);
-        select(unitOn(silent_, kind, point_, true));
+        select(unit);
         if (w->PageControl1->ActivePage())
             faults[kind] = pressEveryWrite(silent_);
         GetDevMange().Remove(silent_.ip(), kind);
@@ -263,7 +266,7 @@ TEST_F(SetOnUnreadUnit, InAWindowThatShowedOnlySilentUnits)
     ShortWaitScope::WaitForNone(false);
 
     EXPECT_GT(faults.size(), 40u) << "the walk reached the emulated kinds' pages";
-    const std::string report = Report(faults);
+    const std::string report = Report(faults, false);
     EXPECT_TRUE(report.empty()) << "Sets of a silent unit that wrote, or said nothing:" << report;
 }
 
@@ -273,10 +276,14 @@ TEST_F(SetOnUnreadUnit, AfterAWorkingUnitOfItsKindWasRead)
     for (const auto& [kind, profile] : emulated_) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         HeadEndUnit live(profile);
+        const DevNodeId working = unitOn(live.device(), kind, point_, true);
+        if (!w->ItemOfNode(working))
+            continue;  // not a kind of the tree
         GetDevMange().Add(live.ip(), kind);
         GetDevMange().Add(silent_.ip(), kind);
-        select(unitOn(live.device(), kind, point_, true));
-        everyTab([this](QWidget& sheet) { pressReads(sheet); });
+        select(working);
+        std::set<const QPushButton*> read;  // a page's own buttons show on each of its tabs
+        everyTab([this, &read](QWidget& sheet) { pressReads(sheet, read); });
         const DevNodeId unit = unitOn(silent_, kind, point_, true);
         ShortWaitScope::WaitForNone(true);
         select(unit);
@@ -289,6 +296,6 @@ TEST_F(SetOnUnreadUnit, AfterAWorkingUnitOfItsKindWasRead)
     }
 
     EXPECT_GT(faults.size(), 40u) << "the walk reached the emulated kinds' pages";
-    const std::string report = Report(faults);
+    const std::string report = Report(faults, true);
     EXPECT_TRUE(report.empty()) << "Sets of a silent unit that wrote, or said nothing:" << report;
 }

@@ -155,10 +155,14 @@ TEST(TExtrScrollBar, TheEditShowsUnknownAndEitherLimitWhole)
         QLineEdit* edit = bar->Edit();
         const QString text = edit->text();
         SCOPED_TRACE(text.toStdString() + " in " + std::to_string(c.min) + ".." + std::to_string(c.max));
-        edit->setCursorPosition(0);
-        const int first = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-        edit->setCursorPosition(static_cast<int>(text.size()));
-        const int last = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        // The edit scrolls its text as it paints.
+        const auto cursorAt = [edit](int position) {
+            edit->setCursorPosition(position);
+            edit->grab();
+            return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int first = cursorAt(0);
+        const int last = cursorAt(static_cast<int>(text.size()));
         EXPECT_EQ(last - first, edit->fontMetrics().horizontalAdvance(text)) << "the edit scrolled: the text is cut";
     }
 }
