@@ -1,9 +1,13 @@
 #include "pages/ReadFromUnit.h"
 
-#include "frames/SetPressCheck.h"
+#include "platform/CatalogText.h"
+#include "platform/DialogGate.h"
 
 namespace vek {
 
-void TellReadFirst(QWidget* parent) { TellNotRead(parent); }
+void TellReadFirst(QWidget* parent)
+{
+    ShowMessage(CatalogText(MsgId::ReadUnitValueFirst), parent);
+}
 
 }  // namespace vek

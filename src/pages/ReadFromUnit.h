@@ -28,7 +28,7 @@ private:
     int port_ = -1;
 };
 
-// The one text of a Set that sent nothing unread (frames/SetPressCheck.h).
+// "Read the unit's value first: nothing was sent."
 void TellReadFirst(QWidget* parent);
 
 }  // namespace vek

@@ -1,5 +1,7 @@
 #include "pages/TfmQpskPage.h"
 
+#include "frames/SetPressCheck.h"
+
 #include "core/CommonCommands.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
@@ -229,7 +231,9 @@ void TfmQpskPage::btnSetClick()
 {
     switch (params_->Set()) {
     case BlockBinding::SetResult::Sent: break;
-    case BlockBinding::SetResult::NotRead: break;  // the binding told why
+    case BlockBinding::SetResult::NotRead:
+        TellNotRead(CatalogText(MsgId::ParamsNotReadPressGet), this);
+        break;
     case BlockBinding::SetResult::NoReply: ShowMessage(CatalogText(MsgId::SettingFailure), this); break;
     }
 }
