@@ -1,12 +1,11 @@
 #include "pages/TfmQpskPage.h"
 
-#include "frames/SetPressCheck.h"
-
 #include "core/CommonCommands.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "editors/TfmNIT.h"
 #include "frames/BlockBinding.h"
+#include "frames/SetPressCheck.h"
 #include "pages/QpskRateMonitor.h"
 #include "pages/QpskReplies.h"
 #include "platform/CatalogText.h"
