@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Enc4in1File.h"
 #include "core/Resources.h"
+#include "frames/SetPressCheck.h"
 #include "pages/Enc4in1ChannelSheet.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
@@ -210,7 +211,7 @@ void TfmEnc4in1Page::BitBtn2Click()
 {
     FollowSelectedUnit();
     if (block_->Set() == BlockBinding::SetResult::NotRead)
-        ShowMessage(CatalogText(MsgId::EncoderParamsNotRead), this);
+        TellNotRead(CatalogText(MsgId::EncoderParamsNotRead), this);
 }
 
 void TfmEnc4in1Page::ShowEnc4in1Block()

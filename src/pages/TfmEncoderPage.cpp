@@ -5,6 +5,7 @@
 #include "core/EncoderDefaults.h"
 #include "frames/CodedRows.h"
 #include "frames/RadioPairFlag.h"
+#include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -485,7 +486,7 @@ void TfmEncoderPage::Confirm()
 {
     FollowSelectedUnit();
     if (params_->Set() == BlockBinding::SetResult::NotRead)
-        ShowMessage(CatalogText(MsgId::ParamsNotReadPressRefresh), this);
+        TellNotRead(CatalogText(MsgId::ParamsNotReadPressRefresh), this);
 }
 
 bool TfmEncoderPage::TakeBlock(std::span<const std::uint8_t> block)

@@ -278,7 +278,7 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus)
     const QEvent::Type type = event.type();
     const bool move = type == QEvent::MouseMove;
     const Qt::MouseButtons buttons = move ? static_cast<const QMouseEvent&>(event).buttons() : Qt::NoButton;
-    Event kept{target, type, buttons, Remake(event)};
+    Event kept{target, type, buttons, Remake(event), false, {}, {}, {}, {}, {}};
     QWidget* top = WindowOf(target);
     switch (type) {
     case QEvent::MouseButtonPress:

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -119,7 +121,7 @@ void TExtrScrollBar::AdjustBounds()
     lblMin_->adjustSize();
     lblMax_->adjustSize();
     const int h = height();
-    const int editWidth = lblMax_->width() + 8;
+    const int editWidth = std::max(lblMax_->width() + 8, EditTextsWidth());
     const int barWidth = std::max(0, width() - lblMin_->width() - lblMax_->width() - editWidth - 12);
     int x = 0;
     for (auto [part, w] : {std::pair<QWidget*, int>{lblMin_, lblMin_->width()}, {bar_, barWidth},
@@ -128,6 +130,23 @@ void TExtrScrollBar::AdjustBounds()
         x += w + 4;
     }
     ShowPosition();
+}
+
+int TExtrScrollBar::EditTextsWidth() const
+{
+    // The widest of what the edit shows: either limit, or "unknown" for a
+    // value the unit did not give; a box that cuts it reads as another word.
+    const QFontMetrics metrics = edit_->fontMetrics();
+    int text = 0;
+    for (const QString& shown : {lblMin_->text(), lblMax_->text(), UnknownText()})
+        text = std::max(text, metrics.horizontalAdvance(shown));
+    QStyleOptionFrame frame;
+    frame.initFrom(edit_);
+    const int border = edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit_);
+    const QMargins margins = edit_->textMargins();
+    // The edit keeps 2 pixels each side of its text, and room for the cursor.
+    constexpr int kEditTextMargins = 2 * 2 + 1;
+    return text + 2 * border + margins.left() + margins.right() + kEditTextMargins;
 }
 
 bool TExtrScrollBar::eventFilter(QObject* watched, QEvent* event)

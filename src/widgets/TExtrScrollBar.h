@@ -61,6 +61,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The edit's width that shows each of its texts whole.
+    int EditTextsWidth() const;
     void EditExit();
     void EditKeyUp();
     void ShowPosition();
