@@ -115,6 +115,40 @@ TEST_F(AtscTFrameTest, ASavedFileLoadsIntoAFreshPageAndIsSentAtOnce)
     EXPECT_EQ(fresh.edtRF_Frequency->text(), "500.059024");
 }
 
+TEST_F(AtscTFrameTest, ASaveOfAUnitNotReadWritesNothing)
+{
+    HeadEndUnit other{TerrestrialModulatorUnits::AtscT()};
+    struct Case {
+        const char* what;
+        std::function<void(TfmAtsc_t_modulatorFrame&)> before;
+    };
+    const std::vector<Case> cases = {
+        {"never read", [](TfmAtsc_t_modulatorFrame&) {}},
+        {"its Get unanswered",
+         [&](TfmAtsc_t_modulatorFrame& page) {
+             unit.device().silentTo(kAtscGet, 1);
+             page.btnGet->click();
+         }},
+        {"read, then another unit selected",
+         [&](TfmAtsc_t_modulatorFrame& page) {
+             page.btnGet->click();
+             page.SetAddress(other.ip(), other.port());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfmAtsc_t_modulatorFrame page(nullptr);
+        page.LoadCaptions();
+        page.SetAddress(unit.ip(), unit.port());
+        c.before(page);
+        writeFile("atsc.dat", {1, 2, 3});
+        EXPECT_EQ(page.SaveConfigFile(path("atsc.dat")), ConfigFileResult::NotRead);
+        std::vector<std::uint8_t> kept;
+        ASSERT_TRUE(ReadWholeFile(path("atsc.dat").toStdString(), 100, kept));
+        EXPECT_EQ(kept, Bytes({1, 2, 3}));
+    }
+}
+
 TEST_F(AtscTFrameTest, AForeignFileChangesNothingAndSendsNothing)
 {
     ASSERT_TRUE(dir.isValid());
