@@ -225,17 +225,19 @@ TEST(ConfigTransferGuard, EveryFileSavedOrLoadedIsTheUnitsWholeConfigurationOrTh
 
             if (outcome == CommandOutcome::Done) {
                 EXPECT_TRUE(dialogs.messageTexts().isEmpty());
-                if (p.save)
+                if (p.save) {
                     EXPECT_EQ(ReadAll(path), unitBytes);
-                else
+                } else {
                     EXPECT_EQ(unit.Held(), fileBytes) << "told as done, the unit must hold the whole file";
+                }
             } else {
                 EXPECT_EQ(outcome, CommandOutcome::Failed);
                 EXPECT_EQ(dialogs.messageTexts().size(), 1) << "the operator is told";
-                if (p.save)
+                if (p.save) {
                     EXPECT_EQ(ReadAll(path), oldFile);
-                else
+                } else {
                     EXPECT_EQ(unit.Held(), unitBytes) << "a failed load leaves the unit as it was";
+                }
             }
             EXPECT_EQ(FilesIn(dir.path()), QStringList{"unit.cfg"});
             // A unit that answers, however slowly or twice, gets its configuration moved.

@@ -343,8 +343,9 @@ TEST_F(D79SnapshotTest, NoUndoOrRedoChangesMoreThanOneStepWhateverTheUnitDoes)
         frame.Redo();
         const auto redone = held(on);
         EXPECT_TRUE(redone == undone || (undone == first && redone == second)) << "Redo brings back that change, or nothing";
-        if (c.fault == F::None || c.fault == F::AskAgain)
+        if (c.fault == F::None || c.fault == F::AskAgain) {
             EXPECT_EQ(undone, first);
+        }
         frame.SetActive(false);
         GetDevMange().Remove(on.ip(), 0x79);
     }
