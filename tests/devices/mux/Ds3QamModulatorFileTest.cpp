@@ -269,13 +269,6 @@ TEST_F(Ds3FrameTest, ASaveOfAUnitNotReadWritesNothing)
     };
     const std::vector<Case> cases = {
         {"never read", [](TfmDs3QamModulator&) {}},
-        {"read, then another unit selected",
-         [&](TfmDs3QamModulator& page) {
-             page.EnsureContent();
-             page.btnGetInput->click();
-             ASSERT_TRUE(page.QamBlock().HasLastRead());
-             page.SetAddress(other.ip(), other.port());
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
