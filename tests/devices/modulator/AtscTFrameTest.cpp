@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
+#include "support/qt/DialogScript.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
 
 #include <QCheckBox>
@@ -117,6 +118,7 @@ TEST_F(AtscTFrameTest, ASavedFileLoadsIntoAFreshPageAndIsSentAtOnce)
 
 TEST_F(AtscTFrameTest, ASaveOfAUnitNotReadWritesNothing)
 {
+    DialogScript dialogs;  // the unanswered Get is told
     HeadEndUnit other{TerrestrialModulatorUnits::AtscT()};
     struct Case {
         const char* what;
