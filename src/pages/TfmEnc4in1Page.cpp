@@ -251,6 +251,12 @@ Enc4in1ParamBlock TfmEnc4in1Page::HeldBlock() const
 
 void TfmEnc4in1Page::SaveEnc4in1File(const QString& path)
 {
+    // The start values, or another unit's block, are no settings of this unit.
+    FollowSelectedUnit();
+    if (!block_->HasLastRead()) {
+        ShowMessage(CatalogText(MsgId::EncoderParamsNotRead), this);
+        return;
+    }
     const Enc4in1ParamBlock file = Enc4in1FileOf(HeldBlock());
     if (!WriteFileReplacing(path.toStdString(), file.data(), file.size()))
         InformEnc4in1(MsgId::FileSaveFailZh);
