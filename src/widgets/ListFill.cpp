@@ -6,8 +6,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include <algorithm>
-
 namespace vek {
 
 int ValueItems::count() const
@@ -127,14 +125,12 @@ void FillStrings(ValueItems list, std::span<const TextValue> table, FillSelectio
 
 void AddItemValue(ValueItems list, const QString& text, int value) { list.append(text, value); }
 
-int IndexOfValue(ValueItems list, int value) { return std::max(FindIndexOfValue(list, value), 0); }
-
-int FindIndexOfValue(ValueItems list, int value)
+int IndexOfValue(ValueItems list, int value)
 {
     for (int i = 0; i < list.count(); ++i)
         if (list.valueAt(i) == value)
             return i;
-    return -1;
+    return 0;
 }
 
 int ItemValue(const QComboBox* combo)
