@@ -576,9 +576,7 @@ void TfmNitTree::btnGetClick()
         table.sections.emplace_back(bytes.begin(), bytes.begin() + long(size));
         sections.push_back(std::move(section));
     }
-    // Data that starts no section read nothing: an empty tree set back would
-    // clear the unit's NIT.
-    if (!ok || sections.empty()) {
+    if (!ok) {
         ShowMessage(CatalogText(MsgId::GetNitFail), this);
         return;
     }

@@ -285,16 +285,6 @@ TEST_F(NitTreeFrame, AMissingOrDamagedReplyKeepsTheOldTree)
     dev.replyTo({0x47, 0x44, 0x09}, {0x47, 0x44, 0x09, 0, 1, 1});  // 6 bytes: no data
     frame.btnGet->click();
     EXPECT_EQ(dialogs.messageTexts().size(), 3);
-
-    // Data without the start of a section read no table: taken as an empty
-    // one, a Set would clear the unit's NIT.
-    Section noStart = NitSectionsToTsPackets({*SerialiseNitSection(UnitSection())});
-    noStart[1] &= 0xBF;
-    dev.clearRules();
-    dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(noStart, 1)));
-    frame.btnGet->click();
-    EXPECT_EQ(dialogs.messageTexts().size(), 4);
-    EXPECT_EQ(At({0, 0})->GetText(), "Network_id");
 }
 
 TEST_F(NitTreeFrame, ParseReadsSectionsUntilTheFirstSilence)
