@@ -16,7 +16,8 @@ struct ProcessFigures {
     long residentKiB = 0;
     std::uint64_t heapBytes = 0;  // in use, every arena and the mapped blocks
     int threads = 0;
-    int fileDescriptors = 0;  // besides the sockets
+    int fileDescriptors = 0;  // besides the sockets and pipes
+    int pipes = 0;            // a ping being started holds a pair for a moment
     int sockets = 0;          // the monitor's probe and a page's request may be in flight
 };
 
@@ -31,10 +32,11 @@ inline long StatusField(const char* name)
     return -1;
 }
 
-// Open descriptors other than sockets, and sockets, without the one reading the folder.
-inline void CountOpenFileDescriptors(int& files, int& sockets)
+// Open descriptors other than sockets and pipes, sockets, and pipes, without
+// the one reading the folder.
+inline void CountOpenFileDescriptors(int& files, int& sockets, int& pipes)
 {
-    files = sockets = 0;
+    files = sockets = pipes = 0;
     DIR* dir = opendir("/proc/self/fd");
     if (!dir)
         return;
@@ -45,8 +47,11 @@ inline void CountOpenFileDescriptors(int& files, int& sockets)
         char target[256] = {};
         const std::string path = std::string("/proc/self/fd/") + entry->d_name;
         const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-        if (n > 0 && std::string(target, static_cast<std::size_t>(n)).rfind("socket:", 0) == 0)
+        const std::string link = n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+        if (link.rfind("socket:", 0) == 0)
             ++sockets;
+        else if (link.rfind("pipe:", 0) == 0)
+            ++pipes;
         else
             ++files;
     }
@@ -61,8 +66,8 @@ inline std::uint64_t HeapInUse()
 
 inline ProcessFigures ReadProcessFigures()
 {
-    ProcessFigures f{StatusField("VmRSS"), HeapInUse(), static_cast<int>(StatusField("Threads")), 0, 0};
-    CountOpenFileDescriptors(f.fileDescriptors, f.sockets);
+    ProcessFigures f{StatusField("VmRSS"), HeapInUse(), static_cast<int>(StatusField("Threads")), 0, 0, 0};
+    CountOpenFileDescriptors(f.fileDescriptors, f.sockets, f.pipes);
     return f;
 }
 

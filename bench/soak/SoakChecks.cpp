@@ -4,6 +4,7 @@
 #include "shell/app/OperatorFiles.h"
 #include "shell/users/UserTable.h"
 #include "support/soak/SoakAudit.h"
+#include "support/soak/SoakDescriptors.h"
 #include "support/soak/SoakPasses.h"
 #include "support/soak/SoakWindow.h"
 
@@ -23,7 +24,6 @@ constexpr double kUiLimitMs = 250;
 constexpr long long kSettledMarginMs = 15'000;
 constexpr std::size_t kFaultsShown = 12;
 constexpr int kSocketsInFlight = 2;
-constexpr int kPipesInFlight = 2;
 constexpr double kSampleSeconds = 10;
 
 // The starts of the monitor's passes: the first unit's probes.
@@ -124,7 +124,8 @@ bool PrintVerdict(SoakOutcome outcome)
             checks.push_back({false, "memory: no two samples after every kind's page was built"});
         }
 
-        int minThreads = 1 << 30, maxThreads = 0, maxFds = 0, maxSockets = 0;
+        int minThreads = 1 << 30, maxThreads = 0, maxSockets = 0;
+        std::vector<test::DescriptorSample> descriptors;
         const auto after = std::find_if(outcome.samples.begin(), outcome.samples.end(),
                                         [](const Sample& s) { return s.seconds >= kStartUpSeconds; });
         // A page builds its controls when first opened: the operator's wait,
@@ -146,16 +147,12 @@ bool PrintVerdict(SoakOutcome outcome)
                 minThreads = std::min(minThreads, s.threads);
                 maxThreads = std::max(maxThreads, s.threads);
             }
-            maxFds = std::max(maxFds, s.fds);
+            descriptors.push_back({s.fds, s.pipes});
             maxSockets = std::max(maxSockets, s.sockets);
         }
         checks.push_back({minThreads == maxThreads, Format("threads once every page was built: %.0f to %.0f", minThreads, maxThreads)});
-        // A ping starting on the monitor's thread holds a pipe pair for a moment.
-        const int firstFds = after == outcome.samples.end() ? outcome.samples.back().fds : after->fds;
-        const int lastFds = outcome.samples.back().fds;
-        checks.push_back({lastFds == firstFds && maxFds <= firstFds + kPipesInFlight,
-                          Format("file descriptors after start-up: %.0f at first, %.0f at the end, at most %.0f",
-                                 firstFds, lastFds, maxFds)});
+        const test::SoakDescriptorCheck fds = test::JudgeSoakDescriptors(descriptors);
+        checks.emplace_back(fds.holds, fds.text);
         checks.push_back({maxSockets <= kSocketsInFlight,
                           Format("sockets after start-up: at most %.0f (the probe and a page's request in flight: %.0f)",
                                  maxSockets, kSocketsInFlight)});

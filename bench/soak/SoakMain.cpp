@@ -112,13 +112,13 @@ ChildReport ReadChild(int fd)
             const std::string line = pending.substr(0, eol);
             pending.erase(0, eol + 1);
             Sample s;
-            if (std::sscanf(line.c_str(), "S %lf %ld %llu %d %d %d %lf %lf %d %ld %ld", &s.seconds, &s.residentKiB,
+            if (std::sscanf(line.c_str(), "S %lf %ld %llu %d %d %d %lf %lf %d %ld %ld %d", &s.seconds, &s.residentKiB,
                             &s.heapBytes, &s.threads, &s.fds, &s.sockets, &s.uiWaitMs, &s.uiWaitLessCpuQueueMs,
-                            &s.selections, &s.rows, &s.logLines) == 11) {
+                            &s.selections, &s.rows, &s.logLines, &s.pipes) == 12) {
                 report.samples.push_back(s);
-                std::printf("  %6.0f s  %7.1f MiB resident  %7.1f MiB heap  %3d threads  %3d fds %d sockets  "
+                std::printf("  %6.0f s  %7.1f MiB resident  %7.1f MiB heap  %3d threads  %3d fds %d pipes %d sockets  "
                             "UI %6.1f ms (%6.1f ms less CPU queue)  %5ld rows  %5ld lines\n",
-                            s.seconds, s.residentKiB / 1024.0, s.heapBytes / 1048576.0, s.threads, s.fds, s.sockets,
+                            s.seconds, s.residentKiB / 1024.0, s.heapBytes / 1048576.0, s.threads, s.fds, s.pipes, s.sockets,
                             s.uiWaitMs, s.uiWaitLessCpuQueueMs, s.rows, s.logLines);
                 std::fflush(stdout);
             } else {

@@ -15,7 +15,8 @@ struct Sample {
     long residentKiB = 0;
     unsigned long long heapBytes = 0;
     int threads = 0;
-    int fds = 0;  // besides sockets
+    int fds = 0;  // besides sockets and pipes
+    int pipes = 0;
     int sockets = 0;
     double uiWaitMs = 0;
     double uiWaitLessCpuQueueMs = 0;  // less the time the UI thread only waited for a CPU

@@ -238,10 +238,10 @@ private:
         const double seconds = std::chrono::duration<double>(SoakClock::now() - start_).count();
         const UiResponseProbe::Longest ui = probe_ ? probe_->TakeLongest() : UiResponseProbe::Longest{};
         char line[256];
-        std::snprintf(line, sizeof line, "S %.1f %ld %llu %d %d %d %.1f %.1f %d %d %ld", seconds, f.residentKiB,
+        std::snprintf(line, sizeof line, "S %.1f %ld %llu %d %d %d %.1f %.1f %d %d %ld %d", seconds, f.residentKiB,
                       static_cast<unsigned long long>(f.heapBytes), f.threads, f.fileDescriptors, f.sockets, ui.ms,
                       ui.lessCpuQueueMs, selected_ - selectedBefore_,
-                      window_.ListView2->topLevelItemCount(), CountLogLines(OperationLog().Path()));
+                      window_.ListView2->topLevelItemCount(), CountLogLines(OperationLog().Path()), f.pipes);
         SendLine(fd_, line);
         selectedBefore_ = selected_;
         const SoakClock::time_point now = SoakClock::now() + std::chrono::milliseconds(kSampleMs / 2);

@@ -1,6 +1,7 @@
 // The soak run's comparison of the operation log with what the emulated
 // units saw.
 #include "support/soak/SoakAudit.h"
+#include "support/soak/SoakDescriptors.h"
 #include "support/soak/SoakPasses.h"
 #include "support/soak/SoakWindow.h"
 
@@ -271,5 +272,30 @@ TEST(SoakPasses, ARunComparesTwoWholePassesAfterItsWarmUpOrFails)
         const SoakPassCheck check = JudgeSoakPasses(passes);
         EXPECT_EQ(check.holds, c.holds) << check.text;
         EXPECT_NE(check.text.find("monitor pass"), std::string::npos) << check.text;
+    }
+}
+
+TEST(SoakDescriptors, FilesHoldTheirCountAndPipesStayWithinAPingsPair)
+{
+    struct Case {
+        const char* what;
+        std::vector<DescriptorSample> samples;  // files, pipes
+        bool holds;
+    };
+    const Case cases[] = {
+        {"steady", {{15, 2}, {15, 2}, {15, 2}}, true},
+        {"a ping's pair in flight at the last sample", {{15, 2}, {15, 2}, {15, 4}}, true},
+        {"a ping's pair in flight between", {{15, 2}, {15, 4}, {15, 2}}, true},
+        {"a file left open at the end", {{15, 2}, {15, 2}, {16, 2}}, false},
+        {"a file open for a moment", {{15, 2}, {16, 2}, {15, 2}}, true},
+        {"files left open one by one", {{15, 2}, {16, 2}, {17, 2}, {18, 2}, {18, 2}}, false},
+        {"pipes left behind by pings", {{15, 2}, {15, 4}, {15, 6}}, false},
+        {"no sample", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SoakDescriptorCheck check = JudgeSoakDescriptors(c.samples);
+        EXPECT_EQ(check.holds, c.holds) << check.text;
+        EXPECT_NE(check.text.find("file descriptors"), std::string::npos) << check.text;
     }
 }
