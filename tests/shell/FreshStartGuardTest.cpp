@@ -332,7 +332,6 @@ const std::vector<StillToMend> kStillToMend = {
      "the modulation mode's layout"},
     {0x4E, "cbsrc_interface|ggeSignalQuality|ggeSignalStrenth|shpOverflow|shpTsLocked",
      "the tuner gauges and lamps"},
-    {0x66, "lblMax|lblMin|rgResolution", "the channel pages' version ranges and input mode"},
     {0x67, "QLabel|rbMulticast|rbUnicast", "the IP rows' cast and enabled state"},
     {0x69, "rbMulticast", "the IP rows' cast"},
     {0x70, "edtScramblerCh1EcmId|edtScramblerCh2EcmId|edtScramblerCh3EcmId|edtScramblerCh4EcmId",
