@@ -323,8 +323,6 @@ const std::vector<StillToMend> kStillToMend = {
     {0x09, "rb4In1Ch2I|rb4In1Ch2IBBP|rb4In1Ch3I|rb4In1Ch3IBBP|rb4In1Ch4I|rb4In1Ch4IBBP|rb4In1I|rb4In1IBBP",
      "the GOP choices"},
     {0x0D, "Edit|chkAuto|scbVideoHue", "the encoder's values"},
-    {0x0E, "edtASI2IP|edtIP2ASI", "the gateway's rates"},
-    {0x10, "rbSDT_Send", "the SDT choice"},
     {0x11, "cbAsiToE1Ch|cbE1ToAsiCh|shpAsiLock|shpE1H1Lock|shpE1H2Lock|shpE1H3Lock|shpE1H4Lock",
      "the E1 routes and lock lamps"},
     {0x4A, "QLabel|lblInputBitrateset", "the input rows' enabled state"},
