@@ -325,7 +325,6 @@ const std::vector<StillToMend> kStillToMend = {
     {0x0D, "Edit|chkAuto|scbVideoHue", "the encoder's values"},
     {0x11, "cbAsiToE1Ch|cbE1ToAsiCh|shpAsiLock|shpE1H1Lock|shpE1H2Lock|shpE1H3Lock|shpE1H4Lock",
      "the E1 routes and lock lamps"},
-    {0x4A, "QLabel|lblInputBitrateset", "the input rows' enabled state"},
     {0x4B, "cbModulateState|cbucWordMode|lblESWData|lblInputID|lblRF|lblRF_ATT|lblSelectID",
      "the modulation mode's layout"},
     {0x4E, "cbsrc_interface|ggeSignalQuality|ggeSignalStrenth|shpOverflow|shpTsLocked",
