@@ -320,8 +320,6 @@ struct StillToMend {
 };
 const std::vector<StillToMend> kStillToMend = {
     {0x01, "Edit|Label|ScrollBar|rbItem", "the first-generation encoder's values, ranges and mode"},
-    {0x09, "rb4In1Ch2I|rb4In1Ch2IBBP|rb4In1Ch3I|rb4In1Ch3IBBP|rb4In1Ch4I|rb4In1Ch4IBBP|rb4In1I|rb4In1IBBP",
-     "the GOP choices"},
     {0x0D, "Edit|chkAuto|scbVideoHue", "the encoder's values"},
     {0x11, "cbAsiToE1Ch|cbE1ToAsiCh|shpAsiLock|shpE1H1Lock|shpE1H2Lock|shpE1H3Lock|shpE1H4Lock",
      "the E1 routes and lock lamps"},
