@@ -300,7 +300,7 @@ void TfmD66EncoderCh::ApplyVersionLayout(int version)
     }
 }
 
-void TfmD66EncoderCh::ApplyInputModeRules()
+void TfmD66EncoderCh::OpenModeControls()
 {
     for (int code : {2, 3})
         if (QRadioButton* button = RadioButtonOfValue(rgResolution, code))
@@ -308,11 +308,15 @@ void TfmD66EncoderCh::ApplyInputModeRules()
     for (QWidget* w : std::initializer_list<QWidget*>{
              lblVideoBrightness, lblVideoContrast, lblVideoSaturation, lblVideoHue, pnlVideoBrightness,
              pnlVideoContrast, pnlVideoSaturation, pnlVideoHue, lblAudioSamplingFreq, cbAudioSamplingFreq,
-             lblAudioBitRate, cbAudioBitRate, lblAudioInputPort, cbAudioInputPort, rgResolution})
+             lblAudioBitRate, cbAudioBitRate, lblAudioInputPort, cbAudioInputPort, rgResolution, rgVideoFieldMode})
         w->setEnabled(true);
+}
+
+void TfmD66EncoderCh::ApplyInputModeRules()
+{
+    OpenModeControls();
     rgVideoFieldMode->setTitle(CatalogText(MsgId::VideoFieldMode));
     FillStrings(rgVideoFieldMode, kD66FieldModes, FillSelection::First);
-    rgVideoFieldMode->setEnabled(true);
     // The resolution follows the input: shown, not edited.
     if (rgVideoInputMode->itemIndex() >= 0)
         rgResolution->setEnabled(false);
@@ -330,14 +334,7 @@ void TfmD66EncoderCh::ShowNoUnit()
         cbOUTresolution->setEnabled(true);
         appliedVersion_ = kNoVersion;
     }
-    for (int code : {2, 3})
-        if (QRadioButton* button = RadioButtonOfValue(rgResolution, code))
-            button->setEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             lblVideoBrightness, lblVideoContrast, lblVideoSaturation, lblVideoHue, pnlVideoBrightness,
-             pnlVideoContrast, pnlVideoSaturation, pnlVideoHue, lblAudioSamplingFreq, cbAudioSamplingFreq,
-             lblAudioBitRate, cbAudioBitRate, lblAudioInputPort, cbAudioInputPort, rgResolution, rgVideoFieldMode})
-        w->setEnabled(true);
+    OpenModeControls();
 }
 
 void TfmD66EncoderCh::AfterShowRecord()

@@ -122,6 +122,8 @@ protected:
 
 private:
     void BuildLayout();
+    // Every control an input mode rule may close, open.
+    void OpenModeControls();
 
     static constexpr int kNoVersion = -1000;  // no version word equals it
     int appliedVersion_ = kNoVersion;

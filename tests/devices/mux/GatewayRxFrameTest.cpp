@@ -7,11 +7,9 @@
 #include "devices/mux/MuxRegistrations.h"
 #include "devices/mux/TfmIpDecoder.h"
 #include "devices/mux/TfmD67.h"
-#include "core/MessageCatalog.h"
 #include "frames/TDevInfos.h"
 #include "frames/TDevMange.h"
 #include "IpInputFrameFixture.h"
-#include "platform/CatalogText.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpDecoderUnits.h"
@@ -21,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -169,20 +166,7 @@ TEST_F(GatewayRxFrameTest, HiddenIpTableSendsIgmpAsChosen)
 
 TEST_F(GatewayRxFrameTest, TheSetUnderThePagesSendsTheIpTableReadFromThisUnitAndOtherwiseSaysWhy)
 {
-    frame.btnSet->click();
-    QCoreApplication::processEvents();  // the text is told once the press is over
-    EXPECT_TRUE(Sent({0x47, 0x67, 0x02}).empty());
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
-
-    frame.btnGet->click();
-    const Bytes table = Bytes(frame.ipSetting->Table().LastRead().begin(), frame.ipSetting->Table().LastRead().end());
-    frame.btnSet->click();
-    const std::vector<Bytes> rows = Sent({0x47, 0x67, 0x02});
-    ASSERT_EQ(rows.size(), 12u);
-    for (std::size_t n = 0; n < rows.size(); ++n)
-        EXPECT_EQ(Bytes(rows[n].begin() + 4, rows[n].end()), Bytes(table.begin() + 8 * n, table.begin() + 8 * n + 8))
-            << "row " << n + 1 << " as read";
-    EXPECT_EQ(dialogs.messageTexts().size(), 1);
+    ExpectSetSendsOnlyTheIpTableRead(0x67);
 }
 
 TEST(IpDecoderFamilyRegistration, BothUnitsGetTheirOwnFrames)

@@ -5,9 +5,7 @@
 #include "devices/mux/IpDecoderReplies.h"
 #include "devices/mux/IpInputPages.h"
 #include "devices/mux/TfmIpDecoder.h"
-#include "core/MessageCatalog.h"
 #include "frames/BlockBinding.h"
-#include "platform/CatalogText.h"
 #include "frames/TDevMange.h"
 #include "IpInputFrameFixture.h"
 #include "support/HeadEndEmulator.h"
@@ -155,18 +153,7 @@ TEST_F(IpDecoderFrameTest, NothingUnreadGoesOut)
 
 TEST_F(IpDecoderFrameTest, TheSetUnderThePagesSendsTheIpTableReadFromThisUnitAndOtherwiseSaysWhy)
 {
-    frame.btnSet->click();
-    QCoreApplication::processEvents();  // the text is told once the press is over
-    EXPECT_TRUE(Sent({0x47, 0x59, 0x02}).empty());
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
-
-    frame.btnGet->click();
-    frame.ipSetting->rows[2].edtPort->setText("5000");
-    frame.btnSet->click();
-    const std::vector<Bytes> rows = Sent({0x47, 0x59, 0x02});
-    ASSERT_EQ(rows.size(), 12u);
-    EXPECT_EQ(rows[2], B({0x47, 0x59, 0x02, 3, 3, 1, 1, 239, 5000 & 0xFF, 5000 >> 8, 1, 0}));
-    EXPECT_EQ(dialogs.messageTexts().size(), 1);
+    ExpectSetSendsOnlyTheIpTableRead(0x59);
 }
 
 TEST_F(IpDecoderFrameTest, PortEditIsClampedWhenLeft)
