@@ -166,6 +166,10 @@ BoundField Enc4in1Choice(std::size_t offset, RadioGroup* group, std::size_t widt
                 byte = static_cast<std::uint8_t>(value);
                 value >>= 8;
             }
+        })
+        .Unknown([group] {
+            const QSignalBlocker quiet(group);
+            group->setItemIndex(-1);
         });
 }
 

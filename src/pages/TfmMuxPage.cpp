@@ -10,6 +10,7 @@
 #include "core/PageTimeouts.h"
 #include "core/ProgramListCodecs.h"
 #include "editors/TfrPidFilter.h"
+#include "frames/SetPressCheck.h"
 #include "pages/MuxNitSheet.h"
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRateMonitor.h"
@@ -287,6 +288,9 @@ TfmMuxPage::TfmMuxPage(QWidget* owner)
     PageControl8->addTab(TabSheet42, QStringLiteral("PID Filter"));
     frPidFilter1 = new TfrPidFilter(TabSheet42);
     (new QVBoxLayout(TabSheet42))->addWidget(frPidFilter1);
+    // This page reads no PID filter from its unit, so Setting has nothing
+    // read to send: it says so rather than seem to write.
+    ConnectGuarded(frPidFilter1->btnWritePidFilterTable, &QPushButton::clicked, this, [this] { TellNotRead(this); });
     shownSheet_ = PageControl8->currentWidget();
     ConnectGuarded(PageControl8, &QTabWidget::currentChanged, this, [this](int) { InnerPageChanged(); });
 

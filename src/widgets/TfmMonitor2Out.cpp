@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kMonitor2Placeholder = -100;
 
-// Per device type, for the whole run.
+// Per device type, for the unit shown.
 std::map<int, std::pair<int, int>>& Monitor2Maxima()
 {
     static std::map<int, std::pair<int, int>> maxima;
@@ -88,6 +88,14 @@ void TfmMonitor2Out::ResetChart()
     Series1->replace(points);
     Series2->replace(points);
     Chart1->bottomAxis()->setRange(0, kPoints - 1);
+}
+
+void TfmMonitor2Out::Forget()
+{
+    for (QLineEdit* box : {edtCurPrgCount1, edtCurStream1, edtMaxStream1, edtCurPrgCount2, edtCurStream2, edtMaxStream2})
+        box->clear();
+    Monitor2Maxima().erase(devType_);
+    ResetChart();
 }
 
 std::pair<int, int> TfmMonitor2Out::MaxRates() const

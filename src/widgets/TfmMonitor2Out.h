@@ -1,11 +1,12 @@
 #pragma once
 // The real-time monitor of the two-output multiplexers: program count,
 // current and highest bitrate of outputs A and B, and a chart of the last
-// 25 samples of each. The highest rates are kept per device type for the
-// whole run: switching units and back never lowers them.
+// 25 samples of each. The highest rates are those of the unit shown, kept
+// per device type until another unit is shown.
 //
 //   fmMonitor->LoadCaptions();  fmMonitor->ResetChart();   // on activation
 //   fmMonitor->AddSample(ParseTwoOutputMonitor(reply));     // on each poll
+//   fmMonitor->Forget();                                    // another unit
 #include "core/MuxItemText.h"
 
 #include <QWidget>
@@ -34,7 +35,9 @@ public:
     // Shown Mbps = rate x factor x 0.001; the factor is 8 unless a unit counts otherwise.
     void SetRateFactor(int factor) { rateFactor_ = factor; }
 
-    // Highest rates (after the formula) of A and B seen for this device type.
+    // Another unit: the boxes empty, the chart and the highest rates start again.
+    void Forget();
+    // Highest rates (after the formula) of A and B of the unit shown.
     std::pair<int, int> MaxRates() const;
 
     QLineEdit* edtCurPrgCount1;

@@ -128,6 +128,26 @@ TEST_F(Enc4in1PageTest, TheGopAndControlModeOfTheDeviceGoBackWhenNoButtonShowsTh
     EXPECT_EQ(sent[401], 5);
 }
 
+TEST_F(Enc4in1PageTest, AnotherUnitShowsTheGopAndControlModeAsAPageOpenedOnItFirst)
+{
+    page.BitBtn1Click();
+    ASSERT_GE(page.Channel(1).gop->itemIndex(), 0);
+    FakeDevice silent;
+    host.node = {true, 9, silent.ip(), silent.port()};
+    host.online = false;
+    page.RunHook(PageHook::ResetEnc4in1Page, {});
+
+    TfmEnc4in1Page fresh;
+    fresh.SetHost(&host);
+    fresh.RunHook(PageHook::ResetEnc4in1Page, {});
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(page.Channel(n).gop->itemIndex(), fresh.Channel(n).gop->itemIndex());
+        EXPECT_EQ(page.Channel(n).controlMode->itemIndex(), fresh.Channel(n).controlMode->itemIndex());
+    }
+    EXPECT_EQ(page.Channel(1).gop->itemIndex(), -1) << "no GOP of any unit";
+}
+
 TEST_F(Enc4in1PageTest, PidsFallBackToTheChannelDefaultsAndEqualVideoAndAudioStayAsRead)
 {
     using Pid = Enc4in1ChannelSheet::Pid;

@@ -5,7 +5,10 @@
 
 #include "PageHostDouble.h"
 
+#include "core/MessageCatalog.h"
 #include "core/PageTimeouts.h"
+#include "editors/TfrPidFilter.h"
+#include "platform/CatalogText.h"
 #include "platform/WaitPainting.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
@@ -14,6 +17,7 @@
 #include "widgets/ItemData.h"
 #include "widgets/dialogs/TAboutBox3.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -306,6 +310,15 @@ TEST_F(MuxPageTest, EditRefusesWhatTheDatagramCannotCarry)
     EXPECT_EQ(dialogs.messageTexts().size(), 2);
     EXPECT_TRUE(dialogs.messageTexts()[1].contains("13 systems"));
     EXPECT_TRUE(sent({0x47, 0x07}).empty());
+}
+
+TEST_F(MuxPageTest, ThePidFilterSettingSendsNothingItDidNotReadAndSaysWhy)
+{
+    const std::size_t before = unit.device().receivedCount();
+    page.frPidFilter1->btnWritePidFilterTable->click();
+    QCoreApplication::processEvents();  // the text is told once the press is over
+    EXPECT_EQ(unit.device().receivedCount(), before);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
 }
 
 TEST_F(MuxPageTest, RemoteLoadRebuildsTheOutputTreeUntilASilentChannel)

@@ -50,10 +50,7 @@ struct SetStillToMend {
     bool comesAndGoes = false;
 };
 constexpr SetStillToMend kSetsStillToMend[] = {
-    {2, "btnWritePidFilterTable"},    // the multiplexer page's PID filter Setting is wired to nothing
     {136, "btnWritePidFilterTable", true},  // the PID filter tabs keep the last unit's filter
-    {89, "btnSet"},                   // the IP decoder's Set under its pages is wired to nothing
-    {103, "btnSet"},                  // the same on the IP gateway receiver
 };
 
 const SetStillToMend* StillToMend(int kind, const std::string& fault)

@@ -265,6 +265,9 @@ void TfmD66Encoder::OnAddressChanged(bool changed)
         mux->Helper().ForgetPrograms();
     if (changed && fmMonitor)
         fmMonitor->Forget();
+    if (changed && ContentBuilt())
+        for (TfmD66EncoderCh* page : pages_)
+            page->ShowNoUnit();
 }
 
 void TfmD66Encoder::SetImageList(const TImageList* images)

@@ -237,7 +237,7 @@ void TfmD66EncoderCh::LoadCaptions()
     FillStrings(cbH264_level, kD66Levels, FillSelection::First);
     D66SetRange(scbVideo_stream, 0, 20000);
     D66SetRange(scbAudio_gain, 0, 16);
-    appliedVersion_ = -1000;
+    appliedVersion_ = kNoVersion;
 }
 
 void TfmD66EncoderCh::FillSharedLists()
@@ -300,7 +300,7 @@ void TfmD66EncoderCh::ApplyVersionLayout(int version)
     }
 }
 
-void TfmD66EncoderCh::ApplyInputModeRules()
+void TfmD66EncoderCh::OpenModeControls()
 {
     for (int code : {2, 3})
         if (QRadioButton* button = RadioButtonOfValue(rgResolution, code))
@@ -308,14 +308,33 @@ void TfmD66EncoderCh::ApplyInputModeRules()
     for (QWidget* w : std::initializer_list<QWidget*>{
              lblVideoBrightness, lblVideoContrast, lblVideoSaturation, lblVideoHue, pnlVideoBrightness,
              pnlVideoContrast, pnlVideoSaturation, pnlVideoHue, lblAudioSamplingFreq, cbAudioSamplingFreq,
-             lblAudioBitRate, cbAudioBitRate, lblAudioInputPort, cbAudioInputPort, rgResolution})
+             lblAudioBitRate, cbAudioBitRate, lblAudioInputPort, cbAudioInputPort, rgResolution, rgVideoFieldMode})
         w->setEnabled(true);
+}
+
+void TfmD66EncoderCh::ApplyInputModeRules()
+{
+    OpenModeControls();
     rgVideoFieldMode->setTitle(CatalogText(MsgId::VideoFieldMode));
     FillStrings(rgVideoFieldMode, kD66FieldModes, FillSelection::First);
-    rgVideoFieldMode->setEnabled(true);
     // The resolution follows the input: shown, not edited.
     if (rgVideoInputMode->itemIndex() >= 0)
         rgResolution->setEnabled(false);
+}
+
+void TfmD66EncoderCh::ShowNoUnit()
+{
+    if (appliedVersion_ != kNoVersion) {
+        const int resolution = rgResolution->itemIndex();
+        FillStrings(rgResolution, kD66SdResolutions);
+        ValueItems(rgResolution).selectQuietly(resolution);
+        D66SetRange(scbAudio_gain, 0, 16);
+        D66SetRange(scbVideo_stream, 0, 20000);
+        cbOUTresolution->clear();
+        cbOUTresolution->setEnabled(true);
+        appliedVersion_ = kNoVersion;
+    }
+    OpenModeControls();
 }
 
 void TfmD66EncoderCh::AfterShowRecord()

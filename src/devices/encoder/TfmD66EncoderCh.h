@@ -45,6 +45,9 @@ public:
     // Once a record is shown: the rules run as after the input mode, and the
     // field mode stays the record's.
     void AfterShowRecord();
+    // Another unit: the layout as before any unit told its version or input
+    // mode; the values stay as the blanking left them.
+    void ShowNoUnit();
     int AppliedVersion() const { return appliedVersion_; }
 
     virtual void rgVideoInputModeClick() { ApplyInputModeRules(); }
@@ -119,8 +122,11 @@ protected:
 
 private:
     void BuildLayout();
+    // Every control an input mode rule may close, open.
+    void OpenModeControls();
 
-    int appliedVersion_ = -1000;  // no version word equals it
+    static constexpr int kNoVersion = -1000;  // no version word equals it
+    int appliedVersion_ = kNoVersion;
 };
 
 // The page of the four-channel HDMI encoder (0x87): the same record with an

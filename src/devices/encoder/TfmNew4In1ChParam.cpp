@@ -1,6 +1,7 @@
 #include "devices/encoder/TfmNew4In1ChParam.h"
 
 #include "core/MessageCatalog.h"
+#include "frames/RadioPairFlag.h"
 #include "platform/CatalogText.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
@@ -217,9 +218,7 @@ std::vector<BoundField> TfmNew4In1ChParam::RecordFields() const
         ListValue(44, cbAudioESMode, 4).NoneWrites(-1),
         Flag(48, chkMuxer, 4),
         // Any non-zero byte is VBR; it goes back as 1.
-        Coded(
-            52, 1, [cbr, vbr](std::span<const std::uint8_t> b) { (b[0] ? vbr : cbr)->setChecked(true); },
-            [cbr](std::span<std::uint8_t> b) { b[0] = cbr->isChecked() ? 0 : 1; }),
+        RadioPairFlag(52, vbr, cbr),
         Bar(53, 1, scbVideoBrightness),
         Bar(54, 1, scbVideoContrast),
         Bar(55, 1, scbVideoSaturation),

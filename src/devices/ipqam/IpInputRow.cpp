@@ -149,6 +149,8 @@ void IpInputRow::BindRecord(const CardContext& context)
     if (edtInputBitrateset)
         fields.push_back(Scaled(16, 4, edtInputBitrateset, 3));
     record_->SetFields(std::move(fields));
+    // After the record's own blanking, whose mode change may have run the rule.
+    layoutView_ = frame->Views().Add([this] { ShowNoRecordLayout(); });
 }
 
 bool IpInputRow::Read(const CardContext& context)
@@ -185,6 +187,15 @@ void IpInputRow::ApplyJitterMode()
     const bool manual = ItemValue(cbMode) == 1;
     edtInputBitrateset->setEnabled(manual);
     lblInputBitrateset->setEnabled(manual);
+}
+
+void IpInputRow::ShowNoRecordLayout()
+{
+    if (ipEdit)
+        ipEdit->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{edtInputBitrateset, lblInputBitrateset})
+        if (w)
+            w->setEnabled(true);
 }
 
 void IpInputRow::ShowStatus(const IpInputStatus& status)

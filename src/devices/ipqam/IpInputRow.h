@@ -4,6 +4,7 @@
 // one block per row), and its live status (IpInputStatus). Rows of the
 // input-list member carry the status columns only.
 #include "devices/ipqam/CardStatus.h"
+#include "frames/UnitViews.h"
 
 #include <QWidget>
 
@@ -51,6 +52,9 @@ public:
     void ShowStatus(const IpInputStatus& status);
     // Lamps, buffer bar and rates with no value: another unit is shown.
     void ShowNoStatus();
+    // What the record's multicast flag and mode opened or closed, as built:
+    // another unit is shown.
+    void ShowNoRecordLayout();
 
     void chk_multicast_enasClick();
     void ApplyJitterMode();
@@ -76,6 +80,7 @@ private:
     Kind kind_;
     int row_;
     std::unique_ptr<BlockBinding> record_;
+    UnitView layoutView_;
 };
 
 }  // namespace vek

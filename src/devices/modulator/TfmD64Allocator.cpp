@@ -68,6 +68,7 @@ void TfmD64Allocator::BuildControls()
 
     // Two inputs, no program counts: the two-output monitor without its count boxes.
     fmMonitor = new TfmMonitor2Out(kWireType, tabMonitor);
+    monitorView_ = Views().Add([this] { fmMonitor->Forget(); });
     fmMonitor->setObjectName(QStringLiteral("fmMonitor"));
     fmMonitor->edtCurPrgCount1->hide();
     fmMonitor->edtCurPrgCount2->hide();

@@ -34,6 +34,8 @@ public:
     QWidget* tabMonitor = nullptr;
     std::array<RadioGroup*, kOutputs> rgOUTChannel{};  // rgOUTChannel1 .. rgOUTChannel6
     TfmMonitor2Out* fmMonitor = nullptr;
+    // Another unit's rates and maxima are none of this one's.
+    UnitView monitorView_;
 
 private:
     void BuildControls();

@@ -43,12 +43,22 @@ W* NamedRowWidget(W* widget, const char* stem, int row)
     return widget;
 }
 
-// Reception: only 1 is multicast.
-BoundField ReceptionRadios(QRadioButton* unicast, QRadioButton* multicast)
+// Reception: only 1 is multicast. Unknown, neither is chosen and the
+// address edit is open, as on a page no unit filled.
+BoundField ReceptionRadios(QRadioButton* unicast, QRadioButton* multicast, QWidget* address)
 {
     return Coded(
-        6, 1, [unicast, multicast](std::span<const std::uint8_t> b) { (b[0] == 1 ? multicast : unicast)->setChecked(true); },
-        [multicast](std::span<std::uint8_t> b) { b[0] = multicast->isChecked() ? 1 : 0; });
+               6, 1,
+               [unicast, multicast](std::span<const std::uint8_t> b) { (b[0] == 1 ? multicast : unicast)->setChecked(true); },
+               [unicast, multicast](std::span<std::uint8_t> b) {
+                   if (unicast->isChecked() || multicast->isChecked())  // none chosen: as read
+                       b[0] = multicast->isChecked() ? 1 : 0;
+               })
+        .Unknown([unicast, multicast, address] {
+            ClearRadio(unicast);
+            ClearRadio(multicast);
+            address->setEnabled(true);
+        });
 }
 
 }  // namespace
@@ -159,7 +169,7 @@ IpSettingPage::IpSettingPage(TfmDev& frame, const IpInputPageSpec& spec, QWidget
     for (int n = 1; n <= kIpInputRows; ++n) {
         const Row& r = rows[std::size_t(n - 1)];
         std::vector<BoundField> record = {Ipv4(0, r.ipEdit).Little(), Integer(4, 2, r.edtPort),
-                                          ReceptionRadios(r.rbUnicast, r.rbMulticast)};
+                                          ReceptionRadios(r.rbUnicast, r.rbMulticast, r.ipEdit)};
         if (r.cbIgmp)
             record.push_back(ListValue(7, r.cbIgmp).NoneWrites(0xFF));
         for (BoundField& f : Shifted(std::move(record), kIpRecordSize * std::size_t(n - 1)))

@@ -378,7 +378,8 @@ void TfmD85::BuildSystemPage()
     gbSDT = Named(new QGroupBox, "gbSDT");
     rbSDT_Send = Named(new QRadioButton, "rbSDT_Send");
     rbSDT_Not_Send = Named(new QRadioButton, "rbSDT_Not_Send");
-    rbSDT_Send->setChecked(true);
+    // Neither checked until the unit tells its choice: a page that opened
+    // first on this unit looks as one shown after another unit's.
     btnGetSDT = NamedButton(nullptr, "btnGetSDT", "Get");
     btnSetSDT = NamedButton(nullptr, "btnSetSDT", "Set");
 

@@ -102,6 +102,7 @@ void TfmD93::BuildPages()
     QObject::disconnect(fmNIT1->btnSend, &QPushButton::clicked, fmNIT1, nullptr);
     ConnectGuarded(fmNIT1->btnSend, &QPushButton::clicked, this, &TfmD93::SendNit);
     fmMonitor = new TfmMonitor2Out(kTypeCode, tbsRealTimeData);
+    monitorView_ = Views().Add([this] { fmMonitor->Forget(); });
     (new QVBoxLayout(tbsRealTimeData))->addWidget(fmMonitor);
     for (QWidget* page : {tabTuner, tbsChunnelData, tbsRemoteParameters, tbsPidTransparentTransport, tabPidFilter,
                           tbsNitTable, tbsRealTimeData})

@@ -130,6 +130,8 @@ public:
     QTabBar* TabSet2 = nullptr;
     TfmNIT* fmNIT1 = nullptr;
     TfmMonitor2Out* fmMonitor = nullptr;
+    // Another unit's rates and maxima are none of this one's.
+    UnitView monitorView_;
 
 private:
     void BuildPages();

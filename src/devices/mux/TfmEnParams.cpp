@@ -388,8 +388,10 @@ std::vector<BoundField> TfmEnParams::AdjustFields()
                 scbVideoHue->SetPosition(static_cast<std::int8_t>(bytes[0]));
             },
             [this](std::span<std::uint8_t> bytes) {
-                bytes[0] = static_cast<std::uint8_t>(scbVideoHue->GetPosition() & 0xFF);
-            }),
+                if (!scbVideoHue->IsUnknown())  // unknown: as read
+                    bytes[0] = static_cast<std::uint8_t>(scbVideoHue->GetPosition() & 0xFF);
+            })
+            .Unknown([this] { scbVideoHue->SetUnknown(); }),
     };
 }
 

@@ -57,6 +57,11 @@ TfmEn_Mul::TfmEn_Mul(QWidget* owner) : TfmBlockFrame(owner, kTreeKind, kType, En
     setObjectName(QStringLiteral("fmEn_Mul1"));
     BuildControls();
     Block().SetFields(BlockFields());
+    // The Auto boxes show the last unit's flags: clear, as on a page no unit filled.
+    autoView_ = Views().Add([this] {
+        for (TfmEnParams* page : pages_)
+            SetCheckedQuiet(page->chkAuto, false);
+    });
 }
 
 TfmEn_Mul::~TfmEn_Mul() = default;

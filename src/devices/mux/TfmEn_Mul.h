@@ -133,6 +133,7 @@ private:
     UnitVersionCache versions_;
     bool online_ = false;
     std::optional<std::pair<std::string, int>> autoReadAt_;       // the unit the Auto boxes show
+    UnitView autoView_;
 };
 
 }  // namespace vek

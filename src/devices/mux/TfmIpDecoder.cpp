@@ -96,8 +96,10 @@ void TfmIpDecoder::BuildPages()
     monitor = new IpInputMonitor(*this, kIpDecoderInputs, nullptr);
     tabMonitor = AddTabHolding(pgcIpDecoder, "tabMonitor", QStringLiteral("Realtime Monitor"), monitor);
 
-    // Every channel setting is sent when it changes: Set has nothing to do.
+    // Every channel setting is sent when it changes; Set sends the IP table
+    // that Get read, and nothing before that read.
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmIpDecoder::btnGetClick);
+    ConnectGuarded(btnSet, &QPushButton::clicked, ipSetting, &IpSettingPage::SetIpTable);
     connect(pgcIpDecoder, &QTabWidget::currentChanged, this,
             Guarded([this](int index) { PageShow(pgcIpDecoder->widget(index)); }));
 

@@ -205,6 +205,7 @@ void TfmMul12In2Out::BuildPages()
     ConnectGuarded(setPidPass, &QPushButton::clicked, this, &TfmMul12In2Out::btnSetTransparentTransmitTableClick);
     pidPassView_ = std::make_unique<TransparentTransmitBinding>(*fmPidPass, *pidPassLists_, OutputOldNewPidItems());
     fmMonitor = new TfmMonitor2Out(UnitType(), tbsRealTimeData);
+    monitorView_ = Views().Add([this] { fmMonitor->Forget(); });
     (new QVBoxLayout(tbsRealTimeData))->addWidget(fmMonitor);
     fmNIT1 = Named(new TfmNIT(tbsNitTable), "fmNIT1");
     (new QVBoxLayout(tbsNitTable))->addWidget(fmNIT1);

@@ -159,6 +159,8 @@ public:
 
     TfmPidPass2Out* fmPidPass = nullptr;
     TfmMonitor2Out* fmMonitor = nullptr;
+    // Another unit's rates and maxima are none of this one's.
+    UnitView monitorView_;
     TfmNIT* fmNIT1 = nullptr;
 
 protected:

@@ -141,6 +141,7 @@ TfmMux_4Out::TfmMux_4Out(QWidget* owner) : TMainPage(owner)
     connect(fmPidPass->btnSetTransparentTransmitTable, &QPushButton::clicked, this,
             Guarded([this] { pidPassView_->Set(1, kPidPass2OutInputs, this); }));
     BuildMonitorPage();
+    monitorView_ = unit_.Views().Add([this] { ForgetMonitor(); });
     fmNIT1 = new TfmNIT(tbsNitTable);
     (new QVBoxLayout(tbsNitTable))->addWidget(fmNIT1);
 
@@ -560,6 +561,15 @@ void TfmMux_4Out::ResetChart()
     Series1->replace(points);
     Series2->replace(points);
     Chart1->bottomAxis()->setRange(0, kFourOutChartPoints - 1);
+}
+
+void TfmMux_4Out::ForgetMonitor()
+{
+    for (QLineEdit* box : {edtCurPrgCount1, edtCurStream1, edtMaxStream1, edtCurPrgCount2, edtCurStream2, edtMaxStream2})
+        box->clear();
+    maxRateA_ = 0;
+    maxRateB_ = 0;
+    ResetChart();
 }
 
 void TfmMux_4Out::Timer1Timer()

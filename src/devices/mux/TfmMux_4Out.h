@@ -70,7 +70,7 @@ public:
     void SetTimings(const FourOutMuxTimings& timings);
 
     Mux4OutMul* Model() const { return model_.get(); }
-    // Highest rates (kbit/s) of A and B the monitor has seen this run.
+    // Highest rates (kbit/s) of A and B the monitor has seen of the unit shown.
     std::pair<int, int> MaxRates() const { return {maxRateA_, maxRateB_}; }
 
     // One output's controls on "Output Parameters".
@@ -164,6 +164,8 @@ private:
     void GetFlag(SliceBinding& item);
     void SetFlag(SliceBinding& item);
     void ResetChart();
+    // Another unit: the status boxes empty, the chart and the maxima start again.
+    void ForgetMonitor();
     void ShowOutputStatus(int programs, int rate, int maxRate, QLineEdit* count, QLineEdit* current,
                           QLineEdit* highest);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -182,6 +184,7 @@ private:
     std::unique_ptr<TransparentTransmitBinding> pidPassView_;
     int maxRateA_ = 0;
     int maxRateB_ = 0;
+    UnitView monitorView_;
 };
 
 }  // namespace vek

@@ -117,6 +117,12 @@ void TfmTsOverIp::BuildControls()
     auto* monitor = new QVBoxLayout(tabMonitor);
     monitor->addLayout(rates);
     monitor->addWidget(Chart1, 1);
+    // The rates are the last unit's: none shown, the chart starts again.
+    ratesView_ = Views().Add([this] {
+        edtIP2ASI->clear();
+        edtASI2IP->clear();
+        RestartChart();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pgc);

@@ -81,6 +81,7 @@ private:
 
     bool passwordKnown_ = false;
     UnitView passwordView_;
+    UnitView ratesView_;
 };
 
 

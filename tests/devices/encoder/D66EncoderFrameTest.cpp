@@ -219,6 +219,30 @@ TEST_F(D66Test, TheIdentityVersionPicksTheLayoutOnlyWhenItChanges)
     }
 }
 
+TEST_F(D66Test, AnotherUnitShowsNoLayoutOfTheLastUnitsVersionOrInputMode)
+{
+    identityIs(0x2001);
+    frame.UpdateModelFeatures();
+    frame.btnGet->click();
+    ASSERT_EQ(page(0)->rgResolution->count(), 14);
+    ASSERT_FALSE(page(0)->rgResolution->isEnabled()) << "the input mode the unit gave sets the resolution";
+    frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
+    EXPECT_EQ(page(0)->rgResolution->count(), 14);
+
+    frame.SetAddress("127.0.0.9", unit.port());
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        TfmD66EncoderCh* ch = page(n);
+        EXPECT_EQ(ch->rgResolution->count(), 2);
+        EXPECT_EQ(shown(ch->rgResolution), "") << "no resolution of the last unit, no first item";
+        EXPECT_TRUE(ch->rgResolution->isEnabled());
+        EXPECT_EQ(ch->scbAudio_gain->GetMax(), 16);
+        EXPECT_EQ(ch->scbVideo_stream->GetMin(), 0);
+        EXPECT_EQ(ch->scbVideo_stream->GetMax(), 20000);
+        EXPECT_EQ(ch->cbOUTresolution->count(), 0);
+    }
+}
+
 TEST_F(D66Test, TheModelWordsHideTheMuxTabAndTheOutputBitrate)
 {
     struct Case {

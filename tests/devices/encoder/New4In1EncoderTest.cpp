@@ -191,6 +191,17 @@ TEST_F(New4In1Test, AspectRatiosThatDoNotComeAreUnknownAndNotWritten)
     EXPECT_EQ(requestsOf(0x04).size(), 1u);
 }
 
+TEST_F(New4In1Test, AnotherUnitShowsNoRateModeOfTheLastOne)
+{
+    frame.btnGet->click();
+    ASSERT_TRUE(page(3)->rbVBR->isChecked());
+    frame.SetAddress("127.0.0.9", unit.port());
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_FALSE(page(n)->rbVBR->isChecked()) << "channel " << n;
+        EXPECT_FALSE(page(n)->rbCBR->isChecked()) << "channel " << n;
+    }
+}
+
 TEST_F(New4In1Test, SetSendsNothingBeforeAGoodGet)
 {
     frame.btnSet->click();

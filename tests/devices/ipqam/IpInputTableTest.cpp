@@ -196,6 +196,27 @@ TEST_F(IpInputTableTest, MulticastAndJitterModeEnableTheirEdits)
     EXPECT_EQ(d86->Row(1)->cbMode->currentText(), "pll");
 }
 
+TEST_F(IpInputTableTest, AnotherUnitShowsTheRowsAsBuilt)
+{
+    for (int type : {0x91, 0x4A, 0x4D, 0x90}) {
+        SCOPED_TRACE(type);
+        dev.clearRules();
+        frame.SetAddress(dev.ip(), dev.port());
+        RowHolds(type, 1, Record(20, 1, 1, 0));
+        auto table = Table(type);
+        IpInputRow& row = *table->Row(1);
+        ASSERT_TRUE(row.Read(Context(type)));
+        ASSERT_TRUE(row.ipEdit->isEnabled()) << "multicast";
+        frame.SetAddress(dev.ip(), dev.port());  // the same unit: nothing changes
+        EXPECT_TRUE(row.ipEdit->isEnabled());
+
+        frame.SetAddress("127.0.0.9", dev.port());
+        EXPECT_FALSE(row.ipEdit->isEnabled());
+        EXPECT_TRUE(row.edtInputBitrateset->isEnabled());
+        EXPECT_TRUE(row.lblInputBitrateset->isEnabled());
+    }
+}
+
 TEST_F(IpInputTableTest, StatusFillsLampsGaugeAndTextsOfTheRowsCarried)
 {
     auto table = Table(0x4A);

@@ -17,6 +17,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/qt/DialogScript.h"
+#include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TfmMonitor1Out.h"
 #include "widgets/TYesNoShape.h"
@@ -161,6 +162,22 @@ TEST_F(EnMulFrameTest, AMissingAutoFlagReplyKeepsTheBoxesAndAClickWritesAllFour)
     frame.ChannelPage(1)->chkAuto->click();
     ASSERT_EQ(writesOf(0x14).size(), 1u);
     EXPECT_EQ(writesOf(0x14)[0], B({0x47, 0x48, 0x14, 1, 1, 0, 1}));
+}
+
+TEST_F(EnMulFrameTest, AnotherUnitShowsNoAutoFlagOrHueOfTheLastOne)
+{
+    frame.ReadAll();
+    ASSERT_TRUE(frame.ChannelPage(0)->chkAuto->isChecked());
+    ASSERT_FALSE(frame.ChannelPage(0)->scbVideoHue->IsUnknown());
+    frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
+    EXPECT_TRUE(frame.ChannelPage(0)->chkAuto->isChecked());
+
+    frame.SetAddress("127.0.0.9", unit.port());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(frame.ChannelPage(i)->chkAuto->isChecked());
+        EXPECT_TRUE(frame.ChannelPage(i)->scbVideoHue->IsUnknown());
+    }
 }
 
 TEST_F(EnMulFrameTest, AnAutoClickBeforeAnyReadOfTheUnitWritesNothing)

@@ -411,7 +411,7 @@ TEST_F(FourOutMuxPageTest, OutputParametersAreReadOnlyForAnOnlineUnit)
     }
 }
 
-TEST_F(FourOutMuxPageTest, TheMonitorShowsBothOutputsAndKeepsTheirMaxima)
+TEST_F(FourOutMuxPageTest, TheMonitorShowsBothOutputsAndKeepsTheirMaximaForTheUnitShown)
 {
     page.Timer1Timer();
     EXPECT_EQ(page.edtCurPrgCount1->text(), "Number Of Programs:3");
@@ -425,16 +425,22 @@ TEST_F(FourOutMuxPageTest, TheMonitorShowsBothOutputsAndKeepsTheirMaxima)
     EXPECT_DOUBLE_EQ(page.Series1->at(24).y(), 0.188);
     EXPECT_DOUBLE_EQ(page.Series2->at(24).y(), 0.376);
 
-    // Another unit of the kind, silent: zeros shown, the maxima stay.
+    // The same unit selected again keeps its maxima.
+    select(unit, true);
+    EXPECT_EQ(page.MaxRates(), (std::pair<int, int>{188, 376}));
+
+    // Another unit of the kind, silent: zeros shown, the last unit's maxima forgotten.
     HeadEndUnit other{FourOutMuxUnit(15)};
     page.SetTimings({.itemMs = 50, .pidPassMs = 50, .monitorMs = 50, .model = {50, 50, 1}});
     select(other, false);
+    EXPECT_EQ(page.edtMaxStream1->text(), "");
+    EXPECT_EQ(page.edtMaxStream2->text(), "");
     other.SetSilent(true);
     page.Timer1Timer();
     EXPECT_EQ(page.edtCurPrgCount2->text(), "Number Of Programs:0");
     EXPECT_EQ(page.edtCurStream2->text(), "Effective Bitrate:0Mbps");
-    EXPECT_EQ(page.edtMaxStream2->text(), "Max Bitrate: 0.376Mbps");
-    EXPECT_EQ(page.MaxRates(), (std::pair<int, int>{188, 376}));
+    EXPECT_EQ(page.edtMaxStream2->text(), "Max Bitrate: 0Mbps");
+    EXPECT_EQ(page.MaxRates(), (std::pair<int, int>{0, 0}));
 }
 
 TEST_F(FourOutMuxPageTest, ThePidPassListTravelsPerInput)

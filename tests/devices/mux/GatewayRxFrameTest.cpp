@@ -164,6 +164,11 @@ TEST_F(GatewayRxFrameTest, HiddenIpTableSendsIgmpAsChosen)
     EXPECT_EQ(rows[1].back(), 0x02);
 }
 
+TEST_F(GatewayRxFrameTest, TheSetUnderThePagesSendsTheIpTableReadFromThisUnitAndOtherwiseSaysWhy)
+{
+    ExpectSetSendsOnlyTheIpTableRead(0x67);
+}
+
 TEST(IpDecoderFamilyRegistration, BothUnitsGetTheirOwnFrames)
 {
     RegisterD67();

@@ -114,6 +114,25 @@ TEST_F(IpDecoderFrameTest, ARowTheUnitDoesNotTakeIsReportedAndKeptAsRead)
     EXPECT_EQ(port(4), 6000);
 }
 
+TEST_F(IpDecoderFrameTest, AnotherUnitShowsNoReceptionOfTheLastOne)
+{
+    frame.ipSetting->btnGetIps->click();
+    // The unit's odd rows are multicast, its even rows unicast with their address closed.
+    ASSERT_TRUE(frame.ipSetting->rows[0].rbMulticast->isChecked());
+    ASSERT_FALSE(frame.ipSetting->rows[1].ipEdit->isEnabled());
+    frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
+    EXPECT_FALSE(frame.ipSetting->rows[1].ipEdit->isEnabled());
+
+    FakeDevice other;
+    frame.SetAddress(other.ip(), other.port());
+    for (const IpSettingPage::Row& row : frame.ipSetting->rows) {
+        SCOPED_TRACE(row.rbUnicast->objectName().toStdString());
+        EXPECT_FALSE(row.rbUnicast->isChecked());
+        EXPECT_FALSE(row.rbMulticast->isChecked());
+        EXPECT_TRUE(row.ipEdit->isEnabled()) << "as on a page no unit filled";
+    }
+}
+
 TEST_F(IpDecoderFrameTest, NothingUnreadGoesOut)
 {
     // Neither the IP table nor a channel setting leaves before its read.
@@ -130,6 +149,11 @@ TEST_F(IpDecoderFrameTest, NothingUnreadGoesOut)
     EXPECT_TRUE(Sent({0x47, 0x59, 0x08}).empty());
     EXPECT_TRUE(Sent({0x47, 0x59, 0x0B}).empty());
     EXPECT_EQ(other.receivedCount(), 0u);
+}
+
+TEST_F(IpDecoderFrameTest, TheSetUnderThePagesSendsTheIpTableReadFromThisUnitAndOtherwiseSaysWhy)
+{
+    ExpectSetSendsOnlyTheIpTableRead(0x59);
 }
 
 TEST_F(IpDecoderFrameTest, PortEditIsClampedWhenLeft)

@@ -232,6 +232,23 @@ TEST_F(Mul12In2OutTest, MonitorShowsBothOutputsOnlyOnItsTabs)
     EXPECT_TRUE(received().empty());
 }
 
+TEST_F(Mul12In2OutTest, TheMonitorForgetsTheLastUnitsRatesAndMaxima)
+{
+    frame.RefreshStatus();
+    TfmMonitor2Out& m = *frame.fmMonitor;
+    ASSERT_EQ(m.edtMaxStream1->text(), "A Max Bitrate: 48.128Mbps");
+    frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
+    EXPECT_EQ(m.edtMaxStream1->text(), "A Max Bitrate: 48.128Mbps");
+
+    frame.SetAddress("127.0.0.9", unit.port());
+    for (const QLineEdit* box : {m.edtCurPrgCount1, m.edtCurStream1, m.edtMaxStream1, m.edtCurPrgCount2,
+                                 m.edtCurStream2, m.edtMaxStream2})
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    EXPECT_EQ(m.MaxRates(), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(m.Series1->count(), TfmMonitor2Out::kPoints);
+    EXPECT_LT(m.Series1->at(TfmMonitor2Out::kPoints - 1).y(), 0) << "no point of the last unit is drawn";
+}
+
 TEST_F(Mul12In2OutTest, ReactivationKeepsWhatTheOperatorSees)
 {
     frame.RefreshStatus();

@@ -221,6 +221,22 @@ TEST_F(TsOverIpFrameTest, StatusShowsWholeMbpsAndAMissingReplyChangesNothing)
     EXPECT_EQ(frame.Series1->points(), before);
 }
 
+TEST_F(TsOverIpFrameTest, AnotherUnitShowsNoRatesOfTheLastOne)
+{
+    frame.RefreshStatus();
+    ASSERT_EQ(frame.edtIP2ASI->text(), "38 mbps");
+    frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
+    EXPECT_EQ(frame.edtIP2ASI->text(), "38 mbps");
+
+    frame.SetAddress("127.0.0.9", unit.port());
+    EXPECT_EQ(frame.edtIP2ASI->text(), "");
+    EXPECT_EQ(frame.edtASI2IP->text(), "");
+    ASSERT_EQ(frame.Series1->count(), TfmTsOverIp::kChartPoints);
+    for (ChartSeries* s : {frame.Series1, frame.Series2})
+        for (const QPointF& p : s->points())
+            EXPECT_EQ(p.y(), TfmTsOverIp::kNoRate);
+}
+
 TEST_F(TsOverIpFrameTest, ActivationRestartsTheChart)
 {
     frame.RefreshStatus();
