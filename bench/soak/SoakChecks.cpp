@@ -126,8 +126,6 @@ bool PrintVerdict(SoakOutcome outcome)
 
         int minThreads = 1 << 30, maxThreads = 0, maxSockets = 0;
         std::vector<test::DescriptorSample> descriptors;
-        const auto after = std::find_if(outcome.samples.begin(), outcome.samples.end(),
-                                        [](const Sample& s) { return s.seconds >= kStartUpSeconds; });
         // A page builds its controls when first opened: the operator's wait,
         // shown, but not what the check is about. The sample that ends the
         // warm-up holds the last build's wait.

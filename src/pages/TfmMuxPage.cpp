@@ -10,7 +10,6 @@
 #include "core/PageTimeouts.h"
 #include "core/ProgramListCodecs.h"
 #include "editors/TfrPidFilter.h"
-#include "frames/SetPressCheck.h"
 #include "pages/MuxNitSheet.h"
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRateMonitor.h"
@@ -288,9 +287,9 @@ TfmMuxPage::TfmMuxPage(QWidget* owner)
     PageControl8->addTab(TabSheet42, QStringLiteral("PID Filter"));
     frPidFilter1 = new TfrPidFilter(TabSheet42);
     (new QVBoxLayout(TabSheet42))->addWidget(frPidFilter1);
-    // This page reads no PID filter from its unit, so Setting has nothing
-    // read to send: it says so rather than seem to write.
-    ConnectGuarded(frPidFilter1->btnWritePidFilterTable, &QPushButton::clicked, this, [this] { TellNotRead(this); });
+    // This page writes no PID filter to its unit: Setting is disabled, so a
+    // press never looks like a write.
+    frPidFilter1->btnWritePidFilterTable->setEnabled(false);
     shownSheet_ = PageControl8->currentWidget();
     ConnectGuarded(PageControl8, &QTabWidget::currentChanged, this, [this](int) { InnerPageChanged(); });
 

@@ -18,6 +18,7 @@
 #include "widgets/dialogs/TAboutBox3.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -312,13 +313,14 @@ TEST_F(MuxPageTest, EditRefusesWhatTheDatagramCannotCarry)
     EXPECT_TRUE(sent({0x47, 0x07}).empty());
 }
 
-TEST_F(MuxPageTest, ThePidFilterSettingSendsNothingItDidNotReadAndSaysWhy)
+TEST_F(MuxPageTest, ThePidFilterSettingThePageDoesNotHandleIsDisabled)
 {
     const std::size_t before = unit.device().receivedCount();
-    page.frPidFilter1->btnWritePidFilterTable->click();
-    QCoreApplication::processEvents();  // the text is told once the press is over
+    EXPECT_FALSE(page.frPidFilter1->btnWritePidFilterTable->isEnabled());
+    QTest::mouseClick(page.frPidFilter1->btnWritePidFilterTable, Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_EQ(unit.device().receivedCount(), before);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 
 TEST_F(MuxPageTest, RemoteLoadRebuildsTheOutputTreeUntilASilentChannel)

@@ -93,10 +93,10 @@ void TfmD67::BuildPages()
     for (QWidget* hidden : {tabMul, tabIpSetting, tabMonitor})
         pgcIpDecoder->setTabVisible(pgcIpDecoder->indexOf(hidden), false);
 
-    // The bottom Get reads the IP table of the hidden page; Set sends it back
-    // as read, and nothing before that read. The shown pages write through their own.
+    // The bottom Set has nothing to send: each page writes through its own.
+    // Disabled, so a press never looks like a write.
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmD67::btnGetClick);
-    ConnectGuarded(btnSet, &QPushButton::clicked, ipSetting, &IpSettingPage::SetIpTable);
+    btnSet->setEnabled(false);
     connect(pgcIpDecoder, &QTabWidget::currentChanged, this, Guarded([this](int index) {
                 if (pgcIpDecoder->widget(index) == tabIp)
                     tabIpShow();

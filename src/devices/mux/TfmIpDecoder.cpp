@@ -96,10 +96,10 @@ void TfmIpDecoder::BuildPages()
     monitor = new IpInputMonitor(*this, kIpDecoderInputs, nullptr);
     tabMonitor = AddTabHolding(pgcIpDecoder, "tabMonitor", QStringLiteral("Realtime Monitor"), monitor);
 
-    // Every channel setting is sent when it changes; Set sends the IP table
-    // that Get read, and nothing before that read.
+    // Every channel setting is sent when it changes: Set has nothing to do,
+    // and is disabled so a press never looks like a write.
     ConnectGuarded(btnGet, &QPushButton::clicked, this, &TfmIpDecoder::btnGetClick);
-    ConnectGuarded(btnSet, &QPushButton::clicked, ipSetting, &IpSettingPage::SetIpTable);
+    btnSet->setEnabled(false);
     connect(pgcIpDecoder, &QTabWidget::currentChanged, this,
             Guarded([this](int index) { PageShow(pgcIpDecoder->widget(index)); }));
 

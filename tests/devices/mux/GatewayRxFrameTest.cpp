@@ -164,9 +164,9 @@ TEST_F(GatewayRxFrameTest, HiddenIpTableSendsIgmpAsChosen)
     EXPECT_EQ(rows[1].back(), 0x02);
 }
 
-TEST_F(GatewayRxFrameTest, TheSetUnderThePagesSendsTheIpTableReadFromThisUnitAndOtherwiseSaysWhy)
+TEST_F(GatewayRxFrameTest, TheSetUnderThePagesThatHasNothingToSendIsDisabled)
 {
-    ExpectSetSendsOnlyTheIpTableRead(0x67);
+    ExpectTheSetUnderThePagesIsDisabled(0x67);
 }
 
 TEST(IpDecoderFamilyRegistration, BothUnitsGetTheirOwnFrames)

@@ -151,9 +151,9 @@ TEST_F(IpDecoderFrameTest, NothingUnreadGoesOut)
     EXPECT_EQ(other.receivedCount(), 0u);
 }
 
-TEST_F(IpDecoderFrameTest, TheSetUnderThePagesSendsTheIpTableReadFromThisUnitAndOtherwiseSaysWhy)
+TEST_F(IpDecoderFrameTest, TheSetUnderThePagesThatHasNothingToSendIsDisabled)
 {
-    ExpectSetSendsOnlyTheIpTableRead(0x59);
+    ExpectTheSetUnderThePagesIsDisabled(0x59);
 }
 
 TEST_F(IpDecoderFrameTest, PortEditIsClampedWhenLeft)

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,25 +40,20 @@ protected:
         return out;
     }
 
-    // The Set under the pages: before a read it sends nothing and says why;
-    // after Get it sends the twelve IP rows as read.
-    void ExpectSetSendsOnlyTheIpTableRead(std::uint8_t type)
+    // The Set under the pages has nothing to send (each page writes through
+    // its own): it is disabled, before a read and after one, and a press
+    // sends nothing.
+    void ExpectTheSetUnderThePagesIsDisabled(std::uint8_t type)
     {
-        frame.btnSet->click();
-        QCoreApplication::processEvents();  // the text is told once the press is over
-        EXPECT_TRUE(Sent({0x47, type, 0x02}).empty());
-        EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
-
+        EXPECT_FALSE(frame.btnSet->isEnabled());
         frame.btnGet->click();
-        const std::span<const std::uint8_t> table = frame.ipSetting->Table().LastRead();
-        const Bytes read(table.begin(), table.end());
-        frame.btnSet->click();
-        const std::vector<Bytes> rows = Sent({0x47, type, 0x02});
-        ASSERT_EQ(rows.size(), 12u);
-        for (std::size_t n = 0; n < rows.size(); ++n)
-            EXPECT_EQ(Bytes(rows[n].begin() + 4, rows[n].end()), Bytes(read.begin() + 8 * n, read.begin() + 8 * n + 8))
-                << "row " << n + 1 << " as read";
-        EXPECT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_FALSE(frame.btnSet->isEnabled());
+        const std::size_t before = unit.device().receivedCount();
+        QTest::mouseClick(frame.btnSet, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(unit.device().receivedCount(), before);
+        EXPECT_TRUE(Sent({0x47, type, 0x02}).empty());
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty());
     }
 
     HeadEndUnit unit;
