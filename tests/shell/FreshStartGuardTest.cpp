@@ -332,8 +332,7 @@ const std::vector<StillToMend> kStillToMend = {
     {0x4A, "QLabel|lblInputBitrateset", "the input rows' enabled state"},
     {0x4B, "cbModulateState|cbucWordMode|lblESWData|lblInputID|lblRF|lblRF_ATT|lblSelectID",
      "the modulation mode's layout"},
-    {0x4E, "cbsrc_interface|ggeSignalQuality|ggeSignalStrenth|shpOverflow|shpTsLocked",
-     "the tuner gauges and lamps"},
+    {0x4E, "cbsrc_interface|shpOverflow|shpTsLocked", "the tuner lamps and input kind"},
     {0x57, "rbCBR|rbVBR", "the rate mode"},
     {0x59, "QLabel|rbMulticast|rbUnicast", "the IP rows' cast and enabled state"},
     {0x60, "edtCurPrgCount|edtCurStream|edtMaxStream", "the two-output monitor"},
@@ -351,17 +350,11 @@ const std::vector<StillToMend> kStillToMend = {
      "the input kind's layout"},
     {0x79, "chbEnableAIpOut|chbEnableBIpOut|edtCurPrgCount|edtCurStream|edtMaxStream",
      "the IP outputs and the two-output monitor"},
-    {0x88, "cbsrrc|ggeSignalQuality|ggeSignalStrenth|lblPos|lblRate|lblsrrc|shaOverflow|shaTs_locked",
-     "the tuner gauges, channel status and roll-off"},
     {0x89, "editSegNumberTotal_out", "the segment total"},
     {0x92, "QLabel|lbldest_ip|lbldest_port|lbldvbcConstellation|lbldvbcFreq|lbldvbcSymbolRate|lbldvbtBandwidth|lbldvbtFreq",
      "the input kind's layout"},
-    {0x93, "ggeSignalQuality|ggeSignalStrenth|lbldvbtBandwidth|lbldvbtTransMode|shaInput",
-     "the tuner gauges and lamps"},
     {0x9A, "Shape", "the status lamps"},
     {0xA0, "QLabel|lbldest_ip|lbldest_port", "the output's enabled state"},
-    {0xA2, "ggeSignalQuality|ggeSignalStrenth|shaASI|shaASI1Overflow|shaASI2Overflow|shaTuner|shaTuner1Overflow|shaTuner2Overflow|shaTuner3Overflow|shaTuner4Overflow|shaTuner5Overflow|shaTuner6Overflow",
-     "the tuner gauges and lamps"},
 };
 
 // A control's name without its place: "lblMax#3" and "shpOverflow2" are
