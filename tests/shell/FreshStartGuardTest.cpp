@@ -346,15 +346,9 @@ const std::vector<StillToMend> kStillToMend = {
     {0x72, "QLabel|lblIp|lblPort", "the IP rows' enabled state"},
     {0x76, "cbModulateState|cbucWordMode|lblESWData|lblInputID|lblRF|lblRF_ATT|lblSelectID",
      "the modulation mode's layout"},
-    {0x78, "QLabel|gbDVBS|gbDVBT|lblTV_Standard|lbldest_ip|lbldest_port|lbldvbs22KHz|lbldvbsLNBFreq|lbldvbsSatFreq|lbldvbsSymbolRate|lbldvbsVolLNB|lbldvbtBandwidth|lbldvbtFreq|lbldvbtTransMode|rbMultiplexing",
-     "the input kind's layout"},
     {0x79, "chbEnableAIpOut|chbEnableBIpOut|edtCurPrgCount|edtCurStream|edtMaxStream",
      "the IP outputs and the two-output monitor"},
     {0x89, "editSegNumberTotal_out", "the segment total"},
-    {0x92, "QLabel|lbldest_ip|lbldest_port|lbldvbcConstellation|lbldvbcFreq|lbldvbcSymbolRate|lbldvbtBandwidth|lbldvbtFreq",
-     "the input kind's layout"},
-    {0x9A, "Shape", "the status lamps"},
-    {0xA0, "QLabel|lbldest_ip|lbldest_port", "the output's enabled state"},
 };
 
 // A control's name without its place: "lblMax#3" and "shpOverflow2" are

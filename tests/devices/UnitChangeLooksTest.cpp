@@ -1,6 +1,9 @@
-// The pages with tuner inputs, after a status poll of a working unit, handed
-// a unit that has not answered yet: its tuner gauges, input kinds and status
-// lamps look as on a page that never polled, not as the last unit left them.
+// Pages that read a working unit, then handed a unit that has not answered
+// yet: what the last unit's status and modes painted looks as on a page that
+// opened the silent unit first.
+#include "devices/encoder/TfmD78.h"
+#include "devices/encoder/TfmD92.h"
+#include "devices/encoder/TfmDA0.h"
 #include "devices/modulator/TfmD88.h"
 #include "devices/mux/TfmD4E.h"
 #include "devices/mux/TfmD93.h"
@@ -9,13 +12,19 @@
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/EveryUnit.h"
+#include "widgets/RadioGroup.h"
 #include "widgets/TYesNoShape.h"
 
 #include <QColor>
+#include <QGroupBox>
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace vek::test {
@@ -66,9 +75,73 @@ UnitProfile EmulatedUnit(int kind)
     return HeadEndUnit::Newer(kind);
 }
 
+// Whether each caption and group is offered and shown, and each mode switch
+// on: what a mode the unit reported shapes. A radio group's items are
+// values, held elsewhere.
+std::map<std::string, std::string> LayoutOf(const TfmDev& frame)
+{
+    std::map<std::string, std::string> layout;
+    for (QWidget* widget : frame.findChildren<QWidget*>()) {
+        std::string look;
+        if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+            if (qobject_cast<RadioGroup*>(radio->parentWidget()))
+                continue;
+            look = radio->isChecked() ? "on" : "off";
+        } else if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QGroupBox*>(widget)) {
+            continue;
+        }
+        look += widget->isEnabled() ? "" : " (disabled)";
+        look += widget->isHidden() ? " (hidden)" : "";
+        const std::string name = widget->objectName().toStdString();
+        for (int n = 1; !name.empty() && !layout.emplace(n == 1 ? name : name + "#" + std::to_string(n), look).second;)
+            ++n;
+    }
+    return layout;
+}
+
+struct ModeHost {
+    const char* name;
+    int kind;
+    TfmDev* (*create)(QWidget*);
+};
+
+// The IRD and transcoders: the input kind's rows, the output rows by the IP
+// output switch, the output mode, the hardware's own rows.
+const ModeHost kModeHosts[] = {
+    {"CI IRD", 0x78, CreateD78Frame},
+    {"SD transcoder", 0x92, CreateD92Frame},
+    {"H.264 to MPEG-2 transcoder", 0xA0, CreateDA0Frame},
+};
+
 }  // namespace
 
-TEST(TunerStatusUnitChange, AnotherUnitShowsTheTunerStatusAsBeforeAnyPoll)
+TEST(UnitChangeLooks, AnotherUnitShowsTheLayoutAsAFreshPageDoes)
+{
+    for (const ModeHost& host : kModeHosts) {
+        SCOPED_TRACE(host.name);
+        SelectionDouble selection;
+        FakeDevice silent("127.0.0.3");
+        selection.selectUnit(static_cast<std::uint8_t>(host.kind), silent.ip(), silent.port());
+        std::unique_ptr<TfmDev> fresh(host.create(nullptr));
+        fresh->SetAddress(silent.ip(), silent.port());
+        fresh->LoadCaptions();
+
+        std::unique_ptr<TfmDev> frame(host.create(nullptr));
+        HeadEndUnit working(EmulatedUnit(host.kind));
+        selection.selectUnit(static_cast<std::uint8_t>(host.kind), working.ip(), working.port());
+        frame->SetAddress(working.ip(), working.port());
+        frame->LoadCaptions();
+        frame->findChild<QPushButton*>("btnGet")->click();
+
+        selection.selectUnit(static_cast<std::uint8_t>(host.kind), silent.ip(), silent.port());
+        frame->SetAddress(silent.ip(), silent.port());
+        const std::map<std::string, std::string> freshLayout = LayoutOf(*fresh);
+        for (const auto& [name, look] : LayoutOf(*frame))
+            EXPECT_EQ(look, freshLayout.count(name) ? freshLayout.at(name) : "(none)") << name;
+    }
+}
+
+TEST(UnitChangeLooks, AnotherUnitShowsTheTunerStatusAsBeforeAnyPoll)
 {
     for (const TunerHost& host : kHosts) {
         SCOPED_TRACE(host.name);
