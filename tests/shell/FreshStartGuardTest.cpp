@@ -344,7 +344,6 @@ const std::vector<StillToMend> kStillToMend = {
     {0x72, "QLabel|lblIp|lblPort", "the IP rows' enabled state"},
     {0x79, "chbEnableAIpOut|chbEnableBIpOut|edtCurPrgCount|edtCurStream|edtMaxStream",
      "the IP outputs and the two-output monitor"},
-    {0x89, "editSegNumberTotal_out", "the segment total"},
 };
 
 // A control's name without its place: "lblMax#3" and "shpOverflow2" are
