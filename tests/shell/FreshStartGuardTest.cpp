@@ -337,8 +337,6 @@ const std::vector<StillToMend> kStillToMend = {
     {0x66, "lblMax|lblMin|rgResolution", "the channel pages' version ranges and input mode"},
     {0x67, "QLabel|rbMulticast|rbUnicast", "the IP rows' cast and enabled state"},
     {0x69, "rbMulticast", "the IP rows' cast"},
-    {0x70, "edtScramblerCh1EcmId|edtScramblerCh2EcmId|edtScramblerCh3EcmId|edtScramblerCh4EcmId",
-     "the ECM ids"},
     {0x71, "lblAudioBitRate|lblAudioInputPort|lblMax|lblMin|lblVideoBrightness|lblVideoContrast|lblVideoHue|lblVideoSaturation|rgResolution|rgVideoFieldMode",
      "the channel pages' input mode and version"},
     {0x72, "QLabel|lblIp|lblPort", "the IP rows' enabled state"},
