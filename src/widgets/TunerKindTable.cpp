@@ -61,12 +61,9 @@ void ShowTunerPanel(const TunerKindTable& table, int code, const TunerSlot& slot
     QWidget* shown = entry ? TunerKindPanel(entry->kind, slot) : nullptr;
     for (QWidget* panel : slot.Panels())
         panel->setVisible(panel == shown);
-    if (entry && entry->kind == TunerKind::DvbT) {
-        TfmD4DDvbt& t = *slot.dvbt;
-        for (QWidget* control : {static_cast<QWidget*>(t.lbldvbtBandwidth), static_cast<QWidget*>(t.cbdvbtBandwidth),
-                                 static_cast<QWidget*>(t.lbldvbtTransMode), static_cast<QWidget*>(t.cbdvbtTransMode)})
+    if (entry && entry->kind == TunerKind::DvbT)
+        for (QWidget* control : slot.TerrestrialModeRows())
             control->setEnabled(entry->terrestrialModes);
-    }
 }
 
 }  // namespace vek

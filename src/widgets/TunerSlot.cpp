@@ -74,10 +74,9 @@ TunerSlot TunerSlot::Create(QWidget* sheet, TunerPanelCopy copy)
     slot.dvbs->LoadCaptions();
     slot.dvbt->LoadCaptions();
     slot.asi->LoadCaptions();
-    for (QWidget* panel : slot.Panels()) {
+    for (QWidget* panel : slot.Panels())
         panel->move(2, 4);
-        panel->setVisible(panel == slot.dvbc);
-    }
+    slot.ShowNoKind();
     FillCombo(slot.dvbc->cbdvbcConstellation,
               {{0, "16 QAM"}, {1, "32 QAM"}, {2, "64 QAM"}, {3, "128 QAM"}, {4, "256 QAM"}});
     FillCombo(slot.dvbs->cbdvbsVolLNB, {{0, "Vertical(13V)"}, {1, "Horizontal(18V)"}});
@@ -138,6 +137,21 @@ void TunerSlot::ShowUnknown() const
         combo->setCurrentIndex(-1);
     }
     MarkSlotShownUnknown(*this, true);
+    ShowNoKind();
+    SetLevels(0, 0);
+}
+
+void TunerSlot::ShowNoKind() const
+{
+    for (QWidget* panel : Panels())
+        panel->setVisible(panel == dvbc);
+    for (QWidget* control : TerrestrialModeRows())
+        control->setEnabled(true);
+}
+
+std::array<QWidget*, 4> TunerSlot::TerrestrialModeRows() const
+{
+    return {dvbt->lbldvbtBandwidth, dvbt->cbdvbtBandwidth, dvbt->lbldvbtTransMode, dvbt->cbdvbtTransMode};
 }
 
 void ShowOutputParams(int type, const TunerSlot& slot, const TunerRecord& record)

@@ -30,16 +30,22 @@ struct TunerSlot {
     std::array<QWidget*, 4> Panels() const { return {dvbc, dvbs, dvbt, asi}; }
     std::array<TunerLevelGauges*, 3> Gauges() const { return {dvbc, dvbs, dvbt}; }
     std::array<TunerProgramRow*, 4> ProgramRows() const { return {dvbc, dvbs, dvbt, asi}; }
+    // The DVB-T rows a kind without terrestrial modes does not offer.
+    std::array<QWidget*, 4> TerrestrialModeRows() const;
     // The panel of the input type, or null for IP and unknown types.
     QWidget* PanelOf(int type) const;
     // The program row of the panel of the input type, or null.
     TunerProgramRow* ProgramRowOf(int type) const;
 
     void SetLevels(int strength, int quality) const;
-    // Every panel with no value of a unit's: empty edits, nothing chosen.
+    // Every panel with no value of a unit's: empty edits, nothing chosen,
+    // the gauges at 0 and the panels laid out as built (ShowNoKind).
     // ReadOutputParams keeps the record's field under such a control until
     // a record is shown or the operator gives it a value.
     void ShowUnknown() const;
+    // The DVB-C panel shown and every row offered, as before a unit told
+    // the slot's input type.
+    void ShowNoKind() const;
 };
 
 // Shows the panel of type and writes the record into all three tuner panels.

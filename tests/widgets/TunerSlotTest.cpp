@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vek;
 
 namespace {
@@ -221,6 +223,35 @@ TEST_P(TunerSlotTest, TheTunerMuxTableAddsIsdbTAndKeepsThePanelForUnknownCodes)
     // The common table hides every panel for a code it does not know.
     ShowTunerPanel(CommonTunerKinds(), 6, slot);
     EXPECT_EQ(shown(), '-');
+}
+
+// Blanked for another unit, a slot looks as built whatever the last unit
+// reported: the DVB-C panel, every DVB-T row offered, the gauges at 0.
+TEST_P(TunerSlotTest, ABlankedSlotShowsNoKindOrLevelOfTheLastUnit)
+{
+    struct Case {
+        const char* reported;
+        std::function<void()> report;
+    };
+    const Case cases[] = {
+        {"an ISDB-T input", [this] { ShowTunerPanel(TunerMuxKinds(), 6, slot); }},
+        {"a DVB-S input", [this] { ShowTunerPanel(CommonTunerKinds(), 3, slot); }},
+        {"an ASI input", [this] { ShowOutputParams(0, slot, Marked()); }},
+        {"an IP input", [this] { ShowTunerPanel(CommonTunerKinds(), 1, slot); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        c.report();
+        slot.SetLevels(64, 34);
+        slot.ShowUnknown();
+        EXPECT_EQ(shown(), 'C');
+        for (QWidget* row : slot.TerrestrialModeRows())
+            EXPECT_TRUE(row->isEnabled()) << row->objectName().toStdString();
+        for (TunerLevelGauges* gauges : slot.Gauges()) {
+            EXPECT_EQ(gauges->ggeSignalStrenth->value(), 0);
+            EXPECT_EQ(gauges->ggeSignalQuality->value(), 0);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCopies, TunerSlotTest,

@@ -561,7 +561,8 @@ void TfmD78::btnresetClick() { WriteRaised(kResetCounter); }
 
 void TfmD78::chkenableIPOutputClick()
 {
-    const bool on = chkenableIPOutput->isChecked();
+    // A switch shown unknown is not on: its rows wait for the unit's value.
+    const bool on = chkenableIPOutput->checkState() == Qt::Checked;
     for (const char* name : {"lbldest_ip", "lbldest_port"})
         if (auto* caption = findChild<QLabel*>(QString::fromUtf8(name)))
             caption->setEnabled(on);
@@ -600,6 +601,12 @@ void TfmD78::ShowNoUnit()
     ShowMirrors();
     lblA_card_status->clear();
     lblB_card_status->clear();
+    // No input, hardware or output mode of the last unit's shapes the page.
+    for (QGroupBox* group : {gbDVBS, gbDVBC, gbDVBT})
+        group->setEnabled(true);
+    lblTV_Standard->hide();
+    cbtv_standard->hide();
+    chkenableIPOutputClick();
 }
 
 void TfmD78::RefreshStatus()

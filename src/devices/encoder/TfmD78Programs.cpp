@@ -95,7 +95,12 @@ std::vector<BoundField> TfmD78::OutputFields()
               [this](std::span<std::uint8_t> b) {
                   std::fill(b.begin(), b.end(), std::uint8_t{0});
                   b[0] = rbPassthrough->isChecked() ? 1 : 0;
-              }),
+              })
+            .Unknown([this] {
+                ClearRadio(rbPassthrough);
+                ClearRadio(rbMultiplexing);
+                rbMultiplexingClick();
+            }),
         Ipv4(8, edtservice_ip).Big(),
     };
 }

@@ -493,6 +493,8 @@ void TfmD92::ShowNoUnit()
     ShowValue(cbtunerType, std::nullopt);
     ShowValue(cbprg_cnt, std::nullopt);
     ShowMirrors();
+    EnableTunerControls();
+    chkenableIPOutputClick();
     // The grid's prepared rows and the plain program numbers, as before any list.
     programCount_ = 0;
     cards_ = {};
@@ -517,12 +519,13 @@ void TfmD92::EnableTunerControls()
     for (const auto& [kind, controls] : tunerGroups_)
         for (QWidget* control : controls)
             if (control)
-                control->setEnabled(kind == shown);
+                control->setEnabled(tuner < 0 || kind == shown);  // no type known: as built
 }
 
 void TfmD92::chkenableIPOutputClick()
 {
-    const bool on = chkenableIPOutput->isChecked();
+    // A switch shown unknown is not on: its rows wait for the unit's value.
+    const bool on = chkenableIPOutput->checkState() == Qt::Checked;
     for (const char* name : {"lbldest_ip", "lbldest_port"})
         if (auto* caption = findChild<QLabel*>(QString::fromUtf8(name)))
             caption->setEnabled(on);

@@ -590,7 +590,8 @@ void TfmDA0::btnsearchClick()
 
 void TfmDA0::chkenableIPOutputClick()
 {
-    const bool on = chkenableIPOutput->isChecked();
+    // A switch shown unknown is not on: its rows wait for the unit's value.
+    const bool on = chkenableIPOutput->checkState() == Qt::Checked;
     for (const char* name : {"lbldest_ip", "lbldest_port"})
         if (auto* caption = findChild<QLabel*>(QString::fromUtf8(name)))
             caption->setEnabled(on);
@@ -638,6 +639,7 @@ void TfmDA0::ShowNoStatus()
         lamp->setBrushColor(BgrColor(LampColours{}.unknown));
     lblPrg_count->setText(QStringLiteral("Program Count"));
     lblEffective_bitrate->setText(QStringLiteral("Effective Bitrate"));
+    chkenableIPOutputClick();  // the output rows follow the blanked switch
 }
 
 TfmDev* CreateDA0Frame(QWidget* owner) { return new TfmDA0(owner); }

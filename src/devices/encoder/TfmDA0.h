@@ -144,7 +144,7 @@ private:
     void FillResolutionList(std::uint8_t hardware);
     void FillAudioTracks(std::uint8_t tracks);
     void FillProgramSelect();
-    // Lamps, program count and bitrate with no value of a unit's.
+    // Lamps, program count, bitrate and the output rows with no value of a unit's.
     void ShowNoStatus();
     BlockBinding::SetResult SendAll(std::optional<std::size_t> raisedCounter);
     TranscoderSearch Search();

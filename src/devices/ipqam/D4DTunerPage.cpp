@@ -100,8 +100,9 @@ void D4DTunerPage::btnTunerGetClick()
         // Another unit's block is neither shown nor written as this one's:
         // the panels show the empty block's kinds and no values.
         block_ = TunerBlock{};
-        ShowTunerBlock();
         DropRead();
+        for (std::size_t ch = 0; ch < kTunerChannels; ++ch)
+            ShowTunerPanel(kinds_, block_.kinds[ch], Slot(ch));
         return;
     }
     ShowTunerBlock();

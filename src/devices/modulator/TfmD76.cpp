@@ -63,7 +63,10 @@ void FillSatOutputList(QComboBox* combo)
 
 // A list row whose showing runs more (a list filled, a rule applied) once
 // its item is selected; nothing selected writes 255.
-BoundField SatListValue(std::size_t offset, QComboBox* combo, std::function<void(int)> shown)
+// Without a value of the unit's the list shows its first item, as before
+// any read, and shapes nothing: unknown does what the frame's page needs.
+BoundField SatListValue(std::size_t offset, QComboBox* combo, std::function<void(int)> shown,
+                        std::function<void()> unknown = [] {})
 {
     return Coded(
         offset, 1,
@@ -74,6 +77,10 @@ BoundField SatListValue(std::size_t offset, QComboBox* combo, std::function<void
         [combo](std::span<std::uint8_t> b) {
             const int value = ItemValue(combo);
             b[0] = static_cast<std::uint8_t>(value < 0 ? 255 : value);
+        })
+        .Unknown([combo, unknown] {
+            ValueItems(combo).selectQuietly(0);
+            unknown();
         });
 }
 
@@ -149,13 +156,17 @@ void TfmD76::BuildControls()
         Keep(42, 2),
         ListValue(44, cbSelectID).NoneWrites(255),
         // The enabling rule follows the mode and ID source just shown.
-        SatListValue(45, cbucWordMode, [this](int) { cbucWordModeChange(); }),
+        SatListValue(45, cbucWordMode, [this](int) { cbucWordModeChange(); }, [this] { ShowNoWordMode(); }),
         Keep(46, 2),
         HexKey(48, 8, 8, edtESWData),
         HexKey(56, 8, 7, edtInputID),
         HexKey(64, 8, 6, edtSWData),
     });
     Blocks().AddSetButton(Button2);
+    versionView_ = Views().Add([this] {
+        cachedVersion_ = kNoVersion;
+        ShowNoVersion();
+    });
 
     if (!member_.showsStandardControls) {
         for (QWidget* w : std::initializer_list<QWidget*>{lblModulateState, cbModulateState, lblModuCodeSel,
@@ -332,8 +343,7 @@ void TfmD76::LoadCaptions()
     lblModuCodeSel->setText(QStringLiteral("FEC Rate"));
     lblModulateOn->setText(QString::fromLatin1(member_.outputCaption));
     lblSymbolRate->setText(QString::fromStdString(Msg(MsgId::SymbolRate)));
-    lblRF->setText(QStringLiteral("RF"));
-    lblRF_ATT->setText(QStringLiteral("RF Level ATT"));
+    ShowNoVersion();
     chkSpecInvert->setText(QString::fromStdString(Msg(MsgId::SpectrumInvert)));
     pcPages->setTabText(pcPages->indexOf(tabParam), QString::fromStdString(Msg(MsgId::Parameters)));
     pcPages->setTabText(pcPages->indexOf(tabBissPrgSel), QStringLiteral("Biss Program Select"));
@@ -442,6 +452,23 @@ void TfmD76::SetAttenuationAndWrite(const QString& text)
 void TfmD76::sbtnRF_ATTDownClick() { SetAttenuationAndWrite(QStringLiteral("0")); }
 
 void TfmD76::sbtnRF_ATTUpClick() { SetAttenuationAndWrite(QStringLiteral("31.5")); }
+
+void TfmD76::ShowNoVersion()
+{
+    lblRF->setText(QStringLiteral("RF"));
+    lblRF_ATT->setText(QStringLiteral("RF Level ATT"));
+}
+
+void TfmD76::ShowNoWordMode()
+{
+    for (QWidget* w : WordModeRows())
+        w->setEnabled(true);
+}
+
+std::array<QWidget*, 8> TfmD76::WordModeRows() const
+{
+    return {lblESWData, edtESWData, lblSWData, edtSWData, lblInputID, edtInputID, lblSelectID, cbSelectID};
+}
 
 void TfmD76::cbucWordModeChange()
 {

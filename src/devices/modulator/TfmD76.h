@@ -8,6 +8,7 @@
 // the frame's first use (see TfmDev); until then the pointers below are null.
 #include "frames/TfmBlockFrame.h"
 
+#include <array>
 #include <cstdint>
 
 class QCheckBox;
@@ -118,6 +119,10 @@ public:
     QPushButton* Button2 = nullptr;  // Set
 
 private:
+    // The captions and rows a version or word mode shapes, as before any unit's.
+    void ShowNoVersion();
+    void ShowNoWordMode();
+    std::array<QWidget*, 8> WordModeRows() const;
     void BuildControls();
     QWidget* BuildParamPage();
     QWidget* BuildBissPage();
@@ -126,6 +131,7 @@ private:
 
     const SatModulatorMember& member_;
     int cachedVersion_ = kNoVersion;
+    UnitView versionView_;  // the version's captions, as before any unit told it
 };
 
 TfmDev* CreateD76Frame(QWidget* owner);

@@ -2,6 +2,7 @@
 
 #include "devices/modulator/D88PidFilterPage.h"
 #include "editors/TfmQamNIT.h"
+#include "frames/BuiltLooks.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 
@@ -174,6 +175,16 @@ void TfmD88::BuildControls()
     ConnectGuarded(cbbandwith, &QComboBox::currentIndexChanged, this, &TfmD88::ShowFrequencyLabels);
     ConnectGuarded(cbItu_t_j_83_, &QComboBox::currentIndexChanged, this, &TfmD88::cbItu_t_j_83_Change);
     ConnectGuarded(cbCons, &QComboBox::currentIndexChanged, this, &TfmD88::cbConsChange);
+
+    // The status, the channel plan and the variant's rows, as before any unit reported them.
+    BuiltLooks looks{.lamps = {shaOverflow.begin(), shaOverflow.end()},
+                     .texts = {lblRate.begin(), lblRate.end()},
+                     .layout = {lblsrrc, cbsrrc, lblItu_t_j_83_, cbItu_t_j_83_},
+                     .choices = {cbsrrc}};
+    looks.lamps.insert(looks.lamps.end(), shaTsLocked.begin(), shaTsLocked.end());
+    looks.texts.insert(looks.texts.end(), lblPos.begin(), lblPos.end());
+    looks.texts.insert(looks.texts.end(), Image.begin(), Image.end());
+    builtLooks_ = ShowAsBuiltForAnotherUnit(Views(), looks);
 }
 
 QWidget* TfmD88::BuildOutPage()

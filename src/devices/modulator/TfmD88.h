@@ -134,6 +134,7 @@ private:
     int rollOff_ = 2;
     bool decodeDone_ = true;
     std::optional<UnitKey> programsFrom_;
+    UnitView builtLooks_;
 };
 
 TfmDev* CreateD88Frame(QWidget* owner);

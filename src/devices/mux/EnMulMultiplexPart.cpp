@@ -9,8 +9,10 @@
 #include "editors/TfmNIT.h"
 #include "editors/TfrPidFilter.h"
 #include "editors/TransparentTransmitBinding.h"
+#include "frames/BuiltLooks.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
+#include "frames/BuiltLooks.h"
 #include "frames/ItemListBinding.h"
 #include "frames/TfmDev.h"
 #include "frames/UnitAddress.h"
@@ -75,6 +77,7 @@ EnMulMultiplexPart::EnMulMultiplexPart(const UnitAddress& unit, std::uint8_t typ
     fmMonitor = Named(new TfmMonitor1Out, "fmMonitor");
     (new QVBoxLayout(tabMonitor))->addWidget(fmMonitor);
     monitorView_ = unit.Views().Add([this] { fmMonitor->Forget(); });
+    lampsView_ = ShowAsBuiltForAnotherUnit(unit.Views(), {.lamps = {lamps.begin(), lamps.end()}});
     frPidFilter1 = Named(new TfrPidFilter, "frPidFilter1");
     (new QVBoxLayout(TabSheet52))->addWidget(frPidFilter1);
     fmTransparentTransmit1 = Named(new TfmTransparentTransmit, "fmTransparentTransmit1");

@@ -85,6 +85,7 @@ public:
     TfmMonitor1Out* fmMonitor;
     // Another unit's rates and maximum are none of this one's.
     UnitView monitorView_;
+    UnitView lampsView_;  // the alarm lamps as built for another unit
     TfrPidFilter* frPidFilter1;
     TfmTransparentTransmit* fmTransparentTransmit1;
     TfmNIT* fmNIT1;

@@ -189,6 +189,11 @@ void TfmD89::BuildControls()
     layout->addWidget(PageControl1);
 
     BindBlocks();
+    // The totals follow the segment lists as another unit's blank leaves them.
+    segmentTotalsView_ = Views().Add([this] {
+        for (int o = 0; o < kOutputs; ++o)
+            ShowSegmentTotal(o);
+    });
 
     ConnectGuarded(out[0].transMode, &QComboBox::currentIndexChanged, this, [this] { cbchTransMode_out1Change(); });
     ConnectGuarded(out[1].transMode, &QComboBox::currentIndexChanged, this, [this] { cbchTransMode_out2Change(); });

@@ -120,6 +120,7 @@ private:
     void ForgetSpeeds();
 
     const TImageList* images_ = nullptr;
+    UnitView segmentTotalsView_;
 };
 
 TfmDev* CreateD89Frame(QWidget* owner);

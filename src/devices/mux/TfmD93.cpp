@@ -9,6 +9,7 @@
 #include "editors/TfmNIT.h"
 #include "editors/TfrPidFilter.h"
 #include "editors/TransparentTransmitBinding.h"
+#include "frames/BuiltLooks.h"
 #include "frames/TreeImages.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
@@ -112,6 +113,7 @@ void TfmD93::BuildPages()
     mul_ = std::make_unique<TD93Mul>(*this, tvInputProgram, tvOut1Program, tvOut2Program);
     mul_->InitTrees();
     BindBlocks();
+    builtLooks_ = ShowAsBuiltForAnotherUnit(Views(), {.lamps = {lamps.begin(), lamps.end()}});
 }
 
 void TfmD93::BuildTunerPage()

@@ -161,6 +161,7 @@ private:
     int monitorWaitMs_ = 200;
     int pidFilterWaitMs_ = 1000;
     int nitWaitMs_ = 500;
+    UnitView builtLooks_;  // the lock lamps as built for another unit
 };
 
 TfmDev* CreateD93Frame(QWidget* owner);

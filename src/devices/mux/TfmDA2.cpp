@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "devices/mux/TfmOutput_param.h"
 #include "devices/mux/TunerGatewayBlock.h"
+#include "frames/BuiltLooks.h"
 #include "platform/Colors.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/NamedWidgets.h"
@@ -44,6 +45,9 @@ void TfmDA2::BuildControls()
     layout->addWidget(pgcInOut, 1);
     layout->addLayout(ButtonRow({btnGet, btnSet}));
     Block().SetFields(Fields());
+    std::vector<TYesNoShape*> lamps(lockLamps.begin(), lockLamps.end());
+    lamps.insert(lamps.end(), overflowLamps.begin(), overflowLamps.end());
+    builtLooks_ = ShowAsBuiltForAnotherUnit(Views(), {.lamps = lamps});
 }
 
 void TfmDA2::BuildInputTab()

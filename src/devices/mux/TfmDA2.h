@@ -56,6 +56,7 @@ private:
     // Each channel's tuner type as the last Get showed it.
     std::array<std::uint8_t, kChannels> types_{};
     int statusWaitMs_ = 500;
+    UnitView builtLooks_;  // the lamps as built for another unit
 };
 
 TfmDev* CreateDA2Frame(QWidget* owner);

@@ -490,6 +490,11 @@ void TfmD70::BuildPanel(QWidget* parent)
     cbAcIndex = rows.acIndex;
     edtEcmPid = rows.ecmPid;
     edtEcmId = rows.ecmId;
+    // The ids are the last unit's tables': they go with them.
+    ecmIdView_ = Views().Add([this] {
+        for (QLineEdit* box : edtEcmId)
+            box->clear();
+    });
     for (std::size_t c = 0; c < kChannels; ++c) {
         const int channel = static_cast<int>(c);
         ConnectExit(edtEcmPid[c], [this, channel] { edtEcmPidExit(channel); });

@@ -139,6 +139,7 @@ private:
     SideValueRows versions_;
     std::array<D70ChannelPage*, kChannels> channels_{};
     std::array<std::optional<std::vector<std::uint8_t>>, kChannels> ecmIdTables_{};
+    UnitView ecmIdView_;
     D70ProgramTree* programs_ = nullptr;
     int currentProgram_ = 0;
     int parseTimeoutMs_ = 20000;

@@ -186,6 +186,21 @@ TEST_F(DA0Test, GetShowsTheThreeBlocksAndAnUnchangedSetSendsThemBackThenReads)
     EXPECT_EQ(sent(0x1B), TranscoderUnits::DA0NetBlock()) << "bytes 4-7 are the unit's";
 }
 
+// The output rows follow the IP output switch as read; another unit, whose
+// switch shows nothing yet, does not offer them, as a page that read nothing.
+TEST_F(DA0Test, AnotherUnitDoesNotOfferTheLastUnitsOutputRows)
+{
+    const char* const rows[] = {"lbldest_ip", "lbldest_port", "edtdest_port", "pnldest_ip"};
+    frame.btnGet->click();
+    ASSERT_TRUE(frame.chkenableIPOutput->isChecked());
+    for (const char* name : rows)
+        ASSERT_TRUE(frame.findChild<QWidget*>(name)->isEnabled()) << name;
+    FakeDevice silent("127.0.0.3");
+    frame.SetAddress(silent.ip(), silent.port());
+    for (const char* name : rows)
+        EXPECT_FALSE(frame.findChild<QWidget*>(name)->isEnabled()) << name;
+}
+
 TEST_F(DA0Test, SetWritesEachControlIntoItsBitsOnly)
 {
     struct Case {

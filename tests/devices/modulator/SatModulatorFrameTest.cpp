@@ -269,6 +269,37 @@ TEST_F(SatFrameTest, UnknownModeShowsModeZeroAndWritesIt)
     EXPECT_EQ(sets()[0][45], 0);
 }
 
+// The standard, word mode and version shape the page; another unit shows
+// it as a page that opened that unit first.
+TEST_F(SatFrameTest, AnotherUnitShowsTheModesAndVersionCaptionsAsAFreshPage)
+{
+    auto looks = [](const D76Frame& f) {
+        std::vector<QString> out = {f.cbModulateState->currentText(), f.cbucWordMode->currentText(), f.lblRF->text(),
+                                    f.lblRF_ATT->text()};
+        for (QWidget* row : std::initializer_list<QWidget*>{f.lblESWData, f.edtESWData, f.lblSWData, f.edtSWData,
+                                                            f.lblInputID, f.edtInputID, f.lblSelectID, f.cbSelectID})
+            out.push_back(row->isEnabled() ? "offered" : "not offered");
+        return out;
+    };
+    FakeDevice silent("127.0.0.3");
+    D76Frame fresh(nullptr);
+    fresh.SetAddress(silent.ip(), silent.port());
+    fresh.LoadCaptions();
+
+    Bytes block = SatModulatorBlock();
+    block[0] = 2;   // DVB-S2 8PSK
+    block[45] = 1;  // mode 1
+    unitHolds(block);
+    frame.btnGet->click();
+    dev.onPrefix(B({0x47, 0x0F}), FakeDevice::EchoHead(2, IdentityWithVersion(3)));
+    frame.RefreshStatus();
+    ASSERT_NE(looks(frame), looks(fresh));
+
+    frame.SetAddress(silent.ip(), silent.port());
+    EXPECT_EQ(looks(frame), looks(fresh));
+    EXPECT_EQ(frame.CachedVersion(), TfmD76::kNoVersion) << "the next unit's version is asked again";
+}
+
 TEST_F(SatFrameTest, KeyTextsFillTheirWholeField)
 {
     struct Case {

@@ -214,6 +214,24 @@ TEST_F(D89FrameTest, TheProgramTreesShowTheMainWindowsImages)
     frame.SetImageList(nullptr);
 }
 
+// The totals sum the segment lists as another unit shows them, as on a page
+// that opened that unit first: the last unit's 13 does not stay.
+TEST_F(D89FrameTest, ANewAddressShowsTheSegmentTotalsAsAFreshPage)
+{
+    ASSERT_EQ(out1.segmentTotal->text(), "13");
+    // The window's fresh page: built for no unit, then handed the unit.
+    TfmD89 fresh{nullptr};
+    fresh.SetAddress("127.0.0.1", 0);
+    fresh.LoadCaptions();
+    fresh.SetAddress("127.0.0.9", 4000);
+    frame.SetAddress("127.0.0.9", 4000);
+    for (int o = 0; o < 2; ++o) {
+        SCOPED_TRACE(o);
+        EXPECT_EQ(frame.out[o].segmentTotal->text(), fresh.out[o].segmentTotal->text());
+        EXPECT_EQ(isRed(frame.out[o].segmentTotal), isRed(fresh.out[o].segmentTotal));
+    }
+}
+
 TEST_F(D89FrameTest, ANewAddressForgetsWhatTheListsSpeedsAndProgramsRead)
 {
     frame.btnSpeedGetClick();

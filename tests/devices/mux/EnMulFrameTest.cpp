@@ -277,6 +277,18 @@ TEST(EnMulPage, OnlyTheShownUnitsAlarmsPaintTheLamps)
     EXPECT_EQ(page.Frame()->multiplex->lamps[0]->brushColor(), BgrColor(bgr::Red)) << "another unit's reply";
 }
 
+TEST(EnMulPage, AnotherUnitShowsTheLampsAsBeforeAnyAlarmAndTheSameUnitKeepsThem)
+{
+    TfmEnMulPage page;
+    page.Frame()->SetAddress("10.0.0.5", 5000);
+    page.ShowAlarmLamps({.ip = "10.0.0.5", .reply = EnMulAlarms({4}), .channelsRed = {}});
+    page.Frame()->SetAddress("10.0.0.5", 5000);
+    EXPECT_EQ(page.Frame()->multiplex->lamps[0]->brushColor(), BgrColor(bgr::Red)) << "the same unit";
+    page.Frame()->SetAddress("10.0.0.6", 5000);
+    for (TYesNoShape* lamp : page.Frame()->multiplex->lamps)
+        EXPECT_EQ(lamp->brushColor(), QColor(Qt::white));
+}
+
 TEST_F(EnMulFrameTest, TheMonitorReadsOnlyWhileShownAndOnline)
 {
     frame.OnOnline();

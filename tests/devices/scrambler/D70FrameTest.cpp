@@ -165,6 +165,19 @@ TEST_F(D70Test, AVersionOrTableReadThatFailsIsUnknownAndLeftOutOfConfirm)
     EXPECT_EQ(tables, (std::vector<int>{0, 1, 3}));
 }
 
+// The program's ECM ids come from the unit's id tables: another unit's page
+// shows none of the last unit's, as a page that read nothing.
+TEST_F(D70Test, AnotherUnitShowsNoneOfTheLastUnitsEcmIds)
+{
+    frame.btnRefresh->click();
+    frame.ShowProgram(0);
+    ASSERT_FALSE(frame.edtEcmId[0]->text().isEmpty());
+    FakeDevice silent("127.0.0.3");
+    frame.SetAddress(silent.ip(), silent.port());
+    for (QLineEdit* box : frame.edtEcmId)
+        EXPECT_EQ(box->text(), "");
+}
+
 TEST_F(D70Test, ActivationReloadsAndAReactivationKeepsTheEdits)
 {
     GetDevMange().Add(unit.ip(), TfmD70::kType);

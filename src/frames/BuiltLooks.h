@@ -1,0 +1,33 @@
+#pragma once
+// What a frame paints from its unit by code of its own — status lamps,
+// status texts, rows a reported mode enables, shows or hides — looks again
+// as the page was built when the unit changes, as on a page that never
+// heard from a unit. The looks are taken when registered: register once the
+// page is built and captioned.
+//
+//   builtLooks_ = ShowAsBuiltForAnotherUnit(Views(), {.lamps = {shaInput1, shaInput2},
+//                                                     .texts = {lblRate1},
+//                                                     .layout = {lblsrrc, cbsrrc}});
+#include "frames/UnitViews.h"
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace vek {
+
+class TYesNoShape;
+
+struct BuiltLooks {
+    std::vector<TYesNoShape*> lamps{};  // their colour
+    std::vector<QLabel*> texts{};       // their text (a picture goes with it)
+    std::vector<QWidget*> layout{};     // whether each is enabled and shown
+    std::vector<QComboBox*> choices{};  // the item chosen; never a list a block reads or writes
+};
+
+// Takes the looks now; the view gives them back on every change of unit.
+[[nodiscard]] UnitView ShowAsBuiltForAnotherUnit(UnitViews& views, const BuiltLooks& widgets);
+
+}  // namespace vek
