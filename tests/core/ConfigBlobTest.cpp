@@ -145,7 +145,10 @@ TEST_F(ConfigBlobTest, UploadFollowsTheBlocksTheUnitAsksFor)
             << c.what;
 
         // The end datagram goes out last, without waiting for an answer.
-        ASSERT_TRUE(dev.waitForRequests(2 + c.sentBlocks.size(), 1000ms)) << c.what;
+        if (!dev.waitForRequests(2 + c.sentBlocks.size(), 1000ms)) {
+            ADD_FAILURE() << c.what << ": fewer datagrams than expected";
+            continue;
+        }
         const auto got = dev.received();
         EXPECT_EQ(got.front().bytes, Join(B({0x47, 0xB1, 0x02, 0x58}),
                                           B({0, 0, int(c.size >> 8), int(c.size & 0xFF)})))
@@ -154,8 +157,8 @@ TEST_F(ConfigBlobTest, UploadFollowsTheBlocksTheUnitAsksFor)
         EXPECT_EQ(got.back().bytes, Join(B({0x02}), c.first < 0 ? B({0, 0, 0, 0}) : kTransfer)) << c.what;
 
         const auto data = DataDatagrams(dev);
-        ASSERT_EQ(data.size(), c.sentBlocks.size()) << c.what;
-        for (std::size_t i = 0; i < data.size(); ++i) {
+        EXPECT_EQ(data.size(), c.sentBlocks.size()) << c.what;
+        for (std::size_t i = 0; i < std::min(data.size(), c.sentBlocks.size()); ++i) {
             const std::size_t from = static_cast<std::size_t>(c.sentBlocks[i]) * 600;
             const std::size_t to = std::min(c.size, from + 600);
             EXPECT_EQ(data[i], Join(Join(B({0x01}), kTransfer), Bytes(blob.begin() + long(from), blob.begin() + long(to))))

@@ -52,7 +52,8 @@ Bytes Join(Bytes a, const Bytes& b)
 
 // A unit holding a configuration of its own. It gives it in blocks of
 // `piece` bytes and takes a new one in the 600-byte blocks it asks for,
-// storing each data datagram as the block it named; the new configuration
+// storing each data datagram as the block it named (one it asks for again
+// was lost on the way and is not stored); the new configuration
 // holds only when every block came before the end datagram. One fault hits
 // the unit's reply number `at` of a transfer (0: the start reply).
 class BlobUnit {
@@ -97,12 +98,13 @@ private:
             return Want();
         }
         if (r.size() >= 5 && Bytes(r.begin() + 1, r.begin() + 5) == kTransfer && r[0] == 0x01) {
+            // Asked again: the datagram was lost on its way, the unit holds nothing of it.
+            const bool again = fault_ == Fault::AskAgain && replies_ == at_;
             const std::size_t from = asked_ * 600;
-            if (asked_ < stored_.size()) {
+            if (!again && asked_ < stored_.size()) {
                 std::copy_n(r.begin() + 5, std::min(r.size() - 5, incoming_.size() - from), incoming_.begin() + long(from));
                 stored_[asked_] = true;
             }
-            const bool again = fault_ == Fault::AskAgain && replies_ == at_;
             if (!again)
                 ++asked_;
             return Want();
