@@ -11,6 +11,9 @@
 #include "ShellFiles.h"
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
 #include "devices/mux/TfmDs3QamModulator.h"
+#include "devices/mux/TfmEnMulPage.h"
+#include "devices/mux/TfmEnParams.h"
+#include "devices/mux/TfmEn_Mul.h"
 #include "devices/mux/TransMuxPrograms.h"
 #include "devices/mux/TransMuxTimeout.h"
 #include "pages/PageHostDouble.h"
@@ -19,6 +22,7 @@
 #include "support/SelectionDouble.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/Enc4in1EncoderUnit.h"
+#include "support/emulator/EnMulUnit.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
 
@@ -193,6 +197,40 @@ private:
     TfmEnc4in1Page page_;
 };
 
+class EnMulRig : public Rig {
+public:
+    explicit EnMulRig(int variant) : unit_(Variant(EnMulUnit(state_), variant))
+    {
+        selection_.selectUnit(13, unit_.ip(), unit_.port());
+        TfmEn_Mul& frame = *page_.Frame();
+        frame.SetAddress(unit_.ip(), unit_.port());
+        frame.LoadCaptions();
+        frame.Block().Exchange().getTimeoutMs = kWaitMs;
+        frame.Block().Exchange().setTimeoutMs = kWaitMs;
+        frame.autoTimeoutMs = kWaitMs;
+    }
+    HeadEndUnit& Unit() override { return unit_; }
+    void Read() override { page_.Frame()->ReadAll(); }
+    void Edit() override { page_.Frame()->ChannelPage(0)->edtProvider->setText(QStringLiteral("Other")); }
+    Bytes Held() override
+    {
+        std::lock_guard lock(state_->mutex);
+        Bytes held = state_->block;
+        held.insert(held.end(), state_->onOff.begin(), state_->onOff.begin() + state_->onOffLength);
+        for (const auto& list : state_->pidPass)
+            for (const auto& [from, to] : list)
+                held.insert(held.end(), {std::uint8_t(from >> 8), std::uint8_t(from), std::uint8_t(to >> 8), std::uint8_t(to)});
+        return held;
+    }
+    TMainPage* Page() override { return &page_; }
+
+private:
+    std::shared_ptr<EnMulState> state_ = EnMulState::Plausible();
+    HeadEndUnit unit_;
+    SelectionDouble selection_;
+    TfmEnMulPage page_;
+};
+
 // The toolbar's commands, reaching only the rig's frame or page.
 class RigHost : public DeviceCommandHost {
 public:
@@ -232,16 +270,12 @@ QStringList RunFileCommand(Rig& rig, int kind, bool save, const QString& path, D
     return dialogs.messageTexts();
 }
 
-TEST(OwnFileTransferGuard, EveryOwnFileSavedOrLoadedIsWholeOrTheOperatorIsTold)
+// One row: its file saved and loaded under every fault.
+void GuardFiles(const Row& row)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("unit.dat");
     const Bytes oldFile = B({7, 7, 7});
-    const Row rows[] = {
-        {"ATSC-T modulator", TfmAtsc_t_modulatorFrame::kTreeKind, [](int v) { return std::make_unique<AtscRig>(v); }},
-        {"DS3 QAM modulator", TfmDs3QamModulator::kTreeKind, [](int v) { return std::make_unique<Ds3Rig>(v); }},
-        {"4-in-1 encoder", 9, [](int v) { return std::make_unique<Enc4in1Rig>(v); }},
-    };
     struct Hit {
         Fault fault;
         int at;  // counted from the first request of the read before a save, or of the load
@@ -251,7 +285,7 @@ TEST(OwnFileTransferGuard, EveryOwnFileSavedOrLoadedIsWholeOrTheOperatorIsTold)
         {Fault::Late, 0}, {Fault::Late, 1},  {Fault::Lost, 0},  {Fault::Lost, 1},
     };
 
-    for (const Row& row : rows) {
+    {
         SCOPED_TRACE(row.name);
         // Known good: what a save without faults writes, and what a load of
         // another unit's file leaves in the unit.
@@ -322,6 +356,26 @@ TEST(OwnFileTransferGuard, EveryOwnFileSavedOrLoadedIsWholeOrTheOperatorIsTold)
             EXPECT_EQ(FilesIn(dir.path()), QStringList{"unit.dat"});
         }
     }
+}
+
+TEST(OwnFileTransferGuard, AtscTModulatorFile)
+{
+    GuardFiles({"ATSC-T modulator", TfmAtsc_t_modulatorFrame::kTreeKind, [](int v) { return std::make_unique<AtscRig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, Ds3QamModulatorFile)
+{
+    GuardFiles({"DS3 QAM modulator", TfmDs3QamModulator::kTreeKind, [](int v) { return std::make_unique<Ds3Rig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, FourInOneEncoderFile)
+{
+    GuardFiles({"4-in-1 encoder", 9, [](int v) { return std::make_unique<Enc4in1Rig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, EncoderMultiplexerFile)
+{
+    GuardFiles({"encoder multiplexer", 13, [](int v) { return std::make_unique<EnMulRig>(v); }});
 }
 
 }  // namespace own_file_guard
