@@ -202,10 +202,6 @@ TEST(ConfigTransferGuard, EveryFileSavedOrLoadedIsTheUnitsWholeConfigurationOrTh
 
     for (const Path& p : paths) {
         for (const Hit& h : hits) {
-            // Duplicated answers to an upload look like a unit asking again:
-            // the upload's answers carry nothing more to tell them apart.
-            if (!p.save && h.fault == Fault::Twice)
-                continue;
             SCOPED_TRACE(std::string(p.name) + ", the unit " + FaultName(h.fault) + " at reply " + std::to_string(h.at));
             FakeDevice dev;
             BlobUnit unit(dev, unitBytes, 500);
@@ -242,10 +238,12 @@ TEST(ConfigTransferGuard, EveryFileSavedOrLoadedIsTheUnitsWholeConfigurationOrTh
                 }
             }
             EXPECT_EQ(FilesIn(dir.path()), QStringList{"unit.cfg"});
-            // A unit that answers, however slowly or twice, gets its configuration moved.
-            // A load needs no answer after the last block.
+            // A unit that answers slowly or asks again gets its configuration
+            // moved. A load also takes a reply twice, and needs no answer after
+            // the last block; a save's data replies carry no block number, so
+            // one that comes twice can only be refused.
             const bool harmless = h.fault == Fault::None || h.fault == Fault::Slow || h.fault == Fault::AskAgain ||
-                                  (!p.save && h.at >= 3 && h.fault != Fault::Twice);
+                                  (!p.save && (h.fault == Fault::Twice || h.at >= 3));
             EXPECT_EQ(outcome, harmless ? CommandOutcome::Done : CommandOutcome::Failed);
         }
     }
