@@ -104,6 +104,12 @@ private:
     bool hit_ = false;
 };
 
+void ShortenWaits(BlockBinding& block)
+{
+    block.Exchange().getTimeoutMs = kWaitMs;
+    block.Exchange().setTimeoutMs = kWaitMs;
+}
+
 // A unit and the frame or page that shows it, read as the operator's Refresh does.
 class Rig {
 public:
@@ -132,8 +138,7 @@ public:
         frame_.EnsureContent();
         frame_.LoadCaptions();
         frame_.SetAddress(unit_.ip(), unit_.port());
-        frame_.Block().Exchange().getTimeoutMs = kWaitMs;
-        frame_.Block().Exchange().setTimeoutMs = kWaitMs;
+        ShortenWaits(frame_.Block());
     }
     HeadEndUnit& Unit() override { return unit_; }
     void Read() override { frame_.btnGet->click(); }
@@ -156,8 +161,7 @@ public:
         frame_.LoadCaptions();
         frame_.SetParameterTimeout(kWaitMs);
         frame_.Programs().SetRebuildTimeout(kWaitMs);
-        frame_.QamBlock().Exchange().getTimeoutMs = kWaitMs;
-        frame_.QamBlock().Exchange().setTimeoutMs = kWaitMs;
+        ShortenWaits(frame_.QamBlock());
         frame_.SetActive(true);
     }
     ~Ds3Rig() override { frame_.SetActive(false); }
@@ -179,7 +183,7 @@ public:
     {
         host_.node = {true, 9, unit_.ip(), unit_.port()};
         page_.SetHost(&host_);
-        page_.Block().Exchange().getTimeoutMs = kWaitMs;
+        ShortenWaits(page_.Block());
     }
     HeadEndUnit& Unit() override { return unit_; }
     void Read() override { page_.BitBtn1Click(); }
@@ -205,8 +209,7 @@ public:
         TfmEn_Mul& frame = *page_.Frame();
         frame.SetAddress(unit_.ip(), unit_.port());
         frame.LoadCaptions();
-        frame.Block().Exchange().getTimeoutMs = kWaitMs;
-        frame.Block().Exchange().setTimeoutMs = kWaitMs;
+        ShortenWaits(frame.Block());
         frame.autoTimeoutMs = kWaitMs;
     }
     HeadEndUnit& Unit() override { return unit_; }
