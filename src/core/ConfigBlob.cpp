@@ -48,6 +48,13 @@ std::uint32_t BlockCount(std::uint32_t size)
     return static_cast<std::uint32_t>((std::uint64_t{size} + kConfigBlockSize - 1) / kConfigBlockSize);
 }
 
+// Whether a reply names the block that just went out.
+bool AsksForBlockSent(ReplyBytes reply, const ConfigUpload& upload)
+{
+    const auto r = DecodeUploadReply(reply);
+    return r && r->transfer == upload.Transfer() && r->block == upload.Block();
+}
+
 // Sends blocks as the unit asks for them; true once the unit took every block.
 bool RunUpload(BlobSocket& sock, const u8* blob, ConfigUpload& upload, std::uint32_t size)
 {
@@ -67,7 +74,17 @@ bool RunUpload(BlobSocket& sock, const u8* blob, ConfigUpload& upload, std::uint
         if (!sock.Send(data))
             return false;
         upload.Sent();
-        step = upload.Offer(sock.Receive());
+        const ReplyBytes first = sock.Receive();
+        std::vector<u8> reply(first.begin(), first.end());
+        // A copy of the reply that asked for this block reads as the unit
+        // asking again, and the block sent again would be stored in the next
+        // one's place: the unit asks again only when no other reply follows.
+        if (AsksForBlockSent(reply, upload)) {
+            const ReplyBytes next = sock.Receive();
+            if (!next.empty())
+                reply.assign(next.begin(), next.end());
+        }
+        step = upload.Offer(reply);
     }
     return step == ConfigUpload::Step::Complete;
 }

@@ -127,8 +127,9 @@ private:
 
 // Sends a blob, the caller's timeout on every reply. True once every block of
 // the blob went out, each as the unit asked for it, and the unit asked past
-// the last one or did not answer it. The end datagram goes out also after a
-// failure.
+// the last one or did not answer it. A block named again goes out again only
+// when no other reply follows (a reply that came twice names it too). The end
+// datagram goes out also after a failure.
 bool UploadConfigBlob(const std::string& ip, int port, const u8* blob, std::uint32_t size, int timeoutMs);
 // Fetches a blob. Returns its size on success (0 for an empty blob, see
 // FetchConfigBlob), 0 on failure; the holder changes only on success.

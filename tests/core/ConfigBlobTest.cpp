@@ -44,13 +44,19 @@ Bytes WantBlock(int block, const Bytes& transfer = kTransfer)
 
 // A unit taking an upload: the start is answered with `first` (-1: silence),
 // the k-th data datagram with answers[k] (-1 or beyond the list: silence).
+// Added to an answer of ScriptUpload: it comes twice.
+constexpr int kTwice = 1 << 16;
+
 void ScriptUpload(FakeDevice& dev, int first, std::vector<int> answers, Bytes transfer = kTransfer)
 {
     dev.onPrefix(B({0x01}), [answers, transfer, k = std::make_shared<std::size_t>(0)](const Bytes&) {
         const std::size_t i = (*k)++;
         if (i >= answers.size() || answers[i] < 0)
             return std::vector<FakeDevice::Reply>{};
-        return std::vector<FakeDevice::Reply>{{WantBlock(answers[i], transfer), {}, {}}};
+        const FakeDevice::Reply reply{WantBlock(answers[i] % kTwice, transfer), {}, {}};
+        if (answers[i] >= kTwice)
+            return std::vector<FakeDevice::Reply>{reply, reply};
+        return std::vector<FakeDevice::Reply>{reply};
     });
     dev.onPrefix(B({0x02}), FakeDevice::Silent());
     dev.onPrefix(B({0x47, 0xB1}), first < 0 ? FakeDevice::Silent() : FakeDevice::Fixed(WantBlock(first)));
@@ -130,6 +136,8 @@ TEST_F(ConfigBlobTest, UploadFollowsTheBlocksTheUnitAsksFor)
         {"after the last block the unit asks beyond the next", 1300, 0, {1, 2, 4}, false, {0, 1, 2}},
         {"a middle block asked again and again", 1300, 0, {1, 1, 1, 1, 1, 1, 1, 1}, false, {0, 1, 1, 1, 1, 1, 1}},
         {"a repeated block counts once", 1800, 0, {1, 1, 2, 2, 3}, true, {0, 1, 1, 2, 2}},
+        {"the answer asking for block 1 comes twice", 1300, 0, {1 + kTwice, 2, 3}, true, {0, 1, 2}},
+        {"the answer after the last block comes twice", 1300, 0, {1, 2, 3 + kTwice}, true, {0, 1, 2}},
         {"no start reply", 1300, -1, {}, false, {}},
         {"start names a block past the blob", 1300, 3, {}, false, {}},
         {"empty blob but a block is named", 0, 1, {}, false, {}},
@@ -145,7 +153,10 @@ TEST_F(ConfigBlobTest, UploadFollowsTheBlocksTheUnitAsksFor)
             << c.what;
 
         // The end datagram goes out last, without waiting for an answer.
-        ASSERT_TRUE(dev.waitForRequests(2 + c.sentBlocks.size(), 1000ms)) << c.what;
+        if (!dev.waitForRequests(2 + c.sentBlocks.size(), 1000ms)) {
+            ADD_FAILURE() << c.what << ": fewer datagrams than expected";
+            continue;
+        }
         const auto got = dev.received();
         EXPECT_EQ(got.front().bytes, Join(B({0x47, 0xB1, 0x02, 0x58}),
                                           B({0, 0, int(c.size >> 8), int(c.size & 0xFF)})))
@@ -154,8 +165,8 @@ TEST_F(ConfigBlobTest, UploadFollowsTheBlocksTheUnitAsksFor)
         EXPECT_EQ(got.back().bytes, Join(B({0x02}), c.first < 0 ? B({0, 0, 0, 0}) : kTransfer)) << c.what;
 
         const auto data = DataDatagrams(dev);
-        ASSERT_EQ(data.size(), c.sentBlocks.size()) << c.what;
-        for (std::size_t i = 0; i < data.size(); ++i) {
+        EXPECT_EQ(data.size(), c.sentBlocks.size()) << c.what;
+        for (std::size_t i = 0; i < std::min(data.size(), c.sentBlocks.size()); ++i) {
             const std::size_t from = static_cast<std::size_t>(c.sentBlocks[i]) * 600;
             const std::size_t to = std::min(c.size, from + 600);
             EXPECT_EQ(data[i], Join(Join(B({0x01}), kTransfer), Bytes(blob.begin() + long(from), blob.begin() + long(to))))

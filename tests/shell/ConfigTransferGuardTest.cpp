@@ -52,7 +52,8 @@ Bytes Join(Bytes a, const Bytes& b)
 
 // A unit holding a configuration of its own. It gives it in blocks of
 // `piece` bytes and takes a new one in the 600-byte blocks it asks for,
-// storing each data datagram as the block it named; the new configuration
+// storing each data datagram as the block it named (one it asks for again
+// was lost on the way and is not stored); the new configuration
 // holds only when every block came before the end datagram. One fault hits
 // the unit's reply number `at` of a transfer (0: the start reply).
 class BlobUnit {
@@ -97,12 +98,13 @@ private:
             return Want();
         }
         if (r.size() >= 5 && Bytes(r.begin() + 1, r.begin() + 5) == kTransfer && r[0] == 0x01) {
+            // Asked again: the datagram was lost on its way, the unit holds nothing of it.
+            const bool again = fault_ == Fault::AskAgain && replies_ == at_;
             const std::size_t from = asked_ * 600;
-            if (asked_ < stored_.size()) {
+            if (!again && asked_ < stored_.size()) {
                 std::copy_n(r.begin() + 5, std::min(r.size() - 5, incoming_.size() - from), incoming_.begin() + long(from));
                 stored_[asked_] = true;
             }
-            const bool again = fault_ == Fault::AskAgain && replies_ == at_;
             if (!again)
                 ++asked_;
             return Want();
@@ -200,10 +202,6 @@ TEST(ConfigTransferGuard, EveryFileSavedOrLoadedIsTheUnitsWholeConfigurationOrTh
 
     for (const Path& p : paths) {
         for (const Hit& h : hits) {
-            // Duplicated answers to an upload look like a unit asking again:
-            // the upload's answers carry nothing more to tell them apart.
-            if (!p.save && h.fault == Fault::Twice)
-                continue;
             SCOPED_TRACE(std::string(p.name) + ", the unit " + FaultName(h.fault) + " at reply " + std::to_string(h.at));
             FakeDevice dev;
             BlobUnit unit(dev, unitBytes, 500);
@@ -240,10 +238,12 @@ TEST(ConfigTransferGuard, EveryFileSavedOrLoadedIsTheUnitsWholeConfigurationOrTh
                 }
             }
             EXPECT_EQ(FilesIn(dir.path()), QStringList{"unit.cfg"});
-            // A unit that answers, however slowly or twice, gets its configuration moved.
-            // A load needs no answer after the last block.
+            // A unit that answers slowly or asks again gets its configuration
+            // moved. A load also takes a reply twice, and needs no answer after
+            // the last block; a save's data replies carry no block number, so
+            // one that comes twice can only be refused.
             const bool harmless = h.fault == Fault::None || h.fault == Fault::Slow || h.fault == Fault::AskAgain ||
-                                  (!p.save && h.at >= 3 && h.fault != Fault::Twice);
+                                  (!p.save && (h.fault == Fault::Twice || h.at >= 3));
             EXPECT_EQ(outcome, harmless ? CommandOutcome::Done : CommandOutcome::Failed);
         }
     }

@@ -233,11 +233,13 @@ void TfmDs3QamModulator::LoadCaptions()
     pgc->setCurrentWidget(tabMux);
 }
 
-void TfmDs3QamModulator::SetAddress(const std::string& ip, int /*port*/)
+void TfmDs3QamModulator::SetAddress(const std::string& ip, int port)
 {
     const std::string ipBefore = GetIp();
     const int portBefore = GetPort();
-    TfmDev::SetAddress(ip, SelectedDevicePort());
+    // The unit handed in is the page's own: another port is another unit,
+    // whatever the tree selects at this moment.
+    TfmDev::SetAddress(ip, port);
     // Another unit's PID pass rows and CA lists are neither shown nor sent here.
     if (GetIp() != ipBefore || GetPort() != portBefore) {
         programs_->ForgetUnit();
@@ -367,8 +369,10 @@ ConfigFileResult TfmDs3QamModulator::SaveConfigFile(const QString& path)
 ConfigFileResult TfmDs3QamModulator::SaveFile(const QString& path)
 {
     // The block as Set would send it: the unit's own bytes as last read. The
-    // controls over a block never read from this unit are no settings of it.
-    if (!qamBlock_.HasLastRead())
+    // controls over a block never read from this unit are no settings of it,
+    // and the lists below come from the selected port: another unit's there
+    // would join this unit's block in one file.
+    if (!qamBlock_.HasLastRead() || SelectedDevicePort() != GetPort())
         return ConfigFileResult::NotRead;
     Ds3ModulatorFile file;
     const std::vector<u8> built = qamBlock_.Build(qamBlock_.LastRead());

@@ -267,11 +267,34 @@ TEST_F(Ds3FrameTest, ASaveOfAUnitNotReadWritesNothing)
         const char* what;
         std::function<void(TfmDs3QamModulator&)> before;
     };
+    const auto read = [](TfmDs3QamModulator& page) {
+        page.EnsureContent();
+        page.btnGetInput->click();
+        ASSERT_TRUE(page.QamBlock().HasLastRead());
+    };
     const std::vector<Case> cases = {
         {"never read", [](TfmDs3QamModulator&) {}},
+        {"read, then another unit handed in before the tree selects it",
+         [&](TfmDs3QamModulator& page) {
+             read(page);
+             page.SetAddress(other.ip(), other.port());
+             selection.selectUnit(23, other.ip(), other.port());
+         }},
+        {"read, then another unit selected and handed in",
+         [&](TfmDs3QamModulator& page) {
+             read(page);
+             selection.selectUnit(23, other.ip(), other.port());
+             page.SetAddress(other.ip(), other.port());
+         }},
+        {"read, then the tree selects another unit",
+         [&](TfmDs3QamModulator& page) {
+             read(page);
+             selection.selectUnit(23, other.ip(), other.port());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        selection.selectUnit(23, unit.ip(), unit.port());
         TfmDs3QamModulator page(nullptr);
         page.SetAddress(unit.ip(), unit.port());
         page.LoadCaptions();

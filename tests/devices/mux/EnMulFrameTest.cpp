@@ -11,6 +11,7 @@
 #include "editors/TfrPidFilter.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/ReplyWait.h"
 #include "support/SelectionDouble.h"
@@ -431,6 +432,49 @@ TEST_F(EnMulFrameTest, ASavedImageHoldsWhatWasReadAndAFailedReadWritesNoFile)
     unit.AnswerAlso({0x47, 0x48, 0x13, 0x03}, {0x47, 0x48, 0x13});
     EXPECT_EQ(frame.SaveConfigFile(second), ConfigFileResult::DeviceFailed);
     EXPECT_FALSE(QFile::exists(second)) << "nothing written unless every read succeeded";
+}
+
+// The image's block comes from the controls: over a block not read from
+// this unit they hold no settings of it. The page tells it as a Set would.
+TEST_F(EnMulFrameTest, ASaveOfAUnitNotReadWritesNothingAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("enmul.cfg");
+    HeadEndUnit other{EnMulUnit(EnMulState::Plausible()), "127.0.0.5"};
+    struct Case {
+        const char* what;
+        std::function<void(TfmEn_Mul&)> before;
+    };
+    const std::vector<Case> cases = {
+        {"never read", [](TfmEn_Mul&) {}},
+        {"read, then another unit selected",
+         [&](TfmEn_Mul& shown) {
+             shown.ReadAll();
+             ASSERT_TRUE(shown.Block().HasLastRead());
+             selection.selectUnit(13, other.ip(), other.port());
+             shown.SetAddress(other.ip(), other.port());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        selection.selectUnit(13, unit.ip(), unit.port());
+        TfmEnMulPage page;
+        page.Frame()->SetAddress(unit.ip(), unit.port());
+        page.Frame()->LoadCaptions();
+        page.Frame()->Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        c.before(*page.Frame());
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("old");
+        }
+        DialogScript dialogs;
+        page.RunHook(PageHook::SaveSuperEncoderFile, path);
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    }
 }
 
 TEST_F(EnMulFrameTest, AReplaySendsTheStepsInOrderWithEveryStoredProgram)

@@ -132,13 +132,15 @@ struct Mux79State {
             }
             if (r[0] != 0x01)
                 return std::nullopt;
-            // Each data datagram is the block the unit asked for last.
-            if (asked < stored.size()) {
+            // Each data datagram is the block the unit asked for last; one it
+            // asks for again was lost on the way and is not stored.
+            const bool again = fault == Mux79TransferFault::AskAgain && Hit();
+            if (!again && asked < stored.size()) {
                 const std::size_t from = asked * kMux79BlobPiece;
                 std::copy_n(r.begin() + 5, std::min(r.size() - 5, blobIn.size() - from), blobIn.begin() + long(from));
                 stored[asked] = true;
             }
-            if (!(fault == Mux79TransferFault::AskAgain && Hit()))
+            if (!again)
                 ++asked;
             Bytes want = {std::uint8_t(asked >> 8), std::uint8_t(asked)};
             want.insert(want.end(), kMux79Transfer.begin(), kMux79Transfer.end());

@@ -1,0 +1,384 @@
+// The frames and pages whose Local Save and Load write and read a file of
+// their own (not the unit's configuration blob), through the toolbar's
+// commands, against a unit that drops, duplicates, slows or delays past the
+// wait one reply, or never gets one request. What is known good comes from
+// the same steps without a fault. Whatever the unit does: a saved file holds
+// exactly what a fault-free save gives, or the old file stays and the
+// operator is told; a load told as done leaves the unit holding what a
+// fault-free load leaves.
+#include "shell/mainwindow/DeviceCommands.h"
+
+#include "ShellFiles.h"
+#include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
+#include "devices/mux/TfmDs3QamModulator.h"
+#include "devices/mux/TfmEnMulPage.h"
+#include "devices/mux/TfmEnParams.h"
+#include "devices/mux/TfmEn_Mul.h"
+#include "devices/mux/TransMuxPrograms.h"
+#include "devices/mux/TransMuxTimeout.h"
+#include "pages/PageHostDouble.h"
+#include "pages/TfmEnc4in1Page.h"
+#include "support/HeadEndEmulator.h"
+#include "support/SelectionDouble.h"
+#include "support/emulator/Ds3QamModulatorUnits.h"
+#include "support/emulator/Enc4in1EncoderUnit.h"
+#include "support/emulator/EnMulUnit.h"
+#include "support/emulator/TerrestrialModulatorUnits.h"
+#include "support/qt/DialogScript.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+using namespace vek;
+using namespace vek::test;
+
+// Named, so the unity build keeps these apart from the blob guard's helpers.
+namespace own_file_guard {
+
+// Each reply is awaited this long; a late reply comes well after it.
+constexpr int kWaitMs = 1000;
+constexpr std::chrono::milliseconds kSlow{150};
+constexpr std::chrono::milliseconds kLate{kWaitMs + 500};
+
+enum class Fault { None, Drop, Twice, Slow, Late, Lost };
+
+const char* FaultName(Fault f)
+{
+    switch (f) {
+    case Fault::None: return "none";
+    case Fault::Drop: return "drops the reply to";
+    case Fault::Twice: return "duplicates the reply to";
+    case Fault::Slow: return "slows the reply to";
+    case Fault::Late: return "answers late";
+    case Fault::Lost: return "never gets";
+    }
+    return "?";
+}
+
+// One fault on request number `at` that the unit receives after Arm.
+class FaultJudge : public RequestJudge {
+public:
+    void Arm(Fault fault, int at)
+    {
+        std::lock_guard lock(mutex_);
+        fault_ = fault;
+        at_ = at;
+        count_ = 0;
+    }
+    RequestFate Judge(const Bytes&, bool silent) override
+    {
+        if (silent)
+            return RequestFate::Silenced;
+        std::lock_guard lock(mutex_);
+        hit_ = fault_ != Fault::None && count_++ == at_;
+        if (hit_ && fault_ == Fault::Drop)
+            return RequestFate::ReplyLost;
+        if (hit_ && fault_ == Fault::Lost)
+            return RequestFate::RequestLost;
+        return RequestFate::Answered;
+    }
+    void Deliver(const Bytes&, std::vector<FakeDevice::Reply>& replies) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!hit_)
+            return;
+        if (fault_ == Fault::Twice) {
+            const std::vector<FakeDevice::Reply> again = replies;
+            replies.insert(replies.end(), again.begin(), again.end());
+        }
+        for (FakeDevice::Reply& reply : replies)
+            reply.delay = fault_ == Fault::Slow ? kSlow : fault_ == Fault::Late ? kLate : reply.delay;
+    }
+
+private:
+    std::mutex mutex_;
+    Fault fault_ = Fault::None;
+    int at_ = -1;
+    int count_ = 0;
+    bool hit_ = false;
+};
+
+void ShortenWaits(BlockBinding& block)
+{
+    block.Exchange().getTimeoutMs = kWaitMs;
+    block.Exchange().setTimeoutMs = kWaitMs;
+}
+
+// A unit and the frame or page that shows it, read as the operator's Refresh does.
+class Rig {
+public:
+    virtual ~Rig() = default;
+    virtual HeadEndUnit& Unit() = 0;
+    virtual void Read() = 0;
+    // An edit after the read, so the file differs where a unit's values do not.
+    virtual void Edit() {}
+    // What of the unit its file carries.
+    virtual Bytes Held() = 0;
+    virtual TfmDev* Frame() { return nullptr; }
+    virtual TMainPage* Page() { return nullptr; }
+};
+
+UnitProfile Variant(UnitProfile profile, int variant)
+{
+    profile.variant = variant;
+    return profile;
+}
+
+class AtscRig : public Rig {
+public:
+    explicit AtscRig(int variant) : unit_(Variant(TerrestrialModulatorUnits::AtscT(), variant))
+    {
+        selection_.selectUnit(TfmAtsc_t_modulatorFrame::kTreeKind, unit_.ip(), unit_.port());
+        frame_.EnsureContent();
+        frame_.LoadCaptions();
+        frame_.SetAddress(unit_.ip(), unit_.port());
+        ShortenWaits(frame_.Block());
+    }
+    HeadEndUnit& Unit() override { return unit_; }
+    void Read() override { frame_.btnGet->click(); }
+    Bytes Held() override { return unit_.BlockOf({0x47, 0x63, 0x01}); }
+    TfmDev* Frame() override { return &frame_; }
+
+private:
+    HeadEndUnit unit_;
+    SelectionDouble selection_;
+    TfmAtsc_t_modulatorFrame frame_{nullptr};
+};
+
+class Ds3Rig : public Rig {
+public:
+    explicit Ds3Rig(int variant) : unit_(Ds3QamModulatorUnit(variant))
+    {
+        selection_.selectUnit(TfmDs3QamModulator::kTreeKind, unit_.ip(), unit_.port());
+        SetTransMuxTimeout(kWaitMs);
+        frame_.SetAddress(unit_.ip(), unit_.port());
+        frame_.LoadCaptions();
+        frame_.SetParameterTimeout(kWaitMs);
+        frame_.Programs().SetRebuildTimeout(kWaitMs);
+        ShortenWaits(frame_.QamBlock());
+        frame_.SetActive(true);
+    }
+    ~Ds3Rig() override { frame_.SetActive(false); }
+    HeadEndUnit& Unit() override { return unit_; }
+    void Read() override { frame_.btnGetInput->click(); }
+    void Edit() override { frame_.edtFreq->setText(QStringLiteral("666")); }
+    Bytes Held() override { return unit_.BlockOf({0x47, 0x58, 0x03}); }
+    TfmDev* Frame() override { return &frame_; }
+
+private:
+    HeadEndUnit unit_;
+    SelectionDouble selection_;
+    TfmDs3QamModulator frame_{nullptr};
+};
+
+class Enc4in1Rig : public Rig {
+public:
+    explicit Enc4in1Rig(int variant) : unit_(Variant(Enc4in1EncoderUnit(state_), variant))
+    {
+        host_.node = {true, 9, unit_.ip(), unit_.port()};
+        page_.SetHost(&host_);
+        ShortenWaits(page_.Block());
+    }
+    HeadEndUnit& Unit() override { return unit_; }
+    void Read() override { page_.BitBtn1Click(); }
+    Bytes Held() override
+    {
+        std::lock_guard lock(state_->mutex);
+        return state_->block;
+    }
+    TMainPage* Page() override { return &page_; }
+
+private:
+    std::shared_ptr<Enc4in1EncoderState> state_ = Enc4in1EncoderState::Plausible();
+    HeadEndUnit unit_;
+    PageHostDouble host_;
+    TfmEnc4in1Page page_;
+};
+
+class EnMulRig : public Rig {
+public:
+    explicit EnMulRig(int variant) : unit_(Variant(EnMulUnit(state_), variant))
+    {
+        selection_.selectUnit(13, unit_.ip(), unit_.port());
+        TfmEn_Mul& frame = *page_.Frame();
+        frame.SetAddress(unit_.ip(), unit_.port());
+        frame.LoadCaptions();
+        ShortenWaits(frame.Block());
+        frame.autoTimeoutMs = kWaitMs;
+    }
+    HeadEndUnit& Unit() override { return unit_; }
+    void Read() override { page_.Frame()->ReadAll(); }
+    void Edit() override { page_.Frame()->ChannelPage(0)->edtProvider->setText(QStringLiteral("Other")); }
+    Bytes Held() override
+    {
+        std::lock_guard lock(state_->mutex);
+        Bytes held = state_->block;
+        held.insert(held.end(), state_->onOff.begin(), state_->onOff.begin() + state_->onOffLength);
+        for (const auto& list : state_->pidPass)
+            for (const auto& [from, to] : list)
+                held.insert(held.end(), {std::uint8_t(from >> 8), std::uint8_t(from), std::uint8_t(to >> 8), std::uint8_t(to)});
+        return held;
+    }
+    TMainPage* Page() override { return &page_; }
+
+private:
+    std::shared_ptr<EnMulState> state_ = EnMulState::Plausible();
+    HeadEndUnit unit_;
+    SelectionDouble selection_;
+    TfmEnMulPage page_;
+};
+
+// The toolbar's commands, reaching only the rig's frame or page.
+class RigHost : public DeviceCommandHost {
+public:
+    explicit RigHost(Rig& rig) : rig_(rig) {}
+    void RunPageHook(PageHook hook, const QString& path) override
+    {
+        if (rig_.Page())
+            rig_.Page()->RunHook(hook, path);
+    }
+    TfmDev* FrameOf(int) override { return rig_.Frame(); }
+    TfmDev* BuiltinFrame(int) override { return nullptr; }
+
+private:
+    Rig& rig_;
+};
+
+struct Row {
+    const char* name;
+    int kind;
+    std::function<std::unique_ptr<Rig>(int variant)> make;
+};
+
+// Runs Local Save (or Load) on the rig's unit; every message the operator
+// saw since dialogs began.
+QStringList RunFileCommand(Rig& rig, int kind, bool save, const QString& path, DialogScript& dialogs)
+{
+    RigHost host(rig);
+    DeviceCommands commands(host, {.configFileTimeoutMs = kWaitMs}, [](int) {});
+    dialogs.answerFile(path);
+    const SelectedNode selected{true, std::uint8_t(kind), rig.Unit().ip(), rig.Unit().port()};
+    if (save)
+        commands.LocalSave(selected);
+    else
+        commands.LocalLoad(selected);
+    // The unit has taken every datagram sent before it is judged.
+    rig.Unit().device().waitUntilTaken(std::chrono::milliseconds(2 * kWaitMs));
+    return dialogs.messageTexts();
+}
+
+// One row: its file saved and loaded under every fault.
+void GuardFiles(const Row& row)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unit.dat");
+    const Bytes oldFile = B({7, 7, 7});
+    struct Hit {
+        Fault fault;
+        int at;  // counted from the first request of the read before a save, or of the load
+    };
+    const Hit hits[] = {
+        {Fault::Drop, 0}, {Fault::Drop, 1},  {Fault::Twice, 0}, {Fault::Twice, 1}, {Fault::Slow, 0},
+        {Fault::Late, 0}, {Fault::Late, 1},  {Fault::Lost, 0},  {Fault::Lost, 1},
+    };
+
+    {
+        SCOPED_TRACE(row.name);
+        // Known good: what a save without faults writes, and what a load of
+        // another unit's file leaves in the unit.
+        DialogScript quiet;
+        Bytes good;
+        Bytes foreign;
+        Bytes loaded;
+        {
+            auto rig = row.make(0);
+            rig->Read();
+            const QStringList told = RunFileCommand(*rig, row.kind, true, path, quiet);
+            ASSERT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+            good = ReadAll(path);
+        }
+        {
+            auto rig = row.make(1);
+            rig->Read();
+            rig->Edit();
+            const QStringList told = RunFileCommand(*rig, row.kind, true, path, quiet);
+            ASSERT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+            foreign = ReadAll(path);
+        }
+        ASSERT_NE(good, foreign);
+        {
+            auto rig = row.make(0);
+            rig->Read();
+            const Bytes before = rig->Held();
+            const QStringList told = RunFileCommand(*rig, row.kind, false, path, quiet);
+            ASSERT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+            loaded = rig->Held();
+            ASSERT_NE(loaded, before);
+        }
+
+        for (const Hit& h : hits) {
+            SCOPED_TRACE(std::string("the unit ") + FaultName(h.fault) + " request " + std::to_string(h.at));
+            FaultJudge judge;
+            {
+                SCOPED_TRACE("Local Save");
+                DialogScript dialogs;
+                auto rig = row.make(0);
+                rig->Unit().SetJudge(&judge);
+                WriteAll(path, oldFile);
+                judge.Arm(h.fault, h.at);
+                rig->Read();
+                const QStringList told = RunFileCommand(*rig, row.kind, true, path, dialogs);
+                rig->Unit().SetJudge(nullptr);
+                const Bytes file = ReadAll(path);
+                if (told.isEmpty()) {
+                    EXPECT_EQ(file, good) << "nothing told: the file holds what the unit holds";
+                } else {
+                    EXPECT_TRUE(file == good || file == oldFile) << "told: the old file stays";
+                }
+            }
+            {
+                SCOPED_TRACE("Local Load");
+                DialogScript dialogs;
+                auto rig = row.make(0);
+                rig->Read();
+                rig->Unit().SetJudge(&judge);
+                WriteAll(path, foreign);
+                judge.Arm(h.fault, h.at);
+                const QStringList told = RunFileCommand(*rig, row.kind, false, path, dialogs);
+                rig->Unit().SetJudge(nullptr);
+                if (told.isEmpty()) {
+                    EXPECT_EQ(rig->Held(), loaded) << "told as done, the unit must hold the whole file";
+                }
+            }
+            EXPECT_EQ(FilesIn(dir.path()), QStringList{"unit.dat"});
+        }
+    }
+}
+
+TEST(OwnFileTransferGuard, AtscTModulatorFile)
+{
+    GuardFiles({"ATSC-T modulator", TfmAtsc_t_modulatorFrame::kTreeKind, [](int v) { return std::make_unique<AtscRig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, Ds3QamModulatorFile)
+{
+    GuardFiles({"DS3 QAM modulator", TfmDs3QamModulator::kTreeKind, [](int v) { return std::make_unique<Ds3Rig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, FourInOneEncoderFile)
+{
+    GuardFiles({"4-in-1 encoder", 9, [](int v) { return std::make_unique<Enc4in1Rig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, EncoderMultiplexerFile)
+{
+    GuardFiles({"encoder multiplexer", 13, [](int v) { return std::make_unique<EnMulRig>(v); }});
+}
+
+}  // namespace own_file_guard
