@@ -182,6 +182,33 @@ TEST_F(EncoderPage, ThePidsFallBackAndVideoAndAudioNeverShareOne)
     EXPECT_EQ(WordAt(confirmNow(), 5), 33u);
 }
 
+// What Confirm sends never puts video and audio on one PID, whichever order
+// the operator types them in: the unit holds video 101, audio 102.
+TEST_F(EncoderPage, VideoAndAudioAreNeverSentOnOnePid)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> typed;  // edit 1 video, 2 audio
+        std::uint32_t video;
+        std::uint32_t audio;
+    };
+    const Case cases[] = {
+        {"a swap, video first", {{1, "102"}, {2, "101"}}, 0x102, 0x101},
+        {"a swap, audio first", {{2, "101"}, {1, "102"}}, 0x102, 0x101},
+        {"video out of range onto the audio's fallback", {{2, "21"}, {1, "1FFF"}}, 0x101, 0x21},
+        {"video emptied onto the audio PID", {{2, "21"}, {1, ""}}, 0x101, 0x21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.RunHook(PageHook::PressRefresh, {});
+        for (const auto& [edit, text] : c.typed)
+            page.pidEdits[std::size_t(edit)]->setText(QString::fromLatin1(text));
+        const Bytes sent = confirmNow();
+        EXPECT_EQ(WordAt(sent, 5), c.video);
+        EXPECT_EQ(WordAt(sent, 9), c.audio);
+    }
+}
+
 TEST_F(EncoderPage, TheOutputBitrateAndThePictureValuesKeepTheirRanges)
 {
     page.RunHook(PageHook::PressRefresh, {});

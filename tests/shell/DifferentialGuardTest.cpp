@@ -228,6 +228,16 @@ bool Routes(const QAbstractButton& button)
     return routes.match(button.objectName()).hasMatch();
 }
 
+// The buttons that send a list or a choice from one: every write button
+// (a PID filter, a PID pass list, a program selection), the route and
+// selection buttons, and the "->" and "<-" that move a program between the
+// trees of a selection.
+bool WritesAList(const QAbstractButton& button)
+{
+    return Writes(button) || Routes(button) || button.text() == QLatin1String("->") ||
+           button.text() == QLatin1String("<-");
+}
+
 bool TakesOff(const QAbstractButton& button) { return button.objectName().startsWith(QStringLiteral("btnUnSel")); }
 
 bool IsSwitch(const QAbstractButton& button)
@@ -720,7 +730,10 @@ protected:
         int type_;  // first: the units are made of it
 
     public:
-        explicit UnitPair(int type) : type_(type)
+        // Walks run side by side use addresses of their own: a unit's side
+        // port (a filter port) is bound at its address.
+        explicit UnitPair(int type, const std::string& ipA = "127.0.0.6", const std::string& ipB = "127.0.0.7")
+            : type_(type), a(ProfileOf(type, 1), ipA), b(ProfileOf(type, 0), ipB)
         {
             GetDevMange().Add(a.ip(), type_);
             GetDevMange().Add(b.ip(), type_);
@@ -733,8 +746,8 @@ protected:
         UnitPair(const UnitPair&) = delete;
         UnitPair& operator=(const UnitPair&) = delete;
 
-        HeadEndUnit a{ProfileOf(type_, 1), "127.0.0.6"};
-        HeadEndUnit b{ProfileOf(type_, 0), "127.0.0.7"};
+        HeadEndUnit a;
+        HeadEndUnit b;
     };
 
     // A unit read whole, every datagram it was sent taken; what it received
@@ -803,6 +816,50 @@ protected:
         }
         click(point_);
         return Judged(toB, toA, reference, "unit B after unit A");
+    }
+
+    // Unit B silent from its selection on, after unit A of the type was read
+    // whole (afterA), or with no unit ever read: B's reads pressed (and
+    // failing) when readsFail, then every button that writes a list. Every
+    // datagram B received on any of its ports, every one taken.
+    std::vector<Bytes> AtASilentUnit(bool afterA, bool readsFail)
+    {
+        std::vector<Bytes> toB;
+        {
+            UnitPair units(type(), "127.0.0.26", "127.0.0.27");
+            const DevNodeId nodeA = UnitNode(units.a.device());
+            const DevNodeId nodeB = UnitNode(units.b.device());
+            AgreeingAnswerer answers;
+            if (afterA) {
+                ReadFully(nodeA);
+                TakeEverySent(units.a.device());
+            }
+            units.b.SetSilent(true);
+            ShortWaitScope::WaitForNone(true);
+            Select(nodeB);
+            if (QWidget* page = Page()) {
+                if (readsFail)
+                    PressReads(*page);
+                std::vector<QPointer<QAbstractButton>> buttons = Buttons(*page);
+                if (!w->BitBtn2->isHidden())
+                    buttons.emplace_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
+                for (const QPointer<QAbstractButton>& button : buttons) {
+                    SelectFirstRows(*page);  // "->" takes the selected program
+                    if (button && button->isEnabled() && WritesAList(*button)) {
+                        button->click();
+                        QApplication::processEvents();
+                    }
+                }
+            }
+            ShortWaitScope::WaitForNone(false);
+            for (FakeDevice* device : units.b.devices()) {
+                TakeEverySent(*device);
+                for (const auto& r : device->received())
+                    toB.push_back(r.bytes);
+            }
+        }
+        click(point_);
+        return toB;
     }
 
     // The text of every edit of a page, by its name and place.
@@ -1037,6 +1094,27 @@ TEST_P(DifferentialGuard, AnUnansweredActivationThenAPollSendsOnlyWhatTheUnitSai
         caught.insert(caught.end(), lines.begin(), lines.end());
     }
     EXPECT_TRUE(caught.empty()) << "writes of values the unit never gave:" << Lines(caught);
+}
+
+// A list read from unit A never reaches unit B: with B silent once it is
+// selected, and again with B's reads pressed and failing, every button that
+// writes a list is pressed. Each datagram B receives must be one that B
+// receives under the same presses when no unit was ever read.
+TEST_P(DifferentialGuard, AListOfTheLastUnitNeverReachesASilentOne)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    std::vector<Bytes> fresh[2];
+    for (bool readsFail : {false, true})
+        fresh[readsFail] = AtASilentUnit(false, readsFail);
+    std::vector<std::string> caught;
+    for (bool readsFail : {false, true}) {
+        const std::set<Bytes> known(fresh[readsFail].begin(), fresh[readsFail].end());
+        for (const Bytes& sent : AtASilentUnit(true, readsFail))
+            if (sent.size() > kLongestBareRead && !known.count(sent))
+                caught.push_back("type " + TypeName(type()) + (readsFail ? ", its reads failing" : "") + ": B received [" +
+                                 HexBytes(sent) + "] (" + std::to_string(sent.size()) + " bytes)");
+    }
+    EXPECT_TRUE(caught.empty()) << "datagrams to a silent unit that carry the last unit's lists:" << Lines(caught);
 }
 
 // The other unit of a type is as readable as the first, so that what it
