@@ -4,6 +4,7 @@
 #include "shell/app/OperatorFiles.h"
 #include "shell/users/UserTable.h"
 #include "support/soak/SoakAudit.h"
+#include "support/soak/SoakPasses.h"
 #include "support/soak/SoakWindow.h"
 
 #include <QDir>
@@ -19,26 +20,20 @@ namespace {
 constexpr double kStartUpSeconds = 20;     // threads and descriptors settle by then
 constexpr double kMemorySlackMiB = 2;
 constexpr double kUiLimitMs = 250;
-constexpr double kPassLimit = 1.2;
-constexpr double kPassPauseSeconds = 5;
-constexpr long long kPassGapMs = 3000;     // probes of the first unit closer than this belong to one pass
 constexpr long long kSettledMarginMs = 15'000;
 constexpr std::size_t kFaultsShown = 12;
 constexpr int kSocketsInFlight = 2;
 constexpr int kPipesInFlight = 2;
 constexpr double kSampleSeconds = 10;
 
-// The starts of the monitor's passes: the first unit's probes, a repeat
-// folded into its probe.
-std::vector<long long> PassStarts(const test::SoakRecord& record)
+// The starts of the monitor's passes: the first unit's probes.
+std::vector<std::int64_t> PassStarts(const test::SoakRecord& record)
 {
-    std::vector<long long> starts;
-    if (record.units.empty())
-        return starts;
-    for (const test::RequestEvent& p : record.units.front().probes)
-        if (starts.empty() || p.ms - starts.back() > kPassGapMs)
-            starts.push_back(p.ms);
-    return starts;
+    std::vector<std::int64_t> probes;
+    if (!record.units.empty())
+        for (const test::RequestEvent& p : record.units.front().probes)
+            probes.push_back(p.ms);
+    return test::MonitorPassStarts(probes);
 }
 
 // Made in place (emplace_back): GCC's -O2 bounds check misreads a long
@@ -74,10 +69,9 @@ bool PrintVerdict(SoakOutcome outcome)
     const bool recordRead = test::ParseSoakRecord(outcome.recordText, record) && !record.units.empty();
 
     // Each sample's pass time: the last whole pass that ended before it.
-    const std::vector<long long> starts = PassStarts(record);
-    std::vector<double> passes;
-    for (std::size_t i = 0; i + 1 < starts.size(); ++i)
-        passes.push_back((starts[i + 1] - starts[i]) / 1000.0 - kPassPauseSeconds);
+    const test::SoakPasses measured = test::MeasureSoakPasses(PassStarts(record), outcome.pagesBuiltWallMs, outcome.endWallMs);
+    const std::vector<std::int64_t>& starts = measured.starts;
+    const std::vector<double>& passes = measured.seconds;
     const long long runStartMs = outcome.endWallMs - static_cast<long long>(
                                      outcome.samples.empty() ? 0 : outcome.samples.back().seconds * 1000);
     for (Sample& s : outcome.samples) {
@@ -93,9 +87,12 @@ bool PrintVerdict(SoakOutcome outcome)
         std::printf("  %7.0f %10.1f %10.1f %8d %5d %8d %9.1f %9.1f %6d %9.1f %6ld %6ld\n", s.seconds,
                     s.residentKiB / 1024.0, s.heapBytes / 1048576.0, s.threads, s.fds, s.sockets, s.uiWaitMs,
                     s.uiWaitLessCpuQueueMs, s.selections, s.passSeconds, s.rows, s.logLines);
+    // A star marks the passes begun after the warm-up.
     std::printf("  monitor passes (s):");
-    for (double p : passes)
-        std::printf(" %.1f", p);
+    for (std::size_t i = 0; i < passes.size(); ++i)
+        std::printf(" %.1f%s", passes[i], starts[i] >= outcome.pagesBuiltWallMs ? "*" : "");
+    if (measured.runningSeconds > 0)
+        std::printf(", one under way for %.1f", measured.runningSeconds);
     std::printf("\n\n");
 
     std::vector<CheckLine> checks;
@@ -176,14 +173,8 @@ bool PrintVerdict(SoakOutcome outcome)
         checks.push_back({false, "no samples"});
     }
 
-    if (passes.size() >= 2) {
-        const double worst = *std::max_element(passes.begin() + 1, passes.end());
-        checks.push_back({worst <= kPassLimit * passes.front(),
-                          Format("monitor pass: first %.1f s, longest later %.1f s (%.2fx, limit 1.2x)", passes.front(),
-                                 worst, passes.front() > 0 ? worst / passes.front() : 0)});
-    } else {
-        std::printf("  (fewer than two whole monitor passes: pass times not compared)\n");
-    }
+    const test::SoakPassCheck passCheck = test::JudgeSoakPasses(measured);
+    checks.emplace_back(passCheck.holds, passCheck.text);
 
     checks.emplace_back(recordRead, "the emulator's record was read");
     test::SoakAuditInput input{record, outcome.logText, outcome.rowsText, outcome.endWallMs - kSettledMarginMs};

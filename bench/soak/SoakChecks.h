@@ -3,6 +3,7 @@
 // operation log, printed as one table and one verdict line.
 #include "SoakProtocol.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct SoakOutcome {
     std::vector<Sample> samples;
     unsigned long long rowBytes = 0;  // heap one alarm row takes
     double pagesBuiltSeconds = 1e9;   // every kind's page opened once by then
+    long long pagesBuiltWallMs = std::numeric_limits<long long>::max();  // the same on the wall clock
     long long endWallMs = 0;          // when the run inside vek ended
     bool vekExitedCleanly = false;
     bool treeUnchanged = false;

@@ -1,6 +1,7 @@
 // The soak run: vek against 500 emulated units on a lossy loopback network
 // for ten minutes (or as many as asked, half a minute at least) once every
-// kind's page has been opened, watching what a long run does to
+// kind's page has been opened, and on until the monitor has made two whole
+// passes since then, watching what a long run does to
 // memory, threads, file descriptors, the user interface's answers, the alarm
 // list and the operation log, and checking every log line against what the
 // emulator saw.
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -90,6 +92,7 @@ struct ChildReport {
     std::vector<Sample> samples;
     unsigned long long rowBytes = 0;
     double pagesBuiltSeconds = 1e9;  // not told: the pages were still being built at the end
+    long long pagesBuiltWallMs = std::numeric_limits<long long>::max();
     long long endWallMs = 0;
     int dialogs = 0;
     int selections = 0;
@@ -120,7 +123,7 @@ ChildReport ReadChild(int fd)
                 std::fflush(stdout);
             } else {
                 std::sscanf(line.c_str(), "C %llu", &report.rowBytes);
-                std::sscanf(line.c_str(), "V %lf", &report.pagesBuiltSeconds);
+                std::sscanf(line.c_str(), "V %lf %lld", &report.pagesBuiltSeconds, &report.pagesBuiltWallMs);
                 std::sscanf(line.c_str(), "E %lld %d %d", &report.endWallMs, &report.dialogs, &report.selections);
             }
         }
@@ -163,7 +166,8 @@ int main(int argc, char** argv)
 
     const pid_t simPid = SpawnIn(folder,
                                  {sim, "--units", units, "--loss", loss, "--flap", flap, "--seed", seed, "--write-tree",
-                                  "--record", folder + "/record.txt"},
+                                  "--record", folder + "/record.txt", "--probe-times",
+                                  folder + "/" + vek::soak::kProbeTimesFileName},
                                  folder + "/headend-sim.txt");
     const std::string treePath = folder + "/InfoTree.bin";
     if (!simPid || !WaitForFile(treePath, simPid, 120)) {
@@ -197,6 +201,7 @@ int main(int argc, char** argv)
     outcome.samples = report.samples;
     outcome.rowBytes = report.rowBytes;
     outcome.pagesBuiltSeconds = report.pagesBuiltSeconds;
+    outcome.pagesBuiltWallMs = report.pagesBuiltWallMs;
     outcome.endWallMs = report.endWallMs;
     outcome.vekExitedCleanly = vekPid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && report.endWallMs != 0;
     outcome.treeUnchanged = ReadWholeFile(treePath) == treeBefore;

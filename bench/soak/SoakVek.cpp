@@ -7,6 +7,7 @@
 #include "shell/app/AppForms.h"
 #include "shell/mainwindow/TForm1.h"
 #include "shell/monitor/TLogFile.h"
+#include "support/soak/SoakPasses.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +40,9 @@ constexpr int kWarmUpRetryMs = 50;
 constexpr int kShortestWindowMs = 3 * kSampleMs;
 constexpr int kProbeEveryMs = 50;
 constexpr int kCalibrationRows = 2000;
+// Past the asked time the run waits this long at most for the monitor's
+// passes, even when the emulator tells none.
+constexpr auto kLongestWaitForPasses = std::chrono::seconds(static_cast<int>(2 * test::kLongestPassSeconds));
 
 void SendLine(int fd, const std::string& line)
 {
@@ -165,6 +169,23 @@ std::uint64_t MeasureRowBytes()
     return after > before ? (after - before) / kCalibrationRows : 0;
 }
 
+long long WallClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::vector<std::int64_t> ReadProbeTimes(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::int64_t> times;
+    std::int64_t ms = 0;
+    while (in >> ms)
+        times.push_back(ms);
+    return times;
+}
+
 long CountLogLines(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -223,8 +244,17 @@ private:
                       window_.ListView2->topLevelItemCount(), CountLogLines(OperationLog().Path()));
         SendLine(fd_, line);
         selectedBefore_ = selected_;
-        if (SoakClock::now() + std::chrono::milliseconds(kSampleMs / 2) >= end_)
+        const SoakClock::time_point now = SoakClock::now() + std::chrono::milliseconds(kSampleMs / 2);
+        if (now >= end_ && (PassesSettled() || now >= end_ + kLongestWaitForPasses))
             FinishOutsideAWait();
+    }
+
+    // Two whole monitor passes after the warm-up to compare, or one past its limit.
+    bool PassesSettled() const
+    {
+        const std::string path = QDir(window_.Folder()).filePath(kProbeTimesFileName).toStdString();
+        return test::SoakPassesSettled(test::MeasureSoakPasses(test::MonitorPassStarts(ReadProbeTimes(path)),
+                                                               warmUpEndWallMs_, WallClockMs()));
     }
 
     void SelectNextUnit()
@@ -265,7 +295,9 @@ private:
     // sample of its own.
     void BeginMeasuredWindow()
     {
-        SendLine(fd_, "V " + std::to_string(std::chrono::duration<double>(SoakClock::now() - start_).count()));
+        warmUpEndWallMs_ = WallClockMs();
+        SendLine(fd_, "V " + std::to_string(std::chrono::duration<double>(SoakClock::now() - start_).count()) + " " +
+                          std::to_string(warmUpEndWallMs_));
         end_ = SoakClock::now() + std::chrono::milliseconds(windowMs_);
         TakeSample();
         sampleTimer_.start(kSampleMs);
@@ -295,10 +327,7 @@ private:
                      << item->text(3).toStdString() << '\t' << item->text(4).toStdString() << "\r\n";
             }
         }
-        const auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
-        SendLine(fd_, "E " + std::to_string(wallMs) + " " + std::to_string(dialogs_.answered) + " " +
+        SendLine(fd_, "E " + std::to_string(WallClockMs()) + " " + std::to_string(dialogs_.answered) + " " +
                           std::to_string(selected_));
         window_.close();
         QCoreApplication::quit();
@@ -310,6 +339,7 @@ private:
     const long long windowMs_;
     // Not before the warm-up has ended.
     SoakClock::time_point end_ = SoakClock::time_point::max();
+    long long warmUpEndWallMs_ = 0;
     QTimer sampleTimer_;
     QTimer selectTimer_;
     std::unique_ptr<UiResponseProbe> probe_;

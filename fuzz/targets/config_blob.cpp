@@ -1,9 +1,10 @@
 // The configuration blob's transfer states, fed with a unit's replies.
 // Upload rules: every block the state hands out lies inside the blob; a reply
-// naming a block outside the blob ends the transfer; the upload completes
-// only once every block went out, each counted once. Download rules: the
-// blob completes only at the end marker, with exactly the announced size,
-// made of the data the replies carried in order.
+// naming a block beyond the one after the blob ends the transfer; the upload
+// completes only once every block went out and the unit asked past the last
+// one or said nothing more. Download rules: the blob completes only at the
+// end marker, with exactly the announced size, made of the data the replies
+// carried in order, and no data reply comes once every byte arrived.
 #include "FuzzSupport.h"
 #include "core/ConfigBlob.h"
 
@@ -40,13 +41,14 @@ void Upload(fuzz::FuzzInput& in)
         FUZZ_CHECK(upload.Block() < blocks);
         FUZZ_CHECK(upload.Length() > 0 && upload.Offset() + upload.Length() <= size);
         sent.insert(upload.Block());
-        step = upload.Sent();
-        if (step == Step::Complete)
-            break;
-        FUZZ_CHECK(step == Step::NeedMore && sent.size() < blocks);
+        const std::uint32_t block = upload.Block();
+        upload.Sent();
         reply = NextReply(in);
         step = upload.Offer(reply);
-        if (outsideTheBlob(reply))
+        const bool pastTheLast = reply.size() >= 6 && static_cast<std::uint32_t>(reply[0] << 8 | reply[1]) == blocks;
+        if (step == Step::Complete)
+            FUZZ_CHECK(sent.size() == blocks && block + 1 == blocks && (reply.empty() || pastTheLast));
+        if (reply.size() >= 6 && static_cast<std::uint32_t>(reply[0] << 8 | reply[1]) > blocks)
             FUZZ_CHECK(step == Step::Refused);
     }
     if (step == Step::Complete)
@@ -76,8 +78,8 @@ void Download(fuzz::FuzzInput& in)
         }
         FUZZ_CHECK(reply.size() >= 5 && std::equal(reply.begin() + 1, reply.begin() + 5, start->transfer.begin()));
         const auto block = reply.subspan(5);
-        // A block without data makes progress only when nothing is missing.
-        FUZZ_CHECK(!block.empty() || carried.size() == start->size);
+        // Data comes only while bytes are missing.
+        FUZZ_CHECK(carried.size() < start->size);
         const auto take = std::min<std::size_t>(start->size - carried.size(), block.size());
         carried.insert(carried.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(take));
     }

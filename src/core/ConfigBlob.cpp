@@ -18,8 +18,6 @@ constexpr int kMaxBlockRepeats = 5;
 constexpr u8 kUploadData = 0x01;
 constexpr u8 kUploadEnd = 0x02;
 constexpr u8 kDownloadEnd = 0x02;
-// Data blocks a unit may send after the blob is complete, before its end marker.
-constexpr int kMaxSurplusBlocks = 5;
 // Block numbers travel as 16 bits.
 constexpr std::uint32_t kBlockNumbers = 0x10000;
 
@@ -50,7 +48,7 @@ std::uint32_t BlockCount(std::uint32_t size)
     return static_cast<std::uint32_t>((std::uint64_t{size} + kConfigBlockSize - 1) / kConfigBlockSize);
 }
 
-// Sends blocks as the unit asks for them; true once every block went out.
+// Sends blocks as the unit asks for them; true once the unit took every block.
 bool RunUpload(BlobSocket& sock, const u8* blob, ConfigUpload& upload, std::uint32_t size)
 {
     ByteBuilder start;
@@ -68,11 +66,8 @@ bool RunUpload(BlobSocket& sock, const u8* blob, ConfigUpload& upload, std::uint
         data.bytes(blob + upload.Offset(), upload.Length());
         if (!sock.Send(data))
             return false;
-        const bool last = upload.Sent() == ConfigUpload::Step::Complete;
-        const ReplyBytes reply = sock.Receive();
-        if (last)
-            return true;
-        step = upload.Offer(reply);
+        upload.Sent();
+        step = upload.Offer(sock.Receive());
     }
     return step == ConfigUpload::Step::Complete;
 }
@@ -114,7 +109,7 @@ ConfigFileResult SaveConfig(const std::string& path, const std::string& ip, int 
     if (!FetchConfigBlob(ip, port, blob, timeoutMs))
         return ConfigFileResult::DeviceFailed;
     if (blob.empty() && !writeEmpty)
-        return ConfigFileResult::Done;
+        return ConfigFileResult::Empty;
     return WriteFileReplacing(path, blob.data(), blob.size()) ? ConfigFileResult::Done
                                                              : ConfigFileResult::FileError;
 }
@@ -160,27 +155,33 @@ ConfigUpload::Step ConfigUpload::Start(ReplyBytes reply)
     return block_ < blocks_ ? Step::NeedMore : Refuse();
 }
 
-ConfigUpload::Step ConfigUpload::Sent()
+void ConfigUpload::Sent()
 {
-    if (refused_ || block_ >= blocks_)
-        return Refuse();
-    if (!sent_[block_]) {
-        sent_[block_] = true;
-        ++sentCount_;
-    }
-    return sentCount_ == blocks_ ? Step::Complete : Step::NeedMore;
+    if (refused_ || block_ >= blocks_ || sent_[block_])
+        return;
+    sent_[block_] = true;
+    ++sentCount_;
 }
 
 ConfigUpload::Step ConfigUpload::Offer(ReplyBytes reply)
 {
-    const auto r = DecodeUploadReply(reply);
-    if (refused_ || !r || r->transfer != transfer_)
+    if (refused_)
         return Refuse();
-    if (r->block == block_ + 1 && r->block < blocks_) {
+    const bool lastWentOut = sentCount_ == blocks_ && block_ + 1 == blocks_;
+    // A unit may say nothing once it has the last block.
+    if (reply.empty())
+        return lastWentOut ? Step::Complete : Refuse();
+    const auto r = DecodeUploadReply(reply);
+    if (!r || r->transfer != transfer_)
+        return Refuse();
+    if (r->block == block_ + 1) {
+        if (r->block == blocks_)
+            return lastWentOut ? Step::Complete : Refuse();
         block_ = r->block;
         repeats_ = 0;
         return Step::NeedMore;
     }
+    // The same block again: it goes out again, but not without end.
     if (r->block == block_ && ++repeats_ <= kMaxBlockRepeats)
         return Step::NeedMore;
     return Refuse();
@@ -195,11 +196,12 @@ std::optional<DownloadStart> DecodeDownloadStart(ReplyBytes reply)
     out.size = r.u32be();
     if (!r.ok() || out.size > kMaxConfigBlobSize)
         return std::nullopt;
+    out.reply.assign(reply.begin(), reply.end());
     return out;
 }
 
 ConfigDownload::ConfigDownload(const DownloadStart& start)
-    : transfer_(start.transfer), blob_(std::min(start.size, kMaxConfigBlobSize))
+    : transfer_(start.transfer), startReply_(start.reply), blob_(std::min(start.size, kMaxConfigBlobSize))
 {
 }
 
@@ -222,24 +224,41 @@ ConfigDownload::Step ConfigDownload::Offer(ReplyBytes reply)
     ByteReader r(reply);
     if (refused_ || !r.has(1))
         return Refuse();
+    // The start reply again would pass for a block of its size field.
+    if (std::equal(reply.begin(), reply.end(), startReply_.begin(), startReply_.end()))
+        return Refuse();
     const std::uint32_t size = static_cast<std::uint32_t>(blob_.size());
     if (r.u8() == kDownloadEnd)
         return got_ == size ? Step::Complete : Refuse();
     TransferNumber echoed{};
     if (!r.bytes(echoed.data(), echoed.size()) || echoed != transfer_)
         return Refuse();
-    // A block without data while bytes are missing makes no progress: a unit
-    // answering so would hold one download for every block number there is.
-    if (got_ < size && r.remaining() == 0)
-        return Refuse();
-    // Bytes beyond the announced size are ignored, but a unit that keeps
-    // sending after the blob is complete would never reach its end marker.
-    if (got_ == size && ++surplusBlocks_ > kMaxSurplusBlocks)
+    // A block without data makes no progress: a unit answering so would hold
+    // one download for every block number there is. A block after the blob is
+    // whole answers an earlier request: the replies have slipped.
+    if (got_ == size || r.remaining() == 0)
         return Refuse();
     const auto take = std::min<std::size_t>(size - got_, r.remaining());
     r.bytes(blob_.data() + got_, take);
     got_ += static_cast<std::uint32_t>(take);
     return Step::NeedMore;
+}
+
+std::optional<MsgId> ConfigFileMessage(ConfigFileResult result, bool save)
+{
+    switch (result) {
+    case ConfigFileResult::Done:
+        return std::nullopt;
+    case ConfigFileResult::FileError:
+        return save ? MsgId::FileSaveFail : MsgId::FileOpenFail;
+    case ConfigFileResult::DeviceFailed:
+        return save ? MsgId::GettingFailure : MsgId::SettingFailure;
+    case ConfigFileResult::Empty:
+        return save ? MsgId::ConfigEmptyNotSaved : MsgId::ConfigFileEmptyNotSent;
+    case ConfigFileResult::NotRead:
+        return MsgId::ParamsNotReadPressGet;
+    }
+    return MsgId::OperationFailed;
 }
 
 // --- exchanges -----------------------------------------------------------------
@@ -282,6 +301,9 @@ ConfigFileResult LoadConfigFileToDevice(const std::string& path, const std::stri
     std::vector<u8> blob;
     if (!ReadWholeFile(path, kMaxConfigBlobSize, blob))
         return ConfigFileResult::FileError;
+    // No unit's configuration is empty: such a file is not one.
+    if (blob.empty())
+        return ConfigFileResult::Empty;
     return UploadConfigBlob(ip, port, blob.data(), static_cast<std::uint32_t>(blob.size()), timeoutMs)
                ? ConfigFileResult::Done
                : ConfigFileResult::DeviceFailed;

@@ -12,6 +12,7 @@
 // 0, 1, ...: <block (16 bits)> <transfer> -> <any but 2> <transfer> <data>,
 // or 2 at the end of the blob.
 #include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
 
 #include <array>
 #include <cstdint>
@@ -46,7 +47,9 @@ std::optional<UploadReply> DecodeUploadReply(ReplyBytes reply);
 
 // The state of one upload, fed with the unit's replies. Every block of the
 // blob counts once when sent; a block the unit asks for again is sent again
-// without counting twice. The upload is complete once every block went out.
+// without counting twice, a few times at most. The upload is complete only
+// once every block went out and the unit asked for the block past the last
+// one, or said nothing more after the last one.
 class ConfigUpload {
 public:
     enum class Step { NeedMore, Complete, Refused };
@@ -59,12 +62,12 @@ public:
     std::uint32_t Block() const { return block_; }
     std::uint32_t Offset() const;
     std::uint32_t Length() const;
-    // The data datagram of Block() went out; Complete when it was the last
-    // block not yet sent.
-    Step Sent();
-    // The reply to a data datagram: refused when it is short, carries another
-    // transfer number, or names neither the block just sent nor the one after
-    // it within the blob, or the same block too often.
+    // The data datagram of Block() went out.
+    void Sent();
+    // The reply to a data datagram, empty when none came: Complete as above;
+    // refused when it is missing before the last block went out, is short,
+    // carries another transfer number, names neither the block just sent nor
+    // the one after it, or the same block too often.
     Step Offer(ReplyBytes reply);
     const TransferNumber& Transfer() const { return transfer_; }
 
@@ -86,6 +89,7 @@ private:
 struct DownloadStart {
     TransferNumber transfer{};
     std::uint32_t size = 0;
+    std::vector<u8> reply;  // the start reply as it came
 };
 std::optional<DownloadStart> DecodeDownloadStart(ReplyBytes reply);
 
@@ -101,9 +105,11 @@ public:
     // Counts the request for Block(); false when block numbers ran out.
     bool Requested();
     // A reply: the end marker 2 completes a whole blob and refuses a partial
-    // one; a data block must carry the transfer number and, while bytes are
-    // missing, at least one of them; bytes beyond the size are ignored, but
-    // only for a few blocks.
+    // one; a data block must carry the transfer number and at least one of
+    // the bytes still missing. Bytes beyond the size inside the block that
+    // completes the blob are ignored (a unit may pad), but a data block once
+    // every byte arrived means the replies no longer match the requests (one
+    // came twice, or late): refused. So is the start reply coming again.
     Step Offer(ReplyBytes reply);
     std::vector<u8> TakeBlob() { return std::move(blob_); }
     const TransferNumber& Transfer() const { return transfer_; }
@@ -112,16 +118,17 @@ private:
     Step Refuse();
 
     TransferNumber transfer_;
+    std::vector<u8> startReply_;
     std::vector<u8> blob_;
     std::uint32_t got_ = 0;
     std::uint32_t requests_ = 0;
-    int surplusBlocks_ = 0;
     bool refused_ = false;
 };
 
 // Sends a blob, the caller's timeout on every reply. True once every block of
-// the blob went out, each as the unit asked for it; no answer is needed to the
-// last one. The end datagram goes out also after a failure.
+// the blob went out, each as the unit asked for it, and the unit asked past
+// the last one or did not answer it. The end datagram goes out also after a
+// failure.
 bool UploadConfigBlob(const std::string& ip, int port, const u8* blob, std::uint32_t size, int timeoutMs);
 // Fetches a blob. Returns its size on success (0 for an empty blob, see
 // FetchConfigBlob), 0 on failure; the holder changes only on success.
@@ -133,9 +140,15 @@ enum class ConfigFileResult {
     Done,
     FileError,     // the file could not be read or written, or is too large
     DeviceFailed,  // the transfer with the unit failed
+    Empty,         // the unit gave an empty configuration, or the file is empty: nothing written or sent
+    NotRead,       // what the file would hold was not read from this unit: nothing written
 };
 
-// Uploads the whole file as the unit's configuration.
+// The catalog text that tells the operator how a save or a load of a
+// configuration file ended; nullopt for Done.
+std::optional<MsgId> ConfigFileMessage(ConfigFileResult result, bool save);
+
+// Uploads the whole file as the unit's configuration; an empty file sends nothing.
 ConfigFileResult LoadConfigFileToDevice(const std::string& path, const std::string& ip, int port,
                                         int timeoutMs = kConfigFileTimeoutMs);
 // The same operation, for the undo and redo of configuration snapshots.
@@ -146,7 +159,7 @@ ConfigFileResult LoadConfigFileToDevice2(const std::string& path, const std::str
 // written as an empty file.
 ConfigFileResult SaveDeviceConfigToFile(const std::string& path, const std::string& ip, int port,
                                         int timeoutMs = kConfigFileTimeoutMs);
-// As SaveDeviceConfigToFile, but an empty blob writes nothing (and is Done).
+// As SaveDeviceConfigToFile, but an empty blob writes nothing (Empty).
 ConfigFileResult SaveDeviceConfigToFile2(const std::string& path, const std::string& ip, int port,
                                          int timeoutMs = kConfigFileTimeoutMs);
 

@@ -1,5 +1,7 @@
 #include "core/ConfigSnapshots.h"
 
+#include "core/Crc32Mpeg2.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -65,5 +67,7 @@ std::string MakeSnapshotPath(const TUndoRedo& history)
     }
     return {};
 }
+
+SnapshotSeal SnapshotSeal::Of(std::span<const std::uint8_t> bytes) { return {bytes.size(), Crc32Mpeg2(bytes)}; }
 
 }  // namespace vek

@@ -12,6 +12,9 @@
 //       ProcessUndoRedo().Push(path);
 #include "core/UndoRedo.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace vek {
@@ -22,5 +25,15 @@ const std::string& SnapshotFolder();
 // The path the next snapshot goes to, for a push onto history; empty when
 // the folder cannot be created. Advances the process-wide name counter.
 std::string MakeSnapshotPath(const TUndoRedo& history);
+
+// What a snapshot wrote, kept beside its path: a restore uploads a file only
+// when it still holds exactly those bytes.
+struct SnapshotSeal {
+    std::size_t size = 0;
+    std::uint32_t crc = 0;
+
+    static SnapshotSeal Of(std::span<const std::uint8_t> bytes);
+    bool operator==(const SnapshotSeal&) const = default;
+};
 
 }  // namespace vek

@@ -15,13 +15,15 @@ namespace vek {
 namespace {
 
 constexpr std::size_t kMaxDescriptorBytes = 255;
+constexpr std::size_t kDeliveryBytes = 11;  // the fields of either delivery descriptor
 
-// The NIT's head: network id, version with current_next set, section 0 of 0.
+// The NIT's head: table id (the actual network's unless told), network id,
+// version with current_next set, section 0 of 0.
 // Its length is filled in by FinishNitSection.
-LongSectionHead NitHead(std::uint16_t networkId, std::uint8_t version)
+LongSectionHead NitHead(std::uint16_t networkId, std::uint8_t version, std::uint8_t tableId = kNitTableId)
 {
     LongSectionHead head;
-    head.tableId = kNitTableId;
+    head.tableId = tableId;
     head.afterSyntax = 1;
     head.extension = networkId;
     head.version = version & 0x1F;
@@ -109,7 +111,7 @@ void WriteDescriptor(ByteWriter& w, const NitDescriptor& d, bool& fits)
             return;
         }
         w.u8(kSatelliteDeliveryTag);
-        w.u8(11);
+        w.u8(kDeliveryBytes);
         w.u32be(*bcd.frequency);
         w.u16be(static_cast<std::uint16_t>(*bcd.orbitalPosition));
         w.u8(static_cast<std::uint8_t>((s.westEastFlag == 1 ? 0x80 : 0) | ((s.polarization << 5) & 0x60)
@@ -125,7 +127,7 @@ void WriteDescriptor(ByteWriter& w, const NitDescriptor& d, bool& fits)
             return;
         }
         w.u8(kCableDeliveryTag);
-        w.u8(11);
+        w.u8(kDeliveryBytes);
         w.u32be(*bcd.frequency);
         w.u8(0xFF);
         w.u8(static_cast<std::uint8_t>(0xF0 | (c.fecOuter & 0x0F)));
@@ -166,7 +168,7 @@ NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> da
     if (tag == kNetworkNameTag) {
         d.kind = NitDescriptor::Kind::NetworkName;
         d.name.assign(data.begin(), data.end());
-    } else if (tag == kSatelliteDeliveryTag && data.size() >= 11) {
+    } else if (tag == kSatelliteDeliveryTag && data.size() == kDeliveryBytes) {
         d.kind = NitDescriptor::Kind::Satellite;
         NitSatelliteDelivery& s = d.satellite;
         s.frequency = BcdScaled(r.u32be(), 8, 1e5);
@@ -178,7 +180,7 @@ NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> da
         const std::uint32_t rate = r.u32be();
         s.symbolRate = BcdScaled(rate >> 4, 7, 1e4);
         s.fecInner = rate & 0x0F;
-    } else if (tag == kCableDeliveryTag && data.size() >= 11) {
+    } else if (tag == kCableDeliveryTag && data.size() == kDeliveryBytes) {
         d.kind = NitDescriptor::Kind::Cable;
         NitCableDelivery& c = d.cable;
         c.frequency = BcdScaled(r.u32be(), 8, 1e4);
@@ -189,7 +191,8 @@ NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> da
         c.symbolRate = BcdScaled(rate >> 4, 7, 1e4);
         c.fecInner = rate & 0x0F;
     } else {
-        // Delivery descriptors too short for their fields are kept as they came.
+        // A delivery descriptor shorter or longer than its fields is kept as
+        // it came: written as fields it would lose bytes.
         d.kind = NitDescriptor::Kind::Other;
         d.data.assign(data.begin(), data.end());
     }
@@ -426,12 +429,19 @@ int BuildNitSectionFirstTsLoop(const NitListTable& table, std::span<std::uint8_t
 
 bool ParseNitSection(std::span<const std::uint8_t> bytes, NitSection& out)
 {
+    ByteReader headReader(bytes);
+    const auto head = LongSectionHead::Read(headReader);
+    if (!head || !head->FitsIn(bytes.size()) ||
+        kSectionHeadSize + head->sectionLength < LongSectionHead::kSize + kCrcSize)
+        return false;
     NitSection section;
-    ByteReader r(bytes);
-    r.seek(3);
-    section.networkId = r.u16be();
-    section.version = (r.u8() >> 1) & 0x1F;
-    r.seek(8);
+    section.tableId = head->tableId;
+    section.networkId = head->extension;
+    section.version = head->version;
+    // The loops end where the CRC begins: what follows the section (stuffing,
+    // the next section) is never read as a descriptor or a transport stream.
+    ByteReader r(bytes.first(kSectionHeadSize + head->sectionLength - kCrcSize));
+    r.seek(LongSectionHead::kSize);
     const std::span<const std::uint8_t> networkLoop = r.view(Low12(r));
     if (!r.ok() || !ParseDescriptorLoop(networkLoop, section.descriptors))
         return false;
@@ -483,7 +493,7 @@ std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& s
     if (!fits || !w.ok())
         return std::nullopt;
     PatchLength(out, loopAt, w.pos() - loopAt - 2);
-    LongSectionHead head = NitHead(static_cast<std::uint16_t>(section.networkId), place.version);
+    LongSectionHead head = NitHead(static_cast<std::uint16_t>(section.networkId), place.version, section.tableId);
     head.sectionNumber = place.number;
     head.lastSectionNumber = place.last;
     const auto end = FinishNitSection(head, w, out);

@@ -1,9 +1,8 @@
 #pragma once
-// The network information table (NIT, actual network) as the editors build
-// and read it: packed BCD numbers, the list editors' section of cable and
-// satellite entries, the tree editor's sections of arbitrary descriptors,
-// sections cut into and rebuilt from transport-stream packets, and the NIT
-// settings file.
+// The network information table (NIT) as the editors build and read it:
+// packed BCD numbers, the list editors' section of cable and satellite
+// entries, the tree editor's sections of arbitrary descriptors, sections cut
+// into and rebuilt from transport-stream packets, and the NIT settings file.
 //
 // Every length read from a unit or a file is checked against the bytes that
 // are there; a section that would not fit its 1024-byte buffer is refused.
@@ -18,7 +17,8 @@ namespace vek {
 
 constexpr std::size_t kNitSectionBuffer = 1024;  // table_id, section_length and at most 1021 bytes
 constexpr std::uint16_t kNitPid = 0x10;
-constexpr std::uint8_t kNitTableId = 0x40;
+constexpr std::uint8_t kNitTableId = 0x40;       // actual network
+constexpr std::uint8_t kNitOtherTableId = 0x41;  // other network
 constexpr std::uint8_t kNetworkNameTag = 0x40;
 constexpr std::uint8_t kSatelliteDeliveryTag = 0x43;
 constexpr std::uint8_t kCableDeliveryTag = 0x44;
@@ -143,11 +143,13 @@ struct NitSection {
     std::vector<NitDescriptor> descriptors;
     std::vector<NitTransportStream> streams;
     std::uint8_t version = 0;  // as read; the serialiser takes it from NitSectionPlace
+    std::uint8_t tableId = kNitTableId;  // as read (0x41: another network's table); written as it stands
 };
 
-// Reads network id, version, network descriptors and the transport stream
-// loop; the table id, section numbers and CRC are not looked at. False, with
-// out unchanged, when a loop or descriptor runs past the bytes.
+// Reads table id, network id, version, network descriptors and the transport
+// stream loop; section numbers and CRC are not looked at. The loops end where
+// section_length puts the CRC. False, with out unchanged, when the section
+// runs past the bytes or a loop or descriptor past the section.
 bool ParseNitSection(std::span<const std::uint8_t> bytes, NitSection& out);
 // Whether every frequency, orbital position and symbol rate of the delivery
 // descriptors fits its BCD digits.
@@ -159,9 +161,9 @@ struct NitSectionPlace {
     std::uint8_t number = 0;
     std::uint8_t last = 0;
 };
-// The section with its CRC; nothing when it would be longer than 1024 bytes,
-// a name or descriptor longer than 255 bytes, or a number does not fit
-// (NitNumbersFit).
+// The section with its CRC, under its own table id; nothing when it would be
+// longer than 1024 bytes, a name or descriptor longer than 255 bytes, or a
+// number does not fit (NitNumbersFit).
 std::optional<std::vector<std::uint8_t>> SerialiseNitSection(const NitSection& section, NitSectionPlace place = {});
 
 // Sections one after another on PID 0x10. The counter starts at 0 and steps

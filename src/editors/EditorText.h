@@ -19,4 +19,13 @@ inline std::uint16_t NitId16(long long value, MsgId field, const QString& text)
     return static_cast<std::uint16_t>(value);
 }
 
+// A value typed for a field that holds 0 to max: one beyond it is refused with
+// the field's name and the text typed, never cut or masked.
+inline unsigned FieldValue(long long value, unsigned max, const QString& field, const QString& text)
+{
+    if (value < 0 || value > max)
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, field + QLatin1Char(' ') + text));
+    return static_cast<unsigned>(value);
+}
+
 }  // namespace vek

@@ -4,6 +4,7 @@
 #include "core/DeviceLink.h"
 #include "core/HexText.h"
 #include "core/MessageCatalog.h"
+#include "core/SectionHead.h"
 #include "core/Selection.h"
 #include "editors/EditorText.h"
 #include "platform/CatalogText.h"
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -45,6 +47,11 @@ struct NameField {
 struct OtherBlock {
     std::uint8_t tag = 0;
     std::vector<std::uint8_t> data;
+};
+// The table id a section node was read with, not shown: another network's
+// table (0x41) goes back as one. A node without it is the actual network's.
+struct SectionTable {
+    std::uint8_t tableId = kNitTableId;
 };
 
 constexpr int kGetReplySize = 1006;
@@ -230,8 +237,9 @@ TTagTreeNode* TNitTreeView::AddDescriptor(TTagTreeNode* loop, const NitDescripto
     case NitDescriptor::Kind::Other:
         break;
     }
-    // The node keeps the tag it came with; a short delivery descriptor is
-    // shown as a plain block under tag 0 so that it is not mistaken for a full one.
+    // The node keeps the tag it came with; a delivery descriptor not of its
+    // 11 bytes is shown as a plain block under tag 0 so that it is not
+    // mistaken for a full one.
     const bool delivery = d.tag == kNetworkNameTag || d.tag == kSatelliteDeliveryTag || d.tag == kCableDeliveryTag;
     TTagTreeNode* node = AddValue(this, loop, "other descriptor", delivery ? 0 : d.tag, OtherBlock{d.tag, d.data});
     AddNode(this, node, QString(), kNitPlainNode);
@@ -256,6 +264,7 @@ void TNitTreeView::AddSection(const NitSection& section)
     if (!root)
         root = AddRoot();
     TTagTreeNode* node = AddNode(this, root, QStringLiteral("section"), kNitSectionNode);
+    SetNodeRecord(node, SectionTable{section.tableId});
     AddValue(this, node, "network_id", kNitIntNode, IntField{std::int32_t(section.networkId), kNetworkIdFormat});
     TTagTreeNode* descriptors = AddNode(this, node, QStringLiteral("network_descriptors"), kNitDescLoopNode);
     for (const NitDescriptor& d : section.descriptors)
@@ -269,6 +278,8 @@ void TNitTreeView::AddSection(const NitSection& section)
 NitSection TNitTreeView::SectionOf(const TTagTreeNode* sectionNode) const
 {
     NitSection section;
+    if (const auto* table = NodeRecord<SectionTable>(sectionNode))
+        section.tableId = table->tableId;
     section.networkId = std::uint32_t(IntAt(sectionNode, 0));
     section.descriptors = DescriptorsOf(sectionNode->GetItem(1));
     const TTagTreeNode* streams = sectionNode->GetItem(2);
@@ -423,10 +434,8 @@ void TfmNitTree::btnPostClick()
         const int value = HexTextToInt(text);
         if (const auto field = IdFieldOf(node, *f))
             NitId16(value, *field, text);
-        else if (value < 0 || value > f->max)
-            throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit,
-                                             QString::fromLatin1(f->format).section(QLatin1Char(':'), 0, 0) +
-                                                 QLatin1Char(' ') + text));
+        else
+            FieldValue(value, unsigned(f->max), QString::fromLatin1(f->format).section(QLatin1Char(':'), 0, 0), text);
         f->value = value;
     } else if (auto* r = NodeRecord<RealField>(node)) {
         r->value = TextToFloat(text);
@@ -442,7 +451,9 @@ void TfmNitTree::btnPostClick()
         const auto bytes = SpacedHexToBytes(pairs.toStdString());
         if (!bytes)
             ThrowNotInteger(pairs);
-        const std::uint8_t tag = static_cast<std::uint8_t>(HexTextToInt(edtDescriptor_tag->text()));
+        const QString tagText = edtDescriptor_tag->text();
+        const auto tag = static_cast<std::uint8_t>(
+            FieldValue(HexTextToInt(tagText), 0xFF, QStringLiteral("descriptor_tag"), tagText));
         b->tag = tag;
         b->data = *bytes;
         edtValue->setText(pairs);
@@ -528,8 +539,9 @@ void TfmNitTree::btnGetClick()
     // in byte 5, how many replies make up the table.
     std::vector<std::uint8_t> transfer;
     bool ok = false;
+    const Unit unit{DevIp, GetCurDevPort()};
     CUdpSocket socket;
-    if (socket.Open(DevIp, GetCurDevPort())) {
+    if (socket.Open(unit.ip, unit.port)) {
         socket.SetTimeout(getTimeoutMs_);
         const std::uint8_t request[3] = {0x47, 0x44, 0x09};
         std::array<std::uint8_t, kGetReplySize> reply{};
@@ -549,9 +561,19 @@ void TfmNitTree::btnGetClick()
     socket.Close();
 
     std::vector<NitSection> sections;
+    SentTables read;
     for (const auto& bytes : SectionsFromTsPackets(transfer)) {
         NitSection section;
         ok = ok && ParseNitSection(bytes, section);
+        if (!ok)
+            break;
+        // Each table as the unit sends it, byte for byte without the stuffing
+        // behind it, at the version of its first section.
+        auto& table = read.try_emplace(TableKey{section.tableId, std::uint16_t(section.networkId)},
+                                       SentTable{section.version, Sections{}})
+                          .first->second;
+        const std::size_t size = kSectionHeadSize + (std::size_t(bytes[1] & 0x0F) << 8 | bytes[2]);
+        table.sections.emplace_back(bytes.begin(), bytes.begin() + long(size));
         sections.push_back(std::move(section));
     }
     if (!ok) {
@@ -565,7 +587,8 @@ void TfmNitTree::btnGetClick()
     tree_->AddRoot();
     for (const NitSection& section : sections)
         tree_->AddSection(section);
-    RememberTable(sections.empty() ? 0 : sections.front().version);
+    sentUnit_ = unit;
+    sent_ = std::move(read);
 }
 
 void TfmNitTree::btnParseClick()
@@ -574,7 +597,8 @@ void TfmNitTree::btnParseClick()
         InitTree();
     tree_->Clear();
     tree_->AddRoot();
-    std::optional<std::uint8_t> version;
+    // What the unit finds in its input is not what it sends: the versions a
+    // Set steps from stay those of the unit's own tables.
     for (int i = 0; i < kParseSections; ++i) {
         CUdpSocket socket;
         if (!socket.Open(DevIp, GetCurDevPort()))
@@ -587,34 +611,43 @@ void TfmNitTree::btnParseClick()
         if (n < 6 || !ParseNitSection(std::span(reply).first(std::size_t(n)), section))
             break;
         tree_->AddSection(section);
-        if (!version)
-            version = section.version;
     }
-    RememberTable(version.value_or(0));
 }
 
-std::optional<std::vector<std::vector<std::uint8_t>>> TfmNitTree::TreeSections(std::uint8_t version)
+std::optional<std::vector<TfmNitTree::TreeTable>> TfmNitTree::TreeTables()
 {
-    std::vector<const TTagTreeNode*> nodes;
+    std::vector<TreeTable> tables;
     TTagTreeNode* root = tree_ ? tree_->Root() : nullptr;
+    std::size_t place = 0;
     for (int i = 0; root && i < root->childCount(); ++i) {
         const TTagTreeNode* node = root->GetItem(i);
-        if (node && node->tag == kNitSectionNode)
-            nodes.push_back(node);
-    }
-    // section_number is one byte: a table has at most 256 sections.
-    if (nodes.size() > 256) {
-        fault_ = CatalogText(MsgId::NitSectionTooLong);
-        return std::nullopt;
-    }
-    std::vector<std::vector<std::uint8_t>> sections;
-    const auto last = static_cast<std::uint8_t>(nodes.empty() ? 0 : nodes.size() - 1);
-    for (const TTagTreeNode* node : nodes) {
-        const NitSection section = tree_->SectionOf(node);
+        if (!node || node->tag != kNitSectionNode)
+            continue;
+        NitSection section = tree_->SectionOf(node);
         if (!NitNumbersFit(section)) {
             fault_ = CatalogText(MsgId::NitNumberDoesNotFit);
             return std::nullopt;
         }
+        const TableKey key{section.tableId, static_cast<std::uint16_t>(section.networkId)};
+        auto table = std::find_if(tables.begin(), tables.end(), [&key](const TreeTable& t) { return t.key == key; });
+        if (table == tables.end())
+            table = tables.insert(tables.end(), TreeTable{key, {}, {}});
+        // section_number is one byte: a table has at most 256 sections.
+        if (table->sections.size() == 256) {
+            fault_ = CatalogText(MsgId::NitSectionTooLong);
+            return std::nullopt;
+        }
+        table->sections.push_back(std::move(section));
+        table->places.push_back(place++);
+    }
+    return tables;
+}
+
+std::optional<TfmNitTree::Sections> TfmNitTree::TableSections(const TreeTable& table, std::uint8_t version)
+{
+    Sections sections;
+    const auto last = static_cast<std::uint8_t>(table.sections.empty() ? 0 : table.sections.size() - 1);
+    for (const NitSection& section : table.sections) {
         auto bytes = SerialiseNitSection(section, {version, static_cast<std::uint8_t>(sections.size()), last});
         if (!bytes) {
             fault_ = CatalogText(MsgId::NitSectionTooLong);
@@ -625,34 +658,51 @@ std::optional<std::vector<std::vector<std::uint8_t>>> TfmNitTree::TreeSections(s
     return sections;
 }
 
-void TfmNitTree::RememberTable(std::uint8_t version)
-{
-    tableVersion_ = version & 0x1F;
-    table_ = TreeSections(tableVersion_);
-    // A table that does not serialise as read differs from any that is sent.
-    tableKnown_ = true;
-}
-
 void TfmNitTree::btnSetClick()
 {
-    // The table goes out at the version it was read (or last sent) at, and
-    // at the next version once it differs: a receiver that holds a version
-    // ignores a table that carries it again.
-    auto sections = TreeSections(tableVersion_);
-    std::uint8_t version = tableVersion_;
-    if (sections && tableKnown_ && sections != table_) {
-        version = (tableVersion_ + 1) & 0x1F;
-        sections = TreeSections(version);
-    }
-    if (!sections) {
+    // Each table goes out numbered on its own, at the version the unit sends
+    // it at (its last Get, or the last Set it took), and at the next version
+    // once it differs: a receiver that holds a version ignores a table that
+    // carries it again. A table the unit is not known to send starts at 0.
+    const Unit unit{DevIp, GetCurDevPort()};
+    const auto tables = TreeTables();
+    if (!tables) {
         ShowMessage(fault_, this);
         return;
     }
-    if (SendPackets(NitSectionsToTsPackets(*sections))) {
-        tableVersion_ = version;
-        table_ = std::move(sections);
-        tableKnown_ = true;
+    const SentTables none;
+    const SentTables& known = unit == sentUnit_ ? sent_ : none;
+    std::size_t count = 0;
+    for (const TreeTable& table : *tables)
+        count += table.sections.size();
+    Sections out(count);
+    SentTables sending;
+    for (const TreeTable& table : *tables) {
+        const auto was = known.find(table.key);
+        std::uint8_t version = was == known.end() ? 0 : was->second.version;
+        auto sections = TableSections(table, version);
+        if (sections && was != known.end() && *sections != was->second.sections) {
+            version = (version + 1) & 0x1F;
+            sections = TableSections(table, version);
+        }
+        if (!sections) {
+            ShowMessage(fault_, this);
+            return;
+        }
+        for (std::size_t i = 0; i < sections->size(); ++i)
+            out[table.places[i]] = (*sections)[i];
+        sending[table.key] = SentTable{version, std::move(*sections)};
     }
+    if (!SendPackets(NitSectionsToTsPackets(out)))
+        return;
+    if (unit != sentUnit_) {
+        sent_.clear();
+        sentUnit_ = unit;
+    }
+    // A table the tree no longer holds keeps its version: sent again later,
+    // it still steps from there.
+    for (auto& [key, table] : sending)
+        sent_[key] = std::move(table);
 }
 
 bool TfmNitTree::SendPackets(const std::vector<std::uint8_t>& packets)

@@ -2,14 +2,17 @@
 // The NIT of a QAM modulator as an editable tree of its fields: Get reads the
 // unit's NIT (several datagrams of transport-stream packets), Parse the NIT
 // the unit finds in its input (up to 10 sections), Set writes the tree back
-// in 1000-byte chunks. Every field is edited through the value edit; the
+// in 1000-byte chunks, each table (table_id and network_id) numbered on its
+// own at its own version. Every field is edited through the value edit; the
 // pop-up menu adds and deletes descriptors and transport streams.
 #include "core/NitSection.h"
 #include "widgets/TTagTreeView.h"
 
 #include <QWidget>
 
+#include <compare>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,23 +117,48 @@ private:
     void TreeMouseDown(Qt::MouseButton button, const QPoint& position);
     TTagTreeNode* SelectedOfKind(int kind) const;
     void AddToSelectedLoop(const NitDescriptor& d);
-    // The tree's sections as one table at version, numbered 0 to n-1; nothing
-    // (and fault_ says why) when one does not serialise.
-    std::optional<std::vector<std::vector<std::uint8_t>>> TreeSections(std::uint8_t version);
-    // The tree as just read from the unit at version becomes the table a Set
-    // compares with.
-    void RememberTable(std::uint8_t version);
+    // A table of the NIT: its sections share table_id and network_id.
+    struct TableKey {
+        std::uint8_t tableId = kNitTableId;
+        std::uint16_t networkId = 0;
+        auto operator<=>(const TableKey&) const = default;
+    };
+    using Sections = std::vector<std::vector<std::uint8_t>>;
+    // The section nodes of one table, in tree order, and their places among
+    // all section nodes.
+    struct TreeTable {
+        TableKey key;
+        std::vector<NitSection> sections;
+        std::vector<std::size_t> places;
+    };
+    // A table as the unit sends it: its version and its sections.
+    struct SentTable {
+        std::uint8_t version = 0;
+        Sections sections;
+    };
+    using SentTables = std::map<TableKey, SentTable>;
+    struct Unit {
+        std::string ip;
+        int port = 0;
+        bool operator==(const Unit&) const = default;
+    };
+
+    // The tree's tables in the order they first appear; nothing (and fault_
+    // says why) when a number does not fit or a table has over 256 sections.
+    std::optional<std::vector<TreeTable>> TreeTables();
+    // The table's sections at version, numbered 0 to n-1; nothing (and fault_
+    // says why) when one does not serialise.
+    std::optional<Sections> TableSections(const TreeTable& table, std::uint8_t version);
     // Sends the packets in chunks; false (with the message shown) when they did not all leave.
     bool SendPackets(const std::vector<std::uint8_t>& packets);
 
     TNitTreeView* tree_ = nullptr;
     int getTimeoutMs_ = 500;
     int parseTimeoutMs_ = 4000;
-    // The table last read from or sent to the unit and its version; before
-    // either, the first Set goes out at version 0.
-    std::uint8_t tableVersion_ = 0;
-    std::optional<std::vector<std::vector<std::uint8_t>>> table_;
-    bool tableKnown_ = false;
+    // The tables the unit sends, by its last Get or the last Set it took, and
+    // that unit: a Set steps their versions. Another unit's are not its own.
+    Unit sentUnit_;
+    SentTables sent_;
     QString fault_;
 };
 

@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "core/Selection.h"
+#include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
@@ -168,7 +169,11 @@ void TfmProgram_order::btnParseClick() { Request(TProgramOrderTable::kParse, par
 void TfmProgram_order::btnSetClick()
 {
     // Only a table this frame received itself is sent back.
-    if (lvProgram->topLevelItemCount() == 0 || !haveExchange_)
+    if (!haveExchange_) {
+        TellNotRead(this);
+        return;
+    }
+    if (lvProgram->topLevelItemCount() == 0)
         return;
     TProgramOrderTable table = exchange_;
     BuildOrderTable(table);

@@ -1,6 +1,7 @@
 #include "editors/TfrmEditDesc.h"
 
 #include "core/HexText.h"
+#include "editors/EditorText.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
 
@@ -133,17 +134,21 @@ void TfrmEditDesc::btnOkClick()
 
 std::uint8_t TfrmEditDesc::Tag() const
 {
-    return static_cast<std::uint8_t>(HexTextToInt(edtDescriptor_tag->text()));
+    const QString text = edtDescriptor_tag->text();
+    return static_cast<std::uint8_t>(FieldValue(HexTextToInt(text), 0xFF, QStringLiteral("descriptor_tag"), text));
 }
 
 std::uint16_t TfrmEditDesc::CaSystemId() const
 {
-    return static_cast<std::uint16_t>(HexTextToInt(edtCA_system_ID->text()));
+    const QString text = edtCA_system_ID->text();
+    return static_cast<std::uint16_t>(FieldValue(HexTextToInt(text), 0xFFFF, QStringLiteral("CA_system_ID"), text));
 }
 
 std::uint16_t TfrmEditDesc::CaPid() const
 {
-    return static_cast<std::uint16_t>(HexTextToInt(edtCA_PID->text()));
+    // 13 bits behind three reserved ones.
+    const QString text = edtCA_PID->text();
+    return static_cast<std::uint16_t>(FieldValue(HexTextToInt(text), 0x1FFF, QStringLiteral("CA_PID"), text));
 }
 
 QString TfrmEditDesc::PrivateDataText() const { return edtPrivateDataByte->text(); }

@@ -28,7 +28,8 @@ public:
     };
     void Fill(const Fields& fields);
 
-    // Values of the edits after OK (an empty edit gives 0).
+    // Values of the edits after OK (an empty edit gives 0); a value too large
+    // for its field throws ConvertError naming the field.
     std::uint8_t Tag() const;
     std::uint16_t CaSystemId() const;
     std::uint16_t CaPid() const;

@@ -4,6 +4,7 @@
 #include "core/PidPassTable.h"
 #include "editors/TransparentTransmitList.h"
 #include "frames/ItemListBinding.h"
+#include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 
@@ -131,7 +132,7 @@ bool TransparentTransmitBinding::Set(int firstChannel, int lastChannel, QWidget*
     }
     if (!unread.isEmpty()) {
         const QString channels = unread.join(QStringLiteral(", "));
-        ShowMessage(CatalogFormat(MsgId::FmtPidPassListsNotRead, channels), parent);
+        TellNotRead(CatalogFormat(MsgId::FmtPidPassListsNotRead, channels), parent);
     }
     if (!answered)
         ShowMessage(CatalogText(MsgId::SettingFailure), parent);

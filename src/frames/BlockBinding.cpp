@@ -240,6 +240,7 @@ BlockBinding::SetResult BlockBinding::SetBuilt(const std::function<void(std::spa
 {
     if (!HasLastRead()) {
         UpdateSetButton();
+        TellNotRead();
         return SetResult::NotRead;
     }
     const std::vector<std::uint8_t> block = Build(lastRead_);

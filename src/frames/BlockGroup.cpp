@@ -100,6 +100,7 @@ BlockBinding::SetResult BlockGroup::Set()
 {
     if (!HasLastRead()) {
         UpdateSetButton();
+        TellNotRead();
         return BlockBinding::SetResult::NotRead;
     }
     std::vector<std::vector<std::uint8_t>> built;
@@ -110,8 +111,10 @@ BlockBinding::SetResult BlockGroup::Set()
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
         BlockBinding& block = *blocks_[i];
         // A wait may have let the operator pick another unit: stop there.
-        if (!block.HasLastRead())
+        if (!block.HasLastRead()) {
+            TellNotRead();
             return BlockBinding::SetResult::NotRead;
+        }
         if (block.Send(built[i]))
             block.lastRead_ = std::move(built[i]);
         else

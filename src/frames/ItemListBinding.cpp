@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "core/ItemListReply.h"
 #include "frames/ItemListModel.h"
+#include "frames/SetPressCheck.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -109,8 +110,10 @@ std::optional<std::vector<std::uint8_t>> ItemListBinding::Encode(const Items& it
 
 ItemListBinding::SetResult ItemListBinding::Set(int channel, const Items& items)
 {
-    if (!IsRead(channel))
+    if (!IsRead(channel)) {
+        TellNotRead();
         return SetResult::NotRead;
+    }
     const std::optional<std::vector<std::uint8_t>> list = Encode(items);
     if (!list)
         return SetResult::Refused;

@@ -3,8 +3,12 @@
 #include "core/MessageCatalog.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
+#include "platform/ReplyWait.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
@@ -13,6 +17,42 @@ namespace vek {
 namespace {
 
 constexpr const char* kCheckName = "vekSetPressCheck";
+
+// One press's tell: the common text pending until its handler is over; a
+// page's own text, told at once, stands for it until the event loop turns.
+struct PressTell {
+    bool pending = false;
+    bool told = false;
+    QPointer<QWidget> near;
+};
+
+PressTell& Tell()
+{
+    static PressTell tell;
+    return tell;
+}
+
+void EndOfPress()
+{
+    // A handler waiting for a unit is not over yet.
+    if (ReplyWaitActive()) {
+        QTimer::singleShot(10, qApp, &EndOfPress);
+        return;
+    }
+    PressTell& tell = Tell();
+    const bool show = tell.pending && !tell.told;
+    const QPointer<QWidget> near = tell.near;
+    tell = {};
+    if (show)
+        ShowMessage(CatalogText(MsgId::ParamsNotReadPressGet), near ? near->window() : nullptr);
+}
+
+void ArmEndOfPress()
+{
+    PressTell& tell = Tell();
+    if (!tell.pending && !tell.told)
+        QTimer::singleShot(0, qApp, &EndOfPress);
+}
 
 class SetPressCheck : public QObject {
 public:
@@ -25,7 +65,7 @@ public:
                 return;
             if (update_)
                 update_();
-            ShowMessage(CatalogText(MsgId::ParamsNotReadPressGet), button->window());
+            TellNotRead(CatalogText(MsgId::ParamsNotReadPressGet), button);
         });
     }
     void Set(std::function<bool()> held, std::function<void()> update)
@@ -49,6 +89,22 @@ void CheckSetPresses(QAbstractButton* button, std::function<bool()> held, std::f
     if (!check)
         check = new SetPressCheck(button);
     check->Set(std::move(held), std::move(update));
+}
+
+void TellNotRead(QWidget* near)
+{
+    ArmEndOfPress();
+    PressTell& tell = Tell();
+    tell.pending = true;
+    if (!tell.near)
+        tell.near = near;
+}
+
+void TellNotRead(const QString& text, QWidget* near)
+{
+    ArmEndOfPress();
+    Tell().told = true;
+    ShowMessage(text, near ? near->window() : nullptr);
 }
 
 }  // namespace vek

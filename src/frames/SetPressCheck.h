@@ -6,13 +6,29 @@
 // nothing without a word.
 //
 //   CheckSetPresses(btnSet, [this] { return Held(); }, [this] { UpdateButton(); });
+//
+// Every Set that sends nothing because its values were not read from the
+// unit addressed now says so in one text, whichever binding or page refused:
+//
+//   if (!haveTable_) { TellNotRead(this); return; }  // the kit's bindings do it themselves
+//   TellNotRead(CatalogFormat(MsgId::FmtLayerPidPassNotRead, layer), this);  // names what stayed out
+//
+// A press tells the one text once: it waits until the press's handler is
+// over, and gives way to a text of the page that names what was left out.
 #include <functional>
 
 class QAbstractButton;
+class QString;
+class QWidget;
 
 namespace vek {
 
 // Calling it again for the same button replaces the check (a new gate).
 void CheckSetPresses(QAbstractButton* button, std::function<bool()> held, std::function<void()> update);
+
+// A Set sent nothing (or left out a part) that was not read from this unit.
+void TellNotRead(QWidget* near = nullptr);
+// The same in the page's own words, shown at once.
+void TellNotRead(const QString& text, QWidget* near);
 
 }  // namespace vek

@@ -2,6 +2,7 @@
 
 #include "core/DeviceLink.h"
 #include "core/TableSliceEdit.h"
+#include "frames/SetPressCheck.h"
 
 #include <QAbstractButton>
 #include <QRadioButton>
@@ -151,6 +152,7 @@ SliceBinding::SetResult SliceBinding::Set()
 {
     if (!gate_.Held()) {
         gate_.UpdateButton();
+        TellNotRead();
         return SetResult::NotRead;
     }
     const std::vector<std::uint8_t> value = Build();

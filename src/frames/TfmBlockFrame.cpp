@@ -2,6 +2,7 @@
 
 #include "core/DeviceIdentity.h"
 #include "core/MessageCatalog.h"
+#include "frames/SetPressCheck.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 
@@ -75,8 +76,10 @@ BlockBinding::SetResult TfmBlockFrame::WriteUnit()
 {
     if (side_.Rows().empty())
         return blocks_.Set();
-    if (!blocks_.HasLastRead())
+    if (!blocks_.HasLastRead()) {
+        TellNotRead(this);
         return BlockBinding::SetResult::NotRead;
+    }
     // Every control converts before the first datagram leaves.
     for (std::size_t i = 0; i < blocks_.Size(); ++i)
         blocks_.At(i).Build(blocks_.At(i).LastRead());
@@ -106,7 +109,7 @@ void TfmBlockFrame::btnGetClick()
 
 void TfmBlockFrame::btnSetClick()
 {
-    // NotRead cannot be pressed (the button waits for a good Get).
+    // NotRead tells itself (and the button waits for a good Get).
     if (WriteUnit() == BlockBinding::SetResult::NoReply)
         ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
 }

@@ -94,12 +94,12 @@ void TfmDev::SetActive(bool active)
 // decides what the operator sees.
 ConfigFileResult TfmDev::LoadConfigFile(const QString& path)
 {
-    return LoadConfigFileToDevice(path.toStdString(), ip_, port_);
+    return LoadConfigFileToDevice(path.toStdString(), ip_, port_, configFileTimeoutMs_);
 }
 
 ConfigFileResult TfmDev::SaveConfigFile(const QString& path)
 {
-    return SaveDeviceConfigToFile2(path.toStdString(), ip_, port_);
+    return SaveDeviceConfigToFile2(path.toStdString(), ip_, port_, configFileTimeoutMs_);
 }
 
 void TfmDev::LoadCaptions() {}

@@ -102,6 +102,8 @@ public:
 
     // Receive timeout of the common two-byte commands; tests shorten it.
     void SetCommonCommandTimeout(int ms) { commonTimeoutMs_ = ms; }
+    // The wait for each reply of a configuration transfer; tests shorten it.
+    void SetConfigFileTimeout(int ms) { configFileTimeoutMs_ = ms; }
 
     QTimer* Timer1;
 
@@ -139,6 +141,7 @@ private:
     TMainInterface* mainInterface_ = nullptr;
     bool online_ = false;
     int commonTimeoutMs_;
+    int configFileTimeoutMs_ = kConfigFileTimeoutMs;
     DeferredContent content_;
 };
 

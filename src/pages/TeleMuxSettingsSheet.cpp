@@ -95,6 +95,10 @@ TeleMuxSettingsSheet::TeleMuxSettingsSheet(UnitSource unit, QWidget* parent) : Q
     rbPidNotMap = Named(new QRadioButton(QStringLiteral("No")), "rbPidNotMap");
     btnPidMappingGet = NamedButton(nullptr, "btnPidMappingGet", "Read");
     btnPidMappingSet = NamedButton(nullptr, "btnPidMappingSet", "Setting");
+    // The unit's PID mapping is neither read nor written from here: the
+    // buttons stay disabled rather than do nothing when pressed.
+    btnPidMappingGet->setEnabled(false);
+    btnPidMappingSet->setEnabled(false);
     rbForceVideoOptP1 = Named(new QRadioButton(QStringLiteral("Reserved 1  ")), "rbForceVideoOptP1");
     rbForceVideoOptP0 = Named(new QRadioButton(QStringLiteral("Reserved 0  ")), "rbForceVideoOptP0");
     btnForceVideoOptGet = NamedButton(nullptr, "btnForceVideoOptGet", "Read");

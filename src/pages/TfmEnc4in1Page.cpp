@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Enc4in1File.h"
 #include "core/Resources.h"
+#include "frames/SetPressCheck.h"
 #include "pages/Enc4in1ChannelSheet.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
@@ -210,7 +211,7 @@ void TfmEnc4in1Page::BitBtn2Click()
 {
     FollowSelectedUnit();
     if (block_->Set() == BlockBinding::SetResult::NotRead)
-        ShowMessage(CatalogText(MsgId::EncoderParamsNotRead), this);
+        TellNotRead(CatalogText(MsgId::EncoderParamsNotRead), this);
 }
 
 void TfmEnc4in1Page::ShowEnc4in1Block()
@@ -250,6 +251,12 @@ Enc4in1ParamBlock TfmEnc4in1Page::HeldBlock() const
 
 void TfmEnc4in1Page::SaveEnc4in1File(const QString& path)
 {
+    // The start values, or another unit's block, are no settings of this unit.
+    FollowSelectedUnit();
+    if (!block_->HasLastRead()) {
+        ShowMessage(CatalogText(MsgId::EncoderParamsNotRead), this);
+        return;
+    }
     const Enc4in1ParamBlock file = Enc4in1FileOf(HeldBlock());
     if (!WriteFileReplacing(path.toStdString(), file.data(), file.size()))
         InformEnc4in1(MsgId::FileSaveFailZh);

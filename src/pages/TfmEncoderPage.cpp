@@ -5,6 +5,7 @@
 #include "core/EncoderDefaults.h"
 #include "frames/CodedRows.h"
 #include "frames/RadioPairFlag.h"
+#include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -512,7 +513,7 @@ void TfmEncoderPage::Confirm()
 {
     FollowSelectedUnit();
     if (params_->Set() == BlockBinding::SetResult::NotRead)
-        ShowMessage(CatalogText(MsgId::ParamsNotReadPressRefresh), this);
+        TellNotRead(CatalogText(MsgId::ParamsNotReadPressRefresh), this);
 }
 
 bool TfmEncoderPage::TakeBlock(std::span<const std::uint8_t> block)
@@ -537,16 +538,23 @@ void TfmEncoderPage::SetEncoderDefaults()
 
 void TfmEncoderPage::SaveEncoderFile()
 {
-    FollowSelectedUnit();
+    // The start block is no setting of this unit: only a read (or loaded) block is saved.
+    const auto unread = [this] {
+        FollowSelectedUnit();
+        if (!params_->LastRead().empty())
+            return false;
+        ShowMessage(CatalogText(MsgId::ParamsNotReadPressRefresh), this);
+        return true;
+    };
+    if (unread())
+        return;
     const QString path = RunFileDialog({.kind = FileDialogKind::Save, .title = QStringLiteral("SaveFile"),
                                         .filter = QStringLiteral("bin (*.bin)"), .defaultSuffix = QStringLiteral("bin")},
                                        this);
-    if (path.isEmpty())
+    if (path.isEmpty() || unread())
         return;
-    // What the page shows, on the block as read (the start block of zeros before any read).
-    const std::vector<std::uint8_t> zeros(kEncoderParamBlockSize, 0);
-    const std::span<std::uint8_t> kept = params_->LastRead();
-    const std::span<const std::uint8_t> base = kept.empty() ? std::span<const std::uint8_t>(zeros) : kept;
+    // What the page shows, on the block as read.
+    const std::span<const std::uint8_t> base = params_->LastRead();
     std::vector<std::uint8_t> file = params_->Build(base);
     file[0] = kEncoderFileMark;
     // Byte 57 is cleared only on its way to the encoder; the file keeps it (1 after the defaults).

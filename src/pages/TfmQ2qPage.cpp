@@ -3,6 +3,7 @@
 #include "core/DecimalText.h"
 #include "core/MultiDatagram.h"
 #include "core/Q2qPrograms.h"
+#include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -283,7 +284,7 @@ void TfmQ2qPage::BitBtn40Click()
         return;
     }
     if (params_->Set() == BlockBinding::SetResult::NotRead) {
-        ShowMessage(CatalogText(MsgId::ParamsNotReadPressRefresh), this);
+        TellNotRead(CatalogText(MsgId::ParamsNotReadPressRefresh), this);
         return;
     }
     if (flags_->Set() == BlockBinding::SetResult::NotRead)

@@ -5,6 +5,7 @@
 #include "core/MessageCatalog.h"
 #include "editors/TfmNIT.h"
 #include "frames/BlockBinding.h"
+#include "frames/SetPressCheck.h"
 #include "pages/QpskRateMonitor.h"
 #include "pages/QpskReplies.h"
 #include "platform/CatalogText.h"
@@ -230,7 +231,7 @@ void TfmQpskPage::btnSetClick()
     switch (params_->Set()) {
     case BlockBinding::SetResult::Sent: break;
     case BlockBinding::SetResult::NotRead:
-        ShowMessage(CatalogText(MsgId::ParamsNotReadPressGet), this);
+        TellNotRead(CatalogText(MsgId::ParamsNotReadPressGet), this);
         break;
     case BlockBinding::SetResult::NoReply: ShowMessage(CatalogText(MsgId::SettingFailure), this); break;
     }

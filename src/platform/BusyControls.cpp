@@ -124,6 +124,14 @@ void BusyControls::EnableAfterWait()
     }
 }
 
+QWidget* BusyControls::HadFocusIn(const QWidget* window) const
+{
+    for (const Disabled& d : disabled_)
+        if (d.hadFocus && d.button && d.button->window() == window)
+            return d.button;
+    return nullptr;
+}
+
 std::function<bool(const QWidget*)> BusyControls::Hits() const
 {
     return [buttons = buttons_](const QWidget* widget) {

@@ -40,6 +40,8 @@ public:
     void EnableAfterWait();
 
     bool Empty() const { return buttons_.empty(); }
+    // The button of window that had the focus when DisableForWait moved it on.
+    QWidget* HadFocusIn(const QWidget* window) const;
     // Whether a widget is (or lies in) a held-off button.
     std::function<bool(const QWidget*)> Hits() const;
 

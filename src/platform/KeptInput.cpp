@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <map>
+#include <optional>
 #include <utility>
 
 namespace vek {
@@ -164,38 +168,288 @@ std::unique_ptr<QEvent> AsBusyTakesIt(QObject* target, std::unique_ptr<QEvent> e
     }
 }
 
+// Whether the widget takes input now: there, shown, enabled, and not under a
+// modal dialog opened since.
+bool Takes(const QWidget* widget)
+{
+    return widget && widget->isVisible() && widget->isEnabled() && !Unreachable(const_cast<QWidget*>(widget));
+}
+
+// The widget of top the window system would pick at a point of it.
+QWidget* PickedAt(QWidget* top, QPoint at)
+{
+    QWidget* under = top->childAt(at);
+    return under ? under : top;
+}
+
+// A point of from (in from's coordinates) in to's coordinates.
+QPointF Mapped(const QObject* from, const QWidget* to, QPointF at)
+{
+    if (from->isWidgetType())
+        return to->mapFromGlobal(static_cast<const QWidget*>(from)->mapToGlobal(at));
+    if (const QWidget* top = to->window(); top->windowHandle() == from)
+        return to->mapFrom(top, at);
+    return to->mapFromGlobal(static_cast<const QWindow*>(from)->mapToGlobal(at));
+}
+
+// The entry of a menu or menu bar at a point, with where it lies.
+QAction* EntryAt(const QWidget* widget, QPoint at, QRect* where)
+{
+    QAction* entry = nullptr;
+    if (const auto* menu = qobject_cast<const QMenu*>(widget)) {
+        entry = menu->actionAt(at);
+        if (entry)
+            *where = menu->actionGeometry(entry);
+    } else if (const auto* bar = qobject_cast<const QMenuBar*>(widget)) {
+        entry = bar->actionAt(at);
+        if (entry)
+            *where = bar->actionGeometry(entry);
+    }
+    return entry;
+}
+
+// Where an entry lies now, if the menu still offers it to be clicked.
+std::optional<QRect> OfferedAt(const QWidget* widget, const QAction* entry)
+{
+    if (!entry || !entry->isVisible() || !entry->isEnabled() || !widget->actions().contains(const_cast<QAction*>(entry)))
+        return std::nullopt;
+    QRect where;
+    if (const auto* menu = qobject_cast<const QMenu*>(widget))
+        where = menu->actionGeometry(const_cast<QAction*>(entry));
+    else if (const auto* bar = qobject_cast<const QMenuBar*>(widget))
+        where = bar->actionGeometry(const_cast<QAction*>(entry));
+    if (where.isEmpty())
+        return std::nullopt;
+    return where;
+}
+
+// The pointer event made again at other places.
+std::unique_ptr<QEvent> MovedTo(const QEvent& event, QPointF local, QPointF scene, QPointF global)
+{
+    if (event.type() == QEvent::Wheel) {
+        const auto& w = static_cast<const QWheelEvent&>(event);
+        auto made = std::make_unique<QWheelEvent>(local, global, w.pixelDelta(), w.angleDelta(), w.buttons(),
+                                                  w.modifiers(), w.phase(), w.inverted(), w.source(),
+                                                  w.pointingDevice());
+        made->setTimestamp(w.timestamp());
+        return made;
+    }
+    const auto& m = static_cast<const QMouseEvent&>(event);
+    auto made = std::make_unique<QMouseEvent>(m.type(), local, scene, global, m.button(), m.buttons(), m.modifiers(),
+                                              m.pointingDevice());
+    made->setTimestamp(m.timestamp());
+    return made;
+}
+
+// A click the window system would not hand to the widget at its point now
+// (another widget lies over it) still goes to it; it takes the focus as a
+// click gives it.
+void GiveClickFocus(QWidget* widget)
+{
+    for (QWidget* at = widget; at; at = at->parentWidget()) {
+        if (at->isEnabled() && (at->focusPolicy() & Qt::ClickFocus)) {
+            if (at->window()->focusWidget() != at)
+                at->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (at->isWindow())
+            return;
+    }
+}
+
+// An open pop-up the click did not hit closes, as a click outside it does.
+void ClosePopupsAbove(const QWidget* widget)
+{
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (popup == widget->window())
+            return;
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            return;
+    }
+}
+
+bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
+
 }  // namespace
 
-void KeptInput::Keep(QObject* target, const QEvent& event)
+void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus)
 {
     const QEvent::Type type = event.type();
     const bool move = type == QEvent::MouseMove;
     const Qt::MouseButtons buttons = move ? static_cast<const QMouseEvent&>(event).buttons() : Qt::NoButton;
+    Event kept{target, type, buttons, Remake(event), false, {}, {}, {}, {}, {}};
+    QWidget* top = WindowOf(target);
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: {
+        const QPointF at = static_cast<const QSinglePointEvent&>(event).position();
+        QWidget* on = target->isWidgetType() ? static_cast<QWidget*>(target)
+                                             : (top ? PickedAt(top, at.toPoint()) : nullptr);
+        if (!on)
+            break;
+        kept.aimed = true;
+        kept.widget = on;
+        kept.at = Mapped(target, on, at);
+        kept.entry = EntryAt(on, kept.at.toPoint(), &kept.entryWas);
+        if (type == QEvent::Wheel)
+            break;
+        // A double click goes on with the press before it.
+        if (type == QEvent::MouseButtonPress || !open_ || openWidget_ != on) {
+            open_ = std::make_shared<Stroke>();
+            openWidget_ = on;
+            openEntry_ = kept.entry;
+            openEntryWas_ = kept.entryWas;
+        }
+        kept.stroke = open_;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        // Moves and the release of a press kept earlier go where it went; of a
+        // press handed over before the wait, where the window has it.
+        if (open_) {
+            kept.aimed = true;
+            kept.widget = openWidget_;
+            kept.stroke = open_;
+            kept.entry = openEntry_;
+            kept.entryWas = openEntryWas_;
+            if (openWidget_)
+                kept.at = Mapped(target, openWidget_, static_cast<const QSinglePointEvent&>(event).position());
+            if (type == QEvent::MouseButtonRelease && static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton)
+                open_.reset();
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (target->isWidgetType()) {
+            focus = static_cast<QWidget*>(target);
+        } else if (QWidget* popup = QApplication::activePopupWidget()) {
+            // An open menu or list takes the keys, whichever window has them.
+            focus = popup->focusWidget() ? popup->focusWidget() : popup;
+        } else if (!focus && top) {
+            focus = top->focusWidget();
+        }
+        if (focus) {
+            kept.aimed = true;
+            kept.widget = focus;
+        }
+        break;
+    default:
+        break;
+    }
     if (move && !events_.empty()) {
         Event& last = events_.back();
-        if (last.type == QEvent::MouseMove && last.target == target && last.buttons == buttons) {
-            last.make = Remake(event);
+        if (last.type == QEvent::MouseMove && last.target == target && last.buttons == buttons &&
+            last.stroke == kept.stroke) {
+            last = std::move(kept);
             return;
         }
     }
     if ((move || type == QEvent::Wheel) && events_.size() >= kMaxKept)
         return;
-    events_.push_back({target, type, buttons, Remake(event)});
+    events_.push_back(std::move(kept));
 }
 
 void KeptInput::Deliver(const std::function<bool(const QWidget*)>& busy)
 {
     std::deque<Event> due = std::exchange(events_, {});
+    // Per window, where the operator's typing goes once the input handed on
+    // before it moved the focus.
+    std::map<const QWidget*, QPointer<QWidget>> typingGoesTo;
     for (Event& kept : due) {
-        if (!kept.target || Unreachable(kept.target))
+        if (kept.stroke && kept.stroke->dropped)
             continue;
-        std::unique_ptr<QEvent> event = kept.make();
-        if (busy && busy(AimedWidget(kept.target, *event)))
-            event = AsBusyTakesIt(kept.target, std::move(event));
-        if (!event)
+        if (!kept.target || (kept.aimed && !Takes(kept.widget))) {
+            if (kept.stroke)
+                kept.stroke->dropped = true;
             continue;
-        RunGuarded([&] { QCoreApplication::sendEvent(kept.target, event.get()); });
+        }
+        if (!kept.aimed) {
+            if (Unreachable(kept.target))
+                continue;
+            std::unique_ptr<QEvent> event = kept.make();
+            if (busy && busy(AimedWidget(kept.target, *event)))
+                event = AsBusyTakesIt(kept.target, std::move(event));
+            if (event)
+                RunGuarded([&] { QCoreApplication::sendEvent(kept.target, event.get()); });
+            continue;
+        }
+        if (IsKey(kept.type)) {
+            const QPointer<QWidget> top = kept.widget->window();
+            const auto typing = typingGoesTo.find(top);
+            QPointer<QWidget> aimed = typing != typingGoesTo.end() ? typing->second : kept.widget;
+            if (!Takes(aimed))
+                continue;
+            std::unique_ptr<QEvent> event = kept.make();
+            if (busy && busy(aimed))
+                event = AsBusyTakesIt(aimed, std::move(event));
+            if (!event)
+                continue;
+            const QPointer<QWidget> before = top->focusWidget();
+            QObject* to = aimed == before && kept.target->isWindowType() ? kept.target.data() : aimed.data();
+            RunGuarded([&] { QCoreApplication::sendEvent(to, event.get()); });
+            if (top)
+                typingGoesTo[top] = top->focusWidget() != before ? top->focusWidget() : aimed.data();
+            continue;
+        }
+        const QPointer<QWidget> on = kept.widget;
+        QPointF at = kept.at;
+        if (!kept.entryWas.isNull()) {
+            const std::optional<QRect> now = OfferedAt(on, kept.entry);
+            if (!now) {
+                if (kept.stroke)
+                    kept.stroke->dropped = true;
+                continue;
+            }
+            at = QPointF(now->topLeft()) + (at - QPointF(kept.entryWas.topLeft()));
+            if (!now->contains(at.toPoint()))
+                at = now->center();
+        }
+        const bool starts = kept.type == QEvent::MouseButtonPress || kept.type == QEvent::Wheel;
+        if (busy && busy(on) && kept.type != QEvent::Wheel) {
+            if (kept.stroke)
+                kept.stroke->dropped = true;
+            continue;
+        }
+        if (starts) {
+            ClosePopupsAbove(on);
+            if (!Takes(on)) {
+                if (kept.stroke)
+                    kept.stroke->dropped = true;
+                continue;
+            }
+        }
+        const QPointer<QWidget> top = on->window();
+        const QPoint inTop = on->mapTo(top, at.toPoint());
+        bool direct = !top->windowHandle() || PickedAt(top, inTop) != on;
+        if (kept.stroke) {
+            if (starts)
+                kept.stroke->direct = direct;
+            direct = kept.stroke->direct;
+        }
+        const std::unique_ptr<QEvent> original = kept.make();
+        const QPointF global = on->mapToGlobal(at);
+        const QPointer<QWidget> focusBefore = top->focusWidget();
+        if (direct) {
+            if (kept.type == QEvent::MouseButtonPress)
+                GiveClickFocus(on);
+            const std::unique_ptr<QEvent> event = MovedTo(*original, at, on->mapTo(top, at), global);
+            RunGuarded([&] { QCoreApplication::sendEvent(on, event.get()); });
+        } else {
+            const std::unique_ptr<QEvent> event = MovedTo(*original, inTop, inTop, global);
+            RunGuarded([&] { QCoreApplication::sendEvent(top->windowHandle(), event.get()); });
+        }
+        if (top && top->focusWidget() != focusBefore)
+            typingGoesTo[top] = top->focusWidget();
     }
+}
+
+QWidget* InputKeeper::FocusHeldIn(QObject* watched) const
+{
+    QWidget* top = WindowOf(watched);
+    return heldFocus_ && top ? heldFocus_(top) : nullptr;
 }
 
 bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
@@ -208,7 +462,7 @@ bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Shortcut:
-        kept_.Keep(watched, *event);
+        kept_.Keep(watched, *event, FocusHeldIn(watched));
         return true;
     case QEvent::MouseMove:
         // A drag's moves belong to it; hovering means nothing later.

@@ -48,6 +48,7 @@ struct ModalLevel {
     KeptInput kept;
     BusyControls busy;
     bool handOnDue;
+    bool handingOn;
 };
 std::deque<ModalLevel> modals;
 
@@ -90,9 +91,13 @@ int progressShown = 0;
 std::deque<std::function<void()>> deferred;
 std::deque<std::function<void()>> deferredEffects;
 bool flushPosted = false;
-bool flushing = false;
+// True while kept input is being handed on (at this dialog level): input a
+// handler's wait keeps meanwhile goes after the rest of it, never into it.
+bool handingOn = false;
 
 bool NothingDeferred() { return deferred.empty() && deferredEffects.empty() && !handOnDue; }
+
+void PostFlush();
 
 // Hands the kept input on; the buttons whose action waited take none of it,
 // as disabled ones. Buttons of actions it starts are held off anew.
@@ -100,7 +105,10 @@ void HandOn()
 {
     handOnDue = false;
     const BusyControls held = std::exchange(busy, {});
+    const bool outer = std::exchange(handingOn, true);
     kept.Deliver(held.Hits());
+    handingOn = outer;
+    PostFlush();
 }
 
 void FlushDeferred();
@@ -114,35 +122,33 @@ void PostFlush()
                               Qt::QueuedConnection);
 }
 
-// Runs from the event loop. A flush that falls into a wait leaves the queue
+// Runs from the event loop, one piece of work a turn, as if that work had
+// just arrived: what it starts may wait, open a dialog (whose own input and
+// worker calls are handed on inside it) and keep input, and nothing of the
+// flush is held meanwhile. A flush that falls into a wait leaves the queue
 // alone; the end of that wait posts it again.
 void FlushDeferred()
 {
     flushPosted = false;
-    if (waiting || flushing)
+    if (waiting)
         return;
-    flushing = true;
-    for (;;) {
-        std::deque<std::function<void()>>* queue = nullptr;
-        if (waiting)
-            break;
-        // What runs from here is no button's action.
-        ForgetActingButton();
-        if (!deferred.empty()) {
-            queue = &deferred;
-        } else if (handOnDue && pollDepth == 0) {
-            HandOn();
-            continue;
-        } else if (!deferredEffects.empty() && !HeldBack()) {
-            queue = &deferredEffects;
-        }
-        if (!queue)
-            break;
-        std::function<void()> fn = std::move(queue->front());
-        queue->pop_front();
-        RunGuarded(fn);
+    std::function<void()> next;
+    if (!deferred.empty()) {
+        next = std::move(deferred.front());
+        deferred.pop_front();
+    } else if (handOnDue && pollDepth == 0 && !handingOn) {
+        next = HandOn;
+    } else if (!deferredEffects.empty() && !HeldBack()) {
+        next = std::move(deferredEffects.front());
+        deferredEffects.pop_front();
+    } else {
+        return;
     }
-    flushing = false;
+    // What runs from here is no button's action.
+    ForgetActingButton();
+    // The rest comes on the next turn, also inside an event loop this opens.
+    PostFlush();
+    RunGuarded(next);
 }
 
 QString IndicatorText(const ReplyWait& wait)
@@ -190,7 +196,8 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
         busy.TakeActing();
         busy.DisableForWait();
     }
-    InputKeeper keeper(kept);
+    // A key typed on the button disabled for the wait was aimed at it.
+    InputKeeper keeper(kept, [](const QWidget* window) { return busy.HadFocusIn(window); });
     QCoreApplication::instance()->installEventFilter(&keeper);
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
@@ -302,7 +309,7 @@ void PauseOnUiThread(int ms)
 ModalHoldScope::ModalHoldScope(const QObject* owner)
 {
     modals.push_back({owner, std::exchange(pollDepth, 0), std::exchange(kept, {}), std::exchange(busy, {}),
-                      std::exchange(handOnDue, false)});
+                      std::exchange(handOnDue, false), std::exchange(handingOn, false)});
 }
 
 ModalHoldScope::~ModalHoldScope()
@@ -315,6 +322,7 @@ ModalHoldScope::~ModalHoldScope()
     kept = std::move(level.kept);
     busy = std::move(level.busy);
     handOnDue = level.handOnDue;
+    handingOn = level.handingOn;
     PostFlush();
 }
 
@@ -324,7 +332,7 @@ void RunAfterReplyWait(std::function<void()> fn)
 {
     if (!fn)
         return;
-    if (!waiting && !flushing && deferred.empty()) {
+    if (!waiting && deferred.empty()) {
         RunGuarded(fn);
         return;
     }
@@ -337,7 +345,7 @@ void RunWhenNothingHolds(std::function<void()> fn)
 {
     if (!fn)
         return;
-    if (!HeldBack() && !flushing && NothingDeferred()) {
+    if (!HeldBack() && NothingDeferred()) {
         RunGuarded(fn);
         return;
     }
@@ -367,11 +375,14 @@ PollTickScope::~PollTickScope()
     if (--pollDepth > 0 || (kept.Empty() && busy.Empty()))
         return;
     // Handed on from here, after the poll's last request: a click's handler
-    // never runs between two requests of a poll.
-    if (waiting)
-        handOnDue = true;  // the end of that wait posts the flush
-    else
+    // never runs between two requests of a poll. Inside a wait, or inside a
+    // hand-on whose rest is still due, it waits for its turn.
+    if (waiting || handingOn) {
+        handOnDue = true;
+        PostFlush();  // inside a wait, the wait's end posts it again
+    } else {
         HandOn();
+    }
 }
 
 WaitTimeScope::WaitTimeScope(std::function<void(int ms)> passes)

@@ -4,10 +4,14 @@
 // a reply is awaited here the window keeps painting and shows a busy cursor,
 // a small indicator names the request after about half a second, and every
 // click and key of the operator is kept (KeptInput) and handed on, in order,
-// to where it was aimed once the waiting code is over: a poll when it ends,
-// the operator's own action (a click's handler, a page's reads on showing,
-// a pause) once control is back in the event loop, never between two of its
-// requests. A silent unit delays the operator's input but never loses it.
+// to the widget it was made on once the waiting code is over: a poll when it
+// ends, the operator's own action (a click's handler, a page's reads on
+// showing, a pause) once control is back in the event loop, never between
+// two of its requests. A silent unit delays the operator's input but never
+// loses it. Input handed on, and work held back, runs as if it had just
+// arrived from the event loop: what it starts may wait, open dialogs (which
+// take their own input and their workers' calls meanwhile), run long
+// refreshes and keep input of its own.
 //
 // The button whose own action waits is disabled for each wait and takes none
 // of the input kept meanwhile (BusyControls): three clicks on Get during its

@@ -228,18 +228,29 @@ void MulHelper::RefreshInputChannel(QTreeWidgetItem* channelNode)
 void MulHelper::RefreshOutputChannel(QTreeWidgetItem* channelNode, int filter)
 {
     ProgramTable* table = TableOf(channelNode);
-    if (!table)
+    if (!table || ReadOutputChannelRows(channelNode, filter))
         return;
-    const int channel = ChannelNumberOf(channelNode);
     ClearTreeNode(channelNode);
+    FillChannelTree(*table, channelNode, ChannelNumberOf(channelNode), filter);
+    channelNode->setExpanded(true);
+}
+
+bool MulHelper::ReadOutputChannelRows(QTreeWidgetItem* channelNode, int filter)
+{
+    ProgramTable* table = TableOf(channelNode);
+    if (!table)
+        return false;
+    const int channel = ChannelNumberOf(channelNode);
     std::vector<std::uint8_t> buffer(kOutputListBytes, 0);
     const int received = frame_.ReadOutputChannel(channel, buffer);
-    if (received > 0) {
-        const std::size_t n = std::min(static_cast<std::size_t>(received), buffer.size());
-        ParseProgramListA(std::span<const std::uint8_t>(buffer).first(n), *table);
-    }
+    if (received <= 0)
+        return false;
+    const std::size_t n = std::min(static_cast<std::size_t>(received), buffer.size());
+    ParseProgramListA(std::span<const std::uint8_t>(buffer).first(n), *table);
+    ClearTreeNode(channelNode);
     FillChannelTree(*table, channelNode, channel, filter);
     channelNode->setExpanded(true);
+    return true;
 }
 
 int MulHelper::FillChannelTree(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel, int filter)

@@ -86,6 +86,9 @@ public:
     void ModifyProgram(QTreeWidgetItem* node);
     void RefreshInputChannel(QTreeWidgetItem* channelNode);
     void RefreshOutputChannel(QTreeWidgetItem* channelNode, int filter);
+    // The same, only when the unit answers: false, and the node as it was,
+    // when no reply came.
+    bool ReadOutputChannelRows(QTreeWidgetItem* channelNode, int filter);
     // Adds the nodes of the programs whose output selection equals filter
     // (-1: all) and sets the channel text; returns the count.
     int FillChannelTree(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel, int filter);

@@ -9,6 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace vek {
 
@@ -99,6 +104,11 @@ void TExtrScrollBar::SetPosition(int value)
 void TExtrScrollBar::SetUnknown()
 {
     unknown_ = true;
+    // The handle tells no value either: it rests where a new bar rests.
+    {
+        const QSignalBlocker quiet(bar_);
+        bar_->setValue(std::clamp(0, bar_->minimum(), bar_->maximum()));
+    }
     ShowPosition();
 }
 
@@ -111,7 +121,7 @@ void TExtrScrollBar::AdjustBounds()
     lblMin_->adjustSize();
     lblMax_->adjustSize();
     const int h = height();
-    const int editWidth = lblMax_->width() + 8;
+    const int editWidth = std::max(lblMax_->width() + 8, EditTextsWidth());
     const int barWidth = std::max(0, width() - lblMin_->width() - lblMax_->width() - editWidth - 12);
     int x = 0;
     for (auto [part, w] : {std::pair<QWidget*, int>{lblMin_, lblMin_->width()}, {bar_, barWidth},
@@ -120,6 +130,23 @@ void TExtrScrollBar::AdjustBounds()
         x += w + 4;
     }
     ShowPosition();
+}
+
+int TExtrScrollBar::EditTextsWidth() const
+{
+    // The widest of what the edit shows: either limit, or "unknown" for a
+    // value the unit did not give; a box that cuts it reads as another word.
+    const QFontMetrics metrics = edit_->fontMetrics();
+    int text = 0;
+    for (const QString& shown : {lblMin_->text(), lblMax_->text(), UnknownText()})
+        text = std::max(text, metrics.horizontalAdvance(shown));
+    QStyleOptionFrame frame;
+    frame.initFrom(edit_);
+    const int border = edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit_);
+    const QMargins margins = edit_->textMargins();
+    // The edit keeps 2 pixels each side of its text, and room for the cursor.
+    constexpr int kEditTextMargins = 2 * 2 + 1;
+    return text + 2 * border + margins.left() + margins.right() + kEditTextMargins;
 }
 
 bool TExtrScrollBar::eventFilter(QObject* watched, QEvent* event)

@@ -11,8 +11,9 @@
 // A position text that is not an integer shows "'x' is not a valid integer
 // value" and leaves the bar where it was.
 //
-// A value the unit did not give shows as "unknown" (SetUnknown) until the
-// operator or SetPosition moves the bar; a new range keeps it unknown.
+// A value the unit did not give shows as "unknown" (SetUnknown), its handle
+// where a new bar's rests, until the operator or SetPosition moves the bar;
+// a new range keeps it unknown.
 #include <QWidget>
 
 class QLabel;
@@ -60,6 +61,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The edit's width that shows each of its texts whole.
+    int EditTextsWidth() const;
     void EditExit();
     void EditKeyUp();
     void ShowPosition();

@@ -12,8 +12,6 @@ namespace {
 
 const char* Catalog(MsgId id) { return Msg(id).c_str(); }  // catalog
 
-int g_maxBitrateKbps = 0;
-
 constexpr double kPlaceholder = -100;
 
 QLineEdit* YellowBox(QWidget* parent)
@@ -74,13 +72,21 @@ void TfmMonitor1Out::ResetChart(int points)
     timeAxis_->setRange(0, points - 1);
 }
 
+void TfmMonitor1Out::Forget()
+{
+    for (QLineEdit* box : {edtCurPrgCount, edtCurStream, edtMaxStream})
+        box->clear();
+    maxBitrateKbps_ = 0;
+    ResetChart(Series1->count() > 0 ? static_cast<int>(Series1->count()) : kPoints);
+}
+
 void TfmMonitor1Out::AddSample(int programCount, int bitrateKbps)
 {
-    g_maxBitrateKbps = std::max(g_maxBitrateKbps, bitrateKbps);
+    maxBitrateKbps_ = std::max(maxBitrateKbps_, bitrateKbps);
     // QString::asprintf: the decimal point is '.' whatever the process locale.
     edtCurPrgCount->setText(QString::asprintf(Catalog(MsgId::FmtChannelProgramCount), "", programCount));
     edtCurStream->setText(QString::asprintf(Catalog(MsgId::FmtChannelCurrentBitrate), "", bitrateKbps * 0.001));
-    edtMaxStream->setText(QString::asprintf(Catalog(MsgId::FmtChannelMaxBitrate), "", g_maxBitrateKbps * 0.001));
+    edtMaxStream->setText(QString::asprintf(Catalog(MsgId::FmtChannelMaxBitrate), "", maxBitrateKbps_ * 0.001));
 
     const qreal lastX = Series1->count() > 0 ? Series1->at(Series1->count() - 1).x() : -1;
     if (Series1->count() > 0)
@@ -88,8 +94,6 @@ void TfmMonitor1Out::AddSample(int programCount, int bitrateKbps)
     Series1->append(lastX + 1, bitrateKbps / 1000);  // whole Mbps, toward zero
     timeAxis_->setRange(Series1->at(0).x(), lastX + 1);
 }
-
-int TfmMonitor1Out::SharedMaxBitrate() { return g_maxBitrateKbps; }
 
 void TfmMonitor1Out::SetLeftAxisMax(double mbps) { valueAxis_->setMax(mbps); }
 

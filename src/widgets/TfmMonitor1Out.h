@@ -1,10 +1,11 @@
 #pragma once
 // The real-time output monitor: a chart of the last 25 bitrate samples (Mbps)
 // and boxes with the current program count, the current bitrate and the
-// highest bitrate seen by any monitor of the process.
+// highest bitrate of the unit shown.
 //
 //   fmMonitor->LoadCaptions();  fmMonitor->ResetChart();     // when monitoring starts
 //   fmMonitor->AddSample(programCount, bitrateKbps);          // on each poll
+//   fmMonitor->Forget();                                      // another unit
 #include <QWidget>
 
 class QLineEdit;
@@ -31,8 +32,10 @@ public:
     // The top of the bitrate axis (Mbps).
     void SetLeftAxisMax(double mbps);
 
-    // The highest bitrate (kbit/s) any monitor has been given; never lowered.
-    static int SharedMaxBitrate();
+    // Another unit: the boxes empty, the chart and the highest bitrate start again.
+    void Forget();
+    // The highest bitrate (kbit/s) given since the last Forget.
+    int MaxBitrate() const { return maxBitrateKbps_; }
 
     QLineEdit* edtCurPrgCount;
     QLineEdit* edtCurStream;
@@ -43,6 +46,7 @@ public:
 private:
     ChartAxis* timeAxis_;
     ChartAxis* valueAxis_;
+    int maxBitrateKbps_ = 0;
 };
 
 }  // namespace vek

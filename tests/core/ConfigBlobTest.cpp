@@ -66,13 +66,19 @@ std::vector<Bytes> DataDatagrams(const FakeDevice& dev)
 }
 
 // A unit giving a download: the start reply, then for each block request the
-// answer of `block` (an empty optional: silence).
+// answer of `block` (an empty optional: silence), sent twice for block `twice`.
 using BlockAnswer = std::function<std::optional<Bytes>(int block)>;
-void ScriptDownload(FakeDevice& dev, Bytes startReply, BlockAnswer answer)
+void ScriptDownload(FakeDevice& dev, Bytes startReply, BlockAnswer answer, int twice = -1)
 {
-    dev.onAny([answer](const Bytes& req) {
-        const auto a = answer(req.size() >= 2 ? (req[0] << 8 | req[1]) : -1);
-        return a ? std::vector<FakeDevice::Reply>{{*a, {}, {}}} : std::vector<FakeDevice::Reply>{};
+    dev.onAny([answer, twice](const Bytes& req) {
+        const int block = req.size() >= 2 ? (req[0] << 8 | req[1]) : -1;
+        const auto a = answer(block);
+        if (!a)
+            return std::vector<FakeDevice::Reply>{};
+        std::vector<FakeDevice::Reply> replies{{*a, {}, {}}};
+        if (block == twice)
+            replies.push_back(replies.front());
+        return replies;
     });
     dev.onPrefix(B({0x47, 0xB0}), FakeDevice::Fixed(std::move(startReply)));
 }
@@ -117,9 +123,13 @@ TEST_F(ConfigBlobTest, UploadFollowsTheBlocksTheUnitAsksFor)
         {"empty blob", 0, 0, {}, true, {}},
         {"unit stops answering after the second block", 1300, 0, {1}, false, {0, 1}},
         {"unit answers 0, 1, 2 and not the last block", 1300, 0, {1, 2}, true, {0, 1, 2}},
-        {"unit asks for the last block again once it went out", 1300, 0, {1, 2, 2, 2}, true, {0, 1, 2}},
+        {"unit asks for the last block again once it went out", 1300, 0, {1, 2, 2, 3}, true, {0, 1, 2, 2}},
+        {"the last block asked again, then silence", 1300, 0, {1, 2, 2}, true, {0, 1, 2, 2}},
+        {"the last block asked again and again", 1300, 0, {1, 2, 2, 2, 2, 2, 2, 2}, false, {0, 1, 2, 2, 2, 2, 2, 2}},
+        {"after the last block the unit goes back", 1300, 0, {1, 2, 0}, false, {0, 1, 2}},
+        {"after the last block the unit asks beyond the next", 1300, 0, {1, 2, 4}, false, {0, 1, 2}},
         {"a middle block asked again and again", 1300, 0, {1, 1, 1, 1, 1, 1, 1, 1}, false, {0, 1, 1, 1, 1, 1, 1}},
-        {"a repeated block counts once", 1800, 0, {1, 1, 2, 2, 3}, true, {0, 1, 1, 2}},
+        {"a repeated block counts once", 1800, 0, {1, 1, 2, 2, 3}, true, {0, 1, 1, 2, 2}},
         {"no start reply", 1300, -1, {}, false, {}},
         {"start names a block past the blob", 1300, 3, {}, false, {}},
         {"empty blob but a block is named", 0, 1, {}, false, {}},
@@ -189,12 +199,18 @@ TEST_F(ConfigBlobTest, DownloadAssemblesTheBlocksAndChangesTheHolderOnlyOnSucces
         BlockAnswer answer;
         bool ok;
         Bytes expect;
+        int twice = -1;  // the block whose reply comes twice
     };
     const std::vector<Case> cases = {
         {"blocks of 1000 bytes", StartReply(1500), Serve(blob, 1000), true, blob},
         {"blocks of 7 bytes", StartReply(1500), Serve(blob, 7), true, blob},
         {"empty blob", StartReply(0), Serve({}, 1000), true, {}},
-        {"surplus bytes are ignored", StartReply(1000), Serve(blob, 1000), true, Bytes(blob.begin(), blob.begin() + 1000)},
+        {"bytes beyond the size in the last block are ignored", StartReply(1200), Serve(blob, 1000), true,
+         Bytes(blob.begin(), blob.begin() + 1200)},
+        {"a data block once every byte arrived", StartReply(1000), Serve(blob, 1000), false, {}},
+        {"a block reply delivered twice", StartReply(1500), Serve(blob, 500), false, {}, 0},
+        {"the last block's reply delivered twice", StartReply(1500), Serve(blob, 500), false, {}, 2},
+        {"a block of 7 bytes delivered twice", StartReply(1500), Serve(blob, 7), false, {}, 100},
         {"start reply one byte short", [] { Bytes b = StartReply(1500); b.pop_back(); return b; }(), Serve(blob, 1000), false, {}},
         {"announced size above the limit", StartReply(kMaxConfigBlobSize + 1), Serve(blob, 1000), false, {}},
         {"end marker before all bytes", StartReply(1600), Serve(blob, 1000), false, {}},
@@ -210,7 +226,7 @@ TEST_F(ConfigBlobTest, DownloadAssemblesTheBlocksAndChangesTheHolderOnlyOnSucces
     for (const auto& c : cases) {
         dev.clearRules();
         dev.clearReceived();
-        ScriptDownload(dev, c.start, c.answer);
+        ScriptDownload(dev, c.start, c.answer, c.twice);
         TData holder;
         holder.data = B({0xEE, 0xEE});
         const std::uint32_t size = DownloadConfigBlob(ip(), port(), holder, kShortMs);
@@ -295,6 +311,7 @@ TEST_F(ConfigFileTest, SavingReplacesTheFileOnlyAfterAGoodDownload)
         BlockAnswer answer;
         ConfigFileResult result;
         std::optional<Bytes> fileAfter;
+        int twice = -1;  // the block whose reply comes twice
     };
     const auto silent = [](int) -> std::optional<Bytes> { return std::nullopt; };
     const std::vector<Case> cases = {
@@ -305,8 +322,9 @@ TEST_F(ConfigFileTest, SavingReplacesTheFileOnlyAfterAGoodDownload)
         {"save2, broken download", SaveDeviceConfigToFile2, true, StartReply(1300), silent, ConfigFileResult::DeviceFailed, old},
         {"save, broken download, no file", SaveDeviceConfigToFile, false, StartReply(1300), silent, ConfigFileResult::DeviceFailed, std::nullopt},
         {"save, empty blob", SaveDeviceConfigToFile, true, StartReply(0), Serve({}, 1000), ConfigFileResult::Done, Bytes{}},
-        {"save2, empty blob", SaveDeviceConfigToFile2, true, StartReply(0), Serve({}, 1000), ConfigFileResult::Done, old},
-        {"save2, empty blob, no file", SaveDeviceConfigToFile2, false, StartReply(0), Serve({}, 1000), ConfigFileResult::Done, std::nullopt},
+        {"save2, empty blob", SaveDeviceConfigToFile2, true, StartReply(0), Serve({}, 1000), ConfigFileResult::Empty, old},
+        {"save2, empty blob, no file", SaveDeviceConfigToFile2, false, StartReply(0), Serve({}, 1000), ConfigFileResult::Empty, std::nullopt},
+        {"save2, a block delivered twice", SaveDeviceConfigToFile2, true, StartReply(1300), Serve(blob, 600), ConfigFileResult::DeviceFailed, old, 1},
     };
     for (const auto& c : cases) {
         const std::string file = path("unit.cfg");
@@ -314,7 +332,7 @@ TEST_F(ConfigFileTest, SavingReplacesTheFileOnlyAfterAGoodDownload)
         if (c.fileBefore)
             Write(file, old);
         dev.clearRules();
-        ScriptDownload(dev, c.start, c.answer);
+        ScriptDownload(dev, c.start, c.answer, c.twice);
         EXPECT_EQ(c.save(file, ip(), port(), kShortMs), c.result) << c.what;
         EXPECT_EQ(fs::exists(file), c.fileAfter.has_value()) << c.what;
         if (c.fileAfter) {
@@ -352,5 +370,8 @@ TEST_F(ConfigFileTest, LoadingUploadsTheWholeFile)
     EXPECT_EQ(LoadConfigFileToDevice2(path("none.cfg"), ip(), port(), kShortMs), ConfigFileResult::FileError);
     Write(path("huge.cfg"), Bytes(kMaxConfigBlobSize + 1, 0));
     EXPECT_EQ(LoadConfigFileToDevice(path("huge.cfg"), ip(), port(), kShortMs), ConfigFileResult::FileError);
-    EXPECT_FALSE(dev.waitForRequests(1, 50ms)) << "nothing is sent for a missing or oversize file";
+    Write(path("empty.cfg"), {});
+    EXPECT_EQ(LoadConfigFileToDevice(path("empty.cfg"), ip(), port(), kShortMs), ConfigFileResult::Empty);
+    EXPECT_EQ(LoadConfigFileToDevice2(path("empty.cfg"), ip(), port(), kShortMs), ConfigFileResult::Empty);
+    EXPECT_FALSE(dev.waitForRequests(1, 50ms)) << "nothing is sent for a missing, oversize or empty file";
 }

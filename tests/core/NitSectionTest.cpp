@@ -343,6 +343,103 @@ TEST(NitTreeSection, LengthsThatRunPastTheReplyAreRefused)
         EXPECT_FALSE(ParseNitSection(std::span(good).first(n), out)) << "cut to " << n;
 }
 
+// A section is followed by stuffing or by the next section; its loops end
+// where section_length puts the CRC, so what follows is never read as a
+// transport stream.
+TEST(NitTreeSection, LoopsEndWhereTheSectionEnds)
+{
+    const Bytes good = *SerialiseNitSection(NitSection{0x10, {}, {NitTransportStream{1, 2, {}}}});
+    ASSERT_EQ(good.size(), 22u);
+    const auto withTail = [](Bytes s, Bytes tail) {
+        s.insert(s.end(), tail.begin(), tail.end());
+        return s;
+    };
+    // The stream loop claims a second entry: the CRC and the two bytes after it.
+    Bytes loopIntoCrc = withTail(good, {0xF0, 0x00});
+    loopIntoCrc[11] = 0x0C;
+    // section_length cut by 2: the loops run past it.
+    Bytes shortLength = good;
+    shortLength[2] = static_cast<std::uint8_t>(good[2] - 2);
+    // The network loop runs over the stream loop and into the CRC.
+    Bytes networkIntoCrc = withTail(good, Bytes(8, 0x00));
+    networkIntoCrc[9] = 0x0C;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"stuffing after the section", withTail(good, Bytes(170, 0xFF)), true},
+        {"the next section after it", withTail(good, good), true},
+        {"a stream loop into the CRC", loopIntoCrc, false},
+        {"a section_length short of the loops", shortLength, false},
+        {"a network loop into the CRC", networkIntoCrc, false},
+        {"a section_length past the bytes", Bytes(good.begin(), good.end() - 1), false},
+        {"a section_length without room for the loops", {0x40, 0xF0, 0x08, 0, 0x10, 0xC1, 0, 0, 0xF0, 0, 0xF0}, false},
+    };
+    for (const Case& c : cases) {
+        NitSection out;
+        out.networkId = 77;
+        EXPECT_EQ(ParseNitSection(c.bytes, out), c.read) << c.what;
+        if (c.read) {
+            ASSERT_EQ(out.streams.size(), 1u) << c.what;
+            EXPECT_EQ(SerialiseNitSection(out), good) << c.what;
+        } else {
+            EXPECT_EQ(out.networkId, 77u) << c.what;
+        }
+    }
+}
+
+// A delivery descriptor has 11 bytes of fields; one of another length is
+// kept as it came, so a Get set back unchanged loses none of its bytes.
+TEST(NitTreeSection, DeliveryDescriptorsOfAnotherLengthGoBackWhole)
+{
+    struct Case {
+        std::uint8_t tag;
+        std::size_t length;
+        NitDescriptor::Kind kind;
+    };
+    const Case cases[] = {
+        {kCableDeliveryTag, 10, NitDescriptor::Kind::Other},
+        {kCableDeliveryTag, 11, NitDescriptor::Kind::Cable},
+        {kCableDeliveryTag, 13, NitDescriptor::Kind::Other},
+        {kSatelliteDeliveryTag, 11, NitDescriptor::Kind::Satellite},
+        {kSatelliteDeliveryTag, 12, NitDescriptor::Kind::Other},
+    };
+    for (const Case& c : cases) {
+        NitDescriptor d;
+        d.tag = c.tag;
+        if (c.tag == kCableDeliveryTag)  // 474 MHz, 64-QAM, 6.875 Msymbol/s
+            d.data = {0x04, 0x74, 0x00, 0x00, 0xFF, 0xF2, 0x03, 0x00, 0x68, 0x75, 0x01, 0x5A, 0x5B};
+        else  // 11.725 GHz at 19.2 degrees east, 27.5 Msymbol/s
+            d.data = {0x01, 0x17, 0x25, 0x00, 0x01, 0x92, 0x81, 0x02, 0x75, 0x00, 0x03, 0x5A, 0x5B};
+        d.data.resize(c.length);
+        const Bytes in = *SerialiseNitSection(NitSection{0x10, {}, {NitTransportStream{1, 2, {d}}}});
+        NitSection out;
+        ASSERT_TRUE(ParseNitSection(in, out));
+        ASSERT_EQ(out.streams.at(0).descriptors.size(), 1u);
+        EXPECT_EQ(out.streams[0].descriptors[0].kind, c.kind) << int(c.tag) << " of " << c.length;
+        EXPECT_EQ(SerialiseNitSection(out), in) << int(c.tag) << " of " << c.length;
+    }
+}
+
+// The table id read is kept and written back: another network's table stays one.
+TEST(NitTreeSection, TheTableIdReadGoesBack)
+{
+    for (const std::uint8_t tableId : {kNitTableId, kNitOtherTableId}) {
+        NitSection in{0x0DEF, {}, {}};
+        in.tableId = tableId;
+        const Bytes bytes = *SerialiseNitSection(in, {3, 0, 0});
+        ExpectValidNit(bytes);
+        EXPECT_EQ(psi_get_tableid(bytes.data()), tableId);
+        NitSection out;
+        ASSERT_TRUE(ParseNitSection(bytes, out));
+        EXPECT_EQ(out.tableId, tableId);
+        EXPECT_EQ(out.version, 3);
+        EXPECT_EQ(SerialiseNitSection(out, {3, 0, 0}), bytes);
+    }
+}
+
 TEST(NitPackets, CountersStepAcrossSectionsAndSectionsComeBack)
 {
     std::vector<Bytes> sections;

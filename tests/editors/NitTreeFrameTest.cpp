@@ -20,6 +20,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 
 using namespace vek;
@@ -81,6 +84,48 @@ FakeDevice::Responder InTurn(std::vector<Section> replies)
             return {};
         return {{replies[(*next)++], {}, {}}};
     };
+}
+
+// A table as a receiver gathers it: complete once sections 0 to
+// last_section_number are all there with one last_section_number and one
+// version.
+struct Gathered {
+    bool complete = false;
+    int version = -1;
+    int sections = 0;
+    bool operator==(const Gathered&) const = default;
+};
+using TableKey = std::pair<int, int>;  // table_id, network_id
+
+std::ostream& operator<<(std::ostream& os, const Gathered& g)
+{
+    return os << (g.complete ? "complete" : "incomplete") << " v" << g.version << " of " << g.sections;
+}
+
+// Gathers the sections in the packets by table_id and network_id
+// (table_id_extension), as a receiver does, with biTStream's table collector.
+std::map<TableKey, Gathered> GatherTables(const Section& packets)
+{
+    std::map<TableKey, std::vector<std::uint8_t*>> collectors;
+    std::map<TableKey, Gathered> tables;
+    for (const Section& bytes : SectionsFromTsPackets(packets)) {
+        EXPECT_TRUE(nit_validate(bytes.data()));
+        EXPECT_TRUE(psi_check_crc(bytes.data()));
+        const TableKey key{psi_get_tableid(bytes.data()), psi_get_tableidext(bytes.data())};
+        auto& collector = collectors[key];
+        if (collector.empty()) {
+            collector.resize(PSI_TABLE_MAX_SECTIONS);
+            psi_table_init(collector.data());
+        }
+        auto* copy = static_cast<std::uint8_t*>(std::malloc(bytes.size()));
+        std::memcpy(copy, bytes.data(), bytes.size());
+        Gathered& table = tables[key];
+        if (psi_table_section(collector.data(), copy))
+            table = {true, psi_table_get_version(collector.data()), psi_table_get_lastsection(collector.data()) + 1};
+    }
+    for (auto& [key, collector] : collectors)
+        psi_table_free(collector.data());
+    return tables;
 }
 
 class NitTreeFrame : public ::testing::Test {
@@ -460,14 +505,14 @@ TEST_F(NitTreeFrame, SectionsOfOneTableAreNumberedAndCarryTheVersionRead)
         SCOPED_TRACE(c.what);
         // The unit's table: two sections at the version it holds.
         const Section packets = NitSectionsToTsPackets({*SerialiseNitSection(UnitSection(), {c.versionRead, 0, 1}),
-                                                        *SerialiseNitSection(NitSection{0x0DEF, {}, {}}, {c.versionRead, 1, 1})});
+                                                        *SerialiseNitSection(NitSection{0x0ABC, {}, {}}, {c.versionRead, 1, 1})});
         dev.clearRules();
         dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(packets, 1)));
         dev.clearReceived();
         frame.btnGet->click();
         ASSERT_EQ(tree()->Root()->childCount(), 2);
         if (c.edited)
-            Post(At({1, 0}), "DF0");
+            Post(At({0, 2, 0}), "DF0");
 
         for (int round = 0; round < 2; ++round) {  // a second Set of the same table keeps its version
             const auto sent = SectionsFromTsPackets(SetAndCollect(1));
@@ -481,7 +526,7 @@ TEST_F(NitTreeFrame, SectionsOfOneTableAreNumberedAndCarryTheVersionRead)
         }
     }
     // Changed again after it was sent: the next version.
-    Post(At({0, 0}), "ABD");
+    Post(At({0, 2, 0}), "DF1");
     const auto sent = SectionsFromTsPackets(SetAndCollect(1));
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(psi_get_version(sent[0].data()), 1);
@@ -543,4 +588,111 @@ TEST_F(NitTreeFrame, CodedFieldsBeyondTheirBitsAreRefusedAndKept)
     EXPECT_EQ(toldFor(At({0, 1, 0, 0}), QString(256, QLatin1Char('n'))),
               QStringList{"network_name does not fit its field; nothing was stored or sent."});
     EXPECT_EQ(At({0, 1, 0, 0})->GetText(), "network_name: \"Metro\"");
+}
+
+// The unit sends its own NIT in two sections and another network's in one;
+// Set sends each back as its own table, numbered on its own and at its own
+// version, so a receiver completes both.
+TEST_F(NitTreeFrame, EachTableGoesBackWholeUnderItsOwnIdAndVersion)
+{
+    NitSection own2{0x0ABC, {}, {NitTransportStream{3, 0x0ABC, {}}}};
+    NitSection other{0x0DEF, {}, {NitTransportStream{7, 0x0DEF, {}}}};
+    other.tableId = kNitOtherTableId;
+    // As the unit sends them: the other network's table between the two sections of its own.
+    const Section packets = NitSectionsToTsPackets({*SerialiseNitSection(UnitSection(), {5, 0, 1}),
+                                                    *SerialiseNitSection(other, {9, 0, 0}),
+                                                    *SerialiseNitSection(own2, {5, 1, 1})});
+    const TableKey ownKey{0x40, 0x0ABC};
+    const TableKey otherKey{0x41, 0x0DEF};
+    ASSERT_EQ(GatherTables(packets), (std::map<TableKey, Gathered>{{ownKey, {true, 5, 2}}, {otherKey, {true, 9, 1}}}));
+
+    struct Case {
+        const char* what;
+        std::initializer_list<int> edited;  // a transport_stream_id changed, or none
+        int ownVersion;
+        int otherVersion;
+    };
+    const Case cases[] = {
+        {"sent back unchanged", {}, 5, 9},
+        {"the unit's own table changed", {2, 2, 0}, 6, 9},
+        {"the other network's table changed", {1, 2, 0}, 5, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearRules();
+        dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(packets, 1)));
+        frame.btnGet->click();
+        ASSERT_EQ(tree()->Root()->childCount(), 3);
+        if (c.edited.size() > 0)
+            Post(At(c.edited), "1234");
+        EXPECT_EQ(GatherTables(SetAndCollect(1)),
+                  (std::map<TableKey, Gathered>{{ownKey, {true, c.ownVersion, 2}},
+                                                {otherKey, {true, c.otherVersion, 1}}}));
+    }
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+// Parse reads what the unit finds in its input, not what it sends: a Set of
+// it steps from the version of the unit's own table.
+TEST_F(NitTreeFrame, AParsedTableStepsFromTheVersionTheUnitSends)
+{
+    NitSection input = UnitSection();
+    input.streams.pop_back();  // the input's NIT: same network, other content
+    const Section unitTable = NitSectionsToTsPackets({*SerialiseNitSection(UnitSection(), {5, 0, 0})});
+    struct Case {
+        const char* what;
+        NitSection parsed;
+        bool setBefore;  // a Set of the unit's table, changed, went out before the Parse
+        int versionSent;
+    };
+    NitSection changed = UnitSection();
+    changed.streams[0].tsId = 0x99;
+    const Case cases[] = {
+        {"other content at the unit's version", input, false, 6},
+        {"the unit's own table", UnitSection(), false, 5},
+        {"after a Set the unit took", input, true, 7},
+        {"the table of that Set", changed, true, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearRules();
+        dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(unitTable, 1)));
+        dev.replyTo({0x47, 0x44, 0x07, 0x00}, *SerialiseNitSection(c.parsed, {5, 0, 0}));
+        dev.replyTo({0x47, 0x44, 0x07, 0x01}, {0x47, 0x44, 0x07, 0x01});  // short: the last section
+        frame.btnGet->click();
+        if (c.setBefore) {
+            Post(At({0, 2, 0}), "99");
+            ASSERT_EQ(GatherTables(SetAndCollect(1)).at({0x40, 0x0ABC}).version, 6);
+        }
+        frame.btnParse->click();
+        ASSERT_EQ(tree()->Root()->childCount(), 1);
+        EXPECT_EQ(GatherTables(SetAndCollect(1)),
+                  (std::map<TableKey, Gathered>{{{0x40, 0x0ABC}, {true, c.versionSent, 1}}}));
+    }
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+// The versions one unit sends say nothing of another's: after a change of
+// unit, a table the new unit is not known to send starts at 0.
+TEST_F(NitTreeFrame, AnotherUnitsVersionsAreNotSteppedFrom)
+{
+    const Section unitTable = NitSectionsToTsPackets({*SerialiseNitSection(UnitSection(), {5, 0, 0})});
+    dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(unitTable, 1)));
+    frame.btnGet->click();
+    FakeDevice other;
+    NitSection input = UnitSection();
+    input.streams.pop_back();
+    other.replyTo({0x47, 0x44, 0x07, 0x00}, *SerialiseNitSection(input, {5, 0, 0}));
+    other.replyTo({0x47, 0x44, 0x07, 0x01}, {0x47, 0x44, 0x07, 0x01});  // short: the last section
+    selection.selectUnit(3, other.ip(), other.port());
+    frame.SetDeviceIp(other.ip());
+    frame.btnParse->click();
+    other.clearReceived();
+    frame.btnSet->click();
+    ASSERT_TRUE(other.waitForRequests(1, std::chrono::seconds(3)));
+    const auto got = other.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(GatherTables(Section(got[0].bytes.begin() + 6, got[0].bytes.end())),
+              (std::map<TableKey, Gathered>{{{0x40, 0x0ABC}, {true, 0, 1}}}));
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }

@@ -274,6 +274,55 @@ TEST_F(CatFixture, AddAndEditGoThroughTheDescriptorDialog)
     EXPECT_EQ(d[2].privateData[1], 0xC0);
 }
 
+// A typed tag, CA_system_ID or CA_PID too large for its field is refused
+// with the field's name: cut to its bits it went out as another value. The
+// descriptor edited keeps its values; the largest values that fit are taken.
+TEST_F(CatFixture, FieldsTooLargeForTheirBitsAreRefusedByName)
+{
+    struct Case {
+        const char* tag;
+        const char* caSystemId;
+        const char* caPid;
+        const char* refused;  // the message's field and value; nullptr: taken
+    };
+    const Case cases[] = {
+        {"109", "B00", "101", "descriptor_tag 109"},
+        {"9", "10B00", "101", "CA_system_ID 10B00"},
+        {"9", "B00", "2101", "CA_PID 2101"},
+        {"9", "B00", "FFFFFFFF", "CA_PID FFFFFFFF"},
+        {"FF", "FFFF", "1FFF", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused ? c.refused : "largest");
+        for (const bool add : {true, false}) {
+            DialogScript dialogs;
+            dialogs.answerModal([&c](QDialog& d) {
+                auto& edit = dynamic_cast<TfrmEditDesc&>(d);
+                edit.Fill({c.tag, {}, c.caSystemId, c.caPid, "12"});
+                edit.btnOk->click();
+                return d.result();
+            });
+            dialog.FormShow();
+            dialog.tvCat->setCurrentItem(dialog.tvCat->topLevelItem(4));
+            (add ? dialog.btnAddDes : dialog.btnEditDesc)->click();
+            if (c.refused) {
+                EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromLatin1(c.refused) +
+                                                              " does not fit its field; nothing was stored or sent."});
+                EXPECT_EQ(dialog.tvCat->topLevelItemCount(), 6) << "nothing added";
+                EXPECT_EQ(ChildTexts(dialog.tvCat->topLevelItem(4)),
+                          (QStringList{"descriptor_tag:0x9", "descriptor_length:0x6", "CA_system_ID:0xB00",
+                                       "CA_PID:0x101", "Private Data Byte:1234"}));
+            } else {
+                EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+                const QTreeWidgetItem* node = dialog.tvCat->topLevelItem(add ? 6 : 4);
+                ASSERT_TRUE(node);
+                EXPECT_EQ(ChildTexts(node).mid(0, 4), (QStringList{"descriptor_tag:0xFF", "descriptor_length:0x5",
+                                                                   "CA_system_ID:0xFFFF", "CA_PID:0x1FFF"}));
+            }
+        }
+    }
+}
+
 TEST_F(CatFixture, OkRefusesASectionTooLongAndKeepsTheSection)
 {
     DialogScript dialogs;

@@ -6,6 +6,7 @@
 #include "PageHostDouble.h"
 #include "core/Resources.h"
 #include "pages/Enc4in1ChannelSheet.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
 #include "support/FakeDevice.h"
@@ -321,6 +322,44 @@ TEST_F(Enc4in1PageTest, TheFileIsTheBlockMarkedNineAndALoadedOneIsConfirmed)
     ASSERT_EQ(sent.size(), 413u);
     EXPECT_EQ(sent[0], 0x02);
     EXPECT_EQ(Bytes(sent.begin() + 1, sent.end()), Bytes(bytes.begin() + 1, bytes.end()));
+}
+
+TEST_F(Enc4in1PageTest, ASaveOfAUnitNotReadWritesNothingAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("enc.bin");
+    HeadEndUnit other{Enc4in1EncoderUnit(Enc4in1EncoderState::Plausible())};
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+    };
+    const std::vector<Case> cases = {
+        {"the start values of an offline unit",
+         [&] {
+             host.online = false;
+             page.RunHook(PageHook::ResetEnc4in1Page, {});
+         }},
+        {"another unit's block, this one selected without a read",
+         [&] {
+             host.node = {true, 9, other.ip(), other.port()};
+             page.BitBtn1Click();
+             host.node = {true, 9, unit.ip(), unit.port()};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("old");
+        old.close();
+        const QStringList before = dialogs.messageTexts();
+        page.RunHook(PageHook::SaveEnc4in1File, path);
+        EXPECT_EQ(dialogs.messageTexts().mid(before.size()), QStringList{CatalogText(MsgId::EncoderParamsNotRead)});
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old");
+        old.close();
+    }
 }
 
 TEST_F(Enc4in1PageTest, PictureAndBitrateEditsTakeDigitsAndAnEmptiedRateReadsZero)

@@ -299,6 +299,23 @@ protected:
     QTemporaryDir dir;
 };
 
+TEST_F(EncoderFile, ASaveOfAnEncoderNotReadWritesNothingAndSaysWhy)
+{
+    writeFile(path("enc.bin"), {1, 2, 3});
+    page.RunHook(PageHook::SaveEncoderFile, {});
+    EXPECT_TRUE(dialogs.files().empty()) << "no file is asked for";
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(readFile(path("enc.bin")), Bytes({1, 2, 3}));
+
+    // Read, then another encoder selected: its block is not this one's.
+    page.RunHook(PageHook::PressRefresh, {});
+    FakeDevice other("127.0.0.2");
+    host.node = {true, 1, other.ip(), other.port()};
+    page.RunHook(PageHook::SaveEncoderFile, {});
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(readFile(path("enc.bin")), Bytes({1, 2, 3}));
+}
+
 TEST_F(EncoderFile, TheDefaultsGoToTheFileAndComeBackToTheEncoder)
 {
     host.online = false;

@@ -4,12 +4,15 @@
 
 #include "core/DeviceLink.h"
 #include "support/FakeDevice.h"
+#include "platform/UiThreadCall.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/RunUntilClosed.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -536,41 +539,188 @@ TEST_F(ReplyWaitTest, APollsWaitKeepsClicksAndKeysAndHandsThemOnInOrderAfterTheP
     EXPECT_EQ(w.edtSecond->text(), "349");
 }
 
-TEST_F(ReplyWaitTest, KeptInputFollowsWhatIsThereWhenThePollEnds)
+namespace {
+
+// Widgets a poll's refresh may move, cover, remove, hide or disable while a
+// click on them is kept: a button, a decoy button elsewhere, two edits, a
+// menu open over the window, and another window.
+struct ChangingPlace {
+    ChangingPlace()
+    {
+        window.resize(400, 300);
+        button->setGeometry(10, 10, 120, 30);
+        decoy->setGeometry(10, 100, 120, 30);
+        edtFirst->setGeometry(200, 10, 120, 30);
+        edtSecond->setGeometry(200, 60, 120, 30);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++buttonClicks; });
+        QObject::connect(decoy, &QPushButton::clicked, [this] { ++decoyClicks; });
+        for (const char* name : {"A", "B", "C"})
+            QObject::connect(menu.addAction(name), &QAction::triggered, [this, name] { triggered += name; });
+        window.addAction(shortcutEntry);
+        QObject::connect(shortcutEntry, &QAction::triggered, [this] { triggered += "E"; });
+        window.show();
+        other.resize(200, 100);
+        other.show();
+        edtFirst->setFocus();
+    }
+    QAction* Entry(const char* name) const
+    {
+        for (QAction* entry : menu.actions())
+            if (entry->text() == name)
+                return entry;
+        return nullptr;
+    }
+    void Click(QWidget* widget) const
+    {
+        QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {},
+                          widget->mapTo(widget->window(), widget->rect().center()));
+    }
+    void ClickEntry(const char* name) const
+    {
+        QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, menu.actionGeometry(Entry(name)).center());
+    }
+    void Type(QWidget* top, const char* keys) const
+    {
+        for (const char* key = keys; *key; ++key)
+            QTest::keyClick(top->windowHandle(), *key);
+    }
+    // The entry's shortcut, as the window's shortcut map hands it over.
+    void PressShortcut() const
+    {
+        QShortcutEvent pressed(QKeySequence(Qt::CTRL | Qt::Key_E), 0);
+        QCoreApplication::sendEvent(shortcutEntry, &pressed);
+    }
+    // Puts the decoy where the button was, over it.
+    void DecoyOverButton() const
+    {
+        decoy->setGeometry(button->geometry());
+        decoy->raise();
+    }
+
+    QWidget window;
+    QPushButton* button = new QPushButton("Set", &window);
+    QPushButton* decoy = new QPushButton("Exit", &window);
+    QLineEdit* edtFirst = new QLineEdit(&window);
+    QLineEdit* edtSecond = new QLineEdit(&window);
+    QMenu menu{&window};
+    QAction* shortcutEntry = new QAction("Erase", &window);
+    QWidget other;
+    QLineEdit* otherEdit = new QLineEdit(&other);
+    int buttonClicks = 0;
+    int decoyClicks = 0;
+    std::string triggered;
+};
+
+}  // namespace
+
+// A click kept during a poll's wait goes to the widget it was made on, at
+// its point, whatever the poll's refresh changed before it is handed on; a
+// widget gone, hidden or disabled meanwhile takes nothing, and nothing else
+// takes it. A key goes to the widget that had the focus when it was typed
+// (an open menu takes the keys), a shortcut to its entry while that is on.
+TEST_F(ReplyWaitTest, KeptInputGoesToTheWidgetItWasMadeOn)
 {
-    PollWindow w(dev);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
-    // A button lying over the second edit, gone before the poll ends.
-    auto* doomed = new QPushButton("Doomed", &w.window);
-    doomed->setGeometry(w.edtSecond->geometry());
-    doomed->show();
-    doomed->raise();
-    int doomedClicks = 0;
-    QObject::connect(doomed, &QPushButton::clicked, [&] { ++doomedClicks; });
-    auto* other = new QWidget;
-    auto* otherEdit = new QLineEdit(other);
-    other->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(other));
+    struct Case {
+        const char* what;
+        bool menuOpen;
+        std::function<void(ChangingPlace&)> during;  // the operator, during the wait
+        std::function<void(ChangingPlace&)> change;  // the poll's refresh, after its wait
+        int buttonClicks;
+        std::string triggered;
+        QString first, second;
+    };
+    const Case cases[] = {
+        {"the button moved and another took its place", false,
+         [](ChangingPlace& p) { p.Click(p.button); },
+         [](ChangingPlace& p) {
+             const QRect was = p.button->geometry();
+             p.button->move(10, 200);
+             p.decoy->setGeometry(was);
+         },
+         1, "", "", ""},
+        {"another widget came over the button", false,
+         [](ChangingPlace& p) { p.Click(p.button); }, [](ChangingPlace& p) { p.DecoyOverButton(); }, 1, "", "", ""},
+        {"the button is gone", false, [](ChangingPlace& p) { p.Click(p.button); },
+         [](ChangingPlace& p) {
+             p.DecoyOverButton();
+             delete p.button;
+         },
+         0, "", "", ""},
+        {"the button is hidden", false, [](ChangingPlace& p) { p.Click(p.button); },
+         [](ChangingPlace& p) {
+             p.DecoyOverButton();
+             p.decoy->lower();
+             p.button->hide();
+         },
+         0, "", "", ""},
+        {"the button is disabled", false, [](ChangingPlace& p) { p.Click(p.button); },
+         [](ChangingPlace& p) { p.button->setEnabled(false); }, 0, "", "", ""},
+        {"the refresh moved the focus", false, [](ChangingPlace& p) { p.Type(&p.window, "12"); },
+         [](ChangingPlace& p) { p.edtSecond->setFocus(); }, 0, "", "12", ""},
+        {"a click moved the focus before the keys", false,
+         [](ChangingPlace& p) {
+             p.Click(p.edtSecond);
+             p.Type(&p.window, "3");
+         },
+         [](ChangingPlace& p) { p.edtFirst->setFocus(); }, 0, "", "", "3"},
+        {"the entry above the clicked one went", true, [](ChangingPlace& p) { p.ClickEntry("B"); },
+         [](ChangingPlace& p) { p.Entry("A")->setVisible(false); }, 0, "B", "", ""},
+        {"the clicked entry went", true, [](ChangingPlace& p) { p.ClickEntry("B"); },
+         [](ChangingPlace& p) { p.Entry("B")->setVisible(false); }, 0, "", "", ""},
+        {"the clicked entry was disabled", true, [](ChangingPlace& p) { p.ClickEntry("B"); },
+         [](ChangingPlace& p) { p.Entry("B")->setEnabled(false); }, 0, "", "", ""},
+        {"a shortcut whose entry stayed", false, [](ChangingPlace& p) { p.PressShortcut(); },
+         [](ChangingPlace&) {}, 0, "E", "", ""},
+        {"the shortcut's entry was disabled", false, [](ChangingPlace& p) { p.PressShortcut(); },
+         [](ChangingPlace& p) { p.shortcutEntry->setEnabled(false); }, 0, "", "", ""},
+        {"keys typed into the open menu, the window's focus moved", true,
+         [](ChangingPlace& p) {
+             for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+                 QTest::keyClick(p.window.windowHandle(), key);
+         },
+         [](ChangingPlace& p) { p.edtSecond->setFocus(); }, 0, "B", "", ""},
+        {"the window clicked and typed in is gone", false,
+         [](ChangingPlace& p) {
+             p.Click(p.otherEdit);
+             p.Type(&p.other, "7");
+         },
+         [](ChangingPlace& p) {
+             p.other.hide();
+             p.DecoyOverButton();
+         },
+         0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChangingPlace place;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&place.window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&place.other));
+        if (c.menuOpen) {
+            place.menu.popup(place.window.mapToGlobal(QPoint(150, 150)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&place.menu));
+        }
+        QTimer poll;
+        poll.setInterval(3600 * 1000);
+        ConnectPollTimer(&poll, &place.window, [&] {
+            {
+                WaitTimeScope clock([&](int) { c.during(place); });
+                Ask(dev, kSilent, 300);
+            }
+            c.change(place);
+        });
+        poll.start();
+        QTimerEvent tick(poll.timerId());
+        QCoreApplication::sendEvent(&poll, &tick);
+        SpinEvents(20);
 
-    bool once = false;
-    WaitTimeScope clock([&](int) {
-        if (std::exchange(once, true))
-            return;
-        // Aimed at a window that is gone when the poll ends.
-        QTest::mouseClick(other->windowHandle(), Qt::LeftButton, {}, otherEdit->geometry().center());
-        QTest::keyClick(other->windowHandle(), Qt::Key_7);
-        w.Click(doomed);
-        w.Type("5");
-        delete other;
-        delete doomed;
-    });
-    w.Tick();
-
-    EXPECT_EQ(doomedClicks, 0);
-    EXPECT_EQ(w.edtSecond->text(), "5") << "the click reached the edit that is there now";
-    EXPECT_TRUE(dev.waitForRequests(2, 2s));
-    SpinEvents(20);
-    EXPECT_EQ(dev.receivedCount(), 2u) << "only the poll asked";
+        EXPECT_EQ(place.buttonClicks, c.buttonClicks);
+        EXPECT_EQ(place.decoyClicks, 0) << "the decoy was never clicked";
+        EXPECT_EQ(place.triggered, c.triggered);
+        EXPECT_EQ(place.edtFirst->text(), c.first);
+        EXPECT_EQ(place.edtSecond->text(), c.second);
+        EXPECT_EQ(place.otherEdit->text(), "");
+        dev.clearReceived();
+    }
 }
 
 TEST_F(ReplyWaitTest, APollTimerOfTheDialogOnTopTicksThoseUnderItWait)
@@ -800,4 +950,151 @@ TEST_F(ReplyWaitTest, ALongDragDuringAWaitEndsWithItsRelease)
     EXPECT_FALSE(slider->isSliderDown()) << "the release arrived";
     EXPECT_GT(slider->value(), 300) << "the drag's last place counts";
     EXPECT_EQ(edit->text(), "5");
+}
+
+// --- what a handed-on click starts runs as after a direct click ---------------
+
+namespace {
+
+// A window whose buttons start what may wait in turn: Get asks the silent
+// unit; Open opens a dialog that asks the unit too and takes the operator's
+// keys meanwhile; Refresh runs a long refresh whose requests a worker hands
+// to the UI thread, under a dialog that its end closes. The poll asks the
+// silent unit.
+class StartingWindow {
+public:
+    explicit StartingWindow(const FakeDevice& dev) : dev_(dev)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (auto* button : {btnGet, btnOpen, btnRefresh})
+            layout->addWidget(button);
+        QObject::connect(btnGet, &QPushButton::clicked, [this] { AskSilent(); });
+        QObject::connect(btnOpen, &QPushButton::clicked, [this] { OpenDialog(); });
+        QObject::connect(btnRefresh, &QPushButton::clicked, [this] { LongRefresh(); });
+        poll.setInterval(3600 * 1000);  // ticked by hand
+        ConnectPollTimer(&poll, &window, [this] { AskSilent(); });
+        poll.start();
+        window.resize(300, 200);
+        window.show();
+    }
+    void Click(QWidget* widget)
+    {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&window, widget->rect().center()));
+    }
+    void Tick()
+    {
+        QTimerEvent tick(poll.timerId());
+        QCoreApplication::sendEvent(&poll, &tick);
+    }
+
+    QWidget window;
+    QPushButton* btnGet = new QPushButton("Get", &window);
+    QPushButton* btnOpen = new QPushButton("Open", &window);
+    QPushButton* btnRefresh = new QPushButton("Refresh", &window);
+    QTimer poll;
+    std::function<void()> duringWait;  // what the operator does during the next wait of Get or the poll
+    QString typedInDialog;  // what the dialog's edit held when it closed
+    bool refreshed = false;
+    int dialogResult = -1;
+
+private:
+    // The wait takes no time; what comes after it waits as usual.
+    void AskSilent()
+    {
+        WaitTimeScope clock([this](int) {
+            if (duringWait)
+                std::exchange(duringWait, {})();
+        });
+        Ask(dev_, kSilent, 300);
+    }
+    void OpenDialog()
+    {
+        QDialog dialog(&window);
+        auto* edit = new QLineEdit(&dialog);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(edit);
+        edit->setFocus();
+        DialogScript answer;
+        answer.answerModal([&](QDialog& shown) {
+            // The dialog reads its unit; the operator types meanwhile.
+            WaitTimeScope typing([&](int) {
+                for (const char key : {'4', '2'})
+                    QTest::keyClick(shown.windowHandle(), key);
+            });
+            Ask(dev_, kSilent, 300);
+            SpinEvents(30);
+            typedInDialog = edit->text();
+            return int(QDialog::Accepted);
+        });
+        dialogResult = RunModal(dialog);
+    }
+    void LongRefresh()
+    {
+        QDialog progress(&window);
+        UiThreadCall call(&progress);
+        std::thread worker([&] {
+            call.RunAndWait([&] { refreshed = Ask(dev_, kAnswered, 1000) > 0; });
+            QMetaObject::invokeMethod(&progress, [&progress] { progress.accept(); }, Qt::QueuedConnection);
+        });
+        DialogScript answer;
+        answer.answerModal([](QDialog& shown) {
+            // A refresh that never reaches the UI thread ends with the bar's time.
+            QTimer::singleShot(2000, &shown, [&shown] { shown.reject(); });
+            return RunUntilClosed(shown);
+        });
+        dialogResult = RunModal(progress);
+        call.Cancel();
+        worker.join();
+    }
+
+    const FakeDevice& dev_;
+};
+
+}  // namespace
+
+TEST_F(ReplyWaitTest, AClickHandedOnAfterAWaitStartsWhatADirectClickStarts)
+{
+    struct Start {
+        const char* what;
+        QPushButton* StartingWindow::*button;
+        std::function<void(const StartingWindow&)> check;
+    };
+    const Start starts[] = {
+        {"a dialog that reads its unit while the operator types", &StartingWindow::btnOpen,
+         [](const StartingWindow& w) { EXPECT_EQ(w.typedInDialog, "42") << "the keys typed in the dialog"; }},
+        {"a long refresh on a worker", &StartingWindow::btnRefresh,
+         [](const StartingWindow& w) {
+             EXPECT_TRUE(w.refreshed) << "the refresh's request reached the unit";
+             EXPECT_EQ(w.dialogResult, QDialog::Accepted) << "the refresh closed its dialog";
+         }},
+    };
+    struct Way {
+        const char* how;
+        // Clicks button as the operator does, from its window.
+        std::function<void(StartingWindow&, QPushButton*)> click;
+    };
+    const Way ways[] = {
+        {"clicked directly", [](StartingWindow& w, QPushButton* button) { w.Click(button); }},
+        {"clicked while the operator's Get waits",
+         [](StartingWindow& w, QPushButton* button) {
+             w.duringWait = [&w, button] { w.Click(button); };
+             w.Click(w.btnGet);
+             SpinEvents(30);
+         }},
+        {"clicked while a poll waits",
+         [](StartingWindow& w, QPushButton* button) {
+             w.duringWait = [&w, button] { w.Click(button); };
+             w.Tick();
+             SpinEvents(30);
+         }},
+    };
+    for (const Start& start : starts)
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(start.what) + ", " + way.how);
+            StartingWindow w(dev);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+            way.click(w, w.*start.button);
+            start.check(w);
+            EXPECT_EQ(NestedReplyWaits(), 0);
+        }
 }

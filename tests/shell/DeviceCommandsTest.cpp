@@ -2,6 +2,7 @@
 
 #include "ProbeFrame.h"
 #include "ShellFiles.h"
+#include "core/MessageCatalog.h"
 #include "support/DeviceTest.h"
 #include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
@@ -209,6 +210,11 @@ TEST_F(DeviceCommandsTest, FrameFileFailuresAreTold)
         {"save, file not written", true, ConfigFileResult::FileError, "File save fail"},
         {"load, unit refuses", false, ConfigFileResult::DeviceFailed, "Setting failure"},
         {"load, file unreadable", false, ConfigFileResult::FileError, "File open fail"},
+        {"save, empty configuration", true, ConfigFileResult::Empty,
+         "The unit gave an empty configuration; nothing was saved."},
+        {"load, empty file", false, ConfigFileResult::Empty, "The file is empty; nothing was sent to the unit."},
+        // The text a Set on an unread unit gives.
+        {"save, unit not read", true, ConfigFileResult::NotRead, QString::fromStdString(Msg(MsgId::ParamsNotReadPressGet))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,6 +7,9 @@
 #include "platform/ReplyWait.h"
 
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -120,4 +123,56 @@ TEST_F(MainWindowClicks, AfterTheTreeClickThatWaitedGetStillWorks)
     EXPECT_EQ(w->ListView3->currentItem(), w->ListView3->topLevelItem(1));
     EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
     EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+// The operator moves from a multiplexer (whose File menu shows "Read Data"
+// and "Save Data") to a teletext multiplexer with an arrow key, opens File
+// and clicks "Factory Setting" in the upper part of its row while the
+// selection probes the new unit (which of the two multiplexers it is) and
+// waits. The selection then hides "Read Data" and "Save Data", before the
+// click is handed on: the entries below move up, and at the click's point
+// now lies "Exit". The click still runs "Factory Setting", which asks first.
+TEST_F(MainWindowClicks, AMenuClickKeptWhileASelectionChangesTheMenuRunsTheEntryClicked)
+{
+    showWindow();
+    FakeDevice mux;
+    FakeDevice teletextMux;
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    const DevNodeId first = unitOn(mux, 2, point, true);
+    const DevNodeId second = unitOn(teletextMux, 12, point, true);
+    {
+        const WaitTimeScope silentUnitsTakeNoTime([](int) {});
+        click(first);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(w->mnuReadData->isVisible());
+    std::vector<std::string> ran;
+    for (QAction* entry : {w->mnuFactorySetting, w->N6, w->mnuSaveData, w->mnuReadData})
+        QObject::connect(entry, &QAction::triggered, w.get(),
+                         [&ran, entry] { ran.push_back(entry->objectName().toStdString()); });
+
+    w->TreeView1->setFocus();
+    QTest::keyClick(w->windowHandle(), Qt::Key_Down);
+    ASSERT_EQ(w->TreeView1->currentItem(), w->ItemOfNode(second));
+    QMenuBar* bar = w->menuBar();
+    clickAt(bar->mapTo(w.get(), bar->actionGeometry(w->mnuFile->menuAction()).center()));
+    ASSERT_TRUE(w->mnuFile->isVisible());
+    const QRect factory = w->mnuFile->actionGeometry(w->mnuFactorySetting);
+    const QPoint upperPart(factory.center().x(), factory.top() + 2);
+
+    dialogs.answer(QMessageBox::Cancel);  // "Are you sure?"
+    int waits = 0;
+    {
+        const WaitTimeScope selection([&](int) {
+            if (++waits == 1 && w->mnuFile->isVisible())
+                QTest::mouseClick(w->mnuFile->windowHandle(), Qt::LeftButton, {}, upperPart);
+        });
+        EXPECT_TRUE(ProcessEventsUntil([&] { return waits > 0 && !ReplyWaitActive() && !ran.empty(); }));
+    }
+    QApplication::processEvents();
+
+    EXPECT_FALSE(w->mnuReadData->isVisible()) << "the new selection hid the multiplexer's entries";
+    EXPECT_EQ(ran, std::vector<std::string>{"mnuFactorySetting"});
+    EXPECT_TRUE(w->isVisible()) << "the window is still open";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Are you sure?"}) << "Factory Setting asked first";
 }

@@ -1,10 +1,12 @@
 #include "shell/monitor/MonitorEngine.h"
 
 #include "support/emulator/EncoderUnits.h"
+#include "support/emulator/EveryUnit.h"
 #include "support/emulator/FirstGenEncoderUnit.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/HeadEndEmulator.h"
+#include "support/soak/UnitFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,7 @@ class RecordingSink : public MonitorSink {
 public:
     void ReportAlarm(const MonitorReport& report) override { reports.push_back(report); }
     void FollowSelectedAddress() override { events.push_back("follow"); }
-    void ActivateCurrentFrame() override { events.push_back("activate"); }
+    void ActivateCurrentFrame(const std::string&, int) override { events.push_back("activate"); }
     void SetFrameOnline(int frameKind, bool online) override
     {
         events.push_back("frame " + std::to_string(frameKind) + (online ? " on" : " off"));
@@ -196,6 +198,14 @@ protected:
         return added.id;
     }
     DevNodeId AddUnit(const HeadEndUnit& unit, int kind) { return AddUnit(unit.ip(), unit.port(), kind); }
+    // A unit of the profile on an address of its own, added to units.
+    HeadEndUnit& StartUnit(std::vector<std::unique_ptr<HeadEndUnit>>& units, const UnitProfile& p)
+    {
+        units.push_back(std::make_unique<HeadEndUnit>(p, "127.0.0." + std::to_string(10 + units.size())));
+        if (p.kind == 1)
+            timings.encoderPort = units.back()->port();  // its probe port, 1000 on a real unit
+        return *units.back();
+    }
     // Runs one pass and returns the report texts it added.
     std::vector<std::string> Pass()
     {
@@ -736,13 +746,31 @@ TEST_F(MonitorEngineTest, EveryEmulatedUnitAnswersTheProbeOfItsKind)
     for (int ipqam : {0x4A, 0x90, 0x86, 0x91, 0x4C, 0x4D, 0x4F})
         profiles.push_back(IpqamUnit(ipqam));
     std::vector<std::unique_ptr<HeadEndUnit>> units;
-    for (const UnitProfile& p : profiles) {
-        units.push_back(std::make_unique<HeadEndUnit>(p, "127.0.0." + std::to_string(10 + units.size())));
-        if (p.kind == 1)
-            timings.encoderPort = units.back()->port();  // its probe port, 1000 on a real unit
-        AddUnit(*units.back(), p.kind);
-    }
+    for (const UnitProfile& p : profiles)
+        AddUnit(StartUnit(units, p), p.kind);
     Pass();
     for (const auto& unit : units)
         EXPECT_TRUE(online.IsOnline(unit->ip(), unit->kind())) << "kind " << unit->kind() << " stays grey";
+}
+
+TEST_F(MonitorEngineTest, TheSoakRecordsWhatTheMonitorJudgesEveryEmulatedKindBy)
+{
+    // The soak holds each Offline line against the probes the emulator
+    // recorded: whatever the monitor asks a unit to judge it must count as one.
+    std::vector<std::unique_ptr<UnitFaults>> faults;  // outlive the units that call them
+    std::vector<std::unique_ptr<HeadEndUnit>> units;
+    for (const UnitProfile& p : EveryEmulatedUnit()) {
+        faults.push_back(std::make_unique<UnitFaults>(p.kind, p.firstGeneration, 0.0, 1, faults.size()));
+        HeadEndUnit& unit = StartUnit(units, p);
+        unit.SetJudge(faults.back().get());
+        if (p.kind != 6)  // the tree refuses it
+            AddUnit(unit, p.kind);
+    }
+    Pass();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        HeadEndUnit& unit = *units[i];
+        if (unit.device().received().empty())
+            continue;  // not watched over the network (the analog modulator's serial line)
+        EXPECT_FALSE(faults[i]->Record(unit.ip(), {}).probes.empty()) << "kind " << unit.kind();
+    }
 }

@@ -25,7 +25,7 @@ class UiSide : public QObject, public MonitorSink {
 public:
     void ReportAlarm(const MonitorReport& r) override { Note("report " + r.text); }
     void FollowSelectedAddress() override { Note("follow"); }
-    void ActivateCurrentFrame() override { Note("activate"); }
+    void ActivateCurrentFrame(const std::string& ip, int) override { Note("activate " + ip); }
     void SetFrameOnline(int kind, bool on) override { Note("frame " + std::to_string(kind) + (on ? " on" : " off")); }
     void FrameNotice(int kind, bool on) override { Note("notice " + std::to_string(kind) + (on ? " on" : " off")); }
     // The probe runs where the monitor calls it, not on the UI thread.
@@ -65,34 +65,39 @@ TEST(QueuedMonitorSink, EffectsReachTheUiThreadInOrder)
         toUi.FrameNotice(4, false);
         toUi.ApplyAlarmEffects({});
         checked = toUi.CheckAnalogModulator("10.0.0.1", 4001);  // on this thread
-        toUi.ActivateCurrentFrame();
+        toUi.ActivateCurrentFrame("10.0.0.1", 4001);
         done = true;
     });
-    EXPECT_TRUE(ProcessEventsUntil([&] { return done.load(); }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return done.load() && ui.calls.size() == 6; }));
     monitor.join();
     EXPECT_TRUE(checked);
     EXPECT_FALSE(ui.checkedOnUiThread.load());
     EXPECT_FALSE(ui.offUiThread);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"report Online", "follow", "frame 16 on", "notice 4 off",
-                                                  "effects", "activate"}));
+                                                  "effects", "activate 10.0.0.1"}));
 }
 
-TEST(QueuedMonitorSink, StopWaitingReleasesAMonitorWaitingForTheUi)
+TEST(QueuedMonitorSink, AnActivationWaitsForTheUiThreadButTheMonitorDoesNot)
 {
     UiSide ui;
     QueuedMonitorSink toUi(&ui, ui);
     std::atomic<bool> done{false};
+    // The UI thread is busy (no events run): a page waits for its unit.
     std::thread monitor([&] {
-        toUi.ActivateCurrentFrame();
+        toUi.ActivateCurrentFrame("10.0.0.1", 4001);
+        toUi.ReportAlarm({0, "10.0.0.2", 0x4A, "Online"});
         done = true;
     });
-    // The UI thread is busy (no events run) and stops the monitor.
-    std::this_thread::sleep_for(30ms);
-    EXPECT_FALSE(done.load());
-    toUi.StopWaiting();
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    const bool wentOn = done.load();
+    toUi.StopWaiting();  // releases a monitor that waits, so the test ends either way
     monitor.join();
+    EXPECT_TRUE(wentOn) << "the monitor waited for the busy UI thread";
+    EXPECT_TRUE(ui.calls.empty()) << "nothing ran off the UI thread";
     QApplication::processEvents();
-    EXPECT_TRUE(ui.calls.empty()) << "the dropped call does not run later";
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"activate 10.0.0.1", "report Online"}));
 }
 
 TEST(QueuedMonitorSink, TheAnalogProbeDoesNotWaitForABusyUiThread)
@@ -123,12 +128,14 @@ TEST(TSeverThread, StopsPromptlyOutOfItsPassPause)
     EXPECT_FALSE(monitor.IsBusy());
 }
 
-TEST(TSeverThread, WatchesUnitsAndStopsWhileWaitingForTheUi)
+TEST(TSeverThread, WatchesEveryUnitWhileTheUiThreadHoldsItsEffects)
 {
     HeadEndUnit unit(HeadEndUnit::Newer(0x4A));
+    HeadEndUnit next(HeadEndUnit::Newer(0x4A));
     DeviceTreeModel tree;
-    const DevNodeId id =
-        tree.addUnit(tree.addFreqPoint("474 MHz"), 0x4A, "IPQAM", unit.ip(), unit.port()).id;
+    const DevNodeId point = tree.addFreqPoint("474 MHz");
+    const DevNodeId id = tree.addUnit(point, 0x4A, "IPQAM", unit.ip(), unit.port()).id;
+    tree.addUnit(point, 0x4A, "IPQAM", next.ip(), next.port());
     UiSide ui;
     QueuedMonitorSink toUi(&ui, ui);
     TDevMange online;
@@ -136,16 +143,17 @@ TEST(TSeverThread, WatchesUnitsAndStopsWhileWaitingForTheUi)
     NetworkMonitorProbes probes;
     TSeverThread monitor(tree, online, alarms, probes, toUi);
     monitor.Start();
-    // The unit comes online; the monitor then waits for ActivateCurrentFrame,
-    // which the busy UI thread does not run: Stop must still end it.
+    // The first unit comes online while the UI thread runs nothing (a page
+    // waits for its unit): the monitor hands its activation over and goes
+    // on to the next unit.
     ASSERT_TRUE(unit.device().waitForRequests(1, 2000ms));
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (!online.IsOnline(unit.ip(), 0x4A) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(next.device().waitForRequests(1, 3000ms)) << "the monitor waited for the UI thread";
     monitor.Stop();
     EXPECT_TRUE(online.IsOnline(unit.ip(), 0x4A));
+    EXPECT_EQ(tree.node(id)->image, kImageOnline);
+    EXPECT_TRUE(ui.calls.empty()) << "nothing ran off the UI thread";
     QApplication::processEvents();
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"follow", "report Online"}));
-    EXPECT_EQ(tree.node(id)->image, kImageOnline) << "the pass finished the unit after the stop";
+    ASSERT_GE(ui.calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(ui.calls.begin(), ui.calls.begin() + 3),
+              (std::vector<std::string>{"follow", "report Online", "activate " + unit.ip()}));
 }

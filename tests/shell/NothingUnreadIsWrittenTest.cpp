@@ -54,21 +54,6 @@ using namespace vek::test;
 
 namespace {
 
-
-
-// Buttons whose names or captions say they send something to the unit.
-bool SaysItWrites(const QAbstractButton& button)
-{
-    static const QRegularExpression writes(
-        QStringLiteral("set|confirm|submit|modify|apply|save to unit|send|write|update|ok"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression reads(QStringLiteral("get|read|refresh|load|open|cancel|close|local"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QString name = button.objectName() + QLatin1Char(' ') + button.text();
-    return name.contains(writes) && !name.contains(reads);
-}
-
-
 // Answers every box with its yes or OK, accepts every dialog (re-activating
 // the shown page the monitor's way while it is open), cancels file dialogs.
 class AgreeingAnswerer : public DialogAnswerer {

@@ -473,3 +473,39 @@ TEST_F(PageLayout, ATabFirstShownInAGroupPinsItsButtonsInView)
     ASSERT_EQ(two.tabs->currentWidget(), two.tallTab);
     EXPECT_TRUE(WhollySeen(*two.tallGet)) << Describe(*two.tallGet);
 }
+
+// A group whose own Get and Set write only it keeps them in view with the
+// page's buttons, however tall the fields above.
+TEST_F(PageLayout, AGroupsOwnGetAndSetStayInView)
+{
+    showAtDefaultSize();
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    ShortWaitScope::WaitForNone(true);
+    const DevNodeId point = w->Tree().addFreqPoint("layout");
+    struct Case {
+        int kind;
+        const char* button;
+    };
+    const Case cases[] = {{0x89, "btnSpeedGet"}, {0x89, "btnSpeedSet"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " of kind " + std::to_string(c.kind));
+        select(unitOn(silent, c.kind, point));
+        auto* button = w->PageControl1->ActivePage()->findChild<QPushButton*>(c.button);
+        ASSERT_NE(button, nullptr);
+        // Its tabs shown, outermost first, as the operator opens them.
+        std::vector<std::pair<QTabWidget*, QWidget*>> tabs;
+        for (QWidget* up = button; up && up != w->PageControl1; up = up->parentWidget())
+            if (auto* row = qobject_cast<QTabWidget*>(up->parentWidget() ? up->parentWidget()->parentWidget() : nullptr);
+                row && row->indexOf(up) >= 0)
+                tabs.emplace_back(row, up);
+        for (auto it = tabs.rbegin(); it != tabs.rend(); ++it) {
+            it->first->setCurrentWidget(it->second);
+            settle();
+        }
+        settle();
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(WhollySeen(*button)) << Describe(*button);
+        select(point);
+    }
+    ShortWaitScope::WaitForNone(false);
+}

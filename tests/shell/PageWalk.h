@@ -11,6 +11,9 @@
 #include "support/FakeDevice.h"
 #include "support/emulator/EveryUnit.h"
 
+#include <QAbstractButton>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <atomic>
 #include <iomanip>
@@ -116,6 +119,18 @@ private:
         return ready;
     }
 };
+
+// Buttons whose names or captions say they send something to the unit.
+inline bool SaysItWrites(const QAbstractButton& button)
+{
+    static const QRegularExpression writes(
+        QStringLiteral("set|confirm|submit|modify|apply|save to unit|send|write|update|ok"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reads(QStringLiteral("get|read|refresh|load|open|cancel|close|local"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString name = button.objectName() + QLatin1Char(' ') + button.text();
+    return name.contains(writes) && !name.contains(reads);
+}
 
 // The first emulated unit of each device kind.
 inline std::map<int, UnitProfile> EmulatedProfilesByKind(int variant = 0)

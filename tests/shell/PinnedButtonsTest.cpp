@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -248,14 +249,17 @@ TEST(PinnedButtons, AGroupOfFieldsUnderTheButtonsKeepsThePageAsItIs)
 
 TEST(PinnedButtons, AGridOfSwitchesWithItsGetAndSetStaysWithTheButtons)
 {
+    enum class Cell { Switch, Field, Number };
     struct Case {
         const char* what;
-        bool switches;  // check boxes, or fields the group's buttons write
-        bool pinned;    // the group stays under the fields with the page's buttons
+        Cell cell;          // check boxes, fields the group's buttons write, or number boxes
+        bool buttonRowUnder;  // Get and Set in a row under the grid, not in its last column
+        bool pinned;        // the group stays under the fields with the page's buttons
     };
     const Case cases[] = {
-        {"a box per channel", true, true},
-        {"a form of fields", false, false},
+        {"a box per channel", Cell::Switch, false, true},
+        {"a form of fields", Cell::Field, false, false},
+        {"an interval per table and output over their Get and Set", Cell::Number, true, true},
     };
     for (const Case& c : cases) {
         QWidget page;
@@ -266,13 +270,23 @@ TEST(PinnedButtons, AGridOfSwitchesWithItsGetAndSetStaysWithTheButtons)
         auto* group = new QGroupBox("EIT Multiplexing Enable", &page);
         auto* grid = new QGridLayout(group);
         for (int n = 0; n < 12; ++n) {
-            QWidget* control = c.switches ? static_cast<QWidget*>(new QCheckBox(QString("CH%1").arg(n + 1), group))
-                                          : new QLineEdit(group);
+            QWidget* control = c.cell == Cell::Switch ? static_cast<QWidget*>(new QCheckBox(QString("CH%1").arg(n + 1), group))
+                               : c.cell == Cell::Field ? static_cast<QWidget*>(new QLineEdit(group))
+                                                       : new QSpinBox(group);
             grid->addWidget(control, n / 6, n % 6);
         }
         auto* get = new QPushButton("Get", group);
-        grid->addWidget(get, 0, 6);
-        grid->addWidget(new QPushButton("Set", group), 1, 6);
+        auto* set = new QPushButton("Set", group);
+        if (c.buttonRowUnder) {
+            auto* row = new QHBoxLayout;
+            row->addStretch(1);
+            row->addWidget(get);
+            row->addWidget(set);
+            grid->addLayout(row, 2, 0, 1, 6);
+        } else {
+            grid->addWidget(get, 0, 6);
+            grid->addWidget(set, 1, 6);
+        }
         layout->addWidget(group);
         page.show();
 

@@ -68,7 +68,7 @@ public:
     explicit FrameReReader(const FakeDevice& dev) : dev_(dev) {}
     void ReportAlarm(const MonitorReport& report) override { effects.push_back(report.text); }
     void FollowSelectedAddress() override { effects.push_back("follow"); }
-    void ActivateCurrentFrame() override
+    void ActivateCurrentFrame(const std::string&, int) override
     {
         effects.push_back("activate");
         nested += ReplyWaitActive() ? 1 : 0;
@@ -138,7 +138,7 @@ TEST_F(ReplyWaitShell, MonitorEffectsWaitForTheEndOfTheHandlerAndRunOnce)
         while (!ReplyWaitActive() && !handlerDone)
             std::this_thread::yield();
         toUi.ReportAlarm({0, dev.ip(), kType, "Online"});
-        toUi.ActivateCurrentFrame();
+        toUi.ActivateCurrentFrame(dev.ip(), dev.port());
         toUi.FollowSelectedAddress();
         monitorDone = true;
     });

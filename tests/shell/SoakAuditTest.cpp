@@ -1,6 +1,7 @@
 // The soak run's comparison of the operation log with what the emulated
 // units saw.
 #include "support/soak/SoakAudit.h"
+#include "support/soak/SoakPasses.h"
 #include "support/soak/SoakWindow.h"
 
 #include "shell/monitor/AlarmReport.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -53,12 +55,13 @@ struct AuditCase {
     std::vector<FlapSpan> flaps;  // relative to kT0
     std::vector<Line> lines;
     bool holds;
+    int kind = 144;
 };
 
 SoakAuditResult Audit(const AuditCase& c, std::string rows)
 {
     SoakAuditInput input;
-    UnitRecord unit{"127.0.1.1", 144, false, {5}, c.probes, c.alarmQueries, {}};
+    UnitRecord unit{"127.0.1.1", c.kind, false, {5}, c.probes, c.alarmQueries, {}};
     for (FlapSpan f : c.flaps)
         unit.flaps.push_back({kT0 + f.startMs, f.endMs ? kT0 + f.endMs : 0});
     input.record.units.push_back(unit);
@@ -115,6 +118,14 @@ TEST(SoakAudit, LogAgainstTheRecord)
          {{50'000, 61'000}},
          {{0, "Online"}, {60'300, "Offline"}, {120'000, "Online"}},
          true},
+        // Its probe waits 3 s for the reply: the line comes that much later.
+        {"an E1 adapter silenced through probe and repeat: Offline once the repeat's wait is over",
+         {Answered(0), Silenced(60'000), Silenced(63'000), Answered(120'000), Answered(180'000)},
+         {},
+         {{50'000, 63'500}},
+         {{0, "Online"}, {66'200, "Offline"}, {120'000, "Online"}},
+         true,
+         17},
         {"silenced through probe and repeat while online, no Offline line",
          {Answered(0), Silenced(60'000), Silenced(60'300), Answered(120'000)},
          {},
@@ -219,5 +230,46 @@ TEST(SoakMemoryWindow, BeginsOnlyOnceEveryPageWasBuilt)
         EXPECT_EQ(times[window->first], c.window->first);
         EXPECT_EQ(times[window->last], c.window->second);
         EXPECT_GE(times[window->first], c.pagesBuilt) << "no page is built inside the window";
+    }
+}
+
+TEST(SoakPasses, ARunComparesTwoWholePassesAfterItsWarmUpOrFails)
+{
+    constexpr double kNever = 1e9;
+    struct Case {
+        const char* what;
+        std::vector<double> probes;  // seconds of the first unit's probes
+        double warmUpEnd;
+        double end;
+        bool settled;  // the run may end
+        bool holds;
+    };
+    const Case cases[] = {
+        {"only the first pass whole", {0, 141}, 100, 200, false, false},
+        {"one whole pass after the warm-up", {0, 141, 282}, 100, 300, false, false},
+        {"two whole passes after it, alike", {0, 141, 282, 423}, 100, 430, true, true},
+        {"the first pass, every unit unknown, is not compared", {0, 101, 224, 360}, 100, 370, true, true},
+        {"a repeat belongs to its probe", {0, 1, 141, 142, 282, 283, 423}, 100, 430, true, true},
+        {"two after it, one past the limit", {0, 141, 282, 471}, 100, 480, true, false},
+        {"the pass spanning the warm-up past the limit", {0, 141, 471, 612}, 100, 620, true, false},
+        {"a pass under way past the limit", {0, 141, 282}, 100, 282 + 5 + 170, true, false},
+        {"a pass under way within the limit", {0, 141, 282}, 100, 282 + 5 + 160, false, false},
+        {"no pass begun", {}, 100, 2000, false, false},
+        {"no pass ends in the longest time", {0}, 100, 5 + 901, true, false},
+        {"the warm-up never ended", {0, 141, 282, 423}, kNever, 430, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::int64_t> probes;
+        for (const double s : c.probes)
+            probes.push_back(kT0 + static_cast<std::int64_t>(s * 1000));
+        const std::int64_t warmUpEnd =
+            c.warmUpEnd == kNever ? std::numeric_limits<std::int64_t>::max() : kT0 + static_cast<std::int64_t>(c.warmUpEnd * 1000);
+        const SoakPasses passes =
+            MeasureSoakPasses(MonitorPassStarts(probes), warmUpEnd, kT0 + static_cast<std::int64_t>(c.end * 1000));
+        EXPECT_EQ(SoakPassesSettled(passes), c.settled);
+        const SoakPassCheck check = JudgeSoakPasses(passes);
+        EXPECT_EQ(check.holds, c.holds) << check.text;
+        EXPECT_NE(check.text.find("monitor pass"), std::string::npos) << check.text;
     }
 }

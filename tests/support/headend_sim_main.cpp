@@ -19,6 +19,8 @@
 //                 missed its probe and the repeat, then answers again
 //   --record FILE at the end (SIGINT, SIGTERM) writes every probe and alarm
 //                 query with what became of it, and the silent spans
+//   --probe-times FILE  every second, the times of the first unit's probes (one
+//                 a line, wall-clock ms): the monitor's passes as they come
 #include "core/DeviceTypeNames.h"
 #include "shell/tree/DevTreeFile.h"
 #include "support/HeadEndEmulator.h"
@@ -62,6 +64,7 @@ struct Options {
     unsigned long long seed = 1;
     int flapSeconds = 0;
     std::string recordPath;
+    std::string probeTimesPath;
 };
 
 bool ParseWhole(const char* text, long min, long max, long& out)
@@ -104,6 +107,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 return false;
         } else if (std::strcmp(argv[i], "--record") == 0 && hasValue) {
             options.recordPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--probe-times") == 0 && hasValue) {
+            options.probeTimesPath = argv[++i];
         } else {
             return false;
         }
@@ -129,6 +134,22 @@ bool WriteRecord(const std::string& path, const std::vector<UnitProfile>& profil
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << vek::test::SoakRecordText(record);
     return static_cast<bool>(out.flush());
+}
+
+// Replaced whole, so a reader never sees half a list.
+void WriteProbeTimes(const std::string& path, const HeadEndUnit& unit, const UnitFaults& faults)
+{
+    std::string text;
+    for (const vek::test::RequestEvent& probe : faults.Record(unit.ip(), {}).probes)
+        text += std::to_string(probe.ms) + "\n";
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush())
+            return;
+    }
+    std::rename(part.c_str(), path.c_str());
 }
 
 // A first-generation encoder answers vek's probe and alarm query on port 1000,
@@ -177,7 +198,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--spread] [--ports FIRST|0] [--write-tree] [--units N] [--loss P]"
-                     " [--seed S] [--flap K] [--record FILE]\n",
+                     " [--seed S] [--flap K] [--record FILE] [--probe-times FILE]\n",
                      argv[0]);
         return 2;
     }
@@ -237,8 +258,11 @@ int main(int argc, char** argv)
         targets.push_back({units[i].get(), faults[i].get()});
     UnitFlapper flapper(std::move(targets), options.flapSeconds, options.seed);
     const timespec tick{1, 0};
-    while (sigtimedwait(&stopSignals, nullptr, &tick) < 0)
+    while (sigtimedwait(&stopSignals, nullptr, &tick) < 0) {
         flapper.Tick(vek::test::WallClockMs());
+        if (!options.probeTimesPath.empty() && !units.empty())
+            WriteProbeTimes(options.probeTimesPath, *units.front(), *faults.front());
+    }
 
     if (!options.recordPath.empty() && !WriteRecord(options.recordPath, profiles, units, faults)) {
         std::fprintf(stderr, "headend-sim: %s could not be written\n", options.recordPath.c_str());

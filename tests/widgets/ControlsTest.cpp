@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace vek;
 using vek::test::DialogScript;
 
@@ -107,7 +109,7 @@ TEST(TExtrScrollBar, EnterClampsToTheRangeAndShowsTheResult)
     EXPECT_EQ(bar->size(), panel.size());
     EXPECT_EQ(bar->MinLabel()->text(), "0");
     EXPECT_EQ(bar->MaxLabel()->text(), "31");
-    EXPECT_EQ(bar->Edit()->width(), bar->MaxLabel()->width() + 8);
+    EXPECT_GE(bar->Edit()->width(), bar->MaxLabel()->width() + 8);
     EXPECT_EQ(bar->Edit()->geometry().right(), panel.width() - 1);
 
     QSignalSpy changes(bar, &TExtrScrollBar::changed);
@@ -127,6 +129,44 @@ TEST(TExtrScrollBar, EnterClampsToTheRangeAndShowsTheResult)
     EXPECT_EQ(bar->GetPosition(), 7);
 }
 
+// The edit is wide enough for each of its texts: scrolled to show its last
+// letter, it still shows its first.
+TEST(TExtrScrollBar, TheEditShowsUnknownAndEitherLimitWhole)
+{
+    struct Case {
+        int min;
+        int max;
+        std::optional<int> position;  // none: unknown
+    };
+    const Case cases[] = {
+        {0, 254, std::nullopt}, {-128, 127, std::nullopt}, {0, 99999, std::nullopt}, {-128, 127, -128}, {0, 99999, 99999},
+    };
+    for (const Case& c : cases) {
+        QWidget panel;
+        panel.resize(300, 24);
+        auto* bar = new TExtrScrollBar(&panel);
+        bar->SetMin(c.min);
+        bar->SetMax(c.max);
+        if (c.position)
+            bar->SetPosition(*c.position);
+        else
+            bar->SetUnknown();
+        panel.show();
+        QLineEdit* edit = bar->Edit();
+        const QString text = edit->text();
+        SCOPED_TRACE(text.toStdString() + " in " + std::to_string(c.min) + ".." + std::to_string(c.max));
+        // The edit scrolls its text as it paints.
+        const auto cursorAt = [edit](int position) {
+            edit->setCursorPosition(position);
+            edit->grab();
+            return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int first = cursorAt(0);
+        const int last = cursorAt(static_cast<int>(text.size()));
+        EXPECT_EQ(last - first, edit->fontMetrics().horizontalAdvance(text)) << "the edit scrolled: the text is cut";
+    }
+}
+
 TEST(TExtrScrollBar, TextThatIsNoIntegerIsReportedAndTheBarStays)
 {
     DialogScript dialogs;
@@ -140,6 +180,30 @@ TEST(TExtrScrollBar, TextThatIsNoIntegerIsReportedAndTheBarStays)
     EXPECT_EQ(bar->GetPosition(), 12);
     EXPECT_EQ(dialogs.messageTexts(),
               (QStringList{"'1x' is not a valid integer value", "'1x' is not a valid integer value"}));
+}
+
+// An unknown value leaves nothing of the last one: the handle rests where a
+// new bar of the range rests, quietly, until a value comes.
+TEST(TExtrScrollBar, AnUnknownValueMovesTheHandleWhereANewBarRests)
+{
+    struct Range {
+        int min, max, rest;
+    };
+    for (const Range range : {Range{0, 255, 0}, Range{-128, 127, 0}, Range{10, 40, 10}}) {
+        QWidget panel;
+        TExtrScrollBar* bar = TExtrScrollBar::CreateIn(&panel, "scbLevel", range.min, range.max);
+        ASSERT_EQ(bar->GetPosition(), range.rest) << range.min;
+        bar->SetPosition(range.max - 1);
+        QSignalSpy changes(bar, &TExtrScrollBar::changed);
+        bar->SetUnknown();
+        EXPECT_TRUE(bar->IsUnknown());
+        EXPECT_EQ(bar->GetPosition(), range.rest) << range.min;
+        EXPECT_EQ(bar->Edit()->text(), "unknown");
+        EXPECT_EQ(changes.count(), 0) << "no value of the operator's";
+        bar->SetPosition(range.min + 1);
+        EXPECT_FALSE(bar->IsUnknown());
+        EXPECT_EQ(bar->Edit()->text(), QString::number(range.min + 1));
+    }
 }
 
 // A page replaced (by a menu command or a timer) while the operator types in

@@ -69,17 +69,28 @@ TEST(TfmMonitor1Out, ChartKeeps25PointsAndScrolls)
     EXPECT_EQ(monitor.edtCurStream->text(), " Current Bitrate: -1.500Mbps");
 }
 
-TEST(TfmMonitor1Out, EveryMonitorShowsTheProcessMaximum)
+// The maximum is the unit's shown: another monitor's, or the last unit's
+// before Forget, never shows.
+TEST(TfmMonitor1Out, EachMonitorShowsItsOwnMaximumUntilItForgetsTheUnit)
 {
     SetLanguage(kLanguageEnglish);
-    const int peak = std::max(38000, TfmMonitor1Out::SharedMaxBitrate() + 1000);
     TfmMonitor1Out first, second;
     first.ResetChart();
     second.ResetChart();
-    first.AddSample(10, peak);
+    first.AddSample(10, 38000);
     second.AddSample(2, 1000);
-    EXPECT_EQ(second.edtMaxStream->text(), QString::asprintf(" Max Bitrate: %4.3fMbps", peak * 0.001));
+    EXPECT_EQ(second.edtMaxStream->text(), " Max Bitrate: 1.000Mbps");
     EXPECT_EQ(second.edtCurStream->text(), " Current Bitrate: 1.000Mbps");
-    first.AddSample(10, 500);  // the maximum never comes down
-    EXPECT_EQ(TfmMonitor1Out::SharedMaxBitrate(), peak);
+    first.AddSample(10, 500);  // the maximum never comes down while the unit stays
+    EXPECT_EQ(first.MaxBitrate(), 38000);
+    EXPECT_EQ(first.edtMaxStream->text(), " Max Bitrate: 38.000Mbps");
+
+    first.Forget();
+    EXPECT_EQ(first.MaxBitrate(), 0);
+    for (QLineEdit* box : {first.edtCurPrgCount, first.edtCurStream, first.edtMaxStream})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+    ASSERT_EQ(first.Series1->count(), TfmMonitor1Out::kPoints);
+    EXPECT_FALSE(Values(first.Series1).contains(38)) << "the last unit's samples are gone from the chart";
+    first.AddSample(3, 2000);
+    EXPECT_EQ(first.edtMaxStream->text(), " Max Bitrate: 2.000Mbps");
 }

@@ -263,6 +263,8 @@ void TfmD66Encoder::OnAddressChanged(bool changed)
     TfmBlockFrame::OnAddressChanged(changed);
     if (changed && mux)
         mux->Helper().ForgetPrograms();
+    if (changed && fmMonitor)
+        fmMonitor->Forget();
 }
 
 void TfmD66Encoder::SetImageList(const TImageList* images)

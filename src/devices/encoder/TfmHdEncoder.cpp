@@ -441,6 +441,30 @@ void TfmHdEncoder::ApplyInputMode()
     ApplyDeviceVersion();
 }
 
+void TfmHdEncoder::ShowNoInputMode()
+{
+    for (int code : {2, 3})
+        if (QRadioButton* button = RadioButtonOfValue(rgResolution, code))
+            button->setEnabled(true);
+    HdSetEnabled({lblVideoBrightness, lblVideoContrast, lblVideoSaturation, lblVideoHue, pnlVideoBrightness,
+                  pnlVideoContrast, pnlVideoSaturation, pnlVideoHue, rgResolution, rgVideoFieldMode},
+                 true);
+    SetFieldModeTexts(CatalogText(MsgId::VideoFieldMode), "PAL", "NTSC");
+    HdSetEnabled({lblAudioSamplingFreq, cbAudioSamplingFreq, lblAudioLayer, cbAudioLayer, lblAudioBitRate,
+                  cbAudioBitRate, lblAudioInputPort, cbAudioInputPort, lblAudioESMode, cbAudioESMode, scbAudio_gain,
+                  lblAudio_gain, pnlAudio_gain},
+                 true);
+}
+
+void TfmHdEncoder::OnAddressChanged(bool changed)
+{
+    TfmBlockFrame::OnAddressChanged(changed);
+    if (!changed || !ContentBuilt())
+        return;
+    ShowNoInputMode();
+    ShowNoDeviceVersion();
+}
+
 void TfmHdEncoder::rgVideoInputModeClick()
 {
     ApplyInputMode();
@@ -578,6 +602,18 @@ void TfmHigh_definition_encoder::ApplyDeviceVersion()
     lblAudioLayer->setEnabled(second);
     cbAudioLayer->setEnabled(second);
     gbE1Out->setVisible(!second);
+}
+
+void TfmHigh_definition_encoder::ShowNoDeviceVersion()
+{
+    const int layer = cbAudioLayer->currentIndex();
+    FillStrings(cbAudioLayer, kHdLayers);
+    {
+        const QSignalBlocker quiet(cbAudioLayer);
+        cbAudioLayer->setCurrentIndex(layer);
+    }
+    SetGainRange(-11, 11);
+    gbE1Out->setVisible(true);
 }
 
 void TfmHigh_definition_encoder::btnPsiEditorClick() { ShowPsiEditor(QString::fromStdString(GetIp()), 2); }

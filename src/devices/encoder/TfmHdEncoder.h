@@ -132,6 +132,10 @@ protected:
     virtual void WriteRecords() {}
     // The version step of ApplyInputMode (0x61 only).
     virtual void ApplyDeviceVersion() {}
+    // What the version step changed, as before any unit told its version.
+    virtual void ShowNoDeviceVersion() {}
+    // Another unit: no input mode or version of the last one shapes the page.
+    void OnAddressChanged(bool changed) override;
     // Changes the gain bar's range; a known gain outside it turns unknown
     // rather than a clamped value that Set would write.
     void SetGainRange(int min, int max);
@@ -152,6 +156,8 @@ protected:
 
 private:
     void SetFieldModeTexts(const QString& title, const char* first, const char* second);
+    // The controls the input mode enables and retitles, as before any mode is known.
+    void ShowNoInputMode();
     void UpdateGainEnable();
 
     const char* filterName_;

@@ -42,6 +42,7 @@ public:
 protected:
     BlockBinding::SetResult WriteUnit() override;
     void ApplyDeviceVersion() override;
+    void ShowNoDeviceVersion() override;
 
 private:
     void BuildContentOf();

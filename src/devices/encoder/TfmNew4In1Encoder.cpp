@@ -220,6 +220,8 @@ void TfmNew4In1Encoder::OnAddressChanged(bool changed)
     TfmBlockFrame::OnAddressChanged(changed);
     if (changed && mux)
         mux->Helper().ForgetPrograms();
+    if (changed && fmMonitor)
+        fmMonitor->Forget();
 }
 
 void TfmNew4In1Encoder::SetImageList(const TImageList* images)

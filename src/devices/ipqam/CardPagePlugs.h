@@ -59,6 +59,8 @@ public:
     // GroupBox1 .. GroupBox3 (index 1 to 3), which the frame shows, hides
     // and retitles after the device's layout.
     virtual QGroupBox* GroupBox(int index) = 0;
+    // The group boxes shown and titled as before any layout was read.
+    virtual void ShowNoLayout() = 0;
 };
 
 // The IP input table on the In tab.

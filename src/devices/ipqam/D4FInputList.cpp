@@ -86,7 +86,10 @@ std::optional<std::uint32_t> DecodeOutputRate(ReplyBytes reply)
     return rate;
 }
 
-int D4FReadInputListCount(const RemuxTarget& t, int output) { return RemuxCommands(t).ReadInputListCount(output); }
+std::optional<int> D4FReadInputListCount(const RemuxTarget& t, int output)
+{
+    return RemuxCommands(t).ReadInputListCount(output);
+}
 
 std::optional<InputListEntry> D4FReadInputListEntry(const RemuxTarget& t, int output, int idx)
 {
@@ -95,15 +98,15 @@ std::optional<InputListEntry> D4FReadInputListEntry(const RemuxTarget& t, int ou
     return DecodeInputListEntry(Behind(reply, 6));
 }
 
-void D4FAddInputListEntry(const RemuxTarget& t, int output, const InputListEntry& entry)
+bool D4FAddInputListEntry(const RemuxTarget& t, int output, const InputListEntry& entry)
 {
     const RemuxCommands cmd(t);
     auto request = cmd.Header({0x27, t.card, output});
     Append(request, EncodeInputListEntry(entry));
-    cmd.Request(std::move(request), kListBuffer, kListTimeoutMs);
+    return !cmd.Request(std::move(request), kListBuffer, kListTimeoutMs).empty();
 }
 
-void D4FModifyInputListEntry(const RemuxTarget& t, int output, const InputListEntry& old, const InputListEntry& edited)
+bool D4FModifyInputListEntry(const RemuxTarget& t, int output, const InputListEntry& old, const InputListEntry& edited)
 {
     const RemuxCommands cmd(t);
     auto request = cmd.Header({0x28, t.card, output});
@@ -111,13 +114,13 @@ void D4FModifyInputListEntry(const RemuxTarget& t, int output, const InputListEn
     const auto oldEntry = EncodeInputListEntry(old);
     Append(request, std::span(oldEntry).first(8));
     Append(request, EncodeInputListEntry(edited));
-    cmd.Request(std::move(request), kListBuffer, kListTimeoutMs);
+    return !cmd.Request(std::move(request), kListBuffer, kListTimeoutMs).empty();
 }
 
-void D4FDeleteInputListEntry(const RemuxTarget& t, int output, int idx)
+bool D4FDeleteInputListEntry(const RemuxTarget& t, int output, int idx)
 {
     const RemuxCommands cmd(t);
-    cmd.Request(cmd.Header({0x29, t.card, output, idx}), kListBuffer, kListTimeoutMs);
+    return !cmd.Request(cmd.Header({0x29, t.card, output, idx}), kListBuffer, kListTimeoutMs).empty();
 }
 
 IpInputStatus D4FReadInputEntryStatus(const RemuxTarget& t, int output, int idx)
@@ -128,11 +131,14 @@ IpInputStatus D4FReadInputEntryStatus(const RemuxTarget& t, int output, int idx)
     return records.empty() ? IpInputStatus{} : records.front();
 }
 
-std::vector<bool> D4FReadInputSelect(const RemuxTarget& t, int output)
+std::optional<std::vector<bool>> D4FReadInputSelect(const RemuxTarget& t, int output)
 {
     const RemuxCommands cmd(t);
     const auto reply = cmd.Request(cmd.Header({0x26, t.card, output}), kSelectBuffer, kSelectReadTimeoutMs);
     const ReplyBytes block = Behind(reply, 5);
+    // A reply without the count is no selection, not one of no inputs.
+    if (block.size() < 4)
+        return std::nullopt;
     return DecodeInputSelect(block.first(std::min(block.size(), kInputSelectBlockSize)));
 }
 

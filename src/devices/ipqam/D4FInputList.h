@@ -48,18 +48,19 @@ std::array<std::uint8_t, kInputSelectBlockSize> EncodeInputSelect(const std::vec
 // The 32-bit rate at reply byte 13 of 47 4F 22; none when the reply is short.
 std::optional<std::uint32_t> DecodeOutputRate(ReplyBytes reply);
 
-// 0 when no reply came or it is too short to hold the count.
-int D4FReadInputListCount(const RemuxTarget& t, int output);
+// None when no reply came or it is too short to hold the count.
+std::optional<int> D4FReadInputListCount(const RemuxTarget& t, int output);
 // idx counts from 1; none without a whole entry in the reply.
 std::optional<InputListEntry> D4FReadInputListEntry(const RemuxTarget& t, int output, int idx);
-void D4FAddInputListEntry(const RemuxTarget& t, int output, const InputListEntry& entry);
-void D4FModifyInputListEntry(const RemuxTarget& t, int output, const InputListEntry& old,
+// False when the unit did not answer.
+bool D4FAddInputListEntry(const RemuxTarget& t, int output, const InputListEntry& entry);
+bool D4FModifyInputListEntry(const RemuxTarget& t, int output, const InputListEntry& old,
                              const InputListEntry& edited);
-void D4FDeleteInputListEntry(const RemuxTarget& t, int output, int idx);
+bool D4FDeleteInputListEntry(const RemuxTarget& t, int output, int idx);
 // All zero when no reply came (rates of 0).
 IpInputStatus D4FReadInputEntryStatus(const RemuxTarget& t, int output, int idx);
-// No flags when no reply came.
-std::vector<bool> D4FReadInputSelect(const RemuxTarget& t, int output);
+// None when no reply came or it is too short to hold the count.
+std::optional<std::vector<bool>> D4FReadInputSelect(const RemuxTarget& t, int output);
 void D4FWriteInputSelect(const RemuxTarget& t, int output, const std::vector<bool>& flags);
 // Sent on a socket of its own to the owner frame's address.
 std::optional<std::uint32_t> D4FReadOutputRate(const std::string& ip, int port, int card, int output,

@@ -29,6 +29,13 @@ void EmptyChannelGroup::InitChannelGroup()
         boxes_[i]->setTitle(QString::fromUtf8(kQamGroupTitles[first + i]));
 }
 
+void EmptyChannelGroup::ShowNoLayout()
+{
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+        boxes_[i]->setVisible((member_.portGroup.visibleGroups >> i) & 1U);
+    InitChannelGroup();
+}
+
 QGroupBox* EmptyChannelGroup::GroupBox(int index)
 {
     return index >= 1 && index <= 3 ? boxes_[static_cast<std::size_t>(index - 1)] : nullptr;

@@ -35,6 +35,7 @@ public:
     void RefreshQamStatus() override {}
     void ResetChannelGroup() override {}
     QGroupBox* GroupBox(int index) override;
+    void ShowNoLayout() override;
 
 private:
     const IpqamMember& member_;

@@ -4,6 +4,7 @@
 #include "devices/ipqam/D4DTunerPage.h"
 #include "devices/ipqam/IpqamCommands.h"
 #include "frames/ReadGate.h"
+#include "frames/TfmDev.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -234,6 +235,15 @@ void IpqamCardPage::InitCardPage()
         tuner_->SetContext(context_);
         tuner_->Build();
     }
+    // The addresses and the status lamp are the last unit's until the new one answers.
+    if (TfmDev* frame = context_.OwnerFrame())
+        unitView_ = frame->Views().Add([this, lamp = ShaStatus ? ShaStatus->brushColor() : QColor()] {
+            for (TIPEdit* edit : {edtIp, edtMask, edtGateway})
+                if (edit)
+                    edit->Clear();
+            if (ShaStatus)
+                ShaStatus->setBrushColor(lamp);
+        });
 }
 
 void IpqamCardPage::SetOutputItems(const char* prefix, int count)
@@ -435,6 +445,13 @@ void IpqamCardPage::DropUnitReads()
         serviceGate_->Drop();
     if (gatewayGate_)
         gatewayGate_->Drop();
+}
+
+void IpqamCardPage::ShowNoLayout()
+{
+    if (channelGroup)
+        channelGroup->ShowNoLayout();
+    SetOutputItems(member_.card.outputPrefix, member_.card.initialOutputs);
 }
 
 void IpqamCardPage::btnGetClick()

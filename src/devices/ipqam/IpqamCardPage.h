@@ -7,6 +7,7 @@
 // while the unit is online, and the frame's poll tick refreshes the shown tab.
 #include "devices/ipqam/CardPagePlugs.h"
 #include "devices/ipqam/IpqamMembers.h"
+#include "frames/UnitViews.h"
 
 #include <QWidget>
 
@@ -46,6 +47,8 @@ public:
     // The frame now talks to another unit: the service address and gateway
     // read from the old one are no longer Set.
     void DropUnitReads();
+    // The channel groups and outputs as before the unit's layout was read.
+    void ShowNoLayout();
     // The frame's form: card page 1's captions, hidden tabs and lamp.
     void ApplyFrameForm(const IpqamCard1Spec& form);
     // Replaces the parameters tab's own OnShow (card page 1 of some frames).
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<ReadGate> serviceGate_;
     std::unique_ptr<ReadGate> gatewayGate_;
     bool outputsQuiet_ = false;
+    UnitView unitView_;
 };
 
 // The members' card pages.

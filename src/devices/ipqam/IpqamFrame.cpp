@@ -206,6 +206,7 @@ void IpqamFrame::OnAddressChanged(bool changed)
     serviceGate_.Drop();
     for (IpqamCardPage* page : cardPages_) {
         page->DropUnitReads();
+        page->ShowNoLayout();
         if (page->Tuner())
             page->Tuner()->DropRead();
         if (page->remuxPage)

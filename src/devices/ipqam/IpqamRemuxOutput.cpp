@@ -6,6 +6,7 @@
 #include "core/MessageCatalog.h"
 #include "devices/ipqam/RemuxScramblerPage.h"
 #include "editors/TfmNIT.h"
+#include "frames/BlockBinding.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "platform/Convert.h"
@@ -162,6 +163,20 @@ void IpqamRemuxPage::ShowParams(const OutputParams& p)
     (p.nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
 }
 
+void IpqamRemuxPage::ShowNoParams()
+{
+    for (QLineEdit* edit : {edtStreamId, edtOrgNetworkId, edtOut_port})
+        edit->setText(QStringLiteral("0"));
+    rbSDT_Send->setChecked(true);
+    rbNitInsertDi->setChecked(true);
+    for (QAbstractButton* choice : {chkout_ip_enable, static_cast<QAbstractButton*>(chkIPScrambler)})
+        if (choice)
+            ClearRadio(choice);
+    if (edtOut_ip_addr)
+        edtOut_ip_addr->Clear();
+    lblParamsState->clear();
+}
+
 void IpqamRemuxPage::ShowIpScrambler(bool on) { SetRadioState(chkIPScrambler, on); }
 
 void IpqamRemuxPage::btnGetParamsClick()
@@ -217,7 +232,7 @@ int IpqamRemuxPage::TransparentChannelCount() const
 {
     if (member_.remux.transparentChannels > 0)
         return member_.remux.transparentChannels;
-    return Commands().ReadInputListCount(output_);
+    return Commands().ReadInputListCount(output_).value_or(0);
 }
 
 void IpqamRemuxPage::ShowMuxTransparentItem(QTreeWidgetItem* row)

@@ -7,6 +7,7 @@
 #include "devices/ipqam/RemuxScramblerPage.h"
 #include "editors/TfmNIT.h"
 #include "editors/TransparentTransmitList.h"
+#include "frames/TfmDev.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
@@ -148,8 +149,11 @@ void IpqamRemuxPage::Bind(const CardContext& context)
 {
     context_ = context;
     card_ = context.card;
-    if (TfmDev* frame = context.OwnerFrame())
+    if (TfmDev* frame = context.OwnerFrame()) {
         paramsGate_.Bind(*frame, btnSetParams);
+        // Another unit's output parameters are none of this one's.
+        paramsView_ = frame->Views().Add([this] { ShowNoParams(); });
+    }
 }
 
 RemuxTarget IpqamRemuxPage::Target() const { return RemuxTarget::Of(context_, card_); }

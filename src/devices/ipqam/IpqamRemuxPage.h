@@ -15,6 +15,7 @@
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/OutputReadGate.h"
 #include "devices/ipqam/RemuxCommands.h"
+#include "frames/UnitViews.h"
 
 #include <QWidget>
 
@@ -170,6 +171,8 @@ private:
     // The PID mapping byte on the switch; none shows neither choice.
     void ShowPidMapping(std::optional<int> flag);
     void ShowParams(const OutputParams& params);
+    // What the parameters show before a read of the unit.
+    void ShowNoParams();
     void ShowIpScrambler(bool on);
     int TransparentChannelCount() const;
 
@@ -186,6 +189,7 @@ private:
     // by it; none when unknown. A write the unit leaves unanswered puts the
     // switch back to it.
     std::optional<int> pidMapping_;
+    UnitView paramsView_;
 };
 
 #define VEK_IPQAM_REMUX_PAGE(Name, code)                                                  \

@@ -50,11 +50,24 @@ void QamChannelGroup::InitChannelGroup()
         }
         group->SetWiring(context_, g);
         group->InitPortGroup();
-        // Titles exist for cards 1 to 3 only.
+    }
+    TitleGroups();
+}
+
+void QamChannelGroup::TitleGroups()
+{
+    for (std::size_t i = 0; i < GroupBoxes.size(); ++i) {
         const int title = (context_.card - 1) * 3 + static_cast<int>(i);
         if (title >= 0 && title < static_cast<int>(kQamGroupTitles.size()))
             GroupBoxes[i]->setTitle(QString::fromUtf8(kQamGroupTitles[static_cast<std::size_t>(title)]));
     }
+}
+
+void QamChannelGroup::ShowNoLayout()
+{
+    for (std::size_t i = 0; i < GroupBoxes.size(); ++i)
+        GroupBoxes[i]->setVisible((member_.portGroup.visibleGroups >> i) & 1U);
+    TitleGroups();
 }
 
 void QamChannelGroup::btnGetClick()

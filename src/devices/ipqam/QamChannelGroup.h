@@ -25,6 +25,7 @@ public:
     void RefreshQamStatus() override;
     void ResetChannelGroup() override;
     QGroupBox* GroupBox(int index) override;
+    void ShowNoLayout() override;
 
     void btnGetClick();
     // Every group written, then every group once more.
@@ -38,6 +39,9 @@ public:
     QPushButton* btnSet;
 
 private:
+    // Titles for cards 1 to 3; a later card keeps the titles it has.
+    void TitleGroups();
+
     const IpqamMember& member_;
     CardContext context_;
     std::array<QamPortGroup*, 3> groups_{};

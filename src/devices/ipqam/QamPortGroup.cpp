@@ -6,6 +6,7 @@
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/QamPortBlock.h"
 #include "frames/BlockBinding.h"
+#include "frames/TfmDev.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
@@ -156,6 +157,9 @@ void QamPortGroup::SetWiring(const CardContext& context, int group)
 {
     context_ = context;
     group_ = group;
+    // The channels' status is the last unit's until the new one reports.
+    TfmDev* frame = context.OwnerFrame();
+    statusView_ = frame ? frame->Views().Add([this] { ShowNoChannelStatus(); }) : UnitView();
 }
 
 void QamPortGroup::InitPortGroup()
@@ -185,10 +189,8 @@ void QamPortGroup::InitPortGroup()
     auto* grid = static_cast<QGridLayout*>(PnlInStatus->layout());
     for (int c = 0; c < 4; ++c) {
         const auto i = static_cast<std::size_t>(c);
-        frequencyCell[i] = Named(new QLabel(QStringLiteral("0"), PnlInStatus),
-                                 Numbered("lblFrequency", c + 1).toLatin1().constData());
-        rateCell[i] = Named(new QLabel(QStringLiteral("0"), PnlInStatus),
-                            Numbered("lblValid_rate", c + 1).toLatin1().constData());
+        frequencyCell[i] = Named(new QLabel(PnlInStatus), Numbered("lblFrequency", c + 1).toLatin1().constData());
+        rateCell[i] = Named(new QLabel(PnlInStatus), Numbered("lblValid_rate", c + 1).toLatin1().constData());
         overflowLamp[i] = Named(new TYesNoShape(PnlInStatus), Numbered("shpOverflow", c + 1).toLatin1().constData());
         const int side = lblOverflow->sizeHint().height();
         overflowLamp[i]->setFixedSize(side, side);
@@ -196,6 +198,7 @@ void QamPortGroup::InitPortGroup()
         grid->addWidget(overflowLamp[i], 4, c + 1);
         grid->addWidget(rateCell[i], 5, c + 1);
     }
+    ShowNoChannelStatus();
     if (IsG3()) {
         channelGains_ = ChannelGainTable();
         totalGains_ = TotalGainTable();
@@ -379,6 +382,17 @@ void QamPortGroup::cbConsChange()
         edtsymbol_rate->setText(FloatToText(kAnnexBSymbolRate64 / 1000.0));
     else if (code == 6)
         edtsymbol_rate->setText(FloatToText(kAnnexBSymbolRate256 / 1000.0));
+}
+
+void QamPortGroup::ShowNoChannelStatus()
+{
+    for (std::size_t i = 0; i < frequencyCell.size(); ++i) {
+        if (!frequencyCell[i])
+            return;
+        frequencyCell[i]->setText(QStringLiteral("0"));
+        overflowLamp[i]->setBrushColor(Qt::white);
+        rateCell[i]->setText(QStringLiteral("0"));
+    }
 }
 
 void QamPortGroup::ShowChannelStatus(int channel, const QamChannelStatus& status)

@@ -8,6 +8,7 @@
 //   group->btnGetClick();          // 47 t 01 card 2
 #include "devices/ipqam/CardPagePlugs.h"
 #include "devices/ipqam/CardStatus.h"
+#include "frames/UnitViews.h"
 #include "widgets/EditHelpers.h"
 
 #include <QWidget>
@@ -51,6 +52,8 @@ public:
 
     // Channel 1 to 4.
     void ShowChannelStatus(int channel, const QamChannelStatus& status);
+    // What the cells show before a unit reports.
+    void ShowNoChannelStatus();
 
     QLabel* lblsrrc;
     QComboBox* cbsrrc;
@@ -98,6 +101,7 @@ private:
     std::vector<SnapEntry> channelGains_;
     std::vector<SnapEntry> totalGains_;
     std::unique_ptr<BlockBinding> block_;
+    UnitView statusView_;
 };
 
 }  // namespace vek

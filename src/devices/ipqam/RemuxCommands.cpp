@@ -241,10 +241,10 @@ bool RemuxCommands::WriteIpScrambler(int output, bool on) const
     return !Request(Header({0x2E, t_.card, output, on ? 1 : 0}), kIpScramblerBuffer, kIpScramblerWriteTimeoutMs).empty();
 }
 
-int RemuxCommands::ReadInputListCount(int output) const
+std::optional<int> RemuxCommands::ReadInputListCount(int output) const
 {
     const auto reply = Request(Header({0x2B, t_.card, output}), kInputListBuffer, kInputListTimeoutMs);
-    return reply.size() > 5 ? reply[5] : 0;
+    return reply.size() > 5 ? std::optional<int>(reply[5]) : std::nullopt;
 }
 
 #define VEK_OUTPUT_PROGRAM_READERS(Prefix, code)                                                          \

@@ -81,7 +81,8 @@ public:
     // list size.
     std::optional<bool> ReadIpScrambler(int output) const;
     bool WriteIpScrambler(int output, bool on) const;
-    int ReadInputListCount(int output) const;
+    // None when no reply came or it is too short to hold the count.
+    std::optional<int> ReadInputListCount(int output) const;
 
     // 47, the type code, then the bytes.
     std::vector<std::uint8_t> Header(std::initializer_list<int> bytes) const;

@@ -2,6 +2,7 @@
 
 #include "devices/ipqam/RemuxWidgets.h"
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -139,10 +140,15 @@ void TfmD4FMul::RefreshInputList()
     QTreeWidgetItem* root = InputRoot();
     if (!root)
         return;
-    ClearTreeNode(root);
     const RemuxTarget t = Target();
-    const int count = D4FReadInputListCount(t, Output());
-    for (int i = 0; i < count; ++i)
+    const std::optional<int> count = D4FReadInputListCount(t, Output());
+    // An unanswered count is no list of none: the list stays as read.
+    if (!count) {
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
+        return;
+    }
+    ClearTreeNode(root);
+    for (int i = 0; i < *count; ++i)
         AddChannelNode(root, RemuxCatalog(MsgId::Ch) + QString::number(i + 1), i);
     for (int i = 0; i < root->childCount(); ++i) {
         QTreeWidgetItem* node = root->child(i);
@@ -259,9 +265,15 @@ void TfmD4FMul::muiAddIpAndPortClick()
             proposal.port = (last->port & 0xFFFF) + 1;
         }
         ask = last.has_value();
+        if (!last) {
+            ShowMessage(CatalogText(MsgId::GettingFailure), this);
+            return;
+        }
     }
-    if (ask && EditInputIpAndPort(proposal))
-        D4FAddInputListEntry(t, Output(), proposal);
+    if (ask && EditInputIpAndPort(proposal) && !D4FAddInputListEntry(t, Output(), proposal)) {
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+        return;
+    }
     btnRefreashInput->click();
 }
 
@@ -273,10 +285,15 @@ void TfmD4FMul::muiModifIpClick()
     const RemuxTarget t = Target();
     const int idx = SiblingIndex(node) + 1;
     // The unit finds the entry by the address and port read here: no read, no change.
-    if (const std::optional<InputListEntry> old = D4FReadInputListEntry(t, Output(), idx)) {
-        InputListEntry edited = *old;
-        if (EditInputIpAndPort(edited))
-            D4FModifyInputListEntry(t, Output(), *old, edited);
+    const std::optional<InputListEntry> old = D4FReadInputListEntry(t, Output(), idx);
+    if (!old) {
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
+        return;
+    }
+    InputListEntry edited = *old;
+    if (EditInputIpAndPort(edited) && !D4FModifyInputListEntry(t, Output(), *old, edited)) {
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+        return;
     }
     btnRefreashInput->click();
 }
@@ -286,15 +303,22 @@ void TfmD4FMul::muiDelClick()
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node)
         return;
-    D4FDeleteInputListEntry(Target(), Output(), SiblingIndex(node) + 1);
+    if (!D4FDeleteInputListEntry(Target(), Output(), SiblingIndex(node) + 1)) {
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+        return;
+    }
     btnRefreashInput->click();
 }
 
 void TfmD4FMul::DropUnitData()
 {
     IpqamRemuxPage::DropUnitData();
-    if (QTreeWidgetItem* root = InputRoot())
+    if (QTreeWidgetItem* root = InputRoot()) {
         ClearTreeNode(root);
+        root->setText(0, RemuxCatalog(MsgId::InputProgramInformation));
+    }
+    lblOutTotal->setText(QStringLiteral("Total"));
+    shpOverflow->setBrushColor(Qt::red);
     lstInSelect->clear();
     selectGate_.Drop();
 }
@@ -311,18 +335,20 @@ void TfmD4FMul::SetOutput(int output)
 void TfmD4FMul::btnInputSelectGetClick()
 {
     const std::string ip = Context().GetDeviceIp();
-    const std::vector<bool> flags = D4FReadInputSelect(Target(), Output());
-    // No flags is no reply: nothing of this output's selection was read.
-    if (flags.empty())
+    const std::optional<std::vector<bool>> flags = D4FReadInputSelect(Target(), Output());
+    // No reply: nothing of this output's selection was read, and the list stays as read.
+    if (!flags) {
         selectGate_.Drop();
-    else
-        selectGate_.Read(ip, Card(), Output());
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
+        return;
+    }
+    selectGate_.Read(ip, Card(), Output());
     fillingSelection_ = true;
     lstInSelect->clear();
-    for (std::size_t i = 0; i < flags.size(); ++i) {
+    for (std::size_t i = 0; i < flags->size(); ++i) {
         auto* item = new QListWidgetItem(QString::asprintf("IN%2.2d", static_cast<int>(i + 1)), lstInSelect);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(flags[i] ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState((*flags)[i] ? Qt::Checked : Qt::Unchecked);
     }
     fillingSelection_ = false;
 }
@@ -356,7 +382,9 @@ void TfmD4FMul::btnInputSelectSetClick()
 
 void TfmD4FMul::BuildSelectedInputTree()
 {
-    btnInputSelectGet->click();
+    btnInputSelectGet->click();  // tells its own failure
+    if (!selectGate_.Held(Card(), Output()))
+        return;  // nothing read: the tree stays as it was
     TreeView1->clear();
     auto* root = new QTreeWidgetItem(TreeView1, QStringList{RemuxCatalog(MsgId::InputProgramInformation)});
     SetNodeImage(root, kRemuxChannelImage);

@@ -2,6 +2,7 @@
 
 #include "core/IsdbTReplies.h"
 #include "core/MessageCatalog.h"
+#include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -205,7 +206,7 @@ void IsdbPidPassPage::btn_tt_setClick()
     case ItemListBinding::SetResult::Sent:
         return;
     case ItemListBinding::SetResult::NotRead:
-        ShowMessage(CatalogFormat(MsgId::FmtLayerPidPassNotRead, TabSet1->tabText(TabSet1->currentIndex())), this);
+        TellNotRead(CatalogFormat(MsgId::FmtLayerPidPassNotRead, TabSet1->tabText(TabSet1->currentIndex())), this);
         return;
     case ItemListBinding::SetResult::Refused:
         ShowMessage(CatalogFormat(MsgId::FmtLayerPassesAtMostPids, kIsdbTMaxPidPass), this);

@@ -113,6 +113,8 @@ void IsdbProgramLayerPage::Forget()
     const QSignalBlocker hold(TreeView1);
     TreeView1->clear();
     programs_ = {};
+    const QSignalBlocker holdLayer(rgSiTableLayerSelect);
+    rgSiTableLayerSelect->setItemIndex(-1);
 }
 
 bool IsdbProgramLayerPage::SendIsdbT(const std::vector<std::uint8_t>& request) const

@@ -122,10 +122,10 @@ ConfigFileResult TfmAtsc_t_modulatorFrame::LoadConfigFile(const QString& path)
 ConfigFileResult TfmAtsc_t_modulatorFrame::SaveConfigFile(const QString& path)
 {
     EnsureContent();
-    std::array<std::uint8_t, kBlockSize> base{};
-    if (Block().HasLastRead())
-        std::copy_n(Block().LastRead().begin(), kBlockSize, base.begin());
-    const std::vector<std::uint8_t> built = Block().Build(base);
+    // The controls over a block never read from this unit are no settings of it.
+    if (!Block().HasLastRead())
+        return ConfigFileResult::NotRead;
+    const std::vector<std::uint8_t> built = Block().Build(Block().LastRead());
     const std::vector<std::uint8_t> file =
         EncodeAtscParameterFile(std::span<const std::uint8_t, kAtscBlockSize>(built.data(), kAtscBlockSize));
     return WriteFileReplacing(path.toStdString(), file.data(), file.size()) ? ConfigFileResult::Done

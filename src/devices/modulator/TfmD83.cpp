@@ -529,6 +529,14 @@ void TfmD83::OnAddressChanged(bool changed)
     for (TYesNoShape* lamp : alarmLamps)
         if (lamp)
             lamp->setBrushColor(BgrColor(bgr::White));
+    for (QLineEdit* rate : rateEdits)
+        rate->clear();
+    TabMonitorShow();
+    // No network mode of the last unit's shapes the page, nor its segments.
+    for (const std::vector<QWidget*>* group : {&layerControls_, &sfnControls_, &modeControls_})
+        for (QWidget* w : *group)
+            w->setEnabled(true);
+    cbSeNumberChange();
 }
 
 void TfmD83::SetImageList(const TImageList* images)

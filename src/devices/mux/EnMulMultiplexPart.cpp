@@ -74,6 +74,7 @@ EnMulMultiplexPart::EnMulMultiplexPart(const UnitAddress& unit, std::uint8_t typ
 
     fmMonitor = Named(new TfmMonitor1Out, "fmMonitor");
     (new QVBoxLayout(tabMonitor))->addWidget(fmMonitor);
+    monitorView_ = unit.Views().Add([this] { fmMonitor->Forget(); });
     frPidFilter1 = Named(new TfrPidFilter, "frPidFilter1");
     (new QVBoxLayout(TabSheet52))->addWidget(frPidFilter1);
     fmTransparentTransmit1 = Named(new TfmTransparentTransmit, "fmTransparentTransmit1");

@@ -11,6 +11,7 @@
 //   multiplex->RefreshMonitor(online);    // one sample while the monitor tab is shown
 #include "core/CommonCommands.h"
 #include "core/TransparentTransmitEntry.h"
+#include "frames/UnitViews.h"
 
 #include <QWidget>
 
@@ -82,6 +83,8 @@ public:
     std::array<TYesNoShape*, kLamps> lamps{};  // Shape3 to Shape6
     EnMulProgramPage* mux;
     TfmMonitor1Out* fmMonitor;
+    // Another unit's rates and maximum are none of this one's.
+    UnitView monitorView_;
     TfrPidFilter* frPidFilter1;
     TfmTransparentTransmit* fmTransparentTransmit1;
     TfmNIT* fmNIT1;

@@ -6,6 +6,7 @@
 #include "editors/TfrmPrgEditing.h"
 #include "frames/UnitAddress.h"
 #include "platform/CatalogText.h"
+#include "platform/DialogGate.h"
 #include "widgets/TreeHelpers.h"
 
 #include <QTreeWidget>
@@ -58,15 +59,13 @@ bool EnMulProgramPage::ReadOutputList(int channel, std::uint8_t flag)
         return false;
     const std::uint32_t before = table->programCount;
     outputFlag_ = flag;
-    // RefreshOutputChannel parses a reply into the table; a lost one leaves it.
+    // A reply is parsed into an empty table; a lost one leaves the table and its rows as read.
     table->programCount = 0;
-    Helper().RefreshOutputChannel(node, 1);
+    const bool read = Helper().ReadOutputChannelRows(node, 1);
     outputFlag_ = 0;
-    if (table->programCount == 0 && lastOutputReceived_ == 0) {
+    if (!read)
         table->programCount = before;
-        return false;
-    }
-    return true;
+    return read;
 }
 
 QTreeWidgetItem* EnMulProgramPage::AddProgramNode(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
@@ -78,7 +77,8 @@ QTreeWidgetItem* EnMulProgramPage::AddProgramNode(QTreeWidgetItem* parent, int i
 
 void EnMulProgramPage::ApplyChannel(int channel)
 {
-    ReadOutputList(channel, 1);
+    if (!ReadOutputList(channel, 1))
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
     channelRebuilt_ = true;
 }
 
@@ -91,7 +91,8 @@ void EnMulProgramPage::RefreshOutputTree()
     if (editedChannel_ != 0) {
         const int channel = editedChannel_;
         editedChannel_ = 0;
-        ReadOutputList(channel, 0);
+        if (!ReadOutputList(channel, 0))
+            ShowMessage(CatalogText(MsgId::GettingFailure), this);
         return;
     }
     btnRefreshOut->click();
@@ -102,8 +103,7 @@ int EnMulProgramPage::ReadOutputChannel(int channel, std::span<std::uint8_t> buf
     const std::array<std::uint8_t, 5> request = {0x47, type_, 0x08, static_cast<std::uint8_t>(channel), outputFlag_};
     const int n = UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), request.data(), static_cast<int>(request.size()),
                                 buffer.data(), static_cast<int>(buffer.size()), kOutputListTimeoutMs);
-    lastOutputReceived_ = std::clamp(n, 0, static_cast<int>(buffer.size()));
-    return lastOutputReceived_;
+    return std::clamp(n, 0, static_cast<int>(buffer.size()));
 }
 
 bool EnMulProgramPage::ReadSwitchTable(std::span<std::uint8_t> buffer, std::size_t& size)

@@ -48,7 +48,6 @@ private:
     std::uint8_t outputFlag_ = 0;     // the flag of the output read under way
     bool channelRebuilt_ = false;     // a selection change rebuilt its channel already
     int editedChannel_ = 0;           // the channel of the program sent last
-    int lastOutputReceived_ = 0;      // reply bytes of the last output read
 };
 
 }  // namespace vek

@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "devices/mux/IpDecoderMul.h"
 #include "devices/mux/IpDecoderReplies.h"
+#include "frames/SetPressCheck.h"
 #include "frames/TfmDev.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
@@ -229,8 +230,10 @@ void IpSettingPage::SetIpTable()
 {
     // Built on the table as read: bytes no row shows go back unchanged, and
     // nothing goes out before a read of this unit.
-    if (!table_->HasLastRead())
+    if (!table_->HasLastRead()) {
+        TellNotRead(this);
         return;
+    }
     std::vector<std::uint8_t> built = table_->Build(table_->LastRead());
     std::span<std::uint8_t> kept = table_->LastRead();
     bool answered = true;

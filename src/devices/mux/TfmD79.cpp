@@ -202,7 +202,10 @@ void TfmD79::SetActive(bool active)
 void TfmD79::ReadOnActivation()
 {
     KeepHistoryToUnit();
-    TakeSnapshot();
+    // The unit may have changed while the page was away: a failed snapshot
+    // leaves no step behind that the next Undo would pass unseen.
+    if (!TakeSnapshot() && IsOnline())
+        CutHistory();
     ReadAllParameters();
 }
 
@@ -288,7 +291,13 @@ double TfmD79::RateMbps(int rate) const { return rate * 0.001; }
 
 // --- snapshots ---------------------------------------------------------------
 
-void TfmD79::UnitChanged() { TakeSnapshot(); }
+void TfmD79::UnitChanged()
+{
+    // A change that no snapshot records would go back with the one before it
+    // at the next Undo.
+    if (!TakeSnapshot())
+        CutHistory();
+}
 
 std::string TfmD79::UnitKey() const
 {
@@ -302,7 +311,22 @@ void TfmD79::KeepHistoryToUnit()
     if (unit == historyUnit_)
         return;
     ProcessUndoRedo().Clear();
+    seals_.clear();
     historyUnit_ = unit;
+}
+
+void TfmD79::CutHistory()
+{
+    TUndoRedo& history = ProcessUndoRedo();
+    if (history.Paths().empty())
+        return;
+    const bool offered = CanUndo() || CanRedo();
+    history.Clear();
+    seals_.clear();
+    Notify(kUndoSnapshotPushed);
+    // Told when Undo or Redo goes away; an empty history has nothing more to lose.
+    if (offered)
+        ShowMessage(CatalogText(MsgId::UndoHistoryCut), this);
 }
 
 bool TfmD79::HistoryIsThisUnits() const { return !historyUnit_.empty() && UnitKey() == historyUnit_; }
@@ -313,22 +337,24 @@ void TfmD79::Notify(int code)
         main->UndoRedoChanged(this, code);
 }
 
-void TfmD79::TakeSnapshot()
+bool TfmD79::TakeSnapshot()
 {
     const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
     if (!IsOnline() || port < 0)
-        return;
+        return false;
     KeepHistoryToUnit();
     TUndoRedo& history = ProcessUndoRedo();
     // Only a good, non-empty download that reached its file enters the history.
     std::vector<u8> blob;
     if (!FetchConfigBlob(GetIp(), port, blob, snapshotTimeoutMs_) || blob.empty())
-        return;
+        return false;
     const std::string path = MakeSnapshotPath(history);
     if (path.empty() || !WriteFileReplacing(path, blob.data(), blob.size()))
-        return;
+        return false;
     history.Push(path);
+    seals_[path] = SnapshotSeal::Of(blob);
     Notify(kUndoSnapshotPushed);
+    return true;
 }
 
 bool TfmD79::CanUndo() { return HistoryIsThisUnits() && ProcessUndoRedo().CanUndo(); }
@@ -347,6 +373,12 @@ void TfmD79::Restore(const std::string& path, std::string (TUndoRedo::*step)(), 
     std::vector<u8> blob;
     if (!ReadWholeFile(path, kMaxConfigBlobSize, blob) || blob.empty()) {
         ShowMessage(CatalogText(MsgId::FileOpenFail), this);
+        return;
+    }
+    // Only the bytes the snapshot itself wrote go back to the unit.
+    const auto seal = seals_.find(path);
+    if (seal == seals_.end() || !(seal->second == SnapshotSeal::Of(blob))) {
+        ShowMessage(CatalogText(MsgId::SnapshotNotAsSaved), this);
         return;
     }
     if (!UploadConfigBlob(GetIp(), port, blob.data(), std::uint32_t(blob.size()), snapshotTimeoutMs_)) {

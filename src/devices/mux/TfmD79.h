@@ -10,10 +10,15 @@
 // process-wide undo history (core/UndoRedo.h, core/ConfigSnapshots.h);
 // Undo and Redo upload an earlier or later snapshot and read the page again.
 // The history belongs to one unit: pointed at another, the page clears it.
+// A change whose snapshot fails (or that is made while the unit counts as
+// offline) cuts the history, so no Undo or Redo ever spans two changes; a
+// restore uploads a snapshot only while its file holds what it wrote.
+#include "core/ConfigSnapshots.h"
 #include "core/UndoRedo.h"
 #include "devices/mux/TfmMul12In2Out.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -42,8 +47,9 @@ public:
     void fmNIT1btnSendClick();
     // Trees, IP outputs, output parameters, ECM, EIT and PID pass, from the unit.
     void ReadAllParameters();
-    // Online only: the unit's configuration into the next snapshot of the history.
-    void TakeSnapshot();
+    // Online only: the unit's configuration into the next snapshot of the
+    // history. False when no snapshot was pushed.
+    bool TakeSnapshot();
 
     // The configuration transfers' wait per exchange (6 s in the program).
     void SetSnapshotTimeout(int ms) { snapshotTimeoutMs_ = ms; }
@@ -84,6 +90,9 @@ private:
     // Clears the history when it holds another unit's snapshots.
     void KeepHistoryToUnit();
     bool HistoryIsThisUnits() const;
+    // Forgets the history after a change no snapshot records; tells the
+    // operator when Undo or Redo was on offer.
+    void CutHistory();
     // Uploads path (what step will move the cursor to) and moves the cursor
     // only when the file was read whole and sent.
     void Restore(const std::string& path, std::string (TUndoRedo::*step)(), int notice);
@@ -93,6 +102,7 @@ private:
     std::unique_ptr<SliceBinding> eitItem_;
     std::unique_ptr<SliceBinding> ecmItem_;
     std::string historyUnit_;
+    std::map<std::string, SnapshotSeal> seals_;
     int snapshotTimeoutMs_ = kConfigFileTimeoutMs;
     QString pidPassCaption_;
 };

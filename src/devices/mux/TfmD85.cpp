@@ -143,6 +143,7 @@ void TfmD85::BuildPages()
     BuildTransparentPage();
     fmMonitor1Out = new TfmMonitor1Out(tabMonitor);
     (new QVBoxLayout(tabMonitor))->addWidget(fmMonitor1Out);
+    monitorView_ = Views().Add([this] { fmMonitor1Out->Forget(); });
     fmProgram_order1 = new TfmProgram_order(TabProgram_order);
     (new QVBoxLayout(TabProgram_order))->addWidget(fmProgram_order1);
 

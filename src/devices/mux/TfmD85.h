@@ -212,6 +212,8 @@ public:
     TfrPidFilter* frPidFilter1 = nullptr;
     TfmTransparentTransmit* TD85fmTransparentTransmit = nullptr;
     TfmMonitor1Out* fmMonitor1Out = nullptr;
+    // Another unit's rates and maximum are none of this one's.
+    UnitView monitorView_;
     TfmProgram_order* fmProgram_order1 = nullptr;
 
 protected:

@@ -8,6 +8,7 @@
 #include "devices/mux/TfmD89Sfn.h"
 #include "devices/mux/TfmLocal_time_offse_frame.h"
 #include "editors/TransparentTransmitList.h"
+#include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
@@ -475,8 +476,11 @@ void TfmD89::btnSpeedGetClick() { speeds.Read(); }
 void TfmD89::btnSpeedSetClick()
 {
     // Speeds still unknown are left out: the unit keeps its own.
-    speeds.Send(speeds.Prepare(), false);
-    speeds.Send(speeds.Prepare(), true);
+    const std::vector<SideValueRows::Write> writes = speeds.Prepare();
+    if (writes.empty())
+        TellNotRead(this);
+    speeds.Send(writes, false);
+    speeds.Send(writes, true);
 }
 
 void TfmD89::btnPsiEditorClick() { ShowIsdbPsiEditor(QtText(GetIp()), 2); }

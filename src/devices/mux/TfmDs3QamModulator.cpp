@@ -95,6 +95,7 @@ void TfmDs3QamModulator::BuildPages()
     fmMonitor = new TfmMonitor1Out(tabMonitor);
     fmMonitor->setObjectName(QStringLiteral("fmMonitor"));
     (new QVBoxLayout(tabMonitor))->addWidget(fmMonitor);
+    monitorView_ = Views().Add([this] { fmMonitor->Forget(); });
 
     for (QWidget* page : {tabMux, tabParameters, tabNitParameters, tabTransparentTransmit, tabMonitor})
         pgc->addTab(page, QString());
@@ -365,12 +366,12 @@ ConfigFileResult TfmDs3QamModulator::SaveConfigFile(const QString& path)
 
 ConfigFileResult TfmDs3QamModulator::SaveFile(const QString& path)
 {
+    // The block as Set would send it: the unit's own bytes as last read. The
+    // controls over a block never read from this unit are no settings of it.
+    if (!qamBlock_.HasLastRead())
+        return ConfigFileResult::NotRead;
     Ds3ModulatorFile file;
-    // The block as Set would send it: the unit's own bytes as last read.
-    std::array<u8, kQamBlockSize> base{};
-    if (qamBlock_.HasLastRead())
-        std::copy_n(qamBlock_.LastRead().begin(), kQamBlockSize, base.begin());
-    const std::vector<u8> built = qamBlock_.Build(base);
+    const std::vector<u8> built = qamBlock_.Build(qamBlock_.LastRead());
     std::copy_n(built.begin(), kQamBlockSize, file.qamBlock.begin());
 
     programs_->btnRefreshOut->click();

@@ -90,6 +90,8 @@ public:
     TfmNIT* fmNIT1 = nullptr;
     TfmTransparentTransmit* fmTransparentTransmit1 = nullptr;
     TfmMonitor1Out* fmMonitor = nullptr;
+    // Another unit's rates and maximum are none of this one's.
+    UnitView monitorView_;
 
 private:
     void BuildPages();

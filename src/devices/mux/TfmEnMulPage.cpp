@@ -69,27 +69,18 @@ void TfmEnMulPage::TimerTick(MainTimer timer)
 
 void TfmEnMulPage::SaveFile(const QString& path)
 {
-    switch (frame_->SaveConfigFile(path)) {
-    case ConfigFileResult::Done: break;
-    case ConfigFileResult::FileError: ShowMessage(CatalogText(MsgId::FileSaveFail), this); break;
-    case ConfigFileResult::DeviceFailed: ShowMessage(CatalogText(MsgId::GettingFailure), this); break;
-    }
+    if (const std::optional<MsgId> text = ConfigFileMessage(frame_->SaveConfigFile(path), true))
+        ShowMessage(CatalogText(*text), this);
 }
 
 void TfmEnMulPage::LoadFile(const QString& path)
 {
     const EnMulReplay replay = frame_->ReplayConfigFile(path);
-    switch (replay.result) {
-    case ConfigFileResult::Done: break;
-    case ConfigFileResult::FileError: ShowMessage(CatalogText(MsgId::FileOpenFail), this); break;
-    case ConfigFileResult::DeviceFailed: {
-        const QString unanswered = replay.unanswered.join(QStringLiteral(", "));
-        ShowMessage(unanswered.isEmpty() ? CatalogText(MsgId::SettingFailure)
-                                         : CatalogFormat(MsgId::FmtUnitDidNotAnswer, unanswered),
-                    this);
-        break;
-    }
-    }
+    const QString unanswered = replay.unanswered.join(QStringLiteral(", "));
+    if (replay.result == ConfigFileResult::DeviceFailed && !unanswered.isEmpty())
+        ShowMessage(CatalogFormat(MsgId::FmtUnitDidNotAnswer, unanswered), this);
+    else if (const std::optional<MsgId> text = ConfigFileMessage(replay.result, false))
+        ShowMessage(CatalogText(*text), this);
 }
 
 }  // namespace vek

@@ -309,6 +309,8 @@ ConfigFileResult TfmEn_Mul::SaveConfigFile(const QString& path)
     const std::string file = path.toStdString();
     if (GetDeviceVersion(GetIp(), GetPort()) == kBlobVersion)
         return SaveDeviceConfigToFile2(file, GetIp(), GetPort());
+    if (!Block().HasLastRead())
+        return ConfigFileResult::NotRead;
     const std::optional<EnMulConfigFile> image = ReadImage();
     if (!image)
         return ConfigFileResult::DeviceFailed;

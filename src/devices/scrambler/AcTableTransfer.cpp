@@ -43,10 +43,12 @@ std::optional<std::vector<AcRow>> DownloadAcTable(const std::string& ip, int por
     return DecodeAcTable(join.Joined(), end);
 }
 
-void FillAcChoiceLists(std::span<QComboBox* const> lists)
+void FillAcChoiceLists(std::span<QComboBox* const> lists) { FillAcChoiceLists(lists, SharedAcTable()); }
+
+void FillAcChoiceLists(std::span<QComboBox* const> lists, const std::vector<AcRow>& table)
 {
     QStringList labels;
-    for (const AcRow& row : SharedAcTable())
+    for (const AcRow& row : table)
         labels << QString::fromStdString(row.acIndex);
     for (QComboBox* list : lists) {
         const QSignalBlocker hold(list);

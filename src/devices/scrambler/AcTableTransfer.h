@@ -32,7 +32,9 @@ std::optional<std::vector<AcRow>> DownloadAcTable(const std::string& ip, int por
                                                   std::span<const std::uint8_t> request, int pieceTimeoutMs,
                                                   AcPieceLayout layout = {}, AcListEnd end = AcListEnd::ZeroNumber);
 
-// The AC choice lists of a page list the shared table's labels in order.
+// The AC choice lists of a page list the table's labels in order (the
+// shared table unless told).
 void FillAcChoiceLists(std::span<QComboBox* const> lists);
+void FillAcChoiceLists(std::span<QComboBox* const> lists, const std::vector<AcRow>& table);
 
 }  // namespace vek

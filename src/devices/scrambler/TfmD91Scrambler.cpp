@@ -263,7 +263,11 @@ void TfmD91Scrambler::LoadCaptions()
 void TfmD91Scrambler::SetOwnerFrame(TfmDev* frame)
 {
     owner_->frame = frame;
-    ownerView_ = frame ? frame->Views().Add([this] { owner_->Views().Blank(); }) : UnitView();
+    ownerView_ = frame ? frame->Views().Add([this] {
+        owner_->Views().Blank();
+        ForgetPrograms();
+    })
+                       : UnitView();
     block_->DropLastRead();
 }
 
@@ -397,14 +401,14 @@ void TfmD91Scrambler::btnConfirmClick()
 
 void TfmD91Scrambler::btnTableACClick()
 {
-    if (TAboutBox10::EditTable(SharedAcTable(), this))
+    if (TAboutBox10::EditTable(acTable_, this))
         _set_ac();
 }
 
 bool TfmD91Scrambler::_set_ac()
 {
     // A table that cannot be encoded is refused whole, before anything is sent.
-    const AcTableEncoding encoding = EncodeAcTable(SharedAcTable());
+    const AcTableEncoding encoding = EncodeAcTable(acTable_);
     if (!encoding.Ok()) {
         ShowErrorMessage(QString::fromStdString(encoding.error), this);
         return false;
@@ -425,14 +429,30 @@ bool TfmD91Scrambler::_get_ac()
         DownloadAcTable(owner_->GetIp(), owner_->GetPort(), request, acPieceTimeoutMs);
     if (!rows)
         return false;
-    SharedAcTable() = std::move(*rows);
+    acTable_ = std::move(*rows);
     FillAcChoices();
     return true;
 }
 
+void TfmD91Scrambler::ForgetPrograms()
+{
+    PrgTree->setCurrentItem(nullptr);
+    programs_->Fill({});
+    programs_->Reset();
+    lblProgramLimit->clear();
+    lblProgramLimit->hide();
+    Edit45->clear();
+    for (TYesNoShape* lamp : {shpEcmg1, shpEmmg1})
+        lamp->setBrushColor(Qt::white);
+    lblEcmg1->setText(QStringLiteral("ECMG"));
+    lblEmmg1->setText(QStringLiteral("EMMG"));
+    acTable_.clear();
+    FillAcChoiceLists(cbAcIndex, acTable_);
+}
+
 void TfmD91Scrambler::FillAcChoices()
 {
-    FillAcChoiceLists(cbAcIndex);
+    FillAcChoiceLists(cbAcIndex, acTable_);
     ShowProgram(SelectedProgramIndex());
 }
 

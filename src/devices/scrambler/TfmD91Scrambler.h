@@ -12,6 +12,7 @@
 //   page->btnRefresh->click();     // block, program tree, AC table, masks
 //   page->btnConfirm->click();     // enabled once the block was read
 #include "devices/ipqam/RemuxScramblerPage.h"
+#include "core/AcTable.h"
 #include "frames/BlockBinding.h"
 
 #include <array>
@@ -54,6 +55,8 @@ public:
 
     BlockBinding& Block() { return *block_; }
     SimulcryptProgramTree& Programs() { return *programs_; }
+    // The AC table of this output of the unit shown: as read, or as edited here.
+    std::vector<AcRow>& AcTable() { return acTable_; }
     D70ChannelPage* Channel(int n) const { return channels_.at(static_cast<std::size_t>(n - 1)); }
     int TypeCode() const { return type_; }
     // Waits of the status, each program read and each AC piece; tests shorten them.
@@ -120,6 +123,8 @@ private:
     void EnableProgramRow(int c, bool enabled);
     void ShowProgram(int j);
     void FillAcChoices();
+    // Another unit: its programs, their names and its AC table are none of this one's.
+    void ForgetPrograms();
     void PaintLamps(const std::array<std::uint8_t, 4>* ecmg, const std::array<std::uint8_t, 4>* emmg);
     void BuildMasks(std::span<std::uint8_t> bytes) const;
     // The per-program bytes of channel c for the selected program; empty
@@ -135,6 +140,8 @@ private:
     UnitView ownerView_;
     SimulcryptProgramTree* programs_ = nullptr;
     std::array<D70ChannelPage*, kChannels> channels_{};
+    // The AC table last read from this output of the unit shown, or edited here.
+    std::vector<AcRow> acTable_;
 };
 
 }  // namespace vek

@@ -104,18 +104,12 @@ const PageFile* PageFileOf(int kind)
 // Kinds whose file the commands write and read themselves.
 bool KeepsOwnFile(int kind) { return kind == 11 || kind == 12; }
 
-CommandOutcome Report(ConfigFileResult result, MsgId fileFailed, MsgId deviceFailed)
+CommandOutcome Report(ConfigFileResult result, bool save)
 {
-    switch (result) {
-    case ConfigFileResult::Done:
+    const std::optional<MsgId> text = ConfigFileMessage(result, save);
+    if (!text)
         return CommandOutcome::Done;
-    case ConfigFileResult::FileError:
-        Inform(Msg(fileFailed));
-        break;
-    case ConfigFileResult::DeviceFailed:
-        Inform(Msg(deviceFailed));
-        break;
-    }
+    Inform(Msg(*text));
     return CommandOutcome::Failed;
 }
 
@@ -285,8 +279,7 @@ CommandOutcome DeviceCommands::LocalFile(const SelectedNode& unit, bool save)
             BusyScope busy(nullptr);
             result = save ? frame->SaveConfigFile(path) : frame->LoadConfigFile(path);
         }
-        return save ? Report(result, MsgId::FileSaveFail, MsgId::GettingFailure)
-                    : Report(result, MsgId::FileOpenFail, MsgId::SettingFailure);
+        return Report(result, save);
     }
     if (pageFile) {
         Run(save ? pageFile->save : pageFile->load, path);
@@ -304,7 +297,7 @@ CommandOutcome DeviceCommands::SaveOwnFile(const SelectedNode& unit, const QStri
         BusyScope busy(nullptr);
         result = SaveDeviceConfigToFile2(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
     }
-    return Report(result, MsgId::FileSaveFail, MsgId::GettingFailure);
+    return Report(result, true);
 }
 
 CommandOutcome DeviceCommands::LoadOwnFile(const SelectedNode& unit, const QString& path)
@@ -314,7 +307,7 @@ CommandOutcome DeviceCommands::LoadOwnFile(const SelectedNode& unit, const QStri
         BusyScope busy(nullptr);
         result = LoadConfigFileToDevice(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
     }
-    return Report(result, MsgId::FileOpenFail, MsgId::SettingFailure);
+    return Report(result, false);
 }
 
 CommandOutcome DeviceCommands::Undo(const SelectedNode& unit) { return OnFrame(unit, &TfmDev::Undo); }

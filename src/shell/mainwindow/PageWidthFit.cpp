@@ -3,9 +3,12 @@
 #include "shell/mainwindow/PinnedButtons.h"
 #include "shell/mainwindow/SplitterShares.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTreeView>
 
 #include <algorithm>
 #include <climits>
@@ -43,7 +46,29 @@ int PageWidthFit::LackingWidth() const
 int PageWidthFit::LeastSideWidth() const
 {
     QWidget* side = split_.widget(0);
-    return side ? kSideLeastChars * side->fontMetrics().averageCharWidth() : 0;
+    if (!side)
+        return 0;
+    const int words = kSideLeastChars * side->fontMetrics().averageCharWidth();
+    if (!names_)
+        return words;
+    // The widest name with its indent and icon, and what the side puts
+    // around the tree's rows: frame, margins, a vertical bar.
+    const int around = side->width() - names_->viewport()->width();
+    const int bar = names_->verticalScrollBar()->isVisible() ? 0 : names_->verticalScrollBar()->sizeHint().width();
+    const int widest = static_cast<const QAbstractItemView*>(names_.data())->sizeHintForColumn(0);
+    return std::max(words, widest + std::max(around, 0) + bar);
+}
+
+void PageWidthFit::KeepNamesShown(QTreeView& tree)
+{
+    names_ = &tree;
+    // A name added, renamed or opened to may be the widest.
+    if (QAbstractItemModel* model = tree.model()) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { FitLater(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { FitLater(); });
+    }
+    connect(&tree, &QTreeView::expanded, this, [this] { FitLater(); });
+    FitLater();
 }
 
 void PageWidthFit::Fit()

@@ -40,9 +40,12 @@ bool IsSmallControl(const QWidget& widget)
 // small control.
 int ButtonsOfRow(QLayoutItem& item);
 
-// A grid of switches (check boxes, radio buttons) with their own buttons,
-// such as a box per channel with the Get and Set of them all: short, and of
-// no use apart from its buttons. -1 when it holds anything else.
+int ButtonsOfLayout(const QLayout& layout);
+
+// A grid of switches (check boxes, radio buttons) or number boxes with
+// their own buttons, such as a box per channel with the Get and Set of them
+// all, or a send interval per table and output over their Get and Set: of no
+// use apart from its buttons. -1 when it holds anything else.
 int ButtonsOfSwitchGrid(const QGridLayout& grid)
 {
     int buttons = 0;
@@ -50,8 +53,16 @@ int ButtonsOfSwitchGrid(const QGridLayout& grid)
         QLayoutItem* item = grid.itemAt(i);
         if (item->spacerItem())
             continue;
+        if (const QLayout* row = item->layout()) {  // the grid's own row of buttons
+            const int inRow = ButtonsOfLayout(*row);
+            if (inRow < 0)
+                return -1;
+            buttons += inRow;
+            continue;
+        }
         QWidget* widget = item->widget();
-        if (!widget || !(qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget)))
+        if (!widget || !(qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget) ||
+                         qobject_cast<QAbstractSpinBox*>(widget)))
             return -1;
         if (qobject_cast<QPushButton*>(widget))
             ++buttons;

@@ -128,7 +128,9 @@ public:
     void ReportAlarm(const MonitorReport& report) override;
     void ReportAlarmMadeAt(const MonitorReport& report, ReportClock::time_point madeAt) override;
     void FollowSelectedAddress() override;
-    void ActivateCurrentFrame() override;
+    void ActivateCurrentFrame(const std::string& ip, int port) override;
+    // The same when it is not known which unit came online.
+    void ActivateCurrentFrame();
     void SetFrameOnline(int frameKind, bool online) override;
     void FrameNotice(int kind, bool online) override;
     bool CheckAnalogModulator(const std::string& ip, int port) override;
@@ -342,6 +344,9 @@ private:
 
     // The monitor thread (TForm1Monitor.cpp) and the operation log.
     void StartMonitor();
+    // SetActive(true) of the frame on screen when its unit is online and the
+    // frame has not seen it so (or its own unit has just come online).
+    void ActivateShownFrame(bool ownUnitCameOnline);
     void StopThreads();
     void ReportAlarmAt(const MonitorReport& report, std::optional<ReportClock::time_point> madeAt);
     // A report's row and log line; madeAt: the time they show, else the

@@ -134,7 +134,7 @@ void TForm1::CreateControls()
     main->addWidget(right);
     main->setStretchFactor(0, 1);
     main->setStretchFactor(1, 3);
-    new PageWidthFit(*main, *pageScroll);
+    (new PageWidthFit(*main, *pageScroll))->KeepNamesShown(*TreeView1);
     setCentralWidget(main);
 
     // Their ticks ask units: a tick that falls into another request's wait

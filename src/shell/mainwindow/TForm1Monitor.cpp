@@ -75,19 +75,29 @@ void TForm1::FollowSelectedAddress()
     }
 }
 
-void TForm1::ActivateCurrentFrame()
+void TForm1::ActivateCurrentFrame(const std::string& ip, int port)
 {
-    // The monitor calls this when some unit has just come online. Only the
-    // frame on screen wakes, and only when that unit is its own: the registry
-    // has it online while the frame has not seen it so yet (its poll has not
-    // noticed, or its node still shows the last pass's offline image, which
-    // the monitor repaints after this returns).
+    // The monitor hands this over when the unit at ip and port has come
+    // online, and goes on: by the time it runs, the monitor may have painted
+    // that unit's node online and the page's poll may have seen it too. The
+    // edge of the unit on screen wakes its page all the same.
+    const SelectedNode shown = tracker_.Shown().Selected();
+    ActivateShownFrame(shown.present && shown.ip == ip && shown.port == port);
+}
+
+void TForm1::ActivateCurrentFrame() { ActivateShownFrame(false); }
+
+void TForm1::ActivateShownFrame(bool ownUnitCameOnline)
+{
+    // Only the frame on screen wakes, and only when its own unit is online
+    // while the frame has not seen it so yet: its poll has not noticed, or its
+    // node still shows the last pass's offline image.
     TfmDev* frame = tracker_.CurrentFrame();
     if (!frame || !frame->IsDeviceOnline())
         return;
     const auto node = tree_.node(shownNode_);
     const bool nodeOffline = node && node->image == kImageOffline;
-    if (!frame->IsOnline() || nodeOffline)
+    if (!frame->IsOnline() || nodeOffline || ownUnitCameOnline)
         frame->SetActive(true);
 }
 

@@ -281,7 +281,7 @@ int MonitorEngine::WatchByIdentity(const std::string& ip, int port, int type, bo
         sink_.FollowSelectedAddress();
         if (online_.Add(ip, port, probed)) {
             Report(0, ip, probed, "Online");
-            sink_.ActivateCurrentFrame();
+            sink_.ActivateCurrentFrame(ip, port);
         }
     } else if (online_.Remove(ip, port, probed)) {
         Report(0, ip, probed, "Offline");

@@ -5,8 +5,9 @@
 // keeps the shown device page in step with the tree.
 //
 // Everything that touches the user interface goes through MonitorSink, which
-// the main window implements by handing each call to the UI thread (queued,
-// or blocking where a method says the monitor waits). Node images and refined
+// the main window implements by handing each call to the UI thread, queued:
+// the monitor never waits for the UI thread, so a page that waits for its
+// unit or holds a dialog open never holds up the watch over the others. Node images and refined
 // kinds go into the DeviceTreeModel, whose listener tells the tree widget.
 // Every wait goes through MonitorSleeper, so a stop request ends a pass at
 // once and tests run without real pauses.
@@ -42,8 +43,9 @@ public:
     // The frame of the selected node takes the selected node's address and
     // port (SetAddress with GetCurDevIp and GetCurDevPort), when there is one.
     virtual void FollowSelectedAddress() = 0;
-    // SetActive(true) of the current frame; the monitor waits until it ran.
-    virtual void ActivateCurrentFrame() = 0;
+    // SetActive(true) of the current frame, now that the unit at ip and port
+    // has come online.
+    virtual void ActivateCurrentFrame(const std::string& ip, int port) = 0;
     // SetOnline of the frame watching kind 16 or 17 (built-in frames) or 10.
     virtual void SetFrameOnline(int frameKind, bool online) = 0;
     // The online / offline notice of the first-generation frames of kinds 4 and 13.

@@ -7,7 +7,7 @@
 namespace vek {
 
 QueuedMonitorSink::QueuedMonitorSink(QObject* context, MonitorSink& target, WallClock clock)
-    : context_(context), target_(target), clock_(std::move(clock)), call_(context)
+    : context_(context), target_(target), clock_(std::move(clock))
 {
 }
 
@@ -40,10 +40,12 @@ void QueuedMonitorSink::FollowSelectedAddress()
     Post([this] { target_.FollowSelectedAddress(); });
 }
 
-void QueuedMonitorSink::ActivateCurrentFrame()
+void QueuedMonitorSink::ActivateCurrentFrame(const std::string& ip, int port)
 {
-    // Never inside a page's dialog: the activation may re-read what it edits.
-    call_.RunAndWaitWhenNothingHolds([this] { target_.ActivateCurrentFrame(); });
+    // Never inside a page's wait or dialog: the activation may re-read what it
+    // edits. Waiting for it here stopped the whole watch for as long as the
+    // page waited (30 s and more behind a long refresh).
+    Post([this, ip, port] { target_.ActivateCurrentFrame(ip, port); });
 }
 
 void QueuedMonitorSink::SetFrameOnline(int frameKind, bool online)
@@ -67,9 +69,5 @@ void QueuedMonitorSink::ApplyAlarmEffects(const AlarmPageEffects& effects)
 {
     Post([this, effects] { target_.ApplyAlarmEffects(effects); });
 }
-
-void QueuedMonitorSink::StopWaiting() { call_.Cancel(); }
-
-void QueuedMonitorSink::ResumeWaiting() { call_.Reset(); }
 
 }  // namespace vek

@@ -6,14 +6,12 @@
 //   QueuedMonitorSink toUi(this, *this);           // TForm1: QObject and MonitorSink
 //   TSeverThread monitor(tree, toUi);
 //
-// Reports, address updates, frame notices and alarm effects are queued in
-// order and the monitor goes on at once; ActivateCurrentFrame waits until the
-// UI thread has run it. CheckAnalogModulator runs on the monitor thread (the
-// probe touches no widget). StopWaiting
-// (called by TSeverThread::Stop) releases a monitor that waits, so the UI
-// thread can join it.
+// Reports, address updates, frame notices, alarm effects and activations are
+// queued in order and the monitor goes on at once: a wait of the UI thread for
+// a page's unit, or a page's dialog, holds them back but never the monitor.
+// CheckAnalogModulator runs on the monitor thread (the probe touches no
+// widget). Nothing here blocks, so TSeverThread::Stop can always join.
 #include "shell/monitor/MonitorEngine.h"
-#include "platform/UiThreadCall.h"
 
 #include <QObject>
 
@@ -32,13 +30,11 @@ public:
 
     void ReportAlarm(const MonitorReport& report) override;
     void FollowSelectedAddress() override;
-    void ActivateCurrentFrame() override;
+    void ActivateCurrentFrame(const std::string& ip, int port) override;
     void SetFrameOnline(int frameKind, bool online) override;
     void FrameNotice(int kind, bool online) override;
     bool CheckAnalogModulator(const std::string& ip, int port) override;
     void ApplyAlarmEffects(const AlarmPageEffects& effects) override;
-    void StopWaiting() override;
-    void ResumeWaiting() override;
 
 private:
     void Post(std::function<void()> fn);
@@ -46,7 +42,6 @@ private:
     QObject* context_;
     MonitorSink& target_;
     WallClock clock_;
-    UiThreadCall call_;
 };
 
 }  // namespace vek

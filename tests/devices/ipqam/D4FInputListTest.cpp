@@ -2,6 +2,8 @@
 
 #include "devices/ipqam/D4FInputList.h"
 #include "devices/ipqam/TfmD4FMul.h"
+#include "core/DeviceLink.h"
+#include "platform/ReplyWait.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TYesNoShape.h"
@@ -84,6 +86,26 @@ TEST(D4FInputListCodec, OutputRateIsTheWordAtByteThirteen)
     EXPECT_FALSE(DecodeOutputRate(reply));
 }
 
+// While one lives, a wait for a request beginning with `lost` ends at once:
+// the unit leaves it unanswered.
+class D4FLostWaitsEndAtOnce {
+public:
+    D4FLostWaitsEndAtOnce() { SetReplyWaitHook(&Wait); }
+    ~D4FLostWaitsEndAtOnce() { InstallReplyWait(); }
+    D4FLostWaitsEndAtOnce(const D4FLostWaitsEndAtOnce&) = delete;
+    D4FLostWaitsEndAtOnce& operator=(const D4FLostWaitsEndAtOnce&) = delete;
+
+    static inline Bytes lost;
+
+private:
+    static int Wait(const ReplyWait& wait)
+    {
+        const bool isLost = !lost.empty() && static_cast<std::size_t>(wait.requestLen) >= lost.size() &&
+                            std::equal(lost.begin(), lost.end(), wait.request);
+        return isLost ? 0 : PollReadable(wait.handle, wait.timeoutMs);
+    }
+};
+
 class D4FInputListPageTest : public RemuxPageTest {
 protected:
     void SetUp() override
@@ -127,8 +149,46 @@ TEST_F(D4FInputListPageTest, MissingRepliesLeaveNoInventedEntries)
     EXPECT_EQ(EntryTexts(), (QStringList{"CH1", "CH2"})) << "no 0.0.0.0:0 for an unread entry";
 
     unit->device().silentTo(B({0x47, 0x4F, 0x2B}));
+    DialogScript dialogs;
     list->btnRefreashInputClick();
-    EXPECT_EQ(Root()->childCount(), 0) << "without a count only the root stays";
+    EXPECT_EQ(EntryTexts(), (QStringList{"CH1", "CH2"})) << "an unanswered count is no list of none";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+}
+
+// "+" and the edits against a unit that stops answering: what was read stays,
+// nothing is proposed from nothing, and the press says why.
+TEST_F(D4FInputListPageTest, AnEditTheUnitLeavesUnansweredKeepsTheListAndSaysSo)
+{
+    struct Case {
+        const char* press;
+        Bytes lost;
+        QAction* TfmD4FMul::*action;
+        bool asks;  // the entry dialog opens
+        const char* said;
+    };
+    const Case cases[] = {
+        {"+ without the last entry", B({0x47, 0x4F, 0x2A}), &TfmD4FMul::muiAddIpAndPort, false, "getting failure"},
+        {"+ without an answer to the add", B({0x47, 0x4F, 0x27}), &TfmD4FMul::muiAddIpAndPort, true, "Setting failure"},
+        {"modify without the entry", B({0x47, 0x4F, 0x2A}), &TfmD4FMul::muiModifIp, false, "getting failure"},
+        {"modify without an answer", B({0x47, 0x4F, 0x28}), &TfmD4FMul::muiModifIp, true, "Setting failure"},
+        {"delete without an answer", B({0x47, 0x4F, 0x29}), &TfmD4FMul::muiDel, false, "Setting failure"},
+    };
+    const D4FLostWaitsEndAtOnce quick;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        list->btnRefreashInputClick();
+        SelectEntry(1);
+        const QStringList read = EntryTexts();
+        ASSERT_EQ(read.size(), 2);
+        unit->device().silentTo(c.lost, 1);
+        D4FLostWaitsEndAtOnce::lost = c.lost;
+        DialogScript dialogs;
+        if (c.asks)
+            dialogs.answerModal([](QDialog&) { return int(QDialog::Accepted); });
+        (list->*c.action)->trigger();
+        EXPECT_EQ(EntryTexts(), read);
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{c.said});
+    }
 }
 
 TEST_F(D4FInputListPageTest, AddProposesThePortAfterTheLastEntry)
@@ -196,11 +256,11 @@ TEST_F(D4FInputListPageTest, ModifyWithoutTheEntryAsksNothingAndSendsNothing)
     list->btnRefreashInputClick();
     SelectEntry(1);
     unit->device().silentTo(B({0x47, 0x4F, 0x2A}));
-    DialogScript dialogs;  // no dialog expected
+    DialogScript dialogs;  // no dialog expected, only the failure
     Forget();
     list->muiModifIp->trigger();
     EXPECT_TRUE(Sent(0x28).empty()) << "no old address made of stale bytes";
-    EXPECT_EQ(Sent(0x2B).size(), 1u);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
 }
 
 TEST_F(D4FInputListPageTest, APortThatIsNoNumberStopsTheEdit)
@@ -326,9 +386,16 @@ TEST_F(D4FInputListPageTest, InputSelectionIsReadClampedAndWritten)
     EXPECT_EQ(list->lstInSelect->count(), 512) << "the count is clamped to the block's flags";
     EXPECT_EQ(list->lstInSelect->item(511)->text(), "IN512");
 
+    // No reply is no selection of no inputs: the list stays as read, and a Set waits for a read.
     unit->device().silentTo(B({0x47, 0x4F, 0x26}));
+    DialogScript dialogs;
     list->btnInputSelectGet->click();
-    EXPECT_EQ(list->lstInSelect->count(), 0);
+    EXPECT_EQ(list->lstInSelect->count(), 512);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_FALSE(list->btnInputSelectSet->isEnabled());
+    Forget();
+    list->btnInputSelectSetClick();
+    EXPECT_TRUE(Sent(0x25).empty());
 }
 
 TEST_F(D4FInputListPageTest, AThirtyThirdCheckIsUndone)

@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
+#include "support/qt/DialogScript.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
 
 #include <QCheckBox>
@@ -113,6 +114,41 @@ TEST_F(AtscTFrameTest, ASavedFileLoadsIntoAFreshPageAndIsSentAtOnce)
     EXPECT_EQ(fresh.LoadConfigFile(path("atsc.dat")), ConfigFileResult::Done);
     EXPECT_EQ(unit.BlockOf(kAtscGet), TerrestrialModulatorUnits::AtscBlock());
     EXPECT_EQ(fresh.edtRF_Frequency->text(), "500.059024");
+}
+
+TEST_F(AtscTFrameTest, ASaveOfAUnitNotReadWritesNothing)
+{
+    DialogScript dialogs;  // the unanswered Get is told
+    HeadEndUnit other{TerrestrialModulatorUnits::AtscT()};
+    struct Case {
+        const char* what;
+        std::function<void(TfmAtsc_t_modulatorFrame&)> before;
+    };
+    const std::vector<Case> cases = {
+        {"never read", [](TfmAtsc_t_modulatorFrame&) {}},
+        {"its Get unanswered",
+         [&](TfmAtsc_t_modulatorFrame& page) {
+             unit.device().silentTo(kAtscGet, 1);
+             page.btnGet->click();
+         }},
+        {"read, then another unit selected",
+         [&](TfmAtsc_t_modulatorFrame& page) {
+             page.btnGet->click();
+             page.SetAddress(other.ip(), other.port());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfmAtsc_t_modulatorFrame page(nullptr);
+        page.LoadCaptions();
+        page.SetAddress(unit.ip(), unit.port());
+        c.before(page);
+        writeFile("atsc.dat", {1, 2, 3});
+        EXPECT_EQ(page.SaveConfigFile(path("atsc.dat")), ConfigFileResult::NotRead);
+        std::vector<std::uint8_t> kept;
+        ASSERT_TRUE(ReadWholeFile(path("atsc.dat").toStdString(), 100, kept));
+        EXPECT_EQ(kept, Bytes({1, 2, 3}));
+    }
 }
 
 TEST_F(AtscTFrameTest, AForeignFileChangesNothingAndSendsNothing)

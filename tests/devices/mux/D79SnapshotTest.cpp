@@ -2,6 +2,7 @@
 // what enters the undo history and when, undo and redo uploading the right
 // file, the ring of names, failures, and the history kept to one unit.
 #include "core/AtomicFile.h"
+#include "core/ConfigBlob.h"
 #include "core/UndoRedo.h"
 #include "devices/mux/FourOutMuxTimeout.h"
 #include "devices/mux/TfmD79.h"
@@ -203,19 +204,156 @@ TEST_F(D79SnapshotTest, ANewSnapshotAfterUndoNeverOverwritesAKeptEntrysFile)
 TEST_F(D79SnapshotTest, AFailedDownloadEntersNothing)
 {
     activateOnline(unit);
-    const std::vector<std::string> before = history().Paths();
     main.notices.clear();
     knobs->refuseDownloads = true;
     frame.SetSnapshotTimeout(50);
     changeEcm(true);
-    EXPECT_EQ(history().Paths(), before);
-    EXPECT_TRUE(main.notices.empty());
+    // Nothing of the failed snapshot is kept; the base before the change is
+    // cut off too, so no later Undo can take this change back unseen.
+    EXPECT_TRUE(history().Paths().empty());
+    EXPECT_FALSE(frame.CanUndo());
+    EXPECT_EQ(main.notices, (std::vector<int>{kUndoSnapshotPushed}));
+    EXPECT_TRUE(dialogs.messages().empty()) << "no Undo or Redo was on offer";
+}
+
+TEST_F(D79SnapshotTest, AChangeWithoutSnapshotCutsTheHistoryAndNoUndoSpansTwoChanges)
+{
+    activateOnline(unit);
+    changeEcm(true);  // change A, recorded
+    ASSERT_TRUE(frame.CanUndo());
+    knobs->refuseDownloads = true;
+    frame.SetSnapshotTimeout(50);
+    frame.btnMulGet->click();
+    frame.chkCh[0]->setChecked(false);
+    frame.btnMulSet->click();  // change B, not recorded
+    EXPECT_FALSE(frame.CanUndo());
+    EXPECT_FALSE(frame.CanRedo());
+    EXPECT_EQ(main.notices.back(), kUndoSnapshotPushed);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    frame.Undo();
+    EXPECT_EQ(count(unit, {0x47, 0xB1}), 0) << "the snapshot before A would take back A and B";
+
+    // Told once: a second change without snapshot cuts nothing more.
+    changeEcm(false);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+
+    // Snapshots work again: the next change starts a new history from its own state.
+    knobs->refuseDownloads = false;
+    frame.SetSnapshotTimeout(kAnsweredWaitMs);
+    changeEcm(true);
+    EXPECT_FALSE(frame.CanUndo());
+    changeEcm(false);
+    frame.Undo();
+    EXPECT_EQ(knobs->uploads, 1);
+    EXPECT_TRUE(frame.chkCA_PMT->isChecked()) << "one step back: the state after the change before";
+    EXPECT_FALSE(frame.chkCh[0]->isChecked()) << "change B stays";
+}
+
+TEST_F(D79SnapshotTest, ASnapshotFileChangedBehindTheHistoryIsNotUploaded)
+{
+    activateOnline(unit);
+    changeEcm(true);
+    changeEcm(false);
+    const std::string target = history().Paths()[1];
+    std::vector<std::uint8_t> good;
+    std::vector<std::uint8_t> first;
+    ASSERT_TRUE(ReadWholeFile(target, 1 << 20, good));
+    ASSERT_TRUE(ReadWholeFile(history().Paths()[0], 1 << 20, first));
+    ASSERT_NE(first, good);
+    struct Case {
+        const char* what;
+        std::function<Bytes(const Bytes&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", [](const Bytes& b) { return Bytes(b.begin(), b.end() - 1); }},
+        {"one byte changed", [](Bytes b) { b[b.size() / 2] ^= 0x01; return b; }},
+        {"another snapshot's bytes", [&](const Bytes&) { return first; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes changed = c.change(good);
+        ASSERT_TRUE(WriteFileReplacing(target, changed.data(), changed.size()));
+        const std::size_t told = dialogs.messages().size();
+        frame.Undo();
+        EXPECT_EQ(count(unit, {0x47, 0xB1}), 0);
+        EXPECT_EQ(history().Cursor(), 3u);
+        EXPECT_EQ(dialogs.messages().size(), told + 1);
+    }
+    ASSERT_TRUE(WriteFileReplacing(target, good.data(), good.size()));
+    frame.Undo();
+    EXPECT_EQ(knobs->uploads, 1);
+}
+
+// The guard for Undo and Redo: whatever the unit does wrong with the
+// snapshot after a change or with the upload of a restore, the unit ends in
+// the state before or after one step, never two steps away.
+TEST_F(D79SnapshotTest, NoUndoOrRedoChangesMoreThanOneStepWhateverTheUnitDoes)
+{
+    using F = Mux79TransferFault;
+    struct Case {
+        const char* what;
+        bool onRestore;  // the fault hits the upload of Undo and Redo, else the snapshot of the last change
+        F fault;
+        int at;
+    };
+    // Replies of a snapshot: start, block 0, end marker; of a restore: start, the answer to block 0.
+    const Case cases[] = {
+        {"snapshot, no fault", false, F::None, 0},
+        {"snapshot, start reply dropped", false, F::Drop, 0},
+        {"snapshot, block dropped", false, F::Drop, 1},
+        {"snapshot, end marker dropped", false, F::Drop, 2},
+        {"snapshot, start reply twice", false, F::Twice, 0},
+        {"snapshot, block twice", false, F::Twice, 1},
+        {"snapshot, block late", false, F::Late, 1},
+        {"restore, start reply dropped", true, F::Drop, 0},
+        {"restore, answer to the last block dropped", true, F::Drop, 1},
+        {"restore, start reply late", true, F::Late, 0},
+        {"restore, last block asked again", true, F::AskAgain, 1},
+    };
+    const auto held = [](HeadEndUnit& on) {
+        std::vector<std::uint8_t> blob;
+        EXPECT_TRUE(FetchConfigBlob(on.ip(), on.port(), blob, kAnsweredWaitMs));
+        return blob;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto k = std::make_shared<IpMux79Knobs>();
+        k->lateMs = 1500;
+        HeadEndUnit on{IpMux79Unit(k)};
+        GetDevMange().Add(on.ip(), 0x79);
+        frame.SetSnapshotTimeout(1000);
+        activateOnline(on);
+        const auto before = held(on);
+        changeEcm(true);
+        const auto first = held(on);
+        k->faultAt = c.at;
+        (c.onRestore ? k->uploadFault : k->downloadFault) = c.fault;
+        frame.btnMulGet->click();
+        frame.chkCh[0]->setChecked(false);
+        frame.btnMulSet->click();
+        const auto second = held(on);
+        ASSERT_NE(first, second);
+        ASSERT_NE(before, first);
+
+        frame.Undo();
+        const auto undone = held(on);
+        EXPECT_TRUE(undone == second || undone == first) << "Undo takes back the last change, or nothing";
+        if (c.onRestore)
+            k->uploadFault = c.fault;
+        frame.Redo();
+        const auto redone = held(on);
+        EXPECT_TRUE(redone == undone || (undone == first && redone == second)) << "Redo brings back that change, or nothing";
+        if (c.fault == F::None || c.fault == F::AskAgain) {
+            EXPECT_EQ(undone, first);
+        }
+        frame.SetActive(false);
+        GetDevMange().Remove(on.ip(), 0x79);
+    }
 }
 
 TEST_F(D79SnapshotTest, AnOfflineSetTakesNoSnapshot)
 {
     activateOnline(unit);
-    const std::vector<std::string> before = history().Paths();
     main.notices.clear();
     frame.SetOnline(false);
     GetDevMange().Remove(unit.ip(), 0x79);
@@ -223,8 +361,9 @@ TEST_F(D79SnapshotTest, AnOfflineSetTakesNoSnapshot)
     changeEcm(true);
     EXPECT_EQ(count(unit, {0x47, 0x79, 0x02, 0x16}), 1);  // the change itself went out
     EXPECT_EQ(count(unit, {0x47, 0xB0}), 0);
-    EXPECT_EQ(history().Paths(), before);
-    EXPECT_TRUE(main.notices.empty());
+    // The unit may have taken the change: the history before it is cut.
+    EXPECT_TRUE(history().Paths().empty());
+    EXPECT_EQ(main.notices, (std::vector<int>{kUndoSnapshotPushed}));
     frame.Undo();
     EXPECT_EQ(count(unit, {0x47, 0xB1}), 0);
 }

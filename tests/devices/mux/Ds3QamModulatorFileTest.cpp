@@ -258,6 +258,35 @@ TEST_F(Ds3FrameTest, ASaveWithoutTheOutputListsWritesNothing)
     SetTransMuxTimeout(3000);
 }
 
+TEST_F(Ds3FrameTest, ASaveOfAUnitNotReadWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ds3.cfg");
+    HeadEndUnit other(Ds3QamModulatorUnit());
+    struct Case {
+        const char* what;
+        std::function<void(TfmDs3QamModulator&)> before;
+    };
+    const std::vector<Case> cases = {
+        {"never read", [](TfmDs3QamModulator&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfmDs3QamModulator page(nullptr);
+        page.SetAddress(unit.ip(), unit.port());
+        page.LoadCaptions();
+        page.SetParameterTimeout(3000);
+        page.Programs().SetRebuildTimeout(3000);
+        c.before(page);
+        Ds3WriteBytes(path, B({1, 2, 3}));
+        other.device().clearReceived();
+        unit.device().clearReceived();
+        EXPECT_EQ(page.SaveConfigFile(path), ConfigFileResult::NotRead);
+        EXPECT_EQ(Ds3ReadBytes(path), B({1, 2, 3}));
+        EXPECT_TRUE(other.device().received().empty());
+    }
+}
+
 TEST(Ds3ModulatorFile, ReadsWhatItWrites)
 {
     Ds3ModulatorFile file;

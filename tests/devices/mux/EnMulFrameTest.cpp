@@ -12,6 +12,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "platform/Colors.h"
+#include "platform/ReplyWait.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/EnMulUnit.h"

@@ -156,7 +156,7 @@ TEST_F(SimulcryptScramblerTest, RefreshShowsTheBlockTheProgramsTheAcTableAndTheM
     EXPECT_EQ(p0->child(4)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(p0->checkState(0), Qt::Unchecked) << "not every stream scrambled";
 
-    EXPECT_EQ(SharedAcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}}));
+    EXPECT_EQ(page->AcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}}));
     ASSERT_EQ(page->cbAcIndex[0]->count(), 1);
     EXPECT_EQ(page->cbAcIndex[0]->itemText(0), "AB");
     EXPECT_EQ(page->cbAcIndex[0]->currentIndex(), 0) << "program 0 chose entry 0";
@@ -410,9 +410,9 @@ TEST_F(SimulcryptScramblerTest, AcTableConfirmedInTheDialogGoesToTheUnitAndComes
                                                   4, 'G', 'o', 'l', 'd', 1, 0xA0})}));
     EXPECT_EQ(page->cbAcIndex[2]->count(), 2);
 
-    SharedAcTable().clear();
+    page->AcTable().clear();
     page->btnRefresh->click();
-    EXPECT_EQ(SharedAcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}, {"1", "Gold", "A0"}}));
+    EXPECT_EQ(page->AcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}, {"1", "Gold", "A0"}}));
     EXPECT_EQ(page->cbAcIndex[0]->itemText(1), "Gold");
 }
 
@@ -420,7 +420,7 @@ TEST_F(SimulcryptScramblerTest, AnAcTableThatCannotBeEncodedIsRefusedBeforeAnyth
 {
     Start(0x91);
     page->btnRefresh->click();
-    SharedAcTable() = {{"0", "AB", "11"}, {"x", "CD", "22"}};
+    page->AcTable() = {{"0", "AB", "11"}, {"x", "CD", "22"}};
     DialogScript dialogs;
     EXPECT_FALSE(page->_set_ac());
     EXPECT_TRUE(Sent(0x1F).empty());
@@ -432,17 +432,17 @@ TEST_F(SimulcryptScramblerTest, ADownloadedEntryWithoutDataKeepsItsRowSoChoicesS
 {
     Start(0x91);
     page->btnRefresh->click();
-    SharedAcTable() = {{"0", "A", ""}, {"1", "B", "22"}};
+    page->AcTable() = {{"0", "A", ""}, {"1", "B", "22"}};
     ASSERT_TRUE(page->_set_ac());
     ASSERT_TRUE(unit->device().waitForRequestsWith(B({0x47, 0x91, 0x1F}), 1, std::chrono::seconds(10)));
-    SharedAcTable().clear();
+    page->AcTable().clear();
     ASSERT_TRUE(page->_get_ac());
-    EXPECT_EQ(SharedAcTable(), (std::vector<AcRow>{{"0", "A", ""}, {"1", "B", "22"}}));
+    EXPECT_EQ(page->AcTable(), (std::vector<AcRow>{{"0", "A", ""}, {"1", "B", "22"}}));
     EXPECT_EQ(page->cbAcIndex[0]->count(), 2);
 
     Silence();
     EXPECT_FALSE(page->_get_ac());
-    EXPECT_EQ(SharedAcTable().size(), 2u) << "no reply: the table stays";
+    EXPECT_EQ(page->AcTable().size(), 2u) << "no reply: the table stays";
 }
 
 TEST_F(SimulcryptScramblerTest, LeaveChecksOfThePageAndItsChannels)

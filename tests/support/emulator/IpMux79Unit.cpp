@@ -26,8 +26,34 @@ struct Mux79State {
     Bytes blobOut;  // the download in progress
     Bytes blobIn;   // the upload in progress
     std::uint32_t blobInSize = 0;
+    std::vector<bool> stored;  // per block of the upload
+    std::size_t asked = 0;     // the block the upload asked for last
     bool downloading = false;
     bool uploading = false;
+    Mux79TransferFault fault = Mux79TransferFault::None;
+    int replies = 0;  // of the transfer in progress
+
+    // A transfer starts: it takes the fault scripted for its direction.
+    void StartTransfer(std::atomic<Mux79TransferFault>& scripted)
+    {
+        fault = scripted.exchange(Mux79TransferFault::None);
+        replies = 0;
+    }
+    bool Hit() const { return fault != Mux79TransferFault::None && replies == knobs->faultAt; }
+    std::vector<FakeDevice::Reply> Send(Bytes bytes)
+    {
+        const bool hit = Hit();
+        ++replies;
+        FakeDevice::Reply reply{std::move(bytes), {}, {}};
+        if (!hit)
+            return {reply};
+        switch (fault) {
+        case Mux79TransferFault::Drop: return {};
+        case Mux79TransferFault::Twice: return {reply, reply};
+        case Mux79TransferFault::Late: reply.delay = std::chrono::milliseconds(knobs->lateMs.load()); return {reply};
+        default: return {reply};
+        }
+    }
 
     // Each item as id(u16 LE) length(u16 LE) value.
     Bytes Blob() const
@@ -65,48 +91,58 @@ struct Mux79State {
                 return std::vector<FakeDevice::Reply>{};
             blobOut = Blob();
             downloading = true;
+            StartTransfer(knobs->downloadFault);
             Bytes start = {0x00};
             start.insert(start.end(), kMux79Transfer.begin(), kMux79Transfer.end());
             const auto size = std::uint32_t(blobOut.size());
             start.insert(start.end(), {std::uint8_t(size >> 24), std::uint8_t(size >> 16), std::uint8_t(size >> 8),
                                        std::uint8_t(size)});
-            return Mux79One(start);
+            return Send(start);
         }
         if (downloading && r.size() == 6 && Bytes(r.begin() + 2, r.end()) == kMux79Transfer) {
             const std::size_t from = std::size_t(r[0] << 8 | r[1]) * kMux79BlobPiece;
             if (from >= blobOut.size()) {
                 downloading = false;
                 ++knobs->downloads;
-                return Mux79One({0x02});
+                return Send({0x02});
             }
             Bytes piece = {0x00};
             piece.insert(piece.end(), kMux79Transfer.begin(), kMux79Transfer.end());
             piece.insert(piece.end(), blobOut.begin() + long(from),
                          blobOut.begin() + long(std::min(blobOut.size(), from + kMux79BlobPiece)));
-            return Mux79One(piece);
+            return Send(piece);
         }
         if (r.size() == 8 && r[0] == 0x47 && r[1] == 0xB1) {
-            blobInSize = std::uint32_t(r[4] << 24 | r[5] << 16 | r[6] << 8 | r[7]);
-            blobIn.clear();
+            blobInSize = std::min<std::uint32_t>(std::uint32_t(r[4] << 24 | r[5] << 16 | r[6] << 8 | r[7]), 1u << 20);
+            blobIn.assign(blobInSize, 0);
+            stored.assign((blobInSize + kMux79BlobPiece - 1) / kMux79BlobPiece, false);
+            asked = 0;
             uploading = true;
+            StartTransfer(knobs->uploadFault);
             Bytes want = {0x00, 0x00};
             want.insert(want.end(), kMux79Transfer.begin(), kMux79Transfer.end());
-            return Mux79One(want);
+            return Send(want);
         }
         if (uploading && r.size() >= 5 && Bytes(r.begin() + 1, r.begin() + 5) == kMux79Transfer) {
             if (r[0] == 0x02) {
                 uploading = false;
-                if (blobIn.size() == blobInSize && Restore(blobIn))
+                if (std::all_of(stored.begin(), stored.end(), [](bool b) { return b; }) && Restore(blobIn))
                     ++knobs->uploads;
                 return std::vector<FakeDevice::Reply>{};
             }
             if (r[0] != 0x01)
                 return std::nullopt;
-            blobIn.insert(blobIn.end(), r.begin() + 5, r.end());
-            const auto next = std::uint16_t((blobIn.size() + kMux79BlobPiece - 1) / kMux79BlobPiece);
-            Bytes want = {std::uint8_t(next >> 8), std::uint8_t(next)};
+            // Each data datagram is the block the unit asked for last.
+            if (asked < stored.size()) {
+                const std::size_t from = asked * kMux79BlobPiece;
+                std::copy_n(r.begin() + 5, std::min(r.size() - 5, blobIn.size() - from), blobIn.begin() + long(from));
+                stored[asked] = true;
+            }
+            if (!(fault == Mux79TransferFault::AskAgain && Hit()))
+                ++asked;
+            Bytes want = {std::uint8_t(asked >> 8), std::uint8_t(asked)};
             want.insert(want.end(), kMux79Transfer.begin(), kMux79Transfer.end());
-            return Mux79One(want);
+            return Send(want);
         }
         return std::nullopt;
     }

@@ -18,8 +18,17 @@
 
 namespace vek::test {
 
+// What the unit does wrong with one reply of its next configuration transfer.
+enum class Mux79TransferFault { None, Drop, Twice, Late, AskAgain };
+
 struct IpMux79Knobs {
     std::atomic<bool> refuseDownloads{false};
+    // The fault hits reply number faultAt (0: the start reply) of the next
+    // transfer of that direction, then is spent. A late reply comes lateMs after.
+    std::atomic<Mux79TransferFault> downloadFault{Mux79TransferFault::None};
+    std::atomic<Mux79TransferFault> uploadFault{Mux79TransferFault::None};
+    std::atomic<int> faultAt{0};
+    std::atomic<int> lateMs{0};
     std::atomic<int> downloads{0};  // configuration downloads served whole
     std::atomic<int> uploads{0};    // configuration uploads taken
     std::atomic<int> routeWrites{0};  // route tables taken (CRC good)

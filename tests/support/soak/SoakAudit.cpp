@@ -19,6 +19,15 @@ constexpr const char* kOfflineText = "Offline";
 // Log times are whole seconds, written a moment after the probe decided.
 constexpr std::int64_t kLineSlackMs = 2000;
 
+// How long the monitor waits for a reply to the unit's probe: its decision
+// comes that long after the probe.
+std::int64_t ProbeWaitMs(const UnitRecord& unit)
+{
+    if (unit.kind == kE1AdapterKind)
+        return 3000;
+    return unit.firstGeneration ? 1000 : 300;
+}
+
 bool ParseLocalTime(const std::string& text, std::int64_t& seconds)
 {
     std::tm tm{};
@@ -159,7 +168,8 @@ private:
             }
             if (!repeat)
                 continue;
-            const ReportLine* offline = StateLineIn(kOfflineText, f.startMs, repeat->ms + kLineSlackMs);
+            const ReportLine* offline =
+                StateLineIn(kOfflineText, f.startMs, repeat->ms + ProbeWaitMs(unit_) + kLineSlackMs);
             if (!offline) {
                 Fault("silenced from " + std::to_string(f.startMs) + " through its probe and repeat, no Offline line");
                 continue;

@@ -17,6 +17,10 @@
 
 namespace vek::test {
 
+// The E1 adapter's kind: the monitor judges it by a request of its own
+// (47 50 04), whose reply it awaits 3 s.
+inline constexpr int kE1AdapterKind = 17;
+
 struct RequestEvent {
     std::int64_t ms = 0;
     RequestFate fate = RequestFate::Answered;

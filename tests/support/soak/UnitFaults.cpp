@@ -42,6 +42,16 @@ UnitFaults::UnitFaults(int kind, bool firstGeneration, double loss, std::uint64_
 {
 }
 
+bool UnitFaults::IsMonitorProbe(const Bytes& request) const
+{
+    if (firstGeneration_)
+        return request == HeadEndUnit::ProbeOf(kind_);
+    // The E1 adapter is judged by a request of its own, the others by their identity.
+    if (kind_ == kE1AdapterKind)
+        return StartsWith(request, {0x47, 0x50, 0x04});
+    return StartsWith(request, {0x47, kCmdIdentity});
+}
+
 std::int64_t UnitFaults::Now() const { return clock_ ? clock_() : WallClockMs(); }
 
 RequestFate UnitFaults::Judge(const Bytes& request, bool silent)
@@ -57,8 +67,7 @@ RequestFate UnitFaults::Judge(const Bytes& request, bool silent)
     else if (lost)
         fate = replyLost ? RequestFate::ReplyLost : RequestFate::RequestLost;
 
-    const bool probe = firstGeneration_ ? request == HeadEndUnit::ProbeOf(kind_)
-                                        : StartsWith(request, {0x47, kCmdIdentity});
+    const bool probe = IsMonitorProbe(request);
     if (probe) {
         const std::int64_t now = Now();
         probes_.push_back({now, fate});

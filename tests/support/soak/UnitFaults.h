@@ -40,6 +40,8 @@ public:
 
 private:
     std::int64_t Now() const;
+    // What the monitor judges the unit by, as it sends it.
+    bool IsMonitorProbe(const Bytes& request) const;
 
     const int kind_;
     const bool firstGeneration_;

@@ -1,0 +1,602 @@
+// The handed-on click guard: a click kept during a poll's wait and handed on
+// when the poll ends does what the same click does when made directly.
+//
+// For each device type with an emulated unit, a fresh window and unit each
+// run: the unit selected, then every read and write button of its page that
+// the other walks press, clicked through the window as the operator clicks
+// it; once directly, once while a poll waits. Per click: the datagrams the
+// unit received, the boxes and dialogs shown (with what the operator typed
+// into each dialog while it read its unit) and what the page shows afterwards
+// must be the same. The main menu's and the toolbar's entries are walked
+// likewise, the menu changed (an entry above the clicked one hidden) between
+// the click and its hand-on.
+//
+// The poll fell due during another wait and runs once that is over, as a
+// held-back poll does: its end hands the click on from the deferred work.
+#include "MainWindowFixture.h"
+#include "PageWalk.h"
+
+#include "core/DeviceLink.h"
+#include "frames/TDevMange.h"
+#include "frames/TfmDev.h"
+#include "platform/ReplyWait.h"
+#include "shell/mainwindow/TPageControl.h"
+#include "support/HeadEndEmulator.h"
+#include "support/emulator/EveryUnit.h"
+#include "support/qt/EventWait.h"
+#include "support/qt/RunUntilClosed.h"
+#include "widgets/progress/TimedProgressDialog.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <functional>
+#include <iomanip>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace {
+namespace handed_on {
+
+// Emulated units answer well within this even on a loaded machine.
+constexpr int kGuardReplyMs = 1000;
+// The length of the poll's wait (it takes no real time).
+constexpr int kPollWaitMs = 300;
+// A walk whose clicks differ is walked again before it counts: a reply
+// later than its wait on a loaded machine changes a walk by itself.
+constexpr int kAttempts = 2;
+
+std::string TypeName(int type)
+{
+    std::ostringstream out;
+    out << "0x" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << type;
+    return out.str();
+}
+
+UnitProfile ProfileOf(int type)
+{
+    for (UnitProfile& p : EveryEmulatedUnit())
+        if (p.kind == type)
+            return std::move(p);
+    throw std::logic_error("no emulated unit of type " + TypeName(type));
+}
+
+std::vector<int> EmulatedUdpTypes()
+{
+    std::set<int> kinds;
+    for (const UnitProfile& p : EveryEmulatedUnit())
+        if (p.kind != kSerialLineType)
+            kinds.insert(p.kind);
+    return {kinds.begin(), kinds.end()};
+}
+
+// The buttons the walks press: those that read, and those that write.
+bool Walked(const QAbstractButton& button)
+{
+    if (qobject_cast<const QRadioButton*>(&button) || qobject_cast<const QCheckBox*>(&button))
+        return false;
+    static const QRegularExpression words(
+        QStringLiteral("get|read|refresh|pars|query|set|confirm|submit|modify|apply|save to unit|send|write|update"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression others(QStringLiteral("cancel|close|local|load|open"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString name = button.objectName() + QLatin1Char(' ') + button.text();
+    return name.contains(words) && !name.contains(others);
+}
+
+// The operator clicks the widget (at its middle, or at a point of it)
+// through its window, as the window system delivers a click.
+void ClickThroughWindow(QWidget& widget, std::optional<QPoint> at = std::nullopt)
+{
+    QWidget* top = widget.window();
+    if (!top->windowHandle())
+        return;
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget.mapTo(top, at.value_or(widget.rect().center())));
+}
+
+// The unit's own port, which each run's unit gets anew, as a word.
+std::string WithoutPort(std::string text, std::uint16_t port)
+{
+    const std::string number = std::to_string(port);
+    for (std::size_t at = text.find(number); at != std::string::npos; at = text.find(number, at))
+        text.replace(at, number.size(), "<port>");
+    return text;
+}
+
+// What a click opened: every box's text, every dialog with what its edits
+// held after the operator clicked into the first and typed while it read
+// its unit. Boxes are answered yes or OK, dialogs cancelled once read,
+// progress dialogs run until their job closes them, file dialogs cancelled.
+class WatchingAnswerer : public DialogAnswerer {
+public:
+    WatchingAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
+    ~WatchingAnswerer() override { SetDialogAnswerer(previous_); }
+
+    QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
+    {
+        shown.push_back("box \"" + request.text.toStdString() + "\"");
+        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})
+            if (request.buttons & b)
+                return b;
+        return QMessageBox::Cancel;
+    }
+    int answerModal(QDialog& dialog) override
+    {
+        if (qobject_cast<TimedProgressDialog*>(&dialog)) {
+            const int result = RunUntilClosed(dialog);
+            shown.push_back("progress " + std::to_string(result));
+            return result;
+        }
+        std::string line = "dialog " + dialog.objectName().toStdString();
+        const QList<QLineEdit*> edits = dialog.findChildren<QLineEdit*>();
+        QLineEdit* first = nullptr;
+        for (QLineEdit* edit : edits)
+            if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly()) {
+                first = edit;
+                break;
+            }
+        if (first) {
+            // The dialog reads its unit (a wait of its own); the operator
+            // clicks into its first edit and types meanwhile.
+            {
+                WaitTimeScope typing([first](int) {
+                    ClickThroughWindow(*first, QPoint(first->width() - 2, first->height() / 2));
+                    QTest::keyClick(first->window()->windowHandle(), Qt::Key_End);
+                    QTest::keyClick(first->window()->windowHandle(), Qt::Key_1);
+                });
+                PauseOnUiThread(kPollWaitMs);
+            }
+            ProcessEventsUntil([] { return false; }, 20);
+            for (const QLineEdit* edit : edits)
+                line += " \"" + edit->text().toStdString() + "\"";
+        }
+        shown.push_back(line);
+        return QDialog::Rejected;
+    }
+    QString answerFile(const FileDialogRequest& request) override
+    {
+        shown.push_back("file " + request.title.toStdString());
+        return {};
+    }
+
+    std::vector<std::string> shown;
+
+private:
+    DialogAnswerer* previous_ = nullptr;
+};
+
+// What a page shows: the texts of its edits, combo boxes and labels, the
+// check marks of its switches and the items of its views.
+std::map<std::string, std::string> ShownOn(const QWidget& page)
+{
+    std::map<std::string, std::string> shown;
+    std::map<std::string, int> seen;
+    const auto key = [&](const QObject& o) {
+        const std::string name = std::string(o.metaObject()->className()) + " " + o.objectName().toStdString();
+        return name + "#" + std::to_string(seen[name]++);
+    };
+    for (const QWidget* child : page.findChildren<QWidget*>()) {
+        if (child->window() != page.window())
+            continue;
+        if (const auto* edit = qobject_cast<const QLineEdit*>(child)) {
+            shown[key(*edit)] = edit->text().toStdString();
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(child)) {
+            shown[key(*combo)] = combo->currentText().toStdString();
+        } else if (const auto* label = qobject_cast<const QLabel*>(child)) {
+            shown[key(*label)] = label->text().toStdString();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(child)) {
+            if (button->isCheckable())
+                shown[key(*button)] = button->isChecked() ? "checked" : "clear";
+        } else if (const auto* view = qobject_cast<const QAbstractItemView*>(child)) {
+            if (qobject_cast<const QHeaderView*>(view) || !view->model())
+                continue;
+            const std::string at = key(*view);
+            const QAbstractItemModel& model = *view->model();
+            std::function<void(const QModelIndex&, const std::string&)> add = [&](const QModelIndex& parent,
+                                                                                  const std::string& place) {
+                for (int r = 0; r < model.rowCount(parent); ++r)
+                    for (int c = 0; c < model.columnCount(parent); ++c) {
+                        const QModelIndex index = model.index(r, c, parent);
+                        const std::string here = place + "/" + std::to_string(r) + ":" + std::to_string(c);
+                        shown[here] = index.data(Qt::DisplayRole).toString().toStdString();
+                        if (const QVariant check = index.data(Qt::CheckStateRole); check.isValid())
+                            shown[here] += " check " + std::to_string(check.toInt());
+                        if (c == 0)
+                            add(index, here);
+                    }
+            };
+            add({}, at);
+        }
+    }
+    return shown;
+}
+
+// One click and what came of it.
+struct Click {
+    std::string control;
+    std::vector<Bytes> sent;
+    std::vector<std::string> shown;  // boxes and dialogs
+    std::vector<std::string> triggered;  // menu and toolbar entries
+    std::map<std::string, std::string> page;
+};
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+template <class T>
+std::string Listed(const std::vector<T>& items, const std::function<std::string(const T&)>& show)
+{
+    std::string text = "{";
+    for (const T& item : items)
+        text += (text.size() > 1 ? ", " : "") + show(item);
+    return text + "}";
+}
+
+// How the kept clicks differ from the direct ones, one line a difference.
+std::vector<std::string> Differences(const std::vector<Click>& direct, const std::vector<Click>& kept,
+                                     const std::string& where)
+{
+    std::vector<std::string> lines;
+    if (direct.size() != kept.size())
+        lines.push_back(where + ": " + std::to_string(direct.size()) + " clicks made directly, " +
+                        std::to_string(kept.size()) + " kept");
+    const auto hex = std::function<std::string(const Bytes&)>([](const Bytes& b) { return "[" + HexBytes(b) + "]"; });
+    const auto text = std::function<std::string(const std::string&)>([](const std::string& s) { return s; });
+    for (std::size_t i = 0; i < std::min(direct.size(), kept.size()); ++i) {
+        const Click& d = direct[i];
+        const Click& k = kept[i];
+        const std::string head = where + ", " + d.control + ": ";
+        if (d.sent != k.sent)
+            lines.push_back(head + "sent " + Listed(d.sent, hex) + " directly, " + Listed(k.sent, hex) + " kept");
+        if (d.shown != k.shown)
+            lines.push_back(head + "showed " + Listed(d.shown, text) + " directly, " + Listed(k.shown, text) +
+                            " kept");
+        if (d.triggered != k.triggered)
+            lines.push_back(head + "ran " + Listed(d.triggered, text) + " directly, " + Listed(k.triggered, text) +
+                            " kept");
+        for (const auto& [place, was] : d.page) {
+            const auto now = k.page.find(place);
+            const std::string keptShows = now == k.page.end() ? "(nothing)" : now->second;
+            if (keptShows != was)
+                lines.push_back(head + place + " shows \"" + was + "\" directly, \"" + keptShows + "\" kept");
+        }
+    }
+    return lines;
+}
+
+class HandedOnClickGuard : public MainWindowFixture {
+protected:
+    // The operator clicks while a poll waits, and change() (nothing, or the
+    // poll's refresh changing the menus) runs before the poll ends and hands
+    // the click on. The poll fell due during another wait and runs once that
+    // is over.
+    static void ClickDuringAPoll(const std::function<void()>& click, const std::function<void()>& change)
+    {
+        bool polled = false;
+        {
+            WaitTimeScope otherWait([&](int) {
+                RunAfterReplyWait([&] {
+                    const PollTickScope poll;
+                    {
+                        WaitTimeScope pollWait([&](int) { click(); });
+                        PauseOnUiThread(kPollWaitMs);
+                    }
+                    change();
+                    polled = true;
+                });
+            });
+            PauseOnUiThread(kPollWaitMs);
+        }
+        ProcessEventsUntil([&] { return polled; });
+    }
+
+    // The click, made directly or kept; change() comes after it either way.
+    static void ClickAs(bool kept, const std::function<void()>& click, const std::function<void()>& change = [] {})
+    {
+        if (kept) {
+            ClickDuringAPoll(click, change);
+        } else {
+            click();
+            change();
+        }
+        QApplication::processEvents();
+    }
+
+    // The datagrams a unit received from the index from on, once every
+    // datagram sent is taken.
+    static std::vector<Bytes> SentSince(FakeDevice& unit, std::size_t from)
+    {
+        do
+            unit.waitUntilTaken(std::chrono::milliseconds(5000));
+        while (unit.waitForRequests(unit.receivedCount() + 1, std::chrono::milliseconds(10)));
+        std::vector<Bytes> sent;
+        const auto received = unit.received();
+        for (std::size_t i = from; i < received.size(); ++i)
+            sent.push_back(received[i].bytes);
+        return sent;
+    }
+
+    // A fresh window with a fresh unit of type shown, its poll stopped; the
+    // shown page, or nullptr.
+    QWidget* ShowUnit(HeadEndUnit& unit, int type)
+    {
+        create();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            return nullptr;
+        const DevNodeId point = w->Tree().addFreqPoint("guard");
+        GetDevMange().Add(unit.ip(), type);
+        const DevNodeId node = unitOn(unit.device(), type, point, true);
+        if (!w->ItemOfNode(node))
+            return nullptr;
+        click(node);
+        QApplication::processEvents();
+        if (TfmDev* frame = GetCurDevFrame()) {
+            if (frame->Timer1)
+                frame->Timer1->stop();
+            return frame;
+        }
+        return ShownPageOn(w->PageControl1->ActivePage());
+    }
+
+    // Brings the control into view as the operator does: its tab picked, its
+    // scroll area scrolled to it.
+    static void Reveal(QWidget& control)
+    {
+        for (QWidget* at = &control; at; at = at->parentWidget()) {
+            QWidget* parent = at->parentWidget();
+            if (auto* stack = qobject_cast<QStackedWidget*>(parent); stack && stack->indexOf(at) >= 0) {
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                    tabs->setCurrentWidget(at);
+                else
+                    stack->setCurrentWidget(at);
+            }
+        }
+        QApplication::processEvents();
+        for (QWidget* at = control.parentWidget(); at; at = at->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(at))
+                scroll->ensureWidgetVisible(&control);
+        QApplication::processEvents();
+    }
+
+    // Every button of the type's page the walks press, clicked as kept says.
+    std::vector<Click> WalkPage(int type, bool kept, bool* shown)
+    {
+        HeadEndUnit unit(ProfileOf(type), "127.0.0.71");
+        std::vector<Click> clicks;
+        {
+            WatchingAnswerer answers;
+            QWidget* page = ShowUnit(unit, type);
+            *shown = page != nullptr;
+            if (page) {
+                std::vector<QPointer<QAbstractButton>> buttons;
+                for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+                    if (Walked(*button))
+                        buttons.emplace_back(button);
+                if (!w->BitBtn1->isHidden())
+                    buttons.emplace_back(w->BitBtn1);  // the window's own Refresh and Confirm for its pages
+                if (!w->BitBtn2->isHidden())
+                    buttons.emplace_back(w->BitBtn2);
+                std::map<std::string, int> seen;
+                for (const QPointer<QAbstractButton>& button : buttons) {
+                    if (!button)
+                        continue;
+                    const std::string name = button->objectName().toStdString();
+                    Click made{name + "#" + std::to_string(seen[name]++), {}, {}, {}, {}};
+                    if (button->isEnabled())
+                        Reveal(*button);
+                    if (!button->isEnabled() || !button->isVisible()) {
+                        made.control += " (not to be clicked)";
+                        clicks.push_back(std::move(made));
+                        continue;
+                    }
+                    const std::size_t before = unit.device().receivedCount();
+                    answers.shown.clear();
+                    ClickAs(kept, [&] { ClickThroughWindow(*button); });
+                    made.sent = SentSince(unit.device(), before);
+                    for (const std::string& line : answers.shown)
+                        made.shown.push_back(WithoutPort(line, unit.port()));
+                    for (const auto& [place, text] : ShownOn(*page))
+                        made.page[place] = WithoutPort(text, unit.port());
+                    clicks.push_back(std::move(made));
+                }
+            }
+        }
+        GetDevMange().Remove(unit.ip(), type);
+        w.reset();
+        return clicks;
+    }
+};
+
+class HandedOnPageClickGuard : public HandedOnClickGuard, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HandedOnPageClickGuard, AKeptClickOnAPageDoesWhatADirectOneDoes)
+{
+    const ShortWaitScope shortWaits(kGuardReplyMs);
+    std::vector<std::string> caught;
+    bool shown = false;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const std::vector<Click> direct = WalkPage(GetParam(), false, &shown);
+        if (!shown)
+            GTEST_SKIP() << "no page of its own, or not shown in the tree";
+        const std::vector<Click> kept = WalkPage(GetParam(), true, &shown);
+        caught = Differences(direct, kept, "type " + TypeName(GetParam()));
+        if (caught.empty())
+            break;
+    }
+    EXPECT_TRUE(caught.empty()) << "clicks handed on after a poll that did not do what a direct click does:"
+                                << Lines(caught);
+}
+
+std::string NameOfType(const ::testing::TestParamInfo<int>& info)
+{
+    std::ostringstream out;
+    out << "Type" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << info.param;
+    return out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEmulatedType, HandedOnPageClickGuard, ::testing::ValuesIn(EmulatedUdpTypes()),
+                         NameOfType);
+
+// --- the main menu and the toolbar ---------------------------------------------
+
+// Entries that end the session or empty the tree: what follows them would
+// walk nothing.
+bool Ends(const QAction& entry)
+{
+    static const std::set<QString> ending = {"N6", "SpeedButton5", "N14", "mnuDeleteEquipment", "SpeedButton2",
+                                             "pmiDelete"};
+    return ending.count(entry.objectName()) > 0;
+}
+
+// The visible entry nearest above (or left of) entry among entries; null
+// when none.
+QAction* VisibleBefore(const QList<QAction*>& entries, const QAction* entry)
+{
+    QAction* before = nullptr;
+    for (QAction* at : entries) {
+        if (at == entry)
+            return before;
+        if (at->isVisible() && !at->isSeparator())
+            before = at;
+    }
+    return nullptr;
+}
+
+class HandedOnMenuClickGuard : public HandedOnClickGuard {
+protected:
+    // Every entry of the main menu and the toolbar, with a unit of type
+    // shown, clicked as kept says; the entry above or left of the clicked one
+    // is hidden between the click and its hand-on, and shown again after.
+    std::vector<Click> WalkMenus(int type, bool kept)
+    {
+        HeadEndUnit unit(ProfileOf(type), "127.0.0.72");
+        std::vector<Click> clicks;
+        {
+            WatchingAnswerer answers;
+            ShowUnit(unit, type);
+            std::vector<std::string> triggered;
+            for (QAction* entry : w->findChildren<QAction*>())
+                QObject::connect(entry, &QAction::triggered, w.get(),
+                                 [&triggered, entry] { triggered.push_back(entry->objectName().toStdString()); });
+            const auto clickEach = [&](const std::string& where, const QList<QAction*>& entries,
+                                       const std::function<void()>& open, const std::function<void(QAction*)>& press) {
+                for (const QPointer<QAction>& entry : std::vector<QPointer<QAction>>(entries.begin(), entries.end())) {
+                    if (!entry || entry->isSeparator() || entry->menu() || !entry->isVisible() || Ends(*entry))
+                        continue;
+                    Click made{where + " " + entry->objectName().toStdString(), {}, {}, {}, {}};
+                    if (!entry->isEnabled()) {
+                        made.control += " (disabled)";
+                        clicks.push_back(std::move(made));
+                        continue;
+                    }
+                    const std::size_t before = unit.device().receivedCount();
+                    answers.shown.clear();
+                    triggered.clear();
+                    open();
+                    QPointer<QAction> hidden = VisibleBefore(entries, entry);
+                    ClickAs(
+                        kept, [&] { press(entry); },
+                        [&] {
+                            if (hidden)
+                                hidden->setVisible(false);
+                            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                        });
+                    if (hidden)
+                        hidden->setVisible(true);
+                    while (QWidget* popup = QApplication::activePopupWidget())
+                        popup->close();
+                    QApplication::processEvents();
+                    made.sent = SentSince(unit.device(), before);
+                    for (const std::string& line : answers.shown)
+                        made.shown.push_back(WithoutPort(line, unit.port()));
+                    made.triggered = triggered;
+                    clicks.push_back(std::move(made));
+                    if (!w || !w->isVisible())
+                        return;
+                }
+            };
+            for (QAction* title : w->menuBar()->actions()) {
+                QMenu* menu = title->menu();
+                if (!menu || !title->isVisible())
+                    continue;
+                clickEach(
+                    menu->objectName().toStdString(), menu->actions(),
+                    [&] {
+                        const QRect at = w->menuBar()->actionGeometry(title);
+                        ClickThroughWindow(*w->menuBar(), at.center());
+                        QApplication::processEvents();
+                        if (!menu->isVisible())
+                            menu->popup(w->menuBar()->mapToGlobal(at.bottomLeft()));
+                        QApplication::processEvents();
+                    },
+                    [menu](QAction* entry) {
+                        if (menu->windowHandle())
+                            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                                              menu->actionGeometry(entry).center());
+                    });
+            }
+            QToolBar* toolbar = w->ToolBar1;
+            clickEach(
+                "toolbar", toolbar->actions(), [] {},
+                [toolbar](QAction* entry) {
+                    if (QWidget* button = toolbar->widgetForAction(entry))
+                        ClickThroughWindow(*button);
+                });
+        }
+        GetDevMange().Remove(unit.ip(), type);
+        w.reset();
+        return clicks;
+    }
+};
+
+// With a multiplexer shown (whose File menu has "Read Data" and "Save
+// Data") and with an encoder.
+TEST_F(HandedOnMenuClickGuard, AKeptClickOnAMenuEntryDoesWhatADirectOneDoes)
+{
+    const ShortWaitScope shortWaits(kGuardReplyMs);
+    std::vector<std::string> caught;
+    for (int type : {2, 1}) {
+        std::vector<std::string> lines;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            const std::vector<Click> direct = WalkMenus(type, false);
+            const std::vector<Click> kept = WalkMenus(type, true);
+            EXPECT_GT(direct.size(), 10u) << "the menus' entries were found";
+            lines = Differences(direct, kept, "type " + TypeName(type));
+            if (lines.empty())
+                break;
+        }
+        caught.insert(caught.end(), lines.begin(), lines.end());
+    }
+    EXPECT_TRUE(caught.empty()) << "menu clicks handed on after a poll that did not do what a direct click does:"
+                                << Lines(caught);
+}
+
+}  // namespace handed_on
+}  // namespace
