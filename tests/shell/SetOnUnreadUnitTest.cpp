@@ -45,13 +45,9 @@ bool SendsValuesRead(const QPushButton& button)
 struct SetStillToMend {
     int kind;
     const char* button;
-    // Whether the press says anything depends on how far the last unit's
-    // filter read got, so its absence does not mean it was mended.
-    bool comesAndGoes = false;
 };
 constexpr SetStillToMend kSetsStillToMend[] = {
     {2, "btnWritePidFilterTable"},    // the multiplexer page's PID filter Setting is wired to nothing
-    {136, "btnWritePidFilterTable", true},  // the PID filter tabs keep the last unit's filter
     {89, "btnSet"},                   // the IP decoder's Set under its pages is wired to nothing
     {103, "btnSet"},                  // the same on the IP gateway receiver
 };
@@ -243,7 +239,7 @@ std::string Report(const std::map<int, std::vector<std::string>>& byKind, bool a
             report += "\n  kind " + std::to_string(kind) + ": " + fault;
         }
     for (const SetStillToMend& known : kSetsStillToMend)
-        if (askMended && !known.comesAndGoes && !seen.count(&known) && byKind.count(known.kind))
+        if (askMended && !seen.count(&known) && byKind.count(known.kind))
             report += "\n  mended, take it off the list: kind " + std::to_string(known.kind) + " " + known.button;
     return report;
 }
