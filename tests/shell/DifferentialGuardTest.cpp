@@ -59,6 +59,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTest>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -228,15 +229,17 @@ bool Routes(const QAbstractButton& button)
     return routes.match(button.objectName()).hasMatch();
 }
 
-// The buttons that send a list or a choice from one: every write button
-// (a PID filter, a PID pass list, a program selection), the route and
+// The buttons that act on the selected row of a tree: the route and
 // selection buttons, and the "->" and "<-" that move a program between the
 // trees of a selection.
-bool WritesAList(const QAbstractButton& button)
+bool TakesASelection(const QAbstractButton& button)
 {
-    return Writes(button) || Routes(button) || button.text() == QLatin1String("->") ||
-           button.text() == QLatin1String("<-");
+    return Routes(button) || button.text() == QLatin1String("->") || button.text() == QLatin1String("<-");
 }
+
+// The buttons that send a list or a choice from one: every write button
+// (a PID filter, a PID pass list, a program selection) and those above.
+bool WritesAList(const QAbstractButton& button) { return Writes(button) || TakesASelection(button); }
 
 bool TakesOff(const QAbstractButton& button) { return button.objectName().startsWith(QStringLiteral("btnUnSel")); }
 
@@ -467,6 +470,18 @@ protected:
         PressReads(*page);
     }
 
+    // Every button that has the unit parse its input, then every read.
+    static void PressParses(QWidget& page)
+    {
+        static const QRegularExpression parses(QStringLiteral("parse"), QRegularExpression::CaseInsensitiveOption);
+        for (const QPointer<QAbstractButton>& button : Buttons(page))
+            if (button && NameSays(*button, parses) && button->isEnabled()) {
+                button->click();
+                QApplication::processEvents();
+            }
+        PressReads(page);
+    }
+
     // Every read button, as the operator presses Get.
     static void PressReads(QWidget& page)
     {
@@ -478,6 +493,21 @@ protected:
             }
     }
 
+    // A row clicked as the operator clicks it: its branch opened, scrolled
+    // into view, a click on it. A view on a tab never shown has laid out no
+    // rows to click: its row is made current, as the click would.
+    static void ClickRow(QTreeWidget& tree, QTreeWidgetItem& item)
+    {
+        for (QTreeWidgetItem* above = item.parent(); above; above = above->parent())
+            above->setExpanded(true);
+        tree.scrollToItem(&item);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(&item).center());
+        if (tree.currentItem() != &item) {
+            tree.setCurrentItem(&item);
+            emit tree.itemClicked(&item, 0);
+        }
+    }
+
     // A press may rebuild a page's controls: the buttons are held weakly.
     static std::vector<QPointer<QAbstractButton>> Buttons(QWidget& page)
     {
@@ -487,22 +517,20 @@ protected:
         return buttons;
     }
 
-    static void SelectFirstRows(QWidget& page)
+    // The first row of every view selected; in a tree the first row at
+    // depth, or the deepest its first branch reaches (the program trees'
+    // rows: a root, its channels, their programs).
+    static void SelectFirstRows(QWidget& page, int depth = 2)
     {
         for (QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
             if (view->window() != page.window() || !view->model() || qobject_cast<QHeaderView*>(view))
                 continue;  // a combo box's pop-up, a view's header (which shares the view's current row)
             if (auto* tree = qobject_cast<QTreeWidget*>(view)) {
-                // The program trees' rows: a root, its channels, their programs.
                 QTreeWidgetItem* item = tree->topLevelItem(0);
-                for (int level = 0; level < 2 && item && item->childCount() > 0; ++level) {
-                    item->setExpanded(true);  // open, as the operator opens it to click a row
+                for (int level = 0; level < depth && item && item->childCount() > 0; ++level)
                     item = item->child(0);
-                }
-                if (item) {
-                    tree->setCurrentItem(item);
-                    emit tree->itemClicked(item, 0);
-                }
+                if (item)
+                    ClickRow(*tree, *item);
                 continue;
             }
             const QModelIndex first = view->model()->index(0, 0);
@@ -832,6 +860,9 @@ protected:
             AgreeingAnswerer answers;
             if (afterA) {
                 ReadFully(nodeA);
+                // A unit lists the programs of its input once told to parse it.
+                if (QWidget* page = Page())
+                    PressParses(*page);
                 TakeEverySent(units.a.device());
             }
             units.b.SetSilent(true);
@@ -844,10 +875,17 @@ protected:
                 if (!w->BitBtn2->isHidden())
                     buttons.emplace_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
                 for (const QPointer<QAbstractButton>& button : buttons) {
-                    SelectFirstRows(*page);  // "->" takes the selected program
-                    if (button && button->isEnabled() && WritesAList(*button)) {
-                        button->click();
-                        QApplication::processEvents();
+                    if (!button || !WritesAList(*button))
+                        continue;
+                    // "->" takes the selected program, whichever row of a tree
+                    // holds programs: it is pressed with a row of each depth.
+                    const int depths = TakesASelection(*button) ? 3 : 1;
+                    for (int depth = 0; depth < depths; ++depth) {
+                        SelectFirstRows(*page, depths == 1 ? 2 : depth);
+                        if (button && button->isEnabled()) {
+                            button->click();
+                            QApplication::processEvents();
+                        }
                     }
                 }
             }
@@ -1102,12 +1140,6 @@ TEST_P(DifferentialGuard, AnUnansweredActivationThenAPollSendsOnlyWhatTheUnitSai
 // receives under the same presses when no unit was ever read.
 TEST_P(DifferentialGuard, AListOfTheLastUnitNeverReachesASilentOne)
 {
-    // Known fault, left open: the IPQAM card pages of the last unit stay on a
-    // silent one, so its pressed reads go out for the last unit's cards
-    // (47 t 1C c 01 and 47 t 1E c 01 for cards 1 to 3) where a fresh start
-    // sends none.
-    if (type() == 0x4A || type() == 0x4D || type() == 0x4F || type() == 0x91)
-        GTEST_SKIP() << "the last unit's IPQAM cards stay on a silent unit";
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
     std::vector<Bytes> fresh[2];
     for (bool readsFail : {false, true})

@@ -262,6 +262,10 @@ void IpqamRemuxPage::DropUnitData()
     paramsGate_.Drop();
     pidMapping_.reset();
     fmTransparentTransmit1->btnClearClick();
+    // The card's output tabs start again at the first, and the scrambler
+    // serves no card until an output tab is shown for this unit.
+    SetOutput(1);
+    scrambler->SetCard(0);
 }
 
 // --- program trees ----------------------------------------------------------
