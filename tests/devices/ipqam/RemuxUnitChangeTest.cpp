@@ -130,11 +130,10 @@ TEST(RemuxUnitChange, AnotherUnitEmptiesTheTreesAndPassRowsReactivationKeepsThem
     }
 }
 
-// Which output a card's remux page serves, and which card its scrambler reads,
-// are set when an output tab is shown for the unit on screen: once another
-// unit is selected, the output shown (OUT01) is the one served, and the
-// scrambler's Refresh sends to the silent new unit what it sends in a frame
-// that never showed a unit.
+// A card's scrambler serves the card of its page, and the output whose tab is
+// shown: once another unit is selected, the output shown (OUT01) is the one
+// served, and the scrambler's Refresh sends to the silent new unit what it
+// sends in a frame that never showed a unit.
 TEST(RemuxUnitChange, AnotherUnitIsServedAsByAFrameThatShowedNone)
 {
     for (int type : {0x91, 0x4A, 0x4D, 0x4F}) {
@@ -162,6 +161,7 @@ TEST(RemuxUnitChange, AnotherUnitIsServedAsByAFrameThatShowedNone)
         };
         const std::vector<Bytes> fresh = refreshedAtB(*newFrame(b));
         ASSERT_FALSE(fresh.empty());
+        EXPECT_EQ(fresh.front().at(3), 1) << "card 1's page reads card 1";
 
         std::unique_ptr<IpqamFrame> frame = newFrame(a);
         GetDevMange().Add(a.ip(), type);
