@@ -1,6 +1,7 @@
 // A remux page shows one unit's programs and PID pass entries: selecting
 // another unit of the same type empties them, re-activating keeps them.
 #include "core/DeviceLink.h"
+#include "devices/ipqam/FirstGenerationRemuxPage.h"
 #include "devices/ipqam/IpqamFrame.h"
 #include "devices/ipqam/IpqamRemuxPage.h"
 #include "devices/ipqam/RemuxScramblerPage.h"
@@ -130,13 +131,13 @@ TEST(RemuxUnitChange, AnotherUnitEmptiesTheTreesAndPassRowsReactivationKeepsThem
     }
 }
 
-// A card's scrambler serves the card of its page, and the output whose tab is
-// shown: once another unit is selected, the output shown (OUT01) is the one
-// served, and the scrambler's Refresh sends to the silent new unit what it
-// sends in a frame that never showed a unit.
+// A card's remux page serves the output whose tab is shown, and its
+// scrambler the card of its page: once another unit is selected, the output
+// shown (OUT01) is the one served, and the scrambler's Refresh sends to the
+// silent new unit what it sends in a frame that never showed a unit.
 TEST(RemuxUnitChange, AnotherUnitIsServedAsByAFrameThatShowedNone)
 {
-    for (int type : {0x91, 0x4A, 0x4D, 0x4F}) {
+    for (int type : {0x91, 0x4A, 0x4D, 0x4F, 0x90, 0x4C, 0x86}) {
         SCOPED_TRACE(type);
         HeadEndUnit a(IpqamUnit(type));
         HeadEndUnit b(IpqamUnit(type), "127.0.0.31");
@@ -149,31 +150,40 @@ TEST(RemuxUnitChange, AnotherUnitIsServedAsByAFrameThatShowedNone)
             return frame;
         };
         // What B receives when the first card's scrambler Refresh is pressed.
-        auto refreshedAtB = [&b](IpqamFrame& frame) {
+        auto refreshedAtB = [&b](IpqamRemuxPage& remux) {
             b.device().clearReceived();
             DialogScript dialogs;
-            dynamic_cast<IpqamRemuxPage&>(*frame.CardPage(0)->remuxPage).scrambler->btnRefresh->click();
+            remux.scrambler->btnRefresh->click();
             EXPECT_TRUE(b.device().waitUntilTaken(std::chrono::milliseconds(kAnsweredWaitMs)));
             std::vector<Bytes> sent;
             for (const auto& r : b.device().received())
                 sent.push_back(r.bytes);
             return sent;
         };
-        const std::vector<Bytes> fresh = refreshedAtB(*newFrame(b));
-        ASSERT_FALSE(fresh.empty());
-        EXPECT_EQ(fresh.front().at(3), 1) << "card 1's page reads card 1";
+        std::vector<Bytes> fresh;
+        const std::unique_ptr<IpqamFrame> freshFrame = newFrame(b);
+        if (auto* remux = dynamic_cast<IpqamRemuxPage*>(freshFrame->CardPage(0)->remuxPage)) {
+            fresh = refreshedAtB(*remux);
+            ASSERT_FALSE(fresh.empty());
+            EXPECT_EQ(fresh.front().at(3), 1) << "card 1's page reads card 1";
+        }
 
         std::unique_ptr<IpqamFrame> frame = newFrame(a);
         GetDevMange().Add(a.ip(), type);
         frame->SetActive(true);
         frame->Timer1->stop();
         IpqamCardPage& card = *frame->CardPage(0);
-        card.TabSet1->setCurrentIndex(1);  // OUT02: the scrambler serves card 1, output 2
+        card.TabSet1->setCurrentIndex(1);  // OUT02
         GetDevMange().Remove(a.ip(), type);
 
         frame->SetAddress(b.ip(), b.port());
         EXPECT_EQ(card.TabSet1->currentIndex(), 0);
-        EXPECT_EQ(dynamic_cast<IpqamRemuxPage&>(*card.remuxPage).Output(), 1) << "the output shown is served";
-        EXPECT_EQ(refreshedAtB(*frame), fresh);
+        auto* remux = dynamic_cast<IpqamRemuxPage*>(card.remuxPage);
+        auto* firstGeneration = dynamic_cast<FirstGenerationRemuxPage*>(card.remuxPage);
+        ASSERT_TRUE(remux || firstGeneration);
+        EXPECT_EQ(remux ? remux->Output() : firstGeneration->Output(), 1) << "the output shown is served";
+        if (remux) {
+            EXPECT_EQ(refreshedAtB(*remux), fresh);
+        }
     }
 }
