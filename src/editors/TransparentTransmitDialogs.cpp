@@ -98,6 +98,16 @@ void TfrmTransparentTransmitTpl::LoadCaptions()
     lblNew_pid->setText("Output PID(0x)");
 }
 
+bool PidsFit(int oldPid, int newPid, QWidget* parent)
+{
+    // The edits take four hexadecimal digits; a PID has 13 bits, and more
+    // would reach the unit as another PID.
+    if (oldPid >= 0 && oldPid <= kMaxPid && newPid >= 0 && newPid <= kMaxPid)
+        return true;
+    ShowMessage(CatalogText(MsgId::PidRange0To1fff), parent);
+    return false;
+}
+
 bool TfrmTransparentTransmitTpl::EditEntry(TTransparentTransmitEntry& entry)
 {
     edtInChId->setText(QString::number(entry.inputChannel));
@@ -128,12 +138,8 @@ bool TfrmTransparentTransmitTpl::EditEntry(TTransparentTransmitEntry& entry)
             read.outputChoice = ItemValue(edtOutChId);
         const int oldPid = HexTextToInt(edtOldPid->text());
         const int newPid = HexTextToInt(edtNewPid->text());
-        // The edits take four hexadecimal digits; a PID has 13 bits, and more
-        // would reach the unit as another PID.
-        if (oldPid < 0 || oldPid > kMaxPid || newPid < 0 || newPid > kMaxPid) {
-            ShowMessage(CatalogText(MsgId::PidRange0To1fff), this);
+        if (!PidsFit(oldPid, newPid, this))
             return false;
-        }
         read.oldPid = static_cast<std::uint16_t>(oldPid);
         read.newPid = static_cast<std::uint16_t>(newPid);
     } catch (const ConvertError& error) {

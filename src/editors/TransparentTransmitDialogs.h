@@ -19,6 +19,10 @@ namespace vek {
 // The output combo of the ISDB dialogs: "A" (0) and "B" (1).
 std::span<const TextValue> IsdbOutputItems();
 
+// Whether both PIDs typed into a PID-pass dialog fit their 13 bits; the
+// operator is told when they do not.
+bool PidsFit(int oldPid, int newPid, QWidget* parent);
+
 // The controls every PID-pass dialog has.
 class PidPassDialogBase : public QDialog {
 public:

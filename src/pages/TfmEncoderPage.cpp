@@ -266,17 +266,14 @@ void TfmEncoderPage::BindBlock()
                                  return true;
                              }});
     std::vector<BoundField> rows{Constant(0, 1, kEncoderConfirm)};
-    // The PIDs show their text and then run their rules, as an operator's typing would.
-    for (std::size_t i = 0; i < pidEdits.size(); ++i)
-        rows.push_back(Coded(kEncoderPids[i].at, 4,
-                             [this, i](std::span<const std::uint8_t> field) {
-                                 {
-                                     const QSignalBlocker quiet(pidEdits[i]);
-                                     pidEdits[i]->setText(QString::number(EncoderWord(field), 16).toUpper());
-                                 }
-                                 PidChanged(PidRole(i));
-                             },
-                             {})
+    // The PIDs show their text and then run their rules, as an operator's
+    // typing would. Video and audio show together: their rule judges the
+    // unit's pair, never one of them against the other's last text.
+    static_assert(kEncoderPids[kAudioPid].at == kEncoderPids[kVideoPid].at + 4);
+    const std::vector<std::vector<PidRole>> shownTogether = {{kPmtPid}, {kVideoPid, kAudioPid}, {kPcrPid}};
+    for (const std::vector<PidRole>& roles : shownTogether)
+        rows.push_back(Coded(kEncoderPids[roles.front()].at, 4 * roles.size(),
+                             [this, roles](std::span<const std::uint8_t> field) { ShowPids(roles, field); }, {})
                            .ShowOnly());
     rows.insert(rows.end(), {
         RadioCodes(17, 4, {{RadioButton4, 0}, {RadioButton6, 1}, {RadioButton5, 2}}),
@@ -371,43 +368,73 @@ void TfmEncoderPage::PutWord(std::size_t at, std::uint32_t value)
         block[at + i] = std::uint8_t(value >> (8 * i));
 }
 
+void TfmEncoderPage::ShowPids(const std::vector<PidRole>& roles, std::span<const std::uint8_t> field)
+{
+    for (std::size_t k = 0; k < roles.size(); ++k) {
+        const QSignalBlocker quiet(pidEdits[roles[k]]);
+        pidEdits[roles[k]]->setText(QString::number(EncoderWord(field.subspan(4 * k, 4)), 16).toUpper());
+    }
+    for (const PidRole role : roles)
+        PidChanged(role);
+    // A unit that gave one PID for both gets its own pair back, nothing else.
+    if (roles.size() == 2 && PidToCarry(kVideoPid) == PidToCarry(kAudioPid))
+        for (std::size_t k = 0; k < roles.size(); ++k)
+            PutWord(kEncoderPids[roles[k]].at, EncoderWord(field.subspan(4 * k, 4)));
+}
+
+std::optional<std::uint32_t> TfmEncoderPage::PidToCarry(PidRole role) const
+{
+    const EncoderPidSpec& spec = kEncoderPids[role];
+    const QString text = pidEdits[role]->text();
+    if (text.isEmpty())
+        return spec.fallback;
+    bool ok = false;
+    const std::uint32_t pid = text.toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;  // pasted text that is no number: the field keeps its value
+    return pid >= kEncoderPidMin && pid <= kEncoderPidMax ? pid : spec.fallback;
+}
+
+std::uint32_t TfmEncoderPage::CarriedWord(std::size_t at) const
+{
+    const std::span<std::uint8_t> block = params_->LastRead();
+    return block.size() < at + 4 ? 0 : EncoderWord(block.subspan(at, 4));
+}
+
+void TfmEncoderPage::CarryVideoAndAudio()
+{
+    const std::size_t videoAt = kEncoderPids[kVideoPid].at;
+    const std::size_t audioAt = kEncoderPids[kAudioPid].at;
+    const std::uint32_t video = PidToCarry(kVideoPid).value_or(CarriedWord(videoAt));
+    const std::uint32_t audio = PidToCarry(kAudioPid).value_or(CarriedWord(audioAt));
+    // Video and audio never share a PID: judged on what the block will carry,
+    // both fields keep their values until the edits part.
+    if (video == audio)
+        return;
+    PutWord(videoAt, video);
+    PutWord(audioAt, audio);
+}
+
 void TfmEncoderPage::PidChanged(PidRole role)
 {
     const EncoderPidSpec& spec = kEncoderPids[role];
     QLabel* label = pidLabels[role];
     const QString text = pidEdits[role]->text();
+    const std::optional<std::uint32_t> taken = PidToCarry(role);
+    if (!taken)
+        return;
     if (text.isEmpty()) {
-        PutWord(spec.at, spec.fallback);
         label->clear();
     } else {
-        bool ok = false;
-        const std::uint32_t pid = text.toUInt(&ok, 16);
-        if (!ok)
-            return;  // pasted text that is no number: the field keeps its value
-        const bool inRange = pid >= kEncoderPidMin && pid <= kEncoderPidMax;
-        const std::uint32_t taken = inRange ? pid : spec.fallback;
-        switch (role) {
-        case kPmtPid:
-            PutWord(spec.at, taken);
-            if (inRange)
-                label->setText(QString::number(pid));
-            break;
-        case kPcrPid:
+        const std::uint32_t pid = text.toUInt(nullptr, 16);
+        // The PMT label shows only a PID the field takes.
+        if (role != kPmtPid || pid == *taken)
             label->setText(QString::number(pid));
-            PutWord(spec.at, taken);
-            break;
-        case kVideoPid:
-        case kAudioPid: {
-            const bool video = role == kVideoPid;
-            (video ? lastVideoPid_ : lastAudioPid_) = pid;
-            label->setText(QString::number(pid));
-            // Video and audio never share a PID: the field keeps its value.
-            if (pid != (video ? lastAudioPid_ : lastVideoPid_))
-                PutWord(spec.at, taken);
-            break;
-        }
-        }
     }
+    if (role == kVideoPid || role == kAudioPid)
+        CarryVideoAndAudio();
+    else
+        PutWord(spec.at, *taken);
     RefillEmptyPids(role);
 }
 

@@ -18,6 +18,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -100,6 +103,12 @@ private:
     void ApplyEnabling();
     // Writes a 32-bit field into the kept block; nothing without one.
     void PutWord(std::size_t at, std::uint32_t value);
+    void ShowPids(const std::vector<PidRole>& roles, std::span<const std::uint8_t> field);
+    // What the block takes for a PID edit: its fallback when empty or out
+    // of range; nullopt for a text that is no number.
+    std::optional<std::uint32_t> PidToCarry(PidRole role) const;
+    std::uint32_t CarriedWord(std::size_t at) const;
+    void CarryVideoAndAudio();
     void PidChanged(PidRole role);
     void RefillEmptyPids(PidRole changed);
     void OutputRateTyped();
@@ -109,9 +118,6 @@ private:
 
     FixedUnitAddress unit_;
     std::unique_ptr<BlockBinding> params_;
-    // The numbers last typed into the video and audio PID edits.
-    std::uint32_t lastVideoPid_ = 0;
-    std::uint32_t lastAudioPid_ = 0;
     bool settingRate_ = false;
 };
 

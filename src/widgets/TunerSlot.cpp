@@ -1,5 +1,7 @@
 #include "widgets/TunerSlot.h"
 
+#include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
@@ -9,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include <cstdint>
+#include <limits>
 
 namespace vek {
 
@@ -35,10 +40,19 @@ void ReadTunerCode(const QComboBox* combo, std::uint8_t& field)
         field = static_cast<std::uint8_t>(ItemValue(combo));
 }
 
-void ReadTunerWord(const QLineEdit* edit, std::uint32_t& field, int decimals = 0)
+// A number the 32-bit field cannot hold (negative, or too large once scaled)
+// is refused by the caption of its field, never wrapped into another one.
+void ReadTunerWord(const QLineEdit* edit, const QLabel* caption, std::uint32_t& field, int decimals = 0)
 {
-    if (!ShownUnknown(edit))
-        field = static_cast<std::uint32_t>(decimals ? EditScaled(edit, decimals) : EditInt(edit));
+    if (ShownUnknown(edit))
+        return;
+    bool whole = false;
+    const qlonglong typed = edit->text().trimmed().toLongLong(&whole);
+    // A text that is no number is told by the conversion itself.
+    const std::int64_t value = decimals ? EditScaled(edit, decimals) : whole ? typed : EditInt(edit);
+    if (value < 0 || value > std::int64_t{std::numeric_limits<std::uint32_t>::max()})
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, caption->text()));
+    field = static_cast<std::uint32_t>(value);
 }
 
 std::array<QLineEdit*, 6> TunerEdits(const TunerSlot& slot)
@@ -192,19 +206,19 @@ void ReadOutputParams(const TunerKindTable& table, int type, const TunerSlot& sl
     const TunerKindEntry* entry = table.Find(type);
     const TunerKind kind = entry ? entry->kind : TunerKind::None;
     if (kind == TunerKind::DvbC) {
-        ReadTunerWord(slot.dvbc->edtdvbcFreq, record.frequency, 2);
-        ReadTunerWord(slot.dvbc->edtdvbcSymbolRate, record.symbolRate);
+        ReadTunerWord(slot.dvbc->edtdvbcFreq, slot.dvbc->lbldvbcFreq, record.frequency, 2);
+        ReadTunerWord(slot.dvbc->edtdvbcSymbolRate, slot.dvbc->lbldvbcSymbolRate, record.symbolRate);
         ReadTunerCode(slot.dvbc->cbdvbcConstellation, record.selector12);
     } else if (kind == TunerKind::DvbS) {
-        ReadTunerWord(slot.dvbs->edtdvbsSatFreq, record.frequency);
-        ReadTunerWord(slot.dvbs->edtdvbsLNBFreq, record.lnbFrequency);
-        ReadTunerWord(slot.dvbs->edtdvbsSymbolRate, record.symbolRate);
+        ReadTunerWord(slot.dvbs->edtdvbsSatFreq, slot.dvbs->lbldvbsSatFreq, record.frequency);
+        ReadTunerWord(slot.dvbs->edtdvbsLNBFreq, slot.dvbs->lbldvbsLNBFreq, record.lnbFrequency);
+        ReadTunerWord(slot.dvbs->edtdvbsSymbolRate, slot.dvbs->lbldvbsSymbolRate, record.symbolRate);
         ReadTunerCode(slot.dvbs->cbdvbsVolLNB, record.selector12);
         ReadTunerCode(slot.dvbs->cbdvbs22KHz, record.selector13);
     } else if (kind == TunerKind::DvbT) {
         ReadTunerCode(slot.dvbt->cbdvbtBandwidth, record.selector12);
         ReadTunerCode(slot.dvbt->cbdvbtTransMode, record.selector13);
-        ReadTunerWord(slot.dvbt->edtdvbtFreq, record.frequency, 3);
+        ReadTunerWord(slot.dvbt->edtdvbtFreq, slot.dvbt->lbldvbtFreq, record.frequency, 3);
     }
 }
 

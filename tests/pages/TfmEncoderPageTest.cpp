@@ -74,13 +74,14 @@ protected:
     std::vector<Bytes> confirmed(std::size_t expected) { return confirmed(encoder.device(), expected); }
 
     // Confirms once more and returns what the encoder received.
-    Bytes confirmNow()
+    Bytes confirmNow(FakeDevice& dev)
     {
-        const std::size_t before = confirmed(0).size();
+        const std::size_t before = confirmed(dev, 0).size();
         page.Confirm();
-        const std::vector<Bytes> all = confirmed(before + 1);
+        const std::vector<Bytes> all = confirmed(dev, before + 1);
         return all.size() > before ? all.back() : Bytes{};
     }
+    Bytes confirmNow() { return confirmNow(encoder.device()); }
 
     HeadEndUnit encoder{SingleChannelEncoderUnit()};
     PageHostDouble host;
@@ -180,6 +181,38 @@ TEST_F(EncoderPage, ThePidsFallBackAndVideoAndAudioNeverShareOne)
     page.pidEdits[0]->setText("40");
     EXPECT_EQ(page.pidEdits[1]->text(), "21") << "typing elsewhere puts the default back";
     EXPECT_EQ(WordAt(confirmNow(), 5), 33u);
+}
+
+// What Confirm sends never puts video and audio on one PID, whichever order
+// the operator types them in: the unit holds video 101, audio 102 before
+// every case (it keeps them whatever it is sent).
+TEST_F(EncoderPage, VideoAndAudioAreNeverSentOnOnePid)
+{
+    FakeDevice unit;
+    unit.replyTo({0x05}, SingleChannelEncoderState::ReplyOf(SingleChannelEncoderState::PlausibleBlock()));
+    host.node = {true, 1, unit.ip(), unit.port()};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> typed;  // edit 1 video, 2 audio
+        std::uint32_t video;
+        std::uint32_t audio;
+    };
+    const Case cases[] = {
+        {"a swap, video first", {{1, "102"}, {2, "101"}}, 0x102, 0x101},
+        {"a swap, audio first", {{2, "101"}, {1, "102"}}, 0x102, 0x101},
+        {"video out of range onto the audio's fallback", {{2, "21"}, {1, "1FFF"}}, 0x101, 0x21},
+        {"video emptied onto the audio PID", {{2, "21"}, {1, ""}}, 0x101, 0x21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.RunHook(PageHook::PressRefresh, {});
+        for (const auto& [edit, text] : c.typed)
+            page.pidEdits[std::size_t(edit)]->setText(QString::fromLatin1(text));
+        const Bytes sent = confirmNow(unit);
+        ASSERT_EQ(sent.size(), kBlock);
+        EXPECT_EQ(WordAt(sent, 5), c.video);
+        EXPECT_EQ(WordAt(sent, 9), c.audio);
+    }
 }
 
 TEST_F(EncoderPage, TheOutputBitrateAndThePictureValuesKeepTheirRanges)

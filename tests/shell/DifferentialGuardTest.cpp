@@ -59,6 +59,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTest>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -227,6 +228,18 @@ bool Routes(const QAbstractButton& button)
     static const QRegularExpression routes(QStringLiteral("^btn(Un)?Sel(ect)?(Ch[ab]Prg|Prg)?$"));
     return routes.match(button.objectName()).hasMatch();
 }
+
+// The buttons that act on the selected row of a tree: the route and
+// selection buttons, and the "->" and "<-" that move a program between the
+// trees of a selection.
+bool TakesASelection(const QAbstractButton& button)
+{
+    return Routes(button) || button.text() == QLatin1String("->") || button.text() == QLatin1String("<-");
+}
+
+// The buttons that send a list or a choice from one: every write button
+// (a PID filter, a PID pass list, a program selection) and those above.
+bool WritesAList(const QAbstractButton& button) { return Writes(button) || TakesASelection(button); }
 
 bool TakesOff(const QAbstractButton& button) { return button.objectName().startsWith(QStringLiteral("btnUnSel")); }
 
@@ -457,6 +470,18 @@ protected:
         PressReads(*page);
     }
 
+    // Every button that has the unit parse its input, then every read.
+    static void PressParses(QWidget& page)
+    {
+        static const QRegularExpression parses(QStringLiteral("parse"), QRegularExpression::CaseInsensitiveOption);
+        for (const QPointer<QAbstractButton>& button : Buttons(page))
+            if (button && NameSays(*button, parses) && button->isEnabled()) {
+                button->click();
+                QApplication::processEvents();
+            }
+        PressReads(page);
+    }
+
     // Every read button, as the operator presses Get.
     static void PressReads(QWidget& page)
     {
@@ -468,6 +493,21 @@ protected:
             }
     }
 
+    // A row clicked as the operator clicks it: its branch opened, scrolled
+    // into view, a click on it. A view on a tab never shown has laid out no
+    // rows to click: its row is made current, as the click would.
+    static void ClickRow(QTreeWidget& tree, QTreeWidgetItem& item)
+    {
+        for (QTreeWidgetItem* above = item.parent(); above; above = above->parent())
+            above->setExpanded(true);
+        tree.scrollToItem(&item);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(&item).center());
+        if (tree.currentItem() != &item) {
+            tree.setCurrentItem(&item);
+            emit tree.itemClicked(&item, 0);
+        }
+    }
+
     // A press may rebuild a page's controls: the buttons are held weakly.
     static std::vector<QPointer<QAbstractButton>> Buttons(QWidget& page)
     {
@@ -477,22 +517,20 @@ protected:
         return buttons;
     }
 
-    static void SelectFirstRows(QWidget& page)
+    // The first row of every view selected; in a tree the first row at
+    // depth, or the deepest its first branch reaches (the program trees'
+    // rows: a root, its channels, their programs).
+    static void SelectFirstRows(QWidget& page, int depth = 2)
     {
         for (QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
             if (view->window() != page.window() || !view->model() || qobject_cast<QHeaderView*>(view))
                 continue;  // a combo box's pop-up, a view's header (which shares the view's current row)
             if (auto* tree = qobject_cast<QTreeWidget*>(view)) {
-                // The program trees' rows: a root, its channels, their programs.
                 QTreeWidgetItem* item = tree->topLevelItem(0);
-                for (int level = 0; level < 2 && item && item->childCount() > 0; ++level) {
-                    item->setExpanded(true);  // open, as the operator opens it to click a row
+                for (int level = 0; level < depth && item && item->childCount() > 0; ++level)
                     item = item->child(0);
-                }
-                if (item) {
-                    tree->setCurrentItem(item);
-                    emit tree->itemClicked(item, 0);
-                }
+                if (item)
+                    ClickRow(*tree, *item);
                 continue;
             }
             const QModelIndex first = view->model()->index(0, 0);
@@ -720,7 +758,10 @@ protected:
         int type_;  // first: the units are made of it
 
     public:
-        explicit UnitPair(int type) : type_(type)
+        // Walks run side by side use addresses of their own: a unit's side
+        // port (a filter port) is bound at its address.
+        explicit UnitPair(int type, const std::string& ipA = "127.0.0.6", const std::string& ipB = "127.0.0.7")
+            : type_(type), a(ProfileOf(type, 1), ipA), b(ProfileOf(type, 0), ipB)
         {
             GetDevMange().Add(a.ip(), type_);
             GetDevMange().Add(b.ip(), type_);
@@ -733,8 +774,8 @@ protected:
         UnitPair(const UnitPair&) = delete;
         UnitPair& operator=(const UnitPair&) = delete;
 
-        HeadEndUnit a{ProfileOf(type_, 1), "127.0.0.6"};
-        HeadEndUnit b{ProfileOf(type_, 0), "127.0.0.7"};
+        HeadEndUnit a;
+        HeadEndUnit b;
     };
 
     // A unit read whole, every datagram it was sent taken; what it received
@@ -803,6 +844,60 @@ protected:
         }
         click(point_);
         return Judged(toB, toA, reference, "unit B after unit A");
+    }
+
+    // Unit B silent from its selection on, after unit A of the type was read
+    // whole (afterA), or with no unit ever read: B's reads pressed (and
+    // failing) when readsFail, then every button that writes a list. Every
+    // datagram B received on any of its ports, every one taken.
+    std::vector<Bytes> AtASilentUnit(bool afterA, bool readsFail)
+    {
+        std::vector<Bytes> toB;
+        {
+            UnitPair units(type(), "127.0.0.26", "127.0.0.27");
+            const DevNodeId nodeA = UnitNode(units.a.device());
+            const DevNodeId nodeB = UnitNode(units.b.device());
+            AgreeingAnswerer answers;
+            if (afterA) {
+                ReadFully(nodeA);
+                // A unit lists the programs of its input once told to parse it.
+                if (QWidget* page = Page())
+                    PressParses(*page);
+                TakeEverySent(units.a.device());
+            }
+            units.b.SetSilent(true);
+            ShortWaitScope::WaitForNone(true);
+            Select(nodeB);
+            if (QWidget* page = Page()) {
+                if (readsFail)
+                    PressReads(*page);
+                std::vector<QPointer<QAbstractButton>> buttons = Buttons(*page);
+                if (!w->BitBtn2->isHidden())
+                    buttons.emplace_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
+                for (const QPointer<QAbstractButton>& button : buttons) {
+                    if (!button || !WritesAList(*button))
+                        continue;
+                    // "->" takes the selected program, whichever row of a tree
+                    // holds programs: it is pressed with a row of each depth.
+                    const int depths = TakesASelection(*button) ? 3 : 1;
+                    for (int depth = 0; depth < depths; ++depth) {
+                        SelectFirstRows(*page, depths == 1 ? 2 : depth);
+                        if (button && button->isEnabled()) {
+                            button->click();
+                            QApplication::processEvents();
+                        }
+                    }
+                }
+            }
+            ShortWaitScope::WaitForNone(false);
+            for (FakeDevice* device : units.b.devices()) {
+                TakeEverySent(*device);
+                for (const auto& r : device->received())
+                    toB.push_back(r.bytes);
+            }
+        }
+        click(point_);
+        return toB;
     }
 
     // The text of every edit of a page, by its name and place.
@@ -1037,6 +1132,27 @@ TEST_P(DifferentialGuard, AnUnansweredActivationThenAPollSendsOnlyWhatTheUnitSai
         caught.insert(caught.end(), lines.begin(), lines.end());
     }
     EXPECT_TRUE(caught.empty()) << "writes of values the unit never gave:" << Lines(caught);
+}
+
+// A list read from unit A never reaches unit B: with B silent once it is
+// selected, and again with B's reads pressed and failing, every button that
+// writes a list is pressed. Each datagram B receives must be one that B
+// receives under the same presses when no unit was ever read.
+TEST_P(DifferentialGuard, AListOfTheLastUnitNeverReachesASilentOne)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    std::vector<Bytes> fresh[2];
+    for (bool readsFail : {false, true})
+        fresh[readsFail] = AtASilentUnit(false, readsFail);
+    std::vector<std::string> caught;
+    for (bool readsFail : {false, true}) {
+        const std::set<Bytes> known(fresh[readsFail].begin(), fresh[readsFail].end());
+        for (const Bytes& sent : AtASilentUnit(true, readsFail))
+            if (sent.size() > kLongestBareRead && !known.count(sent))
+                caught.push_back("type " + TypeName(type()) + (readsFail ? ", its reads failing" : "") + ": B received [" +
+                                 HexBytes(sent) + "] (" + std::to_string(sent.size()) + " bytes)");
+    }
+    EXPECT_TRUE(caught.empty()) << "datagrams to a silent unit that carry the last unit's lists:" << Lines(caught);
 }
 
 // The other unit of a type is as readable as the first, so that what it

@@ -45,13 +45,8 @@ bool SendsValuesRead(const QPushButton& button)
 struct SetStillToMend {
     int kind;
     const char* button;
-    // Whether the press says anything depends on how far the last unit's
-    // filter read got, so its absence does not mean it was mended.
-    bool comesAndGoes = false;
 };
-constexpr SetStillToMend kSetsStillToMend[] = {
-    {136, "btnWritePidFilterTable", true},  // the PID filter tabs keep the last unit's filter
-};
+const std::vector<SetStillToMend> kSetsStillToMend = {};
 
 const SetStillToMend* StillToMend(int kind, const std::string& fault)
 {
@@ -240,7 +235,7 @@ std::string Report(const std::map<int, std::vector<std::string>>& byKind, bool a
             report += "\n  kind " + std::to_string(kind) + ": " + fault;
         }
     for (const SetStillToMend& known : kSetsStillToMend)
-        if (askMended && !known.comesAndGoes && !seen.count(&known) && byKind.count(known.kind))
+        if (askMended && !seen.count(&known) && byKind.count(known.kind))
             report += "\n  mended, take it off the list: kind " + std::to_string(known.kind) + " " + known.button;
     return report;
 }

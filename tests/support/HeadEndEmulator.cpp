@@ -144,6 +144,14 @@ HeadEndUnit::HeadEndUnit(UnitProfile profile, std::string ip, std::uint16_t port
     }
 }
 
+std::vector<FakeDevice*> HeadEndUnit::devices()
+{
+    std::vector<FakeDevice*> all{&device_};
+    for (const auto& side : sides_)
+        all.push_back(side.get());
+    return all;
+}
+
 int HeadEndUnit::kind() const
 {
     std::lock_guard lock(mutex_);

@@ -113,6 +113,8 @@ public:
     std::uint16_t port() const { return device_.port(); }
     int kind() const;
     FakeDevice& device() { return device_; }
+    // The unit's own port first, then each side port it serves.
+    std::vector<FakeDevice*> devices();
 
     // A silent unit answers nothing at all.
     void SetSilent(bool silent);

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 using namespace vek;
 
@@ -125,6 +127,46 @@ TEST_P(TunerSlotTest, ShowWritesAllThreeTunersAndAnUnknownCodeSelectsTheFirstIte
     slot.SetLevels(70, 40);
     for (TunerLevelGauges* gauges : slot.Gauges())
         EXPECT_EQ(gauges->ggeSignalQuality->value(), 40);
+}
+
+// A number its 32-bit field cannot hold once scaled is refused by the
+// field's caption, never wrapped; the largest that fit still go.
+TEST_P(TunerSlotTest, ANumberItsFieldCannotHoldIsRefusedNamingTheField)
+{
+    struct Case {
+        int type;
+        QLineEdit* edit;
+        const QLabel* caption;
+        const char* typed;
+        std::optional<std::uint32_t> taken;  // nullopt: refused
+        std::uint32_t TunerRecord::*field;
+    };
+    const Case cases[] = {
+        {2, slot.dvbc->edtdvbcFreq, slot.dvbc->lbldvbcFreq, "-474", std::nullopt, &TunerRecord::frequency},
+        {2, slot.dvbc->edtdvbcFreq, slot.dvbc->lbldvbcFreq, "42949673", std::nullopt, &TunerRecord::frequency},
+        {2, slot.dvbc->edtdvbcFreq, slot.dvbc->lbldvbcFreq, "42949672.95", 4294967295u, &TunerRecord::frequency},
+        {2, slot.dvbc->edtdvbcSymbolRate, slot.dvbc->lbldvbcSymbolRate, "-6875", std::nullopt, &TunerRecord::symbolRate},
+        {3, slot.dvbs->edtdvbsSatFreq, slot.dvbs->lbldvbsSatFreq, "-1", std::nullopt, &TunerRecord::frequency},
+        {3, slot.dvbs->edtdvbsLNBFreq, slot.dvbs->lbldvbsLNBFreq, "4294967296", std::nullopt, &TunerRecord::lnbFrequency},
+        {3, slot.dvbs->edtdvbsLNBFreq, slot.dvbs->lbldvbsLNBFreq, "4294967295", 4294967295u, &TunerRecord::lnbFrequency},
+        {3, slot.dvbs->edtdvbsSymbolRate, slot.dvbs->lbldvbsSymbolRate, "-27500", std::nullopt, &TunerRecord::symbolRate},
+        {5, slot.dvbt->edtdvbtFreq, slot.dvbt->lbldvbtFreq, "4294968", std::nullopt, &TunerRecord::frequency},
+        {5, slot.dvbt->edtdvbtFreq, slot.dvbt->lbldvbtFreq, "-474", std::nullopt, &TunerRecord::frequency},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.typed);
+        ShowOutputParams(c.type, slot, Marked());
+        c.edit->setText(QString::fromLatin1(c.typed));
+        TunerRecord r = Marked();
+        try {
+            ReadOutputParams(c.type, slot, r);
+            EXPECT_EQ(std::optional<std::uint32_t>(r.*c.field), c.taken);
+        } catch (const ConvertError& error) {
+            EXPECT_FALSE(c.taken) << error.message().toStdString();
+            EXPECT_TRUE(error.message().startsWith(c.caption->text())) << error.message().toStdString();
+            EXPECT_EQ(r.*c.field, Marked().*c.field) << "the field keeps its value";
+        }
+    }
 }
 
 TEST_P(TunerSlotTest, ATextThatIsNoNumberStopsTheReadAfterTheFieldsBeforeIt)

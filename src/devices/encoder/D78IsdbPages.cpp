@@ -370,12 +370,15 @@ void D78Items::Build() const
             item->Build(item->LastRead());
 }
 
-void D78Items::Send()
+BlockBinding::SetResult D78Items::Send()
 {
-    // An item whose read failed stays unsent: the unit keeps its own.
+    // An item whose read failed stays unsent: the unit keeps its own. An
+    // awaited echo that never came is a failed Set.
+    BlockBinding::SetResult result = BlockBinding::SetResult::Sent;
     for (auto& item : items_)
-        if (item->HasLastRead())
-            item->Set();
+        if (item->HasLastRead() && item->Set() == BlockBinding::SetResult::NoReply)
+            result = BlockBinding::SetResult::NoReply;
+    return result;
 }
 
 void D78Items::DropLastRead()

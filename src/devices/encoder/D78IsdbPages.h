@@ -113,7 +113,8 @@ public:
     BlockBinding& At(Item item) { return *items_[item]; }
     void Read();
     void Build() const;
-    void Send();
+    // NoReply when an item whose echo is awaited got none.
+    BlockBinding::SetResult Send();
     void DropLastRead();
 
 private:

@@ -82,8 +82,8 @@ bool EditD78PidPassEntry(QWidget* parent, TTransparentTransmitEntry& entry)
     // Both PIDs convert before the entry changes.
     const int oldPid = HexTextToInt(dialog.edtOldPid->text());
     const int newPid = HexTextToInt(dialog.edtNewPid->text());
-    if (oldPid < 0 || oldPid > 0xFFFF || newPid < 0 || newPid > 0xFFFF)
-        throw ConvertError(QStringLiteral("A PID has at most four hexadecimal digits"));
+    if (!PidsFit(oldPid, newPid, parent))
+        return false;
     entry.inputChannel = kD78PidPassInput;
     entry.outputChoice = std::max(1, ItemValue(dialog.edtOutChId));
     entry.oldPid = static_cast<std::uint16_t>(oldPid);

@@ -533,9 +533,8 @@ BlockBinding::SetResult TfmD78::WriteRoad(const std::function<void(std::span<std
     items_->Build();
     const std::vector<SideValueRows::Write> items = Side().Prepare();
     // The ISDB items go before both blocks, unless a row says after.
-    items_->Send();
+    BlockBinding::SetResult result = items_->Send();
     Side().Send(items, false);
-    BlockBinding::SetResult result = BlockBinding::SetResult::Sent;
     // A block never read here stays unsent: it would carry zeros.
     if (isdbOut_->HasLastRead() && isdbOut_->Set() == BlockBinding::SetResult::NoReply)
         result = BlockBinding::SetResult::NoReply;

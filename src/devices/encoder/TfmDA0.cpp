@@ -53,6 +53,7 @@ constexpr std::size_t kDA0ProgramAt = 14;
 constexpr std::uint16_t kDA0NoProgram = 0xFFFF;
 constexpr int kDA0ChartTop = 220;
 constexpr std::uint32_t kDA0ChartColour = 0x00FFFF;
+constexpr int kDA0PidPassInputs = 4;
 
 BlockExchange DA0ParamExchange()
 {
@@ -306,7 +307,7 @@ void TfmDA0::BuildPidPassTab()
     ConnectGuarded(fmTransparentTransmit->btnGetTransparentTransmitTable, &QPushButton::clicked, this,
                    [this] { pidPassView_->Get(this); });
     ConnectGuarded(fmTransparentTransmit->btnSetTransparentTransmitTable, &QPushButton::clicked, this,
-                   [this] { pidPassView_->Set(1, 4, this); });
+                   [this] { pidPassView_->Set(1, kDA0PidPassInputs, this); });
 }
 
 void TfmDA0::BuildMonitorTab()
@@ -342,11 +343,14 @@ bool TfmDA0::EditPidPassEntry(TTransparentTransmitEntry& entry, bool adding)
     const int channel = HexTextToInt(QStringLiteral("0x") + dialog.edtInChId->text().trimmed());
     const int oldPid = HexTextToInt(QStringLiteral("0x") + dialog.edtOldPid->text().trimmed());
     const int newPid = HexTextToInt(QStringLiteral("0x") + dialog.edtNewPid->text().trimmed());
-    // A channel the row cannot hold would turn into another one.
-    if (channel < 0 || channel > 0xFF) {
-        ShowMessage(CatalogFormat(MsgId::FmtInputChannelRange, 4), this);
+    // Set sends the lists of the four inputs only: a row of another channel
+    // would be shown and never sent.
+    if (channel < 1 || channel > kDA0PidPassInputs) {
+        ShowMessage(CatalogFormat(MsgId::FmtInputChannelRange, kDA0PidPassInputs), this);
         return false;
     }
+    if (!PidsFit(oldPid, newPid, this))
+        return false;
     entry.inputChannel = static_cast<std::uint8_t>(channel);
     entry.outputChoice = std::max(1, ItemValue(dialog.edtOutChId));
     entry.oldPid = static_cast<std::uint16_t>(oldPid);

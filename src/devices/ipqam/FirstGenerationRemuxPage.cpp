@@ -381,6 +381,7 @@ void FirstGenerationRemuxPage::DropUnitData()
     paramsGate_.Drop();
     muxMode_.reset();
     fmTransparentTransmit1->btnClearClick();
+    SetOutput(1);  // the card's output tabs start again at the first
 }
 
 // --- program trees ----------------------------------------------------------

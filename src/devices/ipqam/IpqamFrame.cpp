@@ -102,10 +102,7 @@ void IpqamFrame::BuildCards()
         FillWith(tabCard2, cardPages_[1]);
         FillWith(tabCard3, cardPages_[2]);
     }
-    if (PageControl1 && member_.frame.card1OnFrame) {
-        PageControl1->setTabVisible(1, false);
-        PageControl1->setTabVisible(2, false);
-    }
+    ShowUnlaidCardTabs();
 
     cardPages_[0]->ApplyFrameForm(member_.card1);
     if (member_.card1.systemTab)
@@ -204,6 +201,7 @@ void IpqamFrame::OnAddressChanged(bool changed)
         return;
     laidOut_ = false;
     serviceGate_.Drop();
+    ShowUnlaidCardTabs();  // which cards the unit has is read from it
     for (IpqamCardPage* page : cardPages_) {
         page->DropUnitReads();
         page->ShowNoLayout();
@@ -261,6 +259,14 @@ void IpqamFrame::ApplyFixedLayout()
     ShowCardTabs(true);
     if (cardPages_[0]->inputTable)
         cardPages_[0]->inputTable->GetAll();
+}
+
+void IpqamFrame::ShowUnlaidCardTabs()
+{
+    if (!PageControl1)
+        return;
+    PageControl1->setTabVisible(1, !member_.frame.card1OnFrame);
+    PageControl1->setTabVisible(2, !member_.frame.card1OnFrame);
 }
 
 void IpqamFrame::ShowCardTabs(bool all)

@@ -75,6 +75,9 @@ private:
     void ApplyLayout(CardLayout layout);
     void ApplyFixedLayout();
     void ShowCardTabs(bool all);
+    // The card tabs of a frame no unit has laid out: every one, or none but
+    // the first card's where that card covers the tab control.
+    void ShowUnlaidCardTabs();
 
     const IpqamMember& member_;
     IpqamDevice device_;

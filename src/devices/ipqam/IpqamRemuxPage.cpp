@@ -149,6 +149,9 @@ void IpqamRemuxPage::Bind(const CardContext& context)
 {
     context_ = context;
     card_ = context.card;
+    // The scrambler serves this page's card from the start: no read or AC
+    // table of it goes to a card 0 the unit does not have.
+    scrambler->SetCard(card_);
     if (TfmDev* frame = context.OwnerFrame()) {
         paramsGate_.Bind(*frame, btnSetParams);
         // Another unit's output parameters are none of this one's.
@@ -262,6 +265,8 @@ void IpqamRemuxPage::DropUnitData()
     paramsGate_.Drop();
     pidMapping_.reset();
     fmTransparentTransmit1->btnClearClick();
+    // The card's output tabs start again at the first.
+    SetOutput(1);
 }
 
 // --- program trees ----------------------------------------------------------

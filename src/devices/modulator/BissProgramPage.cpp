@@ -126,6 +126,11 @@ BissProgramPage::BissProgramPage(const TfmDev& frame, std::uint8_t family)
     ConnectGuarded(btnRefreshOut, &QToolButton::clicked, this, &BissProgramPage::btnRefreshOutClick);
     ConnectGuarded(btnTo, &QToolButton::clicked, this, &BissProgramPage::btnToClick);
     ConnectGuarded(btnUnSelect, &QToolButton::clicked, this, &BissProgramPage::btnUnSelectClick);
+    // "->" and "<-" send the index of a program of the tree: never one of another unit's.
+    unitView_ = frame_.Views().Add([this] {
+        tvInputProgram->clear();
+        tvOut1Program->clear();
+    });
 }
 
 BissProgramPage::~BissProgramPage() = default;

@@ -2,7 +2,10 @@
 // The satellite modulator's program selection for descrambling: the unit
 // parses its input, the page lists the programs found and the operator moves
 // them to the descrambled list and back. Each list is read program by program
-// (core/BissProgramList.h); the trees keep texts and program indexes only.
+// (core/BissProgramList.h); the trees keep texts and program indexes only,
+// of the unit addressed now: a change of unit empties them.
+#include "frames/UnitViews.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -54,6 +57,7 @@ private:
 
     const TfmDev& frame_;
     std::uint8_t family_;
+    UnitView unitView_;
 };
 
 }  // namespace vek

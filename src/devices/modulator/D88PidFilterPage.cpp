@@ -68,6 +68,11 @@ D88PidFilterPage::D88PidFilterPage(TfmDev& frame, QWidget* tabPidFilter, std::fu
         ConnectGuarded(btnPsiParser[at], &QPushButton::clicked, this, [this, i] { PsiParser(i, true); });
         ConnectGuarded(btnPsiEdit[at], &QPushButton::clicked, this, [this] { PsiEditor(); });
     }
+    // Another unit's filter is none of this unit's.
+    unitView_ = frame_.Views().Add([this] {
+        for (TfrPidFilter* filter : filters)
+            filter->cklbPidFilter->clear();
+    });
 }
 
 void D88PidFilterPage::GetFilter(int input)
@@ -97,8 +102,9 @@ void D88PidFilterPage::WriteFilter(int input)
 {
     const QListWidget* list = filters[static_cast<std::size_t>(input - 1)]->cklbPidFilter;
     if (list->count() != kPidFilterPids) {
-        // Only a read list holds the unit's PIDs; anything else would block them all.
-        ShowMessage(CatalogText(MsgId::GettingFailure), &frame_);
+        // Only a list read from this unit holds its PIDs; anything else would
+        // block them all, or pass another unit's.
+        ShowMessage(CatalogText(MsgId::ReadTableFirst), &frame_);
         return;
     }
     std::vector<bool> checked(kPidFilterPids);

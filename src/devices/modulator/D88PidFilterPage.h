@@ -3,6 +3,8 @@
 // 8192 PIDs (bit i of byte k of a 1024-byte map stands for PID 8k + i, set =
 // checked), read with 47 88 05 n and written with 47 88 06 n + map on a port
 // of its own, with the input's "Psi Parser" and "PSI/SI Editor" buttons.
+#include "frames/UnitViews.h"
+
 #include <QObject>
 
 #include <array>
@@ -38,7 +40,8 @@ public:
 
     // Says so and keeps the list when the unit does not answer.
     void GetFilter(int input);
-    // Refused, with a word, until the list holds the 8192 PIDs.
+    // Refused, with a word, until the list holds the 8192 PIDs read from
+    // this unit: a change of unit empties every list.
     void WriteFilter(int input);
     // 47 88 01 c for input c (0-3); from this page's tab also runs Get.
     void PsiParser(int input, bool fromFilterTab);
@@ -53,6 +56,7 @@ public:
 private:
     TfmDev& frame_;
     std::function<void()> pressGet_;
+    UnitView unitView_;
 };
 
 }  // namespace vek

@@ -7,6 +7,7 @@
 #include "devices/encoder/D78IsdbPages.h"
 #include "devices/encoder/D78PidPassPage.h"
 #include "editors/PidPass2OutList.h"
+#include "editors/TransparentTransmitDialogs.h"
 #include "SptsEncoderFixture.h"
 #include "support/emulator/DecoderUnitD78.h"
 #include "support/qt/DialogScript.h"
@@ -160,6 +161,24 @@ TEST_F(D78IsdbTest, AnItemWhoseReadFailedIsNotWritten)
     }
 }
 
+// The table layers and the ISDB output block are written awaiting their
+// echo: a unit that gives none kept its own, and Set says so.
+TEST_F(D78IsdbTest, AnAwaitedWriteThatIsNotEchoedIsASettingFailure)
+{
+    for (const Bytes& write : {kIsdbLayersSet, kIsdbOutSet}) {
+        SCOPED_TRACE(testing::PrintToString(write));
+        HeadEndUnit failing(DecoderUnits::D78());
+        failing.AnswerAlso(write, {0x00});  // no echo
+        selection.selectUnit(TfmD78::kTreeKind, failing.ip(), failing.port());
+        frame.SetAddress(failing.ip(), failing.port());
+        frame.btnGet->click();
+        DialogScript dialogs;
+        frame.btnSet->click();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+        GetDevMange().Remove(failing.ip(), TfmD78::kTreeKind);
+    }
+}
+
 TEST_F(D78IsdbTest, AValueThatDoesNotFitStopsTheSetBeforeAnythingIsSent)
 {
     const std::pair<const char*, std::function<void()>> cases[] = {
@@ -291,6 +310,30 @@ TEST_F(D78IsdbTest, PidPassShowsTheListAndSendsItBackWithAnUnknownOutputKept)
     page.fmTransparentTransmit->btnSetTransparentTransmitTable->click();
     EXPECT_EQ(sentAfter({0x47, 0x78, 0x4A, 0x01}), B({0x00})) << "an empty list is its count alone";
     EXPECT_EQ(unit.device().receivedCount(), 1u);
+}
+
+// The PID pass dialog refuses a PID above 13 bits, as the shared dialogs do.
+TEST_F(D78IsdbTest, PidPassDialogRefusesAPidAbove13Bits)
+{
+    struct Case {
+        const char* oldPid;
+        const char* newPid;
+        bool taken;
+    };
+    for (const Case& c : {Case{"2000", "100", false}, Case{"100", "FFFF", false}, Case{"1FFF", "0", true}}) {
+        SCOPED_TRACE(std::string(c.oldPid) + " " + c.newPid);
+        DialogScript dialogs;
+        dialogs.answerModal([&](QDialog& d) {
+            auto& dialog = static_cast<TfrmTransparentTransmit&>(d);
+            dialog.edtOldPid->setText(QString::fromLatin1(c.oldPid));
+            dialog.edtNewPid->setText(QString::fromLatin1(c.newPid));
+            return int(QDialog::Accepted);
+        });
+        TTransparentTransmitEntry entry{1, 0, 1, 0x100, 0x100};
+        EXPECT_EQ(EditD78PidPassEntry(&frame, entry), c.taken);
+        EXPECT_EQ(dialogs.messageTexts(), c.taken ? QStringList{} : QStringList{"A PID runs from 0x0000 to 0x1FFF"});
+        EXPECT_EQ(int(entry.oldPid), c.taken ? 0x1FFF : 0x100);
+    }
 }
 
 TEST_F(D78IsdbTest, PidPassSendsNothingUnreadNorMoreThan64Rows)

@@ -467,6 +467,41 @@ TEST_F(DA0Test, AddAndModifyAskForHexadecimalChannelAndPids)
     EXPECT_EQ(dialogs.messages().size(), 1u) << "the conversion error";
 }
 
+// A row Set could not send as typed is refused at its dialog: an input
+// channel other than the four Set sends, a PID above 13 bits.
+TEST_F(DA0Test, TheDialogRefusesAChannelOutsideTheInputsAndAPidAbove13Bits)
+{
+    struct Case {
+        const char* channel;
+        const char* oldPid;
+        const char* newPid;
+        const char* told;  // nullptr: the row is added
+    };
+    const Case cases[] = {
+        {"0", "100", "100", "The input channel must be from 1 to 4"},
+        {"5", "100", "100", "The input channel must be from 1 to 4"},
+        {"1", "2000", "100", "A PID runs from 0x0000 to 0x1FFF"},
+        {"4", "100", "FFFF", "A PID runs from 0x0000 to 0x1FFF"},
+        {"4", "1FFF", "0", nullptr},
+    };
+    QTreeWidget* rows = frame.fmTransparentTransmit->lvTransparentTransmit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.channel) + " " + c.oldPid + " " + c.newPid);
+        DialogScript dialogs;
+        dialogs.answerModal([&](QDialog& d) {
+            auto& dialog = static_cast<TfrmTransparentTransmit&>(d);
+            dialog.edtInChId->setText(QString::fromLatin1(c.channel));
+            dialog.edtOldPid->setText(QString::fromLatin1(c.oldPid));
+            dialog.edtNewPid->setText(QString::fromLatin1(c.newPid));
+            return int(QDialog::Accepted);
+        });
+        const int before = rows->topLevelItemCount();
+        frame.fmTransparentTransmit->btnAdd->click();
+        EXPECT_EQ(rows->topLevelItemCount(), before + (c.told ? 0 : 1));
+        EXPECT_EQ(dialogs.messageTexts(), c.told ? QStringList{QString::fromLatin1(c.told)} : QStringList{});
+    }
+}
+
 TEST_F(DA0Test, MuxTreesCarryTheInputNamesAndSelectAndCancelRefreshBoth)
 {
     EXPECT_EQ(GetChannelNode(mux().tvInputProgram, 3)->text(0), "EN CODER");

@@ -1,11 +1,17 @@
 // A remux page shows one unit's programs and PID pass entries: selecting
 // another unit of the same type empties them, re-activating keeps them.
+#include "core/DeviceLink.h"
+#include "devices/ipqam/FirstGenerationRemuxPage.h"
 #include "devices/ipqam/IpqamFrame.h"
+#include "devices/ipqam/IpqamRemuxPage.h"
+#include "devices/ipqam/RemuxScramblerPage.h"
 #include "devices/ipqam/TfmD4FMul.h"
 #include "devices/ipqam/TfmD86Mul.h"
 #include "editors/TransparentTransmitList.h"
 #include "frames/TDevMange.h"
+#include "platform/ReplyWait.h"
 #include "support/emulator/IpqamUnits.h"
+#include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/ProgramDisplay.h"
 #include "widgets/TreeHelpers.h"
@@ -13,6 +19,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -43,6 +50,30 @@ ShownOfUnit ShownOn(QWidget* page)
     shown.passRows = page->findChild<TfmTransparentTransmit*>("fmTransparentTransmit1")->lvTransparentTransmit->topLevelItemCount();
     return shown;
 }
+
+// While one lives, every wait for the silent unit's reply ends at once.
+class SilentUnitWaits {
+public:
+    explicit SilentUnitWaits(std::string ip)
+    {
+        SilentIp() = std::move(ip);
+        SetReplyWaitHook(&Wait);
+    }
+    ~SilentUnitWaits() { InstallReplyWait(); }
+    SilentUnitWaits(const SilentUnitWaits&) = delete;
+    SilentUnitWaits& operator=(const SilentUnitWaits&) = delete;
+
+private:
+    static std::string& SilentIp()
+    {
+        static std::string ip;
+        return ip;
+    }
+    static int Wait(const ReplyWait& wait)
+    {
+        return wait.ip == SilentIp() ? 0 : PollReadable(wait.handle, wait.timeoutMs);
+    }
+};
 
 }  // namespace
 
@@ -97,5 +128,62 @@ TEST(RemuxUnitChange, AnotherUnitEmptiesTheTreesAndPassRowsReactivationKeepsThem
                       QStringList{"The source channels were not read from the unit: nothing was sent."});
         }
         EXPECT_EQ(b.device().receivedCount(), 0u) << "nothing of unit A reaches unit B";
+    }
+}
+
+// A card's remux page serves the output whose tab is shown, and its
+// scrambler the card of its page: once another unit is selected, the output
+// shown (OUT01) is the one served, and the scrambler's Refresh sends to the
+// silent new unit what it sends in a frame that never showed a unit.
+TEST(RemuxUnitChange, AnotherUnitIsServedAsByAFrameThatShowedNone)
+{
+    for (int type : {0x91, 0x4A, 0x4D, 0x4F, 0x90, 0x4C, 0x86}) {
+        SCOPED_TRACE(type);
+        HeadEndUnit a(IpqamUnit(type));
+        HeadEndUnit b(IpqamUnit(type), "127.0.0.31");
+        b.SetSilent(true);
+        const SilentUnitWaits waits(b.ip());
+        auto newFrame = [type](const HeadEndUnit& unit) {
+            std::unique_ptr<IpqamFrame> frame(static_cast<IpqamFrame*>(CreateIpqamFrame(type, nullptr)));
+            frame->SetAddress(unit.ip(), unit.port());
+            frame->LoadCaptions();
+            return frame;
+        };
+        // What B receives when the first card's scrambler Refresh is pressed.
+        auto refreshedAtB = [&b](IpqamRemuxPage& remux) {
+            b.device().clearReceived();
+            DialogScript dialogs;
+            remux.scrambler->btnRefresh->click();
+            EXPECT_TRUE(b.device().waitUntilTaken(std::chrono::milliseconds(kAnsweredWaitMs)));
+            std::vector<Bytes> sent;
+            for (const auto& r : b.device().received())
+                sent.push_back(r.bytes);
+            return sent;
+        };
+        std::vector<Bytes> fresh;
+        const std::unique_ptr<IpqamFrame> freshFrame = newFrame(b);
+        if (auto* remux = dynamic_cast<IpqamRemuxPage*>(freshFrame->CardPage(0)->remuxPage)) {
+            fresh = refreshedAtB(*remux);
+            ASSERT_FALSE(fresh.empty());
+            EXPECT_EQ(fresh.front().at(3), 1) << "card 1's page reads card 1";
+        }
+
+        std::unique_ptr<IpqamFrame> frame = newFrame(a);
+        GetDevMange().Add(a.ip(), type);
+        frame->SetActive(true);
+        frame->Timer1->stop();
+        IpqamCardPage& card = *frame->CardPage(0);
+        card.TabSet1->setCurrentIndex(1);  // OUT02
+        GetDevMange().Remove(a.ip(), type);
+
+        frame->SetAddress(b.ip(), b.port());
+        EXPECT_EQ(card.TabSet1->currentIndex(), 0);
+        auto* remux = dynamic_cast<IpqamRemuxPage*>(card.remuxPage);
+        auto* firstGeneration = dynamic_cast<FirstGenerationRemuxPage*>(card.remuxPage);
+        ASSERT_TRUE(remux || firstGeneration);
+        EXPECT_EQ(remux ? remux->Output() : firstGeneration->Output(), 1) << "the output shown is served";
+        if (remux) {
+            EXPECT_EQ(refreshedAtB(*remux), fresh);
+        }
     }
 }

@@ -142,6 +142,31 @@ TEST_F(BissPageTest, ArrowsWithoutAProgramNodeSendNothingButRefresh)
     EXPECT_EQ(BissRootTexts(page->tvOut1Program), QStringList{"Sat-1"});
 }
 
+// The trees are the unit's own: after a change of unit they are empty, and
+// "->" and "<-" send the next unit nothing of the last one's lists.
+TEST_F(BissPageTest, AnotherUnitsProgramsAreNeverSelectedOnThisOne)
+{
+    page->btnParseIn->click();
+    page->btnRefreshOut->click();
+    ASSERT_GT(page->tvInputProgram->topLevelItemCount(), 0);
+    ASSERT_GT(page->tvOut1Program->topLevelItemCount(), 0);
+
+    FakeDevice silent("127.0.0.2");
+    page->edtTimeout->setText("1");
+    page->msPerTimeoutSecond = 50;
+    frame.SetAddress(silent.ip(), silent.port());
+    EXPECT_EQ(page->tvInputProgram->topLevelItemCount(), 0);
+    EXPECT_EQ(page->tvOut1Program->topLevelItemCount(), 0);
+    DialogScript dialogs;
+    for (QTreeWidget* tree : {page->tvInputProgram, page->tvOut1Program})
+        if (tree->topLevelItemCount() > 0)
+            tree->setCurrentItem(tree->topLevelItem(0));
+    page->btnTo->click();
+    page->btnUnSelect->click();
+    silent.waitUntilTaken(std::chrono::seconds(5));
+    EXPECT_TRUE(BissSelectRequests(silent).empty());
+}
+
 TEST_F(BissPageTest, RefreshInputKeepsTheAbsolutePosition)
 {
     page->btnParseIn->click();

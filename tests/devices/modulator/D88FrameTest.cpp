@@ -7,6 +7,8 @@
 #include "support/qt/DialogScript.h"
 
 #include "core/ByteCursor.h"
+#include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/ReplyWait.h"
 #include "support/HeadEndEmulator.h"
@@ -311,6 +313,46 @@ TEST_F(D88FrameTest, PidFilterGetWriteAndItsFailures)
     ch2.btnGetPidFilterTable->click();
     EXPECT_EQ(ch2.cklbPidFilter->item(0x11)->checkState(), Qt::Checked) << "no reply keeps the list";
     EXPECT_EQ(dialogs.messageTexts().size(), 2);
+}
+
+// The filter lists are the unit's own: after a change of unit Write sends
+// nothing and says why until this unit's filter is read, also when its read
+// fails; once read, this unit's own filter goes.
+TEST_F(D88FrameTest, AFilterReadFromAnotherUnitIsNeverWrittenToThisOne)
+{
+    const D88QuickWaits quick;
+    FakeDevice filterOfA;
+    frame.pidFilter->pidPort = filterOfA.port();
+    filterOfA.onPrefix({0x47, 0x88, 0x05, 1}, FakeDevice::EchoHead(4, Bytes(kPidFilterMapBytes, 0x11)));
+    TfrPidFilter& ch1 = *frame.pidFilter->filters[0];
+    DialogScript dialogs;
+    ch1.btnGetPidFilterTable->click();
+    ASSERT_EQ(ch1.cklbPidFilter->count(), kPidFilterPids);
+
+    FakeDevice filterOfB("127.0.0.2", filterOfA.port());
+    selection.selectUnit(TfmD88::kTreeKind, filterOfB.ip(), unit.port());
+    frame.SetAddress(filterOfB.ip(), unit.port());
+    EXPECT_EQ(ch1.cklbPidFilter->count(), 0) << "the last unit's filter is not this one's";
+    const std::size_t toldBefore = dialogs.messages().size();
+    for (bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst ? "after a failed read" : "without a read");
+        if (readFirst)
+            ch1.btnGetPidFilterTable->click();  // B does not answer
+        ch1.btnWritePidFilterTable->click();
+    }
+    EXPECT_EQ(dialogs.messages().size(), toldBefore + 3) << "the failed read and both refused writes are told";
+    EXPECT_TRUE(dialogs.messageTexts().contains(CatalogText(MsgId::ReadTableFirst)));
+
+    const Bytes mapOfB(kPidFilterMapBytes, 0x22);
+    filterOfB.onPrefix({0x47, 0x88, 0x05, 1}, FakeDevice::EchoHead(4, mapOfB));
+    ch1.btnGetPidFilterTable->click();
+    ch1.btnWritePidFilterTable->click();
+    ASSERT_TRUE(filterOfB.waitForRequestsWith({0x47, 0x88, 0x06}, 1, std::chrono::seconds(5)));
+    std::vector<Bytes> writes;
+    for (const auto& r : filterOfB.received())
+        if (StartsWith(r.bytes, {0x47, 0x88, 0x06}))
+            writes.push_back(Bytes(r.bytes.begin() + 4, r.bytes.end()));
+    EXPECT_EQ(writes, std::vector<Bytes>{mapOfB}) << "only the filter read from this unit";
 }
 
 TEST_F(D88FilterPortTest, TheEmulatedUnitKeepsEachInputsFilterOnItsOwnPort)
