@@ -126,6 +126,21 @@ TEST_F(SatFrameTest, StandardDecidesTheModcodListAndByteSix)
     }
 }
 
+// The standard's row fills the MODCOD list once shown; a standard no item
+// carries still shows unknown and goes back as the unit gave it.
+TEST_F(SatFrameTest, AStandardNoItemCarriesShowsUnknownAndGoesBackAsRead)
+{
+    Bytes block = SatModulatorBlock();
+    block[0] = 0x77;
+    unitHolds(block);
+    frame.btnGet->click();
+    EXPECT_EQ(frame.cbModulateState->currentIndex(), -1);
+    EXPECT_EQ(frame.cbModulateState->placeholderText(), "unknown");
+    frame.btnSet->click();
+    ASSERT_GE(sets().size(), 1u);
+    EXPECT_EQ(sets()[0][0], 0x77);
+}
+
 TEST_F(SatFrameTest, ChoosingAStandardRefillsTheModcodList)
 {
     unitHolds(SatModulatorBlock());
@@ -256,17 +271,17 @@ TEST_F(SatFrameTest, WordModeEnablesTheKeyFields)
     }
 }
 
-TEST_F(SatFrameTest, UnknownModeShowsModeZeroAndWritesIt)
+TEST_F(SatFrameTest, AModeNoItemCarriesShowsUnknownAndIsWrittenBackAsRead)
 {
     Bytes block = SatModulatorBlock();
     block[45] = 7;
     unitHolds(block);
     frame.btnGet->click();
-    EXPECT_EQ(frame.cbucWordMode->currentText(), "Mode 0");
-    EXPECT_FALSE(frame.edtSWData->isEnabled());
+    EXPECT_EQ(frame.cbucWordMode->currentIndex(), -1);
+    EXPECT_EQ(frame.cbucWordMode->placeholderText(), "unknown");
     frame.Button2->click();
     ASSERT_GE(sets().size(), 1u);
-    EXPECT_EQ(sets()[0][45], 0);
+    EXPECT_EQ(sets()[0][45], 7);
 }
 
 TEST_F(SatFrameTest, KeyTextsFillTheirWholeField)
