@@ -126,21 +126,6 @@ TEST_F(SatFrameTest, StandardDecidesTheModcodListAndByteSix)
     }
 }
 
-// The standard's row fills the MODCOD list once shown; a standard no item
-// carries still shows unknown and goes back as the unit gave it.
-TEST_F(SatFrameTest, AStandardNoItemCarriesShowsUnknownAndGoesBackAsRead)
-{
-    Bytes block = SatModulatorBlock();
-    block[0] = 0x77;
-    unitHolds(block);
-    frame.btnGet->click();
-    EXPECT_EQ(frame.cbModulateState->currentIndex(), -1);
-    EXPECT_EQ(frame.cbModulateState->placeholderText(), "unknown");
-    frame.btnSet->click();
-    ASSERT_GE(sets().size(), 1u);
-    EXPECT_EQ(sets()[0][0], 0x77);
-}
-
 TEST_F(SatFrameTest, ChoosingAStandardRefillsTheModcodList)
 {
     unitHolds(SatModulatorBlock());
@@ -271,17 +256,34 @@ TEST_F(SatFrameTest, WordModeEnablesTheKeyFields)
     }
 }
 
-TEST_F(SatFrameTest, AModeNoItemCarriesShowsUnknownAndIsWrittenBackAsRead)
+// The rows that run more once shown (the standard fills the MODCOD list,
+// the word mode applies its rule) take a value no item carries as every
+// list row does: unknown, and back to the unit as it gave it.
+TEST_F(SatFrameTest, AStandardOrModeNoItemCarriesShowsUnknownAndIsWrittenBackAsRead)
 {
-    Bytes block = SatModulatorBlock();
-    block[45] = 7;
-    unitHolds(block);
-    frame.btnGet->click();
-    EXPECT_EQ(frame.cbucWordMode->currentIndex(), -1);
-    EXPECT_EQ(frame.cbucWordMode->placeholderText(), "unknown");
-    frame.Button2->click();
-    ASSERT_GE(sets().size(), 1u);
-    EXPECT_EQ(sets()[0][45], 7);
+    struct Case {
+        const char* what;
+        std::size_t at;
+        QComboBox* TfmD76::*list;
+        std::uint8_t value;
+    };
+    const Case cases[] = {
+        {"standard", 0, &TfmD76::cbModulateState, 0x77},
+        {"word mode", 45, &TfmD76::cbucWordMode, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes block = SatModulatorBlock();
+        block[c.at] = c.value;
+        unitHolds(block);
+        frame.btnGet->click();
+        EXPECT_EQ((frame.*c.list)->currentIndex(), -1);
+        EXPECT_EQ((frame.*c.list)->placeholderText(), "unknown");
+        dev.clearReceived();
+        frame.Button2->click();
+        ASSERT_GE(sets().size(), 1u);
+        EXPECT_EQ(sets()[0][c.at], c.value);
+    }
 }
 
 TEST_F(SatFrameTest, KeyTextsFillTheirWholeField)
