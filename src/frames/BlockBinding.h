@@ -65,7 +65,10 @@
 // not hold the row neither shows nor builds, so its bytes go back as read.
 // A check box that showed a value neither of its values (TwoValueFlag,
 // ExclusiveBoxes) shows clear and, until the operator changes it, sends the
-// field back as read.
+// field back as read. A list (ListValue, ListPair, ListIndex) whose items
+// carry no item for the field's value, and an ExactFlag box given neither 0
+// nor 1, show unknown and send the field back as read until the operator
+// picks a value: a preset never stands for the unit's setting.
 //
 // Set sends nothing before a good Get (or Adopt) at the frame's current
 // address: the unit never receives bytes the operator did not see, nor
@@ -100,7 +103,7 @@ enum class FieldCodec : std::uint8_t {
     ListIndex,     // combo box or radio group: the item at the field's index
     Flag,          // check box: 1 checked, 0 clear; any non-zero value checks
     InvertedFlag,  // check box: 0 checked, 1 clear; zero checks
-    ExactFlag,     // check box: 1 checked, 0 clear; only 1 checks
+    ExactFlag,     // check box: 1 checked, 0 clear; any other value shows unknown
     Integer,       // edit: decimal integer text
     Scaled,        // edit: decimal text x 10^decimals, exact
     HexNumber,     // edit: hexadecimal text, 2 digits per byte

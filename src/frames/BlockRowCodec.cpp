@@ -79,12 +79,24 @@ std::optional<int> SelectedListValue(QWidget* list)
     return index >= 0 ? std::optional<int>(Radios(list)->itemValue(index)) : std::nullopt;
 }
 
-void SelectListValue(QWidget* list, int value)
+int ListCount(QWidget* list) { return Combo(list) ? Combo(list)->count() : Radios(list)->count(); }
+
+// The item of the list that carries the field's value; -1 when none does. A
+// 32-bit field reads unsigned: its items carry it as the int of its bits.
+int ListIndexOfField(QWidget* list, std::int64_t value)
+{
+    if (value < INT_MIN || value > static_cast<std::int64_t>(UINT32_MAX))
+        return -1;
+    const auto asItem = static_cast<int>(static_cast<std::uint32_t>(value));
+    return Combo(list) ? FindIndexOfValue(Combo(list), asItem) : FindIndexOfValue(Radios(list), asItem);
+}
+
+void SelectListIndex(QWidget* list, int index)
 {
     if (QComboBox* combo = Combo(list))
-        combo->setCurrentIndex(IndexOfValue(combo, value));
+        combo->setCurrentIndex(index);
     else
-        Radios(list)->setItemIndex(IndexOfValue(Radios(list), value));
+        Radios(list)->setItemIndex(index);
 }
 
 constexpr char kRowValueWatched[] = "vekRowValueWatched";
@@ -222,13 +234,7 @@ bool BlockBinding::HoldsShownValue(const BoundField& f, std::span<const std::uin
     if (f.codec != FieldCodec::ListValue)
         return true;
     const std::optional<std::int64_t> value = ReadField(block, LayoutOf(f));
-    if (!value)
-        return false;
-    const ValueItems items = Combo(f.control) ? ValueItems(Combo(f.control)) : ValueItems(Radios(f.control));
-    for (int i = 0; i < items.count(); ++i)
-        if (items.valueAt(i) == *value)
-            return true;
-    return false;
+    return value && ListIndexOfField(f.control, *value) >= 0;
 }
 
 void BlockBinding::ShowFieldUnknown(const BoundField& f) const
@@ -322,14 +328,22 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
     if (!read)
         return;
     const std::int64_t value = *read;
+    // A value no item carries shows unknown and goes back as read: the first
+    // item in its place would be written over the unit's setting.
+    const auto showItem = [this, &f](int index) {
+        if (index < 0)
+            ShowFieldUnknown(f);
+        else
+            SelectListIndex(f.control, index);
+    };
     switch (f.codec) {
-    case FieldCodec::ListValue: SelectListValue(f.control, static_cast<int>(value)); break;
+    case FieldCodec::ListValue: showItem(ListIndexOfField(f.control, value)); break;
     case FieldCodec::ListPair: {
         const std::optional<std::int64_t> high = f.highAt ? ReadField(block, *f.highAt) : std::nullopt;
         if (!high)
             return;
         const auto pair = static_cast<std::uint32_t>(((*high & 0xFFFF) << 16) | (value & 0xFFFF));
-        SelectListValue(f.control, static_cast<int>(pair));
+        showItem(ListIndexOfField(f.control, pair));
         break;
     }
     case FieldCodec::TwoValueFlag: {
@@ -357,16 +371,18 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
             Edit(f.control)->setText(QString::number(signedValue));
         break;
     }
-    case FieldCodec::ListIndex: {
-        if (QComboBox* combo = Combo(f.control))
-            combo->setCurrentIndex(value < combo->count() ? static_cast<int>(value) : -1);
-        else
-            Radios(f.control)->setItemIndex(static_cast<int>(value));
+    case FieldCodec::ListIndex:
+        showItem(value >= 0 && value < ListCount(f.control) ? static_cast<int>(value) : -1);
         break;
-    }
     case FieldCodec::Flag: ShowChecked(Box(f.control), value != 0); break;
     case FieldCodec::InvertedFlag: ShowChecked(Box(f.control), value == 0); break;
-    case FieldCodec::ExactFlag: ShowChecked(Box(f.control), value == 1); break;
+    // Only 1 and 0 are the box's: any other value is neither of them.
+    case FieldCodec::ExactFlag:
+        if (value == 0 || value == 1)
+            ShowChecked(Box(f.control), value == 1);
+        else
+            ShowFieldUnknown(f);
+        break;
     case FieldCodec::Bar:
         ScrollBar(f.control)->SetPosition(static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)));
         break;

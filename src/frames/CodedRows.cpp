@@ -107,6 +107,10 @@ RadioCodesRow::operator BoundField() const
             if (button) {
                 const QSignalBlocker quiet(button);
                 button->setChecked(true);
+            } else {
+                // A code no button stands for shows none, not the one shown before.
+                for (const RadioCode& c : choices)
+                    ClearRadio(c.button);
             }
             *shown = button != nullptr;
         },

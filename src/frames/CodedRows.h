@@ -16,9 +16,9 @@
 //   RadioCodes(41, 4, {{RadioButton18, 128}, {RadioButton19, 256}, {RadioButton20, 384}}),
 //   RadioCodes(45, 4, {{RadioButton9, 3}, {RadioButton10, 2}}).OrElse(RadioButton10),  // 3 Layer1, else Layer2
 //
-// A checked radio button cannot be cleared, so a code no button stands for
-// leaves the group as it was and the field goes back as read until the
-// operator picks a button; with OrElse that button shows any other code.
+// A code no button stands for shows no button checked ("unknown") and the
+// field goes back as read until the operator picks a button; with OrElse
+// that button shows any other code.
 // Show holds the buttons' signals back.
 #include "frames/BlockBinding.h"
 

@@ -14,18 +14,42 @@ namespace vek {
 
 QString UnknownText() { return QStringLiteral("unknown"); }
 
+namespace {
+
+// The unit's value of a list that has no item for it.
+constexpr char kComboUnitValue[] = "vekUnitValue";
+constexpr char kComboWatched[] = "vekUnitValueWatched";
+
+// An item chosen (by the operator, or by code that shows one) replaces the
+// unit's value.
+void WatchComboChoice(QComboBox* combo)
+{
+    if (combo->property(kComboWatched).toBool())
+        return;
+    combo->setProperty(kComboWatched, true);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [combo] { combo->setProperty(kComboUnitValue, QVariant()); });
+}
+
+}  // namespace
+
 void ShowValue(QComboBox* combo, std::optional<int> value)
 {
     const QSignalBlocker quiet(combo);
     combo->setPlaceholderText(UnknownText());
-    combo->setCurrentIndex(value ? IndexOfValue(combo, *value) : -1);
+    const int index = value ? FindIndexOfValue(combo, *value) : -1;
+    combo->setCurrentIndex(index);
+    // A value no item carries shows unknown, and goes back as the unit gave it.
+    combo->setProperty(kComboUnitValue, value && index < 0 ? QVariant(*value) : QVariant());
+    WatchComboChoice(combo);
 }
 
 std::optional<int> KnownValue(const QComboBox* combo)
 {
-    if (combo->currentIndex() < 0)
-        return std::nullopt;
-    return ItemValue(combo);
+    if (combo->currentIndex() >= 0)
+        return ItemValue(combo);
+    const QVariant unitValue = combo->property(kComboUnitValue);
+    return unitValue.isValid() ? std::optional<int>(unitValue.toInt()) : std::nullopt;
 }
 
 // Through the check state: a box left partly checked keeps drawing itself so

@@ -4,7 +4,7 @@
 // control, and Set leaves that value out until the operator gives one; a
 // failed read never becomes a default that Set writes.
 //
-//   ShowValue(cbProfile, ReadProfile());          // nullopt: nothing selected, "unknown"
+//   ShowValue(cbProfile, ReadProfile());          // nullopt, or no item's value: "unknown"
 //   if (std::optional<int> p = KnownValue(cbProfile)) WriteProfile(*p);
 //   ShowValue(chkFilter, std::optional<bool>{});  // partly checked until clicked
 //   ShowValue(scbGain, gain);                     // "unknown" until the bar moves
@@ -26,10 +26,11 @@ class TExtrScrollBar;
 
 QString UnknownText();
 
-// Selects the item carrying the value (the first when none does) or, for
-// nullopt, no item; no handler runs.
+// Selects the item carrying the value or, for nullopt or a value no item
+// carries, no item ("unknown"); no handler runs.
 void ShowValue(QComboBox* combo, std::optional<int> value);
-// The selected item's value; nullopt when none is selected.
+// The selected item's value; with none selected, the value shown last that
+// no item carries (it goes back to the unit untouched), else nullopt.
 std::optional<int> KnownValue(const QComboBox* combo);
 
 // Checked, clear, or partly checked for unknown; no handler runs. The

@@ -69,6 +69,16 @@ bool SerialPort::Write(std::span<const std::uint8_t> bytes)
 {
     if (fd_ < 0)
         return false;
+    if (WriteAll(bytes))
+        return true;
+    // The bytes the port took wait in its output buffer: dropped, so that a
+    // half frame never goes out ahead of the next command.
+    ::tcflush(fd_, TCOFLUSH);
+    return false;
+}
+
+bool SerialPort::WriteAll(std::span<const std::uint8_t> bytes)
+{
     // The time-out runs from the last byte taken: a slow line is no stalled one.
     auto deadline = SerialClock::now() + std::chrono::milliseconds(writeTimeoutMs_);
     std::size_t done = 0;

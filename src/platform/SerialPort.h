@@ -35,7 +35,8 @@ public:
     // line stops taking them once its buffer is full).
     void SetWriteTimeout(int ms) { writeTimeoutMs_ = ms; }
     // True when every byte was taken; false on an error or when the port took
-    // no more within the write time-out.
+    // no more within the write time-out; the bytes then still waiting in the
+    // port's output buffer are dropped, a half frame with them.
     bool Write(std::span<const std::uint8_t> bytes);
     int BytesWaiting() const;
     void PurgeInput();
@@ -45,6 +46,8 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
+    bool WriteAll(std::span<const std::uint8_t> bytes);
+
     int fd_ = -1;
     std::string path_;
     int intervalMs_ = 0;

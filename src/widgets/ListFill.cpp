@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace vek {
 
 int ValueItems::count() const
@@ -125,12 +127,14 @@ void FillStrings(ValueItems list, std::span<const TextValue> table, FillSelectio
 
 void AddItemValue(ValueItems list, const QString& text, int value) { list.append(text, value); }
 
-int IndexOfValue(ValueItems list, int value)
+int IndexOfValue(ValueItems list, int value) { return std::max(FindIndexOfValue(list, value), 0); }
+
+int FindIndexOfValue(ValueItems list, int value)
 {
     for (int i = 0; i < list.count(); ++i)
         if (list.valueAt(i) == value)
             return i;
-    return 0;
+    return -1;
 }
 
 int ItemValue(const QComboBox* combo)

@@ -100,6 +100,8 @@ void AddItemValue(ValueItems list, const QString& text, int value);
 // Index of the first entry with the value; 0 when none has it, so an unknown
 // value selects the first entry.
 int IndexOfValue(ValueItems list, int value);
+// Index of the first entry with the value; -1 when none has it.
+int FindIndexOfValue(ValueItems list, int value);
 // Value of the selected combo entry, -1 when none is selected.
 int ItemValue(const QComboBox* combo);
 QRadioButton* RadioButtonOfValue(const RadioGroup* group, int value);

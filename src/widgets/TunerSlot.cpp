@@ -19,19 +19,22 @@ namespace vek {
 
 namespace {
 
-void SelectTunerValue(QComboBox* combo, int value)
-{
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(IndexOfValue(combo, value));
-}
-
-// A control blanked for another unit shows no value until a record is shown
-// or the operator gives one; its field then goes back as read.
+// A control blanked for another unit, or a list given a value none of its
+// items carries, shows no value until a record is shown or the operator
+// gives one; its field then goes back as read.
 constexpr char kTunerShownUnknown[] = "vekTunerShownUnknown";
 
 bool ShownUnknown(const QWidget* control) { return control->property(kTunerShownUnknown).toBool(); }
 
 void MarkShownUnknown(QWidget* control, bool unknown) { control->setProperty(kTunerShownUnknown, unknown); }
+
+void SelectTunerValue(QComboBox* combo, int value)
+{
+    const QSignalBlocker quiet(combo);
+    const int index = FindIndexOfValue(combo, value);
+    combo->setCurrentIndex(index);
+    MarkShownUnknown(combo, index < 0);
+}
 
 // The selected item's value; 255 when the operator chose nothing.
 void ReadTunerCode(const QComboBox* combo, std::uint8_t& field)

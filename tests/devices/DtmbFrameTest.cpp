@@ -55,13 +55,14 @@ TEST_F(DtmbFrameTest, CarrierModeShowsByValue)
     frame.btnGet->click();
     EXPECT_EQ(frame.cbTrans_mode->currentText(), "3780");
 
-    block[5] = 0;  // no such mode: the first item, sent back as its value
+    block[5] = 0;  // no such mode: unknown, sent back as read
     unitHolds(block);
     frame.btnGet->click();
-    EXPECT_EQ(frame.cbTrans_mode->currentText(), "1");
+    EXPECT_EQ(frame.cbTrans_mode->currentIndex(), -1);
+    EXPECT_EQ(frame.cbTrans_mode->placeholderText(), "unknown");
     frame.btnSet->click();
     ASSERT_EQ(sets().size(), 1u);
-    EXPECT_EQ(sets()[0][5], 1);
+    EXPECT_EQ(sets()[0][5], 0);
 }
 
 TEST_F(DtmbFrameTest, IfAttenuationGoesToTheUnalignedFieldExactly)

@@ -64,14 +64,15 @@ TEST_F(DvbTFrameTest, ListsSelectByValue)
     block[14] = 7;  // no such guard interval
     unitHolds(block);
     frame.btnGet->click();
-    EXPECT_EQ(frame.cbDVB_T_GI->currentText(), "1/32");
+    EXPECT_EQ(frame.cbDVB_T_GI->currentIndex(), -1);
+    EXPECT_EQ(frame.cbDVB_T_GI->placeholderText(), "unknown");
     EXPECT_EQ(frame.cbTrans_mode->currentText(), "8k") << "byte 17 = 1";
 
     frame.cbTrans_mode->setCurrentIndex(frame.cbTrans_mode->findText("4k"));
     frame.btnSet->click();
     ASSERT_EQ(sets().size(), 1u);
     EXPECT_EQ(sets()[0][17], 2);
-    EXPECT_EQ(sets()[0][14], 0);
+    EXPECT_EQ(sets()[0][14], 7) << "the unit's guard interval, as read";
 }
 
 TEST_F(DvbTFrameTest, LeavingAnAttenuationEditSnapsItAndSetScalesExactly)

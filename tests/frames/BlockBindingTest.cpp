@@ -185,12 +185,13 @@ TEST_F(BlockBindingTest, UnknownValuesAndConstantsFollowTheTable)
     block[22] = 0x22;
     answerGet(block);
     ASSERT_TRUE(frame.block.Get());
-    EXPECT_EQ(frame.cbValue->currentIndex(), 0) << "an unknown value selects item 0";
+    EXPECT_EQ(frame.cbValue->currentIndex(), -1) << "a value no item carries shows unknown";
+    EXPECT_EQ(frame.cbValue->placeholderText(), "unknown");
     EXPECT_EQ(frame.cbIndex->currentIndex(), -1) << "an index past the list selects none";
 
     ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
     const Bytes sent = sets().at(0);
-    EXPECT_EQ(sent[1], 0) << "item 0's value";
+    EXPECT_EQ(sent[1], 7) << "the unit's value, as read";
     EXPECT_EQ(sent[2], 5) << "nothing chosen: the byte goes back as read";
     EXPECT_EQ(sent[21], 0);
     EXPECT_EQ(sent[22], 0);

@@ -142,7 +142,7 @@ TEST_F(BlockFrameSideRowsTest, EachKindOfRowShowsItsReplyAndWritesItBack)
     const Case cases[] = {
         {0x04, B({0x02}), listText, "two", 0x05, B({0x02})},
         {0x04, B({0xFD}), listText, "minus three", 0x05, B({0xFD})},  // a signed byte
-        {0x04, B({0x09}), listText, "one", 0x05, B({0x01})},          // in no item: the first
+        {0x04, B({0x09}), listText, "", 0x05, B({0x09})},             // in no item: unknown, back as read
         {0x06, B({0x02}), checkText, "on", 0x07, B({0x01})},          // any non-zero checks
         {0x06, B({0x00}), checkText, "off", 0x07, B({0x00})},
         {0x08, Words({-7}), barText, "-7", 0x09, Words({-7})},

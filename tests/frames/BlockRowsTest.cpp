@@ -312,8 +312,10 @@ TEST_F(BlockRowsTest, ListPairShowsTheItemOfBothFieldsAndWritesBoth)
     cbSize->setCurrentIndex(0);
     EXPECT_EQ(block.Build(read), With(read, {{4, 0x60}, {5, 0x01}, {8, 0x20}, {9, 0x01}}));
 
-    block.Show(With(read, {{8, 0xE0}, {9, 0x01}}));  // 720*480: no such item
-    EXPECT_EQ(cbSize->currentText(), "352*288");
+    const RowBytes noItem = With(read, {{8, 0xE0}, {9, 0x01}});  // 720*480: no such item
+    block.Show(noItem);
+    EXPECT_EQ(cbSize->currentIndex(), -1) << "no item: unknown";
+    EXPECT_EQ(block.Build(noItem), noItem) << "both fields as the unit gave them";
 
     cbSize->setCurrentIndex(-1);
     EXPECT_EQ(block.Build(read), read) << "nothing chosen: both fields as read";

@@ -93,7 +93,7 @@ TEST(RadioCodesRowTest, ACodeShowsItsButtonAndAnUnknownOneGoesBackAsRead)
     const Bytes odd = {1, 0, 0, 0, 7};
     block.Show(odd);
     EXPECT_TRUE(layer2->isChecked()) << "any other layer shows the fallback";
-    EXPECT_TRUE(rate128->isChecked()) << "an unknown code leaves the group as it was";
+    EXPECT_FALSE(rate128->isChecked() || rate384->isChecked()) << "an unknown code shows no button";
     EXPECT_EQ(block.Build(odd), (Bytes{2, 0, 0, 0, 7})) << "shown fallback is sent, the unknown code as read";
 
     rate384->setChecked(true);

@@ -66,7 +66,7 @@ Bytes Stored()
 {
     return B({0xA1, 0xA2, 0xA3, 0xA4,                // before the record: nobody's
               0x80, 0x30, 0x75, 0, 0,                // hue -128, rate 30000
-              2, 0, 0, 0, 0, 0, 0, 0,                // 2: not "on"; 0: checks
+              2, 0, 0, 0, 0, 0, 0, 0,                // 2: neither on nor off; 0: checks
               0xFF, 0x01, 1,                         // PID 0x1FF, mode B
               'N', 'E', 'W', 'S', '!'});
 }
@@ -80,7 +80,7 @@ TEST(RecordFields, ShowAndBuildFollowEachRow)
     frame.block.Show(stored);
     EXPECT_EQ(frame.hue->GetPosition(), -128);
     EXPECT_EQ(frame.rate->GetPosition(), 20000) << "beyond the bar: its end";
-    EXPECT_FALSE(frame.chkOne->isChecked()) << "only 1 checks";
+    EXPECT_EQ(frame.chkOne->checkState(), Qt::PartiallyChecked) << "neither 1 nor 0: unknown";
     EXPECT_TRUE(frame.chkZero->isChecked());
     EXPECT_EQ(frame.edtPid->text(), "1FF");
     EXPECT_EQ(frame.rgMode->itemIndex(), 1);
@@ -89,7 +89,7 @@ TEST(RecordFields, ShowAndBuildFollowEachRow)
     Bytes expected = stored;
     expected[5] = 0x20;  // the bar's end: 20000
     expected[6] = 0x4E;
-    expected[9] = 0;     // unchecked writes 0
+    // byte 9 (2, neither of the box's values) goes back as read
     EXPECT_EQ(frame.block.Build(stored), expected);
 
     frame.chkOne->setChecked(true);

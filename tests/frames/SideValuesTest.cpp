@@ -26,7 +26,8 @@ TEST(SideValues, AListShowsUnknownUntilTheOperatorChooses)
     EXPECT_EQ(combo.currentText(), "MAIN");
     EXPECT_EQ(KnownValue(&combo), 2);
     ShowValue(&combo, 7);
-    EXPECT_EQ(KnownValue(&combo), 0) << "a value in no item shows the first";
+    EXPECT_EQ(combo.currentIndex(), -1) << "a value in no item shows unknown";
+    EXPECT_EQ(KnownValue(&combo), 7) << "and goes back as the unit gave it";
     ShowValue(&combo, std::nullopt);
     EXPECT_EQ(combo.currentIndex(), -1);
     EXPECT_EQ(combo.placeholderText(), "unknown");
@@ -34,6 +35,13 @@ TEST(SideValues, AListShowsUnknownUntilTheOperatorChooses)
     EXPECT_EQ(changes.count(), 0) << "showing runs no handler";
     combo.setCurrentIndex(1);
     EXPECT_EQ(KnownValue(&combo), 1);
+
+    // The operator's choice replaces the unit's value for good, even when
+    // the list is emptied after it.
+    ShowValue(&combo, 7);
+    combo.setCurrentIndex(0);
+    combo.setCurrentIndex(-1);
+    EXPECT_EQ(KnownValue(&combo), std::nullopt);
 }
 
 TEST(SideValues, ACheckBoxIsPartlyCheckedUntilClicked)

@@ -183,7 +183,7 @@ TEST_F(QpskPage, AFifteenByteReplyShowsItsFieldsAndTheRestAsZero)
     EXPECT_EQ(sent[0][16], 0);
 }
 
-TEST_F(QpskPage, UnknownListCodesShowAndGoBackSafely)
+TEST_F(QpskPage, ListCodesNoItemCarriesShowUnknownAndGoBackAsRead)
 {
     {
         std::lock_guard lock(state->mutex);
@@ -191,11 +191,15 @@ TEST_F(QpskPage, UnknownListCodesShowAndGoBackSafely)
         state->block[10] = 9;   // no such code rate
     }
     ASSERT_TRUE(page.btnGetClick());
-    EXPECT_EQ(page.cbRf->currentText(), "0.0");
+    for (const QComboBox* list : {page.cbRf, page.cbFreq_Convolute}) {
+        EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+        EXPECT_EQ(list->placeholderText(), "unknown") << list->objectName().toStdString();
+    }
     page.btnSet->click();
     const std::vector<Bytes> sent = writes();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][13], 9) << "a code the list does not know goes back as read";
+    EXPECT_EQ(sent[0][15], 25) << "an attenuation the list does not offer goes back as read";
 }
 
 TEST_F(QpskPage, ATypingErrorSendsNothing)

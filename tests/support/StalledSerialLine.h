@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,19 +46,44 @@ public:
     const std::string& Path() const { return path_; }
 
     // Writes until the line takes no more, not even after a pause: the
-    // terminal moves bytes on between its buffers for a while.
-    void Fill()
+    // terminal moves bytes on between its buffers for a while. Returns how
+    // many bytes the line took.
+    std::size_t Fill()
     {
         ::fcntl(slave_, F_SETFL, ::fcntl(slave_, F_GETFL) | O_NONBLOCK);
         const std::vector<char> block(4096, 'x');
+        std::size_t taken = 0;
         for (int idle = 0; idle < 5;) {
-            if (::write(slave_, block.data(), block.size()) > 0 || errno == EINTR) {
+            const ssize_t n = ::write(slave_, block.data(), block.size());
+            if (n > 0 || errno == EINTR) {
+                taken += n > 0 ? static_cast<std::size_t>(n) : 0;
                 idle = 0;
                 continue;
             }
             ::usleep(10000);
             ++idle;
         }
+        return taken;
+    }
+
+    // The unit comes back: reads what the line carries until it stays
+    // empty for a while.
+    std::vector<std::uint8_t> Drain()
+    {
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        std::vector<std::uint8_t> got;
+        std::uint8_t buf[4096];
+        for (int idle = 0; idle < 5;) {
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0) {
+                got.insert(got.end(), buf, buf + n);
+                idle = 0;
+                continue;
+            }
+            ::usleep(10000);
+            ++idle;
+        }
+        return got;
     }
 
 private:

@@ -110,7 +110,7 @@ TEST_P(TunerSlotTest, EachTypeShowsItsPanelAndReadsOnlyItsFields)
     }
 }
 
-TEST_P(TunerSlotTest, ShowWritesAllThreeTunersAndAnUnknownCodeSelectsTheFirstItem)
+TEST_P(TunerSlotTest, ShowWritesAllThreeTunersAndACodeNoItemCarriesShowsNothingAndGoesBackAsRead)
 {
     TunerRecord r;
     r.frequency = 47400;
@@ -118,7 +118,10 @@ TEST_P(TunerSlotTest, ShowWritesAllThreeTunersAndAnUnknownCodeSelectsTheFirstIte
     r.selector13 = 1;
     ShowOutputParams(5, slot, r);
     EXPECT_EQ(slot.dvbc->edtdvbcFreq->text(), "474") << "no trailing zeros";
-    EXPECT_EQ(slot.dvbc->cbdvbcConstellation->currentText(), "16 QAM");
+    EXPECT_EQ(slot.dvbc->cbdvbcConstellation->currentIndex(), -1);
+    TunerRecord back = r;
+    ReadOutputParams(2, slot, back);
+    EXPECT_EQ(back.selector12, 9) << "the unit's constellation, as read";
     EXPECT_EQ(slot.dvbs->edtdvbsSatFreq->text(), "47400");
     EXPECT_EQ(slot.dvbt->edtdvbtFreq->text(), "47.4");
     EXPECT_EQ(slot.dvbt->cbdvbtTransMode->currentText(), "8K");

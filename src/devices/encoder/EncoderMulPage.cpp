@@ -185,7 +185,11 @@ bool EncoderMulPage::WriteSwitchTable(std::span<const std::uint8_t> table)
                                          0x00};
     request.insert(request.end(), table.begin(), table.end());
     std::vector<std::uint8_t> reply(kRequestBytes, 0);
-    return Request(request, reply, profile_.switchWriteTimeoutMs) > 0;
+    // The unit answers by echoing the command; any other datagram (a late
+    // reply to another request) leaves the switch not taken.
+    constexpr int kSwitchWriteEcho = 3;
+    const int received = Request(request, reply, profile_.switchWriteTimeoutMs);
+    return EchoMatches(reply.data(), received, request.data(), kSwitchWriteEcho);
 }
 
 void EncoderMulPage::SendProgram(const ProgramRecord& record)

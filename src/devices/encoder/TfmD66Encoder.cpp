@@ -242,8 +242,11 @@ void TfmD66Encoder::UpdateModelFeatures()
     // A lost reply is no version: the layouts and what they show stay.
     if (!identity)
         return;
+    // A refilled list shows the unit's value again, or unknown when its new
+    // items carry none: their first item never stands for the unit's.
     for (TfmD66EncoderCh* page : pages_)
-        page->ApplyVersionLayout(identity->version);
+        if (page->ApplyVersionLayout(identity->version))
+            Block().ShowAgain({page->rgResolution, page->cbOUTresolution});
 }
 
 void TfmD66Encoder::PollMonitor()

@@ -280,11 +280,11 @@ std::vector<BoundField> TfmD66EncoderCh::RecordFields() const
     };
 }
 
-void TfmD66EncoderCh::ApplyVersionLayout(int version)
+bool TfmD66EncoderCh::ApplyVersionLayout(int version)
 {
     const int word = version & 0xFFFF;
     if (word == appliedVersion_)
-        return;
+        return false;
     appliedVersion_ = word;
     if (word == kStandardDefinition) {
         FillStrings(rgResolution, kD66SdResolutions, FillSelection::First);
@@ -298,6 +298,7 @@ void TfmD66EncoderCh::ApplyVersionLayout(int version)
         cbOUTresolution->setEnabled(true);
         FillStrings(cbOUTresolution, kD66HdResolutions, FillSelection::First);
     }
+    return true;
 }
 
 void TfmD66EncoderCh::OpenModeControls()

@@ -39,8 +39,9 @@ public:
     virtual void LoadCaptions();
     // The record's rows, offsets within the record.
     virtual std::vector<BoundField> RecordFields() const;
-    // The layout of that identity version, once per change of version.
-    void ApplyVersionLayout(int version);
+    // The layout of that identity version, once per change of version; true
+    // when it changed (the resolution lists were refilled).
+    bool ApplyVersionLayout(int version);
     virtual void ApplyInputModeRules();
     // Once a record is shown: the rules run as after the input mode, and the
     // field mode stays the record's.

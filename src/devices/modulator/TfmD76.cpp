@@ -4,6 +4,7 @@
 #include "devices/modulator/BissProgramPage.h"
 #include "core/MessageCatalog.h"
 #include "frames/HexKeyRow.h"
+#include "frames/SideValues.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
@@ -26,6 +27,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -62,7 +64,8 @@ void FillSatOutputList(QComboBox* combo)
 }
 
 // A list row whose showing runs more (a list filled, a rule applied) once
-// its item is selected; nothing selected writes 255.
+// its item is selected. A value no item carries shows unknown and goes back
+// as the unit gave it; nothing selected otherwise writes 255.
 // Without a value of the unit's the list shows its first item, as before
 // any read, and shapes nothing: unknown does what the frame's page needs.
 BoundField SatListValue(std::size_t offset, QComboBox* combo, std::function<void(int)> shown,
@@ -71,14 +74,15 @@ BoundField SatListValue(std::size_t offset, QComboBox* combo, std::function<void
     return Coded(
         offset, 1,
         [combo, shown](std::span<const std::uint8_t> b) {
-            ValueItems(combo).selectQuietly(IndexOfValue(combo, b[0]));
+            ShowValue(combo, b[0]);
             shown(b[0]);
         },
         [combo](std::span<std::uint8_t> b) {
-            const int value = ItemValue(combo);
-            b[0] = static_cast<std::uint8_t>(value < 0 ? 255 : value);
+            const std::optional<int> value = KnownValue(combo);
+            b[0] = static_cast<std::uint8_t>(value ? *value : 255);
         })
         .Unknown([combo, unknown] {
+            ShowValue(combo, std::nullopt);  // forgets a value no item carried
             ValueItems(combo).selectQuietly(0);
             unknown();
         });

@@ -423,22 +423,10 @@ void TfmD88::AdaptToVariant(int variant)
 
 void TfmD88::ReselectKept()
 {
-    if (!Block().HasLastRead())
-        return;
-    ByteReader kept(Block().LastRead());
-    kept.seek(4);
-    const int bandwidth = static_cast<int>(kept.u32le());
-    kept.seek(12);
-    const int level = kept.u16le();
-    kept.seek(18);
-    const int constellation = kept.u8();
-    const std::pair<QComboBox*, int> lists[] = {
-        {cbbandwith, bandwidth}, {cbOut_attenuation, level}, {cbCons, constellation}};
-    for (const auto& [list, value] : lists) {
-        const int index = list->findData(value);
-        if (index >= 0)
-            D88Select(list, value);
-    }
+    // A kept value the refilled list no longer offers shows unknown and goes
+    // back as read, never as a preset or "nothing chosen".
+    if (Block().HasLastRead())
+        Block().ShowAgain({cbbandwith, cbOut_attenuation, cbCons});
 }
 
 void TfmD88::CheckVariant()

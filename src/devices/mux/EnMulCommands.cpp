@@ -27,6 +27,16 @@ std::vector<std::uint8_t> AskEnMul(const UnitAddress& unit, std::span<const std:
     return reply;
 }
 
+// Whether the unit answered a write: its reply echoes the request's first
+// echo bytes. Any other datagram (a late reply to another request) is no answer.
+bool EnMulWriteAnswered(const UnitAddress& unit, std::span<const std::uint8_t> request, std::size_t echo,
+                        int timeoutMs)
+{
+    const std::vector<std::uint8_t> reply = AskEnMul(unit, request, timeoutMs);
+    return echo <= request.size() && reply.size() >= echo &&
+           std::equal(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(echo), reply.begin());
+}
+
 }  // namespace
 
 std::optional<ProgramOnOff> ReadProgramOnOff(const UnitAddress& unit, std::uint8_t type, int timeoutMs)
@@ -36,7 +46,8 @@ std::optional<ProgramOnOff> ReadProgramOnOff(const UnitAddress& unit, std::uint8
 
 bool WriteProgramOnOff(const UnitAddress& unit, std::uint8_t type, const ProgramOnOff& onOff, int timeoutMs)
 {
-    return !AskEnMul(unit, ProgramOnOffWriteRequest(type, onOff), timeoutMs).empty();
+    constexpr std::size_t kOnOffWriteEcho = 3;  // 47 t 02
+    return EnMulWriteAnswered(unit, ProgramOnOffWriteRequest(type, onOff), kOnOffWriteEcho, timeoutMs);
 }
 
 OnOffChange ChangeProgramOnOff(const UnitAddress& unit, std::uint8_t type, int channel, int index,
@@ -75,7 +86,8 @@ bool WriteEnMulPidPassList(const UnitAddress& unit, int channel, const PidPassLi
     if (PackPidPassList4(items, list) < 0)
         return false;
     request.insert(request.end(), items.begin(), items.end());
-    return !AskEnMul(unit, request, kEnMulPidPassTimeoutMs).empty();
+    constexpr std::size_t kPidPassWriteEcho = 5;  // 47 t 12 c n, as the list binding takes it
+    return EnMulWriteAnswered(unit, request, kPidPassWriteEcho, kEnMulPidPassTimeoutMs);
 }
 
 bool ReadAutoFlags(const UnitAddress& unit, std::uint8_t type, std::span<QCheckBox* const> boxes, int timeoutMs)
@@ -95,7 +107,8 @@ bool SendEnMulNit(const UnitAddress& unit, std::span<const std::uint8_t> packets
     std::vector<std::uint8_t> request = {0x47, 0x04};
     request.insert(request.end(), packets.begin(), packets.end());
     request.insert(request.end(), kEnMulNitTail, 0);
-    return !AskEnMul(unit, request, kEnMulNitTimeoutMs).empty();
+    constexpr std::size_t kNitEcho = 2;  // 47 04
+    return EnMulWriteAnswered(unit, request, kNitEcho, kEnMulNitTimeoutMs);
 }
 
 std::vector<std::uint8_t> ProgramChangeRequest(std::uint8_t type, const ProgramRecord& record)

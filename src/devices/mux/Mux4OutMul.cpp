@@ -159,9 +159,12 @@ bool Mux4OutMul::RouteProgram(QTreeWidgetItem* programNode, ProgramRoute route)
     }
     const std::vector<u8> write = RouteMatrixWriteRequest(*matrix);
     std::vector<u8> answer(kRouteMatrixCapacity, 0);
-    // The unit answers the Set: without its answer the trees keep the route read last.
-    if (UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), write.data(), int(write.size()), answer.data(),
-                      int(answer.size()), timings_.routeWriteMs) <= 0) {
+    // The unit answers the Set by echoing its command and item: without that
+    // answer (none, or another request's) the trees keep the route read last.
+    constexpr int kRouteWriteEcho = 5;
+    const int answered = UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), write.data(), int(write.size()),
+                                       answer.data(), int(answer.size()), timings_.routeWriteMs);
+    if (!EchoMatches(answer.data(), answered, write.data(), kRouteWriteEcho)) {
         ShowMessage(CatalogText(MsgId::SettingFailure), dialogParent_);
         return false;
     }

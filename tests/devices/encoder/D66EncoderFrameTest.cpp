@@ -189,15 +189,15 @@ TEST_F(D66Test, TheIdentityVersionPicksTheLayoutOnlyWhenItChanges)
         int gainMax;
         int rateMin;
         int rateMax;
-        const char* resolutionShown;
+        const char* resolutionShown;  // the unit's 1 is no item of the standard-definition list: unknown
     };
     const Case cases[] = {
-        {"standard definition", {0x0001}, 2, false, 16, 0, 20000, "576I"},
+        {"standard definition", {0x0001}, 2, false, 16, 0, 20000, ""},
         {"high definition", {0x2001}, 14, true, 31, 800, 40000, "(1920X1080)I"},
-        {"another version", {0x0300}, 2, true, 16, 0, 20000, "576I"},
+        {"another version", {0x0300}, 2, true, 16, 0, 20000, ""},
         {"repeated", {0x2001, 0x2001}, 14, true, 31, 800, 40000, "(1920X1080)I"},
         {"unanswered", {0x2001, kSilent, 0x2001}, 14, true, 31, 800, 40000, "(1920X1080)I"},
-        {"changed", {0x2001, 0x0001}, 2, false, 16, 0, 20000, "576I"},
+        {"changed", {0x2001, 0x0001}, 2, false, 16, 0, 20000, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -183,8 +183,8 @@ TEST_F(D71Test, AsiOutputAndFilterBytes)
     };
     const Case cases[] = {
         {3, 1, "3", true, 3, 1},
-        {0, 2, "1", true, 1, 1},   // no such output: the first; any non-zero filters
-        {5, 0, "1", false, 1, 0},
+        {0, 2, "", true, 0, 1},   // no such output: unknown, back as read; any non-zero filters
+        {5, 0, "", false, 5, 0},
     };
     for (const Case& c : cases) {
         Bytes block = storedBlock();

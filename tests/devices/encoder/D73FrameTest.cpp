@@ -84,18 +84,19 @@ TEST_F(D73Test, ValuesThatFailedToReadShowUnknownAndAreNotWritten)
     EXPECT_EQ(requestsOf(0x09).at(0), Join(B({0x47, 0x73, 0x09}), Le32({-7})));
 }
 
-TEST_F(D73Test, UnitValuesOutsideTheListsShowTheFirstItemOrChecked)
+TEST_F(D73Test, UnitValuesOutsideTheListsShowUnknownOrCheckedAndGoBackAsRead)
 {
     unit.AnswerAlso(B({0x47, 0x73, 0x04}), B({0x47, 0x73, 0x04, 0xFF}));
     unit.AnswerAlso(B({0x47, 0x73, 0x06}), B({0x47, 0x73, 0x06, 0x02}));
     unit.AnswerAlso(B({0x47, 0x73, 0x08}), Join(B({0x47, 0x73, 0x08}), Le32({40})));
     frame.btnGet->click();
-    EXPECT_EQ(frame.cbAsiNumber->currentText(), "1");
+    EXPECT_EQ(frame.cbAsiNumber->currentIndex(), -1);
+    EXPECT_EQ(frame.cbAsiNumber->placeholderText(), "unknown");
     EXPECT_TRUE(frame.chkFilterNullPkt->isChecked());
     EXPECT_EQ(frame.scbAudio_gain->GetPosition(), 11);
     clearRequests();
     frame.btnSet->click();
-    EXPECT_EQ(requestsOf(0x05).at(0), B({0x47, 0x73, 0x05, 1}));
+    EXPECT_EQ(requestsOf(0x05).at(0), B({0x47, 0x73, 0x05, 0xFF}));
     EXPECT_EQ(requestsOf(0x07).at(0), B({0x47, 0x73, 0x07, 1}));
     EXPECT_EQ(requestsOf(0x09).at(0), Join(B({0x47, 0x73, 0x09}), Le32({11})));
 }

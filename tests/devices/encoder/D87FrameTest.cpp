@@ -52,16 +52,16 @@ TEST_F(D87Test, GetShowsTheRecordsFrameRateAndAnUnchangedSetSendsTheBlockBackAsR
     EXPECT_EQ(storedBlock(), block) << "gain byte 16, hidden bars and unowned bytes as received";
 }
 
-TEST_F(D87Test, AResolutionOutsideTheListShowsTheFirstAndIsWrittenAsIt)
+TEST_F(D87Test, AResolutionOutsideTheListShowsUnknownAndIsWrittenBackAsRead)
 {
     Bytes block = storedBlock();
     block[8] = 2;
     unitHolds(block);
     frame.btnGet->click();
-    EXPECT_EQ(shown(page(0)->rgResolution), "1080I");
+    EXPECT_EQ(page(0)->rgResolution->itemIndex(), -1);
 
     frame.btnSet->click();
-    EXPECT_EQ(storedBlock()[8], 0);
+    EXPECT_EQ(storedBlock()[8], 2);
 }
 
 TEST_F(D87Test, ClickingTheResolutionResetsTheFrameRateTo50Hz)

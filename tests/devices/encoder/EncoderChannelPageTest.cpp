@@ -104,13 +104,13 @@ TEST_F(D71PageTest, FieldsConvertBothWays)
     getWith({{47, B({0x80})},               // hue
              {24, Le32({30000})},           // video bitrate beyond the bar
              {102, B({0x50, 0xC3})},        // port 50000
-             {108, Le32({2})},              // not 1: IP output off
+             {108, Le32({2})},              // neither 1 nor 0: IP output unknown
              {0, Le32({TfmEncoderCh::kCvbs})},
              {69, Bytes(21, 'N')}});         // a name filling its field
     EXPECT_EQ(ch->scbVideoHue->GetPosition(), -128);
     EXPECT_EQ(ch->scbVideo_stream->GetPosition(), 20000);
     EXPECT_EQ(ch->edtPort->text(), "50000");
-    EXPECT_FALSE(ch->chkIp_out_enable->isChecked());
+    EXPECT_EQ(ch->chkIp_out_enable->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(ch->edtprogram_name->text(), QString(21, 'N'));
 
     ch->edtPMTPID->setText("");
@@ -121,7 +121,7 @@ TEST_F(D71PageTest, FieldsConvertBothWays)
     EXPECT_EQ(record[47], 0x80);
     EXPECT_EQ(Slice(record, 24, 4), Le32({20000}));
     EXPECT_EQ(Slice(record, 102, 2), B({0x50, 0xC3}));
-    EXPECT_EQ(Slice(record, 108, 4), Le32({0}));
+    EXPECT_EQ(Slice(record, 108, 4), Le32({2})) << "as the unit gave it";
     EXPECT_EQ(Slice(record, 90, 6), B({0x00, 0x00, 0xFF, 0x01, 0xFF, 0x01}));
     EXPECT_EQ(Slice(record, 69, 21), Bytes(21, 'N'));
     EXPECT_EQ(Slice(record, 48, 21), Join(B({'A', 'B', 'C'}), Bytes(18, 0)));

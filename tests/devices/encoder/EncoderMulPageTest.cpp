@@ -132,6 +132,28 @@ TEST_F(EncoderMulPageTest, ATableItsRequestCannotHoldIsNotSent)
     EXPECT_EQ(sent(0x52)[0].size(), 1024u);
 }
 
+// Only the unit's echo of the write is its answer: a datagram that answers
+// something else leaves the programs switched as they were.
+TEST_F(EncoderMulPageTest, ASwitchWriteIsTakenOnlyWhenTheUnitEchoesIt)
+{
+    struct Case {
+        const char* what;
+        Bytes reply;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the echo", {0x47, 0x66, 0x52}, true},
+        {"the echo of the whole header", {0x47, 0x66, 0x52, 0x02, 0x00, 0x01, 0x00, 0xA0, 0x00}, true},
+        {"the answer to a read, late", {0x47, 0x66, 0x51, 0x02, 0x00}, false},
+        {"one byte", {0x47}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.replyTo({0x47, 0x66, 0x52}, c.reply);
+        EXPECT_EQ(page.WriteSwitchTable(Bytes(160, 1)), c.taken);
+    }
+}
+
 TEST_F(EncoderMulPageTest, AProgramGoesOutBehindItsLengthAndIndexWithFourFillBytes)
 {
     ProgramRecord record{};

@@ -97,7 +97,8 @@ TEST_F(New4In1Test, ChannelRecordBytesShowAndGoBackAsTheUnitReadsThem)
         // 0x80 reads 128, beyond the bar: its end 127.
         {"hue 0x80", 56, {0x80}, [&] { EXPECT_EQ(p->scbVideoHue->GetPosition(), 127); }, {0x7F}},
         {"gain -11", 99, {0xF5}, [&] { EXPECT_EQ(p->scbAudio_gain->GetPosition(), -11); }, {0xF5}},
-        {"resolution 3", 36, {3, 0, 0, 0}, [&] { EXPECT_EQ(p->cbResolution->currentText(), "D1"); }, {0, 0, 0, 0}},
+        {"resolution 3, no item's", 36, {3, 0, 0, 0}, [&] { EXPECT_EQ(p->cbResolution->currentIndex(), -1); },
+         {3, 0, 0, 0}},
         {"layer 3", 40, {3, 0, 0, 0}, [&] { EXPECT_EQ(p->cbAudioLayer->currentText(), "Layer1"); }, {3, 0, 0, 0}},
         {"VBR 2", 52, {2}, [&] { EXPECT_TRUE(p->rbVBR->isChecked()); }, {1}},
         {"broadcast 7", 32, {7, 0, 0, 0}, [&] { EXPECT_TRUE(p->chkBroadcast->isChecked()); }, {1, 0, 0, 0}},

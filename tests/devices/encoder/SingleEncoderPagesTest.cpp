@@ -150,16 +150,18 @@ TEST_F(SdiEncoderPageTest, FieldsGoOutInTheirEncodings)
     }
 }
 
-TEST_F(SdiEncoderPageTest, ValuesNotInAListShowItsFirstItemAndSetWritesThat)
+TEST_F(SdiEncoderPageTest, ValuesNotInAListShowUnknownAndSetWritesThemBackAsRead)
 {
     frame.btnGet->click();
     const Bytes odd = WithBytes(storedBlock(), {{28, 0x22}, {29, 0x56}, {30, 0}, {31, 0}, {180, 0x10}});  // 22050 Hz
     frame.Block().Show(odd);
-    EXPECT_EQ(frame.cbAudioSamplingFreq->currentText(), "48K");
-    EXPECT_EQ(frame.cbVideoInputMode->currentText(), "CVBS");
+    for (const QComboBox* list : {frame.cbAudioSamplingFreq, frame.cbVideoInputMode}) {
+        EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+        EXPECT_EQ(list->placeholderText(), "unknown") << list->objectName().toStdString();
+    }
     const Bytes built = frame.Block().Build(odd);
-    EXPECT_EQ(Slice(built, 28, 4), Le32({48000}));
-    EXPECT_EQ(built.at(180), 12);
+    EXPECT_EQ(Slice(built, 28, 4), Le32({22050}));
+    EXPECT_EQ(built.at(180), 0x10);
 }
 
 TEST_F(SdiEncoderPageTest, ASixtyFourCharacterNameGoesOutWithoutTerminatorAndReadsBack)

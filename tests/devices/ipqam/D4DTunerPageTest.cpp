@@ -149,13 +149,18 @@ TEST_F(D4DTunerPageTest, GetShowsEachChannelsKindAndFillsEveryPanel)
     // Every panel shows the record, whatever the kind.
     EXPECT_EQ(tuner.dvbc[2]->edtdvbcFreq->text(), "4740");
     EXPECT_EQ(tuner.dvbt[0]->edtdvbtFreq->text(), "47.425");
-    // A whole number of MHz shows without decimals; no item carries 10.
+    // A whole number of MHz shows without decimals; no item carries 10: it
+    // shows nothing chosen and goes back as the unit gave it.
     EXPECT_EQ(tuner.dvbc[3]->edtdvbcFreq->text(), "120");
     Bytes odd = UnitBlock();
     odd[12] = 10;
     unitHolds(odd);
+    unit.dev.onPrefix({0x47, 0x4D, 0x26}, FakeDevice::EchoHead(3));
     tuner.btnTunerGet->click();
-    EXPECT_EQ(tuner.dvbc[0]->cbdvbcConstellation->currentText(), "16 QAM");
+    EXPECT_EQ(tuner.dvbc[0]->cbdvbcConstellation->currentIndex(), -1);
+    tuner.btnTunerSet->click();
+    ASSERT_EQ(sets().size(), 1u);
+    EXPECT_EQ(sets()[0], odd);
 }
 
 TEST_F(D4DTunerPageTest, SetWritesTheShownKindsAndSendsBackWhatTheUnitGave)

@@ -188,12 +188,19 @@ TEST_F(IpInputTableTest, MulticastAndJitterModeEnableTheirEdits)
         row.cbMode->setCurrentIndex(0);
         EXPECT_FALSE(row.edtInputBitrateset->isEnabled());
     }
-    // 0x86 has no such rule, and an unknown mode selects the first item.
+    // 0x86 has no such rule, and a mode no item carries shows unknown and
+    // goes back as read.
     dev.clearRules();
     RowHolds(0x86, 1, Record(16, 1, 1, 7));
     auto d86 = Table(0x86);
     ASSERT_TRUE(d86->Row(1)->Read(Context(0x86)));
-    EXPECT_EQ(d86->Row(1)->cbMode->currentText(), "pll");
+    EXPECT_EQ(d86->Row(1)->cbMode->currentIndex(), -1);
+    EXPECT_EQ(d86->Row(1)->cbMode->placeholderText(), "unknown");
+    dev.clearReceived();
+    d86->Row(1)->Write(Context(0x86));
+    const std::vector<Bytes> writes = Requests(B({0x47, 0x86, 0x04, 1}));
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes[0], Cat(B({0x47, 0x86, 0x04, 1, 1}), Record(16, 1, 1, 7)));
 }
 
 TEST_F(IpInputTableTest, AnotherUnitShowsTheRowsAsBuilt)

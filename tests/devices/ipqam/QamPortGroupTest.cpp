@@ -127,17 +127,21 @@ TEST_F(QamPortGroupTest, AReplyShorterThanEchoAndBlockChangesNothingAndEnablesNo
     }
 }
 
-TEST_F(QamPortGroupTest, CodesNoItemHasSelectTheFirstItemAndG3GainsKeepTheirText)
+TEST_F(QamPortGroupTest, CodesNoItemHasShowUnknownAndGoBackAsReadAndG3GainsKeepTheirText)
 {
-    Holds(0x91, Words({9, 6875, 474000, 0xFFFFFFFF, 7, 2, 0, 0, 0, 33, 0, 0, 0, 99}));
+    const Bytes odd = Words({9, 6875, 474000, 0xFFFFFFFF, 7, 2, 0, 0, 0, 33, 0, 0, 0, 99});
+    Holds(0x91, odd);
     auto g2 = Group(0x91);
     ASSERT_TRUE(g2->btnGetClick());
-    EXPECT_EQ(g2->cbCons->currentText(), "16QAM");
-    EXPECT_EQ(g2->cbbandwith->currentText(), "6MHz");
-    EXPECT_EQ(g2->cbsrrc->currentText(), "0.12");
-    EXPECT_EQ(g2->cbout_gain[0]->currentText(), "0");
-    EXPECT_EQ(g2->cbAllGain->currentText(), "0");
-    EXPECT_FALSE(g2->chk_output_switch[0]->isChecked()) << "a switch word of 2 is not on";
+    for (const QComboBox* list : {g2->cbCons, g2->cbbandwith, g2->cbsrrc, g2->cbout_gain[0], g2->cbAllGain}) {
+        EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+        EXPECT_EQ(list->placeholderText(), "unknown") << list->objectName().toStdString();
+    }
+    EXPECT_EQ(g2->chk_output_switch[0]->checkState(), Qt::PartiallyChecked) << "a switch word of 2 is neither";
+    g2->btnSetClick();
+    const std::vector<Bytes> writes = Writes(0x91);
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes[0], odd) << "every code goes back as the unit gave it";
 
     Holds(0x4C, Words({2, 6875, 474000, 8000, 2, 1, 1, 1, 1, 41, 20, 20, 20, 45}));
     auto g3 = Group(0x4C);

@@ -244,7 +244,7 @@ protected:
 TEST_F(D65Test, GetSelectsEachOutputsInputAndSetKeepsTheUnitsBytes)
 {
     Bytes block = AdapterUnits::D65Block();
-    block[2] = 7;  // no such input: ASI1 shows and goes out
+    block[2] = 7;  // no such input: shows unknown and goes back as read
     unit.AnswerAlso(B({0x47, 0x65, 0x03}), [&] {
         Bytes reply = B({0x47, 0x65, 0x03});
         reply.insert(reply.end(), block.begin(), block.end());
@@ -252,13 +252,13 @@ TEST_F(D65Test, GetSelectsEachOutputsInputAndSetKeepsTheUnitsBytes)
     }());
     frame->btnGet->click();
     EXPECT_EQ(frame->rgOUTChannel[1]->itemIndex(), 1);
-    EXPECT_EQ(frame->rgOUTChannel[2]->itemIndex(), 0);
+    EXPECT_EQ(frame->rgOUTChannel[2]->itemIndex(), -1);
 
     unit.device().clearReceived();
     frame->btnSet->click();
     const std::vector<Bytes> sets = sent(B({0x47, 0x65, 0x04}));
     ASSERT_EQ(sets.size(), 1u);
-    EXPECT_EQ(sets[0], B({0x47, 0x65, 0x04, 1, 2, 1, 2, 2, 1, 0x5A, 0xA5}));
+    EXPECT_EQ(sets[0], B({0x47, 0x65, 0x04, 1, 2, 7, 2, 2, 1, 0x5A, 0xA5}));
 }
 
 TEST_F(D65Test, TheMonitorPollsOnlyOnItsTabAndKeepsTheHighestRate)

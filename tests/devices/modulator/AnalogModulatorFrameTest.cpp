@@ -313,7 +313,9 @@ TEST_F(AnalogModulatorFrameTest, OnlyTheFirstFailedPollInARowClears)
 
 // A line that takes no bytes: the writes give up after their time-out, the
 // operator is told and nothing shows as set; polls and the probe see a
-// silent unit, and the window is not held.
+// silent unit, and the window is not held. A write that gives up drops what
+// the port still held, the line's filling with it: the line fills again
+// before each command, as one that stays stalled would be full again.
 TEST_F(AnalogModulatorFrameTest, AStalledLineIsToldAndChangesNothing)
 {
     StalledSerialLine line;
@@ -325,14 +327,17 @@ TEST_F(AnalogModulatorFrameTest, AStalledLineIsToldAndChangesNothing)
 
     frame.Label107->setText("kept");
     Type("7.3");
+    line.Fill();
     frame.SpeedButton13->click();
     EXPECT_EQ(frame.Label107->text(), "kept");
     Type("9");
+    line.Fill();
     frame.SpeedButton9->click();
     EXPECT_EQ(frame.DeviceAddress(), 5);
     const QString told = "The serial port takes no data; the command was not sent.";
     EXPECT_EQ(dialogs.messageTexts(), (QStringList{told, told}));
 
+    line.Fill();
     bool probed = true;
     std::thread monitor([&] { probed = frame.CheckDeviceType("5", 0); });
     monitor.join();

@@ -206,6 +206,35 @@ TEST_F(D88FrameTest, ThePlanShowsTheGapAtItsModeAndEachOutputsSwitch)
     EXPECT_EQ(plan(), "gap- CH1- CH2+ CH3- CH4+ ");
 }
 
+// A level the list of the new variant does not offer (7 is no step of 5)
+// shows unknown and goes back as the unit gave it, not as "nothing chosen".
+TEST_F(D88FrameTest, AKeptValueTheNewVariantsListLacksShowsUnknownAndGoesBackAsRead)
+{
+    const HeadEndUnit variant2(QamModulatorUnits::D88(2));
+    unit.AnswerAlso({0x47, 0x0F}, variant2.IdentityReply());
+    frame.RefreshStatus();
+    Bytes block = QamModulatorUnits::D88Block();
+    block[12] = 7;
+    block[13] = 0;
+    Bytes reply = kD88Get;
+    reply.insert(reply.end(), block.begin(), block.end());
+    unit.AnswerAlso(kD88Get, reply);
+    frame.btnGet->click();
+    ASSERT_EQ(frame.cbOut_attenuation->currentData().toInt(), 7);
+
+    const HeadEndUnit variant1(QamModulatorUnits::D88(1));
+    unit.AnswerAlso({0x47, 0x0F}, variant1.IdentityReply());
+    frame.RefreshStatus();
+    ASSERT_EQ(frame.cbOut_attenuation->count(), 64);
+    EXPECT_EQ(frame.cbOut_attenuation->currentIndex(), -1);
+    EXPECT_EQ(frame.cbOut_attenuation->placeholderText(), "unknown");
+    unit.device().clearReceived();
+    frame.btnSet->click();
+    const std::vector<Bytes> sets = sent({0x47, 0x88, 0x04});
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(Bytes(sets[0].begin() + 3 + 12, sets[0].begin() + 3 + 14), (Bytes{7, 0}));
+}
+
 TEST_F(D88FrameTest, AVariantChangeReselectsTheKeptValues)
 {
     frame.btnGet->click();

@@ -256,17 +256,34 @@ TEST_F(SatFrameTest, WordModeEnablesTheKeyFields)
     }
 }
 
-TEST_F(SatFrameTest, UnknownModeShowsModeZeroAndWritesIt)
+// The rows that run more once shown (the standard fills the MODCOD list,
+// the word mode applies its rule) take a value no item carries as every
+// list row does: unknown, and back to the unit as it gave it.
+TEST_F(SatFrameTest, AStandardOrModeNoItemCarriesShowsUnknownAndIsWrittenBackAsRead)
 {
-    Bytes block = SatModulatorBlock();
-    block[45] = 7;
-    unitHolds(block);
-    frame.btnGet->click();
-    EXPECT_EQ(frame.cbucWordMode->currentText(), "Mode 0");
-    EXPECT_FALSE(frame.edtSWData->isEnabled());
-    frame.Button2->click();
-    ASSERT_GE(sets().size(), 1u);
-    EXPECT_EQ(sets()[0][45], 0);
+    struct Case {
+        const char* what;
+        std::size_t at;
+        QComboBox* TfmD76::*list;
+        std::uint8_t value;
+    };
+    const Case cases[] = {
+        {"standard", 0, &TfmD76::cbModulateState, 0x77},
+        {"word mode", 45, &TfmD76::cbucWordMode, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes block = SatModulatorBlock();
+        block[c.at] = c.value;
+        unitHolds(block);
+        frame.btnGet->click();
+        EXPECT_EQ((frame.*c.list)->currentIndex(), -1);
+        EXPECT_EQ((frame.*c.list)->placeholderText(), "unknown");
+        dev.clearReceived();
+        frame.Button2->click();
+        ASSERT_GE(sets().size(), 1u);
+        EXPECT_EQ(sets()[0][c.at], c.value);
+    }
 }
 
 // The standard, word mode and version shape the page; another unit shows

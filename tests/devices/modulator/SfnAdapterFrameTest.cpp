@@ -54,7 +54,7 @@ TEST_F(SfnAdapterFrameTest, InterleavingDepthComparesTheSixteenBitValue)
     const Case cases[] = {
         {SfnWithDepth(0xF0, 0x00), "240", 0xF0, 0x00},
         {SfnWithDepth(0xD0, 0x02), "720", 0xD0, 0x02},
-        {SfnWithDepth(0xD0, 0x00), "240", 0xF0, 0x00},  // no such depth: the first item, sent as its value
+        {SfnWithDepth(0xD0, 0x00), "", 0xD0, 0x00},  // no such depth: unknown, sent back as read
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

@@ -76,13 +76,14 @@ TEST_F(D72FrameTest, GetShowsOutputsEnablesAndServiceAddress)
     EXPECT_EQ(frame.edtPort[11]->text(), "5012");
     EXPECT_EQ(frame.ipUnicast->GetIP(), 0xC0A80148u);
     EXPECT_EQ(frame.ipUnicastMask->GetIP(), 0xFFFFFF00u);
-    // Only the value 1 enables, and the rule follows the boxes shown.
-    EXPECT_TRUE(frame.cbIpEnable[0]->isChecked());
-    EXPECT_FALSE(frame.cbIpEnable[1]->isChecked());
-    EXPECT_FALSE(frame.cbIpEnable[2]->isChecked());
-    EXPECT_TRUE(frame.cbIpEnable[3]->isChecked());
+    // 1 enables, 0 disables, any other value shows unknown; the rule
+    // follows the boxes shown.
+    EXPECT_EQ(frame.cbIpEnable[0]->checkState(), Qt::Checked);
+    EXPECT_EQ(frame.cbIpEnable[1]->checkState(), Qt::Unchecked);
+    EXPECT_EQ(frame.cbIpEnable[2]->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(frame.cbIpEnable[3]->checkState(), Qt::Checked);
     EXPECT_TRUE(outputEditable(0));
-    EXPECT_FALSE(outputEditable(2));
+    EXPECT_FALSE(outputEditable(1));
 }
 
 TEST_F(D72FrameTest, SetWritesServiceOutputsWithTwoSpareZerosAndExactEnables)
@@ -100,8 +101,9 @@ TEST_F(D72FrameTest, SetWritesServiceOutputsWithTwoSpareZerosAndExactEnables)
     EXPECT_EQ(outputs[2], B({0x47, 0x72, 0x02, 0x03, 0x04, 0x03, 0x02, 0x01, 0xD2, 0x04, 0x00, 0x00}));
     for (std::size_t i = 0; i < outputs.size(); ++i)
         EXPECT_EQ(outputs[i][3], i + 1);
-    // The flag byte 2 the unit sent shows clear and goes back as 0.
-    EXPECT_EQ(sentWith(kD72EnableSet), std::vector<Bytes>{B({0x47, 0x72, 0x0D, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0})});
+    // The flag byte 2 the unit sent shows unknown and goes back as 2.
+    EXPECT_EQ(frame.cbIpEnable[4]->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(sentWith(kD72EnableSet), std::vector<Bytes>{B({0x47, 0x72, 0x0D, 1, 0, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0})});
 }
 
 TEST_F(D72FrameTest, AMissingReadKeepsEverythingAndSetStaysShut)

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace vek::test {
 namespace {
@@ -248,25 +249,34 @@ TEST_F(FourOutMuxPageTest, ARouteGoesOutOnlyOverAMatrixWithItsColumn)
     }
 }
 
-// A route Set the unit never answers is told; the trees keep what the unit
-// reported last and the selection stays on the program.
+// A route Set the unit does not answer with its echo (no answer, or another
+// request's) is told; the trees keep what the unit reported last and the
+// selection stays on the program.
 TEST_F(FourOutMuxPageTest, ARouteTheUnitLeavesUnansweredIsToldAndNotShown)
 {
     page.SetTimings({.itemMs = kAnsweredWaitMs, .pidPassMs = kAnsweredWaitMs, .monitorMs = kAnsweredWaitMs,
                      .model = {kAnsweredWaitMs, 100, 1}});
     QTreeWidgetItem* ch1 = refreshInput(1);
-    unit.device().silentTo({0x47, 0x47, 0x02, 0x06});
     struct Case {
         const char* what;
         QTreeWidget* tree;  // where the operator picks program 2 of input 1
         QPushButton* button;
+        std::function<void()> unitAnswers;
+    };
+    const auto silent = [this] { unit.device().silentTo({0x47, 0x47, 0x02, 0x06}); };
+    // The unit's answer to the bit-rate Set, late, where the echo should be.
+    const auto otherAnswer = [this] {
+        unit.device().replyTo({0x47, 0x47, 0x02, 0x06}, {0x47, 0x47, 0x02, 0x01, 0x00, 0x01, 0x00, 0x04, 0x00});
     };
     const Case cases[] = {
-        {"select to A", page.tvInputProgram, page.btnSelectChaPrg},
-        {"cancel", page.tvOut2Program, page.btnUnSelect},
+        {"select to A, no answer", page.tvInputProgram, page.btnSelectChaPrg, silent},
+        {"cancel, no answer", page.tvOut2Program, page.btnUnSelect, silent},
+        {"select to A, another request's answer", page.tvInputProgram, page.btnSelectChaPrg, otherAnswer},
+        {"cancel, another request's answer", page.tvOut2Program, page.btnUnSelect, otherAnswer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        c.unitAnswers();
         QTreeWidgetItem* program = channel(c.tree, 1)->child(c.tree == page.tvInputProgram ? 1 : 0);
         workIn(c.tree, program);
         const QStringList shown[] = {texts(ch1), texts(channel(page.tvOut1Program, 1)),

@@ -69,7 +69,7 @@ TEST_F(TransmuxFrameTest, DecimalEditsAreScaledExactly)
     }
 }
 
-TEST_F(TransmuxFrameTest, UnknownChoiceSelectsTheFirstItem)
+TEST_F(TransmuxFrameTest, AChoiceNoItemCarriesShowsUnknownAndGoesBackAsRead)
 {
     Bytes block = TransmuxInputBlock();
     block[43] = 9;
@@ -77,7 +77,12 @@ TEST_F(TransmuxFrameTest, UnknownChoiceSelectsTheFirstItem)
     reply.insert(reply.end(), block.begin(), block.end());
     unit.AnswerAlso(B({0x47, 0x85, 0x03}), reply);
     frame.btnGetInput->click();
-    EXPECT_EQ(frame.cbQamMode->currentText(), "16 QAM");
+    EXPECT_EQ(frame.cbQamMode->currentIndex(), -1);
+    EXPECT_EQ(frame.cbQamMode->placeholderText(), "unknown");
+    frame.btnSetInput->click();
+    const auto sets = requests(B({0x47, 0x85, 0x04}));
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(SetBlock(sets, 0)[43], 9) << "the unit's mode, not the first item";
 }
 
 TEST_F(TransmuxFrameTest, LnbDifferenceOutsideItsRangeStopsSet)

@@ -97,14 +97,24 @@ TEST_F(TsOverIpFrameTest, GetShowsTheBlockEncryptionAndPassword)
     EXPECT_TRUE(frame.btnSet->isEnabled());
 }
 
-TEST_F(TsOverIpFrameTest, ADirectionOrProtocolNoItemHasSelectsTheFirst)
+TEST_F(TsOverIpFrameTest, ADirectionOrProtocolNoItemHasShowsUnknownAndGoesBackAsRead)
 {
     for (std::uint8_t direction : {0, 4}) {
         SCOPED_TRACE(direction);
-        unit.AnswerAlso(kTsGet, B({0x47, 0x49, 0x03, 1, 2, 3, 4, 0, 0, direction, 9}));
+        const Bytes block = B({1, 2, 3, 4, 0, 0, direction, 9});
+        const auto withHead = [&block](Bytes head) {
+            head.insert(head.end(), block.begin(), block.end());
+            return head;
+        };
+        unit.AnswerAlso(kTsGet, withHead(kTsGet));
         frame.btnGet->click();
-        EXPECT_EQ(frame.rgDirection->itemText(frame.rgDirection->itemIndex()), "ASI2IP");
-        EXPECT_EQ(frame.rgProtocol->itemText(frame.rgProtocol->itemIndex()), "RTP");
+        EXPECT_EQ(frame.rgDirection->itemIndex(), -1);
+        EXPECT_EQ(frame.rgProtocol->itemIndex(), -1);
+
+        unit.device().clearReceived();
+        frame.btnSet->click();
+        awaitParameterSets(1);
+        EXPECT_EQ(sentWith(kTsSet).at(0), withHead(kTsSet));
     }
 }
 
