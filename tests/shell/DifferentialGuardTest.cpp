@@ -29,6 +29,7 @@
 // again, and reported as incomplete when it never completes: its writes
 // prove nothing either way.
 #include "MainWindowFixture.h"
+#include "WalkAnswerer.h"
 #include "PageWalk.h"
 
 #include "core/DeviceLink.h"
@@ -171,40 +172,6 @@ UnitProfile ProfileOf(int type, int variant)
             return std::move(p);
     throw std::logic_error("no emulated unit of type " + TypeName(type));
 }
-
-// Answers every box with its yes or OK and accepts every dialog; file dialogs
-// are cancelled.
-class AgreeingAnswerer : public DialogAnswerer {
-public:
-    // shown: takes the message boxes' texts (nullptr: none).
-    explicit AgreeingAnswerer(std::vector<QString>* shown = nullptr) : previous_(CurrentDialogAnswerer()), shown_(shown)
-    {
-        SetDialogAnswerer(this);
-    }
-    ~AgreeingAnswerer() override { SetDialogAnswerer(previous_); }
-
-    QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
-    {
-        if (shown_)
-            shown_->push_back(request.text);
-        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})
-            if (request.buttons & b)
-                return b;
-        return QMessageBox::Cancel;
-    }
-    int answerModal(QDialog& dialog) override
-    {
-        // A progress dialog runs the page's job while it is shown.
-        if (qobject_cast<TimedProgressDialog*>(&dialog))
-            return RunUntilClosed(dialog);
-        return QDialog::Accepted;
-    }
-    QString answerFile(const FileDialogRequest&) override { return {}; }
-
-private:
-    DialogAnswerer* previous_ = nullptr;
-    std::vector<QString>* shown_ = nullptr;
-};
 
 bool NameSays(const QAbstractButton& button, const QRegularExpression& words)
 {
@@ -670,7 +637,7 @@ protected:
             return walked;  // a kind the tree does not show
         }
         {
-            AgreeingAnswerer answers(&messagesShown_);
+            WalkAnswerer answers(WalkAnswerer::Agree, &messagesShown_);
             ReadFully(node);
             walked.shown = Page() != nullptr;
             kinds.Forget();
@@ -829,7 +796,7 @@ protected:
             const DevNodeId nodeA = UnitNode(units.a.device());
             const DevNodeId nodeB = UnitNode(units.b.device());
             {
-                AgreeingAnswerer answers;
+                WalkAnswerer answers(WalkAnswerer::Agree);
                 ReadWhole(nodeA, units.a.device(), toA);
                 const std::size_t readsOfA = units.a.device().receivedCount();
                 Select(nodeB);
@@ -857,7 +824,7 @@ protected:
             UnitPair units(type(), "127.0.0.26", "127.0.0.27");
             const DevNodeId nodeA = UnitNode(units.a.device());
             const DevNodeId nodeB = UnitNode(units.b.device());
-            AgreeingAnswerer answers;
+            WalkAnswerer answers(WalkAnswerer::Agree);
             if (afterA) {
                 ReadFully(nodeA);
                 // A unit lists the programs of its input once told to parse it.
@@ -954,7 +921,7 @@ protected:
             const DevNodeId nodeA = UnitNode(units.a.device());
             const DevNodeId nodeB = UnitNode(b.device());
             {
-                AgreeingAnswerer answers;
+                WalkAnswerer answers(WalkAnswerer::Agree);
                 if (mid.selectedAgain)
                     ReadFully(nodeB);
                 else
@@ -1168,7 +1135,7 @@ TEST_P(DifferentialGuard, TheOtherUnitReadsAsCleanlyAsTheFirst)
         const DevNodeId node = UnitNode(unit.device());
         if (w->ItemOfNode(node)) {
             messagesShown_.clear();
-            AgreeingAnswerer answers(&messagesShown_);
+            WalkAnswerer answers(WalkAnswerer::Agree, &messagesShown_);
             ReadFully(node);
             TakeEverySent(unit.device());
             shown[variant] = {messagesShown_.begin(), messagesShown_.end()};

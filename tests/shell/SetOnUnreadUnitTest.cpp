@@ -6,6 +6,7 @@
 // disabled: a Set that quietly does nothing leaves the operator believing
 // the unit took the values.
 #include "MainWindowFixture.h"
+#include "WalkAnswerer.h"
 #include "PageWalk.h"
 
 #include "frames/TDevMange.h"
@@ -55,35 +56,6 @@ const SetStillToMend* StillToMend(int kind, const std::string& fault)
             return &known;
     return nullptr;
 }
-
-// Counts the boxes shown; accepts every dialog (a progress dialog runs its
-// job to its end), cancels file dialogs.
-class CountingAnswerer : public DialogAnswerer {
-public:
-    CountingAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
-    ~CountingAnswerer() override { SetDialogAnswerer(previous_); }
-
-    QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
-    {
-        ++messages;
-        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})
-            if (request.buttons & b)
-                return b;
-        return QMessageBox::Cancel;
-    }
-    int answerModal(QDialog& dialog) override
-    {
-        if (qobject_cast<TimedProgressDialog*>(&dialog))
-            return RunUntilClosed(dialog);
-        return QDialog::Accepted;
-    }
-    QString answerFile(const FileDialogRequest&) override { return {}; }
-
-    int messages = 0;
-
-private:
-    DialogAnswerer* previous_ = nullptr;
-};
 
 class SetOnUnreadUnit : public MainWindowFixture {
 protected:
@@ -213,7 +185,7 @@ protected:
         return faults;
     }
 
-    CountingAnswerer answers_;
+    WalkAnswerer answers_{WalkAnswerer::Agree};
     const ShortWaitScope shortWaits_{kGuardWaitMs};
     const std::map<int, UnitProfile> emulated_ = EmulatedProfilesByKind();
     FakeDevice silent_{"127.0.0.3"};

@@ -1,0 +1,61 @@
+#pragma once
+// Answers every dialog a walk over the pages opens, while it lives: a
+// progress dialog runs its job to its end, a file dialog is cancelled. A
+// walk that presses writes agrees to each box and dialog; one that only
+// looks declines them. It counts the boxes and may keep their texts.
+//
+//   const WalkAnswerer answers(WalkAnswerer::Agree, &texts);
+#include "platform/DialogGate.h"
+#include "support/qt/RunUntilClosed.h"
+#include "widgets/progress/TimedProgressDialog.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace vek::test {
+
+class WalkAnswerer : public DialogAnswerer {
+public:
+    enum Answer { Agree, Decline };
+
+    explicit WalkAnswerer(Answer answer, std::vector<QString>* shown = nullptr)
+        : answer_(answer), previous_(CurrentDialogAnswerer()), shown_(shown)
+    {
+        SetDialogAnswerer(this);
+    }
+    ~WalkAnswerer() override { SetDialogAnswerer(previous_); }
+    WalkAnswerer(const WalkAnswerer&) = delete;
+    WalkAnswerer& operator=(const WalkAnswerer&) = delete;
+
+    QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
+    {
+        ++messages;
+        if (shown_)
+            shown_->push_back(request.text);
+        const bool agree = answer_ == Agree;
+        const auto order = agree ? std::initializer_list<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok}
+                                 : std::initializer_list<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::No,
+                                                                                      QMessageBox::Cancel};
+        for (QMessageBox::StandardButton b : order)
+            if (request.buttons & b)
+                return b;
+        return agree ? QMessageBox::Cancel : QMessageBox::NoButton;
+    }
+    int answerModal(QDialog& dialog) override
+    {
+        if (qobject_cast<TimedProgressDialog*>(&dialog))
+            return RunUntilClosed(dialog);
+        return answer_ == Agree ? QDialog::Accepted : QDialog::Rejected;
+    }
+    QString answerFile(const FileDialogRequest&) override { return {}; }
+
+    int messages = 0;
+
+private:
+    Answer answer_;
+    DialogAnswerer* previous_;
+    std::vector<QString>* shown_;
+};
+
+}  // namespace vek::test
