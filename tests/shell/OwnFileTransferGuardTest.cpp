@@ -10,6 +10,8 @@
 
 #include "ShellFiles.h"
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
+#include "devices/mux/EnMulMultiplexPart.h"
+#include "devices/mux/EnMulProgramPage.h"
 #include "devices/mux/TfmDs3QamModulator.h"
 #include "devices/mux/TfmEnMulPage.h"
 #include "devices/mux/TfmEnParams.h"
@@ -18,11 +20,13 @@
 #include "devices/mux/TransMuxTimeout.h"
 #include "pages/PageHostDouble.h"
 #include "pages/TfmEnc4in1Page.h"
+#include "pages/TfmQamPage.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/Enc4in1EncoderUnit.h"
 #include "support/emulator/EnMulUnit.h"
+#include "support/emulator/FirstGenQamUnit.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
 
@@ -211,6 +215,8 @@ public:
         frame.LoadCaptions();
         ShortenWaits(frame.Block());
         frame.autoTimeoutMs = kWaitMs;
+        // The input list's wait is the operator's Timeout edit, in seconds.
+        frame.multiplex->mux->edtTimeout->setText(QString::number(kWaitMs / 1000));
     }
     HeadEndUnit& Unit() override { return unit_; }
     void Read() override { page_.Frame()->ReadAll(); }
@@ -232,6 +238,32 @@ private:
     HeadEndUnit unit_;
     SelectionDouble selection_;
     TfmEnMulPage page_;
+};
+
+class QamRig : public Rig {
+public:
+    explicit QamRig(int variant) : unit_(Variant(FirstGenQamUnit(state_), variant))
+    {
+        host_.node = {true, 3, unit_.ip(), unit_.port()};
+        page_.SetHost(&host_);
+        page_.SetWaits({kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs});
+        page_.RunHook(PageHook::SetQamAddress, {});
+    }
+    HeadEndUnit& Unit() override { return unit_; }
+    void Read() override { page_.BitBtn34Click(); }
+    void Edit() override { page_.Edit42->setText(QStringLiteral("0.3")); }
+    Bytes Held() override
+    {
+        std::lock_guard lock(state_->mutex);
+        return state_->block;
+    }
+    TMainPage* Page() override { return &page_; }
+
+private:
+    std::shared_ptr<FirstGenQamState> state_ = FirstGenQamState::Plausible();
+    HeadEndUnit unit_;
+    PageHostDouble host_;
+    TfmQam page_;
 };
 
 // The toolbar's commands, reaching only the rig's frame or page.
@@ -379,6 +411,11 @@ TEST(OwnFileTransferGuard, FourInOneEncoderFile)
 TEST(OwnFileTransferGuard, EncoderMultiplexerFile)
 {
     GuardFiles({"encoder multiplexer", 13, [](int v) { return std::make_unique<EnMulRig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, FirstGenerationQamModulatorFile)
+{
+    GuardFiles({"first-generation QAM modulator", 3, [](int v) { return std::make_unique<QamRig>(v); }});
 }
 
 }  // namespace own_file_guard
