@@ -9,6 +9,7 @@
 // whether a control is enabled. What (b) shows and (a) does not was left by
 // the working unit.
 #include "MainWindowFixture.h"
+#include "WalkAnswerer.h"
 #include "PageLooks.h"
 #include "PageWalk.h"
 
@@ -44,34 +45,6 @@ namespace {
 
 // What a tab shows, by control; every tab by the tabs it lies on.
 using TabLooks = std::map<QString, std::map<QString, QString>>;
-
-// Answers every box with OK or No and closes every dialog but a progress
-// dialog, which runs its job: both windows see the same answers.
-class ClosingAnswerer : public DialogAnswerer {
-public:
-    ClosingAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
-    ~ClosingAnswerer() override { SetDialogAnswerer(previous_); }
-    ClosingAnswerer(const ClosingAnswerer&) = delete;
-    ClosingAnswerer& operator=(const ClosingAnswerer&) = delete;
-
-    QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
-    {
-        for (QMessageBox::StandardButton b : {QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel})
-            if (request.buttons & b)
-                return b;
-        return QMessageBox::NoButton;
-    }
-    int answerModal(QDialog& dialog) override
-    {
-        if (qobject_cast<TimedProgressDialog*>(&dialog))
-            return RunUntilClosed(dialog);
-        return QDialog::Rejected;
-    }
-    QString answerFile(const FileDialogRequest&) override { return {}; }
-
-private:
-    DialogAnswerer* previous_;
-};
 
 // The buttons that read the unit: Get, Read, Refresh.
 bool ReadsTheUnit(const QAbstractButton& button)
@@ -326,7 +299,6 @@ const std::vector<StillToMend> kStillToMend = {
     {0x71, "lblAudioBitRate|lblAudioInputPort|lblMax|lblMin|lblVideoBrightness|lblVideoContrast|lblVideoHue|lblVideoSaturation|rgResolution|rgVideoFieldMode",
      "the channel pages' input mode and version"},
     {0x72, "QLabel|lblIp|lblPort", "the IP rows' enabled state"},
-    {0x79, "chbEnableAIpOut|chbEnableBIpOut", "the IP outputs"},
 };
 
 // A control's name without its place: "lblMax#3" and "shpOverflow2" are
@@ -392,7 +364,7 @@ std::vector<std::string> Differences(int kind, const TabLooks& fresh, const TabL
 TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
 {
     const ShortWaitScope shortWaits(kGuardWaitMs);
-    const ClosingAnswerer answers;
+    const WalkAnswerer answers(WalkAnswerer::Decline);
     // The silent unit answers the monitor, so its page reads and polls it as it would a working one.
     const SilentUnitOnline online(silent_.ip(), kind());
     const TabLooks fresh = freshStart();
