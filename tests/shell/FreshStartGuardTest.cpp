@@ -298,7 +298,6 @@ const std::vector<StillToMend> kStillToMend = {
     {0x4E, "cbsrc_interface|shpOverflow|shpTsLocked", "the tuner lamps and input kind"},
     {0x71, "lblAudioBitRate|lblAudioInputPort|lblMax|lblMin|lblVideoBrightness|lblVideoContrast|lblVideoHue|lblVideoSaturation|rgResolution|rgVideoFieldMode",
      "the channel pages' input mode and version"},
-    {0x72, "QLabel|lblIp|lblPort", "the IP rows' enabled state"},
 };
 
 // A control's name without its place: "lblMax#3" and "shpOverflow2" are
