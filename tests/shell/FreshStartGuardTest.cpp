@@ -9,7 +9,6 @@
 // whether a control is enabled. What (b) shows and (a) does not was left by
 // the working unit.
 #include "MainWindowFixture.h"
-#include "WalkAnswerer.h"
 #include "PageLooks.h"
 #include "PageWalk.h"
 
@@ -45,6 +44,34 @@ namespace {
 
 // What a tab shows, by control; every tab by the tabs it lies on.
 using TabLooks = std::map<QString, std::map<QString, QString>>;
+
+// Answers every box with OK or No and closes every dialog but a progress
+// dialog, which runs its job: both windows see the same answers.
+class ClosingAnswerer : public DialogAnswerer {
+public:
+    ClosingAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
+    ~ClosingAnswerer() override { SetDialogAnswerer(previous_); }
+    ClosingAnswerer(const ClosingAnswerer&) = delete;
+    ClosingAnswerer& operator=(const ClosingAnswerer&) = delete;
+
+    QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
+    {
+        for (QMessageBox::StandardButton b : {QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel})
+            if (request.buttons & b)
+                return b;
+        return QMessageBox::NoButton;
+    }
+    int answerModal(QDialog& dialog) override
+    {
+        if (qobject_cast<TimedProgressDialog*>(&dialog))
+            return RunUntilClosed(dialog);
+        return QDialog::Rejected;
+    }
+    QString answerFile(const FileDialogRequest&) override { return {}; }
+
+private:
+    DialogAnswerer* previous_;
+};
 
 // The buttons that read the unit: Get, Read, Refresh.
 bool ReadsTheUnit(const QAbstractButton& button)
@@ -295,7 +322,6 @@ const std::vector<StillToMend> kStillToMend = {
     {0x01, "Edit|Label|ScrollBar|rbItem", "the first-generation encoder's values, ranges and mode"},
     {0x11, "cbAsiToE1Ch|cbE1ToAsiCh|shpAsiLock|shpE1H1Lock|shpE1H2Lock|shpE1H3Lock|shpE1H4Lock",
      "the E1 routes and lock lamps"},
-    {0x4E, "cbsrc_interface|shpOverflow|shpTsLocked", "the tuner lamps and input kind"},
     {0x71, "lblAudioBitRate|lblAudioInputPort|lblMax|lblMin|lblVideoBrightness|lblVideoContrast|lblVideoHue|lblVideoSaturation|rgResolution|rgVideoFieldMode",
      "the channel pages' input mode and version"},
 };
@@ -363,7 +389,7 @@ std::vector<std::string> Differences(int kind, const TabLooks& fresh, const TabL
 TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
 {
     const ShortWaitScope shortWaits(kGuardWaitMs);
-    const WalkAnswerer answers(WalkAnswerer::Decline);
+    const ClosingAnswerer answers;
     // The silent unit answers the monitor, so its page reads and polls it as it would a working one.
     const SilentUnitOnline online(silent_.ip(), kind());
     const TabLooks fresh = freshStart();
