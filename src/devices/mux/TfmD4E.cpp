@@ -4,6 +4,7 @@
 #include "core/FourTunerTransMux.h"
 #include "devices/mux/TransMuxControls.h"
 #include "devices/mux/TransMuxStreamIds.h"
+#include "frames/BuiltLooks.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -139,6 +140,10 @@ QWidget* TfmD4E::BuildOutTab()
         box->hide();
     }
 
+    std::vector<TYesNoShape*> channelLamps(tsLockedLamps.begin(), tsLockedLamps.end());
+    channelLamps.insert(channelLamps.end(), overflowLamps.begin(), overflowLamps.end());
+    builtLamps_ = ShowAsBuiltForAnotherUnit(Views(), {.lamps = channelLamps});
+
     auto* page = new QVBoxLayout(out);
     page->addWidget(PnlInStatus);
     page->addWidget(gbQam);
@@ -194,6 +199,8 @@ void TfmD4E::LoadInputCaptions()
     pgcInOut->setCurrentIndex(0);
     pgcTuner->setCurrentIndex(0);
     FillCombo(cbsrc_interface, {{0, "ASI"}, {1, "IP"}, {2, "DVB-C"}, {3, "DVB-S"}, {4, "DVB-S2"}, {5, "DVB-T"}});
+    // Shown from the types the unit read, never written back.
+    builtInput_ = ShowAsBuiltForAnotherUnit(Views(), {.choices = {cbsrc_interface}});
     FillCombo(cbConstellation, {{0, "16 QAM"}, {1, "32 QAM"}, {2, "64 QAM"}, {3, "128 QAM"}, {4, "256 QAM"}});
     FillCombo(cbbandwith, {{1, "6MHz"}, {0, "8MHz"}});
     ValueItems(cbbandwith).selectQuietly(0);

@@ -6,6 +6,7 @@
 // poll lights the inputs' lock, TS lock and overflow lamps and moves every
 // panel's level gauges. TS id and network id read and write in hexadecimal.
 #include "devices/mux/TfmD85.h"
+#include "frames/UnitViews.h"
 #include "widgets/TunerSlot.h"
 
 #include <array>
@@ -59,6 +60,8 @@ private:
     // The poll's own copy: the block Set writes stays as Get read it.
     BlockBinding statusBlock_;
     int bitrateWaitMs_ = 100;
+    UnitView builtLamps_;   // the channel lamps as built, for another unit
+    UnitView builtInput_;   // the input kind as captioned, for another unit
 };
 
 const TransMuxProfile& D4EProfile();

@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "core/IpGatewayReplies.h"
 #include "core/MessageCatalog.h"
+#include "frames/BuiltLooks.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
@@ -188,6 +189,12 @@ void TfmD72::LoadCaptions()
     pgc->setCurrentIndex(0);
     loaded_ = true;
     cbIpEnable9Click();
+    // The boxes show unknown for another unit without their handler: the
+    // rows go back to how a page that read nothing shows them.
+    std::vector<QWidget*> rows;
+    for (int i = 0; i < kOutputs; ++i)
+        rows.insert(rows.end(), {lblIp[i], lblPort[i], edtPort[i], ipOutput[i]});
+    builtRows_ = ShowAsBuiltForAnotherUnit(Views(), {.layout = rows});
 }
 
 void TfmD72::cbIpEnable9Click()

@@ -5,6 +5,7 @@
 // the twelve output bitrates and their total.
 // The controls wait for the frame's first use (see TfmDev).
 #include "frames/TfmBlockFrame.h"
+#include "frames/UnitViews.h"
 
 #include <array>
 #include <deque>
@@ -80,6 +81,7 @@ private:
     std::deque<int> labels_;
     int counter_ = 0;
     bool loaded_ = false;
+    UnitView builtRows_;  // the IP rows enabled as captioned, for another unit
 };
 
 }  // namespace vek

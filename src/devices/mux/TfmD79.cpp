@@ -238,8 +238,7 @@ void TfmD79::btnGetClick()
 {
     TfmMul12In2Out::btnGetClick();
     // The panels follow the boxes as read.
-    for (IpOutControls& c : ipOut)
-        emit c.chbEnable->clicked(c.chbEnable->isChecked());
+    FollowIpOutSwitches();
 }
 
 void TfmD79::btnRefreshInputClick()

@@ -101,6 +101,13 @@ BoundField Mul12AddressText(TIPEdit* edit)
         });
 }
 
+void OpenIpOutRow(const TfmMul12In2Out::IpOutControls& c, bool on)
+{
+    for (QWidget* w : {c.pnlIp, static_cast<QWidget*>(c.lblPort), static_cast<QWidget*>(c.edtPort),
+                       static_cast<QWidget*>(c.address)})
+        w->setEnabled(on);
+}
+
 QTreeWidget* Mul12Tree(const char* name)
 {
     auto* tree = Named(new QTreeWidget, name);
@@ -246,11 +253,7 @@ void TfmMul12In2Out::BuildChannelPage()
         ipRows->addWidget(c.pnlIp, i, 1);
         ipRows->addWidget(c.lblPort, i, 2);
         ipRows->addWidget(c.edtPort, i, 3);
-        connect(c.chbEnable, &QCheckBox::clicked, this, Guarded([c](bool on) {
-                    for (QWidget* w : {c.pnlIp, static_cast<QWidget*>(c.lblPort), static_cast<QWidget*>(c.edtPort),
-                                       static_cast<QWidget*>(c.address)})
-                        w->setEnabled(on);
-                }));
+        connect(c.chbEnable, &QCheckBox::clicked, this, Guarded([c](bool on) { OpenIpOutRow(c, on); }));
     }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lblTimeOut);
@@ -794,6 +797,14 @@ void TfmMul12In2Out::btnGetClick()
         ipOutItems_[i]->address.Get();
         ipOutItems_[i]->port.Get();
     }
+}
+
+void TfmMul12In2Out::FollowIpOutSwitches()
+{
+    // Not through the switch's click: that stands for the operator's choice
+    // and would take an unknown switch for an answer.
+    for (const IpOutControls& c : ipOut)
+        OpenIpOutRow(c, c.chbEnable->checkState() != Qt::Unchecked);
 }
 
 void TfmMul12In2Out::btnSetClick()

@@ -177,6 +177,10 @@ protected:
     // parameters, where a derived frame may add settings of its own.
     QBoxLayout* EditorRow() const { return editorRow_; }
 
+    // Each IP output's address and port open while its switch shows on or
+    // unknown, as the operator's click on the switch opens them.
+    void FollowIpOutSwitches();
+
     // After a handler that wrote to the unit.
     virtual void UnitChanged() {}
     // Reads the unit when an online unit's page is activated.

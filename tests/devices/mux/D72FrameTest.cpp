@@ -124,6 +124,23 @@ TEST_F(D72FrameTest, AMissingReadKeepsEverythingAndSetStaysShut)
     EXPECT_FALSE(frame.btnSet->isEnabled());
 }
 
+TEST_F(D72FrameTest, AnotherUnitOpensEveryRowAsAPageThatReadNothing)
+{
+    frame.btnGet->click();
+    ASSERT_FALSE(outputEditable(5)) << "the emulated unit disables output 6";
+    frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
+    EXPECT_FALSE(outputEditable(5));
+
+    // The boxes show unknown for another unit; its rows look as captioned.
+    frame.SetAddress(unit.ip(), unit.port() + 1);
+    TfmD72 fresh{nullptr};
+    fresh.LoadCaptions();
+    for (int i = 0; i < TfmD72::kOutputs; ++i) {
+        EXPECT_EQ(frame.cbIpEnable[i]->checkState(), Qt::PartiallyChecked) << "output " << i + 1;
+        EXPECT_EQ(outputEditable(i), fresh.lblIp[i]->isEnabled()) << "output " << i + 1;
+    }
+}
+
 TEST_F(D72FrameTest, UncheckingAnOutputDisablesOnlyItsRow)
 {
     frame.cbIpEnable[4]->setChecked(false);

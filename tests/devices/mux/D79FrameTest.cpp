@@ -138,6 +138,22 @@ TEST_F(D79FrameTest, GetsWithoutReplyKeepTheControlsAndLeaveSetClosed)
     EXPECT_TRUE(received().empty());
 }
 
+TEST_F(D79FrameTest, AnUnansweredIpOutputGetOnAnotherUnitLeavesTheSwitchesUnknown)
+{
+    frame.btnGet->click();
+    ASSERT_EQ(frame.ipOut[0].chbEnable->checkState(), Qt::Checked);
+    frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
+    EXPECT_EQ(frame.ipOut[0].chbEnable->checkState(), Qt::Checked);
+
+    frame.SetAddress(unit.ip(), unit.port() + 1);
+    unit.SetSilent(true);
+    frame.SetD79ItemTimeouts(30, 30);
+    frame.btnGet->click();
+    // No reply stands for no operator's click: neither switch turns on.
+    for (const TfmMul12In2Out::IpOutControls& c : frame.ipOut)
+        EXPECT_EQ(c.chbEnable->checkState(), Qt::PartiallyChecked) << c.chbEnable->objectName().toStdString();
+}
+
 TEST_F(D79FrameTest, ARouteChangeWritesExactly1536BytesClosedByTheirCrc)
 {
     struct Case {

@@ -168,6 +168,38 @@ TEST_F(FourTunerTransmuxTest, PollLightsLampsAndMovesGaugesWithoutTouchingTheBlo
     EXPECT_EQ(frame.overflowLamps[0]->brushColor(), QColor(Qt::red));
 }
 
+TEST_F(FourTunerTransmuxTest, AnotherUnitShowsTheChannelLampsAndInputKindAsAFreshPage)
+{
+    Bytes polled = FourTunerTransmuxBlock();
+    polled[104] = 0x0F;
+    polled[112] = 1;
+    polled[116] = 1;
+    Bytes reply = B({0x47, 0x4E, 0x03});
+    reply.insert(reply.end(), polled.begin(), polled.end());
+    unit.AnswerAlso(B({0x47, 0x4E, 0x03}), reply);
+    frame.RefreshStatus();
+    ASSERT_EQ(frame.overflowLamps[0]->brushColor(), QColor(Qt::red));
+    ASSERT_EQ(frame.cbsrc_interface->currentText(), "DVB-C");
+    frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
+    EXPECT_EQ(frame.overflowLamps[0]->brushColor(), QColor(Qt::red));
+    EXPECT_EQ(frame.cbsrc_interface->currentText(), "DVB-C");
+
+    // Another unit, which answers nothing the page asks on its selection.
+    unit.SetSilent(true);
+    frame.SetStatusWait(30);
+    frame.SetParameterTimeout(30);
+    selection.selectUnit(0x4E, unit.ip(), unit.port() + 1);
+    frame.SetAddress(unit.ip(), unit.port() + 1);
+    frame.RefreshStatus();
+    TfmD4E fresh{nullptr};
+    fresh.LoadCaptions();
+    for (std::size_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(frame.tsLockedLamps[c]->brushColor(), fresh.tsLockedLamps[c]->brushColor()) << "channel " << c + 1;
+        EXPECT_EQ(frame.overflowLamps[c]->brushColor(), fresh.overflowLamps[c]->brushColor()) << "channel " << c + 1;
+    }
+    EXPECT_EQ(frame.cbsrc_interface->currentIndex(), fresh.cbsrc_interface->currentIndex());
+}
+
 TEST_F(FourTunerTransmuxTest, MonitorTakesTheBitrateOfItsOwnReply)
 {
     frame.pgc->setCurrentWidget(frame.tabMonitor);
