@@ -321,8 +321,6 @@ struct StillToMend {
 const std::vector<StillToMend> kStillToMend = {
     {0x01, "Edit|Label|ScrollBar|rbItem", "the first-generation encoder's values, ranges and mode"},
     {0x4E, "cbsrc_interface|shpOverflow|shpTsLocked", "the tuner lamps and input kind"},
-    {0x71, "lblAudioBitRate|lblAudioInputPort|lblMax|lblMin|lblVideoBrightness|lblVideoContrast|lblVideoHue|lblVideoSaturation|rgResolution|rgVideoFieldMode",
-     "the channel pages' input mode and version"},
     {0x72, "QLabel|lblIp|lblPort", "the IP rows' enabled state"},
     {0x79, "chbEnableAIpOut|chbEnableBIpOut", "the IP outputs"},
 };
