@@ -293,10 +293,6 @@ struct StillToMend {
 };
 const std::vector<StillToMend> kStillToMend = {
     {0x01, "Edit|Label|ScrollBar|rbItem", "the first-generation encoder's values, ranges and mode"},
-    {0x11, "cbAsiToE1Ch|cbE1ToAsiCh|shpAsiLock|shpE1H1Lock|shpE1H2Lock|shpE1H3Lock|shpE1H4Lock",
-     "the E1 routes and lock lamps"},
-    {0x71, "lblAudioBitRate|lblAudioInputPort|lblMax|lblMin|lblVideoBrightness|lblVideoContrast|lblVideoHue|lblVideoSaturation|rgResolution|rgVideoFieldMode",
-     "the channel pages' input mode and version"},
 };
 
 // A control's name without its place: "lblMax#3" and "shpOverflow2" are

@@ -25,6 +25,11 @@ TfmD71::TfmD71(QWidget* owner)
         fields.push_back(Flag(449, chkFilterNullPkt));
         Block().SetFields(std::move(fields));
         Side().SetRows(SideRows());
+        // Another unit has told no identity yet: the gains take the range they were built with.
+        gainRangeAsBuilt_ = Views().Add([this] {
+            cachedIdentity_ = kNoIdentity;
+            SetAudioGainRange(false);
+        });
     });
 }
 
@@ -58,7 +63,7 @@ TfmD71Ch* TfmD71::ChannelPage(int channel) const { return static_cast<TfmD71Ch*>
 void TfmD71::SetActive(bool active)
 {
     // A unit seen anew gets its gain range whatever the last one had.
-    cachedIdentity_ = -1000;
+    cachedIdentity_ = kNoIdentity;
     TfmDev::SetActive(active);
     // The range comes before the gains it bounds.
     if (IsActive() && IsDeviceOnline())
@@ -91,7 +96,11 @@ void TfmD71::UpdateAudioGainRange()
     if (!identity || identity->typeCode == cachedIdentity_)
         return;
     cachedIdentity_ = identity->typeCode;
-    const bool wide = identity->typeCode >= kWideGainIdentity;
+    SetAudioGainRange(identity->typeCode >= kWideGainIdentity);
+}
+
+void TfmD71::SetAudioGainRange(bool wide)
+{
     const int min = wide ? 0 : -11;
     const int max = wide ? 16 : 11;
     for (int n = 0; n < kChannels; ++n) {

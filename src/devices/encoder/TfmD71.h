@@ -32,8 +32,12 @@ public:
 private:
     // Profile and level table, program numbers, then the four gains after the block.
     std::vector<SideRow> SideRows() const;
+    // wide: 0 to 16; else -11 to 11, as built.
+    void SetAudioGainRange(bool wide);
 
-    int cachedIdentity_ = -1000;
+    static constexpr int kNoIdentity = -1000;
+    int cachedIdentity_ = kNoIdentity;
+    UnitView gainRangeAsBuilt_;
 };
 
 TfmDev* CreateD71Frame(QWidget* owner);

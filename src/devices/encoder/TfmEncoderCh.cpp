@@ -1,6 +1,7 @@
 #include "devices/encoder/TfmEncoderCh.h"
 
 #include "core/MessageCatalog.h"
+#include "frames/BuiltLooks.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
@@ -288,6 +289,37 @@ void TfmEncoderCh::SetFieldModeTexts(std::initializer_list<const char*> texts)
     }
 }
 
+void TfmEncoderCh::ShowFieldModeCaptions()
+{
+    rgVideoFieldMode->setTitle(CatalogText(MsgId::VideoFieldMode));
+    if (member_.d71)
+        SetFieldModeTexts({"PAL", "NTSC"});
+    else
+        SetFieldModeTexts({"AUTO", "PAL", "NTSC"});
+}
+
+void TfmEncoderCh::EnableLowResolutions(bool enabled)
+{
+    for (int code : {2, 3})
+        if (QRadioButton* button = RadioButtonOfValue(rgResolution, code))
+            button->setEnabled(enabled);
+}
+
+void TfmEncoderCh::ShowAsBuiltForAnotherUnit(UnitViews& views)
+{
+    // Every control the input mode's rules enable or disable.
+    layoutAsBuilt_ = vek::ShowAsBuiltForAnotherUnit(
+        views, {.layout = {lblVideoBrightness, lblVideoContrast, lblVideoSaturation, lblVideoHue, pnlVideoBrightness,
+                           pnlVideoContrast, pnlVideoSaturation, pnlVideoHue, lblAudioSamplingFreq, lblAudioBitRate,
+                           lblAudioInputPort, cbAudioSamplingFreq, cbAudioBitRate, cbAudioInputPort, rgResolution,
+                           rgVideoFieldMode}});
+    // The resolution buttons and field mode captions come with the captions, after the build.
+    captionsAsBuilt_ = views.Add([this] {
+        EnableLowResolutions(true);
+        ShowFieldModeCaptions();
+    });
+}
+
 void TfmEncoderCh::ApplyInputModeRules()
 {
     const std::initializer_list<QWidget*> adjustments = {
@@ -301,28 +333,19 @@ void TfmEncoderCh::ApplyInputModeRules()
         for (QWidget* w : audioGroup)
             w->setEnabled(enabled);
     };
-    auto setLowResolutions = [&](bool enabled) {
-        for (int code : {2, 3})
-            if (QRadioButton* button = RadioButtonOfValue(rgResolution, code))
-                button->setEnabled(enabled);
-    };
     auto asFieldFrequency = [&] {
         rgVideoFieldMode->setTitle(QStringLiteral("field frequency"));
         SetFieldModeTexts({"50Hz", "60Hz"});
     };
 
-    setLowResolutions(true);
+    EnableLowResolutions(true);
     SetEnabled(adjustments, true);
     setAudio(true);
     if (member_.d71)
         cbAudioInputPort->setEnabled(false);
     rgResolution->setEnabled(true);
 
-    rgVideoFieldMode->setTitle(CatalogText(MsgId::VideoFieldMode));
-    if (member_.d71)
-        SetFieldModeTexts({"PAL", "NTSC"});
-    else
-        SetFieldModeTexts({"AUTO", "PAL", "NTSC"});
+    ShowFieldModeCaptions();
     rgVideoFieldMode->setEnabled(true);
 
     const int index = rgVideoInputMode->itemIndex();
@@ -336,7 +359,7 @@ void TfmEncoderCh::ApplyInputModeRules()
         break;
     case kYPbPr:
         asFieldFrequency();
-        setLowResolutions(false);
+        EnableLowResolutions(false);
         SetEnabled(adjustments, false);
         break;
     case kSdi:

@@ -9,6 +9,7 @@
 // travel outside the record, as the frame's side rows) and TfmD73Ch (program
 // number inside the record, IP output enable inverted).
 #include "frames/BlockBinding.h"
+#include "frames/UnitViews.h"
 
 #include <QWidget>
 
@@ -44,6 +45,10 @@ public:
     void rgVideoInputModeClick();
     void rgResolutionClick();
     void ApplyInputModeRules();
+    // From now on another unit shows the page's layout as built: no input
+    // mode's rules, the field mode's own captions. Register once the page is
+    // built, after the block that shows its record.
+    void ShowAsBuiltForAnotherUnit(UnitViews& views);
 
     QTabWidget* pgcParam;
     QWidget* tabVideo;
@@ -121,10 +126,14 @@ protected:
 private:
     void BuildLayout();
     void SetFieldModeTexts(std::initializer_list<const char*> texts);
+    void ShowFieldModeCaptions();
+    void EnableLowResolutions(bool enabled);
 
     Member member_;
     QWidget* systemExtras_;
     QWidget* audioExtras_;
+    UnitView layoutAsBuilt_;
+    UnitView captionsAsBuilt_;
 };
 
 // The 0x71 member.

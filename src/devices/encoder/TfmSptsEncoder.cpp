@@ -72,6 +72,7 @@ void TfmSptsEncoder::BuildCommonContent()
         tabLayout->addWidget(pages_[n]);
         pgc->addTab(tabCH[n], QString());
         lblCh[n] = Named(new QLabel, kLabelNames[n]);
+        pages_[n]->ShowAsBuiltForAnotherUnit(Views());
     }
 
     Chart1->leftAxis()->setRange(-5, 70);  // Mbps

@@ -3,6 +3,8 @@
 #include "devices/modulator/ModulatorRegistrations.h"
 
 #include "core/MessageCatalog.h"
+#include "frames/BuiltLooks.h"
+#include "frames/SideValues.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TYesNoShape.h"
 #include "widgets/dialogs/DialogParts.h"
@@ -91,6 +93,10 @@ void TfmE1Adapter::BuildControls()
     for (int k = 0; k < kChannels; ++k)
         lamps.push_back({.byte = std::size_t(k + 1), .bit = LampBit::kAnyBit, .lamp = shpE1HLock[k]});
     lamps_.SetLamps(std::move(lamps), {.on = bgr::Green, .off = bgr::Red, .unknown = bgr::Red});
+    // Added after the kit's views, so these looks are the last word on a change of unit.
+    lampsAsBuilt_ = ShowAsBuiltForAnotherUnit(
+        Views(), {.lamps = {shpAsiLock, shpE1HLock[0], shpE1HLock[1], shpE1HLock[2], shpE1HLock[3]}});
+    switchesAsBuilt_ = Views().Add([this] { ShowSwitchesAsBuilt(); });
 
     std::vector<BoundField> asiToE1, e1ToAsi;
     for (int k = 0; k < kChannels; ++k) {
@@ -136,6 +142,16 @@ void TfmE1Adapter::RunChain(const std::array<QCheckBox*, kChannels>& boxes)
 {
     for (int k = 0; k + 1 < kChannels; ++k)
         ChainNext(boxes, k);
+}
+
+// Clear boxes of an unread block go back as nothing: Set waits for a Get of the new unit.
+void TfmE1Adapter::ShowSwitchesAsBuilt()
+{
+    for (const auto* boxes : {&cbAsiToE1Ch, &cbE1ToAsiCh}) {
+        for (QCheckBox* box : *boxes)
+            ShowValue(box, false);
+        RunChain(*boxes);
+    }
 }
 
 bool TfmE1Adapter::ReadUnit()

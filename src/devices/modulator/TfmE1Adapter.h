@@ -5,6 +5,7 @@
 // before it is: unchecking channel 1 clears and disables 2 to 4.
 // The controls wait for the frame's first use (see TfmDev).
 #include "frames/StatusLamps.h"
+#include "frames/UnitViews.h"
 #include "frames/TfmBlockFrame.h"
 
 #include <array>
@@ -43,8 +44,12 @@ private:
     // Channel k's box changed: the next channel follows it.
     static void ChainNext(const std::array<QCheckBox*, kChannels>& boxes, int k);
     static void RunChain(const std::array<QCheckBox*, kChannels>& boxes);
+    // Another unit: the switches and lamps as a page that never heard from a unit shows them.
+    void ShowSwitchesAsBuilt();
 
     StatusLamps lamps_;
+    UnitView switchesAsBuilt_;
+    UnitView lampsAsBuilt_;
 };
 
 

@@ -237,6 +237,53 @@ TEST_F(D71Test, TheIdentityWordSetsTheGainRangeOfAllFourPages)
     frame.SetActive(false);
 }
 
+// What the input mode and the identity lay out on a channel page: which
+// controls may be used, the field mode's captions, the gain's range.
+std::vector<std::string> LayoutOf(const TfmD71Ch& ch)
+{
+    QStringList looks;
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             ch.lblVideoBrightness, ch.lblVideoContrast, ch.lblVideoSaturation, ch.lblVideoHue, ch.pnlVideoBrightness,
+             ch.pnlVideoContrast, ch.pnlVideoSaturation, ch.pnlVideoHue, ch.lblAudioSamplingFreq, ch.lblAudioBitRate,
+             ch.lblAudioInputPort, ch.cbAudioSamplingFreq, ch.cbAudioBitRate, ch.cbAudioInputPort, ch.rgResolution,
+             ch.rgVideoFieldMode})
+        looks << w->objectName() + (w->isEnabled() ? " on" : " off");
+    for (int i = 0; i < ch.rgResolution->count(); ++i)
+        looks << ch.rgResolution->button(i)->text() + (ch.rgResolution->button(i)->isEnabled() ? " on" : " off");
+    looks << ch.rgVideoFieldMode->title();
+    for (int i = 0; i < ch.rgVideoFieldMode->count(); ++i)
+        looks << ch.rgVideoFieldMode->button(i)->text();
+    looks << QStringLiteral("gain %1..%2").arg(ch.scbAudio_gain->GetMin()).arg(ch.scbAudio_gain->GetMax());
+    std::vector<std::string> out;
+    for (const QString& look : looks)
+        out.push_back(look.toStdString());
+    return out;
+}
+
+TEST_F(D71Test, AnotherUnitLaysOutThePagesAsAFreshStartDoesAndTheSameUnitKeepsThem)
+{
+    TfmD71 fresh(nullptr);
+    fresh.SetAddress("127.0.0.9", unit.port());
+    fresh.LoadCaptions();
+
+    frame.UpdateAudioGainRange();  // the unit's identity opens the gain to 0..16
+    frame.btnGet->click();         // the unit's input modes set the rules
+    TfmD71Ch* ch2 = page(1);
+    ch2->rgVideoInputMode->setItemIndex(4);  // HDMI: the field mode reads as a frequency
+    ch2->rgVideoInputModeClick();
+    ASSERT_EQ(ch2->rgVideoFieldMode->title(), "field frequency");
+    std::vector<std::vector<std::string>> read;
+    for (int n = 0; n < 4; ++n)
+        read.push_back(LayoutOf(*page(n)));
+    frame.SetAddress(unit.ip(), unit.port());  // the same unit again: the layout stays
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(LayoutOf(*page(n)), read[std::size_t(n)]) << n;
+
+    frame.SetAddress("127.0.0.9", unit.port());
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(LayoutOf(*page(n)), LayoutOf(*fresh.ChannelPage(n))) << n;
+}
+
 TEST_F(D71Test, AGainTheBarCannotHoldIsUnknownWhicheverComesFirstRangeOrGain)
 {
     // The identity reply lost at activation: the bar keeps -11..11 and the

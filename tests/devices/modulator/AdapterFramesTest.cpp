@@ -4,6 +4,7 @@
 #include "devices/modulator/TfmE1Adapter.h"
 
 #include "frames/TDevMange.h"
+#include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/AdapterUnits.h"
@@ -134,6 +135,50 @@ TEST_F(E1AdapterTest, LampsFollowTheLockBytesTheReplyCarries)
     frame->RefreshStatus();
     EXPECT_EQ(frame->shpAsiLock->brushColor(), green);
     EXPECT_EQ(frame->shpE1HLock[0]->brushColor(), green);
+}
+
+// What a person reads on the page: each box's check state and whether it
+// may be used, each lamp's colour.
+std::vector<std::string> LooksOf(const TfmE1Adapter& page)
+{
+    std::vector<std::string> looks;
+    for (const auto* boxes : {&page.cbAsiToE1Ch, &page.cbE1ToAsiCh})
+        for (const QCheckBox* box : *boxes)
+            looks.push_back((box->objectName() + " " + QString::number(box->checkState()) +
+                             (box->isEnabled() ? "" : " disabled"))
+                                .toStdString());
+    looks.push_back(page.shpAsiLock->brushColor().name().toStdString());
+    for (const TYesNoShape* lamp : page.shpE1HLock)
+        looks.push_back(lamp->brushColor().name().toStdString());
+    return looks;
+}
+
+TEST_F(E1AdapterTest, AnotherUnitShowsThePageAsAFreshStartDoesAndTheSameUnitKeepsIt)
+{
+    FakeDevice silent("127.0.0.2");
+    const auto showSilent = [&](TfmE1Adapter& page) {
+        page.Block(0).Exchange().getTimeoutMs = 50;
+        page.Block(1).Exchange().getTimeoutMs = 50;
+        page.SetAddress(silent.ip(), silent.port());
+        DialogScript dialogs;  // "getting failure"
+        page.btnGetClick();
+    };
+    std::unique_ptr<TfmE1Adapter> fresh(static_cast<TfmE1Adapter*>(CreateE1AdapterFrame(nullptr)));
+    fresh->LoadCaptions();
+    showSilent(*fresh);
+
+    frame->btnGet->click();
+    frame->RefreshStatus();
+    const std::vector<std::string> read = LooksOf(*frame);
+    frame->SetAddress(unit.ip(), unit.port());  // the monitor re-activates the same unit
+    EXPECT_EQ(LooksOf(*frame), read);
+
+    showSilent(*frame);
+    EXPECT_EQ(LooksOf(*frame), LooksOf(*fresh));
+    EXPECT_FALSE(frame->btnSet->isEnabled());
+    frame->btnSetClick();
+    for (const auto& request : silent.received())
+        EXPECT_FALSE(request.bytes.size() > 2 && request.bytes[2] <= 0x01) << "Set sends nothing unread";
 }
 
 namespace {
