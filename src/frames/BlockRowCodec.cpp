@@ -73,8 +73,9 @@ void ParseHexBytesInto(const QString& typed, std::span<std::uint8_t> out)
 
 std::optional<int> SelectedListValue(QWidget* list)
 {
+    // A list shown a value it has no item for gives that value back.
     if (QComboBox* combo = Combo(list))
-        return combo->currentIndex() >= 0 ? std::optional<int>(ItemValue(combo)) : std::nullopt;
+        return KnownValue(combo);
     const int index = Radios(list)->itemIndex();
     return index >= 0 ? std::optional<int>(Radios(list)->itemValue(index)) : std::nullopt;
 }

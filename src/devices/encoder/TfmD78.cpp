@@ -580,9 +580,13 @@ void TfmD78::EnableTunerGroups()
 
 void TfmD78::ShowMirrors()
 {
-    edthardwareType->setText(cbhardwareType->currentText());
-    edttunerType->setText(cbtunerType->currentText());
-    edtprg_cnt->setText(cbprg_cnt->currentText());
+    // A list showing no item (a value it does not offer) reads "unknown".
+    const std::pair<QLineEdit*, QComboBox*> mirrors[] = {
+        {edthardwareType, cbhardwareType}, {edttunerType, cbtunerType}, {edtprg_cnt, cbprg_cnt}};
+    for (const auto& [mirror, list] : mirrors) {
+        mirror->setPlaceholderText(UnknownText());
+        mirror->setText(list->currentText());
+    }
 }
 
 void TfmD78::ShowNoUnit()
@@ -643,9 +647,9 @@ void TfmD78::ShowStatus(const Status& status)
     const std::vector<std::uint8_t>& block = status.block;
     ggeSignalStrenth->setValue(std::min<int>(block[92], 100));
     ggeSignalQuality->setValue(std::min<int>(block[93], 100));
-    ValueItems(cbhardwareType).selectQuietly(IndexOfValue(cbhardwareType, block[50]));
-    ValueItems(cbtunerType).selectQuietly(IndexOfValue(cbtunerType, block[48]));
-    ValueItems(cbprg_cnt).selectQuietly(IndexOfValue(cbprg_cnt, block[12] | (block[13] << 8)));
+    ShowValue(cbhardwareType, block[50]);
+    ShowValue(cbtunerType, block[48]);
+    ShowValue(cbprg_cnt, block[12] | (block[13] << 8));
     ShowMirrors();
     if (status.info)
         ShowCardStates(block[33], *status.info);
@@ -768,7 +772,7 @@ void TfmD78::SearchEnd()
     if (searchLast_) {
         ggeSignalStrenth->setValue(std::min<int>(searchLast_->strength, 100));
         ggeSignalQuality->setValue(std::min<int>(searchLast_->quality, 100));
-        ValueItems(cbprg_cnt).selectQuietly(IndexOfValue(cbprg_cnt, searchLast_->found));
+        ShowValue(cbprg_cnt, searchLast_->found);
         ShowMirrors();
     }
     btnGetClick();

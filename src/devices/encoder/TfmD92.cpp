@@ -322,8 +322,9 @@ std::vector<BoundField> TfmD92::ParamFields()
         // The volume's range follows the hardware, so this row comes before it.
         Coded(50, 1, [this](std::span<const std::uint8_t> b) { ShowHardware(b); },
               [this](std::span<std::uint8_t> b) {
-                  const int value = ItemValue(cbhardwareType);
-                  b[0] = value < 0 ? 0xFF : static_cast<std::uint8_t>(value);
+                  // A type the list has no item for goes back as the unit gave it.
+                  const std::optional<int> value = KnownValue(cbhardwareType);
+                  b[0] = value ? static_cast<std::uint8_t>(*value) : 0xFF;
               }),
         // The reset and search counters go back as read.
         Keep(51, 2),
@@ -462,7 +463,7 @@ void TfmD92::ShowHardware(std::span<const std::uint8_t> bytes)
         scbvolume->SetMax(64);
     else if (bytes[0] == kD92HardwareHd)
         scbvolume->SetMax(25);
-    ValueItems(cbhardwareType).selectQuietly(IndexOfValue(cbhardwareType, bytes[0]));
+    ShowValue(cbhardwareType, bytes[0]);
 }
 
 void TfmD92::ShowStatus(std::span<const std::uint8_t> block)
@@ -472,16 +473,20 @@ void TfmD92::ShowStatus(std::span<const std::uint8_t> block)
     ggeSignalStrenth->setValue(std::min<int>(block[92], 100));
     ggeSignalQuality->setValue(std::min<int>(block[93], 100));
     SetLampColor(shaTsLock, block[93] == 100 ? 1 : 0, bgr::Green, bgr::Red);
-    ValueItems(cbhardwareType).selectQuietly(IndexOfValue(cbhardwareType, block[50]));
-    ValueItems(cbtunerType).selectQuietly(IndexOfValue(cbtunerType, block[48]));
-    ValueItems(cbprg_cnt).selectQuietly(IndexOfValue(cbprg_cnt, block[12] | (block[13] << 8)));
+    ShowValue(cbhardwareType, block[50]);
+    ShowValue(cbtunerType, block[48]);
+    ShowValue(cbprg_cnt, block[12] | (block[13] << 8));
 }
 
 void TfmD92::ShowMirrors()
 {
-    edthardwareType->setText(cbhardwareType->currentText());
-    edttunerType->setText(cbtunerType->currentText());
-    edtprg_cnt->setText(cbprg_cnt->currentText());
+    // A list showing no item (a value it does not offer) reads "unknown".
+    const std::pair<QLineEdit*, QComboBox*> mirrors[] = {
+        {edthardwareType, cbhardwareType}, {edttunerType, cbtunerType}, {edtprg_cnt, cbprg_cnt}};
+    for (const auto& [mirror, list] : mirrors) {
+        mirror->setPlaceholderText(UnknownText());
+        mirror->setText(list->currentText());
+    }
 }
 
 void TfmD92::ShowNoUnit()
@@ -602,7 +607,7 @@ void TfmD92::btnsearchClick()
         return;
     ggeSignalStrenth->setValue(std::min<int>(last->strength, 100));
     ggeSignalQuality->setValue(std::min<int>(last->quality, 100));
-    ValueItems(cbprg_cnt).selectQuietly(IndexOfValue(cbprg_cnt, last->found));
+    ShowValue(cbprg_cnt, last->found);
     ShowMirrors();
 }
 

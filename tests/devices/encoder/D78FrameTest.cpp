@@ -277,7 +277,7 @@ TEST_F(D78Test, TheStatusShowsCardStatesGaugesAndTheTunerInUse)
         {0x0E, 2, "Unknown Conax", "Init Ok Irdeto", &TfmD78::gbDVBT},
         {0x00, 0, "Empty Conax", "Empty Irdeto", &TfmD78::gbDVBS},
         {0x05, 1, "Init ... Conax", "Init ... Irdeto", &TfmD78::gbDVBC},
-        {0x0B, 7, "Init Ok Conax", "Unknown Irdeto", &TfmD78::gbDVBS},  // an unknown tuner selects the first
+        {0x0B, 7, "Init Ok Conax", "Unknown Irdeto", &TfmD78::gbDVBT},  // a tuner the list lacks: terrestrial
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.states);
@@ -666,4 +666,52 @@ TEST_F(D78Test, AnotherUnitShowsNoneOfTheLastUnitsValuesAndGetsNoneOfThemWritten
     frame.btnsearch->click();
     EXPECT_TRUE(silent.device().received().empty());
     GetDevMange().Remove(silent.ip(), TfmD78::kTreeKind);
+}
+
+TEST_F(D78Test, AValueTheListsDoNotOfferShowsUnknownAndGoesBackAsTheUnitGaveIt)
+{
+    struct Case {
+        const char* name;
+        std::size_t offset;
+        int value;  // little-endian over width bytes
+        std::size_t width;
+        bool fromPoll;  // else from the Get
+    };
+    const Case cases[] = {
+        {"hardware type", 50, 0x77, 1, false},
+        {"tuner type", 48, 9, 1, false},
+        {"program count", 12, 1000, 2, false},
+        {"hardware type", 50, 0x77, 1, true},
+        {"tuner type", 48, 9, 1, true},
+        {"program count", 12, 1000, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.fromPoll ? " polled" : " read"));
+        const Bytes read = DecoderUnits::D78ParamBlock();
+        Bytes odd = read;
+        for (std::size_t i = 0; i < c.width; ++i)
+            odd[c.offset + i] = static_cast<std::uint8_t>(c.value >> (8 * i));
+        unitHolds(c.fromPoll ? read : odd);
+        frame.btnGet->click();
+        if (c.fromPoll) {
+            unitHolds(odd);
+            frame.RefreshStatus();
+        }
+        const std::pair<QLineEdit*, QComboBox*> shown = c.offset == 50 ? std::pair{frame.edthardwareType, frame.cbhardwareType}
+                                                        : c.offset == 48
+                                                            ? std::pair{frame.edttunerType, frame.cbtunerType}
+                                                            : std::pair{frame.edtprg_cnt, frame.cbprg_cnt};
+        EXPECT_EQ(shown.second->currentIndex(), -1);
+        EXPECT_EQ(shown.first->text(), "");
+        EXPECT_EQ(shown.first->placeholderText(), "unknown");
+
+        clearRequests();
+        frame.btnSet->click();
+        Bytes expected = read;
+        std::copy_n(odd.begin() + static_cast<std::ptrdiff_t>(c.offset), c.width,
+                    expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
+        expected[92] = expected[93] = 0;  // the gauges' bytes go out as 0
+        EXPECT_EQ(sent(0x12), expected);
+        unitHolds(read);
+    }
 }
