@@ -1,3 +1,4 @@
+#include "OfferedValueCases.h"
 #include "devices/encoder/TfmD92.h"
 
 #include "SptsEncoderFixture.h"
@@ -376,27 +377,10 @@ TEST_F(D92Test, ASearchThatWasNotSentDoesNotPoll)
 
 TEST_F(D92Test, AValueTheListsDoNotOfferShowsUnknownAndGoesBackAsTheUnitGaveIt)
 {
-    struct Case {
-        const char* name;
-        std::size_t offset;
-        int value;  // little-endian over width bytes
-        std::size_t width;
-        bool fromPoll;  // else from the Get
-    };
-    const Case cases[] = {
-        {"hardware type", 50, 0x77, 1, false},
-        {"tuner type", 48, 9, 1, false},
-        {"program count", 12, 1000, 2, false},
-        {"hardware type", 50, 0x77, 1, true},
-        {"tuner type", 48, 9, 1, true},
-        {"program count", 12, 1000, 2, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.fromPoll ? " polled" : " read"));
+    for (const OfferedValueCase& c : kValuesNoItemOffers) {
+        SCOPED_TRACE(c.Trace());
         Bytes read = TranscoderUnits::D92ParamBlock();
-        Bytes odd = read;
-        for (std::size_t i = 0; i < c.width; ++i)
-            odd[c.offset + i] = static_cast<std::uint8_t>(c.value >> (8 * i));
+        const Bytes odd = c.Into(read);
         unitHolds(kParamGet, c.fromPoll ? read : odd);
         frame.btnGet->click();
         if (c.fromPoll) {
