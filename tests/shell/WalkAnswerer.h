@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace vek::test {
@@ -33,11 +34,12 @@ public:
         ++messages;
         if (shown_)
             shown_->push_back(request.text);
+        static constexpr QMessageBox::StandardButton agreeing[] = {QMessageBox::Yes, QMessageBox::Ok};
+        static constexpr QMessageBox::StandardButton declining[] = {QMessageBox::Ok, QMessageBox::No,
+                                                                    QMessageBox::Cancel};
         const bool agree = answer_ == Agree;
-        const auto order = agree ? std::initializer_list<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok}
-                                 : std::initializer_list<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::No,
-                                                                                      QMessageBox::Cancel};
-        for (QMessageBox::StandardButton b : order)
+        for (QMessageBox::StandardButton b : agree ? std::span<const QMessageBox::StandardButton>(agreeing)
+                                                        : std::span<const QMessageBox::StandardButton>(declining))
             if (request.buttons & b)
                 return b;
         return agree ? QMessageBox::Cancel : QMessageBox::NoButton;
