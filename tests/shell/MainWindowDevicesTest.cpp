@@ -413,15 +413,21 @@ TEST_F(MainWindowDevices, VersionRowsAreAskedOnlyOfAnOnlineUnit)
         bool online;
         Bytes reply;  // empty: silent
         std::size_t sent;
-        QString hardware, software;
+        QString hardware, software, date;
     };
     const Case cases[] = {
-        {"online", true, B({0x47, 0x97, 0xAB, 0x3C, 0xFE}), 1, "A.B", "C.FE"},
-        {"online, short reply", true, B({0x47, 0x97, 0x20}), 1, "2.0", ""},
-        {"online, silent", true, {}, 1, "", ""},
-        {"offline", false, B({0x47, 0x97, 0x12, 0x01, 0x05}), 0, "", ""},
+        {"online", true, B({0x47, 0x97, 0xAB, 0x3C, 0xFE, 0x02, 0x01, 0x00, 0x00}), 1, "A.B", "C.FE",
+         "  VersionDate  258"},
+        {"online, short reply", true, B({0x47, 0x97, 0x20}), 1, "2.0", "", ""},
+        {"online, silent", true, {}, 1, "", "", ""},
+        {"offline", false, B({0x47, 0x97, 0x12, 0x01, 0x05}), 0, "", "", ""},
     };
     const DevNodeId point = w->Tree().addFreqPoint("P");
+    // Each unit follows one that gave all its versions: what it shows is its
+    // own, as in a window that opened it first.
+    FakeDevice dated;
+    dated.replyTo(B({0x47, 0x97}), B({0x47, 0x97, 0x12, 0x01, 0x05, 0x01, 0x02, 0x00, 0x00}));
+    const DevNodeId datedUnit = unitOn(dated, kProbeType, point, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeDevice dev;
@@ -429,11 +435,17 @@ TEST_F(MainWindowDevices, VersionRowsAreAskedOnlyOfAnOnlineUnit)
             dev.silentTo(B({0x47, 0x97}));
         else
             dev.replyTo(B({0x47, 0x97}), c.reply);
+        const DevNodeId unit = unitOn(dev, kProbeType, point, c.online);
         click(point);
-        click(unitOn(dev, kProbeType, point, c.online));
+        click(datedUnit);
+        ASSERT_EQ(w->PanelText(TForm1::kPanelVersionDate), "  VersionDate  513");
+        click(unit);
         EXPECT_EQ(dev.receivedCount(), c.sent);
         EXPECT_EQ(info(TForm1::kRowHardware), c.hardware);
         EXPECT_EQ(info(TForm1::kRowSoftware), c.software);
+        EXPECT_EQ(w->PanelText(TForm1::kPanelVersionDate).toStdString(), c.date.toStdString());
+        click(point);
+        EXPECT_EQ(w->PanelText(TForm1::kPanelVersionDate).toStdString(), "");
     }
 }
 

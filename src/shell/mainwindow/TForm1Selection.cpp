@@ -203,6 +203,10 @@ void TForm1::ApplySelectionPlan(const SelectionPlan& plan)
     }
     if (plan.row2Caption)
         ListView3->topLevelItem(kRowVersion)->setText(0, QtText(*plan.row2Caption));
+    // The date comes in the same reply as the hardware and software rows, so
+    // it goes with them: another unit never shows the last one's date.
+    if (plan.rows[kRowHardware])
+        SetPanelText(kPanelVersionDate, QString());
 }
 
 TTabSheet* TForm1::FirstGenSheet(FirstGenPage page)
