@@ -11,6 +11,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace vek;
@@ -32,6 +35,22 @@ UnitProfile ScramblerAcknowledgingAcPieces()
     });
     return p;
 }
+
+// Loses, on the way to the unit, every request that starts with the prefix.
+class LosesRequests : public RequestJudge {
+public:
+    explicit LosesRequests(Bytes prefix) : prefix_(std::move(prefix)) {}
+    RequestFate Judge(const Bytes& request, bool silent) override
+    {
+        if (silent)
+            return RequestFate::Silenced;
+        const bool lost = request.size() >= prefix_.size() && std::equal(prefix_.begin(), prefix_.end(), request.begin());
+        return lost ? RequestFate::RequestLost : RequestFate::Answered;
+    }
+
+private:
+    Bytes prefix_;
+};
 
 std::vector<Bytes> RequestsOfScrambler(HeadEndUnit& unit)
 {
@@ -81,7 +100,54 @@ TEST_F(StandAloneFileTest, ASavedUnitLoadsBackDatagramForDatagram)
     HeadEndUnit other{ScramblerAcknowledgingAcPieces()};
     address.Set(other.ip(), other.port());
     ASSERT_TRUE(file.Load(path("unit.cfg")));
-    EXPECT_EQ(RequestsOfScrambler(other), *records);
+    std::vector<Bytes> expected = *records;
+    expected.insert(expected.end(), {B({0x47, 0x40, 0x03}), B({0x47, 0x40, 0x05})});
+    EXPECT_EQ(RequestsOfScrambler(other), expected) << "the records, then the unit read again";
+}
+
+TEST_F(StandAloneFileTest, ALoadTheUnitDidNotTakeWholeIsToldAsAFailure)
+{
+    // Another unit's configuration and AC table, so that what a load leaves shows.
+    HeadEndUnit source{[] {
+        UnitProfile p = ScramblerAcknowledgingAcPieces();
+        p.variant = 1;
+        return p;
+    }()};
+    address.Set(source.ip(), source.port());
+    ASSERT_TRUE(file.Save(path("other.cfg")));
+    address.Set(unit.ip(), unit.port());
+
+    struct Case {
+        const char* name;
+        std::function<void(HeadEndUnit&, LosesRequests&)> fault;
+    };
+    const Case cases[] = {
+        {"the AC table's write never reaches the unit",
+         [](HeadEndUnit& u, LosesRequests& lose) { u.SetJudge(&lose); }},
+        {"the unit answers the configuration write but keeps its own",
+         [](HeadEndUnit& u, LosesRequests&) { u.AnswerAlso({0x47, 0x40, 0x04}, {0x47, 0x40, 0x04}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadEndUnit target{ScramblerAcknowledgingAcPieces()};
+        LosesRequests lose(B({0x47, 0x40, 0x06}));
+        c.fault(target, lose);
+        address.Set(target.ip(), target.port());
+        DialogScript dialogs;
+        EXPECT_FALSE(file.Load(path("other.cfg")));
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"}) << "the operator is told";
+        target.SetJudge(nullptr);
+    }
+}
+
+TEST_F(StandAloneFileTest, AFileWithoutRecordsSendsNothing)
+{
+    const Bytes magicOnly{0x02, 0x86, 0x84, 0x68};
+    ASSERT_TRUE(WriteFileReplacing(path("empty.cfg"), magicOnly.data(), magicOnly.size()));
+    DialogScript dialogs;
+    EXPECT_FALSE(file.Load(path("empty.cfg")));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"The file is empty; nothing was sent to the unit."});
+    EXPECT_EQ(unit.device().receivedCount(), 0u);
 }
 
 TEST_F(StandAloneFileTest, ADamagedFileSendsNothing)

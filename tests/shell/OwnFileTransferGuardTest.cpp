@@ -9,6 +9,7 @@
 #include "shell/mainwindow/DeviceCommands.h"
 
 #include "ShellFiles.h"
+#include "core/DeviceLink.h"
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
 #include "devices/mux/EnMulMultiplexPart.h"
 #include "devices/mux/EnMulProgramPage.h"
@@ -20,15 +21,22 @@
 #include "devices/mux/TransMuxTimeout.h"
 #include "pages/PageHostDouble.h"
 #include "pages/TfmEnc4in1Page.h"
+#include "pages/StandAloneScramblerAc.h"
+#include "pages/StandAloneScramblerConfig.h"
+#include "pages/StandAloneScramblerFile.h"
+#include "pages/StandAloneScramblerPrograms.h"
 #include "pages/TfmQamPage.h"
+#include "pages/TfmStandAloneScramblerPage.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/Enc4in1EncoderUnit.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/emulator/FirstGenQamUnit.h"
+#include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/RunUntilClosed.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,7 +134,19 @@ public:
     virtual Bytes Held() = 0;
     virtual TfmDev* Frame() { return nullptr; }
     virtual TMainPage* Page() { return nullptr; }
+    // The main window refreshes the page after a load, under the progress dialog.
+    virtual bool RefreshesAfterLoad() const { return false; }
 };
+
+// The unit's reply to one request, asked past the code under test.
+Bytes AskUnit(HeadEndUnit& unit, const Bytes& request)
+{
+    Bytes reply(2048, 0);
+    const int n = UdpRequestBuf(unit.ip(), unit.port(), request.data(), int(request.size()), reply.data(),
+                                int(reply.size()), kWaitMs);
+    reply.resize(n > 0 ? std::size_t(n) : 0);
+    return reply;
+}
 
 UnitProfile Variant(UnitProfile profile, int variant)
 {
@@ -266,6 +286,42 @@ private:
     TfmQam page_;
 };
 
+class ScramblerRig : public Rig {
+public:
+    explicit ScramblerRig(int variant) : unit_(Variant(StandAloneScramblerUnit(), variant))
+    {
+        // Offline: selecting the unit starts no status worker.
+        host_.node = {true, 8, unit_.ip(), unit_.port()};
+        host_.online = false;
+        page_.SetHost(&host_);
+        page_.Config()->Versions().timeoutMs = kWaitMs;
+        page_.RunHook(PageHook::ResetScramblerPage, {});
+        page_.File().replyTimeoutMs = kWaitMs;
+        ShortenWaits(page_.Config()->Block());
+        page_.Programs()->listTimeoutMs = kWaitMs;
+        page_.Ac().pieceTimeoutMs = kWaitMs;
+        page_.statusTimeoutMs = kWaitMs;
+    }
+    HeadEndUnit& Unit() override { return unit_; }
+    // The save reads the unit itself.
+    void Read() override {}
+    // The configuration block and the AC table (one datagram) as the unit answers them.
+    Bytes Held() override
+    {
+        Bytes held = AskUnit(unit_, {0x47, 0x40, 0x03});
+        const Bytes ac = AskUnit(unit_, {0x47, 0x40, 0x05});
+        held.insert(held.end(), ac.begin(), ac.end());
+        return held;
+    }
+    TMainPage* Page() override { return &page_; }
+    bool RefreshesAfterLoad() const override { return true; }
+
+private:
+    HeadEndUnit unit_;
+    PageHostDouble host_;
+    TfmStandAloneScramblerPage page_;
+};
+
 // The toolbar's commands, reaching only the rig's frame or page.
 class RigHost : public DeviceCommandHost {
 public:
@@ -295,6 +351,8 @@ QStringList RunFileCommand(Rig& rig, int kind, bool save, const QString& path, D
     RigHost host(rig);
     DeviceCommands commands(host, {.configFileTimeoutMs = kWaitMs}, [](int) {});
     dialogs.answerFile(path);
+    if (!save && rig.RefreshesAfterLoad())
+        dialogs.answerModal(RunUntilClosed);
     const SelectedNode selected{true, std::uint8_t(kind), rig.Unit().ip(), rig.Unit().port()};
     if (save)
         commands.LocalSave(selected);
@@ -416,6 +474,11 @@ TEST(OwnFileTransferGuard, EncoderMultiplexerFile)
 TEST(OwnFileTransferGuard, FirstGenerationQamModulatorFile)
 {
     GuardFiles({"first-generation QAM modulator", 3, [](int v) { return std::make_unique<QamRig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, StandAloneScramblerFile)
+{
+    GuardFiles({"stand-alone scrambler", 8, [](int v) { return std::make_unique<ScramblerRig>(v); }});
 }
 
 }  // namespace own_file_guard
