@@ -10,6 +10,7 @@
 
 #include "ShellFiles.h"
 #include "core/DeviceLink.h"
+#include "core/PageTimeouts.h"
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
 #include "devices/mux/EnMulMultiplexPart.h"
 #include "devices/mux/EnMulProgramPage.h"
@@ -20,7 +21,10 @@
 #include "devices/mux/TransMuxPrograms.h"
 #include "devices/mux/TransMuxTimeout.h"
 #include "pages/PageHostDouble.h"
+#include "pages/MuxPidPassSheet.h"
+#include "pages/MuxRemoteSettings.h"
 #include "pages/TfmEnc4in1Page.h"
+#include "pages/TfmMuxPage.h"
 #include "pages/StandAloneScramblerAc.h"
 #include "pages/StandAloneScramblerConfig.h"
 #include "pages/StandAloneScramblerFile.h"
@@ -33,6 +37,7 @@
 #include "support/emulator/Enc4in1EncoderUnit.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/emulator/FirstGenQamUnit.h"
+#include "support/emulator/SingleOutputMuxUnits.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
@@ -322,6 +327,60 @@ private:
     TfmStandAloneScramblerPage page_;
 };
 
+class MuxRig : public Rig {
+public:
+    // Another unit: other programs' names, rate, PID pass list and block.
+    explicit MuxRig(int variant) : unit_(SingleOutputMuxUnit(state_))
+    {
+        if (variant != 0) {
+            std::lock_guard lock(state_->mutex);
+            state_->channels[0][1].entry[20] = 'X';
+            state_->outputKbps = 38500;
+            state_->pidPass[2] = {0x01, 0x00, 0x31, 0x01, 0x31};
+            state_->auxBlock = {0x07, 0x08};
+        }
+        RunningPageTimeouts().out2MuxTimeoutMs = kWaitMs;
+        host_.node = {true, 2, unit_.ip(), unit_.port()};
+        page_.SetHost(&host_);
+        page_.SetTimings({kWaitMs, kWaitMs, kWaitMs, kWaitMs, 0, kWaitMs});
+        page_.TabSheet32->SetTimings({kWaitMs, kWaitMs});
+        page_.TabSheet35->SetReadTimeout(kWaitMs);
+        page_.RunHook(PageHook::MuxLayersToLayer1, {});
+    }
+    ~MuxRig() override { RunningPageTimeouts().out2MuxTimeoutMs = timeoutBefore_; }
+    HeadEndUnit& Unit() override { return unit_; }
+    // The save reads the unit itself.
+    void Read() override {}
+    Bytes Held() override
+    {
+        std::lock_guard lock(state_->mutex);
+        Bytes held;
+        for (int ch = 1; ch <= 8; ++ch) {
+            const Bytes list = state_->ListReply(0x08, ch);
+            held.insert(held.end(), list.begin(), list.end());
+        }
+        held.insert(held.end(), state_->route.begin(), state_->route.end());
+        const std::uint32_t kbps = state_->outputKbps;
+        held.insert(held.end(), {std::uint8_t(kbps >> 16), std::uint8_t(kbps >> 8), std::uint8_t(kbps),
+                                 std::uint8_t(state_->streamId >> 8), std::uint8_t(state_->streamId),
+                                 std::uint8_t(state_->sdtOn ? 1 : 0)});
+        for (const Bytes& list : state_->pidPass) {
+            held.push_back(std::uint8_t(list.size()));
+            held.insert(held.end(), list.begin(), list.end());
+        }
+        held.insert(held.end(), state_->auxBlock.begin(), state_->auxBlock.end());
+        return held;
+    }
+    TMainPage* Page() override { return &page_; }
+
+private:
+    int timeoutBefore_ = RunningPageTimeouts().out2MuxTimeoutMs;
+    std::shared_ptr<SingleOutputMuxState> state_ = SingleOutputMuxState::Plausible();
+    HeadEndUnit unit_;
+    PageHostDouble host_;
+    TfmMuxPage page_;
+};
+
 // The toolbar's commands, reaching only the rig's frame or page.
 class RigHost : public DeviceCommandHost {
 public:
@@ -479,6 +538,11 @@ TEST(OwnFileTransferGuard, FirstGenerationQamModulatorFile)
 TEST(OwnFileTransferGuard, StandAloneScramblerFile)
 {
     GuardFiles({"stand-alone scrambler", 8, [](int v) { return std::make_unique<ScramblerRig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, SingleOutputMultiplexerFile)
+{
+    GuardFiles({"single-output multiplexer", 2, [](int v) { return std::make_unique<MuxRig>(v); }});
 }
 
 }  // namespace own_file_guard
