@@ -19,6 +19,8 @@ constexpr std::uint8_t kScramblerAcWrite = 0x06;
 // The configuration block of four channels and of two, behind a 3-byte echo.
 constexpr std::size_t kScramblerFileBlockReplies[] = {3 + 520, 3 + 280};
 constexpr std::size_t kScramblerAcDatagram = 1006;
+// Where an AC datagram carries its piece index (from 0).
+constexpr std::size_t kScramblerAcIndexAt = 4;
 // Datagrams of no AC run a save passes over before it gives up.
 constexpr int kScramblerStrayLimit = 8;
 // Far above what a save writes (a block and at most 255 AC datagrams).
@@ -75,8 +77,10 @@ std::optional<std::vector<ScramblerFileRecord>> StandAloneScramblerFile::ReadUni
             break;
         }
         const ReplyBytes datagram(buffer.data(), static_cast<std::size_t>(got));
-        // A reply to the configuration read delivered again is no piece of the run.
-        if (!IsAcReply(datagram)) {
+        // A reply to the configuration read, or a piece delivered again, is
+        // no next piece of the run: the file's writes carry their index.
+        const std::size_t next = records.size() - 1;
+        if (!IsAcReply(datagram) || (datagram.size() > kScramblerAcIndexAt && datagram[kScramblerAcIndexAt] != next)) {
             if (++strays > kScramblerStrayLimit)
                 return std::nullopt;
             continue;

@@ -10,7 +10,7 @@
 // A save writes the file only once the unit gave all of it (the old file
 // stays otherwise); the AC table is asked once and its whole run recorded,
 // a run missing a datagram failing the save, a datagram of another command
-// (a reply delivered again) passed over. A load refuses a damaged or
+// or a piece delivered again passed over. A load refuses a damaged or
 // empty file before anything is sent, and is done only when the unit, read
 // again, holds every record of the file. Failures tell the operator.
 #include "core/ScramblerConfigFile.h"

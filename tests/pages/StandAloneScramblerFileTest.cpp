@@ -140,6 +140,44 @@ TEST_F(StandAloneFileTest, ALoadTheUnitDidNotTakeWholeIsToldAsAFailure)
     }
 }
 
+// Delivers the first datagram of each AC run twice before the rest.
+class RepeatsFirstAcPiece : public RequestJudge {
+public:
+    RequestFate Judge(const Bytes&, bool silent) override
+    {
+        return silent ? RequestFate::Silenced : RequestFate::Answered;
+    }
+    void Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& replies) override
+    {
+        if (request == B({0x47, 0x40, 0x05}) && !replies.empty())
+            replies.insert(replies.begin(), replies.front());
+    }
+};
+
+TEST_F(StandAloneFileTest, ASaveRecordsEachPieceOfTheAcTableOnceInItsPlace)
+{
+    // A table of two pieces.
+    Bytes table = StandAloneScramblerAcTable();
+    table.resize(1500, 0xFF);
+    UnitProfile p = StandAloneScramblerUnit();
+    p.responders.insert(p.responders.begin(), StandAloneScramblerAcResponder(table));
+    HeadEndUnit twoPieces(p);
+    RepeatsFirstAcPiece judge;
+    twoPieces.SetJudge(&judge);
+    address.Set(twoPieces.ip(), twoPieces.port());
+
+    ASSERT_TRUE(file.Save(path("two.cfg")));
+    twoPieces.SetJudge(nullptr);
+    std::vector<std::uint8_t> image;
+    ASSERT_TRUE(ReadWholeFile(path("two.cfg"), 1 << 20, image));
+    const auto records = ParseScramblerFile(image);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 3u);
+    EXPECT_EQ((*records)[1][4], 0);
+    EXPECT_EQ((*records)[2][4], 1) << "the second piece, not the first again";
+    EXPECT_EQ(Bytes((*records)[2].begin() + 6, (*records)[2].end()), Bytes(table.begin() + 1000, table.end()));
+}
+
 TEST_F(StandAloneFileTest, AFileWithoutRecordsSendsNothing)
 {
     const Bytes magicOnly{0x02, 0x86, 0x84, 0x68};
