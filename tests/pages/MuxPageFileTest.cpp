@@ -12,6 +12,7 @@
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRemoteSettings.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/TestWaits.h"
 #include "support/emulator/SingleOutputMuxUnits.h"
 #include "support/qt/DialogScript.h"
@@ -217,21 +218,6 @@ TEST_F(MuxPageFile, LoadReplaysTheImageInItsOrder)
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
 }
 
-// Loses, on the way to the unit, every request that starts with the prefix.
-class LoseRequestsFrom : public RequestJudge {
-public:
-    explicit LoseRequestsFrom(Bytes prefix) : prefix_(std::move(prefix)) {}
-    RequestFate Judge(const Bytes& request, bool silent) override
-    {
-        if (silent)
-            return RequestFate::Silenced;
-        return StartsWith(request, prefix_) ? RequestFate::RequestLost : RequestFate::Answered;
-    }
-
-private:
-    Bytes prefix_;
-};
-
 TEST_F(MuxPageFile, ALoadIsToldAsFailedUnlessTheUnitHoldsTheWholeFile)
 {
     page.RunHook(PageHook::SaveMuxFile, path("saved.bin"));
@@ -260,7 +246,7 @@ TEST_F(MuxPageFile, ALoadIsToldAsFailedUnlessTheUnitHoldsTheWholeFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         moveOn();
-        LoseRequestsFrom judge(c.lost);
+        PrefixLoss judge(c.lost);
         if (!c.lost.empty())
             unit.SetJudge(&judge);
         const std::size_t asked = dialogs.messages().size();

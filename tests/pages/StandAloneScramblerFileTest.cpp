@@ -4,6 +4,7 @@
 #include "core/ScramblerConfigFile.h"
 #include "frames/UnitAddress.h"
 #include "support/FakeDevice.h"
+#include "support/RequestsSent.h"
 #include "support/TestWaits.h"
 #include "support/emulator/StandAloneScramblerAc.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
@@ -11,7 +12,6 @@
 
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -35,22 +35,6 @@ UnitProfile ScramblerAcknowledgingAcPieces()
     });
     return p;
 }
-
-// Loses, on the way to the unit, every request that starts with the prefix.
-class LosesRequests : public RequestJudge {
-public:
-    explicit LosesRequests(Bytes prefix) : prefix_(std::move(prefix)) {}
-    RequestFate Judge(const Bytes& request, bool silent) override
-    {
-        if (silent)
-            return RequestFate::Silenced;
-        const bool lost = request.size() >= prefix_.size() && std::equal(prefix_.begin(), prefix_.end(), request.begin());
-        return lost ? RequestFate::RequestLost : RequestFate::Answered;
-    }
-
-private:
-    Bytes prefix_;
-};
 
 std::vector<Bytes> RequestsOfScrambler(HeadEndUnit& unit)
 {
@@ -119,18 +103,18 @@ TEST_F(StandAloneFileTest, ALoadTheUnitDidNotTakeWholeIsToldAsAFailure)
 
     struct Case {
         const char* name;
-        std::function<void(HeadEndUnit&, LosesRequests&)> fault;
+        std::function<void(HeadEndUnit&, PrefixLoss&)> fault;
     };
     const Case cases[] = {
         {"the AC table's write never reaches the unit",
-         [](HeadEndUnit& u, LosesRequests& lose) { u.SetJudge(&lose); }},
+         [](HeadEndUnit& u, PrefixLoss& lose) { u.SetJudge(&lose); }},
         {"the unit answers the configuration write but keeps its own",
-         [](HeadEndUnit& u, LosesRequests&) { u.AnswerAlso({0x47, 0x40, 0x04}, {0x47, 0x40, 0x04}); }},
+         [](HeadEndUnit& u, PrefixLoss&) { u.AnswerAlso({0x47, 0x40, 0x04}, {0x47, 0x40, 0x04}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HeadEndUnit target{ScramblerAcknowledgingAcPieces()};
-        LosesRequests lose(B({0x47, 0x40, 0x06}));
+        PrefixLoss lose(B({0x47, 0x40, 0x06}));
         c.fault(target, lose);
         address.Set(target.ip(), target.port());
         DialogScript dialogs;
