@@ -19,6 +19,10 @@ constexpr std::uint8_t kScramblerAcWrite = 0x06;
 // The configuration block of four channels and of two, behind a 3-byte echo.
 constexpr std::size_t kScramblerFileBlockReplies[] = {3 + 520, 3 + 280};
 constexpr std::size_t kScramblerAcDatagram = 1006;
+// Where an AC datagram carries its piece index (from 0).
+constexpr std::size_t kScramblerAcIndexAt = 4;
+// Datagrams of no AC run a save passes over before it gives up.
+constexpr int kScramblerStrayLimit = 8;
 // Far above what a save writes (a block and at most 255 AC datagrams).
 constexpr std::size_t kScramblerFileLargest = 1 << 20;
 
@@ -36,6 +40,11 @@ bool StandAloneScramblerFile::IsConfigReply(ReplyBytes reply) const
     const bool sized = std::find(std::begin(kScramblerFileBlockReplies), std::end(kScramblerFileBlockReplies),
                                  reply.size()) != std::end(kScramblerFileBlockReplies);
     return sized && reply[0] == 0x47 && reply[1] == family_ && reply[2] == kScramblerConfigRead;
+}
+
+bool StandAloneScramblerFile::IsAcReply(ReplyBytes reply) const
+{
+    return reply.size() >= 3 && reply[0] == 0x47 && reply[1] == family_ && reply[2] == kScramblerAcRead;
 }
 
 std::optional<std::vector<ScramblerFileRecord>> StandAloneScramblerFile::ReadUnit() const
@@ -60,6 +69,7 @@ std::optional<std::vector<ScramblerFileRecord>> StandAloneScramblerFile::ReadUni
         return std::nullopt;
     AcDownloadJoin run(kAcStandalonePieces);
     AcDownloadJoin::Step step = AcDownloadJoin::Step::NeedMore;
+    int strays = 0;
     while (step == AcDownloadJoin::Step::NeedMore) {
         const int got = socket.Recv(buffer.data(), static_cast<int>(kScramblerAcDatagram));
         if (got < 0) {
@@ -67,6 +77,14 @@ std::optional<std::vector<ScramblerFileRecord>> StandAloneScramblerFile::ReadUni
             break;
         }
         const ReplyBytes datagram(buffer.data(), static_cast<std::size_t>(got));
+        // A reply to the configuration read, or a piece delivered again, is
+        // no next piece of the run: the file's writes carry their index.
+        const std::size_t next = records.size() - 1;
+        if (!IsAcReply(datagram) || (datagram.size() > kScramblerAcIndexAt && datagram[kScramblerAcIndexAt] != next)) {
+            if (++strays > kScramblerStrayLimit)
+                return std::nullopt;
+            continue;
+        }
         step = run.Offer(datagram);
         if (step != AcDownloadJoin::Step::Failed)
             records.push_back(ScramblerWriteOf(datagram, kScramblerAcWrite));
@@ -101,28 +119,33 @@ bool StandAloneScramblerFile::Load(const std::string& path)
         TellScramblerFile(MsgId::FileOpenFail, parent_);
         return false;
     }
-    CUdpSocket socket;
-    if (!socket.Open(unit_.GetIp(), unit_.GetPort())) {
+    if (records->empty()) {
+        TellScramblerFile(MsgId::ConfigFileEmptyNotSent, parent_);
+        return false;
+    }
+    // The unit answers the AC pieces nothing, and an answer to the
+    // configuration write does not say it was taken: only the unit read
+    // again as a save reads it shows that it holds the whole file.
+    if (!SendRecords(*records) || ReadUnit() != records) {
         TellScramblerFile(MsgId::SettingFailure, parent_);
         return false;
     }
+    return true;
+}
+
+bool StandAloneScramblerFile::SendRecords(const std::vector<ScramblerFileRecord>& records) const
+{
+    CUdpSocket socket;
+    if (!socket.Open(unit_.GetIp(), unit_.GetPort()))
+        return false;
     socket.SetTimeout(replyTimeoutMs);
     std::vector<std::uint8_t> answer(kScramblerFileRecordLimit);
-    bool configAnswered = false;
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        const ScramblerFileRecord& record = (*records)[i];
-        if (socket.Send(record.data(), static_cast<int>(record.size())) != static_cast<int>(record.size())) {
-            TellScramblerFile(MsgId::SettingFailure, parent_);
+    for (const ScramblerFileRecord& record : records) {
+        if (socket.Send(record.data(), static_cast<int>(record.size())) != static_cast<int>(record.size()))
             return false;
-        }
-        // Each record waits for its answer; the unit answers the configuration write.
-        const int got = socket.Recv(answer.data(), static_cast<int>(answer.size()));
-        if (i == 0)
-            configAnswered = got >= 0;
-    }
-    if (!configAnswered) {
-        TellScramblerFile(MsgId::SettingFailure, parent_);
-        return false;
+        // Each record waits for its answer (or the wait) before the next
+        // goes: the unit takes one at a time. The answer itself says nothing.
+        socket.Recv(answer.data(), static_cast<int>(answer.size()));
     }
     return true;
 }

@@ -9,8 +9,10 @@
 //
 // A save writes the file only once the unit gave all of it (the old file
 // stays otherwise); the AC table is asked once and its whole run recorded,
-// a run missing a datagram failing the save. A load refuses a damaged file
-// before anything is sent. Failures tell the operator.
+// a run missing a datagram failing the save, a datagram of another command
+// or a piece delivered again passed over. A load refuses a damaged or
+// empty file before anything is sent, and is done only when the unit, read
+// again, holds every record of the file. Failures tell the operator.
 #include "core/ScramblerConfigFile.h"
 #include "frames/UnitAddress.h"
 
@@ -38,6 +40,9 @@ private:
     // unit did not give all of them.
     std::optional<std::vector<ScramblerFileRecord>> ReadUnit() const;
     bool IsConfigReply(ReplyBytes reply) const;
+    bool IsAcReply(ReplyBytes reply) const;
+    // Each record, one datagram each; false when one could not be sent.
+    bool SendRecords(const std::vector<ScramblerFileRecord>& records) const;
 
     const UnitAddress& unit_;
     std::uint8_t family_;

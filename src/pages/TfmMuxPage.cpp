@@ -769,20 +769,20 @@ void TfmMuxPage::SendOnly(const std::vector<std::uint8_t>& datagram)
         socket.Send(datagram.data(), int(datagram.size()));
 }
 
-void TfmMuxPage::SaveMuxFile(const QString& path)
+std::optional<MuxConfigImage> TfmMuxPage::ReadMuxImage(QString& refusal)
 {
     BitBtn45Click();
     if (!std::all_of(tableRead_.begin(), tableRead_.end(), [](bool read) { return read; })) {
-        ShowMessage(CatalogText(MsgId::ProgramListsNotAllReadNotSaved), this);
-        return;
+        refusal = CatalogText(MsgId::ProgramListsNotAllReadNotSaved);
+        return std::nullopt;
     }
     // The edits' start texts or another unit's values are no settings of this unit.
     const bool rateRead = TabSheet32->BitBtn6Click();
     const bool idRead = TabSheet32->BitBtn8Click();
     const bool sdtRead = TabSheet32->BitBtn18Click();
     if (!rateRead || !idRead || !sdtRead) {
-        ShowMessage(CatalogText(MsgId::MuxSettingsNotReadNothingSaved), this);
-        return;
+        refusal = CatalogText(MsgId::MuxSettingsNotReadNothingSaved);
+        return std::nullopt;
     }
 
     MuxConfigImage image;
@@ -798,18 +798,29 @@ void TfmMuxPage::SaveMuxFile(const QString& path)
     for (int ch = 1; ch <= kMuxChannels; ++ch) {
         auto list = ReadTail({0x47, 0x13, std::uint8_t(ch), 0x00}, 3, kMuxConfigPidPassBytes);
         if (!list) {
-            ShowMessage(CatalogFormat(MsgId::FmtChNoPidPassNotSaved, ch), this);
-            return;
+            refusal = CatalogFormat(MsgId::FmtChNoPidPassNotSaved, ch);
+            return std::nullopt;
         }
         image.pidPass[std::size_t(ch - 1)] = std::move(*list);
     }
     auto aux = ReadTail({0x47, 0x43, 0x11, 0x00}, 4, kMuxConfigAuxBytes);
     if (!aux) {
-        ShowMessage(CatalogText(MsgId::NoAuxBlockNotSaved), this);
-        return;
+        refusal = CatalogText(MsgId::NoAuxBlockNotSaved);
+        return std::nullopt;
     }
     image.aux = std::move(*aux);
-    const std::vector<std::uint8_t> file = EncodeMuxConfigFile(image);
+    return image;
+}
+
+void TfmMuxPage::SaveMuxFile(const QString& path)
+{
+    QString refusal;
+    const std::optional<MuxConfigImage> image = ReadMuxImage(refusal);
+    if (!image) {
+        ShowMessage(refusal, this);
+        return;
+    }
+    const std::vector<std::uint8_t> file = EncodeMuxConfigFile(*image);
     if (!WriteFileReplacing(path.toStdString(), file.data(), file.size()))
         ShowErrorMessage(CatalogFormat(MsgId::FmtCannotCreateFile, path), this);
 }
@@ -872,6 +883,15 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
     aux.insert(aux.end(), image->aux.begin(), image->aux.end());
     SendOnly(aux);
     frPidFilter1->btnGetPidFilterTable->click();
+
+    // No reply of the replay says the unit took it (the rate, the id, the
+    // PID pass lists and the block behind 47 43 11 are not answered at
+    // all): only the unit read again as a save reads it shows that it
+    // holds the whole file.
+    QString refusal;
+    const std::optional<MuxConfigImage> held = ReadMuxImage(refusal);
+    if (!held || EncodeMuxConfigFile(*held) != EncodeMuxConfigFile(*image))
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
 }  // namespace vek

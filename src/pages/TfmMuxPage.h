@@ -10,6 +10,7 @@
 // serve every kind-2 unit but hold one unit's data at a time: selecting
 // another unit starts them (and the input tree) afresh, and a route change
 // goes out only once every channel's list was read from the unit.
+#include "core/MuxConfigFile.h"
 #include "core/ProgramRecords.h"
 #include "frames/TMainPage.h"
 
@@ -98,7 +99,8 @@ public:
     void ResetMuxOutputs();
     void ReadMuxPrograms();
     // The configuration file: Save reads the unit's state into it, Load
-    // replays it to the unit command by command and reads the page again.
+    // replays it to the unit command by command and reads the page again;
+    // a load is told as failed unless the unit, read again, gives the file.
     void SaveMuxFile(const QString& path);
     void LoadMuxFile(const QString& path);
 
@@ -166,6 +168,9 @@ private:
     std::optional<std::vector<std::uint8_t>> ReadTail(const std::vector<std::uint8_t>& request, std::size_t from,
                                                       std::size_t limit);
     void SendOnly(const std::vector<std::uint8_t>& datagram);
+    // The unit's state as the configuration file holds it, read now; nullopt
+    // with the refusal to tell when a part of it did not come.
+    std::optional<MuxConfigImage> ReadMuxImage(QString& refusal);
     // The inner page shown before, for its hide handler.
     void InnerPageChanged();
 

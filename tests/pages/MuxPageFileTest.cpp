@@ -12,6 +12,7 @@
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRemoteSettings.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/TestWaits.h"
 #include "support/emulator/SingleOutputMuxUnits.h"
 #include "support/qt/DialogScript.h"
@@ -204,13 +205,63 @@ TEST_F(MuxPageFile, LoadReplaysTheImageInItsOrder)
     ASSERT_EQ(pidWrites.size(), 8u);
     EXPECT_EQ(pidWrites[0], (Bytes{0x47, 0x12, 0x01, 0x01, 0x00, 0x21, 0x01, 0x21}));
     EXPECT_EQ(pidWrites[3], (Bytes{0x47, 0x12, 0x04}));
-    EXPECT_EQ(sent({0x47, 0x13}).size(), 8u);
+    // Read by the PID page's Refresh, and again by the check that the unit holds the file.
+    EXPECT_EQ(sent({0x47, 0x13}).size(), 16u);
     // The last write awaits no answer: it may still be on its way.
     ASSERT_TRUE(unit.device().waitForRequestsWith({0x47, 0x43, 0x11, 0x01}, 1, std::chrono::seconds(5)));
     EXPECT_EQ(sent({0x47, 0x43, 0x11, 0x01}), std::vector<Bytes>{(Bytes{0x47, 0x43, 0x11, 0x01, 0xB0, 0xB1})});
-    // Last the PID filter's Refresh, which this unit leaves without a command.
+    // Then the PID filter's Refresh, which this unit leaves without a command,
+    // and the unit read again: its last request the block behind 47 43 11.
     EXPECT_EQ(filterRefresh.count(), 1);
-    EXPECT_EQ(unit.device().received().back().bytes, (Bytes{0x47, 0x43, 0x11, 0x01, 0xB0, 0xB1}));
+    EXPECT_EQ(unit.device().received().back().bytes, (Bytes{0x47, 0x43, 0x11, 0x00}));
+    // This unit keeps six programs on channel 2, not the file's three.
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+}
+
+TEST_F(MuxPageFile, ALoadIsToldAsFailedUnlessTheUnitHoldsTheWholeFile)
+{
+    page.RunHook(PageHook::SaveMuxFile, path("saved.bin"));
+    ASSERT_TRUE(dialogs.messages().empty());
+    // The unit moves on; loading the file is to bring back every part of it.
+    const auto moveOn = [this] {
+        std::lock_guard lock(state->mutex);
+        state->outputKbps = 38500;
+        state->streamId = 7;
+        state->sdtOn = false;
+        state->channels[1][2].entry[20] = 'Q';
+        state->pidPass[0] = {0x01, 0x00, 0x21, 0x01, 0x21};
+        state->auxBlock = {0x09};
+    };
+    const struct {
+        const char* what;
+        Bytes lost;  // empty: nothing lost
+    } cases[] = {
+        {"nothing lost", {}},
+        {"the rate", B({0x47, 0x02})},
+        {"the stream id", B({0x47, 0x05})},
+        {"a program", B({0x47, 0x07, 0x02, 0x03})},
+        {"a PID pass list", B({0x47, 0x12, 0x01})},
+        {"the block behind 47 43 11", B({0x47, 0x43, 0x11, 0x01})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        moveOn();
+        PrefixLoss judge(c.lost);
+        if (!c.lost.empty())
+            unit.SetJudge(&judge);
+        const std::size_t asked = dialogs.messages().size();
+        page.RunHook(PageHook::LoadMuxFile, path("saved.bin"));
+        unit.SetJudge(nullptr);
+        if (c.lost.empty()) {
+            EXPECT_EQ(dialogs.messages().size(), asked) << "a whole load is told nothing";
+            std::lock_guard lock(state->mutex);
+            EXPECT_EQ(state->outputKbps, 54000u);
+            EXPECT_EQ(state->auxBlock, (Bytes{0x01, 0x02, 0x03}));
+        } else {
+            ASSERT_EQ(dialogs.messages().size(), asked + 1);
+            EXPECT_EQ(dialogs.messageTexts().back(), "Setting failure");
+        }
+    }
 }
 
 TEST_F(MuxPageFile, AFileThatIsNoImageSendsNothing)

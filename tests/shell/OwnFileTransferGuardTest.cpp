@@ -9,6 +9,8 @@
 #include "shell/mainwindow/DeviceCommands.h"
 
 #include "ShellFiles.h"
+#include "core/DeviceLink.h"
+#include "core/PageTimeouts.h"
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
 #include "devices/mux/EnMulMultiplexPart.h"
 #include "devices/mux/EnMulProgramPage.h"
@@ -19,16 +21,27 @@
 #include "devices/mux/TransMuxPrograms.h"
 #include "devices/mux/TransMuxTimeout.h"
 #include "pages/PageHostDouble.h"
+#include "pages/MuxPidPassSheet.h"
+#include "pages/MuxRemoteSettings.h"
 #include "pages/TfmEnc4in1Page.h"
+#include "pages/TfmMuxPage.h"
+#include "pages/StandAloneScramblerAc.h"
+#include "pages/StandAloneScramblerConfig.h"
+#include "pages/StandAloneScramblerFile.h"
+#include "pages/StandAloneScramblerPrograms.h"
 #include "pages/TfmQamPage.h"
+#include "pages/TfmStandAloneScramblerPage.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/Enc4in1EncoderUnit.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/emulator/FirstGenQamUnit.h"
+#include "support/emulator/SingleOutputMuxUnits.h"
+#include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/RunUntilClosed.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,7 +139,19 @@ public:
     virtual Bytes Held() = 0;
     virtual TfmDev* Frame() { return nullptr; }
     virtual TMainPage* Page() { return nullptr; }
+    // The main window refreshes the page after a load, under the progress dialog.
+    virtual bool RefreshesAfterLoad() const { return false; }
 };
+
+// The unit's reply to one request, asked past the code under test.
+Bytes AskUnit(HeadEndUnit& unit, const Bytes& request)
+{
+    Bytes reply(2048, 0);
+    const int n = UdpRequestBuf(unit.ip(), unit.port(), request.data(), int(request.size()), reply.data(),
+                                int(reply.size()), kWaitMs);
+    reply.resize(n > 0 ? std::size_t(n) : 0);
+    return reply;
+}
 
 UnitProfile Variant(UnitProfile profile, int variant)
 {
@@ -266,6 +291,96 @@ private:
     TfmQam page_;
 };
 
+class ScramblerRig : public Rig {
+public:
+    explicit ScramblerRig(int variant) : unit_(Variant(StandAloneScramblerUnit(), variant))
+    {
+        // Offline: selecting the unit starts no status worker.
+        host_.node = {true, 8, unit_.ip(), unit_.port()};
+        host_.online = false;
+        page_.SetHost(&host_);
+        page_.Config()->Versions().timeoutMs = kWaitMs;
+        page_.RunHook(PageHook::ResetScramblerPage, {});
+        page_.File().replyTimeoutMs = kWaitMs;
+        ShortenWaits(page_.Config()->Block());
+        page_.Programs()->listTimeoutMs = kWaitMs;
+        page_.Ac().pieceTimeoutMs = kWaitMs;
+        page_.statusTimeoutMs = kWaitMs;
+    }
+    HeadEndUnit& Unit() override { return unit_; }
+    // The save reads the unit itself.
+    void Read() override {}
+    // The configuration block and the AC table (one datagram) as the unit answers them.
+    Bytes Held() override
+    {
+        Bytes held = AskUnit(unit_, {0x47, 0x40, 0x03});
+        const Bytes ac = AskUnit(unit_, {0x47, 0x40, 0x05});
+        held.insert(held.end(), ac.begin(), ac.end());
+        return held;
+    }
+    TMainPage* Page() override { return &page_; }
+    bool RefreshesAfterLoad() const override { return true; }
+
+private:
+    HeadEndUnit unit_;
+    PageHostDouble host_;
+    TfmStandAloneScramblerPage page_;
+};
+
+class MuxRig : public Rig {
+public:
+    // Another unit: other programs' names, rate, PID pass list and block.
+    explicit MuxRig(int variant) : unit_(SingleOutputMuxUnit(state_))
+    {
+        if (variant != 0) {
+            std::lock_guard lock(state_->mutex);
+            state_->channels[0][1].entry[20] = 'X';
+            state_->outputKbps = 38500;
+            state_->pidPass[2] = {0x01, 0x00, 0x31, 0x01, 0x31};
+            state_->auxBlock = {0x07, 0x08};
+        }
+        RunningPageTimeouts().out2MuxTimeoutMs = kWaitMs;
+        host_.node = {true, 2, unit_.ip(), unit_.port()};
+        page_.SetHost(&host_);
+        page_.SetTimings({kWaitMs, kWaitMs, kWaitMs, kWaitMs, 0, kWaitMs});
+        page_.TabSheet32->SetTimings({kWaitMs, kWaitMs});
+        page_.TabSheet35->SetReadTimeout(kWaitMs);
+        page_.RunHook(PageHook::MuxLayersToLayer1, {});
+    }
+    ~MuxRig() override { RunningPageTimeouts().out2MuxTimeoutMs = timeoutBefore_; }
+    HeadEndUnit& Unit() override { return unit_; }
+    // The save reads the unit itself.
+    void Read() override {}
+    Bytes Held() override
+    {
+        std::lock_guard lock(state_->mutex);
+        Bytes held;
+        for (int ch = 1; ch <= 8; ++ch) {
+            const Bytes list = state_->ListReply(0x08, ch);
+            held.insert(held.end(), list.begin(), list.end());
+        }
+        held.insert(held.end(), state_->route.begin(), state_->route.end());
+        const std::uint32_t kbps = state_->outputKbps;
+        held.insert(held.end(), {std::uint8_t(kbps >> 16), std::uint8_t(kbps >> 8), std::uint8_t(kbps),
+                                 std::uint8_t(state_->streamId >> 8), std::uint8_t(state_->streamId),
+                                 std::uint8_t(state_->sdtOn ? 1 : 0)});
+        for (const Bytes& list : state_->pidPass) {
+            held.push_back(std::uint8_t(list.size()));
+            held.insert(held.end(), list.begin(), list.end());
+        }
+        held.insert(held.end(), state_->auxBlock.begin(), state_->auxBlock.end());
+        return held;
+    }
+    TMainPage* Page() override { return &page_; }
+
+private:
+    int timeoutBefore_ = RunningPageTimeouts().out2MuxTimeoutMs;
+    std::shared_ptr<SingleOutputMuxState> state_ = SingleOutputMuxState::Plausible();
+    HeadEndUnit unit_;
+    PageHostDouble host_;
+    TfmMuxPage page_;
+};
+
 // The toolbar's commands, reaching only the rig's frame or page.
 class RigHost : public DeviceCommandHost {
 public:
@@ -295,6 +410,8 @@ QStringList RunFileCommand(Rig& rig, int kind, bool save, const QString& path, D
     RigHost host(rig);
     DeviceCommands commands(host, {.configFileTimeoutMs = kWaitMs}, [](int) {});
     dialogs.answerFile(path);
+    if (!save && rig.RefreshesAfterLoad())
+        dialogs.answerModal(RunUntilClosed);
     const SelectedNode selected{true, std::uint8_t(kind), rig.Unit().ip(), rig.Unit().port()};
     if (save)
         commands.LocalSave(selected);
@@ -416,6 +533,16 @@ TEST(OwnFileTransferGuard, EncoderMultiplexerFile)
 TEST(OwnFileTransferGuard, FirstGenerationQamModulatorFile)
 {
     GuardFiles({"first-generation QAM modulator", 3, [](int v) { return std::make_unique<QamRig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, StandAloneScramblerFile)
+{
+    GuardFiles({"stand-alone scrambler", 8, [](int v) { return std::make_unique<ScramblerRig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, SingleOutputMultiplexerFile)
+{
+    GuardFiles({"single-output multiplexer", 2, [](int v) { return std::make_unique<MuxRig>(v); }});
 }
 
 }  // namespace own_file_guard
