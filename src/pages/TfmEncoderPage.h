@@ -103,7 +103,9 @@ private:
     void ApplyEnabling();
     // Writes a 32-bit field into the kept block; nothing without one.
     void PutWord(std::size_t at, std::uint32_t value);
-    void ShowPids(const std::vector<PidRole>& roles, std::span<const std::uint8_t> field);
+    // The unit's four PIDs (bytes 1-16), their rules run.
+    void ShowPids(std::span<const std::uint8_t> field);
+    void ShowPidsUnknown();
     // What the block takes for a PID edit: its fallback when empty or out
     // of range; nullopt for a text that is no number.
     std::optional<std::uint32_t> PidToCarry(PidRole role) const;
@@ -118,6 +120,7 @@ private:
 
     FixedUnitAddress unit_;
     std::unique_ptr<BlockBinding> params_;
+    UnitView layoutAsBuilt_;
     bool settingRate_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "pages/TfmEncoderPage.h"
 
 #include "PageHostDouble.h"
+#include "platform/CatalogText.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
@@ -13,6 +14,8 @@
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -23,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace vek;
 using namespace vek::test;
@@ -279,10 +284,88 @@ TEST_F(EncoderPage, ConfirmSendsOnlyAfterAGoodRefreshOfThisUnit)
     other.replyTo({0x05}, shortReply);
     host.node = {true, 1, other.ip(), other.port()};
     page.RunHook(PageHook::PressRefresh, {});
-    EXPECT_EQ(page.pidEdits[0]->text(), "100") << "a short reply changes nothing";
+    EXPECT_EQ(page.pidEdits[0]->text(), "") << "neither the last encoder's PID nor the short reply";
     page.RunHook(PageHook::PressConfirm, {});
     EXPECT_TRUE(confirmed(other, 0).empty()) << "neither zeros nor the other encoder's block";
     EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+// Everything the page shows, control by control (its place among the
+// page's controls keeps apart names used twice): values, check states,
+// positions and whether the operator may use it.
+std::map<QString, QString> LooksOf(const TfmEncoderPage& page)
+{
+    std::map<QString, QString> looks;
+    const QList<QWidget*> widgets = page.findChildren<QWidget*>();
+    for (int i = 0; i < widgets.size(); ++i) {
+        QWidget* w = widgets[i];
+        QString look;
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            look = edit->text() + '|' + edit->placeholderText();
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            look = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            look = button->isChecked() ? "checked" : "";
+        else if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+            look = QStringLiteral("%1 in %2..%3").arg(slider->value()).arg(slider->minimum()).arg(slider->maximum());
+        else
+            continue;
+        looks[w->objectName() + '#' + QString::number(i)] = look + (w->isEnabled() ? "" : " (disabled)");
+    }
+    return looks;
+}
+
+std::vector<std::string> DifferencesOf(const std::map<QString, QString>& fresh, const std::map<QString, QString>& after)
+{
+    std::vector<std::string> lines;
+    for (const auto& [name, look] : fresh)
+        if (after.count(name) && after.at(name) != look)
+            lines.push_back(name.toStdString() + ": \"" + after.at(name).toStdString() + "\" where a fresh page shows \"" +
+                            look.toStdString() + "\"");
+    return lines;
+}
+
+// After a unit read (YPbPr, Mono, SDT off, VBR), another unit that never
+// answers looks as it does on a page that opened it first: none of the last
+// unit's values, positions or enabled controls stand as its own, and nothing
+// goes to it. The same unit again keeps what it showed.
+TEST_F(EncoderPage, AnotherUnitShowsAsOnAPageThatOpenedItFirst)
+{
+    Bytes block = SingleChannelEncoderState::PlausibleBlock();
+    block[21] = 3;     // Mono
+    block[58] = 0x96;  // YPbPr
+    block[67] = 0;     // SDT off
+    FakeDevice working;
+    working.replyTo({0x05}, SingleChannelEncoderState::ReplyOf(block));
+    FakeDevice silent("127.0.0.3");
+
+    PageHostDouble freshHost;
+    freshHost.node = {true, 1, silent.ip(), silent.port()};
+    TfmEncoderPage fresh;
+    fresh.SetHost(&freshHost);
+    fresh.Params().Exchange().getTimeoutMs = 50;
+    fresh.RunHook(PageHook::PressRefresh, {});
+
+    host.node = {true, 1, working.ip(), working.port()};
+    page.RunHook(PageHook::PressRefresh, {});
+    ASSERT_TRUE(page.RadioButton3->isChecked());
+    ASSERT_EQ(page.TrackBar2->value(), 3);
+    const std::map<QString, QString> read = LooksOf(page);
+    page.Params().Exchange().getTimeoutMs = 50;
+    working.clearRules();
+    page.RunHook(PageHook::PressRefresh, {});
+    EXPECT_EQ(LooksOf(page), read) << "the same unit again keeps everything";
+
+    host.node = {true, 1, silent.ip(), silent.port()};
+    page.RunHook(PageHook::PressRefresh, {});
+    const std::vector<std::string> differences = DifferencesOf(LooksOf(fresh), LooksOf(page));
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+    EXPECT_EQ(LooksOf(page).size(), LooksOf(fresh).size());
+
+    page.RunHook(PageHook::PressConfirm, {});
+    EXPECT_TRUE(confirmed(silent, 0).empty()) << "nothing of the last unit goes to this one";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressRefresh)})
+        << "and the operator hears why";
 }
 
 class EncoderFile : public EncoderPage {
