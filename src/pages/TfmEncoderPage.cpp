@@ -609,7 +609,22 @@ void TfmEncoderPage::LoadEncoderFile()
         ReplyBytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
     if (!block || !TakeBlock(*block))
         return;
-    Confirm();
+    // Confirm awaits no answer: only the block read back shows that the
+    // encoder took the file. Otherwise the page shows what the encoder holds.
+    const auto holds = [](std::span<const std::uint8_t> sent, std::span<const std::uint8_t> readBack) {
+        EncoderParamBlock wanted{};
+        EncoderParamBlock held{};
+        if (sent.size() != wanted.size() || readBack.size() != held.size())
+            return false;
+        std::ranges::copy(sent.first(wanted.size()), wanted.begin());
+        std::ranges::copy(readBack.first(held.size()), held.begin());
+        return EncoderHoldsSettings(wanted, held);
+    };
+    if (params_->SetAndReadBack(holds) != BlockBinding::SetResult::Sent) {
+        params_->ShowLastRead();
+        ApplyEnabling();
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+    }
 }
 
 }  // namespace vek

@@ -10,7 +10,9 @@
 //
 // Confirm sends only after a good Refresh of the selected unit, the factory
 // defaults or a loaded file: one block serves every encoder, and a block
-// never read would send zeros or another encoder's values.
+// never read would send zeros or another encoder's values. The encoder never
+// answers a Confirm: a loaded file is done only when the block read back
+// holds it.
 #include "frames/BlockBinding.h"
 #include "frames/TMainPage.h"
 #include "frames/UnitAddress.h"

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <mutex>
 
 using namespace vek;
 using namespace vek::test;
@@ -457,6 +459,61 @@ TEST_F(EncoderFile, ALoadThatIsCancelledShortOrOfAnotherKindSendsNothing)
     page.RunHook(PageHook::LoadEncoderFile, {});
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("文件打开失败.")});
     EXPECT_TRUE(confirmed(0).empty());
+}
+
+// Confirm awaits no answer: a loaded file is done only when the encoder
+// reads it back. Otherwise the operator hears it and the page shows what
+// the encoder holds.
+TEST_F(EncoderFile, ALoadIsDoneOnlyWhenTheEncoderReadsTheFileBack)
+{
+    Bytes file = SingleChannelEncoderState::PlausibleBlock();
+    file[0] = 1;
+    file[53] = 0x58;  // 7000 kbit/s
+    file[54] = 0x1B;
+    writeFile(path("enc.bin"), file);
+    struct Case {
+        const char* what;
+        bool takes;         // the encoder keeps the block it is sent
+        bool answersAfter;  // it answers the read back
+        const char* shown;  // the output bitrate afterwards
+    };
+    const Case cases[] = {
+        {"takes the file", true, true, "7000"},
+        {"never gets the block", false, true, "4500"},
+        {"falls silent after it", true, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice unit;
+        auto held = std::make_shared<Bytes>(SingleChannelEncoderState::PlausibleBlock());
+        auto mutex = std::make_shared<std::mutex>();
+        auto reads = std::make_shared<int>(0);
+        unit.onPrefix({0x05}, [=](const Bytes&) {
+            std::lock_guard lock(*mutex);
+            if (++*reads > 1 && !c.answersAfter)
+                return std::vector<FakeDevice::Reply>{};
+            return std::vector<FakeDevice::Reply>{{.bytes = SingleChannelEncoderState::ReplyOf(*held)}};
+        });
+        unit.onPrefix({0x06}, [=](const Bytes& block) {
+            std::lock_guard lock(*mutex);
+            if (c.takes)
+                *held = block;
+            return std::vector<FakeDevice::Reply>{};
+        });
+        host.node = {true, 1, unit.ip(), unit.port()};
+        page.RunHook(PageHook::PressRefresh, {});
+        ASSERT_EQ(page.Edit16->text(), "4500");
+        const qsizetype before = dialogs.messageTexts().size();
+        dialogs.answerFile(path("enc.bin"));
+        page.RunHook(PageHook::LoadEncoderFile, {});
+        const QStringList told = dialogs.messageTexts().mid(before);
+        const QStringList expected =
+            c.takes && c.answersAfter ? QStringList{} : QStringList{CatalogText(MsgId::SettingFailure)};
+        EXPECT_EQ(told, expected);
+        if (c.shown) {
+            EXPECT_EQ(page.Edit16->text(), c.shown);
+        }
+    }
 }
 
 TEST_F(EncoderFile, DefaultsOnAnOnlineEncoderAreSentAtOnce)

@@ -20,12 +20,14 @@
 #include "devices/mux/TransMuxTimeout.h"
 #include "pages/PageHostDouble.h"
 #include "pages/TfmEnc4in1Page.h"
+#include "pages/TfmEncoderPage.h"
 #include "pages/TfmQamPage.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/Enc4in1EncoderUnit.h"
 #include "support/emulator/EnMulUnit.h"
+#include "support/emulator/FirstGenEncoderUnit.h"
 #include "support/emulator/FirstGenQamUnit.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
@@ -205,6 +207,31 @@ private:
     TfmEnc4in1Page page_;
 };
 
+class EncoderRig : public Rig {
+public:
+    explicit EncoderRig(int variant) : unit_(Variant(SingleChannelEncoderUnit(state_), variant))
+    {
+        host_.node = {true, 1, unit_.ip(), unit_.port()};
+        page_.SetHost(&host_);
+        ShortenWaits(page_.Params());
+    }
+    HeadEndUnit& Unit() override { return unit_; }
+    void Read() override { page_.Refresh(); }
+    void Edit() override { page_.Edit10->setText(QStringLiteral("Other")); }
+    Bytes Held() override
+    {
+        std::lock_guard lock(state_->mutex);
+        return state_->block;
+    }
+    TMainPage* Page() override { return &page_; }
+
+private:
+    std::shared_ptr<SingleChannelEncoderState> state_ = std::make_shared<SingleChannelEncoderState>();
+    HeadEndUnit unit_;
+    PageHostDouble host_;
+    TfmEncoderPage page_;
+};
+
 class EnMulRig : public Rig {
 public:
     explicit EnMulRig(int variant) : unit_(Variant(EnMulUnit(state_), variant))
@@ -294,7 +321,8 @@ QStringList RunFileCommand(Rig& rig, int kind, bool save, const QString& path, D
 {
     RigHost host(rig);
     DeviceCommands commands(host, {.configFileTimeoutMs = kWaitMs}, [](int) {});
-    dialogs.answerFile(path);
+    // A page that asks for its file itself refuses a unit it could not read before it asks.
+    dialogs.offerFile(path);
     const SelectedNode selected{true, std::uint8_t(kind), rig.Unit().ip(), rig.Unit().port()};
     if (save)
         commands.LocalSave(selected);
@@ -406,6 +434,11 @@ TEST(OwnFileTransferGuard, Ds3QamModulatorFile)
 TEST(OwnFileTransferGuard, FourInOneEncoderFile)
 {
     GuardFiles({"4-in-1 encoder", 9, [](int v) { return std::make_unique<Enc4in1Rig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, EncoderFile)
+{
+    GuardFiles({"first-generation encoder", 1, [](int v) { return std::make_unique<EncoderRig>(v); }});
 }
 
 TEST(OwnFileTransferGuard, EncoderMultiplexerFile)
