@@ -183,16 +183,17 @@ private:
     TfmDs3QamModulator frame_{nullptr};
 };
 
-class Enc4in1Rig : public Rig {
+// A main-window page on a unit that keeps its block in a state of its own.
+template <class State, class PageType>
+class PageRig : public Rig {
 public:
-    explicit Enc4in1Rig(int variant) : unit_(Variant(Enc4in1EncoderUnit(state_), variant))
+    PageRig(int kind, int variant, std::shared_ptr<State> state, UnitProfile (*unitOf)(std::shared_ptr<State>))
+        : state_(std::move(state)), unit_(Variant(unitOf(state_), variant))
     {
-        host_.node = {true, 9, unit_.ip(), unit_.port()};
+        host_.node = {true, std::uint8_t(kind), unit_.ip(), unit_.port()};
         page_.SetHost(&host_);
-        ShortenWaits(page_.Block());
     }
     HeadEndUnit& Unit() override { return unit_; }
-    void Read() override { page_.BitBtn1Click(); }
     Bytes Held() override
     {
         std::lock_guard lock(state_->mutex);
@@ -200,36 +201,31 @@ public:
     }
     TMainPage* Page() override { return &page_; }
 
-private:
-    std::shared_ptr<Enc4in1EncoderState> state_ = Enc4in1EncoderState::Plausible();
+protected:
+    std::shared_ptr<State> state_;
     HeadEndUnit unit_;
     PageHostDouble host_;
-    TfmEnc4in1Page page_;
+    PageType page_;
 };
 
-class EncoderRig : public Rig {
+class Enc4in1Rig : public PageRig<Enc4in1EncoderState, TfmEnc4in1Page> {
 public:
-    explicit EncoderRig(int variant) : unit_(Variant(SingleChannelEncoderUnit(state_), variant))
+    explicit Enc4in1Rig(int variant) : PageRig(9, variant, Enc4in1EncoderState::Plausible(), Enc4in1EncoderUnit)
     {
-        host_.node = {true, 1, unit_.ip(), unit_.port()};
-        page_.SetHost(&host_);
+        ShortenWaits(page_.Block());
+    }
+    void Read() override { page_.BitBtn1Click(); }
+};
+
+class EncoderRig : public PageRig<SingleChannelEncoderState, TfmEncoderPage> {
+public:
+    explicit EncoderRig(int variant)
+        : PageRig(1, variant, std::make_shared<SingleChannelEncoderState>(), SingleChannelEncoderUnit)
+    {
         ShortenWaits(page_.Params());
     }
-    HeadEndUnit& Unit() override { return unit_; }
     void Read() override { page_.Refresh(); }
     void Edit() override { page_.Edit10->setText(QStringLiteral("Other")); }
-    Bytes Held() override
-    {
-        std::lock_guard lock(state_->mutex);
-        return state_->block;
-    }
-    TMainPage* Page() override { return &page_; }
-
-private:
-    std::shared_ptr<SingleChannelEncoderState> state_ = std::make_shared<SingleChannelEncoderState>();
-    HeadEndUnit unit_;
-    PageHostDouble host_;
-    TfmEncoderPage page_;
 };
 
 class EnMulRig : public Rig {
@@ -267,30 +263,15 @@ private:
     TfmEnMulPage page_;
 };
 
-class QamRig : public Rig {
+class QamRig : public PageRig<FirstGenQamState, TfmQam> {
 public:
-    explicit QamRig(int variant) : unit_(Variant(FirstGenQamUnit(state_), variant))
+    explicit QamRig(int variant) : PageRig(3, variant, FirstGenQamState::Plausible(), FirstGenQamUnit)
     {
-        host_.node = {true, 3, unit_.ip(), unit_.port()};
-        page_.SetHost(&host_);
         page_.SetWaits({kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs});
         page_.RunHook(PageHook::SetQamAddress, {});
     }
-    HeadEndUnit& Unit() override { return unit_; }
     void Read() override { page_.BitBtn34Click(); }
     void Edit() override { page_.Edit42->setText(QStringLiteral("0.3")); }
-    Bytes Held() override
-    {
-        std::lock_guard lock(state_->mutex);
-        return state_->block;
-    }
-    TMainPage* Page() override { return &page_; }
-
-private:
-    std::shared_ptr<FirstGenQamState> state_ = FirstGenQamState::Plausible();
-    HeadEndUnit unit_;
-    PageHostDouble host_;
-    TfmQam page_;
 };
 
 // The toolbar's commands, reaching only the rig's frame or page.
