@@ -12,7 +12,8 @@
 // defaults or a loaded file: one block serves every encoder, and a block
 // never read would send zeros or another encoder's values. The encoder never
 // answers a Confirm: a loaded file is done only when the block read back
-// holds it.
+// holds it. Another encoder shows nothing of the last one until it is read:
+// its values unknown, the track bars and what the rules enable as built.
 #include "frames/BlockBinding.h"
 #include "frames/TMainPage.h"
 #include "frames/UnitAddress.h"
