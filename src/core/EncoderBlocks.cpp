@@ -39,6 +39,21 @@ bool CopyEncoderReply(ReplyBytes reply, EncoderParamBlock& block)
     return true;
 }
 
+bool EncoderHoldsSettings(const EncoderParamBlock& sent, const EncoderParamBlock& readBack)
+{
+    // The reply an encoder holding the sent block gives, placed as a read places it.
+    EncoderParamBlock reply{};
+    std::copy(sent.begin() + 1, sent.begin() + long(kEncoderInterfaceAt + 2), reply.begin());
+    std::copy(sent.begin() + long(kEncoderKeptFrom), sent.end(), reply.begin() + long(kEncoderKeptFrom));
+    EncoderParamBlock expected{};
+    CopyEncoderReply(reply, expected);
+    constexpr std::size_t kUnitsOwn[] = {0, 29, 30, 31, 32, 57, 112};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (std::ranges::find(kUnitsOwn, i) == std::end(kUnitsOwn) && expected[i] != readBack[i])
+            return false;
+    return true;
+}
+
 std::optional<Enc4in1ParamBlock> Enc4in1BlockOfReply(ReplyBytes reply)
 {
     if (reply.size() < kEnc4in1ParamBlockSize)

@@ -32,6 +32,12 @@ using Enc4in1ParamBlock = std::array<std::uint8_t, kEnc4in1ParamBlockSize>;
 // changes nothing (false): it would mix stale bytes into the block.
 bool CopyEncoderReply(ReplyBytes reply, EncoderParamBlock& block);
 
+// Whether an encoder read back holds the settings of the block Confirm sent:
+// every field a control of the page shows, compared as a reply to 05 brings
+// them (texts cut at their first zero byte). The command byte, byte 57 and
+// the fields the page only carries (29, 112) are the unit's own to report.
+bool EncoderHoldsSettings(const EncoderParamBlock& sent, const EncoderParamBlock& readBack);
+
 // The 4-in-1 block a reply to 01 carries; nothing for a reply shorter than 413 bytes.
 std::optional<Enc4in1ParamBlock> Enc4in1BlockOfReply(ReplyBytes reply);
 

@@ -265,6 +265,17 @@ BlockBinding::SetResult BlockBinding::SetCopy(const std::function<void(std::span
     return SetBuilt(change);
 }
 
+BlockBinding::SetResult BlockBinding::SetAndReadBack(const HoldsSent& holds)
+{
+    if (const SetResult result = Set(); result != SetResult::Sent)
+        return result;
+    const std::vector<std::uint8_t> sent = lastRead_;
+    if (!Reread())
+        return SetResult::NoReply;
+    const bool held = holds ? holds(sent, lastRead_) : std::ranges::equal(sent, lastRead_);
+    return held ? SetResult::Sent : SetResult::NoReply;
+}
+
 void BlockBinding::ShowLastRead()
 {
     if (HasLastRead())

@@ -53,6 +53,7 @@
 //   block.SetCopy([](auto copy) { ++copy[51]; });  // the counter goes out plus one, kept as read
 //   block.Adopt(fileBlock);                        // the unit's own file, as if just read
 //   block.Reread();                                // a poll renews the kept block, shows nothing
+//   block.SetAndReadBack();                        // done only when the unit reads back what went out
 // Several blocks behind one Get and Set form a BlockGroup (frames/BlockGroup.h).
 //
 // Multi-byte fields take the exchange's byte order unless a row says .Big()
@@ -299,6 +300,13 @@ public:
     // Converts every control into a copy of the last read block and sends it.
     // Throws ConvertError for a control that does not convert (nothing sent).
     SetResult Set();
+    // Set, then the block read back: Sent only when the unit holds what went
+    // out, the only word of a unit whose Set awaits no answer. holds judges
+    // the block sent against the one read back (unset: byte for byte). Else
+    // NoReply (or NotRead, as Set); the kept block is then the one read back,
+    // or the one sent when the unit gave none. Nothing is shown.
+    using HoldsSent = std::function<bool(std::span<const std::uint8_t> sent, std::span<const std::uint8_t> readBack)>;
+    SetResult SetAndReadBack(const HoldsSent& holds = {});
     // Set whose copy is changed once more before it leaves (a counter plus
     // one); the kept block stays as read, so a second press sends the same.
     SetResult SetCopy(const std::function<void(std::span<std::uint8_t>)>& change);

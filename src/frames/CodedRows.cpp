@@ -4,6 +4,7 @@
 
 #include <QAbstractSlider>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -75,6 +76,13 @@ BoundField PositionCode(std::size_t offset, std::size_t width, QAbstractSlider* 
             const int position = bar->value();
             if (*shown && position >= 0 && std::size_t(position) < table->size())
                 CodedRowsPutLittleEndian(field, (*table)[std::size_t(position)]);
+        })
+        .Unknown([bar = QPointer<QAbstractSlider>(bar), built = bar->value(), shown] {
+            if (bar) {
+                const QSignalBlocker quiet(bar);
+                bar->setValue(built);
+            }
+            *shown = false;
         });
 }
 

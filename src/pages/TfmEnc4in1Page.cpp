@@ -283,11 +283,9 @@ void TfmEnc4in1Page::LoadEnc4in1File(const QString& path)
     FollowSelectedUnit();
     block_->Adopt(std::span(read.block).subspan(1));
     ShowEnc4in1Block();
-    BitBtn2Click();
     // The confirm awaits no answer: only the block read back shows that the
     // unit took the whole file. Otherwise the page shows what the unit holds.
-    const std::vector<std::uint8_t> sent(block_->LastRead().begin(), block_->LastRead().end());
-    if (!block_->Reread() || !std::ranges::equal(block_->LastRead(), sent)) {
+    if (block_->SetAndReadBack() != BlockBinding::SetResult::Sent) {
         ShowEnc4in1Block();
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
     }

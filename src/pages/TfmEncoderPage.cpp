@@ -3,9 +3,11 @@
 #include "core/AtomicFile.h"
 #include "core/EncoderBlocks.h"
 #include "core/EncoderDefaults.h"
+#include "frames/BuiltLooks.h"
 #include "frames/CodedRows.h"
 #include "frames/RadioPairFlag.h"
 #include "frames/SetPressCheck.h"
+#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -132,6 +134,11 @@ TfmEncoderPage::TfmEncoderPage(QWidget* owner) : TMainPage(owner)
     BindBlock();
     WireHandlers();
     ApplyEnabling();
+    // What the video input, the ES mode and SDT enable, as a page that heard
+    // from no unit: another unit's page starts from there, not from the last one's.
+    std::vector<QWidget*> ruled(pictureBars.begin(), pictureBars.end());
+    ruled.insert(ruled.end(), {RadioButton19, RadioButton20, Edit9, Edit10});
+    layoutAsBuilt_ = ShowAsBuiltForAnotherUnit(unit_.Views(), {.layout = ruled});
 }
 
 TfmEncoderPage::~TfmEncoderPage() = default;
@@ -266,15 +273,14 @@ void TfmEncoderPage::BindBlock()
                                  return true;
                              }});
     std::vector<BoundField> rows{Constant(0, 1, kEncoderConfirm)};
-    // The PIDs show their text and then run their rules, as an operator's
-    // typing would. Video and audio show together: their rule judges the
-    // unit's pair, never one of them against the other's last text.
-    static_assert(kEncoderPids[kAudioPid].at == kEncoderPids[kVideoPid].at + 4);
-    const std::vector<std::vector<PidRole>> shownTogether = {{kPmtPid}, {kVideoPid, kAudioPid}, {kPcrPid}};
-    for (const std::vector<PidRole>& roles : shownTogether)
-        rows.push_back(Coded(kEncoderPids[roles.front()].at, 4 * roles.size(),
-                             [this, roles](std::span<const std::uint8_t> field) { ShowPids(roles, field); }, {})
-                           .ShowOnly());
+    // The PIDs show their texts, all four first, and then run their rules,
+    // as an operator's typing would: a rule that puts a default into an
+    // empty edit never meets an edit still waiting for the unit's PID.
+    static_assert(kEncoderPids[kPcrPid].at == kEncoderPids[kPmtPid].at + 4 * kPcrPid);
+    rows.push_back(Coded(kEncoderPids[kPmtPid].at, 4 * pidEdits.size(),
+                         [this](std::span<const std::uint8_t> field) { ShowPids(field); }, {})
+                       .ShowOnly()
+                       .Unknown([this] { ShowPidsUnknown(); }));
     rows.insert(rows.end(), {
         RadioCodes(17, 4, {{RadioButton4, 0}, {RadioButton6, 1}, {RadioButton5, 2}}),
         PositionCode(21, 4, TrackBar2, {0, 1, 2, 3}),
@@ -292,7 +298,8 @@ void TfmEncoderPage::BindBlock()
                   PutWord(kEncoderRateAt, std::uint32_t(ScrollBar9->GetPosition()));
               },
               {})
-            .ShowOnly(),
+            .ShowOnly()
+            .Unknown([this] { ShowValue(ScrollBar9, std::nullopt); }),
         Constant(kEncoderKeptByte, 1, 0),
         RadioCodes(58, 1, {{RadioButton1, 0x0C}, {RadioButton2, 0x44}, {RadioButton3, 0x96}}),
     });
@@ -314,7 +321,11 @@ void TfmEncoderPage::BindBlock()
               [this](std::span<std::uint8_t> mode) {
                   if (const int index = rgEncoderBitrateCtrlMode->itemIndex(); index >= 0)
                       mode[0] = std::uint8_t(index);
-              }),
+              })
+            .Unknown([this] {
+                const QSignalBlocker quiet(rgEncoderBitrateCtrlMode);
+                rgEncoderBitrateCtrlMode->setItemIndex(-1);
+            }),
         Keep(112, 1),
     });
     params_->SetFields(std::move(rows));
@@ -368,18 +379,33 @@ void TfmEncoderPage::PutWord(std::size_t at, std::uint32_t value)
         block[at + i] = std::uint8_t(value >> (8 * i));
 }
 
-void TfmEncoderPage::ShowPids(const std::vector<PidRole>& roles, std::span<const std::uint8_t> field)
+void TfmEncoderPage::ShowPids(std::span<const std::uint8_t> field)
 {
-    for (std::size_t k = 0; k < roles.size(); ++k) {
-        const QSignalBlocker quiet(pidEdits[roles[k]]);
-        pidEdits[roles[k]]->setText(QString::number(EncoderWord(field.subspan(4 * k, 4)), 16).toUpper());
+    // As the unit gave them: the rules below write into the kept block.
+    std::array<std::uint32_t, 4> given{};
+    for (std::size_t i = 0; i < pidEdits.size(); ++i) {
+        given[i] = EncoderWord(field.subspan(4 * i, 4));
+        const QSignalBlocker quiet(pidEdits[i]);
+        pidEdits[i]->setText(QString::number(given[i], 16).toUpper());
     }
-    for (const PidRole role : roles)
-        PidChanged(role);
+    PidChanged(kPmtPid);
+    // Video and audio are judged as the unit's pair, never one of them
+    // against the other's last text.
+    PidChanged(kVideoPid);
+    PidChanged(kAudioPid);
     // A unit that gave one PID for both gets its own pair back, nothing else.
-    if (roles.size() == 2 && PidToCarry(kVideoPid) == PidToCarry(kAudioPid))
-        for (std::size_t k = 0; k < roles.size(); ++k)
-            PutWord(kEncoderPids[roles[k]].at, EncoderWord(field.subspan(4 * k, 4)));
+    if (PidToCarry(kVideoPid) == PidToCarry(kAudioPid))
+        for (const PidRole role : {kVideoPid, kAudioPid})
+            PutWord(kEncoderPids[role].at, given[role]);
+    PidChanged(kPcrPid);
+}
+
+void TfmEncoderPage::ShowPidsUnknown()
+{
+    for (std::size_t i = 0; i < pidEdits.size(); ++i) {
+        ShowValue(pidEdits[i], std::nullopt);
+        pidLabels[i]->clear();
+    }
 }
 
 std::optional<std::uint32_t> TfmEncoderPage::PidToCarry(PidRole role) const
@@ -583,7 +609,22 @@ void TfmEncoderPage::LoadEncoderFile()
         ReplyBytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
     if (!block || !TakeBlock(*block))
         return;
-    Confirm();
+    // Confirm awaits no answer: only the block read back shows that the
+    // encoder took the file. Otherwise the page shows what the encoder holds.
+    const auto holds = [](std::span<const std::uint8_t> sent, std::span<const std::uint8_t> readBack) {
+        EncoderParamBlock wanted{};
+        EncoderParamBlock held{};
+        if (sent.size() != wanted.size() || readBack.size() != held.size())
+            return false;
+        std::ranges::copy(sent.first(wanted.size()), wanted.begin());
+        std::ranges::copy(readBack.first(held.size()), held.begin());
+        return EncoderHoldsSettings(wanted, held);
+    };
+    if (params_->SetAndReadBack(holds) != BlockBinding::SetResult::Sent) {
+        params_->ShowLastRead();
+        ApplyEnabling();
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+    }
 }
 
 }  // namespace vek

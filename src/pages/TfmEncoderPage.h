@@ -10,7 +10,10 @@
 //
 // Confirm sends only after a good Refresh of the selected unit, the factory
 // defaults or a loaded file: one block serves every encoder, and a block
-// never read would send zeros or another encoder's values.
+// never read would send zeros or another encoder's values. The encoder never
+// answers a Confirm: a loaded file is done only when the block read back
+// holds it. Another encoder shows nothing of the last one until it is read:
+// its values unknown, the track bars and what the rules enable as built.
 #include "frames/BlockBinding.h"
 #include "frames/TMainPage.h"
 #include "frames/UnitAddress.h"
@@ -103,7 +106,9 @@ private:
     void ApplyEnabling();
     // Writes a 32-bit field into the kept block; nothing without one.
     void PutWord(std::size_t at, std::uint32_t value);
-    void ShowPids(const std::vector<PidRole>& roles, std::span<const std::uint8_t> field);
+    // The unit's four PIDs (bytes 1-16), their rules run.
+    void ShowPids(std::span<const std::uint8_t> field);
+    void ShowPidsUnknown();
     // What the block takes for a PID edit: its fallback when empty or out
     // of range; nullopt for a text that is no number.
     std::optional<std::uint32_t> PidToCarry(PidRole role) const;
@@ -118,6 +123,7 @@ private:
 
     FixedUnitAddress unit_;
     std::unique_ptr<BlockBinding> params_;
+    UnitView layoutAsBuilt_;
     bool settingRate_ = false;
 };
 

@@ -46,6 +46,51 @@ TEST(EncoderBlocks, AReplyLandsOneByteLaterWithItsTextsCutAtTheirZero)
     EXPECT_EQ(Bytes(block.begin() + 68, block.begin() + 89), Bytes(21, 0)) << "a count of 0 empties the field";
 }
 
+// A block Confirm sends against what an encoder that read it back gives.
+TEST(EncoderBlocks, AnEncoderHoldsTheSettingsItReadsBackAsItsReplyBringsThem)
+{
+    EncoderParamBlock sent{};
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        sent[i] = std::uint8_t(i + 1);
+    sent[0] = 0x06;
+    sent[57] = 0;
+    const std::uint8_t noProvider[] = {0, ' ', ' ', ' '};
+    std::memcpy(sent.data() + 68, noProvider, sizeof noProvider);
+    // What a read gives of an encoder keeping the block as sent.
+    Bytes reply(sent.begin() + 1, sent.end());
+    reply.push_back(0);
+    reply[110] = 0x7E;
+    reply[111] = sent[111];
+    reply[112] = sent[112];
+    EncoderParamBlock held{};
+    ASSERT_TRUE(CopyEncoderReply(reply, held));
+
+    struct Case {
+        const char* what;
+        int at;  // the byte read back otherwise; -1: none
+        bool holds;
+    };
+    const Case cases[] = {
+        {"as read back", -1, true},
+        {"the command byte", 0, true},
+        {"the field the page only carries", 30, true},
+        {"byte 57", 57, true},
+        {"byte 112", 112, true},
+        {"a PID", 6, false},
+        {"a picture value", 62, false},
+        {"the program name", 95, false},
+        {"the audio interface", 110, false},
+        {"the rate mode", 111, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EncoderParamBlock back = held;
+        if (c.at >= 0)
+            back[std::size_t(c.at)] ^= 0x40;
+        EXPECT_EQ(EncoderHoldsSettings(sent, back), c.holds);
+    }
+}
+
 TEST(EncoderBlocks, ShortRepliesAndForeignFilesChangeNothing)
 {
     EncoderParamBlock block;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
 #include <numeric>
 
 using namespace vek;
@@ -158,6 +160,56 @@ TEST_F(ExchangeTest, ASetThatAwaitsNoReplyIsDoneWhenSent)
     EXPECT_EQ(block->Set(), BlockBinding::SetResult::Sent);
     ASSERT_TRUE(dev.waitForRequestsWith(kExchangeSet, 1, std::chrono::milliseconds(kAnsweredWaitMs)));
     EXPECT_EQ(SentAfter(dev, kExchangeSet), std::vector<Bytes>{B({0, 6, 1, 2})});
+}
+
+// A Set that awaits no answer and the block read back: done only when the
+// unit holds what went out.
+TEST_F(ExchangeTest, ASetReadBackIsDoneOnlyWhenTheUnitHoldsWhatWentOut)
+{
+    BlockExchange exchange = PlainExchange(4);
+    exchange.setReply = BlockExchange::SetReply::None;
+    exchange.getTimeoutMs = 200;
+    bind(exchange);
+    struct Case {
+        const char* what;
+        bool takes;               // the unit keeps the block it is sent
+        bool answersAfter;        // it answers the read back
+        BlockBinding::HoldsSent holds;
+        BlockBinding::SetResult result;
+    };
+    const auto sameHead = [](std::span<const std::uint8_t> sent, std::span<const std::uint8_t> back) {
+        return sent[0] == back[0] && sent[1] == back[1];  // bytes 2 and 3 are the unit's to report
+    };
+    const Case cases[] = {
+        {"takes it", true, true, {}, BlockBinding::SetResult::Sent},
+        {"never gets it", false, true, {}, BlockBinding::SetResult::NoReply},
+        {"falls silent", true, false, {}, BlockBinding::SetResult::NoReply},
+        {"reports a byte of its own", true, true, sameHead, BlockBinding::SetResult::Sent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto held = std::make_shared<Bytes>(B({0, 5, 1, 2}));
+        auto mutex = std::make_shared<std::mutex>();
+        dev.clearRules();
+        dev.onPrefix(kExchangeGet, [held, mutex, c](const Bytes&) {
+            std::lock_guard lock(*mutex);
+            if (held->at(1) != 5 && !c.answersAfter)
+                return std::vector<FakeDevice::Reply>{};
+            Bytes reply = Joined(kExchangeGet, *held);
+            if (c.holds)
+                reply.back() = 0x77;
+            return std::vector<FakeDevice::Reply>{{.bytes = reply}};
+        });
+        dev.onPrefix(kExchangeSet, [held, mutex, c](const Bytes& request) {
+            std::lock_guard lock(*mutex);
+            if (c.takes)
+                held->assign(request.begin() + 3, request.end());
+            return std::vector<FakeDevice::Reply>{};
+        });
+        ASSERT_TRUE(block->Get());
+        edtNumber.setText("6");
+        EXPECT_EQ(block->SetAndReadBack(c.holds), c.result);
+    }
 }
 
 // A unit that answers a one-byte request with its fields alone and takes

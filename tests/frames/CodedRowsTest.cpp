@@ -72,6 +72,21 @@ TEST_F(CodedRowsTest, APositionStandsForItsCode)
     EXPECT_EQ(build(read)[5], 1) << "until the operator moves the bar";
 }
 
+TEST_F(CodedRowsTest, AnotherUnitPutsTheBarWhereItWasBuiltAndItsFieldGoesBackAsRead)
+{
+    int moves = 0;
+    QObject::connect(bar, &QSlider::valueChanged, [&moves] { ++moves; });
+    const Bytes read = {0, 0, 0, 0, 0, 6};
+    block.Show(read);
+    ASSERT_EQ(bar->value(), 4);
+
+    unit.Set("127.0.0.9", 5000);
+    EXPECT_EQ(bar->value(), 0) << "where the bar stood when the row was made, not the last unit's";
+    EXPECT_EQ(moves, 0) << "no handler runs";
+    const Bytes other = {0, 0, 0, 0, 0, 5};
+    EXPECT_EQ(build(other)[5], 5) << "the bar stands for no value of this unit";
+}
+
 }  // namespace
 
 // A 5-byte block: a 4-byte radio choice at 0 with a fallback, a 1-byte one at 4 without.

@@ -4,6 +4,7 @@
 #include "pages/TfmEncoderPage.h"
 
 #include "PageHostDouble.h"
+#include "platform/CatalogText.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
@@ -13,6 +14,8 @@
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -23,6 +26,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
 
 using namespace vek;
 using namespace vek::test;
@@ -279,10 +286,88 @@ TEST_F(EncoderPage, ConfirmSendsOnlyAfterAGoodRefreshOfThisUnit)
     other.replyTo({0x05}, shortReply);
     host.node = {true, 1, other.ip(), other.port()};
     page.RunHook(PageHook::PressRefresh, {});
-    EXPECT_EQ(page.pidEdits[0]->text(), "100") << "a short reply changes nothing";
+    EXPECT_EQ(page.pidEdits[0]->text(), "") << "neither the last encoder's PID nor the short reply";
     page.RunHook(PageHook::PressConfirm, {});
     EXPECT_TRUE(confirmed(other, 0).empty()) << "neither zeros nor the other encoder's block";
     EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+// Everything the page shows, control by control (its place among the
+// page's controls keeps apart names used twice): values, check states,
+// positions and whether the operator may use it.
+std::map<QString, QString> LooksOf(const TfmEncoderPage& page)
+{
+    std::map<QString, QString> looks;
+    const QList<QWidget*> widgets = page.findChildren<QWidget*>();
+    for (int i = 0; i < widgets.size(); ++i) {
+        QWidget* w = widgets[i];
+        QString look;
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            look = edit->text() + '|' + edit->placeholderText();
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            look = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            look = button->isChecked() ? "checked" : "";
+        else if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+            look = QStringLiteral("%1 in %2..%3").arg(slider->value()).arg(slider->minimum()).arg(slider->maximum());
+        else
+            continue;
+        looks[w->objectName() + '#' + QString::number(i)] = look + (w->isEnabled() ? "" : " (disabled)");
+    }
+    return looks;
+}
+
+std::vector<std::string> DifferencesOf(const std::map<QString, QString>& fresh, const std::map<QString, QString>& after)
+{
+    std::vector<std::string> lines;
+    for (const auto& [name, look] : fresh)
+        if (after.count(name) && after.at(name) != look)
+            lines.push_back(name.toStdString() + ": \"" + after.at(name).toStdString() + "\" where a fresh page shows \"" +
+                            look.toStdString() + "\"");
+    return lines;
+}
+
+// After a unit read (YPbPr, Mono, SDT off, VBR), another unit that never
+// answers looks as it does on a page that opened it first: none of the last
+// unit's values, positions or enabled controls stand as its own, and nothing
+// goes to it. The same unit again keeps what it showed.
+TEST_F(EncoderPage, AnotherUnitShowsAsOnAPageThatOpenedItFirst)
+{
+    Bytes block = SingleChannelEncoderState::PlausibleBlock();
+    block[21] = 3;     // Mono
+    block[58] = 0x96;  // YPbPr
+    block[67] = 0;     // SDT off
+    FakeDevice working;
+    working.replyTo({0x05}, SingleChannelEncoderState::ReplyOf(block));
+    FakeDevice silent("127.0.0.3");
+
+    PageHostDouble freshHost;
+    freshHost.node = {true, 1, silent.ip(), silent.port()};
+    TfmEncoderPage fresh;
+    fresh.SetHost(&freshHost);
+    fresh.Params().Exchange().getTimeoutMs = 50;
+    fresh.RunHook(PageHook::PressRefresh, {});
+
+    host.node = {true, 1, working.ip(), working.port()};
+    page.RunHook(PageHook::PressRefresh, {});
+    ASSERT_TRUE(page.RadioButton3->isChecked());
+    ASSERT_EQ(page.TrackBar2->value(), 3);
+    const std::map<QString, QString> read = LooksOf(page);
+    page.Params().Exchange().getTimeoutMs = 50;
+    working.clearRules();
+    page.RunHook(PageHook::PressRefresh, {});
+    EXPECT_EQ(LooksOf(page), read) << "the same unit again keeps everything";
+
+    host.node = {true, 1, silent.ip(), silent.port()};
+    page.RunHook(PageHook::PressRefresh, {});
+    const std::vector<std::string> differences = DifferencesOf(LooksOf(fresh), LooksOf(page));
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+    EXPECT_EQ(LooksOf(page).size(), LooksOf(fresh).size());
+
+    page.RunHook(PageHook::PressConfirm, {});
+    EXPECT_TRUE(confirmed(silent, 0).empty()) << "nothing of the last unit goes to this one";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressRefresh)})
+        << "and the operator hears why";
 }
 
 class EncoderFile : public EncoderPage {
@@ -374,6 +459,61 @@ TEST_F(EncoderFile, ALoadThatIsCancelledShortOrOfAnotherKindSendsNothing)
     page.RunHook(PageHook::LoadEncoderFile, {});
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("文件打开失败.")});
     EXPECT_TRUE(confirmed(0).empty());
+}
+
+// Confirm awaits no answer: a loaded file is done only when the encoder
+// reads it back. Otherwise the operator hears it and the page shows what
+// the encoder holds.
+TEST_F(EncoderFile, ALoadIsDoneOnlyWhenTheEncoderReadsTheFileBack)
+{
+    Bytes file = SingleChannelEncoderState::PlausibleBlock();
+    file[0] = 1;
+    file[53] = 0x58;  // 7000 kbit/s
+    file[54] = 0x1B;
+    writeFile(path("enc.bin"), file);
+    struct Case {
+        const char* what;
+        bool takes;         // the encoder keeps the block it is sent
+        bool answersAfter;  // it answers the read back
+        const char* shown;  // the output bitrate afterwards
+    };
+    const Case cases[] = {
+        {"takes the file", true, true, "7000"},
+        {"never gets the block", false, true, "4500"},
+        {"falls silent after it", true, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice unit;
+        auto held = std::make_shared<Bytes>(SingleChannelEncoderState::PlausibleBlock());
+        auto mutex = std::make_shared<std::mutex>();
+        auto reads = std::make_shared<int>(0);
+        unit.onPrefix({0x05}, [=](const Bytes&) {
+            std::lock_guard lock(*mutex);
+            if (++*reads > 1 && !c.answersAfter)
+                return std::vector<FakeDevice::Reply>{};
+            return std::vector<FakeDevice::Reply>{{.bytes = SingleChannelEncoderState::ReplyOf(*held)}};
+        });
+        unit.onPrefix({0x06}, [=](const Bytes& block) {
+            std::lock_guard lock(*mutex);
+            if (c.takes)
+                *held = block;
+            return std::vector<FakeDevice::Reply>{};
+        });
+        host.node = {true, 1, unit.ip(), unit.port()};
+        page.RunHook(PageHook::PressRefresh, {});
+        ASSERT_EQ(page.Edit16->text(), "4500");
+        const qsizetype before = dialogs.messageTexts().size();
+        dialogs.answerFile(path("enc.bin"));
+        page.RunHook(PageHook::LoadEncoderFile, {});
+        const QStringList told = dialogs.messageTexts().mid(before);
+        const QStringList expected =
+            c.takes && c.answersAfter ? QStringList{} : QStringList{CatalogText(MsgId::SettingFailure)};
+        EXPECT_EQ(told, expected);
+        if (c.shown) {
+            EXPECT_EQ(page.Edit16->text(), c.shown);
+        }
+    }
 }
 
 TEST_F(EncoderFile, DefaultsOnAnOnlineEncoderAreSentAtOnce)

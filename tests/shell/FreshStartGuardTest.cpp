@@ -283,39 +283,8 @@ protected:
     FakeDevice silent_{"127.0.0.3"};
 };
 
-// Views still to be mended, by kind: the controls (by name, their number
-// aside) that still show the last unit's, and what they show. An entry goes
-// once its mend is in; a view of another control, or of another kind, fails.
-struct StillToMend {
-    int kind;
-    const char* controls;  // names, '|' between them
-    const char* what;
-};
-const std::vector<StillToMend> kStillToMend = {
-    {0x01, "Edit|Label|ScrollBar|rbItem", "the first-generation encoder's values, ranges and mode"},
-};
-
-// A control's name without its place: "lblMax#3" and "shpOverflow2" are
-// "lblMax" and "shpOverflow".
-QString BaseName(const QString& name)
-{
-    static const QRegularExpression place(QStringLiteral("\\d*(#\\d+)?$"));
-    return QString(name).remove(place);
-}
-
-const StillToMend* StillToBeMended(int kind, const QString& control)
-{
-    for (const StillToMend& entry : kStillToMend)
-        if (entry.kind == kind &&
-            QString::fromLatin1(entry.controls).split('|').contains(BaseName(control)))
-            return &entry;
-    return nullptr;
-}
-
-// Lines for what (b) shows that (a) does not, one a control; a control
-// still to be mended goes to stillFaulty instead.
-std::vector<std::string> Differences(int kind, const TabLooks& fresh, const TabLooks& after,
-                                     std::set<const StillToMend*>& stillFaulty)
+// Lines for what (b) shows that (a) does not, one a control.
+std::vector<std::string> Differences(const TabLooks& fresh, const TabLooks& after)
 {
     std::vector<std::string> lines;
     std::set<QString> tabs;
@@ -341,10 +310,6 @@ std::vector<std::string> Differences(int kind, const TabLooks& fresh, const TabL
             const QString is = b->second.count(name) ? b->second.at(name) : QString();
             if (was == is)
                 continue;
-            if (const StillToMend* known = StillToBeMended(kind, name)) {
-                stillFaulty.insert(known);
-                continue;
-            }
             lines.push_back("\"" + tab.toStdString() + "\" " + name.toStdString() + "=\"" +
                                 is.left(80).toStdString() + "\" where a fresh start shows \"" +
                                 was.left(80).toStdString() + "\"");
@@ -368,8 +333,7 @@ TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
     const TabLooks after = afterWorkingUnit(reachedWorking);
 
     std::string report;
-    std::set<const StillToMend*> stillFaulty;
-    for (const std::string& line : Differences(kind(), fresh, after, stillFaulty))
+    for (const std::string& line : Differences(fresh, after))
         report += "\n  " + line;
     EXPECT_TRUE(report.empty()) << KindName(kind()) << " shows the last unit's values for a silent one:" << report;
     std::string sent;
@@ -377,9 +341,6 @@ TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
         sent += " " + request;
     EXPECT_TRUE(reachedWorking.empty()) << KindName(kind())
                                         << ": the silent unit's page still asks the last unit:" << sent;
-    for (const StillToMend& entry : kStillToMend)
-        EXPECT_TRUE(entry.kind != kind() || stillFaulty.count(&entry))
-            << "mended, take it off the list: " << KindName(kind()) << " " << entry.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, FreshStartGuard, ::testing::ValuesIn(EmulatedKinds()),

@@ -24,11 +24,12 @@
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRemoteSettings.h"
 #include "pages/TfmEnc4in1Page.h"
-#include "pages/TfmMuxPage.h"
 #include "pages/StandAloneScramblerAc.h"
 #include "pages/StandAloneScramblerConfig.h"
 #include "pages/StandAloneScramblerFile.h"
 #include "pages/StandAloneScramblerPrograms.h"
+#include "pages/TfmEncoderPage.h"
+#include "pages/TfmMuxPage.h"
 #include "pages/TfmQamPage.h"
 #include "pages/TfmStandAloneScramblerPage.h"
 #include "support/HeadEndEmulator.h"
@@ -36,6 +37,7 @@
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/Enc4in1EncoderUnit.h"
 #include "support/emulator/EnMulUnit.h"
+#include "support/emulator/FirstGenEncoderUnit.h"
 #include "support/emulator/FirstGenQamUnit.h"
 #include "support/emulator/SingleOutputMuxUnits.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
@@ -206,16 +208,17 @@ private:
     TfmDs3QamModulator frame_{nullptr};
 };
 
-class Enc4in1Rig : public Rig {
+// A main-window page on a unit that keeps its block in a state of its own.
+template <class State, class PageType>
+class PageRig : public Rig {
 public:
-    explicit Enc4in1Rig(int variant) : unit_(Variant(Enc4in1EncoderUnit(state_), variant))
+    PageRig(int kind, int variant, std::shared_ptr<State> state, UnitProfile (*unitOf)(std::shared_ptr<State>))
+        : state_(std::move(state)), unit_(Variant(unitOf(state_), variant))
     {
-        host_.node = {true, 9, unit_.ip(), unit_.port()};
+        host_.node = {true, std::uint8_t(kind), unit_.ip(), unit_.port()};
         page_.SetHost(&host_);
-        ShortenWaits(page_.Block());
     }
     HeadEndUnit& Unit() override { return unit_; }
-    void Read() override { page_.BitBtn1Click(); }
     Bytes Held() override
     {
         std::lock_guard lock(state_->mutex);
@@ -223,11 +226,31 @@ public:
     }
     TMainPage* Page() override { return &page_; }
 
-private:
-    std::shared_ptr<Enc4in1EncoderState> state_ = Enc4in1EncoderState::Plausible();
+protected:
+    std::shared_ptr<State> state_;
     HeadEndUnit unit_;
     PageHostDouble host_;
-    TfmEnc4in1Page page_;
+    PageType page_;
+};
+
+class Enc4in1Rig : public PageRig<Enc4in1EncoderState, TfmEnc4in1Page> {
+public:
+    explicit Enc4in1Rig(int variant) : PageRig(9, variant, Enc4in1EncoderState::Plausible(), Enc4in1EncoderUnit)
+    {
+        ShortenWaits(page_.Block());
+    }
+    void Read() override { page_.BitBtn1Click(); }
+};
+
+class EncoderRig : public PageRig<SingleChannelEncoderState, TfmEncoderPage> {
+public:
+    explicit EncoderRig(int variant)
+        : PageRig(1, variant, std::make_shared<SingleChannelEncoderState>(), SingleChannelEncoderUnit)
+    {
+        ShortenWaits(page_.Params());
+    }
+    void Read() override { page_.Refresh(); }
+    void Edit() override { page_.Edit10->setText(QStringLiteral("Other")); }
 };
 
 class EnMulRig : public Rig {
@@ -265,30 +288,15 @@ private:
     TfmEnMulPage page_;
 };
 
-class QamRig : public Rig {
+class QamRig : public PageRig<FirstGenQamState, TfmQam> {
 public:
-    explicit QamRig(int variant) : unit_(Variant(FirstGenQamUnit(state_), variant))
+    explicit QamRig(int variant) : PageRig(3, variant, FirstGenQamState::Plausible(), FirstGenQamUnit)
     {
-        host_.node = {true, 3, unit_.ip(), unit_.port()};
-        page_.SetHost(&host_);
         page_.SetWaits({kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs, kWaitMs});
         page_.RunHook(PageHook::SetQamAddress, {});
     }
-    HeadEndUnit& Unit() override { return unit_; }
     void Read() override { page_.BitBtn34Click(); }
     void Edit() override { page_.Edit42->setText(QStringLiteral("0.3")); }
-    Bytes Held() override
-    {
-        std::lock_guard lock(state_->mutex);
-        return state_->block;
-    }
-    TMainPage* Page() override { return &page_; }
-
-private:
-    std::shared_ptr<FirstGenQamState> state_ = FirstGenQamState::Plausible();
-    HeadEndUnit unit_;
-    PageHostDouble host_;
-    TfmQam page_;
 };
 
 class ScramblerRig : public Rig {
@@ -409,7 +417,8 @@ QStringList RunFileCommand(Rig& rig, int kind, bool save, const QString& path, D
 {
     RigHost host(rig);
     DeviceCommands commands(host, {.configFileTimeoutMs = kWaitMs}, [](int) {});
-    dialogs.answerFile(path);
+    // A page that asks for its file itself refuses a unit it could not read before it asks.
+    dialogs.offerFile(path);
     if (!save && rig.RefreshesAfterLoad())
         dialogs.answerModal(RunUntilClosed);
     const SelectedNode selected{true, std::uint8_t(kind), rig.Unit().ip(), rig.Unit().port()};
@@ -523,6 +532,11 @@ TEST(OwnFileTransferGuard, Ds3QamModulatorFile)
 TEST(OwnFileTransferGuard, FourInOneEncoderFile)
 {
     GuardFiles({"4-in-1 encoder", 9, [](int v) { return std::make_unique<Enc4in1Rig>(v); }});
+}
+
+TEST(OwnFileTransferGuard, EncoderFile)
+{
+    GuardFiles({"first-generation encoder", 1, [](int v) { return std::make_unique<EncoderRig>(v); }});
 }
 
 TEST(OwnFileTransferGuard, EncoderMultiplexerFile)

@@ -54,6 +54,7 @@ UnitProfile SingleChannelEncoderUnit(std::shared_ptr<SingleChannelEncoderState> 
 {
     UnitProfile p = HeadEndUnit::FirstGeneration(1);
     p.responders.push_back([state](const Bytes& request) -> std::optional<std::vector<FakeDevice::Reply>> {
+        std::lock_guard lock(state->mutex);
         if (request == Bytes{0x05})
             return std::vector<FakeDevice::Reply>{{.bytes = SingleChannelEncoderState::ReplyOf(state->block)}};
         if (request.size() == kEmulatedEncoderBlock && request[0] == 0x06) {

@@ -7,6 +7,7 @@
 #include "support/HeadEndEmulator.h"
 
 #include <memory>
+#include <mutex>
 
 namespace vek::test {
 
@@ -17,7 +18,8 @@ struct SingleChannelEncoderState {
     // The reply to 05 for a block: its fields without the command byte.
     static Bytes ReplyOf(const Bytes& block);
 
-    Bytes block = PlausibleBlock();  // under the unit's lock
+    std::mutex mutex;
+    Bytes block = PlausibleBlock();  // under mutex
 };
 
 UnitProfile SingleChannelEncoderUnit(std::shared_ptr<SingleChannelEncoderState> state =

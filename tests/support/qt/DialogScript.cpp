@@ -9,6 +9,10 @@ DialogScript::DialogScript() : previous_(CurrentDialogAnswerer()) { SetDialogAns
 DialogScript::~DialogScript()
 {
     SetDialogAnswerer(previous_);
+    std::erase_if(script_, [](const Answer& a) {
+        const auto* file = std::get_if<FileAnswer>(&a);
+        return file && file->mayGoUnasked;
+    });
     EXPECT_TRUE(script_.empty()) << script_.size() << " scripted dialog answer(s) were never asked for";
 }
 
@@ -40,6 +44,12 @@ DialogScript& DialogScript::answerFile(const QString& path)
     return *this;
 }
 
+DialogScript& DialogScript::offerFile(const QString& path)
+{
+    script_.emplace_back(FileAnswer{path, true});
+    return *this;
+}
+
 QStringList DialogScript::messageTexts() const
 {
     QStringList texts;
@@ -49,8 +59,18 @@ QStringList DialogScript::messageTexts() const
 }
 
 template <class T>
+void DialogScript::passOffers()
+{
+    if constexpr (!std::is_same_v<T, FileAnswer>)
+        while (!script_.empty() && std::holds_alternative<FileAnswer>(script_.front()) &&
+               std::get<FileAnswer>(script_.front()).mayGoUnasked)
+            script_.pop_front();
+}
+
+template <class T>
 const T* DialogScript::next(const char* kind, const QString& what)
 {
+    passOffers<T>();
     if (script_.empty() || !std::holds_alternative<T>(script_.front())) {
         ADD_FAILURE() << "unexpected " << kind << ": " << what.toStdString();
         return nullptr;

@@ -6,6 +6,8 @@
 //   dialogs.answer(QMessageBox::Yes)                       // next question box
 //          .answerModal([](QDialog& d) { ...fill...; return int(QDialog::Accepted); })
 //          .answerFile("/tmp/x/config.bin");                // next file dialog ("" = Cancel)
+//   dialogs.offerFile("/tmp/x/config.bin");   // the next file dialog, should one come: a page
+//                                             // may refuse before it asks
 //   page.btnSetClick();
 //   EXPECT_EQ(dialogs.messageTexts(), QStringList{"Do you want to send"});
 //
@@ -38,6 +40,9 @@ public:
     DialogScript& acceptModal();
     DialogScript& rejectModal();
     DialogScript& answerFile(const QString& path);
+    // Like answerFile, but the answer may go unasked: another request, or
+    // the end of the script, passes it by.
+    DialogScript& offerFile(const QString& path);
 
     // What was asked, in order.
     const std::vector<MessageRequest>& messages() const { return messages_; }
@@ -53,7 +58,11 @@ public:
 private:
     struct FileAnswer {
         QString path;
+        bool mayGoUnasked = false;
     };
+    // Drops the offered answers at the front that a request of another kind passes by.
+    template <class T>
+    void passOffers();
     using Answer = std::variant<QMessageBox::StandardButton, ModalAnswer, FileAnswer>;
 
     template <class T>
