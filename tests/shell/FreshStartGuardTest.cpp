@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -75,6 +76,9 @@ QString FullLookOf(QWidget* widget)
                 checks << QString::number(check.toInt());
         if (!checks.isEmpty())
             look += " checks " + checks.join(',');
+    } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+        // A track bar shows a value by where it stands within its range.
+        look = QStringLiteral("%1 in %2..%3").arg(slider->value()).arg(slider->minimum()).arg(slider->maximum());
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         look = label->text();
         if (!label->styleSheet().isEmpty())
