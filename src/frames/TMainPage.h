@@ -87,6 +87,7 @@ protected:
 // already decided that the reply's unit is the one shown.
 struct AlarmLamps {
     std::string ip;
+    int port = 0;
     // The whole reply, for a page that paints its lamps from it (the
     // encoder+multiplexer).
     std::optional<AlarmReply> reply;

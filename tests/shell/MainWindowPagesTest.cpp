@@ -203,14 +203,20 @@ TEST_F(MainWindowPages, MonitorNoticesAndLampsArriveOnTheUiThreadAtTheirPage)
         w->Page(made);
     click(unit(9));  // the 4-in-1 encoder at dev's address is shown
     QueuedMonitorSink toUi(w.get(), *w);
-    AlarmPageEffects channelAlarms{.ip = dev.ip(), .family = kFamilyFourInOne, .encoderMuxReply = {},
+    AlarmPageEffects channelAlarms{.ip = dev.ip(), .port = dev.port(), .family = kFamilyFourInOne, .encoderMuxReply = {},
                                    .fourInOneGreenIfSelected = true,
                                    .fourInOneRedIfSelected = {false, true, false, true},
                                    .scramblerCommandsIfSelected = {}, .fourInOneGreenIfAddressShown = false};
     AlarmPageEffects otherUnit = channelAlarms;
     otherUnit.ip = "127.0.0.254";
+    // Another unit behind the shown unit's address, quiet and old or with alarms.
+    AlarmPageEffects sameAddress = channelAlarms;
+    sameAddress.port = dev.port() + 1;
+    AlarmPageEffects sameAddressQuiet = sameAddress;
+    sameAddressQuiet.fourInOneGreenIfSelected = false;
+    sameAddressQuiet.fourInOneGreenIfAddressShown = true;
     // An older 4-in-1 encoder without alarms, at the address the information list shows.
-    AlarmPageEffects oldUnitQuiet{.ip = dev.ip(), .family = kFamilyFourInOneOld, .encoderMuxReply = {},
+    AlarmPageEffects oldUnitQuiet{.ip = dev.ip(), .port = dev.port(), .family = kFamilyFourInOneOld, .encoderMuxReply = {},
                                   .fourInOneGreenIfSelected = false, .fourInOneRedIfSelected = {},
                                   .scramblerCommandsIfSelected = {}, .fourInOneGreenIfAddressShown = true};
     AlarmPageEffects encoderMux{.ip = "127.0.0.254", .family = kFamilyEncoderMux,
@@ -221,6 +227,8 @@ TEST_F(MainWindowPages, MonitorNoticesAndLampsArriveOnTheUiThreadAtTheirPage)
         toUi.FrameNotice(4, true);
         toUi.FrameNotice(13, true);
         toUi.ApplyAlarmEffects(otherUnit);
+        toUi.ApplyAlarmEffects(sameAddress);
+        toUi.ApplyAlarmEffects(sameAddressQuiet);
         toUi.ApplyAlarmEffects(channelAlarms);
         toUi.ApplyAlarmEffects(oldUnitQuiet);
         toUi.ApplyAlarmEffects(encoderMux);

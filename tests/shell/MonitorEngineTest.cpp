@@ -624,6 +624,7 @@ TEST_F(MonitorEngineTest, FirstGenerationAlarmsCarryTheirPageEffects)
     EXPECT_EQ(sink.reports[1].devType, 0x46);
     ASSERT_EQ(sink.effects.size(), 1u);
     EXPECT_EQ(sink.effects[0].ip, encoder.ip());
+    EXPECT_EQ(sink.effects[0].port, encoder.port()) << "the unit's own, apart from others at its address";
     EXPECT_TRUE(sink.effects[0].fourInOneGreenIfSelected);
     EXPECT_TRUE(sink.effects[0].fourInOneRedIfSelected[1]);
     EXPECT_EQ(Pass(), Texts{});

@@ -57,7 +57,7 @@ void TfmEnMulPage::FrameNotice(bool online)
 
 void TfmEnMulPage::ShowAlarmLamps(const AlarmLamps& lamps)
 {
-    if (lamps.reply && lamps.ip == frame_->GetIp())
+    if (lamps.reply && lamps.ip == frame_->GetIp() && lamps.port == frame_->GetPort())
         frame_->ShowVideoAlarms(*lamps.reply);
 }
 

@@ -128,20 +128,23 @@ bool TForm1::CheckAnalogModulator(const std::string& ip, int port)
 
 void TForm1::ApplyAlarmEffects(const AlarmPageEffects& effects)
 {
-    const bool selected = effects.ip == GetCurDevIp();
+    // The unit on screen by address and port: another unit behind the same
+    // address never paints its lamps or sets its toolbar.
+    const bool selected = effects.ip == GetCurDevIp() && effects.port == GetCurDevPort();
     if (effects.encoderMuxReply) {
         if (TMainPage* page = BuiltPage(FirstGenPage::SuperEncoder))
-            page->ShowAlarmLamps({.ip = effects.ip, .reply = effects.encoderMuxReply, .channelsRed = {}});
+            page->ShowAlarmLamps(
+                {.ip = effects.ip, .port = effects.port, .reply = effects.encoderMuxReply, .channelsRed = {}});
     }
     // The 4-in-1 encoder's channel lamps: green, then red for each channel alarm.
     std::optional<std::array<bool, 4>> channelsRed;
     if (effects.fourInOneGreenIfSelected && selected)
         channelsRed = effects.fourInOneRedIfSelected;
-    if (effects.fourInOneGreenIfAddressShown && ListView3->topLevelItem(kRowAddress)->text(1).toStdString() == effects.ip)
+    if (effects.fourInOneGreenIfAddressShown && selected)
         channelsRed = std::array<bool, 4>{};
     if (channelsRed) {
         if (TMainPage* page = BuiltPage(FirstGenPage::Enc4in1))
-            page->ShowAlarmLamps({.ip = effects.ip, .reply = {}, .channelsRed = channelsRed});
+            page->ShowAlarmLamps({.ip = effects.ip, .port = effects.port, .reply = {}, .channelsRed = channelsRed});
     }
     // The toolbar is the window's own.
     if (effects.scramblerCommandsIfSelected && selected) {

@@ -37,16 +37,18 @@ struct MonitorReport {
 // Page effects of one reply, to apply in the order of the fields.
 struct AlarmPageEffects {
     std::string ip;
+    // The unit's own port (its node's): two units may share one address.
+    int port = 0;
     u8 family = 0;
     // The reply of an encoder+multiplexer goes to its frame, which paints its lamps.
     std::optional<AlarmReply> encoderMuxReply;
-    // When ip is the selected unit: the four channel lamps of the 4-in-1
+    // When ip and port are the selected unit: the four channel lamps of the 4-in-1
     // encoder page green, then red for lamps whose code (4..7) came.
     bool fourInOneGreenIfSelected = false;
     std::array<bool, 4> fourInOneRedIfSelected{};
-    // When ip is the selected unit: "Remote Save" and "Restart" enabled (false: disabled).
+    // When ip and port are the selected unit: "Remote Save" and "Restart" enabled (false: disabled).
     std::optional<bool> scramblerCommandsIfSelected;
-    // When the information list's address row shows ip: the four lamps green.
+    // When the information list shows this unit: the four lamps green.
     bool fourInOneGreenIfAddressShown = false;
 
     bool Empty() const;

@@ -304,7 +304,7 @@ void MonitorEngine::Settle(DevNodeId id, const std::string& ip, int port, int ty
         tree_.applyIfPresent(id, {.kind = {}, .image = image});
         if (noticed)
             sink_.FrameNotice(type, true);
-        QueryAlarms(ip, PortOf(type, port));
+        QueryAlarms(ip, port, PortOf(type, port));
     } else {
         if (online_.Remove(ip, port, type))
             Report(0, ip, type, "Offline");
@@ -314,12 +314,13 @@ void MonitorEngine::Settle(DevNodeId id, const std::string& ip, int port, int ty
     }
 }
 
-void MonitorEngine::QueryAlarms(const std::string& ip, int port)
+void MonitorEngine::QueryAlarms(const std::string& ip, int nodePort, int asked)
 {
     AlarmReply reply;
-    if (!probes_.QueryAlarms(ip, port, reply))
+    if (!probes_.QueryAlarms(ip, asked, reply))
         return;
-    const AlarmQueryOutcome outcome = EvaluateAlarmReply(ip, reply, alarms_);
+    AlarmQueryOutcome outcome = EvaluateAlarmReply(ip, reply, alarms_);
+    outcome.effects.port = nodePort;
     if (!outcome.effects.Empty())
         sink_.ApplyAlarmEffects(outcome.effects);
     for (const MonitorReport& report : outcome.reports)

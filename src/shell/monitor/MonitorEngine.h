@@ -148,7 +148,8 @@ private:
     int WatchByIdentity(const std::string& ip, int port, int type, bool& online);
     bool QueryIdentity(const std::string& ip, int port, int type);
     void Settle(DevNodeId id, const std::string& ip, int port, int type, bool online);
-    void QueryAlarms(const std::string& ip, int port);
+    // asked: the port the query goes to; nodePort: the unit's own.
+    void QueryAlarms(const std::string& ip, int nodePort, int asked);
     void Report(int image, const std::string& ip, int type, const std::string& text);
     int PortOf(int kind, int nodePort) const;
 

@@ -272,17 +272,20 @@ TEST(EnMulPage, OnlyTheShownUnitsAlarmsPaintTheLamps)
 {
     TfmEnMulPage page;
     page.Frame()->SetAddress("10.0.0.5", 5000);
-    page.ShowAlarmLamps({.ip = "10.0.0.5", .reply = EnMulAlarms({4}), .channelsRed = {}});
+    page.ShowAlarmLamps({.ip = "10.0.0.5", .port = 5000, .reply = EnMulAlarms({4}), .channelsRed = {}});
     EXPECT_EQ(page.Frame()->multiplex->lamps[0]->brushColor(), BgrColor(bgr::Red));
-    page.ShowAlarmLamps({.ip = "10.0.0.6", .reply = EnMulAlarms({}), .channelsRed = {}});
+    page.ShowAlarmLamps({.ip = "10.0.0.6", .port = 5000, .reply = EnMulAlarms({}), .channelsRed = {}});
     EXPECT_EQ(page.Frame()->multiplex->lamps[0]->brushColor(), BgrColor(bgr::Red)) << "another unit's reply";
+    page.ShowAlarmLamps({.ip = "10.0.0.5", .port = 5001, .reply = EnMulAlarms({}), .channelsRed = {}});
+    EXPECT_EQ(page.Frame()->multiplex->lamps[0]->brushColor(), BgrColor(bgr::Red))
+        << "another unit behind the same address";
 }
 
 TEST(EnMulPage, AnotherUnitShowsTheLampsAsBeforeAnyAlarmAndTheSameUnitKeepsThem)
 {
     TfmEnMulPage page;
     page.Frame()->SetAddress("10.0.0.5", 5000);
-    page.ShowAlarmLamps({.ip = "10.0.0.5", .reply = EnMulAlarms({4}), .channelsRed = {}});
+    page.ShowAlarmLamps({.ip = "10.0.0.5", .port = 5000, .reply = EnMulAlarms({4}), .channelsRed = {}});
     page.Frame()->SetAddress("10.0.0.5", 5000);
     EXPECT_EQ(page.Frame()->multiplex->lamps[0]->brushColor(), BgrColor(bgr::Red)) << "the same unit";
     page.Frame()->SetAddress("10.0.0.6", 5000);
