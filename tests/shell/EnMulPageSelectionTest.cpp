@@ -43,7 +43,11 @@ TEST_F(EnMulPageSelection, AnOnlineKind13UnitShowsItsPageReadInFull)
     EXPECT_EQ(input5->text(0), "CH5 Program Count3");
     EXPECT_EQ(output2->text(0), "CH2 Program Count1");
 
-    w->FrameNotice(13, false);
+    const QColor shown = frame->multiplex->lamps[0]->brushColor();
+    w->FrameNotice(13, unit.ip(), unit.port() + 1, false);
+    for (TYesNoShape* lamp : frame->multiplex->lamps)
+        EXPECT_EQ(lamp->brushColor(), shown) << "another unit behind the same address went offline";
+    w->FrameNotice(13, unit.ip(), unit.port(), false);
     for (TYesNoShape* lamp : frame->multiplex->lamps)
         EXPECT_EQ(lamp->brushColor(), BgrColor(bgr::Red)) << "offline: all red";
 }

@@ -224,15 +224,18 @@ TEST_F(MainWindowPages, MonitorNoticesAndLampsArriveOnTheUiThreadAtTheirPage)
                                 .fourInOneGreenIfSelected = false, .fourInOneRedIfSelected = {},
                                 .scramblerCommandsIfSelected = {}, .fourInOneGreenIfAddressShown = false};
     std::thread monitor([&] {
-        toUi.FrameNotice(4, true);
-        toUi.FrameNotice(13, true);
+        toUi.FrameNotice(4, dev.ip(), dev.port(), true);
+        toUi.FrameNotice(13, dev.ip(), dev.port(), true);
+        // Another unit behind the shown unit's address, and one elsewhere.
+        toUi.FrameNotice(4, dev.ip(), dev.port() + 1, false);
+        toUi.FrameNotice(13, "127.0.0.254", dev.port(), false);
         toUi.ApplyAlarmEffects(otherUnit);
         toUi.ApplyAlarmEffects(sameAddress);
         toUi.ApplyAlarmEffects(sameAddressQuiet);
         toUi.ApplyAlarmEffects(channelAlarms);
         toUi.ApplyAlarmEffects(oldUnitQuiet);
         toUi.ApplyAlarmEffects(encoderMux);
-        toUi.FrameNotice(4, false);
+        toUi.FrameNotice(4, dev.ip(), dev.port(), false);
     });
     monitor.join();
     RecordingPage& qpsk = page(FirstGenPage::Qpsk);

@@ -36,7 +36,7 @@ public:
     {
         events.push_back("frame " + std::to_string(frameKind) + (online ? " on" : " off"));
     }
-    void FrameNotice(int kind, bool online) override
+    void FrameNotice(int kind, const std::string&, int, bool online) override
     {
         events.push_back("notice " + std::to_string(kind) + (online ? " on" : " off"));
     }

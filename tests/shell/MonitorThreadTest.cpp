@@ -27,7 +27,7 @@ public:
     void FollowSelectedAddress() override { Note("follow"); }
     void ActivateCurrentFrame(const std::string& ip, int) override { Note("activate " + ip); }
     void SetFrameOnline(int kind, bool on) override { Note("frame " + std::to_string(kind) + (on ? " on" : " off")); }
-    void FrameNotice(int kind, bool on) override { Note("notice " + std::to_string(kind) + (on ? " on" : " off")); }
+    void FrameNotice(int kind, const std::string&, int, bool on) override { Note("notice " + std::to_string(kind) + (on ? " on" : " off")); }
     // The probe runs where the monitor calls it, not on the UI thread.
     bool CheckAnalogModulator(const std::string&, int) override
     {
@@ -62,7 +62,7 @@ TEST(QueuedMonitorSink, EffectsReachTheUiThreadInOrder)
         toUi.ReportAlarm({0, "10.0.0.1", 0x4A, "Online"});
         toUi.FollowSelectedAddress();
         toUi.SetFrameOnline(16, true);
-        toUi.FrameNotice(4, false);
+        toUi.FrameNotice(4, "10.0.0.1", 4001, false);
         toUi.ApplyAlarmEffects({});
         checked = toUi.CheckAnalogModulator("10.0.0.1", 4001);  // on this thread
         toUi.ActivateCurrentFrame("10.0.0.1", 4001);

@@ -75,7 +75,7 @@ public:
         AskUnit(dev_, kReRead, 1000);
     }
     void SetFrameOnline(int, bool) override {}
-    void FrameNotice(int, bool) override {}
+    void FrameNotice(int, const std::string&, int, bool) override {}
     bool CheckAnalogModulator(const std::string&, int) override { return false; }
     void ApplyAlarmEffects(const AlarmPageEffects&) override {}
 

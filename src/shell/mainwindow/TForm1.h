@@ -132,7 +132,7 @@ public:
     // The same when it is not known which unit came online.
     void ActivateCurrentFrame();
     void SetFrameOnline(int frameKind, bool online) override;
-    void FrameNotice(int kind, bool online) override;
+    void FrameNotice(int kind, const std::string& ip, int port, bool online) override;
     bool CheckAnalogModulator(const std::string& ip, int port) override;
     void ApplyAlarmEffects(const AlarmPageEffects& effects) override;
 

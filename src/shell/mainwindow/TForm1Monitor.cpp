@@ -109,8 +109,12 @@ void TForm1::SetFrameOnline(int frameKind, bool online)
         frame->SetOnline(online);
 }
 
-void TForm1::FrameNotice(int kind, bool online)
+void TForm1::FrameNotice(int kind, const std::string& ip, int port, bool online)
 {
+    // The page serves the unit on screen: another unit of its kind going
+    // online or offline says nothing of this one.
+    if (ip != GetCurDevIp() || port != GetCurDevPort())
+        return;
     TMainPage* page = kind == kQpskKind         ? BuiltPage(FirstGenPage::Qpsk)
                       : kind == kEncoderMuxKind ? BuiltPage(FirstGenPage::SuperEncoder)
                                                 : nullptr;

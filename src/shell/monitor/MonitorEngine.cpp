@@ -303,14 +303,14 @@ void MonitorEngine::Settle(DevNodeId id, const std::string& ip, int port, int ty
                                              : kImageOnline;
         tree_.applyIfPresent(id, {.kind = {}, .image = image});
         if (noticed)
-            sink_.FrameNotice(type, true);
+            sink_.FrameNotice(type, ip, port, true);
         QueryAlarms(ip, port, PortOf(type, port));
     } else {
         if (online_.Remove(ip, port, type))
             Report(0, ip, type, "Offline");
         tree_.applyIfPresent(id, {.kind = {}, .image = kImageOffline});
         if (noticed)
-            sink_.FrameNotice(type, false);
+            sink_.FrameNotice(type, ip, port, false);
     }
 }
 

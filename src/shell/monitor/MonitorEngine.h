@@ -48,8 +48,9 @@ public:
     virtual void ActivateCurrentFrame(const std::string& ip, int port) = 0;
     // SetOnline of the frame watching kind 16 or 17 (built-in frames) or 10.
     virtual void SetFrameOnline(int frameKind, bool online) = 0;
-    // The online / offline notice of the first-generation frames of kinds 4 and 13.
-    virtual void FrameNotice(int kind, bool online) = 0;
+    // The online / offline notice of the first-generation frames of kinds 4
+    // and 13, for the unit at ip and port.
+    virtual void FrameNotice(int kind, const std::string& ip, int port, bool online) = 0;
     // CheckDeviceType of the frame of type 10 (it asks its serial port);
     // false without that frame. The monitor waits for the answer.
     virtual bool CheckAnalogModulator(const std::string& ip, int port) = 0;

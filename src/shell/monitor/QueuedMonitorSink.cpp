@@ -53,9 +53,9 @@ void QueuedMonitorSink::SetFrameOnline(int frameKind, bool online)
     Post([this, frameKind, online] { target_.SetFrameOnline(frameKind, online); });
 }
 
-void QueuedMonitorSink::FrameNotice(int kind, bool online)
+void QueuedMonitorSink::FrameNotice(int kind, const std::string& ip, int port, bool online)
 {
-    Post([this, kind, online] { target_.FrameNotice(kind, online); });
+    Post([this, kind, ip, port, online] { target_.FrameNotice(kind, ip, port, online); });
 }
 
 bool QueuedMonitorSink::CheckAnalogModulator(const std::string& ip, int port)

@@ -32,7 +32,7 @@ public:
     void FollowSelectedAddress() override;
     void ActivateCurrentFrame(const std::string& ip, int port) override;
     void SetFrameOnline(int frameKind, bool online) override;
-    void FrameNotice(int kind, bool online) override;
+    void FrameNotice(int kind, const std::string& ip, int port, bool online) override;
     bool CheckAnalogModulator(const std::string& ip, int port) override;
     void ApplyAlarmEffects(const AlarmPageEffects& effects) override;
 
