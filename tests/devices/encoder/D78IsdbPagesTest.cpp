@@ -312,6 +312,31 @@ TEST_F(D78IsdbTest, PidPassShowsTheListAndSendsItBackWithAnUnknownOutputKept)
     EXPECT_EQ(unit.device().receivedCount(), 1u);
 }
 
+// Modify on the row of output code 4, which the dialog's list lacks: it
+// shows unknown, and the row goes back with code 4.
+TEST_F(D78IsdbTest, PidPassModifyKeepsAnOutputTheDialogLacks)
+{
+    D78PidPassPage& page = *frame.tbsPidTransparentTransport;
+    page.fmTransparentTransmit->btnGetTransparentTransmitTable->click();
+    QTreeWidget* rows = page.fmTransparentTransmit->lvTransparentTransmit;
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    rows->setCurrentItem(rows->topLevelItem(2));
+    DialogScript dialogs;
+    dialogs.answerModal([](QDialog& d) {
+        auto& dialog = static_cast<TfrmTransparentTransmit&>(d);
+        EXPECT_EQ(dialog.edtOutChId->currentIndex(), -1);
+        EXPECT_EQ(dialog.edtOutChId->placeholderText(), "unknown");
+        dialog.edtNewPid->setText("0301");
+        return int(QDialog::Accepted);
+    });
+    page.fmTransparentTransmit->btnModify->click();
+    unit.device().clearReceived();
+    page.fmTransparentTransmit->btnSetTransparentTransmitTable->click();
+    Bytes expected = DecoderUnits::D78PidPassList();
+    expected[15] = 0x01;
+    EXPECT_EQ(sentAfter({0x47, 0x78, 0x4A, 0x01}), expected);
+}
+
 // The PID pass dialog refuses a PID above 13 bits, as the shared dialogs do.
 TEST_F(D78IsdbTest, PidPassDialogRefusesAPidAbove13Bits)
 {

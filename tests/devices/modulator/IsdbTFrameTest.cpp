@@ -341,6 +341,26 @@ TEST_F(IsdbTFrameTest, CheckingLayersSendsTheirCodeAndRereadsThatProgram)
     EXPECT_EQ(requestsWith(B({0x47, 0x83, 0x12})), (std::vector<Bytes>{B({0x47, 0x83, 0x12, 4})}));
 }
 
+// The summary's SI table layer checks its button; a layer no button offers
+// checks none, also once a click the unit refused puts the unit's back.
+TEST_F(IsdbTFrameTest, AnSiLayerNoButtonOffersChecksNone)
+{
+    const RadioGroup* si = frame.layerPage->rgSiTableLayerSelect;
+    for (std::uint8_t layer : {0, 9, 3}) {
+        SCOPED_TRACE(int(layer));
+        unit.AnswerAlso(B({0x47, 0x83, 0x11}), B({0x47, 0x83, 0x11, layer, 3, 0, 0, 0}));
+        frame.layerPage->btnGetPrgInf->click();
+        const QString shown = si->itemIndex() < 0 ? QString("none") : si->itemText(si->itemIndex());
+        EXPECT_EQ(shown, layer == 3 ? "Layer C" : "none");
+
+        unit.AnswerAlso(B({0x47, 0x83, 0x12}), B({0x47, 0x83, 0x12}));  // no whole echo
+        DialogScript dialogs;
+        frame.layerPage->rgSiTableLayerSelect->button(0)->click();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+        EXPECT_EQ(si->itemIndex(), layer == 3 ? 2 : -1) << "the unit's layer again";
+    }
+}
+
 TEST_F(IsdbTFrameTest, AShortRecordListsOnlyWhatCameAndSaysSo)
 {
     Bytes shortRecord{0x47, 0x83, 0x13, 1, 0, 0, 0, 0};
