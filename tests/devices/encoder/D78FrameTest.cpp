@@ -681,13 +681,7 @@ TEST_F(D78Test, AValueTheListsDoNotOfferShowsUnknownAndGoesBackAsTheUnitGaveIt)
             unitHolds(odd);
             frame.RefreshStatus();
         }
-        const auto [list, mirror] = c.Shown(frame);
-        EXPECT_EQ(list->currentIndex(), -1);
-        EXPECT_EQ(list->placeholderText(), "unknown");
-        if (mirror) {
-            EXPECT_EQ(mirror->text(), "");
-            EXPECT_EQ(mirror->placeholderText(), "unknown");
-        }
+        c.ExpectShownUnknown(frame);
 
         clearRequests();
         frame.btnSet->click();

@@ -3,6 +3,7 @@
 // what a failed item read leaves unsent, and the conversions that stop a Set.
 #include "devices/encoder/TfmD78.h"
 
+#include "OfferedValueCases.h"
 #include "devices/encoder/D78BissPage.h"
 #include "devices/encoder/D78IsdbPages.h"
 #include "devices/encoder/D78PidPassPage.h"
@@ -322,13 +323,7 @@ TEST_F(D78IsdbTest, PidPassModifyKeepsAnOutputTheDialogLacks)
     ASSERT_EQ(rows->topLevelItemCount(), 3);
     rows->setCurrentItem(rows->topLevelItem(2));
     DialogScript dialogs;
-    dialogs.answerModal([](QDialog& d) {
-        auto& dialog = static_cast<TfrmTransparentTransmit&>(d);
-        EXPECT_EQ(dialog.edtOutChId->currentIndex(), -1);
-        EXPECT_EQ(dialog.edtOutChId->placeholderText(), "unknown");
-        dialog.edtNewPid->setText("0301");
-        return int(QDialog::Accepted);
-    });
+    dialogs.answerModal(ModifyOnlyTheNewPid("0301"));
     page.fmTransparentTransmit->btnModify->click();
     unit.device().clearReceived();
     page.fmTransparentTransmit->btnSetTransparentTransmitTable->click();

@@ -387,13 +387,7 @@ TEST_F(D92Test, AValueTheListsDoNotOfferShowsUnknownAndGoesBackAsTheUnitGaveIt)
             unitHolds(kParamGet, odd);
             frame.RefreshStatus();
         }
-        const auto [list, mirror] = c.Shown(frame);
-        EXPECT_EQ(list->currentIndex(), -1);
-        EXPECT_EQ(list->placeholderText(), "unknown");
-        if (mirror) {
-            EXPECT_EQ(mirror->text(), "");
-            EXPECT_EQ(mirror->placeholderText(), "unknown");
-        }
+        c.ExpectShownUnknown(frame);
 
         clearRequests();
         frame.btnSet->click();

@@ -1,3 +1,4 @@
+#include "OfferedValueCases.h"
 #include "devices/encoder/TfmDA0.h"
 
 #include "SptsEncoderFixture.h"
@@ -408,13 +409,7 @@ TEST_F(DA0Test, ModifyKeepsAnOutputTheDialogLacks)
     ASSERT_EQ(rows->topLevelItemCount(), 1);
     rows->setCurrentItem(rows->topLevelItem(0));
     DialogScript dialogs;
-    dialogs.answerModal([](QDialog& d) {
-        auto& dialog = static_cast<TfrmTransparentTransmit&>(d);
-        EXPECT_EQ(dialog.edtOutChId->currentIndex(), -1);
-        EXPECT_EQ(dialog.edtOutChId->placeholderText(), "unknown");
-        dialog.edtNewPid->setText("0101");
-        return int(QDialog::Accepted);
-    });
+    dialogs.answerModal(ModifyOnlyTheNewPid("0101"));
     frame.fmTransparentTransmit->btnModify->click();
     clearRequests();
     frame.fmTransparentTransmit->btnSetTransparentTransmitTable->click();

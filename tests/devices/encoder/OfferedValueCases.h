@@ -2,15 +2,21 @@
 // The status fields the decoder and transcoder lists show, and the program
 // to decode, each with a value no item of its list offers, read by Get or
 // brought by a poll. Both units keep the fields at the same places of their
-// parameter block.
+// parameter block. Also the PID pass dialog's answer to a row whose output
+// its list lacks.
+#include "editors/TransparentTransmitDialogs.h"
+#include "support/qt/DialogScript.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
-
-class QComboBox;
-class QLineEdit;
 
 namespace vek::test {
 
@@ -43,7 +49,33 @@ struct OfferedValueCase {
         default: return {f.cbav_seq, nullptr};
         }
     }
+
+    // The list shows unknown, and so does its mirror.
+    template <class Frame>
+    void ExpectShownUnknown(const Frame& f) const
+    {
+        const auto [list, mirror] = Shown(f);
+        EXPECT_EQ(list->currentIndex(), -1);
+        EXPECT_EQ(list->placeholderText(), "unknown");
+        if (mirror) {
+            EXPECT_EQ(mirror->text(), "");
+            EXPECT_EQ(mirror->placeholderText(), "unknown");
+        }
+    }
 };
+
+// Modify's dialog on a row whose output its list lacks: it shows unknown;
+// the operator changes only the new PID.
+inline DialogScript::ModalAnswer ModifyOnlyTheNewPid(const char* newPid)
+{
+    return [newPid](QDialog& d) {
+        auto& dialog = static_cast<TfrmTransparentTransmit&>(d);
+        EXPECT_EQ(dialog.edtOutChId->currentIndex(), -1);
+        EXPECT_EQ(dialog.edtOutChId->placeholderText(), "unknown");
+        dialog.edtNewPid->setText(QString::fromLatin1(newPid));
+        return int(QDialog::Accepted);
+    };
+}
 
 inline constexpr OfferedValueCase kValuesNoItemOffers[] = {
     {"hardware type", 50, 0x77, 1, false}, {"tuner type", 48, 9, 1, false},
