@@ -258,6 +258,23 @@ TEST_F(IsdbTFrameTest, InterleaveTextsFollowTheModeKeepingTheirValues)
     }
 }
 
+// Layer B's interleave is 9, which no item offers: it stays unknown when
+// another mode refills the texts, and Set writes it back as read.
+TEST_F(IsdbTFrameTest, AnInterleaveNoItemOffersStaysUnknownThroughAModeChange)
+{
+    unitAnswers(36 + 8 + 1, {9});
+    frame.btnGet->click();
+    QComboBox* list = frame.layers[1].interleave;
+    EXPECT_EQ(list->currentIndex(), -1);
+    const int otherMode = ItemValue(frame.cbchTransMode) == 1 ? 2 : 1;
+    frame.cbchTransMode->setCurrentIndex(IndexOfValue(frame.cbchTransMode, otherMode));
+    ASSERT_EQ(ItemValue(frame.cbchTransMode), otherMode);
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(list->placeholderText(), "unknown");
+    frame.btnSet->click();
+    EXPECT_EQ(unit.BlockOf(kIsdbGet)[36 + 8 + 1], 9);
+}
+
 TEST_F(IsdbTFrameTest, NetworkModeDecidesWhichControlsApply)
 {
     const struct {
