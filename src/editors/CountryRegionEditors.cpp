@@ -2,6 +2,7 @@
 
 #include "core/MessageCatalog.h"
 #include "core/RegionTables.h"
+#include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -145,8 +146,14 @@ void TfrmCountry_region::btnClearClick() { lvNit->clear(); }
 
 bool TfrmCountry_region::EditEntry(LocalTimeOffsetEntry& entry)
 {
+    // A code no country has shows unknown and stays unless the operator picks
+    // a country; a new entry (no code) starts at the list's selection.
+    const bool coded = std::any_of(std::begin(entry.countryCode), std::end(entry.countryCode),
+                                   [](char c) { return c != 0; });
     if (const auto row = FindCountryByAlpha3(entry.countryCode))
-        ValueItems(cbCountryCode).selectQuietly(IndexOfValue(cbCountryCode, *row));
+        ShowValue(cbCountryCode, *row);
+    else if (coded)
+        ShowValue(cbCountryCode, std::nullopt);
     lvNit->clear();
     const int rows = std::min<int>(entry.rowCount, kMaxLocalTimeOffsetRows);
     for (int i = 0; i < rows; ++i)
@@ -155,8 +162,8 @@ bool TfrmCountry_region::EditEntry(LocalTimeOffsetEntry& entry)
     if (RunModal(*this) != QDialog::Accepted)
         return false;
 
-    const int country = std::max(0, ItemValue(cbCountryCode));
-    std::memcpy(entry.countryCode, CountryTableEntry(country).alpha3, 3);
+    if (const std::optional<int> country = KnownValue(cbCountryCode))
+        std::memcpy(entry.countryCode, CountryTableEntry(*country).alpha3, 3);
     entry.rowCount = static_cast<std::uint8_t>(std::min(lvNit->topLevelItemCount(), kMaxLocalTimeOffsetRows));
     for (int i = 0; i < entry.rowCount; ++i)
         if (const LocalTimeOffsetRow* row = RowOf(lvNit->topLevelItem(i)))

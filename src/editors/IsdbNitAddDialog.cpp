@@ -1,6 +1,7 @@
 #include "editors/IsdbNitAddDialog.h"
 
 #include "core/MessageCatalog.h"
+#include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -38,17 +39,13 @@ QTreeWidget* ValueList(QWidget* parent, const char* name)
     return list;
 }
 
-// Code of the selected item; 255 when none is selected.
+// Code of the chosen item; a code no item has, shown unknown, goes back as
+// the entry held it.
 std::uint8_t ChosenCode(const QComboBox* combo)
 {
-    const int value = ItemValue(combo);
-    return value < 0 ? kIsdbNoChoice : static_cast<std::uint8_t>(value);
+    return static_cast<std::uint8_t>(KnownValue(combo).value_or(kIsdbNoChoice));
 }
 
-void SelectCodeQuietly(QComboBox* combo, int code)
-{
-    ValueItems(combo).selectQuietly(IndexOfValue(combo, code));
-}
 
 // MHz text to Hz, truncated toward zero; a value outside 32 bits is refused.
 std::uint32_t MegahertzToHz(const QString& text)
@@ -177,9 +174,9 @@ bool IsdbNitAddDialog::EditEntry(IsdbNitTsEntry& entry)
     edtKeyID->setText(QString::number(entry.keyId));
     edtTransTypeInfo->setText(QString::number(entry.transmissionTypeInfo));
     chkTerrDelSysDes_Use->setChecked(entry.terrestrialDeliveryUsed != 0);
-    SelectCodeQuietly(cbGuard_interval, entry.guardInterval);
+    ShowValue(cbGuard_interval, entry.guardInterval);
     edtAreaCode->setText(QString::number(entry.areaCode, 16).toUpper());
-    SelectCodeQuietly(cbTransmissionMode, entry.transmissionMode);
+    ShowValue(cbTransmissionMode, entry.transmissionMode);
     lvXY->clear();
     for (int i = 0; i < std::min<int>(entry.xyCount, kMaxIsdbXyValues); ++i)
         new QTreeWidgetItem(lvXY, {QString::number(entry.xy[i])});

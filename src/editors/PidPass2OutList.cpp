@@ -2,10 +2,10 @@
 
 #include "core/MessageCatalog.h"
 #include "editors/TransparentTransmitDialogs.h"
+#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
-#include "widgets/ListFill.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -94,7 +94,8 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
     if (!style.caption.isEmpty())
         dialog.setWindowTitle(style.caption);
     dialog.edtInChId->setText(QString::number(entry.inputChannel));
-    dialog.edtOutChId->setCurrentIndex(std::max(0, IndexOfValue(dialog.edtOutChId, entry.outputChoice)));
+    // An output the list does not offer shows unknown and stays as it was.
+    ShowValue(dialog.edtOutChId, entry.outputChoice);
     dialog.edtOldPid->setText(QString("%1").arg(entry.oldPid, 4, 16, QChar('0')).toUpper());
     dialog.edtNewPid->setText(QString("%1").arg(entry.newPid, 4, 16, QChar('0')).toUpper());
     if (RunModal(dialog) != QDialog::Accepted)
@@ -115,7 +116,7 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
         return false;
     }
     entry.inputChannel = static_cast<std::uint8_t>(channel);
-    entry.outputChoice = std::max(1, ItemValue(dialog.edtOutChId));
+    entry.outputChoice = KnownValue(dialog.edtOutChId).value_or(entry.outputChoice);
     entry.oldPid = static_cast<std::uint16_t>(oldPid);
     entry.newPid = static_cast<std::uint16_t>(newPid);
     return true;

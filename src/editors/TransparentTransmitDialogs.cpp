@@ -1,6 +1,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 
 #include "core/MessageCatalog.h"
+#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -113,8 +114,9 @@ bool TfrmTransparentTransmitTpl::EditEntry(TTransparentTransmitEntry& entry)
     edtInChId->setText(QString::number(entry.inputChannel));
     if (outLayerEdit_)
         outLayerEdit_->setText(QString::number(entry.outputLayer));
+    // An output the list does not offer shows unknown and stays as it was.
     if (entry.outputChoice >= 0)
-        edtOutChId->setCurrentIndex(IndexOfValue(edtOutChId, entry.outputChoice));
+        ShowValue(edtOutChId, entry.outputChoice);
     edtOldPid->setText(Hex4(entry.oldPid));
     edtNewPid->setText(Hex4(entry.newPid));
     if (RunModal(*this) != QDialog::Accepted)
@@ -135,7 +137,7 @@ bool TfrmTransparentTransmitTpl::EditEntry(TTransparentTransmitEntry& entry)
         if (outLayerEdit_)
             read.outputLayer = TextToInt(outLayerEdit_->text());
         if (entry.outputChoice >= 0)
-            read.outputChoice = ItemValue(edtOutChId);
+            read.outputChoice = KnownValue(edtOutChId).value_or(entry.outputChoice);
         const int oldPid = HexTextToInt(edtOldPid->text());
         const int newPid = HexTextToInt(edtNewPid->text());
         if (!PidsFit(oldPid, newPid, this))

@@ -1,6 +1,7 @@
 #include "editors/TransparentTransmitList.h"
 
 #include "editors/TransparentTransmitDialogs.h"
+#include "frames/SideValues.h"
 #include "platform/Guard.h"
 #include "widgets/ItemData.h"
 #include "widgets/ListFill.h"
@@ -40,15 +41,10 @@ void ShowPidPassItem(QTreeWidgetItem* row)
     const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
     if (!e)
         return;
-    const auto outputs = IsdbOutputItems();
-    std::size_t index = 0;  // the first item when none has the value
-    for (std::size_t i = 0; i < outputs.size(); ++i)
-        if (outputs[i].value == e->outputChoice) {
-            index = i;
-            break;
-        }
+    // An output no item offers reads "unknown", never the first item's name.
+    const char* output = FindNameByValue(e->outputChoice, IsdbOutputItems());
     row->setText(0, PrefixedHex4(e->inputChannel));
-    row->setText(1, QString::fromLatin1(outputs[index].text));
+    row->setText(1, output ? QString::fromLatin1(output) : UnknownText());
     row->setText(2, PrefixedHex4(static_cast<unsigned>(e->outputLayer)));
     row->setText(3, PrefixedHex4(e->oldPid));
     row->setText(4, PrefixedHex4(e->newPid));

@@ -76,7 +76,7 @@ TEST(CountryRegion, RowsCarryPolarityAndBcdOffset)
     EXPECT_EQ(d.lvNit->topLevelItemCount(), 3);
 }
 
-TEST(CountryRegion, EditEntrySelectsTheCountryAndWritesRowsBack)
+TEST(CountryRegion, EditEntrySelectsTheCountryKeepsACodeNoCountryHasAndWritesRowsBack)
 {
     TfrmCountry_region d;
     LocalTimeOffsetEntry entry;
@@ -95,8 +95,9 @@ TEST(CountryRegion, EditEntrySelectsTheCountryAndWritesRowsBack)
         })
         .answerModal([](QDialog& dialog) {
             auto& c = dynamic_cast<TfrmCountry_region&>(dialog);
-            // A code no row holds keeps the last selection.
-            EXPECT_EQ(c.cbCountryCode->currentText(), "BRAZIL");
+            // A code no country has shows unknown.
+            EXPECT_EQ(c.cbCountryCode->currentIndex(), -1);
+            EXPECT_EQ(c.cbCountryCode->placeholderText(), "unknown");
             c.btnAdd->click();
             return int(QDialog::Accepted);
         });
@@ -105,7 +106,7 @@ TEST(CountryRegion, EditEntrySelectsTheCountryAndWritesRowsBack)
     EXPECT_EQ(entry.rowCount, 1);
     std::memcpy(entry.countryCode, "QQQ", 3);
     ASSERT_TRUE(d.EditEntry(entry));
-    EXPECT_EQ(std::memcmp(entry.countryCode, "BRA", 3), 0);
+    EXPECT_EQ(std::memcmp(entry.countryCode, "QQQ", 3), 0) << "as the entry held it";
     ASSERT_EQ(entry.rowCount, 2);
     EXPECT_EQ(entry.rows[0].localTimeOffset, 0x0900);
 }

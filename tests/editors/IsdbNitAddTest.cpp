@@ -58,7 +58,7 @@ DialogScript::ModalAnswer PressOk(std::function<void(IsdbNitAddDialog&)> act = {
 
 }  // namespace
 
-TEST(IsdbNitAdd, ShowsTheEntryAndWritesItBack)
+TEST(IsdbNitAdd, ShowsTheEntryAndWritesItBackWithACodeNoItemOffersKept)
 {
     TfrmD89NitAdd dialog;
     IsdbNitTsEntry entry = Fixture();
@@ -69,7 +69,8 @@ TEST(IsdbNitAdd, ShowsTheEntryAndWritesItBack)
         EXPECT_EQ(d.edtKeyID->text(), "3");
         EXPECT_EQ(d.edtAreaCode->text(), "ABC");
         EXPECT_TRUE(d.chkTerrDelSysDes_Use->isChecked());
-        EXPECT_EQ(d.cbGuard_interval->currentText(), "1/32");  // code 7 is no item
+        EXPECT_EQ(d.cbGuard_interval->currentIndex(), -1) << "code 7 is no item";
+        EXPECT_EQ(d.cbGuard_interval->placeholderText(), "unknown");
         EXPECT_EQ(d.cbTransmissionMode->currentText(), "Mod3");
         EXPECT_EQ(Rows(d.lvXY), (QStringList{"-5", "300"}));
         EXPECT_EQ(Rows(d.lvFrequency), (QStringList{"177", "473.142857"}));
@@ -79,7 +80,7 @@ TEST(IsdbNitAdd, ShowsTheEntryAndWritesItBack)
     ASSERT_TRUE(dialog.EditEntry(entry));
     EXPECT_EQ(entry.transportStreamId, 0x7FE0);
     EXPECT_STREQ(entry.tsName, "ISDB");
-    EXPECT_EQ(entry.guardInterval, 0);
+    EXPECT_EQ(entry.guardInterval, 7) << "as the entry held it";
     EXPECT_EQ(entry.transmissionMode, 2);
     EXPECT_EQ(entry.xyCount, 2);
     EXPECT_EQ(entry.xy[0], -5);

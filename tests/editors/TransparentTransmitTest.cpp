@@ -1,3 +1,4 @@
+#include "editors/PidPass2OutList.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "support/qt/DialogScript.h"
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vek;
 using vek::test::DialogScript;
@@ -118,6 +121,47 @@ TEST(TransparentTransmitTpl, EditEntryWritesBackOnOkOnly)
     EXPECT_EQ(entry.inputChannel, 1);
     EXPECT_EQ(entry.outputChoice, 1);
     EXPECT_EQ(entry.oldPid, 0x100);
+}
+
+// An entry whose output no item of the dialog's list offers: the list shows
+// unknown, and OK gives the output back as it was unless the operator picked
+// one.
+TEST(PidPassDialogs, AnOutputNoItemOffersShowsUnknownAndStaysUnlessPicked)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(TTransparentTransmitEntry&)> edit;
+        int firstItem;
+    };
+    TfrmTransparentTransmitTpl tpl;
+    TfrmIsdbTransparentTransmitTpl isdb;
+    const Case cases[] = {
+        {"template", [&tpl](TTransparentTransmitEntry& e) { return tpl.EditEntry(e); }, 1},
+        {"ISDB", [&isdb](TTransparentTransmitEntry& e) { return isdb.EditEntry(e); }, 0},
+        {"two outputs", [](TTransparentTransmitEntry& e) { return EditPidPass2OutEntry(nullptr, e); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pressOk = [](bool pick) {
+            return [pick](QDialog& d) {
+                auto* outputs = d.findChild<QComboBox*>("edtOutChId");
+                EXPECT_EQ(outputs->currentIndex(), -1);
+                EXPECT_EQ(outputs->placeholderText(), "unknown");
+                if (pick)
+                    outputs->setCurrentIndex(0);
+                d.findChild<QPushButton*>("OKBtn")->click();
+                return d.result();
+            };
+        };
+        DialogScript dialogs;
+        dialogs.answerModal(pressOk(false)).answerModal(pressOk(true));
+        TTransparentTransmitEntry entry{1, 2, 9, 0x10, 0x11};
+        ASSERT_TRUE(c.edit(entry));
+        EXPECT_EQ(entry.outputChoice, 9);
+        EXPECT_EQ(entry.oldPid, 0x10);
+        ASSERT_TRUE(c.edit(entry));
+        EXPECT_EQ(entry.outputChoice, c.firstItem) << "the operator's pick";
+    }
 }
 
 TEST(TransparentTransmitTpl, ABadTextLeavesTheWholeEntry)
@@ -255,9 +299,9 @@ TEST(IsdbTransparentTransmit, RowsShowOutputAndLayer)
     host.frame.btnModify->click();
     EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0001", "A", "0x0004", "0x0001", "0x0001"}));
 
-    // An output choice no item has shows the first item.
+    // An output choice no item has reads unknown.
     host.frame.AddItem({2, 3, 7, 0x10, 0x11});
-    EXPECT_EQ(RowTexts(list, 1), (QStringList{"0x0002", "A", "0x0003", "0x0010", "0x0011"}));
+    EXPECT_EQ(RowTexts(list, 1), (QStringList{"0x0002", "unknown", "0x0003", "0x0010", "0x0011"}));
 }
 
 TEST(IsdbTransparentTransmit, DialogsTakeTheLayerAsEntered)

@@ -5,6 +5,7 @@
 #include "frames/TfmBlockFrame.h"
 
 #include "frames/CodedRows.h"
+#include "frames/SideValues.h"
 #include "frames/SliceBinding.h"
 #include "support/FakeDevice.h"
 #include "support/TestWaits.h"
@@ -187,4 +188,59 @@ TEST(ValueOutsideList, ASliceListRowShowsUnknownAndWritesTheUnitsValue)
     slice.Set();
     ASSERT_EQ(dev.received().size(), 1u);
     EXPECT_EQ(dev.received()[0].bytes, B({0x47, kListType, 0x0A, 0x01, 1}));
+}
+
+// A page may show a list row's value itself, after the block: a poll's value,
+// or the read value again once the list was refilled. A value the list lacks
+// then shows unknown, and Set writes it exactly as the unit gave it, never
+// the list's first item or the value read before.
+TEST(ValueOutsideList, AListRowShownItsUnitsValueByThePageWritesThatValue)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t read;  // the list row's byte in the block
+        std::function<void(ListsFrame&)> page;
+    };
+    const auto poll = [](ListsFrame& f) { ShowValue(f.cbMode, 7); };
+    const auto refill = [](ListsFrame& f) {
+        f.cbMode->clear();
+        for (int v : {1, 2, 3})
+            AddItemValue(f.cbMode, QString::number(v), v);
+        ShowValue(f.cbMode, 7);
+    };
+    const Case cases[] = {{"a poll's value", 2, poll}, {"the read value after a refill", 7, refill}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        Bytes block = kBlockInItems;
+        block[2] = c.read;
+        dev.onPrefix(ListCmd(0x01), FakeDevice::EchoHead(3, block));
+        dev.onPrefix(ListCmd(0x02), FakeDevice::EchoHead(3));
+        dev.onPrefix(ListCmd(0x04), FakeDevice::EchoHead(3, B({kSideInItems})));
+        dev.onPrefix(ListCmd(0x05), FakeDevice::EchoHead(3));
+        DialogScript dialogs;
+        ListsFrame frame;
+        frame.SetAddress(dev.ip(), dev.port());
+        frame.btnGet->click();
+        c.page(frame);
+        EXPECT_EQ(ListShown(frame.cbMode), "unknown");
+
+        const auto blockSet = [&dev, &frame] {
+            dev.clearReceived();
+            frame.btnSet->click();
+            std::vector<Bytes> sent;
+            for (const auto& r : dev.received())
+                if (StartsWith(r.bytes, ListCmd(0x02)))
+                    sent.push_back(r.bytes);
+            return sent;
+        };
+        Bytes written = block;
+        written[2] = 7;
+        EXPECT_EQ(blockSet(), std::vector<Bytes>{ListJoined(ListCmd(0x02), written)});
+
+        // The operator's pick replaces it.
+        frame.cbMode->setCurrentIndex(1);
+        written[2] = 2;
+        EXPECT_EQ(blockSet(), std::vector<Bytes>{ListJoined(ListCmd(0x02), written)});
+    }
 }

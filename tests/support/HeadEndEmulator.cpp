@@ -194,6 +194,12 @@ void HeadEndUnit::SetIdentityType(std::uint16_t type)
     profile_.identityType = type;
 }
 
+void HeadEndUnit::SetIdentityVersion(std::uint16_t version)
+{
+    std::lock_guard lock(mutex_);
+    profile_.identityVersion = version;
+}
+
 void HeadEndUnit::SetRawAlarmReply(Bytes reply)
 {
     std::lock_guard lock(mutex_);

@@ -124,6 +124,8 @@ public:
     void SetAlarms(std::vector<std::uint16_t> codes);
     void SetStatusBits(unsigned bits);
     void SetIdentityType(std::uint16_t type);
+    // The firmware version its identity gives from now on (an upgrade).
+    void SetIdentityVersion(std::uint16_t version);
     // Replaces the alarm reply by these bytes (a unit that announces more
     // codes than it sends, for instance); empty: back to the built reply.
     void SetRawAlarmReply(Bytes reply);

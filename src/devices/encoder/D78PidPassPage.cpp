@@ -3,6 +3,7 @@
 #include "core/PidPassTable.h"
 #include "editors/PidPass2OutList.h"
 #include "editors/TransparentTransmitDialogs.h"
+#include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -74,7 +75,8 @@ bool EditD78PidPassEntry(QWidget* parent, TTransparentTransmitEntry& entry)
     dialog.edtInChId->setEnabled(false);
     dialog.edtOutChId->setEnabled(false);
     dialog.lblInputChRange->setText(QString::number(kD78PidPassInput));
-    dialog.edtOutChId->setCurrentIndex(std::max(0, IndexOfValue(dialog.edtOutChId, entry.outputChoice)));
+    // An output the list does not offer shows unknown and stays as it was.
+    ShowValue(dialog.edtOutChId, entry.outputChoice);
     dialog.edtOldPid->setText(QStringLiteral("%1").arg(entry.oldPid, 4, 16, QLatin1Char('0')).toUpper());
     dialog.edtNewPid->setText(QStringLiteral("%1").arg(entry.newPid, 4, 16, QLatin1Char('0')).toUpper());
     if (RunModal(dialog) != QDialog::Accepted)
@@ -85,7 +87,7 @@ bool EditD78PidPassEntry(QWidget* parent, TTransparentTransmitEntry& entry)
     if (!PidsFit(oldPid, newPid, parent))
         return false;
     entry.inputChannel = kD78PidPassInput;
-    entry.outputChoice = std::max(1, ItemValue(dialog.edtOutChId));
+    entry.outputChoice = KnownValue(dialog.edtOutChId).value_or(entry.outputChoice);
     entry.oldPid = static_cast<std::uint16_t>(oldPid);
     entry.newPid = static_cast<std::uint16_t>(newPid);
     return true;

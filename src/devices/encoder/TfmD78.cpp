@@ -150,8 +150,6 @@ void TfmD78::BuildControls()
     ConnectGuarded(btnreset, &QPushButton::clicked, this, &TfmD78::btnresetClick);
     ConnectGuarded(btnsearch, &QPushButton::clicked, this, &TfmD78::btnsearchClick);
     ConnectGuarded(chkenableIPOutput, &QCheckBox::clicked, this, &TfmD78::chkenableIPOutputClick);
-    // The operator's own pick of a program replaces one kept from beyond the list.
-    connect(cbav_seq, &QComboBox::activated, this, [this] { avSeqBeyondList_ = false; });
     ConnectExit(edtsrc_port, [this] { ClampEditFloat(edtsrc_port, 0, 65535, 1); });
     ConnectExit(edtdest_port, [this] { ClampEditFloat(edtdest_port, 0, 65535, 1); });
     ConnectExit(edtdvbsSymbolRate, [this] { ClampEditFloat(edtdvbsSymbolRate, 1000, 45000, 1); });

@@ -249,8 +249,6 @@ private:
     UnitView unitView_;
     // The input list came from this unit: only then does Set pack the cards.
     bool listRead_ = false;
-    // The program to decode is beyond the list: sent back as read until the operator picks one.
-    bool avSeqBeyondList_ = false;
     // The flags of the last Program Select read, when echoed for every item.
     std::optional<std::vector<bool>> selectFlags_;
 

@@ -5,6 +5,7 @@
 #include "core/DeviceLink.h"
 #include "core/Transfers.h"
 #include "devices/encoder/ProgramCardGrid.h"
+#include "frames/SideValues.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
@@ -138,18 +139,15 @@ void TfmD78::ReadProgramList()
 
 void TfmD78::ShowProgramSelect(std::span<const std::uint8_t> bytes)
 {
-    const int value = bytes[0] | (bytes[1] << 8);
-    avSeqBeyondList_ = cbav_seq->count() < value;
-    ValueItems(cbav_seq).selectQuietly(IndexOfValue(cbav_seq, value));
+    // A program the list lacks (none, or past its end) shows unknown.
+    ShowValue(cbav_seq, bytes[0] | (bytes[1] << 8));
 }
 
 void TfmD78::BuildProgramSelect(std::span<std::uint8_t> bytes) const
 {
-    // A program the list does not reach goes back as the unit holds it.
-    if (avSeqBeyondList_)
-        return;
-    const int value = ItemValue(cbav_seq);
-    const auto word = static_cast<std::uint16_t>(value < 0 ? 0xFFFF : value);
+    // The operator's pick, else the unit's program as it gave it.
+    const std::optional<int> value = KnownValue(cbav_seq);
+    const auto word = static_cast<std::uint16_t>(value.value_or(0xFFFF));
     bytes[0] = static_cast<std::uint8_t>(word & 0xFF);
     bytes[1] = static_cast<std::uint8_t>(word >> 8);
 }

@@ -691,8 +691,9 @@ void TfmD92::ReadProgramList(std::span<const std::uint8_t> block)
     }
     for (std::size_t p = 0; p < entries.size(); ++p)
         ShowCardRow(p);
+    // A program the new list lacks shows unknown and goes back as the unit gave it.
     if (block.size() >= 16)
-        ValueItems(cbav_seq).selectQuietly(IndexOfValue(cbav_seq, block[14] | (block[15] << 8)));
+        ShowValue(cbav_seq, block[14] | (block[15] << 8));
 }
 
 void TfmD92::BuildCards(std::span<std::uint8_t> bytes) const

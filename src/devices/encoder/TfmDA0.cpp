@@ -10,6 +10,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "frames/ItemListBinding.h"
+#include "frames/SideValues.h"
 #include "frames/StatusLamps.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
@@ -328,7 +329,8 @@ bool TfmDA0::EditPidPassEntry(TTransparentTransmitEntry& entry, bool adding)
         dialog.edtOutChId->setCurrentIndex(0);
     } else {
         dialog.edtInChId->setText(QString::number(entry.inputChannel));
-        dialog.edtOutChId->setCurrentIndex(std::max(0, IndexOfValue(dialog.edtOutChId, entry.outputChoice)));
+        // An output the list does not offer shows unknown and stays as it was.
+        ShowValue(dialog.edtOutChId, entry.outputChoice);
         dialog.edtOldPid->setText(QStringLiteral("%1").arg(entry.oldPid, 4, 16, QLatin1Char('0')).toUpper());
         dialog.edtNewPid->setText(QStringLiteral("%1").arg(entry.newPid, 4, 16, QLatin1Char('0')).toUpper());
     }
@@ -352,7 +354,7 @@ bool TfmDA0::EditPidPassEntry(TTransparentTransmitEntry& entry, bool adding)
     if (!PidsFit(oldPid, newPid, this))
         return false;
     entry.inputChannel = static_cast<std::uint8_t>(channel);
-    entry.outputChoice = std::max(1, ItemValue(dialog.edtOutChId));
+    entry.outputChoice = KnownValue(dialog.edtOutChId).value_or(entry.outputChoice);
     entry.oldPid = static_cast<std::uint16_t>(oldPid);
     entry.newPid = static_cast<std::uint16_t>(newPid);
     return true;
@@ -379,16 +381,12 @@ std::vector<BoundField> TfmDA0::ParamFields()
         ListValue(34, cbresolution).NoneWrites(0xFF),
         ListValue(55, cbaudioSelect).Mask(0x0F).NoneFills(0xFF),
         Bar(54, 1, scbvolume),
-        // A list shorter than the selection it was given cannot say it: the unit's stays.
-        Coded(kDA0ProgramAt, 2,
-              [this](std::span<const std::uint8_t> b) {
-                  ValueItems(cbav_seq).selectQuietly(IndexOfValue(cbav_seq, b[0] | b[1] << 8));
-              },
+        // A program the list lacks (none, or past a shorter list) shows
+        // unknown: the unit's stays until the operator picks one.
+        Coded(kDA0ProgramAt, 2, [this](std::span<const std::uint8_t> b) { ShowValue(cbav_seq, b[0] | b[1] << 8); },
               [this](std::span<std::uint8_t> b) {
-                  if (cbav_seq->count() < (b[0] | b[1] << 8))
-                      return;
-                  const int value = ItemValue(cbav_seq);
-                  const auto program = static_cast<std::uint16_t>(value < 0 ? kDA0NoProgram : value);
+                  const std::optional<int> value = KnownValue(cbav_seq);
+                  const auto program = static_cast<std::uint16_t>(value.value_or(kDA0NoProgram));
                   b[0] = static_cast<std::uint8_t>(program & 0xFF);
                   b[1] = static_cast<std::uint8_t>(program >> 8);
               }),

@@ -173,8 +173,15 @@ void IsdbProgramLayerPage::FillTree()
     }
     if (TreeView1->topLevelItemCount() > 0)
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    ShowSiLayer();
+}
+
+void IsdbProgramLayerPage::ShowSiLayer()
+{
+    // A layer no button offers checks none: the first would claim a layer
+    // the unit does not use.
     const QSignalBlocker hold(rgSiTableLayerSelect);
-    rgSiTableLayerSelect->setItemIndex(IndexOfValue(rgSiTableLayerSelect, programs_.siLayer));
+    rgSiTableLayerSelect->setItemIndex(FindIndexOfValue(rgSiTableLayerSelect, programs_.siLayer));
 }
 
 int IsdbProgramLayerPage::SelectedProgram() const
@@ -250,8 +257,7 @@ void IsdbProgramLayerPage::rgSiTableLayerSelectClick()
         programs_.siLayer = static_cast<std::uint8_t>(layer);
         return;
     }
-    const QSignalBlocker hold(rgSiTableLayerSelect);
-    rgSiTableLayerSelect->setItemIndex(IndexOfValue(rgSiTableLayerSelect, programs_.siLayer));
+    ShowSiLayer();
     ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 

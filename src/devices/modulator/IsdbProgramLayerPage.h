@@ -52,6 +52,8 @@ private:
     // Reads the list and fills the tree; false when the summary did not come.
     bool ReadPrograms();
     void FillTree();
+    // The unit's SI table layer: its button, or none for a layer none offers.
+    void ShowSiLayer();
     // The program index of the root above the selected node; -1 for none.
     int SelectedProgram() const;
     void SelectProgramNumber(std::uint16_t number);

@@ -235,11 +235,12 @@ void TfmD68::FillTsInputs(int version)
         return;
     FillCombo(cbTS_InputPort, version == kVersion1 ? kD68TsInputsV1 : kD68TsInputsV33);
     listVersion_ = version;
-    // The list shows what the unit holds, not its first item.
+    // The list shows what the unit holds, not its first item: a port the new
+    // list lacks shows unknown and goes back as the unit gave it.
     const std::span<std::uint8_t> kept = Block().LastRead();
     const std::size_t at = version == kVersion1 ? kD68TsInput1 : kD68TsInput33;
     if (at < kept.size())
-        cbTS_InputPort->setCurrentIndex(IndexOfValue(cbTS_InputPort, kept[at]));
+        ShowValue(cbTS_InputPort, kept[at]);
 }
 
 bool TfmD68::ReadUnit()

@@ -403,12 +403,11 @@ void TfmD76::AdaptToVersion()
     } else {
         return;
     }
-    // The refill keeps what the list showed: a Set after it must not switch
-    // the output to a single tone nobody chose.
-    const int shown = ItemValue(cbModulateOn);
+    // The refill keeps what the list showed, "unknown" too: a Set after it
+    // must not switch the output to a single tone nobody chose.
+    const std::optional<int> shown = KnownValue(cbModulateOn);
     FillSatOutputList(cbModulateOn);
-    if (shown >= 0)
-        ValueItems(cbModulateOn).selectQuietly(IndexOfValue(cbModulateOn, shown));
+    ShowValue(cbModulateOn, shown);
 }
 
 void TfmD76::FillModcodList(int standard)

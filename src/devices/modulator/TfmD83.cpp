@@ -569,8 +569,9 @@ void TfmD83::FillInterleave(int mode)
         for (int v = 0; v < 4; ++v)
             items.emplace_back(v, kTexts[set][v]);
         FillCombo(row.interleave, items);
+        // The same item again; "unknown" stays unknown.
         const QSignalBlocker hold(row.interleave);
-        row.interleave->setCurrentIndex(std::max(position, 0));
+        row.interleave->setCurrentIndex(position);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/MessageCatalog.h"
 #include "core/RegionTables.h"
 #include "editors/CountryRegionEditors.h"
+#include "frames/SideValues.h"
 #include "frames/UnitAddress.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -115,13 +116,11 @@ void TfmD89DateTime::ReadUnit()
         const QSignalBlocker quietCountries(countries);
         const QSignalBlocker quietZones(zoneList);
         const char code[3] = {zones[o].country[0], zones[o].country[1], zones[o].country[2]};
-        if (const std::optional<int> row = FindCountryByAlpha3(code)) {
-            const int at = countries->findData(*row);
-            if (at >= 0)
-                countries->setCurrentIndex(at);
-        }
-        zoneList->setCurrentIndex(std::max(zoneList->findData(zones[o].offsetMinutes), 0));
+        // A country or offset the lists lack shows unknown and goes back as read.
+        ShowValue(countries, FindCountryByAlpha3(code));
+        ShowValue(zoneList, zones[o].offsetMinutes);
     }
+    readZones_ = zones;
     read_.Mark(unit_.GetIp(), unit_.GetPort());
 }
 
@@ -135,10 +134,12 @@ void TfmD89DateTime::WriteUnit()
                                           .hour = time.hour(), .minute = time.minute(), .second = time.second()});
     std::array<std::array<std::uint8_t, 8>, 2> records;
     for (int o = 0; o < 2; ++o) {
-        IsdbTimeZone zone;
-        const char* alpha3 = CountryTableEntry(ItemValue(region[o]->cbCountryCode)).alpha3;
-        std::copy_n(alpha3, 3, zone.country.begin());
-        zone.offsetMinutes = ItemValue(region[o]->cbTimeZone);
+        // The zone as read, with what the lists give over it.
+        IsdbTimeZone zone = readZones_[std::size_t(o)];
+        if (const std::optional<int> country = KnownValue(region[o]->cbCountryCode))
+            std::copy_n(CountryTableEntry(*country).alpha3, 3, zone.country.begin());
+        if (const std::optional<int> offset = KnownValue(region[o]->cbTimeZone))
+            zone.offsetMinutes = *offset;
         records[std::size_t(o)] = EncodeIsdbTimeZone(zone);
     }
     const std::string ip = unit_.GetIp();

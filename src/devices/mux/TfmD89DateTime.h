@@ -5,6 +5,7 @@
 // and both zone records and shows them all or none; Set writes only after
 // such a read at the host's current address, so the hidden lists never send
 // what no read put there.
+#include "core/IsdbMuxReplies.h"
 #include "devices/mux/UnitReadMark.h"
 
 #include <QWidget>
@@ -40,6 +41,7 @@ private:
 
     const UnitAddress& unit_;
     UnitReadMark read_;
+    std::array<IsdbTimeZone, 2> readZones_{};  // both zones of the last read
 };
 
 }  // namespace vek

@@ -189,7 +189,10 @@ void TfmD89Nit::btnQam_AddClick()
         ShowMessage(QtText(Msg(MsgId::ListFull)), this);
         return;
     }
+    // A new stream starts at the dialog's first guard interval and mode.
     IsdbNitTsEntry entry;
+    entry.guardInterval = 0;
+    entry.transmissionMode = 0;
     if (EditRowEntry(entry))
         AddRow(entry);
 }

@@ -2,6 +2,7 @@
 
 #include "core/BlockLayout.h"
 #include "core/MessageCatalog.h"
+#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
@@ -88,7 +89,7 @@ void EnParamsFillSizes(QComboBox* list, std::span<const EnParamsSize> sizes, std
     ValueItems(list).selectQuietly(static_cast<int>(selected));
 }
 
-// A list item by its value; a value no item has selects the first.
+// A preset's item by its value; a value no item has selects the first.
 void EnParamsSelect(ValueItems list, int value) { list.selectQuietly(IndexOfValue(list, value)); }
 
 int EnParamsSelected(QComboBox* list) { return ItemValue(list); }
@@ -111,6 +112,11 @@ QWidget* EnParamsPanel(const char* name)
     return panel;
 }
 
+// The unit's value: a value no item has selects none, shows unknown and
+// goes back as read.
+void EnParamsShow(QComboBox* list, int value) { ShowValue(list, value); }
+void EnParamsShow(RadioGroup* group, int value) { ValueItems(group).selectQuietly(FindIndexOfValue(group, value)); }
+
 // A one-byte list field shown and built through the given control.
 template <typename List>
 BoundField EnParamsListByte(std::size_t offset, List* list, std::function<void()> afterShow)
@@ -118,7 +124,7 @@ BoundField EnParamsListByte(std::size_t offset, List* list, std::function<void()
     return Coded(
         offset, 1,
         [list, afterShow](std::span<const std::uint8_t> bytes) {
-            EnParamsSelect(list, bytes[0]);
+            EnParamsShow(list, bytes[0]);
             if (afterShow)
                 afterShow();
         },

@@ -4,6 +4,7 @@
 #include "devices/mux/IpDecoderMul.h"
 #include "devices/mux/IpInputPages.h"
 #include "frames/BlockBinding.h"
+#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -281,8 +282,9 @@ void TfmIpDecoder::FillAudioList(int n, const std::vector<std::uint16_t>& pids)
     list->clear();
     for (std::size_t i = 0; i < pids.size(); ++i)
         list->addItem(QString::asprintf("%04X", pids[i]), int(i + 1));
+    // A selection no stream of the list carries shows unknown, not the first stream.
     if (list->count() > 0)
-        list->setCurrentIndex(IndexOfValue(list, audioSelection_[std::size_t(n - 1)]));
+        ShowValue(list, audioSelection_[std::size_t(n - 1)]);
 }
 
 void TfmIpDecoder::AudioSelectChange(int n)

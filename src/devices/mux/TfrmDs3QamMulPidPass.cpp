@@ -1,6 +1,7 @@
 #include "devices/mux/TfrmDs3QamMulPidPass.h"
 
 #include "editors/TransparentTransmitList.h"
+#include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "widgets/ItemData.h"
@@ -47,8 +48,8 @@ void TfrmDs3QamMulPidPass::LoadCaptions()
 bool TfrmDs3QamMulPidPass::EditEntry(TTransparentTransmitEntry& entry)
 {
     LoadCaptions();
-    const int at = cbInputCh->findData(int(entry.inputChannel));
-    cbInputCh->setCurrentIndex(at < 0 ? 0 : at);
+    // An input the list does not offer shows unknown and stays as it was.
+    ShowValue(cbInputCh, entry.inputChannel);
     edtOldPid->setText(Ds3PidDigits(entry.oldPid));
     edtNewPid->setText(Ds3PidDigits(entry.newPid));
     if (RunModal(*this) != QDialog::Accepted)
@@ -62,7 +63,7 @@ bool TfrmDs3QamMulPidPass::EditEntry(TTransparentTransmitEntry& entry)
         ShowErrorMessage(error.message(), this);
         return false;
     }
-    read.inputChannel = static_cast<std::uint8_t>(cbInputCh->currentData().toInt());
+    read.inputChannel = static_cast<std::uint8_t>(KnownValue(cbInputCh).value_or(entry.inputChannel));
     entry = read;
     return true;
 }

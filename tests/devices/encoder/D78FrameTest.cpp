@@ -681,13 +681,7 @@ TEST_F(D78Test, AValueTheListsDoNotOfferShowsUnknownAndGoesBackAsTheUnitGaveIt)
             unitHolds(odd);
             frame.RefreshStatus();
         }
-        const std::pair<QLineEdit*, QComboBox*> shown = c.offset == 50 ? std::pair{frame.edthardwareType, frame.cbhardwareType}
-                                                        : c.offset == 48
-                                                            ? std::pair{frame.edttunerType, frame.cbtunerType}
-                                                            : std::pair{frame.edtprg_cnt, frame.cbprg_cnt};
-        EXPECT_EQ(shown.second->currentIndex(), -1);
-        EXPECT_EQ(shown.first->text(), "");
-        EXPECT_EQ(shown.first->placeholderText(), "unknown");
+        c.ExpectShownUnknown(frame);
 
         clearRequests();
         frame.btnSet->click();

@@ -3,6 +3,7 @@
 // what a failed item read leaves unsent, and the conversions that stop a Set.
 #include "devices/encoder/TfmD78.h"
 
+#include "OfferedValueCases.h"
 #include "devices/encoder/D78BissPage.h"
 #include "devices/encoder/D78IsdbPages.h"
 #include "devices/encoder/D78PidPassPage.h"
@@ -310,6 +311,25 @@ TEST_F(D78IsdbTest, PidPassShowsTheListAndSendsItBackWithAnUnknownOutputKept)
     page.fmTransparentTransmit->btnSetTransparentTransmitTable->click();
     EXPECT_EQ(sentAfter({0x47, 0x78, 0x4A, 0x01}), B({0x00})) << "an empty list is its count alone";
     EXPECT_EQ(unit.device().receivedCount(), 1u);
+}
+
+// Modify on the row of output code 4, which the dialog's list lacks: it
+// shows unknown, and the row goes back with code 4.
+TEST_F(D78IsdbTest, PidPassModifyKeepsAnOutputTheDialogLacks)
+{
+    D78PidPassPage& page = *frame.tbsPidTransparentTransport;
+    page.fmTransparentTransmit->btnGetTransparentTransmitTable->click();
+    QTreeWidget* rows = page.fmTransparentTransmit->lvTransparentTransmit;
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    rows->setCurrentItem(rows->topLevelItem(2));
+    DialogScript dialogs;
+    dialogs.answerModal(ModifyOnlyTheNewPid("0301"));
+    page.fmTransparentTransmit->btnModify->click();
+    unit.device().clearReceived();
+    page.fmTransparentTransmit->btnSetTransparentTransmitTable->click();
+    Bytes expected = DecoderUnits::D78PidPassList();
+    expected[15] = 0x01;
+    EXPECT_EQ(sentAfter({0x47, 0x78, 0x4A, 0x01}), expected);
 }
 
 // The PID pass dialog refuses a PID above 13 bits, as the shared dialogs do.

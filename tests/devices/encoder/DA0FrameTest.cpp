@@ -1,3 +1,4 @@
+#include "OfferedValueCases.h"
 #include "devices/encoder/TfmDA0.h"
 
 #include "SptsEncoderFixture.h"
@@ -241,16 +242,28 @@ TEST_F(DA0Test, SetWritesEachControlIntoItsBitsOnly)
     }
 }
 
-TEST_F(DA0Test, AProgramListShorterThanTheKeptSelectionLeavesItAsRead)
+// The unit's list has three programs, numbered from 1: a selection it lacks
+// shows unknown and goes back as read until the operator picks a program.
+TEST_F(DA0Test, AProgramTheListLacksShowsUnknownAndGoesBackAsRead)
 {
-    Bytes block = TranscoderUnits::DA0ParamBlock();
-    block[14] = 200;  // a selection that the three-program list cannot show
-    unitHolds(kDA0ParamGet, block);
-    frame.btnGet->click();
-    frame.cbav_seq->setCurrentIndex(0);
-    clearRequests();
-    frame.btnSet->click();
-    EXPECT_EQ(Slice(sent(0x12), 14, 2), B({200, 0}));
+    for (const Bytes& selection : {B({0, 0}), B({200, 0}), B({0xFF, 0xFF})}) {
+        SCOPED_TRACE(int(selection[0]));
+        Bytes block = TranscoderUnits::DA0ParamBlock();
+        std::copy(selection.begin(), selection.end(), block.begin() + 14);
+        unitHolds(kDA0ParamGet, block);
+        frame.btnGet->click();
+        ASSERT_EQ(frame.cbav_seq->count(), 3);
+        EXPECT_EQ(frame.cbav_seq->currentIndex(), -1);
+        EXPECT_EQ(frame.cbav_seq->placeholderText(), "unknown");
+        clearRequests();
+        frame.btnSet->click();
+        EXPECT_EQ(Slice(sent(0x12), 14, 2), selection);
+
+        frame.cbav_seq->setCurrentIndex(0);
+        clearRequests();
+        frame.btnSet->click();
+        EXPECT_EQ(Slice(sent(0x12), 14, 2), B({1, 0})) << "the operator's pick";
+    }
 }
 
 TEST_F(DA0Test, GetShowsNothingAndSetSendsNothingUnlessBothBlocksCame)
@@ -384,6 +397,25 @@ TEST_F(DA0Test, PidPassListsAreReadAndWrittenPerInputWithoutAwaitingAReply)
     EXPECT_EQ(pidPassWrites(), (std::vector<int>{1, 2, 3, 4})) << "empty lists go out too";
     EXPECT_EQ(requests().front(), B({0x47, 0xA0, 0x4A, 1, 1, 1, 0x1F, 0xFF, 0x01, 0x00}));
     EXPECT_EQ(requests()[1], B({0x47, 0xA0, 0x4A, 2, 0}));
+}
+
+// A row whose output the dialog's list lacks: Modify shows it unknown, and
+// the row goes back with the unit's output.
+TEST_F(DA0Test, ModifyKeepsAnOutputTheDialogLacks)
+{
+    unit.AnswerAlso({0x47, 0xA0, 0x4B, 0x01}, B({0x47, 0xA0, 0x4B, 0x01, 1, 9, 0x1F, 0xFF, 0x01, 0x00}));
+    frame.fmTransparentTransmit->btnGetTransparentTransmitTable->click();
+    QTreeWidget* rows = frame.fmTransparentTransmit->lvTransparentTransmit;
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    rows->setCurrentItem(rows->topLevelItem(0));
+    DialogScript dialogs;
+    dialogs.answerModal(ModifyOnlyTheNewPid("0101"));
+    frame.fmTransparentTransmit->btnModify->click();
+    clearRequests();
+    frame.fmTransparentTransmit->btnSetTransparentTransmitTable->click();
+    barrier();
+    ASSERT_FALSE(requests().empty());
+    EXPECT_EQ(requests().front(), B({0x47, 0xA0, 0x4A, 1, 1, 9, 0x1F, 0xFF, 0x01, 0x01}));
 }
 
 TEST_F(DA0Test, PidPassRefusesWhatItCannotSendWhole)

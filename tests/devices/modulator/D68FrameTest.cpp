@@ -1,6 +1,7 @@
 #include "devices/modulator/TfmD68.h"
 
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
@@ -31,7 +32,8 @@ QStringList D68Items(const QComboBox* combo)
 
 // A DTMB_T page on an emulated unit of one firmware version.
 struct D68Bench {
-    explicit D68Bench(std::uint16_t version) : unit(TerrestrialModulatorUnits::D68(version))
+    explicit D68Bench(std::uint16_t version) : D68Bench(TerrestrialModulatorUnits::D68(version)) {}
+    explicit D68Bench(UnitProfile profile) : unit(std::move(profile))
     {
         selection.selectUnit(TfmD68::kTreeKind, unit.ip(), unit.port());
         frame.LoadCaptions();
@@ -105,6 +107,42 @@ TEST(D68Frame, TheTsInputSentIsTheOneShown)
     DialogScript dialogs;
     bench.frame.btnGet->click();
     EXPECT_EQ(bench.frame.cbTS_InputPort->currentText(), "ASI4") << "a failed read keeps the shown port";
+}
+
+// The unit changes its firmware and then misses the read: the TS input list
+// is refilled for the new version and shows the kept block's port there; a
+// port the new list lacks shows unknown and goes back as the unit gave it.
+TEST(D68Frame, APortTheRefilledListLacksShowsUnknownAndGoesBackAsRead)
+{
+    struct Case {
+        std::uint16_t before;
+        std::uint16_t after;
+        std::size_t at;  // the TS input's byte under the new version
+        std::uint8_t port;
+    };
+    const Case cases[] = {{1, 33, 40, 3}, {33, 1, 8, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        UnitProfile profile = TerrestrialModulatorUnits::D68(c.before);
+        profile.blocks[0].bytes[c.at] = c.port;
+        PrefixLoss getLost(kD68Get);  // outlives the unit that asks it
+        D68Bench bench(std::move(profile));
+        bench.frame.btnGet->click();
+        ASSERT_NE(bench.frame.cbTS_InputPort->currentIndex(), -1);
+
+        bench.unit.SetIdentityVersion(c.after);
+        bench.unit.SetJudge(&getLost);
+        bench.frame.Block().Exchange().getTimeoutMs = 50;
+        DialogScript dialogs;
+        bench.frame.btnGet->click();
+        EXPECT_EQ(bench.frame.cbTS_InputPort->currentIndex(), -1);
+        EXPECT_EQ(bench.frame.cbTS_InputPort->placeholderText(), "unknown");
+
+        const std::size_t setsBefore = bench.requestsWith({0x47, 0x68, 0x04});
+        bench.frame.btnSet->click();
+        ASSERT_EQ(bench.requestsWith({0x47, 0x68, 0x04}), setsBefore + 1);
+        EXPECT_EQ(bench.held()[c.at], c.port);
+    }
 }
 
 TEST(D68Frame, FrequencyAndAddressAreExact)

@@ -258,6 +258,23 @@ TEST_F(IsdbTFrameTest, InterleaveTextsFollowTheModeKeepingTheirValues)
     }
 }
 
+// Layer B's interleave is 9, which no item offers: it stays unknown when
+// another mode refills the texts, and Set writes it back as read.
+TEST_F(IsdbTFrameTest, AnInterleaveNoItemOffersStaysUnknownThroughAModeChange)
+{
+    unitAnswers(36 + 8 + 1, {9});
+    frame.btnGet->click();
+    QComboBox* list = frame.layers[1].interleave;
+    EXPECT_EQ(list->currentIndex(), -1);
+    const int otherMode = ItemValue(frame.cbchTransMode) == 1 ? 2 : 1;
+    frame.cbchTransMode->setCurrentIndex(IndexOfValue(frame.cbchTransMode, otherMode));
+    ASSERT_EQ(ItemValue(frame.cbchTransMode), otherMode);
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(list->placeholderText(), "unknown");
+    frame.btnSet->click();
+    EXPECT_EQ(unit.BlockOf(kIsdbGet)[36 + 8 + 1], 9);
+}
+
 TEST_F(IsdbTFrameTest, NetworkModeDecidesWhichControlsApply)
 {
     const struct {
@@ -339,6 +356,26 @@ TEST_F(IsdbTFrameTest, CheckingLayersSendsTheirCodeAndRereadsThatProgram)
 
     frame.layerPage->rgSiTableLayerSelect->button(3)->click();
     EXPECT_EQ(requestsWith(B({0x47, 0x83, 0x12})), (std::vector<Bytes>{B({0x47, 0x83, 0x12, 4})}));
+}
+
+// The summary's SI table layer checks its button; a layer no button offers
+// checks none, also once a click the unit refused puts the unit's back.
+TEST_F(IsdbTFrameTest, AnSiLayerNoButtonOffersChecksNone)
+{
+    const RadioGroup* si = frame.layerPage->rgSiTableLayerSelect;
+    for (std::uint8_t layer : {0, 9, 3}) {
+        SCOPED_TRACE(int(layer));
+        unit.AnswerAlso(B({0x47, 0x83, 0x11}), B({0x47, 0x83, 0x11, layer, 3, 0, 0, 0}));
+        frame.layerPage->btnGetPrgInf->click();
+        const QString shown = si->itemIndex() < 0 ? QString("none") : si->itemText(si->itemIndex());
+        EXPECT_EQ(shown, layer == 3 ? "Layer C" : "none");
+
+        unit.AnswerAlso(B({0x47, 0x83, 0x12}), B({0x47, 0x83, 0x12}));  // no whole echo
+        DialogScript dialogs;
+        frame.layerPage->rgSiTableLayerSelect->button(0)->click();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+        EXPECT_EQ(si->itemIndex(), layer == 3 ? 2 : -1) << "the unit's layer again";
+    }
 }
 
 TEST_F(IsdbTFrameTest, AShortRecordListsOnlyWhatCameAndSaysSo)

@@ -257,9 +257,10 @@ TEST_F(SatFrameTest, WordModeEnablesTheKeyFields)
 }
 
 // The rows that run more once shown (the standard fills the MODCOD list,
-// the word mode applies its rule) take a value no item carries as every
-// list row does: unknown, and back to the unit as it gave it.
-TEST_F(SatFrameTest, AStandardOrModeNoItemCarriesShowsUnknownAndIsWrittenBackAsRead)
+// the word mode applies its rule, a new version refills the output list)
+// take a value no item carries as every list row does: unknown, and back to
+// the unit as it gave it.
+TEST_F(SatFrameTest, AStandardModeOrOutputNoItemCarriesShowsUnknownAndIsWrittenBackAsRead)
 {
     struct Case {
         const char* what;
@@ -270,7 +271,9 @@ TEST_F(SatFrameTest, AStandardOrModeNoItemCarriesShowsUnknownAndIsWrittenBackAsR
     const Case cases[] = {
         {"standard", 0, &TfmD76::cbModulateState, 0x77},
         {"word mode", 45, &TfmD76::cbucWordMode, 7},
+        {"output", 40, &TfmD76::cbModulateOn, 9},
     };
+    int version = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes block = SatModulatorBlock();
@@ -279,6 +282,12 @@ TEST_F(SatFrameTest, AStandardOrModeNoItemCarriesShowsUnknownAndIsWrittenBackAsR
         frame.btnGet->click();
         EXPECT_EQ((frame.*c.list)->currentIndex(), -1);
         EXPECT_EQ((frame.*c.list)->placeholderText(), "unknown");
+        // Another version: the output list is filled again.
+        version = version == 3 ? 0x0103 : 3;
+        dev.onPrefix(B({0x47, 0x0F}), FakeDevice::EchoHead(2, IdentityWithVersion(version)));
+        frame.RefreshStatus();
+        ASSERT_EQ(frame.CachedVersion(), version);
+        EXPECT_EQ((frame.*c.list)->currentIndex(), -1) << "after the refill";
         dev.clearReceived();
         frame.Button2->click();
         ASSERT_GE(sets().size(), 1u);

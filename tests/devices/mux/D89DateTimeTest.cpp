@@ -76,6 +76,29 @@ TEST_F(D89DateTimeTest, SetWritesTheDateAndEachZoneWithTheReadCommand)
     EXPECT_EQ(page.region[0]->dtpDate->date(), QDate(2010, 1, 2));
 }
 
+// A country and an offset the hidden lists lack show unknown, and Set
+// writes the zone back as the unit gave it.
+TEST_F(D89DateTimeTest, AZoneTheListsLackShowsUnknownAndGoesBackAsRead)
+{
+    const Bytes head = B({0x47, 0x89, 0x28, 0, 0, 0});
+    Bytes reply = head;
+    const Bytes zone = B({'Q', 'Q', 'Q', 0, 0xA4, 0x01, 0, 0});  // +7 minutes
+    reply.insert(reply.end(), zone.begin(), zone.end());
+    unit.AnswerAlso(head, reply);
+    page.btnTotGet->click();
+    EXPECT_EQ(page.region[0]->cbCountryCode->currentIndex(), -1);
+    EXPECT_EQ(page.region[0]->cbTimeZone->currentIndex(), -1);
+    EXPECT_EQ(page.region[0]->cbTimeZone->placeholderText(), "unknown");
+    EXPECT_EQ(country(1), "USA");
+
+    unit.device().clearReceived();
+    page.btnTotSet->click();
+    const std::vector<Bytes> sent = sentWith(B({0x47, 0x89, 0x28}));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], reply);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 TEST_F(D89DateTimeTest, ADateThatDoesNotExistKeepsThePickersAndSaysSo)
 {
     page.region[0]->dtpDate->setDate(QDate(2020, 2, 2));

@@ -124,7 +124,8 @@ TEST_F(Ds3FrameTest, PidPassDialogConvertsBothPidsBeforeStoring)
         bool stored;
         TTransparentTransmitEntry after;
     } cases[] = {
-        {3, "ASI", 1, "0100", "2000", true, {2, 0, 0, 0x0100, 0x2000}},   // another frame's channel shows ASI
+        {3, "", 1, "0100", "2000", true, {2, 0, 0, 0x0100, 0x2000}},      // a channel the list lacks shows unknown
+        {3, "", -1, "0100", "0200", true, {3, 0, 0, 0x0100, 0x0200}},     // and, unpicked, stays
         {2, "DS3", 0, "1FFF", " 12 ", true, {1, 0, 0, 0x1FFF, 0x0012}},
         {1, "ASI", 1, "0100", "XYZ", false, {1, 0, 0, 0x0005, 0x0006}},   // bad text: nothing changes
         {1, "ASI", 1, "", "", true, {2, 0, 0, 0, 0}},

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vek;
 
 namespace {
@@ -135,6 +137,33 @@ TEST_F(EnParamsTest, ARecordShowsAndBuildsBackToItsBytes)
     EXPECT_EQ(page.edtProvider->text(), "Provider-1");
     EXPECT_EQ(page.scbVideoHue->GetPosition(), -128) << "a 128 sent reads back as -128";
     EXPECT_EQ(block.Build(record), record);
+}
+
+// The lists that shape the others take a value no item carries as every
+// list row does: unknown, and back to the unit as it gave it.
+TEST_F(EnParamsTest, AStandardOrModeNoItemCarriesShowsUnknownAndBuildsBackAsRead)
+{
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::function<int(const TfmEnParams&)> shownIndex;
+    };
+    const Case cases[] = {
+        {"source standard", 28, [](const TfmEnParams& p) { return p.cbSRC_TV_STANDARD->currentIndex(); }},
+        {"encoding standard", 25, [](const TfmEnParams& p) { return p.rgVID_ENC_STANDARD->itemIndex(); }},
+        {"bitrate mode", 29, [](const TfmEnParams& p) { return p.rgVID_BITRATE_MODE->itemIndex(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> record = Record();
+        block.Show(record);
+        ASSERT_GE(c.shownIndex(page), 0);
+        record[kChannelAt + c.at] = 0x63;
+        block.Show(record);
+        EXPECT_EQ(c.shownIndex(page), -1);
+        EXPECT_EQ(block.Build(record), record);
+    }
+    EXPECT_EQ(page.cbSRC_TV_STANDARD->placeholderText(), "unknown");
 }
 
 TEST_F(EnParamsTest, HueAndProviderAreStoredAsTheRecordHoldsThem)

@@ -426,6 +426,31 @@ TEST_F(IpDecoderFrameTest, ShowingAChannelPageFillsItsAudioStreams)
     EXPECT_EQ(Sent({0x47, 0x59}).size(), 2u);
 }
 
+// Channel 5 has three audio streams, numbered from 1: a selection none of
+// them carries shows unknown, and nothing goes to the unit until the
+// operator picks a stream.
+TEST_F(IpDecoderFrameTest, AnAudioSelectionNoStreamCarriesShowsUnknown)
+{
+    QComboBox* list = frame.channels[4].cbAudioSelect;
+    for (std::uint8_t selection : {0, 4, 0xFF}) {
+        SCOPED_TRACE(int(selection));
+        Bytes reply = B({0x47, 0x59, 0x11});
+        reply.resize(3 + kIpDecoderChannels, 2);
+        reply[3 + 4] = selection;
+        unit.AnswerAlso(B({0x47, 0x59, 0x11}), reply);
+        frame.pgcIpDecoder->setCurrentWidget(frame.channels[0].page);
+        unit.device().clearReceived();
+        frame.pgcIpDecoder->setCurrentWidget(frame.channels[4].page);
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->currentIndex(), -1);
+        EXPECT_EQ(list->placeholderText(), "unknown");
+        EXPECT_TRUE(Sent({0x47, 0x59, 0x12}).empty());
+
+        list->setCurrentIndex(0);
+        EXPECT_EQ(Sent({0x47, 0x59, 0x12}), std::vector<Bytes>{B({0x47, 0x59, 0x12, 0x01})});
+    }
+}
+
 TEST(IpDecoderReplies, AudioPidsAreCutToTheListAndTheReply)
 {
     struct Case {

@@ -359,19 +359,22 @@ TEST_F(Mul12In2OutTest, PidPassDialogRefusesAPidBeyondThirteenBits)
     EXPECT_EQ(dialogs.messageTexts().back(), "A PID runs from 0x0000 to 0x1FFF");
 }
 
-TEST_F(Mul12In2OutTest, PidPassModifyOfAnUnknownOutputOpensOnA)
+TEST_F(Mul12In2OutTest, PidPassModifyOfAnUnknownOutputShowsUnknownAndKeepsIt)
 {
     frame.fmPidPass->AddItem({2, 0, 0, 0x0100, 0x0200});
-    frame.fmPidPass->lvTransparentTransmit->setCurrentItem(frame.fmPidPass->lvTransparentTransmit->topLevelItem(0));
+    QTreeWidgetItem* row = frame.fmPidPass->lvTransparentTransmit->topLevelItem(0);
+    const QString rowOutput = row->text(1);
+    frame.fmPidPass->lvTransparentTransmit->setCurrentItem(row);
     QString shown;
     dialogs.answerModal([&](QDialog& dialog) {
-        shown = static_cast<TfrmTransparentTransmit&>(dialog).edtOutChId->currentText();
+        const QComboBox* outputs = static_cast<TfrmTransparentTransmit&>(dialog).edtOutChId;
+        shown = outputs->currentIndex() < 0 ? outputs->placeholderText() : outputs->currentText();
         return int(QDialog::Accepted);
     });
     frame.fmPidPass->btnModifyClick();
-    EXPECT_EQ(shown, "A");
-    EXPECT_EQ(frame.fmPidPass->Entries().at(0)->outputChoice, 1);
-    EXPECT_EQ(frame.fmPidPass->lvTransparentTransmit->topLevelItem(0)->text(1), "A");
+    EXPECT_EQ(shown, "unknown");
+    EXPECT_EQ(frame.fmPidPass->Entries().at(0)->outputChoice, 0);
+    EXPECT_EQ(frame.fmPidPass->lvTransparentTransmit->topLevelItem(0)->text(1), rowOutput);
 }
 
 TEST(Mul12In2OutMonitor, MaximaNeverGoDown)
