@@ -124,7 +124,8 @@ bool PrintVerdict(SoakOutcome outcome)
             checks.push_back({false, "memory: no two samples after every kind's page was built"});
         }
 
-        int minThreads = 1 << 30, maxThreads = 0, maxSockets = 0;
+        int mostThreadsWhileBuilding = 0, maxSockets = 0;
+        std::vector<int> threadsAfterBuilt;
         std::vector<test::DescriptorSample> descriptors;
         // A page builds its controls when first opened: the operator's wait,
         // shown, but not what the check is about. The sample that ends the
@@ -140,15 +141,16 @@ bool PrintVerdict(SoakOutcome outcome)
             if (s.seconds < kStartUpSeconds)
                 continue;
             // Opening every kind's page starts and ends the pages' workers:
-            // the count must hold once that is over.
-            if (s.seconds >= outcome.pagesBuiltSeconds) {
-                minThreads = std::min(minThreads, s.threads);
-                maxThreads = std::max(maxThreads, s.threads);
-            }
+            // once that is over, the count never goes past what it reached.
+            if (s.seconds >= outcome.pagesBuiltSeconds)
+                threadsAfterBuilt.push_back(s.threads);
+            else
+                mostThreadsWhileBuilding = std::max(mostThreadsWhileBuilding, s.threads);
             descriptors.push_back({s.fds, s.pipes});
             maxSockets = std::max(maxSockets, s.sockets);
         }
-        checks.push_back({minThreads == maxThreads, Format("threads once every page was built: %.0f to %.0f", minThreads, maxThreads)});
+        const test::SoakDescriptorCheck threads = test::JudgeSoakThreads(mostThreadsWhileBuilding, threadsAfterBuilt);
+        checks.emplace_back(threads.holds, threads.text);
         const test::SoakDescriptorCheck fds = test::JudgeSoakDescriptors(descriptors);
         checks.emplace_back(fds.holds, fds.text);
         checks.push_back({maxSockets <= kSocketsInFlight,

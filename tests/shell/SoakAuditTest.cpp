@@ -275,6 +275,31 @@ TEST(SoakPasses, ARunComparesTwoWholePassesAfterItsWarmUpOrFails)
     }
 }
 
+TEST(SoakThreads, ThreadsMayEndWhenIdleButNeverPassTheWarmUpsCount)
+{
+    struct Case {
+        const char* what;
+        int mostWhileBuilt;
+        std::vector<int> afterBuilt;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"steady", 11, {11, 11, 11}, true},
+        {"the pool's idle threads end and come back", 11, {11, 3, 3, 11, 3}, true},
+        {"a thread left behind", 11, {11, 11, 12}, false},
+        {"a thread per selection", 11, {11, 12, 13, 14}, false},
+        {"no warm-up sample: the first after it marks", 0, {11, 3, 11}, true},
+        {"no warm-up sample, then one more", 0, {11, 12}, false},
+        {"no sample after the warm-up", 11, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SoakDescriptorCheck check = JudgeSoakThreads(c.mostWhileBuilt, c.afterBuilt);
+        EXPECT_EQ(check.holds, c.holds) << check.text;
+        EXPECT_NE(check.text.find("threads"), std::string::npos) << check.text;
+    }
+}
+
 TEST(SoakDescriptors, FilesHoldTheirCountAndPipesStayWithinAPingsPair)
 {
     struct Case {
@@ -288,6 +313,7 @@ TEST(SoakDescriptors, FilesHoldTheirCountAndPipesStayWithinAPingsPair)
         {"a ping's pair in flight between", {{15, 2}, {15, 4}, {15, 2}}, true},
         {"a file left open at the end", {{15, 2}, {15, 2}, {16, 2}}, false},
         {"a file open for a moment", {{15, 2}, {16, 2}, {15, 2}}, true},
+        {"an idle pool thread's descriptor closed at the end", {{15, 2}, {7, 2}, {15, 2}, {7, 2}}, true},
         {"files left open one by one", {{15, 2}, {16, 2}, {17, 2}, {18, 2}, {18, 2}}, false},
         {"pipes left behind by pings", {{15, 2}, {15, 4}, {15, 6}}, false},
         {"no sample", {}, false},
