@@ -685,11 +685,7 @@ TEST_F(D78Test, AValueTheListsDoNotOfferShowsUnknownAndGoesBackAsTheUnitGaveIt)
 
         clearRequests();
         frame.btnSet->click();
-        Bytes expected = read;
-        std::copy_n(odd.begin() + static_cast<std::ptrdiff_t>(c.offset), c.width,
-                    expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
-        expected[92] = expected[93] = 0;  // the gauges' bytes go out as 0
-        EXPECT_EQ(sent(0x12), expected);
+        EXPECT_EQ(sent(0x12), c.SentBack(read));
         unitHolds(read);
     }
 }

@@ -37,6 +37,15 @@ struct OfferedValueCase {
         return block;
     }
 
+    // What an unedited Set sends after the unit gave this case's value: the
+    // block as read, the value as the unit gave it, the gauges' bytes as 0.
+    std::vector<std::uint8_t> SentBack(const std::vector<std::uint8_t>& read) const
+    {
+        std::vector<std::uint8_t> expected = Into(read);
+        expected[92] = expected[93] = 0;
+        return expected;
+    }
+
     // The list that shows the field, and the edit that mirrors it (none for
     // the program to decode).
     template <class Frame>
