@@ -248,9 +248,14 @@ bool TfmD68::ReadUnit()
     const int version = GetDeviceVersion(GetIp(), GetPort());
     if (version != listVersion_)
         FillTsInputs(version);
-    // A version the list was not filled for leaves the dependent rows alone.
+    // A version the list was not filled for leaves the dependent rows alone;
+    // a read that fails keeps the layout its block was read under, so no
+    // field of it goes out in the new version's places.
+    const int readUnder = layoutVersion_;
     layoutVersion_ = version == listVersion_ ? version : 0;
     const bool answered = TfmBlockFrame::ReadUnit();
+    if (!answered)
+        layoutVersion_ = readUnder;
     cbRunning_StateChange();
     return answered;
 }

@@ -129,6 +129,7 @@ TEST(D68Frame, APortTheRefilledListLacksShowsUnknownAndGoesBackAsRead)
         D68Bench bench(std::move(profile));
         bench.frame.btnGet->click();
         ASSERT_NE(bench.frame.cbTS_InputPort->currentIndex(), -1);
+        const Bytes read = bench.held();
 
         bench.unit.SetIdentityVersion(c.after);
         bench.unit.SetJudge(&getLost);
@@ -142,6 +143,9 @@ TEST(D68Frame, APortTheRefilledListLacksShowsUnknownAndGoesBackAsRead)
         bench.frame.btnSet->click();
         ASSERT_EQ(bench.requestsWith({0x47, 0x68, 0x04}), setsBefore + 1);
         EXPECT_EQ(bench.held()[c.at], c.port);
+        // The block was last read under the old version: none of its fields
+        // goes out in the new version's places.
+        EXPECT_EQ(bench.held(), read);
     }
 }
 
