@@ -15,7 +15,8 @@ if(NOT EXISTS "${LIST_FILE}" OR NOT "${LIST_FILE}" IS_NEWER_THAN "${EXECUTABLE}"
   execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests "--gtest_filter=EveryEmulated*"
                   OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
   if(NOT result EQUAL 0)
-    add_test("${PREFIX}EveryEmulated_NOT_LISTED" "${EXECUTABLE}" --gtest_list_tests)
+    # A test that cannot start tells the run that the guards were never listed.
+    add_test("${PREFIX}EveryEmulated_NOT_LISTED" "${PREFIX}EveryEmulated_NOT_LISTED")
     return()
   endif()
   file(WRITE "${LIST_FILE}" "${listing}")
