@@ -71,6 +71,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 using namespace vek;
 using namespace vek::test;
@@ -701,13 +702,24 @@ protected:
         return text;
     }
 
-    // The reference run, complete; a test without one stops here.
+    // The reference run, complete; a test without one stops here. A
+    // reference is walked on a fresh window, the first walk of its test; a
+    // complete one is kept for the type's other cases in the same program
+    // (the walk loses nothing, so it reads alike each time).
     Walked Reference(const WalkRun& run = {})
     {
+        const bool keepable = !run.loss && !run.selectedAgain && run.lostWrite.empty() && !run.silentWhileWriting;
+        const std::tuple<int, bool, bool> key{type(), run.switches, run.routes};
+        static std::map<std::tuple<int, bool, bool>, Walked> kept;
+        if (keepable)
+            if (const auto found = kept.find(key); found != kept.end())
+                return found->second;
         Walked reference = Walk(run);
         if (!reference.late.empty())
             ADD_FAILURE() << "type " << TypeName(type()) << ": the reference is incomplete in " << kAttempts
                           << " runs, replies came after their waits ended:" << Joined(reference.late);
+        else if (keepable)
+            kept.emplace(key, reference);
         return reference;
     }
 
