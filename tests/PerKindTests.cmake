@@ -47,6 +47,9 @@ foreach(group IN LISTS groups)
   endforeach()
   set(name "${PREFIX}${group}")
   add_test("${name}" "${EXECUTABLE}" "--gtest_filter=${instantiation}/*/${kind}")
-  # A kind whose cases all skip passes: its skips stay in the output.
-  set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${ENVIRONMENT}" TIMEOUT "${TIMEOUT}" LABELS "${label}")
+  # A kind whose cases all skip passes: its skips stay in the output. The
+  # groups are the longest tests: started first, none is left to run alone
+  # at the end of a parallel run on a clean clone (no cost data yet).
+  set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${ENVIRONMENT}" TIMEOUT "${TIMEOUT}" LABELS "${label}"
+                       COST 1000)
 endforeach()
