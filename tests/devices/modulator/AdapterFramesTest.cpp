@@ -294,8 +294,10 @@ TEST_F(D75Test, ASaveOfAUnitNotReadRefusesAndKeepsTheOldFile)
         unit.SetSilent(false);
         dialogs.offerFile(path);
         fresh.btnSaveCfg->click();
-        EXPECT_EQ(dialogs.messageTexts(),
-                  QStringList{"The parameters of this unit are not read; they were not written. Press \"Get\" first."});
+        // After "Getting failure" when the Get went unanswered.
+        ASSERT_FALSE(dialogs.messageTexts().isEmpty());
+        EXPECT_EQ(dialogs.messageTexts().last(),
+                  "The parameters of this unit are not read; they were not written. Press \"Get\" first.");
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray(kept));
