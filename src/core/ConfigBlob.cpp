@@ -123,8 +123,14 @@ ConfigFileResult SaveConfig(const std::string& path, const std::string& ip, int 
                             bool writeEmpty)
 {
     std::vector<u8> blob;
-    if (!FetchConfigBlob(ip, port, blob, timeoutMs))
+    switch (FetchSteadyConfigBlob(ip, port, blob, timeoutMs)) {
+    case SteadyFetch::Done:
+        break;
+    case SteadyFetch::Failed:
         return ConfigFileResult::DeviceFailed;
+    case SteadyFetch::Differs:
+        return ConfigFileResult::Unsteady;
+    }
     if (blob.empty() && !writeEmpty)
         return ConfigFileResult::Empty;
     return WriteFileReplacing(path, blob.data(), blob.size()) ? ConfigFileResult::Done
@@ -274,6 +280,8 @@ std::optional<MsgId> ConfigFileMessage(ConfigFileResult result, bool save)
         return save ? MsgId::ConfigEmptyNotSaved : MsgId::ConfigFileEmptyNotSent;
     case ConfigFileResult::NotRead:
         return MsgId::ParamsNotReadPressGet;
+    case ConfigFileResult::Unsteady:
+        return MsgId::ConfigReadsDifferNotSaved;
     }
     return MsgId::OperationFailed;
 }
@@ -301,6 +309,18 @@ bool FetchConfigBlob(const std::string& ip, int port, std::vector<u8>& blob, int
 {
     BlobSocket sock;
     return sock.Open(ip, port, timeoutMs) && RunDownload(sock, blob);
+}
+
+SteadyFetch FetchSteadyConfigBlob(const std::string& ip, int port, std::vector<u8>& blob, int timeoutMs)
+{
+    std::vector<u8> first;
+    std::vector<u8> second;
+    if (!FetchConfigBlob(ip, port, first, timeoutMs) || !FetchConfigBlob(ip, port, second, timeoutMs))
+        return SteadyFetch::Failed;
+    if (first != second)
+        return SteadyFetch::Differs;
+    blob = std::move(first);
+    return SteadyFetch::Done;
 }
 
 std::uint32_t DownloadConfigBlob(const std::string& ip, int port, TData& holder, int timeoutMs)

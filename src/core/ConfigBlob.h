@@ -137,12 +137,25 @@ std::uint32_t DownloadConfigBlob(const std::string& ip, int port, TData& holder,
 // The same, telling an empty blob from a failure.
 bool FetchConfigBlob(const std::string& ip, int port, std::vector<u8>& blob, int timeoutMs);
 
+// The download's data replies carry no block number: a reply that came twice
+// and one that got lost cancel out, and the blob holds a block in the next
+// one's place. So a blob that is kept (a file, a snapshot) is fetched twice
+// and taken only when both downloads give the same bytes.
+enum class SteadyFetch {
+    Done,     // both downloads agree; the blob holds them
+    Failed,   // a download failed
+    Differs,  // both downloads completed with different bytes
+};
+// The blob changes only on Done.
+SteadyFetch FetchSteadyConfigBlob(const std::string& ip, int port, std::vector<u8>& blob, int timeoutMs);
+
 enum class ConfigFileResult {
     Done,
     FileError,     // the file could not be read or written, or is too large
     DeviceFailed,  // the transfer with the unit failed
     Empty,         // the unit gave an empty configuration, or the file is empty: nothing written or sent
     NotRead,       // what the file would hold was not read from this unit: nothing written
+    Unsteady,      // two downloads of the unit's configuration differ: nothing written
 };
 
 // The catalog text that tells the operator how a save or a load of a
@@ -155,9 +168,9 @@ ConfigFileResult LoadConfigFileToDevice(const std::string& path, const std::stri
 // The same operation, for the undo and redo of configuration snapshots.
 ConfigFileResult LoadConfigFileToDevice2(const std::string& path, const std::string& ip, int port,
                                          int timeoutMs = kConfigFileTimeoutMs);
-// Downloads the configuration first and only then replaces the file with it,
-// so a failed download leaves an existing file as it was. An empty blob is
-// written as an empty file.
+// Downloads the configuration (twice, see FetchSteadyConfigBlob) first and
+// only then replaces the file with it, so a failed download leaves an
+// existing file as it was. An empty blob is written as an empty file.
 ConfigFileResult SaveDeviceConfigToFile(const std::string& path, const std::string& ip, int port,
                                         int timeoutMs = kConfigFileTimeoutMs);
 // As SaveDeviceConfigToFile, but an empty blob writes nothing (Empty).

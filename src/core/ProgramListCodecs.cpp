@@ -164,16 +164,14 @@ private:
 
 ParseResult Outcome(bool clamped) { return clamped ? ParseResult::Clamped : ParseResult::Complete; }
 
-// Clears the fields the older lists rely on being reset, in every record (a
-// stale ECM PID count would make the list of a program grow on each read).
+// Empties every record, those past the new count too: a stale ECM PID count
+// would make the list of a program grow on each read, and the PIDs, names
+// and numbers of an earlier, longer list would stay behind the new one (and
+// go into a file or a route table as if the unit held them).
 void ClearListedFields(ProgramTable& table)
 {
-    for (ProgramRecord& rec : table.programs) {
-        rec.channel = 0;
-        rec.index = 0;
-        rec.streamCount = 0;
-        rec.ecmPidCount = 0;
-    }
+    for (ProgramRecord& rec : table.programs)
+        std::memset(&rec, 0, sizeof rec);
 }
 
 ParseResult ParseTlvList(ByteReader& r, const ListForm& form, std::uint32_t callerChannel,
@@ -359,8 +357,13 @@ ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::
     if (!r.ok())
         return ParseResult::Truncated;
     const std::size_t numbered = numbers.size() / 2;
-    for (std::size_t k = 0; k < numbered; ++k)
-        table.programs[k].programNumber = numbers.u16be();
+    // Numbers, flags and ECM PIDs of programs past the list's count belong to no record.
+    const auto listed = [&table](std::size_t k) { return k < table.programCount; };
+    for (std::size_t k = 0; k < numbered; ++k) {
+        const std::uint16_t number = numbers.u16be();
+        if (listed(k))
+            table.programs[k].programNumber = number;
+    }
 
     if (channel != 1)
         return Outcome(clamped);
@@ -372,6 +375,7 @@ ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::
     if (!r.ok())
         return ParseResult::Truncated;
     const std::size_t entries = cas.size() / (3 * numbered + 4);
+    ca = CaSystemList{};  // no system of an earlier, longer list stays behind
     ca.count = static_cast<std::uint8_t>(std::min(entries, kMaxCaEntries));
     for (std::size_t c = 0; c < entries; ++c) {
         const std::uint16_t systemId = cas.u16be();
@@ -381,10 +385,13 @@ ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::
             ca.caPid[c] = caPid;
         }
         for (std::size_t k = 0; k < numbered; ++k) {
-            ProgramRecord& rec = table.programs[k];
-            if (cas.u8())
-                rec.scrambled = 1;
+            const bool scrambled = cas.u8() != 0;
             const std::uint16_t ecmPid = cas.u16be();
+            if (!listed(k))
+                continue;
+            ProgramRecord& rec = table.programs[k];
+            if (scrambled)
+                rec.scrambled = 1;
             if (ecmPid == 0)
                 continue;
             if (rec.ecmPidCount < kMaxEcmPids)

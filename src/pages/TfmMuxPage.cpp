@@ -124,6 +124,34 @@ bool MuxPidFromText(const QString& text, std::uint16_t& pid, QWidget* parent)
     return true;
 }
 
+// Whether the unit read back holds what a load of the file sends: each
+// channel's program count and, below it, every program as its write carries
+// it (channel 1's with the CA systems), the CA list, the settings, the PID
+// pass lists and the block behind 47 43 11. Records and CA systems past
+// their counts are memory an earlier read or an older file left, not
+// anything the unit holds.
+bool HoldsLoadedImage(const MuxConfigImage& file, const MuxConfigImage& unit)
+{
+    for (int ch = 1; ch <= kMuxChannels; ++ch) {
+        const ProgramTable& sent = (*file.tables)[std::size_t(ch - 1)];
+        const ProgramTable& held = (*unit.tables)[std::size_t(ch - 1)];
+        if (sent.programCount != held.programCount)
+            return false;
+        for (std::uint32_t i = 0; i < sent.programCount; ++i)
+            if (MuxProgramWrite(ch, int(i), MuxProgramFieldsOf(sent.programs[i]), ch == 1 ? &file.outputCa : nullptr) !=
+                MuxProgramWrite(ch, int(i), MuxProgramFieldsOf(held.programs[i]), ch == 1 ? &unit.outputCa : nullptr))
+                return false;
+    }
+    const CaSystemList& sentCa = file.outputCa;
+    const CaSystemList& heldCa = unit.outputCa;
+    const auto systems = std::min<std::size_t>(sentCa.count, kMaxCaEntries);
+    if (sentCa.count != heldCa.count || !std::equal(sentCa.caSystemId, sentCa.caSystemId + systems, heldCa.caSystemId) ||
+        !std::equal(sentCa.caPid, sentCa.caPid + systems, heldCa.caPid))
+        return false;
+    return file.rateMbps == unit.rateMbps && file.streamId == unit.streamId && file.sdt == unit.sdt &&
+           file.pidPass == unit.pidPass && file.aux == unit.aux;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> MuxProgramWrite(int channel, int record, const MuxProgramFields& f, const CaSystemList* ca)
@@ -177,9 +205,11 @@ MuxProgramFields MuxProgramFieldsOf(const ProgramRecord& r)
 MuxRouteTable BuildMuxRouteTable(const std::array<ProgramTable, kMuxChannels>& tables)
 {
     MuxRouteTable route{};
-    for (int c = 0; c < kMuxChannels; ++c)
-        for (int j = 0; j < kMuxRouteSlots; ++j)
-            route[std::size_t(c * kMuxRouteSlots + j)] = tables[std::size_t(c)].programs[j].outputSelection;
+    for (int c = 0; c < kMuxChannels; ++c) {
+        const ProgramTable& table = tables[std::size_t(c)];
+        for (int j = 0; j < kMuxRouteSlots && std::uint32_t(j) < table.programCount; ++j)
+            route[std::size_t(c * kMuxRouteSlots + j)] = table.programs[j].outputSelection;
+    }
     return route;
 }
 
@@ -890,7 +920,7 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
     // holds the whole file.
     QString refusal;
     const std::optional<MuxConfigImage> held = ReadMuxImage(refusal);
-    if (!held || EncodeMuxConfigFile(*held) != EncodeMuxConfigFile(*image))
+    if (!held || !HoldsLoadedImage(*image, *held))
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 

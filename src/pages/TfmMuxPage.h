@@ -51,7 +51,8 @@ constexpr int kMuxRouteSlots = 32;  // route slots per channel
 using MuxRouteTable = std::array<std::uint8_t, kMuxChannels * kMuxRouteSlots>;
 
 // The route table as the channel tables give it: slot j of channel c is the
-// routed flag of record j, also beyond the table's count (what it last held).
+// routed flag of record j; a slot past the table's count is 0 (a record there
+// is what an earlier, longer list or an older file left, not the unit's).
 MuxRouteTable BuildMuxRouteTable(const std::array<ProgramTable, kMuxChannels>& tables);
 
 // The fields of a program write (47 07).

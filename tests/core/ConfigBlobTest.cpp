@@ -353,6 +353,62 @@ TEST_F(ConfigFileTest, SavingReplacesTheFileOnlyAfterAGoodDownload)
     }
 }
 
+namespace {
+
+// A unit whose download number `slipped` (from 0) sends the reply to block 1
+// twice and loses the one to block 2: the data replies carry no block number,
+// so that download completes with block 1 in block 2's place.
+void ScriptSlippedDownload(FakeDevice& dev, const Bytes& blob, std::size_t piece, int slipped)
+{
+    auto downloads = std::make_shared<int>(-1);
+    dev.onAny([downloads, slipped, serve = Serve(blob, piece)](const Bytes& req) {
+        const int block = req.size() >= 2 ? (req[0] << 8 | req[1]) : -1;
+        const bool slips = *downloads == slipped;
+        if (slips && block == 2)
+            return std::vector<FakeDevice::Reply>{};
+        std::vector<FakeDevice::Reply> replies{{*serve(block), {}, {}}};
+        if (slips && block == 1)
+            replies.push_back(replies.front());
+        return replies;
+    });
+    dev.onPrefix(B({0x47, 0xB0}), [downloads, size = std::uint32_t(blob.size())](const Bytes&) {
+        ++*downloads;
+        return std::vector<FakeDevice::Reply>{{StartReply(size), {}, {}}};
+    });
+}
+
+}  // namespace
+
+TEST_F(ConfigFileTest, ASaveKeepsTheOldFileUnlessTwoDownloadsGiveTheSameBytes)
+{
+    const Bytes blob = Pattern(1500, 4);
+    const Bytes old = B({1, 2, 3});
+    using Save = ConfigFileResult (*)(const std::string&, const std::string&, int, int);
+    struct Case {
+        const char* what;
+        Save save;
+        int slipped;  // the download that slips; -1: none
+        ConfigFileResult result;
+        Bytes fileAfter;
+    };
+    const Case cases[] = {
+        {"no download slips", SaveDeviceConfigToFile2, -1, ConfigFileResult::Done, blob},
+        {"the first download slips", SaveDeviceConfigToFile2, 0, ConfigFileResult::Unsteady, old},
+        {"the second download slips", SaveDeviceConfigToFile2, 1, ConfigFileResult::Unsteady, old},
+        {"the first download slips, empty blobs written", SaveDeviceConfigToFile, 0, ConfigFileResult::Unsteady, old},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path("unit.cfg");
+        Write(file, old);
+        dev.clearRules();
+        ScriptSlippedDownload(dev, blob, 500, c.slipped);
+        EXPECT_EQ(c.save(file, ip(), port(), kShortMs), c.result);
+        EXPECT_EQ(Read(file), c.fileAfter);
+        EXPECT_EQ(FilesInDir(), 1u);
+    }
+}
+
 TEST_F(ConfigFileTest, SavingIntoAMissingFolderIsAFileError)
 {
     ScriptDownload(dev, StartReply(3), Serve(B({1, 2, 3}), 1000));

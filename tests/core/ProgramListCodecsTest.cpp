@@ -541,6 +541,54 @@ TEST(CompactProgramList, RereadingDoesNotKeepStaleScrambledFlags)
     EXPECT_EQ(table->programs[1].ecmPidCount, 0);
 }
 
+TEST(ProgramListParsers, AShorterListLeavesNothingOfALongerOneBehindItsCount)
+{
+    const auto teletext = [](int count) {
+        ListBytes list(8, 7, 2, static_cast<std::uint8_t>(count));
+        for (int i = 0; i < count; ++i) {
+            ListedProgram p;
+            p.pmtPid = static_cast<std::uint16_t>(0x100 + i);
+            p.programNumber = static_cast<std::uint16_t>(i + 1);
+            p.name = "Program " + std::to_string(i);
+            p.streams = {{2, static_cast<std::uint16_t>(0x200 + i)}};
+            list.program(p, false, false);
+        }
+        return list.bytes;
+    };
+    struct Case {
+        const char* what;
+        std::function<ParseResult(const Buffer&, ProgramTable&, CaSystemList&)> parse;
+        Buffer longer;
+        Buffer shorter;
+        std::uint32_t count;  // of the shorter list
+    };
+    const auto compact = [](const Buffer& b, ProgramTable& t, CaSystemList& ca) {
+        return ParseCompactProgramList(b, t, 1, ca);
+    };
+    const auto formB = [](const Buffer& b, ProgramTable& t, CaSystemList& ca) {
+        ByteReader r(b);
+        return ParseProgramListB(r, t, ca);
+    };
+    const Case cases[] = {
+        {"compact, three programs, then two", compact, TwoCompactPrograms(3, 3).bytes, TwoCompactPrograms().bytes, 2},
+        // The numbers and CA triples of two programs behind a list of one.
+        {"compact, numbers past the count", compact, TwoCompactPrograms().bytes, TwoCompactPrograms(1, 1).bytes, 1},
+        {"teletext, three programs, then two", formB, teletext(3), teletext(2), 2},
+    };
+    ProgramRecord empty;
+    std::memset(&empty, 0, sizeof empty);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto table = NewTable();
+        CaSystemList ca{};
+        ASSERT_EQ(c.parse(c.longer, *table, ca), ParseResult::Complete);
+        ASSERT_EQ(c.parse(c.shorter, *table, ca), ParseResult::Complete);
+        ASSERT_EQ(table->programCount, c.count);
+        for (std::uint32_t k = c.count; k < 4; ++k)
+            EXPECT_EQ(std::memcmp(&table->programs[k], &empty, sizeof empty), 0) << "record " << k;
+    }
+}
+
 namespace {
 
 ProgramRecord SampleRecord()

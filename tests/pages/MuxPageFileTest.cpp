@@ -264,6 +264,62 @@ TEST_F(MuxPageFile, ALoadIsToldAsFailedUnlessTheUnitHoldsTheWholeFile)
     }
 }
 
+TEST_F(MuxPageFile, ALoadIsToldNothingWhenTheUnitHoldsTheFileWhateverEarlierListsLeft)
+{
+    // Another page, as after a restart: its tables hold nothing yet.
+    const auto loadOnAFreshPage = [this](const QString& file) {
+        PageHostDouble freshHost;
+        freshHost.node = host.node;
+        TfmMuxPage fresh;
+        fresh.SetHost(&freshHost);
+        fresh.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, 100, kAnsweredWaitMs});
+        fresh.TabSheet32->SetTimings({kAnsweredWaitMs, kAnsweredWaitMs});
+        fresh.TabSheet35->SetReadTimeout(kAnsweredWaitMs);
+        fresh.RunHook(PageHook::MuxLayersToLayer1, {});
+        fresh.RunHook(PageHook::LoadMuxFile, file);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> load;
+    } cases[] = {
+        {"saved after a longer list of the channel",
+         [&] {
+             page.RunHook(PageHook::ReadMuxOutputs, {});
+             {
+                 std::lock_guard lock(state->mutex);
+                 state->channels[1].resize(3);
+             }
+             page.RunHook(PageHook::SaveMuxFile, path("shorter.bin"));
+             loadOnAFreshPage(path("shorter.bin"));
+         }},
+        {"a file with a routed record past a channel's count",
+         [&] {
+             page.RunHook(PageHook::SaveMuxFile, path("saved.bin"));
+             std::vector<std::uint8_t> bytes;
+             ASSERT_TRUE(ReadWholeFile(path("saved.bin").toStdString(), kMuxConfigFileSize, bytes));
+             auto image = DecodeMuxConfigFile(bytes);
+             ASSERT_TRUE(image);
+             ProgramRecord& stale = (*image->tables)[2].programs[0];
+             ASSERT_EQ((*image->tables)[2].programCount, 0u);
+             stale.pmtPid = 0x777;
+             std::strcpy(stale.name, "Gone");
+             stale.outputSelection = 1;
+             write(path("stale.bin"), EncodeMuxConfigFile(*image));
+             unit.device().clearReceived();
+             page.RunHook(PageHook::LoadMuxFile, path("stale.bin"));
+             const auto route = sent({0x47, 0x06});
+             ASSERT_EQ(route.size(), 1u);
+             EXPECT_EQ(route[0][2 + 2 * 32], 0) << "channel 3 lists no program to route";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t told = dialogs.messages().size();
+        c.load();
+        EXPECT_EQ(dialogs.messageTexts().mid(int(told)), QStringList{}) << "the unit holds the whole file";
+    }
+}
+
 TEST_F(MuxPageFile, AFileThatIsNoImageSendsNothing)
 {
     Bytes wrongMagic = EncodeMuxConfigFile(MuxConfigImage{});

@@ -29,7 +29,8 @@ constexpr std::chrono::milliseconds kSlow{150};
 constexpr std::chrono::milliseconds kLate{kWaitMs + 500};
 const Bytes kTransfer = B({0x5E, 0x11, 0x0C, 0x07});
 
-enum class Fault { None, Drop, Twice, Slow, Late, AskAgain };
+// Slip: the reply comes twice and the one after it is lost.
+enum class Fault { None, Drop, Twice, Slow, Late, AskAgain, Slip };
 
 const char* FaultName(Fault f)
 {
@@ -40,6 +41,7 @@ const char* FaultName(Fault f)
     case Fault::Slow: return "slows";
     case Fault::Late: return "answers late";
     case Fault::AskAgain: return "asks again";
+    case Fault::Slip: return "duplicates, then drops the next,";
     }
     return "?";
 }
@@ -55,7 +57,8 @@ Bytes Join(Bytes a, const Bytes& b)
 // storing each data datagram as the block it named (one it asks for again
 // was lost on the way and is not stored); the new configuration
 // holds only when every block came before the end datagram. One fault hits
-// the unit's reply number `at` of a transfer (0: the start reply).
+// the unit's reply number `at` of the first transfer after Script (0: the
+// start reply); the transfers after it go well.
 class BlobUnit {
 public:
     BlobUnit(FakeDevice& dev, Bytes held, std::size_t piece) : held_(std::move(held)), piece_(piece)
@@ -67,6 +70,7 @@ public:
         std::lock_guard lock(mutex_);
         fault_ = fault;
         at_ = at;
+        transfers_ = 0;
     }
     Bytes Held() const
     {
@@ -80,6 +84,7 @@ private:
         std::lock_guard lock(mutex_);
         if (r.size() == 4 && r[0] == 0x47 && r[1] == 0xB0) {
             replies_ = 0;
+            ++transfers_;
             const auto n = std::uint32_t(held_.size());
             return Reply(Join(Join(B({0}), kTransfer), B({int(n >> 24), int(n >> 16 & 0xFF), int(n >> 8 & 0xFF), int(n & 0xFF)})));
         }
@@ -92,6 +97,7 @@ private:
         }
         if (r.size() == 8 && r[0] == 0x47 && r[1] == 0xB1) {
             replies_ = 0;
+            ++transfers_;
             incoming_.assign(std::size_t(r[4] << 24 | r[5] << 16 | r[6] << 8 | r[7]), 0);
             stored_.assign((incoming_.size() + 599) / 600, false);
             asked_ = 0;
@@ -99,7 +105,7 @@ private:
         }
         if (r.size() >= 5 && Bytes(r.begin() + 1, r.begin() + 5) == kTransfer && r[0] == 0x01) {
             // Asked again: the datagram was lost on its way, the unit holds nothing of it.
-            const bool again = fault_ == Fault::AskAgain && replies_ == at_;
+            const bool again = fault_ == Fault::AskAgain && replies_ == at_ && transfers_ == 1;
             const std::size_t from = asked_ * 600;
             if (!again && asked_ < stored_.size()) {
                 std::copy_n(r.begin() + 5, std::min(r.size() - 5, incoming_.size() - from), incoming_.begin() + long(from));
@@ -122,13 +128,18 @@ private:
     }
     std::vector<FakeDevice::Reply> Reply(Bytes bytes)
     {
-        const bool hit = replies_++ == at_;
+        const int number = replies_++;
         FakeDevice::Reply reply{std::move(bytes), {}, {}};
-        if (!hit)
+        if (transfers_ != 1)
+            return {reply};
+        if (fault_ == Fault::Slip && number == at_ + 1)
+            return {};
+        if (number != at_)
             return {reply};
         switch (fault_) {
         case Fault::Drop: return {};
-        case Fault::Twice: return {reply, reply};
+        case Fault::Twice:
+        case Fault::Slip: return {reply, reply};
         case Fault::Slow: reply.delay = kSlow; return {reply};
         case Fault::Late: reply.delay = kLate; return {reply};
         case Fault::None:
@@ -143,6 +154,7 @@ private:
     Fault fault_ = Fault::None;
     int at_ = -1;
     int replies_ = 0;
+    int transfers_ = 0;
     Bytes incoming_;
     std::vector<bool> stored_;
     std::size_t asked_ = 0;
@@ -197,11 +209,14 @@ TEST(ConfigTransferGuard, EveryFileSavedOrLoadedIsTheUnitsWholeConfigurationOrTh
         {Fault::None, -1},     {Fault::Drop, 0},     {Fault::Drop, 2},     {Fault::Drop, 3},
         {Fault::Twice, 0},     {Fault::Twice, 1},    {Fault::Twice, 4},    {Fault::Slow, 2},
         {Fault::Late, 1},      {Fault::Late, 3},     {Fault::AskAgain, 1}, {Fault::AskAgain, 3},
-        {Fault::Drop, 5},
+        {Fault::Drop, 5},      {Fault::Slip, 2},
     };
 
     for (const Path& p : paths) {
         for (const Hit& h : hits) {
+            // An upload's answers name the block the unit wants: a slip is a download's fault.
+            if (h.fault == Fault::Slip && !p.save)
+                continue;
             SCOPED_TRACE(std::string(p.name) + ", the unit " + FaultName(h.fault) + " at reply " + std::to_string(h.at));
             FakeDevice dev;
             BlobUnit unit(dev, unitBytes, 500);
@@ -241,10 +256,15 @@ TEST(ConfigTransferGuard, EveryFileSavedOrLoadedIsTheUnitsWholeConfigurationOrTh
             // A unit that answers slowly or asks again gets its configuration
             // moved. A load also takes a reply twice, and needs no answer after
             // the last block; a save's data replies carry no block number, so
-            // one that comes twice can only be refused.
+            // one that comes twice can only be refused, and a lost one after it
+            // shows only as a second download that differs.
             const bool harmless = h.fault == Fault::None || h.fault == Fault::Slow || h.fault == Fault::AskAgain ||
                                   (!p.save && (h.fault == Fault::Twice || h.at >= 3));
             EXPECT_EQ(outcome, harmless ? CommandOutcome::Done : CommandOutcome::Failed);
+            if (h.fault == Fault::Slip) {
+                EXPECT_EQ(dialogs.messageTexts(), QStringList{"The unit's configuration came differently in two reads; "
+                                                              "nothing was saved and the old file stays."});
+            }
         }
     }
 }

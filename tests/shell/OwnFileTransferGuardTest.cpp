@@ -1,25 +1,33 @@
 // The frames and pages whose Local Save and Load write and read a file of
 // their own (not the unit's configuration blob), through the toolbar's
-// commands, against a unit that drops, duplicates, slows or delays past the
-// wait one reply, or never gets one request. What is known good comes from
-// the same steps without a fault. Whatever the unit does: a saved file holds
-// exactly what a fault-free save gives, or the old file stays and the
-// operator is told; a load told as done leaves the unit holding what a
-// fault-free load leaves.
+// commands or the page's own buttons, against a unit that drops, duplicates,
+// slows or delays past the wait one reply, or never gets one request. What
+// is known good comes from the same steps without a fault. Whatever the unit
+// does: a saved file holds exactly what a fault-free save gives, or the old
+// file stays and the operator is told; a load told as done leaves the unit
+// holding what a fault-free load leaves. And on the 0x79 multiplexer, whose
+// configuration blob the toolbar loads: an Undo after the load takes back the
+// load, never the page's change before it without a word.
 #include "shell/mainwindow/DeviceCommands.h"
 
 #include "ShellFiles.h"
 #include "core/DeviceLink.h"
+#include "core/ConfigBlob.h"
 #include "core/PageTimeouts.h"
+#include "core/UndoRedo.h"
 #include "devices/modulator/TfmAtsc_t_modulatorFrame.h"
+#include "devices/modulator/TfmD75.h"
 #include "devices/mux/EnMulMultiplexPart.h"
 #include "devices/mux/EnMulProgramPage.h"
+#include "devices/mux/FourOutMuxTimeout.h"
+#include "devices/mux/TfmD79.h"
 #include "devices/mux/TfmDs3QamModulator.h"
 #include "devices/mux/TfmEnMulPage.h"
 #include "devices/mux/TfmEnParams.h"
 #include "devices/mux/TfmEn_Mul.h"
 #include "devices/mux/TransMuxPrograms.h"
 #include "devices/mux/TransMuxTimeout.h"
+#include "frames/TDevMange.h"
 #include "pages/PageHostDouble.h"
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRemoteSettings.h"
@@ -34,17 +42,21 @@
 #include "pages/TfmStandAloneScramblerPage.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
+#include "support/emulator/AdapterUnits.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
 #include "support/emulator/Enc4in1EncoderUnit.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/emulator/FirstGenEncoderUnit.h"
 #include "support/emulator/FirstGenQamUnit.h"
+#include "support/emulator/IpMux79Unit.h"
 #include "support/emulator/SingleOutputMuxUnits.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/RunUntilClosed.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -143,6 +155,11 @@ public:
     virtual TMainPage* Page() { return nullptr; }
     // The main window refreshes the page after a load, under the progress dialog.
     virtual bool RefreshesAfterLoad() const { return false; }
+    // A page whose file the toolbar does not reach: its own buttons save and
+    // load it (a load as the operator sends it to the unit).
+    virtual bool OwnButtons() const { return false; }
+    virtual void PressSave() {}
+    virtual void PressLoad() {}
 };
 
 // The unit's reply to one request, asked past the code under test.
@@ -180,6 +197,34 @@ private:
     HeadEndUnit unit_;
     SelectionDouble selection_;
     TfmAtsc_t_modulatorFrame frame_{nullptr};
+};
+
+class CommsUnitRig : public Rig {
+public:
+    explicit CommsUnitRig(int variant) : unit_(Variant(AdapterUnits::D75(), variant))
+    {
+        selection_.selectUnit(TfmD75::kTreeKind, unit_.ip(), unit_.port());
+        frame_.SetAddress(unit_.ip(), unit_.port());
+        frame_.LoadCaptions();
+        ShortenWaits(frame_.Block());
+    }
+    HeadEndUnit& Unit() override { return unit_; }
+    void Read() override { frame_.btnGet->click(); }
+    void Edit() override { frame_.cbPowSet->setCurrentText(QStringLiteral("6")); }
+    Bytes Held() override { return unit_.BlockOf({0x47, 0x75, 0x01}); }
+    TfmDev* Frame() override { return &frame_; }
+    bool OwnButtons() const override { return true; }
+    void PressSave() override { frame_.btnSaveCfg->click(); }
+    void PressLoad() override
+    {
+        frame_.btnLoadCfg->click();
+        frame_.btnSet->click();
+    }
+
+private:
+    HeadEndUnit unit_;
+    SelectionDouble selection_;
+    TfmD75 frame_{nullptr};
 };
 
 class Ds3Rig : public Rig {
@@ -422,7 +467,9 @@ QStringList RunFileCommand(Rig& rig, int kind, bool save, const QString& path, D
     if (!save && rig.RefreshesAfterLoad())
         dialogs.answerModal(RunUntilClosed);
     const SelectedNode selected{true, std::uint8_t(kind), rig.Unit().ip(), rig.Unit().port()};
-    if (save)
+    if (rig.OwnButtons())
+        save ? rig.PressSave() : rig.PressLoad();
+    else if (save)
         commands.LocalSave(selected);
     else
         commands.LocalLoad(selected);
@@ -524,6 +571,11 @@ TEST(OwnFileTransferGuard, AtscTModulatorFile)
     GuardFiles({"ATSC-T modulator", TfmAtsc_t_modulatorFrame::kTreeKind, [](int v) { return std::make_unique<AtscRig>(v); }});
 }
 
+TEST(OwnFileTransferGuard, CommsUnitFile)
+{
+    GuardFiles({"communications unit", TfmD75::kTreeKind, [](int v) { return std::make_unique<CommsUnitRig>(v); }});
+}
+
 TEST(OwnFileTransferGuard, Ds3QamModulatorFile)
 {
     GuardFiles({"DS3 QAM modulator", TfmDs3QamModulator::kTreeKind, [](int v) { return std::make_unique<Ds3Rig>(v); }});
@@ -557,6 +609,100 @@ TEST(OwnFileTransferGuard, StandAloneScramblerFile)
 TEST(OwnFileTransferGuard, SingleOutputMultiplexerFile)
 {
     GuardFiles({"single-output multiplexer", 2, [](int v) { return std::make_unique<MuxRig>(v); }});
+}
+
+// The toolbar's commands, reaching one frame.
+class FrameHost : public DeviceCommandHost {
+public:
+    explicit FrameHost(TfmDev& frame) : frame_(frame) {}
+    void RunPageHook(PageHook, const QString&) override {}
+    TfmDev* FrameOf(int) override { return &frame_; }
+    TfmDev* BuiltinFrame(int) override { return nullptr; }
+
+private:
+    TfmDev& frame_;
+};
+
+// The 0x79 multiplexer on the toolbar: the page changes the unit, Local Load
+// puts a configuration file into it, Undo; the load's upload or the snapshot
+// after it fails once. Known good: the unit's configuration after the page's
+// change and the file, both fetched past the code under test.
+TEST(OwnFileTransferGuard, IpMultiplexerLoadThenUndo)
+{
+    using F = Mux79TransferFault;
+    const struct {
+        const char* what;
+        bool upload;  // the fault hits the load's upload, else the snapshot's download
+        F fault;
+        int at;
+    } hits[] = {
+        {"no fault", false, F::None, 0},
+        {"the load's start reply dropped", true, F::Drop, 0},
+        {"the answer to the load's last block dropped", true, F::Drop, 1},
+        {"the snapshot's block dropped", false, F::Drop, 1},
+        {"the snapshot's block twice", false, F::Twice, 1},
+    };
+    const int timeoutBefore = FourOutMuxTimeout();
+    SetFourOutMuxTimeout(kWaitMs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unit.cfg");
+    const auto fetch = [](HeadEndUnit& unit) {
+        std::vector<std::uint8_t> blob;
+        EXPECT_TRUE(FetchConfigBlob(unit.ip(), unit.port(), blob, kWaitMs));
+        return blob;
+    };
+    for (const auto& h : hits) {
+        SCOPED_TRACE(h.what);
+        ProcessUndoRedo().Clear();
+        auto knobs = std::make_shared<IpMux79Knobs>();
+        HeadEndUnit unit(IpMux79Unit(knobs));
+        SelectionDouble selection;
+        selection.selectUnit(0x79, unit.ip(), unit.port());
+        GetDevMange().Add(unit.ip(), 0x79);
+        TfmD79 frame(nullptr);
+        frame.SetSnapshotTimeout(kWaitMs);
+        frame.SetConfigFileTimeout(kWaitMs);
+        frame.LoadCaptions();
+        frame.SetD79ItemTimeouts(kWaitMs, kWaitMs);
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.SetOnline(true);
+        frame.SetActive(true);
+        const auto eit = [&frame](bool input1) {
+            frame.btnMulGet->click();
+            frame.chkCh[0]->setChecked(input1);
+            frame.btnMulSet->click();
+        };
+        // The file: EIT of input 1 off. Then the unit as before, and the change: ECM insertion on.
+        eit(false);
+        WriteAll(path, fetch(unit));
+        eit(true);
+        frame.btnCA_PMT_GET->click();
+        frame.chkCA_PMT->setChecked(true);
+        frame.btnCA_PMT_SET->click();
+        const Bytes changed = fetch(unit);
+        const Bytes file = ReadAll(path);
+        ASSERT_NE(changed, file);
+
+        DialogScript dialogs;
+        knobs->faultAt = h.at;
+        (h.upload ? knobs->uploadFault : knobs->downloadFault) = h.fault;
+        FrameHost host(frame);
+        DeviceCommands commands(host, {.configFileTimeoutMs = kWaitMs}, [](int) {});
+        const SelectedNode selected{true, 0x79, unit.ip(), unit.port()};
+        dialogs.answerFile(path);
+        commands.LocalLoad(selected);
+        commands.Undo(selected);
+        const Bytes after = fetch(unit);
+        if (dialogs.messages().empty()) {
+            EXPECT_EQ(after, changed) << "nothing told: Undo takes back the load and nothing before it";
+        } else {
+            EXPECT_TRUE(after == changed || after == file) << "told: the change before the load stays";
+        }
+        frame.SetActive(false);
+        GetDevMange().Remove(unit.ip(), 0x79);
+    }
+    ProcessUndoRedo().Clear();
+    SetFourOutMuxTimeout(timeoutBefore);
 }
 
 }  // namespace own_file_guard

@@ -218,16 +218,23 @@ BlockBinding::SetResult TfmD75::WriteUnit()
 
 void TfmD75::btnSaveCfgClick()
 {
+    // Controls over a block never read from this unit are no settings of it:
+    // saved, they would replace a good file with zeros.
+    const auto unitRead = [this] {
+        if (!Block().HasLastRead())
+            ShowMessage(CatalogText(MsgId::ParamsNotReadPressGet), this);
+        return Block().HasLastRead();
+    };
+    if (!unitRead())
+        return;
     const QString path = RunFileDialog({.kind = FileDialogKind::Save, .title = QStringLiteral("Save Cfg"),
                                         .filter = CommsCfgFilter(), .defaultSuffix = QStringLiteral("cfg")},
                                        this);
-    if (path.isEmpty())
+    // The unit addressed may have changed while the dialog was open.
+    if (path.isEmpty() || !unitRead())
         return;
-    // The controls as Set would send them, on the block last read (zeros before one).
-    std::vector<std::uint8_t> base(kCommsUnitBlockSize, 0);
-    if (Block().HasLastRead())
-        base.assign(Block().LastRead().begin(), Block().LastRead().end());
-    const std::vector<std::uint8_t> block = Block().Build(base);
+    // The controls as Set would send them, on the block last read.
+    const std::vector<std::uint8_t> block = Block().Build(Block().LastRead());
     const std::string text = CommsUnitConfigText(block);
     if (!WriteFileReplacing(path.toStdString(), reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
         ShowMessage(CatalogFormat(MsgId::FmtFileNotWritten, path), this);

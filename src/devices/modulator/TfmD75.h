@@ -3,7 +3,8 @@
 // behind Get and Set, the reception and traffic counters shown from the same
 // block (never written from their edits), and the settable fields saved to
 // and loaded from a ".cfg" file. A loaded file fills the block last read
-// from the unit; Set applies it.
+// from the unit; Set applies it. Both file operations need a good Get of the
+// unit addressed: a save without one would write zeros as its settings.
 // The controls wait for the frame's first use (see TfmDev).
 #include "frames/TfmBlockFrame.h"
 

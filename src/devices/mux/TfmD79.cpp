@@ -345,7 +345,7 @@ bool TfmD79::TakeSnapshot()
     TUndoRedo& history = ProcessUndoRedo();
     // Only a good, non-empty download that reached its file enters the history.
     std::vector<u8> blob;
-    if (!FetchConfigBlob(GetIp(), port, blob, snapshotTimeoutMs_) || blob.empty())
+    if (FetchSteadyConfigBlob(GetIp(), port, blob, snapshotTimeoutMs_) != SteadyFetch::Done || blob.empty())
         return false;
     const std::string path = MakeSnapshotPath(history);
     if (path.empty() || !WriteFileReplacing(path, blob.data(), blob.size()))
@@ -354,6 +354,16 @@ bool TfmD79::TakeSnapshot()
     seals_[path] = SnapshotSeal::Of(blob);
     Notify(kUndoSnapshotPushed);
     return true;
+}
+
+ConfigFileResult TfmD79::LoadConfigFile(const QString& path)
+{
+    const ConfigFileResult result = TfmMul12In2Out::LoadConfigFile(path);
+    // A failed upload may have changed the unit all the same; a file that was
+    // not read or is empty sent nothing.
+    if (result == ConfigFileResult::Done || result == ConfigFileResult::DeviceFailed)
+        UnitChanged();
+    return result;
 }
 
 bool TfmD79::CanUndo() { return HistoryIsThisUnits() && ProcessUndoRedo().CanUndo(); }

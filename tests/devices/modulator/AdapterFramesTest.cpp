@@ -273,6 +273,37 @@ TEST_F(D75Test, SavingWritesTheControlsAsSetWouldSendThem)
     EXPECT_TRUE(text.contains("ipaddr=10.1.2.3\r\n"));
 }
 
+TEST_F(D75Test, ASaveOfAUnitNotReadRefusesAndKeepsTheOldFile)
+{
+    const char* const kept = "[Params]\npid=20\nipaddr=192.168.1.9\n";
+    const QString path = writeFile(kept);
+    const struct {
+        const char* what;
+        bool get;
+    } cases[] = {{"no Get", false}, {"the Get unanswered", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfmD75 fresh(nullptr);
+        fresh.SetAddress(unit.ip(), unit.port());
+        fresh.LoadCaptions();
+        fresh.Block().Exchange().getTimeoutMs = 100;
+        DialogScript dialogs;
+        unit.SetSilent(true);
+        if (c.get)
+            fresh.btnGet->click();
+        unit.SetSilent(false);
+        dialogs.offerFile(path);
+        fresh.btnSaveCfg->click();
+        // After "Getting failure" when the Get went unanswered.
+        ASSERT_FALSE(dialogs.messageTexts().isEmpty());
+        EXPECT_EQ(dialogs.messageTexts().last(),
+                  "The parameters of this unit are not read; they were not written. Press \"Get\" first.");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray(kept));
+    }
+}
+
 namespace {
 
 class D65Test : public AdapterFrameTest<TfmD64Allocator> {

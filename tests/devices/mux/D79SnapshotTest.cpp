@@ -351,6 +351,54 @@ TEST_F(D79SnapshotTest, NoUndoOrRedoChangesMoreThanOneStepWhateverTheUnitDoes)
     }
 }
 
+TEST_F(D79SnapshotTest, ALocalLoadIsOneStepOfTheHistoryOrCutsItAndSays)
+{
+    const struct {
+        const char* what;
+        bool snapshotFails;
+    } cases[] = {{"its snapshot taken", false}, {"its snapshot failing", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto k = std::make_shared<IpMux79Knobs>();
+        HeadEndUnit on{IpMux79Unit(k)};
+        GetDevMange().Add(on.ip(), 0x79);
+        frame.SetConfigFileTimeout(kAnsweredWaitMs);
+        frame.SetSnapshotTimeout(kAnsweredWaitMs);
+        activateOnline(on);
+        // The file: the unit as activated, ECM off and EIT of input 1 on.
+        std::vector<std::uint8_t> file;
+        ASSERT_TRUE(FetchConfigBlob(on.ip(), on.port(), file, kAnsweredWaitMs));
+        const std::string path = ::testing::TempDir() + "d79-local-load.cfg";
+        ASSERT_TRUE(WriteFileReplacing(path, file.data(), file.size()));
+        frame.btnMulGet->click();
+        frame.chkCh[0]->setChecked(false);
+        frame.btnMulSet->click();
+        changeEcm(true);  // the change just before the load
+        ASSERT_TRUE(frame.CanUndo());
+        const std::size_t told = dialogs.messages().size();
+
+        k->refuseDownloads = c.snapshotFails;
+        if (c.snapshotFails)
+            frame.SetSnapshotTimeout(50);
+        EXPECT_EQ(frame.LoadConfigFile(QString::fromStdString(path)), ConfigFileResult::Done);
+        k->refuseDownloads = false;
+        frame.Undo();
+        if (c.snapshotFails) {
+            EXPECT_EQ(k->uploads, 1) << "the load only: no Undo spans it";
+            EXPECT_FALSE(frame.CanUndo());
+            EXPECT_EQ(dialogs.messages().size(), told + 1) << "the history cut is told";
+        } else {
+            EXPECT_EQ(k->uploads, 2);
+            EXPECT_TRUE(frame.chkCA_PMT->isChecked()) << "Undo takes back the load, not the change before it";
+            EXPECT_FALSE(frame.chkCh[0]->isChecked());
+            EXPECT_EQ(dialogs.messages().size(), told);
+        }
+        std::remove(path.c_str());
+        frame.SetActive(false);
+        GetDevMange().Remove(on.ip(), 0x79);
+    }
+}
+
 TEST_F(D79SnapshotTest, AnOfflineSetTakesNoSnapshot)
 {
     activateOnline(unit);
