@@ -2,9 +2,12 @@
 
 #include "widgets/TYesNoShape.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QString>
@@ -46,8 +49,14 @@ UnitView ShowAsBuiltForAnotherUnit(UnitViews& views, const BuiltLooks& widgets)
     Kept<QWidget, Layout> layout;
     for (QWidget* widget : widgets.layout)
         layout.emplace_back(widget, Layout::Of(*widget));
+    Kept<QLineEdit, QString> edits;
+    for (QLineEdit* edit : widgets.edits)
+        edits.emplace_back(edit, edit->text());
+    Kept<QAbstractButton, bool> checks;
+    for (QAbstractButton* button : widgets.checks)
+        checks.emplace_back(button, button->isChecked());
     return views.Add([lamps = std::move(lamps), texts = std::move(texts), choices = std::move(choices),
-                      layout = std::move(layout)] {
+                      layout = std::move(layout), edits = std::move(edits), checks = std::move(checks)] {
         for (const auto& [lamp, colour] : lamps)
             if (lamp)
                 lamp->setBrushColor(colour);
@@ -65,6 +74,26 @@ UnitView ShowAsBuiltForAnotherUnit(UnitViews& views, const BuiltLooks& widgets)
             if (widget) {
                 widget->setDisabled(look.disabled);
                 widget->setHidden(look.hidden);
+            }
+        for (const auto& [edit, text] : edits)
+            if (edit) {
+                const QSignalBlocker quiet(edit);
+                edit->setText(text);
+            }
+        for (const auto& [button, checked] : checks)
+            if (button) {
+                // A radio button of a group none was checked in goes off only outside its group.
+                const QSignalBlocker quiet(button);
+                QButtonGroup* group = button->group();
+                const bool groupExclusive = group && group->exclusive();
+                const bool exclusive = button->autoExclusive();
+                if (group)
+                    group->setExclusive(false);
+                button->setAutoExclusive(false);
+                button->setChecked(checked);
+                button->setAutoExclusive(exclusive);
+                if (group)
+                    group->setExclusive(groupExclusive);
             }
     });
 }

@@ -2,7 +2,8 @@
 // What a frame paints from its unit by code of its own — status lamps,
 // status texts, rows a reported mode enables, shows or hides — looks again
 // as the page was built when the unit changes, as on a page that never
-// heard from a unit. The looks are taken when registered: register once the
+// heard from a unit; so do values a page fills by code of its own (boxes,
+// switches) that no block shows unknown. The looks are taken when registered: register once the
 // page is built and captioned.
 //
 //   builtLooks_ = ShowAsBuiltForAnotherUnit(Views(), {.lamps = {shaInput1, shaInput2},
@@ -12,8 +13,10 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace vek {
@@ -25,6 +28,8 @@ struct BuiltLooks {
     std::vector<QLabel*> texts{};       // their text (a picture goes with it)
     std::vector<QWidget*> layout{};     // whether each is enabled and shown
     std::vector<QComboBox*> choices{};  // the item chosen; never a list a block reads or writes
+    std::vector<QLineEdit*> edits{};    // their text; never a box a block shows unknown
+    std::vector<QAbstractButton*> checks{};  // whether checked (radio buttons too); never a block's own
 };
 
 // Takes the looks now; the view gives them back on every change of unit.

@@ -72,6 +72,7 @@ void StandAloneScramblerAc::BitBtn23Click()
 void StandAloneScramblerAc::Forget()
 {
     readFrom_.reset();
+    SharedAcTable().clear();
     for (QComboBox* list : ChoiceLists())
         list->clear();
 }

@@ -8,10 +8,9 @@
 //   ac.Read();                                   // on activation and Refresh
 //   ac.BitBtn23Click();                          // "AC Table"
 //
-// Only a whole, good read replaces the shared table (a silent unit or a run
-// missing a datagram leaves it, and every other page's view of it, as it
-// was); the table is written only after a good read of this unit since the
-// last Forget, an empty table included.
+// Only a whole, good read fills the shared table, which Forget empties; the
+// table is written only after a good read of this unit since the last
+// Forget, an empty table included.
 #include "frames/UnitAddress.h"
 
 #include <cstdint>
@@ -37,8 +36,9 @@ public:
     bool Write();
     // "AC Table": the shared dialog, then the write when it closed confirmed.
     void BitBtn23Click();
-    // A new selection: the choice lists empty, the unit's read forgotten; the
-    // shared table stays.
+    // A new selection or a reload: the shared table and the choice lists
+    // empty, the unit's read forgotten. Until this unit's table comes none
+    // is offered, saved or sent as its own.
     void Forget();
     bool ReadFromThisUnit() const;
 

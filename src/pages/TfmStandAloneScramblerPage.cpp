@@ -202,6 +202,7 @@ void TfmStandAloneScramblerPage::RunUnderProgress(std::function<void()> job)
 
 void TfmStandAloneScramblerPage::RefreshScramblerJob()
 {
+    ac_->Forget();
     programs_->ReadScramblerPrograms();
     config_->Read();
     ac_->Read();

@@ -79,6 +79,7 @@ void TExtrScrollBar::SetMin(int value)
     settingRange_ = true;
     bar_->setMinimum(value);
     settingRange_ = false;
+    RestIfUnknown();
     AdjustBounds();
 }
 
@@ -87,7 +88,18 @@ void TExtrScrollBar::SetMax(int value)
     settingRange_ = true;
     bar_->setMaximum(value);
     settingRange_ = false;
+    RestIfUnknown();
     AdjustBounds();
+}
+
+void TExtrScrollBar::RestIfUnknown()
+{
+    // An unknown value rests where a new bar of the new range rests, not
+    // where the last range pushed it.
+    if (!unknown_)
+        return;
+    const QSignalBlocker quiet(bar_);
+    bar_->setValue(std::clamp(0, bar_->minimum(), bar_->maximum()));
 }
 
 int TExtrScrollBar::GetMin() const { return bar_->minimum(); }
@@ -105,10 +117,7 @@ void TExtrScrollBar::SetUnknown()
 {
     unknown_ = true;
     // The handle tells no value either: it rests where a new bar rests.
-    {
-        const QSignalBlocker quiet(bar_);
-        bar_->setValue(std::clamp(0, bar_->minimum(), bar_->maximum()));
-    }
+    RestIfUnknown();
     ShowPosition();
 }
 

@@ -66,6 +66,7 @@ private:
     void EditExit();
     void EditKeyUp();
     void ShowPosition();
+    void RestIfUnknown();
 
     QScrollBar* bar_;
     QLineEdit* edit_;

@@ -5,8 +5,11 @@
 #include "frames/UnitAddress.h"
 #include "widgets/TYesNoShape.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -82,4 +85,48 @@ TEST(BuiltLooks, AWidgetGoneFirstIsLeftAlone)
     delete label;
     unit.Set("10.0.0.2", 5000);
     SUCCEED();
+}
+
+// Boxes and switches a page fills by code of its own: the text and check
+// each had when built, a group of radio buttons none was checked in included.
+TEST(BuiltLooks, AnotherUnitShowsBoxesAndSwitchesAsBuilt)
+{
+    FixedUnitAddress unit("10.0.0.1", 5000);
+    QWidget sheet;
+    auto* id = new QLineEdit(QStringLiteral("0"), &sheet);
+    auto* on = new QCheckBox(&sheet);
+    QWidget mapGroup(&sheet);
+    auto* map = new QRadioButton(&mapGroup);
+    auto* noMap = new QRadioButton(&mapGroup);
+    map->setChecked(true);
+    QWidget modeGroup(&sheet);
+    auto* pass = new QRadioButton(&modeGroup);
+    auto* mux = new QRadioButton(&modeGroup);
+    const UnitView view =
+        ShowAsBuiltForAnotherUnit(unit.Views(), {.edits = {id}, .checks = {on, map, noMap, pass, mux}});
+    int emitted = 0;
+    QObject::connect(on, &QCheckBox::toggled, [&emitted] { ++emitted; });
+    QObject::connect(id, &QLineEdit::textChanged, [&emitted] { ++emitted; });
+
+    id->setText(QStringLiteral("1F"));
+    on->setChecked(true);
+    noMap->setChecked(true);
+    mux->setChecked(true);
+    emitted = 0;
+    unit.Set("10.0.0.1", 5000);  // the same unit: nothing goes
+    EXPECT_EQ(id->text(), "1F");
+    EXPECT_TRUE(mux->isChecked());
+
+    unit.Set("10.0.0.2", 5000);
+    EXPECT_EQ(id->text(), "0");
+    EXPECT_FALSE(on->isChecked());
+    EXPECT_TRUE(map->isChecked());
+    EXPECT_FALSE(noMap->isChecked());
+    EXPECT_FALSE(pass->isChecked());
+    EXPECT_FALSE(mux->isChecked()) << "a mode never reported shows none";
+    EXPECT_EQ(emitted, 0) << "showing sends nothing";
+    pass->click();
+    EXPECT_TRUE(pass->isChecked());
+    mux->click();
+    EXPECT_FALSE(pass->isChecked()) << "the buttons are one group again";
 }

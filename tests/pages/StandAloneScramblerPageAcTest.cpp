@@ -46,12 +46,12 @@ protected:
 
 }  // namespace
 
-TEST_F(ScramblerPageAcTest, AnOnlineResetReadsTheTableAndAnOfflineOneKeepsIt)
+TEST_F(ScramblerPageAcTest, AnOnlineResetReadsTheTableAndAnOfflineOneEmptiesIt)
 {
     SharedAcTable() = {{"5", "Other page's", "01"}};
     host.online = false;
     page.RunHook(PageHook::ResetScramblerPage, {});
-    EXPECT_EQ(SharedAcTable(), (std::vector<AcRow>{{"5", "Other page's", "01"}})) << "an offline unit wipes nothing";
+    EXPECT_TRUE(SharedAcTable().empty()) << "no rows of another page's unit are offered as this one's";
     EXPECT_FALSE(page.Ac().ReadFromThisUnit());
 
     host.online = true;
@@ -85,4 +85,45 @@ TEST_F(ScramblerPageAcTest, TheFileHooksSaveAndLoadTheSelectedUnit)
     page.RunHook(PageHook::LoadScramblerFile, path);
     EXPECT_EQ(unit.device().receivedCount(), 0u);
     EXPECT_EQ(dialogs.messageTexts().size(), 1);
+}
+
+// After a working unit, a reset for a unit whose table does not come: the
+// AC Table dialog offers what a page reset for that unit first offers, so
+// neither its Save nor its Confirm takes the last unit's rows as this one's.
+TEST_F(ScramblerPageAcTest, AnotherUnitsDialogOffersNoneOfTheLastUnitsRows)
+{
+    auto dialogRows = [](TfmStandAloneScramblerPage& p) {
+        std::vector<AcRow> rows{{"-", "not shown", ""}};
+        DialogScript dialogs;
+        dialogs.answerModal([&rows](QDialog& d) {
+            rows = dynamic_cast<TAboutBox10&>(d).Rows();
+            return int(QDialog::Rejected);
+        });
+        p.BitBtn23->click();
+        return rows;
+    };
+    FakeDevice silent("127.0.0.3");
+    PageHostDouble freshHost;
+    freshHost.node = {true, 8, silent.ip(), silent.port()};
+    freshHost.online = false;
+    {
+        TfmStandAloneScramblerPage fresh;
+        fresh.SetHost(&freshHost);
+        fresh.Config()->Versions().timeoutMs = 1;
+        fresh.RunHook(PageHook::ResetScramblerPage, {});
+        fresh.StopWorkers();
+        const std::vector<AcRow> freshRows = dialogRows(fresh);
+        SharedAcTable().clear();
+
+        host.online = true;
+        page.RunHook(PageHook::ResetScramblerPage, {});
+        page.StopWorkers();
+        ASSERT_FALSE(SharedAcTable().empty()) << "the working unit's table came";
+
+        host.online = false;
+        host.node = {true, 8, silent.ip(), silent.port()};
+        page.Config()->Versions().timeoutMs = 1;  // the silent unit's wait
+        page.RunHook(PageHook::ResetScramblerPage, {});
+        EXPECT_EQ(dialogRows(page), freshRows);
+    }
 }

@@ -206,6 +206,28 @@ TEST(TExtrScrollBar, AnUnknownValueMovesTheHandleWhereANewBarRests)
     }
 }
 
+// A range changed while the value is unknown (a page shown for another
+// unit): the handle rests where a new bar of the new range rests.
+TEST(TExtrScrollBar, AnUnknownValueRestsWhereANewBarOfTheNewRangeRests)
+{
+    QWidget panel;
+    TExtrScrollBar* bar = TExtrScrollBar::CreateIn(&panel, "scbVideo_stream", 800, 40000);
+    bar->SetPosition(38000);
+    bar->SetUnknown();
+    ASSERT_EQ(bar->GetPosition(), 800);
+    QSignalSpy changes(bar, &TExtrScrollBar::changed);
+    bar->SetMin(0);
+    bar->SetMax(20000);
+    EXPECT_EQ(bar->GetPosition(), 0);
+    EXPECT_TRUE(bar->IsUnknown());
+    EXPECT_EQ(bar->Edit()->text(), "unknown");
+    EXPECT_EQ(changes.count(), 0);
+
+    bar->SetPosition(15000);
+    bar->SetMin(800);
+    EXPECT_EQ(bar->GetPosition(), 15000) << "a known value stays";
+}
+
 // A page replaced (by a menu command or a timer) while the operator types in
 // one of its controls: the controls go without acting on what was typed.
 TEST(Controls, PageDestroyedWhileAControlHasTheFocusStaysQuiet)

@@ -100,6 +100,12 @@ void TfmSptsEncoder::BuildCommonContent()
     layout->addWidget(pgc, 1);
     layout->addLayout(buttons);
     tabMonitorShow();
+    monitorView_ = Views().Add([this] {
+        for (QLabel* label : lblCh)
+            label->clear();
+        lblTotal->clear();
+        tabMonitorShow();
+    });
 }
 
 std::vector<BoundField> TfmSptsEncoder::ChannelFields() const

@@ -80,6 +80,8 @@ private:
     std::array<TfmEncoderCh*, kChannels> pages_{};
     ChartAxis* timeAxis_ = nullptr;
     MsgId fifthSeries_;
+    // The rates above the chart and its lines were the last unit's.
+    UnitView monitorView_;
 };
 
 }  // namespace vek

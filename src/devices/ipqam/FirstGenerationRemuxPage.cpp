@@ -6,6 +6,7 @@
 #include "devices/ipqam/IpqamRemuxPage.h"
 #include "devices/ipqam/MuxProgramRows.h"
 #include "editors/TfmNIT.h"
+#include "frames/BuiltLooks.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "platform/Convert.h"
@@ -240,8 +241,15 @@ void FirstGenerationRemuxPage::Bind(const CardContext& context)
 {
     context_ = context;
     card_ = context.card;
-    if (TfmDev* frame = context.OwnerFrame())
+    if (TfmDev* frame = context.OwnerFrame()) {
         paramsGate_.Bind(*frame, btnSetParams);
+        // Another unit's mux mode and output parameters are none of this one's:
+        // the page shows them as it was built until this unit's are read.
+        builtLooks_ = ShowAsBuiltForAnotherUnit(
+            frame->Views(), {.edits = {edtStreamId, edtOrgNetworkId},
+                             .checks = {chkMul_, rbPassthrough, rbMultiplexing, rbPidMap, rbPidNotMap, rbSDT_Send,
+                                        rbSDT_Not_Send, rbNitInsertEn, rbNitInsertDi}});
+    }
 }
 
 RemuxCommands FirstGenerationRemuxPage::Commands() const { return RemuxCommands(RemuxTarget::Of(context_, card_)); }

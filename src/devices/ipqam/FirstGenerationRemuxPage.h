@@ -10,6 +10,7 @@
 #include "devices/ipqam/FirstGenerationCommands.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/OutputReadGate.h"
+#include "frames/UnitViews.h"
 
 #include <QWidget>
 
@@ -155,6 +156,7 @@ private:
     std::optional<int> muxMode_;
     // The parameters shown were read from this output of the unit.
     OutputReadGate paramsGate_;
+    UnitView builtLooks_;
 };
 
 #define VEK_FIRST_GENERATION_REMUX_PAGE(Name, code)                                                \

@@ -264,6 +264,7 @@ void IpqamRemuxPage::DropUnitData()
     lblTotal->clear();
     paramsGate_.Drop();
     pidMapping_.reset();
+    ShowPidMapping(pidMapping_);  // the last unit's choice is none of this one's
     fmTransparentTransmit1->btnClearClick();
     // The card's output tabs start again at the first.
     SetOutput(1);

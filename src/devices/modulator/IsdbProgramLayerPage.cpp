@@ -115,6 +115,9 @@ void IsdbProgramLayerPage::Forget()
     programs_ = {};
     const QSignalBlocker holdLayer(rgSiTableLayerSelect);
     rgSiTableLayerSelect->setItemIndex(-1);
+    // The ticks were a program of the last unit's.
+    for (QCheckBox* box : {chkbLayerA, chkbLayerB, chkbLayerC})
+        SetCheckedQuiet(box, false);
 }
 
 bool IsdbProgramLayerPage::SendIsdbT(const std::vector<std::uint8_t>& request) const

@@ -26,7 +26,7 @@ public:
 
     void LoadCaptions();
     void SetTreeImages(const TImageList* images);
-    // Another unit: no programs.
+    // Another unit: no programs, no layer ticked.
     void Forget();
 
     void btnParseClick();

@@ -266,9 +266,18 @@ void TfmD70::ClearBoxes()
     programs_->Clear();
 }
 
+void TfmD70::ForgetAcTable()
+{
+    // The table is the last unit's until this one's comes: neither offered nor sent.
+    SharedAcTable().clear();
+    FillAcChoiceLists(cbAcIndex);
+    acReadFrom_.reset();
+}
+
 void TfmD70::TYPE8()
 {
     ClearBoxes();
+    ForgetAcTable();
     // The emptied boxes are nothing the unit sent: Confirm waits for a new read.
     block_.DropLastRead();
     ecmIdTables_ = {};
@@ -367,6 +376,7 @@ void TfmD70::RunUnderProgress(const std::function<void()>& job)
 
 bool TfmD70::RefreshJob()
 {
+    ForgetAcTable();
     ReadProgramList();
     const bool read = ReadScramblerBlock();
     ReadStatus();
@@ -594,6 +604,11 @@ void TfmD70::btnTableACClick()
 
 bool TfmD70::DataAC()
 {
+    if (!acReadFrom_ || acReadFrom_->first != GetIp() || acReadFrom_->second != SelectedDevicePort()) {
+        // The unit's own table was never seen: ours could be another unit's, or wipe its own.
+        ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
+        return false;
+    }
     // A table the unit's buffer cannot hold is refused whole, before anything is sent.
     const AcTableEncoding encoding = EncodeAcTablePadded(SharedAcTable());
     if (!encoding.Ok()) {
@@ -619,6 +634,7 @@ bool TfmD70::DataCA()
     if (!rows)
         return false;
     SharedAcTable() = std::move(*rows);
+    acReadFrom_.emplace(GetIp(), SelectedDevicePort());
     FillAcChoiceLists(cbAcIndex);
     ShowProgram(currentProgram_);
     return true;

@@ -10,6 +10,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -112,7 +114,9 @@ public:
     void btnPsiEditorClick();
     // "AC Table": the shared table, sent when the operator confirmed it.
     void btnTableACClick();
-    // Sends the shared AC table; false when it was refused or could not be sent.
+    // Sends the shared AC table; false when it was refused (no good read of
+    // this unit since the last reset, a table the unit cannot hold) or could
+    // not be sent.
     bool DataAC();
     // Replaces the shared AC table by the unit's when one came whole.
     bool DataCA();
@@ -126,6 +130,8 @@ private:
     void RunUnderProgress(const std::function<void()>& job);
     std::vector<BoundField> BlockFields();
     void ClearBoxes();
+    // Empties the shared AC table and the choice lists: what a reload fills.
+    void ForgetAcTable();
     void BuildPanel(QWidget* parent);
     void EnableProgramBoxes(int c, bool enabled);
     void ColourProgramBoxes();
@@ -145,6 +151,8 @@ private:
     int parseTimeoutMs_ = 20000;
     std::string tablesIp_;
     int tablesPort_ = 0;
+    // Where the shared AC table was last read from; none since the last reset.
+    std::optional<std::pair<std::string, int>> acReadFrom_;
 };
 
 TfmDev* CreateD70Frame(QWidget* owner);

@@ -9,6 +9,7 @@
 #include "devices/scrambler/D70ChannelPage.h"
 #include "devices/scrambler/ScramblerProgramRows.h"
 #include "devices/scrambler/SimulcryptProgramTree.h"
+#include "frames/BuiltLooks.h"
 #include "frames/TfmDev.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
@@ -98,6 +99,19 @@ TfmD91Scrambler::TfmD91Scrambler(int typeCode, QWidget* parent)
     BuildControls();
     block_->SetFields(BlockFields());
     block_->SetSetButton(btnConfirm);
+    // What the block shows unknown goes first; then the EMMG modes and ports
+    // and the per-program boxes, filled and switched by code of their own.
+    BuiltLooks looks;
+    for (D70ChannelPage* page : channels_) {
+        looks.choices.push_back(page->cbEmmgCommType);
+        looks.edits.insert(looks.edits.end(), {page->edtEmmgTcpPort, page->edtEmmgUdpPort});
+        looks.layout.insert(looks.layout.end(), {page->edtEmmgTcpPort, page->edtEmmgUdpPort});
+    }
+    for (std::size_t c = 0; c < kChannels; ++c) {
+        looks.edits.insert(looks.edits.end(), {edtEcmPid[c], edtEcmId[c]});
+        looks.layout.insert(looks.layout.end(), {cbAcIndex[c], edtEcmPid[c], edtEcmId[c]});
+    }
+    builtLooks_ = ShowAsBuiltForAnotherUnit(owner_->Views(), looks);
 }
 
 TfmD91Scrambler::~TfmD91Scrambler() = default;

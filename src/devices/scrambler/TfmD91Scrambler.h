@@ -138,6 +138,7 @@ private:
     std::unique_ptr<BlockBinding> block_;
     // The owner frame's change of unit blanks what this page's proxy address read.
     UnitView ownerView_;
+    UnitView builtLooks_;
     SimulcryptProgramTree* programs_ = nullptr;
     std::array<D70ChannelPage*, kChannels> channels_{};
     // The AC table last read from this output of the unit shown, or edited here.

@@ -229,10 +229,16 @@ TEST_F(D66Test, AnotherUnitShowsNoLayoutOfTheLastUnitsVersionOrInputMode)
     frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
     EXPECT_EQ(page(0)->rgResolution->count(), 14);
 
+    TfmD66Encoder fresh(nullptr);
+    fresh.SetAddress("127.0.0.9", unit.port());
+    fresh.LoadCaptions();
     frame.SetAddress("127.0.0.9", unit.port());
     for (int n = 0; n < 4; ++n) {
         SCOPED_TRACE(n);
         TfmD66EncoderCh* ch = page(n);
+        for (auto bar : {&TfmD66EncoderCh::scbVideo_stream, &TfmD66EncoderCh::scbAudio_gain})
+            EXPECT_EQ((ch->*bar)->GetPosition(), (fresh.ChannelPage(n)->*bar)->GetPosition())
+                << (ch->*bar)->objectName().toStdString() << " rests as in a fresh frame";
         EXPECT_EQ(ch->rgResolution->count(), 2);
         EXPECT_EQ(shown(ch->rgResolution), "") << "no resolution of the last unit, no first item";
         EXPECT_TRUE(ch->rgResolution->isEnabled());

@@ -4,7 +4,10 @@
 
 #include "../DeferredFrame.h"
 #include "SptsEncoderFixture.h"
+#include "support/FakeDevice.h"
+#include "widgets/LineChart.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -103,4 +106,33 @@ TYPED_TEST(SptsEncoderFirstUseTest, ActivationReadsAndSetWritesWhatAnEagerFrameD
 
     std::unique_ptr<TypeParam> page = this->deferredPage();
     EXPECT_EQ(this->activateAndSet(*page), eager);
+}
+
+// The rates above the chart and its lines are the polled unit's: after
+// another unit is selected they look as in a frame that showed that unit
+// first.
+TYPED_TEST(SptsEncoderFirstUseTest, AnotherUnitsMonitorShowsNoneOfTheLastUnitsRates)
+{
+    auto looks = [](TypeParam& f) {
+        QStringList shown;
+        for (QLabel* label : f.lblCh)
+            shown << label->text();
+        shown << f.lblTotal->text();
+        for (ChartSeries* series : f.Series)
+            for (int i = 0; i < series->count(); ++i)
+                shown << QStringLiteral("%1,%2").arg(series->at(i).x()).arg(series->at(i).y());
+        return shown;
+    };
+    FakeDevice silent("127.0.0.3");
+    TypeParam fresh(nullptr);
+    fresh.SetAddress(silent.ip(), silent.port());
+    fresh.LoadCaptions();
+    fresh.pgc->setCurrentWidget(fresh.tabMonitor);
+
+    TypeParam& frame = this->frame;
+    frame.pgc->setCurrentWidget(frame.tabMonitor);
+    frame.RefreshStatus();
+    ASSERT_FALSE(frame.lblTotal->text().isEmpty()) << "the working unit's rates show";
+    frame.SetAddress(silent.ip(), silent.port());
+    EXPECT_EQ(looks(frame), looks(fresh));
 }

@@ -13,6 +13,7 @@
 #include "support/emulator/IpqamUnits.h"
 #include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
+#include "shell/PageLooks.h"
 #include "widgets/ProgramDisplay.h"
 #include "widgets/TreeHelpers.h"
 
@@ -25,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 
 using namespace vek;
 using namespace vek::test;
@@ -74,6 +77,14 @@ private:
         return wait.ip == SilentIp() ? 0 : PollReadable(wait.handle, wait.timeoutMs);
     }
 };
+
+// What a control shows and whether the operator may use it.
+constexpr QLatin1StringView kDisabled(" (disabled)");
+QString ShownAndUsable(QWidget* widget)
+{
+    const QString look = LookOf(widget);
+    return widget->isEnabled() ? look : look + kDisabled;
+}
 
 }  // namespace
 
@@ -184,6 +195,59 @@ TEST(RemuxUnitChange, AnotherUnitIsServedAsByAFrameThatShowedNone)
         EXPECT_EQ(remux ? remux->Output() : firstGeneration->Output(), 1) << "the output shown is served";
         if (remux) {
             EXPECT_EQ(refreshedAtB(*remux), fresh);
+        }
+    }
+}
+
+// After a working unit's reads, a silent unit of the type shows on the remux
+// page (the mux mode and output parameters of the first generation, the
+// scrambler sheet's channels and program boxes of the second) what a frame
+// that opened the silent unit first shows, or nothing where a value is unknown.
+TEST(RemuxUnitChange, ASilentUnitLooksAsInAFrameThatOpenedItFirst)
+{
+    for (int type : {0x90, 0x4C, 0x86, 0x91, 0x4A, 0x4D, 0x4F}) {
+        SCOPED_TRACE(type);
+        HeadEndUnit a(IpqamUnit(type));
+        HeadEndUnit b(IpqamUnit(type), "127.0.0.31");
+        b.SetSilent(true);
+        const SilentUnitWaits waits(b.ip());
+        DialogScript dialogs;  // what the reads of the working unit may say
+        auto newFrame = [type](const HeadEndUnit& unit) {
+            std::unique_ptr<IpqamFrame> frame(static_cast<IpqamFrame*>(CreateIpqamFrame(type, nullptr)));
+            frame->SetAddress(unit.ip(), unit.port());
+            frame->LoadCaptions();
+            return frame;
+        };
+        const std::unique_ptr<IpqamFrame> fresh = newFrame(b);
+        const std::map<QString, QString> freshLooks =
+            LookOfPage(*fresh->CardPage(0)->remuxPage->Widget(), ShownAndUsable);
+
+        std::unique_ptr<IpqamFrame> frame = newFrame(a);
+        GetDevMange().Add(a.ip(), type);
+        frame->SetActive(true);
+        frame->Timer1->stop();
+        RemuxPagePlug* remux = frame->CardPage(0)->remuxPage;
+        remux->LoadMuxState();
+        remux->GetParams();
+        if (auto* second = dynamic_cast<IpqamRemuxPage*>(remux))
+            second->scrambler->btnRefresh->click();
+        ASSERT_NE(LookOfPage(*remux->Widget(), ShownAndUsable), freshLooks) << "the working unit's values show";
+        GetDevMange().Remove(a.ip(), type);
+
+        frame->SetAddress(b.ip(), b.port());
+        const std::map<QString, QString> after = LookOfPage(*remux->Widget(), ShownAndUsable);
+        std::set<QString> names;
+        for (const auto* looks : {&after, &freshLooks})
+            for (const auto& entry : *looks)
+                names.insert(entry.first);
+        for (const QString& name : names) {
+            const QString shown = after.count(name) ? after.at(name) : QString();
+            const QString freshShown = freshLooks.count(name) ? freshLooks.at(name) : QString();
+            // A value the block shows unknown (nothing) is no value of the last unit's.
+            if (shown.isEmpty() || shown == kDisabled)
+                EXPECT_EQ(shown.endsWith(kDisabled), freshShown.endsWith(kDisabled)) << name.toStdString();
+            else
+                EXPECT_EQ(shown, freshShown) << name.toStdString();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "devices/modulator/IsdbProgramLayerPage.h"
 #include "frames/TDevMange.h"
 #include "platform/Colors.h"
+#include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/IsdbTModulatorUnit.h"
@@ -482,6 +483,24 @@ TEST_F(IsdbTFrameTest, AnotherUnitForgetsProgramsAndPidLists)
     DialogScript dialogs;
     frame.pidPassPage->btn_tt_set->click();
     EXPECT_TRUE(other.device().received().empty());
+}
+
+// The layer ticks are the selected program's: another unit shows them as a
+// frame that opened it first does.
+TEST_F(IsdbTFrameTest, AnotherUnitShowsTheLayerBoxesAsAFreshFrame)
+{
+    FakeDevice silent("127.0.0.3");
+    TfmD83 fresh(nullptr);
+    fresh.LoadCaptions();
+    fresh.SetAddress(silent.ip(), silent.port());
+    auto ticks = [](const TfmD83& f) {
+        return std::vector<bool>{f.layerPage->chkbLayerA->isChecked(), f.layerPage->chkbLayerB->isChecked(),
+                                 f.layerPage->chkbLayerC->isChecked()};
+    };
+    frame.layerPage->btnGetPrgInf->click();
+    ASSERT_NE(ticks(frame), ticks(fresh)) << "the working unit's program ticks a layer";
+    frame.SetAddress(silent.ip(), silent.port());
+    EXPECT_EQ(ticks(frame), ticks(fresh));
 }
 
 TEST_F(IsdbTFrameTest, ShowingParamsOrLayerReadsOnlyWhileTheUnitIsOnline)

@@ -1,5 +1,6 @@
 #include "D70Fixture.h"
 
+#include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/dialogs/TAboutBox10.h"
 
@@ -74,10 +75,89 @@ TEST_F(D70AcTableTest, AnOfflineUnitNeverWipesTheTableAndAnEmptyOneReplacesIt)
 
 TEST_F(D70AcTableTest, ATableTheUnitCannotHoldIsRefusedBeforeAnythingIsSent)
 {
+    frame.acPieceTimeoutMs = kAnsweredWaitMs;
+    ASSERT_TRUE(frame.DataCA()) << "the unit's own table was read";
     SharedAcTable().assign(31, {"1", "", std::string(510, 'E')});  // 31 x 258 = 7998 bytes
     SharedAcTable().push_back({"2", "", "EE"});                    // + 4 = 8002
     DialogScript dialogs;
     EXPECT_FALSE(frame.DataAC());
     EXPECT_TRUE(requestsOf(0x06).empty());
     EXPECT_EQ(dialogs.messageTexts().size(), 1);
+}
+
+// A unit whose table has not come (offline, or the download unanswered)
+// after a working one: the choice lists and the AC Table dialog offer what a
+// frame that opened it first offers, and the dialog's Confirm sends it no
+// table of the last unit's.
+TEST_F(D70AcTableTest, AnotherUnitIsOfferedAndSentNoneOfTheLastUnitsTable)
+{
+    struct Case {
+        const char* name;
+        bool online;  // answers the tree's monitor, not one of the frame's requests
+    };
+    for (const Case c : {Case{"offline", false}, Case{"download unanswered", true}}) {
+        SCOPED_TRACE(c.name);
+        SharedAcTable().clear();
+        FakeDevice silent("127.0.0.3");
+        if (c.online)
+            GetDevMange().Add(silent.ip(), TfmD70::kType);
+        auto offered = [](const TfmD70& f) {
+            std::vector<int> counts;
+            for (QComboBox* list : f.cbAcIndex)
+                counts.push_back(list->count());
+            return counts;
+        };
+        auto dialogRows = [](TfmD70& f) {
+            std::size_t rows = 99;
+            DialogScript dialogs;
+            dialogs.answerModal([&rows](QDialog& d) {
+                auto& box = dynamic_cast<TAboutBox10&>(d);
+                rows = box.Rows().size();
+                box.btnConfirm->click();
+                return box.result();
+            });
+            f.btnTableAC->click();
+            return rows;
+        };
+
+        selection.selectUnit(TfmD70::kType, silent.ip(), silent.port());
+        TfmD70 fresh(nullptr);
+        fresh.SetAddress(silent.ip(), silent.port());
+        fresh.LoadCaptions();
+        // The silent unit's requests go unanswered: their waits need not be long.
+        auto shortWaits = [](TfmD70& f, int ms) {
+            f.Block().Exchange().getTimeoutMs = ms;
+            f.Side().timeoutMs = ms;
+            f.tableTimeoutMs = ms;
+            f.listTimeoutMs = ms;
+            f.acPieceTimeoutMs = ms;
+        };
+        shortWaits(fresh, 1);
+        fresh.SetActive(true);
+        const std::vector<int> freshOffers = offered(fresh);
+        const std::size_t freshRows = dialogRows(fresh);
+        fresh.SetActive(false);
+
+        selection.selectUnit(TfmD70::kType, unit.ip(), unit.port());
+        frame.SetAddress(unit.ip(), unit.port());
+        shortWaits(frame, kAnsweredWaitMs);
+        frame.btnRefreshClick();
+        ASSERT_FALSE(SharedAcTable().empty()) << "the working unit's table came";
+        frame.ShowProgram(0);
+
+        selection.selectUnit(TfmD70::kType, silent.ip(), silent.port());
+        frame.SetAddress(silent.ip(), silent.port());
+        shortWaits(frame, 1);
+        frame.SetActive(true);
+        EXPECT_EQ(offered(frame), freshOffers);
+        for (QComboBox* list : frame.cbAcIndex)
+            EXPECT_EQ(list->currentIndex(), -1) << "no entry of the last unit's is chosen";
+        silent.clearReceived();
+        EXPECT_EQ(dialogRows(frame), freshRows);
+        for (const auto& r : silent.received())
+            EXPECT_FALSE(r.bytes.size() >= 3 && r.bytes[2] == 0x06) << "a table was sent to a unit never read";
+        frame.SetActive(false);
+        if (c.online)
+            GetDevMange().Remove(silent.ip(), TfmD70::kType);
+    }
 }
