@@ -596,8 +596,7 @@ void TfmNitTree::btnGetClick()
     tree_->AddRoot();
     for (const NitSection& section : sections)
         tree_->AddSection(section);
-    sentUnit_ = unit;
-    sent_ = std::move(read);
+    sent_[unit] = std::move(read);
 }
 
 void TfmNitTree::btnParseClick()
@@ -680,7 +679,8 @@ void TfmNitTree::btnSetClick()
         return;
     }
     const SentTables none;
-    const SentTables& known = unit == sentUnit_ ? sent_ : none;
+    const auto held = sent_.find(unit);
+    const SentTables& known = held == sent_.end() ? none : held->second;
     std::size_t count = 0;
     for (const TreeTable& table : *tables)
         count += table.sections.size();
@@ -704,14 +704,11 @@ void TfmNitTree::btnSetClick()
     }
     if (!SendPackets(NitSectionsToTsPackets(out)))
         return;
-    if (unit != sentUnit_) {
-        sent_.clear();
-        sentUnit_ = unit;
-    }
     // A table the tree no longer holds keeps its version: sent again later,
     // it still steps from there.
+    SentTables& unitTables = sent_[unit];
     for (auto& [key, table] : sending)
-        sent_[key] = std::move(table);
+        unitTables[key] = std::move(table);
 }
 
 bool TfmNitTree::SendPackets(const std::vector<std::uint8_t>& packets)

@@ -825,3 +825,57 @@ TEST_F(NitTreeFrame, AnEditedNameIsWrittenInItsTableOrRefused)
         EXPECT_EQ(NameReadBack(sent[0]), c.sent.value_or(c.name));
     }
 }
+
+// Each unit keeps the versions of the tables it sends: reading another unit
+// between two Sets to one unit does not make the second go out at a
+// version the unit already holds.
+TEST_F(NitTreeFrame, EachUnitKeepsTheVersionsItSends)
+{
+    FakeDevice other;
+    NitSection otherTable = UnitSection();
+    otherTable.streams.clear();
+    other.onPrefix({0x47, 0x44, 0x09},
+                   [&otherTable](const Bytes&) -> std::vector<FakeDevice::Reply> {
+                       return {{GetReplies(NitSectionsToTsPackets({*SerialiseNitSection(otherTable, {9, 0, 0})}), 1)[0],
+                                {}, {}}};
+                   });
+    NitSection input = UnitSection();
+    input.streams.pop_back();  // what the unit finds in its input
+    struct Case {
+        const char* what;
+        std::uint8_t versionRead;
+        bool setBefore;  // a changed table went out to the unit before the other unit was read
+        int versionSent;
+    };
+    const Case cases[] = {
+        {"read by Get", 0, false, 1},
+        {"taken by a Set", 5, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearRules();
+        dev.onPrefix({0x47, 0x44, 0x09},
+                     InTurn(GetReplies(NitSectionsToTsPackets({*SerialiseNitSection(UnitSection(), {c.versionRead, 0, 0})}), 1)));
+        dev.replyTo({0x47, 0x44, 0x07, 0x00}, *SerialiseNitSection(input, {c.versionRead, 0, 0}));
+        dev.replyTo({0x47, 0x44, 0x07, 0x01}, {0x47, 0x44, 0x07, 0x01});  // short: the last section
+        frame.btnGet->click();
+        if (c.setBefore) {
+            Post(At({0, 2, 0}), "99");
+            ASSERT_EQ(GatherTables(SetAndCollect(1)).at({0x40, 0x0ABC}).version, c.versionRead + 1);
+        }
+
+        selection.selectUnit(3, other.ip(), other.port());
+        frame.SetDeviceIp(other.ip());
+        frame.btnGet->click();
+        ASSERT_EQ(other.receivedCount(), 1u);
+        other.clearReceived();
+
+        selection.selectUnit(3, dev.ip(), dev.port());
+        frame.SetDeviceIp(dev.ip());
+        frame.btnParse->click();
+        ASSERT_EQ(tree()->Root()->childCount(), 1);
+        EXPECT_EQ(GatherTables(SetAndCollect(1)),
+                  (std::map<TableKey, Gathered>{{{0x40, 0x0ABC}, {true, c.versionSent, 1}}}));
+    }
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
