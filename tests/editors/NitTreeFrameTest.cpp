@@ -753,6 +753,8 @@ TEST_F(NitTreeFrame, AUnitsNameGoesBackByteForByteAtItsVersion)
         {"default table with diacritics and the euro sign", NameBytes("T\xC2" "el\xC2" "e \xA4"),
          "network_name: \"Télé €\""},
         {"ISO 8859-5, 200 bytes", cyrillic, nullptr},
+        {"emphasis and line break codes", NameBytes("\x86" "BBC\x87 One\x8A" "HD"), nullptr},
+        {"padded with NULs", NameBytes("Metro\0\0"), nullptr},
         {"ISO 8859-5 by 0x10", NameBytes("\x10\x00\x05\xBC\xD8\xE0"), "network_name: \"Мир\""},
         {"UTF-8 with a byte that is not", NameBytes("\x15Z\xC3\xBC" "r\xFF"), "network_name: \"Zür\uFFFD\""},
         {"a table not read here", NameBytes("\x13\xD6\xD0"), "network_name: \"\uFFFD\uFFFD\""},
