@@ -2,6 +2,7 @@
 
 #include "core/DecimalText.h"
 #include "core/DeviceLink.h"
+#include "core/DvbText.h"
 #include "core/HexText.h"
 #include "core/MessageCatalog.h"
 #include "core/SectionHead.h"
@@ -41,8 +42,11 @@ struct RealField {
     double value = 0;
     const char* format = "";
 };
+// The name as the descriptor's bytes, in the character table they select:
+// a name the operator leaves alone goes back as the unit gave it.
 struct NameField {
-    QString text;
+    std::vector<std::uint8_t> bytes;
+    QString Shown() const { return QString::fromStdString(DvbText(bytes).Shown()); }
 };
 struct OtherBlock {
     std::uint8_t tag = 0;
@@ -75,7 +79,7 @@ QString ValueCaption(const TTagTreeNode* node)
     if (const auto* f = NodeRecord<RealField>(node))
         return QString::asprintf(f->format, f->value);
     if (const auto* f = NodeRecord<NameField>(node))
-        return QStringLiteral("network_name: \"%1\"").arg(f->text);
+        return QStringLiteral("network_name: \"%1\"").arg(f->Shown());
     if (const auto* b = NodeRecord<OtherBlock>(node))
         return Formatted("other descriptor(descriptor_tag:0x%2.2X)", b->tag);
     return {};
@@ -128,8 +132,7 @@ std::vector<NitDescriptor> DescriptorsOf(const TTagTreeNode* loop)
             const TTagTreeNode* nameNode = node->GetItem(0);
             const auto* name = nameNode ? NodeRecord<NameField>(nameNode) : nullptr;
             if (name) {
-                const QByteArray bytes = name->text.toUtf8();  // a longer name is refused when edited
-                d.name.assign(bytes.constData(), std::size_t(bytes.size()));
+                d.name.assign(name->bytes.begin(), name->bytes.end());
             }
         } else if (node->tag == kNitSatelliteNode) {
             d.kind = NitDescriptor::Kind::Satellite;
@@ -204,7 +207,7 @@ TTagTreeNode* TNitTreeView::AddDescriptor(TTagTreeNode* loop, const NitDescripto
         TTagTreeNode* node = AddNode(this, loop, QStringLiteral("network_name_descriptor"), kNitNetworkNameDescNode);
         node->SetText(Formatted("network_name_descriptor(descriptor_tag:0x%2.2X)", kNetworkNameTag));
         AddValue(this, node, "network_name", kNitNameNode,
-                 NameField{QString::fromUtf8(d.name.data(), qsizetype(d.name.size()))});
+                 NameField{std::vector<std::uint8_t>(d.name.begin(), d.name.end())});
         return node;
     }
     case NitDescriptor::Kind::Satellite: {
@@ -410,7 +413,7 @@ void TfmNitTree::TreeChange(TTagTreeNode* node)
     } else if (const auto* r = node ? NodeRecord<RealField>(node) : nullptr) {
         edtValue->setText(QString::fromStdString(FormatDecimal(r->value)));
     } else if (const auto* n = node ? NodeRecord<NameField>(node) : nullptr) {
-        edtValue->setText(n->text);
+        edtValue->setText(n->Shown());
     } else if (const auto* b = node ? NodeRecord<OtherBlock>(node) : nullptr) {
         edtDescriptor_tag->setText(QString::number(b->tag, 16).toUpper());
         edtValue->setText(QString::fromStdString(BytesToHexSpaced(b->data)));
@@ -440,9 +443,15 @@ void TfmNitTree::btnPostClick()
     } else if (auto* r = NodeRecord<RealField>(node)) {
         r->value = TextToFloat(text);
     } else if (auto* n = NodeRecord<NameField>(node)) {
-        if (text.toUtf8().size() > 255)
-            throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, QStringLiteral("network_name")));
-        n->text = text;
+        // Only a changed name is written again, in the table the old one came in.
+        if (text != n->Shown()) {
+            const auto edited = DvbText(n->bytes).WithText(text.toStdString());
+            if (!edited)
+                throw ConvertError(CatalogText(MsgId::NameNotInCharTable));
+            if (edited->Bytes().size() > 255)
+                throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, QStringLiteral("network_name")));
+            n->bytes = edited->Bytes();
+        }
     } else if (auto* b = NodeRecord<OtherBlock>(node)) {
         // Pairs with one separator; a lone last digit is a high nibble.
         QString pairs = text.trimmed();
@@ -587,8 +596,7 @@ void TfmNitTree::btnGetClick()
     tree_->AddRoot();
     for (const NitSection& section : sections)
         tree_->AddSection(section);
-    sentUnit_ = unit;
-    sent_ = std::move(read);
+    sent_[unit] = std::move(read);
 }
 
 void TfmNitTree::btnParseClick()
@@ -671,7 +679,8 @@ void TfmNitTree::btnSetClick()
         return;
     }
     const SentTables none;
-    const SentTables& known = unit == sentUnit_ ? sent_ : none;
+    const auto held = sent_.find(unit);
+    const SentTables& known = held == sent_.end() ? none : held->second;
     std::size_t count = 0;
     for (const TreeTable& table : *tables)
         count += table.sections.size();
@@ -695,14 +704,11 @@ void TfmNitTree::btnSetClick()
     }
     if (!SendPackets(NitSectionsToTsPackets(out)))
         return;
-    if (unit != sentUnit_) {
-        sent_.clear();
-        sentUnit_ = unit;
-    }
     // A table the tree no longer holds keeps its version: sent again later,
     // it still steps from there.
+    SentTables& unitTables = sent_[unit];
     for (auto& [key, table] : sending)
-        sent_[key] = std::move(table);
+        unitTables[key] = std::move(table);
 }
 
 bool TfmNitTree::SendPackets(const std::vector<std::uint8_t>& packets)

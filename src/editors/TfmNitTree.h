@@ -140,7 +140,7 @@ private:
     struct Unit {
         std::string ip;
         int port = 0;
-        bool operator==(const Unit&) const = default;
+        auto operator<=>(const Unit&) const = default;
     };
 
     // The tree's tables in the order they first appear; nothing (and fault_
@@ -155,10 +155,9 @@ private:
     TNitTreeView* tree_ = nullptr;
     int getTimeoutMs_ = 500;
     int parseTimeoutMs_ = 4000;
-    // The tables the unit sends, by its last Get or the last Set it took, and
-    // that unit: a Set steps their versions. Another unit's are not its own.
-    Unit sentUnit_;
-    SentTables sent_;
+    // The tables each unit sends, by its last Get or the last Set it took:
+    // a Set steps their versions. Reading another unit forgets none of them.
+    std::map<Unit, SentTables> sent_;
     QString fault_;
 };
 

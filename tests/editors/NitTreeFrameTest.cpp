@@ -4,6 +4,7 @@
 #include "editors/TfmNitTree.h"
 
 #include "core/NitSection.h"
+#include "core/SectionHead.h"
 #include "core/TsPackets.h"
 #include "support/FakeDevice.h"
 #include "support/SelectionDouble.h"
@@ -11,6 +12,7 @@
 #include "support/qt/DialogScript.h"
 
 #include <bitstream/mpeg/psi.h>
+#include <bitstream/dvb/si/desc_40.h>
 #include <bitstream/dvb/si/nit.h>
 
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace vek;
 using namespace vek::test;
@@ -694,5 +697,187 @@ TEST_F(NitTreeFrame, AnotherUnitsVersionsAreNotSteppedFrom)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(GatherTables(Section(got[0].bytes.begin() + 6, got[0].bytes.end())),
               (std::map<TableKey, Gathered>{{{0x40, 0x0ABC}, {true, 0, 1}}}));
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+namespace {
+
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+Section NameBytes(const char (&s)[N])
+{
+    return Section(s, s + N - 1);
+}
+
+// The unit's section with the network name given as its bytes.
+NitSection NamedSection(const Section& name)
+{
+    NitSection s = UnitSection();
+    s.descriptors[0].name.assign(name.begin(), name.end());
+    return s;
+}
+
+// A section's bytes up to its CRC, without the stuffing behind it.
+Section Trimmed(const Section& bytes)
+{
+    return Section(bytes.begin(), bytes.begin() + long(kSectionHeadSize + psi_get_length(bytes.data())));
+}
+
+// The network name of the section's first descriptor, as biTStream finds it.
+Section NameReadBack(Section section)
+{
+    std::uint8_t* desc = descs_get_desc(nit_get_descs(section.data()), 0);
+    if (!desc || desc_get_tag(desc) != 0x40)
+        return {};
+    std::uint8_t length = 0;
+    const std::uint8_t* name = desc40_get_networkname(desc, &length);
+    return Section(name, name + length);
+}
+
+}  // namespace
+
+// Names in any character table reach the tree as the unit gave them: Set
+// sends the unit's own table back byte for byte at the version it holds,
+// even when the name is left as it was with Post.
+TEST_F(NitTreeFrame, AUnitsNameGoesBackByteForByteAtItsVersion)
+{
+    Section cyrillic = {0x01};
+    for (int i = 0; i < 199; ++i)
+        cyrillic.push_back(std::uint8_t(0xB0 + i % 64));
+    struct Case {
+        const char* what;
+        Section name;
+        const char* caption;  // nothing: not checked
+    };
+    const Case cases[] = {
+        {"default table with diacritics and the euro sign", NameBytes("T\xC2" "el\xC2" "e \xA4"),
+         "network_name: \"Télé €\""},
+        {"ISO 8859-5, 200 bytes", cyrillic, nullptr},
+        {"emphasis and line break codes", NameBytes("\x86" "BBC\x87 One\x8A" "HD"), nullptr},
+        {"padded with NULs", NameBytes("Metro\0\0"), nullptr},
+        {"ISO 8859-5 by 0x10", NameBytes("\x10\x00\x05\xBC\xD8\xE0"), "network_name: \"Мир\""},
+        {"UTF-8 with a byte that is not", NameBytes("\x15Z\xC3\xBC" "r\xFF"), "network_name: \"Zür\uFFFD\""},
+        {"a table not read here", NameBytes("\x13\xD6\xD0"), "network_name: \"\uFFFD\uFFFD\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Section unitSection = *SerialiseNitSection(NamedSection(c.name), {5, 0, 0});
+        dev.clearRules();
+        dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(NitSectionsToTsPackets({unitSection}), 1)));
+        frame.btnGet->click();
+        ASSERT_EQ(tree()->Root()->childCount(), 1);
+        if (c.caption) {
+            EXPECT_EQ(At({0, 1, 0, 0})->GetText(), QString::fromUtf8(c.caption));
+        }
+        Select(At({0, 1, 0, 0}));
+        Post(At({0, 1, 0, 0}), frame.edtValue->text());  // Enter on the name as shown
+
+        const auto sent = SectionsFromTsPackets(SetAndCollect(1));
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_TRUE(nit_validate(sent[0].data()));
+        EXPECT_TRUE(psi_check_crc(sent[0].data()));
+        EXPECT_EQ(psi_get_version(sent[0].data()), 5);
+        EXPECT_EQ(NameReadBack(sent[0]), c.name);
+        EXPECT_EQ(Trimmed(sent[0]), unitSection);
+    }
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+// A changed name is written in the character table the old one came in;
+// one that table cannot hold is refused and the old name kept.
+TEST_F(NitTreeFrame, AnEditedNameIsWrittenInItsTableOrRefused)
+{
+    struct Case {
+        const char* what;
+        Section name;
+        const char* typed;
+        std::optional<Section> sent;  // nothing: refused
+    };
+    const Case cases[] = {
+        {"default table", NameBytes("Metro"), "Télé", NameBytes("T\xC2" "el\xC2" "e")},
+        {"ISO 8859-5", NameBytes("\x01\xBC\xDE"), "Мир", NameBytes("\x01\xBC\xD8\xE0")},
+        {"UCS-2", NameBytes("\x11\x04\x1C"), "Мé", NameBytes("\x11\x04\x1C\x00\xE9")},
+        {"ISO 8859-5 has no é", NameBytes("\x01\xBC\xDE"), "Café", std::nullopt},
+        {"the default table has no Cyrillic", NameBytes("Metro"), "Мир", std::nullopt},
+        {"a table not read here", NameBytes("\x13\xD6\xD0"), "Metro", std::nullopt},
+        {"longer than 255 bytes in its table", NameBytes("\x11\x04\x1C"), nullptr, std::nullopt},
+    };
+    const QString refused =
+        "The new network name cannot be written in the character table of the name it replaces; the name was not "
+        "changed.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree()->Clear();
+        tree()->AddSection(NamedSection(c.name));
+        const QString before = At({0, 1, 0, 0})->GetText();
+        const qsizetype told = dialogs.messageTexts().size();
+        // 128 characters of UCS-2 are 257 bytes with the selector.
+        Post(At({0, 1, 0, 0}), c.typed ? QString::fromUtf8(c.typed) : QString(128, QChar(0x041C)));
+        const QStringList messages = dialogs.messageTexts().mid(told);
+        if (c.sent) {
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_EQ(At({0, 1, 0, 0})->GetText(), QStringLiteral("network_name: \"%1\"").arg(QString::fromUtf8(c.typed)));
+        } else {
+            EXPECT_EQ(messages, QStringList{c.typed ? refused
+                                                    : "network_name does not fit its field; nothing was stored or sent."});
+            EXPECT_EQ(At({0, 1, 0, 0})->GetText(), before);
+        }
+        const auto sent = SectionsFromTsPackets(SetAndCollect(1));
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(NameReadBack(sent[0]), c.sent.value_or(c.name));
+    }
+}
+
+// Each unit keeps the versions of the tables it sends: reading another unit
+// between two Sets to one unit does not make the second go out at a
+// version the unit already holds.
+TEST_F(NitTreeFrame, EachUnitKeepsTheVersionsItSends)
+{
+    FakeDevice other;
+    NitSection otherTable = UnitSection();
+    otherTable.streams.clear();
+    other.onPrefix({0x47, 0x44, 0x09},
+                   [&otherTable](const Bytes&) -> std::vector<FakeDevice::Reply> {
+                       return {{GetReplies(NitSectionsToTsPackets({*SerialiseNitSection(otherTable, {9, 0, 0})}), 1)[0],
+                                {}, {}}};
+                   });
+    NitSection input = UnitSection();
+    input.streams.pop_back();  // what the unit finds in its input
+    struct Case {
+        const char* what;
+        std::uint8_t versionRead;
+        bool setBefore;  // a changed table went out to the unit before the other unit was read
+        int versionSent;
+    };
+    const Case cases[] = {
+        {"read by Get", 0, false, 1},
+        {"taken by a Set", 5, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearRules();
+        dev.onPrefix({0x47, 0x44, 0x09},
+                     InTurn(GetReplies(NitSectionsToTsPackets({*SerialiseNitSection(UnitSection(), {c.versionRead, 0, 0})}), 1)));
+        dev.replyTo({0x47, 0x44, 0x07, 0x00}, *SerialiseNitSection(input, {c.versionRead, 0, 0}));
+        dev.replyTo({0x47, 0x44, 0x07, 0x01}, {0x47, 0x44, 0x07, 0x01});  // short: the last section
+        frame.btnGet->click();
+        if (c.setBefore) {
+            Post(At({0, 2, 0}), "99");
+            ASSERT_EQ(GatherTables(SetAndCollect(1)).at({0x40, 0x0ABC}).version, c.versionRead + 1);
+        }
+
+        selection.selectUnit(3, other.ip(), other.port());
+        frame.SetDeviceIp(other.ip());
+        frame.btnGet->click();
+        ASSERT_EQ(other.receivedCount(), 1u);
+        other.clearReceived();
+
+        selection.selectUnit(3, dev.ip(), dev.port());
+        frame.SetDeviceIp(dev.ip());
+        frame.btnParse->click();
+        ASSERT_EQ(tree()->Root()->childCount(), 1);
+        EXPECT_EQ(GatherTables(SetAndCollect(1)),
+                  (std::map<TableKey, Gathered>{{{0x40, 0x0ABC}, {true, c.versionSent, 1}}}));
+    }
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
