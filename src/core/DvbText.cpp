@@ -268,8 +268,11 @@ const UpperHalf& HalfOf(DvbCharTable::Kind kind, int part)
         UpperHalf{}, Latin1Half(), Part2(),  Part3(),  Part4(),     Part5(),  Part6(),  Part7(),
         Part8(),     Part9(),      Part10(), Part11(), UpperHalf{}, Part13(), Part14(), Part15()};
     static const UpperHalf kLatin6937 = Latin6937Half();
+    static const UpperHalf kNone{};
     if (kind == DvbCharTable::Kind::Latin6937)
         return kLatin6937;
+    if (part < 0 || std::size_t(part) >= kParts.size())
+        return kNone;  // a table made by hand with no such part reads nothing
     return kParts[std::size_t(part)];
 }
 
