@@ -309,7 +309,7 @@ Bytes& D88LostHead()
 int D88LosingWait(const ReplyWait& wait)
 {
     const Bytes& lost = D88LostHead();
-    if (static_cast<std::size_t>(wait.requestLen) >= lost.size() && std::equal(lost.begin(), lost.end(), wait.request))
+    if (!lost.empty() && static_cast<std::size_t>(wait.requestLen) >= lost.size() && std::equal(lost.begin(), lost.end(), wait.request))
         return 0;
     return D88QuickWait(wait);
 }
