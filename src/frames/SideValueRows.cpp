@@ -2,6 +2,7 @@
 
 #include "core/DeviceLink.h"
 #include "core/SideValueCodec.h"
+#include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
 #include "frames/UnitAddress.h"
 #include "widgets/TExtrScrollBar.h"
@@ -133,17 +134,21 @@ std::vector<SideValueRows::Write> SideValueRows::Prepare() const
     std::vector<Write> writes;
     for (const SideRow& row : rows_) {
         std::vector<std::int32_t> values;
-        bool known = true;
+        std::size_t known = 0;
         // Every control converts, known or not, so that a bad one stops Set
         // before anything is sent.
         for (const QWidget* control : row.controls) {
             const std::optional<int> value = KnownSideControl(control);
-            known = known && value.has_value();
+            known += value.has_value();
             values.push_back(value.value_or(0));
         }
-        if (known)
+        if (known == row.controls.size())
             writes.push_back({EncodeSideValues(row.writeHeader, values, row.width), row.port, row.timeoutMs,
                               row.afterBlock});
+        else if (known > 0)
+            // The operator gave some of the row's values: one request carries
+            // them all, and the unknown ones would be guesses.
+            TellNotRead(row.controls.front());
     }
     return writes;
 }

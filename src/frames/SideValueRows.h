@@ -21,7 +21,9 @@
 // every control (frames/SideValues.h). Set converts every control first (a
 // ConvertError stops it before the first datagram), then writes the rows
 // before the block in their order, the block, then the rows after it; a row
-// with a control still unknown is left out, so the unit keeps what it has.
+// with a control still unknown is left out, so the unit keeps what it has,
+// and when the operator gave some of that row's values the press says so
+// (TellNotRead): they travel only with the rest of their row.
 // Values travel least significant byte first and read as signed unless the
 // row says Unsigned(). Controls: combo box (the item's value), check box (any
 // non-zero checks; writes 1 or 0), TExtrScrollBar, QSpinBox, decimal QLineEdit.
@@ -95,7 +97,8 @@ public:
     // Every control shows unknown, as after a failed read.
     void ShowUnknown() const;
     // The writes of every row whose controls are all known, converted now;
-    // throws ConvertError for a control that does not convert.
+    // throws ConvertError for a control that does not convert. A row only
+    // partly known is told of (TellNotRead) as left out.
     std::vector<Write> Prepare() const;
     // Sends the prepared writes of one side of the block, in order.
     void Send(const std::vector<Write>& writes, bool afterBlock) const;

@@ -3,15 +3,19 @@
 // activations read the unit.
 #include "frames/TfmBlockFrame.h"
 
+#include "core/MessageCatalog.h"
 #include "frames/TDevMange.h"
+#include "platform/CatalogText.h"
 #include "support/FakeDevice.h"
 #include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/EventWait.h"
 #include "widgets/ListFill.h"
 #include "widgets/TExtrScrollBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -172,17 +176,33 @@ TEST_F(BlockFrameSideRowsTest, AFailedSideReadShowsUnknownAndIsLeftOutOfSet)
     EXPECT_EQ(frame.edtA->placeholderText(), "unknown");
     EXPECT_EQ(frame.cbMode->currentText(), "two");
 
+    DialogScript dialogs;
     dev.clearReceived();
     frame.btnSet->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(commandsSent(), (std::vector<int>{0x05, 0x02, 0x09})) << "before the block, the block, after it";
+    EXPECT_TRUE(dialogs.messages().empty()) << "nothing given, nothing to tell";
 
-    // What the operator gives goes out; a half-known table still does not.
+    // What the operator gives goes out; a half-known table still does not,
+    // and the press says so.
     frame.sedTtl->stepBy(3);
     frame.edtA->setText("12");
     dev.clearReceived();
     frame.btnSet->click();
+    // The press tells once its waits are over.
+    ProcessEventsUntil([&] { return !dialogs.messages().empty(); });
     EXPECT_EQ(commandsSent(), (std::vector<int>{0x05, 0x0B, 0x02, 0x09}));
     EXPECT_EQ(sent(0x0B), SideJoined(SideCmd(0x0B), B({3})));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)})
+        << "the press with nothing given told nothing";
+
+    // The whole table given goes out, without a word.
+    frame.edtB->setText("13");
+    dev.clearReceived();
+    frame.btnSet->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sent(0x61), SideJoined(SideCmd(0x61), Words({12, 13})));
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 TEST_F(BlockFrameSideRowsTest, NothingBesideTheBlockTravelsWithoutTheBlock)

@@ -33,10 +33,12 @@
 #include "PageWalk.h"
 
 #include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
 #include "frames/DevFrameTable.h"
 #include "frames/TDevMange.h"
 #include "frames/TMainPage.h"
 #include "frames/TfmDev.h"
+#include "platform/CatalogText.h"
 #include "platform/ReplyWait.h"
 #include "shell/tree/DevTreeFile.h"
 #include "shell/mainwindow/TPageControl.h"
@@ -45,12 +47,18 @@
 #include "support/emulator/RequestKinds.h"
 #include "support/qt/RunUntilClosed.h"
 #include "widgets/ItemData.h"
+#include "widgets/TExtrScrollBar.h"
 #include "widgets/progress/TimedProgressDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QPersistentModelIndex>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QRadioButton>
 #include <QApplication>
 #include <QHeaderView>
@@ -1265,6 +1273,253 @@ TEST_P(DifferentialGuard, ARouteTheUnitNeverTookShowsNoChange)
         }
     }
     EXPECT_TRUE(caught.empty()) << "views that show what the unit never took:" << Lines(caught);
+}
+
+// A control a page shows "unknown" (a failed read left it without a value),
+// or an item of a view whose check mark shows unknown.
+struct UnknownControl {
+    QPointer<QWidget> control;  // the control, or the view of the item
+    QPersistentModelIndex item;
+    bool mark = false;  // an item's check mark
+    std::string name;
+};
+
+const QString kShownUnknown = QStringLiteral("unknown");
+
+// A line edit that is a part of another control, which is judged whole.
+bool EditInsideAnother(const QLineEdit& edit)
+{
+    const QWidget* parent = edit.parentWidget();
+    return qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent) ||
+           qobject_cast<const TExtrScrollBar*>(parent);
+}
+
+bool ShowsUnknownValue(const QWidget& control)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(&control))
+        return combo->currentIndex() < 0 && combo->count() > 0 && combo->placeholderText() == kShownUnknown;
+    if (const auto* box = qobject_cast<const QCheckBox*>(&control))
+        return box->checkState() == Qt::PartiallyChecked;
+    if (const auto* spin = qobject_cast<const QSpinBox*>(&control))
+        return !spin->isReadOnly() && spin->specialValueText() == kShownUnknown && spin->value() == spin->minimum() &&
+               spin->minimum() < spin->maximum();
+    if (const auto* bar = qobject_cast<const TExtrScrollBar*>(&control))
+        return bar->IsUnknown();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&control))
+        return !edit->isReadOnly() && edit->text().isEmpty() && edit->placeholderText() == kShownUnknown &&
+               !EditInsideAnother(*edit);
+    return false;
+}
+
+// Whether the operator reaches the control: enabled, in the page's window,
+// and nothing between it and the page hidden but a tab's page not shown.
+bool OperatorReaches(const QWidget& control, const QWidget& page)
+{
+    if (!control.isEnabled() || control.window() != page.window())
+        return false;
+    for (const QWidget* w = &control; w && w != &page; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return false;
+    return true;
+}
+
+// The first item under parent whose check mark the operator may set and that shows unknown.
+QModelIndex FirstUnknownMark(const QAbstractItemModel& model, const QModelIndex& parent = {})
+{
+    for (int r = 0; r < model.rowCount(parent); ++r)
+        for (int c = 0; c < model.columnCount(parent); ++c) {
+            const QModelIndex index = model.index(r, c, parent);
+            if ((model.flags(index) & Qt::ItemIsUserCheckable) && (model.flags(index) & Qt::ItemIsEnabled) &&
+                index.data(Qt::CheckStateRole).isValid() &&
+                index.data(Qt::CheckStateRole).toInt() == Qt::PartiallyChecked)
+                return index;
+            if (c == 0)
+                if (const QModelIndex below = FirstUnknownMark(model, index); below.isValid())
+                    return below;
+        }
+    return {};
+}
+
+// Every control the operator reaches that shows unknown, and a mark of each
+// list (one for the views that show the same list).
+std::vector<UnknownControl> ControlsShownUnknown(QWidget& page)
+{
+    std::vector<UnknownControl> shown;
+    std::map<std::string, int> seen;
+    const auto name = [&](const QObject& o) {
+        std::string n = o.objectName().isEmpty() ? std::string(o.metaObject()->className()) : o.objectName().toStdString();
+        const int k = seen[n]++;
+        return k ? n + "#" + std::to_string(k) : n;
+    };
+    for (QWidget* control : page.findChildren<QWidget*>())
+        if (ShowsUnknownValue(*control) && OperatorReaches(*control, page))
+            shown.push_back({control, {}, false, name(*control)});
+    std::set<const QAbstractItemModel*> lists;
+    for (QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
+        if (!view->model() || qobject_cast<QHeaderView*>(view) || !OperatorReaches(*view, page) ||
+            !lists.insert(view->model()).second)
+            continue;
+        if (const QModelIndex mark = FirstUnknownMark(*view->model()); mark.isValid())
+            shown.push_back({view, mark, true, name(*view) + " row " + std::to_string(mark.row())});
+    }
+    return shown;
+}
+
+bool StillShownUnknown(const UnknownControl& u)
+{
+    if (!u.control)
+        return false;
+    if (u.mark)
+        return u.item.isValid() && u.item.data(Qt::CheckStateRole).toInt() == Qt::PartiallyChecked;
+    return ShowsUnknownValue(*u.control);
+}
+
+// Gives the control a value as the operator does: picks the next item,
+// clicks, steps, types and leaves, or sets the mark; false when it took none.
+bool GiveAValue(const UnknownControl& u)
+{
+    QWidget* control = u.control;
+    if (!control)
+        return false;
+    if (u.mark)
+        return u.item.isValid() && const_cast<QAbstractItemModel*>(u.item.model())->setData(u.item, Qt::Checked, Qt::CheckStateRole);
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        QTest::keyClick(combo, Qt::Key_Down);
+        return combo->currentIndex() >= 0;
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->click();
+        return box->checkState() != Qt::PartiallyChecked;
+    }
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        QTest::keyClick(spin, Qt::Key_Up);
+        return spin->value() != spin->minimum();
+    }
+    if (auto* bar = qobject_cast<TExtrScrollBar*>(control)) {
+        bar->Edit()->clear();
+        QTest::keyClicks(bar->Edit(), QString::number(bar->GetMin()));
+        QTest::keyClick(bar->Edit(), Qt::Key_Return);
+        return !bar->IsUnknown();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QTest::keyClicks(edit, QStringLiteral("1"));
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &leave);
+        return true;
+    }
+    return false;
+}
+
+// A read that loses one kind of request leaves controls shown "unknown"; the
+// operator gives each a value (one a run, the read made again before each)
+// and presses every write button. The value goes out (the presses send a
+// datagram they do not send without it), or the operator is told (a box the
+// presses without it did not show, or the text that the parameters were not
+// written): never dropped while the page shows it.
+TEST_P(DifferentialGuard, AValueGivenWhereAReadFailedIsSentOrTold)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    const Walked reference = Reference();
+    if (!Comparable(reference))
+        return;
+    const QString notWritten = CatalogText(MsgId::ParamsNotReadPressGet);
+
+    struct Run {
+        std::set<Bytes> writes;
+        std::set<QString> told;
+        std::vector<std::string> buttons;
+    };
+    const auto givenWhereUnknown = [&](const Bytes& lost) {
+        const std::string under = "losing every [" + HexBytes(lost) + "]";
+        std::vector<std::string> caught;
+        HeadEndUnit unit(ProfileOf(type(), 0));
+        RequestKinds kinds;
+        unit.SetJudge(&kinds);
+        GetDevMange().Add(unit.ip(), type());
+        ShortWaitScope::TakeWaits();
+        waits_.clear();
+        const DevNodeId node = UnitNode(unit.device());
+        if (w->ItemOfNode(node)) {
+            WalkAnswerer answers(WalkAnswerer::Agree, &messagesShown_);
+            ReadFully(node);
+            // The read again without the kind; what it asked the unit.
+            const auto readLosing = [&] {
+                TakeEverySent(unit.device());
+                const std::size_t from = unit.device().receivedCount();
+                kinds.Lose(RequestLoss{lost, std::nullopt});
+                ShortWaitScope::WaitNotFor(lost);
+                ReadFully(node, true);
+                ShortWaitScope::WaitNotFor({});
+                kinds.Lose(std::nullopt);
+                TakeEverySent(unit.device());
+                Walked read;
+                const auto received = unit.device().received();
+                for (std::size_t i = from; i < received.size(); ++i)
+                    read.reads.insert(received[i].bytes);
+                return read;
+            };
+            // Every write button pressed; the boxes shown from messagesFrom on.
+            const auto pressAll = [&](Walked& walked, std::size_t messagesFrom) {
+                PressWrites(unit.device(), walked);
+                // A press that waited for the unit tells what it left out a moment after.
+                QTest::qWait(30);
+                Run run;
+                for (const Press& press : walked.presses) {
+                    run.writes.insert(press.writes.begin(), press.writes.end());
+                    run.buttons.push_back(press.button);
+                }
+                run.told.insert(messagesShown_.begin() + static_cast<std::ptrdiff_t>(messagesFrom),
+                                messagesShown_.end());
+                return run;
+            };
+            Walked first = readLosing();
+            const std::vector<UnknownControl> unknown = Page() ? ControlsShownUnknown(*Page()) : std::vector<UnknownControl>{};
+            const Run plain = unknown.empty() ? Run{} : pressAll(first, messagesShown_.size());
+            for (const UnknownControl& control : unknown) {
+                Walked walked = readLosing();
+                if (!StillShownUnknown(control))
+                    continue;
+                const std::size_t from = messagesShown_.size();
+                if (!GiveAValue(control))
+                    continue;
+                QApplication::processEvents();
+                const Run given = pressAll(walked, from);
+                if (given.buttons.empty())
+                    continue;  // no write button the operator can press
+                const bool sent = std::any_of(given.writes.begin(), given.writes.end(),
+                                              [&](const Bytes& write) { return !plain.writes.count(write); });
+                const bool told =
+                    given.told.count(notWritten) || std::any_of(given.told.begin(), given.told.end(), [&](const QString& t) {
+                        return !plain.told.count(t);
+                    });
+                if (!sent && !told) {
+                    std::string pressed;
+                    for (const std::string& button : given.buttons)
+                        pressed += (pressed.empty() ? "" : ", ") + button;
+                    caught.push_back("type " + TypeName(type()) + " " + under + ": " + control.name +
+                                     " given a value, then " + pressed + " sent nothing of it and told nothing");
+                }
+            }
+        }
+        CollectWaits();
+        const std::vector<std::string> late = LateReplies(waits_, unit, RequestLoss{lost, std::nullopt});
+        incomplete_ = !late.empty();
+        unit.SetJudge(nullptr);
+        GetDevMange().Remove(unit.ip(), type());
+        click(point_);
+        if (incomplete_)
+            return std::vector<std::string>{"type " + TypeName(type()) + " " + under + ": incomplete in " +
+                                            std::to_string(kAttempts) +
+                                            " runs, replies came after their waits ended:" + Joined(late)};
+        return caught;
+    };
+
+    std::vector<std::string> caught;
+    for (const RequestKinds::Kind& kind : reference.refreshKinds) {
+        const std::vector<std::string> lines = Retried([&] { return givenWhereUnknown(kind.kind); });
+        caught.insert(caught.end(), lines.begin(), lines.end());
+    }
+    EXPECT_TRUE(caught.empty()) << "values given where a read failed, dropped without a word:" << Lines(caught);
 }
 
 std::string NameOfType(const ::testing::TestParamInfo<int>& info)

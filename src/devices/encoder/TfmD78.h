@@ -229,7 +229,8 @@ private:
     std::optional<D78InfoReply> ReadInfo();
     void ShowAudioTracks(std::uint8_t audioByte);
     void ShowCardStates(std::uint8_t states, const D78InfoReply& info);
-    // The input's program list into cbav_seq and the grid; a failed read keeps both.
+    // The input's program list into cbav_seq and the grid; a failed read
+    // empties both (the cards and the program go back as read).
     void ReadProgramList();
     std::optional<std::vector<std::string>> ReadList(std::uint8_t command);
     void ShowProgramSelect(std::span<const std::uint8_t> bytes);
@@ -249,7 +250,8 @@ private:
     UnitView unitView_;
     // The input list came from this unit: only then does Set pack the cards.
     bool listRead_ = false;
-    // The flags of the last Program Select read, when echoed for every item.
+    // The flags of the last Program Select read, when echoed for every item;
+    // without them the list's marks show unknown.
     std::optional<std::vector<bool>> selectFlags_;
 
     QTimer* searchTimer_ = nullptr;

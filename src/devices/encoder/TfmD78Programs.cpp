@@ -127,11 +127,13 @@ void TfmD78::ReadProgramList()
 {
     const std::optional<std::vector<std::string>> names = ReadList(0x13);
     listRead_ = names.has_value();
-    // Nothing came: the list, the grid and the cards stay as they are, and
-    // Set sends the cards as the unit gave them.
-    if (!names)
-        return;
     cbav_seq->clear();
+    // Nothing came: the list and the grid show no program, so no card can be
+    // chosen, and Set sends the cards and the program as the unit gave them.
+    if (!names) {
+        DrawGrid1->ShowPrograms({});
+        return;
+    }
     for (std::size_t i = 0; i < names->size(); ++i)
         AddItemValue(cbav_seq, D78ProgramText(i, (*names)[i]), static_cast<int>(i + 1));
     DrawGrid1->ShowPrograms(*names);
@@ -159,13 +161,15 @@ void TfmD78::btnGetPrgSelClick()
     std::vector<std::uint8_t> reply(5 + kD78MaxPrograms + 1024, 0);
     const int n = UdpRequestBuf(GetIp(), GetPort(), kFlagsRequest, 4, reply.data(), static_cast<int>(reply.size()),
                                 waits.itemMs);
-    // Flags that were not echoed for every program would deselect the rest on Set.
+    // Flags that were not echoed for every program would deselect the rest on
+    // Set: without them each mark shows unknown (partly checked) until the
+    // operator sets it.
     selectFlags_ = DecodeD78SelectFlags(Received(reply.data(), n), names.size());
     chkbPrgSel->clear();
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto* item = new QListWidgetItem(D78ProgramText(i, names[i]), chkbPrgSel);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(selectFlags_ && (*selectFlags_)[i] ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(!selectFlags_ ? Qt::PartiallyChecked : (*selectFlags_)[i] ? Qt::Checked : Qt::Unchecked);
     }
     output_->Get();
     rbMultiplexingClick();
@@ -176,15 +180,17 @@ void TfmD78::btnSetPrgSelClick()
     // The bitrate converts before anything is sent.
     if (output_->HasLastRead())
         output_->Build(output_->LastRead());
+    // Each program is selected on its own: a mark still unknown stays as the
+    // unit has it, one the operator set goes out.
     const std::size_t items = static_cast<std::size_t>(chkbPrgSel->count());
-    if (selectFlags_ && selectFlags_->size() == items) {
-        for (std::size_t k = 1; k <= std::min(items, kD78MostSelectItems); ++k) {
-            const bool on = chkbPrgSel->item(static_cast<int>(k - 1))->checkState() == Qt::Checked;
-            std::uint8_t request[6] = {0x47, 0x78, static_cast<std::uint8_t>(on ? 0x25 : 0x26), 0x01,
-                                       static_cast<std::uint8_t>(k), 0x01};
-            std::uint8_t reply[64]{};
-            UdpRequestBuf(GetIp(), GetPort(), request, 6, reply, static_cast<int>(sizeof reply), waits.itemMs);
-        }
+    for (std::size_t k = 1; k <= std::min(items, kD78MostSelectItems); ++k) {
+        const Qt::CheckState state = chkbPrgSel->item(static_cast<int>(k - 1))->checkState();
+        if (state == Qt::PartiallyChecked)
+            continue;
+        std::uint8_t request[6] = {0x47, 0x78, static_cast<std::uint8_t>(state == Qt::Checked ? 0x25 : 0x26), 0x01,
+                                   static_cast<std::uint8_t>(k), 0x01};
+        std::uint8_t reply[64]{};
+        UdpRequestBuf(GetIp(), GetPort(), request, 6, reply, static_cast<int>(sizeof reply), waits.itemMs);
     }
     if (output_->HasLastRead())
         output_->Set();

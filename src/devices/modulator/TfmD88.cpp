@@ -3,6 +3,7 @@
 #include "devices/modulator/D88PidFilterPage.h"
 #include "editors/TfmQamNIT.h"
 #include "frames/BuiltLooks.h"
+#include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 
@@ -471,6 +472,8 @@ void TfmD88::OnAddressChanged(bool changed)
 {
     TfmBlockFrame::OnAddressChanged(changed);
     programsFrom_.reset();
+    unselectedRead_.reset();
+    listsRead_ = {};
 }
 
 bool TfmD88::ReadUnit()
@@ -520,6 +523,8 @@ void TfmD88::ShowNoRecords()
         slot.ShowUnknown();
     // Another unit's programs are unknown until its lists are read.
     programsFrom_.reset();
+    unselectedRead_.reset();
+    listsRead_ = {};
     for (QStandardItemModel* model : programs)
         model->clear();
     for (QLabel* label : lblFreq)
@@ -535,6 +540,8 @@ void TfmD88::ReadProgramSelection()
 {
     const UnitKey unit{GetIp(), GetPort()};
     programsFrom_.reset();
+    unselectedRead_.reset();
+    listsRead_ = {};
     std::array<u8, kQamProgramListReply> reply{};
     const u8 unselectedRequest[3] = {0x47, 0x88, 0x16};
     const int n = UdpRequestBuf(unit.ip, unit.port, unselectedRequest, 3, reply.data(), static_cast<int>(reply.size()),
@@ -543,8 +550,8 @@ void TfmD88::ReadProgramSelection()
     std::optional<QamUnselected> unselected;
     if (got.size() >= 3 && std::equal(got.begin(), got.begin() + 3, unselectedRequest))
         unselected = DecodeQamUnselected(got.subspan(3));
-    bool whole = unselected.has_value();
     for (int input = 0; input < kQamInputs; ++input) {
+        const auto i = static_cast<std::size_t>(input);
         const u8 request[4] = {0x47, 0x88, 0x18, static_cast<u8>(input + 1)};
         const int m = UdpRequestBuf(unit.ip, unit.port, request, 4, reply.data(), static_cast<int>(reply.size()),
                                     kD88ListTimeoutMs);
@@ -552,18 +559,22 @@ void TfmD88::ReadProgramSelection()
         std::optional<std::vector<std::string>> names;
         if (list.size() >= 4 && std::equal(list.begin(), list.begin() + 4, request))
             names = DecodeQamProgramList(list);
-        // A list that did not come keeps what the input showed.
-        if (!names || !unselected) {
-            whole = false;
+        // A list that did not come shows no programs: none of an earlier read
+        // is there to be checked; its input's selection goes back as the unit gave it.
+        if (!names) {
+            programs[i]->clear();
             continue;
         }
-        FillPrograms(input, *names, (*unselected)[static_cast<std::size_t>(input)]);
+        FillPrograms(input, *names, unselected ? &(*unselected)[i] : nullptr);
+        listsRead_[i] = true;
     }
-    if (whole)
+    if (unselected) {
+        unselectedRead_ = std::move(unselected);
         programsFrom_ = unit;
+    }
 }
 
-void TfmD88::FillPrograms(int input, const std::vector<std::string>& names, const std::vector<std::uint8_t>& unselected)
+void TfmD88::FillPrograms(int input, const std::vector<std::string>& names, const std::vector<std::uint8_t>* unselected)
 {
     QStandardItemModel* model = programs[static_cast<std::size_t>(input)];
     model->clear();
@@ -571,13 +582,14 @@ void TfmD88::FillPrograms(int input, const std::vector<std::string>& names, cons
         auto* item = new QStandardItem(QStringLiteral("%1 %2").arg(p).arg(QString::fromLatin1(names[p].c_str())));
         item->setData(static_cast<int>(p), Qt::UserRole);
         item->setCheckable(true);
-        item->setCheckState(Qt::Checked);
+        // Without the unit's selection every mark is unknown until the operator sets it.
+        item->setCheckState(unselected ? Qt::Checked : Qt::PartiallyChecked);
         model->appendRow(item);
     }
     // An entry longer than the input's list names programs it does not have.
-    if (unselected.size() > names.size())
+    if (!unselected || unselected->size() > names.size())
         return;
-    for (const std::uint8_t index : unselected)
+    for (const std::uint8_t index : *unselected)
         if (index < names.size())
             model->item(index)->setCheckState(Qt::Unchecked);
 }
@@ -591,12 +603,27 @@ QamUnselected TfmD88::CollectUnselected()
         const int type = types.u8();
         if (!tuners[i].ProgramRowOf(type))
             continue;  // an IP input passes every program
+        // An input whose list did not come keeps the unit's selection.
+        if (!listsRead_[i]) {
+            if (unselectedRead_)
+                out[i] = (*unselectedRead_)[i];
+            continue;
+        }
         const QStandardItemModel* model = programs[i];
         for (int row = 0; row < model->rowCount(); ++row)
             if (model->item(row)->checkState() != Qt::Checked)
                 out[i].push_back(static_cast<std::uint8_t>(row));
     }
     return out;
+}
+
+bool TfmD88::SelectionEdited() const
+{
+    for (const QStandardItemModel* model : programs)
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->item(row)->checkState() != Qt::PartiallyChecked)
+                return true;
+    return false;
 }
 
 BlockBinding::SetResult TfmD88::WriteUnit()
@@ -615,7 +642,8 @@ BlockBinding::SetResult TfmD88::WriteUnit()
     }
     // Every control converts before the first datagram leaves.
     Block().Build(Block().LastRead());
-    // Without a read of the selection an empty entry would pass every program.
+    // Without a read of the selection an empty entry would pass every program:
+    // the four go out together or not at all, and a mark the operator set says so.
     if (HasProgramSelection()) {
         std::vector<u8> request = {0x47, 0x88, 0x17};
         const std::vector<u8> lists = EncodeQamUnselected(CollectUnselected());
@@ -623,6 +651,8 @@ BlockBinding::SetResult TfmD88::WriteUnit()
         std::array<u8, 64> reply{};
         UdpRequestBuf(GetIp(), GetPort(), request.data(), static_cast<int>(request.size()), reply.data(),
                       static_cast<int>(reply.size()), kD88ListTimeoutMs);
+    } else if (SelectionEdited()) {
+        TellNotRead(this);
     }
     return Block().Set();
 }

@@ -126,14 +126,23 @@ private:
     // Refilled lists select the kept block's values again: a Set after a
     // variant change sends what the unit gave.
     void ReselectKept();
+    // The unselected lists and each input's program list; an input whose list
+    // did not come shows none, and without the unselected lists every mark
+    // shows unknown (partly checked).
     void ReadProgramSelection();
-    void FillPrograms(int input, const std::vector<std::string>& names, const std::vector<std::uint8_t>& unselected);
+    // unselected: the input's entry; nullptr when the unit's selection is unknown.
+    void FillPrograms(int input, const std::vector<std::string>& names, const std::vector<std::uint8_t>* unselected);
     QamUnselected CollectUnselected();
+    // A mark set by the operator where the unit's selection is unknown.
+    bool SelectionEdited() const;
 
     UnitVersionCache versions_;
     int rollOff_ = 2;
     bool decodeDone_ = true;
     std::optional<UnitKey> programsFrom_;
+    // The unselected lists as last read, and the inputs whose program lists came with them.
+    std::optional<QamUnselected> unselectedRead_;
+    std::array<bool, kQamInputs> listsRead_{};
     UnitView builtLooks_;
 };
 

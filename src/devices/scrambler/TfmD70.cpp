@@ -8,6 +8,7 @@
 #include "devices/scrambler/D70ChannelPage.h"
 #include "devices/scrambler/D70ProgramTree.h"
 #include "devices/scrambler/ScramblerProgramRows.h"
+#include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
@@ -34,6 +35,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace vek {
@@ -281,6 +283,7 @@ void TfmD70::TYPE8()
     // The emptied boxes are nothing the unit sent: Confirm waits for a new read.
     block_.DropLastRead();
     ecmIdTables_ = {};
+    ecmIdsLeftOut_ = {};
     if (IsDeviceOnline()) {
         ReadProgramList();
         ReadScramblerBlock();
@@ -301,6 +304,7 @@ bool TfmD70::ReadScramblerBlock()
 
 void TfmD70::ReadEcmIdTables()
 {
+    ecmIdsLeftOut_ = {};
     const int port = GetPort();
     for (std::size_t c = 0; c < kChannels; ++c) {
         const std::uint8_t request[] = {0x47, kD70Family, 0x0C, 0x00, static_cast<std::uint8_t>(c)};
@@ -328,6 +332,7 @@ void TfmD70::OnAddressChanged(bool changed)
     TfmDev::OnAddressChanged(changed);
     block_.DropLastRead();
     ecmIdTables_ = {};
+    ecmIdsLeftOut_ = {};
 }
 
 int TfmD70::AfterFactorySetting() { return 0; }
@@ -355,6 +360,9 @@ void TfmD70::btnConfirmClick()
         return;
     }
     versions_.Send(versionWrites, true);
+    // An id typed into a table that did not come cannot travel without the rest of it.
+    if (std::find(ecmIdsLeftOut_.begin(), ecmIdsLeftOut_.end(), true) != ecmIdsLeftOut_.end())
+        TellNotRead(this);
     if (tablesIp_ != GetIp() || tablesPort_ != GetPort())
         return;
     for (std::size_t c = 0; c < kChannels; ++c) {
@@ -589,8 +597,12 @@ void TfmD70::edtEcmIdExit(int c)
         return;  // nothing typed: an unknown entry stays unknown
     const int id = EditHex(box);
     auto& table = ecmIdTables_.at(static_cast<std::size_t>(c));
-    if (!table || currentProgram_ < 0 || currentProgram_ >= static_cast<int>(kScramblerMaxPrograms))
+    if (currentProgram_ < 0 || currentProgram_ >= static_cast<int>(kScramblerMaxPrograms))
         return;
+    if (!table) {
+        ecmIdsLeftOut_.at(static_cast<std::size_t>(c)) = true;  // Confirm says it stayed out
+        return;
+    }
     const std::size_t at = 2 * static_cast<std::size_t>(currentProgram_);
     (*table)[at] = static_cast<std::uint8_t>(id & 0xFF);
     (*table)[at + 1] = static_cast<std::uint8_t>((id >> 8) & 0xFF);

@@ -145,6 +145,8 @@ private:
     SideValueRows versions_;
     std::array<D70ChannelPage*, kChannels> channels_{};
     std::array<std::optional<std::vector<std::uint8_t>>, kChannels> ecmIdTables_{};
+    // Channels whose typed ECM ID found no table to go into since their last read.
+    std::array<bool, kChannels> ecmIdsLeftOut_{};
     UnitView ecmIdView_;
     D70ProgramTree* programs_ = nullptr;
     int currentProgram_ = 0;

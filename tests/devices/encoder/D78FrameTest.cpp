@@ -447,19 +447,43 @@ TEST_F(D78Test, ProgramListsComeInFragmentsAndHoldAtMost256Entries)
     EXPECT_EQ(Slice(sent(0x12), 56, 32), Bytes(32, 0x55)) << "programs past 128 are not sent";
 }
 
-TEST_F(D78Test, AFailedProgramListKeepsTheCardsAsRead)
+// A program list that did not come leaves nothing of an earlier one to pick
+// or click: the program and the cards go back as the unit gave them.
+TEST_F(D78Test, AFailedProgramListShowsNoProgramAndSendsTheCardsAsRead)
 {
     frame.btnGet->click();
-    frame.DrawGrid1->CellClick(1, 4);
+    ASSERT_EQ(frame.DrawGrid1->ProgramCount(), 3u);
     Bytes block = DecoderUnits::D78ParamBlock();
     block[57] = 0x9C;  // cards of programs 5-8, beyond the shown list
     unitHolds(block);
     readFails({0x47, 0x78, 0x13});
     frame.btnGet->click();
-    EXPECT_EQ(frame.cbav_seq->count(), 3) << "the list stays";
+    EXPECT_EQ(frame.cbav_seq->count(), 0) << "no program of the earlier list to pick";
+    EXPECT_EQ(frame.DrawGrid1->ProgramCount(), 0u) << "no card of the earlier list to click";
+    frame.DrawGrid1->CellClick(1, 4);
+    EXPECT_EQ(frame.DrawGrid1->CardOf(1), std::nullopt);
     clearRequests();
     frame.btnSet->click();
     EXPECT_EQ(Slice(sent(0x12), 56, 2), Slice(block, 56, 2)) << "not code 0 for every program";
+    EXPECT_EQ(Slice(sent(0x12), 14, 2), Slice(block, 14, 2)) << "the program as the unit gave it";
+}
+
+// Without the selection flags each mark shows unknown: the ones the operator
+// sets go out, program by program, and the others stay as the unit has them.
+TEST_F(D78Test, ProgramSelectMarksTheOperatorSetsWithoutTheFlagsGoOut)
+{
+    frame.btnGet->click();
+    readFails(kD78FlagsGet);
+    frame.btnGet->click();
+    ASSERT_EQ(frame.chkbPrgSel->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame.chkbPrgSel->item(i)->checkState(), Qt::PartiallyChecked) << i;
+    frame.chkbPrgSel->item(1)->setCheckState(Qt::Checked);
+    frame.chkbPrgSel->item(2)->setCheckState(Qt::Unchecked);
+    clearRequests();
+    frame.btnSet->click();
+    EXPECT_EQ(selects(0x25), std::vector<int>{2});
+    EXPECT_EQ(selects(0x26), std::vector<int>{3});
 }
 
 TEST_F(D78Test, TheCardGridChoosesOnlyByARealClickOnACardColumn)
@@ -526,7 +550,7 @@ TEST_F(D78Test, ProgramSelectSendsItsFlagsOnlyFromAWholeEchoedRead)
         EXPECT_EQ(f.SelectFlagsKnown(), c.sendsFlags);
         if (!c.sendsFlags) {
             for (int i = 0; i < f.chkbPrgSel->count(); ++i)
-                EXPECT_EQ(f.chkbPrgSel->item(i)->checkState(), Qt::Unchecked);
+                EXPECT_EQ(f.chkbPrgSel->item(i)->checkState(), Qt::PartiallyChecked) << "unknown";
         }
         own.device().clearReceived();
         f.btnSet->click();

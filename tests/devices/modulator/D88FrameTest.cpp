@@ -5,6 +5,7 @@
 #include "editors/TfrmNitEditing.h"
 #include "editors/TfrPidFilter.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/EventWait.h"
 
 #include "core/ByteCursor.h"
 #include "core/MessageCatalog.h"
@@ -12,12 +13,14 @@
 #include "platform/Colors.h"
 #include "platform/ReplyWait.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RequestsSent.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/QamModulatorUnits.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TYesNoShape.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace vek;
 using namespace vek::test;
@@ -83,7 +88,9 @@ protected:
         const QStandardItemModel* model = frame.programs[i];
         for (int row = 0; row < model->rowCount(); ++row)
             out.push_back(model->item(row)->text().toStdString() +
-                          (model->item(row)->checkState() == Qt::Checked ? ":on" : ":off"));
+                          (model->item(row)->checkState() == Qt::Checked     ? ":on"
+                           : model->item(row)->checkState() == Qt::Unchecked ? ":off"
+                                                                             : ":unknown"));
         return out;
     }
     std::string plan() const
@@ -289,6 +296,85 @@ TEST_F(D88FrameTest, MissingProgramRepliesAreAFailedReadAndSetSendsNoSelection)
     for (const auto& r : other.device().received())
         EXPECT_TRUE(r.bytes.size() < 3 || r.bytes[2] != 0x17) << "an empty entry would pass every program";
     EXPECT_EQ(other.BlockOf(kD88Get), QamModulatorUnits::D88Block()) << "the block still goes";
+}
+
+namespace {
+
+// Waits for a request of the lost head end at once; others as D88QuickWait.
+Bytes& D88LostHead()
+{
+    static Bytes head;
+    return head;
+}
+int D88LosingWait(const ReplyWait& wait)
+{
+    const Bytes& lost = D88LostHead();
+    if (!lost.empty() && static_cast<std::size_t>(wait.requestLen) >= lost.size() && std::equal(lost.begin(), lost.end(), wait.request))
+        return 0;
+    return D88QuickWait(wait);
+}
+
+}  // namespace
+
+// A second Get that loses part of the selection: a list shown is the unit's
+// whole answer and its edit goes out, or the page shows the marks unknown
+// and Set tells that the selection stayed out.
+TEST_F(D88FrameTest, AnEditOfASelectionReadOnlyInPartIsSentOrTold)
+{
+    struct Case {
+        const char* what;
+        Bytes lost;
+        std::vector<std::string> input1;  // as shown after the second Get
+        std::vector<std::string> input4;
+        std::vector<Bytes> selectionSent;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the unselected lists lost",
+         {0x47, 0x88, 0x16},
+         {"0 CCTV-1:unknown", "1 BTV:unknown", "2 News:unknown"},
+         {"0 ASI-1:unknown", "1 ASI-2:unknown"},
+         {},
+         true},
+        {"input 4's program list lost",
+         {0x47, 0x88, 0x18, 0x04},
+         {"0 CCTV-1:on", "1 BTV:off", "2 News:on"},
+         {},
+         // Input 1 as edited, input 4 as the unit gave it.
+         {B({0x47, 0x88, 0x17, 0, 2, 0, 1, 1, 0, 2, 0, 3, 1, 1})},
+         false},
+    };
+    SetReplyWaitHook(&D88LosingWait);
+    for (const Case& c : cases) {
+        std::optional<DialogScript> reads(std::in_place);
+        unit.AnswerAlso({0x47, 0x88, 0x16}, {0x47, 0x88, 0x16, 0, 1, 1, 1, 0, 2, 0, 3, 1, 1});
+        frame.btnGet->click();
+        ASSERT_EQ(programsOf(3), (std::vector<std::string>{"0 ASI-1:on", "1 ASI-2:off"})) << c.what;
+        PrefixLoss loss(c.lost);
+        unit.SetJudge(&loss);
+        D88LostHead() = c.lost;
+        frame.btnGet->click();
+        unit.SetJudge(nullptr);
+        D88LostHead().clear();
+        EXPECT_EQ(programsOf(0), c.input1) << c.what;
+        EXPECT_EQ(programsOf(3), c.input4) << c.what;
+        QCoreApplication::processEvents();
+        reads.reset();
+
+        DialogScript dialogs;
+        frame.programs[0]->item(0)->setCheckState(Qt::Unchecked);  // the operator takes CCTV-1 off
+        unit.device().clearReceived();
+        frame.btnSet->click();
+        // The press tells once its waits are over.
+        ProcessEventsUntil([&] { return !c.told || !dialogs.messages().empty(); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sent({0x47, 0x88, 0x17}), c.selectionSent) << c.what;
+        EXPECT_EQ(dialogs.messageTexts(),
+                  c.told ? QStringList{CatalogText(MsgId::ParamsNotReadPressGet)} : QStringList{})
+            << c.what;
+        EXPECT_EQ(unit.BlockOf(kD88Get), QamModulatorUnits::D88Block()) << c.what << ": the block still goes";
+    }
+    InstallReplyWait();
 }
 
 TEST(D88RollOff, DerivedFromConstellationAndBandwidth)

@@ -1,12 +1,20 @@
 #include "D70Fixture.h"
 #include "../DeferredFrame.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/EventWait.h"
 
+#include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <functional>
 
 using namespace vek;
 using namespace vek::test;
@@ -163,6 +171,70 @@ TEST_F(D70Test, AVersionOrTableReadThatFailsIsUnknownAndLeftOutOfConfirm)
     for (const Bytes& r : requestsOf(0x0C))
         tables.push_back(r[4]);
     EXPECT_EQ(tables, (std::vector<int>{0, 1, 3}));
+}
+
+// A value the operator gives where a read failed goes out, or Confirm says
+// it stayed out: the versions travel four in one request, an ECM id with
+// the rest of its channel's table.
+TEST_F(D70Test, AValueGivenWhereAReadFailedIsSentOrTold)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TfmD70&)> give;
+        std::vector<Bytes> versionsSent;
+        std::vector<int> tablesSent;
+        bool told;
+    };
+    const auto leave = [](QLineEdit* box) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    };
+    const Case cases[] = {
+        {"nothing given", [](TfmD70&) {}, {}, {0, 1, 3}, false},
+        {"one version of four", [](TfmD70& f) { f.Channel(1)->cbProtocol_version->setCurrentIndex(1); }, {}, {0, 1, 3},
+         true},
+        {"all four versions",
+         [](TfmD70& f) {
+             for (int n = 1; n <= 4; ++n)
+                 f.Channel(n)->cbProtocol_version->setCurrentIndex(n % 2);
+         },
+         {B({0x47, 0x70, 0x0B, 0x01, 3, 2, 3, 2})}, {0, 1, 3}, false},
+        {"an id for the table that did not come",
+         [&](TfmD70& f) {
+             f.edtEcmId[2]->setText("0123");
+             leave(f.edtEcmId[2]);
+         },
+         {}, {0, 1, 3}, true},
+        {"an id for a table that came",
+         [&](TfmD70& f) {
+             f.edtEcmId[1]->setText("0123");
+             leave(f.edtEcmId[1]);
+         },
+         {}, {0, 1, 3}, false},
+    };
+    unit.AnswerAlso(B({0x47, 0x70, 0x0B, 0x00}), B({0x47, 0x70, 0x0B, 0x00}));
+    unit.AnswerAlso(B({0x47, 0x70, 0x0C, 0x00, 0x02}), B({0x47, 0x70, 0x0C, 0x00, 0x02, 1, 2}));
+    for (const Case& c : cases) {
+        frame.btnRefresh->click();
+        frame.ShowProgram(0);
+        ASSERT_EQ(frame.edtEcmId[2]->placeholderText(), "unknown") << c.what;
+        DialogScript dialogs;
+        c.give(frame);
+        clearRequests();
+        frame.btnConfirm->click();
+        // The press tells once its waits are over.
+        ProcessEventsUntil([&] { return !c.told || !dialogs.messages().empty(); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(requestsOf(0x04).size(), 4u) << c.what;
+        EXPECT_EQ(requestsOf(0x0B), c.versionsSent) << c.what;
+        std::vector<int> tables;
+        for (const Bytes& r : requestsOf(0x0C))
+            tables.push_back(r[4]);
+        EXPECT_EQ(tables, c.tablesSent) << c.what;
+        EXPECT_EQ(dialogs.messageTexts(),
+                  c.told ? QStringList{CatalogText(MsgId::ParamsNotReadPressGet)} : QStringList{})
+            << c.what;
+    }
 }
 
 // The program's ECM ids come from the unit's id tables: another unit's page
