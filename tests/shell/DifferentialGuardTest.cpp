@@ -45,6 +45,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EveryUnit.h"
 #include "support/emulator/RequestKinds.h"
+#include "support/qt/EventWait.h"
 #include "support/qt/RunUntilClosed.h"
 #include "widgets/ItemData.h"
 #include "widgets/TExtrScrollBar.h"
@@ -1461,8 +1462,11 @@ TEST_P(DifferentialGuard, AValueGivenWhereAReadFailedIsSentOrTold)
             // Every write button pressed; the boxes shown from messagesFrom on.
             const auto pressAll = [&](Walked& walked, std::size_t messagesFrom) {
                 PressWrites(unit.device(), walked);
-                // A press that waited for the unit tells what it left out a moment after.
+                // A press that waited for the unit tells what it left out a
+                // moment after: its wait ended and the events it left handled.
                 QTest::qWait(30);
+                ProcessEventsUntil([] { return !ReplyWaitActive(); });
+                QApplication::processEvents();
                 Run run;
                 for (const Press& press : walked.presses) {
                     run.writes.insert(press.writes.begin(), press.writes.end());
