@@ -444,9 +444,13 @@ protected:
         });
         ShortWaitScope::WaitForNone(true);
         select(silentNode);
+        // What the working unit was sent before the silent one was selected
+        // may still be on its way: it counts as sent before.
+        working.device().waitUntilTaken(std::chrono::milliseconds(2000));
         const std::size_t before = working.device().receivedCount();
         TabLooks looks = looksOfEveryTab();
         ShortWaitScope::WaitForNone(false);
+        working.device().waitUntilTaken(std::chrono::milliseconds(2000));
         const auto received = working.device().received();
         for (std::size_t i = before; i < received.size(); ++i)
             reachedWorking.push_back("[" + HexBytes(received[i].bytes) + "]");
