@@ -104,10 +104,10 @@ bool TakesInput(QWidget* widget)
            qobject_cast<TIPEdit*>(widget) || qobject_cast<TExtrScrollBar*>(widget);
 }
 
-// A chart's captions and how many points each line holds; where a track or
+// A chart's captions and whether each line holds points; where a track or
 // scroll bar stands within its range; a list's rows, check marks and the rows
-// chosen; the rest of a widget as a walk reads it, with whether the operator
-// may use it.
+// chosen; a choice list's entries; the rest of a widget as a walk reads it,
+// with whether the operator may use it.
 QString FullLookOf(QWidget* widget)
 {
     // A scroll area's own bars follow what it holds, which is counted there;
@@ -137,6 +137,15 @@ QString FullLookOf(QWidget* widget)
                 rows << QString::number(row.row());
             look += " chosen " + rows.join(',');
         }
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // A choice list offers its unit's entries as well as showing one.
+        QStringList items;
+        for (int i = 0; i < combo->count() && i < 100; ++i)
+            items << combo->itemText(i);
+        look = LookOf(widget);
+        if (look.isEmpty())
+            look = QStringLiteral("-");
+        look += " of " + items.join('|');
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
         // A track bar shows a value by where it stands within its range.
         look = QStringLiteral("%1 in %2..%3").arg(slider->value()).arg(slider->minimum()).arg(slider->maximum());
@@ -274,6 +283,15 @@ std::vector<int> EmulatedKinds()
 
 class FreshStartGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
 protected:
+    FreshStartGuard()
+    {
+        // The monitor walks the tree once, when the window shows (before any
+        // unit is in it), and then rests: its probes are not the pages' asks,
+        // and a pass in the middle of a walk would change what one walk shows.
+        constexpr int kHourMs = 60 * 60 * 1000;
+        env.MonitorPauses = {.unitPauseMs = 1, .passPauseMs = kHourMs, .retryWaitMs = kHourMs, .encoderPort = 1000};
+    }
+
     int kind() const { return GetParam(); }
 
     // A fresh window, shown at its default size; false when it never showed.
@@ -281,7 +299,9 @@ protected:
     {
         create();
         w->show();
-        return QTest::qWaitForWindowExposed(w.get());
+        const bool exposed = QTest::qWaitForWindowExposed(w.get());
+        ProcessEventsUntil([this] { return !w->MonitorBusy(); });
+        return exposed;
     }
 
     // Selects the unit as the operator does; its status poll then keeps
