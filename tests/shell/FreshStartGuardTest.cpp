@@ -2,14 +2,18 @@
 // page shows (its sheets, the tabs inside them, the sub-pages and sheets they
 // host) shows a silent unit alike
 //   (a) in a fresh window that opened the silent unit first, and
-//   (b) after a working unit of the kind was read on every tab, then the
-//       silent unit selected and each tab shown again, its polls run.
-// Whatever a person reads counts: texts, labels, lamps and their colours,
-// sliders, switches, list and tree rows, chart captions and lines, and
-// whether a control is enabled. What (b) shows and (a) does not was left by
-// the working unit.
+//   (b) after a working unit of the kind was read on every tab (every Get,
+//       Read and Refresh pressed, its polls run), then the silent unit
+//       selected and each tab shown again, its polls run.
+// The window is shown at its default size, as the operator has it, so each
+// tab shows what lies on it and only that is pressed. Whatever a person reads
+// counts: texts, labels, lamps and their colours, track and scroll bars,
+// switches, radio buttons, list and tree rows and their selection, chart
+// captions and lines, whether a control is enabled, and the rows of the
+// dialogs a page opens for its lists (opened through their buttons, looked
+// at and declined). What (b) shows and (a) does not was left by the working
+// unit.
 #include "MainWindowFixture.h"
-#include "WalkAnswerer.h"
 #include "PageLooks.h"
 #include "PageWalk.h"
 
@@ -17,6 +21,7 @@
 #include "frames/TfmDev.h"
 #include "platform/DialogGate.h"
 #include "platform/ReplyWait.h"
+#include "shell/mainwindow/PinnedButtons.h"
 #include "shell/mainwindow/TPageControl.h"
 #include "support/HeadEndEmulator.h"
 #include "support/qt/EventWait.h"
@@ -25,11 +30,14 @@
 #include "widgets/progress/TimedProgressDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -44,8 +52,12 @@ using namespace vek::test;
 
 namespace {
 
-// What a tab shows, by control; every tab by the tabs it lies on.
-using TabLooks = std::map<QString, std::map<QString, QString>>;
+// What a tab shows, by control; every tab by the tabs it lies on. A dialog
+// opened from a tab counts as a tab of its own: "tab > button".
+using Looks = std::map<QString, QString>;
+using TabLooks = std::map<QString, Looks>;
+
+QString Says(const QAbstractButton& button) { return button.objectName() + QLatin1Char(' ') + button.text(); }
 
 // The buttons that read the unit: Get, Read, Refresh.
 bool ReadsTheUnit(const QAbstractButton& button)
@@ -54,19 +66,62 @@ bool ReadsTheUnit(const QAbstractButton& button)
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression writes(QStringLiteral("set|confirm|submit|modify|apply|save|send|write|update"),
                                            QRegularExpression::CaseInsensitiveOption);
-    const QString says = button.objectName() + QLatin1Char(' ') + button.text();
+    const QString says = Says(button);
     return says.contains(reads) && !says.contains(writes);
 }
 
-// A chart's captions and how many points each line holds; the rest of a
-// widget as a walk reads it, with whether the operator may use it.
+// The words a button's name and caption say: "btnTableAC AC Table" gives
+// "btn Table AC AC Table".
+QString WordsOf(const QAbstractButton& button)
+{
+    static const QRegularExpression camel(QStringLiteral("([a-z0-9])([A-Z])"));
+    return QString(button.objectName()).replace(camel, QStringLiteral("\\1 \\2")) + QLatin1Char(' ') + button.text();
+}
+
+// The buttons that open a view of what the page holds (a table, a pass
+// list, a program's entries): push buttons that neither read nor write,
+// nor change the page's lists, nor reach for files, tools or the unit's
+// running state.
+bool OpensAView(const QAbstractButton& button)
+{
+    if (button.isCheckable() || button.text().trimmed().isEmpty() || ReadsTheUnit(button) || SaysItWrites(button))
+        return false;
+    static const QRegularExpression acts(
+        QStringLiteral("\\b(add|new|insert|del|remove|clear|default|reset|reboot|restart|factory|restore|open|load|"
+                       "save|import|export|upgrade|file|browse|ping|start|stop|search|scan|editor|pars|log|close|"
+                       "cancel|exit|help|about|move|copy|paste|select|up\\b|down\\b|ok\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !WordsOf(button).contains(acts);
+}
+
+// Controls the operator works: whether each is enabled counts even while it
+// shows nothing.
+bool TakesInput(QWidget* widget)
+{
+    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+           qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+           qobject_cast<QAbstractSlider*>(widget) || qobject_cast<RadioGroup*>(widget) ||
+           qobject_cast<TIPEdit*>(widget) || qobject_cast<TExtrScrollBar*>(widget);
+}
+
+// A chart's captions and whether each line holds points; where a track or
+// scroll bar stands within its range; a list's rows, check marks and the rows
+// chosen; a choice list's entries; the rest of a widget as a walk reads it,
+// with whether the operator may use it.
 QString FullLookOf(QWidget* widget)
 {
+    // A scroll area's own bars follow what it holds, which is counted there;
+    // a tab row's scroll buttons and a table's corner follow the window's size.
+    if (const QWidget* up = widget->parentWidget();
+        up && (up->objectName().startsWith("qt_scrollarea") || qobject_cast<const QTabBar*>(up) ||
+               qobject_cast<const QAbstractItemView*>(up)))
+        return {};
     QString look;
     if (auto* chart = qobject_cast<TChartView*>(widget)) {
         look = chart->title() + '|' + chart->leftAxis()->titleText() + '|' + chart->bottomAxis()->titleText();
+        // How many points a line holds follows how often it was polled; whether it holds any does not.
         for (const ChartSeries* series : chart->series())
-            look += '|' + series->name() + ':' + QString::number(series->count());
+            look += '|' + series->name() + (series->count() > 0 ? ": drawn" : ": empty");
     } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
         look = LookOf(widget);
         QStringList checks;
@@ -76,7 +131,22 @@ QString FullLookOf(QWidget* widget)
                 checks << QString::number(check.toInt());
         if (!checks.isEmpty())
             look += " checks " + checks.join(',');
-    } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+        if (const QItemSelectionModel* chosen = view->selectionModel(); chosen && chosen->hasSelection()) {
+            QStringList rows;
+            for (const QModelIndex& row : chosen->selectedRows())
+                rows << QString::number(row.row());
+            look += " chosen " + rows.join(',');
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // A choice list offers its unit's entries as well as showing one.
+        QStringList items;
+        for (int i = 0; i < combo->count() && i < 100; ++i)
+            items << combo->itemText(i);
+        look = LookOf(widget);
+        if (look.isEmpty())
+            look = QStringLiteral("-");
+        look += " of " + items.join('|');
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
         // A track bar shows a value by where it stands within its range.
         look = QStringLiteral("%1 in %2..%3").arg(slider->value()).arg(slider->minimum()).arg(slider->maximum());
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -86,11 +156,45 @@ QString FullLookOf(QWidget* widget)
     } else {
         look = LookOf(widget);
     }
+    if (look.isEmpty() && TakesInput(widget))
+        look = QStringLiteral("-");
     if (!look.isEmpty() && !widget->isEnabled())
         look += " (disabled)";
     if (!look.isEmpty() && widget->isHidden())
         look += " (hidden)";
     return look;
+}
+
+// What every widget in root shows, by its place: the names of the named
+// widgets it lies in, then its own name (its class when it has none). The
+// looks of widgets sharing a place are told in order of their text, as a
+// page may make such widgets in another order once a unit has been read.
+Looks LooksOf(QWidget& root)
+{
+    std::map<QString, QStringList> byPlace;
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        // A header shows its table's rows again; a combo box's parts are the box's.
+        if (qobject_cast<QComboBox*>(widget->parentWidget()) || qobject_cast<QHeaderView*>(widget) ||
+            widget->objectName().startsWith("qt_"))
+            continue;
+        const QString look = FullLookOf(widget);
+        if (look.isEmpty())
+            continue;
+        QString place = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                       : widget->objectName();
+        // A page's body scrolls apart from its buttons once it has been laid out
+        // so; it is no place of its own.
+        for (QWidget* up = widget->parentWidget(); up && up != &root; up = up->parentWidget())
+            if (!up->objectName().isEmpty() && !up->objectName().startsWith("qt_") && !qobject_cast<PageBody*>(up))
+                place = up->objectName() + '/' + place;
+        byPlace[place] << look;
+    }
+    Looks looks;
+    for (auto& [place, shown] : byPlace) {
+        shown.sort();
+        looks[place] = shown.join(QStringLiteral(" ; "));
+    }
+    return looks;
 }
 
 std::string KindName(int kind)
@@ -99,6 +203,61 @@ std::string KindName(int kind)
     out << "0x" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << kind;
     return out.str();
 }
+
+// Settles the UI thread: posted work run, no wait for a unit left.
+void Settle()
+{
+    QApplication::processEvents();
+    ProcessEventsUntil([] { return !ReplyWaitActive(); });
+    QApplication::processEvents();
+}
+
+// Answers what a walk opens and, while told where, keeps what each shows:
+// a box's text, every control of a dialog. Boxes and dialogs are declined,
+// file dialogs cancelled, progress dialogs run to their end.
+class LookingAnswerer : public DialogAnswerer {
+public:
+    LookingAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
+    ~LookingAnswerer() override { SetDialogAnswerer(previous_); }
+    LookingAnswerer(const LookingAnswerer&) = delete;
+    LookingAnswerer& operator=(const LookingAnswerer&) = delete;
+
+    // What is shown from now on goes into looks (nullptr: kept nowhere).
+    void keepIn(Looks* looks)
+    {
+        looks_ = looks;
+        boxes_ = 0;
+    }
+
+    QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
+    {
+        if (looks_)
+            (*looks_)[QStringLiteral("box#%1").arg(boxes_++)] = request.text;
+        for (QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+            if (request.buttons & b)
+                return b;
+        return QMessageBox::NoButton;
+    }
+    int answerModal(QDialog& dialog) override
+    {
+        if (qobject_cast<TimedProgressDialog*>(&dialog))
+            return RunUntilClosed(dialog);
+        Settle();
+        if (looks_) {
+            const QString name = dialog.objectName().isEmpty() ? dialog.windowTitle() : dialog.objectName();
+            (*looks_)[name] = dialog.windowTitle();
+            for (const auto& [control, look] : LooksOf(dialog))
+                (*looks_)[name + '.' + control] = look;
+        }
+        return QDialog::Rejected;
+    }
+    QString answerFile(const FileDialogRequest&) override { return {}; }
+
+private:
+    DialogAnswerer* previous_;
+    Looks* looks_ = nullptr;
+    int boxes_ = 0;
+};
 
 // A unit the monitor sees online while one lives.
 class SilentUnitOnline {
@@ -124,25 +283,36 @@ std::vector<int> EmulatedKinds()
 
 class FreshStartGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
 protected:
+    FreshStartGuard()
+    {
+        // The monitor walks the tree once, when the window shows (before any
+        // unit is in it), and then rests: its probes are not the pages' asks,
+        // and a pass in the middle of a walk would change what one walk shows.
+        constexpr int kHourMs = 60 * 60 * 1000;
+        env.MonitorPauses = {.unitPauseMs = 1, .passPauseMs = kHourMs, .retryWaitMs = kHourMs, .encoderPort = 1000};
+    }
+
     int kind() const { return GetParam(); }
 
+    // A fresh window, shown at its default size; false when it never showed.
+    bool showWindow()
+    {
+        create();
+        w->show();
+        const bool exposed = QTest::qWaitForWindowExposed(w.get());
+        ProcessEventsUntil([this] { return !w->MonitorBusy(); });
+        return exposed;
+    }
+
     // Selects the unit as the operator does; its status poll then keeps
-    // still until the walk runs it.
+    // still until the walk runs it, on every tab, as it runs for a unit the
+    // monitor sees online.
     void select(DevNodeId node)
     {
         click(node);
-        settle();
-        // The status poll keeps still; the walk runs it on every tab, as it
-        // runs for a unit the monitor sees online.
+        Settle();
         if (TfmDev* frame = GetCurDevFrame(); frame && frame->Timer1)
             frame->Timer1->stop();
-    }
-
-    static void settle()
-    {
-        QApplication::processEvents();
-        ProcessEventsUntil([] { return !ReplyWaitActive(); });
-        QApplication::processEvents();
     }
 
     // The frame's status poll and the page's own polls, once each.
@@ -155,23 +325,32 @@ protected:
             for (QTimer* timer : sheet->findChildren<QTimer*>())
                 if (timer->isActive() && timer->property(kPollTimerProperty).isValid())
                     QMetaObject::invokeMethod(timer, "timeout");
-        settle();
+        Settle();
     }
 
-    // Every read button of the shown tab, as the operator presses Get.
-    void pressReads()
+    // Every button of the shown tab that chosen picks and the operator can
+    // press, pressed as they lay when the tab was shown; pressed hears the
+    // name of each before it is pressed.
+    void press(const std::function<bool(const QAbstractButton&)>& chosen,
+               const std::function<void(const QString&)>& pressed = {})
     {
         QWidget* sheet = w->PageControl1->ActivePage();
         if (!sheet)
             return;
-        std::vector<QPointer<QAbstractButton>> buttons;
-        for (QAbstractButton* button : sheet->findChildren<QAbstractButton*>())
-            if (ReadsTheUnit(*button))
-                buttons.emplace_back(button);
-        for (const QPointer<QAbstractButton>& button : buttons)
+        std::vector<std::pair<QPointer<QAbstractButton>, QString>> buttons;
+        std::map<QString, int> seen;
+        for (QAbstractButton* button : sheet->findChildren<QAbstractButton*>()) {
+            const QString name = button->objectName().isEmpty() ? button->text() : button->objectName();
+            const int n = seen[name]++;
+            if (chosen(*button))
+                buttons.emplace_back(button, n > 0 ? name + '#' + QString::number(n) : name);
+        }
+        for (const auto& [button, name] : buttons)
             if (button && button->isVisible() && button->isEnabled()) {
+                if (pressed)
+                    pressed(name);
                 button->click();
-                settle();
+                Settle();
             }
     }
 
@@ -185,14 +364,14 @@ protected:
             if (!sheet->TabVisible())
                 continue;
             w->PageControl1->SetActivePage(sheet);
-            settle();
+            Settle();
             const QString where = sheet->Caption();
             onTab(where);
             walkTabsIn(*sheet, where, onTab);
         }
         if (w->PageControl1->PageCount() > 0)
             w->PageControl1->SetActivePage(w->PageControl1->Page(0));
-        settle();
+        Settle();
     }
 
     // The tab rows shown in scope, not those within another tab of it.
@@ -219,48 +398,59 @@ protected:
                     continue;
                 const QString here = where + " / " + row->tabText(i);
                 row->setCurrentIndex(i);
-                settle();
+                Settle();
                 onTab(here);
                 if (holder && row && holder->widget(i))
                     walkTabsIn(*holder->widget(i), here, onTab);
             }
             if (row && row->count() > 0) {
                 row->setCurrentIndex(0);
-                settle();
+                Settle();
             }
         }
     }
 
+    // Every tab with its polls run, then the dialogs its view buttons open.
     TabLooks looksOfEveryTab()
     {
         TabLooks looks;
         walkTabs([&](const QString& where) {
+            Looks& here = looks[where];
+            answers_.keepIn(&here);
             runPolls();
             if (QWidget* sheet = w->PageControl1->ActivePage())
-                looks[where] = LookOfPage(*sheet, FullLookOf);
+                for (const auto& [control, look] : LooksOf(*sheet))
+                    here[control] = look;
+            press(OpensAView, [&](const QString& button) { answers_.keepIn(&looks[where + " > " + button]); });
+            answers_.keepIn(nullptr);
         });
+        for (auto it = looks.begin(); it != looks.end();)
+            it = it->second.empty() ? looks.erase(it) : std::next(it);
         return looks;
     }
 
     // (a): a fresh window, the silent unit opened first.
     TabLooks freshStart()
     {
-        create();
+        if (!showWindow())
+            return {};
         const DevNodeId point = w->Tree().addFreqPoint("fresh");
         const DevNodeId node = unitOn(silent_, kind(), point, true);
         if (!w->ItemOfNode(node))
             return {};
-        select(node);
         ShortWaitScope::WaitForNone(true);
+        select(node);
         TabLooks looks = looksOfEveryTab();
         ShortWaitScope::WaitForNone(false);
+        w.reset();
         return looks;
     }
 
     // (b): the working unit read on every tab, then the silent unit.
     TabLooks afterWorkingUnit(std::vector<std::string>& reachedWorking)
     {
-        create();
+        if (!showWindow())
+            return {};
         const DevNodeId point = w->Tree().addFreqPoint("after");
         HeadEndUnit working(EmulatedProfilesByKind().at(kind()));
         GetDevMange().Add(working.ip(), kind());
@@ -268,14 +458,19 @@ protected:
         const DevNodeId silentNode = unitOn(silent_, kind(), point, true);
         select(workingNode);
         walkTabs([&](const QString&) {
-            pressReads();
+            press(ReadsTheUnit);
             runPolls();
+            press(OpensAView);
         });
-        select(silentNode);
         ShortWaitScope::WaitForNone(true);
+        select(silentNode);
+        // What the working unit was sent before the silent one was selected
+        // may still be on its way: it counts as sent before.
+        working.device().waitUntilTaken(std::chrono::milliseconds(2000));
         const std::size_t before = working.device().receivedCount();
         TabLooks looks = looksOfEveryTab();
         ShortWaitScope::WaitForNone(false);
+        working.device().waitUntilTaken(std::chrono::milliseconds(2000));
         const auto received = working.device().received();
         for (std::size_t i = before; i < received.size(); ++i)
             reachedWorking.push_back("[" + HexBytes(received[i].bytes) + "]");
@@ -284,10 +479,12 @@ protected:
         return looks;
     }
 
+    LookingAnswerer answers_;
     FakeDevice silent_{"127.0.0.3"};
 };
 
-// Lines for what (b) shows that (a) does not, one a control.
+// Lines for what (b) shows that (a) does not, one a control; a control
+// that differs alike on several tabs is told once, with its first tab.
 std::vector<std::string> Differences(const TabLooks& fresh, const TabLooks& after)
 {
     std::vector<std::string> lines;
@@ -296,12 +493,14 @@ std::vector<std::string> Differences(const TabLooks& fresh, const TabLooks& afte
         tabs.insert(tab);
     for (const auto& [tab, looks] : after)
         tabs.insert(tab);
-    static const std::map<QString, QString> none;
+    std::map<std::string, int> alike;  // line without its tab -> index in lines
+    std::vector<int> moreTabs;
     for (const QString& tab : tabs) {
         const auto a = fresh.find(tab);
         const auto b = after.find(tab);
         if (a == fresh.end() || b == after.end()) {
             lines.push_back("\"" + tab.toStdString() + "\" shown only " + (a == fresh.end() ? "after" : "fresh"));
+            moreTabs.push_back(0);
             continue;
         }
         std::set<QString> names;
@@ -314,11 +513,20 @@ std::vector<std::string> Differences(const TabLooks& fresh, const TabLooks& afte
             const QString is = b->second.count(name) ? b->second.at(name) : QString();
             if (was == is)
                 continue;
-            lines.push_back("\"" + tab.toStdString() + "\" " + name.toStdString() + "=\"" +
-                                is.left(80).toStdString() + "\" where a fresh start shows \"" +
-                                was.left(80).toStdString() + "\"");
+            const std::string what = name.toStdString() + "=\"" + is.left(100).toStdString() +
+                                     "\" where a fresh start shows \"" + was.left(100).toStdString() + "\"";
+            if (const auto seen = alike.find(what); seen != alike.end()) {
+                ++moreTabs[static_cast<std::size_t>(seen->second)];
+                continue;
+            }
+            alike[what] = static_cast<int>(lines.size());
+            lines.push_back("\"" + tab.toStdString() + "\" " + what);
+            moreTabs.push_back(0);
         }
     }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (moreTabs[i] > 0)
+            lines[i] += " (and on " + std::to_string(moreTabs[i]) + " more tabs)";
     return lines;
 }
 
@@ -327,7 +535,6 @@ std::vector<std::string> Differences(const TabLooks& fresh, const TabLooks& afte
 TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
 {
     const ShortWaitScope shortWaits(kGuardWaitMs);
-    const WalkAnswerer answers(WalkAnswerer::Decline);
     // The silent unit answers the monitor, so its page reads and polls it as it would a working one.
     const SilentUnitOnline online(silent_.ip(), kind());
     const TabLooks fresh = freshStart();
