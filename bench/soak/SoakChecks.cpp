@@ -5,6 +5,8 @@
 #include "shell/users/UserTable.h"
 #include "support/soak/SoakAudit.h"
 #include "support/soak/SoakDescriptors.h"
+#include "support/soak/SoakMonitorWaits.h"
+#include "support/soak/SoakPassFloor.h"
 #include "support/soak/SoakPasses.h"
 #include "support/soak/SoakWindow.h"
 
@@ -93,7 +95,12 @@ bool PrintVerdict(SoakOutcome outcome)
         std::printf(" %.1f%s", passes[i], starts[i] >= outcome.pagesBuiltWallMs ? "*" : "");
     if (measured.runningSeconds > 0)
         std::printf(", one under way for %.1f", measured.runningSeconds);
-    std::printf("\n\n");
+    std::printf("\n");
+    // Each pass against what its unanswered requests and gaps had to cost.
+    const std::vector<test::PassFloor> floors = test::MeasurePassFloors(record, measured, test::WaitsOfTheMonitor());
+    for (const std::string& line : test::PassFloorLines(measured, floors))
+        std::printf("    %s\n", line.c_str());
+    std::printf("\n");
 
     std::vector<CheckLine> checks;
     checks.push_back({outcome.vekExitedCleanly, "vek ran to the end and closed"});
@@ -170,7 +177,7 @@ bool PrintVerdict(SoakOutcome outcome)
         checks.push_back({false, "no samples"});
     }
 
-    const test::SoakPassCheck passCheck = test::JudgeSoakPasses(measured);
+    const test::SoakPassCheck passCheck = test::JudgeSoakPasses(measured, floors);
     checks.emplace_back(passCheck.holds, passCheck.text);
 
     checks.emplace_back(recordRead, "the emulator's record was read");

@@ -54,6 +54,7 @@ std::string SoakRecordText(const SoakRecord& record)
         const UnitRecord& u = record.units[i];
         WriteSoakEvents(out, "probe", i, u.probes);
         WriteSoakEvents(out, "alarm", i, u.alarmQueries);
+        WriteSoakEvents(out, "type", i, u.typeProbes);
         for (const FlapSpan& f : u.flaps)
             out << "flap " << i << ' ' << f.startMs << ' ' << f.endMs << '\n';
     }
@@ -108,6 +109,8 @@ bool ParseSoakRecord(const std::string& text, SoakRecord& out)
             u.probes.push_back(e);
         else if (tag == "alarm")
             u.alarmQueries.push_back(e);
+        else if (tag == "type")
+            u.typeProbes.push_back(e);
         else
             return false;
     }

@@ -75,6 +75,8 @@ RequestFate UnitFaults::Judge(const Bytes& request, bool silent)
             silencedNow_.push_back(now);
     } else if (StartsWith(request, {0x47, 0x95})) {
         alarmQueries_.push_back({Now(), fate});
+    } else if (StartsWith(request, {0x47, 0x43, 0x01}) || StartsWith(request, {0x47, 0x53, 0x03})) {
+        typeProbes_.push_back({Now(), fate});
     }
     return fate;
 }
@@ -110,7 +112,7 @@ bool UnitFaults::SilencedProbeAndRepeat(std::int64_t withinMs) const
 UnitRecord UnitFaults::Record(const std::string& ip, std::vector<std::uint16_t> alarms) const
 {
     std::lock_guard lock(mutex_);
-    return {ip, kind_, firstGeneration_, std::move(alarms), probes_, alarmQueries_, flaps_};
+    return {ip, kind_, firstGeneration_, std::move(alarms), probes_, alarmQueries_, flaps_, typeProbes_};
 }
 
 UnitFlapper::UnitFlapper(std::vector<Target> targets, int everySeconds, std::uint64_t seed)
