@@ -44,9 +44,15 @@ struct CheckLine {
     CheckLine(bool holds_, std::string_view text_) : holds(holds_), text(text_) {}
     bool holds;
     std::string text;
+    std::vector<std::string> details;  // printed beneath it
 };
 
-void PrintCheck(const CheckLine& c) { std::printf("  [%s] %s\n", c.holds ? " ok " : "FAIL", c.text.c_str()); }
+void PrintCheck(const CheckLine& c)
+{
+    std::printf("  [%s] %s\n", c.holds ? " ok " : "FAIL", c.text.c_str());
+    for (const std::string& d : c.details)
+        std::printf("      %s\n", d.c_str());
+}
 
 std::string Format(const char* format, double a, double b = 0, double c = 0)
 {
@@ -188,8 +194,11 @@ bool PrintVerdict(SoakOutcome outcome)
                              audit.offlineLines, audit.alarmLines) +
                           " (" + std::to_string(audit.offlinesBySilence) + " Offline while silenced, " +
                           std::to_string(audit.faults.size()) + " faults)"});
+    // Beneath its line, where a failure is read.
     for (std::size_t i = 0; i < audit.faults.size() && i < kFaultsShown; ++i)
-        std::printf("      %s\n", audit.faults[i].c_str());
+        checks.back().details.push_back(audit.faults[i]);
+    if (audit.faults.size() > kFaultsShown)
+        checks.back().details.push_back("and " + std::to_string(audit.faults.size() - kFaultsShown) + " more");
     checks.emplace_back(outcome.treeUnchanged, "the tree file is unchanged by the run");
 
     bool holds = true;

@@ -63,7 +63,7 @@ struct AuditCase {
 SoakAuditResult Audit(const AuditCase& c, std::string rows)
 {
     SoakAuditInput input;
-    UnitRecord unit{"127.0.1.1", c.kind, false, {5}, c.probes, c.alarmQueries, {}};
+    UnitRecord unit{"127.0.1.1", c.kind, false, {5}, c.probes, c.alarmQueries, {}, {}};
     for (FlapSpan f : c.flaps)
         unit.flaps.push_back({kT0 + f.startMs, f.endMs ? kT0 + f.endMs : 0});
     input.record.units.push_back(unit);

@@ -6,6 +6,8 @@
 #include "support/soak/UnitFaults.h"
 
 #include "core/CommonCommands.h"
+#include "core/DeviceIdentity.h"
+#include "shell/tree/DeviceProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -123,13 +125,30 @@ TEST(SoakEmulator, LostRequestsReachNoReplyOnTheNetwork)
     EXPECT_EQ(faults.Record(unit.ip(), {}).probes.size(), 1u);
 }
 
+TEST(SoakEmulator, ARequestTheUnitHasNoReplyForIsRecordedUnanswered)
+{
+    UnitFaults faults(0x4A, false, 0.0, 1, 0);
+    HeadEndUnit unit(HeadEndUnit::Newer(0x4A));
+    unit.SetJudge(&faults);
+    // A newer unit of another kin has no reply to the modulators' kind probe.
+    EXPECT_EQ(ProbeDevType(unit.ip(), unit.port(), 18, 50), 18);
+    int type = -1;
+    EXPECT_TRUE(QueryDeviceTypeOfIp(unit.ip(), unit.port(), type, kAnsweredWaitMs));
+    const UnitRecord r = faults.Record(unit.ip(), {});
+    ASSERT_EQ(r.typeProbes.size(), 1u);
+    EXPECT_EQ(r.typeProbes[0].fate, RequestFate::NoReply);
+    EXPECT_FALSE(r.typeProbes[0].Answered());
+    ASSERT_EQ(r.probes.size(), 1u);
+    EXPECT_TRUE(r.probes[0].Answered());
+}
+
 TEST(SoakRecordText, RoundTripsAndRefusesBrokenLines)
 {
     SoakRecord record;
     record.units.push_back({"127.0.1.1", 144, false, {5, 7}, {{100, RequestFate::Answered}, {200, RequestFate::ReplyLost}},
-                            {{150, RequestFate::RequestLost}}, {{300, 0}}});
+                            {{150, RequestFate::RequestLost}}, {{300, 0}}, {}});
     record.units.push_back({"127.0.1.2", 3, true, {}, {{400, RequestFate::Silenced}}, {}, {{350, 450}},
-                            {{420, RequestFate::RequestLost}}});
+                            {{420, RequestFate::NoReply}}});
     SoakRecord back;
     ASSERT_TRUE(ParseSoakRecord(SoakRecordText(record), back));
     ASSERT_EQ(back.units.size(), 2u);
@@ -138,7 +157,7 @@ TEST(SoakRecordText, RoundTripsAndRefusesBrokenLines)
     EXPECT_EQ(back.units[0].probes[1].fate, RequestFate::ReplyLost);
     EXPECT_EQ(back.units[1].flaps[0].endMs, 450);
     ASSERT_EQ(back.units[1].typeProbes.size(), 1u);
-    EXPECT_EQ(back.units[1].typeProbes[0].fate, RequestFate::RequestLost);
+    EXPECT_EQ(back.units[1].typeProbes[0].fate, RequestFate::NoReply);
     EXPECT_TRUE(back.units[1].firstGeneration);
 
     for (const char* broken : {"probe 0 100 A\n", "unit 0 127.0.1.1 144 0\nprobe 1 100 A\n",

@@ -14,11 +14,12 @@ using namespace vek::test;
 
 namespace {
 
-constexpr std::int64_t kT0 = 1'765'000'000'000;
-constexpr RequestFate A = RequestFate::Answered;
-constexpr RequestFate S = RequestFate::Silenced;
-constexpr RequestFate Q = RequestFate::RequestLost;
-constexpr RequestFate R = RequestFate::ReplyLost;
+constexpr std::int64_t kPassT0 = 1'765'000'000'000;
+constexpr RequestFate kOk = RequestFate::Answered;
+constexpr RequestFate kSil = RequestFate::Silenced;
+constexpr RequestFate kLostOut = RequestFate::RequestLost;
+constexpr RequestFate kLostBack = RequestFate::ReplyLost;
+constexpr RequestFate kNoReply = RequestFate::NoReply;
 
 // Round figures, so the cases' floors can be added up by hand.
 MonitorWaits RoundWaits()
@@ -35,21 +36,21 @@ MonitorWaits RoundWaits()
     return w;
 }
 
-struct Event {
+struct FloorEvent {
     std::int64_t ms;  // from the pass's start
     RequestFate fate;
 };
 
-std::vector<RequestEvent> At(const std::vector<Event>& events)
+std::vector<RequestEvent> At(const std::vector<FloorEvent>& events)
 {
     std::vector<RequestEvent> out;
-    for (const Event& e : events)
-        out.push_back({kT0 + e.ms, e.fate});
+    for (const FloorEvent& e : events)
+        out.push_back({kPassT0 + e.ms, e.fate});
     return out;
 }
 
-UnitRecord Unit(int kind, bool firstGeneration, const std::vector<Event>& probes,
-                const std::vector<Event>& alarms = {}, const std::vector<Event>& types = {})
+UnitRecord FloorUnit(int kind, bool firstGeneration, const std::vector<FloorEvent>& probes,
+                const std::vector<FloorEvent>& alarms = {}, const std::vector<FloorEvent>& types = {})
 {
     UnitRecord u;
     u.ip = "127.0.1.1";
@@ -77,37 +78,38 @@ TEST(SoakPassFloor, EachUnansweredRequestWaitsOutItsOwnTimeout)
     };
     const Case cases[] = {
         {"no units: the frequency point's gap", {}, 0.010, 0, 0},
-        {"an answering unit costs its gap", {Unit(0x4A, false, {{0, A}}, {{1, A}})}, 0.020, 1, 0},
+        {"an answering unit costs its gap", {FloorUnit(0x4A, false, {{0, kOk}}, {{1, kOk}})}, 0.020, 1, 0},
         {"a silent unit: its probe and the repeat",
-         {Unit(0x4A, false, {{0, S}, {300, S}})}, 0.620, 0, 1},
-        {"lost either way, the same wait", {Unit(0x4A, false, {{0, Q}, {300, R}}, {})}, 0.620, 0, 0},
-        {"a lost alarm query", {Unit(0x4A, false, {{0, A}}, {{5, Q}})}, 0.120, 1, 0},
+         {FloorUnit(0x4A, false, {{0, kSil}, {300, kSil}})}, 0.620, 0, 1},
+        {"lost either way, the same wait", {FloorUnit(0x4A, false, {{0, kLostOut}, {300, kLostBack}}, {})}, 0.620, 0, 0},
+        {"a probe the unit had no reply for", {FloorUnit(4, true, {{0, kNoReply}})}, 1.020, 0, 0},
+        {"a lost alarm query", {FloorUnit(0x4A, false, {{0, kOk}}, {{5, kLostOut}})}, 0.120, 1, 0},
         {"a first-generation unit's probe and its deferred repeat",
-         {Unit(3, true, {{1000, S}, {10'000, S}})}, 2.020, 0, 1},
-        {"the E1 adapter's own probe", {Unit(kE1AdapterKind, false, {{0, Q}, {3000, A}}, {{3001, A}})}, 3.020, 1, 0},
-        {"the QPSK transmultiplexer's block", {Unit(kQpskTransMuxKind, false, {{0, Q}, {200, Q}})}, 0.420, 0, 0},
+         {FloorUnit(3, true, {{1000, kSil}, {10'000, kSil}})}, 2.020, 0, 1},
+        {"the E1 adapter's own probe", {FloorUnit(kE1AdapterKind, false, {{0, kLostOut}, {3000, kOk}}, {{3001, kOk}})}, 3.020, 1, 0},
+        {"the QPSK transmultiplexer's block", {FloorUnit(kQpskTransMuxKind, false, {{0, kLostOut}, {200, kLostOut}})}, 0.420, 0, 0},
         {"an IP-QAM's status read after its answered probe",
-         {Unit(kIpQamStatusKind, false, {{0, A}, {1, R}}, {{201, A}})}, 0.220, 1, 0},
+         {FloorUnit(kIpQamStatusKind, false, {{0, kOk}, {1, kLostBack}}, {{201, kOk}})}, 0.220, 1, 0},
         {"an IP-QAM's repeat after its lost probe",
-         {Unit(kIpQamStatusKind, false, {{0, Q}, {300, A}, {301, A}}, {{302, A}})}, 0.320, 1, 0},
-        {"a lost kind probe", {Unit(18, false, {{200, A}}, {{201, A}}, {{0, Q}})}, 0.220, 1, 0},
+         {FloorUnit(kIpQamStatusKind, false, {{0, kLostOut}, {300, kOk}, {301, kOk}}, {{302, kOk}})}, 0.320, 1, 0},
+        {"a lost kind probe", {FloorUnit(18, false, {{200, kOk}}, {{201, kOk}}, {{0, kLostOut}})}, 0.220, 1, 0},
         {"silent for part of the pass: answered, then silenced at its alarm query",
-         {Unit(0x4A, false, {{0, A}}, {{1, S}})}, 0.120, 0, 1},
+         {FloorUnit(0x4A, false, {{0, kOk}}, {{1, kSil}})}, 0.120, 0, 1},
         {"silent from before the pass to part of it: answers on its repeat",
-         {Unit(3, true, {{-9000, S}, {0, S}, {9000, A}}, {{9001, A}})}, 1.020, 0, 1},
+         {FloorUnit(3, true, {{-9000, kSil}, {0, kSil}, {9000, kOk}}, {{9001, kOk}})}, 1.020, 0, 1},
         {"silenced after its visit: the next pass pays",
-         {Unit(0x4A, false, {{0, A}, {kNext + 10, S}, {kNext + 310, S}}, {{1, A}})}, 0.020, 1, 0},
+         {FloorUnit(0x4A, false, {{0, kOk}, {kNext + 10, kSil}, {kNext + 310, kSil}}, {{1, kOk}})}, 0.020, 1, 0},
         {"a deferred repeat in the pause waits inside it",
-         {Unit(3, true, {{80'000, Q}, {kNext - 4000, Q}})}, 1.020, 0, 0},
+         {FloorUnit(3, true, {{80'000, kLostOut}, {kNext - 4000, kLostOut}})}, 1.020, 0, 0},
         {"units add up",
-         {Unit(0x4A, false, {{0, S}, {300, S}}), Unit(3, true, {{600, Q}}), Unit(0x4A, false, {{1600, A}}, {{1601, A}})},
+         {FloorUnit(0x4A, false, {{0, kSil}, {300, kSil}}), FloorUnit(3, true, {{600, kLostOut}}), FloorUnit(0x4A, false, {{1600, kOk}}, {{1601, kOk}})},
          0.600 + 1.000 + 0.040, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SoakRecord record;
         record.units = c.units;
-        const PassFloor f = MeasurePassFloor(record, kT0, kT0 + kNext, RoundWaits());
+        const PassFloor f = MeasurePassFloor(record, kPassT0, kPassT0 + kNext, RoundWaits());
         EXPECT_NEAR(f.seconds, c.floorSeconds, 1e-9);
         EXPECT_EQ(f.answering, c.answering);
         EXPECT_EQ(f.silent, c.silent);
@@ -125,35 +127,35 @@ struct PassMix {
     double slowdown;  // the monitor's time against what the waits set
 };
 
-constexpr int kUnits = 400;
+constexpr int kFloorUnits = 400;
 
 // Records the passes as the emulator would see a monitor spending `slowdown`
 // times every wait and gap; returns the passes measured from the record.
 SoakPasses RecordPasses(const std::vector<PassMix>& mixes, const MonitorWaits& w, SoakRecord& record)
 {
-    record.units.assign(kUnits, Unit(0x4A, false, {}));
-    std::int64_t now = kT0;
+    record.units.assign(kFloorUnits, FloorUnit(0x4A, false, {}));
+    std::int64_t now = kPassT0;
     std::vector<std::int64_t> firstUnitProbes;
     for (const PassMix& mix : mixes) {
         const auto spend = [&](int ms) { now += static_cast<std::int64_t>(std::llround(ms * mix.slowdown)); };
         spend(w.unitGapMs);  // the frequency point
-        for (int i = 0; i < kUnits; ++i) {
+        for (int i = 0; i < kFloorUnits; ++i) {
             UnitRecord& u = record.units[static_cast<std::size_t>(i)];
             if (i == 0)
                 firstUnitProbes.push_back(now);
             if (i < mix.silent) {
                 for (int k = 0; k < 2; ++k) {
-                    u.probes.push_back({now, S});
+                    u.probes.push_back({now, kSil});
                     spend(w.identityMs);
                 }
             } else if (i < mix.silent + mix.lostOnce) {
-                u.probes.push_back({now, Q});
+                u.probes.push_back({now, kLostOut});
                 spend(w.identityMs);
-                u.probes.push_back({now, A});
-                u.alarmQueries.push_back({now, A});
+                u.probes.push_back({now, kOk});
+                u.alarmQueries.push_back({now, kOk});
             } else {
-                u.probes.push_back({now, A});
-                u.alarmQueries.push_back({now, A});
+                u.probes.push_back({now, kOk});
+                u.alarmQueries.push_back({now, kOk});
             }
             spend(w.unitGapMs);
         }

@@ -13,6 +13,7 @@ char SoakFateLetter(RequestFate fate)
     case RequestFate::Silenced: return 'S';
     case RequestFate::RequestLost: return 'Q';
     case RequestFate::ReplyLost: return 'R';
+    case RequestFate::NoReply: return 'N';
     }
     return '?';
 }
@@ -21,7 +22,8 @@ bool SoakFateOfLetter(const std::string& letter, RequestFate& fate)
 {
     static const std::pair<const char*, RequestFate> kLetters[] = {
         {"A", RequestFate::Answered}, {"S", RequestFate::Silenced},
-        {"Q", RequestFate::RequestLost}, {"R", RequestFate::ReplyLost}};
+        {"Q", RequestFate::RequestLost}, {"R", RequestFate::ReplyLost},
+        {"N", RequestFate::NoReply}};
     for (const auto& [text, value] : kLetters) {
         if (letter == text) {
             fate = value;

@@ -7,7 +7,8 @@
 // time texts.
 //
 //   unit 0 127.0.1.1 144 0 5 7   index, address, kind, first generation, alarm codes
-//   probe 0 1765591234567 A      A answered, S silenced, Q request lost, R reply lost
+//   probe 0 1765591234567 A      A answered, S silenced, Q request lost, R reply lost,
+//                                N no reply from the unit
 //   alarm 0 1765591234600 R
 //   type 2 1765591234700 Q               the short probe that tells a kind from its kin
 //   flap 3 1765591240000 1765591300000    silent from, to (0: still silent at the end)

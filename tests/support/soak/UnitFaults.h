@@ -26,6 +26,8 @@ public:
                WallClock clock = {});
 
     RequestFate Judge(const Bytes& request, bool silent) override;
+    // A request the unit had no reply for is recorded as unanswered.
+    void Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& replies) override;
 
     // Silence spans, told by whoever switches the unit.
     void SilenceStarted();
@@ -53,6 +55,7 @@ private:
     std::vector<RequestEvent> alarmQueries_;
     std::vector<FlapSpan> flaps_;
     std::vector<RequestEvent> typeProbes_;
+    std::vector<RequestEvent>* lastRecorded_ = nullptr;  // where the request being answered went
     std::vector<std::int64_t> silencedNow_;  // times of the probes of the current silence
 };
 
