@@ -32,10 +32,25 @@ int ProbeWaitMs(const UnitRecord& unit, std::size_t i, const MonitorWaits& waits
     return waits.identityMs;
 }
 
-struct UnitTally {
-    bool answered = false;
-    bool silenced = false;
-};
+// The most one visit of the monitor can wait for the unit: its probe and
+// repeat, its status read, its kind probe and its alarm query. More than that
+// in a pass came from the unit's page while it was on screen.
+int LongestVisitMs(const UnitRecord& unit, const MonitorWaits& waits)
+{
+    int probe = waits.identityMs;
+    int extra = waits.identityBlockMs + waits.typeProbeMs;
+    if (unit.firstGeneration) {
+        probe = waits.firstGenerationMs;
+        extra = waits.typeProbeMs;
+    } else if (unit.kind == kE1AdapterKind) {
+        probe = waits.e1AdapterMs;
+        extra = 0;
+    } else if (unit.kind == kQpskTransMuxKind) {
+        probe = waits.identityBlockMs;
+        extra = 0;
+    }
+    return 2 * probe + extra + waits.alarmMs;
+}
 
 }  // namespace
 
@@ -46,18 +61,20 @@ PassFloor MeasurePassFloor(const SoakRecord& record, std::int64_t fromMs, std::i
     const std::int64_t pauseFromMs = toMs - waits.passPauseMs;
     long long timeoutMs = 0;
     for (const UnitRecord& unit : record.units) {
-        UnitTally tally;
+        bool heard = false, answered = false, silenced = false;
+        int unitMs = 0;
         const auto count = [&](const RequestEvent& e, int waitMs) {
             if (e.ms < fromMs || e.ms >= toMs)
                 return;
+            heard = true;
             ++floor.requests;
-            tally.answered = tally.answered || e.Answered();
-            tally.silenced = tally.silenced || e.fate == RequestFate::Silenced;
+            answered = answered || e.Answered();
+            silenced = silenced || e.fate == RequestFate::Silenced;
             if (e.Answered())
                 return;
             ++floor.unanswered;
             if (e.ms < pauseFromMs)
-                timeoutMs += waitMs;
+                unitMs += waitMs;
         };
         for (std::size_t i = 0; i < unit.probes.size(); ++i)
             count(unit.probes[i], ProbeWaitMs(unit, i, waits));
@@ -65,9 +82,18 @@ PassFloor MeasurePassFloor(const SoakRecord& record, std::int64_t fromMs, std::i
             count(e, waits.alarmMs);
         for (const RequestEvent& e : unit.typeProbes)
             count(e, waits.typeProbeMs);
-        if (tally.silenced)
+        // A first-generation unit that heard nothing was asked where no
+        // emulated unit listens (the encoder's probe port): it waited too.
+        if (!heard && unit.firstGeneration) {
+            ++floor.unheard;
+            ++floor.requests;
+            ++floor.unanswered;
+            unitMs = waits.firstGenerationMs;
+        }
+        timeoutMs += std::min(unitMs, LongestVisitMs(unit, waits));
+        if (silenced)
             ++floor.silent;
-        else if (tally.answered)
+        else if (answered)
             ++floor.answering;
     }
     const std::size_t nodes = record.units.size() + 1;  // the frequency point too
@@ -91,9 +117,9 @@ std::vector<std::string> PassFloorLines(const SoakPasses& passes, const std::vec
         const PassFloor& f = floors[i];
         lines.push_back(Format("pass %.0f: %.1f s, floor %.1f s", static_cast<double>(i + 1), passes.seconds[i],
                                f.seconds) +
-                        Format(" (%.3fx; %.1f s of timeouts): %.0f units answering, %.0f silent; ",
+                        Format(" (%.3fx; %.1f s of timeouts): %.0f units answering, %.0f silent, %.0f unheard; ",
                                f.seconds > 0 ? passes.seconds[i] / f.seconds : 0, f.timeoutSeconds, f.answering,
-                               f.silent) +
+                               f.silent, f.unheard) +
                         Format("%.0f of %.0f requests unanswered", f.unanswered, f.requests));
     }
     return lines;

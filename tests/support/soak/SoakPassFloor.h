@@ -1,8 +1,9 @@
 #pragma once
 // What a monitor pass had to cost, from the emulator's record: every request
-// of the pass that went unanswered (silenced, or lost on the way or back)
-// waits out the monitor's timeout for it, and every node of the tree is
-// followed by the monitor's gap. Answers on loopback take next to nothing.
+// of the pass that went unanswered (silenced, lost on the way or back, or one
+// the unit had no reply for) waits out the monitor's timeout for it, and
+// every node of the tree is followed by the monitor's gap. Answers on
+// loopback take next to nothing.
 // Each pass is judged against its own floor, so a pass that met more silent
 // units is not held against the monitor, and a monitor that has grown slower
 // fails however many units were silent.
@@ -43,6 +44,7 @@ struct PassFloor {
     double timeoutSeconds = 0;  // of those, the timeouts
     int answering = 0;          // units that answered in the pass and were not silenced
     int silent = 0;             // units silenced in the pass, for all of it or part
+    int unheard = 0;            // first-generation units asked where no emulated unit listens
     int unanswered = 0;         // requests of the pass that waited out their timeout
     int requests = 0;           // requests of the pass in all
 };
@@ -50,7 +52,11 @@ struct PassFloor {
 // The floor of the pass from fromMs to toMs (the next pass's start). The
 // tree holds the record's units and the frequency point above them. A
 // request in the pause before the next pass (a first-generation unit's
-// deferred repeat) waits inside the pause: it costs the pass nothing.
+// deferred repeat) waits inside the pause: it costs the pass nothing. A unit
+// costs at most what one visit can wait for it: the rest came from its page
+// while it was on screen. A first-generation unit of which the pass has no
+// request was asked where no emulated unit listens (the encoder's probe
+// port) and waited out its probe.
 PassFloor MeasurePassFloor(const SoakRecord& record, std::int64_t fromMs, std::int64_t toMs,
                            const MonitorWaits& waits);
 
