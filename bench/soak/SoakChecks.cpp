@@ -5,6 +5,8 @@
 #include "shell/users/UserTable.h"
 #include "support/soak/SoakAudit.h"
 #include "support/soak/SoakDescriptors.h"
+#include "support/soak/SoakMonitorWaits.h"
+#include "support/soak/SoakPassFloor.h"
 #include "support/soak/SoakPasses.h"
 #include "support/soak/SoakWindow.h"
 
@@ -42,9 +44,15 @@ struct CheckLine {
     CheckLine(bool holds_, std::string_view text_) : holds(holds_), text(text_) {}
     bool holds;
     std::string text;
+    std::vector<std::string> details;  // printed beneath it
 };
 
-void PrintCheck(const CheckLine& c) { std::printf("  [%s] %s\n", c.holds ? " ok " : "FAIL", c.text.c_str()); }
+void PrintCheck(const CheckLine& c)
+{
+    std::printf("  [%s] %s\n", c.holds ? " ok " : "FAIL", c.text.c_str());
+    for (const std::string& d : c.details)
+        std::printf("      %s\n", d.c_str());
+}
 
 std::string Format(const char* format, double a, double b = 0, double c = 0)
 {
@@ -93,7 +101,12 @@ bool PrintVerdict(SoakOutcome outcome)
         std::printf(" %.1f%s", passes[i], starts[i] >= outcome.pagesBuiltWallMs ? "*" : "");
     if (measured.runningSeconds > 0)
         std::printf(", one under way for %.1f", measured.runningSeconds);
-    std::printf("\n\n");
+    std::printf("\n");
+    // Each pass against what its unanswered requests and gaps had to cost.
+    const std::vector<test::PassFloor> floors = test::MeasurePassFloors(record, measured, test::WaitsOfTheMonitor());
+    for (const std::string& line : test::PassFloorLines(measured, floors))
+        std::printf("    %s\n", line.c_str());
+    std::printf("\n");
 
     std::vector<CheckLine> checks;
     checks.push_back({outcome.vekExitedCleanly, "vek ran to the end and closed"});
@@ -170,7 +183,7 @@ bool PrintVerdict(SoakOutcome outcome)
         checks.push_back({false, "no samples"});
     }
 
-    const test::SoakPassCheck passCheck = test::JudgeSoakPasses(measured);
+    const test::SoakPassCheck passCheck = test::JudgeSoakPasses(measured, floors);
     checks.emplace_back(passCheck.holds, passCheck.text);
 
     checks.emplace_back(recordRead, "the emulator's record was read");
@@ -181,8 +194,11 @@ bool PrintVerdict(SoakOutcome outcome)
                              audit.offlineLines, audit.alarmLines) +
                           " (" + std::to_string(audit.offlinesBySilence) + " Offline while silenced, " +
                           std::to_string(audit.faults.size()) + " faults)"});
+    // Beneath its line, where a failure is read.
     for (std::size_t i = 0; i < audit.faults.size() && i < kFaultsShown; ++i)
-        std::printf("      %s\n", audit.faults[i].c_str());
+        checks.back().details.push_back(audit.faults[i]);
+    if (audit.faults.size() > kFaultsShown)
+        checks.back().details.push_back("and " + std::to_string(audit.faults.size() - kFaultsShown) + " more");
     checks.emplace_back(outcome.treeUnchanged, "the tree file is unchanged by the run");
 
     bool holds = true;

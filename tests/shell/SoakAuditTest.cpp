@@ -2,6 +2,7 @@
 // units saw.
 #include "support/soak/SoakAudit.h"
 #include "support/soak/SoakDescriptors.h"
+#include "support/soak/SoakPassFloor.h"
 #include "support/soak/SoakPasses.h"
 #include "support/soak/SoakWindow.h"
 
@@ -62,7 +63,7 @@ struct AuditCase {
 SoakAuditResult Audit(const AuditCase& c, std::string rows)
 {
     SoakAuditInput input;
-    UnitRecord unit{"127.0.1.1", c.kind, false, {5}, c.probes, c.alarmQueries, {}};
+    UnitRecord unit{"127.0.1.1", c.kind, false, {5}, c.probes, c.alarmQueries, {}, {}};
     for (FlapSpan f : c.flaps)
         unit.flaps.push_back({kT0 + f.startMs, f.endMs ? kT0 + f.endMs : 0});
     input.record.units.push_back(unit);
@@ -234,7 +235,7 @@ TEST(SoakMemoryWindow, BeginsOnlyOnceEveryPageWasBuilt)
     }
 }
 
-TEST(SoakPasses, ARunComparesTwoWholePassesAfterItsWarmUpOrFails)
+TEST(SoakPasses, ARunJudgesTwoWholePassesAfterItsWarmUpOrFails)
 {
     constexpr double kNever = 1e9;
     struct Case {
@@ -249,12 +250,10 @@ TEST(SoakPasses, ARunComparesTwoWholePassesAfterItsWarmUpOrFails)
         {"only the first pass whole", {0, 141}, 100, 200, false, false},
         {"one whole pass after the warm-up", {0, 141, 282}, 100, 300, false, false},
         {"two whole passes after it, alike", {0, 141, 282, 423}, 100, 430, true, true},
-        {"the first pass, every unit unknown, is not compared", {0, 101, 224, 360}, 100, 370, true, true},
+        {"passes of their own lengths", {0, 101, 224, 360}, 100, 370, true, true},
         {"a repeat belongs to its probe", {0, 1, 141, 142, 282, 283, 423}, 100, 430, true, true},
-        {"two after it, one past the limit", {0, 141, 282, 471}, 100, 480, true, false},
-        {"the pass spanning the warm-up past the limit", {0, 141, 471, 612}, 100, 620, true, false},
-        {"a pass under way past the limit", {0, 141, 282}, 100, 282 + 5 + 170, true, false},
-        {"a pass under way within the limit", {0, 141, 282}, 100, 282 + 5 + 160, false, false},
+        {"a pass under way past twice the longest", {0, 141, 282}, 100, 282 + 5 + 273, true, false},
+        {"a pass under way within twice the longest", {0, 141, 282}, 100, 282 + 5 + 271, false, false},
         {"no pass begun", {}, 100, 2000, false, false},
         {"no pass ends in the longest time", {0}, 100, 5 + 901, true, false},
         {"the warm-up never ended", {0, 141, 282, 423}, kNever, 430, false, false},
@@ -269,7 +268,11 @@ TEST(SoakPasses, ARunComparesTwoWholePassesAfterItsWarmUpOrFails)
         const SoakPasses passes =
             MeasureSoakPasses(MonitorPassStarts(probes), warmUpEnd, kT0 + static_cast<std::int64_t>(c.end * 1000));
         EXPECT_EQ(SoakPassesSettled(passes), c.settled);
-        const SoakPassCheck check = JudgeSoakPasses(passes);
+        // Every pass right on its floor: only the count decides.
+        std::vector<PassFloor> floors;
+        for (const double s : passes.seconds)
+            floors.push_back({.seconds = s});
+        const SoakPassCheck check = JudgeSoakPasses(passes, floors);
         EXPECT_EQ(check.holds, c.holds) << check.text;
         EXPECT_NE(check.text.find("monitor pass"), std::string::npos) << check.text;
     }

@@ -6,6 +6,8 @@
 #include "support/soak/UnitFaults.h"
 
 #include "core/CommonCommands.h"
+#include "core/DeviceIdentity.h"
+#include "shell/tree/DeviceProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +83,7 @@ TEST(SoakEmulator, SilenceDoesNotShiftTheLossesThatFollow)
     EXPECT_EQ(Fates(quiet, 500), Fates(plain, 500));
 }
 
-TEST(SoakEmulator, RecordKeepsProbesAndAlarmQueriesOfTheUnitsKind)
+TEST(SoakEmulator, RecordKeepsProbesAlarmQueriesAndKindProbesOfTheUnitsKind)
 {
     ManualWallClock clock;
     UnitFaults identity(0x90, false, 0.0, 1, 0, clock.Fn());
@@ -90,6 +92,9 @@ TEST(SoakEmulator, RecordKeepsProbesAndAlarmQueriesOfTheUnitsKind)
     clock.ms += 10;
     identity.Judge(kSoakAlarmQuery, true);
     identity.Judge(HeadEndUnit::ProbeOf(3), false);  // not this unit's probe
+    clock.ms += 10;
+    identity.Judge({0x47, 0x53, 0x03}, true);  // the kind probe of the modulators' kin
+    identity.Judge({0x47, 0x43, 0x01}, false);  // and of the multiplexers'
 
     UnitFaults firstGeneration(3, true, 0.0, 1, 1, clock.Fn());
     firstGeneration.Judge(HeadEndUnit::ProbeOf(3), false);
@@ -102,6 +107,9 @@ TEST(SoakEmulator, RecordKeepsProbesAndAlarmQueriesOfTheUnitsKind)
     ASSERT_EQ(r.alarmQueries.size(), 1u);
     EXPECT_EQ(r.alarmQueries[0].fate, RequestFate::Silenced);
     EXPECT_EQ(r.alarmQueries[0].ms, 1'000'010);
+    ASSERT_EQ(r.typeProbes.size(), 2u);
+    EXPECT_EQ(r.typeProbes[0].fate, RequestFate::Silenced);
+    EXPECT_EQ(r.typeProbes[1].ms, 1'000'020);
     EXPECT_EQ(firstGeneration.Record("127.0.1.2", {}).probes.size(), 1u);
 }
 
@@ -117,12 +125,30 @@ TEST(SoakEmulator, LostRequestsReachNoReplyOnTheNetwork)
     EXPECT_EQ(faults.Record(unit.ip(), {}).probes.size(), 1u);
 }
 
+TEST(SoakEmulator, ARequestTheUnitHasNoReplyForIsRecordedUnanswered)
+{
+    UnitFaults faults(0x4A, false, 0.0, 1, 0);
+    HeadEndUnit unit(HeadEndUnit::Newer(0x4A));
+    unit.SetJudge(&faults);
+    // A newer unit of another kin has no reply to the modulators' kind probe.
+    EXPECT_EQ(ProbeDevType(unit.ip(), unit.port(), 18, 50), 18);
+    int type = -1;
+    EXPECT_TRUE(QueryDeviceTypeOfIp(unit.ip(), unit.port(), type, kAnsweredWaitMs));
+    const UnitRecord r = faults.Record(unit.ip(), {});
+    ASSERT_EQ(r.typeProbes.size(), 1u);
+    EXPECT_EQ(r.typeProbes[0].fate, RequestFate::NoReply);
+    EXPECT_FALSE(r.typeProbes[0].Answered());
+    ASSERT_EQ(r.probes.size(), 1u);
+    EXPECT_TRUE(r.probes[0].Answered());
+}
+
 TEST(SoakRecordText, RoundTripsAndRefusesBrokenLines)
 {
     SoakRecord record;
     record.units.push_back({"127.0.1.1", 144, false, {5, 7}, {{100, RequestFate::Answered}, {200, RequestFate::ReplyLost}},
-                            {{150, RequestFate::RequestLost}}, {{300, 0}}});
-    record.units.push_back({"127.0.1.2", 3, true, {}, {{400, RequestFate::Silenced}}, {}, {{350, 450}}});
+                            {{150, RequestFate::RequestLost}}, {{300, 0}}, {}});
+    record.units.push_back({"127.0.1.2", 3, true, {}, {{400, RequestFate::Silenced}}, {}, {{350, 450}},
+                            {{420, RequestFate::NoReply}}});
     SoakRecord back;
     ASSERT_TRUE(ParseSoakRecord(SoakRecordText(record), back));
     ASSERT_EQ(back.units.size(), 2u);
@@ -130,10 +156,13 @@ TEST(SoakRecordText, RoundTripsAndRefusesBrokenLines)
     EXPECT_EQ(back.units[0].probes.size(), 2u);
     EXPECT_EQ(back.units[0].probes[1].fate, RequestFate::ReplyLost);
     EXPECT_EQ(back.units[1].flaps[0].endMs, 450);
+    ASSERT_EQ(back.units[1].typeProbes.size(), 1u);
+    EXPECT_EQ(back.units[1].typeProbes[0].fate, RequestFate::NoReply);
     EXPECT_TRUE(back.units[1].firstGeneration);
 
     for (const char* broken : {"probe 0 100 A\n", "unit 0 127.0.1.1 144 0\nprobe 1 100 A\n",
-                               "unit 0 127.0.1.1 144 0\nprobe 0 100 X\n", "unit 1 127.0.1.1 144 0\n",
+                               "unit 0 127.0.1.1 144 0\nprobe 0 100 X\n",
+                               "unit 0 127.0.1.1 144 0\ntype 0 100\n", "unit 1 127.0.1.1 144 0\n",
                                "unit 0 127.0.1.1 144 0 70000\n"})
         EXPECT_FALSE(ParseSoakRecord(broken, back)) << broken;
 }

@@ -41,7 +41,8 @@ struct EmulatedBlock {
 using UnitResponder = std::function<std::optional<std::vector<FakeDevice::Reply>>(const Bytes& request)>;
 
 // What becomes of one request on the way to a unit and back.
-enum class RequestFate { Answered, Silenced, RequestLost, ReplyLost };
+// NoReply: it reached the unit, which had nothing to answer.
+enum class RequestFate { Answered, Silenced, RequestLost, ReplyLost, NoReply };
 
 // Judges each request before the unit answers it (a lossy network, a
 // recorder); called under the unit's lock with whether the unit is silent.

@@ -1,20 +1,8 @@
 #include "support/soak/SoakPasses.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vek::test {
-
-namespace {
-
-std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, a, b, c, d);
-    return buffer;
-}
-
-}  // namespace
 
 std::vector<std::int64_t> MonitorPassStarts(const std::vector<std::int64_t>& firstUnitProbesMs)
 {
@@ -36,8 +24,8 @@ SoakPasses MeasureSoakPasses(std::vector<std::int64_t> starts, std::int64_t warm
     }
     if (!p.starts.empty())
         p.runningSeconds = std::max(0.0, (nowMs - p.starts.back()) / 1000.0 - kPassPauseSeconds);
-    if (p.seconds.size() > 1)
-        p.limitSeconds = kPassLimit * *std::min_element(p.seconds.begin() + 1, p.seconds.end());
+    if (!p.seconds.empty())
+        p.limitSeconds = kStuckPassFactor * *std::max_element(p.seconds.begin(), p.seconds.end());
     return p;
 }
 
@@ -46,27 +34,6 @@ bool RunningPassPastLimit(const SoakPasses& passes) { return passes.runningSecon
 bool SoakPassesSettled(const SoakPasses& passes)
 {
     return passes.wholeAfterWarmUp >= kPassesAfterWarmUp || RunningPassPastLimit(passes);
-}
-
-SoakPassCheck JudgeSoakPasses(const SoakPasses& passes)
-{
-    if (passes.wholeAfterWarmUp < kPassesAfterWarmUp) {
-        if (RunningPassPastLimit(passes))
-            return {false, Format("monitor pass: the pass under way had not ended after %.1f s (limit %.1f s), "
-                                  "%.0f of %.0f whole passes after the warm-up",
-                                  passes.runningSeconds, passes.limitSeconds, passes.wholeAfterWarmUp,
-                                  kPassesAfterWarmUp)};
-        return {false, Format("monitor pass: %.0f of %.0f whole passes after the warm-up, nothing to compare "
-                              "(%.0f whole passes in all)",
-                              passes.wholeAfterWarmUp, kPassesAfterWarmUp, static_cast<double>(passes.seconds.size()))};
-    }
-    const auto later = passes.seconds.begin() + 1;
-    const double shortest = *std::min_element(later, passes.seconds.end());
-    const double longest = *std::max_element(later, passes.seconds.end());
-    return {longest <= passes.limitSeconds,
-            Format("monitor pass after the first: shortest %.1f s, longest %.1f s (%.2fx, limit %.1fx)", shortest,
-                   longest, shortest > 0 ? longest / shortest : 0, kPassLimit) +
-                Format("; the first, every unit unknown: %.1f s", passes.seconds.front())};
 }
 
 }  // namespace vek::test

@@ -1,20 +1,18 @@
 #pragma once
 // The monitor's passes as the emulated head-end saw them, for a soak run
-// that compares them. A pass begins with a probe of the first unit (a repeat
+// that judges them. A pass begins with a probe of the first unit (a repeat
 // close behind it folded in) and ends where the next begins, less the pause
-// between passes. The first pass is left out: it finds every unit unknown,
-// so no unit that was online gets its missed probe repeated and no unit that
-// stays silent is asked for its alarms, and it is shorter by as much as a
-// quarter. Every later pass must come within kPassLimit of the shortest of
-// them. The run goes on until two of them have begun after its warm-up (every
-// kind's page opened once), so the comparison always covers the pass that
-// spans the warm-up and passes made while the pages poll; a run that ends
-// with fewer cannot compare and fails. A pass under way that is already past
-// the limit ends the waiting: it fails whenever it ends.
+// between passes. Each whole pass is judged against its own floor (see
+// SoakPassFloor.h). The run goes on until two passes after the first have
+// begun after its warm-up (every kind's page opened once) and ended, so the
+// check always covers the pass that spans the warm-up and passes made while
+// the pages poll; a run that ends with fewer fails. A pass under way for
+// twice as long as the longest whole pass cannot be told from a stuck
+// monitor: it ends the waiting and fails.
 //
 //   const SoakPasses p = MeasureSoakPasses(MonitorPassStarts(probeMs), warmUpEndMs, nowMs);
-//   if (SoakPassesSettled(p)) ...                    // the run may end
-//   const SoakPassCheck check = JudgeSoakPasses(p);  // at its end
+//   if (SoakPassesSettled(p)) ...                               // the run may end
+//   const SoakPassCheck check = JudgeSoakPasses(p, floors);     // at its end
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +21,7 @@ namespace vek::test {
 
 inline constexpr std::int64_t kPassGapMs = 3000;  // probes of the first unit closer than this belong to one pass
 inline constexpr double kPassPauseSeconds = 5;
-inline constexpr double kPassLimit = 1.2;        // the longest pass after the first against the shortest
+inline constexpr double kStuckPassFactor = 2;     // a pass under way against the longest whole pass
 inline constexpr int kPassesAfterWarmUp = 2;
 inline constexpr double kLongestPassSeconds = 900;  // the limit while no pass has ended yet
 
@@ -35,7 +33,8 @@ struct SoakPasses {
     std::vector<double> seconds;  // each whole pass, in order
     int wholeAfterWarmUp = 0;     // whole passes after the first that began at the warm-up's end or later
     double runningSeconds = 0;    // the pass under way at nowMs, at least (0: none)
-    // kPassLimit times the shortest whole pass after the first, once there is one.
+    // How long the pass under way may run: kStuckPassFactor times the
+    // longest whole pass, once there is one.
     double limitSeconds = kLongestPassSeconds;
 };
 
@@ -49,7 +48,5 @@ struct SoakPassCheck {
     bool holds = false;
     std::string text;
 };
-
-SoakPassCheck JudgeSoakPasses(const SoakPasses& passes);
 
 }  // namespace vek::test

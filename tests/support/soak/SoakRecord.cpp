@@ -13,6 +13,7 @@ char SoakFateLetter(RequestFate fate)
     case RequestFate::Silenced: return 'S';
     case RequestFate::RequestLost: return 'Q';
     case RequestFate::ReplyLost: return 'R';
+    case RequestFate::NoReply: return 'N';
     }
     return '?';
 }
@@ -21,7 +22,8 @@ bool SoakFateOfLetter(const std::string& letter, RequestFate& fate)
 {
     static const std::pair<const char*, RequestFate> kLetters[] = {
         {"A", RequestFate::Answered}, {"S", RequestFate::Silenced},
-        {"Q", RequestFate::RequestLost}, {"R", RequestFate::ReplyLost}};
+        {"Q", RequestFate::RequestLost}, {"R", RequestFate::ReplyLost},
+        {"N", RequestFate::NoReply}};
     for (const auto& [text, value] : kLetters) {
         if (letter == text) {
             fate = value;
@@ -54,6 +56,7 @@ std::string SoakRecordText(const SoakRecord& record)
         const UnitRecord& u = record.units[i];
         WriteSoakEvents(out, "probe", i, u.probes);
         WriteSoakEvents(out, "alarm", i, u.alarmQueries);
+        WriteSoakEvents(out, "type", i, u.typeProbes);
         for (const FlapSpan& f : u.flaps)
             out << "flap " << i << ' ' << f.startMs << ' ' << f.endMs << '\n';
     }
@@ -108,6 +111,8 @@ bool ParseSoakRecord(const std::string& text, SoakRecord& out)
             u.probes.push_back(e);
         else if (tag == "alarm")
             u.alarmQueries.push_back(e);
+        else if (tag == "type")
+            u.typeProbes.push_back(e);
         else
             return false;
     }

@@ -1,13 +1,16 @@
 #pragma once
 // What the emulated head-end saw during a soak run, for comparing with the
-// operation log afterwards: per unit its probes and alarm queries (when, and
-// whether they were answered, lost or silenced) and the spans it was silent.
+// operation log afterwards: per unit its probes, alarm queries and kind
+// probes (when, and whether they were answered, lost or silenced) and the
+// spans it was silent.
 // Times are wall-clock milliseconds since the epoch, the clock of the log's
 // time texts.
 //
 //   unit 0 127.0.1.1 144 0 5 7   index, address, kind, first generation, alarm codes
-//   probe 0 1765591234567 A      A answered, S silenced, Q request lost, R reply lost
+//   probe 0 1765591234567 A      A answered, S silenced, Q request lost, R reply lost,
+//                                N no reply from the unit
 //   alarm 0 1765591234600 R
+//   type 2 1765591234700 Q               the short probe that tells a kind from its kin
 //   flap 3 1765591240000 1765591300000    silent from, to (0: still silent at the end)
 #include "support/HeadEndEmulator.h"
 
@@ -40,6 +43,7 @@ struct UnitRecord {
     std::vector<RequestEvent> probes;
     std::vector<RequestEvent> alarmQueries;
     std::vector<FlapSpan> flaps;
+    std::vector<RequestEvent> typeProbes;  // 47 43 01 and 47 53 03
 };
 
 struct SoakRecord {

@@ -68,15 +68,30 @@ RequestFate UnitFaults::Judge(const Bytes& request, bool silent)
         fate = replyLost ? RequestFate::ReplyLost : RequestFate::RequestLost;
 
     const bool probe = IsMonitorProbe(request);
+    lastRecorded_ = nullptr;
     if (probe) {
         const std::int64_t now = Now();
         probes_.push_back({now, fate});
+        lastRecorded_ = &probes_;
         if (fate == RequestFate::Silenced)
             silencedNow_.push_back(now);
     } else if (StartsWith(request, {0x47, 0x95})) {
         alarmQueries_.push_back({Now(), fate});
+        lastRecorded_ = &alarmQueries_;
+    } else if (StartsWith(request, {0x47, 0x43, 0x01}) || StartsWith(request, {0x47, 0x53, 0x03})) {
+        typeProbes_.push_back({Now(), fate});
+        lastRecorded_ = &typeProbes_;
     }
     return fate;
+}
+
+void UnitFaults::Deliver(const Bytes& /*request*/, std::vector<FakeDevice::Reply>& replies)
+{
+    std::lock_guard lock(mutex_);
+    // Called right after Judge, under the unit's lock: the last event is this request's.
+    if (replies.empty() && lastRecorded_ && !lastRecorded_->empty())
+        lastRecorded_->back().fate = RequestFate::NoReply;
+    lastRecorded_ = nullptr;
 }
 
 void UnitFaults::SilenceStarted()
@@ -110,7 +125,7 @@ bool UnitFaults::SilencedProbeAndRepeat(std::int64_t withinMs) const
 UnitRecord UnitFaults::Record(const std::string& ip, std::vector<std::uint16_t> alarms) const
 {
     std::lock_guard lock(mutex_);
-    return {ip, kind_, firstGeneration_, std::move(alarms), probes_, alarmQueries_, flaps_};
+    return {ip, kind_, firstGeneration_, std::move(alarms), probes_, alarmQueries_, flaps_, typeProbes_};
 }
 
 UnitFlapper::UnitFlapper(std::vector<Target> targets, int everySeconds, std::uint64_t seed)

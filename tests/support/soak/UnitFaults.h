@@ -2,8 +2,8 @@
 // The network between the monitor and one emulated unit, as a soak run needs
 // it: each request or its reply lost with a probability, from a random
 // source seeded per unit (the same seed gives the same losses for the same
-// sequence of requests), and a record of every probe and alarm query with
-// what became of it.
+// sequence of requests), and a record of every probe, alarm query and kind
+// probe with what became of it.
 //
 //   UnitFaults faults(unit.kind(), profile.firstGeneration, 0.3, seed, index);
 //   unit.SetJudge(&faults);
@@ -26,6 +26,8 @@ public:
                WallClock clock = {});
 
     RequestFate Judge(const Bytes& request, bool silent) override;
+    // A request the unit had no reply for is recorded as unanswered.
+    void Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& replies) override;
 
     // Silence spans, told by whoever switches the unit.
     void SilenceStarted();
@@ -52,6 +54,8 @@ private:
     std::vector<RequestEvent> probes_;
     std::vector<RequestEvent> alarmQueries_;
     std::vector<FlapSpan> flaps_;
+    std::vector<RequestEvent> typeProbes_;
+    std::vector<RequestEvent>* lastRecorded_ = nullptr;  // where the request being answered went
     std::vector<std::int64_t> silencedNow_;  // times of the probes of the current silence
 };
 
