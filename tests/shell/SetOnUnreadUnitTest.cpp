@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -56,6 +57,9 @@ const SetStillToMend* StillToMend(int kind, const std::string& fault)
             return &known;
     return nullptr;
 }
+
+// The longest a datagram sent on loopback may take to reach the unit.
+constexpr std::chrono::milliseconds kTakenCap{5000};
 
 class SetOnUnreadUnit : public MainWindowFixture {
 protected:
@@ -157,10 +161,15 @@ protected:
             if (!button->isEnabled())
                 continue;  // nothing to press: the operator sees it waits for a read
             const std::string name = button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"";
+            // What showing the tab sent is the tab's, not the press's, however
+            // late a loaded machine hands it to the unit; and what the press
+            // sent is its own.
+            unit.waitUntilTaken(kTakenCap);
             const std::size_t before = unit.receivedCount();
             const int messagesBefore = answers_.messages;
             QTest::mouseClick(button, Qt::LeftButton);
             settle();
+            unit.waitUntilTaken(kTakenCap);
             std::string wrote;
             const auto received = unit.received();
             for (std::size_t i = before; i < received.size(); ++i)
