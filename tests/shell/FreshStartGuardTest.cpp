@@ -611,6 +611,25 @@ bool StillToBeMended(int kind, const std::string& line)
     return false;
 }
 
+// Controls a page keeps as they stood when a read of the unit fails, by
+// design: the operator keeps what was on screen rather than a blank, and the
+// page does not send it unread. Each names its kind, its control (as the
+// report prints it) and why.
+struct KeptOnAFailedRead {
+    int kind;
+    const char* control;
+    const char* why;
+};
+const std::vector<KeptOnAFailedRead> kKeptOnAFailedRead = {};
+
+bool KeptByDesign(int kind, const std::string& line)
+{
+    for (const KeptOnAFailedRead& entry : kKeptOnAFailedRead)
+        if (entry.kind == kind && line.find(entry.control) != std::string::npos)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
@@ -627,7 +646,8 @@ TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
     std::string report;
     std::string known;
     for (const std::string& line : Differences(fresh, after))
-        (StillToBeMended(kind(), line) ? known : report) += "\n  " + line;
+        if (!KeptByDesign(kind(), line))
+            (StillToBeMended(kind(), line) ? known : report) += "\n  " + line;
     if (!known.empty())
         std::cout << KindName(kind()) << " still to mend:" << known << std::endl;
     EXPECT_TRUE(report.empty()) << KindName(kind()) << " shows the last unit's values for a silent one:" << report;
