@@ -49,7 +49,10 @@ void TfmDev::SetAddress(const std::string& ip, int port)
     }
     if (changed) {
         addressChangedSinceActivation_ = true;
-        // Nothing the last unit gave stands as this one's.
+        // Nothing the last unit gave stands as this one's, its online state
+        // neither: this unit goes online at its first poll, as it would for
+        // a frame that never showed another.
+        online_ = false;
         Views().Blank();
         OnAddressChanged(true);
     }

@@ -7,6 +7,7 @@
 #include "frames/ItemListBinding.h"
 #include "frames/SliceBinding.h"
 #include "frames/StatusLamps.h"
+#include "frames/TDevMange.h"
 #include "platform/Colors.h"
 #include "support/FakeDevice.h"
 #include "support/TestWaits.h"
@@ -239,4 +240,33 @@ TEST(UnitChange, AControlShownUnknownSendsItsBytesAsRead)
     on.setChecked(false);
     number.setText("9");
     EXPECT_EQ(block.Build(B({0x34, 0x12, 2, 1})), B({9, 0, 1, 0})) << "values given after count";
+}
+
+// A frame counting the times its unit is seen going online.
+class OnlineCounter : public TfmDev {
+public:
+    OnlineCounter() : TfmDev(nullptr) { DevType = kType; }
+    void OnOnline() override { ++wentOnline; }
+    int wentOnline = 0;
+};
+
+TEST(UnitChange, TheNextUnitGoesOnlineAtItsFirstPollAsInAFreshFrame)
+{
+    const std::string a = "127.0.0.61";
+    const std::string b = "127.0.0.62";
+    GetDevMange().Add(a, kType);
+    GetDevMange().Add(b, kType);
+    OnlineCounter frame;
+    frame.SetAddress(a, 5000);
+    frame.Timer1Timer();
+    ASSERT_EQ(frame.wentOnline, 1);
+    // What a unit does on going online (a read, the state shown) is its
+    // own: another unit that is online too goes online for the frame anew.
+    frame.SetAddress(b, 5000);
+    frame.Timer1Timer();
+    EXPECT_EQ(frame.wentOnline, 2);
+    frame.Timer1Timer();
+    EXPECT_EQ(frame.wentOnline, 2) << "only the edge counts";
+    GetDevMange().Remove(a, kType);
+    GetDevMange().Remove(b, kType);
 }

@@ -585,7 +585,6 @@ const std::vector<StillToMend> kStillToMend = {
             "edtIp/edtOctet2=", "edtIp/edtOctet3=", "edtIp/edtOctet4=", "pnlMask/edtMask=", "edtMask/edtOctet1=",
             "edtMask/edtOctet2=", "edtMask/edtOctet3="}},
     {0x87, {"EncoderMulPage/tvOut1Program="}},
-    {0x88, {"box#0="}},
     {0x89, {"fmLocal_time_offse_frame1/lvNit=", "PageControl2/cbInterLenLayerA_out1=",
             "PageControl2/cbInterLenLayerA_out2=", "PageControl2/cbInterLenLayerB_out1=",
             "PageControl2/cbInterLenLayerB_out2=", "PageControl2/cbInterLenLayerC_out1=",

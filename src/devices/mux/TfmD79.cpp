@@ -234,6 +234,15 @@ void TfmD79::tbsRemoteParametersShow()
     btnMulGet->click();
 }
 
+void TfmD79::OnAddressChanged(bool changed)
+{
+    TfmMul12In2Out::OnAddressChanged(changed);
+    // The switches went back to unknown with the last unit: its rows open
+    // again, as a fresh page has them.
+    if (ContentBuilt())
+        FollowIpOutSwitches();
+}
+
 void TfmD79::btnGetClick()
 {
     TfmMul12In2Out::btnGetClick();

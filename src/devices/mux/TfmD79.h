@@ -49,6 +49,7 @@ public:
     void btnRefreshInputClick() override;
     void tbsRemoteParametersShow() override;
     void btnGetClick() override;
+    void OnAddressChanged(bool changed) override;
     void fmNIT1btnSendClick();
     // Trees, IP outputs, output parameters, ECM, EIT and PID pass, from the unit.
     void ReadAllParameters();

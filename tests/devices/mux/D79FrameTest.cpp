@@ -154,6 +154,20 @@ TEST_F(D79FrameTest, AnUnansweredIpOutputGetOnAnotherUnitLeavesTheSwitchesUnknow
         EXPECT_EQ(c.chbEnable->checkState(), Qt::PartiallyChecked) << c.chbEnable->objectName().toStdString();
 }
 
+TEST_F(D79FrameTest, AnotherUnitsIpOutputRowsOpenAsInAFreshFrame)
+{
+    frame.btnGet->click();
+    ASSERT_FALSE(frame.ipOut[1].edtPort->isEnabled()) << "the unit's B output is off";
+    frame.SetAddress(unit.ip(), unit.port() + 1);
+    TfmD79 fresh{nullptr};
+    fresh.LoadCaptions();
+    for (std::size_t i = 0; i < 2; ++i)
+        for (auto [row, freshRow] : {std::pair<QWidget*, QWidget*>{frame.ipOut[i].pnlIp, fresh.ipOut[i].pnlIp},
+                                     {frame.ipOut[i].lblPort, fresh.ipOut[i].lblPort},
+                                     {frame.ipOut[i].edtPort, fresh.ipOut[i].edtPort}})
+            EXPECT_EQ(row->isEnabled(), freshRow->isEnabled()) << row->objectName().toStdString();
+}
+
 TEST_F(D79FrameTest, ARouteChangeWritesExactly1536BytesClosedByTheirCrc)
 {
     struct Case {
