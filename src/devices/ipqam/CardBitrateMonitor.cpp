@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "devices/ipqam/CardStatus.h"
 #include "devices/ipqam/IpqamMembers.h"
+#include "frames/BuiltLooks.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
 #include "widgets/LineChart.h"
@@ -107,6 +108,15 @@ CardBitrateMonitor::CardBitrateMonitor(const IpqamMember& member, QWidget* paren
     column->addWidget(Panel2, 1);
 
     ConnectGuarded(cbDirection, &QComboBox::currentIndexChanged, this, &CardBitrateMonitor::cbDirectionChange);
+}
+
+void CardBitrateMonitor::Bind(const CardContext& context)
+{
+    context_ = context;
+    // A failed sample keeps the rates on show, but the last unit's rates are
+    // none of a new unit's: its labels read as built until it answers.
+    if (TfmDev* frame = context.OwnerFrame())
+        builtLooks_ = ShowAsBuiltForAnotherUnit(frame->Views(), {.texts = {Label1, Label2}, .layout = {Label2}});
 }
 
 void CardBitrateMonitor::InitDirection()

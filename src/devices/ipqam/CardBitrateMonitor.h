@@ -3,6 +3,7 @@
 // input (total and valid rate) or one QAM channel (effective rate), one
 // reading per poll tick, read through the card's status requests.
 #include "devices/ipqam/CardPagePlugs.h"
+#include "frames/UnitViews.h"
 
 #include <QWidget>
 
@@ -28,7 +29,7 @@ public:
     CardBitrateMonitor(const IpqamMember& member, QWidget* parent);
 
     QWidget* Widget() override { return this; }
-    void Bind(const CardContext& context) override { context_ = context; }
+    void Bind(const CardContext& context) override;
     void InitDirection() override;
     void AddSample() override;
 
@@ -56,6 +57,7 @@ private:
     CardContext context_;
     int direction_ = -1;
     ChartAxis* sampleAxis_;
+    UnitView builtLooks_;
 };
 
 }  // namespace vek

@@ -201,6 +201,10 @@ void IpqamFrame::OnAddressChanged(bool changed)
         return;
     laidOut_ = false;
     serviceGate_.Drop();
+    // The service address shown is the old unit's until this one answers.
+    for (TIPEdit* edit : {edtIp, edtMask})
+        if (edit)
+            edit->Clear();
     ShowUnlaidCardTabs();  // which cards the unit has is read from it
     for (IpqamCardPage* page : cardPages_) {
         page->DropUnitReads();

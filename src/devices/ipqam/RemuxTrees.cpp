@@ -8,6 +8,7 @@
 #include "widgets/ProgramDisplay.h"
 #include "widgets/TreeHelpers.h"
 
+#include <QItemSelectionModel>
 #include <QTreeWidget>
 
 namespace vek {
@@ -78,6 +79,9 @@ void DropProgramTrees(QTreeWidget* input, QTreeWidget* output)
     if (QTreeWidgetItem* root = input->topLevelItem(0))
         for (int i = 0; i < root->childCount(); ++i)
             ClearTreeNode(root->child(i));
+    // A node the operator chose on the last unit is no choice on this one.
+    if (QItemSelectionModel* chosen = input->selectionModel())
+        chosen->clear();
     output->clear();
 }
 

@@ -35,7 +35,7 @@ int FillOutputPrograms(QTreeWidget* tree, const RemuxCommands& cmd, int output, 
 bool ProgramRecordWasRead(const MuxProgramNodeData& data, QWidget* parent);
 
 // Empties the output tree and every channel node under the input tree's
-// first root; the root and its channel nodes stay.
+// first root; the root and its channel nodes stay, none of them chosen.
 void DropProgramTrees(QTreeWidget* input, QTreeWidget* output);
 
 // After a program left the output: selects the output program now at its

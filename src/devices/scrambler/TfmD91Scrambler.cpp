@@ -100,8 +100,10 @@ TfmD91Scrambler::TfmD91Scrambler(int typeCode, QWidget* parent)
     block_->SetFields(BlockFields());
     block_->SetSetButton(btnConfirm);
     // What the block shows unknown goes first; then the EMMG modes and ports
-    // and the per-program boxes, filled and switched by code of their own.
+    // and the per-program boxes, filled and switched by code of their own,
+    // and the unit's address as the last showing of the sheet took it.
     BuiltLooks looks;
+    looks.edits.push_back(edtIp);
     for (D70ChannelPage* page : channels_) {
         looks.choices.push_back(page->cbEmmgCommType);
         looks.edits.insert(looks.edits.end(), {page->edtEmmgTcpPort, page->edtEmmgUdpPort});

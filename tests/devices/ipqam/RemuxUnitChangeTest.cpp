@@ -9,7 +9,7 @@
 #include "devices/ipqam/TfmD86Mul.h"
 #include "editors/TransparentTransmitList.h"
 #include "frames/TDevMange.h"
-#include "platform/ReplyWait.h"
+#include "SilentUnitWaits.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
@@ -54,29 +54,6 @@ ShownOfUnit ShownOn(QWidget* page)
     return shown;
 }
 
-// While one lives, every wait for the silent unit's reply ends at once.
-class SilentUnitWaits {
-public:
-    explicit SilentUnitWaits(std::string ip)
-    {
-        SilentIp() = std::move(ip);
-        SetReplyWaitHook(&Wait);
-    }
-    ~SilentUnitWaits() { InstallReplyWait(); }
-    SilentUnitWaits(const SilentUnitWaits&) = delete;
-    SilentUnitWaits& operator=(const SilentUnitWaits&) = delete;
-
-private:
-    static std::string& SilentIp()
-    {
-        static std::string ip;
-        return ip;
-    }
-    static int Wait(const ReplyWait& wait)
-    {
-        return wait.ip == SilentIp() ? 0 : PollReadable(wait.handle, wait.timeoutMs);
-    }
-};
 
 // What a control shows and whether the operator may use it.
 constexpr QLatin1StringView kDisabled(" (disabled)");
