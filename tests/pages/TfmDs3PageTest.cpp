@@ -182,6 +182,7 @@ TEST_F(Ds3Page, ConfirmSendsOnlyModesReadFromTheSelectedUnit)
 // shows it as built, whether the poll or the page's showing meets it first.
 TEST_F(Ds3Page, ASilentUnitAfterAnotherShowsThePageAsBuilt)
 {
+    constexpr int kSilentWaitMs = 50;
     const TfmDs3Page built;
     const auto looks = [](const TfmDs3Page& p) {
         return QStringList{p.ComboBox11->currentText(), p.ComboBox12->currentText(), p.Edit79->text(),
@@ -197,6 +198,7 @@ TEST_F(Ds3Page, ASilentUnitAfterAnotherShowsThePageAsBuilt)
     for (const auto& [name, meet] : meetings) {
         SCOPED_TRACE(name);
         host.node = {true, 5, dev.ip(), dev.port()};
+        page.SetWaits(kAnsweredWaitMs, kAnsweredWaitMs);
         dev.replyTo({0x47, 0x41, 0x01}, {0x47, 0x41, 0x01, 0x03, 0x04, 0x01, 0x00, 0xE8, 0x03, 0xF4, 0x01});
         page.BitBtn25->click();
         ASSERT_EQ(page.Edit81->text(), "1.433");
@@ -204,6 +206,7 @@ TEST_F(Ds3Page, ASilentUnitAfterAnotherShowsThePageAsBuilt)
         FakeDevice silent("127.0.0.5");
         silent.silentTo({0x47, 0x41, 0x01});
         host.node = {true, 5, silent.ip(), silent.port()};
+        page.SetWaits(kSilentWaitMs, kSilentWaitMs);
         meet();
         EXPECT_EQ(looks(page), looks(built));
         page.BitBtn26->click();

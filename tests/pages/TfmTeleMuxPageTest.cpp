@@ -626,6 +626,9 @@ TEST_F(TeleSettingsTest, ASilentUnitAfterAWorkingOneShowsWhatAFreshPageShows)
     ASSERT_NE(looks(page), asBuilt);
 
     FakeDevice silent("127.0.0.6");
+    page.SetTimings({kTeleSilentWaitMs, kTeleSilentWaitMs, kTeleSilentWaitMs, 100, 1, 10});
+    sheet().SetTimings({kTeleSilentWaitMs, kTeleSilentWaitMs, kTeleSilentWaitMs, kTeleSilentWaitMs, kTeleSilentWaitMs,
+                        kTeleSilentWaitMs});
     host.node = {true, 12, silent.ip(), silent.port()};
     selection.selectUnit(12, silent.ip(), silent.port());
     host.word = std::nullopt;
