@@ -165,6 +165,13 @@ void MuxPidPassSheet::BitBtn17Click()
     listUnit_ = UnitKey(unit_());
 }
 
+void MuxPidPassSheet::ForgetRows()
+{
+    ListView4->clear();
+    listUnit_.clear();
+    BitBtn13->setEnabled(false);
+}
+
 void MuxPidPassSheet::ListView4ColumnClick() { ListView4->sortItems(0, Qt::AscendingOrder); }
 
 }  // namespace vek

@@ -39,6 +39,8 @@ public:
     void BitBtn13Click();  // Delete
     void BitBtn17Click();  // Clear
     void ListView4ColumnClick();
+    // Another unit: no rows, nothing to delete, nothing Send may go with.
+    void ForgetRows();
 
     // The rows of each channel in list order; a PID text that is no number
     // stops with the conversion message.

@@ -56,6 +56,14 @@ void QpskRateMonitor::ResetChart(int points)
     Chart1->bottomAxis()->setRange(0, points - 1);
 }
 
+void QpskRateMonitor::ForgetUnit()
+{
+    g_qpskHighestMbps = 0;
+    edtCurStream->clear();
+    edtMaxStream->clear();
+    ResetChart();
+}
+
 void QpskRateMonitor::AddRate(std::int64_t kbps)
 {
     const double mbps = static_cast<double>(kbps) * 0.001;

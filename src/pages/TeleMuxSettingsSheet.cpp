@@ -3,6 +3,7 @@
 #include "core/DecimalText.h"
 #include "core/DeviceLink.h"
 #include "core/TeleMuxSettings.h"
+#include "frames/BlockBinding.h"
 #include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <array>
@@ -203,6 +205,23 @@ void TeleMuxSettingsSheet::Reset()
     Edit114->setText(QStringLiteral("0"));
     rateFrom_.Forget();
     tsIdFrom_.Forget();
+}
+
+void TeleMuxSettingsSheet::ForgetUnit()
+{
+    Reset();
+    ClearRadio(RadioButton91);
+    ClearRadio(RadioButton92);
+    edtTeleOrgNetworkId->clear();
+    networkIdShown_.clear();
+    for (QComboBox* combo : {cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort, cbBatPort}) {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    }
+    for (QComboBox* combo : {cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval})
+        ShowValue(combo, std::nullopt);
+    for (ReadFromUnit* from : {&sdtFrom_, &portsFrom_, &intervalsFrom_, &networkIdFrom_})
+        from->Forget();
 }
 
 void TeleMuxSettingsSheet::Warn(const QString& text)

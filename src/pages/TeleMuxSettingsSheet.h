@@ -46,6 +46,9 @@ public:
     void FillIntervalLists();
     // Back to the texts of a page reset.
     void Reset();
+    // Another unit: every value back as the window first showed it, none
+    // of them the last unit's for a Setting to send.
+    void ForgetUnit();
     // The sheet comes into view: reads the stream and the SDT of an online unit.
     void TabSheet48Show(bool online);
 

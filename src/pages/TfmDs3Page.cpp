@@ -1,6 +1,7 @@
 #include "pages/TfmDs3Page.h"
 
 #include "core/DeviceLink.h"
+#include "frames/BuiltLooks.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -104,6 +105,9 @@ TfmDs3Page::TfmDs3Page(QWidget* owner) : TMainPage(owner)
     layout->addLayout(buttons);
     layout->addStretch(1);
 
+    builtLooks_ = ShowAsBuiltForAnotherUnit(unit_.Views(), {.choices = {ComboBox11, ComboBox12},
+                                                             .edits = {Edit79, Edit80, Edit81, Edit82}});
+
     ConnectGuarded(BitBtn25, &QPushButton::clicked, this, [this] { BitBtn25Click(); });
     ConnectGuarded(BitBtn26, &QPushButton::clicked, this, [this] { BitBtn26Click(); });
 }
@@ -112,6 +116,19 @@ void TfmDs3Page::SetWaits(int statusMs, int confirmMs)
 {
     statusMs_ = statusMs;
     confirmMs_ = confirmMs;
+}
+
+void TfmDs3Page::showEvent(QShowEvent* event)
+{
+    TMainPage::showEvent(event);
+    FollowSelectedUnit();
+}
+
+SelectedNode TfmDs3Page::FollowSelectedUnit()
+{
+    const SelectedNode unit = Host().SelectedUnit();
+    unit_.Set(unit.ip, unit.port);
+    return unit;
 }
 
 void TfmDs3Page::RunHook(PageHook hook, const QString& /*path*/)
@@ -130,7 +147,7 @@ void TfmDs3Page::RunPoll(bool run) { Host().RunTimer(MainTimer::Timer1, *this, r
 
 std::optional<Ds3Status> TfmDs3Page::Poll()
 {
-    const SelectedNode unit = Host().SelectedUnit();
+    const SelectedNode unit = FollowSelectedUnit();
     const std::uint8_t request[] = {0x47, 0x41, 0x01};
     std::uint8_t reply[kDs3StatusSize] = {};
     const auto status = ReadDs3Status(reply, UdpRequestBuf(unit.ip, unit.port, request, 3, reply, kDs3StatusSize, statusMs_));
@@ -161,7 +178,7 @@ void TfmDs3Page::BitBtn25Click()
 
 void TfmDs3Page::BitBtn26Click()
 {
-    if (!modesFrom_.Is(Host().SelectedUnit()))
+    if (!modesFrom_.Is(FollowSelectedUnit()))
         return TellReadFirst(this);
     if (ComboBox11->currentIndex() < 0 || ComboBox12->currentIndex() < 0) {
         ShowMessage(CatalogText(MsgId::PleaseChooseBothModes), this);

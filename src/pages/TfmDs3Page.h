@@ -7,6 +7,7 @@
 // The window stops the poll itself when the page goes (another selection).
 #include "pages/ReadFromUnit.h"
 #include "frames/TMainPage.h"
+#include "frames/UnitAddress.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,12 +59,19 @@ public:
     QPushButton* BitBtn25;
     QPushButton* BitBtn26;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The selected unit is the page's; another one shows the page as built.
+    SelectedNode FollowSelectedUnit();
     // Reads the status into the lock and rate fields; nullopt (the lock
     // fields emptied) without a whole reply.
     std::optional<Ds3Status> Poll();
     void RunPoll(bool run);
 
+    FixedUnitAddress unit_;
+    UnitView builtLooks_;
     int statusMs_ = kStatusWaitMs;
     int confirmMs_ = kConfirmWaitMs;
     // The unit whose modes the lists show: Confirm sends nothing to another.

@@ -10,6 +10,7 @@
 #include "core/PageTimeouts.h"
 #include "core/ProgramListCodecs.h"
 #include "editors/TfrPidFilter.h"
+#include "frames/BuiltLooks.h"
 #include "pages/MuxNitSheet.h"
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRateMonitor.h"
@@ -313,6 +314,9 @@ TfmMuxPage::TfmMuxPage(QWidget* owner)
     PageControl8->addTab(TabSheet34, QStringLiteral("NITParameters"));
     TabSheet35 = new MuxPidPassSheet([this] { return Host().SelectedUnit(); }, PageControl8);
     PageControl8->addTab(TabSheet35, QStringLiteral("PID"));
+    remoteLooks_ = ShowAsBuiltForAnotherUnit(views_, {.edits = {TabSheet32->Edit18, TabSheet32->Edit19},
+                                                      .checks = {TabSheet32->RadioButton67, TabSheet32->RadioButton68}});
+    pidPassRows_ = views_.Add([this] { TabSheet35->ForgetRows(); });
     TabSheet42 = Named(new QWidget, "TabSheet42");
     PageControl8->addTab(TabSheet42, QStringLiteral("PID Filter"));
     frPidFilter1 = new TfrPidFilter(TabSheet42);
@@ -429,6 +433,7 @@ void TfmMuxPage::FollowSelectedUnit()
     if (key == unitKey_)
         return;
     unitKey_ = key;
+    views_.Blank();
     std::memset(tables_.get(), 0, sizeof(*tables_));
     tableRead_.fill(false);
     inCa_ = {};

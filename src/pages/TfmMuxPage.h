@@ -13,6 +13,7 @@
 #include "core/MuxConfigFile.h"
 #include "core/ProgramRecords.h"
 #include "frames/TMainPage.h"
+#include "frames/UnitViews.h"
 
 #include <array>
 #include <memory>
@@ -182,6 +183,10 @@ private:
     CaSystemList outCa_{};
     MuxRouteTable route_{};
     std::string unitKey_;
+    // What the sheets showed of the last unit, back as built for another.
+    UnitViews views_;
+    UnitView remoteLooks_;
+    UnitView pidPassRows_;
     std::unique_ptr<MuxRateMonitor> rate_;
     QWidget* shownSheet_ = nullptr;
 };

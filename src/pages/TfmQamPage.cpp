@@ -319,6 +319,9 @@ void TfmQam::SetAddress(const std::string& ip, int port)
         pidRead_.Drop();
         nitTreeRead_.Drop();
         fmProgram_order1->ForgetTable();
+        // Its PIDs and its NIT are shown as a fresh page shows them.
+        pids_->Clear();
+        fmNitTree1->InitTree();
     }
     unit_.Set(shortIp, port);
     fmProgram_order1->SetIpText(QString::fromStdString(unit_.GetIp()));

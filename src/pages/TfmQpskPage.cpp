@@ -122,6 +122,7 @@ TfmQpskPage::TfmQpskPage(QWidget* owner) : TMainPage(owner)
     (new QVBoxLayout(tsNit))->addWidget(fmNIT1);
     fmMonitor = new QpskRateMonitor(tsMonitor);
     (new QVBoxLayout(tsMonitor))->addWidget(fmMonitor);
+    monitorLooks_ = unit_.Views().Add([this] { fmMonitor->ForgetUnit(); });
     (new QVBoxLayout(this))->addWidget(PageControl1);
 
     Timer1 = Named(new QTimer(this), "Timer1");

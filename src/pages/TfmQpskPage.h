@@ -85,6 +85,7 @@ private:
     void RunMonitorTimer();
 
     FixedUnitAddress unit_;
+    UnitView monitorLooks_;  // the rates shown are the unit's
     std::unique_ptr<BlockBinding> params_;
     QpskPageWaits waits_;
     bool online_ = false;

@@ -6,6 +6,7 @@
 #include "core/PageTimeouts.h"
 #include "core/ProgramListCodecs.h"
 #include "core/Transfers.h"
+#include "frames/BuiltLooks.h"
 #include "pages/TeleMuxNitSheet.h"
 #include "pages/TeleMuxPidPassSheet.h"
 #include "pages/MuxRateMonitor.h"
@@ -123,6 +124,8 @@ TfmTeleMuxPage::TfmTeleMuxPage(QWidget* owner)
     (new QVBoxLayout(TabSheet51))->addWidget(PidPass);
     fmSparePrg1 = new TfmSparePrg([this] { return Unit(); }, TabSheet1);
     (new QVBoxLayout(TabSheet1))->addWidget(fmSparePrg1);
+    builtLooks_ = ShowAsBuiltForAnotherUnit(views_, {.layout = {BitBtn58, BitBtn57, btnD47ChRefresh, BitBtn60, BitBtn59}});
+    settingsLooks_ = views_.Add([this] { Settings->ForgetUnit(); });
     shownSheet_ = PageControl13->currentWidget();
     ConnectGuarded(PageControl13, &QTabWidget::currentChanged, this, [this](int) { InnerPageChanged(); });
 }
@@ -329,6 +332,8 @@ void TfmTeleMuxPage::FollowSelectedUnit()
     lvOutCa->clear();
     ResetChannelNodes(TreeView8);
     ResetChannelNodes(TreeView9);
+    // After the trees: their emptied choice no longer steers the buttons.
+    views_.Blank();
 }
 
 void TfmTeleMuxPage::KeepFormat(std::optional<std::uint32_t> word)
@@ -346,6 +351,9 @@ void TfmTeleMuxPage::RefreshFormat()
 void TfmTeleMuxPage::ResetChannelNodes(QTreeWidget* tree)
 {
     QTreeWidgetItem* root = tree->topLevelItem(0);
+    // The node chosen before went with the old nodes: none is chosen now.
+    tree->setCurrentItem(nullptr);
+    tree->clearSelection();
     qDeleteAll(root->takeChildren());
     for (int c = 1; c <= kTeleChannels; ++c)
         AddTreeNode(CatalogText(MsgId::Ch) + QString::number(c), root, kTeleChannelImage, 0);

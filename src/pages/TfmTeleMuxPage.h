@@ -14,6 +14,7 @@
 // table goes out only once every output channel was read from the unit.
 #include "core/ProgramRecords.h"
 #include "frames/TMainPage.h"
+#include "frames/UnitViews.h"
 
 #include <array>
 #include <cstdint>
@@ -159,6 +160,10 @@ private:
     std::array<bool, kTeleChannels> outRead_{};  // read from the shown unit since it was chosen
     std::optional<std::uint32_t> format_;
     std::string unitKey_;
+    // What the sheets showed of the last unit, back as built for another.
+    UnitViews views_;
+    UnitView builtLooks_;
+    UnitView settingsLooks_;
     std::unique_ptr<MuxRateMonitor> rate_;
     QWidget* shownSheet_ = nullptr;  // to know which sheet is left
 };

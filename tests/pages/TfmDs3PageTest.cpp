@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -173,4 +176,40 @@ TEST_F(Ds3Page, ConfirmSendsOnlyModesReadFromTheSelectedUnit)
     page.BitBtn26->click();
     EXPECT_EQ(other.receivedCount(), 0u) << "another unit's modes";
     EXPECT_EQ(dialogs.messageTexts().size(), 2);
+}
+
+// Another unit's modes, locks and rates are none of a silent unit's: the page
+// shows it as built, whether the poll or the page's showing meets it first.
+TEST_F(Ds3Page, ASilentUnitAfterAnotherShowsThePageAsBuilt)
+{
+    constexpr int kSilentWaitMs = 50;
+    const TfmDs3Page built;
+    const auto looks = [](const TfmDs3Page& p) {
+        return QStringList{p.ComboBox11->currentText(), p.ComboBox12->currentText(), p.Edit79->text(),
+                           p.Edit80->text(),            p.Edit81->text(),            p.Edit82->text()};
+    };
+    const std::pair<const char*, std::function<void()>> meetings[] = {
+        {"poll", [this] { page.TimerTick(MainTimer::Timer1); }},
+        {"shown", [this] {
+             page.hide();
+             page.show();
+         }},
+    };
+    for (const auto& [name, meet] : meetings) {
+        SCOPED_TRACE(name);
+        host.node = {true, 5, dev.ip(), dev.port()};
+        page.SetWaits(kAnsweredWaitMs, kAnsweredWaitMs);
+        dev.replyTo({0x47, 0x41, 0x01}, {0x47, 0x41, 0x01, 0x03, 0x04, 0x01, 0x00, 0xE8, 0x03, 0xF4, 0x01});
+        page.BitBtn25->click();
+        ASSERT_EQ(page.Edit81->text(), "1.433");
+
+        FakeDevice silent("127.0.0.5");
+        silent.silentTo({0x47, 0x41, 0x01});
+        host.node = {true, 5, silent.ip(), silent.port()};
+        page.SetWaits(kSilentWaitMs, kSilentWaitMs);
+        meet();
+        EXPECT_EQ(looks(page), looks(built));
+        page.BitBtn26->click();
+        EXPECT_EQ(silent.receivedCount(), name == std::string("poll") ? 1u : 0u) << "only the poll's request";
+    }
 }

@@ -8,8 +8,11 @@
 #include "core/MessageCatalog.h"
 #include "core/PageTimeouts.h"
 #include "editors/TfrPidFilter.h"
+#include "pages/MuxPidPassSheet.h"
+#include "pages/MuxRemoteSettings.h"
 #include "platform/CatalogText.h"
 #include "platform/WaitPainting.h"
+#include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
 #include "support/emulator/SingleOutputMuxUnits.h"
@@ -21,6 +24,7 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -377,6 +381,44 @@ TEST_F(MuxPageTest, RemoteLoadQueriesTheVersionOnceEveryChannelAnswered)
     page.RunHook(PageHook::ReadMuxPrograms, {});
     EXPECT_EQ(sent({0x47, 0x08, 0x08, 0x00}).size(), 1u);
     EXPECT_EQ(host.versionQueries, 1);
+}
+
+// A silent unit chosen after a working one shows the remote settings and the
+// PID pass list as a fresh page shows them; nothing of the last unit's goes
+// to it.
+TEST_F(MuxPageTest, ASilentUnitAfterAWorkingOneShowsTheSettingsAndPidPassAsBuilt)
+{
+    const auto looks = [](const TfmMuxPage& p) {
+        const auto flag = [](bool on) { return on ? QStringLiteral("x") : QStringLiteral("-"); };
+        return QStringList{p.TabSheet32->Edit18->text(),
+                           p.TabSheet32->Edit19->text(),
+                           flag(p.TabSheet32->RadioButton67->isChecked()),
+                           flag(p.TabSheet32->RadioButton68->isChecked()),
+                           QString::number(p.TabSheet35->ListView4->topLevelItemCount()),
+                           flag(p.TabSheet35->BitBtn13->isEnabled())};
+    };
+    PageHostDouble freshHost;
+    TfmMuxPage fresh;
+    fresh.SetHost(&freshHost);
+    fresh.LoadCaptions();
+    const QStringList asBuilt = looks(fresh);
+
+    page.TabSheet32->BitBtn6Click();
+    page.TabSheet32->BitBtn8Click();
+    page.TabSheet32->BitBtn18Click();
+    page.TabSheet35->BitBtn16Click();
+    ASSERT_NE(looks(page), asBuilt);
+
+    FakeDevice silent("127.0.0.6");
+    host.node = {true, 2, silent.ip(), silent.port()};
+    page.RunHook(PageHook::MuxLayersToLayer1, {});
+    EXPECT_EQ(looks(page), asBuilt);
+
+    page.TabSheet32->BitBtn7Click();
+    page.TabSheet32->BitBtn9Click();
+    page.TabSheet32->BitBtn19Click();
+    page.TabSheet35->BitBtn14Click();
+    EXPECT_EQ(silent.receivedCount(), 0u);
 }
 
 }  // namespace

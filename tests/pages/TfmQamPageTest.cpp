@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -462,6 +463,35 @@ TEST_F(QamPage, AnotherUnitGetsNoProgramOrderReadFromTheFirst)
     EXPECT_EQ(page.fmProgram_order1->lvProgram->topLevelItemCount(), 0);
     page.fmProgram_order1->btnSet->click();
     EXPECT_FALSE(second.waitForRequestsWith({0x47, 0x44, 0x0A, 0x01}, 1, std::chrono::milliseconds(kQamSilentMs)));
+}
+
+// A silent unit chosen after a working one shows no PID and no NIT of the
+// last one: its PID list is empty and its NIT tree as a fresh page shows it.
+TEST_F(QamPage, ASilentUnitAfterAWorkingOneShowsNoPidsAndAFreshNitTree)
+{
+    const auto nitTexts = [](const TfmQam& p) {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(p.fmNitTree1->Tree()); *it; ++it)
+            texts << (*it)->text(0);
+        return texts;
+    };
+    PageHostDouble freshHost;
+    TfmQam fresh;
+    fresh.SetHost(&freshHost);
+    const QStringList freshNit = nitTexts(fresh);
+
+    selection.selectUnit(3, unit.ip(), unit.port());
+    page.fmNitTree1->btnGet->click();
+    page.BitBtn42Click();
+    ASSERT_NE(nitTexts(page), freshNit);
+    ASSERT_GT(page.Pids().rowCount(), 0);
+
+    FakeDevice silent("127.0.0.6");
+    silent.silentTo({0x47, 0x44});
+    select(silent.ip(), silent.port());
+    selection.selectUnit(3, silent.ip(), silent.port());
+    EXPECT_EQ(nitTexts(page), freshNit);
+    EXPECT_EQ(page.Pids().rowCount(), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "pages/QpskRateMonitor.h"
 #include "pages/QpskReplies.h"
 #include "platform/WaitPainting.h"
+#include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
 #include "support/emulator/QpskModulatorUnit.h"
@@ -304,6 +305,28 @@ TEST_F(QpskPage, NitGoesAsPacketsBehind4704WithSevenZeroBytes)
     page.SetWaits({50, 50, 50});
     page.fmNIT1->btnSend->click();
     EXPECT_EQ(dialogs.messages().size(), 1u) << "a send without answer is reported";
+}
+
+// A silent unit chosen after a working one shows no rate of the last one:
+// the rates stay blank until it answers, and the peak starts again with it.
+TEST_F(QpskPage, ASilentUnitAfterAWorkingOneShowsNoRateOfTheLast)
+{
+    page.PageControl1->setCurrentWidget(page.tsMonitor);
+    page.FrameNotice(true);
+    page.Timer1Timer();
+    ASSERT_EQ(page.fmMonitor->edtCurStream->text(), " Current Bitrate: 0.512Mbps");
+
+    FakeDevice silent("127.0.0.6");
+    host.node = {true, 4, silent.ip(), silent.port()};
+    page.RunHook(PageHook::SetQpskAddress, {});
+    page.SetWaits({50, 50, 50});
+    page.Timer1Timer();
+    EXPECT_EQ(page.fmMonitor->edtCurStream->text(), "");
+    EXPECT_EQ(page.fmMonitor->edtMaxStream->text(), "");
+    const ChartSeries& series = *page.fmMonitor->Series1;
+    for (int i = 0; i < series.count(); ++i)
+        EXPECT_LT(series.at(i).y(), 0) << "point " << i << " is the last unit's";
+    EXPECT_EQ(QpskRateMonitor::HighestMbps(), 0.0);
 }
 
 }  // namespace

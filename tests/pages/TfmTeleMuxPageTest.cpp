@@ -8,6 +8,7 @@
 #include "pages/TfmSparePrg.h"
 #include "pages/TfmSparePrgItem.h"
 #include "platform/WaitPainting.h"
+#include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
@@ -557,6 +558,7 @@ TEST_F(TeleSettingsTest, ANetworkIdShownFromAnotherUnitIsNotWritten)
                                                    std::chrono::milliseconds(kAnsweredWaitMs)));
     host.node = {true, 12, unit.ip(), unit.port()};
     selection.selectUnit(12, unit.ip(), unit.port());
+    page.RunHook(PageHook::ReadTeleTextIdentity, {});
     sheet().edtTeleOrgNetworkId->setText("4660");
     sheet().btnTeleOrgNetworkIdSetClick();
     ASSERT_TRUE(arrived({0x47, 0x43, 0x0D, 0x01}));
@@ -584,6 +586,62 @@ TEST_F(TeleSettingsTest, PortsAndIntervalsRoundTrip)
     sheet().btnPidMappingSet->click();
     sheet().btnPidMappingGet->click();
     EXPECT_TRUE(received().empty());
+}
+
+// A silent unit chosen after a working one: every sheet shows what a fresh
+// page shows, and no Setting sends the values the last unit gave.
+TEST_F(TeleSettingsTest, ASilentUnitAfterAWorkingOneShowsWhatAFreshPageShows)
+{
+    const auto looks = [](const TfmTeleMuxPage& p) {
+        const TeleMuxSettingsSheet& s = *p.Settings;
+        const auto on = [](const QWidget* w) { return w->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"); };
+        const auto checked = [](const QRadioButton* b) { return b->isChecked() ? QStringLiteral("x") : QStringLiteral("-"); };
+        const auto chosen = [](const QTreeWidget* t) { return t->currentItem() ? t->currentItem()->text(0) : QString(); };
+        return QStringList{s.cbDataBroadcastPort->currentText(), s.cbEPGPorts->currentText(),
+                           s.cbNitSrcPort->currentText(),        s.cbBatPort->currentText(),
+                           s.cbBasicTimeUnit->currentText(),     s.cbPatInterval->currentText(),
+                           s.cbPmtInterval->currentText(),       s.cbSdtInterval->currentText(),
+                           s.edtTeleOrgNetworkId->text(),        s.Edit115->text(),
+                           s.Edit114->text(),                    checked(s.RadioButton91),
+                           checked(s.RadioButton92),             on(p.BitBtn58),
+                           on(p.BitBtn57),                       on(p.btnD47ChRefresh),
+                           on(p.BitBtn59),                       on(p.BitBtn60),
+                           chosen(p.TreeView8),                  chosen(p.TreeView9)};
+    };
+    TeleHost freshHost;
+    TfmTeleMuxPage fresh;
+    fresh.SetHost(&freshHost);
+    fresh.LoadCaptions();
+    const QStringList asBuilt = looks(fresh);
+
+    open(unit, 2);
+    sheet().BitBtn64Click();
+    sheet().BitBtn62Click();
+    sheet().BitBtn66Click();
+    sheet().btnTeleOrgNetworkIdGetClick();
+    sheet().btnTeleTextDataServicePortsClick();
+    sheet().btnTeleMuxIntervalGetClick();
+    page.TreeView8->setCurrentItem(node(page.TreeView8, 1, 0));
+    page.TreeView9->setCurrentItem(node(page.TreeView9, 1, 0));
+    ASSERT_NE(looks(page), asBuilt);
+
+    FakeDevice silent("127.0.0.6");
+    page.SetTimings({kTeleSilentWaitMs, kTeleSilentWaitMs, kTeleSilentWaitMs, 100, 1, 10});
+    sheet().SetTimings({kTeleSilentWaitMs, kTeleSilentWaitMs, kTeleSilentWaitMs, kTeleSilentWaitMs, kTeleSilentWaitMs,
+                        kTeleSilentWaitMs});
+    host.node = {true, 12, silent.ip(), silent.port()};
+    selection.selectUnit(12, silent.ip(), silent.port());
+    host.word = std::nullopt;
+    page.RunHook(PageHook::ReadTeleTextIdentity, {});
+    page.RunHook(PageHook::ResetTeleMuxPage, {});
+    EXPECT_EQ(looks(page), asBuilt);
+
+    silent.clearReceived();
+    sheet().btnDataServicePortsClick();
+    sheet().btnTeleMuxIntervalSetClick();
+    sheet().BitBtn67Click();
+    sheet().btnTeleOrgNetworkIdSetClick();
+    EXPECT_EQ(silent.receivedCount(), 0u);
 }
 
 }  // namespace

@@ -541,18 +541,8 @@ struct StillToMend {
     std::vector<const char*> controls;
 };
 const std::vector<StillToMend> kStillToMend = {
-    {0x02, {"TabSheet32/Edit19=", "TabSheet35/BitBtn13="}},
-    {0x03, {"Panel6/tvNit=", "tabPidFilter/ListView6="}},
-    {0x04, {"fmMonitor/edtCurStream=", "fmMonitor/edtMaxStream="}},
-    {0x05, {"Panel2/ComboBox11=", "Panel2/Edit79=", "Panel2/Edit81=", "Panel3/ComboBox12=", "Panel3/Edit80=",
-            "Panel3/Edit82="}},
     {0x0B, {"rgChaNitInsert/rbChA_NitInsertDi=", "rgChaNitInsert/rbChA_NitInsertEn=",
             "gbSDT_InsertB/rbSDT_InsertB=", "gbSDT_InsertB/rbSDT_InsertBDisable="}},
-    {0x0C, {"TabSheet47/BitBtn57=", "TabSheet47/BitBtn58=", "TabSheet47/TreeView8=",
-            "Panel5/edtTeleOrgNetworkId=", "gbDataServer/cbBatPort=", "gbDataServer/cbDataBroadcastPort=",
-            "gbDataServer/cbEPGPorts=", "gbInterval/cbBasicTimeUnit=", "gbInterval/cbPatInterval=",
-            "gbInterval/cbPmtInterval=", "gbInterval/cbSdtInterval=", "gbSdt/RadioButton91=",
-            "CH Parameters  > BitBtn58\" shown only", "QM-120 Single Output Multiplexer > BitBtn58\" shown only"}},
     {0x0D, {"frPidFilter1/cklbPidFilter=", "tabVideo/rgMP4_PROFILE=", "rgMP4_PROFILE/rbItem0=",
             "rgMP4_PROFILE/rbItem1=", "rgMP4_PROFILE/rbItem2="}},
     {0x0F, {"rgChaNitInsert/rbChA_NitInsertDi=", "rgChaNitInsert/rbChA_NitInsertEn=",
