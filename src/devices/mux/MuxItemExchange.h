@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class QRadioButton;
+
 namespace vek {
 
 constexpr int kMuxItemTimeoutMs = 500;
@@ -15,5 +17,9 @@ constexpr int kMuxItemTimeoutMs = 500;
 constexpr int kMuxEchoItemTimeoutMs = 100;
 
 SliceExchange MuxItem(std::uint8_t type, std::uint16_t item, std::size_t size, int timeoutMs = kMuxItemTimeoutMs);
+
+// A flag item on an Enable / Disable pair: any non-zero byte is on. While
+// nothing of the unit is known the pair shows Disable, as built.
+BoundField MuxEnableRadios(QRadioButton* enable, QRadioButton* disable);
 
 }  // namespace vek

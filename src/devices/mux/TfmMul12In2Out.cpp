@@ -74,14 +74,6 @@ struct Mul12IpOutItemNumbers {
 };
 constexpr Mul12IpOutItemNumbers kMul12IpOutItems[2] = {{13, 14, 15}, {16, 17, 18}};
 
-// A flag item on an Enable / Disable pair: any non-zero byte is on.
-BoundField Mul12EnableRadios(QRadioButton* enable, QRadioButton* disable)
-{
-    return Coded(
-        0, 1, [enable, disable](std::span<const std::uint8_t> b) { (b[0] ? enable : disable)->setChecked(true); },
-        [enable](std::span<std::uint8_t> b) { b[0] = enable->isChecked() ? 1 : 0; });
-}
-
 BoundField Mul12AddressText(TIPEdit* edit)
 {
     return Coded(
@@ -98,6 +90,12 @@ BoundField Mul12AddressText(TIPEdit* edit)
             const auto bytes =
                 FormatMuxAddressText({edit->GetField(0), edit->GetField(1), edit->GetField(2), edit->GetField(3)});
             std::copy(bytes.begin(), bytes.end(), text.begin());
+        })
+        // As built: a text that stops short then fills the rest with zeros, not another unit's fields.
+        .Unknown([edit] {
+            edit->SetIP(0);  // the shown fields
+            for (int i = 0; i < 4; ++i)
+                edit->SetField(i, 0);  // the stored ones, should a field not have been left yet
         });
 }
 
@@ -394,8 +392,8 @@ void TfmMul12In2Out::BindItems()
         // The unit takes kbit/s; the edit shows Mbps.
         items.bitrate.SetFields({Scaled(0, 4, c.edtbOutput_stream, 3)});
         items.streamId.SetFields({Integer(0, 4, c.edtStreamId).Signed()});
-        items.sdt.SetFields({Mul12EnableRadios(c.rbSdtEnable, c.rbSdtDisable)});
-        items.nit.SetFields({Mul12EnableRadios(c.rbNitEnable, c.rbNitDisable)});
+        items.sdt.SetFields({MuxEnableRadios(c.rbSdtEnable, c.rbSdtDisable)});
+        items.nit.SetFields({MuxEnableRadios(c.rbNitEnable, c.rbNitDisable)});
         items.bitrate.SetSetButton(c.btnSet_Output_stream);
         items.streamId.SetSetButton(c.btnSetStreamId);
         items.sdt.SetSetButton(c.btnSdtInsertSet);

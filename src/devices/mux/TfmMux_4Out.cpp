@@ -5,6 +5,7 @@
 #include "core/MuxItemText.h"
 #include "core/PidPassTable.h"
 #include "devices/mux/FourOutMuxTimeout.h"
+#include "devices/mux/MuxItemExchange.h"
 #include "editors/PidPass2OutList.h"
 #include "editors/TfmNIT.h"
 #include "editors/TransparentTransmitBinding.h"
@@ -74,14 +75,6 @@ ListExchange FourOutPidPassExchange(int timeoutMs)
             .replyData = 1024,
             .getTimeoutMs = timeoutMs,
             .setTimeoutMs = timeoutMs};
-}
-
-// A flag item on an Enable / Disable pair: any non-zero byte is on.
-BoundField FourOutEnableRadios(QRadioButton* enable, QRadioButton* disable)
-{
-    return Coded(
-        0, 1, [enable, disable](std::span<const std::uint8_t> b) { (b[0] ? enable : disable)->setChecked(true); },
-        [enable](std::span<std::uint8_t> b) { b[0] = enable->isChecked() ? 1 : 0; });
 }
 
 QTreeWidget* FourOutTree(const char* name)
@@ -360,8 +353,8 @@ void TfmMux_4Out::BindItems()
         // The unit counts kbit/s; the edit shows Mbit/s, converted exactly.
         items.bitrate.SetFields({Scaled(0, 4, c.edtbOutput_stream, 3)});
         items.streamId.SetFields({Integer(0, 4, c.edtStreamId).Signed()});
-        items.sdt.SetFields({FourOutEnableRadios(c.rbSdtEnable, c.rbSdtDisable)});
-        items.nit.SetFields({FourOutEnableRadios(c.rbNitEnable, c.rbNitDisable)});
+        items.sdt.SetFields({MuxEnableRadios(c.rbSdtEnable, c.rbSdtDisable)});
+        items.nit.SetFields({MuxEnableRadios(c.rbNitEnable, c.rbNitDisable)});
         items.networkId.SetFields({HexNumber(0, 4, c.edtOriginalNetworkId).Unpadded()});
         const std::pair<SliceBinding*, std::pair<QPushButton*, QPushButton*>> values[] = {
             {&items.bitrate, {c.btnGet_Output_stream, c.btnSet_Output_stream}},

@@ -103,6 +103,9 @@ TfmD70::TfmD70(QWidget* owner) : TfmDev(owner), block_(*this, D70Exchange()), ve
         versions_.SetRows({SideBytes({0x47, kD70Family, 0x0B, 0x00}, {0x47, kD70Family, 0x0B, 0x01}, versionBoxes)
                                .Unsigned()
                                .AfterBlock()});
+        builtLooks_ = ShowAsBuiltForAnotherUnit(
+            Views(), {.texts = {Label155, Label258},
+                      .layout = {cbAcIndex[2], edtEcmPid[2], edtEcmId[2], cbAcIndex[3], edtEcmPid[3], edtEcmId[3]}});
     });
 }
 

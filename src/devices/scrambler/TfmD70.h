@@ -4,6 +4,7 @@
 // read in fragments and written in four fragments without a reply; beside it
 // the four ECMG protocol versions and the four ECM ID tables.
 #include "frames/BlockBinding.h"
+#include "frames/BuiltLooks.h"
 #include "frames/SideValueRows.h"
 #include "frames/TfmDev.h"
 
@@ -148,6 +149,9 @@ private:
     // Channels whose typed ECM ID found no table to go into since their last read.
     std::array<bool, kChannels> ecmIdsLeftOut_{};
     UnitView ecmIdView_;
+    // The lamp captions and the channel 3 and 4 program rows, which no reset
+    // touches, look as built for another unit.
+    UnitView builtLooks_;
     D70ProgramTree* programs_ = nullptr;
     int currentProgram_ = 0;
     int parseTimeoutMs_ = 20000;

@@ -371,6 +371,43 @@ TEST_F(FourOutMuxPageTest, AnItemWithoutAReplyKeepsItsEditAndSendsNothing)
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Server Get Fault"});
 }
 
+// The insertion switches of another unit are none of a silent one's: each
+// shows Disable, as built, and its Setting sends nothing.
+TEST_F(FourOutMuxPageTest, ASilentUnitAfterAnotherShowsEveryInsertionSwitchAsBuilt)
+{
+    for (std::uint16_t item : {9, 10, 11, 12})
+        state->items[item] = Bytes{1};
+    struct Switch {
+        QRadioButton* enable;
+        QRadioButton* disable;
+        QPushButton* set;
+    };
+    std::vector<Switch> switches;
+    for (TfmMux_4Out::OutputControls& c : page.output) {
+        switches.push_back({c.rbSdtEnable, c.rbSdtDisable, c.btnSdtInsertSet});
+        switches.push_back({c.rbNitEnable, c.rbNitDisable, c.btnNitInsertSet});
+    }
+    page.PageControl1->setCurrentWidget(page.tbsRemoteParameters);
+    for (const Switch& s : switches)
+        ASSERT_TRUE(s.enable->isChecked()) << s.enable->objectName().toStdString();
+
+    HeadEndUnit other{FourOutMuxUnit(15), "127.0.0.2"};
+    other.SetSilent(true);
+    page.SetTimings({.itemMs = 50, .pidPassMs = 50, .monitorMs = 50, .model = {50, 50, 1}});
+    select(other, false);
+    page.SetOnline(true);  // its program lists unasked: they would only wait out their timeouts
+    page.PageControl1->setCurrentWidget(page.tbsRemoteParameters);
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.enable->objectName().toStdString());
+        EXPECT_FALSE(s.enable->isChecked());
+        EXPECT_TRUE(s.disable->isChecked());
+    }
+    other.device().clearReceived();
+    for (const Switch& s : switches)
+        s.set->click();
+    EXPECT_TRUE(other.device().received().empty());
+}
+
 TEST_F(FourOutMuxPageTest, FlagsTheIntervalAndPidRemappingTravelAsItems)
 {
     TfmMux_4Out::OutputControls& b = page.output[1];

@@ -178,6 +178,45 @@ TEST_F(Mul12In2OutTest, AFlagSetWithoutReplyTellsTheOperator)
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Server Set Fault"});
 }
 
+// The insertion switches and the IP output addresses of another unit are
+// none of a silent one's: they show as built, and no Setting sends them.
+TEST_F(Mul12In2OutTest, ASilentUnitAfterAnotherShowsTheSwitchesAndAddressesAsBuilt)
+{
+    TfmMul12In2Out::OutputControls& a = frame.output[0];
+    frame.SetOnline(true);
+    frame.PageControl1->setCurrentWidget(frame.tbsRemoteParameters);
+    frame.btnGetClick();
+    ASSERT_TRUE(a.rbSdtEnable->isChecked());
+    ASSERT_TRUE(a.rbNitEnable->isChecked());
+    ASSERT_EQ(frame.ipOut[0].address->GetIP(), 0xEF010101u);
+
+    HeadEndUnit other{Mul12In2OutUnit(), "127.0.0.2"};
+    other.SetSilent(true);
+    frame.SetItemTimeouts(30, 30);
+    selection.selectUnit(0x60, other.ip(), other.port());
+    frame.SetAddress(other.ip(), other.port());
+    frame.PageControl1->setCurrentWidget(frame.tbsChunnelData);
+    frame.PageControl1->setCurrentWidget(frame.tbsRemoteParameters);
+    frame.btnGetClick();
+
+    const std::pair<QRadioButton*, QRadioButton*> switches[] = {{a.rbSdtEnable, a.rbSdtDisable},
+                                                                {a.rbNitEnable, a.rbNitDisable}};
+    for (const auto& [enable, disable] : switches) {
+        EXPECT_FALSE(enable->isChecked()) << enable->objectName().toStdString();
+        EXPECT_TRUE(disable->isChecked()) << disable->objectName().toStdString();
+    }
+    for (const TfmMul12In2Out::IpOutControls& ip : frame.ipOut)
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(ip.address->FieldEdit(i)->text(), "0") << ip.pnlIp->objectName().toStdString() << " " << i;
+            EXPECT_EQ(ip.address->GetField(i), 0) << ip.pnlIp->objectName().toStdString() << " " << i;
+        }
+    other.device().clearReceived();
+    a.btnSdtInsertSet->click();
+    a.btnNitInsertSet->click();
+    frame.btnSet->click();
+    EXPECT_TRUE(other.device().received().empty());
+}
+
 TEST_F(Mul12In2OutTest, IpOutputsGetThenSetInTheUnitsOrder)
 {
     frame.btnGetClick();

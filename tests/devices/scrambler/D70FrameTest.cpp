@@ -250,6 +250,34 @@ TEST_F(D70Test, AnotherUnitShowsNoneOfTheLastUnitsEcmIds)
         EXPECT_EQ(box->text(), "");
 }
 
+// What the last unit's status and channel switches painted is none of a
+// silent unit's: the lamp captions and the program rows of channels 3 and 4,
+// which no reload touches, look as built.
+TEST_F(D70Test, ASilentUnitAfterAnotherShowsTheLampCaptionsAndTheLastRowsAsBuilt)
+{
+    const std::vector<QWidget*> rows = {frame.cbAcIndex[2], frame.edtEcmPid[2], frame.edtEcmId[2],
+                                        frame.cbAcIndex[3], frame.edtEcmPid[3], frame.edtEcmId[3]};
+    std::vector<bool> built;
+    for (const QWidget* row : rows)
+        built.push_back(row->isEnabled());
+    frame.btnRefresh->click();
+    frame.pgc->setCurrentIndex(3);
+    frame.RefreshStatus();
+    ASSERT_EQ(frame.Label155->text(), "ECMG4");
+    ASSERT_EQ(frame.Label258->text(), "EMMG4");
+    ASSERT_NE(frame.edtEcmPid[3]->isEnabled(), built[4]) << "the unit's channel 4 is off";
+
+    FakeDevice silent("127.0.0.3");
+    frame.statusTimeoutMs = 30;
+    selection.selectUnit(TfmD70::kType, silent.ip(), silent.port());
+    frame.SetAddress(silent.ip(), silent.port());
+    frame.RefreshStatus();
+    EXPECT_EQ(frame.Label155->text(), "ECMG1");
+    EXPECT_EQ(frame.Label258->text(), "EMMG1");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->isEnabled(), built[i]) << rows[i]->objectName().toStdString();
+}
+
 TEST_F(D70Test, ActivationReloadsAndAReactivationKeepsTheEdits)
 {
     GetDevMange().Add(unit.ip(), TfmD70::kType);
