@@ -1,5 +1,6 @@
 #include "devices/encoder/D78BissPage.h"
 
+#include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
@@ -63,7 +64,9 @@ BoundField BissKeyRow(std::size_t offset, std::size_t bytes, QLineEdit* edit)
                 const int nibble = QString(text[i]).toInt(nullptr, 16);
                 b[static_cast<std::size_t>(i / 2)] |= static_cast<std::uint8_t>(i % 2 == 0 ? nibble << 4 : nibble);
             }
-        });
+        })
+        // Another unit's key is never shown as this one's.
+        .Unknown([edit] { ShowValue(edit, std::nullopt); });
 }
 
 }  // namespace
@@ -109,6 +112,11 @@ D78BissPage::D78BissPage(const UnitAddress& unit, QWidget* parent)
         Constant(18, 2, 0),
     });
     block_->SetSetButton(btnBissSet);
+    // No word mode of the last unit's shapes the page.
+    modeView_ = unit.Views().Add([this] {
+        for (QWidget* w : std::initializer_list<QWidget*>{chkucUseBurnedKey, lblucSK, edtucSK})
+            w->setEnabled(true);
+    });
     ConnectGuarded(btnBissGet, &QPushButton::clicked, this, &D78BissPage::btnBissGetClick);
     ConnectGuarded(btnBissSet, &QPushButton::clicked, this, &D78BissPage::btnBissSetClick);
     ConnectGuarded(cbucWordMode, &QComboBox::currentIndexChanged, this, &D78BissPage::cbucWordModeChange);

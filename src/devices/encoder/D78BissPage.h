@@ -51,6 +51,7 @@ private:
     void ForgetKeys();
 
     std::unique_ptr<BlockBinding> block_;
+    UnitView modeView_;
 };
 
 }  // namespace vek

@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::uint8_t kD78IsdbType = 0x78;
 constexpr int kD78FullSegments = 13;
+constexpr int kD78FirstMode = 1;  // the mode a fresh page shows
 
 const std::initializer_list<ValueText> kD78CodeRates = {{0, "1/2"}, {1, "2/3"}, {2, "3/4"}, {3, "5/6"}, {4, "7/8"}};
 const std::initializer_list<ValueText> kD78Modulations = {{0, "DQPSK"}, {1, "QPSK"}, {2, "16QAM"}, {3, "64QAM"}};
@@ -202,8 +203,15 @@ void D78IsdbOutPage::LoadCaptions()
 void D78IsdbOutPage::ApplyTransMode()
 {
     const int mode = ItemValue(cbchTransMode_out1);
-    if (mode < 1 || mode > 3)
-        return;
+    // Any other mode keeps the texts.
+    if (mode >= 1 && mode <= 3)
+        FillInterleaves(mode);
+}
+
+void D78IsdbOutPage::ShowNoMode() { FillInterleaves(kD78FirstMode); }
+
+void D78IsdbOutPage::FillInterleaves(int mode)
+{
     for (Layer& layer : layers) {
         const int kept = layer.interleave->currentIndex();
         const QSignalBlocker quiet(layer.interleave);

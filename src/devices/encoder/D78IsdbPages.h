@@ -42,6 +42,8 @@ public:
     // The interleave lists take the texts of the selected mode, each keeping
     // its selected index; another mode leaves them.
     void ApplyTransMode();
+    // The texts as a fresh page shows them, for another unit whose mode is not known yet.
+    void ShowNoMode();
     // Sum of the three segment lists: 13 shows in the window colour, else red.
     void UpdateSegmentTotal();
 
@@ -68,6 +70,7 @@ public:
 
 private:
     void BuildLayers(class QGridLayout* grid);
+    void FillInterleaves(int mode);
 };
 
 // The "ISDB Parameters" tab: the layer of each table and the send intervals.

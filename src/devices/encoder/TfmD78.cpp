@@ -594,6 +594,9 @@ void TfmD78::ShowNoUnit()
     ShowValue(cbav_seq, std::nullopt);
     FillCombo(cbaudioSelect, D78Numbers(0, 31));
     ShowValue(cbaudioSelect, std::nullopt);
+    // The resolutions and interleave lengths wait for this unit's hardware and mode.
+    cbresolution->clear();
+    tabParamOut1->ShowNoMode();
     DrawGrid1->ShowPrograms({});
     chkbPrgSel->clear();
     // The status: the hidden lists are blank with the block, the mirrors follow.

@@ -642,6 +642,20 @@ void TfmDA0::ShowNoStatus()
     lblPrg_count->setText(QStringLiteral("Program Count"));
     lblEffective_bitrate->setText(QStringLiteral("Effective Bitrate"));
     chkenableIPOutputClick();  // the output rows follow the blanked switch
+    // The lists as before any read: the last unit's resolutions, tracks and programs go.
+    cbresolution->clear();
+    FillCombo(cbaudioSelect, DA0Numbers(0, 31));
+    ShowValue(cbaudioSelect, std::nullopt);
+    FillCombo(cbav_seq, DA0Numbers(1, 256));
+    ShowValue(cbav_seq, std::nullopt);
+    // No rate of the last unit's stays on the chart: it looks as built, or as
+    // showing its tab draws it.
+    if (pgc->currentWidget() == tabMonitor) {
+        tabMonitorShow();
+    } else {
+        Series1->clear();
+        Chart1->setTitle(QString());
+    }
 }
 
 TfmDev* CreateDA0Frame(QWidget* owner) { return new TfmDA0(owner); }

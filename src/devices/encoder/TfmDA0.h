@@ -144,7 +144,8 @@ private:
     void FillResolutionList(std::uint8_t hardware);
     void FillAudioTracks(std::uint8_t tracks);
     void FillProgramSelect();
-    // Lamps, program count, bitrate and the output rows with no value of a unit's.
+    // Lamps, program count, bitrate, chart, the output rows and the lists a read fills,
+    // with no value of a unit's.
     void ShowNoStatus();
     BlockBinding::SetResult SendAll(std::optional<std::size_t> raisedCounter);
     TranscoderSearch Search();

@@ -149,6 +149,13 @@ void TfmD68::BuildControls()
             })
             .Unknown([this] { ShowValue(edtnRF_LevelOffset, std::nullopt); }),
     });
+    // No version of the last unit's shapes the input list or the rows that follow it.
+    versionView_ = Views().Add([this] {
+        layoutVersion_ = 0;
+        listVersion_ = 0;
+        FillCombo(cbTS_InputPort, kD68TsInputsV1);
+        ShowValue(cbTS_InputPort, std::nullopt);
+    });
 
     auto* grid = new QGridLayout;
     const std::tuple<QLabel*, QWidget*, const char*> rows[] = {

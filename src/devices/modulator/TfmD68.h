@@ -88,6 +88,7 @@ private:
 
     int layoutVersion_ = 0;
     int listVersion_ = 0;  // the version the TS input list was filled for
+    UnitView versionView_;
 };
 
 TfmDev* CreateD68Frame(QWidget* owner);

@@ -135,7 +135,8 @@ void TfmD76::BuildControls()
     // The 72-byte block; the standard comes before the MODCOD so that its
     // list is filled before byte 6 is looked up.
     Block().SetFields({
-        SatListValue(0, cbModulateState, [this](int standard) { FillModcodList(standard); }),
+        SatListValue(0, cbModulateState, [this](int standard) { FillModcodList(standard); },
+                     [this] { ShowNoStandard(); }),
         ListValue(1, cbRefenceClock).NoneWrites(255),
         ListValue(2, cbInputSelect).NoneWrites(255),
         ListValue(3, cbRollOff).NoneWrites(255),
@@ -460,6 +461,14 @@ void TfmD76::ShowNoVersion()
 {
     lblRF->setText(QStringLiteral("RF"));
     lblRF_ATT->setText(QStringLiteral("RF Level ATT"));
+}
+
+void TfmD76::ShowNoStandard()
+{
+    // No standard of the last unit's fills the MODCODs or picks the rate list.
+    cbModuCodeSel->clear();
+    cbModuCodeSel->setEnabled(true);
+    cbConvRate->setEnabled(true);
 }
 
 void TfmD76::ShowNoWordMode()

@@ -119,8 +119,9 @@ public:
     QPushButton* Button2 = nullptr;  // Set
 
 private:
-    // The captions and rows a version or word mode shapes, as before any unit's.
+    // The captions, lists and rows a version, standard or word mode shapes, as before any unit's.
     void ShowNoVersion();
+    void ShowNoStandard();
     void ShowNoWordMode();
     std::array<QWidget*, 8> WordModeRows() const;
     void BuildControls();

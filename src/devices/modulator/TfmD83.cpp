@@ -532,11 +532,13 @@ void TfmD83::OnAddressChanged(bool changed)
     for (QLineEdit* rate : rateEdits)
         rate->clear();
     TabMonitorShow();
-    // No network mode of the last unit's shapes the page, nor its segments.
+    // No network mode of the last unit's shapes the page, nor its segments,
+    // nor its transmission mode the interleave lengths.
     for (const std::vector<QWidget*>* group : {&layerControls_, &sfnControls_, &modeControls_})
         for (QWidget* w : *group)
             w->setEnabled(true);
     cbSeNumberChange();
+    cbchTransModeChange();
 }
 
 void TfmD83::SetImageList(const TImageList* images)

@@ -392,12 +392,13 @@ void TfmD89::FillInterleaves(int o)
     const int mode = ItemValue(out[o].transMode);
     const auto& texts = kD89InterleaveTexts[mode >= 1 && mode <= 3 ? mode - 1 : 0];
     for (LayerLists& lists : out[o].layers) {
-        const int index = lists.interleave->currentIndex();
+        // A list just built takes its first item; one showing unknown stays so.
+        const int index = lists.interleave->count() == 0 ? 0 : lists.interleave->currentIndex();
         const QSignalBlocker quiet(lists.interleave);
         lists.interleave->clear();
         for (int k = 0; k < kD89Interleaves; ++k)
             AddItemValue(lists.interleave, QString::fromLatin1(texts[k]), k);
-        lists.interleave->setCurrentIndex(index < 0 ? 0 : index);
+        lists.interleave->setCurrentIndex(index);
     }
 }
 
@@ -454,6 +455,9 @@ void TfmD89::OnAddressChanged(bool changed)
         c.nit->DropLastRead();
         c.localTime->DropLastRead();
     }
+    // No mode of the last unit's names the interleave lengths.
+    for (int o = 0; o < kOutputs; ++o)
+        FillInterleaves(o);
     fmD89Mul1->ForgetUnit();
     fmD89Sfn1->DropLastRead();
     fmD89DateTime1->DropLastRead();

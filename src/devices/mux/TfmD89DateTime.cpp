@@ -73,12 +73,22 @@ TfmD89DateTime::TfmD89DateTime(const UnitAddress& unit, QWidget* parent) : QWidg
     layout->addLayout(ButtonRow({btnTotGet, btnTotSet}));
     read_.Bind(&unit_);
     read_.SetButton(btnTotSet);
+    unitView_ = unit_.Views().Add([this] { ShowNoUnit(); });
 
     ConnectGuarded(btnTotGet, &QPushButton::clicked, this, [this] { btnTotGetClick(btnTotGet); });
     ConnectGuarded(btnTotSet, &QPushButton::clicked, this, [this] { btnTotGetClick(btnTotSet); });
 }
 
 void TfmD89DateTime::DropLastRead() { read_.Drop(); }
+
+void TfmD89DateTime::ShowNoUnit()
+{
+    read_.Drop();
+    for (TfmRegionAndDateTime* r : region) {
+        ShowValue(r->cbCountryCode, std::nullopt);
+        ShowValue(r->cbTimeZone, std::nullopt);
+    }
+}
 
 void TfmD89DateTime::btnTotGetClick(const QPushButton* clicked)
 {

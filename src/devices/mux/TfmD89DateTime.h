@@ -38,10 +38,13 @@ public:
 private:
     void ReadUnit();
     void WriteUnit();
+    // Another unit: its countries and zones are not known yet.
+    void ShowNoUnit();
 
     const UnitAddress& unit_;
     UnitReadMark read_;
     std::array<IsdbTimeZone, 2> readZones_{};  // both zones of the last read
+    UnitView unitView_;
 };
 
 }  // namespace vek

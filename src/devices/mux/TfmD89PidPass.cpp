@@ -67,6 +67,10 @@ D89PidPassTable::D89PidPassTable(const UnitAddress& unit, TfmIsdbTransparentTran
 {
     read_.Bind(&unit_);
     read_.SetButton(page_.btnSetTransparentTransmitTable);
+    rowsView_ = unit_.Views().Add([this] {
+        read_.Drop();
+        page_.lvTransparentTransmit->clear();
+    });
     page_.EditEntryHook = [this](TTransparentTransmitEntry& entry) { return commands_.editEntry(&page_, entry); };
     ConnectGuarded(page_.btnGetTransparentTransmitTable, &QPushButton::clicked, &page_,
                    [this] { btnGetTransparentTransmitTableClick(); });

@@ -52,6 +52,7 @@ private:
     const UnitAddress& unit_;
     TfmIsdbTransparentTransmit& page_;
     UnitReadMark read_;
+    UnitView rowsView_;  // the rows: another unit's table is not this one's
 };
 
 inline constexpr IsdbPidPassCommands kD89PidPassCommands{0x89, 0x0A, D89PidPassTable::kMaxItems,

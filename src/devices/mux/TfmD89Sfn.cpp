@@ -65,6 +65,8 @@ TfmD89Sfn::TfmD89Sfn(const UnitAddress& unit, QWidget* parent) : QWidget(parent)
     layout->addLayout(outputs);
     layout->addLayout(ButtonRow({sfnGet, sfnSet}));
     layout->addStretch(1);
+    // After the rows' own blanks, which the outputs registered first.
+    unitView_ = unit_.Views().Add([this] { ShowNoUnit(); });
 
     ConnectGuarded(sfnGet, &QPushButton::clicked, this, &TfmD89Sfn::sfnGetClick);
     ConnectGuarded(sfnSet, &QPushButton::clicked, this, &TfmD89Sfn::sfnSetClick);
@@ -130,6 +132,18 @@ QWidget* TfmD89Sfn::BuildOutput(int o)
 }
 
 void TfmD89Sfn::DropLastRead() { read_.Drop(); }
+
+void TfmD89Sfn::ShowNoUnit()
+{
+    read_.Drop();
+    data_ = {};
+    for (int o = 0; o < kOutputs; ++o) {
+        ResizeStrip(o, 1);
+        const QSignalBlocker quiet(out[o].tabs);
+        out[o].tabs->setCurrentIndex(0);
+        shownSite_[o] = 0;
+    }
+}
 
 std::optional<TfmD89Sfn::OutputSfn> TfmD89Sfn::ReadOutput(const std::string& ip, int port, std::uint8_t o) const
 {

@@ -78,6 +78,8 @@ private:
     void ShowSite(int o);
     // Adds tabs or removes the last ones until the strip has n.
     void ResizeStrip(int o, int n);
+    // Another unit: none of the last one's sites, its lone tab on site 0.
+    void ShowNoUnit();
 
     const UnitAddress& unit_;
     UnitReadMark read_;
@@ -85,6 +87,7 @@ private:
     std::array<int, kOutputs> shownSite_{};
     std::array<std::unique_ptr<BlockBinding>, kOutputs> commonFields_;
     std::array<std::unique_ptr<BlockBinding>, kOutputs> siteFields_;
+    UnitView unitView_;
 };
 
 }  // namespace vek

@@ -73,6 +73,13 @@ void TfmLocal_time_offse_frame::SetUnit(const UnitAddress* unit, std::uint8_t ou
 {
     read_.Bind(unit);
     output_ = output;
+    unitView_ = unit ? unit->Views().Add([this] { ShowNoUnit(); }) : UnitView();
+}
+
+void TfmLocal_time_offse_frame::ShowNoUnit()
+{
+    read_.Drop();
+    lvNit->clear();
 }
 
 void TfmLocal_time_offse_frame::DropLastRead() { read_.Drop(); }

@@ -46,8 +46,12 @@ public:
     int timeoutMs = 1000;
 
 private:
+    // Another unit: none of the last one's entries stands as this one's.
+    void ShowNoUnit();
+
     UnitReadMark read_;
     std::uint8_t output_ = 0;
+    UnitView unitView_;
 };
 
 }  // namespace vek

@@ -257,6 +257,25 @@ TEST_F(D78IsdbTest, BissGetShowsTheKeysKeepsNoneAndFollowsTheModeRules)
     }
 }
 
+TEST_F(D78IsdbTest, AnotherUnitShowsNoneOfTheLastUnitsKeysNorItsModeRules)
+{
+    biss().btnBissGet->click();
+    biss().cbucWordMode->setCurrentIndex(0);  // "Mode 1": no burned key, no SK
+    ASSERT_FALSE(biss().edtucSK->isEnabled());
+
+    HeadEndUnit silent(DecoderUnits::D78());
+    silent.SetSilent(true);
+    selection.selectUnit(TfmD78::kTreeKind, silent.ip(), silent.port());
+    frame.SetAddress(silent.ip(), silent.port());
+    EXPECT_EQ(biss().edtucDescramblerKey->text(), "");
+    EXPECT_EQ(biss().edtucSK->text(), "");
+    for (QWidget* w : std::initializer_list<QWidget*>{biss().chkucUseBurnedKey, biss().lblucSK, biss().edtucSK})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString() << " as built";
+    EXPECT_FALSE(biss().btnBissSet->isEnabled());
+    biss().btnBissSet->click();
+    EXPECT_TRUE(silent.device().received().empty()) << "no key of the last unit's goes out";
+}
+
 TEST_F(D78IsdbTest, BissSetSendsTheKeysAsTypedThenReadsAgain)
 {
     biss().btnBissGet->click();

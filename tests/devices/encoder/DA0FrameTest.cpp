@@ -383,6 +383,34 @@ TEST_F(DA0Test, StatusShowsLampsCountBitrateAndChartsWhileTheMonitorIsShown)
     EXPECT_EQ(frame.Series1->at(TfmDA0::kMonitorPoints - 1).y(), 12.5) << "the chart moves only while shown";
 }
 
+// The last unit's rates leave the chart with it: on another tab the chart is
+// as built, on its own tab as showing the tab draws it.
+TEST_F(DA0Test, AnotherUnitsChartCarriesNoneOfTheLastUnitsRates)
+{
+    const TfmDA0 built{nullptr};
+    for (const bool onMonitor : {false, true}) {
+        SCOPED_TRACE(onMonitor ? "on the monitor" : "on the parameters");
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.pgc->setCurrentWidget(frame.tabMonitor);
+        frame.RefreshStatus();
+        ASSERT_EQ(frame.Series1->at(TfmDA0::kMonitorPoints - 1).y(), 12.5);
+        if (!onMonitor)
+            frame.pgc->setCurrentWidget(frame.tabParams);
+
+        FakeDevice silent("127.0.0.3");
+        frame.SetAddress(silent.ip(), silent.port());
+        if (onMonitor) {
+            EXPECT_EQ(frame.Chart1->title(), "Realtime Monitor");
+            ASSERT_EQ(frame.Series1->count(), TfmDA0::kMonitorPoints);
+            for (int i = 0; i < frame.Series1->count(); ++i)
+                EXPECT_EQ(frame.Series1->at(i).y(), -100) << i;
+        } else {
+            EXPECT_EQ(frame.Chart1->title(), built.Chart1->title());
+            EXPECT_EQ(frame.Series1->count(), built.Series1->count());
+        }
+    }
+}
+
 TEST_F(DA0Test, PidPassListsAreReadAndWrittenPerInputWithoutAwaitingAReply)
 {
     QPushButton* get = frame.fmTransparentTransmit->btnGetTransparentTransmitTable;

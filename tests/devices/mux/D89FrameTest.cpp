@@ -120,6 +120,26 @@ TEST_F(D89FrameTest, ModeChangeRelabelsTheInterleaveListsOnTheSameIndex)
     EXPECT_EQ(out1.layers[2].interleave->currentText(), "2");
 }
 
+// The relabelling after a Get keeps a code the list lacks unknown: Set sends
+// it back as the unit gave it, never the first item's code.
+TEST_F(D89FrameTest, AnInterleaveCodeTheListLacksShowsUnknownAndGoesBackAsRead)
+{
+    Bytes block = unit.BlockOf({0x47, 0x89, 0x30, 0x00});
+    ASSERT_EQ(block.size(), 64u);
+    block[14] = 7;  // layer A's interleave length
+    Bytes reply = {0x47, 0x89, 0x30, 0x00};
+    reply.insert(reply.end(), block.begin(), block.end());
+    unit.AnswerAlso({0x47, 0x89, 0x30, 0x00}, reply);
+    frame.btnGetClick();
+    EXPECT_EQ(out1.layers[0].interleave->currentIndex(), -1);
+    EXPECT_EQ(out1.layers[0].interleave->count(), 4);
+
+    frame.btnSetClick();
+    const Bytes sentBlock = sentWith({0x47, 0x89, 0x31, 0x00});
+    ASSERT_EQ(sentBlock.size(), 64u);
+    EXPECT_EQ(sentBlock[14], 7);
+}
+
 TEST_F(D89FrameTest, SetSendsEveryBlockUnderItsOwnHeaderThenReadsThemAgain)
 {
     out2.transportStreamId->setText("0x7fe3");
