@@ -72,6 +72,12 @@ int TfrPidFilter::PackTable(std::span<std::uint8_t> out, int& outLength)
     return static_cast<int>(table_.Count());
 }
 
+void TfrPidFilter::Clear()
+{
+    table_.Clear();
+    cklbPidFilter->clear();
+}
+
 void TfrPidFilter::btnUnselectallClick()
 {
     for (int i = 0; i < cklbPidFilter->count(); ++i)

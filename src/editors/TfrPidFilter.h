@@ -30,6 +30,8 @@ public:
     // bytes to out and their length (2 + 3n) to outLength. Returns n, or -1
     // (nothing written) when out is too small.
     int PackTable(std::span<std::uint8_t> out, int& outLength);
+    // No table and no line: what the frame shows before any unit is read.
+    void Clear();
     void btnUnselectallClick();
 
     const CPidFilterTable& Table() const { return table_; }

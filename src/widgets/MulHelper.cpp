@@ -52,6 +52,9 @@ QTreeWidgetItem* PreviousSibling(QTreeWidgetItem* node)
 
 void ClearTable(ProgramTable& table) { table = ProgramTable{}; }
 
+// A channel node's text before a list first counted its programs there.
+constexpr int kBuiltTextRole = Qt::UserRole + 3;
+
 }  // namespace
 
 MulHelper::MulHelper(MulInterface& frame) : frame_(frame) {}
@@ -101,6 +104,8 @@ void MulHelper::ForgetPrograms()
                 qDeleteAll(channelNode->takeChildren());
                 if (ProgramTable* table = TableOf(channelNode))
                     *table = ProgramTable{};
+                if (const QVariant built = channelNode->data(0, kBuiltTextRole); built.isValid())
+                    channelNode->setText(0, built.toString());
             }
         }
 }
@@ -266,6 +271,8 @@ int MulHelper::FillChannelTree(const ProgramTable& table, QTreeWidgetItem* chann
                               static_cast<int>(i) + 1);
         ++count;
     }
+    if (!channelNode->data(0, kBuiltTextRole).isValid())
+        channelNode->setData(0, kBuiltTextRole, channelNode->text(0));
     channelNode->setText(0, ChannelCountText(channel, count));
     ShowNodeIcons(channelNode, images_);
     return count;

@@ -94,8 +94,9 @@ public:
     int FillChannelTree(const ProgramTable& table, QTreeWidgetItem* channelNode, int channel, int filter);
     bool EditProgram(ProgramRecord& record);
     // Drops every program node and channel table of both trees, keeping the
-    // channel nodes: after a change of unit nothing read from the last one
-    // can be selected, cancelled or edited for this one.
+    // channel nodes with the texts they had before any count was shown: after
+    // a change of unit nothing read from the last one can be selected,
+    // cancelled or edited for this one, nor is counted as its.
     void ForgetPrograms();
 
     void SetProgramEditor(ProgramEditor editor) { editor_ = std::move(editor); }

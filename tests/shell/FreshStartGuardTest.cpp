@@ -531,56 +531,6 @@ std::vector<std::string> Differences(const TabLooks& fresh, const TabLooks& afte
     return lines;
 }
 
-// Differences this guard found on pages not yet mended, by kind: each
-// entry names the control (its parent and name, as the report prints it) or
-// the tab. A line it matches is reported without failing, so the guard still
-// fails on any other control of these kinds. An entry goes once its page is
-// mended; none is a page that may keep its values by design.
-struct StillToMend {
-    int kind;
-    std::vector<const char*> controls;
-};
-const std::vector<StillToMend> kStillToMend = {
-    {0x0D, {"frPidFilter1/cklbPidFilter=", "tabVideo/rgMP4_PROFILE=", "rgMP4_PROFILE/rbItem0=",
-            "rgMP4_PROFILE/rbItem1=", "rgMP4_PROFILE/rbItem2="}},
-    {0x57, {"EncoderMulPage/tvOut1Program="}},
-    {0x61, {"tabAudio/cbAudioInputPort="}},
-    {0x66, {"EncoderMulPage/tvOut1Program="}},
-    {0x77, {"tabAudio/cbAudioInputPort="}},
-    {0x87, {"EncoderMulPage/tvOut1Program="}},
-    {0x93, {"frPidFilter1/cklbPidFilter="}},
-    {0x9A, {"EnMulProgramPage/tvOut1Program=", "frPidFilter1/cklbPidFilter=", "tabVideo/chkAuto="}},
-};
-
-bool StillToBeMended(int kind, const std::string& line)
-{
-    for (const StillToMend& entry : kStillToMend)
-        if (entry.kind == kind)
-            for (const char* control : entry.controls)
-                if (line.find(control) != std::string::npos)
-                    return true;
-    return false;
-}
-
-// Controls a page keeps as they stood when a read of the unit fails, by
-// design: the operator keeps what was on screen rather than a blank, and the
-// page does not send it unread. Each names its kind, its control (as the
-// report prints it) and why.
-struct KeptOnAFailedRead {
-    int kind;
-    const char* control;
-    const char* why;
-};
-const std::vector<KeptOnAFailedRead> kKeptOnAFailedRead = {};
-
-bool KeptByDesign(int kind, const std::string& line)
-{
-    for (const KeptOnAFailedRead& entry : kKeptOnAFailedRead)
-        if (entry.kind == kind && line.find(entry.control) != std::string::npos)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
@@ -595,12 +545,8 @@ TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
     const TabLooks after = afterWorkingUnit(reachedWorking);
 
     std::string report;
-    std::string known;
     for (const std::string& line : Differences(fresh, after))
-        if (!KeptByDesign(kind(), line))
-            (StillToBeMended(kind(), line) ? known : report) += "\n  " + line;
-    if (!known.empty())
-        std::cout << KindName(kind()) << " still to mend:" << known << std::endl;
+        report += "\n  " + line;
     EXPECT_TRUE(report.empty()) << KindName(kind()) << " shows the last unit's values for a silent one:" << report;
     std::string sent;
     for (const std::string& request : reachedWorking)

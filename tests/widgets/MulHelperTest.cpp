@@ -229,6 +229,30 @@ TEST_F(MulHelperTest, OutputRefreshWithoutReplyKeepsThePreviousPrograms)
     EXPECT_EQ(ch->childCount(), 3);
 }
 
+// A frame may name its channel nodes itself; forgetting a unit gives each
+// node the name it had before a list counted programs there.
+TEST_F(MulHelperTest, ForgettingTheUnitShowsEachChannelNodeAsBuilt)
+{
+    GetChannelNode(&frame.output, 3)->setText(0, "Encoder 3");
+    dev.replyTo({0x47, kType, 0x58, 0x03, 0x00}, ListReply(0x58, 3, {1}));
+    frame.helper.RefreshInputChannel(InputChannel(2));
+    for (int ch : {2, 3})
+        frame.helper.RefreshOutputChannel(GetChannelNode(&frame.output, ch), 1);
+    ASSERT_EQ(InputChannel(2)->text(0), "CH2 Program Count5");
+    ASSERT_EQ(GetChannelNode(&frame.output, 2)->text(0), "CH2 Program Count2");
+    ASSERT_EQ(GetChannelNode(&frame.output, 3)->text(0), "CH3 Program Count1");
+
+    frame.helper.ForgetPrograms();
+    EXPECT_EQ(InputChannel(2)->text(0), "CH2");
+    EXPECT_EQ(InputChannel(2)->childCount(), 0);
+    EXPECT_EQ(GetChannelNode(&frame.output, 2)->text(0), "CH2");
+    EXPECT_EQ(GetChannelNode(&frame.output, 3)->text(0), "Encoder 3");
+    EXPECT_EQ(GetChannelNode(&frame.output, 1)->text(0), "CH1") << "never counted";
+
+    frame.helper.RefreshOutputChannel(GetChannelNode(&frame.output, 2), 1);
+    EXPECT_EQ(GetChannelNode(&frame.output, 2)->text(0), "CH2 Program Count2") << "counted again for the next unit";
+}
+
 TEST_F(MulHelperTest, SelectChangesOneSwitchByteAndMovesToTheNextProgram)
 {
     frame.helper.RefreshInputChannel(InputChannel(2));

@@ -7,6 +7,7 @@
 #include "devices/mux/EnMulCommands.h"
 #include "devices/mux/EnMulMultiplexPart.h"
 #include "devices/mux/EnMulProgramPage.h"
+#include "frames/BuiltLooks.h"
 #include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
@@ -53,6 +54,11 @@ TfmD99::TfmD99(QWidget* owner) : TfmBlockFrame(owner, kType, kType, D99BlockExch
     BuildContent([this] {
         BuildControls();
         Block().SetFields(BlockFields());
+        // The Auto flags are shown only from a reply of this unit.
+        std::vector<QAbstractButton*> autoBoxes;
+        for (TD99Params* page : pages_)
+            autoBoxes.push_back(page->chkAuto);
+        autoLooks_ = ShowAsBuiltForAnotherUnit(Views(), {.checks = autoBoxes});
     });
 }
 

@@ -84,6 +84,7 @@ private:
     std::vector<BoundField> BlockFields() const;
 
     std::array<TD99Params*, kChannels> pages_{};
+    UnitView autoLooks_;  // the Auto boxes as built
 };
 
 TfmDev* CreateD99Frame(QWidget* owner);

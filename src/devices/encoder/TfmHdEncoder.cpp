@@ -450,6 +450,9 @@ void TfmHdEncoder::ShowNoInputMode()
                   pnlVideoContrast, pnlVideoSaturation, pnlVideoHue, rgResolution, rgVideoFieldMode},
                  true);
     SetFieldModeTexts(CatalogText(MsgId::VideoFieldMode), "PAL", "NTSC");
+    // Every port again, as before a mode chose its own; none of them is this unit's yet.
+    FillStrings(cbAudioInputPort, kHdAllPorts);
+    ShowValue(cbAudioInputPort, std::nullopt);
     HdSetEnabled({lblAudioSamplingFreq, cbAudioSamplingFreq, lblAudioLayer, cbAudioLayer, lblAudioBitRate,
                   cbAudioBitRate, lblAudioInputPort, cbAudioInputPort, lblAudioESMode, cbAudioESMode, scbAudio_gain,
                   lblAudio_gain, pnlAudio_gain},

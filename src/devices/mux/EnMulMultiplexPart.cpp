@@ -141,6 +141,7 @@ void EnMulMultiplexPart::ForgetUnit()
 {
     mux->Helper().ForgetPrograms();
     pidPassView_->Clear();
+    frPidFilter1->Clear();
     pidFilterReadAt_.reset();
 }
 

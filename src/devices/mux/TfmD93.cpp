@@ -282,6 +282,8 @@ void TfmD93::BuildPidPages()
                    &TfmD93::btnWritePidFilterTableClick);
     connect(TabSet2, &QTabBar::currentChanged, this, Guarded([this](int) { btnGetPidFilterTableClick(); }));
     pidFilterRead_.SetButton(frPidFilter1->btnWritePidFilterTable);
+    // The last unit's PIDs are none of this one's.
+    pidFilterView_ = Views().Add([this] { frPidFilter1->Clear(); });
 }
 
 void TfmD93::BindBlocks()

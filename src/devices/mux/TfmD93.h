@@ -162,6 +162,7 @@ private:
     int pidFilterWaitMs_ = 1000;
     int nitWaitMs_ = 500;
     UnitView builtLooks_;  // the lock lamps as built for another unit
+    UnitView pidFilterView_;
 };
 
 TfmDev* CreateD93Frame(QWidget* owner);

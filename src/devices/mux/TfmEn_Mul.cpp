@@ -9,6 +9,7 @@
 #include "devices/mux/EnMulMultiplexPart.h"
 #include "devices/mux/EnMulProgramPage.h"
 #include "devices/mux/TfmEnParams.h"
+#include "frames/BuiltLooks.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -173,6 +174,11 @@ void TfmEn_Mul::LoadCaptions()
     btnSet->setText(CatalogText(MsgId::Confirm));
 
     multiplex->LoadCaptions();
+    // The profile choices wait for a unit whose firmware knows MPEG-4.
+    std::vector<QWidget*> profiles;
+    for (TfmEnParams* page : pages_)
+        profiles.push_back(page->rgMP4_PROFILE);
+    profileLooks_ = ShowAsBuiltForAnotherUnit(Views(), {.layout = profiles});
 }
 
 void TfmEn_Mul::SetActive(bool active) { TfmDev::SetActive(active); }
@@ -180,8 +186,11 @@ void TfmEn_Mul::SetActive(bool active) { TfmDev::SetActive(active); }
 void TfmEn_Mul::OnAddressChanged(bool changed)
 {
     TfmBlockFrame::OnAddressChanged(changed);
-    if (changed)
-        multiplex->ForgetUnit();
+    if (!changed)
+        return;
+    multiplex->ForgetUnit();
+    // The next unit's version enables its choices again, whatever the last one's was.
+    versions_.Forget();
 }
 
 // --- monitor notices -------------------------------------------------------------------------

@@ -134,6 +134,7 @@ private:
     bool online_ = false;
     std::optional<std::pair<std::string, int>> autoReadAt_;       // the unit the Auto boxes show
     UnitView autoView_;
+    UnitView profileLooks_;  // the MPEG-4 profile groups as built
 };
 
 }  // namespace vek

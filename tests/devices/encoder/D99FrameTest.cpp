@@ -4,6 +4,7 @@
 #include "devices/mux/EnMulCommands.h"
 #include "devices/mux/EnMulMultiplexPart.h"
 #include "devices/mux/EnMulProgramPage.h"
+#include "editors/TfrPidFilter.h"
 #include "frames/TDevMange.h"
 #include "platform/Colors.h"
 #include "support/SelectionDouble.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
@@ -134,6 +136,25 @@ TEST_F(D99Test, AutoFlagsCheckOnlyForOneAndAMissingReplyKeepsThem)
     frame.btnGetClick();
     EXPECT_TRUE(frame.ChannelPage(0)->chkAuto->isChecked()) << "kept";
     EXPECT_TRUE(writesOf(0x14).empty()) << "the flags are never written";
+}
+
+TEST_F(D99Test, AnotherUnitShowsNoAutoFlagPidFilterOrProgramCountOfTheLastOne)
+{
+    state->autoFlags = {1, 1, 1, 1};
+    frame.btnGetClick();
+    frame.multiplex->frPidFilter1btnGetPidFilterTableClick();
+    EnMulProgramPage* mux = frame.multiplex->mux;
+    mux->btnRefreshOut->click();
+    ASSERT_TRUE(frame.ChannelPage(0)->chkAuto->isChecked());
+    ASSERT_GT(frame.multiplex->frPidFilter1->cklbPidFilter->count(), 0);
+    ASSERT_NE(GetChannelNode(mux->tvOut1Program, 1)->text(0), "CH1");
+
+    frame.SetAddress("127.0.0.9", unit.port());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(frame.ChannelPage(i)->chkAuto->isChecked()) << i;
+    EXPECT_EQ(frame.multiplex->frPidFilter1->cklbPidFilter->count(), 0);
+    for (int ch = 1; ch <= 5; ++ch)
+        EXPECT_EQ(GetChannelNode(mux->tvOut1Program, ch)->text(0), QString("CH%1").arg(ch));
 }
 
 TEST_F(D99Test, SelectingIndexFiveOfChannelTwoWritesEntry133)

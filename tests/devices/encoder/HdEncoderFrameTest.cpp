@@ -343,3 +343,32 @@ TEST_F(D77PageTest, ChoosingAModeKeepsThePortAndTheEsModeStaysDisabled)
     EXPECT_FALSE(frame.cbAudioESMode->isEnabled());
     EXPECT_TRUE(frame.cbAudioBitRate->isEnabled());
 }
+
+// A mode's port list is the unit's: the next unit's page lists every port,
+// none of them chosen, as a page no unit filled.
+template <class Frame>
+void ExpectAnotherUnitListsEveryPort(UnitProfile profile)
+{
+    HdEncoderFixture<Frame> fresh(profile);
+    const QStringList everyPort = HdItemsOf(fresh.frame.cbAudioInputPort);
+    HdEncoderFixture<Frame> f(profile);
+    f.frame.btnGet->click();
+    HdChooseRadio(f.frame.rgVideoInputMode, "HDMI");
+    ASSERT_NE(HdItemsOf(f.frame.cbAudioInputPort), everyPort);
+
+    f.frame.SetAddress("127.0.0.9", f.unit.port());
+    EXPECT_EQ(HdItemsOf(f.frame.cbAudioInputPort), everyPort);
+    EXPECT_EQ(f.frame.cbAudioInputPort->currentIndex(), -1);
+}
+
+TEST(HdEncoderUnitChangeTest, AnotherUnitListsEveryAudioInputPort)
+{
+    {
+        SCOPED_TRACE("0x61");
+        ExpectAnotherUnitListsEveryPort<TfmHigh_definition_encoder>(HdEncoderUnits::D61(1));
+    }
+    {
+        SCOPED_TRACE("0x77");
+        ExpectAnotherUnitListsEveryPort<TfmD77>(HdEncoderUnits::D77());
+    }
+}

@@ -18,6 +18,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/qt/DialogScript.h"
+#include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TfmMonitor1Out.h"
@@ -179,6 +180,35 @@ TEST_F(EnMulFrameTest, AnotherUnitShowsNoAutoFlagOrHueOfTheLastOne)
         EXPECT_FALSE(frame.ChannelPage(i)->chkAuto->isChecked());
         EXPECT_TRUE(frame.ChannelPage(i)->scbVideoHue->IsUnknown());
     }
+}
+
+// What the last unit's reads left — its PID filter, the profile choices its
+// firmware opened, its program counts — is not shown for the next unit.
+TEST_F(EnMulFrameTest, AnotherUnitShowsThePidFilterProfilesAndChannelsAsBuilt)
+{
+    for (int i = 0; i < 4; ++i)
+        ASSERT_FALSE(frame.ChannelPage(i)->rgMP4_PROFILE->isEnabled()) << "as built";
+    frame.ReadAll();
+    frame.multiplex->frPidFilter1btnGetPidFilterTableClick();
+    EnMulProgramPage* mux = frame.multiplex->mux;
+    ASSERT_EQ(frame.multiplex->frPidFilter1->cklbPidFilter->count(), 3);
+    ASSERT_TRUE(frame.ChannelPage(0)->rgMP4_PROFILE->isEnabled());
+    ASSERT_EQ(GetChannelNode(mux->tvOut1Program, 1)->text(0), "CH1 Program Count1");
+
+    frame.SetAddress("127.0.0.9", unit.port());
+    EXPECT_EQ(frame.multiplex->frPidFilter1->cklbPidFilter->count(), 0);
+    EXPECT_EQ(frame.multiplex->frPidFilter1->Table().Count(), 0u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(frame.ChannelPage(i)->rgMP4_PROFILE->isEnabled()) << i;
+    for (int ch = 1; ch <= 5; ++ch) {
+        EXPECT_EQ(GetChannelNode(mux->tvInputProgram, ch)->text(0), QString("CH%1").arg(ch));
+        EXPECT_EQ(GetChannelNode(mux->tvOut1Program, ch)->text(0), QString("CH%1").arg(ch));
+    }
+
+    // The same firmware on the next unit opens the choices again.
+    frame.SetAddress(unit.ip(), unit.port());
+    frame.btnGetClick();
+    EXPECT_TRUE(frame.ChannelPage(0)->rgMP4_PROFILE->isEnabled());
 }
 
 TEST_F(EnMulFrameTest, AnAutoClickBeforeAnyReadOfTheUnitWritesNothing)

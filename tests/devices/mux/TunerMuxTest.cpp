@@ -210,6 +210,21 @@ TEST_F(TunerMuxTest, PidFilterFollowsTheOutputTabAndWritesOnlyWhatItRead)
     EXPECT_EQ(dialogs.messageTexts().back(), "Read the table first: nothing was sent.");
 }
 
+TEST_F(TunerMuxTest, AnotherUnitShowsNoPidOfTheLastOnesFilter)
+{
+    frame.PageControl1->setCurrentWidget(frame.tabPidFilter);
+    frame.frPidFilter1->btnGetPidFilterTable->click();
+    ASSERT_EQ(frame.frPidFilter1->cklbPidFilter->count(), 2);
+    frame.SetAddress(unit.ip(), unit.port());  // the same unit keeps its list
+    EXPECT_EQ(frame.frPidFilter1->cklbPidFilter->count(), 2);
+
+    FakeDevice other("127.0.0.3");
+    selection.selectUnit(0x93, other.ip(), other.port());
+    frame.SetAddress(other.ip(), other.port());
+    EXPECT_EQ(frame.frPidFilter1->cklbPidFilter->count(), 0);
+    EXPECT_EQ(frame.frPidFilter1->Table().Count(), 0u);
+}
+
 TEST_F(TunerMuxTest, NitGoesToEveryCheckedOutput)
 {
     frame.fmNIT1->edtNetworkId->setText("4660");
