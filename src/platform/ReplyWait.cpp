@@ -39,16 +39,19 @@ KeptInput kept;
 BusyControls busy;
 bool handOnDue = false;
 
-// The open modal dialogs, innermost last. Each puts the input state of the
-// code that opened it aside until it closes: input kept for the window below
-// waits for it, and the dialog's own code is no poll.
+// The open modal dialogs, innermost last. A dialog that input handed on
+// opened takes the rest of that input, handed on inside its loop as before;
+// any other puts the input state of the code that opened it aside until it
+// closes: input kept for the window below waits for it. The dialog's own
+// code is no poll either way.
 struct ModalLevel {
     QPointer<const QObject> owner;
     int pollDepth;
+    bool handingOn;
+    bool takesTheRest;
     KeptInput kept;
     BusyControls busy;
     bool handOnDue;
-    bool handingOn;
 };
 std::deque<ModalLevel> modals;
 
@@ -91,23 +94,32 @@ int progressShown = 0;
 std::deque<std::function<void()>> deferred;
 std::deque<std::function<void()>> deferredEffects;
 bool flushPosted = false;
-// True while kept input is being handed on (at this dialog level): input a
-// handler's wait keeps meanwhile goes after the rest of it, never into it.
+// True while an event of the kept input is being handed on (at this dialog
+// level): the rest waits until it returns, and input a handler's wait keeps
+// meanwhile joins the queue behind it.
 bool handingOn = false;
 
 bool NothingDeferred() { return deferred.empty() && deferredEffects.empty() && !handOnDue; }
 
 void PostFlush();
 
-// Hands the kept input on; the buttons whose action waited take none of it,
-// as disabled ones. Buttons of actions it starts are held off anew.
+// Hands on the oldest kept event, one a turn; the buttons whose action
+// waited take none of the input kept meanwhile, as disabled ones. Buttons of
+// actions it starts are held off anew.
 void HandOn()
 {
-    handOnDue = false;
-    const BusyControls held = std::exchange(busy, {});
+    busy = {};
+    // The rest goes on from a later turn: after this event returns, or
+    // inside a dialog it opens.
+    handOnDue = true;
+    PostFlush();
+    QWidget* dialogOnTop = nullptr;
+    if (!modals.empty() && modals.back().takesTheRest && modals.back().owner && modals.back().owner->isWidgetType())
+        dialogOnTop = static_cast<QWidget*>(const_cast<QObject*>(modals.back().owner.data()));
     const bool outer = std::exchange(handingOn, true);
-    kept.Deliver(held.Hits());
+    kept.HandOnNext(dialogOnTop);
     handingOn = outer;
+    handOnDue = !kept.Empty() || !busy.Empty();
     PostFlush();
 }
 
@@ -197,7 +209,7 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
         busy.DisableForWait();
     }
     // A key typed on the button disabled for the wait was aimed at it.
-    InputKeeper keeper(kept, [](const QWidget* window) { return busy.HadFocusIn(window); });
+    InputKeeper keeper(kept, [](const QWidget* window) { return busy.HadFocusIn(window); }, busy.Hits());
     QCoreApplication::instance()->installEventFilter(&keeper);
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
@@ -271,26 +283,77 @@ int WaitForReply(const ReplyWait& wait)
     return result ? result : PollReadable(wait.handle, 0);
 }
 
+// A second request from the UI thread while one waits would run its wait
+// inside the first, or block the window: it is refused, and told.
+void RefuseNested()
+{
+    ++nestedWaits;
+    qCritical("a UI-thread request started while another one waits: refused");
+    Q_ASSERT_X(false, "ReplyWait", "a UI-thread request started while another one waits");
+}
+
+// Nothing goes out from the UI thread while it waits for a reply.
+bool MaySend()
+{
+    if (!waiting || !QCoreApplication::instance() || !OnUiThread())
+        return true;
+    RefuseNested();
+    return false;
+}
+
 int HookedWait(const ReplyWait& wait)
 {
     if (!QCoreApplication::instance() || !OnUiThread())
         return PollReadable(wait.handle, wait.timeoutMs);
     if (waiting) {
-        // A second request from the UI thread while one waits would run its
-        // wait inside the first, or block the window; it gets no reply.
-        ++nestedWaits;
-        Q_ASSERT_X(false, "ReplyWait", "a UI-thread request started while another one waits");
+        RefuseNested();
         return 0;
     }
     return WaitForReply(wait);
 }
+
+// Sees the operator's presses and releases that reach a window directly:
+// a stroke kept earlier is over then. Until kept input is handed on (the
+// release of a press held through a wait), no widget's own timer acts: a
+// held button's repeat would act again before its release.
+class DirectInputWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Timer:
+            if (handOnDue && !handingOn && !waiting && watched->isWidgetType())
+                return true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (event->spontaneous()) {
+                kept.PassedDirectly(*event);
+                for (ModalLevel& level : modals)
+                    level.kept.PassedDirectly(*event);
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
 void InstallReplyWait()
 {
     SetReplyWaitHook(&HookedWait);
+    SetSendGate(&MaySend);
     TrackActingButtons();
+    static QPointer<DirectInputWatch> watch;
+    if (!watch) {
+        watch = new DirectInputWatch;
+        watch->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watch);
+    }
 }
 
 bool ReplyWaitActive() { return waiting; }
@@ -308,8 +371,15 @@ void PauseOnUiThread(int ms)
 
 ModalHoldScope::ModalHoldScope(const QObject* owner)
 {
-    modals.push_back({owner, std::exchange(pollDepth, 0), std::exchange(kept, {}), std::exchange(busy, {}),
-                      std::exchange(handOnDue, false), std::exchange(handingOn, false)});
+    const bool openedByInput = handingOn;
+    ModalLevel level{owner, std::exchange(pollDepth, 0), std::exchange(handingOn, false), openedByInput, {}, {},
+                     false};
+    if (!level.takesTheRest) {
+        level.kept = std::exchange(kept, {});
+        level.busy = std::exchange(busy, {});
+        level.handOnDue = std::exchange(handOnDue, false);
+    }
+    modals.push_back(std::move(level));
 }
 
 ModalHoldScope::~ModalHoldScope()
@@ -317,12 +387,15 @@ ModalHoldScope::~ModalHoldScope()
     ModalLevel level = std::move(modals.back());
     modals.pop_back();
     pollDepth = level.pollDepth;
-    // Anything the dialog's waits kept and did not hand on yet goes first.
-    HandOn();
-    kept = std::move(level.kept);
-    busy = std::move(level.busy);
-    handOnDue = level.handOnDue;
     handingOn = level.handingOn;
+    if (!level.takesTheRest) {
+        // Anything the dialog's waits kept and did not hand on yet is older
+        // than nothing below: it goes first (to a dialog gone, it goes nowhere).
+        level.kept.TakeInFront(std::move(kept));
+        kept = std::move(level.kept);
+        busy = std::move(level.busy);
+        handOnDue = level.handOnDue || !kept.Empty();
+    }
     PostFlush();
 }
 
