@@ -1279,6 +1279,9 @@ TEST_F(ReplyWaitTest, AReleaseKeptAfterADirectPressGoesToThatPress)
     w.Tick();
     ASSERT_EQ(w.picks, 1);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, row);
+    // What the pick showed took the tree's place.
+    w.tree->hide();
+    QApplication::processEvents();
 
     // Set pressed directly; a poll's wait keeps its release.
     const QPoint set = btnSet->mapTo(&w.window, btnSet->rect().center());
