@@ -406,17 +406,25 @@ QWidget* KeptInput::KeyGoesTo(const Event& kept) const
         return modal->focusWidget() ? modal->focusWidget() : modal;
     // Typed into a menu that is gone: for the window once input closed it,
     // for nobody when the program did.
+    QWidget* goesTo = kept.widget;
     if (kept.popup) {
         const bool closedByInput = std::any_of(closedMenus_.begin(), closedMenus_.end(),
                                                [&](const QPointer<QWidget>& menu) { return menu == kept.popup; });
         if (!closedByInput)
             return nullptr;
-        if (window == kept.popup)
-            return nullptr;
+        if (window == kept.popup) {
+            // The menu's own window had the keys: they go to the window the
+            // menu was open over, as they would once it closed.
+            QWidget* over = kept.popup->parentWidget();
+            window = over ? over->window() : QApplication::activeWindow();
+            if (!window || window == kept.popup)
+                return nullptr;
+            goesTo = window->focusWidget() ? window->focusWidget() : window;
+        }
     }
     if (const auto typing = typing_.find(window); typing != typing_.end() && typing->second)
         return typing->second;
-    return kept.widget;
+    return goesTo;
 }
 
 bool KeptInput::SendKey(Event& kept)
@@ -511,6 +519,26 @@ bool KeptInput::Send(Event& kept)
     if (top && top->focusWidget() != focusBefore)
         typing_[top] = top->focusWidget();
     return true;
+}
+
+bool KeptInput::Keeps(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
+    case QEvent::Close:
+        return event.spontaneous();
+    default:
+        return false;
+    }
 }
 
 QWidget* InputKeeper::FocusHeldIn(QObject* watched) const

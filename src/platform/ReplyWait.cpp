@@ -103,21 +103,43 @@ bool NothingDeferred() { return deferred.empty() && deferredEffects.empty() && !
 
 void PostFlush();
 
-// Hands on the oldest kept event, one a turn; the buttons whose action
-// waited take none of the input kept meanwhile, as disabled ones. Buttons of
-// actions it starts are held off anew.
+// The dialog on top when kept input handed on opened it (the rest of that
+// input goes into it), else null; closed is set when such a dialog is gone
+// though its loop has not returned yet.
+QWidget* DialogTakingTheRest(bool* closed)
+{
+    *closed = false;
+    if (modals.empty() || !modals.back().takesTheRest)
+        return nullptr;
+    const QObject* owner = modals.back().owner;
+    QWidget* dialog = owner && owner->isWidgetType() ? static_cast<QWidget*>(const_cast<QObject*>(owner)) : nullptr;
+    if (dialog)
+        *closed = !dialog->isVisible();
+    else
+        *closed = !QApplication::activeModalWidget();
+    return dialog;
+}
+
+// Hands on the kept input oldest first, each event once the one before it
+// returned: what one starts (a wait, whose input joins the queue's tail; a
+// dialog, inside whose loop the rest goes on) is over before the next. The
+// buttons whose action waited take none of the input kept meanwhile, as
+// disabled ones; buttons of actions it starts are held off anew.
 void HandOn()
 {
-    busy = {};
-    // The rest goes on from a later turn: after this event returns, or
-    // inside a dialog it opens.
+    // Whatever is left goes on from a later turn: the rest, once a dialog
+    // an event opened returns.
     handOnDue = true;
     PostFlush();
-    QWidget* dialogOnTop = nullptr;
-    if (!modals.empty() && modals.back().takesTheRest && modals.back().owner && modals.back().owner->isWidgetType())
-        dialogOnTop = static_cast<QWidget*>(const_cast<QObject*>(modals.back().owner.data()));
     const bool outer = std::exchange(handingOn, true);
-    kept.HandOnNext(dialogOnTop);
+    while (!kept.Empty() && !waiting && pollDepth == 0) {
+        bool dialogClosed = false;
+        QWidget* dialogOnTop = DialogTakingTheRest(&dialogClosed);
+        if (dialogClosed)
+            break;
+        busy = {};
+        kept.HandOnNext(dialogOnTop);
+    }
     handingOn = outer;
     handOnDue = !kept.Empty() || !busy.Empty();
     PostFlush();
@@ -312,14 +334,21 @@ int HookedWait(const ReplyWait& wait)
     return WaitForReply(wait);
 }
 
-// Sees the operator's presses and releases that reach a window directly:
-// a stroke kept earlier is over then. Until kept input is handed on (the
-// release of a press held through a wait), no widget's own timer acts: a
-// held button's repeat would act again before its release.
+// Outside the waits: while kept input waits to be handed on, the operator's
+// new input (the window system's own, and the shortcuts its keys trigger)
+// joins the queue behind it, as during a wait; and no widget's own timer
+// acts, as a held button's repeat would act again before the kept release.
+// Sees the presses and releases that reach a window directly: a stroke kept
+// earlier is over then.
 class DirectInputWatch : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // While kept input waits to be handed on, the operator's new input
+        // joins it behind, never ahead of it.
+        if (!waiting && !handingOn && !kept.Empty() &&
+            (event->spontaneous() || event->type() == QEvent::Shortcut) && KeptInput::Keeps(*event))
+            return keeper_.eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::Timer:
             if (handOnDue && !handingOn && !waiting && watched->isWidgetType())
@@ -339,6 +368,9 @@ public:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    InputKeeper keeper_{kept};
 };
 
 }  // namespace
