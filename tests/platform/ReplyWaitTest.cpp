@@ -1220,6 +1220,16 @@ TEST_F(ReplyWaitTest, KeptInputIsHandedOnAsTheWindowSystemWouldDeliverItThen)
              EXPECT_EQ(w.marks, 1);
              EXPECT_EQ(w.edit->text(), "5") << "the keys reach the window the menu closed over";
          }},
+        {"keys typed into the open menu after a click on its entry", true,
+         [](MixedWindow& w) {
+             QTest::mouseClick(w.menu.windowHandle(), Qt::LeftButton, {},
+                               w.menu.actionGeometry(w.menu.actions().front()).center());
+             QTest::keyClick(w.menu.windowHandle(), Qt::Key_6);
+         },
+         [](const MixedWindow& w) {
+             EXPECT_EQ(w.marks, 1);
+             EXPECT_EQ(w.edit->text(), "6") << "the keys reach the window the menu was open over";
+         }},
         {"keys after a click that opens a dialog", false,
          [](MixedWindow& w) {
              w.Click(w.btnOpen);

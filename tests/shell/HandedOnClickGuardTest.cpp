@@ -773,6 +773,7 @@ protected:
         click(node);
         if (!ProcessEventsUntil([&] { return page && page->isVisible() && !ReplyWaitActive(); }))
             return "page not shown";
+        ProcessEventsUntil([] { return false; }, 30);  // laid out
         DialogLoopAnswerer dialogs;
         std::string shown;
         {
