@@ -16,7 +16,7 @@
 //   qApp->installEventFilter(&keeper);   // during the wait
 //   ...
 //   qApp->removeEventFilter(&keeper);
-//   while (kept.HandOnNext()) {}         // one a turn, from the event loop
+//   while (kept.HandOnNext()) {}         // from the event loop, each after the last returned
 #include <QAction>
 #include <QEvent>
 #include <QObject>
