@@ -120,11 +120,13 @@ QWidget* DialogTakingTheRest(bool* closed)
     return dialog;
 }
 
-// Hands on the kept input oldest first, each event once the one before it
-// returned: what one starts (a wait, whose input joins the queue's tail; a
-// dialog, inside whose loop the rest goes on) is over before the next. The
-// buttons whose action waited take none of the input kept meanwhile, as
-// disabled ones; buttons of actions it starts are held off anew.
+// Hands on the oldest kept event, as the window system would deliver it in
+// this turn; the next goes on from a later turn, once this one returned, so
+// the work it posted runs first, as it would between two real events. What
+// it starts (a wait, whose input joins the queue's tail; a dialog, inside
+// whose loop the rest goes on) is over before the next. The buttons whose
+// action waited take none of the input kept meanwhile, as disabled ones;
+// buttons of actions it starts are held off anew.
 void HandOn()
 {
     // Whatever is left goes on from a later turn: the rest, once a dialog
@@ -132,13 +134,13 @@ void HandOn()
     handOnDue = true;
     PostFlush();
     const bool outer = std::exchange(handingOn, true);
-    while (!kept.Empty() && !waiting && pollDepth == 0) {
+    if (!kept.Empty() && !waiting && pollDepth == 0) {
         bool dialogClosed = false;
         QWidget* dialogOnTop = DialogTakingTheRest(&dialogClosed);
-        if (dialogClosed)
-            break;
-        busy = {};
-        kept.HandOnNext(dialogOnTop);
+        if (!dialogClosed) {
+            busy = {};
+            kept.HandOnNext(dialogOnTop);
+        }
     }
     handingOn = outer;
     handOnDue = !kept.Empty() || !busy.Empty();
@@ -389,6 +391,8 @@ void InstallReplyWait()
 }
 
 bool ReplyWaitActive() { return waiting; }
+
+bool KeptInputWaits() { return !kept.Empty(); }
 
 void PauseOnUiThread(int ms)
 {

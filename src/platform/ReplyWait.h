@@ -61,6 +61,9 @@ void InstallReplyWait();
 // True while the UI thread waits for a reply.
 bool ReplyWaitActive();
 
+// True while input kept during a wait is still to be handed on.
+bool KeptInputWaits();
+
 // The UI thread's pause of ms milliseconds, through the one wait; elsewhere
 // (or inside a wait) a plain sleep.
 void PauseOnUiThread(int ms);

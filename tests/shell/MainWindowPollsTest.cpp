@@ -131,6 +131,8 @@ TEST_F(MainWindowPolls, AMinuteOfPollsOfASilentUnitLosesNoClickAndNoKey)
         frame->Tick();
         QApplication::processEvents();
     }
+    // The window goes on turning: what is still kept goes on, one event a turn.
+    ASSERT_TRUE(ProcessEventsUntil([] { return !KeptInputWaits(); }));
 
     EXPECT_EQ(frame->polls, 30);
     EXPECT_GE(now, 59000) << "a minute";
