@@ -90,10 +90,13 @@ int CmdGet(const std::string& ip, int port, const u8* req, int len, u8* out, int
 namespace {
 
 std::atomic<ReplyWaitHook> replyWaitHook{nullptr};
+std::atomic<SendGate> sendGate{nullptr};
 
 }  // namespace
 
 void SetReplyWaitHook(ReplyWaitHook hook) { replyWaitHook.store(hook); }
+
+void SetSendGate(SendGate gate) { sendGate.store(gate); }
 
 int PollReadable(int handle, int timeoutMs)
 {
@@ -142,6 +145,8 @@ void CUdpSocket::SetTimeout(int ms)
 int CUdpSocket::Send(const void* data, int len)
 {
     if (fd_ < 0 || len < 0)
+        return -1;
+    if (const SendGate gate = sendGate.load(); gate && !gate())
         return -1;
     const ssize_t n = ::sendto(fd_, data, static_cast<std::size_t>(len), 0,
                                reinterpret_cast<const sockaddr*>(&addr_), sizeof addr_);

@@ -45,6 +45,10 @@ using ReplyWaitHook = int (*)(const ReplyWait& wait);
 
 // nullptr: the plain wait. Install once, before requests start.
 void SetReplyWaitHook(ReplyWaitHook hook);
+// Asked before each datagram goes out; false refuses it (the program's rule
+// for the calling thread forbids a request now). nullptr: every one goes.
+using SendGate = bool (*)();
+void SetSendGate(SendGate gate);
 // The plain wait, for hooks that leave a wait to the calling thread.
 int PollReadable(int handle, int timeoutMs);
 // The one wait for another pollable handle (a serial port): through the hook

@@ -9,7 +9,7 @@
 //   TrackActingButtons();          // once, with the reply wait
 //   busy.TakeActing();             // a wait of the operator's action begins
 //   busy.DisableForWait();  ...  busy.EnableAfterWait();
-//   kept.Deliver(busy.Hits());     // the action is over: input goes on
+//   InputKeeper keeper(kept, {}, busy.Hits());  // input meanwhile passes it by
 #include <QPointer>
 
 #include <functional>

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <utility>
@@ -273,12 +274,12 @@ bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEven
 
 }  // namespace
 
-void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus)
+void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldOff heldOff)
 {
     const QEvent::Type type = event.type();
     const bool move = type == QEvent::MouseMove;
     const Qt::MouseButtons buttons = move ? static_cast<const QMouseEvent&>(event).buttons() : Qt::NoButton;
-    Event kept{target, type, buttons, Remake(event), false, {}, {}, {}, {}, {}};
+    Event kept{target, type, buttons, Remake(event), false, {}, {}, {}, {}, {}, std::move(heldOff), {}, {}, {}};
     QWidget* top = WindowOf(target);
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -323,17 +324,20 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus)
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        // An open menu or list takes the keys, whichever window has them;
+        // once input closed it, they go to the window they were typed in.
+        kept.popup = QApplication::activePopupWidget();
+        kept.modal = QApplication::activeModalWidget();
         if (target->isWidgetType()) {
             focus = static_cast<QWidget*>(target);
-        } else if (QWidget* popup = QApplication::activePopupWidget()) {
-            // An open menu or list takes the keys, whichever window has them.
-            focus = popup->focusWidget() ? popup->focusWidget() : popup;
+            top = focus->window();
         } else if (!focus && top) {
-            focus = top->focusWidget();
+            focus = top->focusWidget() ? top->focusWidget() : top;
         }
         if (focus) {
             kept.aimed = true;
             kept.widget = focus;
+            kept.window = top ? top : focus->window();
         }
         break;
     default:
@@ -352,97 +356,188 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus)
     events_.push_back(std::move(kept));
 }
 
-void KeptInput::Deliver(const std::function<bool(const QWidget*)>& busy)
+bool KeptInput::HandOnNext(QWidget* dialogOnTop)
 {
-    std::deque<Event> due = std::exchange(events_, {});
-    // Per window, where the operator's typing goes once the input handed on
-    // before it moved the focus.
-    std::map<const QWidget*, QPointer<QWidget>> typingGoesTo;
-    for (Event& kept : due) {
-        if (kept.stroke && kept.stroke->dropped)
-            continue;
-        if (!kept.target || (kept.aimed && !Takes(kept.widget))) {
-            if (kept.stroke)
-                kept.stroke->dropped = true;
-            continue;
+    dialogOnTop_ = dialogOnTop;
+    bool sent = false;
+    while (!sent && !events_.empty()) {
+        Event kept = std::move(events_.front());
+        events_.pop_front();
+        const QPointer<QWidget> menuBefore = QApplication::activePopupWidget();
+        sent = Send(kept);
+        if (menuBefore && !menuBefore->isVisible())
+            closedMenus_.emplace_back(menuBefore);
+    }
+    if (events_.empty()) {
+        typing_.clear();
+        closedMenus_.clear();
+    }
+    return sent;
+}
+
+void KeptInput::TakeInFront(KeptInput&& other)
+{
+    for (auto it = other.events_.rbegin(); it != other.events_.rend(); ++it)
+        events_.push_front(std::move(*it));
+    other.events_.clear();
+}
+
+void KeptInput::PassedDirectly(const QEvent& event)
+{
+    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonRelease ||
+        event.type() == QEvent::MouseButtonDblClick)
+        open_.reset();
+}
+
+QWidget* KeptInput::KeyGoesTo(const Event& kept) const
+{
+    // An open menu or list takes every key.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    QWidget* window = kept.window;
+    if (!window)
+        return nullptr;
+    // A modal dialog that input handed on before opened: the key goes into
+    // it, as it would have had the operator waited for the dialog.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal && dialogOnTop_ && dialogOnTop_->isVisible())
+        modal = dialogOnTop_;
+    if (modal && modal != kept.modal && window != modal && !modal->isAncestorOf(window))
+        return modal->focusWidget() ? modal->focusWidget() : modal;
+    // Typed into a menu that is gone: for the window once input closed it,
+    // for nobody when the program did.
+    QWidget* goesTo = kept.widget;
+    if (kept.popup) {
+        const bool closedByInput = std::any_of(closedMenus_.begin(), closedMenus_.end(),
+                                               [&](const QPointer<QWidget>& menu) { return menu == kept.popup; });
+        if (!closedByInput)
+            return nullptr;
+        if (window == kept.popup) {
+            // The menu's own window had the keys: they go to the window the
+            // menu was open over, as they would once it closed.
+            QWidget* over = kept.popup->parentWidget();
+            window = over ? over->window() : QApplication::activeWindow();
+            if (!window || window == kept.popup)
+                return nullptr;
+            goesTo = window->focusWidget() ? window->focusWidget() : window;
         }
-        if (!kept.aimed) {
-            if (Unreachable(kept.target))
-                continue;
-            std::unique_ptr<QEvent> event = kept.make();
-            if (busy && busy(AimedWidget(kept.target, *event)))
-                event = AsBusyTakesIt(kept.target, std::move(event));
-            if (event)
-                RunGuarded([&] { QCoreApplication::sendEvent(kept.target, event.get()); });
-            continue;
-        }
-        if (IsKey(kept.type)) {
-            const QPointer<QWidget> top = kept.widget->window();
-            const auto typing = typingGoesTo.find(top);
-            QPointer<QWidget> aimed = typing != typingGoesTo.end() ? typing->second : kept.widget;
-            if (!Takes(aimed))
-                continue;
-            std::unique_ptr<QEvent> event = kept.make();
-            if (busy && busy(aimed))
-                event = AsBusyTakesIt(aimed, std::move(event));
-            if (!event)
-                continue;
-            const QPointer<QWidget> before = top->focusWidget();
-            QObject* to = aimed == before && kept.target->isWindowType() ? kept.target.data() : aimed.data();
-            RunGuarded([&] { QCoreApplication::sendEvent(to, event.get()); });
-            if (top)
-                typingGoesTo[top] = top->focusWidget() != before ? top->focusWidget() : aimed.data();
-            continue;
-        }
-        const QPointer<QWidget> on = kept.widget;
-        QPointF at = kept.at;
-        if (!kept.entryWas.isNull()) {
-            const std::optional<QRect> now = OfferedAt(on, kept.entry);
-            if (!now) {
-                if (kept.stroke)
-                    kept.stroke->dropped = true;
-                continue;
-            }
-            at = QPointF(now->topLeft()) + (at - QPointF(kept.entryWas.topLeft()));
-            if (!now->contains(at.toPoint()))
-                at = now->center();
-        }
-        const bool starts = kept.type == QEvent::MouseButtonPress || kept.type == QEvent::Wheel;
-        if (busy && busy(on) && kept.type != QEvent::Wheel) {
-            if (kept.stroke)
-                kept.stroke->dropped = true;
-            continue;
-        }
-        if (starts) {
-            ClosePopupsAbove(on);
-            if (!Takes(on)) {
-                if (kept.stroke)
-                    kept.stroke->dropped = true;
-                continue;
-            }
-        }
-        const QPointer<QWidget> top = on->window();
-        const QPoint inTop = on->mapTo(top, at.toPoint());
-        bool direct = !top->windowHandle() || PickedAt(top, inTop) != on;
-        if (kept.stroke) {
-            if (starts)
-                kept.stroke->direct = direct;
-            direct = kept.stroke->direct;
-        }
-        const std::unique_ptr<QEvent> original = kept.make();
-        const QPointF global = on->mapToGlobal(at);
-        const QPointer<QWidget> focusBefore = top->focusWidget();
-        if (direct) {
-            if (kept.type == QEvent::MouseButtonPress)
-                GiveClickFocus(on);
-            const std::unique_ptr<QEvent> event = MovedTo(*original, at, on->mapTo(top, at), global);
-            RunGuarded([&] { QCoreApplication::sendEvent(on, event.get()); });
-        } else {
-            const std::unique_ptr<QEvent> event = MovedTo(*original, inTop, inTop, global);
-            RunGuarded([&] { QCoreApplication::sendEvent(top->windowHandle(), event.get()); });
-        }
-        if (top && top->focusWidget() != focusBefore)
-            typingGoesTo[top] = top->focusWidget();
+    }
+    if (const auto typing = typing_.find(window); typing != typing_.end() && typing->second)
+        return typing->second;
+    return goesTo;
+}
+
+bool KeptInput::SendKey(Event& kept)
+{
+    const QPointer<QWidget> aimed = KeyGoesTo(kept);
+    if (!Takes(aimed))
+        return false;
+    std::unique_ptr<QEvent> event = kept.make();
+    if (kept.heldOff && kept.heldOff(aimed))
+        event = AsBusyTakesIt(aimed, std::move(event));
+    if (!event)
+        return false;
+    const QPointer<QWidget> top = aimed->window();
+    const QPointer<QWidget> before = top->focusWidget();
+    // Through the window it was typed in when it goes where that window
+    // sends it: its shortcuts then work as for a key typed now.
+    QObject* to = aimed == before && kept.target && kept.target->isWindowType() && WindowOf(kept.target) == top
+                      ? kept.target.data()
+                      : aimed.data();
+    RunGuarded([&] { QCoreApplication::sendEvent(to, event.get()); });
+    if (top && aimed)
+        typing_[top] = top->focusWidget() != before ? top->focusWidget() : aimed.data();
+    return true;
+}
+
+bool KeptInput::Send(Event& kept)
+{
+    if (kept.stroke && kept.stroke->dropped)
+        return false;
+    const auto drop = [&] {
+        if (kept.stroke)
+            kept.stroke->dropped = true;
+        return false;
+    };
+    if (!kept.target)
+        return drop();
+    if (IsKey(kept.type) && kept.aimed)
+        return SendKey(kept);
+    if (kept.aimed && !Takes(kept.widget))
+        return drop();
+    if (!kept.aimed) {
+        if (Unreachable(kept.target))
+            return false;
+        std::unique_ptr<QEvent> event = kept.make();
+        if (kept.heldOff && kept.heldOff(AimedWidget(kept.target, *event)))
+            event = AsBusyTakesIt(kept.target, std::move(event));
+        if (!event)
+            return false;
+        RunGuarded([&] { QCoreApplication::sendEvent(kept.target, event.get()); });
+        return true;
+    }
+    const QPointer<QWidget> on = kept.widget;
+    QPointF at = kept.at;
+    if (!kept.entryWas.isNull()) {
+        const std::optional<QRect> now = OfferedAt(on, kept.entry);
+        if (!now)
+            return drop();
+        at = QPointF(now->topLeft()) + (at - QPointF(kept.entryWas.topLeft()));
+        if (!now->contains(at.toPoint()))
+            at = now->center();
+    }
+    const bool starts = kept.type == QEvent::MouseButtonPress || kept.type == QEvent::Wheel;
+    if (kept.heldOff && kept.heldOff(on) && kept.type != QEvent::Wheel)
+        return drop();
+    if (starts) {
+        ClosePopupsAbove(on);
+        const bool underDialog = dialogOnTop_ && dialogOnTop_->isVisible() && on->window() != dialogOnTop_ &&
+                                 !dialogOnTop_->isAncestorOf(on->window());
+        if (!Takes(on) || underDialog)
+            return drop();
+    }
+    const QPointer<QWidget> top = on->window();
+    const QPoint inTop = on->mapTo(top, at.toPoint());
+    bool direct = !top->windowHandle() || PickedAt(top, inTop) != on;
+    if (kept.stroke) {
+        if (starts)
+            kept.stroke->direct = direct;
+        direct = kept.stroke->direct;
+    }
+    const std::unique_ptr<QEvent> original = kept.make();
+    const QPointF global = on->mapToGlobal(at);
+    const QPointer<QWidget> focusBefore = top->focusWidget();
+    if (direct) {
+        if (kept.type == QEvent::MouseButtonPress)
+            GiveClickFocus(on);
+        const std::unique_ptr<QEvent> event = MovedTo(*original, at, on->mapTo(top, at), global);
+        RunGuarded([&] { QCoreApplication::sendEvent(on, event.get()); });
+    } else {
+        const std::unique_ptr<QEvent> event = MovedTo(*original, inTop, inTop, global);
+        RunGuarded([&] { QCoreApplication::sendEvent(top->windowHandle(), event.get()); });
+    }
+    if (top && top->focusWidget() != focusBefore)
+        typing_[top] = top->focusWidget();
+    return true;
+}
+
+bool KeptInput::Keeps(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
+    case QEvent::Close:
+        return event.spontaneous();
+    default:
+        return false;
     }
 }
 
@@ -462,18 +557,23 @@ bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Shortcut:
-        kept_.Keep(watched, *event, FocusHeldIn(watched));
+        kept_.Keep(watched, *event, FocusHeldIn(watched), heldOff_);
         return true;
     case QEvent::MouseMove:
         // A drag's moves belong to it; hovering means nothing later.
         if (static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
-            kept_.Keep(watched, *event);
+            kept_.Keep(watched, *event, nullptr, heldOff_);
         return true;
     case QEvent::Close:
         if (!event->spontaneous())
             return QObject::eventFilter(watched, event);
-        kept_.Keep(watched, *event);
+        kept_.Keep(watched, *event, nullptr, heldOff_);
         return true;
+    case QEvent::Timer:
+        // A widget's own timer acts for a press held or a key kept down (a
+        // scroll bar's or spin box's repeat): its action would start inside
+        // the wait. It comes again once the wait is over.
+        return watched->isWidgetType();
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:

@@ -1,20 +1,22 @@
 #pragma once
 // The operator's clicks and keys that arrive while the UI thread waits for a
-// unit. They are kept, not dropped, and handed on in their order once the
-// wait's action is over, to the widget they were made on: a click to the
-// widget under the pointer when it was made, at that point of it (a menu's
-// click to the entry it hit, wherever the entry is now), a drag's moves and
-// release to the widget of its press, a key to the widget that had the focus
-// when it was typed (or that the operator's input handed on before it moved
-// the focus to). One whose widget is gone, hidden, disabled or under a modal
-// dialog opened since is dropped: a click on nothing is no lost input.
+// unit. They are kept, not dropped, in one queue, and handed on one at a
+// time, oldest first, each as the window system would deliver it at that
+// moment: a click to the widget under the pointer when it was made, at that
+// point of it (a menu's click to the entry it hit, wherever the entry is
+// now), a drag's moves and release to the widget of its press, a key to the
+// widget that has the focus when it is handed on, where the input handed on
+// before it left the focus (into a dialog a click opened, the edit a click
+// focused; not into a menu a click closed). A click whose widget is gone,
+// hidden, disabled or under a modal dialog opened since is dropped with its
+// moves and release: a click on nothing is no lost input.
 //
 //   KeptInput kept;
 //   InputKeeper keeper(kept);
 //   qApp->installEventFilter(&keeper);   // during the wait
 //   ...
 //   qApp->removeEventFilter(&keeper);
-//   kept.Deliver();                      // after the poll or the action
+//   while (kept.HandOnNext()) {}         // from the event loop, each after the last returned
 #include <QAction>
 #include <QEvent>
 #include <QObject>
@@ -25,7 +27,9 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -39,18 +43,39 @@ public:
     // slider or scroll bar grabbed.
     static constexpr std::size_t kMaxKept = 1024;
 
+    // Whether a widget is held off (a button whose own action waits): it
+    // takes no click and no activating key of the input kept meanwhile.
+    using HeldOff = std::function<bool(const QWidget*)>;
+
     // focus: the widget that had the focus in target's window when the wait
     // began, where the wait moved it (a button disabled for the wait).
-    void Keep(QObject* target, const QEvent& event, QWidget* focus = nullptr);
-    // Sends every kept event to its target, oldest first, as the window system
-    // would have. An event whose target is gone, hidden or under a modal
-    // dialog opened since is dropped. A widget that busy() names takes no
-    // click and no activating key, as a disabled one; a release aimed at it
-    // lands outside it, so a press it holds ends without a click. Input kept
-    // while this runs (a handler that waits) waits for the next call.
-    void Deliver(const std::function<bool(const QWidget*)>& busy = {});
+    // heldOff: the buttons held off while this event was made.
+    void Keep(QObject* target, const QEvent& event, QWidget* focus = nullptr, HeldOff heldOff = {});
+    // Sends the oldest kept event that still has a widget to go to, as the
+    // window system would now, and returns whether one was sent. A held-off
+    // widget takes no click and no activating key, as a disabled one; a
+    // release aimed at it lands outside it, so a press it holds ends without
+    // a click. Input kept while it runs (a handler that waits) joins the
+    // queue behind the rest.
+    // dialogOnTop: a dialog that input handed on opened, when the window
+    // system does not know it as modal.
+    bool HandOnNext(QWidget* dialogOnTop = nullptr);
+    // Hands on everything, in turn.
+    void Deliver()
+    {
+        while (HandOnNext()) {
+        }
+    }
+    // A press or release that reached its window directly: a stroke kept
+    // earlier is over, and a release kept from now on belongs to that press.
+    void PassedDirectly(const QEvent& event);
+    // Whether a wait keeps the event (a click, key, wheel turn, drag move,
+    // shortcut or close request), rather than passing or dropping it.
+    static bool Keeps(const QEvent& event);
     bool Empty() const { return events_.empty(); }
     std::size_t Size() const { return events_.size(); }
+    // Puts other's events in front of this queue's (older input first).
+    void TakeInFront(KeptInput&& other);
 
 private:
     // A press with the moves and the release that follow it: they go where
@@ -64,16 +89,27 @@ private:
         QEvent::Type type;
         Qt::MouseButtons buttons;
         std::function<std::unique_ptr<QEvent>()> make;
-        // The widget it was made on; without one (a shortcut, the close
-        // button, a release whose press came before the wait) the target
-        // picks as the window system would.
+        // The widget it was made on (for a key, the focus of the window it
+        // was typed in); without one (a shortcut, the close button, a release
+        // whose press came before the wait) the target picks as the window
+        // system would.
         bool aimed = false;
         QPointer<QWidget> widget;
         QPointF at;  // in widget
         QPointer<QAction> entry;  // the menu entry under the point
         QRect entryWas;
         std::shared_ptr<Stroke> stroke;
+        HeldOff heldOff;
+        // A key: the window it was typed in, the menu open then (which took
+        // it) and the modal dialog on top then.
+        QPointer<QWidget> window;
+        QPointer<QWidget> popup;
+        QPointer<QWidget> modal;
     };
+    bool Send(Event& kept);
+    bool SendKey(Event& kept);
+    QWidget* KeyGoesTo(const Event& kept) const;
+
     // The stroke a press opened, its widget and the entry it hit, until its
     // release is kept.
     std::shared_ptr<Stroke> open_;
@@ -81,17 +117,24 @@ private:
     QPointer<QAction> openEntry_;
     QRect openEntryWas_;
     std::deque<Event> events_;
+    // While input is handed on: per window, where typing goes since the
+    // input handed on moved the focus; the menus that input closed.
+    std::map<const QWidget*, QPointer<QWidget>> typing_;
+    std::vector<QPointer<QWidget>> closedMenus_;
+    QPointer<QWidget> dialogOnTop_;
 };
 
 // The event filter of a wait: keeps clicks, keys, the wheel, a drag's moves,
 // shortcuts and the window's close button in a KeptInput and stops them;
-// drops hovering, touch, tablets and drops.
+// drops hovering, touch, tablets and drops. No widget's own timer (a scroll
+// bar's or spin box's repeat, a press held) acts while it is installed.
 class InputKeeper : public QObject {
 public:
     // heldFocus(window): the widget that had the focus in window before the
-    // wait disabled it, else null.
-    explicit InputKeeper(KeptInput& kept, std::function<QWidget*(const QWidget*)> heldFocus = {})
-        : kept_(kept), heldFocus_(std::move(heldFocus))
+    // wait disabled it, else null. heldOff: the buttons held off meanwhile.
+    explicit InputKeeper(KeptInput& kept, std::function<QWidget*(const QWidget*)> heldFocus = {},
+                         KeptInput::HeldOff heldOff = {})
+        : kept_(kept), heldFocus_(std::move(heldFocus)), heldOff_(std::move(heldOff))
     {
     }
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +144,7 @@ private:
 
     KeptInput& kept_;
     std::function<QWidget*(const QWidget*)> heldFocus_;
+    KeptInput::HeldOff heldOff_;
 };
 
 }  // namespace vek

@@ -39,16 +39,19 @@ KeptInput kept;
 BusyControls busy;
 bool handOnDue = false;
 
-// The open modal dialogs, innermost last. Each puts the input state of the
-// code that opened it aside until it closes: input kept for the window below
-// waits for it, and the dialog's own code is no poll.
+// The open modal dialogs, innermost last. A dialog that input handed on
+// opened takes the rest of that input, handed on inside its loop as before;
+// any other puts the input state of the code that opened it aside until it
+// closes: input kept for the window below waits for it. The dialog's own
+// code is no poll either way.
 struct ModalLevel {
     QPointer<const QObject> owner;
     int pollDepth;
+    bool handingOn;
+    bool takesTheRest;
     KeptInput kept;
     BusyControls busy;
     bool handOnDue;
-    bool handingOn;
 };
 std::deque<ModalLevel> modals;
 
@@ -91,23 +94,56 @@ int progressShown = 0;
 std::deque<std::function<void()>> deferred;
 std::deque<std::function<void()>> deferredEffects;
 bool flushPosted = false;
-// True while kept input is being handed on (at this dialog level): input a
-// handler's wait keeps meanwhile goes after the rest of it, never into it.
+// True while an event of the kept input is being handed on (at this dialog
+// level): the rest waits until it returns, and input a handler's wait keeps
+// meanwhile joins the queue behind it.
 bool handingOn = false;
 
 bool NothingDeferred() { return deferred.empty() && deferredEffects.empty() && !handOnDue; }
 
 void PostFlush();
 
-// Hands the kept input on; the buttons whose action waited take none of it,
-// as disabled ones. Buttons of actions it starts are held off anew.
+// The dialog on top when kept input handed on opened it (the rest of that
+// input goes into it), else null; closed is set when such a dialog is gone
+// though its loop has not returned yet.
+QWidget* DialogTakingTheRest(bool* closed)
+{
+    *closed = false;
+    if (modals.empty() || !modals.back().takesTheRest)
+        return nullptr;
+    const QObject* owner = modals.back().owner;
+    QWidget* dialog = owner && owner->isWidgetType() ? static_cast<QWidget*>(const_cast<QObject*>(owner)) : nullptr;
+    if (dialog)
+        *closed = !dialog->isVisible();
+    else
+        *closed = !QApplication::activeModalWidget();
+    return dialog;
+}
+
+// Hands on the oldest kept event, as the window system would deliver it in
+// this turn; the next goes on from a later turn, once this one returned, so
+// the work it posted runs first, as it would between two real events. What
+// it starts (a wait, whose input joins the queue's tail; a dialog, inside
+// whose loop the rest goes on) is over before the next. The buttons whose
+// action waited take none of the input kept meanwhile, as disabled ones;
+// buttons of actions it starts are held off anew.
 void HandOn()
 {
-    handOnDue = false;
-    const BusyControls held = std::exchange(busy, {});
+    // Whatever is left goes on from a later turn: the rest, once a dialog
+    // an event opened returns.
+    handOnDue = true;
+    PostFlush();
     const bool outer = std::exchange(handingOn, true);
-    kept.Deliver(held.Hits());
+    if (!kept.Empty() && !waiting && pollDepth == 0) {
+        bool dialogClosed = false;
+        QWidget* dialogOnTop = DialogTakingTheRest(&dialogClosed);
+        if (!dialogClosed) {
+            busy = {};
+            kept.HandOnNext(dialogOnTop);
+        }
+    }
     handingOn = outer;
+    handOnDue = !kept.Empty() || !busy.Empty();
     PostFlush();
 }
 
@@ -197,7 +233,7 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
         busy.DisableForWait();
     }
     // A key typed on the button disabled for the wait was aimed at it.
-    InputKeeper keeper(kept, [](const QWidget* window) { return busy.HadFocusIn(window); });
+    InputKeeper keeper(kept, [](const QWidget* window) { return busy.HadFocusIn(window); }, busy.Hits());
     QCoreApplication::instance()->installEventFilter(&keeper);
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
@@ -271,29 +307,92 @@ int WaitForReply(const ReplyWait& wait)
     return result ? result : PollReadable(wait.handle, 0);
 }
 
+// A second request from the UI thread while one waits would run its wait
+// inside the first, or block the window: it is refused, and told.
+void RefuseNested()
+{
+    ++nestedWaits;
+    qCritical("a UI-thread request started while another one waits: refused");
+    Q_ASSERT_X(false, "ReplyWait", "a UI-thread request started while another one waits");
+}
+
+// Nothing goes out from the UI thread while it waits for a reply.
+bool MaySend()
+{
+    if (!waiting || !QCoreApplication::instance() || !OnUiThread())
+        return true;
+    RefuseNested();
+    return false;
+}
+
 int HookedWait(const ReplyWait& wait)
 {
     if (!QCoreApplication::instance() || !OnUiThread())
         return PollReadable(wait.handle, wait.timeoutMs);
     if (waiting) {
-        // A second request from the UI thread while one waits would run its
-        // wait inside the first, or block the window; it gets no reply.
-        ++nestedWaits;
-        Q_ASSERT_X(false, "ReplyWait", "a UI-thread request started while another one waits");
+        RefuseNested();
         return 0;
     }
     return WaitForReply(wait);
 }
+
+// Outside the waits: while kept input waits to be handed on, the operator's
+// new input (the window system's own, and the shortcuts its keys trigger)
+// joins the queue behind it, as during a wait; and no widget's own timer
+// acts, as a held button's repeat would act again before the kept release.
+// Sees the presses and releases that reach a window directly: a stroke kept
+// earlier is over then.
+class DirectInputWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // While kept input waits to be handed on, the operator's new input
+        // joins it behind, never ahead of it.
+        if (!waiting && !handingOn && !kept.Empty() &&
+            (event->spontaneous() || event->type() == QEvent::Shortcut) && KeptInput::Keeps(*event))
+            return keeper_.eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::Timer:
+            if (handOnDue && !handingOn && !waiting && watched->isWidgetType())
+                return true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (event->spontaneous()) {
+                kept.PassedDirectly(*event);
+                for (ModalLevel& level : modals)
+                    level.kept.PassedDirectly(*event);
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    InputKeeper keeper_{kept};
+};
 
 }  // namespace
 
 void InstallReplyWait()
 {
     SetReplyWaitHook(&HookedWait);
+    SetSendGate(&MaySend);
     TrackActingButtons();
+    static QPointer<DirectInputWatch> watch;
+    if (!watch) {
+        watch = new DirectInputWatch;
+        watch->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watch);
+    }
 }
 
 bool ReplyWaitActive() { return waiting; }
+
+bool KeptInputWaits() { return !kept.Empty(); }
 
 void PauseOnUiThread(int ms)
 {
@@ -308,8 +407,15 @@ void PauseOnUiThread(int ms)
 
 ModalHoldScope::ModalHoldScope(const QObject* owner)
 {
-    modals.push_back({owner, std::exchange(pollDepth, 0), std::exchange(kept, {}), std::exchange(busy, {}),
-                      std::exchange(handOnDue, false), std::exchange(handingOn, false)});
+    const bool openedByInput = handingOn;
+    ModalLevel level{owner, std::exchange(pollDepth, 0), std::exchange(handingOn, false), openedByInput, {}, {},
+                     false};
+    if (!level.takesTheRest) {
+        level.kept = std::exchange(kept, {});
+        level.busy = std::exchange(busy, {});
+        level.handOnDue = std::exchange(handOnDue, false);
+    }
+    modals.push_back(std::move(level));
 }
 
 ModalHoldScope::~ModalHoldScope()
@@ -317,12 +423,15 @@ ModalHoldScope::~ModalHoldScope()
     ModalLevel level = std::move(modals.back());
     modals.pop_back();
     pollDepth = level.pollDepth;
-    // Anything the dialog's waits kept and did not hand on yet goes first.
-    HandOn();
-    kept = std::move(level.kept);
-    busy = std::move(level.busy);
-    handOnDue = level.handOnDue;
     handingOn = level.handingOn;
+    if (!level.takesTheRest) {
+        // Anything the dialog's waits kept and did not hand on yet is older
+        // than nothing below: it goes first (to a dialog gone, it goes nowhere).
+        level.kept.TakeInFront(std::move(kept));
+        kept = std::move(level.kept);
+        busy = std::move(level.busy);
+        handOnDue = level.handOnDue || !kept.Empty();
+    }
     PostFlush();
 }
 

@@ -3,15 +3,21 @@
 // requests from the UI thread one after another and wait for each reply; while
 // a reply is awaited here the window keeps painting and shows a busy cursor,
 // a small indicator names the request after about half a second, and every
-// click and key of the operator is kept (KeptInput) and handed on, in order,
-// to the widget it was made on once the waiting code is over: a poll when it
-// ends, the operator's own action (a click's handler, a page's reads on
-// showing, a pause) once control is back in the event loop, never between
-// two of its requests. A silent unit delays the operator's input but never
-// loses it. Input handed on, and work held back, runs as if it had just
-// arrived from the event loop: what it starts may wait, open dialogs (which
-// take their own input and their workers' calls meanwhile), run long
-// refreshes and keep input of its own.
+// click and key of the operator is kept (KeptInput) in one queue. It is handed
+// on once the waiting code is over, from the event loop, oldest first, each
+// event once the one before it returned, each as the window system would
+// deliver it then; what the operator does until the queue is empty joins its
+// tail, whether or not a wait runs. It goes on after a poll when it ends,
+// after the operator's own action (a click's handler, a page's reads on
+// showing, a pause) once control is back in the event loop, never between two
+// of its requests. When a handed-on event waits, the rest waits for it; when
+// it opens a dialog, the rest goes into the dialog. A silent unit delays the
+// operator's input but never loses it. Input handed on, and work held back,
+// runs as if it had just arrived from the event loop: what it starts may
+// wait, open dialogs (which take their own input and their workers' calls
+// meanwhile), run long refreshes and keep input of its own. No widget's own
+// timer (a scroll bar's repeat, a press held) acts during a wait, and no
+// request starts inside another's wait.
 //
 // The button whose own action waits is disabled for each wait and takes none
 // of the input kept meanwhile (BusyControls): three clicks on Get during its
@@ -55,6 +61,9 @@ void InstallReplyWait();
 // True while the UI thread waits for a reply.
 bool ReplyWaitActive();
 
+// True while input kept during a wait is still to be handed on.
+bool KeptInputWaits();
+
 // The UI thread's pause of ms milliseconds, through the one wait; elsewhere
 // (or inside a wait) a plain sleep.
 void PauseOnUiThread(int ms);
@@ -67,7 +76,9 @@ void RunWhenNothingHolds(std::function<void()> fn);
 // While one lives (UI thread), effects and poll ticks are held back; its end
 // lets them run from the event loop. The dialog gate opens one per dialog,
 // naming the dialog (owner): the poll timers that belong to it still tick.
-// Input a poll kept before the dialog opened waits for the dialog to close.
+// A dialog that kept input handed on opened takes the rest of that input, as
+// it would have had the operator waited for it; input kept before any other
+// dialog opened waits for that dialog to close.
 class ModalHoldScope {
 public:
     explicit ModalHoldScope(const QObject* owner = nullptr);
@@ -140,7 +151,7 @@ public:
 };
 
 // Requests started from the UI thread while another one waited; such a
-// request gets no reply (it neither waits nor blocks the window). Debug
+// request is refused (nothing goes out, no reply comes) and reported. Debug
 // builds stop at the first.
 int NestedReplyWaits();
 

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -514,6 +515,7 @@ TEST_F(ReplyWaitTest, APollsWaitKeepsClicksAndKeysAndHandsThemOnInOrderAfterTheP
         }
     });
     w.Tick();
+    SpinEvents(30);  // one event a turn
 
     EXPECT_EQ(w.clicks, (std::vector<QString>{"|", "12|", "12|3"}));
     EXPECT_EQ(w.clicksInsideAPoll, 0) << "no handler runs between the poll's requests";
@@ -1097,4 +1099,239 @@ TEST_F(ReplyWaitTest, AClickHandedOnAfterAWaitStartsWhatADirectClickStarts)
             start.check(w);
             EXPECT_EQ(NestedReplyWaits(), 0);
         }
+}
+
+// --- kept input is one queue, handed on as the window system would then ------
+
+namespace {
+
+// A window with an edit that has the focus, a tree of units whose picking
+// asks the silent unit, a level spin box, a button that opens a dialog (an
+// edit, and OK that Enter presses), a menu with one entry, and a poll whose
+// wait keeps what the operator does.
+class MixedWindow {
+public:
+    explicit MixedWindow(const FakeDevice& dev) : dev_(dev)
+    {
+        tree->setHeaderHidden(true);
+        for (const char* unit : {"A", "B", "C"})
+            new QTreeWidgetItem(tree, QStringList{unit});
+        tree->setCurrentItem(tree->topLevelItem(0));
+        level->setRange(0, 9);
+        level->setValue(5);
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : std::initializer_list<QWidget*>{edit, tree, level, btnOpen})
+            layout->addWidget(w);
+        QObject::connect(tree, &QTreeWidget::currentItemChanged, [this] {
+            ++picks;
+            AskSilent(std::exchange(duringPick, {}));
+        });
+        QObject::connect(btnOpen, &QPushButton::clicked, [this] { OpenDialog(); });
+        QObject::connect(menu.addAction("Mark"), &QAction::triggered, [this] { ++marks; });
+        poll.setInterval(3600 * 1000);  // ticked by hand
+        ConnectPollTimer(&poll, &window, [this] { AskSilent(std::exchange(duringPoll, {})); });
+        poll.start();
+        window.resize(300, 400);
+        window.show();
+        edit->setFocus();
+    }
+    void Tick()
+    {
+        QTimerEvent tick(poll.timerId());
+        QCoreApplication::sendEvent(&poll, &tick);
+        SpinEvents(30);
+    }
+    void Click(QWidget* widget, QPoint at)
+    {
+        QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), at));
+    }
+    void Click(QWidget* widget) { Click(widget, widget->rect().center()); }
+    void ClickRow(int row)
+    {
+        Click(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center());
+    }
+    void Type(Qt::Key key) { QTest::keyClick(window.windowHandle(), key); }
+
+    QWidget window;
+    QLineEdit* edit = new QLineEdit(&window);
+    QTreeWidget* tree = new QTreeWidget(&window);
+    QSpinBox* level = new QSpinBox(&window);
+    QPushButton* btnOpen = new QPushButton("Open", &window);
+    QMenu menu{&window};
+    QTimer poll;
+    std::function<void()> duringPoll;  // the operator, during the poll's wait
+    std::function<void()> duringPick;  // and during the wait of a unit's picking
+    int picks = 0;
+    int marks = 0;
+    int dialogResult = -1;
+    QString typedInDialog;
+
+private:
+    void AskSilent(const std::function<void()>& operatorActs)
+    {
+        WaitTimeScope clock([&](int) {
+            if (operatorActs)
+                operatorActs();
+        });
+        Ask(dev_, kSilent, 300);
+    }
+    void OpenDialog()
+    {
+        QDialog dialog(&window);
+        auto* dialogEdit = new QLineEdit(&dialog);
+        auto* ok = new QPushButton("OK", &dialog);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(dialogEdit);
+        layout->addWidget(ok);
+        dialogEdit->setFocus();
+        // A dialog the keys never reach closes by itself.
+        QTimer::singleShot(3000, &dialog, &QDialog::reject);
+        dialogResult = RunModal(dialog);
+        typedInDialog = dialogEdit->text();
+    }
+
+    const FakeDevice& dev_;
+};
+
+}  // namespace
+
+// What the operator does during a poll's wait is handed on, one event a
+// turn, as if made once the step before it ended: keys after a click follow
+// the focus that click left, into the dialog it opened, not into the menu it
+// closed.
+TEST_F(ReplyWaitTest, KeptInputIsHandedOnAsTheWindowSystemWouldDeliverItThen)
+{
+    struct Case {
+        const char* what;
+        bool menuOpen;
+        std::function<void(MixedWindow&)> during;
+        std::function<void(const MixedWindow&)> check;
+    };
+    const Case cases[] = {
+        {"keys after a click on a menu entry", true,
+         [](MixedWindow& w) {
+             QTest::mouseClick(w.menu.windowHandle(), Qt::LeftButton, {},
+                               w.menu.actionGeometry(w.menu.actions().front()).center());
+             w.Type(Qt::Key_5);
+         },
+         [](const MixedWindow& w) {
+             EXPECT_EQ(w.marks, 1);
+             EXPECT_EQ(w.edit->text(), "5") << "the keys reach the window the menu closed over";
+         }},
+        {"keys typed into the open menu after a click on its entry", true,
+         [](MixedWindow& w) {
+             QTest::mouseClick(w.menu.windowHandle(), Qt::LeftButton, {},
+                               w.menu.actionGeometry(w.menu.actions().front()).center());
+             QTest::keyClick(w.menu.windowHandle(), Qt::Key_6);
+         },
+         [](const MixedWindow& w) {
+             EXPECT_EQ(w.marks, 1);
+             EXPECT_EQ(w.edit->text(), "6") << "the keys reach the window the menu was open over";
+         }},
+        {"keys after a click that opens a dialog", false,
+         [](MixedWindow& w) {
+             w.Click(w.btnOpen);
+             for (Qt::Key key : {Qt::Key_4, Qt::Key_2, Qt::Key_Return})
+                 w.Type(key);
+         },
+         [](const MixedWindow& w) {
+             EXPECT_EQ(w.typedInDialog, "42");
+             EXPECT_EQ(w.dialogResult, QDialog::Accepted) << "Enter pressed the dialog's OK";
+             EXPECT_EQ(w.edit->text(), "") << "nothing reached the window under the dialog";
+         }},
+        {"a key during the wait of a click handed on, after a later click moved the focus", false,
+         [](MixedWindow& w) {
+             w.ClickRow(1);
+             w.Click(w.level);
+             w.duringPick = [&w] { w.Type(Qt::Key_Down); };
+         },
+         [](const MixedWindow& w) {
+             ASSERT_NE(w.tree->currentItem(), nullptr);
+             EXPECT_EQ(w.tree->currentItem()->text(0), "B") << "the Down was meant for the level";
+             EXPECT_EQ(w.picks, 1);
+             EXPECT_EQ(w.level->value(), 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MixedWindow w(dev);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+        if (c.menuOpen) {
+            w.menu.popup(w.window.mapToGlobal(QPoint(150, 150)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.menu));
+        }
+        w.duringPoll = [&] { c.during(w); };
+        w.Tick();
+        c.check(w);
+        EXPECT_EQ(NestedReplyWaits(), 0);
+    }
+}
+
+// A press that went to its window directly ends the stroke of a press kept
+// before: a release kept later is that press's own.
+TEST_F(ReplyWaitTest, AReleaseKeptAfterADirectPressGoesToThatPress)
+{
+    MixedWindow w(dev);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    auto* btnSet = new QPushButton("Set", &w.window);
+    w.window.layout()->addWidget(btnSet);
+    int sets = 0;
+    QObject::connect(btnSet, &QPushButton::clicked, [&] { ++sets; });
+    QApplication::processEvents();
+    QWindow* handle = w.window.windowHandle();
+    const QPoint row = w.tree->viewport()->mapTo(&w.window, w.tree->visualItemRect(w.tree->topLevelItem(1)).center());
+
+    // A press on a unit kept during a poll; the unit's reads wait on its
+    // hand-on, and the operator lets go only after them.
+    w.duringPoll = [&] { QTest::mousePress(handle, Qt::LeftButton, {}, row); };
+    w.Tick();
+    ASSERT_EQ(w.picks, 1);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, row);
+    // What the pick showed took the tree's place.
+    w.tree->hide();
+    QApplication::processEvents();
+
+    // Set pressed directly; a poll's wait keeps its release.
+    const QPoint set = btnSet->mapTo(&w.window, btnSet->rect().center());
+    QTest::mousePress(handle, Qt::LeftButton, {}, set);
+    ASSERT_TRUE(btnSet->isDown());
+    w.duringPoll = [&] { QTest::mouseRelease(handle, Qt::LeftButton, {}, set); };
+    w.Tick();
+
+    EXPECT_FALSE(btnSet->isDown());
+    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(w.picks, 1);
+}
+
+// A button that repeats while held: the press starts an action that waits;
+// the repeat's timer falls into the wait and must not start another.
+TEST_F(ReplyWaitTest, NoWidgetsOwnTimerActsDuringAWait)
+{
+    QWidget window;
+    auto* btnUp = new QPushButton("+", &window);
+    btnUp->setAutoRepeat(true);
+    btnUp->setAutoRepeatDelay(5);
+    btnUp->setAutoRepeatInterval(5);
+    int presses = 0;
+    QObject::connect(btnUp, &QPushButton::pressed, [&] {
+        ++presses;
+        // The operator holds the button while the unit is asked, then lets go.
+        WaitTimeScope clock([&](int) {
+            SpinEvents(60);
+            QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, btnUp->mapTo(&window, btnUp->rect().center()));
+        });
+        Ask(dev, kSilent, 300);
+    });
+    window.resize(100, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, btnUp->mapTo(&window, btnUp->rect().center()));
+    SpinEvents(30);
+
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(btnUp->isDown());
+    EXPECT_EQ(dev.receivedCount(), 1u);
+    EXPECT_EQ(NestedReplyWaits(), 0);
 }

@@ -41,6 +41,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QDialog>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -596,6 +602,283 @@ TEST_F(HandedOnMenuClickGuard, AKeptClickOnAMenuEntryDoesWhatADirectOneDoes)
     }
     EXPECT_TRUE(caught.empty()) << "menu clicks handed on after a poll that did not do what a direct click does:"
                                 << Lines(caught);
+}
+
+
+// --- mixed sequences ---------------------------------------------------------
+
+// A click that opens a dialog, a menu's entry, a long refresh or a wait,
+// followed by clicks and keys: made during a poll's wait (those that follow
+// a step that waits, during its own wait), then handed on, they do what the
+// same input does when made directly once each step ended.
+
+constexpr int kMixedType = 0xE7;
+const Bytes kMixedAsk = B({0x47, 0x4A, 0x31});  // no unit answers it
+
+// A page with a list, a level, a name, a Read (one request), a Refresh
+// (three), an Open that opens a dialog (a name and OK, which Enter presses)
+// and a menu; and a status poll, ticked by the test.
+class MixedPage : public ProbeFrame {
+public:
+    explicit MixedPage(QWidget* owner) : ProbeFrame(owner, kMixedType)
+    {
+        lstRows = Named(new QTreeWidget(this), "lstRows");
+        lstRows->setHeaderHidden(true);
+        for (const char* row : {"a", "b", "c", "d", "e"})
+            new QTreeWidgetItem(lstRows, QStringList{row});
+        lstRows->setCurrentItem(lstRows->topLevelItem(0));
+        spnLevel = Named(new QSpinBox(this), "spnLevel");
+        spnLevel->setRange(0, 9);
+        spnLevel->setValue(5);
+        edtName = Named(new QLineEdit(this), "edtName");
+        btnRead = Named(new QPushButton("Read", this), "btnRead");
+        btnRefresh = Named(new QPushButton("Refresh", this), "btnRefresh");
+        btnOpen = Named(new QPushButton("Open", this), "btnOpen");
+        auto* layout = new QVBoxLayout(this);
+        for (QWidget* control : std::initializer_list<QWidget*>{lstRows, spnLevel, edtName, btnRead, btnRefresh, btnOpen})
+            layout->addWidget(control);
+        QObject::connect(btnRead, &QPushButton::clicked, [this] { Ask(1); });
+        QObject::connect(btnRefresh, &QPushButton::clicked, [this] { Ask(3); });
+        QObject::connect(btnOpen, &QPushButton::clicked, [this] { OpenDialog(); });
+        mnuPage = new QMenu(this);
+        QObject::connect(mnuPage->addAction("Mark"), &QAction::triggered, [this] { ++marks; });
+        tmrStatus = new QTimer(this);
+        tmrStatus->setInterval(3600 * 1000);
+        ConnectPollTimer(tmrStatus, this, [this] { Ask(1, false); });
+    }
+    void Tick()
+    {
+        QTimerEvent tick(tmrStatus->timerId());
+        QCoreApplication::sendEvent(tmrStatus, &tick);
+    }
+    // What the page shows and did.
+    std::string Shown() const
+    {
+        const QWidget* focus = QApplication::focusWidget();
+        return "row " + (lstRows->currentItem() ? lstRows->currentItem()->text(0).toStdString() : "-") +
+               ", level " + std::to_string(spnLevel->value()) + ", name \"" + edtName->text().toStdString() +
+               "\", dialog \"" + dialogName + "\" " + std::to_string(dialogResult) + ", marks " +
+               std::to_string(marks) + ", asked " + std::to_string(asked) + ", focus " +
+               (focus ? focus->objectName().toStdString() : "-");
+    }
+
+    QTreeWidget* lstRows;
+    QSpinBox* spnLevel;
+    QLineEdit* edtName;
+    QPushButton* btnRead;
+    QPushButton* btnRefresh;
+    QPushButton* btnOpen;
+    QMenu* mnuPage;
+    QTimer* tmrStatus;
+    int marks = 0;
+    int asked = 0;
+    std::string dialogName;
+    int dialogResult = -1;
+
+private:
+    template <class W>
+    static W* Named(W* widget, const char* name)
+    {
+        widget->setObjectName(name);
+        return widget;
+    }
+    void Ask(int times, bool counted = true)
+    {
+        for (int i = 0; i < times; ++i) {
+            asked += counted ? 1 : 0;
+            u8 buf[64] = {};
+            std::copy(kMixedAsk.begin(), kMixedAsk.end(), buf);
+            UdpRequest(GetIp(), GetPort(), buf, sizeof buf, static_cast<int>(kMixedAsk.size()), kPollWaitMs);
+        }
+    }
+    void OpenDialog()
+    {
+        QDialog dialog(this);
+        dialog.setObjectName("dlgName");
+        dialog.setModal(true);
+        auto* name = Named(new QLineEdit(&dialog), "edtDialogName");
+        auto* ok = Named(new QPushButton("OK", &dialog), "btnOk");
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(name);
+        layout->addWidget(ok);
+        name->setFocus();
+        dialogResult = RunModal(dialog);
+        dialogName = name->text().toStdString();
+    }
+};
+
+// Runs a dialog as its loop would, for as long as the operator needs: the
+// input made (or kept) for it reaches it; what is left open is cancelled.
+class DialogLoopAnswerer : public DialogAnswerer {
+public:
+    DialogLoopAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
+    ~DialogLoopAnswerer() override { SetDialogAnswerer(previous_); }
+    QMessageBox::StandardButton answerMessage(const MessageRequest&) override { return QMessageBox::Ok; }
+    int answerModal(QDialog& dialog) override
+    {
+        if (inDialog)
+            inDialog();
+        ProcessEventsUntil([&] { return !dialog.isVisible(); }, 100);
+        return dialog.isVisible() ? QDialog::Rejected : dialog.result();
+    }
+    QString answerFile(const FileDialogRequest&) override { return {}; }
+
+    std::function<void()> inDialog;  // the operator, once the dialog is up
+
+private:
+    DialogAnswerer* previous_;
+};
+
+// Types as the operator does: into the modal dialog on top, if any, else
+// into the window.
+void TypeKey(Qt::Key key, QWindow* window)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    QTest::keyClick(modal && modal->windowHandle() ? modal->windowHandle() : window, key);
+}
+
+class HandedOnSequenceGuard : public MainWindowFixture {
+protected:
+    struct Sequence {
+        const char* what;
+        std::function<void(MixedPage&)> setUp;  // made directly, before
+        std::function<void(MixedPage&)> step;
+        bool stepWaits;  // what follows is made during the step's own wait
+        std::function<void(MixedPage&, QWindow*)> then;
+    };
+
+    // The sequence on a fresh window with a silent unit's page shown; what
+    // the page shows afterwards.
+    std::string Run(const Sequence& sequence, bool kept)
+    {
+        FakeDevice unit;
+        unit.silentTo(kMixedAsk);
+        MixedPage* page = nullptr;
+        RegisterDeviceType(kMixedType, "Mixed",
+                           [&page](QWidget* owner) {
+                               page = new MixedPage(owner);
+                               return page;
+                           },
+                           true);
+        LoadDevTypeList();
+        create();
+        w->resize(900, 700);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            return "window not shown";
+        QWindow* window = w->windowHandle();
+        const DevNodeId node = unitOn(unit, kMixedType, w->Tree().addFreqPoint("P"));
+        click(node);
+        if (!ProcessEventsUntil([&] { return page && page->isVisible() && !ReplyWaitActive(); }))
+            return "page not shown";
+        ProcessEventsUntil([] { return false; }, 30);  // laid out
+        DialogLoopAnswerer dialogs;
+        std::string shown;
+        {
+            int waits = 0;
+            bool directly = !kept;
+            WaitTimeScope clock([&](int) {
+                ++waits;
+                if (!kept)
+                    return;
+                if (waits == 1) {
+                    sequence.step(*page);
+                    if (!sequence.stepWaits)
+                        sequence.then(*page, window);
+                } else if (waits == 2 && sequence.stepWaits) {
+                    sequence.then(*page, window);
+                }
+            });
+            if (sequence.setUp)
+                sequence.setUp(*page);
+            QApplication::processEvents();
+            if (kept) {
+                page->Tick();
+            } else {
+                dialogs.inDialog = [&] {
+                    if (std::exchange(directly, false))
+                        sequence.then(*page, window);
+                };
+                sequence.step(*page);
+                ProcessEventsUntil([] { return !ReplyWaitActive(); });
+                ProcessEventsUntil([] { return false; }, 30);
+                if (std::exchange(directly, false))
+                    sequence.then(*page, window);
+            }
+            ProcessEventsUntil([] { return !ReplyWaitActive(); });
+            ProcessEventsUntil([] { return false; }, 50);
+            shown = page->Shown() + ", unit " + (GetCurDevPort() == unit.port() ? "kept" : "changed");
+        }
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        w.reset();
+        return shown;
+    }
+};
+
+TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheStepEnded)
+{
+    const auto clickOn = [](QWidget* widget, std::optional<QPoint> at = std::nullopt) {
+        ClickThroughWindow(*widget, at);
+    };
+    const Sequence sequences[] = {
+        {"a click that opens a dialog, then keys", nullptr, [&](MixedPage& p) { clickOn(p.btnOpen); }, false,
+         [](MixedPage&, QWindow* window) {
+             for (Qt::Key key : {Qt::Key_4, Qt::Key_2, Qt::Key_Return})
+                 TypeKey(key, window);
+         }},
+        {"a click on a menu's entry, then keys",
+         [&](MixedPage& p) {
+             clickOn(p.edtName);
+             p.mnuPage->popup(p.btnRead->mapToGlobal(QPoint(0, 0)));
+             (void)QTest::qWaitForWindowExposed(p.mnuPage);
+         },
+         [](MixedPage& p) {
+             QTest::mouseClick(p.mnuPage->windowHandle(), Qt::LeftButton, {},
+                               p.mnuPage->actionGeometry(p.mnuPage->actions().front()).center());
+         },
+         false,
+         [](MixedPage&, QWindow* window) {
+             for (Qt::Key key : {Qt::Key_7, Qt::Key_8})
+                 TypeKey(key, window);
+         }},
+        {"a long refresh, then a click on a row and Down", nullptr, [&](MixedPage& p) { clickOn(p.btnRefresh); },
+         true,
+         [&](MixedPage& p, QWindow* window) {
+             clickOn(p.lstRows->viewport(), p.lstRows->visualItemRect(p.lstRows->topLevelItem(1)).center());
+             TypeKey(Qt::Key_Down, window);
+         }},
+        {"a wait, then clicks on the level and the name, each with keys", nullptr,
+         [&](MixedPage& p) { clickOn(p.btnRead); }, true,
+         [&](MixedPage& p, QWindow* window) {
+             clickOn(p.spnLevel, QPoint(8, p.spnLevel->height() / 2));
+             TypeKey(Qt::Key_Down, window);
+             clickOn(p.edtName);
+             TypeKey(Qt::Key_End, window);
+             TypeKey(Qt::Key_9, window);
+         }},
+        {"a click on a row whose reads wait, then a click on the level and Down during them",
+         [](MixedPage& p) {
+             QObject::connect(p.lstRows, &QTreeWidget::currentItemChanged, p.btnRead, &QPushButton::click);
+         },
+         [&](MixedPage& p) {
+             clickOn(p.lstRows->viewport(), p.lstRows->visualItemRect(p.lstRows->topLevelItem(2)).center());
+             clickOn(p.spnLevel, QPoint(8, p.spnLevel->height() / 2));
+         },
+         true, [](MixedPage&, QWindow* window) { TypeKey(Qt::Key_Down, window); }},
+    };
+    std::vector<std::string> caught;
+    for (const Sequence& sequence : sequences) {
+        const std::string direct = Run(sequence, false);
+        const std::string kept = Run(sequence, true);
+        if (kept != direct)
+            caught.push_back(std::string(sequence.what) + ":\n    directly: " + direct + "\n    kept:     " + kept);
+    }
+    EXPECT_TRUE(caught.empty()) << "input kept and handed on that did not do what it does made directly:"
+                                << Lines(caught);
+    EXPECT_EQ(NestedReplyWaits(), 0);
 }
 
 }  // namespace handed_on

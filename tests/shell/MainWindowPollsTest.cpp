@@ -9,6 +9,7 @@
 #include "platform/ReplyWait.h"
 
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -130,6 +131,8 @@ TEST_F(MainWindowPolls, AMinuteOfPollsOfASilentUnitLosesNoClickAndNoKey)
         frame->Tick();
         QApplication::processEvents();
     }
+    // The window goes on turning: what is still kept goes on, one event a turn.
+    ASSERT_TRUE(ProcessEventsUntil([] { return !KeptInputWaits(); }));
 
     EXPECT_EQ(frame->polls, 30);
     EXPECT_GE(now, 59000) << "a minute";
@@ -208,5 +211,107 @@ TEST_F(MainWindowPolls, KeysAndClicksDuringASilentUnitsReadsOnShowingTakeEffect)
 
     EXPECT_EQ(readsOn, (std::vector<int>{units[1].port(), units[2].port(), units[0].port()}));
     EXPECT_EQ(shownPort(), units[0].port());
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+namespace {
+
+constexpr int kLevelType = 0xE6;
+
+// A page with a level, that reads its unit each time it is shown and polls
+// it (ticked by the test).
+class LevelFrame : public ProbeFrame {
+public:
+    explicit LevelFrame(QWidget* owner) : ProbeFrame(owner, kLevelType)
+    {
+        spnLevel = new QSpinBox(this);
+        spnLevel->setRange(0, 9);
+        spnLevel->setValue(5);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(spnLevel);
+        tmrStatus = new QTimer(this);
+        tmrStatus->setInterval(3600 * 1000);
+        ConnectPollTimer(tmrStatus, this, [this] { AskSilent(); });
+    }
+    void SetActive(bool active) override
+    {
+        ProbeFrame::SetActive(active);
+        if (active)
+            AskSilent();
+    }
+    void Tick()
+    {
+        QTimerEvent tick(tmrStatus->timerId());
+        QCoreApplication::sendEvent(tmrStatus, &tick);
+    }
+
+    QSpinBox* spnLevel;
+    QTimer* tmrStatus;
+
+private:
+    void AskSilent()
+    {
+        u8 buf[64] = {};
+        std::copy(kPolledStatus.begin(), kPolledStatus.end(), buf);
+        UdpRequest(GetIp(), GetPort(), buf, sizeof buf, static_cast<int>(kPolledStatus.size()), 1000);
+    }
+};
+
+}  // namespace
+
+// During a poll the operator picks another unit in the tree and clicks the
+// page's level; during that unit's reads, Down: it was meant for the level,
+// where the click left the focus, not for the tree.
+TEST_F(MainWindowPolls, AKeyTypedDuringTheReadsOfAPickedUnitGoesWhereTheLaterClickLeftTheFocus)
+{
+    LevelFrame* levels = nullptr;
+    RegisterDeviceType(kLevelType, "Level",
+                       [&levels](QWidget* owner) {
+                           levels = new LevelFrame(owner);
+                           return levels;
+                       },
+                       true);
+    LoadDevTypeList();
+    env.SelectionSettleMs = 0;
+    create();
+    w->resize(900, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QWindow* window = w->windowHandle();
+    FakeDevice units[3];
+    std::vector<DevNodeId> nodes;
+    const DevNodeId point = w->Tree().addFreqPoint("P");
+    for (FakeDevice& unit : units) {
+        unit.silentTo(kPolledStatus);
+        nodes.push_back(unitOn(unit, kLevelType, point));
+    }
+    const auto rowAt = [&](DevNodeId node) {
+        QTreeWidgetItem* item = w->ItemOfNode(node);
+        w->TreeView1->scrollToItem(item);
+        return w->TreeView1->viewport()->mapTo(w.get(), w->TreeView1->visualItemRect(item).center());
+    };
+    QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(nodes[0]));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return levels && levels->isVisible() && !ReplyWaitActive(); }));
+    ASSERT_EQ(GetCurDevPort(), units[0].port());
+    ASSERT_TRUE(w->TreeView1->hasFocus());
+
+    int waits = 0;
+    WaitTimeScope clock([&](int) {
+        if (++waits == 1) {
+            // The poll's wait.
+            QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(nodes[1]));
+            QTest::mouseClick(window, Qt::LeftButton, {}, levels->spnLevel->mapTo(w.get(), QPoint(8, 8)));
+        } else if (waits == 2) {
+            // The second unit's reads, handed on from the click on its row.
+            QTest::keyClick(window, Qt::Key_Down);
+        }
+    });
+    levels->Tick();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return waits >= 2 && !ReplyWaitActive(); }));
+    ProcessEventsUntil([] { return false; }, 50);
+
+    EXPECT_EQ(GetCurDevPort(), units[1].port()) << "the tree stays on the unit picked";
+    EXPECT_EQ(levels->spnLevel->value(), 4) << "the Down stepped the level";
+    EXPECT_TRUE(levels->spnLevel->hasFocus());
     EXPECT_EQ(NestedReplyWaits(), 0);
 }

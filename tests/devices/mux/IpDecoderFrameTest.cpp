@@ -12,6 +12,7 @@
 #include "support/RequestsSent.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpDecoderUnits.h"
+#include "platform/ReplyWait.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/LineChart.h"
 #include "widgets/RadioGroup.h"
@@ -26,7 +27,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -402,6 +406,41 @@ TEST_F(IpDecoderFrameTest, AChannelChangeSendsItsRecordAtOnce)
         c.change();
         EXPECT_EQ(Sent({0x47, 0x59, 0x08}), std::vector<Bytes>{c.sent});
     }
+}
+
+// A press on the volume bar beside its handle writes the channel at once;
+// the operator holds it while the write waits past the bar's repeat delay.
+// The repeat must not start a second write inside that wait.
+TEST_F(IpDecoderFrameTest, AVolumeBarHeldThroughItsWriteStartsNoSecondWrite)
+{
+    frame.btnGet->click();
+    frame.resize(900, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const TfmIpDecoder::Channel& ch1 = frame.channels[0];
+    frame.pgcIpDecoder->setCurrentWidget(ch1.page);
+    QApplication::processEvents();
+    QScrollBar* bar = ch1.volume->ScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QPoint beside(bar->width() - 20, bar->height() / 2);
+    unit.device().clearReceived();
+    unit.device().silentTo(B({0x47, 0x59, 0x08}));
+    DialogScript dialogs;  // the write gets no reply: its failure is told
+    {
+        WaitTimeScope heldPastTheRepeat([&](int) {
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < 700)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, beside);
+        });
+        QTest::mousePress(bar, Qt::LeftButton, {}, beside);
+    }
+    QApplication::processEvents();
+
+    EXPECT_EQ(Sent({0x47, 0x59, 0x08}).size(), 1u);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+    EXPECT_FALSE(bar->isSliderDown());
 }
 
 TEST_F(IpDecoderFrameTest, ShowingAChannelPageFillsItsAudioStreams)
