@@ -549,26 +549,20 @@ QWidget* InputKeeper::FocusHeldIn(QObject* watched) const
 
 bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-        kept_.Keep(watched, *event, FocusHeldIn(watched), heldOff_);
+    if (KeptInput::Keeps(*event)) {
+        // A drag's moves and a close request go where they were made, not
+        // to a focus.
+        const bool toFocus = event->type() != QEvent::MouseMove && event->type() != QEvent::Close;
+        kept_.Keep(watched, *event, toFocus ? FocusHeldIn(watched) : nullptr, heldOff_);
         return true;
+    }
+    switch (event->type()) {
     case QEvent::MouseMove:
-        // A drag's moves belong to it; hovering means nothing later.
-        if (static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
-            kept_.Keep(watched, *event, nullptr, heldOff_);
+        // Hovering means nothing later.
         return true;
     case QEvent::Close:
-        if (!event->spontaneous())
-            return QObject::eventFilter(watched, event);
-        kept_.Keep(watched, *event, nullptr, heldOff_);
-        return true;
+        // The program's own close, not the operator's.
+        return QObject::eventFilter(watched, event);
     case QEvent::Timer:
         // A widget's own timer acts for a press held or a key kept down (a
         // scroll bar's or spin box's repeat): its action would start inside

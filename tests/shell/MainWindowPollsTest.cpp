@@ -75,8 +75,35 @@ protected:
         LoadDevTypeList();
     }
 
+    // The window shown, with three silent units of type under one point;
+    // false when it never showed.
+    bool showThreeSilentUnits(int type)
+    {
+        env.SelectionSettleMs = 0;
+        create();
+        w->resize(900, 700);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            return false;
+        const DevNodeId point = w->Tree().addFreqPoint("P");
+        for (FakeDevice& unit : units) {
+            unit.silentTo(kPolledStatus);
+            nodes.push_back(unitOn(unit, type, point));
+        }
+        return true;
+    }
+    // Where a click on node's row lands, in the window.
+    QPoint rowAt(DevNodeId node)
+    {
+        QTreeWidgetItem* item = w->ItemOfNode(node);
+        w->TreeView1->scrollToItem(item);
+        return w->TreeView1->viewport()->mapTo(w.get(), w->TreeView1->visualItemRect(item).center());
+    }
+
     FakeDevice dev;
     PollingFrame* frame = nullptr;
+    FakeDevice units[3];
+    std::vector<DevNodeId> nodes;
 };
 
 }  // namespace
@@ -169,24 +196,9 @@ TEST_F(MainWindowPolls, KeysAndClicksDuringASilentUnitsReadsOnShowingTakeEffect)
 {
     RegisterDeviceType(kReadingType, "Reading", [](QWidget* owner) { return new ReadOnShowFrame(owner); }, true);
     LoadDevTypeList();
-    env.SelectionSettleMs = 0;
-    create();
-    w->resize(900, 700);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(showThreeSilentUnits(kReadingType));
     QWindow* window = w->windowHandle();
-    FakeDevice units[3];
-    std::vector<DevNodeId> nodes;
-    const DevNodeId point = w->Tree().addFreqPoint("P");
-    for (FakeDevice& unit : units) {
-        unit.silentTo(kPolledStatus);
-        nodes.push_back(unitOn(unit, kReadingType, point));
-    }
     const auto shownPort = [&] { return GetCurDevPort(); };
-    const auto rowAt = [&](DevNodeId node) {
-        QTreeWidgetItem* item = w->ItemOfNode(node);
-        return w->TreeView1->viewport()->mapTo(w.get(), w->TreeView1->visualItemRect(item).center());
-    };
     // Down onto the second unit; during its reads, Down again, then (during
     // the third unit's reads) a click back on the first.
     std::vector<int> readsOn;
@@ -272,24 +284,8 @@ TEST_F(MainWindowPolls, AKeyTypedDuringTheReadsOfAPickedUnitGoesWhereTheLaterCli
                        },
                        true);
     LoadDevTypeList();
-    env.SelectionSettleMs = 0;
-    create();
-    w->resize(900, 700);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(showThreeSilentUnits(kLevelType));
     QWindow* window = w->windowHandle();
-    FakeDevice units[3];
-    std::vector<DevNodeId> nodes;
-    const DevNodeId point = w->Tree().addFreqPoint("P");
-    for (FakeDevice& unit : units) {
-        unit.silentTo(kPolledStatus);
-        nodes.push_back(unitOn(unit, kLevelType, point));
-    }
-    const auto rowAt = [&](DevNodeId node) {
-        QTreeWidgetItem* item = w->ItemOfNode(node);
-        w->TreeView1->scrollToItem(item);
-        return w->TreeView1->viewport()->mapTo(w.get(), w->TreeView1->visualItemRect(item).center());
-    };
     QTest::mouseClick(window, Qt::LeftButton, {}, rowAt(nodes[0]));
     ASSERT_TRUE(ProcessEventsUntil([&] { return levels && levels->isVisible() && !ReplyWaitActive(); }));
     ASSERT_EQ(GetCurDevPort(), units[0].port());
