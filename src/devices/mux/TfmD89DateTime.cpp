@@ -66,6 +66,7 @@ TfmD89DateTime::TfmD89DateTime(const UnitAddress& unit, QWidget* parent) : QWidg
         HideRow(region[o]->cbCountryCode);
         HideRow(region[o]->cbTimeZone);
         layout->addWidget(region[o]);
+        builtPickers_[std::size_t(o)] = QDateTime(region[o]->dtpDate->date(), region[o]->dtpTime->time());
     }
     region[1]->hide();
     btnTotGet = NewNamedButton(this, "btnTotGet", QStringLiteral("Get"));
@@ -84,9 +85,12 @@ void TfmD89DateTime::DropLastRead() { read_.Drop(); }
 void TfmD89DateTime::ShowNoUnit()
 {
     read_.Drop();
-    for (TfmRegionAndDateTime* r : region) {
-        ShowValue(r->cbCountryCode, std::nullopt);
-        ShowValue(r->cbTimeZone, std::nullopt);
+    for (std::size_t o = 0; o < region.size(); ++o) {
+        // The last unit's date and time are none of this one's.
+        region[o]->dtpDate->setDate(builtPickers_[o].date());
+        region[o]->dtpTime->setTime(builtPickers_[o].time());
+        ShowValue(region[o]->cbCountryCode, std::nullopt);
+        ShowValue(region[o]->cbTimeZone, std::nullopt);
     }
 }
 

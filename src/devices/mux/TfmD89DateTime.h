@@ -8,6 +8,7 @@
 #include "core/IsdbMuxReplies.h"
 #include "devices/mux/UnitReadMark.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <array>
@@ -44,6 +45,8 @@ private:
     const UnitAddress& unit_;
     UnitReadMark read_;
     std::array<IsdbTimeZone, 2> readZones_{};  // both zones of the last read
+    // The pickers as built: what they show for a unit not read.
+    std::array<QDateTime, 2> builtPickers_{};
     UnitView unitView_;
 };
 

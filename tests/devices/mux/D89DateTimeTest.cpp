@@ -76,6 +76,21 @@ TEST_F(D89DateTimeTest, SetWritesTheDateAndEachZoneWithTheReadCommand)
     EXPECT_EQ(page.region[0]->dtpDate->date(), QDate(2010, 1, 2));
 }
 
+TEST_F(D89DateTimeTest, AnotherUnitShowsThePickersAsAFreshPage)
+{
+    page.btnTotGet->click();
+    ASSERT_EQ(page.region[0]->dtpDate->date(), QDate(2009, 7, 15));
+    frame.SetAddress(unit.ip(), unit.port() + 1);
+    TfmD89 fresh{nullptr};
+    fresh.LoadCaptions();
+    const TfmD89DateTime& built = *fresh.fmD89DateTime1;
+    for (int o = 0; o < 2; ++o) {
+        EXPECT_EQ(page.region[o]->dtpDate->date(), built.region[o]->dtpDate->date()) << "output " << o;
+        EXPECT_EQ(page.region[o]->dtpTime->time(), built.region[o]->dtpTime->time()) << "output " << o;
+    }
+    EXPECT_FALSE(page.btnTotSet->isEnabled()) << "nothing of this unit was read";
+}
+
 // A country and an offset the hidden lists lack show unknown, and Set
 // writes the zone back as the unit gave it.
 TEST_F(D89DateTimeTest, AZoneTheListsLackShowsUnknownAndGoesBackAsRead)
