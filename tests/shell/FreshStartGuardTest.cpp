@@ -154,6 +154,9 @@ QString FullLookOf(QWidget* widget)
         look = label->text();
         if (!label->styleSheet().isEmpty())
             look += " style " + label->styleSheet();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        // Every spin box shows its value as text: a number, a date, a time.
+        look = spin->text();
     } else {
         look = LookOf(widget);
     }
