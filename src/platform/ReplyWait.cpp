@@ -120,13 +120,11 @@ QWidget* DialogTakingTheRest(bool* closed)
     return dialog;
 }
 
-// Hands on the oldest kept event, as the window system would deliver it in
-// this turn; the next goes on from a later turn, once this one returned, so
-// the work it posted runs first, as it would between two real events. What
-// it starts (a wait, whose input joins the queue's tail; a dialog, inside
-// whose loop the rest goes on) is over before the next. The buttons whose
-// action waited take none of the input kept meanwhile, as disabled ones;
-// buttons of actions it starts are held off anew.
+// Hands on the kept input oldest first, each event once the one before it
+// returned: what one starts (a wait, whose input joins the queue's tail; a
+// dialog, inside whose loop the rest goes on) is over before the next. The
+// buttons whose action waited take none of the input kept meanwhile, as
+// disabled ones; buttons of actions it starts are held off anew.
 void HandOn()
 {
     // Whatever is left goes on from a later turn: the rest, once a dialog
@@ -134,13 +132,13 @@ void HandOn()
     handOnDue = true;
     PostFlush();
     const bool outer = std::exchange(handingOn, true);
-    if (!kept.Empty() && !waiting && pollDepth == 0) {
+    while (!kept.Empty() && !waiting && pollDepth == 0) {
         bool dialogClosed = false;
         QWidget* dialogOnTop = DialogTakingTheRest(&dialogClosed);
-        if (!dialogClosed) {
-            busy = {};
-            kept.HandOnNext(dialogOnTop);
-        }
+        if (dialogClosed)
+            break;
+        busy = {};
+        kept.HandOnNext(dialogOnTop);
     }
     handingOn = outer;
     handOnDue = !kept.Empty() || !busy.Empty();

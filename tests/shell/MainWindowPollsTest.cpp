@@ -158,7 +158,7 @@ TEST_F(MainWindowPolls, AMinuteOfPollsOfASilentUnitLosesNoClickAndNoKey)
         frame->Tick();
         QApplication::processEvents();
     }
-    // The window goes on turning: what is still kept goes on, one event a turn.
+    // The window goes on turning: what is still kept goes on.
     ASSERT_TRUE(ProcessEventsUntil([] { return !KeptInputWaits(); }));
 
     EXPECT_EQ(frame->polls, 30);
