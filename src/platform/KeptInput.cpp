@@ -468,6 +468,11 @@ bool KeptInput::Send(Event& kept)
     if (!kept.aimed) {
         if (Unreachable(kept.target))
             return false;
+        // The operator's close request closes the window as then.
+        if (kept.type == QEvent::Close && kept.target->isWidgetType()) {
+            RunGuarded([&] { static_cast<QWidget*>(kept.target.data())->close(); });
+            return true;
+        }
         std::unique_ptr<QEvent> event = kept.make();
         if (kept.heldOff && kept.heldOff(AimedWidget(kept.target, *event)))
             event = AsBusyTakesIt(kept.target, std::move(event));
@@ -521,7 +526,7 @@ bool KeptInput::Send(Event& kept)
     return true;
 }
 
-bool KeptInput::Keeps(const QEvent& event)
+bool KeptInput::Keeps(const QObject& target, const QEvent& event)
 {
     switch (event.type()) {
     case QEvent::MouseButtonPress:
@@ -535,7 +540,10 @@ bool KeptInput::Keeps(const QEvent& event)
     case QEvent::MouseMove:
         return static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
     case QEvent::Close:
-        return event.spontaneous();
+        // Its window hears of every close as from the window system; the
+        // widget hears of the operator's alone as such, of the program's
+        // own (close(), a dialog's end) as sent.
+        return event.spontaneous() && target.isWidgetType();
     default:
         return false;
     }
@@ -549,11 +557,15 @@ QWidget* InputKeeper::FocusHeldIn(QObject* watched) const
 
 bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (KeptInput::Keeps(*event)) {
+    if (KeptInput::Keeps(*watched, *event)) {
         // A drag's moves and a close request go where they were made, not
         // to a focus.
         const bool toFocus = event->type() != QEvent::MouseMove && event->type() != QEvent::Close;
         kept_.Keep(watched, *event, toFocus ? FocusHeldIn(watched) : nullptr, heldOff_);
+        // A close request refused now leaves the window open until it is
+        // handed on.
+        if (event->type() == QEvent::Close)
+            event->ignore();
         return true;
     }
     switch (event->type()) {

@@ -69,9 +69,10 @@ public:
     // A press or release that reached its window directly: a stroke kept
     // earlier is over, and a release kept from now on belongs to that press.
     void PassedDirectly(const QEvent& event);
-    // Whether a wait keeps the event (a click, key, wheel turn, drag move,
-    // shortcut or close request), rather than passing or dropping it.
-    static bool Keeps(const QEvent& event);
+    // Whether a wait keeps the event for target (a click, key, wheel turn,
+    // drag move, shortcut or the operator's close request), rather than
+    // passing or dropping it.
+    static bool Keeps(const QObject& target, const QEvent& event);
     bool Empty() const { return events_.empty(); }
     std::size_t Size() const { return events_.size(); }
     // Puts other's events in front of this queue's (older input first).

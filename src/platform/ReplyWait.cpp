@@ -120,28 +120,33 @@ QWidget* DialogTakingTheRest(bool* closed)
     return dialog;
 }
 
-// Hands on the kept input oldest first, each event once the one before it
-// returned: what one starts (a wait, whose input joins the queue's tail; a
-// dialog, inside whose loop the rest goes on) is over before the next. The
-// buttons whose action waited take none of the input kept meanwhile, as
-// disabled ones; buttons of actions it starts are held off anew.
+// Hands on the oldest kept event, as the window system would deliver it in
+// this turn; the next goes on from a later turn, once this one returned, so
+// what it posted runs first, as between two real events. What it starts (a
+// wait, whose input joins the queue's tail; a dialog, inside whose loop the
+// rest goes on) is over before the next. The buttons whose action waited
+// take none of the input kept meanwhile, as disabled ones; buttons of
+// actions it starts are held off anew.
 void HandOn()
 {
-    // Whatever is left goes on from a later turn: the rest, once a dialog
-    // an event opened returns.
+    // Whatever is left goes on from a later turn, also inside a dialog's
+    // loop this event opens.
     handOnDue = true;
     PostFlush();
     const bool outer = std::exchange(handingOn, true);
-    while (!kept.Empty() && !waiting && pollDepth == 0) {
+    if (!kept.Empty() && !waiting && pollDepth == 0) {
         bool dialogClosed = false;
         QWidget* dialogOnTop = DialogTakingTheRest(&dialogClosed);
-        if (dialogClosed)
-            break;
-        busy = {};
-        kept.HandOnNext(dialogOnTop);
+        if (!dialogClosed) {
+            busy = {};
+            kept.HandOnNext(dialogOnTop);
+        }
     }
     handingOn = outer;
-    handOnDue = !kept.Empty() || !busy.Empty();
+    // With nothing left to hand on, no button is held off any more.
+    if (kept.Empty())
+        busy = {};
+    handOnDue = !kept.Empty();
     PostFlush();
 }
 
@@ -347,7 +352,7 @@ public:
         // While kept input waits to be handed on, the operator's new input
         // joins it behind, never ahead of it.
         if (!waiting && !handingOn && !kept.Empty() &&
-            (event->spontaneous() || event->type() == QEvent::Shortcut) && KeptInput::Keeps(*event))
+            (event->spontaneous() || event->type() == QEvent::Shortcut) && KeptInput::Keeps(*watched, *event))
             return keeper_.eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::Timer:

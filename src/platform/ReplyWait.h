@@ -4,13 +4,14 @@
 // a reply is awaited here the window keeps painting and shows a busy cursor,
 // a small indicator names the request after about half a second, and every
 // click and key of the operator is kept (KeptInput) in one queue. It is handed
-// on once the waiting code is over, from the event loop, oldest first, each
-// event once the one before it returned, each as the window system would
-// deliver it then; what the operator does until the queue is empty joins its
-// tail, whether or not a wait runs. It goes on after a poll when it ends,
-// after the operator's own action (a click's handler, a page's reads on
-// showing, a pause) once control is back in the event loop, never between two
-// of its requests. When a handed-on event waits, the rest waits for it; when
+// on once the waiting code is over, from the event loop, oldest first, one
+// event a turn, each once the one before it returned and what that posted
+// ran, each as the window system would deliver it then; a program's own
+// close of a window is no input. What the operator does until the queue is
+// empty joins its tail, whether or not a wait runs. It goes on after a poll
+// when it ends, after the operator's own action (a click's handler, a page's
+// reads on showing, a pause) once control is back in the event loop, never
+// between two of its requests. When a handed-on event waits, the rest waits for it; when
 // it opens a dialog, the rest goes into the dialog. A silent unit delays the
 // operator's input but never loses it. Input handed on, and work held back,
 // runs as if it had just arrived from the event loop: what it starts may

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QDialog>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -192,6 +193,40 @@ TEST_F(ReplyWaitTest, ClicksAndKeysOnTheButtonWhoseActionWaitsDoNotStartItAgain)
     QTest::mouseClick(btnGet, Qt::LeftButton);
     EXPECT_EQ(gets, 2);
     EXPECT_EQ(dev.receivedCount(), 1u);
+}
+
+// A button's wait with no input kept leaves nothing behind: effects run at
+// once again and a widget's own timer (a held button's repeat) acts.
+TEST_F(ReplyWaitTest, AButtonsWaitWithNothingKeptHoldsNothingBackAfterwards)
+{
+    QWidget window;
+    auto* btnGet = new QPushButton("Get", &window);
+    auto* btnUp = new QPushButton("+", &window);
+    btnUp->setAutoRepeat(true);
+    btnUp->setAutoRepeatDelay(5);
+    btnUp->setAutoRepeatInterval(5);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(btnGet);
+    layout->addWidget(btnUp);
+    QObject::connect(btnGet, &QPushButton::clicked, [&] { Ask(dev, kSilent, 300); });
+    int ups = 0;
+    QObject::connect(btnUp, &QPushButton::clicked, [&] { ++ups; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const WaitTimeScope clock([](int) {});
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, btnGet->mapTo(&window, btnGet->rect().center()));
+    SpinEvents(20);
+
+    EXPECT_FALSE(EffectsHeldBack());
+    std::vector<std::string> ran;
+    RunWhenNothingHolds([&] { ran.push_back("effect"); });
+    EXPECT_EQ(ran, std::vector<std::string>{"effect"}) << "with nothing open an effect runs at once";
+
+    const QPoint up = btnUp->mapTo(&window, btnUp->rect().center());
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, up);
+    SpinEvents(60);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, up);
+    EXPECT_GT(ups, 1) << "the held button repeats";
 }
 
 TEST_F(ReplyWaitTest, DeferredWorkRunsOnceAfterTheHandlerNotBetweenItsRequests)
@@ -1334,4 +1369,102 @@ TEST_F(ReplyWaitTest, NoWidgetsOwnTimerActsDuringAWait)
     EXPECT_FALSE(btnUp->isDown());
     EXPECT_EQ(dev.receivedCount(), 1u);
     EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+// What a handed-on click posts to the event loop runs before the next kept
+// event, as it does between two clicks the operator makes directly.
+TEST_F(ReplyWaitTest, WhatAHandedOnClickPostsRunsBeforeTheNextKeptEvent)
+{
+    PollWindow w(dev);
+    auto* btnPost = new QPushButton("Post", &w.window);
+    w.window.layout()->addWidget(btnPost);
+    QObject::connect(btnPost, &QPushButton::clicked, [&w] {
+        QMetaObject::invokeMethod(
+            &w.window, [&w] { w.edtFirst->setText(w.edtFirst->text() + "p"); }, Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    QApplication::processEvents();
+    const auto clickBoth = [&] {
+        w.Click(btnPost);
+        w.Click(w.btnCount);
+        w.Click(btnPost);
+        w.Click(w.btnCount);
+    };
+
+    clickBoth();
+    SpinEvents(20);
+    const std::vector<QString> direct = w.clicks;
+    ASSERT_EQ(direct, (std::vector<QString>{"p|", "pp|"})) << "the known good: clicks made directly";
+
+    w.clicks.clear();
+    w.edtFirst->clear();
+    int waits = 0;
+    WaitTimeScope clock([&](int) {
+        if (++waits == 1)
+            clickBoth();
+    });
+    w.Tick();
+    SpinEvents(30);
+    EXPECT_EQ(w.clicks, direct);
+}
+
+namespace {
+
+// A window that notes in clicks when it closes.
+class ClosingWindow : public QWidget {
+public:
+    explicit ClosingWindow(std::vector<QString>& notes) : notes_(notes) { resize(120, 80); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        notes_.push_back("closed");
+        QWidget::closeEvent(event);
+    }
+
+private:
+    std::vector<QString>& notes_;
+};
+
+// The window system asks a window to close, as its close button does.
+void AskToClose(QWidget& window)
+{
+    QCloseEvent request;
+    QCoreApplication::sendEvent(window.windowHandle(), &request);
+}
+
+}  // namespace
+
+// The operator's close request made during a wait waits its turn among the
+// kept input; a window the program closes meanwhile closes at once.
+TEST_F(ReplyWaitTest, TheOperatorsCloseWaitsItsTurnAndTheProgramsOwnClosesAtOnce)
+{
+    PollWindow w(dev);
+    ClosingWindow other(w.clicks);
+    QWidget own;  // a window of the program's own, say a progress box
+    own.resize(80, 40);
+    for (QWidget* window : std::initializer_list<QWidget*>{&other, &own})
+        window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
+
+    int waits = 0;
+    WaitTimeScope clock([&](int) {
+        if (++waits > 1)
+            return;
+        w.Click(w.btnCount);
+        AskToClose(other);
+        w.Click(w.btnCount);
+    });
+    // The poll's end hands on the first press; the rest waits its turns.
+    w.Tick();
+    EXPECT_TRUE(other.isVisible()) << "the close request waits for the click kept before it";
+    ASSERT_TRUE(KeptInputWaits());
+    own.close();
+    EXPECT_FALSE(own.isVisible()) << "the program's own close is no kept input";
+
+    SpinEvents(30);
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_EQ(w.clicks, (std::vector<QString>{"|", "closed", "|"}));
 }

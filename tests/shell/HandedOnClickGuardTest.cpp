@@ -320,6 +320,8 @@ protected:
             PauseOnUiThread(kPollWaitMs);
         }
         ProcessEventsUntil([&] { return polled; });
+        // The kept input goes on one event a turn.
+        ProcessEventsUntil([] { return !KeptInputWaits(); });
     }
 
     // The click, made directly or kept; change() comes after it either way.
