@@ -16,6 +16,7 @@
 #include "MainWindowFixture.h"
 #include "PageLooks.h"
 #include "PageWalk.h"
+#include "WalkAnswerer.h"
 
 #include "frames/TDevMange.h"
 #include "frames/TfmDev.h"
@@ -216,15 +217,11 @@ void Settle()
     QApplication::processEvents();
 }
 
-// Answers what a walk opens and, while told where, keeps what each shows:
-// a box's text, every control of a dialog. Boxes and dialogs are declined,
-// file dialogs cancelled, progress dialogs run to their end.
-class LookingAnswerer : public DialogAnswerer {
+// Answers what a walk opens as a walk that only looks and, while told
+// where, keeps what each shows: a box's text, every control of a dialog.
+class LookingAnswerer : public WalkAnswerer {
 public:
-    LookingAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
-    ~LookingAnswerer() override { SetDialogAnswerer(previous_); }
-    LookingAnswerer(const LookingAnswerer&) = delete;
-    LookingAnswerer& operator=(const LookingAnswerer&) = delete;
+    LookingAnswerer() : WalkAnswerer(WalkAnswerer::Decline) {}
 
     // What is shown from now on goes into looks (nullptr: kept nowhere).
     void keepIn(Looks* looks)
@@ -237,28 +234,23 @@ public:
     {
         if (looks_)
             (*looks_)[QStringLiteral("box#%1").arg(boxes_++)] = request.text;
-        for (QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
-            if (request.buttons & b)
-                return b;
-        return QMessageBox::NoButton;
+        return WalkAnswerer::answerMessage(request);
     }
     int answerModal(QDialog& dialog) override
     {
-        if (qobject_cast<TimedProgressDialog*>(&dialog))
-            return RunUntilClosed(dialog);
-        Settle();
-        if (looks_) {
-            const QString name = dialog.objectName().isEmpty() ? dialog.windowTitle() : dialog.objectName();
-            (*looks_)[name] = dialog.windowTitle();
-            for (const auto& [control, look] : LooksOf(dialog))
-                (*looks_)[name + '.' + control] = look;
+        if (!qobject_cast<TimedProgressDialog*>(&dialog)) {
+            Settle();
+            if (looks_) {
+                const QString name = dialog.objectName().isEmpty() ? dialog.windowTitle() : dialog.objectName();
+                (*looks_)[name] = dialog.windowTitle();
+                for (const auto& [control, look] : LooksOf(dialog))
+                    (*looks_)[name + '.' + control] = look;
+            }
         }
-        return QDialog::Rejected;
+        return WalkAnswerer::answerModal(dialog);
     }
-    QString answerFile(const FileDialogRequest&) override { return {}; }
 
 private:
-    DialogAnswerer* previous_;
     Looks* looks_ = nullptr;
     int boxes_ = 0;
 };

@@ -15,6 +15,7 @@
 // held-back poll does: its end hands the click on from the deferred work.
 #include "MainWindowFixture.h"
 #include "PageWalk.h"
+#include "WalkAnswerer.h"
 
 #include "core/DeviceLink.h"
 #include "frames/TDevMange.h"
@@ -134,23 +135,19 @@ std::string WithoutPort(std::string text, std::uint16_t port)
 // held after the operator clicked into the first and typed while it read
 // its unit. Boxes are answered yes or OK, dialogs cancelled once read,
 // progress dialogs run until their job closes them, file dialogs cancelled.
-class WatchingAnswerer : public DialogAnswerer {
+class WatchingAnswerer : public WalkAnswerer {
 public:
-    WatchingAnswerer() : previous_(CurrentDialogAnswerer()) { SetDialogAnswerer(this); }
-    ~WatchingAnswerer() override { SetDialogAnswerer(previous_); }
+    WatchingAnswerer() : WalkAnswerer(WalkAnswerer::Agree) {}
 
     QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
     {
         shown.push_back("box \"" + request.text.toStdString() + "\"");
-        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})
-            if (request.buttons & b)
-                return b;
-        return QMessageBox::Cancel;
+        return WalkAnswerer::answerMessage(request);
     }
     int answerModal(QDialog& dialog) override
     {
         if (qobject_cast<TimedProgressDialog*>(&dialog)) {
-            const int result = RunUntilClosed(dialog);
+            const int result = WalkAnswerer::answerModal(dialog);
             shown.push_back("progress " + std::to_string(result));
             return result;
         }
@@ -187,9 +184,6 @@ public:
     }
 
     std::vector<std::string> shown;
-
-private:
-    DialogAnswerer* previous_ = nullptr;
 };
 
 // What a page shows: the texts of its edits, combo boxes and labels, the

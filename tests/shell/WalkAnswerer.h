@@ -2,7 +2,8 @@
 // Answers every dialog a walk over the pages opens, while it lives: a
 // progress dialog runs its job to its end, a file dialog is cancelled. A
 // walk that presses writes agrees to each box and dialog; one that only
-// looks declines them. It counts the boxes and may keep their texts.
+// looks declines them (Cancel, else No, else the box's only Ok). It counts
+// the boxes and may keep their texts.
 //
 //   const WalkAnswerer answers(WalkAnswerer::Agree, &texts);
 #include "platform/DialogGate.h"
@@ -35,8 +36,8 @@ public:
         if (shown_)
             shown_->push_back(request.text);
         static constexpr QMessageBox::StandardButton agreeing[] = {QMessageBox::Yes, QMessageBox::Ok};
-        static constexpr QMessageBox::StandardButton declining[] = {QMessageBox::Ok, QMessageBox::No,
-                                                                    QMessageBox::Cancel};
+        static constexpr QMessageBox::StandardButton declining[] = {QMessageBox::Cancel, QMessageBox::No,
+                                                                    QMessageBox::Ok};
         const bool agree = answer_ == Agree;
         for (QMessageBox::StandardButton b : agree ? std::span<const QMessageBox::StandardButton>(agreeing)
                                                         : std::span<const QMessageBox::StandardButton>(declining))
