@@ -17,6 +17,12 @@
 #include <optional>
 #include <utility>
 
+// Qt's own step for a key press from the window system: the focus may claim
+// the key (ShortcutOverride), else the shortcut map tries it. Exported by
+// QtGui for its test library.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
 namespace vek {
 
 namespace {
@@ -270,7 +276,47 @@ void ClosePopupsAbove(const QWidget* widget)
     }
 }
 
-bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
+// Typing: a key, or an input method's text; each goes to the focus.
+bool IsKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod;
+}
+
+// Whether widget lies in within or in a window within opened (a dialog's
+// menu or a combo box's list is a window of its own).
+bool IsWithin(const QWidget* widget, const QWidget* within)
+{
+    for (const QWidget* at = widget; at; at = at->parentWidget())
+        if (at == within)
+            return true;
+    return false;
+}
+
+// Drops the shortcuts a key would trigger on a held-off widget, as a
+// disabled one takes none, while it lives.
+class HeldOffShortcuts : public QObject {
+public:
+    explicit HeldOffShortcuts(const KeptInput::HeldOff& heldOff) : heldOff_(heldOff)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~HeldOffShortcuts() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut || !heldOff_)
+            return false;
+        if (watched->isWidgetType())
+            return heldOff_(static_cast<QWidget*>(watched));
+        if (const auto* action = qobject_cast<QAction*>(watched))
+            for (QObject* user : action->associatedObjects())
+                if (user->isWidgetType() && heldOff_(static_cast<QWidget*>(user)))
+                    return true;
+        return false;
+    }
+
+private:
+    const KeptInput::HeldOff& heldOff_;
+};
 
 }  // namespace
 
@@ -324,6 +370,7 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldO
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+    case QEvent::InputMethod:
         // An open menu or list takes the keys, whichever window has them;
         // once input closed it, they go to the window they were typed in.
         kept.popup = QApplication::activePopupWidget();
@@ -361,6 +408,8 @@ bool KeptInput::HandOnNext(QWidget* dialogOnTop)
     dialogOnTop_ = dialogOnTop;
     bool sent = false;
     while (!sent && !events_.empty()) {
+        if (WaitsForActivation(events_.front()))
+            return false;
         Event kept = std::move(events_.front());
         events_.pop_front();
         const QPointer<QWidget> menuBefore = QApplication::activePopupWidget();
@@ -402,7 +451,7 @@ QWidget* KeptInput::KeyGoesTo(const Event& kept) const
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal && dialogOnTop_ && dialogOnTop_->isVisible())
         modal = dialogOnTop_;
-    if (modal && modal != kept.modal && window != modal && !modal->isAncestorOf(window))
+    if (modal && modal != kept.modal && !IsWithin(window, modal))
         return modal->focusWidget() ? modal->focusWidget() : modal;
     // Typed into a menu that is gone: for the window once input closed it,
     // for nobody when the program did.
@@ -427,6 +476,24 @@ QWidget* KeptInput::KeyGoesTo(const Event& kept) const
     return goesTo;
 }
 
+bool KeptInput::WaitsForActivation(const Event& kept)
+{
+    QWidget* to = IsKey(kept.type) && kept.aimed && !QApplication::activePopupWidget() ? KeyGoesTo(kept) : nullptr;
+    QWidget* window = to ? to->window() : nullptr;
+    const bool dialogOnTop = window && (window == QApplication::activeModalWidget() || window == dialogOnTop_.data());
+    if (!dialogOnTop || !window->isVisible() || window->isActiveWindow()) {
+        activationWait_.invalidate();
+        return false;
+    }
+    if (!activationWait_.isValid())
+        activationWait_.start();
+    if (activationWait_.elapsed() < kMaxActivationWaitMs)
+        return true;
+    // Never activated: the key goes where the dialog's focus is now.
+    activationWait_.invalidate();
+    return false;
+}
+
 bool KeptInput::SendKey(Event& kept)
 {
     const QPointer<QWidget> aimed = KeyGoesTo(kept);
@@ -439,6 +506,24 @@ bool KeptInput::SendKey(Event& kept)
         return false;
     const QPointer<QWidget> top = aimed->window();
     const QPointer<QWidget> before = top->focusWidget();
+    // A key press is resolved now, against the focus it goes to: the focus
+    // may claim it (an edit's Cut), else a shortcut it matches now takes it.
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        bool shortcut = false;
+        RunGuarded([&] {
+            const HeldOffShortcuts busyTakesNone(kept.heldOff);
+            shortcut = qt_sendShortcutOverrideEvent(aimed, key.timestamp(), key.key(), key.modifiers(), key.text(),
+                                                    key.isAutoRepeat(), static_cast<ushort>(key.count()));
+        });
+        if (shortcut) {
+            if (top && aimed)
+                typing_[top] = top->focusWidget() != before ? top->focusWidget() : aimed.data();
+            return true;
+        }
+        if (!aimed)
+            return true;
+    }
     // Through the window it was typed in when it goes where that window
     // sends it: its shortcuts then work as for a key typed now.
     QObject* to = aimed == before && kept.target && kept.target->isWindowType() && WindowOf(kept.target) == top
@@ -496,8 +581,7 @@ bool KeptInput::Send(Event& kept)
         return drop();
     if (starts) {
         ClosePopupsAbove(on);
-        const bool underDialog = dialogOnTop_ && dialogOnTop_->isVisible() && on->window() != dialogOnTop_ &&
-                                 !dialogOnTop_->isAncestorOf(on->window());
+        const bool underDialog = dialogOnTop_ && dialogOnTop_->isVisible() && !IsWithin(on, dialogOnTop_);
         if (!Takes(on) || underDialog)
             return drop();
     }
@@ -535,6 +619,7 @@ bool KeptInput::Keeps(const QObject& target, const QEvent& event)
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+    case QEvent::InputMethod:
     case QEvent::Shortcut:
         return true;
     case QEvent::MouseMove:
@@ -557,6 +642,12 @@ QWidget* InputKeeper::FocusHeldIn(QObject* watched) const
 
 bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
 {
+    // The focus claims every key now: no shortcut is decided while the key
+    // is kept. It comes as the key pressed, resolved when handed on.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
     if (KeptInput::Keeps(*watched, *event)) {
         // A drag's moves and a close request go where they were made, not
         // to a focus.

@@ -18,6 +18,7 @@
 //   qApp->removeEventFilter(&keeper);
 //   while (kept.HandOnNext()) {}         // from the event loop, each after the last returned
 #include <QAction>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QPointF>
@@ -60,6 +61,12 @@ public:
     // dialogOnTop: a dialog that input handed on opened, when the window
     // system does not know it as modal.
     bool HandOnNext(QWidget* dialogOnTop = nullptr);
+    // A key goes into a dialog once the window system has made it the active
+    // window: before, the dialog has no focus of its own and the key would
+    // reach nothing. True while the oldest kept event waits for that; it
+    // waits kMaxActivationWaitMs at most.
+    bool AwaitsActivation() const { return activationWait_.isValid(); }
+    static constexpr int kMaxActivationWaitMs = 2000;
     // Hands on everything, in turn.
     void Deliver()
     {
@@ -110,6 +117,7 @@ private:
     bool Send(Event& kept);
     bool SendKey(Event& kept);
     QWidget* KeyGoesTo(const Event& kept) const;
+    bool WaitsForActivation(const Event& kept);
 
     // The stroke a press opened, its widget and the entry it hit, until its
     // release is kept.
@@ -123,6 +131,7 @@ private:
     std::map<const QWidget*, QPointer<QWidget>> typing_;
     std::vector<QPointer<QWidget>> closedMenus_;
     QPointer<QWidget> dialogOnTop_;
+    QElapsedTimer activationWait_;
 };
 
 // The event filter of a wait: keeps clicks, keys, the wheel, a drag's moves,

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -98,6 +99,21 @@ bool flushPosted = false;
 // level): the rest waits until it returns, and input a handler's wait keeps
 // meanwhile joins the queue behind it.
 bool handingOn = false;
+// The depth of event loops at which the event being handed on was sent. A
+// loop that event opened since (a menu's exec, a drag, a pop-up's own loop)
+// turns deeper: it takes the rest of the queue, in order, as input made
+// while it is open would reach it.
+int handOnLoopLevel = -1;
+
+int LoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// The kept input waits for the window system to activate a dialog; it goes
+// on from a timer meanwhile, not from every turn.
+bool awaitingActivation = false;
+
+// True while an event is being handed on and no loop it opened turns: the
+// code running is that event's own.
+bool SendingNow() { return handingOn && LoopLevel() <= handOnLoopLevel; }
 
 bool NothingDeferred() { return deferred.empty() && deferredEffects.empty() && !handOnDue; }
 
@@ -134,6 +150,7 @@ void HandOn()
     handOnDue = true;
     PostFlush();
     const bool outer = std::exchange(handingOn, true);
+    const int outerLevel = std::exchange(handOnLoopLevel, LoopLevel());
     if (!kept.Empty() && !waiting && pollDepth == 0) {
         bool dialogClosed = false;
         QWidget* dialogOnTop = DialogTakingTheRest(&dialogClosed);
@@ -143,10 +160,18 @@ void HandOn()
         }
     }
     handingOn = outer;
+    handOnLoopLevel = outerLevel;
     // With nothing left to hand on, no button is held off any more.
     if (kept.Empty())
         busy = {};
     handOnDue = !kept.Empty();
+    if (kept.AwaitsActivation() && !awaitingActivation) {
+        awaitingActivation = true;
+        QTimer::singleShot(10, QCoreApplication::instance(), [] {
+            awaitingActivation = false;
+            PostFlush();
+        });
+    }
     PostFlush();
 }
 
@@ -175,7 +200,7 @@ void FlushDeferred()
     if (!deferred.empty()) {
         next = std::move(deferred.front());
         deferred.pop_front();
-    } else if (handOnDue && pollDepth == 0 && !handingOn) {
+    } else if (handOnDue && pollDepth == 0 && !SendingNow() && !awaitingActivation) {
         next = HandOn;
     } else if (!deferredEffects.empty() && !HeldBack()) {
         next = std::move(deferredEffects.front());
@@ -351,12 +376,11 @@ public:
     {
         // While kept input waits to be handed on, the operator's new input
         // joins it behind, never ahead of it.
-        if (!waiting && !handingOn && !kept.Empty() &&
-            (event->spontaneous() || event->type() == QEvent::Shortcut) && KeptInput::Keeps(*watched, *event))
+        if (!waiting && !SendingNow() && !kept.Empty() && IsOperatorsInput(*watched, *event))
             return keeper_.eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::Timer:
-            if (handOnDue && !handingOn && !waiting && watched->isWidgetType())
+            if (handOnDue && !SendingNow() && !waiting && watched->isWidgetType())
                 return true;
             break;
         case QEvent::MouseButtonPress:
@@ -375,6 +399,21 @@ public:
     }
 
 private:
+    // The window system's input, and what Qt makes of a key (the focus's
+    // claim, a shortcut) or an input method sends, which come as sent.
+    static bool IsOperatorsInput(const QObject& watched, const QEvent& event)
+    {
+        switch (event.type()) {
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+            return KeptInput::Keeps(watched, event);
+        default:
+            return event.spontaneous() && KeptInput::Keeps(watched, event);
+        }
+    }
+
     InputKeeper keeper_{kept};
 };
 
@@ -489,7 +528,7 @@ PollTickScope::~PollTickScope()
     // Handed on from here, after the poll's last request: a click's handler
     // never runs between two requests of a poll. Inside a wait, or inside a
     // hand-on whose rest is still due, it waits for its turn.
-    if (waiting || handingOn) {
+    if (waiting || SendingNow()) {
         handOnDue = true;
         PostFlush();  // inside a wait, the wait's end posts it again
     } else {

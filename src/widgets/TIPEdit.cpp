@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +214,21 @@ bool TIPEdit::eventFilter(QObject* watched, QEvent* event)
             if (c.unicode() >= 0x20 && !(c >= u'0' && c <= u'9'))
                 return true;
         break;
+    }
+    case QEvent::InputMethod: {
+        // An input method's text is typing too: its digits alone go in.
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        const QString commit = input->commitString();
+        QString digits;
+        for (QChar c : commit)
+            if (c >= u'0' && c <= u'9')
+                digits += c;
+        if (digits == commit)
+            break;
+        QInputMethodEvent kept(input->preeditString(), input->attributes());
+        kept.setCommitString(digits, input->replacementStart(), input->replacementLength());
+        QCoreApplication::sendEvent(field, &kept);
+        return true;
     }
     case QEvent::FocusIn: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -39,12 +39,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -114,12 +118,53 @@ bool Walked(const QAbstractButton& button)
 
 // The operator clicks the widget (at its middle, or at a point of it)
 // through its window, as the window system delivers a click.
-void ClickThroughWindow(QWidget& widget, std::optional<QPoint> at = std::nullopt)
+// Under a real X server the operator's input goes through the server and its
+// window manager (XTest, made by xdotool): which window is active and has the
+// keyboard is theirs to say. Elsewhere it goes through Qt's window-system
+// interface.
+bool UnderRealWindowSystem() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Counts the key and button releases the window system hands to a window.
+class ReleaseCounter : public QObject {
+public:
+    ReleaseCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ReleaseCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->spontaneous() && watched->isWindowType() &&
+            (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease))
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// Sends input through the X server, then lets the event loop turn until Qt
+// has the releases it makes (a wait keeps them, a window takes them).
+void ThroughXServer(const QStringList& args, int releases)
+{
+    const ReleaseCounter counter;
+    QProcess xdotool;
+    xdotool.start("xdotool", args);
+    if (!xdotool.waitForFinished(5000))
+        xdotool.kill();
+    ProcessEventsUntil([&] { return counter.count >= releases; }, 3000);
+}
+
+void ClickThroughWindow(QWidget& widget, std::optional<QPoint> at = std::nullopt, Qt::MouseButton button = Qt::LeftButton)
 {
     QWidget* top = widget.window();
     if (!top->windowHandle())
         return;
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget.mapTo(top, at.value_or(widget.rect().center())));
+    const QPoint point = at.value_or(widget.rect().center());
+    if (UnderRealWindowSystem()) {
+        const QPoint global = widget.mapToGlobal(point);
+        ThroughXServer({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click",
+                        button == Qt::RightButton ? "3" : "1"},
+                       1);
+        return;
+    }
+    QTest::mouseClick(top->windowHandle(), button, {}, widget.mapTo(top, point));
 }
 
 // The unit's own port, which each run's unit gets anew, as a word.
@@ -627,11 +672,12 @@ public:
         spnLevel->setRange(0, 9);
         spnLevel->setValue(5);
         edtName = Named(new QLineEdit(this), "edtName");
+        edtNote = Named(new QLineEdit(this), "edtNote");
         btnRead = Named(new QPushButton("Read", this), "btnRead");
         btnRefresh = Named(new QPushButton("Refresh", this), "btnRefresh");
         btnOpen = Named(new QPushButton("Open", this), "btnOpen");
         auto* layout = new QVBoxLayout(this);
-        for (QWidget* control : std::initializer_list<QWidget*>{lstRows, spnLevel, edtName, btnRead, btnRefresh, btnOpen})
+        for (QWidget* control : std::initializer_list<QWidget*>{lstRows, spnLevel, edtName, edtNote, btnRead, btnRefresh, btnOpen})
             layout->addWidget(control);
         QObject::connect(btnRead, &QPushButton::clicked, [this] { Ask(1); });
         QObject::connect(btnRefresh, &QPushButton::clicked, [this] { Ask(3); });
@@ -642,10 +688,12 @@ public:
         tmrStatus->setInterval(3600 * 1000);
         ConnectPollTimer(tmrStatus, this, [this] { Ask(1, false); });
     }
-    void Tick()
+    void Tick() { TickTimer(tmrStatus); }
+    // The open dialog's own poll.
+    void TickDialog()
     {
-        QTimerEvent tick(tmrStatus->timerId());
-        QCoreApplication::sendEvent(tmrStatus, &tick);
+        if (tmrDialog)
+            TickTimer(tmrDialog);
     }
     // What the page shows and did.
     std::string Shown() const
@@ -653,14 +701,17 @@ public:
         const QWidget* focus = QApplication::focusWidget();
         return "row " + (lstRows->currentItem() ? lstRows->currentItem()->text(0).toStdString() : "-") +
                ", level " + std::to_string(spnLevel->value()) + ", name \"" + edtName->text().toStdString() +
-               "\", dialog \"" + dialogName + "\" " + std::to_string(dialogResult) + ", marks " +
+               "\", note \"" + edtNote->text().toStdString() + "\", dialog \"" + dialogName + "\" " + dialogKind +
+               " " + std::to_string(dialogResult) + ", marks " +
                std::to_string(marks) + ", asked " + std::to_string(asked) + ", focus " +
-               (focus ? focus->objectName().toStdString() : "-");
+               (focus ? focus->objectName().toStdString() : "-") + ", window " +
+               (window()->isVisible() ? "open" : "closed");
     }
 
     QTreeWidget* lstRows;
     QSpinBox* spnLevel;
     QLineEdit* edtName;
+    QLineEdit* edtNote;
     QPushButton* btnRead;
     QPushButton* btnRefresh;
     QPushButton* btnOpen;
@@ -669,9 +720,17 @@ public:
     int marks = 0;
     int asked = 0;
     std::string dialogName;
+    std::string dialogKind = "-";
     int dialogResult = -1;
+    QPointer<QComboBox> cboDialogKind;  // while the dialog is open
+    QPointer<QTimer> tmrDialog;
 
 private:
+    static void TickTimer(QTimer* timer)
+    {
+        QTimerEvent tick(timer->timerId());
+        QCoreApplication::sendEvent(timer, &tick);
+    }
     template <class W>
     static W* Named(W* widget, const char* name)
     {
@@ -693,15 +752,26 @@ private:
         dialog.setObjectName("dlgName");
         dialog.setModal(true);
         auto* name = Named(new QLineEdit(&dialog), "edtDialogName");
+        auto* kind = Named(new QComboBox(&dialog), "cboDialogKind");
+        kind->addItems({"k1", "k2", "k3"});
         auto* ok = Named(new QPushButton("OK", &dialog), "btnOk");
         ok->setDefault(true);
         QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
         auto* layout = new QVBoxLayout(&dialog);
         layout->addWidget(name);
+        layout->addWidget(kind);
         layout->addWidget(ok);
+        // The dialog's own poll, as a lamp probe's.
+        QTimer poll(&dialog);
+        poll.setInterval(3600 * 1000);
+        ConnectPollTimer(&poll, &dialog, [this] { Ask(1, false); });
+        tmrDialog = &poll;
+        cboDialogKind = kind;
         name->setFocus();
         dialogResult = RunModal(dialog);
         dialogName = name->text().toStdString();
+        dialogKind = kind->currentText().toStdString();
+        tmrDialog = nullptr;
     }
 };
 
@@ -714,6 +784,10 @@ public:
     QMessageBox::StandardButton answerMessage(const MessageRequest&) override { return QMessageBox::Ok; }
     int answerModal(QDialog& dialog) override
     {
+        // The operator types into a dialog once it is up, as the window
+        // system shows it.
+        if (UnderRealWindowSystem())
+            (void)QTest::qWaitForWindowActive(&dialog, 3000);
         if (inDialog)
             inDialog();
         ProcessEventsUntil([&] { return !dialog.isVisible(); }, 100);
@@ -729,10 +803,64 @@ private:
 
 // Types as the operator does: into the modal dialog on top, if any, else
 // into the window.
-void TypeKey(Qt::Key key, QWindow* window)
+// The X key name of a key the sequences type.
+QString XKeyName(Qt::Key key)
 {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return QString(QChar('0' + (key - Qt::Key_0)));
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QString(QChar('a' + (key - Qt::Key_A)));
+    switch (key) {
+    case Qt::Key_Return: return "Return";
+    case Qt::Key_Up: return "Up";
+    case Qt::Key_Down: return "Down";
+    case Qt::Key_End: return "End";
+    default: return QKeySequence(key).toString();
+    }
+}
+
+void TypeKey(Qt::Key key, QWindow* window, Qt::KeyboardModifiers modifiers = {})
+{
+    if (UnderRealWindowSystem()) {
+        QString chord = XKeyName(key);
+        int releases = 1;
+        if (modifiers & Qt::ControlModifier) {
+            chord = "ctrl+" + chord;
+            ++releases;
+        }
+        ThroughXServer({"key", chord}, releases);
+        return;
+    }
     const QWidget* modal = QApplication::activeModalWidget();
-    QTest::keyClick(modal && modal->windowHandle() ? modal->windowHandle() : window, key);
+    QTest::keyClick(modal && modal->windowHandle() ? modal->windowHandle() : window, key, modifiers);
+}
+
+// An input method's text, as ibus or fcitx commit it: to the focus.
+void CommitText(const QString& text)
+{
+    QObject* focus = QGuiApplication::focusObject();
+    if (!focus)
+        return;
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(focus, &commit);
+}
+
+// Runs fn once a pop-up is open (a menu's own loop may run by then); gives
+// up after a while.
+void WhenPopupOpens(std::function<void()> fn)
+{
+    auto* poll = new QTimer(QCoreApplication::instance());
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, fn = std::move(fn)] {
+        if (!QApplication::activePopupWidget() && ++*tries < 200)
+            return;
+        poll->deleteLater();
+        poll->stop();
+        if (QApplication::activePopupWidget())
+            fn();
+    });
+    poll->start(10);
 }
 
 class HandedOnSequenceGuard : public MainWindowFixture {
@@ -743,6 +871,13 @@ protected:
         std::function<void(MixedPage&)> step;
         bool stepWaits;  // what follows is made during the step's own wait
         std::function<void(MixedPage&, QWindow*)> then;
+        // Made directly, the step opens a menu's own loop: what follows goes into it.
+        bool stepOpensMenu = false;
+        // What the operator does in the dialog the step opened, once it is
+        // up; duringWait(tick, input) makes input during the wait a tick
+        // starts (kept), or once that wait ended (directly).
+        using DuringWait = std::function<void(const std::function<void()>& tick, const std::function<void()>& input)>;
+        std::function<void(MixedPage&, QWindow*, const DuringWait&)> inDialog;
     };
 
     // The sequence on a fresh window with a silent unit's page shown; what
@@ -762,7 +897,8 @@ protected:
         create();
         w->resize(900, 700);
         w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
+        if (!QTest::qWaitForWindowExposed(w.get()) ||
+            (UnderRealWindowSystem() && !QTest::qWaitForWindowActive(w.get(), 3000)))
             return "window not shown";
         QWindow* window = w->windowHandle();
         const DevNodeId node = unitOn(unit, kMixedType, w->Tree().addFreqPoint("P"));
@@ -771,11 +907,36 @@ protected:
             return "page not shown";
         ProcessEventsUntil([] { return false; }, 30);  // laid out
         DialogLoopAnswerer dialogs;
+        // A menu left open (its own loop never ending) is closed in the end.
+        QTimer closeMenus;
+        int menuTurns = 0;
+        QObject::connect(&closeMenus, &QTimer::timeout, [&menuTurns] {
+            if (!QApplication::activePopupWidget())
+                menuTurns = 0;
+            else if (++menuTurns > 30)
+                QApplication::activePopupWidget()->close();
+        });
+        closeMenus.start(100);
         std::string shown;
         {
             int waits = 0;
             bool directly = !kept;
+            std::function<void()> duringNextWait;
+            const Sequence::DuringWait duringWait = [&](const std::function<void()>& tick,
+                                                        const std::function<void()>& input) {
+                if (kept) {
+                    duringNextWait = input;
+                    tick();
+                } else {
+                    tick();
+                    input();
+                }
+            };
             WaitTimeScope clock([&](int) {
+                if (const std::function<void()> input = std::exchange(duringNextWait, nullptr)) {
+                    input();
+                    return;
+                }
                 ++waits;
                 if (!kept)
                     return;
@@ -790,13 +951,20 @@ protected:
             if (sequence.setUp)
                 sequence.setUp(*page);
             QApplication::processEvents();
+            dialogs.inDialog = [&] {
+                if (std::exchange(directly, false))
+                    sequence.then(*page, window);
+                if (sequence.inDialog)
+                    sequence.inDialog(*page, window, duringWait);
+            };
             if (kept) {
                 page->Tick();
             } else {
-                dialogs.inDialog = [&] {
-                    if (std::exchange(directly, false))
-                        sequence.then(*page, window);
-                };
+                if (sequence.stepOpensMenu)
+                    WhenPopupOpens([&] {
+                        if (std::exchange(directly, false))
+                            sequence.then(*page, window);
+                    });
                 sequence.step(*page);
                 ProcessEventsUntil([] { return !ReplyWaitActive(); });
                 ProcessEventsUntil([] { return false; }, 30);
@@ -824,28 +992,28 @@ TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheSte
          [](MixedPage&, QWindow* window) {
              for (Qt::Key key : {Qt::Key_4, Qt::Key_2, Qt::Key_Return})
                  TypeKey(key, window);
-         }},
+         },
+         false, nullptr},
         {"a click on a menu's entry, then keys",
          [&](MixedPage& p) {
              clickOn(p.edtName);
              p.mnuPage->popup(p.btnRead->mapToGlobal(QPoint(0, 0)));
              (void)QTest::qWaitForWindowExposed(p.mnuPage);
          },
-         [](MixedPage& p) {
-             QTest::mouseClick(p.mnuPage->windowHandle(), Qt::LeftButton, {},
-                               p.mnuPage->actionGeometry(p.mnuPage->actions().front()).center());
-         },
+         [&](MixedPage& p) { clickOn(p.mnuPage, p.mnuPage->actionGeometry(p.mnuPage->actions().front()).center()); },
          false,
          [](MixedPage&, QWindow* window) {
              for (Qt::Key key : {Qt::Key_7, Qt::Key_8})
                  TypeKey(key, window);
-         }},
+         },
+         false, nullptr},
         {"a long refresh, then a click on a row and Down", nullptr, [&](MixedPage& p) { clickOn(p.btnRefresh); },
          true,
          [&](MixedPage& p, QWindow* window) {
              clickOn(p.lstRows->viewport(), p.lstRows->visualItemRect(p.lstRows->topLevelItem(1)).center());
              TypeKey(Qt::Key_Down, window);
-         }},
+         },
+         false, nullptr},
         {"a wait, then clicks on the level and the name, each with keys", nullptr,
          [&](MixedPage& p) { clickOn(p.btnRead); }, true,
          [&](MixedPage& p, QWindow* window) {
@@ -854,7 +1022,8 @@ TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheSte
              clickOn(p.edtName);
              TypeKey(Qt::Key_End, window);
              TypeKey(Qt::Key_9, window);
-         }},
+         },
+         false, nullptr},
         {"a click on a row whose reads wait, then a click on the level and Down during them",
          [](MixedPage& p) {
              QObject::connect(p.lstRows, &QTreeWidget::currentItemChanged, p.btnRead, &QPushButton::click);
@@ -863,7 +1032,52 @@ TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheSte
              clickOn(p.lstRows->viewport(), p.lstRows->visualItemRect(p.lstRows->topLevelItem(2)).center());
              clickOn(p.spnLevel, QPoint(8, p.spnLevel->height() / 2));
          },
-         true, [](MixedPage&, QWindow* window) { TypeKey(Qt::Key_Down, window); }},
+         true, [](MixedPage&, QWindow* window) { TypeKey(Qt::Key_Down, window); }, false, nullptr},
+        {"a click into the name, then Ctrl+A and Ctrl+X (the window's Exit elsewhere), then Ctrl+V in the note",
+         [&](MixedPage& p) {
+             clickOn(p.edtName);
+             QTest::keyClicks(p.edtName, "abc");
+             clickOn(p.lstRows->viewport(), p.lstRows->visualItemRect(p.lstRows->topLevelItem(0)).center());
+         },
+         [&](MixedPage& p) { clickOn(p.edtName); }, false,
+         [&](MixedPage& p, QWindow* window) {
+             TypeKey(Qt::Key_A, window, Qt::ControlModifier);
+             TypeKey(Qt::Key_X, window, Qt::ControlModifier);
+             clickOn(p.edtNote);
+             TypeKey(Qt::Key_V, window, Qt::ControlModifier);
+         },
+         false, nullptr},
+        {"a click into the note, then an input method's text and a key", [&](MixedPage& p) { clickOn(p.edtName); },
+         [&](MixedPage& p) { clickOn(p.edtNote); }, false,
+         [](MixedPage&, QWindow* window) {
+             CommitText("xy");
+             TypeKey(Qt::Key_1, window);
+         },
+         false, nullptr},
+        {"a right-click on the level, then keys into its menu",
+         nullptr,
+         [](MixedPage& p) { ClickThroughWindow(*p.spnLevel, QPoint(8, p.spnLevel->height() / 2), Qt::RightButton); },
+         false,
+         [](MixedPage&, QWindow* window) {
+             for (Qt::Key key : {Qt::Key_Up, Qt::Key_Return, Qt::Key_Down})
+                 TypeKey(key, window);
+         },
+         true, nullptr},
+        {"a click that opens a dialog with a poll, a click on its list's item during the poll",
+         nullptr, [&](MixedPage& p) { clickOn(p.btnOpen); }, false, [](MixedPage&, QWindow*) {}, false,
+         [&](MixedPage& p, QWindow* window, const Sequence::DuringWait& duringWait) {
+             if (!p.cboDialogKind)
+                 return;
+             clickOn(p.cboDialogKind);
+             duringWait([&] { p.TickDialog(); },
+                        [&] {
+                            auto* list = p.cboDialogKind ? p.cboDialogKind->view() : nullptr;
+                            if (list && list->isVisible())
+                                clickOn(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
+                        });
+             ProcessEventsUntil([] { return !KeptInputWaits(); });
+             TypeKey(Qt::Key_Return, window);
+         }},
     };
     std::vector<std::string> caught;
     for (const Sequence& sequence : sequences) {

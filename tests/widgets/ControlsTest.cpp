@@ -7,6 +7,7 @@
 
 #include <QFocusEvent>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -94,6 +95,23 @@ TEST(TIPEdit, FieldsKeepToTheirRanges)
     EXPECT_EQ(second->text(), "93");
     QTest::keyClicks(second, "999");
     EXPECT_EQ(second->text(), "255");  // three characters at most, 255 at most
+}
+
+TEST(TIPEdit, AnInputMethodsTextKeepsToDigitsAsTypedKeysDo)
+{
+    TIPEdit ip;
+    const struct {
+        const char* commit;
+        const char* shown;
+    } cases[] = {{"12", "12"}, {"1a2", "12"}, {"x", ""}, {"٣", ""}};
+    for (const auto& c : cases) {
+        QLineEdit* field = ip.FieldEdit(2);
+        field->clear();
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(c.commit));
+        QCoreApplication::sendEvent(field, &commit);
+        EXPECT_EQ(field->text().toStdString(), c.shown) << "committed \"" << c.commit << "\"";
+    }
 }
 
 TEST(TExtrScrollBar, EnterClampsToTheRangeAndShowsTheResult)

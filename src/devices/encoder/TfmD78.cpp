@@ -136,10 +136,11 @@ void TfmD78::BuildControls()
 
     searchTimer_ = new QTimer(this);
     searchTimer_->setSingleShot(true);
-    // A poll never starts inside another request's wait: it runs once that is over.
+    // A poll never starts inside another request's wait nor under a modal
+    // dialog: it runs once both are over, and the search goes on from there.
     searchTimer_->setProperty(kPollTimerProperty, true);
     ConnectGuarded(searchTimer_, &QTimer::timeout, this, [this] {
-        RunAfterReplyWait(Guarded([frame = QPointer<TfmD78>(this)] {
+        RunWhenNothingHolds(Guarded([frame = QPointer<TfmD78>(this)] {
             const PollTickScope poll;
             if (frame)
                 frame->SearchPoll();

@@ -6,6 +6,7 @@
 #include "devices/encoder/ProgramCardGrid.h"
 #include "devices/encoder/TfmD78Nit.h"
 #include "support/emulator/DecoderUnitD78.h"
+#include "platform/ReplyWait.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/EventWait.h"
 #include "widgets/TExtrScrollBar.h"
@@ -368,6 +369,23 @@ TEST_F(D78Test, SearchPollsUntilItsEndThenShowsTheGaugesAndGets)
         EXPECT_TRUE(shape->isHidden());
     const std::vector<int> sentCommands = commands();
     EXPECT_EQ(sentCommands.back(), 0x5C) << "a Get, whose last read is the identifiers, ends the search";
+}
+
+TEST_F(D78Test, ASearchAsksNothingWhileAnotherWindowsDialogIsOpenAndGoesOnOnceItCloses)
+{
+    frame.btnGet->click();
+    clearRequests();
+    DialogScript dialogs;
+    frame.btnsearch->click();
+    ASSERT_TRUE(frame.SearchRunning());
+    {
+        // A dialog of another window, as the dialog gate opens it.
+        const ModalHoldScope dialogOpen;
+        ProcessEventsUntil([] { return false; }, 100);
+        EXPECT_EQ(countOf(0x17), 0) << "the search's poll asked the unit under the dialog";
+    }
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !frame.SearchRunning(); }));
+    EXPECT_EQ(countOf(0x17), 3) << "the search went on once the dialog closed";
 }
 
 TEST_F(D78Test, EachSearchStateEndsOrGoesOnAsItSays)
