@@ -322,6 +322,7 @@ private:
 
 void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldOff heldOff)
 {
+
     const QEvent::Type type = event.type();
     const bool move = type == QEvent::MouseMove;
     const Qt::MouseButtons buttons = move ? static_cast<const QMouseEvent&>(event).buttons() : Qt::NoButton;
@@ -640,8 +641,48 @@ QWidget* InputKeeper::FocusHeldIn(QObject* watched) const
     return heldFocus_ && top ? heldFocus_(top) : nullptr;
 }
 
+namespace {
+
+// The window the window system hands a click to when the window on top lets
+// input through (the wait's own indicator): the modal dialog, else the
+// active window, else any window there.
+QWidget* WindowBeneath(const QWindow* through, QPoint global)
+{
+    const auto takes = [&](QWidget* top) {
+        return top && top->isVisible() && top->windowHandle() != through &&
+               !(top->windowFlags() & Qt::WindowTransparentForInput) && top->frameGeometry().contains(global);
+    };
+    for (QWidget* top : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (takes(top))
+            return top;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (takes(top) && !(top->windowType() == Qt::Popup))
+            return top;
+    return nullptr;
+}
+
+}  // namespace
+
 bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
 {
+    // A window that lets input through may still get it from the window
+    // system (under X the wait's indicator does): it goes to the window
+    // beneath, as the operator aimed it.
+    const QEvent::Type type = event->type();
+    const bool pointer = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                         type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove || type == QEvent::Wheel;
+    if (pointer && watched->isWindowType() &&
+        (static_cast<QWindow*>(watched)->flags() & Qt::WindowTransparentForInput)) {
+        const auto& pointer = static_cast<const QSinglePointEvent&>(*event);
+        const QPointF global = pointer.globalPosition();
+        if (QWidget* beneath = WindowBeneath(static_cast<QWindow*>(watched), global.toPoint());
+            beneath && beneath->windowHandle()) {
+            const QPointF at = beneath->mapFromGlobal(global);
+            const std::unique_ptr<QEvent> moved = MovedTo(*event, at, at, global);
+            return eventFilter(beneath->windowHandle(), moved.get());
+        }
+        return true;
+    }
     // The focus claims every key now: no shortcut is decided while the key
     // is kept. It comes as the key pressed, resolved when handed on.
     if (event->type() == QEvent::ShortcutOverride) {

@@ -159,7 +159,7 @@ void ClickThroughWindow(QWidget& widget, std::optional<QPoint> at = std::nullopt
     const QPoint point = at.value_or(widget.rect().center());
     if (UnderRealWindowSystem()) {
         const QPoint global = widget.mapToGlobal(point);
-        ThroughXServer({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click",
+        ThroughXServer({"mousemove", QString::number(global.x()), QString::number(global.y()), "click",
                         button == Qt::RightButton ? "3" : "1"},
                        1);
         return;
@@ -971,7 +971,9 @@ protected:
                 if (std::exchange(directly, false))
                     sequence.then(*page, window);
             }
-            ProcessEventsUntil([] { return !ReplyWaitActive(); });
+            // Until every kept event went on: under a real window system
+            // the input made during a step's waits takes real time.
+            ProcessEventsUntil([] { return !ReplyWaitActive() && !KeptInputWaits(); }, 10000);
             ProcessEventsUntil([] { return false; }, 50);
             shown = page->Shown() + ", unit " + (GetCurDevPort() == unit.port() ? "kept" : "changed");
         }
@@ -1075,7 +1077,11 @@ TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheSte
                             if (list && list->isVisible())
                                 clickOn(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
                         });
-             ProcessEventsUntil([] { return !KeptInputWaits(); });
+             // The operator presses Return once the list closed and the
+             // dialog is the window typed into again.
+             ProcessEventsUntil([] { return !KeptInputWaits() && !QApplication::activePopupWidget(); });
+             if (UnderRealWindowSystem() && p.cboDialogKind)
+                 (void)QTest::qWaitForWindowActive(p.cboDialogKind->window(), 3000);
              TypeKey(Qt::Key_Return, window);
          }},
     };
