@@ -767,7 +767,8 @@ private:
         ConnectPollTimer(&poll, &dialog, [this] { Ask(1, false); });
         tmrDialog = &poll;
         cboDialogKind = kind;
-        name->setFocus();
+        // The name takes the focus as the first of the dialog's fields once
+        // the window system activates it.
         dialogResult = RunModal(dialog);
         dialogName = name->text().toStdString();
         dialogKind = kind->currentText().toStdString();
@@ -786,8 +787,7 @@ public:
     {
         // The operator types into a dialog once it is up, as the window
         // system shows it.
-        if (UnderRealWindowSystem())
-            (void)QTest::qWaitForWindowActive(&dialog, 3000);
+        ProcessEventsUntil([&] { return dialog.isActiveWindow() && dialog.focusWidget(); }, 3000);
         if (inDialog)
             inDialog();
         ProcessEventsUntil([&] { return !dialog.isVisible(); }, 100);
