@@ -1,0 +1,58 @@
+#include "platform/NameField.h"
+
+#include "platform/CatalogText.h"
+#include "platform/Convert.h"
+
+#include <algorithm>
+
+namespace vek {
+
+namespace {
+
+void Refuse(NameRefusal refusal, const QString& field)
+{
+    if (refusal == NameRefusal::Character)
+        throw ConvertError(CatalogFormat(MsgId::FmtNameCharNotHeld, field));
+    if (refusal == NameRefusal::Length)
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, field));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> DvbNameBytes(const QString& typed, const QString& field, std::size_t maxBytes,
+                                       std::span<const std::uint8_t> asRead)
+{
+    EncodedName name = EncodeDvbName(typed.toStdString(), maxBytes, asRead);
+    Refuse(name.refusal, field);
+    return std::move(name.bytes);
+}
+
+QString DvbNameShown(std::span<const std::uint8_t> bytes) { return QString::fromStdString(ShownDvbName(bytes)); }
+
+std::string RecordNameBytes(const QString& typed, const QString& field, std::size_t maxBytes)
+{
+    const EncodedName name = EncodeRecordName(typed.toStdString(), maxBytes);
+    Refuse(name.refusal, field);
+    return std::string(name.bytes.begin(), name.bytes.end());
+}
+
+QString RecordNameShown(std::span<const std::uint8_t> bytes) { return QString::fromStdString(ShownRecordName(bytes)); }
+
+QString RecordNameShown(const std::string& bytes)
+{
+    return RecordNameShown(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+void FillNameField(std::span<std::uint8_t> field, std::span<const std::uint8_t> name)
+{
+    std::fill(field.begin(), field.end(), std::uint8_t(0));
+    std::copy_n(name.begin(), std::min(name.size(), field.size()), field.begin());
+}
+
+void FillNameField(std::span<char> field, const std::string& name)
+{
+    std::fill(field.begin(), field.end(), '\0');
+    std::copy_n(name.begin(), std::min(name.size(), field.size()), field.begin());
+}
+
+}  // namespace vek
