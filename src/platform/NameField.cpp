@@ -2,6 +2,7 @@
 
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
+#include "platform/DialogGate.h"
 
 #include <algorithm>
 
@@ -41,6 +42,29 @@ QString RecordNameShown(std::span<const std::uint8_t> bytes) { return QString::f
 QString RecordNameShown(const std::string& bytes)
 {
     return RecordNameShown(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::optional<std::string> RecordNameOrTell(const QString& typed, const QString& field, std::size_t maxBytes,
+                                            QWidget* parent)
+{
+    try {
+        return RecordNameBytes(typed, field, maxBytes);
+    } catch (const ConvertError& refused) {
+        ShowMessage(refused.message(), parent);
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> DvbNameOrTell(const QString& typed, const QString& field,
+                                                       std::size_t maxBytes, std::span<const std::uint8_t> asRead,
+                                                       QWidget* parent)
+{
+    try {
+        return DvbNameBytes(typed, field, maxBytes, asRead);
+    } catch (const ConvertError& refused) {
+        ShowMessage(refused.message(), parent);
+        return std::nullopt;
+    }
 }
 
 void FillNameField(std::span<std::uint8_t> field, std::span<const std::uint8_t> name)

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,6 +25,13 @@ QString DvbNameShown(std::span<const std::uint8_t> bytes);
 std::string RecordNameBytes(const QString& typed, const QString& field, std::size_t maxBytes);
 QString RecordNameShown(std::span<const std::uint8_t> bytes);
 QString RecordNameShown(const std::string& bytes);
+
+// The same, telling a refusal through the message gate instead of throwing.
+std::optional<std::string> RecordNameOrTell(const QString& typed, const QString& field, std::size_t maxBytes,
+                                            QWidget* parent);
+std::optional<std::vector<std::uint8_t>> DvbNameOrTell(const QString& typed, const QString& field,
+                                                       std::size_t maxBytes, std::span<const std::uint8_t> asRead,
+                                                       QWidget* parent);
 
 // Copies name into a fixed field of size bytes, the rest zero-filled.
 void FillNameField(std::span<std::uint8_t> field, std::span<const std::uint8_t> name);
