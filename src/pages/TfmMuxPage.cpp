@@ -874,8 +874,12 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
     }
     // Everything is checked before the first request: a damaged file sends nothing.
     const auto image = DecodeMuxConfigFile(bytes);
-    if (!image)
+    if (!image) {
+        // Another kind of file is passed over; a damaged image stops the load as failed.
+        if (HasMuxConfigMagic(bytes))
+            throw ConvertError(CatalogFormat(MsgId::FmtFileNotLoaded, path));
         return;
+    }
     if (image->outputCa.count > kMuxMaxCaSystems) {
         ShowMessage(CatalogFormat(MsgId::FmtFileCaTooMany, image->outputCa.count, kMuxMaxCaSystems),
                     this);
