@@ -63,13 +63,17 @@ EncodedName EncodeDvbName(std::string_view typed, std::size_t maxBytes, std::spa
         held = true;
         return text->Bytes().size() <= maxBytes;
     };
-    // The table the name came in first: a receiver showed it in that one.
-    if (const auto same = read.WithText(typed); !asRead.empty() && fits(same))
-        return {same->Bytes(), NameRefusal::None};
+    const auto refusal = [&] { return EncodedName{{}, held ? NameRefusal::Length : NameRefusal::Character}; };
+    // A name the unit gave stays in its table: receivers were set up for it.
+    if (!asRead.empty()) {
+        if (const auto same = read.WithText(typed); fits(same))
+            return {same->Bytes(), NameRefusal::None};
+        return refusal();
+    }
     for (const auto& selector : Selectors())
         if (const auto text = DvbText(selector).WithText(typed); fits(text))
             return {text->Bytes(), NameRefusal::None};
-    return {{}, held ? NameRefusal::Length : NameRefusal::Character};
+    return refusal();
 }
 
 std::string ShownDvbName(std::span<const std::uint8_t> bytes) { return DvbText(bytes).Shown(); }

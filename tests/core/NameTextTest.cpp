@@ -42,8 +42,9 @@ TEST(NameText, DvbNamesReadBackAsTypedOrAreRefused)
         {"chinese at the limit", Times("中", 10), 31, {}, NameRefusal::None, 0x15},
         {"chinese one over", Times("中", 10), 30, {}, NameRefusal::Length, std::nullopt},
         {"edit kept in the table read", "AБ", 255, {0x01, 0xB0}, NameRefusal::None, 0x01},
-        {"edit the read table cannot hold", "A中", 255, {0x01, 0xB0}, NameRefusal::None, 0x15},
-        {"a new table for a name read in one not known", "Sport", 255, {0x12, 0x41}, NameRefusal::None, 'S'},
+        {"edit the read table cannot hold", "A中", 255, {0x01, 0xB0}, NameRefusal::Character, std::nullopt},
+        {"edit of a name read in a table not known", "Sport", 255, {0x12, 0x41}, NameRefusal::Character, std::nullopt},
+        {"edit over the limit in the read table", "ЖЖЖ", 3, {0x01, 0xB0}, NameRefusal::Length, std::nullopt},
         {"not UTF-8", "\xFF", 255, {}, NameRefusal::Character, std::nullopt},
     };
     for (const Case& c : cases) {
