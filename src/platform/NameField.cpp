@@ -67,6 +67,35 @@ std::optional<std::vector<std::uint8_t>> DvbNameOrTell(const QString& typed, con
     }
 }
 
+namespace {
+
+std::span<std::uint8_t> FieldSpan(void* field, std::size_t size) { return {static_cast<std::uint8_t*>(field), size}; }
+
+std::span<const std::uint8_t> NameIn(const void* field, std::size_t size)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(field);
+    return {bytes, std::size_t(std::find(bytes, bytes + size, std::uint8_t(0)) - bytes)};
+}
+
+}  // namespace
+
+QString DvbFieldShown(const void* field, std::size_t size) { return DvbNameShown(NameIn(field, size)); }
+
+void SetDvbField(void* field, std::size_t size, const QString& typed, const QString& fieldName, std::size_t maxBytes)
+{
+    const std::span<const std::uint8_t> read = NameIn(field, size);
+    const std::vector<std::uint8_t> name =
+        DvbNameBytes(typed, fieldName, std::min(maxBytes, size), std::vector<std::uint8_t>(read.begin(), read.end()));
+    FillNameField(FieldSpan(field, size), name);
+}
+
+void SetRecordField(void* field, std::size_t size, const QString& typed, const QString& fieldName,
+                    std::size_t maxBytes)
+{
+    const std::string name = RecordNameBytes(typed, fieldName, std::min(maxBytes, size));
+    FillNameField(FieldSpan(field, size), std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+}
+
 void FillNameField(std::span<std::uint8_t> field, std::span<const std::uint8_t> name)
 {
     std::fill(field.begin(), field.end(), std::uint8_t(0));

@@ -33,6 +33,13 @@ std::optional<std::vector<std::uint8_t>> DvbNameOrTell(const QString& typed, con
                                                        std::size_t maxBytes, std::span<const std::uint8_t> asRead,
                                                        QWidget* parent);
 
+// A fixed field of size bytes holding a name up to its first NUL: shown,
+// and set from what the operator typed (the field itself is what was read).
+QString DvbFieldShown(const void* field, std::size_t size);
+void SetDvbField(void* field, std::size_t size, const QString& typed, const QString& fieldName, std::size_t maxBytes);
+void SetRecordField(void* field, std::size_t size, const QString& typed, const QString& fieldName,
+                    std::size_t maxBytes);
+
 // Copies name into a fixed field of size bytes, the rest zero-filled.
 void FillNameField(std::span<std::uint8_t> field, std::span<const std::uint8_t> name);
 void FillNameField(std::span<char> field, const std::string& name);
