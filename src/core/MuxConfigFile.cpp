@@ -66,6 +66,12 @@ std::vector<std::uint8_t> EncodeMuxConfigFile(const MuxConfigImage& image)
     return out;
 }
 
+bool HasMuxConfigMagic(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= std::size(kMuxConfigMagic) &&
+           std::equal(std::begin(kMuxConfigMagic), std::end(kMuxConfigMagic), bytes.begin());
+}
+
 std::optional<MuxConfigImage> DecodeMuxConfigFile(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() != kMuxConfigFileSize || !std::equal(std::begin(kMuxConfigMagic), std::end(kMuxConfigMagic), bytes.begin()))

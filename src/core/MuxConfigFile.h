@@ -47,6 +47,9 @@ std::vector<std::uint8_t> EncodeMuxConfigFile(const MuxConfigImage& image);
 // nullopt unless the bytes are an image of the exact size with the magic,
 // program counts of at most 128, records within their capacities, a CA list
 // of at most its entries and lengths within 512 and 32,768.
+// Whether bytes begin as an image does: a file that does and still does
+// not decode is a damaged image, not some other file.
+bool HasMuxConfigMagic(std::span<const std::uint8_t> bytes);
 std::optional<MuxConfigImage> DecodeMuxConfigFile(std::span<const std::uint8_t> bytes);
 
 }  // namespace vek

@@ -1,5 +1,6 @@
 #include "editors/IsdbNitAddDialog.h"
 
+#include "platform/NameField.h"
 #include "core/MessageCatalog.h"
 #include "frames/SideValues.h"
 #include "platform/Convert.h"
@@ -197,9 +198,8 @@ bool IsdbNitAddDialog::EditEntry(IsdbNitTsEntry& entry)
         }
         read.transportStreamId = static_cast<std::uint16_t>(HexTextToInt(edtTransport_stream_id->text()));
         read.originalNetworkId = static_cast<std::uint16_t>(HexTextToInt(edtOriginal_network_id->text()));
-        const QByteArray name = edtTSName->text().toLatin1().left(kMaxTsNameChars);
-        std::memset(read.tsName, 0, sizeof read.tsName);
-        std::memcpy(read.tsName, name.constData(), static_cast<std::size_t>(name.size()));
+        SetRecordField(read.tsName, sizeof read.tsName, edtTSName->text(), QStringLiteral("ts name"),
+                       std::size_t(kMaxTsNameChars));
         read.keyId = static_cast<std::uint8_t>(TextToInt(edtKeyID->text()));
         read.transmissionTypeInfo = static_cast<std::uint8_t>(TextToInt(edtTransTypeInfo->text()));
         read.terrestrialDeliveryUsed = chkTerrDelSysDes_Use->isChecked() ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "platform/NameField.h"
 #include "widgets/ItemData.h"
 #include "widgets/NamedWidgets.h"
 
@@ -225,9 +226,9 @@ NitListTable TNitListFrame::TableFromControls()
         if (!NitRowFits(t.satellite.back()))
             throw ConvertError(CatalogFormat(MsgId::FmtNitSatelliteRowDoesNotFit, row->text(kTsId)));
     }
-    std::string name = Bytes(edtNetworkName->text());
-    name.resize(std::min<std::size_t>(name.size(), 255));
-    t.name = std::move(name);
+    // One descriptor holds the name: at most 255 bytes, table selector included.
+    const std::vector<std::uint8_t> name = DvbNameBytes(edtNetworkName->text(), CatalogText(MsgId::NetworkName), 255);
+    t.name.assign(name.begin(), name.end());
     return t;
 }
 

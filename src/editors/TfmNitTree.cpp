@@ -3,6 +3,7 @@
 #include "core/DecimalText.h"
 #include "core/DeviceLink.h"
 #include "core/DvbText.h"
+#include "core/NameText.h"
 #include "core/HexText.h"
 #include "core/MessageCatalog.h"
 #include "core/SectionHead.h"
@@ -443,14 +444,17 @@ void TfmNitTree::btnPostClick()
     } else if (auto* r = NodeRecord<RealField>(node)) {
         r->value = TextToFloat(text);
     } else if (auto* n = NodeRecord<NameField>(node)) {
-        // Only a changed name is written again, in the table the old one came in.
+        // Only a changed name is written again: a name read in the table it
+        // came in, a new one in the first table that holds it.
         if (text != n->Shown()) {
-            const auto edited = DvbText(n->bytes).WithText(text.toStdString());
-            if (!edited)
-                throw ConvertError(CatalogText(MsgId::NameNotInCharTable));
-            if (edited->Bytes().size() > 255)
+            EncodedName edited = EncodeDvbName(text.toStdString(), 255, n->bytes);
+            if (edited.refusal == NameRefusal::Length)
                 throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, QStringLiteral("network_name")));
-            n->bytes = edited->Bytes();
+            if (!edited.ok())
+                throw ConvertError(n->bytes.empty()
+                                       ? CatalogFormat(MsgId::FmtNameCharNotHeld, QStringLiteral("network_name"))
+                                       : CatalogText(MsgId::NameNotInCharTable));
+            n->bytes = std::move(edited.bytes);
         }
     } else if (auto* b = NodeRecord<OtherBlock>(node)) {
         // Pairs with one separator; a lone last digit is a high nibble.

@@ -1,5 +1,6 @@
 #include "editors/TfrmPrgEditing.h"
 
+#include "platform/NameField.h"
 #include "core/MessageCatalog.h"
 #include "core/StreamTypeNames.h"
 #include "platform/CatalogText.h"
@@ -115,9 +116,7 @@ void TfrmPrgEditing::ReadBack(ProgramRecord& record) const
     r.pcrPid = Hex16(edtPcr_Pid->text());
     r.pmtPid = Hex16(edtPmtPid->text());
     r.programNumber = Hex16(edtPrgNum->text());
-    const QByteArray name = edtPrgName->text().toLatin1().left(static_cast<qsizetype>(kMaxNameChars));
-    std::memset(r.name, 0, sizeof r.name);
-    std::memcpy(r.name, name.constData(), static_cast<std::size_t>(name.size()));
+    SetRecordField(r.name, sizeof r.name, edtPrgName->text(), CatalogText(MsgId::ProgramName), kMaxNameChars);
     const int streams = std::min(StreamsOf(r), sgPids->rowCount());
     for (int i = 0; i < streams; ++i) {
         const QTableWidgetItem* cell = sgPids->item(i, 1);

@@ -1,6 +1,7 @@
 // How a block binding shows a block in its controls, shows them unknown,
 // and builds a block from them.
 #include "frames/BlockBinding.h"
+#include "platform/NameField.h"
 #include "frames/BlockRowControls.h"
 
 #include "core/ByteCursor.h"
@@ -450,12 +451,13 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
             std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(at.offset), at.width, f.fill);
         return;
     case FieldCodec::Text: {
+        const std::size_t room = f.terminated ? at.width - 1 : at.width;
+        // Refused before the block is touched: a name goes as typed or not at all.
+        const std::string bytes = RecordNameBytes(Edit(f.control)->text(), f.control->objectName(), room);
         ByteWriter w(block.subspan(at.offset, at.width));
-        const QByteArray bytes = Edit(f.control)->text().toLatin1();
         w.fill(f.fill, at.width);
         w.seek(0);
-        const std::size_t room = f.terminated ? at.width - 1 : at.width;
-        w.bytes(bytes.constData(), std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), room));
+        w.bytes(bytes.data(), bytes.size());
         return;
     }
     case FieldCodec::ListValue: {

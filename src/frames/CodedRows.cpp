@@ -1,5 +1,6 @@
 #include "frames/CodedRows.h"
 
+#include "platform/NameField.h"
 #include "frames/SideValues.h"
 
 #include <QAbstractSlider>
@@ -44,8 +45,8 @@ BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit)
             edit->setText(QString::fromLatin1(reinterpret_cast<const char*>(field.data() + 1), qsizetype(count)));
         },
         [edit, chars](std::span<std::uint8_t> field) {
-            const QByteArray text = edit->text().toLatin1().left(qsizetype(chars));
-            if (text.isEmpty()) {
+            const std::string text = RecordNameBytes(edit->text(), edit->objectName(), chars);
+            if (text.empty()) {
                 field[0] = 0;
                 return;
             }

@@ -19,6 +19,7 @@
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "platform/NameField.h"
 #include "platform/WaitPainting.h"
 #include "widgets/ItemData.h"
 #include "widgets/LineChart.h"
@@ -665,12 +666,16 @@ bool TfmMuxPage::EditProgram(int channel, int record)
         return false;
     }
 
+    const auto name = RecordNameOrTell(texts.name, CatalogText(MsgId::ProgramName), kMuxNameBytes, this);
+    if (!name)
+        return false;
+
     MuxProgramFields fields;
     fields.pmtPid = pmt;
     fields.pcrPid = pcr;
     for (int j = 0; j < kMuxStreamWords; ++j)
         fields.streamWords[std::size_t(j)] = std::uint16_t(unsigned(r.streamTypes[j] & 0x07) << 13 | pids[std::size_t(j)]);
-    fields.name = texts.name.toLatin1().toStdString();
+    fields.name = *name;
     fields.routed = 1;
     fields.number = std::uint16_t(number);
     fields.scrambled = r.scrambled;
@@ -869,8 +874,12 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
     }
     // Everything is checked before the first request: a damaged file sends nothing.
     const auto image = DecodeMuxConfigFile(bytes);
-    if (!image)
+    if (!image) {
+        // Another kind of file is passed over; a damaged image stops the load as failed.
+        if (HasMuxConfigMagic(bytes))
+            throw ConvertError(CatalogFormat(MsgId::FmtFileNotLoaded, path));
         return;
+    }
     if (image->outputCa.count > kMuxMaxCaSystems) {
         ShowMessage(CatalogFormat(MsgId::FmtFileCaTooMany, image->outputCa.count, kMuxMaxCaSystems),
                     this);

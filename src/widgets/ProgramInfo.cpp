@@ -5,6 +5,7 @@
 #include "core/StreamTypeNames.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
+#include "platform/NameField.h"
 #include "platform/DialogGate.h"
 #include "widgets/dialogs/TfrmMoodifyCA.h"
 
@@ -34,21 +35,6 @@ const ProgramInfoRow& RowAt(const std::vector<ProgramInfoRow>& rows, std::size_t
     return rows[i];
 }
 
-void CopyText(char* dst, std::size_t dstSize, const QString& text, std::size_t maxChars)
-{
-    const QByteArray bytes = text.toLatin1().left(static_cast<qsizetype>(maxChars));
-    std::memset(dst, 0, dstSize);
-    std::memcpy(dst, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// The typed text when it fits maxChars; refused with the field's name otherwise.
-const QString& FittingText(const QString& text, std::size_t maxChars, MsgId field)
-{
-    if (text.toLatin1().size() > qsizetype(maxChars))
-        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(field)));
-    return text;
-}
-
 // The name characters a record's dialog shows and takes: the ISDB record's
 // name may fill all of its 34 bytes.
 template <class Record>
@@ -67,7 +53,7 @@ std::vector<ProgramInfoRow> RowsOf(const Record& r, bool withProvider, bool type
     rows.push_back({"PcrPid", {}, Hex4(r.pcrPid)});
     rows.push_back({"service type", {}, Hex4(r.serviceType)});
     if (withProvider)
-        rows.push_back({"service provider", {}, FieldText(r.serviceProvider, kMaxProviderChars)});
+        rows.push_back({"service provider", {}, DvbFieldShown(r.serviceProvider, kMaxProviderChars)});
     const int streams = std::min<int>(r.streamCount, static_cast<int>(kMaxStreams));
     for (int i = 0; i < streams; ++i) {
         const std::string label = typeNames ? StreamTypeName(r.streamTypes[i]) : StreamKindLabel(r.streamTypes[i]);
@@ -86,15 +72,14 @@ void ReadRows(const std::vector<ProgramInfoRow>& rows, Record& record, bool with
     Record r = record;
     std::size_t at = 0;
     // Names go to the unit as typed: one longer than its field is refused, not cut.
-    CopyText(r.name, sizeof r.name, FittingText(RowAt(rows, at++).value, NameChars<Record>(), MsgId::ProgramName),
-             NameChars<Record>());
+    SetRecordField(r.name, sizeof r.name, RowAt(rows, at++).value, CatalogText(MsgId::ProgramName), NameChars<Record>());
     r.programNumber = HexField(RowAt(rows, at++).value, 0xFFFF);
     r.pmtPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
     r.pcrPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
     r.serviceType = static_cast<std::uint8_t>(HexField(RowAt(rows, at++).value, 0xFF));
     if (withProvider)
-        CopyText(r.serviceProvider, sizeof r.serviceProvider,
-                 FittingText(RowAt(rows, at++).value, kMaxProviderChars, MsgId::ProviderName), kMaxProviderChars);
+        SetDvbField(r.serviceProvider, sizeof r.serviceProvider, RowAt(rows, at++).value,
+                    CatalogText(MsgId::ProviderName), kMaxProviderChars);
     const int streams = std::min<int>(r.streamCount, static_cast<int>(kMaxStreams));
     for (int i = 0; i < streams; ++i) {
         const ProgramInfoRow& row = RowAt(rows, at++);

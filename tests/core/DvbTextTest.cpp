@@ -2,14 +2,9 @@
 // against biTStream's choice of table with the C library's converters.
 #include "core/DvbText.h"
 
-#include <bitstream/common.h>
-#include <bitstream/dvb/si/strings.h>
+#include "support/IndependentDvbText.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
-
-#include <cstring>
-#include <memory>
 
 using namespace vek;
 
@@ -30,33 +25,7 @@ Bytes Join(Bytes a, const Bytes& b)
     return a;
 }
 
-// The independent reading: biTStream picks the table, iconv converts to
-// UTF-8. Nothing when either refuses.
-char* IconvToUtf8(void*, const char* encoding, char* string, std::size_t length)
-{
-    if (!encoding || !*encoding)
-        return nullptr;
-    const iconv_t cd = iconv_open("UTF-8", encoding);
-    if (cd == iconv_t(-1))
-        return nullptr;
-    std::string out(length * 4 + 4, '\0');
-    char* in = string;
-    std::size_t inLeft = length;
-    char* to = out.data();
-    std::size_t toLeft = out.size() - 1;
-    const std::size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
-    iconv_close(cd);
-    if (done == std::size_t(-1) || inLeft != 0)
-        return nullptr;
-    return strdup(out.c_str());
-}
-
-std::optional<std::string> Independent(const Bytes& bytes)
-{
-    const std::unique_ptr<char, decltype(&std::free)> text(
-        dvb_string_get(bytes.data(), bytes.size(), IconvToUtf8, nullptr), &std::free);
-    return text ? std::optional<std::string>(text.get()) : std::nullopt;
-}
+std::optional<std::string> Independent(const Bytes& bytes) { return test::IndependentDvbText(bytes); }
 
 }  // namespace
 

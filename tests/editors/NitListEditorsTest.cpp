@@ -8,7 +8,9 @@
 #include "core/AtomicFile.h"
 #include "core/NitSection.h"
 #include "platform/Convert.h"
+#include "platform/CatalogText.h"
 #include "support/FakeDevice.h"
+#include "support/IndependentDvbText.h"
 #include "support/SelectionDouble.h"
 #include "support/qt/DialogScript.h"
 
@@ -479,6 +481,51 @@ TEST_F(NitListEditor, ANumberBeyondItsDigitsStopsTheSendAtItsRow)
             EXPECT_EQ(dialogs.messageTexts(), QStringList{c.refused});
             EXPECT_TRUE(dev.received().empty()) << "nothing is sent";
         }
+    }
+}
+
+// The network name reaches the unit as DVB text a receiver reads as typed,
+// or the operator is told and nothing goes out.
+TEST_F(NitListEditor, TheNetworkNameGoesOutAsTypedOrIsRefused)
+{
+    FakeDevice dev;
+    SelectionDouble selection;
+    selection.selectUnit(0x47, dev.ip(), dev.port());
+    dev.onPrefix({0x47, 0x47, 0x02}, FakeDevice::Echo());
+    nit.SetDeviceIp(dev.ip());
+    nit.SetReplyTimeout(3000);
+    const QString tooLong = CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::NetworkName));
+    struct Case {
+        const char* what;
+        QString typed;
+        QString refused;  // empty: sent
+    };
+    const Case cases[] = {
+        {"latin", QString::fromUtf8("Télé Sud"), {}},
+        {"cyrillic", QString::fromUtf8("Москва ТВ"), {}},
+        {"greek", QString::fromUtf8("Αθήνα"), {}},
+        {"chinese", QString::fromUtf8("中央电视台"), {}},
+        {"255 bytes", QString(254, QChar(0x0416)), {}},
+        {"over 255 bytes", QString(200, QChar(0x4E2D)), tooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearReceived();
+        nit.edtNetworkName->setText(c.typed);
+        Section section(TNitListFrame::kSectionRoom);
+        DialogScript dialogs;
+        nit.btnSend->click();
+        if (!c.refused.isEmpty()) {
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{c.refused});
+            EXPECT_TRUE(dev.received().empty()) << "nothing is sent";
+            continue;
+        }
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+        EXPECT_TRUE(dev.waitForRequests(1, std::chrono::seconds(2)));
+        const Section built = Build(nit);
+        ASSERT_EQ(built[10], 0x40);
+        const Section name = Slice(built, 12, built[11]);
+        EXPECT_EQ(IndependentDvbText(name), c.typed.toStdString());
     }
 }
 

@@ -801,6 +801,10 @@ TEST_F(NitTreeFrame, AnEditedNameIsWrittenInItsTableOrRefused)
         {"the default table has no Cyrillic", NameBytes("Metro"), "Мир", std::nullopt},
         {"a table not read here", NameBytes("\x13\xD6\xD0"), "Metro", std::nullopt},
         {"longer than 255 bytes in its table", NameBytes("\x11\x04\x1C"), nullptr, std::nullopt},
+        {"a new name in Latin", NameBytes(""), "Télé", NameBytes("T\xC2" "el\xC2" "e")},
+        {"a new name in Cyrillic", NameBytes(""), "Мир", NameBytes("\x01\xBC\xD8\xE0")},
+        {"a new name in Greek", NameBytes(""), "Γη", NameBytes("\x03\xC3\xE7")},
+        {"a new name in Chinese", NameBytes(""), "中", NameBytes("\x15\xE4\xB8\xAD")},
     };
     const QString refused =
         "The new network name cannot be written in the character table of the name it replaces; the name was not "

@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstring>
 
 using namespace vek;
@@ -89,15 +91,37 @@ TEST(PrgEditing, CancelOrABadTextLeavesTheRecordUnchanged)
     EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
 }
 
-TEST(PrgEditing, LongNameIsCutTo32AndPaddedWithNul)
+// The name goes into its 32 bytes one byte a character, NUL-padded, or the
+// record is left as it was and the refusal names the field.
+TEST(PrgEditing, TheNameGoesBackAsTypedOrIsRefused)
 {
-    ProgramRecord r = ThreeStreams();
-    std::memset(r.name, 'Z', sizeof r.name);
-    TfrmPrgEditing dialog;
-    dialog.Fill(r);
-    dialog.edtPrgName->setMaxLength(64);
-    dialog.edtPrgName->setText(QString(40, 'a'));
-    dialog.ReadBack(r);
-    EXPECT_EQ(std::strlen(r.name), 32u);
-    EXPECT_EQ(r.name[32], '\0');
+    struct Case {
+        QString typed;
+        std::optional<std::string> stored;  // nothing: refused
+    };
+    const Case cases[] = {
+        {QString(32, 'a'), std::string(32, 'a')},
+        {QString::fromUtf8("Télé"), std::string("T\xE9l\xE9")},
+        {QString(33, 'a'), std::nullopt},
+        {QString::fromUtf8("Новости"), std::nullopt},
+        {QString::fromUtf8("新闻"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ProgramRecord r = ThreeStreams();
+        std::memset(r.name, 'Z', sizeof r.name);
+        const ProgramRecord before = r;
+        TfrmPrgEditing dialog;
+        dialog.Fill(r);
+        dialog.edtPrgName->setMaxLength(64);
+        dialog.edtPrgName->setText(c.typed);
+        if (!c.stored) {
+            EXPECT_THROW(dialog.ReadBack(r), ConvertError);
+            EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+            continue;
+        }
+        dialog.ReadBack(r);
+        EXPECT_EQ(std::string(r.name), *c.stored);
+        EXPECT_EQ(r.name[32], '\0');
+    }
 }

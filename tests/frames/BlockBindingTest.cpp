@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/Convert.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -158,8 +160,10 @@ TEST_F(BlockBindingTest, EachControlWritesOnlyItsOwnBytes)
         {"hex with 0x", [](CodecFrame& f) { f.edtHex->setText("0x20"); }, 11, {0x00, 0x20}},
         {"address text, first number first", [](CodecFrame& f) { f.edtIp->setText("10.1.2.3"); }, 13, {10, 1, 2, 3}},
         {"TIPEdit word, little-endian", [](CodecFrame& f) { f.ipEdit->SetIP(0x0A010203); }, 17, {3, 2, 1, 10}},
-        {"text cut to leave its terminator", [](CodecFrame& f) { f.edtText->setText("ABCDEFGHIJ"); }, 23,
+        {"text up to its terminator", [](CodecFrame& f) { f.edtText->setText("ABCDEFG"); }, 23,
          {'A', 'B', 'C', 'D', 'E', 'F', 'G', 0}},
+        {"text one byte a character", [](CodecFrame& f) { f.edtText->setText(QString::fromUtf8("Télé")); }, 23,
+         {'T', 0xE9, 'l', 0xE9, 0, 0, 0, 0}},
         {"high nibble beside an unowned low one", [](CodecFrame& f) { f.edtNibble->setText("3"); }, 31, {0x35}},
     };
     answerGet(Captured());
@@ -173,6 +177,20 @@ TEST_F(BlockBindingTest, EachControlWritesOnlyItsOwnBytes)
         expected[3] = 1;
         std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
         EXPECT_EQ(sets()[0], expected) << c.what;
+    }
+}
+
+// A text its field cannot hold is refused whole: nothing cut, nothing "?".
+TEST_F(BlockBindingTest, ATextTheFieldCannotHoldIsRefusedAndNothingSent)
+{
+    answerGet(Captured());
+    for (const char* typed : {"ABCDEFGH", "Новости", "新闻"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(frame.block.Get());
+        frame.edtText->setText(QString::fromUtf8(typed));
+        dev.clearReceived();
+        EXPECT_THROW(frame.block.Set(), ConvertError);
+        EXPECT_TRUE(sets().empty());
     }
 }
 

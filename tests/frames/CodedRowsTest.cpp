@@ -7,6 +7,8 @@
 #include <QSlider>
 #include <QWidget>
 
+#include "platform/Convert.h"
+
 #include <gtest/gtest.h>
 
 using namespace vek;
@@ -43,7 +45,8 @@ TEST_F(CodedRowsTest, ACountedTextShowsItsCountAndGoesBackPadded)
     };
     const Case cases[] = {
         {"two characters", {2, 'a', 'b', 'x', 'y', 0}, "ab", "abc", {3, 'a', 'b', 'c', ' ', 0}},
-        {"a count past the field", {9, 'a', 'b', 'c', 'd', 0}, "abcd", "toolong", {4, 't', 'o', 'o', 'l', 0}},
+        {"a count past the field", {9, 'a', 'b', 'c', 'd', 0}, "abcd", "tool", {4, 't', 'o', 'o', 'l', 0}},
+        {"one byte a character", {0, 'a', 'b', 'c', 'd', 0}, "", QString::fromUtf8("été"), {3, 0xE9, 't', 0xE9, ' ', 0}},
         {"emptied: count 0, characters as read", {2, 'a', 'b', 'x', 'y', 0}, "ab", "", {0, 'a', 'b', 'x', 'y', 0}},
     };
     for (const Case& c : cases) {
@@ -52,6 +55,17 @@ TEST_F(CodedRowsTest, ACountedTextShowsItsCountAndGoesBackPadded)
         EXPECT_EQ(edit->text(), c.shown);
         edit->setText(c.typed);
         EXPECT_EQ(build(c.read), c.sent);
+    }
+}
+
+TEST_F(CodedRowsTest, ACountedTextItsFieldCannotHoldIsRefused)
+{
+    const Bytes read = {2, 'a', 'b', 'x', 'y', 0};
+    for (const char* typed : {"toolong", "Жж", "中"}) {
+        SCOPED_TRACE(typed);
+        block.Show(read);
+        edit->setText(QString::fromUtf8(typed));
+        EXPECT_THROW(build(read), ConvertError);
     }
 }
 

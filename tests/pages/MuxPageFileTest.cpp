@@ -11,6 +11,8 @@
 #include "editors/TfrPidFilter.h"
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRemoteSettings.h"
+#include "platform/CatalogText.h"
+#include "platform/Convert.h"
 #include "support/HeadEndEmulator.h"
 #include "support/RequestsSent.h"
 #include "support/TestWaits.h"
@@ -320,22 +322,45 @@ TEST_F(MuxPageFile, ALoadIsToldNothingWhenTheUnitHoldsTheFileWhateverEarlierList
     }
 }
 
-TEST_F(MuxPageFile, AFileThatIsNoImageSendsNothing)
+// A file without the image's magic is no image and is passed over; one with
+// it that the page cannot replay is a damaged file, told. Neither sends.
+TEST_F(MuxPageFile, AFileThePageCannotReplaySendsNothing)
 {
-    Bytes wrongMagic = EncodeMuxConfigFile(MuxConfigImage{});
+    const Bytes good = EncodeMuxConfigFile(MuxConfigImage{});
+    Bytes wrongMagic = good;
     wrongMagic[0] = 'X';
-    Bytes tooManyPrograms = EncodeMuxConfigFile(MuxConfigImage{});
+    Bytes tooManyPrograms = good;
     tooManyPrograms[8] = 129;
-    write(path("magic.bin"), wrongMagic);
-    write(path("count.bin"), tooManyPrograms);
-    write(path("short.bin"), Bytes(1000, 0));
-    unit.device().clearReceived();
-    for (const char* name : {"magic.bin", "count.bin", "short.bin"}) {
-        SCOPED_TRACE(name);
-        page.RunHook(PageHook::LoadMuxFile, path(name));
+    Bytes countsAll = good;
+    countsAll[8] = 0xFF;
+    countsAll[9] = 0xFF;
+    const Bytes short16(good.begin(), good.end() - 16);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool told;
+    };
+    const Case cases[] = {
+        {"magic.bin", wrongMagic, false},     {"zeros.bin", Bytes(1000, 0), false},
+        {"count.bin", tooManyPrograms, true}, {"ffff.bin", countsAll, true},
+        {"short.bin", short16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(path(c.name), c.bytes);
+        unit.device().clearReceived();
+        DialogScript told;
+        bool refused = false;
+        try {
+            page.RunHook(PageHook::LoadMuxFile, path(c.name));
+        } catch (const ConvertError& error) {
+            refused = true;
+            EXPECT_EQ(error.message(), CatalogFormat(MsgId::FmtFileNotLoaded, path(c.name)));
+        }
+        EXPECT_EQ(refused, c.told) << "the load ends as failed, with the file named";
+        EXPECT_TRUE(unit.device().received().empty());
+        EXPECT_TRUE(told.messages().empty()) << "the command tells it once, where it ends";
     }
-    EXPECT_TRUE(unit.device().received().empty());
-    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 }  // namespace

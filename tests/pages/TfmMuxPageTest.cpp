@@ -252,7 +252,7 @@ TEST_F(MuxPageTest, EditSendsTheProgramDatagramOfItsChannel)
     fiveProgramsOnChannel3();
     const Case cases[] = {
         {"channel 3", 3, "ABC", 44, QByteArray("ABC") + QByteArray(12, '\0')},
-        {"channel 1 with two CA systems", 1, "A name of twenty ch", 60, "A name of twent"},
+        {"channel 1 with two CA systems", 1, "A name of fifte", 60, "A name of fifte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,6 +284,49 @@ TEST_F(MuxPageTest, EditSendsTheProgramDatagramOfItsChannel)
         }
         // The output lists are read again afterwards.
         EXPECT_EQ(sent({0x47, 0x08}).size(), 8u);
+    }
+}
+
+// The name goes out one byte a character, as typed, or is refused with a
+// word and nothing is sent.
+TEST_F(MuxPageTest, EditSendsTheNameAsTypedOrRefusesIt)
+{
+    const QString field = CatalogText(MsgId::ProgramName);
+    struct Case {
+        const char* what;
+        QString name;
+        QByteArray nameBytes;  // the 15 name bytes sent; empty: refused
+        QString refused;
+    };
+    const Case cases[] = {
+        {"latin", QString::fromUtf8("Télé"), QByteArray("T\xE9l\xE9") + QByteArray(11, '\0'), {}},
+        {"at the limit", QString(15, QChar(0xE9)), QByteArray(15, '\xE9'), {}},
+        {"cyrillic", QString::fromUtf8("Новости"), {}, CatalogFormat(MsgId::FmtNameCharNotHeld, field)},
+        {"chinese", QString::fromUtf8("新闻"), {}, CatalogFormat(MsgId::FmtNameCharNotHeld, field)},
+        {"one over", QString(16, QChar('a')), {}, CatalogFormat(MsgId::FmtFieldDoesNotFit, field)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.BitBtn45Click();
+        unit.device().clearReceived();
+        const qsizetype told = dialogs.messageTexts().size();
+        page.TreeView3->setCurrentItem(node(page.TreeView3, 1, 0));
+        dialogs.answerModal([&](QDialog& d) {
+            auto& box = static_cast<TAboutBox3&>(d);
+            box.edtPrgName->setText(c.name);
+            box.btnOKClick();
+            return int(QDialog::Accepted);
+        });
+        page.BitBtn11->click();
+        const auto writes = sent({0x47, 0x07});
+        if (c.nameBytes.isEmpty()) {
+            EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{c.refused});
+            EXPECT_TRUE(writes.empty());
+            continue;
+        }
+        EXPECT_EQ(dialogs.messageTexts().size(), told);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(writes[0].data() + 24), 15), c.nameBytes);
     }
 }
 

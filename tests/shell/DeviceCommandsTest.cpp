@@ -3,6 +3,7 @@
 #include "ProbeFrame.h"
 #include "ShellFiles.h"
 #include "core/MessageCatalog.h"
+#include "platform/Convert.h"
 #include "support/DeviceTest.h"
 #include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
@@ -26,7 +27,12 @@ using H = PageHook;
 // for and offers frames by kind.
 class HostDouble : public DeviceCommandHost {
 public:
-    void RunPageHook(PageHook hook, const QString& path) override { hooks.push_back({hook, path}); }
+    void RunPageHook(PageHook hook, const QString& path) override
+    {
+        hooks.push_back({hook, path});
+        if (!refusal.isEmpty())
+            throw ConvertError(refusal);
+    }
     TfmDev* FrameOf(int kind) override
     {
         const auto it = frames.find(kind);
@@ -45,6 +51,7 @@ public:
     std::vector<std::pair<PageHook, QString>> hooks;
     std::map<int, TfmDev*> frames;
     TfmDev* builtin16 = nullptr;
+    QString refusal;  // what a page hook refuses with; empty: it does its work
 };
 
 // A frame that records the toolbar's calls.
@@ -372,6 +379,21 @@ TEST_F(DeviceCommandsTest, LocalFilesGoToTheFrameOrThePage)
     dialogs.answerFile("");
     EXPECT_EQ(commands.LocalSave(Unit(0x90)), CommandOutcome::Cancelled);
     EXPECT_TRUE(frame.take().isEmpty());
+}
+
+TEST_F(DeviceCommandsTest, APageFileThePageRefusesIsToldAndFails)
+{
+    const QString path = dir.filePath("unit.cfg");
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "load");
+        Reset();
+        host.refusal = QStringLiteral("The file was not loaded");
+        DialogScript dialogs;
+        dialogs.answerFile(path);
+        EXPECT_EQ(save ? commands.LocalSave(Unit(2)) : commands.LocalLoad(Unit(2)), CommandOutcome::Failed);
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{host.refusal});
+    }
+    host.refusal.clear();
 }
 
 TEST_F(DeviceCommandsTest, DeviceConfigurationSaveKeepsTheOldFileWhenTheUnitFails)

@@ -1,5 +1,6 @@
 #include "devices/ipqam/MuxProgramRows.h"
 
+#include "platform/NameField.h"
 #include "core/MessageCatalog.h"
 #include "core/StreamTypeNames.h"
 #include "platform/Convert.h"
@@ -54,8 +55,8 @@ const ProgramInfoRow& RowAt(const std::vector<ProgramInfoRow>& rows, std::size_t
 std::vector<ProgramInfoRow> MuxProgramInfoRows(const MuxProgramRecord& r, MuxRecordLayout layout)
 {
     std::vector<ProgramInfoRow> rows;
-    rows.push_back({QString::fromUtf8(Msg(MsgId::ProgramName)), {}, QString::fromLatin1(MuxText(r.programName))});
-    rows.push_back({QStringLiteral("service name"), {}, QString::fromLatin1(MuxText(r.serviceName))});
+    rows.push_back({QString::fromUtf8(Msg(MsgId::ProgramName)), {}, RecordNameShown(MuxText(r.programName))});
+    rows.push_back({QStringLiteral("service name"), {}, DvbFieldShown(r.serviceName.data(), r.serviceName.size())});
     rows.push_back({QString::fromUtf8(Msg(MsgId::ProgramNum)), {}, Hex4(r.programNumber)});
     rows.push_back({QStringLiteral("PmtPid"), {}, Hex4(r.pmtPid)});
     rows.push_back({QStringLiteral("PcrPid"), {}, Hex4(r.pcrPid)});
@@ -71,8 +72,10 @@ void ReadMuxProgramInfoRows(const std::vector<ProgramInfoRow>& rows, MuxProgramR
 {
     MuxProgramRecord r = record;
     std::size_t at = 0;
-    SetMuxText(r.programName, RowAt(rows, at++).value.toLatin1().toStdString());
-    SetMuxText(r.serviceName, RowAt(rows, at++).value.toLatin1().toStdString());
+    SetRecordField(r.programName.data(), r.programName.size(), RowAt(rows, at++).value,
+                   QString::fromUtf8(Msg(MsgId::ProgramName)), kMuxTextSize);
+    SetDvbField(r.serviceName.data(), r.serviceName.size(), RowAt(rows, at++).value, QStringLiteral("service name"),
+                kMuxTextSize);
     const std::uint32_t number = HexDigits(RowAt(rows, at++).value);
     r.programNumber = layout == MuxRecordLayout::A ? (number & 0xFFFF) : number;
     r.pmtPid = HexDigits(RowAt(rows, at++).value);

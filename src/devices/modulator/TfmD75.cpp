@@ -233,8 +233,9 @@ void TfmD75::btnSaveCfgClick()
     // The unit addressed may have changed while the dialog was open.
     if (path.isEmpty() || !unitRead())
         return;
-    // The controls as Set would send them, on the block last read.
+    // The controls are taken into the block, as Set would send them, then written.
     const std::vector<std::uint8_t> block = Block().Build(Block().LastRead());
+    std::ranges::copy(block, Block().LastRead().begin());
     const std::string text = CommsUnitConfigText(block);
     if (!WriteFileReplacing(path.toStdString(), reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
         ShowMessage(CatalogFormat(MsgId::FmtFileNotWritten, path), this);

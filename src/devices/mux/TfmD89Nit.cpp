@@ -1,5 +1,6 @@
 #include "devices/mux/TfmD89Nit.h"
 
+#include "platform/NameField.h"
 #include "core/MessageCatalog.h"
 #include "editors/IsdbNitAddDialog.h"
 #include "frames/SideValues.h"
@@ -150,7 +151,7 @@ void TfmD89Nit::btnNit1GetClick()
     edtVersion_number->setText(QString::number(block->version));
     edtNetwork_id->setText(HexText(block->networkId));
     ShowValue(chkNit_enable, block->enabled);
-    edtNetworkName->setText(QString::fromLatin1(block->networkName.c_str()));
+    edtNetworkName->setText(RecordNameShown(block->networkName));
     lvNit->clear();
     for (const IsdbNitTsEntry& entry : block->entries)
         AddRow(entry);
@@ -169,7 +170,7 @@ void TfmD89Nit::btnNit1SetClick()
     block.version = static_cast<std::uint8_t>(version);
     block.networkId = static_cast<std::uint16_t>(HexTextToInt(edtNetwork_id->text()));
     block.enabled = chkNit_enable->isChecked();
-    block.networkName = edtNetworkName->text().left(int(kIsdbNetworkNameSize)).toLatin1().toStdString();
+    block.networkName = RecordNameBytes(edtNetworkName->text(), QStringLiteral("Network name"), kIsdbNetworkNameSize);
     for (int i = 0; i < lvNit->topLevelItemCount(); ++i)
         if (const IsdbNitTsEntry* entry = EntryOf(lvNit->topLevelItem(i)))
             block.entries.push_back(*entry);

@@ -4,6 +4,7 @@
 #include "core/ConfigBlob.h"
 #include "core/MessageCatalog.h"
 #include "platform/CatalogText.h"
+#include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/WaitPainting.h"
 #include "frames/DevFrameTable.h"
@@ -282,7 +283,13 @@ CommandOutcome DeviceCommands::LocalFile(const SelectedNode& unit, bool save)
         return Report(result, save);
     }
     if (pageFile) {
-        Run(save ? pageFile->save : pageFile->load, path);
+        // A page refuses a file it cannot take with a word; the command then failed.
+        try {
+            Run(save ? pageFile->save : pageFile->load, path);
+        } catch (const ConvertError& refused) {
+            ShowErrorMessage(refused.message());
+            return CommandOutcome::Failed;
+        }
         if (!save && unit.kind == 8)
             Run(PageHook::PressScramblerRefresh);
         return CommandOutcome::Done;

@@ -128,10 +128,10 @@ TEST_F(New4In1Test, HueBarWritesSignAndMagnitude)
     EXPECT_EQ(page(2)->scbVideoHue->GetMin(), -127);
 }
 
-TEST_F(New4In1Test, ALongNameKeepsItsFirst21CharactersWithoutTerminator)
+TEST_F(New4In1Test, ANameOfItsFieldsLengthGoesWholeAndALongerOneIsRefused)
 {
     frame.btnGet->click();
-    page(4)->edtprovider_name->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"));
+    page(4)->edtprovider_name->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"));
     frame.btnSet->click();
     const Bytes written = lastWrittenBlock();
     EXPECT_EQ(Slice(written, 300 + 57, 21), Bytes(reinterpret_cast<const std::uint8_t*>("ABCDEFGHIJKLMNOPQRSTU"),
@@ -139,6 +139,16 @@ TEST_F(New4In1Test, ALongNameKeepsItsFirst21CharactersWithoutTerminator)
     holds(written);
     frame.btnGet->click();
     EXPECT_EQ(page(4)->edtprovider_name->text(), "ABCDEFGHIJKLMNOPQRSTU");
+
+    for (const char* typed : {"ABCDEFGHIJKLMNOPQRSTUVWXY", "Новости"}) {
+        SCOPED_TRACE(typed);
+        page(4)->edtprovider_name->setText(QString::fromUtf8(typed));
+        const qsizetype told = dialogs.messageTexts().size();
+        clearRequests();
+        frame.btnSet->click();
+        EXPECT_EQ(dialogs.messageTexts().size(), told + 1) << "refused with a word";
+        EXPECT_TRUE(requestsOf(0x04).empty()) << "nothing is sent";
+    }
 }
 
 TEST_F(New4In1Test, CommonFieldsGoOutAsTheUnitReadsThem)

@@ -273,6 +273,24 @@ TEST_F(D75Test, SavingWritesTheControlsAsSetWouldSendThem)
     EXPECT_TRUE(text.contains("ipaddr=10.1.2.3\r\n"));
 }
 
+// A save takes the controls into the block: a Load Cfg cancelled afterwards
+// shows the saved edit, and Set sends it.
+TEST_F(D75Test, ASavedEditStaysThroughACancelledLoad)
+{
+    DialogScript dialogs;
+    frame->btnGet->click();
+    frame->edtPMTPID->setText("20");
+    dialogs.answerFile(dir.filePath("saved.cfg")).answerFile(QString());
+    frame->btnSaveCfg->click();
+    frame->btnLoadCfg->click();
+    EXPECT_EQ(frame->edtPMTPID->text(), "20");
+    unit.device().clearReceived();
+    frame->btnSet->click();
+    const std::vector<Bytes> sets = sent(B({0x47, 0x75, 0x02}));
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0][3], 0x20);
+}
+
 TEST_F(D75Test, ASaveOfAUnitNotReadRefusesAndKeepsTheOldFile)
 {
     const char* const kept = "[Params]\npid=20\nipaddr=192.168.1.9\n";

@@ -1,0 +1,43 @@
+#pragma once
+// The one way a name the operator typed becomes the bytes of its field.
+// Two kinds of field exist:
+//  - DVB service information text (network, service and provider names):
+//    the bytes as read stay when the text is unchanged; an edit goes in the
+//    table it came in when that table holds it, else in the first table
+//    that does (the default table, ISO 8859-5 to -15, UTF-8);
+//  - a unit's own record text: one byte a character, ISO 8859-1.
+// What a field cannot hold is refused, never replaced or cut. Texts on this
+// side are UTF-8.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vek {
+
+enum class NameRefusal {
+    None,
+    Character,  // a character the field has no code for
+    Length,     // more bytes than the field holds
+};
+
+struct EncodedName {
+    std::vector<std::uint8_t> bytes;
+    NameRefusal refusal = NameRefusal::None;
+    bool ok() const { return refusal == NameRefusal::None; }
+};
+
+// typed as DVB text of at most maxBytes bytes, selector included. asRead
+// is what the unit gave for the field (empty for a new one).
+EncodedName EncodeDvbName(std::string_view typed, std::size_t maxBytes, std::span<const std::uint8_t> asRead = {});
+// The text DVB bytes show; a byte no table reads shows as U+FFFD.
+std::string ShownDvbName(std::span<const std::uint8_t> bytes);
+
+// typed as record text of at most maxBytes bytes.
+EncodedName EncodeRecordName(std::string_view typed, std::size_t maxBytes);
+// The text of record bytes, up to the first NUL.
+std::string ShownRecordName(std::span<const std::uint8_t> bytes);
+
+}  // namespace vek
