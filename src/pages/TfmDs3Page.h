@@ -71,11 +71,12 @@ private:
     void RunPoll(bool run);
 
     FixedUnitAddress unit_;
+    // The unit whose modes the lists show: Confirm sends nothing to another,
+    // nor to this one once the lists showed the page as built.
+    ReadMark modesFrom_;
     UnitView builtLooks_;
     int statusMs_ = kStatusWaitMs;
     int confirmMs_ = kConfirmWaitMs;
-    // The unit whose modes the lists show: Confirm sends nothing to another.
-    ReadFromUnit modesFrom_;
 };
 
 }  // namespace vek
