@@ -44,6 +44,8 @@ public:
     QString SheetName() const override { return QStringLiteral("tabDs3"); }
     void RunHook(PageHook hook, const QString& path) override;
     void TimerTick(MainTimer timer) override;
+    // Another unit shows the page as built, whether it is polled or not.
+    void UnitChosen() override { FollowSelectedUnit(); }
 
     void SetWaits(int statusMs, int confirmMs);
 
