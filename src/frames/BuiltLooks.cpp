@@ -55,7 +55,8 @@ UnitView ShowAsBuiltForAnotherUnit(UnitViews& views, const BuiltLooks& widgets)
     Kept<QAbstractButton, bool> checks;
     for (QAbstractButton* button : widgets.checks)
         checks.emplace_back(button, button->isChecked());
-    return views.Add([lamps = std::move(lamps), texts = std::move(texts), choices = std::move(choices),
+    return views.Add(
+        [lamps = std::move(lamps), texts = std::move(texts), choices = std::move(choices),
                       layout = std::move(layout), edits = std::move(edits), checks = std::move(checks)] {
         for (const auto& [lamp, colour] : lamps)
             if (lamp)
@@ -95,7 +96,8 @@ UnitView ShowAsBuiltForAnotherUnit(UnitViews& views, const BuiltLooks& widgets)
                 if (group)
                     group->setExclusive(groupExclusive);
             }
-    });
+        },
+        widgets.marks);
 }
 
 }  // namespace vek

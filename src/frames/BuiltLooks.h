@@ -30,6 +30,7 @@ struct BuiltLooks {
     std::vector<QComboBox*> choices{};  // the item chosen; never a list a block reads or writes
     std::vector<QLineEdit*> edits{};    // their text; never a box a block shows unknown
     std::vector<QAbstractButton*> checks{};  // whether checked (radio buttons too); never a block's own
+    std::vector<ReadMark*> marks{};  // what lets the page write these back: dropped with their values
 };
 
 // Takes the looks now; the view gives them back on every change of unit.

@@ -7,6 +7,11 @@
 
 namespace vek {
 
+ReadGate::ReadGate(const UnitAddress& unit)
+    : unit_(unit), tie_(unit.Views().Add([this] { UpdateButton(); }, {&read_}))
+{
+}
+
 void ReadGate::SetButton(QAbstractButton* button)
 {
     button_ = button;
@@ -16,19 +21,17 @@ void ReadGate::SetButton(QAbstractButton* button)
 
 void ReadGate::Read(std::string ip)
 {
-    read_ = true;
-    readIp_ = std::move(ip);
-    readPort_ = unit_.GetPort();
+    read_.Note(std::move(ip), unit_.GetPort());
     UpdateButton();
 }
 
 void ReadGate::Drop()
 {
-    read_ = false;
+    read_.Forget();
     UpdateButton();
 }
 
-bool ReadGate::Held() const { return read_ && readIp_ == unit_.GetIp() && readPort_ == unit_.GetPort(); }
+bool ReadGate::Held() const { return read_.Is(unit_.GetIp(), unit_.GetPort()); }
 
 void ReadGate::UpdateButton() const
 {

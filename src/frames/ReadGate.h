@@ -5,7 +5,8 @@
 //   ReadGate gate(unit);
 //   gate.SetButton(btnSet);
 //   gate.Read(ip);        // a good reply came from ip at the unit's port
-//   if (gate.Held()) ...  // false again once the unit's address changes
+//   if (gate.Held()) ...  // false again once the unit's views are blanked:
+//                         // coming back to the same unit finds none
 //   gate.Drop();
 #include "frames/BlockBinding.h"
 #include "frames/UnitAddress.h"
@@ -18,7 +19,9 @@ namespace vek {
 
 class ReadGate {
 public:
-    explicit ReadGate(const UnitAddress& unit) : unit_(unit) {}
+    explicit ReadGate(const UnitAddress& unit);
+    ReadGate(const ReadGate&) = delete;
+    ReadGate& operator=(const ReadGate&) = delete;
 
     void SetButton(QAbstractButton* button);
     void Read(std::string ip);
@@ -30,9 +33,8 @@ public:
 private:
     const UnitAddress& unit_;
     QAbstractButton* button_ = nullptr;
-    bool read_ = false;
-    std::string readIp_;
-    int readPort_ = 0;
+    ReadMark read_;
+    UnitView tie_;  // drops read_ with the unit's views
 };
 
 }  // namespace vek

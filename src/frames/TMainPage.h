@@ -108,6 +108,9 @@ public:
     virtual void RunHook(PageHook hook, const QString& path) = 0;
     // Captions and fixed lists from the catalog, once at the window's first showing.
     virtual void LoadCaptions() {}
+    // The selection handed the page its unit (Host().SelectedUnit()), online
+    // or not, before the selection's hooks run.
+    virtual void UnitChosen() {}
     // The monitor's online and offline notice (kinds 4 and 13).
     virtual void FrameNotice(bool /*online*/) {}
     virtual void ShowAlarmLamps(const AlarmLamps& /*lamps*/) {}

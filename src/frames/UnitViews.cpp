@@ -30,10 +30,15 @@ void UnitView::Release()
     registry_.reset();
 }
 
-UnitView UnitViews::Add(std::function<void()> blank)
+UnitView UnitViews::Add(std::function<void()> blank, std::vector<ReadMark*> marks)
 {
     const std::uint64_t id = registry_->next++;
-    registry_->blanks.emplace(id, std::move(blank));
+    registry_->blanks.emplace(id, [blank = std::move(blank), marks = std::move(marks)] {
+        for (ReadMark* mark : marks)
+            mark->Forget();
+        if (blank)
+            blank();
+    });
     return {registry_, id};
 }
 

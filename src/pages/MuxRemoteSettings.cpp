@@ -152,7 +152,7 @@ bool MuxRemoteSettings::BitBtn8Click() { return ShowStreamId(ReadStatus(2, kRemo
 void MuxRemoteSettings::AdoptShownValues()
 {
     const SelectedNode unit = unit_();
-    for (ReadFromUnit* from : {&rateFrom_, &idFrom_, &sdtFrom_})
+    for (ReadMark* from : {&rateFrom_, &idFrom_, &sdtFrom_})
         from->Note(unit);
 }
 

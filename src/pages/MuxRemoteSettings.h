@@ -45,6 +45,9 @@ public:
     // The shown values came from the operator's configuration file: the
     // Settings may send them to the selected unit as if read from it.
     void AdoptShownValues();
+    // What lets each Setting send its value: the page drops them with the
+    // values it shows as built for another unit.
+    std::vector<ReadMark*> ReadMarks() { return {&rateFrom_, &idFrom_, &sdtFrom_}; }
 
     QLineEdit* Edit18;  // output rate, Mbit/s
     QLineEdit* Edit19;  // transport stream id
@@ -67,9 +70,9 @@ private:
 
     std::function<SelectedNode()> unit_;
     MuxRemoteTimings timings_;
-    ReadFromUnit rateFrom_;
-    ReadFromUnit idFrom_;
-    ReadFromUnit sdtFrom_;
+    ReadMark rateFrom_;
+    ReadMark idFrom_;
+    ReadMark sdtFrom_;
 };
 
 }  // namespace vek

@@ -220,7 +220,7 @@ void TeleMuxSettingsSheet::ForgetUnit()
     }
     for (QComboBox* combo : {cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval})
         ShowValue(combo, std::nullopt);
-    for (ReadFromUnit* from : {&sdtFrom_, &portsFrom_, &intervalsFrom_, &networkIdFrom_})
+    for (ReadMark* from : {&sdtFrom_, &portsFrom_, &intervalsFrom_, &networkIdFrom_})
         from->Forget();
 }
 

@@ -116,14 +116,14 @@ private:
     UnitSource unit_;
     TeleSettingsTimings timings_;
     // Each group's Setting sends only what was read from the selected unit.
-    ReadFromUnit rateFrom_;
-    ReadFromUnit tsIdFrom_;
-    ReadFromUnit sdtFrom_;
-    ReadFromUnit portsFrom_;
-    ReadFromUnit intervalsFrom_;
+    ReadMark rateFrom_;
+    ReadMark tsIdFrom_;
+    ReadMark sdtFrom_;
+    ReadMark portsFrom_;
+    ReadMark intervalsFrom_;
     // The network id as the last read showed it, and the unit it came from.
     QString networkIdShown_;
-    ReadFromUnit networkIdFrom_;
+    ReadMark networkIdFrom_;
 };
 
 }  // namespace vek

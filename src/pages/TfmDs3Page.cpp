@@ -106,7 +106,8 @@ TfmDs3Page::TfmDs3Page(QWidget* owner) : TMainPage(owner)
     layout->addStretch(1);
 
     builtLooks_ = ShowAsBuiltForAnotherUnit(unit_.Views(), {.choices = {ComboBox11, ComboBox12},
-                                                             .edits = {Edit79, Edit80, Edit81, Edit82}});
+                                                             .edits = {Edit79, Edit80, Edit81, Edit82},
+                                                             .marks = {&modesFrom_}});
 
     ConnectGuarded(BitBtn25, &QPushButton::clicked, this, [this] { BitBtn25Click(); });
     ConnectGuarded(BitBtn26, &QPushButton::clicked, this, [this] { BitBtn26Click(); });

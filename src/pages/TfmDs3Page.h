@@ -44,6 +44,8 @@ public:
     QString SheetName() const override { return QStringLiteral("tabDs3"); }
     void RunHook(PageHook hook, const QString& path) override;
     void TimerTick(MainTimer timer) override;
+    // Another unit shows the page as built, whether it is polled or not.
+    void UnitChosen() override { FollowSelectedUnit(); }
 
     void SetWaits(int statusMs, int confirmMs);
 
@@ -71,11 +73,12 @@ private:
     void RunPoll(bool run);
 
     FixedUnitAddress unit_;
+    // The unit whose modes the lists show: Confirm sends nothing to another,
+    // nor to this one once the lists showed the page as built.
+    ReadMark modesFrom_;
     UnitView builtLooks_;
     int statusMs_ = kStatusWaitMs;
     int confirmMs_ = kConfirmWaitMs;
-    // The unit whose modes the lists show: Confirm sends nothing to another.
-    ReadFromUnit modesFrom_;
 };
 
 }  // namespace vek

@@ -316,7 +316,8 @@ TfmMuxPage::TfmMuxPage(QWidget* owner)
     TabSheet35 = new MuxPidPassSheet([this] { return Host().SelectedUnit(); }, PageControl8);
     PageControl8->addTab(TabSheet35, QStringLiteral("PID"));
     remoteLooks_ = ShowAsBuiltForAnotherUnit(views_, {.edits = {TabSheet32->Edit18, TabSheet32->Edit19},
-                                                      .checks = {TabSheet32->RadioButton67, TabSheet32->RadioButton68}});
+                                                      .checks = {TabSheet32->RadioButton67, TabSheet32->RadioButton68},
+                                                      .marks = TabSheet32->ReadMarks()});
     pidPassRows_ = views_.Add([this] { TabSheet35->ForgetRows(); });
     TabSheet42 = Named(new QWidget, "TabSheet42");
     PageControl8->addTab(TabSheet42, QStringLiteral("PID Filter"));

@@ -63,12 +63,6 @@ TfmSparePrg::TfmSparePrg(UnitSource unit, QWidget* parent)
                    [this] { btnSetTransparentTransmitTableClick(); });
 }
 
-std::string TfmSparePrg::UnitKey() const
-{
-    const SelectedNode unit = unit_();
-    return unit.ip + ':' + std::to_string(unit.port);
-}
-
 int TfmSparePrg::SelectedRow() const
 {
     const QModelIndex current = lvTransparentTransmit->currentIndex();
@@ -118,12 +112,12 @@ void TfmSparePrg::btnGetTransparentTransmitTableClick()
         ShowMessage(CatalogText(MsgId::BackupTableTooManyEntries), this);
         return;
     }
-    readFrom_ = UnitKey();
+    listRead_.Note(unit);
 }
 
 void TfmSparePrg::btnSetTransparentTransmitTableClick()
 {
-    if (readFrom_.empty() || readFrom_ != UnitKey()) {
+    if (!listRead_.Is(unit_())) {
         ShowMessage(CatalogText(MsgId::BackupTableNotRead), this);
         return;
     }

@@ -9,13 +9,12 @@
 // Set sends only a list read from the shown unit (Get): a list nobody read
 // would replace the unit's backups.
 #include "frames/ItemListModel.h"
+#include "frames/UnitViews.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <string>
-
-#include "core/Selection.h"
+#include <vector>
 
 class QPushButton;
 class QTreeView;
@@ -37,6 +36,9 @@ public:
     void btnSetTransparentTransmitTableClick();
 
     ItemListModel& Entries() { return entries_; }
+    // What lets Set send the list: the page drops it with the list it
+    // empties for another unit.
+    std::vector<ReadMark*> ReadMarks() { return {&listRead_}; }
 
     QPushButton* btnAdd;
     QPushButton* btnDel;
@@ -47,12 +49,11 @@ public:
     QTreeView* lvTransparentTransmit;
 
 private:
-    std::string UnitKey() const;
     int SelectedRow() const;
 
     UnitSource unit_;
     ItemListModel entries_;
-    std::string readFrom_;  // the unit the list was read from; empty: none
+    ReadMark listRead_;  // the unit the list was read from
     int timeoutMs_ = 1000;
 };
 

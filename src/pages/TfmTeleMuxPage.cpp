@@ -126,6 +126,8 @@ TfmTeleMuxPage::TfmTeleMuxPage(QWidget* owner)
     (new QVBoxLayout(TabSheet1))->addWidget(fmSparePrg1);
     builtLooks_ = ShowAsBuiltForAnotherUnit(views_, {.layout = {BitBtn58, BitBtn57, btnD47ChRefresh, BitBtn60, BitBtn59}});
     settingsLooks_ = views_.Add([this] { Settings->ForgetUnit(); });
+    // The backups are the last unit's: neither shown nor sent as this one's.
+    backupList_ = views_.Add([this] { fmSparePrg1->Entries().Clear(); }, fmSparePrg1->ReadMarks());
     shownSheet_ = PageControl13->currentWidget();
     ConnectGuarded(PageControl13, &QTabWidget::currentChanged, this, [this](int) { InnerPageChanged(); });
 }

@@ -164,6 +164,7 @@ private:
     UnitViews views_;
     UnitView builtLooks_;
     UnitView settingsLooks_;
+    UnitView backupList_;
     std::unique_ptr<MuxRateMonitor> rate_;
     QWidget* shownSheet_ = nullptr;  // to know which sheet is left
 };

@@ -33,9 +33,11 @@ TEST(SetPressCheck, ASetPressedOnAUnitNotReadSaysSoAndSendsNothing)
     EXPECT_EQ(sets, 1);
     EXPECT_TRUE(dialogs.messages().empty());
 
-    // The frame is handed a silent unit; the button still shows enabled.
+    // The frame is handed a silent unit: the button goes off with the reading;
+    // one that other code enables again still sends nothing unread.
     unit.Set("192.168.1.21", 5000);
-    ASSERT_TRUE(btnSet.isEnabled());
+    EXPECT_FALSE(btnSet.isEnabled());
+    btnSet.setEnabled(true);
     QTest::mouseClick(&btnSet, Qt::LeftButton);
     EXPECT_EQ(sets, 1) << "the press on a unit not read clicks nothing";
     EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});

@@ -5,6 +5,7 @@
 
 #include "frames/CodedRows.h"
 #include "frames/ItemListBinding.h"
+#include "frames/ReadGate.h"
 #include "frames/SliceBinding.h"
 #include "frames/StatusLamps.h"
 #include "frames/TDevMange.h"
@@ -224,6 +225,41 @@ TEST(UnitChange, EveryKitBindingOfTheUnitBlanksWhenTheUnitChanges)
 
 // A control shown unknown is never built into a block: its bytes go back as
 // the unit gave them, whatever the control was left at.
+// A read mark goes with its view: another unit drops it, and coming back to
+// the unit it was read from finds none; the same unit selected again keeps it.
+TEST(UnitChange, AReadMarkDiesWithItsViewAndComingBackFindsNone)
+{
+    struct Case {
+        const char* way;
+        std::vector<std::pair<const char*, int>> selections;  // after the read at 127.0.0.2:5000
+        bool held;
+    };
+    const Case cases[] = {
+        {"the same unit again", {{"127.0.0.2", 5000}}, true},
+        {"another address and back", {{"127.0.0.3", 5000}, {"127.0.0.2", 5000}}, false},
+        {"another port and back", {{"127.0.0.2", 5001}, {"127.0.0.2", 5000}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        FixedUnitAddress unit{"127.0.0.2", 5000};
+        ReadMark mark;
+        int blanked = 0;
+        const UnitView view = unit.Views().Add([&] { ++blanked; }, {&mark});
+        ReadGate gate(unit);
+        QPushButton set;
+        gate.SetButton(&set);
+        mark.Note(unit.GetIp(), unit.GetPort());
+        gate.Read(unit.GetIp());
+        ASSERT_TRUE(set.isEnabled());
+        for (const auto& [ip, port] : c.selections)
+            unit.Set(ip, port);
+        EXPECT_EQ(mark.Is(unit.GetIp(), unit.GetPort()), c.held);
+        EXPECT_EQ(gate.Held(), c.held);
+        EXPECT_EQ(set.isEnabled(), c.held);
+        EXPECT_EQ(blanked, c.held ? 0 : 2);
+    }
+}
+
 TEST(UnitChange, AControlShownUnknownSendsItsBytesAsRead)
 {
     FixedUnitAddress unit{"127.0.0.1", 9};

@@ -176,6 +176,13 @@ TEST_F(Ds3Page, ConfirmSendsOnlyModesReadFromTheSelectedUnit)
     page.BitBtn26->click();
     EXPECT_EQ(other.receivedCount(), 0u) << "another unit's modes";
     EXPECT_EQ(dialogs.messageTexts().size(), 2);
+
+    // Back on the first unit the lists show the page as built, not its modes.
+    host.node = {true, 5, dev.ip(), dev.port()};
+    const std::size_t reads = dev.receivedCount();
+    page.BitBtn26->click();
+    EXPECT_EQ(dev.receivedCount(), reads);
+    EXPECT_EQ(dialogs.messageTexts().size(), 3);
 }
 
 // Another unit's modes, locks and rates are none of a silent unit's: the page

@@ -462,6 +462,22 @@ TEST_F(MuxPageTest, ASilentUnitAfterAWorkingOneShowsTheSettingsAndPidPassAsBuilt
     page.TabSheet32->BitBtn19Click();
     page.TabSheet35->BitBtn14Click();
     EXPECT_EQ(silent.receivedCount(), 0u);
+
+    // Back on the working unit, its status read unanswered: the settings
+    // shown are the page's own, none of them goes to it.
+    choose(unit);
+    unit.SetSilent(true);
+    page.RunHook(PageHook::MuxLayersToLayer1, {});
+    EXPECT_EQ(looks(page), asBuilt);
+    unit.device().clearReceived();
+    const qsizetype told = dialogs.messageTexts().size();
+    page.TabSheet32->BitBtn7->click();
+    page.TabSheet32->BitBtn9->click();
+    page.TabSheet32->BitBtn19->click();
+    EXPECT_TRUE(sent({0x47, 0x02}).empty());
+    EXPECT_TRUE(sent({0x47, 0x05}).empty());
+    EXPECT_TRUE(sent({0x47, 0x43, 0x10, 0x01}).empty());
+    EXPECT_EQ(dialogs.messageTexts().size(), told + 3);
 }
 
 }  // namespace

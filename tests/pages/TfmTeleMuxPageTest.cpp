@@ -678,6 +678,28 @@ TEST_F(SparePrgTest, GetShowsTheEntriesAndSetSendsThemPadded)
     EXPECT_EQ(writes[0], empty);
 }
 
+// The backups are the unit's they were read from, on its page only: another
+// unit shows none, and coming back finds none to send until Get.
+TEST_F(SparePrgTest, AnotherUnitShowsNoBackupsAndComingBackSendsNone)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        state->backupReply = {0x47, 0x43, 0x19, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x03, 0x02, 0x05};
+    }
+    frame().btnGetTransparentTransmitTableClick();
+    ASSERT_EQ(frame().Entries().Items().size(), 1u);
+
+    FakeDevice other("127.0.0.6");
+    host.node = {true, 12, other.ip(), other.port()};
+    page.RunHook(PageHook::ReadTeleTextIdentity, {});
+    EXPECT_TRUE(frame().Entries().Items().empty());
+
+    host.node = {true, 12, unit.ip(), unit.port()};
+    frame().btnSetTransparentTransmitTableClick();
+    EXPECT_TRUE(backupWrites().empty());
+    EXPECT_EQ(dialogs.messageTexts().size(), 1);
+}
+
 TEST_F(SparePrgTest, WhatTheTableCannotHoldIsRefused)
 {
     // Set before any Get: the unit's own table stays.

@@ -834,11 +834,18 @@ protected:
         return Judged(toB, toA, reference, "unit B after unit A");
     }
 
-    // Unit B silent from its selection on, after unit A of the type was read
-    // whole (afterA), or with no unit ever read: B's reads pressed (and
-    // failing) when readsFail, then every button that writes a list. Every
-    // datagram B received on any of its ports, every one taken.
-    std::vector<Bytes> AtASilentUnit(bool afterA, bool readsFail)
+    // What a silent unit is shown after.
+    enum class Before {
+        Nothing,            // no unit ever read
+        AnotherUnit,        // unit A of the type read whole
+        ItselfThenAnother,  // the unit itself read whole, then unit A selected and silent
+    };
+
+    // Unit B silent from its selection on, after what before says: B's reads
+    // pressed (and failing) when readsFail, then every button that writes a
+    // list and, with switches, every switch. Every datagram B received on any
+    // of its ports from its silence on, every one taken.
+    std::vector<Bytes> AtASilentUnit(Before before, bool readsFail, bool switches = false)
     {
         std::vector<Bytes> toB;
         {
@@ -846,13 +853,25 @@ protected:
             const DevNodeId nodeA = UnitNode(units.a.device());
             const DevNodeId nodeB = UnitNode(units.b.device());
             WalkAnswerer answers(WalkAnswerer::Agree);
-            if (afterA) {
-                ReadFully(nodeA);
+            if (before != Before::Nothing) {
+                HeadEndUnit& first = before == Before::AnotherUnit ? units.a : units.b;
+                ReadFully(before == Before::AnotherUnit ? nodeA : nodeB);
                 // A unit lists the programs of its input once told to parse it.
                 if (QWidget* page = Page())
                     PressParses(*page);
-                TakeEverySent(units.a.device());
+                TakeEverySent(first.device());
+                if (before == Before::ItselfThenAnother) {
+                    // A silent unit between: no reading of its own takes the place of B's.
+                    units.a.SetSilent(true);
+                    ShortWaitScope::WaitForNone(true);
+                    Select(nodeA);
+                    ShortWaitScope::WaitForNone(false);
+                    TakeEverySent(units.a.device());
+                }
             }
+            std::vector<std::size_t> earlier;
+            for (FakeDevice* device : units.b.devices())
+                earlier.push_back(device->receivedCount());
             units.b.SetSilent(true);
             ShortWaitScope::WaitForNone(true);
             Select(nodeB);
@@ -863,7 +882,7 @@ protected:
                 if (!w->BitBtn2->isHidden())
                     buttons.emplace_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
                 for (const QPointer<QAbstractButton>& button : buttons) {
-                    if (!button || !WritesAList(*button))
+                    if (!button || !(WritesAList(*button) || (switches && IsSwitch(*button) && !Reads(*button))))
                         continue;
                     // "->" takes the selected program, whichever row of a tree
                     // holds programs: it is pressed with a row of each depth.
@@ -878,14 +897,30 @@ protected:
                 }
             }
             ShortWaitScope::WaitForNone(false);
-            for (FakeDevice* device : units.b.devices()) {
-                TakeEverySent(*device);
-                for (const auto& r : device->received())
-                    toB.push_back(r.bytes);
+            const std::vector<FakeDevice*> devices = units.b.devices();
+            for (std::size_t d = 0; d < devices.size(); ++d) {
+                TakeEverySent(*devices[d]);
+                const auto received = devices[d]->received();
+                for (std::size_t i = earlier[d]; i < received.size(); ++i)
+                    toB.push_back(received[i].bytes);
             }
         }
         click(point_);
         return toB;
+    }
+
+    // The datagrams to B beyond bare reads that B does not receive under the
+    // same presses when no unit was ever read, one line each.
+    std::vector<std::string> UnlikeAFreshStart(const std::vector<Bytes>& fresh, const std::vector<Bytes>& toB,
+                                               const std::string& under) const
+    {
+        const std::set<Bytes> known(fresh.begin(), fresh.end());
+        std::vector<std::string> caught;
+        for (const Bytes& sent : toB)
+            if (sent.size() > kLongestBareRead && !known.count(sent))
+                caught.push_back("type " + TypeName(type()) + under + ": B received [" + HexBytes(sent) + "] (" +
+                                 std::to_string(sent.size()) + " bytes)");
+        return caught;
     }
 
     // The text of every edit of a page, by its name and place.
@@ -1131,16 +1166,34 @@ TEST_P(DifferentialGuard, AListOfTheLastUnitNeverReachesASilentOne)
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
     std::vector<Bytes> fresh[2];
     for (bool readsFail : {false, true})
-        fresh[readsFail] = AtASilentUnit(false, readsFail);
+        fresh[readsFail] = AtASilentUnit(Before::Nothing, readsFail);
     std::vector<std::string> caught;
     for (bool readsFail : {false, true}) {
-        const std::set<Bytes> known(fresh[readsFail].begin(), fresh[readsFail].end());
-        for (const Bytes& sent : AtASilentUnit(true, readsFail))
-            if (sent.size() > kLongestBareRead && !known.count(sent))
-                caught.push_back("type " + TypeName(type()) + (readsFail ? ", its reads failing" : "") + ": B received [" +
-                                 HexBytes(sent) + "] (" + std::to_string(sent.size()) + " bytes)");
+        const std::vector<std::string> lines = UnlikeAFreshStart(
+            fresh[readsFail], AtASilentUnit(Before::AnotherUnit, readsFail), readsFail ? ", its reads failing" : "");
+        caught.insert(caught.end(), lines.begin(), lines.end());
     }
     EXPECT_TRUE(caught.empty()) << "datagrams to a silent unit that carry the last unit's lists:" << Lines(caught);
+}
+
+// A unit come back to after another holds nothing of what it gave before:
+// unit B read whole, unit A selected, B selected again and silent (and
+// again with its reads pressed and failing), then every write and every
+// switch of every tab. Each datagram B receives must be one that B receives
+// under the same presses when no unit was ever read: what the page showed
+// of B on the way to A is no reading of B now.
+TEST_P(DifferentialGuard, AUnitComeBackToWritesNothingItGaveBeforeAnother)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    std::vector<std::string> caught;
+    for (bool readsFail : {false, true}) {
+        const std::vector<Bytes> fresh = AtASilentUnit(Before::Nothing, readsFail, true);
+        const std::vector<std::string> lines =
+            UnlikeAFreshStart(fresh, AtASilentUnit(Before::ItselfThenAnother, readsFail, true),
+                              readsFail ? ", come back to after A, its reads failing" : ", come back to after A");
+        caught.insert(caught.end(), lines.begin(), lines.end());
+    }
+    EXPECT_TRUE(caught.empty()) << "datagrams to a unit come back to that carry what it gave before:" << Lines(caught);
 }
 
 // The other unit of a type is as readable as the first, so that what it

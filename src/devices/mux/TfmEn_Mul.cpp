@@ -59,10 +59,12 @@ TfmEn_Mul::TfmEn_Mul(QWidget* owner) : TfmBlockFrame(owner, kTreeKind, kType, En
     BuildControls();
     Block().SetFields(BlockFields());
     // The Auto boxes show the last unit's flags: clear, as on a page no unit filled.
-    autoView_ = Views().Add([this] {
-        for (TfmEnParams* page : pages_)
-            SetCheckedQuiet(page->chkAuto, false);
-    });
+    autoView_ = Views().Add(
+        [this] {
+            for (TfmEnParams* page : pages_)
+                SetCheckedQuiet(page->chkAuto, false);
+        },
+        {&autoRead_});
 }
 
 TfmEn_Mul::~TfmEn_Mul() = default;
@@ -239,7 +241,7 @@ bool TfmEn_Mul::ReadAutoFlags()
         boxes[i] = pages_[i]->chkAuto;
     if (!vek::ReadAutoFlags(*this, kType, boxes, autoTimeoutMs))
         return false;
-    autoReadAt_ = Here();
+    autoRead_.Note(GetIp(), GetPort());
     return true;
 }
 
@@ -247,7 +249,7 @@ void TfmEn_Mul::fmEnParamsChkAutoClick(int channel)
 {
     QCheckBox* clicked = pages_.at(static_cast<std::size_t>(channel - 1))->chkAuto;
     // The request carries all four flags: the others must be the unit's.
-    if (autoReadAt_ != Here()) {
+    if (!autoRead_.Is(GetIp(), GetPort())) {
         SetCheckedQuiet(clicked, !clicked->isChecked());
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
         return;

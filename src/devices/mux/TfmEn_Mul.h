@@ -124,7 +124,6 @@ private:
     std::vector<std::uint8_t> Ask(const std::vector<std::uint8_t>& request, int timeoutMs) const;
     bool ReadAutoFlags();
     void CheckDeviceVersion();
-    std::pair<std::string, int> Here() const { return {GetIp(), GetPort()}; }
     // Every read a saved image needs; nullopt as soon as one fails.
     std::optional<EnMulConfigFile> ReadImage();
     EnMulReplay Replay(const EnMulConfigFile& file);
@@ -132,7 +131,7 @@ private:
     std::array<TfmEnParams*, kChannels> pages_{};
     UnitVersionCache versions_;
     bool online_ = false;
-    std::optional<std::pair<std::string, int>> autoReadAt_;       // the unit the Auto boxes show
+    ReadMark autoRead_;  // the unit the Auto boxes show
     UnitView autoView_;
     UnitView profileLooks_;  // the MPEG-4 profile groups as built
 };

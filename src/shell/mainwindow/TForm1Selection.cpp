@@ -105,6 +105,8 @@ void TForm1::SelectDevice()
         if (TTabSheet* page = FirstGenSheet(plan.firstGen->page))
             ShowNamedPage(*page, typeName);
         shownPage_ = plan.firstGen->page;
+        if (TMainPage* page = ShownPage())
+            page->UnitChosen();
         for (PageHook hook : plan.hooks)
             RunPageHook(hook);
     } else {

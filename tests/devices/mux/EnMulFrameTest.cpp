@@ -168,6 +168,7 @@ TEST_F(EnMulFrameTest, AMissingAutoFlagReplyKeepsTheBoxesAndAClickWritesAllFour)
 
 TEST_F(EnMulFrameTest, AnotherUnitShowsNoAutoFlagOrHueOfTheLastOne)
 {
+    DialogScript dialogs;
     frame.ReadAll();
     ASSERT_TRUE(frame.ChannelPage(0)->chkAuto->isChecked());
     ASSERT_FALSE(frame.ChannelPage(0)->scbVideoHue->IsUnknown());
@@ -180,6 +181,18 @@ TEST_F(EnMulFrameTest, AnotherUnitShowsNoAutoFlagOrHueOfTheLastOne)
         EXPECT_FALSE(frame.ChannelPage(i)->chkAuto->isChecked());
         EXPECT_TRUE(frame.ChannelPage(i)->scbVideoHue->IsUnknown());
     }
+
+    // Back on the first unit, its Auto read unanswered: the cleared boxes are
+    // not its flags, and a click sends none of them.
+    frame.SetAddress(unit.ip(), unit.port());
+    unit.SetSilent(true);
+    frame.autoTimeoutMs = frame.Block().Exchange().getTimeoutMs = 30;
+    unit.device().clearReceived();
+    frame.ChannelPage(1)->chkAuto->click();
+    for (const auto& r : unit.device().received())
+        EXPECT_FALSE(r.bytes.size() > 2 && r.bytes[1] == 0x48 && r.bytes[2] == 0x14) << "an Auto write";
+    EXPECT_FALSE(frame.ChannelPage(1)->chkAuto->isChecked()) << "the click is taken back";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
 }
 
 // What the last unit's reads left — its PID filter, the profile choices its

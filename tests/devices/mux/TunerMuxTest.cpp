@@ -210,7 +210,7 @@ TEST_F(TunerMuxTest, PidFilterFollowsTheOutputTabAndWritesOnlyWhatItRead)
     EXPECT_EQ(dialogs.messageTexts().back(), "Read the table first: nothing was sent.");
 }
 
-TEST_F(TunerMuxTest, AnotherUnitShowsNoPidOfTheLastOnesFilter)
+TEST_F(TunerMuxTest, AnotherUnitShowsNoPidOfTheLastOnesFilterNorDoesComingBack)
 {
     frame.PageControl1->setCurrentWidget(frame.tabPidFilter);
     frame.frPidFilter1->btnGetPidFilterTable->click();
@@ -223,6 +223,15 @@ TEST_F(TunerMuxTest, AnotherUnitShowsNoPidOfTheLastOnesFilter)
     frame.SetAddress(other.ip(), other.port());
     EXPECT_EQ(frame.frPidFilter1->cklbPidFilter->count(), 0);
     EXPECT_EQ(frame.frPidFilter1->Table().Count(), 0u);
+
+    // Back on the first unit the emptied list is not its filter: a Write waits for a read.
+    selection.selectUnit(0x93, unit.ip(), unit.port());
+    frame.SetAddress(unit.ip(), unit.port());
+    EXPECT_FALSE(frame.frPidFilter1->btnWritePidFilterTable->isEnabled());
+    unit.device().clearReceived();
+    frame.btnWritePidFilterTableClick();
+    EXPECT_TRUE(receivedWith(0x11).empty());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Read the table first: nothing was sent."});
 }
 
 TEST_F(TunerMuxTest, NitGoesToEveryCheckedOutput)
