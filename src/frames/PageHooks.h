@@ -60,6 +60,7 @@ enum class PageHook {
     ReadTeleTextIdentity,   // keeps ReadTeleTextIdentityWord for the page
     ResetTeleMuxPage,       // ResetTeleMuxPage
     ReadTeleMuxInputs,      // empties the 8 channel lists, ReadTeleMuxInputs
+    ForgetTeleMuxReads,     // its unit's whole configuration was replaced: the page starts afresh
     // Super encoder frame (kind 13).
     SetSuperEncoderAddress, // the frame gets the IP text
     SuperEncoderReadAll,    // its Get, input-tree refresh and output refresh

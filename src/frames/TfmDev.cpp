@@ -93,11 +93,32 @@ void TfmDev::SetActive(bool active)
     SetTimerEnabled(active_);
 }
 
+void TfmDev::ForgetUnitReads()
+{
+    Views().Blank();
+    OnAddressChanged(true);
+}
+
+void TfmDev::UnitReplaced()
+{
+    ForgetUnitReads();
+    if (!active_)
+        return;
+    // A first activation, not the monitor's wake that keeps what it shows.
+    addressChangedSinceActivation_ = true;
+    SetActive(true);
+}
+
 // The file operations report nothing: the toolbar command that called them
 // decides what the operator sees.
 ConfigFileResult TfmDev::LoadConfigFile(const QString& path)
 {
-    return LoadConfigFileToDevice(path.toStdString(), ip_, port_, configFileTimeoutMs_);
+    const ConfigFileResult result = LoadConfigFileToDevice(path.toStdString(), ip_, port_, configFileTimeoutMs_);
+    // A failed upload may have changed the unit all the same; a file that was
+    // not read or is empty sent nothing.
+    if (result == ConfigFileResult::Done || result == ConfigFileResult::DeviceFailed)
+        UnitReplaced();
+    return result;
 }
 
 ConfigFileResult TfmDev::SaveConfigFile(const QString& path)

@@ -80,6 +80,16 @@ public:
     virtual void OnOnline();
     virtual void OnOffline();
     virtual void OnAddressChanged(bool changed);
+    // A command replaced the unit's whole configuration (a Local or Remote
+    // Load, the factory setting): nothing read from it before stands. The
+    // base forgets every read (ForgetUnitReads) and, while the frame is
+    // shown, activates it afresh, so it reads the unit as a first showing
+    // does; what it does not read waits for the operator's Get.
+    virtual void UnitReplaced();
+
+    // Every view blanked and every read mark dropped, as for another unit;
+    // the frame keeps its address, its online state and its activation.
+    void ForgetUnitReads();
 
     // --- plain accessors ---------------------------------------------------
     const std::string& GetIp() const override { return ip_; }

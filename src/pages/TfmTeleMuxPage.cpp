@@ -301,6 +301,11 @@ void TfmTeleMuxPage::RunHook(PageHook hook, const QString& /*path*/)
         KeepFormat(Host().TeleTextIdentityWord());
         break;
     case PageHook::ResetTeleMuxPage: ResetTeleMuxPage(); break;
+    case PageHook::ForgetTeleMuxReads:
+        // Started afresh, as for another unit.
+        unitKey_.clear();
+        ResetTeleMuxPage();
+        break;
     case PageHook::ReadTeleMuxInputs:
         FollowSelectedUnit();
         for (int ch = 1; ch <= kTeleChannels; ++ch)

@@ -76,6 +76,11 @@ public:
     }
     void Undo() override { calls << "Undo"; }
     void Redo() override { calls << "Redo"; }
+    void UnitReplaced() override
+    {
+        calls << "UnitReplaced";
+        TfmDev::UnitReplaced();
+    }
 };
 
 class DeviceCommandsTest : public DeviceTest {
@@ -127,8 +132,9 @@ TEST_F(DeviceCommandsTest, RemoteLoadRereadsThePageOnlyAfterAReply)
         {5, false, {H::StopDs3Timer}, {}},
         {6, true, {H::RefreshQ2qPage, H::PressQ2qRefresh}, {}},
         {8, true, {H::PressScramblerRefresh}, {}},
-        {12, true, {H::ReadTeleMuxInputs}, {}},
-        {12, false, {}, {}},
+        // What the page read of the unit stands no longer, answered or not.
+        {12, true, {H::ForgetTeleMuxReads, H::ReadTeleMuxInputs}, {}},
+        {12, false, {H::ForgetTeleMuxReads}, {}},
         {0x90, true, {}, {}},
     };
     DialogScript dialogs;
@@ -275,8 +281,8 @@ TEST_F(DeviceCommandsTest, FactorySettingAsksFirst)
         {"encoder: page defaults only", 1, QMessageBox::Ok, false, {H::SetEncoderDefaults, H::PressConfirm}, {}},
         {"QPSK restarts itself", 4, QMessageBox::Ok, false, {H::QpskRestart}, {}},
         {"frequency point", 100, QMessageBox::Ok, false, {}, {}},
-        {"teletext multiplexer", 12, QMessageBox::Ok, true, {}, {}},
-        {"registered frame", 0x90, QMessageBox::Ok, true, {}, {"AfterFactorySetting"}},
+        {"teletext multiplexer", 12, QMessageBox::Ok, true, {H::ForgetTeleMuxReads}, {}},
+        {"registered frame", 0x90, QMessageBox::Ok, true, {}, {"UnitReplaced", "OnAddressChanged 1", "AfterFactorySetting"}},
         {"registered frame cancelled", 0x90, QMessageBox::Cancel, false, {}, {}},
     };
     for (const Case& c : cases) {

@@ -590,9 +590,11 @@ TEST_F(MainWindowDevices, FactorySettingAndRestartAskFirst)
     };
     const Case cases[] = {
         {w->SpeedButton8, "Factory Setting", QMessageBox::Cancel, {}, {}, {}},
-        {w->SpeedButton8, "Factory Setting", QMessageBox::Ok, {B({0x47, 0x0B})}, {5000}, {"AfterFactorySetting"}},
+        // The frame forgets what it read and is shown afresh before its own step.
+        {w->SpeedButton8, "Factory Setting", QMessageBox::Ok, {B({0x47, 0x0B})}, {5000},
+         {"OnAddressChanged 1", "SetActive 1", "AfterFactorySetting"}},
         {w->mnuFactorySetting, "Factory Setting", QMessageBox::Ok, {B({0x47, 0x0B})}, {5000},
-         {"AfterFactorySetting"}},
+         {"OnAddressChanged 1", "SetActive 1", "AfterFactorySetting"}},
         {w->SpeedButton7, "Restart", QMessageBox::Cancel, {}, {}, {}},
         {w->SpeedButton7, "Restart", QMessageBox::Ok, {B({0x47, 0x15})}, {}, {}},
     };

@@ -174,7 +174,9 @@ void TfmD94::LoadCaptions()
 void TfmD94::SetActive(bool active)
 {
     TfmDev::SetActive(active);
-    if (IsActive() && IsOnline() && (!IsReactivation() || !Blocks().HasLastRead()))
+    // The monitor re-activates the shown frame whenever a unit comes online:
+    // one not read yet is read then.
+    if (IsActive() && IsDeviceOnline() && (!IsReactivation() || !Blocks().HasLastRead()))
         ReadUnit();
     if (Chart1)
         RestartChart();

@@ -204,7 +204,7 @@ void TfmD79::ReadOnActivation()
     KeepHistoryToUnit();
     // The unit may have changed while the page was away: a failed snapshot
     // leaves no step behind that the next Undo would pass unseen.
-    if (!TakeSnapshot() && IsOnline())
+    if (!TakeSnapshot() && IsDeviceOnline())
         CutHistory();
     ReadAllParameters();
 }
@@ -226,7 +226,7 @@ void TfmD79::ReadAllParameters()
 
 void TfmD79::tbsRemoteParametersShow()
 {
-    if (!IsOnline())
+    if (!IsDeviceOnline())
         return;
     TfmMul12In2Out::tbsRemoteParametersShow();
     networkId[0].get->click();
@@ -348,7 +348,7 @@ void TfmD79::Notify(int code)
 bool TfmD79::TakeSnapshot()
 {
     const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
-    if (!IsOnline() || port < 0)
+    if (!IsDeviceOnline() || port < 0)
         return false;
     KeepHistoryToUnit();
     TUndoRedo& history = ProcessUndoRedo();
@@ -365,14 +365,12 @@ bool TfmD79::TakeSnapshot()
     return true;
 }
 
-ConfigFileResult TfmD79::LoadConfigFile(const QString& path)
+void TfmD79::UnitReplaced()
 {
-    const ConfigFileResult result = TfmMul12In2Out::LoadConfigFile(path);
-    // A failed upload may have changed the unit all the same; a file that was
-    // not read or is empty sent nothing.
-    if (result == ConfigFileResult::Done || result == ConfigFileResult::DeviceFailed)
-        UnitChanged();
-    return result;
+    // Shown afresh, an online unit's page takes its snapshot and reads it.
+    TfmMul12In2Out::UnitReplaced();
+    if (!IsDeviceOnline())
+        CutHistory();
 }
 
 bool TfmD79::CanUndo() { return HistoryIsThisUnits() && ProcessUndoRedo().CanUndo(); }
@@ -386,7 +384,7 @@ void TfmD79::Redo() { Restore(ProcessUndoRedo().PeekRedo(), &TUndoRedo::Redo, kU
 void TfmD79::Restore(const std::string& path, std::string (TUndoRedo::*step)(), int notice)
 {
     const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
-    if (!IsOnline() || port < 0 || !HistoryIsThisUnits() || path.empty())
+    if (!IsDeviceOnline() || port < 0 || !HistoryIsThisUnits() || path.empty())
         return;
     std::vector<u8> blob;
     if (!ReadWholeFile(path, kMaxConfigBlobSize, blob) || blob.empty()) {
@@ -399,12 +397,15 @@ void TfmD79::Restore(const std::string& path, std::string (TUndoRedo::*step)(), 
         ShowMessage(CatalogText(MsgId::SnapshotNotAsSaved), this);
         return;
     }
-    if (!UploadConfigBlob(GetIp(), port, blob.data(), std::uint32_t(blob.size()), snapshotTimeoutMs_)) {
+    const bool uploaded = UploadConfigBlob(GetIp(), port, blob.data(), std::uint32_t(blob.size()), snapshotTimeoutMs_);
+    // Even a failed upload may have changed the unit: nothing read before stands.
+    ForgetUnitReads();
+    if (uploaded) {
+        (ProcessUndoRedo().*step)();
+        Notify(notice);
+    } else {
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
-        return;
     }
-    (ProcessUndoRedo().*step)();
-    Notify(notice);
     ReadAllParameters();
 }
 

@@ -10,7 +10,9 @@
 // process-wide undo history (core/UndoRedo.h, core/ConfigSnapshots.h);
 // Undo and Redo upload an earlier or later snapshot and read the page again.
 // The history belongs to one unit: pointed at another, the page clears it.
-// A Local Load of the unit's configuration file counts as such a change.
+// A command that replaces the whole unit (a Local or Remote Load, the
+// factory setting) counts as such a change; it and every Undo and Redo drop
+// what the page read, which then reads the unit again.
 // A change whose snapshot fails (or that is made while the unit counts as
 // offline) cuts the history, so no Undo or Redo ever spans two changes; a
 // restore uploads a snapshot only while its file holds what it wrote.
@@ -37,10 +39,10 @@ public:
     void SetActive(bool active) override;
     void LoadCaptions() override;
     int AfterFactorySetting() override;
-    // The toolbar's Local Load changes the whole unit: one step of the
-    // history like a change through the page (or a cut, told, when no
-    // snapshot can be taken), so Undo never takes back the change before it.
-    ConfigFileResult LoadConfigFile(const QString& path) override;
+    // One step of the history like a change through the page (or a cut,
+    // told, when no snapshot can be taken), so Undo never takes back the
+    // change before it; then the page reads the unit again.
+    void UnitReplaced() override;
     bool CanUndo() override;
     bool CanRedo() override;
     void Undo() override;

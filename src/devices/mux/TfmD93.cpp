@@ -388,15 +388,24 @@ void TfmD93::SetActive(bool active)
     if (active)
         EnsureContent();
     TfmDev::SetActive(active);
-    // The monitor re-activates the shown frame whenever a unit comes online:
-    // what the operator sees and edits stays.
-    if (!active || IsReactivation())
+    if (!active)
         return;
+    // The monitor re-activates the shown frame whenever a unit comes online:
+    // what the operator sees and edits stays; a unit that was offline when
+    // its page showed is read now that it is online.
+    if (IsReactivation()) {
+        if (unreadSinceShown_ && IsDeviceOnline()) {
+            unreadSinceShown_ = false;
+            btnGet->click();
+        }
+        return;
+    }
     // Programs and lists of the unit shown before are not this unit's.
     mul_->InitTrees();
     pidPassView_->Clear();
     workedTree_ = nullptr;
-    if (IsOnline())
+    unreadSinceShown_ = !IsDeviceOnline();
+    if (!unreadSinceShown_)
         btnGet->click();
 }
 

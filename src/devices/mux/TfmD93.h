@@ -150,6 +150,8 @@ private:
     BlockGroup blocks_;
     std::unique_ptr<TD93Mul> mul_;
     QPointer<QTreeWidget> workedTree_;
+    // Shown while its unit was offline: read once the unit comes online.
+    bool unreadSinceShown_ = false;
     const TImageList* images_ = nullptr;
     // Per input; Set sends only the inputs read from this unit.
     std::unique_ptr<ItemListBinding> pidPassLists_;

@@ -500,16 +500,25 @@ void TfmMul12In2Out::SetActive(bool active)
     if (active)
         EnsureContent();
     TfmDev::SetActive(active);
-    // The monitor re-activates the shown frame whenever a unit comes online:
-    // what the operator sees and edits stays.
-    if (!active || IsReactivation())
+    if (!active)
         return;
+    // The monitor re-activates the shown frame whenever a unit comes online:
+    // what the operator sees and edits stays; a unit that was offline when
+    // its page showed is read now that it is online.
+    if (IsReactivation()) {
+        if (unreadSinceShown_ && IsDeviceOnline()) {
+            unreadSinceShown_ = false;
+            ReadOnActivation();
+        }
+        return;
+    }
     PageControl1->setCurrentWidget(tbsChunnelData);
     fmMonitor->ResetChart();
     RebuildTrees();
     lblTimeOut->setText(CatalogText(MsgId::TimeOutSecond));
     fmMonitor->LoadCaptions();
-    if (IsOnline())
+    unreadSinceShown_ = !IsDeviceOnline();
+    if (!unreadSinceShown_)
         ReadOnActivation();
 }
 
@@ -773,7 +782,7 @@ void TfmMul12In2Out::SetItemFlag(SliceBinding& item)
 
 void TfmMul12In2Out::tbsRemoteParametersShow()
 {
-    if (!IsOnline())
+    if (!IsDeviceOnline())
         return;
     for (OutputControls& c : output)
         for (QPushButton* get : {c.btnGet_Output_stream, c.btnGetStreamId, c.btnSdtInsertGet, c.btnNitInsertGet})

@@ -235,6 +235,8 @@ private:
     std::array<std::unique_ptr<ProgramTable>, kChannels> inputTables_;
     std::array<std::unique_ptr<ProgramTable>, kChannels> outputTables_;
     QPointer<QTreeWidget> workedTree_;
+    // Shown while its unit was offline: read once the unit comes online.
+    bool unreadSinceShown_ = false;
     const TImageList* images_ = nullptr;
     int routeTableTimeoutMs_ = kRouteTableTimeoutMs;
 

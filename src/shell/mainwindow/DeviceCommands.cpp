@@ -145,7 +145,10 @@ CommandOutcome DeviceCommands::RemoteLoad(const SelectedNode& unit)
     }
     if (unit.kind == 5)
         Run(PageHook::StopDs3Timer);
-    if (RequestRemoteLoad(unit.ip, unit.port, timings_.replyTimeoutMs, kMainCommandReplySize) < 0) {
+    const bool answered = RequestRemoteLoad(unit.ip, unit.port, timings_.replyTimeoutMs, kMainCommandReplySize) >= 0;
+    // Unanswered, the unit may have loaded all the same: what the page read stands no longer.
+    UnitReplaced(unit);
+    if (!answered) {
         Inform(Msg(MsgId::OperationFailed));
         return CommandOutcome::NoReply;
     }
@@ -226,14 +229,27 @@ CommandOutcome DeviceCommands::FactorySetting(const SelectedNode& unit)
     case 9:
         Run(PageHook::PressRefresh);
         break;
-    case 11: case 12: case 13: case 16: case 17:
+    case 12:
+        UnitReplaced(unit);
+        break;
+    case 11: case 13: case 16: case 17:
         break;
     default:
-        if (TfmDev* frame = host_.FrameOf(unit.kind))
+        if (TfmDev* frame = host_.FrameOf(unit.kind)) {
+            frame->UnitReplaced();
             frame->AfterFactorySetting();
+        }
         break;
     }
     return CommandOutcome::Done;
+}
+
+void DeviceCommands::UnitReplaced(const SelectedNode& unit)
+{
+    if (TfmDev* frame = host_.FrameOf(unit.kind))
+        frame->UnitReplaced();
+    else if (unit.kind == 12)
+        Run(PageHook::ForgetTeleMuxReads);
 }
 
 CommandOutcome DeviceCommands::Restart(const SelectedNode& unit)
@@ -314,6 +330,9 @@ CommandOutcome DeviceCommands::LoadOwnFile(const SelectedNode& unit, const QStri
         BusyScope busy(nullptr);
         result = LoadConfigFileToDevice(path.toStdString(), unit.ip, unit.port, timings_.configFileTimeoutMs);
     }
+    // A failed upload may have changed the unit all the same.
+    if (result == ConfigFileResult::Done || result == ConfigFileResult::DeviceFailed)
+        UnitReplaced(unit);
     return Report(result, false);
 }
 

@@ -90,6 +90,9 @@ private:
     void Run(PageHook hook, const QString& path = {});
     QString AskFile(bool save) const;
     CommandOutcome LocalFile(const SelectedNode& unit, bool save);
+    // The unit's whole configuration was replaced: its frame, when it has
+    // one, forgets what it read.
+    void UnitReplaced(const SelectedNode& unit);
     // Calls the operation of the frame of the unit's kind, when there is one.
     CommandOutcome OnFrame(const SelectedNode& unit, void (TfmDev::*operation)());
     // The 4-in-1 encoder block (kind 9) and the configuration blob (11, 12).

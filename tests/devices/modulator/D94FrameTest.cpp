@@ -1,4 +1,5 @@
 #include "devices/modulator/TfmD94.h"
+#include "frames/TDevMange.h"
 
 #include "platform/Colors.h"
 #include "support/HeadEndEmulator.h"
@@ -100,19 +101,21 @@ TEST_F(D94FrameTest, StatusPollShowsLocksAndRateAndAMissingReplyPlotsNothing)
     EXPECT_EQ(frame.Series1->points().back(), QPointF(TfmD94::kChartPoints + 1, TfmD94::kNoRate));
 }
 
-TEST_F(D94FrameTest, FirstActivationWaitsForThePollAndEveryActivationRestartsTheChart)
+TEST_F(D94FrameTest, AnActivationReadsAUnitTheMonitorListsOnlineAndEveryOneRestartsTheChart)
 {
     frame.RefreshStatus();
     frame.SetActive(true);
-    EXPECT_EQ(requestsWith(kD94Get), 0u) << "the poll has not seen the unit online yet";
+    EXPECT_EQ(requestsWith(kD94Get), 0u) << "the monitor does not list the unit online";
     EXPECT_TRUE(chartIsFresh());
 
     frame.RefreshStatus();
     frame.SetActive(false);
     EXPECT_TRUE(chartIsFresh());
 
-    frame.SetOnline(true);
+    // Listed online: read at once, before the frame's own poll has seen it.
+    GetDevMange().Add(unit.ip(), 0x94);
     frame.SetActive(true);
+    GetDevMange().Remove(unit.ip(), 0x94);
     EXPECT_EQ(requestsWith(kD94Get), 1u);
     EXPECT_EQ(frame.edtfrequency->text(), "474");
     frame.SetActive(false);

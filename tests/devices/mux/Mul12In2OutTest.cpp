@@ -2,6 +2,7 @@
 // the item exchange, output parameters, IP outputs and the monitor.
 #include "devices/mux/FourOutMuxTimeout.h"
 #include "devices/mux/TfmMul12In2Out.h"
+#include "frames/TDevMange.h"
 #include "editors/PidPass2OutList.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "support/HeadEndEmulator.h"
@@ -39,7 +40,17 @@ protected:
         frame.SetItemTimeouts(kAnsweredWaitMs, kAnsweredWaitMs);
         unit.device().clearReceived();
     }
-    ~Mul12In2OutTest() override { frame.SetActive(false); }
+    ~Mul12In2OutTest() override
+    {
+        frame.SetActive(false);
+        GetDevMange().Remove(unit.ip(), 0x60);
+    }
+    // The monitor lists the unit online, and the frame's poll saw it.
+    void goOnline()
+    {
+        GetDevMange().Add(unit.ip(), 0x60);
+        frame.SetOnline(true);
+    }
 
     std::vector<Bytes> received() const
     {
@@ -139,7 +150,7 @@ TEST_F(Mul12In2OutTest, GetShowsTheUnitsValues)
 
 TEST_F(Mul12In2OutTest, ShowingOutputParametersReadsTheEightItemsInOrder)
 {
-    frame.SetOnline(true);
+    goOnline();
     frame.PageControl1->setCurrentWidget(frame.tbsRemoteParameters);
     std::vector<int> items;
     for (const Bytes& r : received())
@@ -183,7 +194,7 @@ TEST_F(Mul12In2OutTest, AFlagSetWithoutReplyTellsTheOperator)
 TEST_F(Mul12In2OutTest, ASilentUnitAfterAnotherShowsTheSwitchesAndAddressesAsBuilt)
 {
     TfmMul12In2Out::OutputControls& a = frame.output[0];
-    frame.SetOnline(true);
+    goOnline();
     frame.PageControl1->setCurrentWidget(frame.tbsRemoteParameters);
     frame.btnGetClick();
     ASSERT_TRUE(a.rbSdtEnable->isChecked());

@@ -3,6 +3,7 @@
 // unrouting, program edits and the PID pass list's row limit.
 #include "devices/mux/FourOutMuxTimeout.h"
 #include "devices/mux/TfmMul12In2Out.h"
+#include "frames/TDevMange.h"
 #include "editors/PidPass2OutList.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
@@ -39,6 +40,7 @@ protected:
     ~Mux60RoutingTest() override
     {
         frame.SetActive(false);
+        GetDevMange().Remove(unit.ip(), 0x60);
         SetFourOutMuxTimeout(savedTimeout);
     }
 
@@ -106,7 +108,7 @@ protected:
 TEST_F(Mux60RoutingTest, OnlineActivationReadsBothOutputsThenTheIpOutputs)
 {
     frame.SetActive(false);
-    frame.SetOnline(true);
+    GetDevMange().Add(unit.ip(), 0x60);
     frame.SetActive(true);
     const std::vector<Bytes> sent = received();
     ASSERT_GE(sent.size(), 24u);

@@ -23,6 +23,8 @@ struct Mux79State {
     std::shared_ptr<IpMux79Knobs> knobs;
     UnitResponder base;
     std::map<std::uint16_t, Bytes> items;
+    std::map<std::uint16_t, Bytes> factory;  // the items as the unit left the factory
+    std::map<std::uint16_t, Bytes> saved;    // what 47 09 stored and 47 0A loads back
     Bytes blobOut;  // the download in progress
     Bytes blobIn;   // the upload in progress
     std::uint32_t blobInSize = 0;
@@ -192,10 +194,27 @@ struct Mux79State {
     }
     Bytes firstRoutes;
 
+    // 47 09 stores the running items, 47 0A loads them back, 47 0B restores
+    // the factory's; each is echoed.
+    std::optional<std::vector<FakeDevice::Reply>> Common(const Bytes& r)
+    {
+        if (r.size() != 2 || r[0] != 0x47)
+            return std::nullopt;
+        switch (r[1]) {
+        case 0x09: saved = items; break;
+        case 0x0A: items = saved; break;
+        case 0x0B: items = factory; break;
+        default: return std::nullopt;
+        }
+        return Mux79One(r);
+    }
+
     std::optional<std::vector<FakeDevice::Reply>> Answer(const Bytes& r)
     {
         if (auto transfer = Transfer(r))
             return transfer;
+        if (auto common = Common(r))
+            return common;
         if (r.size() < 4 || r[0] != 0x47 || r[1] != kMux79Type)
             return std::nullopt;
         if (r[2] == 0x05 && r.size() == 9 + kMux79RouteFirst) {
@@ -232,6 +251,8 @@ UnitProfile IpMux79Unit(std::shared_ptr<IpMux79Knobs> knobs)
     for (std::uint16_t item = 1; item <= 22; ++item)
         if (Bytes value = IpMux79Item(item); !value.empty())
             state->items[item] = value;
+    state->factory = state->items;
+    state->saved = state->items;
     // Asked before the 0x60 unit's own answers.
     p.responders.insert(p.responders.begin(), [state](const Bytes& request) { return state->Answer(request); });
     return p;

@@ -5,7 +5,9 @@
 // of inputs 1 and 12, ECM descriptor insertion off), the NIT items 7 and 8,
 // a route table write that counts only with its CRC, and the configuration
 // transfer 47 B0 / 47 B1: the blob carries every item, so an upload of an
-// earlier download restores the items as they were.
+// earlier download restores the items as they were. It keeps the items it
+// starts with as its saved and its factory configuration: 47 09 saves the
+// running items, 47 0A loads the saved ones, 47 0B the factory's.
 //
 //   auto knobs = std::make_shared<IpMux79Knobs>();
 //   HeadEndUnit unit(IpMux79Unit(knobs));

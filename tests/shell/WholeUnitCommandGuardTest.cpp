@@ -1,0 +1,394 @@
+// A page held to what its unit gave, across the toolbar's whole-unit
+// commands: for every emulated kind, the unit is read on every tab (every
+// Get, Read and Refresh pressed), then the operator loads another file into
+// it (Local Load), has it load its own saved configuration (Remote Load) or
+// its factory one (Factory Setting). From then on the unit answers nothing
+// but the command itself, so nothing the page holds was given since. Every
+// write of every tab is then pressed: each sends the unit nothing and tells
+// the operator why, unless the button is disabled. A write that goes out
+// carries values from before the command: the unit's configuration as it was
+// undone without a word.
+//
+// A page that loads a file of its own format writes what the file holds: its
+// Local Load is the operator's change, not judged here.
+#include "MainWindowFixture.h"
+#include "PageWalk.h"
+#include "WalkAnswerer.h"
+
+#include "frames/TDevMange.h"
+#include "frames/TfmDev.h"
+#include "shell/mainwindow/TPageControl.h"
+#include "support/HeadEndEmulator.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <fstream>
+#include <iomanip>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+using namespace vek;
+using namespace vek::test;
+
+// Named, so the unity build keeps these apart from the other guards' helpers.
+namespace whole_unit_guard {
+
+constexpr std::chrono::milliseconds kTakenCap{5000};
+
+enum class WholeUnit { LocalLoad, RemoteLoad, FactorySetting };
+
+const char* NameOf(WholeUnit c)
+{
+    switch (c) {
+    case WholeUnit::LocalLoad: return "Local Load";
+    case WholeUnit::RemoteLoad: return "Remote Load";
+    case WholeUnit::FactorySetting: return "Factory Setting";
+    }
+    return "?";
+}
+
+// While armed, the unit answers only a whole-unit command: 47 0A and 47 0B
+// echoed, and a configuration upload (47 B1, its blocks, its end) taken
+// block by block, as any unit takes it. Everything else goes unanswered.
+class CommandOnly : public RequestJudge {
+public:
+    void Arm(bool armed)
+    {
+        std::lock_guard lock(mutex_);
+        armed_ = armed;
+        uploaded_ = false;
+    }
+    bool Uploaded() const
+    {
+        std::lock_guard lock(mutex_);
+        return uploaded_;
+    }
+
+    RequestFate Judge(const Bytes& request, bool silent) override
+    {
+        std::lock_guard lock(mutex_);
+        if (silent)
+            return RequestFate::Silenced;
+        if (!armed_)
+            return RequestFate::Answered;
+        return IsCommand(request) || IsUpload(request) ? RequestFate::Answered : RequestFate::Silenced;
+    }
+    void Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& replies) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!armed_)
+            return;
+        if (IsCommand(request)) {
+            replies = {{request, {}, {}}};
+            return;
+        }
+        if (!IsUpload(request))
+            return;
+        replies.clear();
+        if (request[0] == 0x47) {
+            block_ = 0;
+            uploaded_ = true;
+        } else if (request[0] == 0x01) {
+            ++block_;
+        } else {
+            return;  // the end: nothing to answer
+        }
+        Bytes want = {std::uint8_t(block_ >> 8), std::uint8_t(block_)};
+        want.insert(want.end(), kTransfer.begin(), kTransfer.end());
+        replies.push_back({want, {}, {}});
+    }
+
+private:
+    static bool IsCommand(const Bytes& r) { return r.size() == 2 && r[0] == 0x47 && (r[1] == 0x0A || r[1] == 0x0B); }
+    static bool IsUpload(const Bytes& r)
+    {
+        if (r.size() == 8 && r[0] == 0x47 && r[1] == 0xB1)
+            return true;
+        return r.size() >= 5 && (r[0] == 0x01 || r[0] == 0x02) && Bytes(r.begin() + 1, r.begin() + 5) == kTransfer;
+    }
+
+    inline static const Bytes kTransfer = {0x5E, 0x11, 0x0C, 0x07};
+    mutable std::mutex mutex_;
+    bool armed_ = false;
+    bool uploaded_ = false;
+    int block_ = 0;
+};
+
+// Agrees to every box and dialog, and offers the file to every file dialog.
+class CommandAnswerer : public WalkAnswerer {
+public:
+    explicit CommandAnswerer(QString file) : WalkAnswerer(WalkAnswerer::Agree), file_(std::move(file)) {}
+    QString answerFile(const FileDialogRequest&) override { return file_; }
+
+private:
+    QString file_;
+};
+
+// Pages still to mend: after the command, a Set of theirs writes values read
+// before it. Once one is mended the guard asks for its line to go.
+struct StillToMend {
+    int kind;
+    WholeUnit command;
+};
+constexpr StillToMend kStillToMend[] = {
+    // The first-generation pages and the built-in frames, which the toolbar
+    // reaches through page hooks: their reads outlive the command.
+    {1, WholeUnit::RemoteLoad}, {1, WholeUnit::FactorySetting},
+    {2, WholeUnit::RemoteLoad}, {2, WholeUnit::FactorySetting},
+    {3, WholeUnit::RemoteLoad}, {3, WholeUnit::FactorySetting},
+    {4, WholeUnit::RemoteLoad}, {4, WholeUnit::FactorySetting},
+    {5, WholeUnit::RemoteLoad}, {5, WholeUnit::FactorySetting},
+    {8, WholeUnit::RemoteLoad}, {8, WholeUnit::FactorySetting},
+    {9, WholeUnit::RemoteLoad}, {9, WholeUnit::FactorySetting},
+    {11, WholeUnit::LocalLoad}, {11, WholeUnit::RemoteLoad}, {11, WholeUnit::FactorySetting},
+    {13, WholeUnit::RemoteLoad}, {13, WholeUnit::FactorySetting},
+    {15, WholeUnit::RemoteLoad}, {15, WholeUnit::FactorySetting},
+    {16, WholeUnit::RemoteLoad}, {16, WholeUnit::FactorySetting},
+    {17, WholeUnit::RemoteLoad}, {17, WholeUnit::FactorySetting},
+    // The PID filter's read mark lives apart from its list.
+    {0x93, WholeUnit::LocalLoad}, {0x93, WholeUnit::RemoteLoad}, {0x93, WholeUnit::FactorySetting},
+};
+
+bool IsStillToMend(int kind, WholeUnit command)
+{
+    for (const StillToMend& known : kStillToMend)
+        if (known.kind == kind && known.command == command)
+            return true;
+    return false;
+}
+
+std::string KindName(int kind)
+{
+    std::ostringstream out;
+    out << "0x" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << kind;
+    return out.str();
+}
+
+std::vector<int> EmulatedKinds()
+{
+    std::set<int> kinds;
+    for (const UnitProfile& p : EveryEmulatedUnit())
+        if (p.kind != kSerialLineType)
+            kinds.insert(p.kind);
+    return {kinds.begin(), kinds.end()};
+}
+
+class WholeUnitCommandGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
+protected:
+    WholeUnitCommandGuard()
+    {
+        // The monitor walks the tree once, when the window shows, then rests.
+        constexpr int kHourMs = 60 * 60 * 1000;
+        env.MonitorPauses = {.unitPauseMs = 1, .passPauseMs = kHourMs, .retryWaitMs = kHourMs, .encoderPort = 1000};
+        std::ofstream(file_.toStdString(), std::ios::binary) << std::string(700, '\x5A');
+    }
+
+    int kind() const { return GetParam(); }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    void select(DevNodeId node)
+    {
+        click(node);
+        Settle();
+        if (TfmDev* frame = GetCurDevFrame(); frame && frame->Timer1)
+            frame->Timer1->stop();  // the status poll is not what is judged
+    }
+
+    // Calls visit with every tab of the shown page shown in turn: its sheets,
+    // then the tabs inside each, as the operator opens them.
+    template <class Visit>
+    void everyTab(const Visit& visit)
+    {
+        for (int i = 0; i < w->PageControl1->PageCount(); ++i) {
+            TTabSheet* sheet = w->PageControl1->Page(i);
+            if (!sheet->TabVisible())
+                continue;
+            w->PageControl1->SetActivePage(sheet);
+            Settle();
+            visit(*sheet);
+            tabsIn(*sheet, *sheet, visit);
+        }
+        if (w->PageControl1->PageCount() > 0)
+            w->PageControl1->SetActivePage(w->PageControl1->Page(0));
+        Settle();
+    }
+
+    template <class Visit>
+    void tabsIn(QWidget& scope, TTabSheet& sheet, const Visit& visit)
+    {
+        std::vector<QPointer<QTabWidget>> outer;
+        for (QTabWidget* tabs : scope.findChildren<QTabWidget*>()) {
+            bool nested = false;
+            for (QWidget* up = tabs->parentWidget(); up && up != &scope; up = up->parentWidget())
+                nested = nested || qobject_cast<QTabWidget*>(up);
+            if (!nested && tabs->isVisible())
+                outer.emplace_back(tabs);
+        }
+        for (const QPointer<QTabWidget>& tabs : outer)
+            for (int i = 0; tabs && i < tabs->count(); ++i) {
+                if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                    continue;
+                if (tabs->currentIndex() != i) {
+                    tabs->setCurrentIndex(i);
+                    Settle();
+                    visit(sheet);
+                }
+                if (QWidget* tab = tabs->widget(i))
+                    tabsIn(*tab, sheet, visit);
+            }
+    }
+
+    // Every read button of the shown tab, as the operator reads a working unit.
+    static void PressReads(QWidget& sheet, std::set<const QPushButton*>& pressed)
+    {
+        static const QRegularExpression reads(QStringLiteral("get|read|refresh"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        std::vector<QPointer<QPushButton>> buttons;
+        for (QPushButton* button : sheet.findChildren<QPushButton*>())
+            if ((button->objectName() + QLatin1Char(' ') + button->text()).contains(reads) && !SaysItWrites(*button))
+                buttons.emplace_back(button);
+        for (const QPointer<QPushButton>& button : buttons)
+            if (button && button->isVisible() && button->isEnabled() && pressed.insert(button).second) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                Settle();
+            }
+    }
+
+    // Write buttons that send values read before: a Modify acts on the row
+    // the operator selected, a Reset is a command of its own.
+    static bool SendsValuesRead(const QPushButton& button)
+    {
+        static const QRegularExpression others(QStringLiteral("modif|reset"), QRegularExpression::CaseInsensitiveOption);
+        return SaysItWrites(button) && !(button.objectName() + QLatin1Char(' ') + button.text()).contains(others);
+    }
+
+    // Presses every write button the shown tab shows and has not pressed yet;
+    // each press that wrote or said nothing makes a line.
+    void pressWrites(QWidget& sheet, std::set<const QPushButton*>& pressed, const std::set<Bytes>& reads,
+                     std::vector<std::string>& faults)
+    {
+        std::vector<QPointer<QPushButton>> buttons;
+        for (QPushButton* button : sheet.findChildren<QPushButton*>())
+            buttons.emplace_back(button);
+        for (QPushButton* button : {w->BitBtn1, w->BitBtn2})
+            buttons.emplace_back(button);  // the encoder pages' Confirm is the window's own
+        FakeDevice& unit = unit_->device();
+        for (const QPointer<QPushButton>& button : buttons) {
+            if (!button || !button->isVisible() || !SendsValuesRead(*button) || !button->isEnabled() ||
+                !pressed.insert(button).second)
+                continue;
+            const std::string name = button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"";
+            unit.waitUntilTaken(kTakenCap);
+            const std::size_t before = unit.receivedCount();
+            const int messagesBefore = answers_.messages;
+            QTest::mouseClick(button, Qt::LeftButton);
+            Settle();
+            unit.waitUntilTaken(kTakenCap);
+            std::string wrote;
+            const auto received = unit.received();
+            for (std::size_t i = before; i < received.size(); ++i)
+                if (!reads.count(received[i].bytes) && received[i].bytes.size() > kLongestBareRead)
+                    wrote += " [" + HexBytes(received[i].bytes) + "]";
+            if (!wrote.empty())
+                faults.push_back(name + " wrote" + wrote);
+            else if (answers_.messages == messagesBefore)
+                faults.push_back(name + " sent nothing and said nothing");
+        }
+    }
+
+    void run(WholeUnit command)
+    {
+        QAction* action = command == WholeUnit::LocalLoad    ? w->btnLoadDevCfg
+                          : command == WholeUnit::RemoteLoad ? w->SpeedButton3
+                                                             : w->SpeedButton8;
+        if (action->isEnabled())
+            action->trigger();
+        Settle();
+    }
+
+    // The lines of one command: the unit read whole, the command, every write.
+    std::vector<std::string> across(WholeUnit command)
+    {
+        FakeDevice& unit = unit_->device();
+        unit.waitUntilTaken(kTakenCap);
+        const std::size_t from = unit.receivedCount();
+        std::set<const QPushButton*> read;
+        everyTab([&read](QWidget& sheet) { PressReads(sheet, read); });
+        judge_.Arm(true);
+        run(command);
+        std::vector<std::string> faults;
+        if (command != WholeUnit::LocalLoad || judge_.Uploaded()) {
+            // What the page asked while reading, and the command's own datagrams.
+            unit.waitUntilTaken(kTakenCap);
+            std::set<Bytes> reads;
+            const auto received = unit.received();
+            for (std::size_t i = from; i < received.size(); ++i)
+                reads.insert(received[i].bytes);
+            std::set<const QPushButton*> pressed;
+            everyTab([&](QWidget& sheet) { pressWrites(sheet, pressed, reads, faults); });
+        }
+        judge_.Arm(false);
+        return faults;
+    }
+
+    const QTemporaryDir fileDir_;
+    const QString file_ = fileDir_.filePath("another.cfg");
+    CommandAnswerer answers_{file_};
+    const ShortWaitScope shortWaits_{kGuardWaitMs};
+    CommandOnly judge_;
+    std::unique_ptr<HeadEndUnit> unit_;
+};
+
+TEST_P(WholeUnitCommandGuard, AfterAWholeUnitCommandNoWriteSendsWhatTheUnitGaveBefore)
+{
+    create();
+    w->show();
+    Settle();
+    unit_ = std::make_unique<HeadEndUnit>(EmulatedProfilesByKind().at(kind()));
+    unit_->SetJudge(&judge_);
+    const DevNodeId point = w->Tree().addFreqPoint("whole");
+    const DevNodeId node = unitOn(unit_->device(), kind(), point, true);
+    if (!w->ItemOfNode(node))
+        GTEST_SKIP() << "not a kind of the tree";
+    GetDevMange().Add(unit_->ip(), kind());
+    select(node);
+    if (!w->PageControl1->ActivePage()) {
+        GetDevMange().Remove(unit_->ip(), kind());
+        GTEST_SKIP() << "no page of its own for " << KindName(kind());
+    }
+    std::string report;
+    for (const WholeUnit command : {WholeUnit::LocalLoad, WholeUnit::RemoteLoad, WholeUnit::FactorySetting}) {
+        const std::vector<std::string> faults = across(command);
+        const std::string after = "\n  after " + std::string(NameOf(command)) + ": ";
+        if (IsStillToMend(kind(), command)) {
+            if (faults.empty())
+                report += after + "mended, take it off the list";
+            continue;
+        }
+        for (const std::string& fault : faults)
+            report += after + fault;
+    }
+    GetDevMange().Remove(unit_->ip(), kind());
+    w.reset();  // no page asks the unit once it is gone
+    unit_->SetJudge(nullptr);
+    EXPECT_TRUE(report.empty()) << KindName(kind()) << " wrote what the unit gave before a whole-unit command, or "
+                                                       "refused without a word:"
+                                << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, WholeUnitCommandGuard, ::testing::ValuesIn(EmulatedKinds()),
+                         [](const ::testing::TestParamInfo<int>& info) { return KindName(info.param); });
+
+}  // namespace whole_unit_guard

@@ -1,0 +1,285 @@
+// The toolbar's whole-unit commands (Local Load, Remote Load, Factory
+// Setting) on the 0x79 multiplexer, whose page keeps an undo history of the
+// unit's configuration. After each, what the page read before no longer is
+// the unit's: a Set writes only what the unit gave since, and Undo takes back
+// the command, never the page's change before it without a word.
+#include "shell/mainwindow/DeviceCommands.h"
+
+#include "core/ConfigBlob.h"
+#include "core/DeviceLink.h"
+#include "core/UndoRedo.h"
+#include "devices/mux/FourOutMuxTimeout.h"
+#include "devices/mux/TfmD79.h"
+#include "frames/TDevMange.h"
+#include "frames/TMainPage.h"
+#include "pages/TeleMuxSettingsSheet.h"
+#include "pages/TfmTeleMuxPage.h"
+#include "support/HeadEndEmulator.h"
+#include "support/SelectionDouble.h"
+#include "support/emulator/IpMux79Unit.h"
+#include "support/emulator/TeleTextMuxUnits.h"
+#include "support/qt/DialogScript.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <functional>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace whole_unit_command {
+
+constexpr int kWaitMs = 1000;
+
+// The toolbar's commands, reaching the one frame.
+class OneFrameHost : public DeviceCommandHost {
+public:
+    explicit OneFrameHost(TfmDev& frame) : frame_(frame) {}
+    void RunPageHook(PageHook, const QString&) override {}
+    TfmDev* FrameOf(int) override { return &frame_; }
+    TfmDev* BuiltinFrame(int) override { return nullptr; }
+
+private:
+    TfmDev& frame_;
+};
+
+enum class Command { LocalLoad, RemoteLoad, FactorySetting };
+
+const char* CommandName(Command c)
+{
+    switch (c) {
+    case Command::LocalLoad: return "Local Load";
+    case Command::RemoteLoad: return "Remote Load";
+    case Command::FactorySetting: return "Factory Setting";
+    }
+    return "?";
+}
+
+class WholeUnitCommand : public ::testing::Test {
+protected:
+    WholeUnitCommand()
+    {
+        ProcessUndoRedo().Clear();
+        SetFourOutMuxTimeout(kWaitMs);
+        GetDevMange().Add(unit.ip(), 0x79);
+        selection.selectUnit(0x79, unit.ip(), unit.port());
+        frame.SetSnapshotTimeout(kWaitMs);
+        frame.SetConfigFileTimeout(kWaitMs);
+        frame.LoadCaptions();
+        frame.SetD79ItemTimeouts(kWaitMs, kWaitMs);
+        // The unit as it left the factory and as it saved itself: the file.
+        std::vector<std::uint8_t> blob;
+        EXPECT_TRUE(FetchConfigBlob(unit.ip(), unit.port(), blob, kWaitMs));
+        std::ofstream(path.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(blob.data()),
+                                                                   std::streamsize(blob.size()));
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.SetOnline(true);  // as its poll saw it
+        frame.SetActive(true);
+    }
+    ~WholeUnitCommand() override
+    {
+        frame.SetActive(false);
+        GetDevMange().Remove(unit.ip(), 0x79);
+        SetFourOutMuxTimeout(savedTimeout);
+        ProcessUndoRedo().Clear();
+    }
+
+    // The operator switches EIT of input n (1..12) and sets the switches.
+    void switchEit(int input, bool on)
+    {
+        frame.chkCh[std::size_t(input - 1)]->setChecked(on);
+        frame.btnMulSet->click();
+    }
+
+    void run(Command c)
+    {
+        const SelectedNode selected{true, 0x79, unit.ip(), unit.port()};
+        switch (c) {
+        case Command::LocalLoad:
+            dialogs.answerFile(path);
+            commands.LocalLoad(selected);
+            break;
+        case Command::RemoteLoad: commands.RemoteLoad(selected); break;
+        case Command::FactorySetting:
+            dialogs.answer(QMessageBox::Ok);
+            commands.FactorySetting(selected);
+            break;
+        }
+    }
+
+    // The unit's EIT switches, asked past the page.
+    std::array<bool, 12> unitsEit()
+    {
+        const std::uint8_t ask[] = {0x47, 0x79, 0x01, 0x15, 0x00};
+        std::array<std::uint8_t, 64> reply{};
+        const int n = UdpRequestBuf(unit.ip(), unit.port(), ask, int(sizeof ask), reply.data(), int(reply.size()),
+                                    kWaitMs);
+        EXPECT_GE(n, 21);
+        std::array<bool, 12> on{};
+        for (std::size_t i = 0; i < on.size(); ++i)
+            on[i] = reply[9 + i] != 0;
+        return on;
+    }
+
+    std::vector<std::uint8_t> unitsConfiguration()
+    {
+        std::vector<std::uint8_t> blob;
+        EXPECT_TRUE(FetchConfigBlob(unit.ip(), unit.port(), blob, kWaitMs));
+        return blob;
+    }
+
+    int savedTimeout = FourOutMuxTimeout();
+    std::shared_ptr<IpMux79Knobs> knobs = std::make_shared<IpMux79Knobs>();
+    HeadEndUnit unit{IpMux79Unit(knobs)};
+    SelectionDouble selection;
+    DialogScript dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unit.cfg");
+    TfmD79 frame{nullptr};
+    OneFrameHost host{frame};
+    DeviceCommands commands{host, {.replyTimeoutMs = kWaitMs, .factorySettingWaitMs = 0, .configFileTimeoutMs = kWaitMs},
+                            [](int) {}};
+};
+
+constexpr Command kCommands[] = {Command::LocalLoad, Command::RemoteLoad, Command::FactorySetting};
+
+// The teletext multiplexer's page (kind 12) under the toolbar: the page's
+// hooks run on it, and it has no frame.
+class TelePageHost : public TMainPageHost, public DeviceCommandHost {
+public:
+    explicit TelePageHost(TfmTeleMuxPage& page) : page_(page) {}
+    SelectedNode SelectedUnit() const override { return node; }
+    bool SelectedOnline() const override { return true; }
+    void RunTimer(MainTimer, TMainPage&, bool) override {}
+    void RunPageHook(PageHook hook, const QString& path) override { page_.RunHook(hook, path); }
+    TfmDev* FrameOf(int) override { return nullptr; }
+    TfmDev* BuiltinFrame(int) override { return nullptr; }
+
+    SelectedNode node;
+
+private:
+    TfmTeleMuxPage& page_;
+};
+
+// The teletext multiplexer's settings, read whole; then the command. Each
+// Setting then writes nothing the unit gave before the command and says so.
+TEST(WholeUnitCommandTele, ASettingAfterTheCommandWritesNothingReadBeforeIt)
+{
+    using Set = void (TeleMuxSettingsSheet::*)();
+    const std::pair<const char*, Set> sets[] = {
+        {"Stream Setting", &TeleMuxSettingsSheet::BitBtn65Click},
+        {"TS_ID Setting", &TeleMuxSettingsSheet::BitBtn63Click},
+        {"SDT Setting", &TeleMuxSettingsSheet::BitBtn67Click},
+        {"network ID Set", &TeleMuxSettingsSheet::btnTeleOrgNetworkIdSetClick},
+        {"data service ports Setting", &TeleMuxSettingsSheet::btnDataServicePortsClick},
+        {"interval Set", &TeleMuxSettingsSheet::btnTeleMuxIntervalSetClick},
+    };
+    for (const Command c : kCommands) {
+        SCOPED_TRACE(CommandName(c));
+        HeadEndUnit unit(TeleTextMuxUnit(TeleTextMuxState::Plausible(2)));
+        unit.AnswerAlso({0x47, 0x0A}, {0x47, 0x0A});
+        SelectionDouble selection;
+        selection.selectUnit(12, unit.ip(), unit.port());
+        DialogScript dialogs;
+        TfmTeleMuxPage page;
+        TelePageHost host(page);
+        host.node = {true, 12, unit.ip(), unit.port()};
+        page.SetHost(&host);
+        page.SetTimings({kWaitMs, kWaitMs, kWaitMs, 100, 1, 10});
+        page.LoadCaptions();
+        TeleMuxSettingsSheet& sheet = *page.Settings;
+        sheet.SetTimings({kWaitMs, kWaitMs, kWaitMs, 300, kWaitMs, kWaitMs});
+        page.RunHook(PageHook::ResetTeleMuxPage, {});
+        sheet.TabSheet48Show(true);
+        for (void (TeleMuxSettingsSheet::*get)() :
+             {&TeleMuxSettingsSheet::btnTeleOrgNetworkIdGetClick, &TeleMuxSettingsSheet::btnTeleTextDataServicePortsClick,
+              &TeleMuxSettingsSheet::btnTeleMuxIntervalGetClick})
+            (sheet.*get)();
+
+        DeviceCommands commands(host, {.replyTimeoutMs = kWaitMs, .factorySettingWaitMs = 0, .configFileTimeoutMs = 300},
+                                [](int) {});
+        const SelectedNode selected{true, 12, unit.ip(), unit.port()};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("unit.cfg");
+        std::ofstream(path.toStdString(), std::ios::binary) << "a configuration";
+        switch (c) {
+        case Command::LocalLoad:
+            dialogs.answerFile(path);
+            commands.LocalLoad(selected);
+            break;
+        case Command::RemoteLoad: commands.RemoteLoad(selected); break;
+        case Command::FactorySetting:
+            dialogs.answer(QMessageBox::Ok);
+            commands.FactorySetting(selected);
+            break;
+        }
+        for (const auto& [name, set] : sets) {
+            SCOPED_TRACE(name);
+            unit.device().waitUntilTaken(std::chrono::milliseconds(kWaitMs));
+            const std::size_t before = unit.device().receivedCount();
+            const std::size_t told = dialogs.messages().size();
+            (sheet.*set)();
+            unit.device().waitUntilTaken(std::chrono::milliseconds(kWaitMs));
+            EXPECT_EQ(unit.device().receivedCount(), before) << "written from a read before the command";
+            EXPECT_EQ(dialogs.messages().size(), told + 1) << "refused without a word";
+        }
+    }
+}
+
+// The unit starts with EIT of inputs 1 and 12 on; the page switches input 1
+// off; the command puts it back on. Switching input 6 then writes input 1 as
+// the unit now holds it, or writes nothing and says so.
+TEST_F(WholeUnitCommand, ASetAfterTheCommandWritesOnlyWhatTheUnitGaveSince)
+{
+    for (const Command c : kCommands) {
+        SCOPED_TRACE(CommandName(c));
+        frame.btnMulGet->click();
+        switchEit(1, false);
+        ASSERT_FALSE(unitsEit()[0]);
+        run(c);
+        ASSERT_TRUE(unitsEit()[0]) << "the command put input 1 back";
+        const std::size_t told = dialogs.messages().size();
+
+        switchEit(6, true);
+        const std::array<bool, 12> now = unitsEit();
+        EXPECT_TRUE(now[0]) << "the Set wrote the page's input 1 from before the command";
+        EXPECT_TRUE(now[11]);
+        if (!now[5]) {
+            EXPECT_GT(dialogs.messages().size(), told) << "a Set that wrote nothing says so";
+        }
+        // Back to the factory's switches for the next command.
+        run(Command::FactorySetting);
+    }
+}
+
+// The page changes ECM insertion, then EIT of input 3, then the command
+// changes the whole unit: Undo gives the unit back as it was just before the
+// command, never as it was before the page's last change.
+TEST_F(WholeUnitCommand, UndoTakesBackTheCommandNotTheChangeBeforeIt)
+{
+    for (const Command c : kCommands) {
+        SCOPED_TRACE(CommandName(c));
+        frame.btnCA_PMT_GET->click();
+        frame.chkCA_PMT->setChecked(true);
+        frame.btnCA_PMT_SET->click();
+        frame.btnMulGet->click();
+        switchEit(3, true);
+        const std::vector<std::uint8_t> beforeCommand = unitsConfiguration();
+        run(c);
+        ASSERT_NE(unitsConfiguration(), beforeCommand) << "the command changed the unit";
+        const std::size_t told = dialogs.messages().size();
+        ASSERT_TRUE(frame.CanUndo());
+        commands.Undo({true, 0x79, unit.ip(), unit.port()});
+        EXPECT_EQ(unitsConfiguration(), beforeCommand);
+        EXPECT_EQ(dialogs.messages().size(), told);
+        EXPECT_TRUE(frame.chkCA_PMT->isChecked() && frame.chkCh[2]->isChecked()) << "the page read the restored unit";
+        run(Command::FactorySetting);
+    }
+}
+
+}  // namespace whole_unit_command
