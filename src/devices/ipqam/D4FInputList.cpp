@@ -52,13 +52,13 @@ std::array<std::uint8_t, kInputListEntrySize> EncodeInputListEntry(const InputLi
     return out;
 }
 
-std::vector<bool> DecodeInputSelect(ReplyBytes block)
+std::optional<std::vector<bool>> DecodeInputSelect(ReplyBytes block)
 {
     ByteReader r(block);
     const std::uint32_t count = r.u32be();
-    if (!r.ok())
-        return {};
-    const std::size_t n = std::min<std::size_t>({count, kInputSelectMaxInputs, r.remaining()});
+    const std::size_t n = std::min<std::size_t>(count, kInputSelectMaxInputs);
+    if (!r.ok() || r.remaining() < n)
+        return std::nullopt;
     std::vector<bool> flags(n);
     for (std::size_t i = 0; i < n; ++i)
         flags[i] = r.u8() == 1;
@@ -137,8 +137,6 @@ std::optional<std::vector<bool>> D4FReadInputSelect(const RemuxTarget& t, int ou
     const auto reply = cmd.Request(cmd.Header({0x26, t.card, output}), kSelectBuffer, kSelectReadTimeoutMs);
     const ReplyBytes block = Behind(reply, 5);
     // A reply without the count is no selection, not one of no inputs.
-    if (block.size() < 4)
-        return std::nullopt;
     return DecodeInputSelect(block.first(std::min(block.size(), kInputSelectBlockSize)));
 }
 

@@ -39,9 +39,10 @@ inline constexpr int kMaxSelectedInputs = 32;
 std::optional<InputListEntry> DecodeInputListEntry(ReplyBytes payload);
 std::array<std::uint8_t, kInputListEntrySize> EncodeInputListEntry(const InputListEntry& entry);
 
-// One flag per input; the count is bounded by the block's 512 flags and by
-// the flag bytes the payload carries.
-std::vector<bool> DecodeInputSelect(ReplyBytes block);
+// One flag per input, the count bounded by the block's 512 flags; none
+// without a whole count or with fewer flags than it says: a selection cut
+// short would go back shorter than the unit's.
+std::optional<std::vector<bool>> DecodeInputSelect(ReplyBytes block);
 // Flags beyond 512 are dropped; the rest of the block is zero.
 std::array<std::uint8_t, kInputSelectBlockSize> EncodeInputSelect(const std::vector<bool>& flags);
 
@@ -59,7 +60,7 @@ bool D4FModifyInputListEntry(const RemuxTarget& t, int output, const InputListEn
 bool D4FDeleteInputListEntry(const RemuxTarget& t, int output, int idx);
 // All zero when no reply came (rates of 0).
 IpInputStatus D4FReadInputEntryStatus(const RemuxTarget& t, int output, int idx);
-// None when no reply came or it is too short to hold the count.
+// None when no reply came or it carries fewer flags than its count.
 std::optional<std::vector<bool>> D4FReadInputSelect(const RemuxTarget& t, int output);
 void D4FWriteInputSelect(const RemuxTarget& t, int output, const std::vector<bool>& flags);
 // Sent on a socket of its own to the owner frame's address.

@@ -243,10 +243,11 @@ void FirstGenerationRemuxPage::Bind(const CardContext& context)
     card_ = context.card;
     if (TfmDev* frame = context.OwnerFrame()) {
         paramsGate_.Bind(*frame, btnSetParams);
-        // Another unit's mux mode and output parameters are none of this one's:
-        // the page shows them as it was built until this unit's are read.
+        // Another unit's or output's mux mode and parameters are none of this
+        // one's: the page shows them as it was built until they are read.
+        outputViewsOfUnit_ = frame->Views().Add([this] { outputViews_.Blank(); });
         builtLooks_ = ShowAsBuiltForAnotherUnit(
-            frame->Views(), {.edits = {edtStreamId, edtOrgNetworkId},
+            outputViews_, {.edits = {edtStreamId, edtOrgNetworkId},
                              .checks = {chkMul_, rbPassthrough, rbMultiplexing, rbPidMap, rbPidNotMap, rbSDT_Send,
                                         rbSDT_Not_Send, rbNitInsertEn, rbNitInsertDi}});
     }
@@ -312,8 +313,7 @@ void FirstGenerationRemuxPage::SetCard(int card)
 {
     if (card != card_) {
         card_ = card;
-        paramsGate_.Drop();
-        muxMode_.reset();
+        DropOutputViews();
     }
 }
 
@@ -321,10 +321,12 @@ void FirstGenerationRemuxPage::SetOutput(int output)
 {
     if (output == output_)
         return;
+    // The first output LoadCaptions sets follows no shown one.
+    const bool shownBefore = output_ != 0;
     output_ = output;
-    paramsGate_.Drop();
-    muxMode_.reset();
     gbChOut->setTitle(QString::asprintf("CH%2.2d", output));
+    if (shownBefore)
+        DropOutputViews();
 }
 
 void FirstGenerationRemuxPage::SetTreeImages(const TImageList* images)
@@ -382,13 +384,19 @@ void FirstGenerationRemuxPage::chkMul_Click()
     ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
 }
 
-void FirstGenerationRemuxPage::DropUnitData()
+void FirstGenerationRemuxPage::DropOutputViews()
 {
     DropProgramTrees(TreeView1, tvOut);
     lblTotal->clear();
     paramsGate_.Drop();
     muxMode_.reset();
     fmTransparentTransmit1->btnClearClick();
+    outputViews_.Blank();
+}
+
+void FirstGenerationRemuxPage::DropUnitData()
+{
+    DropOutputViews();
     SetOutput(1);  // the card's output tabs start again at the first
 }
 
@@ -488,12 +496,14 @@ void FirstGenerationRemuxPage::btnModifPrgClick()
     if (!data || !ProgramRecordWasRead(*data, this))
         return;
     MuxProgramRecord record = data->record;
+    // The program goes back to the output it was read from.
+    const int output = data->first;
     const int index = data->index;
     auto rows = MuxProgramInfoRows(record, Layout());
     if (!TAboutBox13::Edit(rows, this))
         return;
     ReadMuxProgramInfoRows(rows, record, Layout());
-    Commands().ModifyProgram(output_, index, record);
+    Commands().ModifyProgram(output, index, record);
     btnRefreshOut->click();
 }
 
@@ -581,7 +591,7 @@ void FirstGenerationRemuxPage::fmTransparentTransmit1btnAddClick()
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnDelClick()
 {
-    DeletePassEntry(this, *fmTransparentTransmit1, Commands(), output_);
+    DeletePassEntry(this, *fmTransparentTransmit1, Commands());
 }
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnClearClick()
@@ -590,14 +600,14 @@ void FirstGenerationRemuxPage::fmTransparentTransmit1btnClearClick()
     // A unit that stops answering is told once: the rest stay.
     for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
         list->setCurrentItem(list->topLevelItem(i));
-        if (!DeletePassEntry(this, *fmTransparentTransmit1, Commands(), output_))
+        if (!DeletePassEntry(this, *fmTransparentTransmit1, Commands()))
             return;
     }
 }
 
 void FirstGenerationRemuxPage::fmTransparentTransmit1btnModifyClick()
 {
-    ModifyPassEntry(this, *fmTransparentTransmit1, Commands(), output_, IpqamRemuxPage::ShowMuxTransparentItem);
+    ModifyPassEntry(this, *fmTransparentTransmit1, Commands(), IpqamRemuxPage::ShowMuxTransparentItem);
 }
 
 // --- NIT --------------------------------------------------------------------

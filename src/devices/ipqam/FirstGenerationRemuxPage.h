@@ -54,6 +54,10 @@ public:
     void BuildSelectedInputTree() override {}
     // Leaves the first root's channel nodes; TfmD86Mul empties its slots.
     void DropUnitData() override;
+    // What the page shows of its output (programs, PID pass rows, mux mode,
+    // parameters) as before any read: another output or card, or another
+    // unit, is none of it.
+    virtual void DropOutputViews();
 
     const IpqamMember& Member() const { return member_; }
     int Card() const { return card_; }
@@ -156,6 +160,9 @@ private:
     std::optional<int> muxMode_;
     // The parameters shown were read from this output of the unit.
     OutputReadGate paramsGate_;
+    // Blanked on a change of output or card, and with the unit's views.
+    UnitViews outputViews_;
+    UnitView outputViewsOfUnit_;
     UnitView builtLooks_;
 };
 

@@ -281,7 +281,7 @@ void IpqamRemuxPage::fmTransparentTransmit1btnAddClick()
 
 void IpqamRemuxPage::fmTransparentTransmit1btnDelClick()
 {
-    DeletePassEntry(this, *fmTransparentTransmit1, Commands(), output_);
+    DeletePassEntry(this, *fmTransparentTransmit1, Commands());
 }
 
 void IpqamRemuxPage::fmTransparentTransmit1btnClearClick()
@@ -290,14 +290,14 @@ void IpqamRemuxPage::fmTransparentTransmit1btnClearClick()
     // A unit that stops answering is told once: the rest stay.
     for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
         list->setCurrentItem(list->topLevelItem(i));
-        if (!DeletePassEntry(this, *fmTransparentTransmit1, Commands(), output_))
+        if (!DeletePassEntry(this, *fmTransparentTransmit1, Commands()))
             return;
     }
 }
 
 void IpqamRemuxPage::fmTransparentTransmit1btnModifyClick()
 {
-    ModifyPassEntry(this, *fmTransparentTransmit1, Commands(), output_, ShowTransparentItem);
+    ModifyPassEntry(this, *fmTransparentTransmit1, Commands(), ShowTransparentItem);
 }
 
 void IpqamRemuxPage::tabTransparentTransmitShow()

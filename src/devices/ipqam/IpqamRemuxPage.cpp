@@ -219,21 +219,19 @@ void IpqamRemuxPage::LoadCaptions()
 void IpqamRemuxPage::SetCard(int card)
 {
     scrambler->SetCard(card);
-    if (card != card_) {
-        paramsGate_.Drop();
-        pidMapping_.reset();
-    }
+    const bool changed = card != card_;
     card_ = card;
+    if (changed)
+        DropOutputViews();
 }
 
 void IpqamRemuxPage::SetOutput(int output)
 {
     scrambler->SetOutput(output);
-    if (output != output_) {
-        paramsGate_.Drop();
-        pidMapping_.reset();
-    }
+    const bool changed = output != output_;
     output_ = output;
+    if (changed)
+        DropOutputViews();
 }
 
 void IpqamRemuxPage::RefreshScrambler() { scrambler->btnRefresh->click(); }
@@ -258,14 +256,20 @@ void IpqamRemuxPage::ApplyImages(QTreeWidget* tree) const
     }
 }
 
-void IpqamRemuxPage::DropUnitData()
+void IpqamRemuxPage::DropOutputViews()
 {
     DropProgramTrees(TreeView1, tvOut);
     lblTotal->clear();
     paramsGate_.Drop();
     pidMapping_.reset();
-    ShowPidMapping(pidMapping_);  // the last unit's choice is none of this one's
+    ShowPidMapping(pidMapping_);  // another output's choice is none of this one's
     fmTransparentTransmit1->btnClearClick();
+    ShowNoParams();
+}
+
+void IpqamRemuxPage::DropUnitData()
+{
+    DropOutputViews();
     // The card's output tabs start again at the first.
     SetOutput(1);
 }
@@ -374,11 +378,14 @@ void IpqamRemuxPage::btnModifPrgClick()
     if (!data || !ProgramRecordWasRead(*data, this))
         return;
     MuxProgramRecord record = data->record;
+    // The program goes back to the output it was read from.
+    const int output = data->first;
+    const int index = data->index;
     auto rows = MuxProgramInfoRows(record, Layout());
     if (!TAboutBox13::Edit(rows, this))
         return;
     ReadMuxProgramInfoRows(rows, record, Layout());
-    Commands().ModifyProgram(output_, data->index, record);
+    Commands().ModifyProgram(output, index, record);
     btnRefreshOutClick();
 }
 

@@ -66,6 +66,10 @@ public:
     const IpqamMember& Member() const { return member_; }
     int Card() const { return card_; }
     int Output() const { return output_; }
+    // What the page shows of its output (programs, PID pass rows, the
+    // mapping switch, the parameters) as before any read: another output or
+    // card, or another unit, is none of it.
+    virtual void DropOutputViews();
     // How long a parse waits for the unit.
     int ParseTimeoutMs() const;
 

@@ -35,19 +35,19 @@ bool AddPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxComm
     return Unanswered(parent);
 }
 
-bool DeletePassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output)
+bool DeletePassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd)
 {
     QTreeWidgetItem* row = list.lvTransparentTransmit->currentItem();
     const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(row);
     if (!e || !row->isSelected())
         return true;
-    if (!cmd.DeleteTransparentEntry(output, e->inputChannel, {e->oldPid, e->newPid}))
+    if (!cmd.DeleteTransparentEntry(e->outputChoice, e->inputChannel, {e->oldPid, e->newPid}))
         return Unanswered(parent);  // the unit may hold it still: the row stays
     list.btnDelClick();
     return true;
 }
 
-bool ModifyPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output,
+bool ModifyPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd,
                      void (*showRow)(QTreeWidgetItem*))
 {
     const TTransparentTransmitEntry* e = TransparentTransmitList::EntryOf(list.lvTransparentTransmit->currentItem());
@@ -60,6 +60,7 @@ bool ModifyPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxC
         return true;
     showRow(row);
     TTransparentTransmitEntry& after = *TransparentTransmitList::EntryOf(row);
+    const int output = before.outputChoice;
     if (!cmd.DeleteTransparentEntry(output, before.inputChannel, {before.oldPid, before.newPid})) {
         // The old entry may still be on the unit, and the new one never went.
         after = before;

@@ -13,11 +13,12 @@ class TfmTransparentTransmit;
 // A request the unit leaves unanswered is told (parent's message box) and
 // the list shows what the unit holds as far as the page knows; false then.
 bool AddPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output);
-// The selected entry, from the unit and the list.
-bool DeletePassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output);
+// The selected entry, from the unit and the list. A row goes to the output
+// it was read from or added to, never to the one shown since.
+bool DeletePassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd);
 // The unit keeps entries by their PIDs: the old one goes before the new one
 // comes, or both would stay. showRow redraws the edited row.
-bool ModifyPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output,
+bool ModifyPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd,
                      void (*showRow)(QTreeWidgetItem*));
 // Builds the NIT's packets, sends them and tells the operator how it went.
 void SendRemuxNit(QWidget* parent, TfmNIT& nit, const RemuxCommands& cmd, int output);

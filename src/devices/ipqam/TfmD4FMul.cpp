@@ -55,6 +55,19 @@ QTreeWidgetItem* AddChannelNode(QTreeWidgetItem* root, const QString& text, int 
     return node;
 }
 
+// A node that stands for an entry of an output's input list; the input
+// selection's nodes stand for none.
+struct InputListEntryNode {
+    int output = 0;
+};
+
+void MarkListEntry(QTreeWidgetItem* node, int output) { SetNodeRecord(node, InputListEntryNode{output}); }
+
+const InputListEntryNode* ListEntryOf(const QTreeWidgetItem* node)
+{
+    return node && IsChannelNode(node) ? NodeRecord<InputListEntryNode>(node) : nullptr;
+}
+
 }  // namespace
 
 TfmD4FMul::TfmD4FMul(QWidget* parent) : IpqamRemuxPage(IpqamMemberOf(0x4F), parent)
@@ -141,15 +154,16 @@ void TfmD4FMul::RefreshInputList()
     if (!root)
         return;
     const RemuxTarget t = Target();
+    // Whatever stood under the root (the input selection, an earlier list)
+    // is no entry of the list read now.
+    ClearTreeNode(root);
     const std::optional<int> count = D4FReadInputListCount(t, Output());
-    // An unanswered count is no list of none: the list stays as read.
     if (!count) {
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
         return;
     }
-    ClearTreeNode(root);
     for (int i = 0; i < *count; ++i)
-        AddChannelNode(root, RemuxCatalog(MsgId::Ch) + QString::number(i + 1), i);
+        MarkListEntry(AddChannelNode(root, RemuxCatalog(MsgId::Ch) + QString::number(i + 1), i), Output());
     for (int i = 0; i < root->childCount(); ++i) {
         QTreeWidgetItem* node = root->child(i);
         const std::optional<InputListEntry> entry = D4FReadInputListEntry(t, Output(), i + 1);
@@ -222,14 +236,14 @@ void TfmD4FMul::TreeView1Change()
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node)
         return;
-    const bool entry = IsChannelNode(node);
+    const bool entry = ListEntryOf(node) != nullptr;
     btnDelIp->setEnabled(entry);
     btnModifIp->setEnabled(entry);
 }
 
 void TfmD4FMul::TreeView1MouseDown(const QPoint& pos)
 {
-    const bool entry = IsChannelNode(TreeView1->currentItem());
+    const bool entry = ListEntryOf(TreeView1->currentItem()) != nullptr;
     muiDel->setVisible(entry);
     muiModifIp->setVisible(entry);
     PopupMenu2->popup(TreeView1->viewport()->mapToGlobal(pos));
@@ -280,18 +294,20 @@ void TfmD4FMul::muiAddIpAndPortClick()
 void TfmD4FMul::muiModifIpClick()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
-    if (!node)
+    const InputListEntryNode* entry = ListEntryOf(node);
+    if (!entry)
         return;
     const RemuxTarget t = Target();
+    const int output = entry->output;
     const int idx = SiblingIndex(node) + 1;
     // The unit finds the entry by the address and port read here: no read, no change.
-    const std::optional<InputListEntry> old = D4FReadInputListEntry(t, Output(), idx);
+    const std::optional<InputListEntry> old = D4FReadInputListEntry(t, output, idx);
     if (!old) {
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
         return;
     }
     InputListEntry edited = *old;
-    if (EditInputIpAndPort(edited) && !D4FModifyInputListEntry(t, Output(), *old, edited)) {
+    if (EditInputIpAndPort(edited) && !D4FModifyInputListEntry(t, output, *old, edited)) {
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
         return;
     }
@@ -301,33 +317,29 @@ void TfmD4FMul::muiModifIpClick()
 void TfmD4FMul::muiDelClick()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
-    if (!node)
+    const InputListEntryNode* entry = ListEntryOf(node);
+    if (!entry)
         return;
-    if (!D4FDeleteInputListEntry(Target(), Output(), SiblingIndex(node) + 1)) {
+    if (!D4FDeleteInputListEntry(Target(), entry->output, SiblingIndex(node) + 1)) {
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
         return;
     }
     btnRefreashInput->click();
 }
 
-void TfmD4FMul::DropUnitData()
+void TfmD4FMul::DropOutputViews()
 {
-    IpqamRemuxPage::DropUnitData();
+    IpqamRemuxPage::DropOutputViews();
     if (QTreeWidgetItem* root = InputRoot()) {
         ClearTreeNode(root);
         root->setText(0, RemuxCatalog(MsgId::InputProgramInformation));
     }
+    btnDelIp->setEnabled(false);
+    btnModifIp->setEnabled(false);
     lblOutTotal->setText(QStringLiteral("Total"));
     shpOverflow->setBrushColor(Qt::red);
     lstInSelect->clear();
     selectGate_.Drop();
-}
-
-void TfmD4FMul::SetOutput(int output)
-{
-    if (output != Output())
-        selectGate_.Drop();
-    IpqamRemuxPage::SetOutput(output);
 }
 
 // --- input selection --------------------------------------------------------------

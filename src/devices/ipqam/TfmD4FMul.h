@@ -25,10 +25,8 @@ public:
 
     void LoadCaptions() override;
     void BuildSelectedInputTree() override;
-    // The input list's entries and the input selection are the unit's too.
-    void DropUnitData() override;
-    // A selection read for one output is never set on another.
-    void SetOutput(int output) override;
+    // The input list's entries and the input selection are the output's too.
+    void DropOutputViews() override;
     void RefreshStatus() override;
     // The input list takes the place of the fixed channels.
     void RefreshInputChannels() override { RefreshInputList(); }

@@ -296,13 +296,13 @@ void TfmD86Mul::LoadMuxState()
     btnRefreshOut->click();
 }
 
-void TfmD86Mul::DropUnitData()
+void TfmD86Mul::DropOutputViews()
 {
     for (int k = 1; k <= kSlots; ++k) {
         ClearTreeNode(SlotRoot(k));
         Selector(k)->setCurrentIndex(-1);
     }
-    FirstGenerationRemuxPage::DropUnitData();
+    FirstGenerationRemuxPage::DropOutputViews();
     TreeView1CustomDraw();
 }
 

@@ -23,8 +23,8 @@ public:
     void LoadCaptions() override;
     void LoadMuxState() override;
     // Empties the slots and leaves every selector without a choice: the
-    // bindings shown are the old unit's.
-    void DropUnitData() override;
+    // bindings shown are another output's or unit's.
+    void DropOutputViews() override;
 
     void btnRefreashInputClick() override;
     void btnRefreshOutClick() override;

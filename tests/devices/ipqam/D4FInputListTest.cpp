@@ -60,14 +60,16 @@ TEST(D4FInputListCodec, SelectionCountIsBoundedByTheBlockAndTheBytesReceived)
     struct Case {
         const char* what;
         Bytes block;
-        std::vector<bool> flags;
+        std::optional<std::vector<bool>> flags;
     };
     const std::vector<Case> cases = {
-        {"three flags, only 1 means selected", SelectBlock(3, {1, 2, 1}), {true, false, true}},
+        {"three flags, only 1 means selected", SelectBlock(3, {1, 2, 1}), std::vector<bool>{true, false, true}},
         {"a count beyond the block's 512 flags", SelectBlock(0xFFFFFFFFu, std::vector<int>(600, 1)),
          std::vector<bool>(512, true)},
-        {"a count beyond the bytes carried", Concat({B({0, 0, 0, 10}), B({1, 1})}), {true, true}},
-        {"no whole count", B({0, 0, 1}), {}},
+        {"no inputs", B({0, 0, 0, 0}), std::vector<bool>{}},
+        {"a count beyond the bytes carried", Concat({B({0, 0, 0, 10}), B({1, 1})}), std::nullopt},
+        {"eight inputs, three flags carried", Concat({B({0, 0, 0, 8}), B({1, 0, 1})}), std::nullopt},
+        {"no whole count", B({0, 0, 1}), std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeInputSelect(c.block), c.flags) << c.what;
@@ -151,8 +153,31 @@ TEST_F(D4FInputListPageTest, MissingRepliesLeaveNoInventedEntries)
     unit->device().silentTo(B({0x47, 0x4F, 0x2B}));
     DialogScript dialogs;
     list->btnRefreashInputClick();
-    EXPECT_EQ(EntryTexts(), (QStringList{"CH1", "CH2"})) << "an unanswered count is no list of none";
+    EXPECT_EQ(EntryTexts(), QStringList{}) << "without the count no node stands for an entry";
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+}
+
+// The input selection's nodes are no list entries: once the list's count
+// goes unanswered, none of them stays for "-" to delete as one.
+TEST_F(D4FInputListPageTest, WithoutTheCountNoSelectionNodeIsDeletedAsAnEntry)
+{
+    list->BuildSelectedInputTree();
+    ASSERT_EQ(EntryTexts(), (QStringList{"CH1  ( IN01 )", "CH2  ( IN02 )"}));
+    unit->device().silentTo(B({0x47, 0x4F, 0x2B}));
+    const D4FLostWaitsEndAtOnce quick;
+    D4FLostWaitsEndAtOnce::lost = B({0x47, 0x4F, 0x2B});
+    {
+        DialogScript dialogs;
+        list->LoadMuxState();
+    }
+    D4FLostWaitsEndAtOnce::lost.clear();
+    EXPECT_EQ(EntryTexts(), QStringList{});
+    list->TreeView1->setCurrentItem(Root()->childCount() > 1 ? Root()->child(1) : nullptr);
+    Forget();
+    DialogScript dialogs;
+    list->btnDelIp->click();
+    list->muiDelClick();
+    EXPECT_TRUE(Sent(0x29).empty());
 }
 
 // "+" and the edits against a unit that stops answering: what was read stays,
@@ -392,6 +417,24 @@ TEST_F(D4FInputListPageTest, InputSelectionIsReadClampedAndWritten)
     list->btnInputSelectGet->click();
     EXPECT_EQ(list->lstInSelect->count(), 512);
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_FALSE(list->btnInputSelectSet->isEnabled());
+    Forget();
+    list->btnInputSelectSetClick();
+    EXPECT_TRUE(Sent(0x25).empty());
+}
+
+// A reply that counts eight inputs but carries three flags is no read: the
+// list does not shrink to three, and Set sends nothing over the unit's eight.
+TEST_F(D4FInputListPageTest, ASelectionCutShortIsNoRead)
+{
+    list->btnInputSelectGet->click();
+    ASSERT_EQ(list->lstInSelect->count(), 8);
+    ASSERT_TRUE(list->btnInputSelectSet->isEnabled());
+    unit->device().replyTo(B({0x47, 0x4F, 0x26, 1, 1}), B({0x47, 0x4F, 0x26, 1, 1, 0, 0, 0, 8, 1, 1, 0}));
+    DialogScript dialogs;
+    list->btnInputSelectGet->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+    EXPECT_EQ(list->lstInSelect->count(), 8);
     EXPECT_FALSE(list->btnInputSelectSet->isEnabled());
     Forget();
     list->btnInputSelectSetClick();

@@ -131,7 +131,10 @@ TEST_F(D86PageTest, BindSourceSendsTheSelectorsWithNoAsFifteen)
 {
     Start86(2);
     page->SetOutput(7);
+    // Another output shows no choice until read or chosen.
+    page->cbChSel01->setCurrentIndex(0);
     page->cbChSel02->setCurrentIndex(3);
+    page->cbChSel03->setCurrentIndex(0);
     Forget();
     page->Button1->click();
     EXPECT_EQ(Sent(0x0A), (std::vector<Bytes>{B({0x47, 0x86, 0x0A, 2, 7, 0x0F, 0x03, 0x0F})}));
