@@ -111,7 +111,7 @@ enum class FieldCodec : std::uint8_t {
     Ipv4,          // edit or TIPEdit: dotted address
     Constant,      // no control: every byte sent as the fill value
     Text,          // edit: text padded with the fill byte
-    Bar,           // TExtrScrollBar: its position; a value out of range shows at the nearest end
+    Bar,           // TExtrScrollBar: its position; a value out of range shows unknown, goes back as read
     Snapped,       // edit: the value of the table entry whose code is the field;
                    // typed text snaps to the table (a code no entry has leaves the edit)
     TwoValueFlag,  // check box: its checked value checks, its clear value clears

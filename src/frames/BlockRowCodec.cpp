@@ -368,7 +368,7 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
     case FieldCodec::SignMagnitude: {
         const std::int64_t signedValue = DecodeSignMagnitudeByte(value);
         if (TExtrScrollBar* bar = ScrollBar(f.control))
-            bar->SetPosition(static_cast<int>(signedValue));
+            ShowValue(bar, static_cast<int>(signedValue));
         else
             Edit(f.control)->setText(QString::number(signedValue));
         break;
@@ -385,8 +385,10 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         else
             ShowFieldUnknown(f);
         break;
+    // A value beyond the bar's range shows unknown and goes back as read.
     case FieldCodec::Bar:
-        ScrollBar(f.control)->SetPosition(static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)));
+        ShowValue(ScrollBar(f.control), value >= INT_MIN && value <= INT_MAX ? std::optional<int>(int(value))
+                                                                               : std::nullopt);
         break;
     case FieldCodec::Integer: Edit(f.control)->setText(QString::number(value)); break;
     case FieldCodec::Scaled:

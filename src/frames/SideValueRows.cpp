@@ -41,11 +41,8 @@ SideRow MakeSideRow(std::vector<std::uint8_t> readRequest, std::vector<std::uint
     return row;
 }
 
-void ShowSideControl(QWidget* control, std::optional<int> value, const SideRow& row)
+void ShowSideControl(QWidget* control, std::optional<int> value)
 {
-    if (auto* bar = qobject_cast<TExtrScrollBar*>(control);
-        bar && value && row.unknownOutsideRange && (*value < bar->GetMin() || *value > bar->GetMax()))
-        value.reset();
     if (auto* combo = qobject_cast<QComboBox*>(control))
         ShowValue(combo, value);
     else if (auto* box = qobject_cast<QCheckBox*>(control))
@@ -118,7 +115,7 @@ void SideValueRows::Read() const
                                              row.controls.size(), row.width, row.skip);
         for (std::size_t i = 0; i < row.controls.size(); ++i)
             ShowSideControl(row.controls[i],
-                            values ? std::optional<int>(AsReadSideValue((*values)[i], row)) : std::nullopt, row);
+                            values ? std::optional<int>(AsReadSideValue((*values)[i], row)) : std::nullopt);
     }
 }
 
@@ -126,7 +123,7 @@ void SideValueRows::ShowUnknown() const
 {
     for (const SideRow& row : rows_)
         for (QWidget* control : row.controls)
-            ShowSideControl(control, std::nullopt, row);
+            ShowSideControl(control, std::nullopt);
 }
 
 std::vector<SideValueRows::Write> SideValueRows::Prepare() const

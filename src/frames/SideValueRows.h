@@ -18,7 +18,8 @@
 //
 // Get reads the rows in their order after a good read of the block; a row
 // whose reply does not echo its request or stops short shows "unknown" in
-// every control (frames/SideValues.h). Set converts every control first (a
+// every control (frames/SideValues.h), as does a value beyond the range of
+// its bar or spin edit. Set converts every control first (a
 // ConvertError stops it before the first datagram), then writes the rows
 // before the block in their order, the block, then the rows after it; a row
 // with a control still unknown is left out, so the unit keeps what it has,
@@ -49,7 +50,6 @@ struct SideRow {
     int timeoutMs = 0;                      // 0: the rows' common wait
     bool afterBlock = false;                // Set writes it after the block
     std::size_t skip = 0;                   // reply bytes between the echo and the values
-    bool unknownOutsideRange = false;       // a bar shows unknown for a value it cannot hold
 
     SideRow& Through(BlockExchange::Port by) { port = by; return *this; }
     // The reply carries `bytes` of its own (an item number, a length) before the values.
@@ -57,9 +57,6 @@ struct SideRow {
     SideRow& Wait(int ms) { timeoutMs = ms; return *this; }
     SideRow& AfterBlock() { afterBlock = true; return *this; }
     SideRow& Unsigned() { isSigned = false; return *this; }
-    // A value beyond a bar's current range shows unknown, and so stays out of
-    // Set, instead of at the range's end.
-    SideRow& UnknownOutsideRange() { unknownOutsideRange = true; return *this; }
 };
 
 // A row of 32-bit values; throws std::invalid_argument for a missing control

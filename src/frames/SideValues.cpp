@@ -94,6 +94,9 @@ std::optional<bool> KnownChecked(const QCheckBox* box)
 void ShowValue(TExtrScrollBar* bar, std::optional<int> value)
 {
     const QSignalBlocker quiet(bar);
+    // A value the bar cannot hold would show, and be set, as the range's end.
+    if (value && (*value < bar->GetMin() || *value > bar->GetMax()))
+        value.reset();
     if (value)
         bar->SetPosition(*value);
     else
@@ -150,6 +153,9 @@ void WatchSpinChoice(QSpinBox* spin)
 void ShowValue(QSpinBox* spin, std::optional<int> value)
 {
     const QSignalBlocker quiet(spin);
+    // Qt would keep a value beyond the range at its end, and Set would write that.
+    if (value && (*value < spin->minimum() || *value > spin->maximum()))
+        value.reset();
     if (value) {
         ForgetSpinUnknown(spin);
         spin->setValue(*value);

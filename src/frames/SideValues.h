@@ -40,7 +40,8 @@ void ShowValue(QCheckBox* box, std::optional<bool> checked);
 void ShowCheckState(QCheckBox* box, bool checked);
 std::optional<bool> KnownChecked(const QCheckBox* box);
 
-// The bar moved to the value (kept in its range); no handler runs.
+// The bar moved to the value; a value beyond its range shows "unknown", as
+// nullopt does, never the range's end. No handler runs.
 void ShowValue(TExtrScrollBar* bar, std::optional<int> value);
 std::optional<int> KnownValue(const TExtrScrollBar* bar);
 
@@ -48,8 +49,8 @@ std::optional<int> KnownValue(const TExtrScrollBar* bar);
 void ShowValue(QLineEdit* edit, std::optional<int> value);
 std::optional<int> KnownInt(const QLineEdit* edit);
 
-// The spin edit at the value (kept in its range); unknown shows "unknown"
-// until the operator steps or types a value. No handler runs.
+// The spin edit at the value; nullopt or a value beyond its range shows
+// "unknown" until the operator steps or types a value. No handler runs.
 void ShowValue(QSpinBox* spin, std::optional<int> value);
 std::optional<int> KnownValue(const QSpinBox* spin);
 

@@ -289,7 +289,8 @@ TEST_F(BlockRowsTest, SignAndMagnitudeByteOnABar)
     block.Show(With(RowsPattern(), {{5, 0x81}}));
     EXPECT_EQ(scbHue->GetPosition(), -1);
     block.Show(With(RowsPattern(), {{5, 0x80}}));
-    EXPECT_EQ(scbHue->GetPosition(), 127) << "128 shows at the bar's end";
+    EXPECT_EQ(scbHue->Edit()->text(), "unknown") << "128 is beyond the bar: never its end";
+    EXPECT_EQ(block.Build(With(RowsPattern(), {{5, 0x80}})), With(RowsPattern(), {{5, 0x80}})) << "as read";
 
     scbHue->SetPosition(-128);
     EXPECT_EQ(block.Build(RowsPattern()), With(RowsPattern(), {{5, 0x00}}));

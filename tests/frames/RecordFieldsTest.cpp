@@ -79,18 +79,16 @@ TEST(RecordFields, ShowAndBuildFollowEachRow)
     const Bytes stored = Stored();
     frame.block.Show(stored);
     EXPECT_EQ(frame.hue->GetPosition(), -128);
-    EXPECT_EQ(frame.rate->GetPosition(), 20000) << "beyond the bar: its end";
+    EXPECT_EQ(frame.rate->Edit()->text(), "unknown") << "beyond the bar: never its end";
     EXPECT_EQ(frame.chkOne->checkState(), Qt::PartiallyChecked) << "neither 1 nor 0: unknown";
     EXPECT_TRUE(frame.chkZero->isChecked());
     EXPECT_EQ(frame.edtPid->text(), "1FF");
     EXPECT_EQ(frame.rgMode->itemIndex(), 1);
     EXPECT_EQ(frame.edtName->text(), "NEWS!") << "a full field has no terminator";
 
-    Bytes expected = stored;
-    expected[5] = 0x20;  // the bar's end: 20000
-    expected[6] = 0x4E;
-    // byte 9 (2, neither of the box's values) goes back as read
-    EXPECT_EQ(frame.block.Build(stored), expected);
+    // The rate beyond the bar, and byte 9 (2, neither of the box's values),
+    // go back as read.
+    EXPECT_EQ(frame.block.Build(stored), stored);
 
     frame.chkOne->setChecked(true);
     frame.chkZero->setChecked(false);

@@ -157,6 +157,10 @@ TEST(SideValues, ASpinEditShowsUnknownUntilTheOperatorStepsOrTypes)
     QTest::keyClicks(&spin, "0");
     EXPECT_EQ(KnownValue(&spin), 0);
 
-    ShowValue(&spin, 300);
-    EXPECT_EQ(KnownValue(&spin), 255) << "kept in its range";
+    // A value beyond the range is none the edit can show: never its end.
+    for (int outside : {300, -1}) {
+        ShowValue(&spin, outside);
+        EXPECT_EQ(spin.text(), "unknown") << outside;
+        EXPECT_EQ(KnownValue(&spin), std::nullopt) << outside;
+    }
 }

@@ -150,8 +150,9 @@ TEST_F(EncoderPage, TheHueIsSignAndMagnitude)
     Bytes read(page.Params().LastRead().begin(), page.Params().LastRead().end());
     read[62] = 0x80;
     page.Params().Show(read);
-    EXPECT_EQ(hue->GetPosition(), 127) << "128 shows at the bar's end";
+    EXPECT_EQ(hue->Edit()->text(), "unknown") << "128 is beyond the bar: never its end";
 
+    hue->SetPosition(127);
     hue->Edit()->setText("5-");
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("非法输入")});
     EXPECT_EQ(hue->Edit()->text(), "127") << "a misplaced minus sign changes nothing";

@@ -16,9 +16,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace vek;
@@ -395,6 +397,171 @@ TEST_F(MonitorEngineTest, StopDuringTheRetryWaitJudgesNothing)
     EXPECT_FALSE(Engine().PauseAfterPass());
     EXPECT_EQ(sink.Texts(), Texts{"Online"});
     EXPECT_TRUE(online.IsOnline(unit.ip(), 5));
+}
+
+namespace {
+
+// Units that answer as told, without a network; a test edits the tree inside
+// one probe, before the unit answers.
+class ScriptedProbes : public MonitorProbes {
+public:
+    int RefineKind(const std::string&, int, int kind) override
+    {
+        During("type");
+        return kind == refineFrom ? refineTo : kind;
+    }
+    std::vector<u8> FirstGenerationProbe(const std::string&, int, const std::vector<u8>& request, bool,
+                                         const std::function<bool()>&) override
+    {
+        During("first generation");
+        if (silent)
+            return {};
+        std::vector<u8> reply = request;  // the probe echoed, long enough for every kind
+        reply.resize(std::max<std::size_t>(reply.size(), 8), 0);
+        return reply;
+    }
+    int IdentityType(const std::string&, int) override
+    {
+        During("identity");
+        return silent ? -1 : identity;
+    }
+    int DeviceInfoType(const std::string&, int) override { return 0; }
+    bool ProbeE1Adapter(const std::string&, int) override { return false; }
+    int StatusBits(const std::string&, int) override { return 1; }
+    bool QueryAlarms(const std::string&, int, AlarmReply&) override { return false; }
+    void StartPing(const std::string&) override {}
+
+    int refineFrom = -1;
+    int refineTo = -1;
+    int identity = -1;
+    bool silent = false;
+    std::string editIn;          // the probe the edit is made in
+    std::function<void()> edit;  // made once
+
+private:
+    void During(const std::string& probe)
+    {
+        if (edit && probe == editIn)
+            std::exchange(edit, nullptr)();
+    }
+};
+
+}  // namespace
+
+// The operator edits a unit's node while the monitor asks the unit. The
+// verdict is about the unit as it was asked: it lands (row, image, registry,
+// page, refined kind) only on a node that still stands at that address, port
+// and kind; a rename changes none of them.
+TEST(MonitorVerdict, LandsOnlyOnTheNodeAsItWasAsked)
+{
+    struct Stage {
+        const char* what;
+        int kind;             // the node's kind when the pass begins
+        int judgedAs;         // the kind the unit is judged and registered as
+        const char* editIn;   // the probe the edit is made in
+        bool secondProbe;     // online before, then silent: the edit comes in its second probe
+        const char* verdict;  // what lands on an unchanged node
+    };
+    const Stage stages[] = {
+        {"type probe", 2, 12, "type", false, "Online"},
+        {"identity query", 0x4A, 0x4A, "identity", false, "Online"},
+        {"first-generation probe", 3, 3, "first generation", false, "Online"},
+        {"second probe of a unit that fell silent", 3, 3, "first generation", true, "Offline"},
+    };
+    constexpr int kOperatorsKind = 5;
+    struct Edit {
+        const char* what;
+        bool lands;
+        std::function<void(DeviceTreeModel&, const DevNodeView&)> make;
+    };
+    const Edit edits[] = {
+        {"rename", true,
+         [](DeviceTreeModel& t, const DevNodeView& n) {
+             t.editUnit(n.id, n.record.kind, "renamed", n.record.ip, n.record.port);
+         }},
+        {"address", false,
+         [](DeviceTreeModel& t, const DevNodeView& n) {
+             t.editUnit(n.id, n.record.kind, n.record.name, "127.0.0.250", n.record.port);
+         }},
+        {"port", false,
+         [](DeviceTreeModel& t, const DevNodeView& n) {
+             t.editUnit(n.id, n.record.kind, n.record.name, n.record.ip, n.record.port + 1);
+         }},
+        {"kind", false,
+         [](DeviceTreeModel& t, const DevNodeView& n) {
+             t.editUnit(n.id, kOperatorsKind, n.record.name, n.record.ip, n.record.port);
+         }},
+        {"delete", false, [](DeviceTreeModel& t, const DevNodeView& n) { t.remove(n.id); }},
+    };
+    const std::string ip = "127.0.0.40";
+    constexpr int kPort = 5000;
+    for (const Stage& stage : stages) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(edit.what) + " during the " + stage.what);
+            DeviceTreeModel tree;
+            TDevMange online;
+            TDevWarringMange alarms;
+            RecordingSink sink;
+            ScriptedSleeper sleeper;
+            ScriptedProbes probes;
+            probes.refineFrom = 2;
+            probes.refineTo = 12;
+            probes.identity = stage.judgedAs;
+            MonitorEngine engine(tree, online, alarms, probes, sink, sleeper);
+            const DevNodeId id =
+                tree.addUnit(tree.addFreqPoint("474 MHz"), static_cast<std::uint8_t>(stage.kind), "unit", ip, kPort)
+                    .id;
+            if (stage.secondProbe) {
+                ASSERT_TRUE(engine.RunPass());
+                ASSERT_TRUE(online.IsOnline(ip, kPort, stage.judgedAs));
+                probes.silent = true;
+                ASSERT_TRUE(engine.RunPass());
+                ASSERT_EQ(engine.PendingRetries(), 1u);
+            }
+            const int imageBefore = tree.node(id)->image;
+            const bool onlineBefore = online.IsOnline(ip, kPort, stage.judgedAs);
+            const std::size_t reportsBefore = sink.reports.size();
+            const std::size_t eventsBefore = sink.events.size();
+            probes.editIn = stage.editIn;
+            probes.edit = [&tree, &edit, id] { edit.make(tree, *tree.node(id)); };
+
+            if (stage.secondProbe) {
+                for (int i = 0; i < 3 && engine.PendingRetries() > 0; ++i) {
+                    ASSERT_TRUE(engine.PauseAfterPass());
+                    if (engine.PendingRetries() > 0) {
+                        ASSERT_TRUE(engine.RunPass());
+                    }
+                }
+                ASSERT_EQ(engine.PendingRetries(), 0u);
+            } else {
+                ASSERT_TRUE(engine.RunPass());
+            }
+            ASSERT_FALSE(probes.edit) << "the edit was made inside the probe";
+
+            Texts rows;
+            for (std::size_t i = reportsBefore; i < sink.reports.size(); ++i)
+                rows.push_back(sink.reports[i].text);
+            const std::vector<std::string> events(sink.events.begin() + std::ptrdiff_t(eventsBefore),
+                                                  sink.events.end());
+            const std::optional<DevNodeView> node = tree.node(id);
+            if (edit.lands) {
+                const bool judgedOnline = std::string(stage.verdict) == "Online";
+                EXPECT_EQ(rows, Texts{stage.verdict});
+                EXPECT_EQ(online.IsOnline(ip, kPort, stage.judgedAs), judgedOnline);
+                EXPECT_EQ(node->image, judgedOnline ? kImageOnline : kImageOffline);
+                EXPECT_EQ(node->record.kind, stage.judgedAs);
+                continue;
+            }
+            EXPECT_EQ(rows, Texts{});
+            EXPECT_EQ(events, std::vector<std::string>{}) << "the shown page is neither followed nor woken";
+            EXPECT_EQ(online.IsOnline(ip, kPort, stage.judgedAs), onlineBefore);
+            if (node) {
+                EXPECT_EQ(node->image, imageBefore);
+                EXPECT_EQ(node->record.kind, std::string(edit.what) == "kind" ? kOperatorsKind : stage.kind)
+                    << "the operator's kind stays";
+            }
+        }
+    }
 }
 
 namespace {

@@ -51,9 +51,8 @@ std::vector<SideRow> TfmD71::SideRows() const
         rows.push_back(SideWords(Command(0x08, {channel}), Command(0x09, {channel}),
                                  {ChannelPage(n)->scbAudio_gain})
                            .Through(BlockExchange::Port::SelectedUnit)
-                           .AfterBlock()
-                           // A gain read before its range came would go back clamped.
-                           .UnknownOutsideRange());
+                           // A gain read before its range came shows unknown.
+                           .AfterBlock());
     }
     return rows;
 }

@@ -162,13 +162,16 @@ void TfmD89Nit::btnNit1SetClick()
 {
     if (!read_.Here())
         return;
+    // One byte and two on the wire: 300 would go out as 44, 12345 as 2345.
     const int version = TextToInt(edtVersion_number->text());
-    // One byte on the wire: 300 would go out as 44.
-    if (version < 0 || version > 255)
-        throw ConvertError(QStringLiteral("The version number is 0 to 255"));
+    if (version < 0 || version > 0xFF)
+        throw ConvertError(QtText(Msg(MsgId::VersionNumberRange)));
+    const int networkId = HexTextToInt(edtNetwork_id->text());
+    if (networkId < 0 || networkId > 0xFFFF)
+        throw ConvertError(QtText(Msg(MsgId::NetworkIdRange)));
     IsdbNitBlock block;
     block.version = static_cast<std::uint8_t>(version);
-    block.networkId = static_cast<std::uint16_t>(HexTextToInt(edtNetwork_id->text()));
+    block.networkId = static_cast<std::uint16_t>(networkId);
     block.enabled = chkNit_enable->isChecked();
     block.networkName = RecordNameBytes(edtNetworkName->text(), QStringLiteral("Network name"), kIsdbNetworkNameSize);
     for (int i = 0; i < lvNit->topLevelItemCount(); ++i)

@@ -141,7 +141,7 @@ bool MonitorEngine::PauseAfterPass()
 bool MonitorEngine::IsRetryPending(DevNodeId id) const
 {
     return std::any_of(retries_.begin(), retries_.end(),
-                       [id](const PendingRetry& r) { return r.id == id; });
+                       [id](const PendingRetry& r) { return r.node.id == id; });
 }
 
 bool MonitorEngine::RunDueRetries()
@@ -157,18 +157,16 @@ bool MonitorEngine::RunDueRetries()
         const PendingRetry retry = *it;
         retries_.erase(it);
         // A node edited or deleted meanwhile is judged afresh on the next pass.
-        const auto node = tree_.node(retry.id);
-        if (!node || node->record.ip != retry.ip || node->record.port != retry.port ||
-            (retry.kind == kKindTeletextMux && !teletextProbe_.load()))
+        if (!tree_.standsAs(retry.node) || (retry.kind == kKindTeletextMux && !teletextProbe_.load()))
             continue;
         busy_ = true;
         const std::vector<u8> reply = probes_.FirstGenerationProbe(
-            retry.ip, PortOf(retry.kind, retry.port), FirstGenerationProbeOf(retry.kind), false, {});
+            retry.node.ip, PortOf(retry.kind, retry.node.port), FirstGenerationProbeOf(retry.kind), false, {});
         if (sleeper_.StopRequested()) {
             busy_ = false;
             return false;
         }
-        Settle(retry.id, retry.ip, retry.port, retry.kind, IsOnlineAnswer(retry.kind, reply));
+        Settle(retry.node, retry.kind, IsOnlineAnswer(retry.kind, reply));
         busy_ = false;
         WaitForDeletion();
     }
@@ -203,12 +201,16 @@ bool MonitorEngine::RunPass()
     }
 }
 
-void MonitorEngine::WatchUnit(const DevNodeSnapshot& node)
+void MonitorEngine::WatchUnit(const DevNodeSnapshot& asked)
 {
-    const int type = probes_.RefineKind(node.ip, node.port, node.kind);
-    if (type != node.kind)
-        tree_.applyIfPresent(node.id, {.kind = static_cast<std::uint8_t>(type), .image = {}});
-    if (type == DevNodeRecord::kFreqPoint)
+    const int type = probes_.RefineKind(asked.ip, asked.port, asked.kind);
+    // The refined kind goes only to the node that was asked; the operator's
+    // edit made meanwhile stays, and the next pass judges the node afresh.
+    const std::optional<DevNodeSnapshot> node = tree_.applyIfStandsAs(
+        asked, {.kind = type != asked.kind ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(type))
+                                           : std::nullopt,
+                .image = {}});
+    if (!node || type == DevNodeRecord::kFreqPoint)
         return;
 
     bool online = false;
@@ -216,12 +218,15 @@ void MonitorEngine::WatchUnit(const DevNodeSnapshot& node)
     if (IsFirstGenerationKind(type)) {
         if (type == kKindTeletextMux && !teletextProbe_.load())
             return;
-        if (ProbeFirstGeneration(node, type, online) != Probe::Judged)
+        if (ProbeFirstGeneration(*node, type, online) != Probe::Judged)
             return;
     } else {
-        registered = WatchByIdentity(node.ip, node.port, type, online);
+        const std::optional<int> judged = WatchByIdentity(*node, type, online);
+        if (!judged)
+            return;
+        registered = *judged;
     }
-    Settle(node.id, node.ip, node.port, registered, online);
+    Settle(*node, registered, online);
 }
 
 MonitorEngine::Probe MonitorEngine::ProbeFirstGeneration(const DevNodeSnapshot& node, int kind,
@@ -236,8 +241,7 @@ MonitorEngine::Probe MonitorEngine::ProbeFirstGeneration(const DevNodeSnapshot& 
     if (reply.empty() && online_.IsOnline(node.ip, node.port, kind)) {
         // A unit that was online gets a second chance after a long pause;
         // the other units are not kept waiting for it.
-        retries_.push_back({node.id, node.ip, node.port, kind,
-                            sleeper_.Now() + std::chrono::milliseconds(timings_.retryWaitMs)});
+        retries_.push_back({node, kind, sleeper_.Now() + std::chrono::milliseconds(timings_.retryWaitMs)});
         return Probe::Deferred;
     }
     online = IsOnlineAnswer(kind, reply);
@@ -253,8 +257,10 @@ bool MonitorEngine::QueryIdentity(const std::string& ip, int port, int type)
     return IdentityMatches(probes_.IdentityType(ip, port), type);
 }
 
-int MonitorEngine::WatchByIdentity(const std::string& ip, int port, int type, bool& online)
+std::optional<int> MonitorEngine::WatchByIdentity(const DevNodeSnapshot& node, int type, bool& online)
 {
+    const std::string& ip = node.ip;
+    const int port = node.port;
     // The two built-in frames' units answer with their frames' own codes.
     int probed = type;
     int frameKind = 0;
@@ -276,6 +282,9 @@ int MonitorEngine::WatchByIdentity(const std::string& ip, int port, int type, bo
         if (!online && online_.IsOnline(ip, port, probed))
             online = QueryIdentity(ip, port, probed);
     }
+    // Edited or deleted while asked: no row, no page woken, no registry entry.
+    if (!tree_.standsAs(node))
+        return std::nullopt;
 
     if (online) {
         sink_.FollowSelectedAddress();
@@ -291,24 +300,28 @@ int MonitorEngine::WatchByIdentity(const std::string& ip, int port, int type, bo
     return probed;
 }
 
-void MonitorEngine::Settle(DevNodeId id, const std::string& ip, int port, int type, bool online)
+void MonitorEngine::Settle(const DevNodeSnapshot& node, int type, bool online)
 {
-    if (!tree_.contains(id))
-        return;  // deleted meanwhile
+    const std::string& ip = node.ip;
+    const int port = node.port;
+    if (!tree_.standsAs(node))
+        return;  // edited or deleted meanwhile: judged afresh on the next pass
     const bool noticed = type == kKindQpsk || type == kKindEncoderMux;
     if (online) {
-        if (online_.Add(ip, port, type))
-            Report(0, ip, type, "Online");
         const int image = type == kTypeIpQam ? StatusImage(probes_.StatusBits(ip, port))
                                              : kImageOnline;
-        tree_.applyIfPresent(id, {.kind = {}, .image = image});
+        if (!tree_.applyIfStandsAs(node, {.kind = {}, .image = image}))
+            return;
+        if (online_.Add(ip, port, type))
+            Report(0, ip, type, "Online");
         if (noticed)
             sink_.FrameNotice(type, ip, port, true);
         QueryAlarms(ip, port, PortOf(type, port));
     } else {
+        if (!tree_.applyIfStandsAs(node, {.kind = {}, .image = kImageOffline}))
+            return;
         if (online_.Remove(ip, port, type))
             Report(0, ip, type, "Offline");
-        tree_.applyIfPresent(id, {.kind = {}, .image = kImageOffline});
         if (noticed)
             sink_.FrameNotice(type, ip, port, false);
     }

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,8 @@ private:
     // A first-generation unit that was online and missed its probe: asked
     // again once due, while the pass goes on with the other units.
     struct PendingRetry {
-        DevNodeId id = kNoDevNode;
-        std::string ip;
-        int port = 0;  // the node's port
-        int kind = 0;
+        DevNodeSnapshot node;  // as it was asked
+        int kind = 0;          // the kind it is probed as
         Clock::time_point due;
     };
 
@@ -145,10 +144,13 @@ private:
     // Sends the second probes that are due and settles their units; false when stopped.
     bool RunDueRetries();
     void WaitForDeletion();
-    // Judged by the identity; returns the type the unit is registered under.
-    int WatchByIdentity(const std::string& ip, int port, int type, bool& online);
+    // Judged by the identity; returns the type the unit is registered under,
+    // or nullopt when the node was edited or deleted while it was asked.
+    std::optional<int> WatchByIdentity(const DevNodeSnapshot& node, int type, bool& online);
     bool QueryIdentity(const std::string& ip, int port, int type);
-    void Settle(DevNodeId id, const std::string& ip, int port, int type, bool online);
+    // The verdict about the node as it was asked; dropped when it no longer
+    // stands so (another address, port or kind, or deleted meanwhile).
+    void Settle(const DevNodeSnapshot& node, int type, bool online);
     // asked: the port the query goes to; nodePort: the unit's own.
     void QueryAlarms(const std::string& ip, int nodePort, int asked);
     void Report(int image, const std::string& ip, int type, const std::string& text);

@@ -331,6 +331,20 @@ std::optional<DevNodeSnapshot> DeviceTreeModel::snapshotAt(std::size_t index) co
     return snapshotOf(order[index], nodes_.at(order[index]));
 }
 
+bool DeviceTreeModel::applyLocked(Node& node, const DevNodeUpdate& update)
+{
+    bool changed = false;
+    if (update.kind && !node.record.isFreqPoint() && IsUnitKind(*update.kind) && node.record.kind != *update.kind) {
+        node.record.kind = *update.kind;
+        changed = true;
+    }
+    if (update.image && node.image != *update.image) {
+        node.image = *update.image;
+        changed = true;
+    }
+    return changed;
+}
+
 bool DeviceTreeModel::applyIfPresent(DevNodeId id, const DevNodeUpdate& update)
 {
     bool changed = false;
@@ -339,20 +353,41 @@ bool DeviceTreeModel::applyIfPresent(DevNodeId id, const DevNodeUpdate& update)
         const auto it = nodes_.find(id);
         if (it == nodes_.end())
             return false;
-        Node& node = it->second;
-        if (update.kind && !node.record.isFreqPoint() && IsUnitKind(*update.kind) &&
-            node.record.kind != *update.kind) {
-            node.record.kind = *update.kind;
-            changed = true;
-        }
-        if (update.image && node.image != *update.image) {
-            node.image = *update.image;
-            changed = true;
-        }
+        changed = applyLocked(it->second, update);
     }
     if (changed)
         notify({TreeChange::Type::Changed, id});
     return true;
+}
+
+bool DeviceTreeModel::standsAsLocked(const Node& node, const DevNodeSnapshot& asked)
+{
+    return node.record.ip == asked.ip && node.record.port == asked.port && node.record.kind == asked.kind;
+}
+
+bool DeviceTreeModel::standsAs(const DevNodeSnapshot& asked) const
+{
+    std::lock_guard lock(mutex_);
+    const auto it = nodes_.find(asked.id);
+    return it != nodes_.end() && standsAsLocked(it->second, asked);
+}
+
+std::optional<DevNodeSnapshot> DeviceTreeModel::applyIfStandsAs(const DevNodeSnapshot& asked,
+                                                                const DevNodeUpdate& update)
+{
+    bool changed = false;
+    DevNodeSnapshot now;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = nodes_.find(asked.id);
+        if (it == nodes_.end() || !standsAsLocked(it->second, asked))
+            return std::nullopt;
+        changed = applyLocked(it->second, update);
+        now = snapshotOf(asked.id, it->second);
+    }
+    if (changed)
+        notify({TreeChange::Type::Changed, asked.id});
+    return now;
 }
 
 }  // namespace vek

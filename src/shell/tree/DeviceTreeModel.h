@@ -2,8 +2,8 @@
 // The device tree without its widget: frequency points at the top, the units
 // of equipment under them, one DevNodeRecord per node. The main window's tree
 // widget mirrors this model; the monitor thread reads it through snapshot()
-// and writes back through applyIfPresent(), which does nothing for a node
-// deleted meanwhile. One mutex guards everything, so every call is safe from
+// and writes back through applyIfStandsAs(), which does nothing for a node
+// edited or deleted meanwhile. One mutex guards everything, so every call is safe from
 // any thread and each call sees one consistent tree.
 //
 // Shape: frequency points at the top holding units, as a rule; but any node
@@ -151,6 +151,13 @@ public:
     // Applies the update when the node still exists; returns whether it did.
     // A kind is taken only for a unit and only when it is a unit's kind.
     bool applyIfPresent(DevNodeId id, const DevNodeUpdate& update);
+    // Whether the node still stands as the monitor asked it: there, at the
+    // same address and port, of the same kind. A finding about the unit as it
+    // was asked belongs to no other.
+    bool standsAs(const DevNodeSnapshot& asked) const;
+    // applyIfPresent, only while the node stands as asked; the node as it
+    // stands after the update, or nullopt when it was edited or deleted.
+    std::optional<DevNodeSnapshot> applyIfStandsAs(const DevNodeSnapshot& asked, const DevNodeUpdate& update);
 
 private:
     struct Node {
@@ -166,6 +173,8 @@ private:
     std::vector<DevNodeId> preorderLocked() const;
     static DevNodeView viewOf(DevNodeId id, const Node& node);
     static DevNodeSnapshot snapshotOf(DevNodeId id, const Node& node);
+    static bool standsAsLocked(const Node& node, const DevNodeSnapshot& asked);
+    bool applyLocked(Node& node, const DevNodeUpdate& update);
     void notify(const TreeChange& change) const;
 
     mutable std::mutex mutex_;

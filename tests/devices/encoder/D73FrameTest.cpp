@@ -93,12 +93,12 @@ TEST_F(D73Test, UnitValuesOutsideTheListsShowUnknownOrCheckedAndGoBackAsRead)
     EXPECT_EQ(frame.cbAsiNumber->currentIndex(), -1);
     EXPECT_EQ(frame.cbAsiNumber->placeholderText(), "unknown");
     EXPECT_TRUE(frame.chkFilterNullPkt->isChecked());
-    EXPECT_EQ(frame.scbAudio_gain->GetPosition(), 11);
+    EXPECT_EQ(frame.scbAudio_gain->Edit()->text(), "unknown") << "beyond the bar: never its end";
     clearRequests();
     frame.btnSet->click();
     EXPECT_EQ(requestsOf(0x05).at(0), B({0x47, 0x73, 0x05, 0xFF}));
     EXPECT_EQ(requestsOf(0x07).at(0), B({0x47, 0x73, 0x07, 1}));
-    EXPECT_EQ(requestsOf(0x09).at(0), Join(B({0x47, 0x73, 0x09}), Le32({11})));
+    EXPECT_TRUE(requestsOf(0x09).empty()) << "the unit keeps its gain of 40";
 }
 
 TEST_F(D73Test, AChannelFieldThatDoesNotConvertSendsNoValueEither)

@@ -108,7 +108,7 @@ TEST_F(D71PageTest, FieldsConvertBothWays)
              {0, Le32({TfmEncoderCh::kCvbs})},
              {69, Bytes(21, 'N')}});         // a name filling its field
     EXPECT_EQ(ch->scbVideoHue->GetPosition(), -128);
-    EXPECT_EQ(ch->scbVideo_stream->GetPosition(), 20000);
+    EXPECT_EQ(ch->scbVideo_stream->Edit()->text(), "unknown") << "never the bar's end";
     EXPECT_EQ(ch->edtPort->text(), "50000");
     EXPECT_EQ(ch->chkIp_out_enable->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(ch->edtprogram_name->text(), QString(21, 'N'));
@@ -119,7 +119,7 @@ TEST_F(D71PageTest, FieldsConvertBothWays)
     ch->edtprovider_name->setText("ABC");
     const Bytes record = setRecord();
     EXPECT_EQ(record[47], 0x80);
-    EXPECT_EQ(Slice(record, 24, 4), Le32({20000}));
+    EXPECT_EQ(Slice(record, 24, 4), Le32({30000})) << "as the unit gave it";
     EXPECT_EQ(Slice(record, 102, 2), B({0x50, 0xC3}));
     EXPECT_EQ(Slice(record, 108, 4), Le32({2})) << "as the unit gave it";
     EXPECT_EQ(Slice(record, 90, 6), B({0x00, 0x00, 0xFF, 0x01, 0xFF, 0x01}));

@@ -94,8 +94,8 @@ TEST_F(New4In1Test, ChannelRecordBytesShowAndGoBackAsTheUnitReadsThem)
         {"hue 5", 56, {0x05}, [&] { EXPECT_EQ(p->scbVideoHue->GetPosition(), 5); }, {0x05}},
         {"hue -5", 56, {0x85}, [&] { EXPECT_EQ(p->scbVideoHue->GetPosition(), -5); }, {0x85}},
         {"hue -127", 56, {0xFF}, [&] { EXPECT_EQ(p->scbVideoHue->GetPosition(), -127); }, {0xFF}},
-        // 0x80 reads 128, beyond the bar: its end 127.
-        {"hue 0x80", 56, {0x80}, [&] { EXPECT_EQ(p->scbVideoHue->GetPosition(), 127); }, {0x7F}},
+        // 0x80 reads 128, beyond the bar: unknown, never the bar's end.
+        {"hue 0x80", 56, {0x80}, [&] { EXPECT_EQ(p->scbVideoHue->Edit()->text(), "unknown"); }, {0x80}},
         {"gain -11", 99, {0xF5}, [&] { EXPECT_EQ(p->scbAudio_gain->GetPosition(), -11); }, {0xF5}},
         {"resolution 3, no item's", 36, {3, 0, 0, 0}, [&] { EXPECT_EQ(p->cbResolution->currentIndex(), -1); },
          {3, 0, 0, 0}},

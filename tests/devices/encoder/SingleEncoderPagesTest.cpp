@@ -262,15 +262,16 @@ TEST_F(IpEncoderPageTest, HueAndOutputBitsInTheirEncodings)
     const Bytes read = storedBlock();
     struct HueCase {
         std::uint8_t byte;
-        int shown;
+        const char* shown;
         std::uint8_t sent;
     };
-    for (const HueCase& c : {HueCase{0x85, -5, 0x85}, HueCase{0x00, 0, 0x00}, HueCase{0x7F, 127, 0x7F},
-                             HueCase{0x80, 127, 0x7F}, HueCase{0xFF, -127, 0xFF}}) {
+    // 128 is beyond the bar: unknown, and it goes back as read.
+    for (const HueCase& c : {HueCase{0x85, "-5", 0x85}, HueCase{0x00, "0", 0x00}, HueCase{0x7F, "127", 0x7F},
+                             HueCase{0x80, "unknown", 0x80}, HueCase{0xFF, "-127", 0xFF}}) {
         SCOPED_TRACE(int(c.byte));
         const Bytes odd = WithBytes(read, {{185, c.byte}});
         frame.Block().Show(odd);
-        EXPECT_EQ(frame.scbVideoHue->GetPosition(), c.shown);
+        EXPECT_EQ(frame.scbVideoHue->Edit()->text(), c.shown);
         EXPECT_EQ(frame.Block().Build(odd).at(185), c.sent);
     }
     frame.scbVideoHue->SetPosition(-128);

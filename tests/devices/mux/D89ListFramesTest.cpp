@@ -108,17 +108,47 @@ TEST_F(D89NitFrameTest, AVersionThatIsNoNumberStopsSetBeforeAnythingIsSent)
     EXPECT_EQ(unit.device().receivedCount(), 0u);
 }
 
-TEST_F(D89NitFrameTest, AVersionBeyondOneByteStopsSetBeforeAnythingIsSent)
+// The version travels in one byte and the network id in two: a number beyond
+// its field stops Set with a word, before anything is sent; the largest that
+// fits goes out whole.
+TEST_F(D89NitFrameTest, ANumberBeyondItsFieldStopsSetBeforeAnythingIsSent)
 {
     nit.btnNit1Get->click();
-    for (const char* version : {"256", "300", "-1"}) {
-        SCOPED_TRACE(version);
+    const QString version = "The version number is 0 to 255";
+    const QString networkId = "The network id is 0 to FFFF";
+    struct Case {
+        QLineEdit* edit;
+        const char* typed;
+        QString refusal;  // empty: it fits
+        int sent = 0;     // what goes out when it fits
+    };
+    const Case cases[] = {
+        {nit.edtVersion_number, "256", version}, {nit.edtVersion_number, "300", version},
+        {nit.edtVersion_number, "-1", version},  {nit.edtVersion_number, "255", {}, 255},
+        {nit.edtNetwork_id, "12345", networkId}, {nit.edtNetwork_id, "10000", networkId},
+        {nit.edtNetwork_id, "0x1FFFF", networkId}, {nit.edtNetwork_id, "FFFF", {}, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        nit.edtVersion_number->setText("3");
+        nit.edtNetwork_id->setText("7FE1");
+        c.edit->setText(c.typed);
         unit.device().clearReceived();
-        nit.edtVersion_number->setText(version);
+        const qsizetype shownBefore = dialogs.messageTexts().size();
         nit.btnNit1Set->click();
-        ASSERT_FALSE(dialogs.messageTexts().isEmpty());
-        EXPECT_EQ(dialogs.messageTexts().back(), "The version number is 0 to 255");
-        EXPECT_EQ(unit.device().receivedCount(), 0u);
+        if (!c.refusal.isEmpty()) {
+            ASSERT_EQ(dialogs.messageTexts().size(), shownBefore + 1);
+            EXPECT_EQ(dialogs.messageTexts().back(), c.refusal);
+            EXPECT_EQ(unit.device().receivedCount(), 0u);
+            continue;
+        }
+        EXPECT_EQ(dialogs.messageTexts().size(), shownBefore);
+        Bytes sent;
+        for (const Bytes& piece : NitListSent(unit.device()))
+            sent.insert(sent.end(), piece.begin() + 12, piece.end());
+        const auto block = DecodeIsdbNitBlock(sent);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(c.edit == nit.edtVersion_number ? int(block->version) : int(block->networkId), c.sent);
     }
 }
 
