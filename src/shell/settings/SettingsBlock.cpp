@@ -43,6 +43,12 @@ std::array<std::uint8_t, SettingsBlock::kSize> SettingsBlock::encode() const
 
 namespace {
 
+// Where the areas and the text fields lie in the block.
+constexpr std::size_t kIpAreaAt = 4 + 4 * SettingsBlock::kMaxDevices;
+constexpr std::size_t kNameAreaAt = kIpAreaAt + SettingsBlock::kAreaSize;
+constexpr std::size_t kTitleAt = kNameAreaAt + SettingsBlock::kAreaSize;
+constexpr std::size_t kLogoAt = kTitleAt + SettingsBlock::kTitleField;
+
 // Takes the next text of an area: everything up to the next separator, which
 // is skipped. False when the area holds no further separator.
 bool NextAreaText(std::span<const std::uint8_t> area, std::size_t& pos, std::string& text)
@@ -54,6 +60,36 @@ bool NextAreaText(std::span<const std::uint8_t> area, std::size_t& pos, std::str
     text.assign(begin, sep);
     pos = static_cast<std::size_t>(sep - area.begin()) + 1;
     return true;
+}
+
+// The old device list as far as it reads; missingEnd is the end (in the
+// block) of the area in which an entry's separator was missing, 0 when
+// every listed entry was read.
+struct LegacyListRead {
+    std::vector<LegacyDevice> devices;
+    std::size_t missingEnd = 0;
+};
+
+LegacyListRead ReadLegacyList(const SettingsBlock& block)
+{
+    LegacyListRead read;
+    std::size_t ipPos = 0;
+    std::size_t namePos = 0;
+    for (std::size_t i = 0; i < block.deviceCount(); ++i) {
+        LegacyDevice d;
+        d.kind = static_cast<std::uint8_t>(block.kinds[i] & 0xFF);
+        d.port = block.ports[i];
+        if (d.kind != SettingsBlock::kFreqPointKind && !NextAreaText(block.ipArea, ipPos, d.ip)) {
+            read.missingEnd = kIpAreaAt + SettingsBlock::kAreaSize;
+            break;
+        }
+        if (!NextAreaText(block.nameArea, namePos, d.name)) {
+            read.missingEnd = kNameAreaAt + SettingsBlock::kAreaSize;
+            break;
+        }
+        read.devices.push_back(std::move(d));
+    }
+    return read;
 }
 
 }  // namespace
@@ -70,22 +106,28 @@ std::size_t SettingsBlock::deviceCount() const
     return static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, kMaxDevices));
 }
 
-std::vector<LegacyDevice> LegacyDeviceList(const SettingsBlock& block)
+std::vector<LegacyDevice> LegacyDeviceList(const SettingsBlock& block) { return ReadLegacyList(block).devices; }
+
+bool SettingsFileReadsWhole(std::span<const std::uint8_t> file)
 {
-    std::vector<LegacyDevice> list;
-    std::size_t ipPos = 0;
-    std::size_t namePos = 0;
-    for (std::size_t i = 0; i < block.deviceCount(); ++i) {
-        LegacyDevice d;
-        d.kind = static_cast<std::uint8_t>(block.kinds[i] & 0xFF);
-        d.port = block.ports[i];
-        if (d.kind != SettingsBlock::kFreqPointKind && !NextAreaText(block.ipArea, ipPos, d.ip))
-            break;
-        if (!NextAreaText(block.nameArea, namePos, d.name))
-            break;
-        list.push_back(std::move(d));
-    }
-    return list;
+    if (file.size() > SettingsBlock::kSize)
+        return false;
+    const auto holds = [&](std::size_t end) { return file.size() >= end; };
+    // A text field the file holds whole holds its NUL too; else the next
+    // write of the field would cut its last character.
+    const auto ends = [&](std::size_t at, std::size_t size) {
+        if (!holds(at + size))
+            return true;
+        const auto field = file.subspan(at, size);
+        return std::find(field.begin(), field.end(), std::uint8_t{0}) != field.end();
+    };
+    if (!ends(kTitleAt, SettingsBlock::kTitleField) || !ends(kLogoAt, SettingsBlock::kLogoField))
+        return false;
+    const SettingsBlock block = SettingsBlockFromFile(file);
+    if (holds(4) && (block.count < 0 || block.count > static_cast<std::int32_t>(SettingsBlock::kMaxDevices)))
+        return false;
+    const std::size_t missingEnd = ReadLegacyList(block).missingEnd;
+    return missingEnd == 0 || !holds(missingEnd);
 }
 
 SettingsBlock SettingsBlockFromFile(std::span<const std::uint8_t> file)
