@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -251,9 +252,12 @@ std::vector<Case> Cases()
     add(kSettingsFile, "a logo path without its end", FileOf(Filled(settings, kLogoAt, 260, 'L')), true);
     add(kSettingsFile, "an unknown kind", FileOf(Changed(settings, 4 + 2 * 4, 0x7F)), false);
     add(kSettingsFile, "a port of -1", FileOf(Filled(settings, kPortsAt + 4, 4, 0xFF)), false);
-    // A shorter block is the older form of the file: read as far as it goes.
-    for (std::size_t size : {std::size_t{0}, std::size_t{404}, kTitleAt + 3, settings.size() - 1})
+    // A shorter block is the older form of the file, read as far as it goes,
+    // unless it ends among the list's texts or inside the port field.
+    for (std::size_t size : {std::size_t{0}, std::size_t{404}, kTitleAt + 3})
         add(kSettingsFile, "cut at " + std::to_string(size), FileOf(Cut(settings, size)), false);
+    for (std::size_t size : {kIpAt + 6, kNamesAt + 8, settings.size() - 1})
+        add(kSettingsFile, "cut at " + std::to_string(size), FileOf(Cut(settings, size)), true);
     add(kSettingsFile, "a byte after the block", FileOf(Longer(settings)), true);
 
     const Bytes tree = SoundTree();
@@ -407,4 +411,75 @@ TEST(OperatorFilesGuard, OnlyARegularFileIsRead)
         EXPECT_EQ(head.bytes, c.bytes);
     }
     EXPECT_FALSE(watch.ReaderSeen());
+}
+
+// A settings file cut short, with no tree file beside it: the program builds
+// the tree from the file's old device list and, at close, writes the tree and
+// a settings block without that list. Every address, name and port the file
+// held reaches the tree written, read as the file gives it, or the file is
+// kept aside as it was. A file that holds none of the list's texts is the
+// short form that older installations wrote and is read without a word.
+TEST(OperatorFilesGuard, ACutSettingsFileLosesNoUnitOfItsListWhenTheTreeIsBuiltFromIt)
+{
+    constexpr std::size_t kPortsAt = 5272;
+    constexpr std::int32_t kEncPort = 1234;
+    Bytes settings = SoundSettings();
+    std::memcpy(settings.data() + kPortsAt + 4, "\xD2\x04\x00\x00", 4);  // Enc's port: 1234
+
+    // The fixture's list: where each entry's texts and port lie in the file.
+    struct Entry {
+        std::string name;
+        std::string ip;
+        std::size_t ipAt, nameAt;  // 0: no address
+        std::int32_t port;
+        std::size_t portAt;
+    };
+    const Entry entries[] = {
+        {"Site", "", 0, 2452, 0, kPortsAt},
+        {"Enc", "10.0.0.1", 404, 2457, kEncPort, kPortsAt + 4},
+        {"Mux", "10.0.0.2", 413, 2461, 2007, kPortsAt + 8},
+    };
+
+    for (std::size_t size : {std::size_t{404}, std::size_t{410}, std::size_t{2452}, std::size_t{2460},
+                             std::size_t{4503}, kPortsAt, settings.size() - 1, settings.size()}) {
+        SCOPED_TRACE(size);
+        ProgramRun run;
+        const QString folder = run.dir.path();
+        const Bytes cut = Cut(settings, size);
+        WriteAll(folder + "/" + kUsersFile, SoundUsers());
+        WriteAll(folder + "/" + kSettingsFile, cut);
+
+        run.dialogs.answerModal(SignInTheOfferedUser);
+        StartUpSteps steps = ProgramStartUpSteps(run.forms, {folder, &run.store});
+        steps.InitApplication = [] {};
+        steps.RunMessageLoop = [&] {
+            run.forms.Form1->show();
+            run.forms.Form1->close();
+            return 0;
+        };
+        RunStartUp(steps);
+
+        DeviceTreeModel written;
+        ASSERT_EQ(LoadDevTree(written, DevTreeFilePath(folder)), DevTreeLoad::Loaded);
+        const std::vector<DevNodeRecord> records = written.preorderRecords();
+        const QStringList copies = SetAside(folder, kSettingsFile);
+        const bool kept = copies.size() == 1 && ReadAll(folder + "/" + copies[0]) == cut;
+
+        const auto holdsAny = [&](std::size_t at, std::size_t n) { return n > 0 && at < size; };
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(e.name);
+            if (!holdsAny(e.nameAt, e.name.size()) && !holdsAny(e.ipAt, e.ip.size()))
+                continue;  // nothing of the entry is in the file
+            const auto found = std::find_if(records.begin(), records.end(), [&](const DevNodeRecord& r) {
+                return r.name == e.name && r.ip == e.ip;
+            });
+            const bool portHeld = e.portAt + 4 <= size;
+            const bool read = found != records.end() && (!portHeld || e.ip.empty() || found->port == e.port);
+            EXPECT_TRUE(read || kept) << "neither in the tree written nor kept aside";
+        }
+        if (size <= 404 || size == settings.size()) {
+            EXPECT_TRUE(copies.isEmpty()) << copies.join(' ').toStdString();
+            EXPECT_TRUE(run.dialogs.messageTexts().isEmpty());
+        }
+    }
 }

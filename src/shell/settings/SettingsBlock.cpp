@@ -48,6 +48,7 @@ constexpr std::size_t kIpAreaAt = 4 + 4 * SettingsBlock::kMaxDevices;
 constexpr std::size_t kNameAreaAt = kIpAreaAt + SettingsBlock::kAreaSize;
 constexpr std::size_t kTitleAt = kNameAreaAt + SettingsBlock::kAreaSize;
 constexpr std::size_t kLogoAt = kTitleAt + SettingsBlock::kTitleField;
+constexpr std::size_t kPortsAt = kLogoAt + SettingsBlock::kLogoField;
 
 // Takes the next text of an area: everything up to the next separator, which
 // is skipped. False when the area holds no further separator.
@@ -62,12 +63,11 @@ bool NextAreaText(std::span<const std::uint8_t> area, std::size_t& pos, std::str
     return true;
 }
 
-// The old device list as far as it reads; missingEnd is the end (in the
-// block) of the area in which an entry's separator was missing, 0 when
-// every listed entry was read.
+// The old device list as far as it reads; whole when every listed entry was
+// read.
 struct LegacyListRead {
     std::vector<LegacyDevice> devices;
-    std::size_t missingEnd = 0;
+    bool whole = true;
 };
 
 LegacyListRead ReadLegacyList(const SettingsBlock& block)
@@ -79,12 +79,9 @@ LegacyListRead ReadLegacyList(const SettingsBlock& block)
         LegacyDevice d;
         d.kind = static_cast<std::uint8_t>(block.kinds[i] & 0xFF);
         d.port = block.ports[i];
-        if (d.kind != SettingsBlock::kFreqPointKind && !NextAreaText(block.ipArea, ipPos, d.ip)) {
-            read.missingEnd = kIpAreaAt + SettingsBlock::kAreaSize;
-            break;
-        }
-        if (!NextAreaText(block.nameArea, namePos, d.name)) {
-            read.missingEnd = kNameAreaAt + SettingsBlock::kAreaSize;
+        if ((d.kind != SettingsBlock::kFreqPointKind && !NextAreaText(block.ipArea, ipPos, d.ip)) ||
+            !NextAreaText(block.nameArea, namePos, d.name)) {
+            read.whole = false;
             break;
         }
         read.devices.push_back(std::move(d));
@@ -123,11 +120,17 @@ bool SettingsFileReadsWhole(std::span<const std::uint8_t> file)
     };
     if (!ends(kTitleAt, SettingsBlock::kTitleField) || !ends(kLogoAt, SettingsBlock::kLogoField))
         return false;
+    // A file that ends inside the port field was cut: the ports it holds
+    // would give way to the short form's port 1000.
+    if (file.size() < SettingsBlock::kSize && holds(kPortsAt + 1))
+        return false;
     const SettingsBlock block = SettingsBlockFromFile(file);
     if (holds(4) && (block.count < 0 || block.count > static_cast<std::int32_t>(SettingsBlock::kMaxDevices)))
         return false;
-    const std::size_t missingEnd = ReadLegacyList(block).missingEnd;
-    return missingEnd == 0 || !holds(missingEnd);
+    // Every listed entry reads, or the file ends before the list's texts
+    // begin, as the short form does. A file cut among the texts loses the
+    // entries past the cut with the next write of the block.
+    return ReadLegacyList(block).whole || !holds(kIpAreaAt + 1);
 }
 
 SettingsBlock SettingsBlockFromFile(std::span<const std::uint8_t> file)
