@@ -1,6 +1,8 @@
 // The settings block "Info.bin". Rules: the fields stay within their limits,
-// the old device list never outgrows the count, and the block written reads
-// back as the same block (decoding is a fixed point after one write).
+// the old device list never outgrows the count, the block written reads back
+// as the same block (decoding is a fixed point after one write), and a file
+// that reads whole is no longer than a block and, held whole, gives every
+// listed entry.
 #include "FuzzSupport.h"
 #include "shell/settings/SettingsBlock.h"
 
@@ -20,6 +22,12 @@ VEK_FUZZ_TARGET(data, size)
         FUZZ_CHECK(d.ip.size() < SettingsBlock::kAreaSize && d.name.size() < SettingsBlock::kAreaSize);
         if (d.kind == SettingsBlock::kFreqPointKind)
             FUZZ_CHECK(d.ip.empty());
+    }
+
+    if (SettingsFileReadsWhole(file)) {
+        FUZZ_CHECK(size <= SettingsBlock::kSize);
+        if (size == SettingsBlock::kSize)
+            FUZZ_CHECK(devices.size() == block.deviceCount());
     }
 
     const auto image = block.encode();

@@ -380,7 +380,7 @@ TEST(DevTreeFile, AFileNotReadWholeIsMovedAsideUntouched)
         const QString path = DevTreeFilePath(dir.path());
         WriteAll(path, c.file);
         DeviceTreeModel tree;
-        UnreadTreeFile unread;
+        UnreadFile unread;
         LoadOrBuildDevTree(tree, dir.path(), block, &unread);
         EXPECT_EQ(Shape(tree), c.shape);
         EXPECT_EQ(unread.found, !c.whole);

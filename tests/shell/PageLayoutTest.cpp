@@ -110,7 +110,7 @@ struct TabStillToMend {
 };
 constexpr std::array<TabStillToMend, 0> kTabsStillToMend{};
 
-const TabStillToMend* StillToMend(int kind, const std::string& fault)
+const TabStillToMend* TabStillToMendFor(int kind, const std::string& fault)
 {
     for (const TabStillToMend& tab : kTabsStillToMend)
         if (tab.kind == kind && fault.rfind("\"" + std::string(tab.tabs), 0) == 0)
@@ -350,7 +350,7 @@ TEST_F(PageLayout, EveryPageShowsItsButtonsAtTheDefaultWindow)
         ++walked;
         const std::vector<std::string> faults = faultsOfEveryTab();
         for (const std::string& fault : faults) {
-            if (const TabStillToMend* known = StillToMend(kind, fault)) {
+            if (const TabStillToMend* known = TabStillToMendFor(kind, fault)) {
                 stillFaulty.insert(known);
                 continue;
             }

@@ -6,36 +6,82 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vek {
+
+namespace {
+
+// Closes the descriptor when it goes.
+class OpenFd {
+public:
+    explicit OpenFd(int fd) : fd_(fd) {}
+    ~OpenFd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenFd(const OpenFd&) = delete;
+    OpenFd& operator=(const OpenFd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool IsRegularFile(const struct stat& st) { return S_ISREG(st.st_mode); }
+
+}  // namespace
 
 QString FileInFolder(const QString& folder, const QString& fileName)
 {
     return QDir(folder.isEmpty() ? QDir::currentPath() : folder).filePath(fileName);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFileHead(const QString& path, std::size_t maxBytes)
+FileHead ReadFileHead(const QString& path, std::size_t maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return {errno == ENOENT || errno == ENOTDIR ? FileHeadState::Missing : FileHeadState::NotOpened, {}};
+    // Looked at before it is opened: opening a pipe waits for a writer, and
+    // opening a device may already act on it.
+    if (!IsRegularFile(st))
+        return {FileHeadState::NotAFile, {}};
+    // The name may have changed hands since: the open does not wait, and
+    // what was opened is looked at again.
+    const OpenFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return {FileHeadState::NotOpened, {}};
+    if (::fstat(fd.get(), &st) != 0)
+        return {FileHeadState::NotOpened, {}};
+    if (!IsRegularFile(st))
+        return {FileHeadState::NotAFile, {}};
+
+    FileHead head{FileHeadState::Read, {}};
+    std::vector<std::uint8_t>& bytes = head.bytes;
     // Read in pieces up to the limit: the size a file reports is not trusted,
     // but it spares the regrowth of the buffer for the usual file.
     constexpr std::size_t kPiece = 64 * 1024;
-    const qint64 reported = file.size();
-    if (reported > 0)
-        bytes.reserve(std::min(maxBytes, static_cast<std::size_t>(reported) + kPiece));
+    if (st.st_size > 0)
+        bytes.reserve(std::min(maxBytes, static_cast<std::size_t>(st.st_size) + kPiece));
     while (bytes.size() < maxBytes) {
         const std::size_t got = bytes.size();
         bytes.resize(got + std::min(kPiece, maxBytes - got));
-        const qint64 n = file.read(reinterpret_cast<char*>(bytes.data() + got),
-                                   static_cast<qint64>(bytes.size() - got));
-        bytes.resize(got + static_cast<std::size_t>(std::max<qint64>(n, 0)));
-        if (n <= 0)
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+        bytes.resize(got + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {FileHeadState::NotOpened, {}};
+        if (n == 0)
             break;
     }
-    return bytes;
+    return head;
 }
 
 bool ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes, FileAccess access)
@@ -62,16 +108,23 @@ std::optional<QString> MoveFileAside(const QString& path, const QString& label, 
     const QString base = path + '.' + label + '-' + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n <= kMaxTries; ++n) {
         const QString aside = n == 1 ? base : base + '-' + QString::number(n);
-        // rename refuses a name that is taken: nothing set aside before is lost.
+        // A name that is taken is passed over: nothing set aside before is lost.
         if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
             continue;
-        if (QFile::rename(path, aside))
+        // The system's own rename: it moves a folder, a pipe or a link as it
+        // is, and never falls back to copying what may be no file.
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
             return aside;
         // Only a name taken meanwhile is worth another try.
         if (!QFileInfo::exists(aside))
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+UnreadFile SetUnreadFileAside(const QString& path)
+{
+    return {true, path, MoveFileAside(path, kUnreadFileLabel).value_or(QString())};
 }
 
 }  // namespace vek

@@ -17,8 +17,23 @@ namespace vek {
 // The path of the named file in folder; folder "" means the current folder.
 QString FileInFolder(const QString& folder, const QString& fileName);
 
-// At most maxBytes from the start of the file; nullopt when it cannot be opened.
-std::optional<std::vector<std::uint8_t>> ReadFileHead(const QString& path, std::size_t maxBytes);
+// What reading an operator file found under its name.
+enum class FileHeadState {
+    Read,       // a regular file; its head is in bytes
+    Missing,    // nothing under the name
+    NotAFile,   // a folder, pipe, device or socket: never opened
+    NotOpened,  // a file that could not be opened or read
+};
+
+struct FileHead {
+    FileHeadState state = FileHeadState::Missing;
+    std::vector<std::uint8_t> bytes;
+};
+
+// At most maxBytes from the start of the file. Only a regular file is opened
+// (a link is followed): a pipe would keep the program waiting for a writer,
+// and a device may never end.
+FileHead ReadFileHead(const QString& path, std::size_t maxBytes);
 
 enum class FileAccess {
     Inherit,    // a new file gets the process's default mode, an old file keeps its own
@@ -37,5 +52,21 @@ bool ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes,
 // the file could not be moved.
 std::optional<QString> MoveFileAside(const QString& path, const QString& label,
                                      const QDateTime& when = QDateTime::currentDateTime());
+
+// The label of an operator file moved aside: "Info1.bin.unreadable-<time>".
+inline constexpr const char* kUnreadFileLabel = "unreadable";
+
+// An operator file found at start-up that could not be read whole.
+struct UnreadFile {
+    bool found = false;
+    QString path;    // where it was
+    QString keptAs;  // where it now lies untouched; empty when it could not be moved
+    // Still under its name: no save may replace it while the program runs.
+    bool held() const { return found && keptAs.isEmpty(); }
+};
+
+// Moves the operator file at path, which could not be read whole, aside
+// untouched, so that no save of what the program holds replaces it.
+UnreadFile SetUnreadFileAside(const QString& path);
 
 }  // namespace vek

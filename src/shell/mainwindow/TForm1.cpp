@@ -13,6 +13,7 @@
 #include "shell/tree/DevTreeFile.h"
 #include "shell/tree/EquipmentDialogs.h"
 #include "shell/app/Lifecycle.h"
+#include "shell/app/UnreadFileNotice.h"
 #include "shell/mainwindow/MainImages.h"
 #include "shell/monitor/QueuedMonitorSink.h"
 #include "shell/users/SignInSession.h"
@@ -118,28 +119,19 @@ void TForm1::FormCreate()
 void TForm1::ReadSettingsAndTree()
 {
     settings_.load();
+    TellUnreadFile(settings_.unreadFile(), kUnreadSettingsFileTexts, this);
     setWindowTitle(QString::fromStdString(settings_.title()));
-    UnreadTreeFile unread;
+    UnreadFile unread;
     LoadOrBuildDevTree(tree_, folder_, settings_.block(), &unread);
-    if (unread.found)
-        ReportUnreadTreeFile(unread);
+    treeStartedUnread_ = unread.found;
+    treeFileHeld_ = unread.held();
+    TellUnreadFile(unread, kUnreadTreeFileTexts, this);
     if (windowTitle().isEmpty())
         setWindowTitle(QString::fromStdString(LoadResText(kResAppTitle)));
     if (!LoadLogoFile(QString::fromStdString(settings_.logoPath())))
         Image1->setPixmap(BuiltinLogo());
     // The tree's items came fully expanded with the tree.
     ShowFreqPointPage();
-}
-
-void TForm1::ReportUnreadTreeFile(const UnreadTreeFile& unread)
-{
-    treeStartedUnread_ = true;
-    treeFileHeld_ = unread.keptAs.isEmpty();
-    const QString path = QDir::toNativeSeparators(unread.path);
-    vek::ShowMessage(treeFileHeld_ ? CatalogFormat(MsgId::FmtTreeFileUnreadHeld, path)
-                                   : CatalogFormat(MsgId::FmtTreeFileUnreadKept, path,
-                                                   QDir::toNativeSeparators(unread.keptAs)),
-                     this);
 }
 
 bool TForm1::SaveTreeFile() { return !treeFileHeld_ && SaveDevTree(tree_, DevTreeFilePath(folder_)); }

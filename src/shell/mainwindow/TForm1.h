@@ -51,7 +51,6 @@ class QTreeWidgetItem;
 
 namespace vek {
 
-struct UnreadTreeFile;
 
 class QueuedMonitorSink;
 class SignInSession;
@@ -393,7 +392,6 @@ private:
     // Writes the tree file; false when it could not, or when a tree file that
     // could not be read still lies there (it is never written over).
     bool SaveTreeFile();
-    void ReportUnreadTreeFile(const UnreadTreeFile& unread);
     void EditFreqPoint(const DevNodeView& node);
     void EditUnit(const DevNodeView& node);
     // Waits, with the window painted, until the monitor has finished the unit

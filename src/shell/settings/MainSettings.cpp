@@ -1,7 +1,5 @@
 #include "shell/settings/MainSettings.h"
 
-#include "shell/app/OperatorFiles.h"
-
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -47,9 +45,12 @@ void MainSettings::load()
     RunningPageTimeouts() = registry_;
     blockFromRegistry_ = registry_.isRegistrySave;
     if (!blockFromRegistry_) {
-        const auto file = ReadFileHead(filePath_, SettingsBlock::kSize);
-        block_ = SettingsBlockFromFile(file ? std::span<const std::uint8_t>(*file)
-                                            : std::span<const std::uint8_t>());
+        // One byte beyond the block shows a file longer than a block.
+        const FileHead file = ReadFileHead(filePath_, SettingsBlock::kSize + 1);
+        block_ = SettingsBlockFromFile(file.bytes);
+        const bool whole = file.state == FileHeadState::Missing ||
+                           (file.state == FileHeadState::Read && SettingsFileReadsWhole(file.bytes));
+        unread_ = whole ? UnreadFile{} : SetUnreadFileAside(filePath_);
     }
 }
 
@@ -79,7 +80,7 @@ bool MainSettings::saveAtClose(TreeFileState tree) const
                                       ? SettingsBlockForClose(block_.title, block_.logoPath)
                                       : block_;
     if (!registry_.isRegistrySave)
-        return ReplaceFile(filePath_, closing.encode());
+        return !unread_.held() && ReplaceFile(filePath_, closing.encode());
     // The registry keeps the block it holds; only the title and the logo
     // path change. A block that came from the file is not carried over.
     SettingsBlock kept = blockFromRegistry_ ? block_ : closing;

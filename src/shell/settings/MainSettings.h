@@ -6,6 +6,7 @@
 // "Info.bin" in the given folder otherwise, and goes back to the same place at
 // close.
 #include "core/PageTimeouts.h"
+#include "shell/app/OperatorFiles.h"
 #include "shell/settings/SettingsBlock.h"
 
 #include <QString>
@@ -35,8 +36,13 @@ public:
     explicit MainSettings(const QString& folder = QString(), RegistryStore* store = nullptr);
 
     // Reads the registry values and the settings block, and hands the page
-    // timeouts to the running program; runs once at start.
+    // timeouts to the running program; runs once at start. A settings file
+    // not read whole (see SettingsFileReadsWhole), or something under its
+    // name that is no file, is moved aside untouched before the close can
+    // write over it; the block keeps what could be read.
     void load();
+    // The settings file the load could not read whole, and where it went.
+    const UnreadFile& unreadFile() const { return unread_; }
 
     // The block as read: the old device list lives here.
     const SettingsBlock& block() const { return block_; }
@@ -63,7 +69,8 @@ public:
     // list is kept as read while the tree file could not be written, and when
     // the tree written began from a tree file that could not be read: the
     // list may then be the one copy of the installation left. False when the
-    // block could not be written.
+    // block could not be written, or when the file holds a block that could
+    // not be read and could not be moved aside.
     enum class TreeFileState { Written, NotWritten, WrittenFromUnreadFile };
     bool saveAtClose(TreeFileState tree = TreeFileState::Written) const;
 
@@ -75,6 +82,7 @@ private:
     RegistrySettings registry_;
     SettingsBlock block_;
     bool blockFromRegistry_ = false;
+    UnreadFile unread_;
 };
 
 }  // namespace vek

@@ -64,6 +64,15 @@ struct LegacyDevice {
 // missing in its area ends the list; the entries before it stay.
 std::vector<LegacyDevice> LegacyDeviceList(const SettingsBlock& block);
 
+// Whether the block read from a file holds all that the file gives meaning
+// to: the file is no longer than a block, its count lies within 0..100, the
+// address and the name of each listed entry end inside their areas, and the
+// title and the logo path end inside their fields. A file shorter than the
+// block is an older form: a text field it does not hold whole is not asked
+// for, nor the list when the file ends before its texts; one that ends among
+// the list's texts or inside the port field was cut.
+bool SettingsFileReadsWhole(std::span<const std::uint8_t> file);
+
 // The block as read from "Info.bin": zeros with ports 2007, overlaid with the
 // file's bytes; when the file is shorter than the block, every listed entry of
 // kind value 1 or 9 gets port 1000. An absent file is an empty span.

@@ -1,7 +1,5 @@
 #include "shell/tree/DevTreeFile.h"
 
-#include "shell/app/OperatorFiles.h"
-
 #include <QFileInfo>
 
 #include <algorithm>
@@ -134,14 +132,14 @@ bool SaveDevTree(const DeviceTreeModel& tree, const QString& path)
 DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path, bool* whole)
 {
     // One byte beyond the limit shows a file too long to be read whole.
-    const auto file = ReadFileHead(path, kMaxTreeFileBytes + 1);
-    if (!file) {
+    const FileHead file = ReadFileHead(path, kMaxTreeFileBytes + 1);
+    if (file.state != FileHeadState::Read) {
         Clear(whole);
         return DevTreeLoad::NotOpened;
     }
-    const std::span<const std::uint8_t> head(file->data(), std::min(file->size(), kMaxTreeFileBytes));
+    const std::span<const std::uint8_t> head(file.bytes.data(), std::min(file.bytes.size(), kMaxTreeFileBytes));
     const DevTreeLoad load = DecodeDevTree(head, tree, whole);
-    if (file->size() > kMaxTreeFileBytes)
+    if (file.bytes.size() > kMaxTreeFileBytes)
         Clear(whole);
     return load;
 }
@@ -162,25 +160,23 @@ void BuildDevTreeFromSettings(const SettingsBlock& block, DeviceTreeModel& tree)
 }
 
 DevTreeLoad LoadOrBuildDevTree(DeviceTreeModel& tree, const QString& folder,
-                               const SettingsBlock& block, UnreadTreeFile* unread)
+                               const SettingsBlock& block, UnreadFile* unread)
 {
     const QString path = DevTreeFilePath(folder);
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    if (!QFileInfo::exists(path)) {
         BuildDevTreeFromSettings(block, tree);
         return DevTreeLoad::BuiltFromSettings;
     }
     bool whole = false;
     const DevTreeLoad load = LoadDevTree(tree, path, &whole);
-    // Something that is no file (a folder) holds no tree to lose, and no save
-    // can replace it.
-    if (whole || !info.isFile())
+    if (whole)
         return load;
     // The operator's installation list must outlive the empty or partial
-    // tree that the next save writes.
-    const auto keptAs = MoveFileAside(path, kUnreadTreeFileLabel);
+    // tree that the next save writes; something that is no file would stop
+    // that save.
+    const UnreadFile aside = SetUnreadFileAside(path);
     if (unread)
-        *unread = {true, path, keptAs.value_or(QString())};
+        *unread = aside;
     return load;
 }
 

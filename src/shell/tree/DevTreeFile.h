@@ -12,6 +12,7 @@
 // The file is read from and written to the same folder, the current folder by
 // default, so that what the operator edits is what the next start reads.
 #include "core/ByteCursor.h"
+#include "shell/app/OperatorFiles.h"
 #include "shell/tree/DeviceTreeModel.h"
 #include "shell/settings/SettingsBlock.h"
 
@@ -67,22 +68,12 @@ DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path, bool* whole 
 // skipped: such a unit could never be probed and would end the tree file.
 void BuildDevTreeFromSettings(const SettingsBlock& block, DeviceTreeModel& tree);
 
-// The label of a tree file moved aside: "InfoTree.bin.unreadable-<time>".
-inline constexpr const char* kUnreadTreeFileLabel = "unreadable";
-
-// A tree file found at start-up that could not be read whole.
-struct UnreadTreeFile {
-    bool found = false;
-    QString path;    // where it was
-    QString keptAs;  // where it now lies untouched; empty when it could not be moved
-};
-
 // Start-up: the tree file of folder when it exists, else the settings block's
 // list. A tree file of another kind leaves the tree empty; one that ends early
-// keeps the nodes read completely. A file that could not be read whole is
-// moved aside untouched, so that no save of the tree replaces it; unread
-// (when given) tells where it went.
+// keeps the nodes read completely. A file that could not be read whole, and
+// anything under the name that is no file, is moved aside untouched, so that
+// no save of the tree replaces it; unread (when given) tells where it went.
 DevTreeLoad LoadOrBuildDevTree(DeviceTreeModel& tree, const QString& folder,
-                               const SettingsBlock& block, UnreadTreeFile* unread = nullptr);
+                               const SettingsBlock& block, UnreadFile* unread = nullptr);
 
 }  // namespace vek

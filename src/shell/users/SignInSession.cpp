@@ -1,13 +1,12 @@
 #include "shell/users/SignInSession.h"
 
-#include "shell/app/OperatorFiles.h"
-
 namespace vek {
 
 namespace {
 
-// Every byte of the block may have become two in the file.
-constexpr std::size_t kMaxUserFileBytes = 2 * UserTable::kSize;
+// Every byte of the block may have become two in the file; one more shows a
+// file too long to be a table.
+constexpr std::size_t kMaxUserFileBytes = 2 * UserTable::kSize + 1;
 
 }  // namespace
 
@@ -18,8 +17,13 @@ SignInSession::SignInSession(const QString& folder)
 
 void SignInSession::load()
 {
-    const auto file = ReadFileHead(filePath_, kMaxUserFileBytes);
-    table_ = file ? UserTableFromFile(*file) : UserTable{};
+    const FileHead file = ReadFileHead(filePath_, kMaxUserFileBytes);
+    const std::optional<UserTable> whole =
+        file.state == FileHeadState::Read ? WholeUserTable(file.bytes) : std::nullopt;
+    // The users of a table that cannot be read must outlive the default
+    // user's sign-in, which writes the table.
+    unread_ = file.state == FileHeadState::Missing || whole ? UnreadFile{} : SetUnreadFileAside(filePath_);
+    table_ = whole.value_or(UserTable{});
     if (table_.count == 0)
         table_.setDefaultUser();
     takeCurrentUser();
@@ -67,6 +71,8 @@ bool SignInSession::trySignIn(const std::optional<std::string>& selectedEntry,
 
 bool SignInSession::save() const
 {
+    if (unread_.held())
+        return false;
     // The file holds plain-text passwords: only its owner may read it.
     return ReplaceFile(filePath_, UserTableToFile(table_), FileAccess::OwnerOnly);
 }

@@ -3,6 +3,7 @@
 // sign-in form, and whether the operator is signed in. One instance lives for
 // the whole process; the sign-in form drives it before the main window exists,
 // the main window and the user-setting dialog read and change it later.
+#include "shell/app/OperatorFiles.h"
 #include "shell/users/UserTable.h"
 
 #include <QString>
@@ -19,13 +20,17 @@ public:
     // current folder), and used for every later read and write.
     explicit SignInSession(const QString& folder = QString());
 
-    // Reads the table. A missing, unreadable or damaged file gives the default
-    // user "admin" in memory only; it reaches the file with the first
-    // successful sign-in. With the auto sign-in flag set the operator counts
-    // as signed in at once.
+    // Reads the table. A missing file, or one not read whole, gives the
+    // default user "admin" in memory only; it reaches the file with the first
+    // successful sign-in. A file not read whole (damaged, cut, or something
+    // that is no file) is first moved aside untouched, so that no save
+    // replaces the users it holds. With the auto sign-in flag set the
+    // operator counts as signed in at once.
     void load();
 
     const QString& filePath() const { return filePath_; }
+    // The file the last load could not read whole, and where it went.
+    const UnreadFile& unreadFile() const { return unread_; }
     const UserTable& table() const { return table_; }
 
     // The names of the users, in table order, for the user list.
@@ -56,7 +61,8 @@ public:
     bool trySignIn(const std::optional<std::string>& selectedEntry, const std::optional<std::string>& password);
     void cancel() { signedIn_ = false; }
 
-    // Writes the table; false when the file could not be written.
+    // Writes the table; false when the file could not be written, or when
+    // it holds a table that could not be read and could not be moved aside.
     bool save() const;
 
     // For the user-setting editor: the table in place, and the current user's
@@ -69,6 +75,7 @@ private:
     void takeCurrentUser();
 
     QString filePath_;
+    UnreadFile unread_;
     UserTable table_;
     std::string currentName_;
     std::string currentPassword_;

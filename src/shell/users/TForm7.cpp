@@ -4,6 +4,7 @@
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "shell/app/UnreadFileNotice.h"
 #include "shell/mainwindow/DialogLayout.h"
 #include "shell/users/UserDialogHelpers.h"
 
@@ -29,7 +30,7 @@ TForm7::TForm7(const QString& folder, QWidget* parent) : TDeferredDialog(parent)
     setObjectName("Form7");
     setWindowTitle("User Sign In");
     setModal(true);
-    session_.load();
+    LoadSession();
     // With auto sign-in the form is never shown: its controls wait for that.
     BuildContent([this] {
         BuildControls();
@@ -79,9 +80,15 @@ void TForm7::BuildControls()
     ConnectGuarded(Edit2, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
 }
 
-void TForm7::FormCreate()
+void TForm7::LoadSession()
 {
     session_.load();
+    TellUnreadFile(session_.unreadFile(), kUnreadUserFileTexts);
+}
+
+void TForm7::FormCreate()
+{
+    LoadSession();
     if (ContentBuilt())
         FillControls();
 }

@@ -48,6 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads the user table; tells of a file that could not be read.
+    void LoadSession();
     void BuildControls();
     void FillControls();
     // The entry the operator chose; none when the box holds typed text.

@@ -103,23 +103,38 @@ std::vector<std::uint8_t> ToTextModeFile(std::span<const std::uint8_t> block)
     return file;
 }
 
-std::vector<std::uint8_t> FromTextModeFile(std::span<const std::uint8_t> file, std::size_t limit)
+std::vector<std::uint8_t> FromTextModeFile(std::span<const std::uint8_t> file, std::size_t limit,
+                                           std::size_t* consumed)
 {
     std::vector<std::uint8_t> block;
     block.reserve(std::min(limit, file.size()));
-    for (std::size_t i = 0; i < file.size() && block.size() < limit; ++i) {
+    std::size_t i = 0;
+    for (; i < file.size() && block.size() < limit; ++i) {
         if (file[i] == 0x0D && i + 1 < file.size() && file[i + 1] == 0x0A)
             ++i;
         block.push_back(file[i]);
     }
+    if (consumed)
+        *consumed = i;
     return block;
+}
+
+std::optional<UserTable> WholeUserTable(std::span<const std::uint8_t> file)
+{
+    std::size_t consumed = 0;
+    const std::vector<std::uint8_t> block = FromTextModeFile(file, UserTable::kSize, &consumed);
+    if (block.size() != UserTable::kSize || consumed != file.size())
+        return std::nullopt;
+    const UserTable t = UserTable::decode(block);
+    if (t.isDamaged())
+        return std::nullopt;
+    return t;
 }
 
 UserTable UserTableFromFile(std::span<const std::uint8_t> file)
 {
-    UserTable t = UserTable::decode(FromTextModeFile(file, UserTable::kSize));
-    // A damaged table reads like a missing file: no user, no auto sign-in.
-    return t.isDamaged() ? UserTable{} : t;
+    // A table not read whole reads like a missing file: no user, no auto sign-in.
+    return WholeUserTable(file).value_or(UserTable{});
 }
 
 std::vector<std::uint8_t> UserTableToFile(const UserTable& table)

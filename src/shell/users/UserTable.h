@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,10 +64,15 @@ struct UserTable {
 // The text-mode stream's newline translation: every 0x0A becomes 0x0D 0x0A.
 std::vector<std::uint8_t> ToTextModeFile(std::span<const std::uint8_t> block);
 // The inverse: each 0x0D 0x0A reads as 0x0A, every other byte as it stands,
-// until limit bytes are filled or the input ends.
-std::vector<std::uint8_t> FromTextModeFile(std::span<const std::uint8_t> file, std::size_t limit);
+// until limit bytes are filled or the input ends. consumed (when given) gets
+// the number of file bytes read.
+std::vector<std::uint8_t> FromTextModeFile(std::span<const std::uint8_t> file, std::size_t limit,
+                                           std::size_t* consumed = nullptr);
 
-// The table as read from a file image (missing or damaged: all zero, no user).
+// The table a file image holds whole: exactly one block, no byte missing or
+// left over, and no field out of its range. nullopt otherwise.
+std::optional<UserTable> WholeUserTable(std::span<const std::uint8_t> file);
+// The table as read from a file image (missing or not whole: all zero, no user).
 UserTable UserTableFromFile(std::span<const std::uint8_t> file);
 std::vector<std::uint8_t> UserTableToFile(const UserTable& table);
 
