@@ -3,6 +3,7 @@
 #include "core/MessageCatalog.h"
 #include "core/StreamTypeNames.h"
 #include "platform/Convert.h"
+#include "platform/NameField.h"
 #include "widgets/ItemData.h"
 
 #include <algorithm>
@@ -32,10 +33,11 @@ int EcmCountOf(const ProgramRecord& record)
 QTreeWidgetItem* AddProgramHead(QTreeWidgetItem* parent, int image, const ProgramRecord& record,
                                 const QString& name, int number, int detailImage)
 {
-    const QByteArray nameBytes = name.toLatin1();
+    // The catalog formats UTF-8: the name goes in as the text it shows.
+    const QByteArray nameBytes = name.toUtf8();
     const QString text = Catalog(FormatMsg(MsgId::FmtProgramNode, number, nameBytes.constData()));
     QTreeWidgetItem* node = AddTreeNode(text, parent, image, static_cast<int>(record.index));
-    const QByteArray recordName = ProgramNameText(record).toLatin1();
+    const QByteArray recordName = ProgramNameText(record).toUtf8();
     AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgNum, static_cast<unsigned>(record.programNumber))), node,
                 detailImage, 0);
     AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgName, recordName.constData())), node, detailImage, 0);
@@ -96,7 +98,7 @@ QTreeWidgetItem* AddProgramSubtree(QTreeWidgetItem* parent, int image, const Pro
     AddTreeNode(Fmt(labels.pcrPid, record.pcrPid), node, detail, 0);
     if (labels.serviceLines) {
         AddTreeNode(Fmt("service type: 0x%.4X", record.serviceType), node, detail, 0);
-        AddTreeNode("service provider: " + FieldText(record.serviceProvider, kMaxProviderChars), node,
+        AddTreeNode("service provider: " + DvbFieldShown(record.serviceProvider, kMaxProviderChars), node,
                     detail, 0);
     }
     for (int i = 0; i < StreamCountOf(record); ++i)

@@ -128,3 +128,31 @@ TEST(ProgramDisplay, CaListRowsShowEmmPidThenCaSystemId)
     EXPECT_EQ(view.topLevelItem(0)->text(1), "0B00");
     EXPECT_EQ(view.topLevelItem(1)->text(1), "4AEB");
 }
+
+// The tree shows a record name as the program dialog does: one byte a
+// character, so "Télé" reads "Télé" in the node and its name row alike.
+TEST(ProgramDisplay, NodeShowsRecordNameAsTheDialogDoes)
+{
+    for (const char* bytes : {"News", "T\xE9l\xE9", "\xC5rhus"}) {
+        const ProgramRecord r = Program(0, bytes);
+        const QString name = QString::fromLatin1(bytes);
+        QTreeWidget tree;
+        auto* channel = new QTreeWidgetItem(&tree, {"CH1"});
+        QTreeWidgetItem* node = AddProgramNode(channel, 4, r, ProgramNameText(r), 8);
+        EXPECT_TRUE(node->text(0).contains(name)) << node->text(0).toStdString();
+        EXPECT_TRUE(ChildTexts(node).join('|').contains(name)) << ChildTexts(node).join('|').toStdString();
+    }
+}
+
+// The provider is DVB text: the tree reads it in its table, as the program
+// dialog does.
+TEST(ProgramDisplay, SubtreeShowsProviderInItsTable)
+{
+    ProgramRecord r = Program(0, "A");
+    std::strcpy(r.serviceProvider, "\x01\xBD\xDE\xD2");
+    QTreeWidget tree;
+    auto* channel = new QTreeWidgetItem(&tree, {"CH1"});
+    QTreeWidgetItem* node = AddProgramSubtree(channel, 0, r, ProgramNameText(r), 1);
+    EXPECT_TRUE(ChildTexts(node).contains(QString::fromUtf8("service provider: Нов")))
+        << ChildTexts(node).join('|').toStdString();
+}

@@ -68,7 +68,7 @@ void UpdateInputProgramNode(QTreeWidgetItem* channelNode, const ProgramTable& ta
         return;
     QTreeWidgetItem* node = channelNode->child(index);
     const auto r = std::uint8_t(route);
-    const QByteArray name = RoutedName(table.programs[index], r).toLatin1();
+    const QByteArray name = RoutedName(table.programs[index], r).toUtf8();
     node->setText(0, QString::fromUtf8(FormatMsg(MsgId::FmtProgramNode, index + 1, name.constData())));
     SetNodeImage(node, RouteImage(r));
 }

@@ -239,5 +239,15 @@ TEST_F(Mux60TreeTextTest, RouteChangeRewritesOneInputNode)
     EXPECT_EQ(channel->childCount(), 3);
 }
 
+// A name of Latin-1 letters reads the same before and after its route changes.
+TEST_F(Mux60TreeTextTest, RouteChangeKeepsLatin1Name)
+{
+    table->programs[2] = Mux60Fixture(3, 2, "T\xE9l\xE9", 2);
+    FillTwoOutputInputChannel(*table, channel, 3);
+    EXPECT_EQ(channel->child(2)->text(0), QString::fromLatin1("Program 3 T\xE9l\xE9-->B"));
+    UpdateInputProgramNode(channel, *table, 2, ProgramRoute::A);
+    EXPECT_EQ(channel->child(2)->text(0), QString::fromLatin1("Program 3 T\xE9l\xE9-->A"));
+}
+
 }  // namespace
 }  // namespace vek
