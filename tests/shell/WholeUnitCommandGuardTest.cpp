@@ -152,8 +152,6 @@ constexpr StillToMend kStillToMend[] = {
     {15, WholeUnit::RemoteLoad}, {15, WholeUnit::FactorySetting},
     {16, WholeUnit::RemoteLoad}, {16, WholeUnit::FactorySetting},
     {17, WholeUnit::RemoteLoad}, {17, WholeUnit::FactorySetting},
-    // The PID filter's read mark lives apart from its list.
-    {0x93, WholeUnit::LocalLoad}, {0x93, WholeUnit::RemoteLoad}, {0x93, WholeUnit::FactorySetting},
 };
 
 bool IsStillToMend(int kind, WholeUnit command)
