@@ -1,7 +1,7 @@
 // The 0x4F input list's replies: one list entry, the input selection block
 // and the output rate. Rules: an entry is decoded only from 9 bytes or more
-// and encodes back to them; the selection holds the stated count of flags (at most the
-// block's 512) or is none when fewer were carried, and survives an
+// and encodes back to them; the selection holds the stated count of flags, or
+// is none when the count passes the block's 512 or fewer were carried, and survives an
 // encode and decode; the rate exists only when byte 16 was received.
 #include "FuzzSupport.h"
 #include "devices/ipqam/D4FInputList.h"
@@ -26,11 +26,12 @@ VEK_FUZZ_TARGET(data, size)
     const auto flags = DecodeInputSelect(reply);
     if (flags) {
         FUZZ_CHECK(flags->size() <= kInputSelectMaxInputs);
-        FUZZ_CHECK(flags->size() == std::min<std::size_t>(LoadUInt(data, 4, ByteOrder::BigEndian), kInputSelectMaxInputs));
+        FUZZ_CHECK(flags->size() == LoadUInt(data, 4, ByteOrder::BigEndian));
         FUZZ_CHECK(4 + flags->size() <= size);
         FUZZ_CHECK(DecodeInputSelect(EncodeInputSelect(*flags)) == flags);
     } else {
-        FUZZ_CHECK(size < 4 || 4 + std::min<std::size_t>(LoadUInt(data, 4, ByteOrder::BigEndian), kInputSelectMaxInputs) > size);
+        FUZZ_CHECK(size < 4 || LoadUInt(data, 4, ByteOrder::BigEndian) > kInputSelectMaxInputs ||
+                   4 + LoadUInt(data, 4, ByteOrder::BigEndian) > size);
     }
 
     FUZZ_CHECK(DecodeOutputRate(reply).has_value() == (size >= 17));

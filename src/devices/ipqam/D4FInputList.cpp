@@ -56,9 +56,11 @@ std::optional<std::vector<bool>> DecodeInputSelect(ReplyBytes block)
 {
     ByteReader r(block);
     const std::uint32_t count = r.u32be();
-    const std::size_t n = std::min<std::size_t>(count, kInputSelectMaxInputs);
-    if (!r.ok() || r.remaining() < n)
+    // A count beyond the block's flags is no selection it carries: taken as
+    // its first 512, it would go back counting 512.
+    if (!r.ok() || count > kInputSelectMaxInputs || r.remaining() < count)
         return std::nullopt;
+    const std::size_t n = count;
     std::vector<bool> flags(n);
     for (std::size_t i = 0; i < n; ++i)
         flags[i] = r.u8() == 1;

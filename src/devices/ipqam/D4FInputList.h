@@ -39,9 +39,9 @@ inline constexpr int kMaxSelectedInputs = 32;
 std::optional<InputListEntry> DecodeInputListEntry(ReplyBytes payload);
 std::array<std::uint8_t, kInputListEntrySize> EncodeInputListEntry(const InputListEntry& entry);
 
-// One flag per input, the count bounded by the block's 512 flags; none
-// without a whole count or with fewer flags than it says: a selection cut
-// short would go back shorter than the unit's.
+// One flag per input; none without a whole count, with a count beyond the
+// block's 512 flags or with fewer flags than it says: a selection cut short
+// would go back shorter than the unit's.
 std::optional<std::vector<bool>> DecodeInputSelect(ReplyBytes block);
 // Flags beyond 512 are dropped; the rest of the block is zero.
 std::array<std::uint8_t, kInputSelectBlockSize> EncodeInputSelect(const std::vector<bool>& flags);

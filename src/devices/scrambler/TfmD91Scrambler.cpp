@@ -308,8 +308,11 @@ void TfmD91Scrambler::UpdateRequests()
     BlockExchange& x = block_->Exchange();
     x.getRequest[3] = x.setHeader[3] = SimulcryptByte(card_);
     x.getRequest[4] = x.setHeader[4] = SimulcryptByte(output_);
-    // Another output's block never goes to this one.
+    // Another output's block, programs and AC table never go to this one: the
+    // page shows what a change of unit leaves until this output is read.
     block_->DropLastRead();
+    owner_->Views().Blank();
+    ForgetPrograms();
 }
 
 void TfmD91Scrambler::Reset(bool full)

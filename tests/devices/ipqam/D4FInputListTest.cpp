@@ -64,8 +64,9 @@ TEST(D4FInputListCodec, SelectionCountIsBoundedByTheBlockAndTheBytesReceived)
     };
     const std::vector<Case> cases = {
         {"three flags, only 1 means selected", SelectBlock(3, {1, 2, 1}), std::vector<bool>{true, false, true}},
-        {"a count beyond the block's 512 flags", SelectBlock(0xFFFFFFFFu, std::vector<int>(600, 1)),
-         std::vector<bool>(512, true)},
+        {"all the block's 512 flags", SelectBlock(512, std::vector<int>(512, 1)), std::vector<bool>(512, true)},
+        {"a count beyond the block's 512 flags", SelectBlock(513, std::vector<int>(513, 1)), std::nullopt},
+        {"a count of no block", SelectBlock(0xFFFFFFFFu, std::vector<int>(600, 1)), std::nullopt},
         {"no inputs", B({0, 0, 0, 0}), std::vector<bool>{}},
         {"a count beyond the bytes carried", Concat({B({0, 0, 0, 10}), B({1, 1})}), std::nullopt},
         {"eight inputs, three flags carried", Concat({B({0, 0, 0, 8}), B({1, 0, 1})}), std::nullopt},
@@ -406,9 +407,9 @@ TEST_F(D4FInputListPageTest, InputSelectionIsReadClampedAndWritten)
     EXPECT_EQ(list->FindInputListNode(4), Root()->child(1));
 
     unit->device().replyTo(B({0x47, 0x4F, 0x26, 1, 1}),
-                           Concat({B({0x47, 0x4F, 0x26, 1, 1}), SelectBlock(0xFFFFFFFFu, {0, 1})}));
+                           Concat({B({0x47, 0x4F, 0x26, 1, 1}), SelectBlock(512, {0, 1})}));
     list->btnInputSelectGet->click();
-    EXPECT_EQ(list->lstInSelect->count(), 512) << "the count is clamped to the block's flags";
+    EXPECT_EQ(list->lstInSelect->count(), 512) << "the block holds 512 flags";
     EXPECT_EQ(list->lstInSelect->item(511)->text(), "IN512");
 
     // No reply is no selection of no inputs: the list stays as read, and a Set waits for a read.
@@ -439,6 +440,30 @@ TEST_F(D4FInputListPageTest, ASelectionCutShortIsNoRead)
     Forget();
     list->btnInputSelectSetClick();
     EXPECT_TRUE(Sent(0x25).empty());
+}
+
+// A count beyond the block's 512 flags is no selection the block can carry:
+// shown as its first 512, Set would write the count back as 512.
+TEST_F(D4FInputListPageTest, ASelectionCountBeyondTheBlockIsNoRead)
+{
+    for (std::uint32_t count : {513u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(count);
+        list->btnInputSelectGet->click();
+        ASSERT_EQ(list->lstInSelect->count(), 8);
+        ASSERT_TRUE(list->btnInputSelectSet->isEnabled());
+        unit->device().replyTo(B({0x47, 0x4F, 0x26, 1, 1}),
+                               Concat({B({0x47, 0x4F, 0x26, 1, 1}), SelectBlock(count, {0, 1})}));
+        DialogScript dialogs;
+        list->btnInputSelectGet->click();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
+        EXPECT_EQ(list->lstInSelect->count(), 8);
+        EXPECT_FALSE(list->btnInputSelectSet->isEnabled());
+        Forget();
+        list->btnInputSelectSetClick();
+        EXPECT_TRUE(Sent(0x25).empty());
+        unit->device().replyTo(B({0x47, 0x4F, 0x26, 1, 1}),
+                               Concat({B({0x47, 0x4F, 0x26, 1, 1}), SelectBlock(8, {0, 1})}));
+    }
 }
 
 TEST_F(D4FInputListPageTest, AThirtyThirdCheckIsUndone)

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -414,6 +416,50 @@ TEST_F(SimulcryptScramblerTest, AcTableConfirmedInTheDialogGoesToTheUnitAndComes
     page->btnRefresh->click();
     EXPECT_EQ(page->AcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}, {"1", "Gold", "A0"}}));
     EXPECT_EQ(page->cbAcIndex[0]->itemText(1), "Gold");
+}
+
+// The AC table read for one output is that output's: once the page turns to
+// another output or card, the dialog offers and sends none of its rows there.
+TEST_F(SimulcryptScramblerTest, AnotherOutputOrCardIsSentNoneOfTheAcTableReadBefore)
+{
+    struct Case {
+        const char* name;
+        int card;
+        int output;
+    };
+    for (const Case c : {Case{"same output", 1, 1}, Case{"output 2", 1, 2}, Case{"card 2", 2, 1}}) {
+        SCOPED_TRACE(c.name);
+        SharedAcTable().clear();
+        Start(0x91);
+        page->btnRefresh->click();
+        ASSERT_EQ(page->AcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}}));
+        Silence();
+        page->SetCard(c.card);
+        page->SetOutput(c.output);
+        std::size_t offered = 99;
+        DialogScript dialogs;
+        dialogs.answerModal([&offered](QDialog& d) {
+            auto& box = dynamic_cast<TAboutBox10&>(d);
+            offered = box.Rows().size();
+            box.btnConfirm->click();
+            return box.result();
+        });
+        page->btnTableAC->click();
+        ASSERT_TRUE(unit->device().waitForRequestsWith(B({0x47, 0x91, 0x1F}), 1, std::chrono::seconds(10)));
+        const Bytes sent = Sent(0x1F).back();
+        EXPECT_EQ(Bytes(sent.begin() + 3, sent.begin() + 5), B({c.card, c.output}));
+        const Bytes row = B({'A', 'B', 2, 0x11, 0x22});
+        const bool carriesRow = std::search(sent.begin(), sent.end(), row.begin(), row.end()) != sent.end();
+        if (c.card == 1 && c.output == 1) {
+            EXPECT_EQ(offered, 1u);
+            EXPECT_TRUE(carriesRow) << "the table read goes back where it was read";
+        } else {
+            EXPECT_EQ(offered, 0u) << "the dialog offers rows of the output read before";
+            EXPECT_FALSE(carriesRow) << "sent the other output's table";
+        }
+        page.reset();
+        unit.reset();
+    }
 }
 
 TEST_F(SimulcryptScramblerTest, AnAcTableThatCannotBeEncodedIsRefusedBeforeAnythingIsSent)
