@@ -60,7 +60,6 @@ enum class PageHook {
     ReadTeleTextIdentity,   // keeps ReadTeleTextIdentityWord for the page
     ResetTeleMuxPage,       // ResetTeleMuxPage
     ReadTeleMuxInputs,      // empties the 8 channel lists, ReadTeleMuxInputs
-    ForgetTeleMuxReads,     // its unit's whole configuration was replaced: the page starts afresh
     // Super encoder frame (kind 13).
     SetSuperEncoderAddress, // the frame gets the IP text
     SuperEncoderReadAll,    // its Get, input-tree refresh and output refresh
@@ -72,6 +71,10 @@ enum class PageHook {
     BuiltinFrameActivate,   // SetActive(true)
     // Any page: QueryDevVersion into information rows 3 and 4.
     QueryVersion,
+    // Any page and built-in frame: its unit's whole configuration was replaced
+    // (a load, a factory setting), so every read of it is stale; the page
+    // forgets them as for another unit and Set waits for a read again.
+    UnitReplaced,
 };
 
 }  // namespace vek

@@ -134,8 +134,11 @@ SelectedNode TfmDs3Page::FollowSelectedUnit()
 
 void TfmDs3Page::RunHook(PageHook hook, const QString& /*path*/)
 {
-    if (hook == PageHook::PressDs3Refresh)
-        BitBtn25Click();
+    switch (hook) {
+    case PageHook::PressDs3Refresh: BitBtn25Click(); break;
+    case PageHook::UnitReplaced: unit_.Views().Blank(); break;
+    default: break;
+    }
 }
 
 void TfmDs3Page::TimerTick(MainTimer timer)

@@ -416,6 +416,11 @@ void TfmMuxPage::RunHook(PageHook hook, const QString& path)
     case PageHook::ResetMuxOutputs: ResetMuxOutputs(); break;
     case PageHook::SaveMuxFile: SaveMuxFile(path); break;
     case PageHook::LoadMuxFile: LoadMuxFile(path); break;
+    case PageHook::UnitReplaced:
+        // Started afresh, as for another unit.
+        unitKey_.clear();
+        FollowSelectedUnit();
+        break;
     default: break;
     }
 }

@@ -64,6 +64,8 @@ public:
     QamPidListModel& Pids() { return *pids_; }
 
     void SetAddress(const std::string& ip, int port);
+    // Every read of the unit dropped and its views shown as a fresh page shows them.
+    void ForgetUnitReads();
     void StartMonitor();
     void StopMonitor();
     void SaveParamFile(const QString& path);

@@ -111,6 +111,12 @@ void TfmStandAloneScramblerPage::RunHook(PageHook hook, const QString& path)
     case PageHook::PressScramblerRefresh: BitBtn24->click(); break;
     case PageHook::SaveScramblerFile: file_->Save(path.toStdString()); break;
     case PageHook::LoadScramblerFile: file_->Load(path.toStdString()); break;
+    case PageHook::UnitReplaced:
+        unit_.Views().Blank();
+        config_->Reset();
+        programs_->Reset();
+        ac_->Forget();
+        break;
     default: break;  // not this page's
     }
 }

@@ -301,7 +301,7 @@ void TfmTeleMuxPage::RunHook(PageHook hook, const QString& /*path*/)
         KeepFormat(Host().TeleTextIdentityWord());
         break;
     case PageHook::ResetTeleMuxPage: ResetTeleMuxPage(); break;
-    case PageHook::ForgetTeleMuxReads:
+    case PageHook::UnitReplaced:
         // Started afresh, as for another unit.
         unitKey_.clear();
         ResetTeleMuxPage();

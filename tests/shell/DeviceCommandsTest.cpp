@@ -126,16 +126,19 @@ TEST_F(DeviceCommandsTest, RemoteLoadRereadsThePageOnlyAfterAReply)
         std::vector<int> waits;
     };
     const Case cases[] = {
-        {2, true, {H::ReadMuxPrograms}, {}},
-        {3, true, {H::RefreshQam}, {}},
-        {5, true, {H::StopDs3Timer, H::PressDs3Refresh}, {500}},
-        {5, false, {H::StopDs3Timer}, {}},
-        {6, true, {H::RefreshQ2qPage, H::PressQ2qRefresh}, {}},
-        {8, true, {H::PressScramblerRefresh}, {}},
-        // What the page read of the unit stands no longer, answered or not.
-        {12, true, {H::ForgetTeleMuxReads, H::ReadTeleMuxInputs}, {}},
-        {12, false, {H::ForgetTeleMuxReads}, {}},
-        {0x90, true, {}, {}},
+        // What the page read of the unit stands no longer, answered or not;
+        // the page then reads again.
+        {2, true, {H::UnitReplaced, H::ReadMuxPrograms}, {}},
+        {3, true, {H::UnitReplaced, H::RefreshQam}, {}},
+        {5, true, {H::StopDs3Timer, H::UnitReplaced, H::PressDs3Refresh}, {500}},
+        {5, false, {H::StopDs3Timer, H::UnitReplaced}, {}},
+        {6, true, {H::UnitReplaced, H::RefreshQ2qPage, H::PressQ2qRefresh}, {}},
+        {8, true, {H::UnitReplaced, H::PressScramblerRefresh}, {}},
+        {12, true, {H::UnitReplaced, H::ReadTeleMuxInputs}, {}},
+        {12, false, {H::UnitReplaced}, {}},
+        {11, true, {H::UnitReplaced}, {}},
+        {16, true, {H::UnitReplaced}, {}},
+        {0x90, true, {H::UnitReplaced}, {}},
     };
     DialogScript dialogs;
     for (const Case& c : cases) {
@@ -275,13 +278,18 @@ TEST_F(DeviceCommandsTest, FactorySettingAsksFirst)
     };
     const Case cases[] = {
         {"cancelled", 2, QMessageBox::Cancel, false, {}, {}},
-        {"multiplexer", 2, QMessageBox::Ok, true, {H::ResetMuxOutputs}, {}},
-        {"QAM", 3, QMessageBox::Ok, true, {H::RefreshQam}, {}},
-        {"4-in-1 encoder", 9, QMessageBox::Ok, true, {H::PressRefresh}, {}},
-        {"encoder: page defaults only", 1, QMessageBox::Ok, false, {H::SetEncoderDefaults, H::PressConfirm}, {}},
-        {"QPSK restarts itself", 4, QMessageBox::Ok, false, {H::QpskRestart}, {}},
+        // Every page forgets what it read before the factory configuration.
+        {"multiplexer", 2, QMessageBox::Ok, true, {H::UnitReplaced, H::ResetMuxOutputs}, {}},
+        {"QAM", 3, QMessageBox::Ok, true, {H::UnitReplaced, H::RefreshQam}, {}},
+        {"4-in-1 encoder", 9, QMessageBox::Ok, true, {H::UnitReplaced, H::PressRefresh}, {}},
+        {"encoder: page defaults only", 1, QMessageBox::Ok, false,
+         {H::SetEncoderDefaults, H::PressConfirm, H::UnitReplaced}, {}},
+        {"QPSK restarts itself", 4, QMessageBox::Ok, false, {H::QpskRestart, H::UnitReplaced}, {}},
         {"frequency point", 100, QMessageBox::Ok, false, {}, {}},
-        {"teletext multiplexer", 12, QMessageBox::Ok, true, {H::ForgetTeleMuxReads}, {}},
+        {"teletext multiplexer", 12, QMessageBox::Ok, true, {H::UnitReplaced}, {}},
+        {"four-output multiplexer", 11, QMessageBox::Ok, true, {H::UnitReplaced}, {}},
+        {"super encoder", 13, QMessageBox::Ok, true, {H::UnitReplaced}, {}},
+        {"built-in frame", 17, QMessageBox::Ok, true, {H::UnitReplaced}, {}},
         {"registered frame", 0x90, QMessageBox::Ok, true, {}, {"UnitReplaced", "OnAddressChanged 1", "AfterFactorySetting"}},
         {"registered frame cancelled", 0x90, QMessageBox::Cancel, false, {}, {}},
     };

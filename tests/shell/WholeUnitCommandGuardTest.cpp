@@ -131,37 +131,6 @@ private:
     QString file_;
 };
 
-// Pages still to mend: after the command, a Set of theirs writes values read
-// before it. Once one is mended the guard asks for its line to go.
-struct StillToMend {
-    int kind;
-    WholeUnit command;
-};
-constexpr StillToMend kStillToMend[] = {
-    // The first-generation pages and the built-in frames, which the toolbar
-    // reaches through page hooks: their reads outlive the command.
-    {1, WholeUnit::RemoteLoad}, {1, WholeUnit::FactorySetting},
-    {2, WholeUnit::RemoteLoad}, {2, WholeUnit::FactorySetting},
-    {3, WholeUnit::RemoteLoad}, {3, WholeUnit::FactorySetting},
-    {4, WholeUnit::RemoteLoad}, {4, WholeUnit::FactorySetting},
-    {5, WholeUnit::RemoteLoad}, {5, WholeUnit::FactorySetting},
-    {8, WholeUnit::RemoteLoad}, {8, WholeUnit::FactorySetting},
-    {9, WholeUnit::RemoteLoad}, {9, WholeUnit::FactorySetting},
-    {11, WholeUnit::LocalLoad}, {11, WholeUnit::RemoteLoad}, {11, WholeUnit::FactorySetting},
-    {13, WholeUnit::RemoteLoad}, {13, WholeUnit::FactorySetting},
-    {15, WholeUnit::RemoteLoad}, {15, WholeUnit::FactorySetting},
-    {16, WholeUnit::RemoteLoad}, {16, WholeUnit::FactorySetting},
-    {17, WholeUnit::RemoteLoad}, {17, WholeUnit::FactorySetting},
-};
-
-bool IsStillToMend(int kind, WholeUnit command)
-{
-    for (const StillToMend& known : kStillToMend)
-        if (known.kind == kind && known.command == command)
-            return true;
-    return false;
-}
-
 std::string KindName(int kind)
 {
     std::ostringstream out;
@@ -306,14 +275,22 @@ protected:
         }
     }
 
-    void run(WholeUnit command)
+    // The command as the operator gives it: its toolbar button, else its menu
+    // entry. False when the window offers neither for the unit shown: nothing
+    // of the unit was replaced then.
+    bool run(WholeUnit command)
     {
-        QAction* action = command == WholeUnit::LocalLoad    ? w->btnLoadDevCfg
-                          : command == WholeUnit::RemoteLoad ? w->SpeedButton3
-                                                             : w->SpeedButton8;
-        if (action->isEnabled())
-            action->trigger();
-        Settle();
+        const std::vector<QAction*> entries = command == WholeUnit::LocalLoad ? std::vector{w->btnLoadDevCfg}
+                                              : command == WholeUnit::RemoteLoad
+                                                  ? std::vector{w->SpeedButton3, w->mnuOpen}
+                                                  : std::vector{w->SpeedButton8, w->mnuFactorySetting};
+        for (QAction* entry : entries)
+            if (entry->isEnabled()) {
+                entry->trigger();
+                Settle();
+                return true;
+            }
+        return false;
     }
 
     // The lines of one command: the unit read whole, the command, every write.
@@ -325,9 +302,9 @@ protected:
         std::set<const QPushButton*> read;
         everyTab([&read](QWidget& sheet) { PressReads(sheet, read); });
         judge_.Arm(true);
-        run(command);
+        const bool ran = run(command);
         std::vector<std::string> faults;
-        if (command != WholeUnit::LocalLoad || judge_.Uploaded()) {
+        if (ran && (command != WholeUnit::LocalLoad || judge_.Uploaded())) {
             // What the page asked while reading, and the command's own datagrams.
             unit.waitUntilTaken(kTakenCap);
             std::set<Bytes> reads;
@@ -370,11 +347,6 @@ TEST_P(WholeUnitCommandGuard, AfterAWholeUnitCommandNoWriteSendsWhatTheUnitGaveB
     for (const WholeUnit command : {WholeUnit::LocalLoad, WholeUnit::RemoteLoad, WholeUnit::FactorySetting}) {
         const std::vector<std::string> faults = across(command);
         const std::string after = "\n  after " + std::string(NameOf(command)) + ": ";
-        if (IsStillToMend(kind(), command)) {
-            if (faults.empty())
-                report += after + "mended, take it off the list";
-            continue;
-        }
         for (const std::string& fault : faults)
             report += after + fault;
     }

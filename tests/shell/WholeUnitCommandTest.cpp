@@ -13,11 +13,13 @@
 #include "frames/TDevMange.h"
 #include "frames/TMainPage.h"
 #include "pages/TeleMuxSettingsSheet.h"
+#include "pages/TfmDs3Page.h"
 #include "pages/TfmTeleMuxPage.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/IpMux79Unit.h"
 #include "support/emulator/TeleTextMuxUnits.h"
+#include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
@@ -165,6 +167,65 @@ public:
 private:
     TfmTeleMuxPage& page_;
 };
+
+// The DS3 adapter's page (kind 5) under the toolbar, as the main window
+// hands it the hooks.
+class Ds3PageHost : public TMainPageHost, public DeviceCommandHost {
+public:
+    explicit Ds3PageHost(TfmDs3Page& page) : page_(page) {}
+    SelectedNode SelectedUnit() const override { return node; }
+    bool SelectedOnline() const override { return true; }
+    void RunTimer(MainTimer, TMainPage&, bool) override {}
+    void RunPageHook(PageHook hook, const QString& path) override { page_.RunHook(hook, path); }
+    TfmDev* FrameOf(int) override { return nullptr; }
+    TfmDev* BuiltinFrame(int) override { return nullptr; }
+
+    SelectedNode node;
+
+private:
+    TfmDs3Page& page_;
+};
+
+// The DS3 page read its modes; the unit then loads its saved or its factory
+// configuration and leaves the page's read after it unanswered. Confirm then
+// sends nothing and says so, never the modes read before the command.
+TEST(WholeUnitCommandDs3, ConfirmAfterTheCommandSendsNoModesReadBeforeIt)
+{
+    for (const Command c : {Command::RemoteLoad, Command::FactorySetting}) {
+        SCOPED_TRACE(CommandName(c));
+        FakeDevice dev;
+        DialogScript dialogs;
+        TfmDs3Page page;
+        Ds3PageHost host(page);
+        host.node = {true, 5, dev.ip(), dev.port()};
+        page.SetHost(&host);
+        page.SetWaits(kWaitMs, kWaitMs);
+        dev.replyTo({0x47, 0x41, 0x01}, {0x47, 0x41, 0x01, 0x03, 0x04, 0x01, 0x00, 0xE8, 0x03, 0xF4, 0x01});
+        page.BitBtn25->click();
+        ASSERT_EQ(page.ComboBox11->currentIndex(), 3);
+
+        dev.clearRules();
+        dev.replyTo({0x47, 0x0A}, {0x47, 0x0A});
+        dev.silentTo({0x47, 0x41, 0x01});
+        page.SetWaits(50, 50);
+        DeviceCommands commands(host, {.replyTimeoutMs = kWaitMs, .factorySettingWaitMs = 0, .ds3ReloadWaitMs = 0},
+                                [](int) {});
+        const SelectedNode selected{true, 5, dev.ip(), dev.port()};
+        if (c == Command::RemoteLoad) {
+            commands.RemoteLoad(selected);
+        } else {
+            dialogs.answer(QMessageBox::Ok);
+            commands.FactorySetting(selected);
+        }
+        dev.waitUntilTaken(std::chrono::milliseconds(kWaitMs));
+        const std::size_t before = dev.receivedCount();
+        const std::size_t told = dialogs.messages().size();
+        page.BitBtn26->click();
+        dev.waitUntilTaken(std::chrono::milliseconds(kWaitMs));
+        EXPECT_EQ(dev.receivedCount(), before) << "modes read before the command written back";
+        EXPECT_EQ(dialogs.messages().size(), told + 1) << "refused without a word";
+    }
+}
 
 // The teletext multiplexer's settings, read whole; then the command. Each
 // Setting then writes nothing the unit gave before the command and says so.

@@ -41,6 +41,7 @@ void TfmEnMulPage::RunOwnHook(PageHook hook, const QString& path)
     case PageHook::SuperEncoderOffline: frame_->OnOffline(); break;
     case PageHook::SaveSuperEncoderFile: SaveFile(path); break;
     case PageHook::LoadSuperEncoderFile: LoadFile(path); break;
+    case PageHook::UnitReplaced: frame_->UnitReplaced(); break;
     default: break;  // not this page's
     }
 }

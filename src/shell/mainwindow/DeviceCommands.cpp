@@ -207,9 +207,11 @@ CommandOutcome DeviceCommands::FactorySetting(const SelectedNode& unit)
         // The encoder page holds the defaults; Confirm sends them.
         Run(PageHook::SetEncoderDefaults);
         Run(PageHook::PressConfirm);
+        UnitReplaced(unit);
         return CommandOutcome::Done;
     case 4:
         Run(PageHook::QpskRestart);
+        UnitReplaced(unit);
         return CommandOutcome::Done;
     case kFreqPointKind:
         return CommandOutcome::Nothing;
@@ -219,6 +221,7 @@ CommandOutcome DeviceCommands::FactorySetting(const SelectedNode& unit)
     if (!PostCommonCommand(unit.ip, unit.port, kCmdFactorySetting))
         return TellNotSent();
     wait_(timings_.factorySettingWaitMs);
+    UnitReplaced(unit);
     switch (unit.kind) {
     case 2:
         Run(PageHook::ResetMuxOutputs);
@@ -229,16 +232,9 @@ CommandOutcome DeviceCommands::FactorySetting(const SelectedNode& unit)
     case 9:
         Run(PageHook::PressRefresh);
         break;
-    case 12:
-        UnitReplaced(unit);
-        break;
-    case 11: case 13: case 16: case 17:
-        break;
     default:
-        if (TfmDev* frame = host_.FrameOf(unit.kind)) {
-            frame->UnitReplaced();
+        if (TfmDev* frame = host_.FrameOf(unit.kind))
             frame->AfterFactorySetting();
-        }
         break;
     }
     return CommandOutcome::Done;
@@ -248,8 +244,8 @@ void DeviceCommands::UnitReplaced(const SelectedNode& unit)
 {
     if (TfmDev* frame = host_.FrameOf(unit.kind))
         frame->UnitReplaced();
-    else if (unit.kind == 12)
-        Run(PageHook::ForgetTeleMuxReads);
+    else
+        Run(PageHook::UnitReplaced);  // a page of the main window, or a built-in frame
 }
 
 CommandOutcome DeviceCommands::Restart(const SelectedNode& unit)

@@ -90,8 +90,8 @@ private:
     void Run(PageHook hook, const QString& path = {});
     QString AskFile(bool save) const;
     CommandOutcome LocalFile(const SelectedNode& unit, bool save);
-    // The unit's whole configuration was replaced: its frame, when it has
-    // one, forgets what it read.
+    // The unit's whole configuration was replaced: its frame, or the main
+    // window's page or built-in frame that shows it, forgets what it read.
     void UnitReplaced(const SelectedNode& unit);
     // Calls the operation of the frame of the unit's kind, when there is one.
     CommandOutcome OnFrame(const SelectedNode& unit, void (TfmDev::*operation)());

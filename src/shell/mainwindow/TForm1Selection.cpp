@@ -264,6 +264,12 @@ void TForm1::RunPageHook(PageHook hook, const QString& path)
         if (TfmDev* frame = BuiltinFrame(unit.kind))
             frame->SetActive(true);
         return;
+    case PageHook::UnitReplaced:
+        if (TfmDev* frame = BuiltinFrame(unit.kind))
+            frame->UnitReplaced();
+        else if (TMainPage* page = ShownPage())
+            page->RunHook(hook, path);
+        return;
     case PageHook::ReadTeleTextIdentity:
         teleTextIdentityWord_ = ReadTeleTextIdentityWord(unit.ip, unit.port);
         if (TMainPage* page = ShownPage())
