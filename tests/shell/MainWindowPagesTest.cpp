@@ -182,16 +182,17 @@ TEST_F(MainWindowPages, TheToolbarsFileAndUnitCommandsReachTheShownPage)
 
     dev.onPrefix(B({0x47, 0x0B}), FakeDevice::Echo());
     dialogs.answer(QMessageBox::Ok);
-    w->SpeedButton8->trigger();  // factory setting: 47 0B, the pause, the page re-read
+    w->SpeedButton8->trigger();  // factory setting: 47 0B, the pause, the page forgets and re-reads
     ASSERT_TRUE(dev.waitForRequestsWith(B({0x47, 0x0B}), 1, 2000ms));
 
     dev.onPrefix(B({0x47, 0x0A}), FakeDevice::Echo());
-    w->SpeedButton3->trigger();  // remote load re-reads the page
+    w->SpeedButton3->trigger();  // remote load: the page forgets and re-reads
 
     using H = PageHook;
     EXPECT_EQ(page(FirstGenPage::QamModulator).hooks,
-              (std::vector<PageHook>{H::SaveQamParamFile, H::LoadQamParamFile, H::RefreshQam, H::RefreshQam}));
-    EXPECT_EQ(page(FirstGenPage::QamModulator).paths, (QStringList{file, file, "", ""}));
+              (std::vector<PageHook>{H::SaveQamParamFile, H::LoadQamParamFile, H::UnitReplaced, H::RefreshQam,
+                                     H::UnitReplaced, H::RefreshQam}));
+    EXPECT_EQ(page(FirstGenPage::QamModulator).paths, (QStringList{file, file, "", "", "", ""}));
     EXPECT_EQ(pauses, std::vector<int>{5000});
     EXPECT_EQ(hooksElsewhere(FirstGenPage::QamModulator), 0u);
 }
@@ -275,12 +276,12 @@ TEST_F(MainWindowPages, ATimerTicksIntoItsPageOnlyWhileStartedAndNeverDuringAWai
     ASSERT_TRUE(ProcessEventsUntil([&] { return ds3.ticks[MainTimer::Timer1] > before; }))
         << "the poll comes again after the wait";
 
-    // Remote load stops it before it asks the unit, then refreshes the page.
+    // Remote load stops it before it asks the unit, then the page forgets what it read and refreshes.
     dev.onPrefix(B({0x47, 0x0A}), FakeDevice::Echo());
     ds3.hooks.clear();
     w->SpeedButton3->trigger();
     EXPECT_FALSE(w->Timer1->isActive());
-    EXPECT_EQ(ds3.hooks, std::vector<PageHook>{PageHook::PressDs3Refresh});
+    EXPECT_EQ(ds3.hooks, (std::vector<PageHook>{PageHook::UnitReplaced, PageHook::PressDs3Refresh}));
     EXPECT_EQ(pauses, std::vector<int>{500});
 
     // Started again, it stops when the selection shows another unit.
