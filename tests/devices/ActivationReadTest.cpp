@@ -5,12 +5,16 @@
 #include "devices/modulator/TfmD94.h"
 #include "devices/mux/FourOutMuxTimeout.h"
 #include "devices/mux/MuxRegistrations.h"
+#include "devices/mux/TfmD67.h"
+#include "devices/mux/TfmD69.h"
 #include "devices/mux/TfmD79.h"
 #include "devices/mux/TfmD93.h"
 #include "frames/TDevMange.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
+#include "support/emulator/GatewayMuxUnit.h"
+#include "support/emulator/IpDecoderUnits.h"
 #include "support/emulator/IpMux79Unit.h"
 #include "support/emulator/Mul12In2OutUnit.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
@@ -37,6 +41,9 @@ const ReadingPage kPages[] = {
     {"IP multiplexer", 0x79, [] { return new TfmD79(nullptr); }, [] { return IpMux79Unit(); }},
     {"tuner multiplexer", 0x93, [] { return CreateD93Frame(nullptr); }, [] { return TunerMuxUnit(); }},
     {"ATSC-T modulator", 0x94, [] { return CreateD94Frame(nullptr); }, [] { return TerrestrialModulatorUnits::D94(); }},
+    {"IP decoder", 0x59, [] { return CreateIpDecoderFrame(nullptr); }, [] { return IpDecoderUnit(); }},
+    {"IP gateway receiver", 0x67, [] { return new TfmD67(nullptr); }, [] { return GatewayRxUnit(); }},
+    {"IP gateway multiplexer", 0x69, [] { return CreateD69Frame(nullptr); }, [] { return GatewayMuxUnit(); }},
 };
 
 // How the unit is online or not around the page's showing.

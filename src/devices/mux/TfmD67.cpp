@@ -197,12 +197,24 @@ void TfmD67::SetActive(bool active)
         EnsureContent();
     TfmDev::SetActive(active);
     // The monitor re-activates the shown frame whenever a unit comes online:
-    // the rows the operator edits stay.
-    if (IsReactivation())
+    // the rows the operator edits stay; a unit that was offline when its page
+    // showed is read now that it is online.
+    if (IsReactivation()) {
+        if (unreadSinceShown_ && IsDeviceOnline()) {
+            unreadSinceShown_ = false;
+            ReadOnActivation();
+        }
         return;
+    }
     RebuildInputTree();
+    unreadSinceShown_ = active && !IsDeviceOnline();
     if (!active || !IsDeviceOnline())
         return;
+    ReadOnActivation();
+}
+
+void TfmD67::ReadOnActivation()
+{
     btnGet->click();
     ipSetting->btnGetIps->click();
     ipSetting->gbUnicastSetting->btnGet->click();

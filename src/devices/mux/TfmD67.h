@@ -76,10 +76,14 @@ private:
     void BuildInputPage();
     void BuildParamsPage();
     void RebuildInputTree();
+    // The reads of a showing, in their order.
+    void ReadOnActivation();
 
     std::unique_ptr<IpqamDevice> device_;
     std::unique_ptr<TD67Mul> model_;
     const TImageList* images_ = nullptr;
+    // The unit was offline when the page showed: read once it comes online.
+    bool unreadSinceShown_ = false;
 };
 
 }  // namespace vek

@@ -82,12 +82,16 @@ private:
     QWidget* BuildMuxPage();
     void BuildNitPage();
     void RebuildTrees();
+    // The reads of a showing, in their order.
+    void ReadOnActivation();
     void PaintTrees();
     int NitTimeout() const;
 
     std::unique_ptr<TD69Mul> model_;
     const TImageList* images_ = nullptr;
     int capMs_ = 0;
+    // The unit was offline when the page showed: read once it comes online.
+    bool unreadSinceShown_ = false;
 };
 
 // 47 69 0E k + the k packets of 188 bytes, one datagram; empty for packets

@@ -260,10 +260,11 @@ void TfmDs3QamModulator::SetActive(bool active)
     }
     TfmDev::SetActive(active);
     // The monitor re-activates the shown frame whenever a unit comes online:
-    // that keeps what the operator reads and edits.
+    // that keeps what the operator reads and edits. A page that holds no
+    // reading of its unit reads it as a showing does.
     if (IsReactivation()) {
         if (!qamBlock_.HasLastRead())
-            btnGetInput->click();
+            ReadOnActivation();
         return;
     }
     programs_->BuildTrees();
@@ -273,6 +274,11 @@ void TfmDs3QamModulator::SetActive(bool active)
     fmMonitor->ResetChart();
     if (!active)
         return;
+    ReadOnActivation();
+}
+
+void TfmDs3QamModulator::ReadOnActivation()
+{
     btnGetInput->click();
     if (GetDevMange().IsOnline(GetIp(), GetPort(), kTreeKind))
         programs_->btnRefreshOut->click();

@@ -99,6 +99,8 @@ private:
     void BuildNitPage();
     void BuildTransparentPage();
     void ClearControls();
+    // The block, and the outputs of a unit the monitor lists online.
+    void ReadOnActivation();
     ConfigFileResult LoadFile(const QString& path);
     ConfigFileResult SaveFile(const QString& path);
 

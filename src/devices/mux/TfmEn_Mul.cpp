@@ -339,8 +339,10 @@ ConfigFileResult TfmEn_Mul::LoadConfigFile(const QString& path) { return ReplayC
 
 EnMulReplay TfmEn_Mul::ReplayConfigFile(const QString& path)
 {
+    // A unit that takes its configuration whole: the base uploads it and
+    // forgets what the page read of the unit before.
     if (GetDeviceVersion(GetIp(), GetPort()) == kBlobVersion)
-        return {LoadConfigFileToDevice(path.toStdString(), GetIp(), GetPort()), {}};
+        return {TfmBlockFrame::LoadConfigFile(path), {}};
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return {ConfigFileResult::FileError, {}};

@@ -429,12 +429,24 @@ void TfmIpDecoder::SetActive(bool active)
         EnsureContent();
     TfmDev::SetActive(active);
     // The monitor re-activates the shown frame whenever a unit comes online:
-    // the trees and the edited rows stay.
-    if (IsReactivation())
+    // the trees and the edited rows stay; a unit that was offline when its
+    // page showed is read now that it is online.
+    if (IsReactivation()) {
+        if (unreadSinceShown_ && IsDeviceOnline()) {
+            unreadSinceShown_ = false;
+            ReadOnActivation();
+        }
         return;
+    }
     RebuildTrees();
+    unreadSinceShown_ = active && !IsDeviceOnline();
     if (!active || !IsDeviceOnline())
         return;
+    ReadOnActivation();
+}
+
+void TfmIpDecoder::ReadOnActivation()
+{
     btnGet->click();
     ipSetting->btnGetIps->click();
     ipSetting->gbUnicastSetting->btnGet->click();

@@ -126,6 +126,8 @@ private:
     void PageShow(const QWidget* page);
     void FillAudioList(int n, const std::vector<std::uint16_t>& pids);
     void RebuildTrees();
+    // The reads of a showing, in their order.
+    void ReadOnActivation();
     void PaintTrees();
     int Wait(int ms) const { return capMs_ > 0 && capMs_ < ms ? capMs_ : ms; }
 
@@ -136,6 +138,8 @@ private:
     bool dragArmed_ = false;
     QPoint dragFrom_;
     int capMs_ = 0;
+    // The unit was offline when the page showed: read once it comes online.
+    bool unreadSinceShown_ = false;
 };
 
 }  // namespace vek

@@ -215,6 +215,36 @@ TEST_F(Ds3FrameTest, ActivationReadsTheOutputsOnlyWhenTheMonitorSeesTheUnitUnder
     EXPECT_TRUE(Ds3Channel(frame.Programs().tvOut1Program, 1)->text(0).startsWith("DS3 OUT"));
 }
 
+// A unit the monitor lists only after its page showed (silent until then)
+// is read at the monitor's wake as one listed when the page showed: its
+// outputs too, not its block alone.
+TEST_F(Ds3FrameTest, AUnitComingOnlineWhileShownHasItsOutputsReadAsAtAShowing)
+{
+    const auto outputReads = [this](bool listedWhenShown) {
+        frame.SetActive(false);
+        frame.QamBlock().Exchange().getTimeoutMs = 100;
+        frame.SetParameterTimeout(100);
+        if (listedWhenShown)
+            GetDevMange().Add(unit.ip(), 23);
+        unit.SetSilent(!listedWhenShown);
+        frame.SetAddress("127.0.0.9", unit.port());  // shown afresh, as after another unit
+        frame.SetAddress(unit.ip(), unit.port());
+        frame.SetActive(true);
+        unit.SetSilent(false);
+        frame.QamBlock().Exchange().getTimeoutMs = 3000;
+        frame.SetParameterTimeout(3000);
+        GetDevMange().Add(unit.ip(), 23);
+        unit.device().clearReceived();
+        frame.SetActive(true);  // the monitor's wake of the page shown
+        GetDevMange().Remove(unit.ip(), 23);
+        QTreeWidgetItem* output = Ds3Channel(frame.Programs().tvOut1Program, 1);
+        return (QStringList{output->text(0)} + Ds3ChildTexts(output)).join(QStringLiteral(" / ")).toStdString();
+    };
+    const std::string whenShown = outputReads(true);
+    ASSERT_NE(whenShown.find("Program 1 CCTV-1"), std::string::npos) << whenShown;
+    EXPECT_EQ(outputReads(false), whenShown);
+}
+
 TEST_F(Ds3FrameTest, PollRereadsTheBlockQuietlyAndSamplesWhileTheMonitorShows)
 {
     frame.btnGetInput->click();

@@ -581,3 +581,71 @@ TEST_F(EnMulFrameTest, ADamagedFileIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(frame.ReplayConfigFile(dir.filePath("missing.cfg")).result, ConfigFileResult::FileError);
     EXPECT_TRUE(state->writes.empty());
 }
+
+// A unit of the firmware that takes a configuration whole replaces what the
+// page read with the file: its page holds as little of the unit as one that
+// never read it. With the unit silent afterwards, Confirm and an Auto click
+// send nothing; both tell the operator or stay off.
+TEST_F(EnMulFrameTest, AWholeConfigurationLoadedLeavesNothingOfTheUnitToWriteBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("whole.cfg");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\x01\x02\x03\x04\x05", 5);
+    }
+    const Bytes transfer = {0xA1, 0xA2, 0xA3, 0xA4};
+    const auto upload = [&](TfmEnMulPage& page) {
+        page.Frame()->ReadAll();
+        ASSERT_TRUE(page.Frame()->btnSet->isEnabled());
+        {
+            std::lock_guard lock(state->mutex);
+            state->version = TfmEn_Mul::kBlobVersion;
+        }
+        // The unit asks for block 0, then takes the one block.
+        Bytes first = {0x00, 0x00};
+        first.insert(first.end(), transfer.begin(), transfer.end());
+        Bytes taken = {0x00, 0x01};
+        taken.insert(taken.end(), transfer.begin(), transfer.end());
+        unit.AnswerAlso({0x47, 0xB1}, first);
+        unit.AnswerAlso({0x01, 0xA1}, taken);
+        DialogScript told;
+        page.RunHook(PageHook::LoadSuperEncoderFile, path);
+        bool uploaded = false;
+        for (const auto& r : unit.device().received())
+            uploaded |= r.bytes.size() > 5 && r.bytes[0] == 0x01 && r.bytes[1] == 0xA1;
+        ASSERT_TRUE(uploaded) << "the file went to the unit whole";
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TfmEnMulPage&)> before;
+    };
+    const std::vector<Case> cases = {
+        {"never read", [](TfmEnMulPage&) {}},
+        {"read, then a whole configuration loaded", upload},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit.SetSilent(false);
+        selection.selectUnit(13, unit.ip(), unit.port());
+        TfmEnMulPage page;
+        TfmEn_Mul& shown = *page.Frame();
+        shown.SetAddress(unit.ip(), unit.port());
+        shown.LoadCaptions();
+        shown.Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        c.before(page);
+        unit.SetSilent(true);
+        shown.autoTimeoutMs = shown.Block().Exchange().getTimeoutMs = shown.Block().Exchange().setTimeoutMs = 30;
+        unit.device().clearReceived();
+        DialogScript dialogs;
+        if (shown.btnSet->isEnabled())
+            shown.btnSet->click();
+        shown.ChannelPage(1)->chkAuto->click();
+        for (const auto& r : unit.device().received()) {
+            const bool write = r.bytes.size() > 3 && r.bytes[1] == 0x48 && (r.bytes[2] == 0x05 || r.bytes[2] == 0x14);
+            EXPECT_FALSE(write) << "a write of command " << int(r.bytes[2]);
+        }
+        EXPECT_FALSE(dialogs.messageTexts().isEmpty()) << "the Auto click is refused with a word";
+    }
+}
