@@ -359,8 +359,9 @@ public:
         // Space (or Select) holds the button with the focus down until its
         // release: that press is the key's own.
         const bool pressKey = key.key() == Qt::Key_Space || key.key() == Qt::Key_Select;
+        // A click may open a dialog, whose end leaves the others gone.
         for (const QPointer<QAbstractButton>& button : Down()) {
-            if (std::find(before_.begin(), before_.end(), button) != before_.end())
+            if (!button || std::find(before_.begin(), before_.end(), button) != before_.end())
                 continue;
             if (pressKey && button->window()->focusWidget() == button)
                 continue;
