@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 
 #include <algorithm>
 #include <utility>
@@ -44,9 +47,23 @@ public:
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
         case QEvent::Close:
-            // The window sees it first, then the widget it goes to.
-            acting = watched->isWidgetType() ? qobject_cast<QAbstractButton*>(watched) : nullptr;
+            // The window sees it first, then the widget it goes to; a dialog
+            // last, when the focus left it Enter for its default button.
+            if (QPushButton* pressed = DefaultButtonPressedBy(*watched, *event))
+                acting = pressed;
+            else
+                acting = watched->isWidgetType() ? qobject_cast<QAbstractButton*>(watched) : nullptr;
             ForgetWhenHandled();
+            break;
+        case QEvent::Timer:
+            // A key that clicks a button by its letter holds it down and
+            // clicks it from its own timer: the click is still that key's.
+            // (An auto-repeating button's timer repeats a press held.)
+            if (auto* button = qobject_cast<QAbstractButton*>(watched);
+                button && button->isDown() && !button->autoRepeat()) {
+                acting = button;
+                ForgetWhenHandled();
+            }
             break;
         default:
             break;
@@ -91,6 +108,24 @@ void TrackActingButtons()
 }
 
 QAbstractButton* ActingButton() { return acting; }
+
+QPushButton* DefaultButtonPressedBy(const QObject& receiver, const QEvent& event)
+{
+    const auto* dialog = qobject_cast<const QDialog*>(&receiver);
+    if (!dialog || event.type() != QEvent::KeyPress)
+        return nullptr;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const bool plain = key.modifiers() == Qt::NoModifier ||
+                       (key.key() == Qt::Key_Enter && key.modifiers() == Qt::KeypadModifier);
+    if (!enter || !plain)
+        return nullptr;
+    // The first default button shown, as the dialog picks it.
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isDefault() && button->isVisible())
+            return button->isEnabled() ? button : nullptr;
+    return nullptr;
+}
 
 void ForgetActingButton() { acting = nullptr; }
 

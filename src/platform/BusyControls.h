@@ -16,6 +16,9 @@
 #include <vector>
 
 class QAbstractButton;
+class QEvent;
+class QObject;
+class QPushButton;
 class QWidget;
 
 namespace vek {
@@ -27,6 +30,9 @@ void TrackActingButtons();
 // runs from the event loop on its own (deferred calls, the monitor's effects)
 // forgets it first: it is no action of that button.
 QAbstractButton* ActingButton();
+// The default button a dialog clicks for a key press that reached it (Enter
+// or Return the focus left to it), or nullptr.
+QPushButton* DefaultButtonPressedBy(const QObject& receiver, const QEvent& event);
 void ForgetActingButton();
 
 class BusyControls {

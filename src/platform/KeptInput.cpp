@@ -1,8 +1,12 @@
 #include "platform/KeptInput.h"
 
+#include "platform/BusyControls.h"
 #include "platform/Guard.h"
 
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QPushButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -318,6 +322,76 @@ private:
     const KeptInput::HeldOff& heldOff_;
 };
 
+// Drops the key press (Enter, Return) that would make a dialog press its
+// default button while that button is held off, as the dialog presses no
+// disabled one; the focus still has the key first.
+class HeldOffDefaultButton : public QObject {
+public:
+    HeldOffDefaultButton(const KeptInput::HeldOff& heldOff, const QEvent* key) : heldOff_(heldOff), key_(key)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~HeldOffDefaultButton() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event != key_ || !heldOff_)
+            return false;
+        const QPushButton* pressed = DefaultButtonPressedBy(*watched, *event);
+        return pressed && heldOff_(pressed);
+    }
+
+private:
+    const KeptInput::HeldOff& heldOff_;
+    const QEvent* key_;
+};
+
+// A key that clicks a button by its letter (its mnemonic, a message box's
+// Y or N) holds the button down a moment and clicks it from the button's
+// own timer. The kept input after it goes on at once, so that click comes
+// now, as part of the key: what it opens takes the rest of the input, as
+// after a click.
+class ClicksOfAKey {
+public:
+    ClicksOfAKey() : before_(Down()) {}
+    // key: the key press handed on.
+    void ClickNow(const QKeyEvent& key) const
+    {
+        // Space (or Select) holds the button with the focus down until its
+        // release: that press is the key's own.
+        const bool pressKey = key.key() == Qt::Key_Space || key.key() == Qt::Key_Select;
+        // A click may open a dialog, whose end leaves the others gone.
+        for (const QPointer<QAbstractButton>& button : Down()) {
+            if (!button || std::find(before_.begin(), before_.end(), button) != before_.end())
+                continue;
+            if (pressKey && button->window()->focusWidget() == button)
+                continue;
+            const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(button->thread());
+            if (!dispatcher)
+                continue;
+            for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(button.data())) {
+                if (!button || !button->isDown())
+                    break;
+                QTimerEvent tick(timer.timerId);
+                RunGuarded([&] { QCoreApplication::sendEvent(button, &tick); });
+            }
+        }
+    }
+
+private:
+    static std::vector<QPointer<QAbstractButton>> Down()
+    {
+        std::vector<QPointer<QAbstractButton>> down;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
+                    if (button->isDown())
+                        down.emplace_back(button);
+        return down;
+    }
+
+    std::vector<QPointer<QAbstractButton>> before_;
+};
+
 }  // namespace
 
 void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldOff heldOff)
@@ -509,7 +583,9 @@ bool KeptInput::SendKey(Event& kept)
     const QPointer<QWidget> before = top->focusWidget();
     // A key press is resolved now, against the focus it goes to: the focus
     // may claim it (an edit's Cut), else a shortcut it matches now takes it.
+    std::optional<ClicksOfAKey> clicks;
     if (event->type() == QEvent::KeyPress) {
+        clicks.emplace();
         const auto& key = static_cast<const QKeyEvent&>(*event);
         bool shortcut = false;
         RunGuarded([&] {
@@ -518,6 +594,7 @@ bool KeptInput::SendKey(Event& kept)
                                                     key.isAutoRepeat(), static_cast<ushort>(key.count()));
         });
         if (shortcut) {
+            clicks->ClickNow(key);
             if (top && aimed)
                 typing_[top] = top->focusWidget() != before ? top->focusWidget() : aimed.data();
             return true;
@@ -530,7 +607,12 @@ bool KeptInput::SendKey(Event& kept)
     QObject* to = aimed == before && kept.target && kept.target->isWindowType() && WindowOf(kept.target) == top
                       ? kept.target.data()
                       : aimed.data();
-    RunGuarded([&] { QCoreApplication::sendEvent(to, event.get()); });
+    RunGuarded([&] {
+        const HeldOffDefaultButton busyIsNotPressed(kept.heldOff, event.get());
+        QCoreApplication::sendEvent(to, event.get());
+    });
+    if (clicks)
+        clicks->ClickNow(static_cast<const QKeyEvent&>(*event));
     if (top && aimed)
         typing_[top] = top->focusWidget() != before ? top->focusWidget() : aimed.data();
     return true;

@@ -1468,3 +1468,84 @@ TEST_F(ReplyWaitTest, TheOperatorsCloseWaitsItsTurnAndTheProgramsOwnClosesAtOnce
     EXPECT_FALSE(other.isVisible());
     EXPECT_EQ(w.clicks, (std::vector<QString>{"|", "closed", "|"}));
 }
+
+namespace {
+
+// A dialog whose default button (Write) asks the unit and leaves it open.
+class WriteDialog {
+public:
+    WriteDialog()
+    {
+        btnWrite->setDefault(true);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(edtValue);
+        layout->addWidget(btnWrite);
+        dialog.resize(200, 100);
+        dialog.show();
+    }
+    void Click()
+    {
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, btnWrite->mapTo(&dialog, btnWrite->rect().center()));
+    }
+    void Enter() { QTest::keyClick(dialog.windowHandle(), Qt::Key_Return); }
+    // Alt and the button's underlined letter.
+    void Letter() { QTest::keyClick(dialog.windowHandle(), Qt::Key_W, Qt::AltModifier); }
+
+    QDialog dialog;
+    QLineEdit* edtValue = new QLineEdit(&dialog);
+    QPushButton* btnWrite = new QPushButton("&Write", &dialog);
+};
+
+}  // namespace
+
+// The default button whose action waits is held off however it was pressed
+// (a click, Enter the focus leaves to the dialog, Alt and its letter): input
+// during the wait does not press it again, as none does a disabled one.
+TEST_F(ReplyWaitTest, TheDefaultButtonWhoseActionWaitsIsNotPressedAgainByInputMeanwhile)
+{
+    struct Case {
+        const char* what;
+        void (WriteDialog::*press)();
+        void (WriteDialog::*again)();
+    };
+    const Case cases[] = {
+        {"a click, then a click", &WriteDialog::Click, &WriteDialog::Click},
+        {"a click, then Enter", &WriteDialog::Click, &WriteDialog::Enter},
+        {"Enter, then a click", &WriteDialog::Enter, &WriteDialog::Click},
+        {"Enter, then Enter", &WriteDialog::Enter, &WriteDialog::Enter},
+        {"its letter, then a click", &WriteDialog::Letter, &WriteDialog::Click},
+        {"its letter, then its letter", &WriteDialog::Letter, &WriteDialog::Letter},
+        {"a click, then its letter", &WriteDialog::Click, &WriteDialog::Letter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteDialog d;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.dialog));
+        d.dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d.dialog));
+        d.edtValue->setFocus();
+        int writes = 0;
+        bool enabledDuring = true;
+        QObject::connect(d.btnWrite, &QPushButton::clicked, [&] {
+            ++writes;
+            Ask(dev, kSilent, 300);
+        });
+        int waits = 0;
+        WaitTimeScope clock([&](int) {
+            if (++waits > 1)
+                return;
+            enabledDuring = d.btnWrite->isEnabled();
+            (d.*c.again)();
+        });
+        (d.*c.press)();
+        // A letter holds the button down a moment before its click.
+        SpinEvents(200);
+
+        EXPECT_FALSE(enabledDuring) << "the button whose action waits is disabled";
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(dev.receivedCount(), 1u);
+        EXPECT_TRUE(d.btnWrite->isEnabled());
+        EXPECT_EQ(NestedReplyWaits(), 0);
+        dev.clearReceived();
+    }
+}

@@ -57,6 +57,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 #include <iomanip>
 #include <map>
@@ -815,6 +816,8 @@ QString XKeyName(Qt::Key key)
     case Qt::Key_Up: return "Up";
     case Qt::Key_Down: return "Down";
     case Qt::Key_End: return "End";
+    case Qt::Key_Tab: return "Tab";
+    case Qt::Key_Escape: return "Escape";
     default: return QKeySequence(key).toString();
     }
 }
@@ -826,6 +829,10 @@ void TypeKey(Qt::Key key, QWindow* window, Qt::KeyboardModifiers modifiers = {})
         int releases = 1;
         if (modifiers & Qt::ControlModifier) {
             chord = "ctrl+" + chord;
+            ++releases;
+        }
+        if (modifiers & Qt::AltModifier) {
+            chord = "alt+" + chord;
             ++releases;
         }
         ThroughXServer({"key", chord}, releases);
@@ -861,6 +868,17 @@ void WhenPopupOpens(std::function<void()> fn)
             fn();
     });
     poll->start(10);
+}
+
+// Whether a button is held down, as a key that clicks it holds it for a
+// moment before the click.
+bool AButtonIsDown()
+{
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        return button && button->isVisible() && button->isDown();
+    });
 }
 
 class HandedOnSequenceGuard : public MainWindowFixture {
@@ -967,6 +985,8 @@ protected:
                     });
                 sequence.step(*page);
                 ProcessEventsUntil([] { return !ReplyWaitActive(); });
+                // A button a key clicked is down until its click came.
+                ProcessEventsUntil([] { return !AButtonIsDown(); }, 1000);
                 ProcessEventsUntil([] { return false; }, 30);
                 if (std::exchange(directly, false))
                     sequence.then(*page, window);
@@ -1093,6 +1113,61 @@ TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheSte
             caught.push_back(std::string(sequence.what) + ":\n    directly: " + direct + "\n    kept:     " + kept);
     }
     EXPECT_TRUE(caught.empty()) << "input kept and handed on that did not do what it does made directly:"
+                                << Lines(caught);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+// Keys that move the focus, close a dialog or click a button by its letter:
+// kept after a step, they do what they do typed once the step ended.
+TEST_F(HandedOnSequenceGuard, KeysKeptAfterEachStepDoWhatTheyDoTypedOnceTheStepEnded)
+{
+    const auto clickOn = [](QWidget* widget) { ClickThroughWindow(*widget); };
+    const auto type = [](std::initializer_list<Qt::Key> keys) {
+        return [keys](MixedPage&, QWindow* window) {
+            for (Qt::Key key : keys)
+                TypeKey(key, window);
+        };
+    };
+    // Return in the name runs a read, whose end turns the name off (as a
+    // field the unit lacks): the keys typed meanwhile go where the focus went.
+    const auto nameReadsOnReturn = [&](std::function<void(QLineEdit*)> off) {
+        return [&clickOn, off](MixedPage& p) {
+            clickOn(p.edtName);
+            QObject::connect(p.edtName, &QLineEdit::returnPressed, p.edtName, [&p, off] {
+                p.btnRead->click();
+                off(p.edtName);
+            });
+        };
+    };
+    const Sequence sequences[] = {
+        {"a click into the name, then Tab and keys", nullptr, [&](MixedPage& p) { clickOn(p.edtName); }, false,
+         type({Qt::Key_Tab, Qt::Key_5, Qt::Key_6}), false, nullptr},
+        {"a click that opens a dialog, then a key, Escape and a key", nullptr,
+         [&](MixedPage& p) { clickOn(p.btnOpen); }, false, type({Qt::Key_4, Qt::Key_Escape, Qt::Key_7}), false,
+         nullptr},
+        {"Return in the name whose read turns it off, then keys",
+         nameReadsOnReturn([](QLineEdit* name) { name->setEnabled(false); }),
+         [](MixedPage& p) { TypeKey(Qt::Key_Return, p.window()->windowHandle()); }, true,
+         type({Qt::Key_9, Qt::Key_8}), false, nullptr},
+        {"Return in the name whose read hides it, then keys", nameReadsOnReturn([](QLineEdit* name) { name->hide(); }),
+         [](MixedPage& p) { TypeKey(Qt::Key_Return, p.window()->windowHandle()); }, true,
+         type({Qt::Key_9, Qt::Key_8}), false, nullptr},
+        {"Alt and a button's letter that opens a dialog, then keys into it",
+         [&](MixedPage& p) {
+             p.btnOpen->setText("&Open");
+             clickOn(p.edtNote);
+         },
+         [](MixedPage& p) { TypeKey(Qt::Key_O, p.window()->windowHandle(), Qt::AltModifier); }, false,
+         type({Qt::Key_4, Qt::Key_2, Qt::Key_Return}), false, nullptr},
+    };
+    std::vector<std::string> caught;
+    for (const Sequence& sequence : sequences) {
+        const std::string direct = Run(sequence, false);
+        const std::string kept = Run(sequence, true);
+        if (kept != direct)
+            caught.push_back(std::string(sequence.what) + ":\n    directly: " + direct + "\n    kept:     " + kept);
+    }
+    EXPECT_TRUE(caught.empty()) << "keys kept and handed on that did not do what they do typed directly:"
                                 << Lines(caught);
     EXPECT_EQ(NestedReplyWaits(), 0);
 }
