@@ -306,19 +306,24 @@ protected:
         }
     }
 
+    QAction* actionOf(WholeUnit command) const
+    {
+        return command == WholeUnit::LocalLoad    ? w->btnLoadDevCfg
+               : command == WholeUnit::RemoteLoad ? w->SpeedButton3
+                                                  : w->SpeedButton8;
+    }
     void run(WholeUnit command)
     {
-        QAction* action = command == WholeUnit::LocalLoad    ? w->btnLoadDevCfg
-                          : command == WholeUnit::RemoteLoad ? w->SpeedButton3
-                                                             : w->SpeedButton8;
-        if (action->isEnabled())
-            action->trigger();
+        actionOf(command)->trigger();
         Settle();
     }
 
     // The lines of one command: the unit read whole, the command, every write.
     std::vector<std::string> across(WholeUnit command)
     {
+        // A command the unit's kind keeps off runs nothing to judge.
+        if (!actionOf(command)->isEnabled())
+            return {};
         FakeDevice& unit = unit_->device();
         unit.waitUntilTaken(kTakenCap);
         const std::size_t from = unit.receivedCount();
