@@ -154,9 +154,15 @@ protected:
         w->TreeView1->setCurrentItem(item);
         emit w->TreeView1->itemClicked(item, 0);
     }
+    // A unit of the kind "Add Equipment" refuses reaches the tree only from
+    // a tree file; it is put there as loading puts it.
     DevNodeId unitOn(FakeDevice& dev, int kind, DevNodeId point, bool online = false)
     {
-        const DevNodeId id = w->Tree().addUnit(point, static_cast<std::uint8_t>(kind), "unit", dev.ip(), dev.port()).id;
+        const DevNodeId id =
+            kind == DeviceTreeModel::kRefusedUnitType
+                ? w->Tree().append(point, DevNodeRecord::Unit(static_cast<std::uint8_t>(kind), "unit", dev.ip(), dev.port()),
+                                   kImageOffline)
+                : w->Tree().addUnit(point, static_cast<std::uint8_t>(kind), "unit", dev.ip(), dev.port()).id;
         if (online)
             w->Tree().applyIfPresent(id, {.kind = std::nullopt, .image = kImageOnline});
         return id;

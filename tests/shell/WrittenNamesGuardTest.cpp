@@ -1,10 +1,17 @@
-// The guard over every name field: on every page with an emulated unit, each
-// line edit whose name says it holds a name (found by walking the page and
-// the dialogs its write buttons open) is typed a name in Latin, Cyrillic,
-// Greek and Chinese characters and every write button is pressed. What goes
-// to the unit must carry the name as typed, never a lossy form of it: "?" for
-// the characters a table lacked, or UTF-8 bytes behind no table selector.
-// A name a field cannot hold is refused with a word instead.
+// The guard over every name field: on the page of every emulated unit (the
+// main window's own pages and the device frames alike), each line edit whose
+// name says it holds a name (found by walking the page and the dialogs its
+// write buttons open) is typed names in Latin-1, Cyrillic, Greek and Chinese
+// characters, and names of each script grown to the length the field holds
+// and one character past it. Each write button is pressed on its own.
+//
+// A press that carries a name must carry it as typed: bytes that a decoder
+// written apart from vek reads back as the same text (DVB text behind its
+// table selector), or the name one byte a character (a unit's own record
+// text). Otherwise the operator must be told and nothing sent. A lossy form
+// ("?" for a character the table lacked, UTF-8 behind no selector) is a
+// fault wherever it appears. A button whose write never carries a plain
+// ASCII name writes no name field and is passed over.
 #include "MainWindowFixture.h"
 #include "PageWalk.h"
 
@@ -12,19 +19,29 @@
 #include "frames/TfmDev.h"
 #include "platform/DialogGate.h"
 #include "support/HeadEndEmulator.h"
+#include "support/IndependentDvbText.h"
+#include "support/qt/RunUntilClosed.h"
+#include "widgets/progress/TimedProgressDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <iconv.h>
 
 #include <algorithm>
+#include <iomanip>
 #include <map>
+#include <set>
+#include <sstream>
 
-using namespace vek;
-using namespace vek::test;
-
+// Apart from the names of the sources compiled in its batch.
+namespace vek::test::written_names {
 namespace {
 
 bool HoldsAName(const QLineEdit& edit)
@@ -33,11 +50,17 @@ bool HoldsAName(const QLineEdit& edit)
     return edit.objectName().contains(name) && edit.isEnabled() && !edit.isReadOnly();
 }
 
-void TypeInto(QWidget& root, const QString& text)
+// Types text into every name field below root; false when a field took less
+// of it than typed (its own limit of characters).
+bool TypeInto(QWidget& root, const QString& text)
 {
+    bool whole = true;
     for (QLineEdit* edit : root.findChildren<QLineEdit*>())
-        if (HoldsAName(*edit))
+        if (HoldsAName(*edit)) {
             edit->setText(text);
+            whole = whole && edit->text() == text;
+        }
+    return whole;
 }
 
 // The buttons that read the unit: Get, Read, Refresh.
@@ -48,30 +71,17 @@ bool ReadsTheUnit(const QAbstractButton& button)
     return says.contains(reads) && !SaysItWrites(button);
 }
 
-// Presses every enabled button of page that press says; a press may rebuild
-// the page, and buttons gone meanwhile are passed over.
-void PressEvery(QWidget& page, bool (*says)(const QAbstractButton&))
-{
-    std::vector<QPointer<QAbstractButton>> buttons;
-    for (QAbstractButton* button : page.findChildren<QAbstractButton*>())
-        buttons.emplace_back(button);
-    for (const QPointer<QAbstractButton>& button : buttons) {
-        if (!button || !says(*button) || !button->isEnabled())
-            continue;
-        button->click();
-        QApplication::processEvents();
-    }
-}
-
-// Answers boxes OK, types the name into every dialog's name fields and accepts it.
+// Answers boxes Yes or OK and counts them; types the name into every
+// dialog's name fields and accepts it; lets a progress dialog run its job.
 class NamingAnswerer : public DialogAnswerer {
 public:
-    explicit NamingAnswerer(QString name) : name_(std::move(name))
+    explicit NamingAnswerer(QString name) : name_(std::move(name)), previous_(CurrentDialogAnswerer())
     {
-        previous_ = CurrentDialogAnswerer();
         SetDialogAnswerer(this);
     }
     ~NamingAnswerer() override { SetDialogAnswerer(previous_); }
+    NamingAnswerer(const NamingAnswerer&) = delete;
+    NamingAnswerer& operator=(const NamingAnswerer&) = delete;
 
     QMessageBox::StandardButton answerMessage(const MessageRequest& request) override
     {
@@ -83,91 +93,358 @@ public:
     }
     int answerModal(QDialog& dialog) override
     {
-        TypeInto(dialog, name_);
+        if (qobject_cast<TimedProgressDialog*>(&dialog))
+            return RunUntilClosed(dialog);
+        typedWhole = TypeInto(dialog, name_) && typedWhole;
+        typedWhole = TypeIntoNameRows(dialog) && typedWhole;
         return QDialog::Accepted;
     }
     QString answerFile(const FileDialogRequest&) override { return {}; }
 
     int told = 0;
+    bool typedWhole = true;
 
 private:
+    // A dialog of Description / Type / Value rows: each row whose
+    // description says it holds a name is chosen, its value typed and
+    // taken with Modify, as the operator does.
+    bool TypeIntoNameRows(QDialog& dialog)
+    {
+        static const QRegularExpression name(QStringLiteral("name|provider"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression modify(QStringLiteral("modif"), QRegularExpression::CaseInsensitiveOption);
+        QLineEdit* value = dialog.findChild<QLineEdit*>(QStringLiteral("edtValue"));
+        QAbstractButton* take = nullptr;
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            if (button->text().contains(modify))
+                take = button;
+        bool whole = true;
+        if (!value || !take)
+            return whole;
+        for (QTreeWidget* rows : dialog.findChildren<QTreeWidget*>())
+            for (QTreeWidgetItemIterator it(rows); *it; ++it) {
+                if (!(*it)->text(0).contains(name))
+                    continue;
+                rows->setCurrentItem(*it);
+                value->setText(name_);
+                whole = whole && value->text() == name_;
+                take->click();
+            }
+        return whole;
+    }
+
     QString name_;
-    DialogAnswerer* previous_ = nullptr;
+    DialogAnswerer* previous_;
 };
 
-// Forms of name that no reader turns back into it.
-std::vector<QByteArray> LossyForms(const QString& name)
+// text in codec (an iconv name), nothing when the codec lacks a character.
+std::optional<Bytes> Encoded(const QString& text, const char* codec)
 {
-    std::vector<QByteArray> forms;
-    const QByteArray latin = name.toLatin1();
-    if (QString::fromLatin1(latin) != name)
-        forms.push_back(latin);  // "?" for each character Latin-1 lacks
-    forms.push_back(name.toUtf8());
+    const iconv_t cd = iconv_open(codec, "UTF-8");
+    if (cd == iconv_t(-1))
+        return std::nullopt;
+    QByteArray utf8 = text.toUtf8();
+    char* in = utf8.data();
+    std::size_t inLeft = static_cast<std::size_t>(utf8.size());
+    Bytes out(inLeft * 4 + 8);
+    char* to = reinterpret_cast<char*>(out.data());
+    std::size_t toLeft = out.size();
+    const std::size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
+    iconv_close(cd);
+    if (done != 0 || inLeft != 0)  // done > 0: characters replaced
+        return std::nullopt;
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
+// The forms a DVB text reader turns back into text: each table behind its
+// selector (the default table behind none).
+std::vector<Bytes> DvbForms(const QString& name)
+{
+    struct Table {
+        Bytes selector;
+        const char* codec;
+    };
+    static const std::vector<Table> tables = [] {
+        std::vector<Table> t = {{{}, "ISO_6937"},         {{0x01}, "ISO-8859-5"},  {{0x02}, "ISO-8859-6"},
+                                {{0x03}, "ISO-8859-7"},   {{0x04}, "ISO-8859-8"},  {{0x05}, "ISO-8859-9"},
+                                {{0x06}, "ISO-8859-10"},  {{0x07}, "ISO-8859-11"}, {{0x09}, "ISO-8859-13"},
+                                {{0x0A}, "ISO-8859-14"},  {{0x0B}, "ISO-8859-15"}, {{0x11}, "UCS-2BE"},
+                                {{0x13}, "GB2312"},       {{0x15}, "UTF-8"}};
+        static const char* const parts[] = {"ISO-8859-1",  "ISO-8859-2",  "ISO-8859-3",  "ISO-8859-4",
+                                            "ISO-8859-5",  "ISO-8859-6",  "ISO-8859-7",  "ISO-8859-8",
+                                            "ISO-8859-9",  "ISO-8859-10", "ISO-8859-11", nullptr,
+                                            "ISO-8859-13", "ISO-8859-14", "ISO-8859-15"};
+        for (std::uint8_t n = 1; n <= 15; ++n)
+            if (parts[n - 1])
+                t.push_back({{0x10, 0x00, n}, parts[n - 1]});
+        return t;
+    }();
+    std::vector<Bytes> forms;
+    for (const Table& table : tables)
+        if (std::optional<Bytes> text = Encoded(name, table.codec)) {
+            Bytes form = table.selector;
+            form.insert(form.end(), text->begin(), text->end());
+            forms.push_back(std::move(form));
+        }
     return forms;
 }
 
-// UTF-8 is lossless only behind its table selector.
-bool CarriesLossy(const Bytes& write, const QString& name)
+bool Contains(const Bytes& write, const Bytes& form)
 {
-    const QByteArray utf8 = name.toUtf8();
-    for (const QByteArray& form : LossyForms(name)) {
-        for (auto at = write.begin(); (at = std::search(at, write.end(), form.begin(), form.end())) != write.end(); ++at) {
-            const bool selected = form == utf8 && at != write.begin() && *(at - 1) == 0x15;
-            const bool sameAsLatin = form == utf8 && name.toLatin1() == utf8;  // ASCII reads alike
-            if (!selected && !sameAsLatin)
-                return true;
-        }
-    }
+    return !form.empty() && std::search(write.begin(), write.end(), form.begin(), form.end()) != write.end();
+}
+
+// write holds name as typed: DVB text the independent decoder reads back as
+// name, or the name one byte a character.
+bool CarriesAsTyped(const Bytes& write, const QString& name)
+{
+    const QByteArray latin = name.toLatin1();
+    if (QString::fromLatin1(latin) == name && Contains(write, Bytes(latin.begin(), latin.end())))
+        return true;
+    const std::string utf8 = name.toStdString();
+    for (const Bytes& form : DvbForms(name))
+        if (Contains(write, form) && IndependentDvbText(form) == utf8)
+            return true;
     return false;
 }
 
-class NameFieldGuard : public MainWindowFixture {};
+// Forms of name that no reader turns back into it: "?" for each character
+// Latin-1 lacks, or UTF-8 behind no table selector.
+bool CarriesLossy(const Bytes& write, const QString& name)
+{
+    const QByteArray latin = name.toLatin1();
+    const QByteArray utf8 = name.toUtf8();
+    if (QString::fromLatin1(latin) != name && Contains(write, Bytes(latin.begin(), latin.end())))
+        return true;
+    if (utf8 == latin)  // ASCII reads alike in every table
+        return false;
+    for (auto at = write.begin(); (at = std::search(at, write.end(), utf8.begin(), utf8.end())) != write.end(); ++at)
+        if (at == write.begin() || *(at - 1) != 0x15)
+            return true;
+    return false;
+}
+
+// A name of length characters, the script's sample repeated.
+QString OfLength(const QString& sample, int length)
+{
+    QString name;
+    while (name.size() < length)
+        name += sample;
+    name.truncate(length);
+    return name.trimmed() == name ? name : name.left(length - 1) + sample.front();
+}
+
+// The first rows of every tree on page, a bounded number of each.
+std::vector<QTreeWidgetItem*> RowsOf(QWidget& page)
+{
+    constexpr int kRowsTried = 12;
+    std::vector<QTreeWidgetItem*> rows;
+    for (QTreeWidget* tree : page.findChildren<QTreeWidget*>()) {
+        int taken = 0;
+        for (QTreeWidgetItemIterator it(tree); *it && taken < kRowsTried; ++it, ++taken)
+            rows.push_back(*it);
+    }
+    return rows;
+}
+
+const QString& ProbeName()
+{
+    static const QString probe = QStringLiteral("Qzx");
+    return probe;
+}
+
+// The scripts typed: Latin-1, Cyrillic, Greek, Chinese.
+const std::vector<QString>& Samples()
+{
+    static const std::vector<QString> samples = {QString::fromUtf8("Télé Sud"), QString::fromUtf8("Новости"),
+                                                 QString::fromUtf8("Αθήνα"), QString::fromUtf8("中央电视台")};
+    return samples;
+}
+
+constexpr int kLongestTried = 300;  // beyond every field: a DVB text holds 255 bytes
+
+std::vector<int> WalkedKinds()
+{
+    std::set<int> kinds;
+    for (const UnitProfile& p : EveryEmulatedUnit())
+        if (p.kind != kSerialLineType)
+            kinds.insert(p.kind);
+    return {kinds.begin(), kinds.end()};
+}
+
+std::string KindName(int kind)
+{
+    std::ostringstream out;
+    out << "Kind" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << kind;
+    return out.str();
+}
+
+class NameFieldGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
+protected:
+    enum class Outcome { AsTyped, Refused, Other };
+
+    struct Press {
+        Outcome outcome = Outcome::Other;
+        std::vector<std::string> lines;  // what went wrong, for the report
+    };
+
+    // Types name into the page and the dialogs the press opens, presses
+    // button and judges what reached the unit.
+    Press press(QWidget& page, QAbstractButton& button, const QString& name)
+    {
+        NamingAnswerer answers(name);
+        const bool typedWhole = TypeInto(page, name);
+        const std::size_t before = unit_->device().receivedCount();
+        button.click();
+        QApplication::processEvents();
+        const auto received = unit_->device().received();
+        std::vector<Bytes> writes;
+        for (std::size_t i = before; i < received.size(); ++i) {
+            const Bytes& bytes = received[i].bytes;
+            if (!reads_.count(bytes) && bytes.size() > kLongestBareRead)
+                writes.push_back(bytes);
+        }
+        Press result;
+        for (const Bytes& write : writes)
+            if (CarriesLossy(write, name))
+                result.lines.push_back("sent in a form no reader turns back into the name: [" + HexBytes(write) + "]");
+        const bool carried =
+            std::any_of(writes.begin(), writes.end(), [&](const Bytes& w) { return CarriesAsTyped(w, name); });
+        if (carried)
+            result.outcome = Outcome::AsTyped;
+        else if (!typedWhole || !answers.typedWhole || (answers.told > 0 && writes.empty()))
+            result.outcome = Outcome::Refused;  // a field that takes no more characters refuses them as typed
+        else if (writes.empty())
+            result.lines.push_back("nothing sent and nothing told");
+        else
+            result.lines.push_back("neither sent as typed nor refused (" + std::to_string(answers.told) +
+                                   " boxes): [" + HexBytes(writes.front()) + "]");
+        return result;
+    }
+
+    // The longest name of sample's script that button sends as typed, the
+    // one past it refused; the presses on the way are judged too.
+    void growToLimit(QWidget& page, QPointer<QAbstractButton>& button, const QString& sample,
+                     std::vector<std::string>& caught, const std::string& where)
+    {
+        auto judged = [&](int length) -> std::optional<bool> {
+            if (!button)
+                return std::nullopt;
+            const QString name = OfLength(sample, length);
+            const Press p = press(page, *button, name);
+            for (const std::string& line : p.lines)
+                caught.push_back(where + " " + std::to_string(length) + " characters of \"" + sample.toStdString() +
+                                 "\": " + line);
+            if (p.outcome == Outcome::AsTyped)
+                return true;
+            if (p.outcome == Outcome::Refused)
+                return false;
+            return std::nullopt;
+        };
+        int sent = 0;
+        int refused = 0;
+        for (int length = 1; length <= kLongestTried && !refused; length *= 2) {
+            const std::optional<bool> asTyped = judged(length);
+            if (!asTyped)
+                return;
+            (*asTyped ? sent : refused) = length;
+        }
+        if (!refused)
+            return;  // no limit up to the longest tried
+        while (refused - sent > 1) {
+            const int middle = (sent + refused) / 2;
+            const std::optional<bool> asTyped = judged(middle);
+            if (!asTyped)
+                return;
+            (*asTyped ? sent : refused) = middle;
+        }
+    }
+
+    std::unique_ptr<HeadEndUnit> unit_;
+    std::set<Bytes> reads_;
+};
 
 }  // namespace
 
-TEST_F(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
+TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
 {
+    const int kind = GetParam();
     create();
     const ShortWaitScope shortWaits(kGuardWaitMs);
     const std::map<int, UnitProfile> emulated = EmulatedProfilesByKind();
     const DevNodeId point = w->Tree().addFreqPoint("guard");
-    const QString names[] = {QString::fromUtf8("Télé Sud"), QString::fromUtf8("Новости"), QString::fromUtf8("Αθήνα"),
-                             QString::fromUtf8("中央电视台")};
-    std::vector<std::string> caught;
-    int fields = 0;
-
-    for (int type : FrameTypes()) {
-        const auto it = emulated.find(type);
-        if (it == emulated.end())
-            continue;
-        HeadEndUnit unit(it->second);
-        GetDevMange().Add(unit.ip(), type);
-        TfmDev* frame = selectStill(unitOn(unit.device(), type, point, true));
-        if (!frame) {
-            GetDevMange().Remove(unit.ip(), type);
-            continue;
-        }
-        for (const QLineEdit* edit : frame->findChildren<QLineEdit*>())
-            fields += HoldsAName(*edit) ? 1 : 0;
-        for (const QString& name : names) {
-            NamingAnswerer answers(name);
-            const std::size_t before = unit.device().receivedCount();
-            PressEvery(*frame, &ReadsTheUnit);
-            TypeInto(*frame, name);
-            PressEvery(*frame, &SaysItWrites);
-            const auto received = unit.device().received();
-            for (std::size_t i = before; i < received.size(); ++i)
-                if (CarriesLossy(received[i].bytes, name))
-                    caught.push_back("type " + std::to_string(type) + " \"" + name.toStdString() + "\": sent [" +
-                                     HexBytes(received[i].bytes) + "]");
-        }
-        GetDevMange().Remove(unit.ip(), type);
-        click(point);
+    unit_ = std::make_unique<HeadEndUnit>(emulated.at(kind));
+    GetDevMange().Add(unit_->ip(), kind);
+    TfmDev* frame = selectStill(unitOn(unit_->device(), kind, point, true));
+    QWidget* page = frame ? frame : ShownPageOn(w->PageControl1->ActivePage());
+    if (!page) {
+        GetDevMange().Remove(unit_->ip(), kind);
+        GTEST_SKIP() << KindName(kind) << " shows no page";
     }
 
-    EXPECT_GT(fields, 0) << "the walk found name fields";
+    std::vector<QPointer<QAbstractButton>> buttons;
+    {
+        NamingAnswerer answers(ProbeName());
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            buttons.emplace_back(button);
+        for (const QPointer<QAbstractButton>& button : buttons)
+            if (button && ReadsTheUnit(*button) && button->isEnabled()) {
+                button->click();
+                QApplication::processEvents();
+            }
+        // The encoder pages' Refresh and Confirm are the window's own.
+        if (!w->BitBtn1->isHidden() && w->BitBtn1->isEnabled()) {
+            w->BitBtn1->click();
+            QApplication::processEvents();
+        }
+        if (!w->BitBtn2->isHidden())
+            buttons.emplace_back(w->BitBtn2);
+    }
+    for (const auto& r : unit_->device().received())
+        reads_.insert(r.bytes);
+
+    std::vector<std::string> caught;
+    int nameWrites = 0;
+    for (QPointer<QAbstractButton>& button : buttons) {
+        if (!button || !SaysItWrites(*button) || !button->isEnabled())
+            continue;
+        const std::string where = button->objectName().toStdString();
+        // A button whose write never carries a plain name writes no name field.
+        Outcome probe = press(*page, *button, ProbeName()).outcome;
+        // Refused for want of a chosen row (a program to edit): the rows of
+        // the page's trees are chosen in turn until one takes the name.
+        if (probe == Outcome::Refused)
+            for (QTreeWidgetItem* row : RowsOf(*page)) {
+                if (!button || probe == Outcome::AsTyped)
+                    break;
+                row->treeWidget()->setCurrentItem(row);
+                emit row->treeWidget()->itemClicked(row, 0);
+                QApplication::processEvents();
+                probe = press(*page, *button, ProbeName()).outcome;
+            }
+        if (!button || probe != Outcome::AsTyped)
+            continue;
+        ++nameWrites;
+        for (const QString& name : Samples()) {
+            if (!button)
+                break;
+            for (const std::string& line : press(*page, *button, name).lines)
+                caught.push_back(where + " \"" + name.toStdString() + "\": " + line);
+        }
+        for (const QString& sample : Samples())
+            growToLimit(*page, button, sample, caught, where);
+    }
+    GetDevMange().Remove(unit_->ip(), kind);
+    click(point);
+
+    RecordProperty("nameWrites", nameWrites);
     std::string report;
     for (const std::string& line : caught)
         report += "\n  " + line;
-    EXPECT_TRUE(caught.empty()) << "names sent in a form no reader turns back into them:" << report;
+    EXPECT_TRUE(caught.empty()) << KindName(kind) << ": names not sent as typed nor refused with a word:" << report;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEmulatedNameField, NameFieldGuard, ::testing::ValuesIn(WalkedKinds()),
+                         [](const ::testing::TestParamInfo<int>& info) { return KindName(info.param); });
+
+}  // namespace vek::test::written_names
