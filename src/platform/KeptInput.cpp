@@ -1,6 +1,7 @@
 #include "platform/KeptInput.h"
 
 #include "platform/Guard.h"
+#include "platform/WindowSystemEvent.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -577,11 +578,14 @@ bool KeptInput::Send(Event& kept)
         if (!now->contains(at.toPoint()))
             at = now->center();
     }
-    const bool starts = kept.type == QEvent::MouseButtonPress || kept.type == QEvent::Wheel;
-    if (kept.heldOff && kept.heldOff(on) && kept.type != QEvent::Wheel)
+    const bool wheel = kept.type == QEvent::Wheel;
+    const bool starts = kept.type == QEvent::MouseButtonPress || wheel;
+    if (kept.heldOff && kept.heldOff(on) && !wheel)
         return drop();
     if (starts) {
-        ClosePopupsAbove(on);
+        // A wheel turn closes no pop-up: one open takes it (below).
+        if (!wheel)
+            ClosePopupsAbove(on);
         const bool underDialog = dialogOnTop_ && dialogOnTop_->isVisible() && !IsWithin(on, dialogOnTop_);
         if (!Takes(on) || underDialog)
             return drop();
@@ -594,6 +598,20 @@ bool KeptInput::Send(Event& kept)
             kept.stroke->direct = direct;
         direct = kept.stroke->direct;
     }
+    // An open pop-up takes a wheel turn made anywhere: the window hands it
+    // there.
+    if (wheel && top->windowHandle() && QApplication::activePopupWidget() &&
+        QApplication::activePopupWidget() != top)
+        direct = false;
+    // A wheel turn goes as the window system's own: the widget under it
+    // takes the focus if the wheel gives it that, and what it leaves goes on
+    // to its parent (the scroll area around it).
+    const auto send = [wheel](QObject* to, QEvent* event) {
+        if (wheel)
+            SendAsFromWindowSystem(to, event);
+        else
+            QCoreApplication::sendEvent(to, event);
+    };
     const std::unique_ptr<QEvent> original = kept.make();
     const QPointF global = on->mapToGlobal(at);
     const QPointer<QWidget> focusBefore = top->focusWidget();
@@ -601,10 +619,10 @@ bool KeptInput::Send(Event& kept)
         if (kept.type == QEvent::MouseButtonPress)
             GiveClickFocus(on);
         const std::unique_ptr<QEvent> event = MovedTo(*original, at, on->mapTo(top, at), global);
-        RunGuarded([&] { QCoreApplication::sendEvent(on, event.get()); });
+        RunGuarded([&] { send(on, event.get()); });
     } else {
         const std::unique_ptr<QEvent> event = MovedTo(*original, inTop, inTop, global);
-        RunGuarded([&] { QCoreApplication::sendEvent(top->windowHandle(), event.get()); });
+        RunGuarded([&] { send(top->windowHandle(), event.get()); });
     }
     if (top && top->focusWidget() != focusBefore)
         typing_[top] = top->focusWidget();
