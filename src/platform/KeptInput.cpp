@@ -662,7 +662,8 @@ QWidget* InputKeeper::FocusHeldIn(QObject* watched) const
 namespace {
 
 // The window the window system hands a click to when the window on top lets
-// input through (the wait's own indicator): the modal dialog, else the
+// input through (the wait's own indicator): an open pop-up (a menu, a
+// list), which lies above every other, else the modal dialog, else the
 // active window, else any window there.
 QWidget* WindowBeneath(const QWindow* through, QPoint global)
 {
@@ -670,7 +671,8 @@ QWidget* WindowBeneath(const QWindow* through, QPoint global)
         return top && top->isVisible() && top->windowHandle() != through &&
                !(top->windowFlags() & Qt::WindowTransparentForInput) && top->frameGeometry().contains(global);
     };
-    for (QWidget* top : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+    for (QWidget* top :
+         {QApplication::activePopupWidget(), QApplication::activeModalWidget(), QApplication::activeWindow()})
         if (takes(top))
             return top;
     for (QWidget* top : QApplication::topLevelWidgets())
