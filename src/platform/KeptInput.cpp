@@ -615,14 +615,27 @@ bool KeptInput::Send(Event& kept)
     const std::unique_ptr<QEvent> original = kept.make();
     const QPointF global = on->mapToGlobal(at);
     const QPointer<QWidget> focusBefore = top->focusWidget();
-    if (direct) {
-        if (kept.type == QEvent::MouseButtonPress)
-            GiveClickFocus(on);
-        const std::unique_ptr<QEvent> event = MovedTo(*original, at, on->mapTo(top, at), global);
-        RunGuarded([&] { send(on, event.get()); });
-    } else {
-        const std::unique_ptr<QEvent> event = MovedTo(*original, inTop, inTop, global);
-        RunGuarded([&] { send(top->windowHandle(), event.get()); });
+    // The pointer came to a press's point before the press, as the window
+    // system tells it (the hovering kept meanwhile is gone): a list that
+    // follows the pointer (a combo box's) has the entry under it current and
+    // takes the click on it, as for a press made now.
+    std::vector<std::unique_ptr<QEvent>> events;
+    if (kept.type == QEvent::MouseButtonPress) {
+        const auto& press = static_cast<const QMouseEvent&>(*original);
+        QMouseEvent arrive(QEvent::MouseMove, press.position(), press.scenePosition(), press.globalPosition(),
+                           Qt::NoButton, Qt::NoButton, press.modifiers(), press.pointingDevice());
+        arrive.setTimestamp(press.timestamp());
+        events.push_back(direct ? MovedTo(arrive, at, on->mapTo(top, at), global)
+                                : MovedTo(arrive, inTop, inTop, global));
+    }
+    events.push_back(direct ? MovedTo(*original, at, on->mapTo(top, at), global)
+                            : MovedTo(*original, inTop, inTop, global));
+    if (direct && kept.type == QEvent::MouseButtonPress)
+        GiveClickFocus(on);
+    for (const std::unique_ptr<QEvent>& event : events) {
+        if (!on || !top)
+            break;
+        RunGuarded([&] { send(direct ? static_cast<QObject*>(on.data()) : top->windowHandle(), event.get()); });
     }
     if (top && top->focusWidget() != focusBefore)
         typing_[top] = top->focusWidget();
