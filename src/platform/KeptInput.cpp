@@ -2,6 +2,7 @@
 
 #include "platform/BusyControls.h"
 #include "platform/Guard.h"
+#include "platform/WindowSystemEvent.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -659,11 +660,14 @@ bool KeptInput::Send(Event& kept)
         if (!now->contains(at.toPoint()))
             at = now->center();
     }
-    const bool starts = kept.type == QEvent::MouseButtonPress || kept.type == QEvent::Wheel;
-    if (kept.heldOff && kept.heldOff(on) && kept.type != QEvent::Wheel)
+    const bool wheel = kept.type == QEvent::Wheel;
+    const bool starts = kept.type == QEvent::MouseButtonPress || wheel;
+    if (kept.heldOff && kept.heldOff(on) && !wheel)
         return drop();
     if (starts) {
-        ClosePopupsAbove(on);
+        // A wheel turn closes no pop-up: one open takes it (below).
+        if (!wheel)
+            ClosePopupsAbove(on);
         const bool underDialog = dialogOnTop_ && dialogOnTop_->isVisible() && !IsWithin(on, dialogOnTop_);
         if (!Takes(on) || underDialog)
             return drop();
@@ -676,17 +680,44 @@ bool KeptInput::Send(Event& kept)
             kept.stroke->direct = direct;
         direct = kept.stroke->direct;
     }
+    // An open pop-up takes a wheel turn made anywhere: the window hands it
+    // there.
+    if (wheel && top->windowHandle() && QApplication::activePopupWidget() &&
+        QApplication::activePopupWidget() != top)
+        direct = false;
+    // A wheel turn goes as the window system's own: the widget under it
+    // takes the focus if the wheel gives it that, and what it leaves goes on
+    // to its parent (the scroll area around it).
+    const auto send = [wheel](QObject* to, QEvent* event) {
+        if (wheel)
+            SendAsFromWindowSystem(to, event);
+        else
+            QCoreApplication::sendEvent(to, event);
+    };
     const std::unique_ptr<QEvent> original = kept.make();
     const QPointF global = on->mapToGlobal(at);
     const QPointer<QWidget> focusBefore = top->focusWidget();
-    if (direct) {
-        if (kept.type == QEvent::MouseButtonPress)
-            GiveClickFocus(on);
-        const std::unique_ptr<QEvent> event = MovedTo(*original, at, on->mapTo(top, at), global);
-        RunGuarded([&] { QCoreApplication::sendEvent(on, event.get()); });
-    } else {
-        const std::unique_ptr<QEvent> event = MovedTo(*original, inTop, inTop, global);
-        RunGuarded([&] { QCoreApplication::sendEvent(top->windowHandle(), event.get()); });
+    // The pointer came to a press's point before the press, as the window
+    // system tells it (the hovering kept meanwhile is gone): a list that
+    // follows the pointer (a combo box's) has the entry under it current and
+    // takes the click on it, as for a press made now.
+    std::vector<std::unique_ptr<QEvent>> events;
+    if (kept.type == QEvent::MouseButtonPress) {
+        const auto& press = static_cast<const QMouseEvent&>(*original);
+        QMouseEvent arrive(QEvent::MouseMove, press.position(), press.scenePosition(), press.globalPosition(),
+                           Qt::NoButton, Qt::NoButton, press.modifiers(), press.pointingDevice());
+        arrive.setTimestamp(press.timestamp());
+        events.push_back(direct ? MovedTo(arrive, at, on->mapTo(top, at), global)
+                                : MovedTo(arrive, inTop, inTop, global));
+    }
+    events.push_back(direct ? MovedTo(*original, at, on->mapTo(top, at), global)
+                            : MovedTo(*original, inTop, inTop, global));
+    if (direct && kept.type == QEvent::MouseButtonPress)
+        GiveClickFocus(on);
+    for (const std::unique_ptr<QEvent>& event : events) {
+        if (!on || !top)
+            break;
+        RunGuarded([&] { send(direct ? static_cast<QObject*>(on.data()) : top->windowHandle(), event.get()); });
     }
     if (top && top->focusWidget() != focusBefore)
         typing_[top] = top->focusWidget();
@@ -726,7 +757,8 @@ QWidget* InputKeeper::FocusHeldIn(QObject* watched) const
 namespace {
 
 // The window the window system hands a click to when the window on top lets
-// input through (the wait's own indicator): the modal dialog, else the
+// input through (the wait's own indicator): an open pop-up (a menu, a
+// list), which lies above every other, else the modal dialog, else the
 // active window, else any window there.
 QWidget* WindowBeneath(const QWindow* through, QPoint global)
 {
@@ -734,7 +766,8 @@ QWidget* WindowBeneath(const QWindow* through, QPoint global)
         return top && top->isVisible() && top->windowHandle() != through &&
                !(top->windowFlags() & Qt::WindowTransparentForInput) && top->frameGeometry().contains(global);
     };
-    for (QWidget* top : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+    for (QWidget* top :
+         {QApplication::activePopupWidget(), QApplication::activeModalWidget(), QApplication::activeWindow()})
         if (takes(top))
             return top;
     for (QWidget* top : QApplication::topLevelWidgets())

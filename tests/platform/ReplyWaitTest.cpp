@@ -1340,6 +1340,68 @@ TEST_F(ReplyWaitTest, AReleaseKeptAfterADirectPressGoesToThatPress)
     EXPECT_EQ(w.picks, 1);
 }
 
+// The wait's indicator lies over what the operator clicks: a row of the
+// window, an entry of a menu open over it. Made on the indicator during a
+// poll's wait, the click does what it does made directly without one.
+TEST_F(ReplyWaitTest, AClickOnTheWaitsIndicatorGoesToWhatLiesBeneathIt)
+{
+    struct Case {
+        const char* what;
+        bool menuOpen;
+        // Where the click goes, in global coordinates.
+        std::function<QPoint(MixedWindow&)> target;
+    };
+    const Case cases[] = {
+        {"a row of the window", false,
+         [](MixedWindow& w) {
+             return w.tree->viewport()->mapToGlobal(w.tree->visualItemRect(w.tree->topLevelItem(2)).center());
+         }},
+        {"an entry of the menu open over the window", true,
+         [](MixedWindow& w) { return w.menu.mapToGlobal(w.menu.actionGeometry(w.menu.actions().front()).center()); }},
+    };
+    const auto outcome = [](const MixedWindow& w) {
+        return "row " + (w.tree->currentItem() ? w.tree->currentItem()->text(0) : QString("-")).toStdString() +
+               ", marks " + std::to_string(w.marks) + ", menu " + (w.menu.isVisible() ? "open" : "closed");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string results[2];
+        for (const bool onIndicator : {false, true}) {
+            MixedWindow w(dev);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+            if (c.menuOpen) {
+                w.menu.popup(w.window.mapToGlobal(QPoint(150, 150)));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.menu));
+            }
+            const QPoint at = c.target(w);
+            if (onIndicator) {
+                bool clicked = false;
+                w.duringPoll = [&] {
+                    QElapsedTimer shown;
+                    shown.start();
+                    while (!Indicator() && shown.elapsed() < 3000)
+                        QApplication::processEvents(QEventLoop::AllEvents, 10);
+                    QWidget* box = Indicator();
+                    if (!box || !box->windowHandle())
+                        return;
+                    box->move(at - QPoint(box->width() / 2, box->height() / 2));
+                    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, box->mapFromGlobal(at));
+                    clicked = true;
+                };
+                w.Tick();
+                ASSERT_TRUE(clicked) << "the indicator showed";
+            } else {
+                QWindow* under = QApplication::activePopupWidget() ? w.menu.windowHandle() : w.window.windowHandle();
+                QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(at));
+            }
+            SpinEvents(30);
+            results[onIndicator] = outcome(w);
+        }
+        EXPECT_EQ(results[1], results[0]) << "made on the indicator, and directly";
+        EXPECT_EQ(NestedReplyWaits(), 0);
+    }
+}
+
 // A button that repeats while held: the press starts an action that waits;
 // the repeat's timer falls into the wait and must not start another.
 TEST_F(ReplyWaitTest, NoWidgetsOwnTimerActsDuringAWait)

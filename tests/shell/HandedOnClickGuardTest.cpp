@@ -21,6 +21,7 @@
 #include "frames/TDevMange.h"
 #include "frames/TfmDev.h"
 #include "platform/ReplyWait.h"
+#include "platform/WindowSystemEvent.h"
 #include "shell/mainwindow/TPageControl.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EveryUnit.h"
@@ -43,6 +44,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QDialog>
@@ -51,6 +53,7 @@
 #include <QKeySequence>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -125,7 +128,8 @@ bool Walked(const QAbstractButton& button)
 // interface.
 bool UnderRealWindowSystem() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-// Counts the key and button releases the window system hands to a window.
+// Counts the key and button releases and the wheel turns the window system
+// hands to a window.
 class ReleaseCounter : public QObject {
 public:
     ReleaseCounter() { QCoreApplication::instance()->installEventFilter(this); }
@@ -133,7 +137,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->spontaneous() && watched->isWindowType() &&
-            (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease))
+            (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease ||
+             event->type() == QEvent::Wheel))
             ++count;
         return false;
     }
@@ -166,6 +171,27 @@ void ClickThroughWindow(QWidget& widget, std::optional<QPoint> at = std::nullopt
         return;
     }
     QTest::mouseClick(top->windowHandle(), button, {}, widget.mapTo(top, point));
+}
+
+// The operator turns the wheel one notch (up when up) over the widget (its
+// middle, or a point of it), the pointer resting there.
+void WheelThroughWindow(QWidget& widget, bool up, std::optional<QPoint> point = std::nullopt)
+{
+    QWidget* top = widget.window();
+    if (!top->windowHandle())
+        return;
+    const QPoint at = widget.mapTo(top, point.value_or(widget.rect().center()));
+    const QPoint global = top->mapToGlobal(at);
+    if (UnderRealWindowSystem()) {
+        ThroughXServer({"mousemove", QString::number(global.x()), QString::number(global.y()), "click",
+                        up ? "4" : "5"},
+                       1);
+        return;
+    }
+    QTest::mouseMove(top->windowHandle(), at);
+    QWheelEvent turn(at, global, QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    SendAsFromWindowSystem(top->windowHandle(), &turn);
 }
 
 // The unit's own port, which each run's unit gets anew, as a word.
@@ -706,7 +732,8 @@ public:
                " " + std::to_string(dialogResult) + ", marks " +
                std::to_string(marks) + ", asked " + std::to_string(asked) + ", focus " +
                (focus ? focus->objectName().toStdString() : "-") + ", window " +
-               (window()->isVisible() ? "open" : "closed");
+               (window()->isVisible() ? "open" : "closed") + ", scrolled " + Scrolled() + "pop-up " +
+               (QApplication::activePopupWidget() ? "open" : "none");
     }
 
     QTreeWidget* lstRows;
@@ -727,6 +754,15 @@ public:
     QPointer<QTimer> tmrDialog;
 
 private:
+    // How far each scroll area around the page is scrolled.
+    std::string Scrolled() const
+    {
+        std::string scrolled;
+        for (const QWidget* at = parentWidget(); at; at = at->parentWidget())
+            if (const auto* area = qobject_cast<const QAbstractScrollArea*>(at))
+                scrolled += std::to_string(area->verticalScrollBar()->value()) + " ";
+        return scrolled;
+    }
     static void TickTimer(QTimer* timer)
     {
         QTimerEvent tick(timer->timerId());
@@ -1104,6 +1140,29 @@ TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheSte
                  (void)QTest::qWaitForWindowActive(p.cboDialogKind->window(), 3000);
              TypeKey(Qt::Key_Return, window);
          }},
+        {"a click into the name, then a wheel turn on the level and Down", nullptr,
+         [&](MixedPage& p) { clickOn(p.edtName); }, false,
+         [](MixedPage& p, QWindow* window) {
+             WheelThroughWindow(*p.spnLevel, true);
+             TypeKey(Qt::Key_Down, window);
+         },
+         false, nullptr},
+        {"a wheel turn on the row list of a page taller than its area",
+         [](MixedPage& p) {
+             p.setMinimumHeight(2000);
+             ProcessEventsUntil([] { return false; }, 30);
+         },
+         [](MixedPage& p) { WheelThroughWindow(*p.lstRows->viewport(), false, QPoint(20, 20)); }, false,
+         [](MixedPage&, QWindow*) {}, false,
+         nullptr},
+        {"a wheel turn on the level while the page's menu is open",
+         [&](MixedPage& p) {
+             clickOn(p.edtName);
+             p.mnuPage->popup(p.btnRead->mapToGlobal(QPoint(0, 0)));
+             (void)QTest::qWaitForWindowExposed(p.mnuPage);
+         },
+         [](MixedPage& p) { WheelThroughWindow(*p.spnLevel, true); }, false, [](MixedPage&, QWindow*) {}, false,
+         nullptr},
     };
     std::vector<std::string> caught;
     for (const Sequence& sequence : sequences) {
