@@ -350,6 +350,9 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldO
             arrival->aimed = true;
             arrival->widget = on;
             arrival->at = Mapped(target, on, arrival->at);
+            // On a menu it goes to the entry pressed, wherever that lies then.
+            arrival->entry = kept.entry;
+            arrival->entryWas = kept.entryWas;
             events_.push_back(std::move(*arrival));
         }
         // A double click goes on with the press before it.
