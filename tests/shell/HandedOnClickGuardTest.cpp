@@ -729,7 +729,7 @@ public:
         return "row " + (lstRows->currentItem() ? lstRows->currentItem()->text(0).toStdString() : "-") +
                ", level " + std::to_string(spnLevel->value()) + ", name \"" + edtName->text().toStdString() +
                "\", note \"" + edtNote->text().toStdString() + "\", dialog \"" + dialogName + "\" " + dialogKind +
-               " " + std::to_string(dialogResult) + ", marks " +
+               " " + std::to_string(dialogResult) + (listLeftOpen ? " (its list left open)" : "") + ", marks " +
                std::to_string(marks) + ", asked " + std::to_string(asked) + ", focus " +
                (focus ? focus->objectName().toStdString() : "-") + ", window " +
                (window()->isVisible() ? "open" : "closed") + ", scrolled " + Scrolled() + "pop-up " +
@@ -750,6 +750,7 @@ public:
     std::string dialogName;
     std::string dialogKind = "-";
     int dialogResult = -1;
+    bool listLeftOpen = false;  // a click on the dialog's list closed it, or not
     QPointer<QComboBox> cboDialogKind;  // while the dialog is open
     QPointer<QTimer> tmrDialog;
 
@@ -1135,7 +1136,9 @@ TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheSte
                         });
              // The operator presses Return once the list closed and the
              // dialog is the window typed into again.
-             ProcessEventsUntil([] { return !KeptInputWaits() && !QApplication::activePopupWidget(); });
+             ProcessEventsUntil([] { return !KeptInputWaits(); });
+             ProcessEventsUntil([] { return !QApplication::activePopupWidget(); }, 300);
+             p.listLeftOpen = QApplication::activePopupWidget() != nullptr;
              if (UnderRealWindowSystem() && p.cboDialogKind)
                  (void)QTest::qWaitForWindowActive(p.cboDialogKind->window(), 3000);
              TypeKey(Qt::Key_Return, window);

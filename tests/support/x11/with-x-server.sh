@@ -4,12 +4,14 @@
 # wait is bounded: a server or window manager that does not come up within
 # 30 s fails the run.
 #   with-x-server.sh PROGRAM [ARGS...]
+# Without the X tools it runs nothing and ends with 77, which CTest counts as
+# a skipped test.
 set -uo pipefail
 
-for tool in Xvfb openbox; do
+for tool in Xvfb openbox xdotool; do
     if ! command -v "$tool" >/dev/null; then
-        echo "with-x-server: $tool is not installed (scripts/vek installs it)" >&2
-        exit 1
+        echo "with-x-server: skipped, $tool is not installed (scripts/vek installs it)" >&2
+        exit 77
     fi
 done
 
