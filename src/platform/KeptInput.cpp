@@ -418,18 +418,6 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldO
         kept.entry = EntryAt(on, kept.at.toPoint(), &kept.entryWas);
         if (type == QEvent::Wheel)
             break;
-        // The pointer reached the press's point before it: that move goes on
-        // first, to the same widget (a combo box's list takes its item from
-        // it, and ends the guard against the release of its opening click).
-        if (std::optional<Event> arrival = std::exchange(pointer_, std::nullopt); arrival && arrival->target == target) {
-            arrival->aimed = true;
-            arrival->widget = on;
-            arrival->at = Mapped(target, on, arrival->at);
-            // On a menu it goes to the entry pressed, wherever that lies then.
-            arrival->entry = kept.entry;
-            arrival->entryWas = kept.entryWas;
-            events_.push_back(std::move(*arrival));
-        }
         // A double click goes on with the press before it.
         if (type == QEvent::MouseButtonPress || !open_ || openWidget_ != on) {
             open_ = std::make_shared<Stroke>();
@@ -491,13 +479,6 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldO
     events_.push_back(std::move(kept));
 }
 
-void KeptInput::PointerAt(QObject* target, const QEvent& move)
-{
-    // Where the pointer is, in target's coordinates, until a press takes it.
-    pointer_ = Event{target, move.type(), Qt::NoButton, Remake(move), false, {},
-                     static_cast<const QSinglePointEvent&>(move).position(), {}, {}, {}, {}, {}, {}, {}};
-}
-
 bool KeptInput::HandOnNext(QWidget* dialogOnTop)
 {
     dialogOnTop_ = dialogOnTop;
@@ -528,7 +509,6 @@ void KeptInput::TakeInFront(KeptInput&& other)
 
 void KeptInput::PassedDirectly(const QEvent& event)
 {
-    pointer_.reset();
     if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonRelease ||
         event.type() == QEvent::MouseButtonDblClick)
         open_.reset();
@@ -837,9 +817,7 @@ bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
     }
     switch (event->type()) {
     case QEvent::MouseMove:
-        // Hovering means nothing later, but for where it leaves the pointer
-        // when a press follows.
-        kept_.PointerAt(watched, *event);
+        // Hovering means nothing later.
         return true;
     case QEvent::Close:
         // The program's own close, not the operator's.

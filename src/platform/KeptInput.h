@@ -30,7 +30,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QWidget;
@@ -74,14 +73,8 @@ public:
         while (HandOnNext()) {
         }
     }
-    // The pointer moved with no button held (a window's move, in its
-    // coordinates): the last such move goes on just ahead of the press that
-    // follows it in the same window, as the window system delivers it; a
-    // move no press follows is dropped.
-    void PointerAt(QObject* target, const QEvent& move);
-    // A press, release or move that reached its window directly: a stroke
-    // kept earlier is over, a release kept from now on belongs to that press,
-    // and the pointer is where that event left it.
+    // A press or release that reached its window directly: a stroke kept
+    // earlier is over, and a release kept from now on belongs to that press.
     void PassedDirectly(const QEvent& event);
     // Whether a wait keeps the event for target (a click, key, wheel turn,
     // drag move, shortcut or the operator's close request), rather than
@@ -133,7 +126,6 @@ private:
     QPointer<QAction> openEntry_;
     QRect openEntryWas_;
     std::deque<Event> events_;
-    std::optional<Event> pointer_;  // the last move with no button held
     // While input is handed on: per window, where typing goes since the
     // input handed on moved the focus; the menus that input closed.
     std::map<const QWidget*, QPointer<QWidget>> typing_;

@@ -386,7 +386,6 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
             if (event->spontaneous()) {
                 kept.PassedDirectly(*event);
                 for (ModalLevel& level : modals)
@@ -407,10 +406,6 @@ private:
         switch (event.type()) {
         case QEvent::ShortcutOverride:
             return true;
-        case QEvent::MouseMove:
-            // Hovering too: where it leaves the pointer goes on with the
-            // press that follows it.
-            return event.spontaneous();
         case QEvent::Shortcut:
         case QEvent::InputMethod:
             return KeptInput::Keeps(watched, event);
