@@ -430,6 +430,9 @@ void TfmQam::LoadParamFile(const QString& path)
                                 int(reply.size()), waits_.fileSetMs);
     if (n < 3 || reply != std::array<std::uint8_t, 3>{0x47, kQamFamily, 0x04})
         ShowErrorMessage(CatalogText(MsgId::SettingFailure), this);
+    // The unit may hold the file's block now, answered or not: the block read
+    // before is no reading of it, and Set waits for the read that follows.
+    params_->DropLastRead();
     BitBtn34Click();
 }
 
