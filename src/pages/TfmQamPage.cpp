@@ -310,22 +310,27 @@ bool TfmQam::SameUnit(const std::string& ip, int port) const
 void TfmQam::SetAddress(const std::string& ip, int port)
 {
     const std::string shortIp = ip.substr(0, 15);
-    // Another unit's peak is no peak of this one, and its reads are no reads of this one.
-    if (!SameUnit(shortIp, port)) {
-        maxMbps_ = 0;
-        Edit92->clear();
-        Edit93->clear();
-        params_->DropLastRead();
-        pidRead_.Drop();
-        nitTreeRead_.Drop();
-        fmProgram_order1->ForgetTable();
-        // Its PIDs and its NIT are shown as a fresh page shows them.
-        pids_->Clear();
-        fmNitTree1->InitTree();
-    }
+    if (!SameUnit(shortIp, port))
+        ForgetUnit();
     unit_.Set(shortIp, port);
     fmProgram_order1->SetIpText(QString::fromStdString(unit_.GetIp()));
     fmNitTree1->SetDeviceIp(unit_.GetIp());
+}
+
+void TfmQam::ForgetUnit()
+{
+    // Another unit's peak is no peak of this one, and its reads are no reads of this one.
+    maxMbps_ = 0;
+    Edit92->clear();
+    Edit93->clear();
+    params_->DropLastRead();
+    pidRead_.Drop();
+    nitTreeRead_.Drop();
+    fmProgram_order1->ForgetTable();
+    // Its PIDs and its NIT are shown as a fresh page shows them.
+    pids_->Clear();
+    fmNitTree1->InitTree();
+    unit_.Views().Blank();
 }
 
 void TfmQam::showEvent(QShowEvent* event)

@@ -58,6 +58,7 @@ public:
     QString SheetName() const override { return QStringLiteral("tabQam"); }
     void RunHook(PageHook hook, const QString& path) override;
     void LoadCaptions() override;
+    void UnitChosen() override { ForgetUnit(); }
 
     void SetWaits(const QamPageWaits& waits);
     BlockBinding& Params() { return *params_; }
@@ -130,6 +131,8 @@ private:
     bool FilledIn();
     void FollowTab(int index);
     bool SameUnit(const std::string& ip, int port) const;
+    // Everything read of the unit dropped, its views as a fresh page shows them.
+    void ForgetUnit();
     // Runs a read of the NIT tree; true when it put in a new tree with a section.
     bool ReadNitTree(void (TfmNitTree::*read)());
 
