@@ -339,8 +339,10 @@ ConfigFileResult TfmEn_Mul::LoadConfigFile(const QString& path) { return ReplayC
 
 EnMulReplay TfmEn_Mul::ReplayConfigFile(const QString& path)
 {
+    // The image replaces the unit's whole configuration: the base load
+    // forgets what was read of the unit before it.
     if (GetDeviceVersion(GetIp(), GetPort()) == kBlobVersion)
-        return {LoadConfigFileToDevice(path.toStdString(), GetIp(), GetPort()), {}};
+        return {TfmBlockFrame::LoadConfigFile(path), {}};
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return {ConfigFileResult::FileError, {}};
