@@ -158,6 +158,7 @@ TEST_F(ScramblerPageAcTest, AConfirmAfterALoadSendsNoBlockReadBeforeIt)
         page.Config()->edtCryptoPeriod->setText(saved + QStringLiteral("1"));
         ASSERT_TRUE(page.Config()->BitBtn21Click());
 
+        page.File().replyTimeoutMs = 100;  // this unit answers no AC piece of the load
         page.RunHook(PageHook::LoadScramblerFile, path);
         unit.SetSilent(!refreshAnswered);
         const int waitMs = refreshAnswered ? kAnsweredWaitMs : 50;  // a silent unit is not waited for long
