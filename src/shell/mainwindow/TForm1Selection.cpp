@@ -243,7 +243,6 @@ TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, cons
         ShowNamedPage(*page, typeName);
     if (online)
         ShowDevVersion();
-    ShowAnew(*frame);
     frame->SetAddress(change.ip, change.port);
     frame->SetMainInterface(this);
     frame->SetActive(true);
