@@ -109,7 +109,9 @@ public:
     // Captions and fixed lists from the catalog, once at the window's first showing.
     virtual void LoadCaptions() {}
     // The selection handed the page its unit (Host().SelectedUnit()), online
-    // or not, before the selection's hooks run.
+    // or not, before the selection's hooks run. It comes only from another
+    // unit, perhaps of another kind whose page was shown meanwhile: what the
+    // page holds of this unit from before is no reading of it now.
     virtual void UnitChosen() {}
     // The monitor's online and offline notice (kinds 4 and 13).
     virtual void FrameNotice(bool /*online*/) {}

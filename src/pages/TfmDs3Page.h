@@ -45,7 +45,11 @@ public:
     void RunHook(PageHook hook, const QString& path) override;
     void TimerTick(MainTimer timer) override;
     // Another unit shows the page as built, whether it is polled or not.
-    void UnitChosen() override { FollowSelectedUnit(); }
+    void UnitChosen() override
+    {
+        unit_.Views().Blank();
+        FollowSelectedUnit();
+    }
 
     void SetWaits(int statusMs, int confirmMs);
 

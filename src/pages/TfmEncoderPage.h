@@ -43,6 +43,7 @@ public:
 
     QString SheetName() const override { return QStringLiteral("tabEncoder"); }
     void RunHook(PageHook hook, const QString& path) override;
+    void UnitChosen() override { unit_.Views().Blank(); }
 
     void Refresh();
     void Confirm();

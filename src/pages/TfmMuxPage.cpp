@@ -500,6 +500,10 @@ void TfmMuxPage::BitBtn3Click()
         qDeleteAll(node->takeChildren());
         FillMuxChProgramNodes(Table(ch), node, ch, kAllPrograms);
         node->setExpanded(true);
+    } else {
+        // The emptied table holds nothing of the unit: a route change would
+        // take every program of the channel out of the output.
+        tableRead_[std::size_t(ch - 1)] = false;
     }
     ShowCaEdits(inCa_, Edit90, Edit91, Edit98, Edit99);
 }

@@ -300,7 +300,6 @@ void TfmQam::RunHook(PageHook hook, const QString& path)
     case PageHook::LoadQamParamFile: LoadParamFile(path); break;
     case PageHook::UnitReplaced:
         ForgetUnitReads();
-        unit_.Views().Blank();
         break;
     default: break;
     }
@@ -334,6 +333,7 @@ void TfmQam::ForgetUnitReads()
     // Its PIDs and its NIT are shown as a fresh page shows them.
     pids_->Clear();
     fmNitTree1->InitTree();
+    unit_.Views().Blank();
 }
 
 void TfmQam::showEvent(QShowEvent* event)
@@ -438,6 +438,9 @@ void TfmQam::LoadParamFile(const QString& path)
                                 int(reply.size()), waits_.fileSetMs);
     if (n < 3 || reply != std::array<std::uint8_t, 3>{0x47, kQamFamily, 0x04})
         ShowErrorMessage(CatalogText(MsgId::SettingFailure), this);
+    // The unit may hold the file's block now, answered or not: the block read
+    // before is no reading of it, and Set waits for the read that follows.
+    params_->DropLastRead();
     BitBtn34Click();
 }
 

@@ -58,6 +58,7 @@ public:
     QString SheetName() const override { return QStringLiteral("tabQam"); }
     void RunHook(PageHook hook, const QString& path) override;
     void LoadCaptions() override;
+    void UnitChosen() override { ForgetUnitReads(); }
 
     void SetWaits(const QamPageWaits& waits);
     BlockBinding& Params() { return *params_; }
@@ -132,6 +133,7 @@ private:
     bool FilledIn();
     void FollowTab(int index);
     bool SameUnit(const std::string& ip, int port) const;
+    // Everything read of the unit dropped, its views as a fresh page shows them.
     // Runs a read of the NIT tree; true when it put in a new tree with a section.
     bool ReadNitTree(void (TfmNitTree::*read)());
 

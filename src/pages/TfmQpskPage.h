@@ -45,6 +45,7 @@ public:
     QString SheetName() const override { return QStringLiteral("tabQpsk"); }
     void RunHook(PageHook hook, const QString& path) override;
     void LoadCaptions() override;
+    void UnitChosen() override { unit_.Views().Blank(); }
     void FrameNotice(bool online) override { online_ = online; }
 
     void SetWaits(const QpskPageWaits& waits) { waits_ = waits; }

@@ -110,7 +110,14 @@ void TfmStandAloneScramblerPage::RunHook(PageHook hook, const QString& path)
     case PageHook::ResetScramblerPage: ClearScramblerPage(); break;
     case PageHook::PressScramblerRefresh: BitBtn24->click(); break;
     case PageHook::SaveScramblerFile: file_->Save(path.toStdString()); break;
-    case PageHook::LoadScramblerFile: file_->Load(path.toStdString()); break;
+    case PageHook::LoadScramblerFile:
+        file_->Load(path.toStdString());
+        // The unit may hold the file's configuration now, whatever the load
+        // said: the block and table read before it are no reading of it, and
+        // Confirm waits for the Refresh that follows.
+        config_->Block().DropLastRead();
+        ac_->Forget();
+        break;
     case PageHook::UnitReplaced:
         unit_.Views().Blank();
         config_->Reset();

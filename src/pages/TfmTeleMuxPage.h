@@ -68,6 +68,8 @@ public:
     void RunHook(PageHook hook, const QString& path) override;
     void LoadCaptions() override;
     void TimerTick(MainTimer timer) override;
+    // The next request starts the tables and sheets afresh.
+    void UnitChosen() override { unitKey_.clear(); }
 
     void SetTimings(const TeleMuxPageTimings& timings) { timings_ = timings; }
 

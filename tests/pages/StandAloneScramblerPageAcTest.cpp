@@ -1,6 +1,7 @@
 #include "pages/StandAloneScramblerAc.h"
 #include "pages/StandAloneScramblerConfig.h"
 #include "pages/StandAloneScramblerFile.h"
+#include "pages/StandAloneScramblerPrograms.h"
 #include "pages/TfmStandAloneScramblerPage.h"
 
 #include "PageHostDouble.h"
@@ -8,6 +9,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/RunUntilClosed.h"
 #include "widgets/dialogs/TAboutBox10.h"
 
 #include <QFile>
@@ -125,5 +127,57 @@ TEST_F(ScramblerPageAcTest, AnotherUnitsDialogOffersNoneOfTheLastUnitsRows)
         page.Config()->Versions().timeoutMs = 1;  // the silent unit's wait
         page.RunHook(PageHook::ResetScramblerPage, {});
         EXPECT_EQ(dialogRows(page), freshRows);
+    }
+}
+
+// A Local Load replaces the unit's configuration: the block read before it is
+// no reading of the unit now. The unit read, saved to a file, changed by a
+// Confirm, then the file loaded and the page refreshed as the toolbar does:
+// with the refresh answered Confirm sends the file's block; with it
+// unanswered Confirm sends nothing and tells, never the block from before.
+TEST_F(ScramblerPageAcTest, AConfirmAfterALoadSendsNoBlockReadBeforeIt)
+{
+    DialogScript dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scrambler.cfg"));
+    const auto blockWrites = [this] {
+        std::vector<Bytes> out;
+        for (const auto& r : unit.device().received())
+            if (r.bytes.size() > 3 && Bytes(r.bytes.begin(), r.bytes.begin() + 3) == Bytes{0x47, 0x40, 0x04})
+                out.push_back(r.bytes);
+        return out;
+    };
+    for (const bool refreshAnswered : {true, false}) {
+        SCOPED_TRACE(refreshAnswered ? "the refresh after the load answered" : "the refresh after the load unanswered");
+        unit.SetSilent(false);
+        page.Programs()->listTimeoutMs = kAnsweredWaitMs;
+        page.RunHook(PageHook::ResetScramblerPage, {});
+        page.StopWorkers();
+        page.RunHook(PageHook::SaveScramblerFile, path);
+        const QString saved = page.Config()->edtCryptoPeriod->text();
+        page.Config()->edtCryptoPeriod->setText(saved + QStringLiteral("1"));
+        ASSERT_TRUE(page.Config()->BitBtn21Click());
+
+        page.File().replyTimeoutMs = 100;  // this unit answers no AC piece of the load
+        page.RunHook(PageHook::LoadScramblerFile, path);
+        unit.SetSilent(!refreshAnswered);
+        const int waitMs = refreshAnswered ? kAnsweredWaitMs : 50;  // a silent unit is not waited for long
+        page.statusTimeoutMs = waitMs;
+        page.Config()->Block().Exchange().getTimeoutMs = waitMs;
+        page.Config()->Versions().timeoutMs = waitMs;
+        page.Ac().pieceTimeoutMs = waitMs;
+        page.Programs()->listTimeoutMs = waitMs;
+        dialogs.answerModal(RunUntilClosed);  // the refresh's progress
+        page.RunHook(PageHook::PressScramblerRefresh, {});
+        unit.device().clearReceived();
+        const qsizetype told = dialogs.messageTexts().size();
+        page.BitBtn21->click();
+        const std::vector<Bytes> writes = blockWrites();
+        if (writes.empty()) {
+            EXPECT_FALSE(refreshAnswered) << "Confirm after a read sent nothing";
+            EXPECT_GT(dialogs.messageTexts().size(), told) << "nothing sent, nothing said";
+        } else {
+            EXPECT_EQ(page.Config()->edtCryptoPeriod->text(), saved) << "the load undone by the block read before it";
+        }
     }
 }

@@ -240,6 +240,43 @@ TEST_F(MuxPageTest, AnotherUnitsListsNeverReachThisUnitsRouteTable)
     EXPECT_EQ(otherState->route[33], 0);
 }
 
+// Channel 1's input read again, answered or not, then a program of channel 2
+// routed: the route table carries channel 1's routed program as the unit
+// gave it, or nothing goes out and the operator is told. An input read that
+// came to nothing leaves its channel unread, never empty.
+TEST_F(MuxPageTest, AnInputReadThatCameToNothingRoutesNothingOverItsChannel)
+{
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "channel 1 read again" : "channel 1's read again unanswered");
+        page.BitBtn45Click();
+        input(1);
+        input(2);
+        unit.SetSilent(!answered);
+        RunningPageTimeouts().out2MuxTimeoutMs = answered ? kAnsweredWaitMs : 50;
+        input(1);
+        unit.SetSilent(false);
+        RunningPageTimeouts().out2MuxTimeoutMs = kAnsweredWaitMs;
+        unit.device().clearReceived();
+        const qsizetype told = dialogs.messageTexts().size();
+
+        page.TreeView2->setCurrentItem(node(page.TreeView2, 2, 1));
+        page.BitBtn4->click();
+
+        const auto routes = sent({0x47, 0x06});
+        if (routes.empty()) {
+            EXPECT_FALSE(answered) << "a route change after a whole read sent nothing";
+            EXPECT_EQ(dialogs.messageTexts().size(), told + 1) << "refused without a word";
+        } else {
+            ASSERT_EQ(routes.size(), 1u);
+            EXPECT_EQ(routes[0][2 + 0], 1) << "channel 1's routed program taken out of the output";
+            EXPECT_EQ(routes[0][2 + 33], 1);
+        }
+        EXPECT_EQ(state->route[0], 1);
+        std::lock_guard lock(state->mutex);
+        state->route[33] = 0;
+    }
+}
+
 TEST_F(MuxPageTest, EditSendsTheProgramDatagramOfItsChannel)
 {
     struct Case {

@@ -325,6 +325,67 @@ TEST_F(QamPage, TheParameterFileHoldsTheSetRequestAndLoadSendsIt)
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 
+// After a Local Load the unit holds the file's block: the values read before
+// it are no reading of the unit now. With the load's own read answered, Set
+// sends the file's values; with it unanswered, Set sends nothing and tells,
+// never the block from before the load.
+TEST_F(QamPage, ASetAfterALoadSendsNoValueReadBeforeIt)
+{
+    // Answers everything but the parameter read once armed.
+    struct NoReadAfterLoad : RequestJudge {
+        bool armed = false;
+        RequestFate Judge(const Bytes& request, bool silent) override
+        {
+            if (silent)
+                return RequestFate::Silenced;
+            return armed && StartsWith(request, {0x47, 0x44, 0x03}) ? RequestFate::Silenced : RequestFate::Answered;
+        }
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("qam.bin");
+    page.BitBtn34Click();
+    const Bytes before = unitBlock();
+    page.Edit42->setText("0.3");
+    page.RunHook(PageHook::SaveQamParamFile, path);
+    page.Edit42->setText("1.5");  // as read
+
+    for (const bool readAfterLoad : {true, false}) {
+        SCOPED_TRACE(readAfterLoad ? "the load's read answered" : "the load's read unanswered");
+        {
+            std::lock_guard lock(state->mutex);
+            state->block = before;
+            state->blockWrites.clear();
+        }
+        page.BitBtn34Click();
+        ASSERT_EQ(page.Edit42->text(), "1.5");
+        NoReadAfterLoad judge;
+        judge.armed = !readAfterLoad;
+        unit.SetJudge(&judge);
+        page.SetWaits({kQamSilentMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs,
+                       kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs});
+        page.RunHook(PageHook::LoadQamParamFile, path);
+        ASSERT_EQ(kept(&FirstGenQamState::blockWrites).size(), 1u) << "the file went to the unit";
+        const Bytes loaded = unitBlock();
+        const qsizetype told = dialogs.messageTexts().size();
+
+        // A Set waiting for a read is disabled, or tells why it sends nothing.
+        const bool waits = !page.BitBtn35->isEnabled();
+        page.BitBtn35->click();
+        const auto writes = kept(&FirstGenQamState::blockWrites);
+        if (writes.size() == 1) {
+            EXPECT_FALSE(readAfterLoad) << "Set after a read sent nothing";
+            EXPECT_TRUE(waits || dialogs.messageTexts().size() == told + 1) << "nothing sent, nothing said";
+        } else {
+            ASSERT_EQ(writes.size(), 2u);
+            EXPECT_EQ(std::uint8_t(writes[1][15]), 3) << "the load undone by the values read before it";
+        }
+        EXPECT_EQ(unitBlock(), loaded);
+        unit.SetJudge(nullptr);
+        page.SetWaits({kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs,
+                       kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs});
+    }
+}
+
 TEST_F(QamPage, AFileThatIsNoParameterFileSendsNothing)
 {
     QTemporaryDir dir;

@@ -11,6 +11,11 @@
 //
 // A page that loads a file of its own format writes what the file holds: its
 // Local Load is the operator's change, not judged here.
+//
+// The operator's other way back to a unit is judged alike: the unit read
+// whole, a unit of another kind chosen, the unit chosen again while it
+// answers nothing. Its page then holds what a window that showed only silent
+// units holds (SetOnUnreadUnit): every write sends nothing and tells why.
 #include "MainWindowFixture.h"
 #include "PageWalk.h"
 #include "WalkAnswerer.h"
@@ -130,6 +135,24 @@ public:
 private:
     QString file_;
 };
+
+// Frames still to mend for the way back after another kind: shown again for
+// their unit they keep what they read of it before (the frame table's
+// frames, whose selection only re-activates them). Once one is mended the
+// guard asks for its number to go.
+constexpr int kComeBackStillToMend[] = {
+    0x0E, 0x12, 0x13, 0x14, 0x15, 0x4A, 0x4B, 0x4C, 0x4D, 0x4F, 0x51, 0x57, 0x59, 0x60, 0x61,
+    0x62, 0x63, 0x65, 0x66, 0x67, 0x68, 0x69, 0x71, 0x72, 0x73, 0x75, 0x76, 0x77, 0x78, 0x79,
+    0x83, 0x86, 0x87, 0x88, 0x89, 0x90, 0x91, 0x92, 0x93, 0x94, 0x9A, 0xA0, 0xA2,
+};
+
+bool ComeBackStillToMend(int kind)
+{
+    for (const int known : kComeBackStillToMend)
+        if (known == kind)
+            return true;
+    return false;
+}
 
 std::string KindName(int kind)
 {
@@ -355,6 +378,67 @@ TEST_P(WholeUnitCommandGuard, AfterAWholeUnitCommandNoWriteSendsWhatTheUnitGaveB
     unit_->SetJudge(nullptr);
     EXPECT_TRUE(report.empty()) << KindName(kind()) << " wrote what the unit gave before a whole-unit command, or "
                                                        "refused without a word:"
+                                << report;
+}
+
+// The unit read whole, a unit of another kind chosen (its own page shown),
+// then the unit chosen again while it answers nothing: the page shown again
+// holds nothing the unit gave before, as a fresh window that opened it first.
+TEST_P(WholeUnitCommandGuard, ComeBackToAfterAnotherKindNoWriteSendsWhatTheUnitGaveBefore)
+{
+    create();
+    w->show();
+    Settle();
+    unit_ = std::make_unique<HeadEndUnit>(EmulatedProfilesByKind().at(kind()));
+    unit_->SetJudge(&judge_);
+    const DevNodeId point = w->Tree().addFreqPoint("way back");
+    const DevNodeId node = unitOn(unit_->device(), kind(), point, true);
+    if (!w->ItemOfNode(node))
+        GTEST_SKIP() << "not a kind of the tree";
+    // Another kind with a page of its own: the single-output multiplexer,
+    // or the QAM modulator for the multiplexer itself.
+    FakeDevice other("127.0.0.3");
+    const int otherKind = kind() == 2 ? 3 : 2;
+    const DevNodeId elsewhere = unitOn(other, otherKind, point, true);
+    GetDevMange().Add(unit_->ip(), kind());
+    select(node);
+    if (!w->PageControl1->ActivePage()) {
+        GetDevMange().Remove(unit_->ip(), kind());
+        GTEST_SKIP() << "no page of its own for " << KindName(kind());
+    }
+    FakeDevice& unit = unit_->device();
+    std::set<const QPushButton*> read;
+    everyTab([&read](QWidget& sheet) { PressReads(sheet, read); });
+    unit.waitUntilTaken(kTakenCap);
+    const std::size_t from = unit.receivedCount();
+
+    ShortWaitScope::WaitForNone(true);
+    select(elsewhere);
+    judge_.Arm(true);  // from here on the unit answers no read
+    select(node);
+    std::vector<std::string> faults;
+    if (w->PageControl1->ActivePage()) {
+        unit.waitUntilTaken(kTakenCap);
+        std::set<Bytes> reads;
+        const auto received = unit.received();
+        for (std::size_t i = from; i < received.size(); ++i)
+            reads.insert(received[i].bytes);
+        std::set<const QPushButton*> pressed;
+        everyTab([&](QWidget& sheet) { pressWrites(sheet, pressed, reads, faults); });
+    }
+    ShortWaitScope::WaitForNone(false);
+    judge_.Arm(false);
+    GetDevMange().Remove(unit_->ip(), kind());
+    w.reset();
+    unit_->SetJudge(nullptr);
+    std::string report;
+    if (ComeBackStillToMend(kind()))
+        report = faults.empty() ? "\n  mended, take it off the list" : "";
+    else
+        for (const std::string& fault : faults)
+            report += "\n  " + fault;
+    EXPECT_TRUE(report.empty()) << KindName(kind()) << ", come back to after a unit of another kind, wrote what "
+                                                       "it gave before, or refused without a word:"
                                 << report;
 }
 

@@ -48,6 +48,8 @@ void TfmEnMulPage::RunOwnHook(PageHook hook, const QString& path)
 
 void TfmEnMulPage::LoadCaptions() { frame_->LoadCaptions(); }
 
+void TfmEnMulPage::UnitChosen() { frame_->ForgetUnitReads(); }
+
 void TfmEnMulPage::FrameNotice(bool online)
 {
     if (online)

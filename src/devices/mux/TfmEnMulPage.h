@@ -17,6 +17,7 @@ public:
     void RunHook(PageHook hook, const QString& path) override;
     void LoadCaptions() override;
     void FrameNotice(bool online) override;
+    void UnitChosen() override;
     // Only the replies of the unit the frame shows paint its lamps.
     void ShowAlarmLamps(const AlarmLamps& lamps) override;
     void TimerTick(MainTimer timer) override;

@@ -53,6 +53,7 @@ public:
     QString SheetName() const override { return QStringLiteral("tabFourOutMux"); }
     void RunHook(PageHook hook, const QString& path) override;
     void LoadCaptions() override;
+    void UnitChosen() override { unit_.Views().Blank(); }
 
     // The operations of the selection, in the order it runs them.
     void StopTimer();

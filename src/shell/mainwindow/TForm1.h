@@ -381,6 +381,8 @@ private:
     void ApplySelectionPlan(const SelectionPlan& plan);
     TTabSheet* FirstGenSheet(FirstGenPage page);
     TfmDev* ShowFramePage(const DeviceSelectionTracker::Change& change, const QString& typeName, bool online);
+    // A frame shown again after another page forgets what it read before.
+    void ShowAnew(TfmDev& frame);
     void ShowNamedPage(TTabSheet& page, const QString& typeName);
     void SetTreeHeight(int height);
     void SetInfoValue(int row, const QString& text);

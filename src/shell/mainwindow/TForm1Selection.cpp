@@ -257,8 +257,10 @@ void TForm1::RunPageHook(PageHook hook, const QString& path)
         ShowDevVersion();
         return;
     case PageHook::BuiltinFrameSetAddress:
-        if (TfmDev* frame = BuiltinFrame(unit.kind))
+        if (TfmDev* frame = BuiltinFrame(unit.kind)) {
+            ShowAnew(*frame);
             frame->SetAddress(unit.ip, unit.port);
+        }
         return;
     case PageHook::BuiltinFrameActivate:
         if (TfmDev* frame = BuiltinFrame(unit.kind))
@@ -286,6 +288,15 @@ void TForm1::RunPageHook(PageHook hook, const QString& path)
             page->RunHook(hook, path);
         return;
     }
+}
+
+void TForm1::ShowAnew(TfmDev& frame)
+{
+    // A frame put away for another page may see its unit again: what it read
+    // of it then is no reading of the unit now, as after another unit. A
+    // frame still shown changes units through its address.
+    if (!frame.IsActive())
+        frame.ForgetUnitReads();
 }
 
 bool TForm1::SelectedOnline() const

@@ -565,6 +565,58 @@ TEST_F(EnMulFrameTest, AReplaySendsTheStepsInOrderWithEveryStoredProgram)
     EXPECT_TRUE(readChannel4) << "the first row with a 1 in its first 32 bytes";
 }
 
+// A unit of the configuration-image version takes a Local Load as one image,
+// its whole configuration replaced: the block read before is no reading of
+// it, and Confirm sends it no more. Before the load Confirm sends as read.
+TEST_F(EnMulFrameTest, AConfirmAfterAnImageLoadSendsNoBlockReadBeforeIt)
+{
+    // Takes an image upload block by block, as any unit takes it; answers
+    // every other request as the unit does.
+    struct TakesImages : RequestJudge {
+        RequestFate Judge(const Bytes&, bool silent) override
+        {
+            return silent ? RequestFate::Silenced : RequestFate::Answered;
+        }
+        void Deliver(const Bytes& r, std::vector<FakeDevice::Reply>& replies) override
+        {
+            const Bytes transfer = {0x5E, 0x11, 0x0C, 0x07};
+            if (r.size() == 8 && r[0] == 0x47 && r[1] == 0xB1)
+                block = 0;
+            else if (r.size() >= 5 && r[0] == 0x01 && Bytes(r.begin() + 1, r.begin() + 5) == transfer)
+                ++block;
+            else
+                return;
+            Bytes want = {std::uint8_t(block >> 8), std::uint8_t(block)};
+            want.insert(want.end(), transfer.begin(), transfer.end());
+            replies = {{want, {}, {}}};
+        }
+        int block = 0;
+    };
+    {
+        std::lock_guard lock(state->mutex);
+        state->version = TfmEn_Mul::kBlobVersion;
+    }
+    TakesImages images;
+    unit.SetJudge(&images);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("image.cfg");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(700, 'Z'));
+    }
+    frame.btnGetClick();
+    ASSERT_TRUE(frame.btnSet->isEnabled());
+    frame.btnSet->click();
+    ASSERT_EQ(writesOf(0x05).size(), 1u) << "as read";
+
+    EXPECT_EQ(frame.ReplayConfigFile(path).result, ConfigFileResult::Done);
+    frame.btnSet->click();
+    EXPECT_EQ(writesOf(0x05).size(), 1u) << "the image undone by the block read before it";
+    EXPECT_FALSE(frame.btnSet->isEnabled());
+    unit.SetJudge(nullptr);
+}
+
 TEST_F(EnMulFrameTest, ADamagedFileIsRefusedBeforeAnythingIsSent)
 {
     QTemporaryDir dir;
