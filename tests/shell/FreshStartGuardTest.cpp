@@ -73,11 +73,12 @@ bool ReadsTheUnit(const QAbstractButton& button)
 }
 
 // The words a button's name and caption say: "btnTableAC AC Table" gives
-// "btn Table AC AC Table".
+// "btn Table AC AC Table", "btnSfn_add_out1 +" gives "btn Sfn add out1 +".
 QString WordsOf(const QAbstractButton& button)
 {
     static const QRegularExpression camel(QStringLiteral("([a-z0-9])([A-Z])"));
-    return QString(button.objectName()).replace(camel, QStringLiteral("\\1 \\2")) + QLatin1Char(' ') + button.text();
+    return QString(button.objectName()).replace(camel, QStringLiteral("\\1 \\2")).replace(QLatin1Char('_'), QLatin1Char(' ')) +
+           QLatin1Char(' ') + button.text();
 }
 
 // The buttons that open a view of what the page holds (a table, a pass
@@ -174,13 +175,14 @@ QString FullLookOf(QWidget* widget)
 // widgets it lies in, then its own name (its class when it has none). The
 // looks of widgets sharing a place are told in order of their text, as a
 // page may make such widgets in another order once a unit has been read.
-Looks LooksOf(QWidget& root)
+// shownOnly: only the widgets in sight, not those of the tabs behind.
+Looks LooksOf(QWidget& root, bool shownOnly = false)
 {
     std::map<QString, QStringList> byPlace;
     for (QWidget* widget : root.findChildren<QWidget*>()) {
         // A header shows its table's rows again; a combo box's parts are the box's.
         if (qobject_cast<QComboBox*>(widget->parentWidget()) || qobject_cast<QHeaderView*>(widget) ||
-            widget->objectName().startsWith("qt_"))
+            widget->objectName().startsWith("qt_") || (shownOnly && !widget->isVisible()))
             continue;
         const QString look = FullLookOf(widget);
         if (look.isEmpty())
@@ -361,6 +363,8 @@ protected:
                 continue;
             w->PageControl1->SetActivePage(sheet);
             Settle();
+            shownSheet_ = i;
+            shownTabs_.clear();
             const QString where = sheet->Caption();
             onTab(where);
             walkTabsIn(*sheet, where, onTab);
@@ -395,9 +399,11 @@ protected:
                 const QString here = where + " / " + row->tabText(i);
                 row->setCurrentIndex(i);
                 Settle();
+                shownTabs_.emplace_back(row, i);
                 onTab(here);
                 if (holder && row && holder->widget(i))
                     walkTabsIn(*holder->widget(i), here, onTab);
+                shownTabs_.pop_back();
             }
             if (row && row->count() > 0) {
                 row->setCurrentIndex(0);
@@ -406,17 +412,61 @@ protected:
         }
     }
 
-    // Every tab with its polls run, then the dialogs its view buttons open.
-    TabLooks looksOfEveryTab()
+    // Shows again the tab the walk stands on, as the operator would go back
+    // to it, each tab row in turn.
+    void showWalkedTabAgain()
+    {
+        if (shownSheet_ < 0 || shownSheet_ >= w->PageControl1->PageCount())
+            return;
+        w->PageControl1->SetActivePage(w->PageControl1->Page(shownSheet_));
+        Settle();
+        for (const auto& [row, index] : shownTabs_)
+            if (row && row->currentIndex() != index && index < row->count()) {
+                row->setCurrentIndex(index);
+                Settle();
+            }
+    }
+
+    // Whether the tab the walk stands on is the one shown.
+    bool walkedTabShown() const
+    {
+        if (shownSheet_ < 0 || shownSheet_ >= w->PageControl1->PageCount() ||
+            w->PageControl1->ActivePage() != w->PageControl1->Page(shownSheet_))
+            return false;
+        for (const auto& [row, index] : shownTabs_)
+            if (!row || !row->isVisible() || row->currentIndex() != index)
+                return false;
+        return true;
+    }
+
+    // What the shown tab shows once its polls ran, the boxes they raise too;
+    // inSight, when given, takes what is in sight of it alone.
+    Looks looksOfShownTab(Looks* inSight = nullptr)
+    {
+        Looks here;
+        answers_.keepIn(&here);
+        runPolls();
+        answers_.keepIn(nullptr);
+        const Looks boxes = here;
+        if (QWidget* sheet = w->PageControl1->ActivePage()) {
+            for (const auto& [control, look] : LooksOf(*sheet))
+                here[control] = look;
+            if (inSight) {
+                *inSight = boxes;
+                for (const auto& [control, look] : LooksOf(*sheet, true))
+                    (*inSight)[control] = look;
+            }
+        }
+        return here;
+    }
+
+    // Every tab with its polls run, then the dialogs its view buttons open;
+    // inSight, when given, takes what is in sight of each tab alone.
+    TabLooks looksOfEveryTab(TabLooks* inSight = nullptr)
     {
         TabLooks looks;
         walkTabs([&](const QString& where) {
-            Looks& here = looks[where];
-            answers_.keepIn(&here);
-            runPolls();
-            if (QWidget* sheet = w->PageControl1->ActivePage())
-                for (const auto& [control, look] : LooksOf(*sheet))
-                    here[control] = look;
+            looks[where] = looksOfShownTab(inSight ? &(*inSight)[where] : nullptr);
             press(OpensAView, [&](const QString& button) { answers_.keepIn(&looks[where + " > " + button]); });
             answers_.keepIn(nullptr);
         });
@@ -436,7 +486,7 @@ protected:
             return {};
         ShortWaitScope::WaitForNone(true);
         select(node);
-        TabLooks looks = looksOfEveryTab();
+        TabLooks looks = looksOfEveryTab(&freshInSight_);
         ShortWaitScope::WaitForNone(false);
         w.reset();
         return looks;
@@ -475,8 +525,47 @@ protected:
         return looks;
     }
 
+    // (c): on every tab, the working unit read there, then the silent unit
+    // selected while the tab stays shown, as the operator goes from one unit
+    // to the next; the tab is looked at as it stands, never shown again. The
+    // working unit is selected again before the walk goes on.
+    TabLooks silentWhereShown()
+    {
+        if (!showWindow())
+            return {};
+        const DevNodeId point = w->Tree().addFreqPoint("shown");
+        HeadEndUnit working(EmulatedProfilesByKind().at(kind()));
+        GetDevMange().Add(working.ip(), kind());
+        const DevNodeId workingNode = unitOn(working.device(), kind(), point, true);
+        const DevNodeId silentNode = unitOn(silent_, kind(), point, true);
+        select(workingNode);
+        TabLooks looks;
+        walkTabs([&](const QString& where) {
+            press(ReadsTheUnit);
+            runPolls();
+            ShortWaitScope::WaitForNone(true);
+            select(silentNode);
+            // A page that turned to another tab for the new unit is turned
+            // back by the operator, as in a fresh window.
+            if (!walkedTabShown())
+                showWalkedTabAgain();
+            looksOfShownTab(&looks[where]);
+            ShortWaitScope::WaitForNone(false);
+            select(workingNode);
+            showWalkedTabAgain();
+        });
+        GetDevMange().Remove(working.ip(), kind());
+        w.reset();
+        return looks;
+    }
+
     LookingAnswerer answers_;
     FakeDevice silent_{"127.0.0.3"};
+    // What the fresh start showed in sight of each tab.
+    TabLooks freshInSight_;
+    // Where the walk stands: the window's sheet, then each tab row's tab.
+    int shownSheet_ = -1;
+    std::vector<std::pair<QPointer<QTabBar>, int>> shownTabs_;
 };
 
 // Lines for what (b) shows that (a) does not, one a control; a control
@@ -543,6 +632,26 @@ TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
     for (const std::string& line : Differences(fresh, after))
         report += "\n  " + line;
     EXPECT_TRUE(report.empty()) << KindName(kind()) << " shows the last unit's values for a silent one:" << report;
+    // A tab the fresh window never showed (its card unlaid, say) has nothing to hold it to.
+    TabLooks switched = silentWhereShown();
+    for (auto it = switched.begin(); it != switched.end();)
+        it = freshInSight_.count(it->first) ? std::next(it) : switched.erase(it);
+    TabLooks freshSheets;
+    for (auto& [tab, looks] : switched) {
+        freshSheets[tab] = freshInSight_.at(tab);
+        // The first poll after each selection tells a silent unit's failure
+        // on every tab here, on the first alone in the fresh start; the walk
+        // after the working unit holds what the polls tell.
+        for (Looks* some : {&looks, &freshSheets[tab]})
+            for (auto it = some->begin(); it != some->end();)
+                it = it->first.startsWith(QLatin1String("box#")) ? some->erase(it) : std::next(it);
+    }
+    std::string whereShown;
+    for (const std::string& line : Differences(freshSheets, switched))
+        whereShown += "\n  " + line;
+    EXPECT_TRUE(whereShown.empty()) << KindName(kind())
+                                    << " shows a silent unit selected while its tab was shown unlike a fresh start:"
+                                    << whereShown;
     std::string sent;
     for (const std::string& request : reachedWorking)
         sent += " " + request;

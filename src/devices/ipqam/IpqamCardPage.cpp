@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -365,6 +366,7 @@ void IpqamCardPage::TabSet1Change(int newTab)
     remuxPage->SetCard(context_.card);
     if (!context_.IsOnline())
         return;
+    muxUnread_ = false;
     const IpqamCardSpec& c = member_.card;
     if (c.outputChangeBuildsInputList)
         remuxPage->BuildSelectedInputTree();
@@ -433,6 +435,21 @@ void IpqamCardPage::ActivateCard()
         channelGroup->ResetChannelGroup();
 }
 
+void IpqamCardPage::ReadShownMux()
+{
+    bool any = false;
+    if (muxUnread_ && isVisible() && CurrentTab(any) == CardTab::Mux && any)
+        tabMulShow();
+}
+
+void IpqamCardPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // After the show, as a tab shown by the operator reads.
+    if (muxUnread_)
+        QTimer::singleShot(0, this, Guarded([this] { ReadShownMux(); }));
+}
+
 void IpqamCardPage::SetTreeImages(const TImageList* images)
 {
     if (remuxPage)
@@ -441,6 +458,7 @@ void IpqamCardPage::SetTreeImages(const TImageList* images)
 
 void IpqamCardPage::DropUnitReads()
 {
+    muxUnread_ = true;
     if (serviceGate_)
         serviceGate_->Drop();
     if (gatewayGate_)

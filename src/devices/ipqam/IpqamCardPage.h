@@ -47,6 +47,10 @@ public:
     // The frame now talks to another unit: the service address and gateway
     // read from the old one are no longer Set.
     void DropUnitReads();
+    // A Mux tab in sight that has not read this unit reads its output as it
+    // does when it is shown, so it looks as in a window that opened the unit
+    // first.
+    void ReadShownMux();
     // The channel groups and outputs as before the unit's layout was read.
     void ShowNoLayout();
     // The frame's form: card page 1's captions, hidden tabs and lamp.
@@ -114,7 +118,13 @@ public:
     TYesNoShape* ShaStatus = nullptr;
     QLabel* Panel2 = nullptr;
 
+protected:
+    // A card shown again with its Mux tab before it read the unit.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The Mux tab has not read the output of this unit since it was set.
+    bool muxUnread_ = true;
     void BuildTabs();
     void BuildParamsTab(QWidget* sheet);
     void BuildStatusLamp(QWidget* sheet);

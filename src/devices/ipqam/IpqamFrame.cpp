@@ -184,14 +184,18 @@ void IpqamFrame::SetActive(bool active)
     laidOut_ = true;
     if (member_.frame.layoutTimeoutMs == 0) {
         ApplyFixedLayout();
-        return;
+    } else {
+        const CardLayout layout = QueryCardLayout(device_, member_.typeCode, member_.frame.layoutTimeoutMs);
+        ApplyLayout(layout);
+        if (layout == CardLayout::Full && member_.frame.readInputsAfterFullLayout && cardPages_[0]->inputTable)
+            cardPages_[0]->inputTable->GetAll();
+        if (member_.frame.readTunerAfterLayout && cardPages_[0]->Tuner())
+            cardPages_[0]->Tuner()->btnTunerGetClick();
     }
-    const CardLayout layout = QueryCardLayout(device_, member_.typeCode, member_.frame.layoutTimeoutMs);
-    ApplyLayout(layout);
-    if (layout == CardLayout::Full && member_.frame.readInputsAfterFullLayout && cardPages_[0]->inputTable)
-        cardPages_[0]->inputTable->GetAll();
-    if (member_.frame.readTunerAfterLayout && cardPages_[0]->Tuner())
-        cardPages_[0]->Tuner()->btnTunerGetClick();
+    // A unit selected while a Mux tab is shown is read there as if the tab
+    // were shown now; its views were dropped with the last unit.
+    for (IpqamCardPage* page : cardPages_)
+        page->ReadShownMux();
 }
 
 // What was read from the old unit is never written to the new one.
