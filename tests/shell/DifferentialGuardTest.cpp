@@ -129,7 +129,12 @@ struct ExpectedChange {
     Bytes head;
     const char* reason;
 };
-const std::vector<ExpectedChange> kChangingWrites = {};
+const std::vector<ExpectedChange> kChangingWrites = {
+    // Reset and search write back the parameter block re-read in the same
+    // press, its counter raised: they carry the signal bytes the unit holds
+    // then, which a Set before them (sending 0 there) may have changed.
+    {0x92, {0x47, 0x92, 0x12}, "written back as re-read, a counter raised"},
+};
 
 bool ChangesByItself(int type, const Bytes& write)
 {

@@ -136,24 +136,6 @@ private:
     QString file_;
 };
 
-// Frames still to mend for the way back after another kind: shown again for
-// their unit they keep what they read of it before (the frame table's
-// frames, whose selection only re-activates them). Once one is mended the
-// guard asks for its number to go.
-constexpr int kComeBackStillToMend[] = {
-    0x0E, 0x12, 0x13, 0x14, 0x15, 0x4A, 0x4B, 0x4C, 0x4D, 0x4F, 0x51, 0x57, 0x59, 0x60, 0x61,
-    0x62, 0x63, 0x65, 0x66, 0x67, 0x68, 0x69, 0x71, 0x72, 0x73, 0x75, 0x76, 0x77, 0x78, 0x79,
-    0x83, 0x86, 0x87, 0x88, 0x89, 0x90, 0x91, 0x92, 0x93, 0x94, 0x9A, 0xA0, 0xA2,
-};
-
-bool ComeBackStillToMend(int kind)
-{
-    for (const int known : kComeBackStillToMend)
-        if (known == kind)
-            return true;
-    return false;
-}
-
 std::string KindName(int kind)
 {
     std::ostringstream out;
@@ -432,11 +414,8 @@ TEST_P(WholeUnitCommandGuard, ComeBackToAfterAnotherKindNoWriteSendsWhatTheUnitG
     w.reset();
     unit_->SetJudge(nullptr);
     std::string report;
-    if (ComeBackStillToMend(kind()))
-        report = faults.empty() ? "\n  mended, take it off the list" : "";
-    else
-        for (const std::string& fault : faults)
-            report += "\n  " + fault;
+    for (const std::string& fault : faults)
+        report += "\n  " + fault;
     EXPECT_TRUE(report.empty()) << KindName(kind()) << ", come back to after a unit of another kind, wrote what "
                                                        "it gave before, or refused without a word:"
                                 << report;

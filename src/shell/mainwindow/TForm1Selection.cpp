@@ -243,6 +243,10 @@ TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, cons
         ShowNamedPage(*page, typeName);
     if (online)
         ShowDevVersion();
+    // Shown again after another kind's page: what it read of its unit then is
+    // no reading of it now, as for a fresh window.
+    if (!frame->IsActive())
+        frame->ForgetUnitReads();
     frame->SetAddress(change.ip, change.port);
     frame->SetMainInterface(this);
     frame->SetActive(true);
