@@ -66,6 +66,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 
 using namespace vek;
@@ -935,6 +936,19 @@ protected:
         std::function<void(MixedPage&, QWindow*, const DuringWait&)> inDialog;
     };
 
+    // Each sequence made directly, then kept: the ones that ended otherwise.
+    std::vector<std::string> KeptUnlikeDirect(std::span<const Sequence> sequences)
+    {
+        std::vector<std::string> caught;
+        for (const Sequence& sequence : sequences) {
+            const std::string direct = Run(sequence, false);
+            const std::string kept = Run(sequence, true);
+            if (kept != direct)
+                caught.push_back(std::string(sequence.what) + ":\n    directly: " + direct + "\n    kept:     " + kept);
+        }
+        return caught;
+    }
+
     // The sequence on a fresh window with a silent unit's page shown; what
     // the page shows afterwards.
     std::string Run(const Sequence& sequence, bool kept)
@@ -1167,13 +1181,7 @@ TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheSte
          [](MixedPage& p) { WheelThroughWindow(*p.spnLevel, true); }, false, [](MixedPage&, QWindow*) {}, false,
          nullptr},
     };
-    std::vector<std::string> caught;
-    for (const Sequence& sequence : sequences) {
-        const std::string direct = Run(sequence, false);
-        const std::string kept = Run(sequence, true);
-        if (kept != direct)
-            caught.push_back(std::string(sequence.what) + ":\n    directly: " + direct + "\n    kept:     " + kept);
-    }
+    const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
     EXPECT_TRUE(caught.empty()) << "input kept and handed on that did not do what it does made directly:"
                                 << Lines(caught);
     EXPECT_EQ(NestedReplyWaits(), 0);
@@ -1222,13 +1230,7 @@ TEST_F(HandedOnSequenceGuard, KeysKeptAfterEachStepDoWhatTheyDoTypedOnceTheStepE
          [](MixedPage& p) { TypeKey(Qt::Key_O, p.window()->windowHandle(), Qt::AltModifier); }, false,
          type({Qt::Key_4, Qt::Key_2, Qt::Key_Return}), false, nullptr},
     };
-    std::vector<std::string> caught;
-    for (const Sequence& sequence : sequences) {
-        const std::string direct = Run(sequence, false);
-        const std::string kept = Run(sequence, true);
-        if (kept != direct)
-            caught.push_back(std::string(sequence.what) + ":\n    directly: " + direct + "\n    kept:     " + kept);
-    }
+    const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
     EXPECT_TRUE(caught.empty()) << "keys kept and handed on that did not do what they do typed directly:"
                                 << Lines(caught);
     EXPECT_EQ(NestedReplyWaits(), 0);

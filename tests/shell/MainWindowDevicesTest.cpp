@@ -401,7 +401,8 @@ TEST_F(MainWindowDevices, SelectingARegisteredUnitShowsItsFrameOnce)
     for (int i = 0; i < w->PageControl1->PageCount(); ++i)
         pages += w->PageControl1->Page(i)->objectName() == "TabDevE1";
     EXPECT_EQ(pages, 1);
-    EXPECT_EQ(probe->take(), (QStringList{address, "SetActive 1"}));
+    // Shown again, it forgets what it read of the unit before.
+    EXPECT_EQ(probe->take(), (QStringList{"OnAddressChanged 1", address, "SetActive 1"}));
     EXPECT_TRUE(dialogs.messages().empty());
 }
 

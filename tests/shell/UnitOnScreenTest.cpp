@@ -458,10 +458,10 @@ TEST_F(UnitOnScreen, APageWhoseUnitLeftTheTreeRests)
     EXPECT_FALSE(shown().present);
     EXPECT_EQ(GetCurDevPort(), -1);
 
-    // The same unit added again is a new selection.
+    // The same unit added again is a new selection, read afresh.
     point = w->Tree().addFreqPoint("P");
     click(unit(kAlphaType, "alpha", 2001));
-    EXPECT_EQ(frame->take(), (QStringList{"SetAddress 127.0.0.1:2001", "SetActive 1"}));
+    EXPECT_EQ(frame->take(), (QStringList{"OnAddressChanged 1", "SetAddress 127.0.0.1:2001", "SetActive 1"}));
     EXPECT_EQ(GetCurDevPort(), 2001);
 
     // Deleting the unit on screen, with nothing selected after it: its page rests too.

@@ -323,6 +323,30 @@ protected:
         return faults;
     }
 
+    // The window shown and the unit of this kind, online, on a point of its
+    // own, judged: the point and the unit's node.
+    std::pair<DevNodeId, DevNodeId> placeUnit(const char* pointName)
+    {
+        create();
+        w->show();
+        Settle();
+        unit_ = std::make_unique<HeadEndUnit>(EmulatedProfilesByKind().at(kind()));
+        unit_->SetJudge(&judge_);
+        const DevNodeId point = w->Tree().addFreqPoint(pointName);
+        return {point, unitOn(unit_->device(), kind(), point, true)};
+    }
+    // The unit listed online and chosen; false, and no longer listed, when
+    // the window shows no page of its own for it.
+    bool selectOwnPage(DevNodeId node)
+    {
+        GetDevMange().Add(unit_->ip(), kind());
+        select(node);
+        if (w->PageControl1->ActivePage())
+            return true;
+        GetDevMange().Remove(unit_->ip(), kind());
+        return false;
+    }
+
     const QTemporaryDir fileDir_;
     const QString file_ = fileDir_.filePath("another.cfg");
     CommandAnswerer answers_{file_};
@@ -333,21 +357,11 @@ protected:
 
 TEST_P(WholeUnitCommandGuard, AfterAWholeUnitCommandNoWriteSendsWhatTheUnitGaveBefore)
 {
-    create();
-    w->show();
-    Settle();
-    unit_ = std::make_unique<HeadEndUnit>(EmulatedProfilesByKind().at(kind()));
-    unit_->SetJudge(&judge_);
-    const DevNodeId point = w->Tree().addFreqPoint("whole");
-    const DevNodeId node = unitOn(unit_->device(), kind(), point, true);
+    const DevNodeId node = placeUnit("whole").second;
     if (!w->ItemOfNode(node))
         GTEST_SKIP() << "not a kind of the tree";
-    GetDevMange().Add(unit_->ip(), kind());
-    select(node);
-    if (!w->PageControl1->ActivePage()) {
-        GetDevMange().Remove(unit_->ip(), kind());
+    if (!selectOwnPage(node))
         GTEST_SKIP() << "no page of its own for " << KindName(kind());
-    }
     std::string report;
     for (const WholeUnit command : {WholeUnit::LocalLoad, WholeUnit::RemoteLoad, WholeUnit::FactorySetting}) {
         const std::vector<std::string> faults = across(command);
@@ -368,13 +382,7 @@ TEST_P(WholeUnitCommandGuard, AfterAWholeUnitCommandNoWriteSendsWhatTheUnitGaveB
 // holds nothing the unit gave before, as a fresh window that opened it first.
 TEST_P(WholeUnitCommandGuard, ComeBackToAfterAnotherKindNoWriteSendsWhatTheUnitGaveBefore)
 {
-    create();
-    w->show();
-    Settle();
-    unit_ = std::make_unique<HeadEndUnit>(EmulatedProfilesByKind().at(kind()));
-    unit_->SetJudge(&judge_);
-    const DevNodeId point = w->Tree().addFreqPoint("way back");
-    const DevNodeId node = unitOn(unit_->device(), kind(), point, true);
+    const auto [point, node] = placeUnit("way back");
     if (!w->ItemOfNode(node))
         GTEST_SKIP() << "not a kind of the tree";
     // Another kind with a page of its own: the single-output multiplexer,
@@ -382,12 +390,8 @@ TEST_P(WholeUnitCommandGuard, ComeBackToAfterAnotherKindNoWriteSendsWhatTheUnitG
     FakeDevice other("127.0.0.3");
     const int otherKind = kind() == 2 ? 3 : 2;
     const DevNodeId elsewhere = unitOn(other, otherKind, point, true);
-    GetDevMange().Add(unit_->ip(), kind());
-    select(node);
-    if (!w->PageControl1->ActivePage()) {
-        GetDevMange().Remove(unit_->ip(), kind());
+    if (!selectOwnPage(node))
         GTEST_SKIP() << "no page of its own for " << KindName(kind());
-    }
     FakeDevice& unit = unit_->device();
     std::set<const QPushButton*> read;
     everyTab([&read](QWidget& sheet) { PressReads(sheet, read); });

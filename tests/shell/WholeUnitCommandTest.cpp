@@ -150,11 +150,13 @@ protected:
 
 constexpr Command kCommands[] = {Command::LocalLoad, Command::RemoteLoad, Command::FactorySetting};
 
-// The teletext multiplexer's page (kind 12) under the toolbar: the page's
-// hooks run on it, and it has no frame.
-class TelePageHost : public TMainPageHost, public DeviceCommandHost {
+// A page of the main window under the toolbar, as the main window hands it
+// the hooks: the teletext multiplexer's (kind 12) and the DS3 adapter's
+// (kind 5) have no frame.
+template <typename Page>
+class PageHost : public TMainPageHost, public DeviceCommandHost {
 public:
-    explicit TelePageHost(TfmTeleMuxPage& page) : page_(page) {}
+    explicit PageHost(Page& page) : page_(page) {}
     SelectedNode SelectedUnit() const override { return node; }
     bool SelectedOnline() const override { return true; }
     void RunTimer(MainTimer, TMainPage&, bool) override {}
@@ -165,25 +167,7 @@ public:
     SelectedNode node;
 
 private:
-    TfmTeleMuxPage& page_;
-};
-
-// The DS3 adapter's page (kind 5) under the toolbar, as the main window
-// hands it the hooks.
-class Ds3PageHost : public TMainPageHost, public DeviceCommandHost {
-public:
-    explicit Ds3PageHost(TfmDs3Page& page) : page_(page) {}
-    SelectedNode SelectedUnit() const override { return node; }
-    bool SelectedOnline() const override { return true; }
-    void RunTimer(MainTimer, TMainPage&, bool) override {}
-    void RunPageHook(PageHook hook, const QString& path) override { page_.RunHook(hook, path); }
-    TfmDev* FrameOf(int) override { return nullptr; }
-    TfmDev* BuiltinFrame(int) override { return nullptr; }
-
-    SelectedNode node;
-
-private:
-    TfmDs3Page& page_;
+    Page& page_;
 };
 
 // The DS3 page read its modes; the unit then loads its saved or its factory
@@ -196,7 +180,7 @@ TEST(WholeUnitCommandDs3, ConfirmAfterTheCommandSendsNoModesReadBeforeIt)
         FakeDevice dev;
         DialogScript dialogs;
         TfmDs3Page page;
-        Ds3PageHost host(page);
+        PageHost<TfmDs3Page> host(page);
         host.node = {true, 5, dev.ip(), dev.port()};
         page.SetHost(&host);
         page.SetWaits(kWaitMs, kWaitMs);
@@ -248,7 +232,7 @@ TEST(WholeUnitCommandTele, ASettingAfterTheCommandWritesNothingReadBeforeIt)
         selection.selectUnit(12, unit.ip(), unit.port());
         DialogScript dialogs;
         TfmTeleMuxPage page;
-        TelePageHost host(page);
+        PageHost<TfmTeleMuxPage> host(page);
         host.node = {true, 12, unit.ip(), unit.port()};
         page.SetHost(&host);
         page.SetTimings({kWaitMs, kWaitMs, kWaitMs, 100, 1, 10});

@@ -243,9 +243,10 @@ TfmDev* TForm1::ShowFramePage(const DeviceSelectionTracker::Change& change, cons
         ShowNamedPage(*page, typeName);
     if (online)
         ShowDevVersion();
-    // Shown again after another kind's page: what it read of its unit then is
-    // no reading of it now, as for a fresh window.
-    if (!frame->IsActive())
+    // Shown again for its unit after another kind's page: what it read of
+    // the unit then is no reading of it now, as for a fresh window. (Another
+    // unit's address forgets them in SetAddress.)
+    if (!frame->IsActive() && frame->GetIp() == change.ip && frame->GetPort() == change.port)
         frame->ForgetUnitReads();
     frame->SetAddress(change.ip, change.port);
     frame->SetMainInterface(this);
