@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -525,8 +527,10 @@ TEST_F(TeleSettingsTest, AnUnreadNetworkIdShowsUnknownAndIsNotWritten)
     silence({0x47, 0x43, 0x0D, 0x00});
     sheet().btnTeleOrgNetworkIdGetClick();
     EXPECT_EQ(sheet().edtTeleOrgNetworkId->text(), "");
+    unit.device().waitUntilTaken(std::chrono::seconds(5));  // the unanswered read counted before the clear
     unit.device().clearReceived();
     sheet().btnTeleOrgNetworkIdSetClick();
+    unit.device().waitUntilTaken(std::chrono::seconds(5));
     EXPECT_TRUE(received().empty());
 }
 

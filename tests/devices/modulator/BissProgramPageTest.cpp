@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,9 @@ TEST_F(BissPageScriptTest, AFailedReadStopsAndSaysSo)
          },
          3},
     };
+    // Long enough that an answer late on a loaded machine still counts: only
+    // the silent case waits it out.
+    page->msPerTimeoutSecond = 500;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dev.clearRules();
@@ -238,6 +242,7 @@ TEST_F(BissPageScriptTest, AFailedReadStopsAndSaysSo)
         DialogScript dialogs;
         page->btnRefreshInput->click();
         EXPECT_EQ(page->tvInputProgram->topLevelItemCount(), 0);
+        dev.waitUntilTaken(std::chrono::seconds(5));
         EXPECT_EQ(dev.receivedCount(), c.requests);
         EXPECT_EQ(dialogs.messageTexts().size(), 1);
     }

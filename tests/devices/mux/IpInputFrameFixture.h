@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <span>
 #include <vector>
 
@@ -48,9 +49,12 @@ protected:
         EXPECT_FALSE(frame.btnSet->isEnabled());
         frame.btnGet->click();
         EXPECT_FALSE(frame.btnSet->isEnabled());
+        // The Get's own datagrams all counted first, on a loaded machine too.
+        unit.device().waitUntilTaken(std::chrono::seconds(5));
         const std::size_t before = unit.device().receivedCount();
         QTest::mouseClick(frame.btnSet, Qt::LeftButton);
         QCoreApplication::processEvents();
+        unit.device().waitUntilTaken(std::chrono::seconds(5));
         EXPECT_EQ(unit.device().receivedCount(), before);
         EXPECT_TRUE(Sent({0x47, type, 0x02}).empty());
         EXPECT_TRUE(dialogs.messageTexts().isEmpty());
