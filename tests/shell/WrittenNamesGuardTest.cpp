@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -285,6 +286,7 @@ protected:
 
     struct Press {
         Outcome outcome = Outcome::Other;
+        bool silent = false;             // nothing sent and nothing told
         std::vector<std::string> lines;  // what went wrong, for the report
     };
 
@@ -292,6 +294,7 @@ protected:
     // button and judges what reached the unit.
     Press press(QWidget& page, QAbstractButton& button, const QString& name)
     {
+        chooseAgain();
         NamingAnswerer answers(name);
         const bool typedWhole = TypeInto(page, name);
         const std::size_t before = unit_->device().receivedCount();
@@ -314,8 +317,10 @@ protected:
             result.outcome = Outcome::AsTyped;
         else if (!typedWhole || !answers.typedWhole || (answers.told > 0 && writes.empty()))
             result.outcome = Outcome::Refused;  // a field that takes no more characters refuses them as typed
-        else if (writes.empty())
+        else if (writes.empty()) {
+            result.silent = true;
             result.lines.push_back("nothing sent and nothing told");
+        }
         else
             result.lines.push_back("neither sent as typed nor refused (" + std::to_string(answers.told) +
                                    " boxes): [" + HexBytes(writes.front()) + "]");
@@ -360,8 +365,44 @@ protected:
         }
     }
 
+    // The row a write needs chosen, by its place in its tree: a write that
+    // reads its list again afterwards rebuilds the rows it chose from.
+    struct ChosenRow {
+        QPointer<QTreeWidget> tree;
+        std::vector<int> path;  // child index from the top level down
+    };
+
+    void choose(QTreeWidgetItem& row)
+    {
+        QTreeWidget& tree = *row.treeWidget();
+        ChosenRow chosen{&tree, {}};
+        for (QTreeWidgetItem* at = &row; at; at = at->parent())
+            chosen.path.insert(chosen.path.begin(), at->parent() ? at->parent()->indexOfChild(at)
+                                                                 : tree.indexOfTopLevelItem(at));
+        chosen_ = chosen;
+        chooseAgain();
+    }
+
+    void chooseAgain()
+    {
+        if (!chosen_ || !chosen_->tree)
+            return;
+        QTreeWidget& tree = *chosen_->tree;
+        QTreeWidgetItem* row = nullptr;
+        for (int index : chosen_->path) {
+            row = row ? row->child(index) : tree.topLevelItem(index);
+            if (!row)
+                return;
+        }
+        if (tree.currentItem() != row || !tree.hasFocus()) {
+            ClickTreeRow(tree, *row);
+            QApplication::processEvents();
+        }
+    }
+
     std::unique_ptr<HeadEndUnit> unit_;
     std::set<Bytes> reads_;
+    std::optional<ChosenRow> chosen_;
 };
 
 }  // namespace
@@ -409,21 +450,24 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
         if (!button || !SaysItWrites(*button) || !button->isEnabled())
             continue;
         const std::string where = button->objectName().toStdString();
+        chosen_.reset();
         // A button whose write never carries a plain name writes no name field.
-        Outcome probe = press(*page, *button, ProbeName()).outcome;
-        // Refused for want of a chosen row (a program to edit): the rows of
-        // the page's trees are chosen in turn until one takes the name.
-        if (probe == Outcome::Refused)
+        const Press first = press(*page, *button, ProbeName());
+        Outcome probe = first.outcome;
+        // Refused, or passed over without a word, for want of a chosen row
+        // (a program to edit): the rows of the page's trees are clicked in
+        // turn until one takes the name.
+        if (probe == Outcome::Refused || first.silent)
             for (QTreeWidgetItem* row : RowsOf(*page)) {
                 if (!button || probe == Outcome::AsTyped)
                     break;
-                row->treeWidget()->setCurrentItem(row);
-                emit row->treeWidget()->itemClicked(row, 0);
-                QApplication::processEvents();
+                choose(*row);
                 probe = press(*page, *button, ProbeName()).outcome;
             }
-        if (!button || probe != Outcome::AsTyped)
+        if (!button || probe != Outcome::AsTyped) {
+            chosen_.reset();
             continue;
+        }
         ++nameWrites;
         for (const QString& name : Samples()) {
             if (!button)
