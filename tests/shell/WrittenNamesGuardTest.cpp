@@ -235,15 +235,44 @@ QString OfLength(const QString& sample, int length)
     return name.trimmed() == name ? name : name.left(length - 1) + sample.front();
 }
 
+// A row of a tree by its place: a press that reads its list again rebuilds
+// the rows, and the place finds the new one.
+struct RowPlace {
+    QPointer<QTreeWidget> tree;
+    std::vector<int> path;  // child index from the top level down
+
+    QTreeWidgetItem* row() const
+    {
+        QTreeWidgetItem* row = nullptr;
+        if (!tree)
+            return row;
+        for (int index : path) {
+            row = row ? row->child(index) : tree->topLevelItem(index);
+            if (!row)
+                return nullptr;
+        }
+        return row;
+    }
+};
+
+RowPlace PlaceOf(QTreeWidgetItem& row)
+{
+    RowPlace place{row.treeWidget(), {}};
+    for (QTreeWidgetItem* at = &row; at; at = at->parent())
+        place.path.insert(place.path.begin(),
+                          at->parent() ? at->parent()->indexOfChild(at) : row.treeWidget()->indexOfTopLevelItem(at));
+    return place;
+}
+
 // The first rows of every tree on page, a bounded number of each.
-std::vector<QTreeWidgetItem*> RowsOf(QWidget& page)
+std::vector<RowPlace> RowsOf(QWidget& page)
 {
     constexpr int kRowsTried = 12;
-    std::vector<QTreeWidgetItem*> rows;
+    std::vector<RowPlace> rows;
     for (QTreeWidget* tree : page.findChildren<QTreeWidget*>()) {
         int taken = 0;
         for (QTreeWidgetItemIterator it(tree); *it && taken < kRowsTried; ++it, ++taken)
-            rows.push_back(*it);
+            rows.push_back(PlaceOf(**it));
     }
     return rows;
 }
@@ -365,35 +394,14 @@ protected:
         }
     }
 
-    // The row a write needs chosen, by its place in its tree: a write that
-    // reads its list again afterwards rebuilds the rows it chose from.
-    struct ChosenRow {
-        QPointer<QTreeWidget> tree;
-        std::vector<int> path;  // child index from the top level down
-    };
-
-    void choose(QTreeWidgetItem& row)
-    {
-        QTreeWidget& tree = *row.treeWidget();
-        ChosenRow chosen{&tree, {}};
-        for (QTreeWidgetItem* at = &row; at; at = at->parent())
-            chosen.path.insert(chosen.path.begin(), at->parent() ? at->parent()->indexOfChild(at)
-                                                                 : tree.indexOfTopLevelItem(at));
-        chosen_ = chosen;
-        chooseAgain();
-    }
-
+    // The row a write needs chosen, clicked again before each press: a write
+    // that reads its list again afterwards rebuilds the row it chose.
     void chooseAgain()
     {
-        if (!chosen_ || !chosen_->tree)
+        QTreeWidgetItem* row = chosen_ ? chosen_->row() : nullptr;
+        if (!row)
             return;
-        QTreeWidget& tree = *chosen_->tree;
-        QTreeWidgetItem* row = nullptr;
-        for (int index : chosen_->path) {
-            row = row ? row->child(index) : tree.topLevelItem(index);
-            if (!row)
-                return;
-        }
+        QTreeWidget& tree = *row->treeWidget();
         if (tree.currentItem() != row || !tree.hasFocus()) {
             ClickTreeRow(tree, *row);
             QApplication::processEvents();
@@ -402,7 +410,7 @@ protected:
 
     std::unique_ptr<HeadEndUnit> unit_;
     std::set<Bytes> reads_;
-    std::optional<ChosenRow> chosen_;
+    std::optional<RowPlace> chosen_;
 };
 
 }  // namespace
@@ -458,10 +466,10 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
         // (a program to edit): the rows of the page's trees are clicked in
         // turn until one takes the name.
         if (probe == Outcome::Refused || first.silent)
-            for (QTreeWidgetItem* row : RowsOf(*page)) {
+            for (const RowPlace& row : RowsOf(*page)) {
                 if (!button || probe == Outcome::AsTyped)
                     break;
-                choose(*row);
+                chosen_ = row;
                 probe = press(*page, *button, ProbeName()).outcome;
             }
         if (!button || probe != Outcome::AsTyped) {
