@@ -475,21 +475,6 @@ protected:
             }
     }
 
-    // A row clicked as the operator clicks it: its branch opened, scrolled
-    // into view, a click on it. A view on a tab never shown has laid out no
-    // rows to click: its row is made current, as the click would.
-    static void ClickRow(QTreeWidget& tree, QTreeWidgetItem& item)
-    {
-        for (QTreeWidgetItem* above = item.parent(); above; above = above->parent())
-            above->setExpanded(true);
-        tree.scrollToItem(&item);
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(&item).center());
-        if (tree.currentItem() != &item) {
-            tree.setCurrentItem(&item);
-            emit tree.itemClicked(&item, 0);
-        }
-    }
-
     // A press may rebuild a page's controls: the buttons are held weakly.
     static std::vector<QPointer<QAbstractButton>> Buttons(QWidget& page)
     {
@@ -512,7 +497,7 @@ protected:
                 for (int level = 0; level < depth && item && item->childCount() > 0; ++level)
                     item = item->child(0);
                 if (item)
-                    ClickRow(*tree, *item);
+                    ClickTreeRow(*tree, *item);
                 continue;
             }
             const QModelIndex first = view->model()->index(0, 0);

@@ -12,6 +12,8 @@
 #include "support/emulator/EveryUnit.h"
 
 #include <QAbstractButton>
+#include <QTest>
+#include <QTreeWidget>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -37,6 +39,22 @@ inline constexpr int kGuardWaitMs = 150;
 // A request is a read when the page sent it while only reading, or when it
 // carries nothing beyond a command head (a write carries its data).
 inline constexpr std::size_t kLongestBareRead = 4;
+
+// A row clicked as the operator clicks it: its branch opened, scrolled into
+// view, a click on it (the tree takes the focus and the press). A view on a
+// tab never shown has laid out no rows to click: its row is made current, as
+// the click would.
+inline void ClickTreeRow(QTreeWidget& tree, QTreeWidgetItem& item)
+{
+    for (QTreeWidgetItem* above = item.parent(); above; above = above->parent())
+        above->setExpanded(true);
+    tree.scrollToItem(&item);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(&item).center());
+    if (tree.currentItem() != &item) {
+        tree.setCurrentItem(&item);
+        emit tree.itemClicked(&item, 0);
+    }
+}
 
 // While one lives, every request of the UI thread waits at most capMs (silent
 // units time out at once; emulated ones answer well within it); the real

@@ -38,6 +38,7 @@
 #include <chrono>
 #include <iomanip>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -235,15 +236,44 @@ QString OfLength(const QString& sample, int length)
     return name.trimmed() == name ? name : name.left(length - 1) + sample.front();
 }
 
+// A row of a tree by its place: a press that reads its list again rebuilds
+// the rows, and the place finds the new one.
+struct RowPlace {
+    QPointer<QTreeWidget> tree;
+    std::vector<int> path;  // child index from the top level down
+
+    QTreeWidgetItem* row() const
+    {
+        QTreeWidgetItem* row = nullptr;
+        if (!tree)
+            return row;
+        for (int index : path) {
+            row = row ? row->child(index) : tree->topLevelItem(index);
+            if (!row)
+                return nullptr;
+        }
+        return row;
+    }
+};
+
+RowPlace PlaceOf(QTreeWidgetItem& row)
+{
+    RowPlace place{row.treeWidget(), {}};
+    for (QTreeWidgetItem* at = &row; at; at = at->parent())
+        place.path.insert(place.path.begin(),
+                          at->parent() ? at->parent()->indexOfChild(at) : row.treeWidget()->indexOfTopLevelItem(at));
+    return place;
+}
+
 // The first rows of every tree on page, a bounded number of each.
-std::vector<QTreeWidgetItem*> RowsOf(QWidget& page)
+std::vector<RowPlace> RowsOf(QWidget& page)
 {
     constexpr int kRowsTried = 12;
-    std::vector<QTreeWidgetItem*> rows;
+    std::vector<RowPlace> rows;
     for (QTreeWidget* tree : page.findChildren<QTreeWidget*>()) {
         int taken = 0;
         for (QTreeWidgetItemIterator it(tree); *it && taken < kRowsTried; ++it, ++taken)
-            rows.push_back(*it);
+            rows.push_back(PlaceOf(**it));
     }
     return rows;
 }
@@ -286,6 +316,7 @@ protected:
 
     struct Press {
         Outcome outcome = Outcome::Other;
+        bool silent = false;             // nothing sent and nothing told
         std::vector<std::string> lines;  // what went wrong, for the report
         int told = 0;
     };
@@ -306,6 +337,7 @@ protected:
     // button and judges what reached the unit.
     Press pressOnce(QWidget& page, QAbstractButton& button, const QString& name)
     {
+        chooseAgain();
         NamingAnswerer answers(name);
         const bool typedWhole = TypeInto(page, name);
         const std::size_t before = unit_->device().receivedCount();
@@ -330,8 +362,10 @@ protected:
             result.outcome = Outcome::AsTyped;
         else if (!typedWhole || !answers.typedWhole || (answers.told > 0 && writes.empty()))
             result.outcome = Outcome::Refused;  // a field that takes no more characters refuses them as typed
-        else if (writes.empty())
+        else if (writes.empty()) {
+            result.silent = true;
             result.lines.push_back("nothing sent and nothing told");
+        }
         else
             result.lines.push_back("neither sent as typed nor refused (" + std::to_string(answers.told) +
                                    " boxes): [" + HexBytes(writes.front()) + "]");
@@ -376,8 +410,23 @@ protected:
         }
     }
 
+    // The row a write needs chosen, clicked again before each press: a write
+    // that reads its list again afterwards rebuilds the row it chose.
+    void chooseAgain()
+    {
+        QTreeWidgetItem* row = chosen_ ? chosen_->row() : nullptr;
+        if (!row)
+            return;
+        QTreeWidget& tree = *row->treeWidget();
+        if (tree.currentItem() != row || !tree.hasFocus()) {
+            ClickTreeRow(tree, *row);
+            QApplication::processEvents();
+        }
+    }
+
     std::unique_ptr<HeadEndUnit> unit_;
     std::set<Bytes> reads_;
+    std::optional<RowPlace> chosen_;
 };
 
 }  // namespace
@@ -425,21 +474,24 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
         if (!button || !SaysItWrites(*button) || !button->isEnabled())
             continue;
         const std::string where = button->objectName().toStdString();
+        chosen_.reset();
         // A button whose write never carries a plain name writes no name field.
-        Outcome probe = press(*page, *button, ProbeName()).outcome;
-        // Refused for want of a chosen row (a program to edit): the rows of
-        // the page's trees are chosen in turn until one takes the name.
-        if (probe == Outcome::Refused)
-            for (QTreeWidgetItem* row : RowsOf(*page)) {
+        const Press first = press(*page, *button, ProbeName());
+        Outcome probe = first.outcome;
+        // Refused, or passed over without a word, for want of a chosen row
+        // (a program to edit): the rows of the page's trees are clicked in
+        // turn until one takes the name.
+        if (probe == Outcome::Refused || first.silent)
+            for (const RowPlace& row : RowsOf(*page)) {
                 if (!button || probe == Outcome::AsTyped)
                     break;
-                row->treeWidget()->setCurrentItem(row);
-                emit row->treeWidget()->itemClicked(row, 0);
-                QApplication::processEvents();
+                chosen_ = row;
                 probe = press(*page, *button, ProbeName()).outcome;
             }
-        if (!button || probe != Outcome::AsTyped)
+        if (!button || probe != Outcome::AsTyped) {
+            chosen_.reset();
             continue;
+        }
         ++nameWrites;
         for (const QString& name : Samples()) {
             if (!button)
