@@ -1192,8 +1192,9 @@ TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheSte
 TEST_F(HandedOnSequenceGuard, KeysKeptAfterEachStepDoWhatTheyDoTypedOnceTheStepEnded)
 {
     const auto clickOn = [](QWidget* widget) { ClickThroughWindow(*widget); };
-    const auto type = [](std::initializer_list<Qt::Key> keys) {
-        return [keys](MixedPage&, QWindow* window) {
+    // The keys are copied: a captured initializer_list would outlive its array.
+    const auto type = [](std::initializer_list<Qt::Key> typed) {
+        return [keys = std::vector<Qt::Key>(typed)](MixedPage&, QWindow* window) {
             for (Qt::Key key : keys)
                 TypeKey(key, window);
         };
