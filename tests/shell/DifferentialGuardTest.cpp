@@ -122,24 +122,38 @@ bool Known(int type, const std::string& button, const std::string& walk = {})
 }
 
 
-// Writes whose bytes change from one press to the next whatever was read:
-// {type, the write's first bytes}, each with its reason.
+// Writes some of whose bytes change from one press to the next whatever was
+// read: {type, the write's first bytes, the offsets in the write that may
+// differ}, each with its reason. The rest must match a reference write.
 struct ExpectedChange {
     int type;
     Bytes head;
+    std::size_t from;  // [from, to): the bytes that may differ
+    std::size_t to;
     const char* reason;
 };
 const std::vector<ExpectedChange> kChangingWrites = {
     // Reset and search write back the parameter block re-read in the same
     // press, its counter raised: they carry the signal bytes the unit holds
-    // then, which a Set before them (sending 0 there) may have changed.
-    {0x92, {0x47, 0x92, 0x12}, "written back as re-read, a counter raised"},
+    // then (block bytes 92 and 93, behind the 3-byte head), which a Set
+    // before them (sending 0 there) may have changed.
+    {0x92, {0x47, 0x92, 0x12}, 3 + 92, 3 + 94, "written back as re-read, a counter raised"},
 };
 
-bool ChangesByItself(int type, const Bytes& write)
+bool ChangesByItself(int type, const Bytes& write, const std::set<Bytes>& reference)
 {
+    const auto sameElsewhere = [&write](const ExpectedChange& change, const Bytes& other) {
+        if (other.size() != write.size() || write.size() < change.to)
+            return false;
+        for (std::size_t i = 0; i < write.size(); ++i)
+            if ((i < change.from || i >= change.to) && write[i] != other[i])
+                return false;
+        return true;
+    };
     for (const ExpectedChange& change : kChangingWrites)
-        if (change.type == type && !change.head.empty() && StartsWith(write, change.head))
+        if (change.type == type && !change.head.empty() && StartsWith(write, change.head) &&
+            std::any_of(reference.begin(), reference.end(),
+                        [&](const Bytes& other) { return sameElsewhere(change, other); }))
             return true;
     return false;
 }
@@ -678,7 +692,7 @@ protected:
         for (const Press& press : walked.presses)
             for (const Bytes& write : press.writes) {
                 if (reference.sentWhileWriting.count(write) || reference.reads.count(write) ||
-                    ChangesByItself(type(), write) || Known(type(), press.button, under))
+                    ChangesByItself(type(), write, reference.sentWhileWriting) || Known(type(), press.button, under))
                     continue;
                 lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button + " wrote " +
                                 Describe(write, reference.sentWhileWriting));
