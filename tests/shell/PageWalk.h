@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <mutex>
@@ -70,6 +71,7 @@ public:
     {
         LostKind().clear();
         NoneAnswered() = false;
+        WaitNotWhen(nullptr);
         TakeWaits();
         InstallReplyWait();
     }
@@ -81,6 +83,13 @@ public:
     static void WaitNotFor(const Bytes& kind) { LostKind() = kind; }
     // While set, no request is answered: every wait ends at once.
     static void WaitForNone(bool none) { NoneAnswered() = none; }
+    // While set, a request it holds unanswered (by its head, up to four
+    // bytes) ends its wait at once; empty: none known.
+    static void WaitNotWhen(std::function<bool(const Bytes&)> unanswered)
+    {
+        std::lock_guard lock(WaitsMutex());
+        Unanswered() = std::move(unanswered);
+    }
 
     // A wait for a reply: the unit asked, the head of the request, and
     // whether it ran to its end without the reply.
@@ -123,9 +132,20 @@ private:
         static std::atomic<bool> none = false;
         return none;
     }
+    static std::function<bool(const Bytes&)>& Unanswered()
+    {
+        static std::function<bool(const Bytes&)> unanswered;
+        return unanswered;
+    }
+    static bool KnownUnanswered(const ReplyWait& wait)
+    {
+        std::lock_guard lock(WaitsMutex());
+        return Unanswered() && wait.requestLen > 0 &&
+               Unanswered()(Bytes(wait.request, wait.request + wait.requestLen));
+    }
     static int Wait(const ReplyWait& wait)
     {
-        if (NoneAnswered())
+        if (NoneAnswered() || KnownUnanswered(wait))
             return 0;
         const Bytes& lost = LostKind();
         if (!lost.empty() && lost.size() <= static_cast<std::size_t>(wait.requestLen) &&

@@ -110,6 +110,13 @@ public:
         replies.push_back({want, {}, {}});
     }
 
+    // A request the armed judge leaves unanswered, told by its head alone:
+    // every 47 request but a command's and an upload's start.
+    static bool UnansweredByItsHead(const Bytes& head)
+    {
+        return head.size() >= 2 && head[0] == 0x47 && head[1] != 0x0A && head[1] != 0x0B && head[1] != 0xB1;
+    }
+
 private:
     static bool IsCommand(const Bytes& r) { return r.size() == 2 && r[0] == 0x47 && (r[1] == 0x0A || r[1] == 0x0B); }
     static bool IsUpload(const Bytes& r)
@@ -298,6 +305,20 @@ protected:
         return false;
     }
 
+    // Every write of every tab pressed, judged against what the unit received
+    // from datagram from on (the page's reads, a command's own datagrams).
+    void pressEveryWriteAfter(std::size_t from, std::vector<std::string>& faults)
+    {
+        FakeDevice& unit = unit_->device();
+        unit.waitUntilTaken(kTakenCap);
+        std::set<Bytes> reads;
+        const auto received = unit.received();
+        for (std::size_t i = from; i < received.size(); ++i)
+            reads.insert(received[i].bytes);
+        std::set<const QPushButton*> pressed;
+        everyTab([&](QWidget& sheet) { pressWrites(sheet, pressed, reads, faults); });
+    }
+
     // The lines of one command: the unit read whole, the command, every write.
     std::vector<std::string> across(WholeUnit command)
     {
@@ -307,18 +328,16 @@ protected:
         std::set<const QPushButton*> read;
         everyTab([&read](QWidget& sheet) { PressReads(sheet, read); });
         judge_.Arm(true);
+        // Every request but the command and its upload goes unanswered: its
+        // wait ends at once instead of running out.
+        ShortWaitScope::WaitNotWhen(&CommandOnly::UnansweredByItsHead);
         const bool ran = run(command);
         std::vector<std::string> faults;
         if (ran && (command != WholeUnit::LocalLoad || judge_.Uploaded())) {
             // What the page asked while reading, and the command's own datagrams.
-            unit.waitUntilTaken(kTakenCap);
-            std::set<Bytes> reads;
-            const auto received = unit.received();
-            for (std::size_t i = from; i < received.size(); ++i)
-                reads.insert(received[i].bytes);
-            std::set<const QPushButton*> pressed;
-            everyTab([&](QWidget& sheet) { pressWrites(sheet, pressed, reads, faults); });
+            pressEveryWriteAfter(from, faults);
         }
+        ShortWaitScope::WaitNotWhen(nullptr);
         judge_.Arm(false);
         return faults;
     }
@@ -404,13 +423,7 @@ TEST_P(WholeUnitCommandGuard, ComeBackToAfterAnotherKindNoWriteSendsWhatTheUnitG
     select(node);
     std::vector<std::string> faults;
     if (w->PageControl1->ActivePage()) {
-        unit.waitUntilTaken(kTakenCap);
-        std::set<Bytes> reads;
-        const auto received = unit.received();
-        for (std::size_t i = from; i < received.size(); ++i)
-            reads.insert(received[i].bytes);
-        std::set<const QPushButton*> pressed;
-        everyTab([&](QWidget& sheet) { pressWrites(sheet, pressed, reads, faults); });
+        pressEveryWriteAfter(from, faults);
     }
     ShortWaitScope::WaitForNone(false);
     judge_.Arm(false);
