@@ -4,6 +4,7 @@
 
 #include "core/DeviceLink.h"
 #include "support/FakeDevice.h"
+#include "support/qt/EventWait.h"
 #include "platform/UiThreadCall.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/RunUntilClosed.h"
@@ -1600,7 +1601,10 @@ TEST_F(ReplyWaitTest, TheDefaultButtonWhoseActionWaitsIsNotPressedAgainByInputMe
             (d.*c.again)();
         });
         (d.*c.press)();
-        // A letter holds the button down a moment before its click.
+        // A letter holds the button down a moment before its click: the
+        // first click may come late on a loaded machine, a second one (the
+        // fault) as long after it again.
+        ProcessEventsUntil([&] { return writes > 0 && d.btnWrite->isEnabled(); }, 10000);
         SpinEvents(200);
 
         EXPECT_FALSE(enabledDuring) << "the button whose action waits is disabled";
