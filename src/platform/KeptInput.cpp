@@ -69,6 +69,16 @@ bool Unreachable(QObject* target)
     return true;
 }
 
+// A mouse event made anew, with the mark the window system gives the second
+// press of a double click: the window hands such a press to no widget (the
+// double click that follows stands for it), though it still opens a
+// context menu.
+class RemadeMouseEvent : public QMouseEvent {
+public:
+    using QMouseEvent::QMouseEvent;
+    void MarkSecondPress(bool second) { m_doubleClick = second; }
+};
+
 // How to make the event again when it is handed on. A pointer event keeps
 // its values, not a copy: every copy shares its point with the device, which
 // moves that point with each later event.
@@ -82,9 +92,12 @@ std::function<std::unique_ptr<QEvent>()> Remake(const QEvent& event)
         const auto& m = static_cast<const QMouseEvent&>(event);
         return [type = m.type(), at = m.position(), scene = m.scenePosition(), global = m.globalPosition(),
                 button = m.button(), buttons = m.buttons(), modifiers = m.modifiers(),
-                device = QPointer<const QPointingDevice>(m.pointingDevice()), time = m.timestamp()] {
-            auto made = std::make_unique<QMouseEvent>(type, at, scene, global, button, buttons, modifiers, device.data());
+                device = QPointer<const QPointingDevice>(m.pointingDevice()), time = m.timestamp(),
+                second = m.flags().testFlag(Qt::MouseEventCreatedDoubleClick)] {
+            auto made =
+                std::make_unique<RemadeMouseEvent>(type, at, scene, global, button, buttons, modifiers, device.data());
             made->setTimestamp(time);
+            made->MarkSecondPress(second);
             return std::unique_ptr<QEvent>(std::move(made));
         };
     }
@@ -247,9 +260,10 @@ std::unique_ptr<QEvent> MovedTo(const QEvent& event, QPointF local, QPointF scen
         return made;
     }
     const auto& m = static_cast<const QMouseEvent&>(event);
-    auto made = std::make_unique<QMouseEvent>(m.type(), local, scene, global, m.button(), m.buttons(), m.modifiers(),
-                                              m.pointingDevice());
+    auto made = std::make_unique<RemadeMouseEvent>(m.type(), local, scene, global, m.button(), m.buttons(),
+                                                   m.modifiers(), m.pointingDevice());
     made->setTimestamp(m.timestamp());
+    made->MarkSecondPress(m.flags().testFlag(Qt::MouseEventCreatedDoubleClick));
     return made;
 }
 
@@ -488,8 +502,19 @@ bool KeptInput::HandOnNext(QWidget* dialogOnTop)
             return false;
         Event kept = std::move(events_.front());
         events_.pop_front();
+        // The window system hands the double click on right behind its
+        // second press, once that press returned (a menu it opened has run
+        // by then): not from a later turn, into a loop the press opened.
+        std::optional<Event> doubleClick;
+        if (kept.type == QEvent::MouseButtonPress && kept.stroke && !events_.empty() &&
+            events_.front().type == QEvent::MouseButtonDblClick && events_.front().stroke == kept.stroke) {
+            doubleClick.emplace(std::move(events_.front()));
+            events_.pop_front();
+        }
         const QPointer<QWidget> menuBefore = QApplication::activePopupWidget();
         sent = Send(kept);
+        if (doubleClick)
+            sent = Send(*doubleClick) || sent;
         if (menuBefore && !menuBefore->isVisible())
             closedMenus_.emplace_back(menuBefore);
     }
@@ -717,6 +742,11 @@ bool KeptInput::Send(Event& kept)
     for (const std::unique_ptr<QEvent>& event : events) {
         if (!on || !top)
             break;
+        // Past the window, a double click's second press goes to no widget,
+        // as the window hands it to none.
+        if (direct && event->type() == QEvent::MouseButtonPress &&
+            static_cast<const QMouseEvent&>(*event).flags().testFlag(Qt::MouseEventCreatedDoubleClick))
+            continue;
         RunGuarded([&] { send(direct ? static_cast<QObject*>(on.data()) : top->windowHandle(), event.get()); });
     }
     if (top && top->focusWidget() != focusBefore)

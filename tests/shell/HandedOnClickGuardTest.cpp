@@ -908,6 +908,18 @@ void WhenPopupOpens(std::function<void()> fn)
     poll->start(10);
 }
 
+// The operator right-clicks the level (its own menu opens) and right after
+// that, the menu closed, once more: the window system makes the two a
+// double click.
+void RightClickOnLevel(QSpinBox& level) { ClickThroughWindow(level, QPoint(8, level.height() / 2), Qt::RightButton); }
+void RightClickOnLevelAgain(QSpinBox& level)
+{
+    // The test library spaces its clicks wider than a double click.
+    if (!UnderRealWindowSystem())
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    RightClickOnLevel(level);
+}
+
 // Whether a button is held down, as a key that clicks it holds it for a
 // moment before the click.
 bool AButtonIsDown()
@@ -1131,6 +1143,17 @@ TEST_F(HandedOnSequenceGuard, InputKeptAfterEachStepDoesWhatItDoesMadeOnceTheSte
          nullptr,
          [](MixedPage& p) { ClickThroughWindow(*p.spnLevel, QPoint(8, p.spnLevel->height() / 2), Qt::RightButton); },
          false,
+         [](MixedPage&, QWindow* window) {
+             for (Qt::Key key : {Qt::Key_Up, Qt::Key_Return, Qt::Key_Down})
+                 TypeKey(key, window);
+         },
+         true, nullptr},
+        {"a right-click on the level right after another (a double click), then keys into its menu",
+         [](MixedPage& p) {
+             WhenPopupOpens([] { QApplication::activePopupWidget()->close(); });
+             RightClickOnLevel(*p.spnLevel);
+         },
+         [](MixedPage& p) { RightClickOnLevelAgain(*p.spnLevel); }, false,
          [](MixedPage&, QWindow* window) {
              for (Qt::Key key : {Qt::Key_Up, Qt::Key_Return, Qt::Key_Down})
                  TypeKey(key, window);
