@@ -434,6 +434,16 @@ protected:
         return ShownPageOn(sheet);
     }
 
+    // The point clicked once the units are gone: what the page still asks
+    // of them on its way out (a frame's probes on deactivation) goes
+    // unanswered, so its waits end at once.
+    void LeaveTheGoneUnits()
+    {
+        ShortWaitScope::WaitForNone(true);
+        click(point_);
+        ShortWaitScope::WaitForNone(false);
+    }
+
     void Select(DevNodeId node)
     {
         click(point_);
@@ -834,7 +844,7 @@ protected:
             const std::vector<std::string> lateOfB = LateReplies(waits_, units.b, std::nullopt);
             toB.late.insert(toB.late.end(), lateOfB.begin(), lateOfB.end());
         }
-        click(point_);
+        LeaveTheGoneUnits();
         return Judged(toB, toA, reference, "unit B after unit A");
     }
 
@@ -909,7 +919,7 @@ protected:
                     toB.push_back(received[i].bytes);
             }
         }
-        click(point_);
+        LeaveTheGoneUnits();
         return toB;
     }
 
@@ -1030,7 +1040,7 @@ protected:
             // B's requests were lost on purpose: only A's late replies spoil the run.
             toB.late = LateReplies(waits_, units.a, std::nullopt);
         }
-        click(point_);
+        LeaveTheGoneUnits();
         return Judged(toB, toA, reference, under);
     }
 
