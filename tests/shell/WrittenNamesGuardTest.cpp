@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -419,6 +420,13 @@ protected:
             return;
         QTreeWidget& tree = *row->treeWidget();
         if (tree.currentItem() != row || !tree.hasFocus()) {
+            // A click on a window that lost the activation (to a dialog
+            // since closed) activates it again first.
+            QWidget* window = tree.window();
+            if (window->isVisible() && !window->isActiveWindow()) {
+                window->activateWindow();
+                (void)QTest::qWaitForWindowActive(window);
+            }
             ClickTreeRow(tree, *row);
             QApplication::processEvents();
         }
@@ -435,6 +443,11 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
 {
     const int kind = GetParam();
     create();
+    // The operator clicks in the active window: a clicked tree takes the
+    // focus, which a write that acts on the focused tree's row asks for.
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     const ShortWaitScope shortWaits(kGuardWaitMs);
     const std::map<int, UnitProfile> emulated = EmulatedProfilesByKind();
     const DevNodeId point = w->Tree().addFreqPoint("guard");
