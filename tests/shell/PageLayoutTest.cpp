@@ -110,12 +110,9 @@ struct TabStillToMend {
     const char* fault;
 };
 constexpr TabStillToMend kTabsStillToMend[] = {
-    {10, 0x67, "QM-165R IP to ASI Gigabits IP Gateway", "Set past the right edge"},
     {10, 121, "QM-121N EIT Multiplexer / Output Parameters", "NIT Get and Set under their group's foot"},
     {11, 11, "QM-121 Two Separate Output Multiplexer", "Modify Program past the right edge"},
     {11, 12, "QM-120 Single Output Multiplexer / Remote Setting", "Setting buttons past the right edge"},
-    {11, 89, "QM-190N MPEG-2 Multi Channels IP Decoder / IP Setting", "Get and Set under the tab's foot"},
-    {11, 0x67, "QM-165R IP to ASI Gigabits IP Gateway", "Set past the right edge"},
     {11, 121, "QM-121N EIT Multiplexer / Output Parameters", "buttons past the right edge and under groups"},
     {11, 154, "QM-137A 4 in 1 MPEG-2 H.264 SD Encoder / Encoder Part / General Parameters",
      "PSI/SI Editor under the tab's foot"},

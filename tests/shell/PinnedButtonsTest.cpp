@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -49,6 +50,13 @@ struct FieldsOverButtons {
 };
 
 PageBody* BodyOf(const QWidget& page) { return page.findChild<PageBody*>(); }
+
+// A changed size reaches the scroll area through a few posted layout requests.
+void Settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
 
 }  // namespace
 
@@ -298,4 +306,27 @@ TEST(PinnedButtons, AGridOfSwitchesWithItsGetAndSetStaysWithTheButtons)
             EXPECT_FALSE(body->isAncestorOf(get)) << c.what;
         }
     }
+}
+
+// Fields that narrow while their page is hidden (another tab shown) fit the
+// part again once it shows: no stale width pushes the row past its edge.
+TEST(PinnedButtons, FieldsNarrowedWhileHiddenFitThePartWhenShown)
+{
+    FieldsOverButtons f;
+    ASSERT_TRUE(PinButtonRows(f.page));
+    Settle();
+    PageBody* body = BodyOf(f.page);
+    ASSERT_NE(body, nullptr);
+    f.field->setMinimumWidth(2000);
+    Settle();
+    ASSERT_GT(body->widget()->width(), body->viewport()->width()) << "the wide field scrolls";
+
+    f.page.hide();
+    f.field->setMinimumWidth(0);
+    body->widget()->layout()->activate();  // as a size asked of the page does
+    Settle();
+    f.page.show();
+    Settle();
+    EXPECT_EQ(body->widget()->width(), body->viewport()->width());
+    EXPECT_EQ(body->horizontalScrollBar()->maximum(), 0);
 }

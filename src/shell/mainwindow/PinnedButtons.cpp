@@ -343,6 +343,13 @@ bool PageBody::viewportEvent(QEvent* event)
     return QScrollArea::viewportEvent(event);
 }
 
+void PageBody::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    QEvent refit(QEvent::LayoutRequest);
+    QScrollArea::event(&refit);
+}
+
 bool PinButtonRows(QWidget& page)
 {
     if (page.property(kPinnedMark).toBool())
