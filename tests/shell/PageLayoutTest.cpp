@@ -111,11 +111,8 @@ struct TabStillToMend {
 };
 constexpr TabStillToMend kTabsStillToMend[] = {
     {10, 121, "QM-121N EIT Multiplexer / Output Parameters", "NIT Get and Set under their group's foot"},
-    {11, 11, "QM-121 Two Separate Output Multiplexer", "Modify Program past the right edge"},
     {11, 12, "QM-120 Single Output Multiplexer / Remote Setting", "Setting buttons past the right edge"},
     {11, 121, "QM-121N EIT Multiplexer / Output Parameters", "buttons past the right edge and under groups"},
-    {11, 154, "QM-137A 4 in 1 MPEG-2 H.264 SD Encoder / Encoder Part / General Parameters",
-     "PSI/SI Editor under the tab's foot"},
 };
 
 const TabStillToMend* TabStillToMendFor(int pointSize, int kind, const std::string& fault)
