@@ -16,6 +16,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,7 +31,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <array>
 #include <set>
 
 using namespace vek;
@@ -104,16 +104,21 @@ bool IsOneLine(const QWidget& widget)
 // faults are left out of the walk's report. Once a tab is mended the walk
 // asks for its line to go.
 struct TabStillToMend {
+    int pointSize;  // the application font it shows at
     int kind;
     const char* tabs;  // the tabs it lies on, as the walk names them; a prefix
     const char* fault;
 };
-constexpr std::array<TabStillToMend, 0> kTabsStillToMend{};
+constexpr TabStillToMend kTabsStillToMend[] = {
+    {10, 121, "QM-121N EIT Multiplexer / Output Parameters", "NIT Get and Set under their group's foot"},
+    {11, 12, "QM-120 Single Output Multiplexer / Remote Setting", "Setting buttons past the right edge"},
+    {11, 121, "QM-121N EIT Multiplexer / Output Parameters", "buttons past the right edge and under groups"},
+};
 
-const TabStillToMend* TabStillToMendFor(int kind, const std::string& fault)
+const TabStillToMend* TabStillToMendFor(int pointSize, int kind, const std::string& fault)
 {
     for (const TabStillToMend& tab : kTabsStillToMend)
-        if (tab.kind == kind && fault.rfind("\"" + std::string(tab.tabs), 0) == 0)
+        if (tab.pointSize == pointSize && tab.kind == kind && fault.rfind("\"" + std::string(tab.tabs), 0) == 0)
             return &tab;
     return nullptr;
 }
@@ -328,7 +333,28 @@ protected:
 
 }  // namespace
 
-TEST_F(PageLayout, EveryPageShowsItsButtonsAtTheDefaultWindow)
+// The page walk at the application fonts a desktop may set: the window's
+// default size stays, the controls grow with the font.
+class PageLayoutAtFont : public PageLayout, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        PageLayout::SetUp();
+        QFont font = QApplication::font();
+        font.setPointSize(GetParam());
+        QApplication::setFont(font);
+    }
+    void TearDown() override
+    {
+        QApplication::setFont(saved_);
+        PageLayout::TearDown();
+    }
+
+private:
+    const QFont saved_ = QApplication::font();
+};
+
+TEST_P(PageLayoutAtFont, EveryPageShowsItsButtonsAtTheDefaultWindow)
 {
     showAtDefaultSize();
     ASSERT_EQ(w->screen()->geometry().size(), QSize(1280, 800)) << "the tests run on a 1280 x 800 offscreen screen";
@@ -350,7 +376,7 @@ TEST_F(PageLayout, EveryPageShowsItsButtonsAtTheDefaultWindow)
         ++walked;
         const std::vector<std::string> faults = faultsOfEveryTab();
         for (const std::string& fault : faults) {
-            if (const TabStillToMend* known = TabStillToMendFor(kind, fault)) {
+            if (const TabStillToMend* known = TabStillToMendFor(GetParam(), kind, fault)) {
                 stillFaulty.insert(known);
                 continue;
             }
@@ -361,9 +387,12 @@ TEST_F(PageLayout, EveryPageShowsItsButtonsAtTheDefaultWindow)
     EXPECT_GT(walked, 60) << "the walk reached the pages";
     EXPECT_TRUE(report.empty()) << "pages the operator cannot use at the default window:" << report;
     for (const TabStillToMend& tab : kTabsStillToMend)
-        EXPECT_TRUE(stillFaulty.count(&tab)) << "mended, take it off the list: kind " << tab.kind << " \"" << tab.tabs
+        EXPECT_TRUE(tab.pointSize != GetParam() || stillFaulty.count(&tab)) << "mended, take it off the list: " << tab.pointSize << " pt, kind " << tab.kind << " \"" << tab.tabs
                                              << "\" (" << tab.fault << ")";
 }
+
+INSTANTIATE_TEST_SUITE_P(PointSizes, PageLayoutAtFont, ::testing::Values(9, 10, 11),
+                         [](const ::testing::TestParamInfo<int>& size) { return std::to_string(size.param) + "pt"; });
 
 TEST_F(PageLayout, TheAddressBoxesOfAShortTabKeepTheirHeight)
 {

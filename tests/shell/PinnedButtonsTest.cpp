@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <functional>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -49,6 +51,13 @@ struct FieldsOverButtons {
 };
 
 PageBody* BodyOf(const QWidget& page) { return page.findChild<PageBody*>(); }
+
+// A changed size reaches the scroll area through a few posted layout requests.
+void Settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
 
 }  // namespace
 
@@ -125,6 +134,44 @@ TEST(PinnedButtons, TheRowsOfAGridAboveItsButtonRowMoveWithTheirPlaces)
     EXPECT_EQ(row, 0);
     EXPECT_EQ(column, 1);
     EXPECT_FALSE(body->isAncestorOf(set));
+}
+
+// A form of labelled fields closed by a button across it, as a tab of
+// general parameters with its PSI/SI Editor: the rows move, labels beside
+// their fields, the button stays under them in any height.
+TEST(PinnedButtons, TheRowsOfAFormAboveItsButtonMoveWithTheirLabels)
+{
+    QWidget page;
+    auto* form = new QFormLayout(&page);
+    auto* label = new QLabel("Port", &page);
+    auto* edit = new QLineEdit(&page);
+    auto* rate = new QLineEdit(&page);
+    auto* rateRow = new QHBoxLayout;
+    rateRow->addWidget(rate);
+    rateRow->addWidget(new QLabel("Mbps", &page));
+    auto* flag = new QCheckBox("Enable", &page);
+    auto* editor = new QPushButton("Editor", &page);
+    form->addRow(label, edit);
+    form->addRow("Rate", rateRow);
+    form->addRow(flag);
+    form->addRow(editor);
+    page.show();
+
+    ASSERT_TRUE(PinButtonRows(page));
+    Settle();
+    PageBody* body = BodyOf(page);
+    ASSERT_NE(body, nullptr);
+    auto* held = qobject_cast<QFormLayout*>(body->widget()->layout());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->labelForField(edit), label);
+    EXPECT_TRUE(body->isAncestorOf(rate));
+    EXPECT_TRUE(body->isAncestorOf(flag));
+    EXPECT_FALSE(body->isAncestorOf(editor));
+
+    page.resize(300, body->minimumSizeHint().height() + editor->height() + 20);
+    Settle();
+    EXPECT_TRUE(page.rect().contains(editor->geometry())) << "the button stays on the page";
+    EXPECT_GE(editor->geometry().top(), body->geometry().bottom());
 }
 
 TEST(PinnedButtons, TheRoomUnderAGridsButtonRowGoesToTheFields)
@@ -298,4 +345,27 @@ TEST(PinnedButtons, AGridOfSwitchesWithItsGetAndSetStaysWithTheButtons)
             EXPECT_FALSE(body->isAncestorOf(get)) << c.what;
         }
     }
+}
+
+// Fields that narrow while their page is hidden (another tab shown) fit the
+// part again once it shows: no stale width pushes the row past its edge.
+TEST(PinnedButtons, FieldsNarrowedWhileHiddenFitThePartWhenShown)
+{
+    FieldsOverButtons f;
+    ASSERT_TRUE(PinButtonRows(f.page));
+    Settle();
+    PageBody* body = BodyOf(f.page);
+    ASSERT_NE(body, nullptr);
+    f.field->setMinimumWidth(2000);
+    Settle();
+    ASSERT_GT(body->widget()->width(), body->viewport()->width()) << "the wide field scrolls";
+
+    f.page.hide();
+    f.field->setMinimumWidth(0);
+    body->widget()->layout()->activate();  // as a size asked of the page does
+    Settle();
+    f.page.show();
+    Settle();
+    EXPECT_EQ(body->widget()->width(), body->viewport()->width());
+    EXPECT_EQ(body->horizontalScrollBar()->maximum(), 0);
 }

@@ -187,17 +187,23 @@ void TfmMux_4Out::BuildChannelPage()
         {btnUnSelect, [this] { model_->UnselectProgram(WorkedOutputTree()); }},
         {btnModifPrg, [this] { model_->ModifyProgram(WorkedOutputTree()); }},
     };
+    // Two rows: the reads and selections, then what acts on the selected
+    // program with the timeout; in one row the last ones run past the page
+    // area at a desktop's larger font.
+    auto* acts = new QHBoxLayout;
     for (const auto& [button, handler] : handlers) {
-        buttons->addWidget(button);
+        (button == btnUnSelect || button == btnModifPrg ? acts : buttons)->addWidget(button);
         connect(button, &QPushButton::clicked, this, Guarded(handler));
     }
     buttons->addStretch();
-    buttons->addWidget(lblTimeOut);
-    buttons->addWidget(edtMuxTimeout);
+    acts->addStretch();
+    acts->addWidget(lblTimeOut);
+    acts->addWidget(edtMuxTimeout);
 
     auto* page = new QVBoxLayout(tbsChunnelData);
     page->addLayout(trees, 1);
     page->addLayout(buttons);
+    page->addLayout(acts);
     connect(edtMuxTimeout, &QLineEdit::textEdited, this, Guarded([this](const QString&) { edtMuxTimeoutChange(); }));
 }
 

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -270,6 +271,58 @@ bool PinLastGridRow(QWidget& owner, QGridLayout& grid)
     return true;
 }
 
+// A form whose last rows are buttons across both columns: the rows above
+// move into a body over them.
+bool PinLastFormRows(QWidget& owner, QFormLayout& form)
+{
+    int firstPinned = form.rowCount();
+    for (int row = form.rowCount() - 1; row >= 0; --row) {
+        QLayoutItem* across = form.itemAt(row, QFormLayout::SpanningRole);
+        if (!across || !IsButtonRow(*across))
+            break;
+        firstPinned = row;
+    }
+    if (firstPinned == form.rowCount() || firstPinned == 0)
+        return false;
+
+    auto* body = new PageBody(&owner);
+    auto* held = new QWidget;
+    auto* heldForm = new QFormLayout(held);
+    heldForm->setContentsMargins(0, 0, 0, 0);
+    heldForm->setHorizontalSpacing(form.horizontalSpacing());
+    heldForm->setVerticalSpacing(form.verticalSpacing());
+    heldForm->setFieldGrowthPolicy(form.fieldGrowthPolicy());
+    heldForm->setLabelAlignment(form.labelAlignment());
+    // Puts a taken item into the held form in the same role.
+    const auto put = [heldForm](QLayoutItem* item, int at, QFormLayout::ItemRole role) {
+        if (!item)
+            return;
+        if (QWidget* widget = item->widget()) {
+            delete item;
+            heldForm->setWidget(at, role, widget);
+        } else if (QLayout* layout = item->layout()) {
+            layout->setParent(nullptr);
+            heldForm->setLayout(at, role, layout);
+        } else {
+            heldForm->setItem(at, role, item);
+        }
+    };
+    for (int row = 0; row < firstPinned; ++row) {
+        const QFormLayout::TakeRowResult taken = form.takeRow(0);
+        const int at = heldForm->rowCount();
+        if (taken.labelItem && taken.fieldItem) {
+            put(taken.labelItem, at, QFormLayout::LabelRole);
+            put(taken.fieldItem, at, QFormLayout::FieldRole);
+        } else {
+            put(taken.labelItem ? taken.labelItem : taken.fieldItem, at, QFormLayout::SpanningRole);
+        }
+    }
+    body->setWidget(held);
+    form.insertRow(0, body);
+    KeepFieldsBeforeButtons(owner, *body);
+    return true;
+}
+
 bool PinIn(QWidget& owner, QBoxLayout& layout);
 
 // The pages of a tab widget, or a widget that holds the whole of its owner.
@@ -343,6 +396,13 @@ bool PageBody::viewportEvent(QEvent* event)
     return QScrollArea::viewportEvent(event);
 }
 
+void PageBody::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    QEvent refit(QEvent::LayoutRequest);
+    QScrollArea::event(&refit);
+}
+
 bool PinButtonRows(QWidget& page)
 {
     if (page.property(kPinnedMark).toBool())
@@ -352,6 +412,8 @@ bool PinButtonRows(QWidget& page)
     page.setProperty(kPinnedMark, true);
     if (auto* grid = qobject_cast<QGridLayout*>(page.layout()))
         return PinLastGridRow(page, *grid);
+    if (auto* form = qobject_cast<QFormLayout*>(page.layout()))
+        return PinLastFormRows(page, *form);
     auto* layout = qobject_cast<QBoxLayout*>(page.layout());
     return layout && PinIn(page, *layout);
 }

@@ -23,6 +23,9 @@ public:
 protected:
     // What it holds changed its size: so does what it asks for.
     bool viewportEvent(QEvent* event) override;
+    // What it holds may have changed its size while hidden (a layout asked
+    // for its size then tells no scroll area): it fits the viewport again.
+    void showEvent(QShowEvent* event) override;
 };
 
 // True when some part of page now scrolls apart from its buttons. A page
