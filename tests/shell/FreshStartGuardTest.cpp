@@ -270,15 +270,6 @@ private:
     int kind_;
 };
 
-std::vector<int> EmulatedKinds()
-{
-    std::set<int> kinds;
-    for (const UnitProfile& p : EveryEmulatedUnit())
-        if (p.kind != kSerialLineType)
-            kinds.insert(p.kind);
-    return {kinds.begin(), kinds.end()};
-}
-
 class FreshStartGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
 protected:
     FreshStartGuard()
@@ -659,5 +650,5 @@ TEST_P(FreshStartGuard, EveryTabShowsASilentUnitAsAFreshStartDoes)
                                         << ": the silent unit's page still asks the last unit:" << sent;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, FreshStartGuard, ::testing::ValuesIn(EmulatedKinds()),
+INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, FreshStartGuard, ::testing::ValuesIn(EmulatedUdpKinds()),
                          [](const ::testing::TestParamInfo<int>& info) { return KindName(info.param); });

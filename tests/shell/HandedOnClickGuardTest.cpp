@@ -98,15 +98,6 @@ UnitProfile ProfileOf(int type)
     throw std::logic_error("no emulated unit of type " + TypeName(type));
 }
 
-std::vector<int> EmulatedUdpTypes()
-{
-    std::set<int> kinds;
-    for (const UnitProfile& p : EveryEmulatedUnit())
-        if (p.kind != kSerialLineType)
-            kinds.insert(p.kind);
-    return {kinds.begin(), kinds.end()};
-}
-
 // The buttons the walks press: those that read, and those that write.
 bool Walked(const QAbstractButton& button)
 {
@@ -536,7 +527,7 @@ std::string NameOfType(const ::testing::TestParamInfo<int>& info)
     return out.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEmulatedType, HandedOnPageClickGuard, ::testing::ValuesIn(EmulatedUdpTypes()),
+INSTANTIATE_TEST_SUITE_P(EveryEmulatedType, HandedOnPageClickGuard, ::testing::ValuesIn(EmulatedUdpKinds()),
                          NameOfType);
 
 // --- the main menu and the toolbar ---------------------------------------------

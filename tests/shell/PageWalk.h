@@ -22,6 +22,7 @@
 #include <iomanip>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -168,6 +169,17 @@ inline bool SaysItWrites(const QAbstractButton& button)
                                           QRegularExpression::CaseInsensitiveOption);
     const QString name = button.objectName() + QLatin1Char(' ') + button.text();
     return name.contains(writes) && !name.contains(reads);
+}
+
+// The kinds of the emulated units a walk reaches by address (not the
+// serial-line unit), each once, in order.
+inline std::vector<int> EmulatedUdpKinds()
+{
+    std::set<int> kinds;
+    for (const UnitProfile& p : EveryEmulatedUnit())
+        if (p.kind != kSerialLineType)
+            kinds.insert(p.kind);
+    return {kinds.begin(), kinds.end()};
 }
 
 // The first emulated unit of each device kind.

@@ -150,15 +150,6 @@ std::string KindName(int kind)
     return out.str();
 }
 
-std::vector<int> EmulatedKinds()
-{
-    std::set<int> kinds;
-    for (const UnitProfile& p : EveryEmulatedUnit())
-        if (p.kind != kSerialLineType)
-            kinds.insert(p.kind);
-    return {kinds.begin(), kinds.end()};
-}
-
 class WholeUnitCommandGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
 protected:
     WholeUnitCommandGuard()
@@ -438,7 +429,7 @@ TEST_P(WholeUnitCommandGuard, ComeBackToAfterAnotherKindNoWriteSendsWhatTheUnitG
                                 << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, WholeUnitCommandGuard, ::testing::ValuesIn(EmulatedKinds()),
+INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, WholeUnitCommandGuard, ::testing::ValuesIn(EmulatedUdpKinds()),
                          [](const ::testing::TestParamInfo<int>& info) { return KindName(info.param); });
 
 }  // namespace whole_unit_guard

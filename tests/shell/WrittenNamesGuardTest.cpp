@@ -295,15 +295,6 @@ const std::vector<QString>& Samples()
 
 constexpr int kLongestTried = 300;  // beyond every field: a DVB text holds 255 bytes
 
-std::vector<int> WalkedKinds()
-{
-    std::set<int> kinds;
-    for (const UnitProfile& p : EveryEmulatedUnit())
-        if (p.kind != kSerialLineType)
-            kinds.insert(p.kind);
-    return {kinds.begin(), kinds.end()};
-}
-
 std::string KindName(int kind)
 {
     std::ostringstream out;
@@ -525,7 +516,7 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
     EXPECT_TRUE(caught.empty()) << KindName(kind) << ": names not sent as typed nor refused with a word:" << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEmulatedNameField, NameFieldGuard, ::testing::ValuesIn(WalkedKinds()),
+INSTANTIATE_TEST_SUITE_P(EveryEmulatedNameField, NameFieldGuard, ::testing::ValuesIn(EmulatedUdpKinds()),
                          [](const ::testing::TestParamInfo<int>& info) { return KindName(info.param); });
 
 }  // namespace vek::test::written_names
