@@ -53,13 +53,33 @@ bool HoldsAName(const QLineEdit& edit)
     return edit.objectName().contains(name) && edit.isEnabled() && !edit.isReadOnly();
 }
 
-// Types text into every name field below root; false when a field took less
-// of it than typed (its own limit of characters).
-bool TypeInto(QWidget& root, const QString& text)
+const QString& ProbeName();
+
+// What a press types into the name fields it meets (the page's, then its
+// dialogs' edits and rows, counted in that order): the name into every one,
+// or into field `only` alone and a plain probe into the others, so that
+// each field is judged on its own.
+struct Typing {
+    QString name;
+    int only = -1;  // -1: every field
+    int seen = 0;   // the name fields met so far
+
+    // The text for the next field met.
+    const QString& next()
+    {
+        const int field = seen++;
+        return only < 0 || field == only ? name : ProbeName();
+    }
+};
+
+// Types into every name field below root; false when a field took less of
+// it than typed (its own limit of characters).
+bool TypeInto(QWidget& root, Typing& typing)
 {
     bool whole = true;
     for (QLineEdit* edit : root.findChildren<QLineEdit*>())
         if (HoldsAName(*edit)) {
+            const QString& text = typing.next();
             edit->setText(text);
             whole = whole && edit->text() == text;
         }
@@ -78,7 +98,7 @@ bool ReadsTheUnit(const QAbstractButton& button)
 // dialog's name fields and accepts it; lets a progress dialog run its job.
 class NamingAnswerer : public DialogAnswerer {
 public:
-    explicit NamingAnswerer(QString name) : name_(std::move(name)), previous_(CurrentDialogAnswerer())
+    explicit NamingAnswerer(Typing& typing) : typing_(typing), previous_(CurrentDialogAnswerer())
     {
         SetDialogAnswerer(this);
     }
@@ -98,7 +118,7 @@ public:
     {
         if (qobject_cast<TimedProgressDialog*>(&dialog))
             return RunUntilClosed(dialog);
-        typedWhole = TypeInto(dialog, name_) && typedWhole;
+        typedWhole = TypeInto(dialog, typing_) && typedWhole;
         typedWhole = TypeIntoNameRows(dialog) && typedWhole;
         return QDialog::Accepted;
     }
@@ -128,14 +148,15 @@ private:
                 if (!(*it)->text(0).contains(name))
                     continue;
                 rows->setCurrentItem(*it);
-                value->setText(name_);
-                whole = whole && value->text() == name_;
+                const QString& text = typing_.next();
+                value->setText(text);
+                whole = whole && value->text() == text;
                 take->click();
             }
         return whole;
     }
 
-    QString name_;
+    Typing& typing_;
     DialogAnswerer* previous_;
 };
 
@@ -159,9 +180,15 @@ std::optional<Bytes> Encoded(const QString& text, const char* codec)
     return out;
 }
 
-// The forms a DVB text reader turns back into text: each table behind its
-// selector (the default table behind none).
-std::vector<Bytes> DvbForms(const QString& name)
+// A form a DVB text reader turns back into text, and whether a table
+// selector opens it (the default table has none).
+struct DvbForm {
+    Bytes bytes;
+    bool selected = false;
+};
+
+// The forms of name in each table behind its selector.
+std::vector<DvbForm> DvbForms(const QString& name)
 {
     struct Table {
         Bytes selector;
@@ -182,12 +209,12 @@ std::vector<Bytes> DvbForms(const QString& name)
                 t.push_back({{0x10, 0x00, n}, parts[n - 1]});
         return t;
     }();
-    std::vector<Bytes> forms;
+    std::vector<DvbForm> forms;
     for (const Table& table : tables)
         if (std::optional<Bytes> text = Encoded(name, table.codec)) {
             Bytes form = table.selector;
             form.insert(form.end(), text->begin(), text->end());
-            forms.push_back(std::move(form));
+            forms.push_back({std::move(form), !table.selector.empty()});
         }
     return forms;
 }
@@ -197,18 +224,25 @@ bool Contains(const Bytes& write, const Bytes& form)
     return !form.empty() && std::search(write.begin(), write.end(), form.begin(), form.end()) != write.end();
 }
 
+// write holds name as DVB text the independent decoder reads back as name;
+// with selected, behind a table selector.
+bool CarriesAsDvbText(const Bytes& write, const QString& name, bool selected = false)
+{
+    const std::string utf8 = name.toStdString();
+    for (const DvbForm& form : DvbForms(name))
+        if ((form.selected || !selected) && Contains(write, form.bytes) && IndependentDvbText(form.bytes) == utf8)
+            return true;
+    return false;
+}
+
 // write holds name as typed: DVB text the independent decoder reads back as
-// name, or the name one byte a character.
+// name, or the name one byte a character (a unit's own record text).
 bool CarriesAsTyped(const Bytes& write, const QString& name)
 {
     const QByteArray latin = name.toLatin1();
     if (QString::fromLatin1(latin) == name && Contains(write, Bytes(latin.begin(), latin.end())))
         return true;
-    const std::string utf8 = name.toStdString();
-    for (const Bytes& form : DvbForms(name))
-        if (Contains(write, form) && IndependentDvbText(form) == utf8)
-            return true;
-    return false;
+    return CarriesAsDvbText(write, name);
 }
 
 // Forms of name that no reader turns back into it: "?" for each character
@@ -311,27 +345,32 @@ protected:
         bool silent = false;             // nothing sent and nothing told
         std::vector<std::string> lines;  // what went wrong, for the report
         int told = 0;
+        bool dvbText = false;        // a write carried the name as DVB text
+        bool tableSelected = false;  // ... behind a table selector: the field holds DVB text
+        int fields = 0;              // the name fields the press met
     };
 
     // A press whose write went out but was told as failed may have met a
     // reply that came after its wait on a loaded machine: it is made again,
     // a few times, before it counts.
-    Press press(QWidget& page, QAbstractButton& button, const QString& name)
+    Press press(QWidget& page, QAbstractButton& button, const QString& name, int only = -1)
     {
         constexpr int kAttempts = 3;
-        Press result = pressOnce(page, button, name);
+        Press result = pressOnce(page, button, name, only);
         for (int attempt = 1; attempt < kAttempts && result.outcome == Outcome::Other && result.told > 0; ++attempt)
-            result = pressOnce(page, button, name);
+            result = pressOnce(page, button, name, only);
         return result;
     }
 
-    // Types name into the page and the dialogs the press opens, presses
-    // button and judges what reached the unit.
-    Press pressOnce(QWidget& page, QAbstractButton& button, const QString& name)
+    // Types name into the page and the dialogs the press opens (into their
+    // name field only alone, if given), presses button and judges what
+    // reached the unit.
+    Press pressOnce(QWidget& page, QAbstractButton& button, const QString& name, int only = -1)
     {
         chooseAgain();
-        NamingAnswerer answers(name);
-        const bool typedWhole = TypeInto(page, name);
+        Typing typing{name, only};
+        NamingAnswerer answers(typing);
+        const bool typedWhole = TypeInto(page, typing);
         const std::size_t before = unit_->device().receivedCount();
         button.click();
         QApplication::processEvents();
@@ -345,11 +384,16 @@ protected:
         }
         Press result;
         result.told = answers.told;
+        result.fields = typing.seen;
         for (const Bytes& write : writes)
             if (CarriesLossy(write, name))
                 result.lines.push_back("sent in a form no reader turns back into the name: [" + HexBytes(write) + "]");
         const bool carried =
             std::any_of(writes.begin(), writes.end(), [&](const Bytes& w) { return CarriesAsTyped(w, name); });
+        result.dvbText =
+            std::any_of(writes.begin(), writes.end(), [&](const Bytes& w) { return CarriesAsDvbText(w, name); });
+        result.tableSelected =
+            std::any_of(writes.begin(), writes.end(), [&](const Bytes& w) { return CarriesAsDvbText(w, name, true); });
         if (carried)
             result.outcome = Outcome::AsTyped;
         else if (!typedWhole || !answers.typedWhole || (answers.told > 0 && writes.empty()))
@@ -453,7 +497,8 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
 
     std::vector<QPointer<QAbstractButton>> buttons;
     {
-        NamingAnswerer answers(ProbeName());
+        Typing probe{ProbeName()};
+        NamingAnswerer answers(probe);
         for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
             buttons.emplace_back(button);
         for (const QPointer<QAbstractButton>& button : buttons)
@@ -482,6 +527,7 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
         // A button whose write never carries a plain name writes no name field.
         const Press first = press(*page, *button, ProbeName());
         Outcome probe = first.outcome;
+        int fields = first.fields;
         // Refused, or passed over without a word, for want of a chosen row
         // (a program to edit): the rows of the page's trees are clicked in
         // turn until one takes the name.
@@ -490,18 +536,43 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
                 if (!button || probe == Outcome::AsTyped)
                     break;
                 chosen_ = row;
-                probe = press(*page, *button, ProbeName()).outcome;
+                const Press again = press(*page, *button, ProbeName());
+                probe = again.outcome;
+                fields = again.fields;
             }
         if (!button || probe != Outcome::AsTyped) {
             chosen_.reset();
             continue;
         }
         ++nameWrites;
-        for (const QString& name : Samples()) {
-            if (!button)
-                break;
-            for (const std::string& line : press(*page, *button, name).lines)
-                caught.push_back(where + " \"" + name.toStdString() + "\": " + line);
+        // Each name field on its own (the others given the probe): a field
+        // that sends one script behind a table selector holds DVB text, and
+        // every name must then reach it as DVB text, a Latin-1 name too (its
+        // bytes behind no selector read as another table's).
+        for (int field = 0; field < std::max(fields, 1) && button; ++field) {
+            const int only = fields > 1 ? field : -1;
+            // A field whose own plain name the write does not carry is not
+            // written by this button (a name shown beside the ones it sends).
+            static const QString marker = QStringLiteral("Wqv");
+            if (only >= 0 && press(*page, *button, marker, only).outcome != Outcome::AsTyped)
+                continue;
+            std::vector<std::pair<QString, Press>> sent;
+            for (const QString& name : Samples()) {
+                if (!button)
+                    break;
+                Press p = press(*page, *button, name, only);
+                if (only >= p.fields)
+                    continue;  // the press met fewer fields this time
+                for (const std::string& line : p.lines)
+                    caught.push_back(where + " \"" + name.toStdString() + "\": " + line);
+                sent.emplace_back(name, std::move(p));
+            }
+            const bool holdsDvbText =
+                std::any_of(sent.begin(), sent.end(), [](const auto& s) { return s.second.tableSelected; });
+            for (const auto& [name, p] : sent)
+                if (holdsDvbText && p.outcome == Outcome::AsTyped && !p.dvbText)
+                    caught.push_back(where + " \"" + name.toStdString() +
+                                     "\": a DVB text field sent the name's bytes behind no table selector");
         }
         for (const QString& sample : Samples())
             growToLimit(*page, button, sample, caught, where);
