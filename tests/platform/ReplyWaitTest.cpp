@@ -73,11 +73,13 @@ QWidget* Indicator()
     return nullptr;
 }
 
+// Runs the event loop for ms, and for at least as many turns: kept input is
+// handed on one event a turn, and a loaded machine fits few turns into ms.
 void SpinEvents(int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms)
+    for (int turns = 0; t.elapsed() < ms || turns < ms; ++turns)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
