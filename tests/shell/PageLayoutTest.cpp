@@ -5,12 +5,15 @@
 // A page shown anew starts at its top-left.
 #include "MainWindowFixture.h"
 #include "PageWalk.h"
+#include "WalkAnswerer.h"
 
 #include "core/DeviceTypeNames.h"
 #include "frames/TDevInfos.h"
+#include "frames/TDevMange.h"
 #include "shell/mainwindow/DevPages.h"
 #include "shell/mainwindow/PinnedButtons.h"
 #include "shell/mainwindow/TPageControl.h"
+#include "support/HeadEndEmulator.h"
 #include "widgets/TIPEdit.h"
 
 #include <QAbstractSpinBox>
@@ -22,7 +25,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -537,4 +542,84 @@ TEST_F(PageLayout, AGroupsOwnGetAndSetStayInView)
         select(point);
     }
     ShortWaitScope::WaitForNone(false);
+}
+
+// The walk again with each emulated unit answering and read on every tab
+// (every Get, Read and Refresh pressed): what a read fills in (lists, names,
+// a version's layout) must leave the buttons in view too.
+class PageLayoutOfReadUnits : public PageLayout {
+protected:
+    // Presses every read button of the shown page's tabs, each tab shown.
+    void readEveryTab()
+    {
+        static const QRegularExpression reads(QStringLiteral("get|read|refresh"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        std::set<const QPushButton*> pressed;
+        const auto press = [&](QWidget& scope) {
+            std::vector<QPointer<QPushButton>> buttons;
+            for (QPushButton* button : scope.findChildren<QPushButton*>())
+                if ((button->objectName() + QLatin1Char(' ') + button->text()).contains(reads) &&
+                    !SaysItWrites(*button))
+                    buttons.emplace_back(button);
+            for (const QPointer<QPushButton>& button : buttons)
+                if (button && button->isVisible() && button->isEnabled() && pressed.insert(button).second) {
+                    button->click();
+                    settle();
+                }
+        };
+        for (int i = 0; i < w->PageControl1->PageCount(); ++i) {
+            TTabSheet* sheet = w->PageControl1->Page(i);
+            if (!sheet->TabVisible())
+                continue;
+            w->PageControl1->SetActivePage(sheet);
+            settle();
+            press(*sheet);
+            for (QTabWidget* tabs : sheet->findChildren<QTabWidget*>())
+                for (int t = 0; t < tabs->count(); ++t) {
+                    if (!tabs->isVisible() || !tabs->isTabVisible(t) || !tabs->isTabEnabled(t))
+                        continue;
+                    tabs->setCurrentIndex(t);
+                    settle();
+                    press(*tabs->widget(t));
+                }
+        }
+        if (w->PageControl1->PageCount() > 0)
+            w->PageControl1->SetActivePage(w->PageControl1->Page(0));
+        settle();
+    }
+};
+
+// Disabled: many pages push their buttons past the right or bottom edge once read
+// (NIT Set buttons, two-output multiplexers, kinds 12, 112, 121, 134, 137).
+TEST_F(PageLayoutOfReadUnits, DISABLED_EveryPageReadFromItsUnitShowsItsButtonsAtTheDefaultWindow)
+{
+    showAtDefaultSize();
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const DevNodeId point = w->Tree().addFreqPoint("layout");
+    std::string report;
+    int walked = 0;
+    for (const auto& [kind, profile] : EmulatedProfilesByKind()) {
+        if (kind == kSerialLineType)
+            continue;
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        HeadEndUnit unit(profile);
+        GetDevMange().Add(unit.ip(), kind);
+        {
+            const WalkAnswerer answers(WalkAnswerer::Decline);
+            select(unitOn(unit.device(), kind, point, /*online=*/true));
+            if (TfmDev* frame = GetCurDevFrame(); frame && frame->Timer1)
+                frame->Timer1->stop();  // the status poll is not what is judged
+            if (w->PageControl1->ActivePage()) {
+                ++walked;
+                readEveryTab();
+                for (const std::string& fault : faultsOfEveryTab())
+                    report += "\n  kind " + std::to_string(kind) + " (" + DeviceTypeName(kind) + "): " + fault;
+            }
+            select(point);
+        }
+        GetDevMange().Remove(unit.ip(), kind);
+    }
+    EXPECT_GT(walked, 40) << "the walk reached the pages";
+    EXPECT_TRUE(report.empty()) << "pages read from their unit that the operator cannot use at the default window:"
+                                << report;
 }
