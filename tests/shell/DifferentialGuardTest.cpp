@@ -123,10 +123,12 @@ bool Known(int type, const std::string& button, const std::string& walk = {})
 
 
 // Writes some of whose bytes change from one press to the next whatever was
-// read: {type, the write's first bytes, the offsets in the write that may
-// differ}, each with its reason. The rest must match a reference write.
+// read: {type, the buttons that send them, the write's first bytes, the
+// offsets in the write that may differ}, each with its reason. The rest must
+// match a reference write.
 struct ExpectedChange {
     int type;
+    std::vector<std::string> buttons;
     Bytes head;
     std::size_t from;  // [from, to): the bytes that may differ
     std::size_t to;
@@ -137,10 +139,10 @@ const std::vector<ExpectedChange> kChangingWrites = {
     // press, its counter raised: they carry the signal bytes the unit holds
     // then (block bytes 92 and 93, behind the 3-byte head), which a Set
     // before them (sending 0 there) may have changed.
-    {0x92, {0x47, 0x92, 0x12}, 3 + 92, 3 + 94, "written back as re-read, a counter raised"},
+    {0x92, {"btnreset", "btnsearch"}, {0x47, 0x92, 0x12}, 3 + 92, 3 + 94, "written back as re-read, a counter raised"},
 };
 
-bool ChangesByItself(int type, const Bytes& write, const std::set<Bytes>& reference)
+bool ChangesByItself(int type, const std::string& button, const Bytes& write, const std::set<Bytes>& reference)
 {
     const auto sameElsewhere = [&write](const ExpectedChange& change, const Bytes& other) {
         if (other.size() != write.size() || write.size() < change.to)
@@ -151,7 +153,8 @@ bool ChangesByItself(int type, const Bytes& write, const std::set<Bytes>& refere
         return true;
     };
     for (const ExpectedChange& change : kChangingWrites)
-        if (change.type == type && !change.head.empty() && StartsWith(write, change.head) &&
+        if (change.type == type && std::ranges::find(change.buttons, button) != change.buttons.end() &&
+            !change.head.empty() && StartsWith(write, change.head) &&
             std::any_of(reference.begin(), reference.end(),
                         [&](const Bytes& other) { return sameElsewhere(change, other); }))
             return true;
@@ -702,7 +705,7 @@ protected:
         for (const Press& press : walked.presses)
             for (const Bytes& write : press.writes) {
                 if (reference.sentWhileWriting.count(write) || reference.reads.count(write) ||
-                    ChangesByItself(type(), write, reference.sentWhileWriting) || Known(type(), press.button, under))
+                    ChangesByItself(type(), press.button, write, reference.sentWhileWriting) || Known(type(), press.button, under))
                     continue;
                 lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button + " wrote " +
                                 Describe(write, reference.sentWhileWriting));
