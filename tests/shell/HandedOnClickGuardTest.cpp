@@ -192,6 +192,29 @@ void DoubleClickThroughWindow(QWidget& widget, std::optional<QPoint> at = std::n
     QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, widget.mapTo(top, point));
 }
 
+// The operator drags with the left button across the widget, from one point
+// of it to another.
+void DragThroughWindow(QWidget& widget, QPoint from, QPoint to)
+{
+    QWidget* top = widget.window();
+    if (!top->windowHandle())
+        return;
+    if (UnderRealWindowSystem()) {
+        const QPoint a = widget.mapToGlobal(from);
+        const QPoint b = widget.mapToGlobal(to);
+        ThroughXServer({"mousemove", QString::number(a.x()), QString::number(a.y()), "mousedown", "1", "mousemove",
+                        QString::number((a.x() + b.x()) / 2), QString::number(b.y()), "mousemove",
+                        QString::number(b.x()), QString::number(b.y()), "mouseup", "1"},
+                       1);
+        return;
+    }
+    QWindow* window = top->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, widget.mapTo(top, from));
+    QTest::mouseMove(window, widget.mapTo(top, (from + to) / 2));
+    QTest::mouseMove(window, widget.mapTo(top, to));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, widget.mapTo(top, to));
+}
+
 // The operator turns the wheel one notch (up when up) over the widget (its
 // middle, or a point of it), the pointer resting there.
 void WheelThroughWindow(QWidget& widget, bool up, std::optional<QPoint> point = std::nullopt)
@@ -1278,11 +1301,11 @@ TEST_F(HandedOnSequenceGuard, KeysKeptAfterEachStepDoWhatTheyDoTypedOnceTheStepE
     EXPECT_EQ(NestedReplyWaits(), 0);
 }
 
-// Double and triple clicks: kept after a step, they do what they do made
+// Double and triple clicks, and drags: kept after a step, they do what they do made
 // once the step ended; the window system tells a double click by the time
 // between the presses, a widget a triple click by the time since the double
 // click.
-TEST_F(HandedOnSequenceGuard, DoubleClicksKeptAfterEachStepDoWhatTheyDoMadeOnceTheStepEnded)
+TEST_F(HandedOnSequenceGuard, DoubleClicksAndDragsKeptAfterEachStepDoWhatTheyDoMadeOnceTheStepEnded)
 {
     const auto read = [](MixedPage& p) { ClickThroughWindow(*p.btnRead); };
     const auto type = [](std::initializer_list<Qt::Key> typed) {
@@ -1338,6 +1361,14 @@ TEST_F(HandedOnSequenceGuard, DoubleClicksKeptAfterEachStepDoWhatTheyDoMadeOnceT
              type({Qt::Key_9})(window);
          },
          false, nullptr},
+        {"a wait, then a drag across the name's first word and a key", named, read, true,
+         [&](MixedPage& p, QWindow* window) {
+             DragThroughWindow(*p.edtName, QPoint(2, p.edtName->height() / 2),
+                               QPoint(p.edtName->fontMetrics().horizontalAdvance(QStringLiteral("abc")) + 3,
+                                      p.edtName->height() / 2));
+             type({Qt::Key_9})(window);
+         },
+         false, nullptr},
         {"a wait, then a double click on the level's up arrow", nullptr, read, true,
          [](MixedPage& p, QWindow*) { DoubleClickThroughWindow(*p.spnLevel, QPoint(p.spnLevel->width() - 6, 4)); },
          false, nullptr},
@@ -1357,6 +1388,22 @@ TEST_F(HandedOnSequenceGuard, DoubleClicksKeptAfterEachStepDoWhatTheyDoMadeOnceT
              type({Qt::Key_4, Qt::Key_Return})(window);
          },
          false, nullptr},
+        {"a click that opens a dialog with a poll, a double click on its combo box during the poll, then Down and "
+         "Return",
+         nullptr, [](MixedPage& p) { ClickThroughWindow(*p.btnOpen); }, false, [](MixedPage&, QWindow*) {}, false,
+         [&](MixedPage& p, QWindow* window, const Sequence::DuringWait& duringWait) {
+             if (!p.cboDialogKind)
+                 return;
+             duringWait([&] { p.TickDialog(); },
+                        [&] {
+                            if (p.cboDialogKind)
+                                DoubleClickThroughWindow(*p.cboDialogKind);
+                        });
+             ProcessEventsUntil([] { return !KeptInputWaits(); });
+             ProcessEventsUntil([] { return false; }, 100);
+             p.listLeftOpen = QApplication::activePopupWidget() != nullptr;
+             type({Qt::Key_Down, Qt::Key_Return})(window);
+         }},
     };
     // Under a real window system the second click made directly comes the
     // read's own time after the first: no double click.
