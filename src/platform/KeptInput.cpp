@@ -284,15 +284,20 @@ void GiveClickFocus(QWidget* widget)
 }
 
 // An open pop-up the click did not hit closes, as a click outside it does.
-void ClosePopupsAbove(const QWidget* widget)
+// Returns whether a menu closed so: the click that closes a menu goes no
+// further, but on the menu bar (which takes it to switch menus).
+bool ClosePopupsAbove(const QWidget* widget)
 {
+    bool closedAMenu = false;
     while (QWidget* popup = QApplication::activePopupWidget()) {
         if (popup == widget->window())
-            return;
+            break;
+        closedAMenu = closedAMenu || qobject_cast<QMenu*>(popup);
         popup->close();
         if (QApplication::activePopupWidget() == popup)
-            return;
+            break;
     }
+    return closedAMenu && !qobject_cast<const QMenuBar*>(widget);
 }
 
 // Typing: a key, or an input method's text; each goes to the focus.
@@ -415,7 +420,9 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldO
     const QEvent::Type type = event.type();
     const bool move = type == QEvent::MouseMove;
     const Qt::MouseButtons buttons = move ? static_cast<const QMouseEvent&>(event).buttons() : Qt::NoButton;
-    Event kept{target, type, buttons, Remake(event), false, {}, {}, {}, {}, {}, std::move(heldOff), {}, {}, {}};
+    Event kept{target, type, buttons, Remake(event), false, {}, {}, {}, {}, {}, std::move(heldOff), {}, {}, {}, 0};
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        kept.time = static_cast<const QInputEvent&>(event).timestamp();
     QWidget* top = WindowOf(target);
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -498,7 +505,7 @@ bool KeptInput::HandOnNext(QWidget* dialogOnTop)
     dialogOnTop_ = dialogOnTop;
     bool sent = false;
     while (!sent && !events_.empty()) {
-        if (WaitsForActivation(events_.front()))
+        if (WaitsForActivation(events_.front()) || WaitsForClickTime(events_.front()))
             return false;
         Event kept = std::move(events_.front());
         events_.pop_front();
@@ -513,8 +520,12 @@ bool KeptInput::HandOnNext(QWidget* dialogOnTop)
         }
         const QPointer<QWidget> menuBefore = QApplication::activePopupWidget();
         sent = Send(kept);
-        if (doubleClick)
-            sent = Send(*doubleClick) || sent;
+        if (doubleClick && Send(*doubleClick)) {
+            sent = true;
+            doubleClickMade_ = doubleClick->time;
+            doubleClickOn_ = doubleClick->widget;
+            doubleClickHandedOn_.start();
+        }
         if (menuBefore && !menuBefore->isVisible())
             closedMenus_.emplace_back(menuBefore);
     }
@@ -593,6 +604,27 @@ bool KeptInput::WaitsForActivation(const Event& kept)
     // Never activated: the key goes where the dialog's focus is now.
     activationWait_.invalidate();
     return false;
+}
+
+bool KeptInput::WaitsForClickTime(const Event& kept)
+{
+    clickTimeWait_ = false;
+    if (kept.type != QEvent::MouseButtonPress || !doubleClickHandedOn_.isValid())
+        return false;
+    if (!doubleClickOn_ || kept.widget != doubleClickOn_) {
+        doubleClickHandedOn_.invalidate();
+        return false;
+    }
+    // The press goes on as long after the double click as it was made, at
+    // most twice the interval (the widget's timer may tick a little late).
+    const qint64 interval = QApplication::doubleClickInterval();
+    const qint64 after = kept.time >= doubleClickMade_ ? static_cast<qint64>(kept.time - doubleClickMade_) : 0;
+    if (after < interval || doubleClickHandedOn_.elapsed() >= std::min(after, 2 * interval)) {
+        doubleClickHandedOn_.invalidate();
+        return false;
+    }
+    clickTimeWait_ = true;
+    return true;
 }
 
 bool KeptInput::SendKey(Event& kept)
@@ -691,8 +723,8 @@ bool KeptInput::Send(Event& kept)
         return drop();
     if (starts) {
         // A wheel turn closes no pop-up: one open takes it (below).
-        if (!wheel)
-            ClosePopupsAbove(on);
+        if (!wheel && ClosePopupsAbove(on))
+            return drop();
         const bool underDialog = dialogOnTop_ && dialogOnTop_->isVisible() && !IsWithin(on, dialogOnTop_);
         if (!Takes(on) || underDialog)
             return drop();

@@ -67,6 +67,11 @@ public:
     // waits kMaxActivationWaitMs at most.
     bool AwaitsActivation() const { return activationWait_.isValid(); }
     static constexpr int kMaxActivationWaitMs = 2000;
+    // A widget tells a triple click by the time since the double click (its
+    // own timer, real time): a press made later than that after a double
+    // click goes on no sooner after it. True while the oldest kept event
+    // waits for that.
+    bool AwaitsClickTime() const { return clickTimeWait_; }
     // Hands on everything, in turn.
     void Deliver()
     {
@@ -113,11 +118,14 @@ private:
         QPointer<QWidget> window;
         QPointer<QWidget> popup;
         QPointer<QWidget> modal;
+        // When a press or double click was made, by the window system's clock.
+        ulong time = 0;
     };
     bool Send(Event& kept);
     bool SendKey(Event& kept);
     QWidget* KeyGoesTo(const Event& kept) const;
     bool WaitsForActivation(const Event& kept);
+    bool WaitsForClickTime(const Event& kept);
 
     // The stroke a press opened, its widget and the entry it hit, until its
     // release is kept.
@@ -132,6 +140,12 @@ private:
     std::vector<QPointer<QWidget>> closedMenus_;
     QPointer<QWidget> dialogOnTop_;
     QElapsedTimer activationWait_;
+    // The last double click handed on: when it was made, on what, and since
+    // when it is handed on.
+    ulong doubleClickMade_ = 0;
+    QPointer<QWidget> doubleClickOn_;
+    QElapsedTimer doubleClickHandedOn_;
+    bool clickTimeWait_ = false;
 };
 
 // The event filter of a wait: keeps clicks, keys, the wheel, a drag's moves,

@@ -107,8 +107,9 @@ int handOnLoopLevel = -1;
 
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 
-// The kept input waits for the window system to activate a dialog; it goes
-// on from a timer meanwhile, not from every turn.
+// The kept input waits for the window system to activate a dialog, or for
+// a double click's time to pass; it goes on from a timer meanwhile, not from
+// every turn.
 bool awaitingActivation = false;
 
 // True while an event is being handed on and no loop it opened turns: the
@@ -165,7 +166,7 @@ void HandOn()
     if (kept.Empty())
         busy = {};
     handOnDue = !kept.Empty();
-    if (kept.AwaitsActivation() && !awaitingActivation) {
+    if ((kept.AwaitsActivation() || kept.AwaitsClickTime()) && !awaitingActivation) {
         awaitingActivation = true;
         QTimer::singleShot(10, QCoreApplication::instance(), [] {
             awaitingActivation = false;
@@ -380,7 +381,9 @@ public:
             return keeper_.eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::Timer:
-            if (handOnDue && !SendingNow() && !waiting && watched->isWidgetType())
+            // Between a double click and a press made well after it, the
+            // widget's timer tells them apart (no press is held then).
+            if (handOnDue && !SendingNow() && !waiting && watched->isWidgetType() && !kept.AwaitsClickTime())
                 return true;
             break;
         case QEvent::MouseButtonPress:

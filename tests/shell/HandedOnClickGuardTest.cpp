@@ -165,6 +165,47 @@ void ClickThroughWindow(QWidget& widget, std::optional<QPoint> at = std::nullopt
     QTest::mouseClick(top->windowHandle(), button, {}, widget.mapTo(top, point));
 }
 
+// The operator double-clicks the widget (at its middle, or at a point of it)
+// through its window.
+void DoubleClickThroughWindow(QWidget& widget, std::optional<QPoint> at = std::nullopt)
+{
+    QWidget* top = widget.window();
+    if (!top->windowHandle())
+        return;
+    const QPoint point = at.value_or(widget.rect().center());
+    if (UnderRealWindowSystem()) {
+        const QPoint global = widget.mapToGlobal(point);
+        ThroughXServer({"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "--repeat",
+                        "2", "--delay", "40", "1"},
+                       2);
+        return;
+    }
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, widget.mapTo(top, point));
+}
+
+// The operator drags with the left button across the widget, from one point
+// of it to another.
+void DragThroughWindow(QWidget& widget, QPoint from, QPoint to)
+{
+    QWidget* top = widget.window();
+    if (!top->windowHandle())
+        return;
+    if (UnderRealWindowSystem()) {
+        const QPoint a = widget.mapToGlobal(from);
+        const QPoint b = widget.mapToGlobal(to);
+        ThroughXServer({"mousemove", QString::number(a.x()), QString::number(a.y()), "mousedown", "1", "mousemove",
+                        QString::number((a.x() + b.x()) / 2), QString::number(b.y()), "mousemove",
+                        QString::number(b.x()), QString::number(b.y()), "mouseup", "1"},
+                       1);
+        return;
+    }
+    QWindow* window = top->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, widget.mapTo(top, from));
+    QTest::mouseMove(window, widget.mapTo(top, (from + to) / 2));
+    QTest::mouseMove(window, widget.mapTo(top, to));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, widget.mapTo(top, to));
+}
+
 // The operator turns the wheel one notch (up when up) over the widget (its
 // middle, or a point of it), the pointer resting there.
 void WheelThroughWindow(QWidget& widget, bool up, std::optional<QPoint> point = std::nullopt)
@@ -1247,6 +1288,162 @@ TEST_F(HandedOnSequenceGuard, KeysKeptAfterEachStepDoWhatTheyDoTypedOnceTheStepE
     };
     const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
     EXPECT_TRUE(caught.empty()) << "keys kept and handed on that did not do what they do typed directly:"
+                                << Lines(caught);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+// Double and triple clicks, and drags: kept after a step, they do what they do made
+// once the step ended; the window system tells a double click by the time
+// between the presses, a widget a triple click by the time since the double
+// click.
+TEST_F(HandedOnSequenceGuard, DoubleClicksAndDragsKeptAfterEachStepDoWhatTheyDoMadeOnceTheStepEnded)
+{
+    const auto read = [](MixedPage& p) { ClickThroughWindow(*p.btnRead); };
+    const auto type = [](std::initializer_list<Qt::Key> typed) {
+        return [keys = std::vector<Qt::Key>(typed)](QWindow* window) {
+            for (Qt::Key key : keys)
+                TypeKey(key, window);
+        };
+    };
+    // A point in the name's second word, "def" of "abc def".
+    const auto inSecondWord = [](const QLineEdit& name) {
+        return QPoint(name.fontMetrics().horizontalAdvance(QStringLiteral("abc de")) + 4, name.height() / 2);
+    };
+    const auto named = [](MixedPage& p) {
+        p.edtName->setText(QStringLiteral("abc def"));
+        p.edtName->setCursorPosition(0);
+    };
+    const auto editableRows = [](MixedPage& p) {
+        for (int row = 0; row < p.lstRows->topLevelItemCount(); ++row)
+            p.lstRows->topLevelItem(row)->setFlags(p.lstRows->topLevelItem(row)->flags() | Qt::ItemIsEditable);
+        p.lstRows->setEditTriggers(QAbstractItemView::DoubleClicked);
+    };
+    const auto rowRect = [](MixedPage& p, int row) {
+        return p.lstRows->visualItemRect(p.lstRows->topLevelItem(row)).center();
+    };
+    std::vector<Sequence> sequences = {
+        {"a wait, then a double click on a row (it opens its editor) and keys", editableRows, read, true,
+         [&](MixedPage& p, QWindow* window) {
+             DoubleClickThroughWindow(*p.lstRows->viewport(), rowRect(p, 2));
+             type({Qt::Key_Z, Qt::Key_Return})(window);
+         },
+         false, nullptr},
+        {"a wait, then a double click on the name's second word and a key", named, read, true,
+         [&](MixedPage& p, QWindow* window) {
+             DoubleClickThroughWindow(*p.edtName, inSecondWord(*p.edtName));
+             type({Qt::Key_9})(window);
+         },
+         false, nullptr},
+        {"a wait, then a triple click on the name and a key", named, read, true,
+         [&](MixedPage& p, QWindow* window) {
+             DoubleClickThroughWindow(*p.edtName, inSecondWord(*p.edtName));
+             // The test library spaces its clicks wider than a triple click.
+             if (!UnderRealWindowSystem())
+                 QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+             ClickThroughWindow(*p.edtName, inSecondWord(*p.edtName));
+             type({Qt::Key_9})(window);
+         },
+         false, nullptr},
+        {"a wait, then a double click on the name, a pause, a click on the same spot and a key", named, read, true,
+         [&](MixedPage& p, QWindow* window) {
+             DoubleClickThroughWindow(*p.edtName, inSecondWord(*p.edtName));
+             ProcessEventsUntil([] { return false; }, QApplication::doubleClickInterval() + 150);
+             ClickThroughWindow(*p.edtName, inSecondWord(*p.edtName));
+             type({Qt::Key_9})(window);
+         },
+         false, nullptr},
+        {"a wait, then a drag across the name's first word and a key", named, read, true,
+         [&](MixedPage& p, QWindow* window) {
+             DragThroughWindow(*p.edtName, QPoint(2, p.edtName->height() / 2),
+                               QPoint(p.edtName->fontMetrics().horizontalAdvance(QStringLiteral("abc")) + 3,
+                                      p.edtName->height() / 2));
+             type({Qt::Key_9})(window);
+         },
+         false, nullptr},
+        {"a wait, then a double click on the level's up arrow", nullptr, read, true,
+         [](MixedPage& p, QWindow*) { DoubleClickThroughWindow(*p.spnLevel, QPoint(p.spnLevel->width() - 6, 4)); },
+         false, nullptr},
+        {"a wait, then a double click on a button that marks (two clicks)",
+         [](MixedPage& p) {
+             QObject::disconnect(p.btnRefresh, &QPushButton::clicked, nullptr, nullptr);
+             QObject::connect(p.btnRefresh, &QPushButton::clicked, [&p] { ++p.marks; });
+         },
+         read, true, [](MixedPage& p, QWindow*) { DoubleClickThroughWindow(*p.btnRefresh); }, false, nullptr},
+        {"a double click on Open (its first click opens the dialog), then keys", nullptr,
+         [](MixedPage& p) { ClickThroughWindow(*p.btnOpen); }, false,
+         [&](MixedPage& p, QWindow* window) {
+             // The second click of the double click comes while the dialog is up.
+             if (!UnderRealWindowSystem())
+                 QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+             ClickThroughWindow(*p.btnOpen);
+             type({Qt::Key_4, Qt::Key_Return})(window);
+         },
+         false, nullptr},
+        {"a click that opens a dialog with a poll, a double click on its combo box during the poll, then Down and "
+         "Return",
+         nullptr, [](MixedPage& p) { ClickThroughWindow(*p.btnOpen); }, false, [](MixedPage&, QWindow*) {}, false,
+         [&](MixedPage& p, QWindow* window, const Sequence::DuringWait& duringWait) {
+             if (!p.cboDialogKind)
+                 return;
+             duringWait([&] { p.TickDialog(); },
+                        [&] {
+                            if (p.cboDialogKind)
+                                DoubleClickThroughWindow(*p.cboDialogKind);
+                        });
+             ProcessEventsUntil([] { return !KeptInputWaits(); });
+             ProcessEventsUntil([] { return false; }, 100);
+             p.listLeftOpen = QApplication::activePopupWidget() != nullptr;
+             type({Qt::Key_Down, Qt::Key_Return})(window);
+         }},
+    };
+    // Under a real window system the second click made directly comes the
+    // read's own time after the first: no double click.
+    if (!UnderRealWindowSystem())
+        sequences.push_back(
+        {"a click on a row whose read waits, then a second click on it (a double click with the first)",
+         [&](MixedPage& p) {
+             editableRows(p);
+             QObject::connect(p.lstRows, &QTreeWidget::currentItemChanged, p.btnRead, &QPushButton::click);
+         },
+         [&](MixedPage& p) { ClickThroughWindow(*p.lstRows->viewport(), rowRect(p, 3)); }, true,
+         [&](MixedPage& p, QWindow* window) {
+             if (!UnderRealWindowSystem())
+                 QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+             ClickThroughWindow(*p.lstRows->viewport(), rowRect(p, 3));
+             type({Qt::Key_Y, Qt::Key_Return})(window);
+         },
+         false, nullptr});
+    const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
+    EXPECT_TRUE(caught.empty()) << "double clicks kept and handed on that did not do what they do made directly:"
+                                << Lines(caught);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+// A context menu's own loop takes what follows the click that opened it:
+// kept, what dismisses the menu does so, and the rest goes where it went.
+TEST_F(HandedOnSequenceGuard, InputKeptBehindAContextMenuDoesWhatItDoesMadeIntoTheMenu)
+{
+    const auto rightClickOnLevel = [](MixedPage& p) {
+        ClickThroughWindow(*p.spnLevel, QPoint(8, p.spnLevel->height() / 2), Qt::RightButton);
+    };
+    const Sequence sequences[] = {
+        {"a right-click on the level, then Escape and Down", nullptr, rightClickOnLevel, false,
+         [](MixedPage&, QWindow* window) {
+             for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Down})
+                 TypeKey(key, window);
+         },
+         true, nullptr},
+        {"a right-click on the level, then a click into the name and a key", nullptr, rightClickOnLevel, false,
+         [](MixedPage& p, QWindow* window) {
+             ClickThroughWindow(*p.edtName);
+             TypeKey(Qt::Key_9, window);
+         },
+         true, nullptr},
+        {"a right-click on the level, then a click on Read", nullptr, rightClickOnLevel, false,
+         [](MixedPage& p, QWindow*) { ClickThroughWindow(*p.btnRead); }, true, nullptr},
+    };
+    const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
+    EXPECT_TRUE(caught.empty()) << "input kept behind a context menu that did not do what it does made directly:"
                                 << Lines(caught);
     EXPECT_EQ(NestedReplyWaits(), 0);
 }
