@@ -266,9 +266,12 @@ public:
             }
         if (first) {
             // The dialog reads its unit (a wait of its own); the operator
-            // clicks into its first edit and types meanwhile.
+            // clicks into its first edit and types meanwhile, once: a loaded
+            // machine fits more of the dialog's waits into the pause.
             {
-                WaitTimeScope typing([first](int) {
+                WaitTimeScope typing([first, typed = false](int) mutable {
+                    if (std::exchange(typed, true))
+                        return;
                     ClickThroughWindow(*first, QPoint(first->width() - 2, first->height() / 2));
                     QTest::keyClick(first->window()->windowHandle(), Qt::Key_End);
                     QTest::keyClick(first->window()->windowHandle(), Qt::Key_1);
