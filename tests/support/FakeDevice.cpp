@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace vek::test {
@@ -28,6 +29,19 @@ sockaddr_in Address(const std::string& ip, std::uint16_t port)
     return a;
 }
 
+// A page on a silent unit sends hundreds of requests without waiting; on a
+// loaded machine the device thread may fall behind, and loopback drops what
+// does not fit. Asks for room enough for any burst a test makes, and for the
+// count of what is dropped all the same.
+void MakeRoomForBursts(int fd)
+{
+    constexpr int kRoom = 16 * 1024 * 1024;
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &kRoom, sizeof kRoom) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kRoom, sizeof kRoom);  // capped by the system
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
+}
+
 }  // namespace
 
 FakeDevice::FakeDevice(std::string ip, std::uint16_t port) : ip_(std::move(ip))
@@ -40,6 +54,7 @@ FakeDevice::FakeDevice(std::string ip, std::uint16_t port) : ip_(std::move(ip))
         ::close(fd_);
         throw std::runtime_error("FakeDevice: bind to " + ip_ + ":" + std::to_string(port) + " failed");
     }
+    MakeRoomForBursts(fd_);
     socklen_t len = sizeof a;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
@@ -227,16 +242,30 @@ void FakeDevice::run()
         if (::poll(&pfd, 1, waitMs) <= 0)
             continue;
         sockaddr_in from{};
-        socklen_t fromLen = sizeof from;
+        iovec data{buf.data(), buf.size()};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t))] = {};
+        msghdr message{};
+        message.msg_name = &from;
+        message.msg_namelen = sizeof from;
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
         ssize_t n = -1;
         {
             // Taken and marked at once: waitUntilTaken never sees a datagram in neither place.
             std::lock_guard lock(mutex_);
-            n = ::recvfrom(fd_, buf.data(), buf.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLen);
+            n = ::recvmsg(fd_, &message, MSG_DONTWAIT);
             taking_ = n >= 0;
         }
         if (n < 0)
             continue;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL) {
+                std::uint32_t dropped = 0;
+                std::memcpy(&dropped, CMSG_DATA(c), sizeof dropped);
+                dropped_ = dropped;  // the socket's running count
+            }
         Bytes request(buf.begin(), buf.begin() + n);
         char fromText[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &from.sin_addr, fromText, sizeof fromText);

@@ -83,6 +83,9 @@ public:
     // recorded (none left in its socket, none being answered), at most
     // `timeout`. False when some were still waiting when time ran out.
     bool waitUntilTaken(std::chrono::milliseconds timeout) const;
+    // Datagrams the socket dropped for want of room since the device opened:
+    // a test that compares everything sent needs none.
+    std::uint32_t droppedCount() const { return dropped_.load(); }
 
 private:
     struct Rule {
@@ -108,6 +111,7 @@ private:
     std::uint16_t port_ = 0;
     int fd_ = -1;
     std::atomic<bool> stop_{false};
+    std::atomic<std::uint32_t> dropped_{0};
     mutable std::mutex mutex_;
     mutable std::condition_variable receivedCv_;
     std::vector<Rule> rules_;

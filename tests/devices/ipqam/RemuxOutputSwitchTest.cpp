@@ -193,11 +193,20 @@ RemuxPagePlug& ShowRemuxTab(IpqamFrame& frame, int index, int tab)
     return *card.remuxPage;
 }
 
+// Waits until the unit has taken every request sent so far. The guard
+// compares what two frames sent, so a request lost on a loaded machine would
+// read as one a frame sent and the other did not.
+void Settle(HeadEndUnit& unit)
+{
+    EXPECT_TRUE(unit.device().waitUntilTaken(std::chrono::seconds(20))) << "the unit never took every request";
+    EXPECT_EQ(unit.device().droppedCount(), 0u) << "requests were lost before the unit took them";
+}
+
 // The requests unit got since from, each once, sorted: how often the same
 // request goes out follows how often a row stays chosen, not what it shows.
 std::vector<std::string> RequestsSince(HeadEndUnit& unit, std::size_t from)
 {
-    unit.device().waitUntilTaken(std::chrono::milliseconds(1000));
+    Settle(unit);
     std::vector<std::string> out;
     const auto received = unit.device().received();
     for (std::size_t i = from; i < received.size(); ++i)
@@ -252,7 +261,7 @@ std::vector<std::string> FreshlySent(int type, const Case& c, int tab)
     else
         frame->CardPage(first)->TabSet1->setCurrentIndex(1);
     QWidget& shown = *RemuxTabs(ShowRemuxTab(*frame, index, tab))->widget(tab);
-    silent.device().waitUntilTaken(std::chrono::milliseconds(1000));  // what the switch read counts before
+    Settle(silent);  // what the switch read counts before
     const std::size_t from = silent.device().receivedCount();
     PressWritesAndRowEdits(shown);
     const auto sent = RequestsSince(silent, from);
@@ -300,7 +309,7 @@ TEST(RemuxOutputSwitch, NoWriteOrRowEditSendsWhatTheOutputReadBeforeGave)
                     else
                         frame->CardPage(first)->TabSet1->setCurrentIndex(1);
                     QWidget& shown = *RemuxTabs(ShowRemuxTab(*frame, index, tab))->widget(tab);
-                    unit.device().waitUntilTaken(std::chrono::milliseconds(1000));
+                    Settle(unit);
                     const std::size_t from = unit.device().receivedCount();
                     PressWritesAndRowEdits(shown);
                     sent = RequestsSince(unit, from);
@@ -393,7 +402,7 @@ std::vector<RowEdit> RowEdits()
 // The requests of command the unit got for output of card, since from.
 int WritesTo(HeadEndUnit& unit, int type, int command, int card, int output, std::size_t from)
 {
-    unit.device().waitUntilTaken(std::chrono::milliseconds(1000));
+    Settle(unit);
     const auto received = unit.device().received();
     int n = 0;
     for (std::size_t i = from; i < received.size(); ++i) {
