@@ -589,11 +589,13 @@ protected:
     }
 };
 
-// Disabled: many pages push their buttons past the right or bottom edge once read
-// (NIT Set buttons, two-output multiplexers, kinds 12, 112, 121, 134, 137).
-TEST_F(PageLayoutOfReadUnits, DISABLED_EveryPageReadFromItsUnitShowsItsButtonsAtTheDefaultWindow)
+TEST_F(PageLayoutOfReadUnits, EveryPageReadFromItsUnitShowsItsButtonsAtTheDefaultWindow)
 {
     showAtDefaultSize();
+    // On a smaller screen the window shrinks and pages scroll as they should:
+    // their buttons out of view there are no fault of the default window.
+    ASSERT_EQ(w->screen()->geometry().size(), QSize(1280, 800)) << "the tests run on a 1280 x 800 offscreen screen";
+    ASSERT_EQ(w->size(), QSize(1100, 720)) << "the default window";
     const ShortWaitScope shortWaits(kGuardWaitMs);
     const DevNodeId point = w->Tree().addFreqPoint("layout");
     std::string report;
