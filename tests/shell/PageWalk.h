@@ -7,11 +7,14 @@
 //   "[" + HexBytes(write) + "]"             // "47 85 08 01 ..."
 #include "core/DeviceLink.h"
 #include "frames/TMainPage.h"
+#include "shell/mainwindow/TPageControl.h"
 #include "platform/ReplyWait.h"
 #include "support/FakeDevice.h"
 #include "support/emulator/EveryUnit.h"
 
 #include <QAbstractButton>
+#include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <QRegularExpression>
@@ -169,6 +172,49 @@ inline bool SaysItWrites(const QAbstractButton& button)
                                           QRegularExpression::CaseInsensitiveOption);
     const QString name = button.objectName() + QLatin1Char(' ') + button.text();
     return name.contains(writes) && !name.contains(reads);
+}
+
+// The tab rows in scope, not within another of them, each tab shown in turn
+// and handed to visit with the sheet it is on, then the tab rows inside it.
+template <class Settle, class Visit>
+void EveryTabIn(QWidget& scope, TTabSheet& sheet, const Settle& settle, const Visit& visit)
+{
+    std::vector<QPointer<QTabWidget>> outer;
+    for (QTabWidget* tabs : scope.findChildren<QTabWidget*>()) {
+        bool nested = false;
+        for (QWidget* up = tabs->parentWidget(); up && up != &scope; up = up->parentWidget())
+            nested = nested || qobject_cast<QTabWidget*>(up);
+        if (!nested && tabs->isVisible())
+            outer.emplace_back(tabs);
+    }
+    for (const QPointer<QTabWidget>& tabs : outer)
+        for (int i = 0; tabs && i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                continue;
+            if (tabs->currentIndex() != i) {  // the tab shown was visited with its page
+                tabs->setCurrentIndex(i);
+                settle();
+                visit(sheet);
+            }
+            if (QWidget* tab = tabs->widget(i))
+                EveryTabIn(*tab, sheet, settle, visit);
+        }
+}
+
+// Every tab of the shown page, shown in turn as the operator opens them: its
+// sheets, then the tabs inside each; visit gets the sheet each is on.
+template <class Settle, class Visit>
+void EveryTab(TPageControl& pages, const Settle& settle, const Visit& visit)
+{
+    for (int i = 0; i < pages.PageCount(); ++i) {
+        TTabSheet* sheet = pages.Page(i);
+        if (!sheet->TabVisible())
+            continue;
+        pages.SetActivePage(sheet);
+        settle();
+        visit(*sheet);
+        EveryTabIn(*sheet, *sheet, settle, visit);
+    }
 }
 
 // The kinds of the emulated units a walk reaches by address (not the

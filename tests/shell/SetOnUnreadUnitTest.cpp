@@ -90,42 +90,7 @@ protected:
     template <class Visit>
     void everyTab(const Visit& visit)
     {
-        for (int i = 0; i < w->PageControl1->PageCount(); ++i) {
-            TTabSheet* sheet = w->PageControl1->Page(i);
-            if (!sheet->TabVisible())
-                continue;
-            w->PageControl1->SetActivePage(sheet);
-            settle();
-            visit(*sheet);
-            tabsIn(*sheet, *sheet, visit);
-        }
-    }
-
-    // The tabs of the tab rows in scope, not within another of them, each
-    // visited with the tabs inside it.
-    template <class Visit>
-    void tabsIn(QWidget& scope, TTabSheet& sheet, const Visit& visit)
-    {
-        std::vector<QPointer<QTabWidget>> outer;
-        for (QTabWidget* tabs : scope.findChildren<QTabWidget*>()) {
-            bool nested = false;
-            for (QWidget* up = tabs->parentWidget(); up && up != &scope; up = up->parentWidget())
-                nested = nested || qobject_cast<QTabWidget*>(up);
-            if (!nested && tabs->isVisible())
-                outer.emplace_back(tabs);
-        }
-        for (const QPointer<QTabWidget>& tabs : outer)
-            for (int i = 0; tabs && i < tabs->count(); ++i) {
-                if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
-                    continue;
-                if (tabs->currentIndex() != i) {  // the tab shown was visited with its page
-                    tabs->setCurrentIndex(i);
-                    settle();
-                    visit(sheet);
-                }
-                if (QWidget* tab = tabs->widget(i))
-                    tabsIn(*tab, sheet, visit);
-            }
+        EveryTab(*w->PageControl1, [this] { settle(); }, visit);
     }
 
     // Every read button of the shown tab, as the operator reads a working unit.
