@@ -605,6 +605,7 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
 
     std::vector<std::string> caught;
     int nameWrites = 0;
+    std::string nameWriters;  // their names, to tell which a change reaches
     for (QPointer<QAbstractButton>& button : buttons) {
         if (!button || !WritesOrEdits(*button) || !button->isEnabled())
             continue;
@@ -631,6 +632,7 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
             continue;
         }
         ++nameWrites;
+        nameWriters += (nameWriters.empty() ? "" : " ") + where;
         // Each name field on its own (the others given the probe): a field
         // that sends one script behind a table selector holds DVB text, and
         // every name must then reach it as DVB text, a Latin-1 name too (its
@@ -667,6 +669,7 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
     click(point);
 
     RecordProperty("nameWrites", nameWrites);
+    RecordProperty("nameWriters", nameWriters);
     std::string report;
     for (const std::string& line : caught)
         report += "\n  " + line;
