@@ -255,10 +255,19 @@ std::size_t TNitListFrame::RowCount() const
     return std::size_t(lvCable->topLevelItemCount()) + (lvSatellite_ ? std::size_t(lvSatellite_->topLevelItemCount()) : 0);
 }
 
-bool TNitListFrame::SectionFits(std::size_t rows, const std::string& name, std::uint8_t tag, const QString& data)
+std::size_t TNitListFrame::NameBytesSent(const QString& name)
+{
+    try {
+        return DvbNameBytes(name, CatalogText(MsgId::NetworkName), 255).size();
+    } catch (const ConvertError&) {
+        return 255;  // the build refuses it with its own message
+    }
+}
+
+bool TNitListFrame::SectionFits(std::size_t rows, const QString& name, std::uint8_t tag, const QString& data)
 {
     const int privateLength = tag != 0 ? int(data.size() + 1) / 2 : -1;
-    if (NitListSectionSize(std::min<std::size_t>(name.size(), 255), privateLength, rows) <= kNitSectionBuffer)
+    if (NitListSectionSize(NameBytesSent(name), privateLength, rows) <= kNitSectionBuffer)
         return true;
     ShowMessage(CatalogText(MsgId::NitSectionFull), this);
     return false;
@@ -272,7 +281,7 @@ bool TNitListFrame::RowsFit(std::size_t extra)
     } catch (const ConvertError&) {
         // An unreadable tag stops the build later with its own message.
     }
-    return SectionFits(RowCount() + extra, Bytes(edtNetworkName->text()), tag, edtDescriptor_Content->text());
+    return SectionFits(RowCount() + extra, edtNetworkName->text(), tag, edtDescriptor_Content->text());
 }
 
 void TNitListFrame::AddRow(bool satellite)
@@ -416,7 +425,8 @@ void TNitListFrame::btnReadClick()
     }
     // The rows are appended to those listed; all of them must still fit.
     const std::size_t rows = RowCount() + data->cable.size() + (lvSatellite_ ? data->satellite.size() : 0);
-    if (!SectionFits(rows, data->name, data->descriptorTag, QString::fromUtf8(data->descriptorText.c_str())))
+    if (!SectionFits(rows, QString::fromUtf8(data->name.data(), qsizetype(data->name.size())), data->descriptorTag,
+                     QString::fromUtf8(data->descriptorText.c_str())))
         return;
     FillFromFile(*data);
 }

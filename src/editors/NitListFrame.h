@@ -88,7 +88,9 @@ protected:
     // Shows the refusal and returns false when `extra` more rows would
     // overrun the section.
     bool RowsFit(std::size_t extra);
-    bool SectionFits(std::size_t rows, const std::string& name, std::uint8_t tag, const QString& data);
+    bool SectionFits(std::size_t rows, const QString& name, std::uint8_t tag, const QString& data);
+    // The bytes the network name takes in the section, as the build encodes it.
+    static std::size_t NameBytesSent(const QString& name);
     std::size_t RowCount() const;
 
     QPushButton* AddButton(const char* name);

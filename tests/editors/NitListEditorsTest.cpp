@@ -274,6 +274,21 @@ TEST_F(NitListEditor, RowsBeyondTheSectionAreRefused)
     EXPECT_TRUE(dialogs.messageTexts().value(0).startsWith("The NIT section is full"));
 }
 
+TEST_F(NitListEditor, RowsFitByTheNameAsItGoesOut)
+{
+    // 120 Cyrillic letters go out as 121 bytes (a table selector, one byte a
+    // letter), room for 46 rows; as UTF-8 they would take 240.
+    nit.edtNetworkName->setText(QString(120, QChar(0x0416)));
+    for (int i = 0; i < 45; ++i)
+        AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});
+    DialogScript dialogs;
+    dialogs.answerModal(Enter("1", "2", "474", "6.875", "64 QAM"));
+    nit.btnQam_AddClick();
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+    ASSERT_EQ(nit.lvCable->topLevelItemCount(), 46);
+    EXPECT_EQ(Build(nit).size(), 1013u);
+}
+
 TEST_F(NitListEditor, FileRoundTripAppendsRows)
 {
     nit.edtNetworkId->setText("4660");

@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
@@ -94,6 +95,54 @@ bool ReadsTheUnit(const QAbstractButton& button)
     return says.contains(reads) && !SaysItWrites(button);
 }
 
+// Buttons that write, or that open the editor of a row whose OK writes it
+// (a program's Edit).
+bool WritesOrEdits(const QAbstractButton& button)
+{
+    static const QRegularExpression edits(QStringLiteral("edit"), QRegularExpression::CaseInsensitiveOption);
+    const QString says = button.objectName() + QLatin1Char(' ') + button.text();
+    return SaysItWrites(button) || (says.contains(edits) && !ReadsTheUnit(button));
+}
+
+// The button that closes a dialog with its values taken: its OK.
+QAbstractButton* OkOf(QDialog& dialog)
+{
+    static const QRegularExpression ok(QStringLiteral("^&?ok$"), QRegularExpression::CaseInsensitiveOption);
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->isEnabled() &&
+            (button->text().trimmed().contains(ok) || button->objectName().endsWith(QLatin1String("ok"), Qt::CaseInsensitive)))
+            return button;
+    return nullptr;
+}
+
+// The unchecked check boxes of page whose check enables a write button it
+// keeps disabled (a list editor's "Replace" switch) are checked, as the
+// operator checks them before writing; the others are left as they were.
+void CheckWhatEnablesWrites(QWidget& page)
+{
+    auto disabledWrites = [&page] {
+        std::set<QAbstractButton*> off;
+        for (QAbstractButton* button : page.findChildren<QAbstractButton*>())
+            if (!button->isCheckable() && !button->isEnabled() && WritesOrEdits(*button))
+                off.insert(button);
+        return off;
+    };
+    for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
+        if (box->isChecked() || !box->isEnabled())
+            continue;
+        const std::set<QAbstractButton*> off = disabledWrites();
+        if (off.empty())
+            return;
+        box->click();
+        QApplication::processEvents();
+        const std::set<QAbstractButton*> still = disabledWrites();
+        if (still.size() == off.size() && box->isChecked()) {
+            box->click();
+            QApplication::processEvents();
+        }
+    }
+}
+
 // Answers boxes Yes or OK and counts them; types the name into every
 // dialog's name fields and accepts it; lets a progress dialog run its job.
 class NamingAnswerer : public DialogAnswerer {
@@ -120,6 +169,13 @@ public:
             return RunUntilClosed(dialog);
         typedWhole = TypeInto(dialog, typing_) && typedWhole;
         typedWhole = TypeIntoNameRows(dialog) && typedWhole;
+        // The operator closes it with its OK, which may check the values.
+        if (QAbstractButton* ok = OkOf(dialog)) {
+            ok->click();
+            QApplication::processEvents();
+            if (!dialog.isVisible())
+                return dialog.result();
+        }
         return QDialog::Accepted;
     }
     QString answerFile(const FileDialogRequest&) override { return {}; }
@@ -261,6 +317,32 @@ bool CarriesLossy(const Bytes& write, const QString& name)
     return false;
 }
 
+// A write that carries a table as transport stream packets (the sync byte
+// every 188 bytes, from near its start) splits a long name across packet
+// headers: the packets' payloads joined, as a receiver reads the table;
+// nothing for a write of no packets.
+std::optional<Bytes> TsPayloads(const Bytes& write)
+{
+    constexpr std::size_t kPacket = 188;
+    constexpr std::size_t kHeadRoom = 32;  // the unit's command head before the packets
+    for (std::size_t from = 0; from < kHeadRoom && from + kPacket <= write.size(); ++from) {
+        Bytes joined;
+        std::size_t at = from;
+        for (; at + kPacket <= write.size() && write[at] == 0x47; at += kPacket) {
+            std::size_t payload = at + 4;
+            const std::uint8_t control = write[at + 3] >> 4 & 0x3;
+            if (control & 0x2)
+                payload += 1 + write[at + 4];  // the adaptation field
+            if (!(control & 0x1) || payload > at + kPacket)
+                continue;
+            joined.insert(joined.end(), write.begin() + std::ptrdiff_t(payload), write.begin() + std::ptrdiff_t(at + kPacket));
+        }
+        if (at - from >= 2 * kPacket)
+            return joined;
+    }
+    return std::nullopt;
+}
+
 // A name of length characters, the script's sample repeated.
 QString OfLength(const QString& sample, int length)
 {
@@ -379,8 +461,11 @@ protected:
         std::vector<Bytes> writes;
         for (std::size_t i = before; i < received.size(); ++i) {
             const Bytes& bytes = received[i].bytes;
-            if (!reads_.count(bytes) && bytes.size() > kLongestBareRead)
+            if (!reads_.count(bytes) && bytes.size() > kLongestBareRead) {
                 writes.push_back(bytes);
+                if (std::optional<Bytes> payloads = TsPayloads(bytes))
+                    writes.push_back(std::move(*payloads));
+            }
         }
         Press result;
         result.told = answers.told;
@@ -513,14 +598,16 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
         }
         if (!w->BitBtn2->isHidden())
             buttons.emplace_back(w->BitBtn2);
+        CheckWhatEnablesWrites(*page);
     }
     for (const auto& r : unit_->device().received())
         reads_.insert(r.bytes);
 
     std::vector<std::string> caught;
     int nameWrites = 0;
+    std::string nameWriters;  // their names, to tell which a change reaches
     for (QPointer<QAbstractButton>& button : buttons) {
-        if (!button || !SaysItWrites(*button) || !button->isEnabled())
+        if (!button || !WritesOrEdits(*button) || !button->isEnabled())
             continue;
         const std::string where = button->objectName().toStdString();
         chosen_.reset();
@@ -545,6 +632,7 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
             continue;
         }
         ++nameWrites;
+        nameWriters += (nameWriters.empty() ? "" : " ") + where;
         // Each name field on its own (the others given the probe): a field
         // that sends one script behind a table selector holds DVB text, and
         // every name must then reach it as DVB text, a Latin-1 name too (its
@@ -581,6 +669,7 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
     click(point);
 
     RecordProperty("nameWrites", nameWrites);
+    RecordProperty("nameWriters", nameWriters);
     std::string report;
     for (const std::string& line : caught)
         report += "\n  " + line;
