@@ -926,6 +926,18 @@ void CommitText(const QString& text)
     QCoreApplication::sendEvent(focus, &commit);
 }
 
+// A pop-up is open and, offscreen, its activation has come: the operator
+// sees the menu before pressing a key into it. Offscreen, an activation still
+// queued when the menu closes would make the closed menu the active window
+// and leave the focus nowhere, which no window system does.
+bool PopupTakesKeys()
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup)
+        return false;
+    return UnderRealWindowSystem() || QGuiApplication::focusWindow() == popup->windowHandle();
+}
+
 // Runs fn once a pop-up is open (a menu's own loop may run by then); gives
 // up after a while.
 void WhenPopupOpens(std::function<void()> fn)
@@ -933,7 +945,7 @@ void WhenPopupOpens(std::function<void()> fn)
     auto* poll = new QTimer(QCoreApplication::instance());
     auto tries = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, fn = std::move(fn)] {
-        if (!QApplication::activePopupWidget() && ++*tries < 200)
+        if (!PopupTakesKeys() && ++*tries < 200)
             return;
         poll->deleteLater();
         poll->stop();
