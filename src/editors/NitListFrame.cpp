@@ -355,6 +355,10 @@ NitFileData TNitListFrame::FileFromControls()
     NitFileData f;
     f.networkId = NetworkIdOf(edtNetworkId->text());
     f.name = Bytes(edtNetworkName->text());
+    // The file keeps at most 255 bytes of the name: a longer one is refused
+    // rather than cut, perhaps inside a character.
+    if (f.name.size() > 255)
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::NetworkName)));
     f.descriptorTag = static_cast<std::uint8_t>(HexTextToInt(edtDescriptor_tag->text()));
     f.descriptorText = Bytes(edtDescriptor_Content->text());
     for (int i = 0; i < lvCable->topLevelItemCount(); ++i) {

@@ -8,6 +8,7 @@
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
+#include "platform/NameField.h"
 #include "widgets/dialogs/TAboutBox4.h"
 
 #include <QPushButton>
@@ -195,7 +196,12 @@ std::optional<NitListTable> NitRowList::Table(const QString& networkId, const QS
 {
     NitListTable table;
     table.networkId = MuxNitId(networkId);
-    table.name = name.toStdString();
+    // DVB text behind the table selector that holds it, at most one
+    // descriptor's 255 bytes: a name refused says so and nothing goes out.
+    const auto nameBytes = DvbNameOrTell(name, CatalogText(MsgId::NetworkName), 255, {}, parent);
+    if (!nameBytes)
+        return std::nullopt;
+    table.name.assign(nameBytes->begin(), nameBytes->end());
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = list_->topLevelItem(i);
         const auto modulation = MuxNitModulation(row->text(4));

@@ -316,6 +316,40 @@ TEST_F(NitListEditor, FileRoundTripAppendsRows)
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 
+TEST_F(NitListEditor, AFileKeepsTheNetworkNameWholeOrRefusesIt)
+{
+    // The file holds the name's UTF-8 bytes, at most 255 of them.
+    struct Case {
+        QString name;
+        bool saved;
+    };
+    const Case cases[] = {
+        {QString(127, QChar(0x0416)), true},  // 254 bytes
+        {QString(128, QChar(0x0416)), false},  // 256 bytes: cut, the last letter would be half of one
+        {QString(200, QChar(0x0416)), false},  // sent whole behind its table selector, yet not filed whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        const QString file = path("name.bin");
+        QFile::remove(file);
+        nit.edtNetworkName->setText(c.name);
+        DialogScript dialogs;
+        dialogs.answerFile(file);
+        nit.btnNitSave->click();
+        if (!c.saved) {
+            EXPECT_FALSE(QFile::exists(file));
+            ASSERT_EQ(dialogs.messageTexts().size(), 1);
+            EXPECT_TRUE(dialogs.messageTexts().front().contains(CatalogText(MsgId::NetworkName)));
+            continue;
+        }
+        TfmNIT copy;
+        dialogs.answerFile(file);
+        copy.btnReadClick();
+        EXPECT_EQ(copy.edtNetworkName->text(), c.name);
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+    }
+}
+
 TEST_F(NitListEditor, DamagedFilesLoadNothingAndSaySo)
 {
     AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});

@@ -5,7 +5,9 @@
 
 #include "core/Crc32Mpeg2.h"
 #include "core/NitListRecords.h"
+#include "platform/CatalogText.h"
 #include "support/FakeDevice.h"
+#include "support/IndependentDvbText.h"
 #include "support/ScopedLanguage.h"
 #include "support/TestWaits.h"
 #include "support/qt/DialogScript.h"
@@ -214,6 +216,47 @@ TEST_F(NitSheet, RowsThisNitCannotCarryAreRefusedBeforeAnything)
         ASSERT_EQ(dialogs.messages().size(), asked + 1);
         EXPECT_EQ(dialogs.messages().back().text.contains("not a valid"), c.conversion);
         EXPECT_TRUE(dev.received().empty());
+    }
+}
+
+TEST_F(NitSheet, TheNetworkNameGoesOutAsTypedOrIsRefusedWithAWord)
+{
+    addRow("1", "1", "474", "6.875", "64QAM");
+    dev.replyTo({0x47, 0x04}, {0x47, 0x04, 0x00});
+    struct Case {
+        QString name;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"DTV", true},
+        {QString::fromUtf8("Télé Sud"), true},
+        {QString::fromUtf8("Москва ТВ"), true},
+        {QString::fromUtf8("中央电视台"), true},
+        {QString(200, QChar(0x0416)), true},   // 201 bytes behind its table selector
+        {QString(300, QChar(0x0416)), false},  // more than a descriptor holds in any table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        sheet.Edit314->setText(c.name);
+        dev.clearReceived();
+        const qsizetype told = dialogs.messages().size();
+        sheet.BitBtn88->click();
+        if (!c.sent) {
+            EXPECT_TRUE(dev.received().empty());
+            ASSERT_EQ(dialogs.messages().size(), told + 1);
+            EXPECT_TRUE(dialogs.messages().back().text.contains(CatalogText(MsgId::NetworkName)));
+            continue;
+        }
+        const Bytes sent = lastSend();
+        ASSERT_EQ(sent.size(), 2048u);
+        // The network name descriptor opens the section's descriptors; a long
+        // name runs on past the first packet's head.
+        ASSERT_EQ(sent[17], 0x40);
+        Bytes name;
+        for (std::size_t at = 19; name.size() < sent[18]; ++at)
+            if ((at - 2) % 188 >= 4)
+                name.push_back(sent[at]);
+        EXPECT_EQ(IndependentDvbText(name), std::optional<std::string>(c.name.toStdString()));
     }
 }
 

@@ -306,11 +306,13 @@ bool CarriesAsTyped(const Bytes& write, const QString& name)
 bool CarriesLossy(const Bytes& write, const QString& name)
 {
     const QByteArray latin = name.toLatin1();
-    const QByteArray utf8 = name.toUtf8();
+    const QByteArray utf8Text = name.toUtf8();
     if (QString::fromLatin1(latin) != name && Contains(write, Bytes(latin.begin(), latin.end())))
         return true;
-    if (utf8 == latin)  // ASCII reads alike in every table
+    if (utf8Text == latin)  // ASCII reads alike in every table
         return false;
+    // As unsigned bytes: a char above 0x7F never equals a byte of the write.
+    const Bytes utf8(utf8Text.begin(), utf8Text.end());
     for (auto at = write.begin(); (at = std::search(at, write.end(), utf8.begin(), utf8.end())) != write.end(); ++at)
         if (at == write.begin() || *(at - 1) != 0x15)
             return true;
@@ -674,6 +676,40 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
     for (const std::string& line : caught)
         report += "\n  " + line;
     EXPECT_TRUE(caught.empty()) << KindName(kind) << ": names not sent as typed nor refused with a word:" << report;
+}
+
+// The guard's own reading of a write: a lossy form is seen wherever it
+// stands, a table-selected form is not taken for one.
+TEST(NameGuardForms, ALossyFormIsSeenAndADvbFormIsNot)
+{
+    const QString name = QString::fromUtf8("Новости");
+    const QByteArray utf8 = name.toUtf8();
+    const Bytes plainUtf8 = [&] {
+        Bytes b{0x40, std::uint8_t(utf8.size())};
+        b.insert(b.end(), utf8.begin(), utf8.end());
+        return b;
+    }();
+    Bytes selectedUtf8{0x40, std::uint8_t(utf8.size() + 1), 0x15};
+    selectedUtf8.insert(selectedUtf8.end(), utf8.begin(), utf8.end());
+    const Bytes questionMarks{0x40, 0x07, '?', '?', '?', '?', '?', '?', '?'};
+    const Bytes iso5{0x40, 0x08, 0x01, 0xBD, 0xDE, 0xD2, 0xDE, 0xE1, 0xE2, 0xD8};
+    struct Case {
+        const char* what;
+        Bytes write;
+        bool lossy;
+        bool asTyped;
+    };
+    const Case cases[] = {
+        {"UTF-8 behind no selector", plainUtf8, true, false},
+        {"question marks", questionMarks, true, false},
+        {"UTF-8 behind its selector", selectedUtf8, false, true},
+        {"ISO 8859-5 behind its selector", iso5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CarriesLossy(c.write, name), c.lossy);
+        EXPECT_EQ(CarriesAsTyped(c.write, name), c.asTyped);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEmulatedNameField, NameFieldGuard, ::testing::ValuesIn(EmulatedUdpKinds()),
