@@ -198,7 +198,7 @@ bool IsdbNitAddDialog::EditEntry(IsdbNitTsEntry& entry)
         }
         read.transportStreamId = static_cast<std::uint16_t>(HexTextToInt(edtTransport_stream_id->text()));
         read.originalNetworkId = static_cast<std::uint16_t>(HexTextToInt(edtOriginal_network_id->text()));
-        SetRecordField(read.tsName, sizeof read.tsName, edtTSName->text(), QStringLiteral("ts name"),
+        SetRecordField(read.tsName, sizeof read.tsName, edtTSName->text(), QString::fromStdString(Msg(MsgId::TsName)),
                        std::size_t(kMaxTsNameChars));
         read.keyId = static_cast<std::uint8_t>(TextToInt(edtKeyID->text()));
         read.transmissionTypeInfo = static_cast<std::uint8_t>(TextToInt(edtTransTypeInfo->text()));

@@ -74,8 +74,8 @@ void ReadMuxProgramInfoRows(const std::vector<ProgramInfoRow>& rows, MuxProgramR
     std::size_t at = 0;
     SetRecordField(r.programName.data(), r.programName.size(), RowAt(rows, at++).value,
                    QString::fromUtf8(Msg(MsgId::ProgramName)), kMuxTextSize);
-    SetDvbField(r.serviceName.data(), r.serviceName.size(), RowAt(rows, at++).value, QStringLiteral("service name"),
-                kMuxTextSize);
+    SetDvbField(r.serviceName.data(), r.serviceName.size(), RowAt(rows, at++).value,
+                QString::fromUtf8(Msg(MsgId::ServiceName)), kMuxTextSize);
     const std::uint32_t number = HexDigits(RowAt(rows, at++).value);
     r.programNumber = layout == MuxRecordLayout::A ? (number & 0xFFFF) : number;
     r.pmtPid = HexDigits(RowAt(rows, at++).value);

@@ -173,7 +173,7 @@ void TfmD89Nit::btnNit1SetClick()
     block.version = static_cast<std::uint8_t>(version);
     block.networkId = static_cast<std::uint16_t>(networkId);
     block.enabled = chkNit_enable->isChecked();
-    block.networkName = RecordNameBytes(edtNetworkName->text(), QStringLiteral("Network name"), kIsdbNetworkNameSize);
+    block.networkName = RecordNameBytes(edtNetworkName->text(), QtText(Msg(MsgId::NetworkName)), kIsdbNetworkNameSize);
     for (int i = 0; i < lvNit->topLevelItemCount(); ++i)
         if (const IsdbNitTsEntry* entry = EntryOf(lvNit->topLevelItem(i)))
             block.entries.push_back(*entry);
