@@ -1,9 +1,12 @@
 // The guard over every name field: on the page of every emulated unit (the
 // main window's own pages and the device frames alike), each line edit whose
-// name says it holds a name (found by walking the page and the dialogs its
-// write buttons open) is typed names in Latin-1, Cyrillic, Greek and Chinese
-// characters, and names of each script grown to the length the field holds
-// and one character past it. Each write button is pressed on its own.
+// name says it holds a name, or that shows words a write is seen to carry
+// as typed whatever its label (found by walking the page and the dialogs its
+// write buttons open), is typed names in Latin-1, Cyrillic, Greek and
+// Chinese characters, and names of each script grown to the length the
+// field holds and one character past it. Each write button is pressed on
+// its own; one kept disabled until its list holds a row is given a row
+// through the page's Add first.
 //
 // A press that carries a name must carry it as typed: bytes that a decoder
 // written apart from vek reads back as the same text (DVB text behind its
@@ -64,6 +67,15 @@ struct Typing {
     QString name;
     int only = -1;  // -1: every field
     int seen = 0;   // the name fields met so far
+    // Fields whose name does not say so but whose typed text a write was
+    // seen to carry (a network name labelled "Descriptor").
+    const std::set<const QLineEdit*>* carried = nullptr;
+
+    bool isName(const QLineEdit& edit) const
+    {
+        return HoldsAName(edit) ||
+               (carried && carried->count(&edit) && edit.isEnabled() && !edit.isReadOnly());
+    }
 
     // The text for the next field met.
     const QString& next()
@@ -79,7 +91,7 @@ bool TypeInto(QWidget& root, Typing& typing)
 {
     bool whole = true;
     for (QLineEdit* edit : root.findChildren<QLineEdit*>())
-        if (HoldsAName(*edit)) {
+        if (typing.isName(*edit)) {
             const QString& text = typing.next();
             edit->setText(text);
             whole = whole && edit->text() == text;
@@ -143,6 +155,41 @@ void CheckWhatEnablesWrites(QWidget& page)
     }
 }
 
+// A write button kept disabled until its list holds a row (a NIT list's
+// Send) is enabled as the operator does it: a row added through the page's
+// Add, whose dialog the answerer fills and accepts.
+void AddWhatEnablesWrites(QWidget& page)
+{
+    static const QRegularExpression add(QStringLiteral("^&?add$"), QRegularExpression::CaseInsensitiveOption);
+    auto anyDisabledWrite = [&page] {
+        const auto buttons = page.findChildren<QAbstractButton*>();
+        return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) {
+            return !b->isCheckable() && !b->isEnabled() && SaysItWrites(*b);
+        });
+    };
+    std::vector<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* button : page.findChildren<QAbstractButton*>())
+        buttons.emplace_back(button);
+    for (const QPointer<QAbstractButton>& button : buttons) {
+        if (!anyDisabledWrite())
+            return;
+        if (!button || !button->isEnabled() || button->isCheckable() || !button->text().trimmed().contains(add))
+            continue;
+        button->click();
+        QApplication::processEvents();
+    }
+}
+
+// A field showing words, not a number (a hexadecimal one included): one that
+// may hold a name whatever its own name says.
+bool ShowsWords(const QLineEdit& edit)
+{
+    static const QRegularExpression letter(QStringLiteral("[^\\W\\d_]"));
+    static const QRegularExpression number(QStringLiteral("^\\s*(0x)?[0-9a-f.]*\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return edit.isEnabled() && !edit.isReadOnly() && edit.text().contains(letter) && !edit.text().contains(number);
+}
+
 // Answers boxes Yes or OK and counts them; types the name into every
 // dialog's name fields and accepts it; lets a progress dialog run its job.
 class NamingAnswerer : public DialogAnswerer {
@@ -167,6 +214,11 @@ public:
     {
         if (qobject_cast<TimedProgressDialog*>(&dialog))
             return RunUntilClosed(dialog);
+        // An empty field of a dialog (an entry's numbers to add) is given a
+        // small number the operator would type, so that its OK takes it.
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+            if (edit->text().isEmpty() && edit->isEnabled() && !edit->isReadOnly() && !typing_.isName(*edit))
+                edit->setText(QStringLiteral("1"));
         typedWhole = TypeInto(dialog, typing_) && typedWhole;
         typedWhole = TypeIntoNameRows(dialog) && typedWhole;
         // The operator closes it with its OK, which may check the values.
@@ -305,11 +357,16 @@ bool CarriesAsTyped(const Bytes& write, const QString& name)
 // Latin-1 lacks, or UTF-8 behind no table selector.
 bool CarriesLossy(const Bytes& write, const QString& name)
 {
+    // A form of a byte or two stands by chance in a section's counter or
+    // CRC: it tells nothing (the longer names typed show the same fault).
+    constexpr qsizetype kShortestTold = 3;
     const QByteArray latin = name.toLatin1();
     const QByteArray utf8Text = name.toUtf8();
-    if (QString::fromLatin1(latin) != name && Contains(write, Bytes(latin.begin(), latin.end())))
+    if (QString::fromLatin1(latin) != name && latin.size() >= kShortestTold &&
+        Contains(write, Bytes(latin.begin(), latin.end())))
         return true;
-    if (utf8Text == latin)  // ASCII reads alike in every table
+    // ASCII reads alike in every table.
+    if (utf8Text == latin || utf8Text.size() < kShortestTold)
         return false;
     // As unsigned bytes: a char above 0x7F never equals a byte of the write.
     const Bytes utf8(utf8Text.begin(), utf8Text.end());
@@ -432,6 +489,7 @@ protected:
         bool dvbText = false;        // a write carried the name as DVB text
         bool tableSelected = false;  // ... behind a table selector: the field holds DVB text
         int fields = 0;              // the name fields the press met
+        std::vector<Bytes> writes;   // what reached the unit (and the packets' payloads)
     };
 
     // A press whose write went out but was told as failed may have met a
@@ -453,6 +511,7 @@ protected:
     {
         chooseAgain();
         Typing typing{name, only};
+        typing.carried = &carried_;
         NamingAnswerer answers(typing);
         const bool typedWhole = TypeInto(page, typing);
         const std::size_t before = unit_->device().receivedCount();
@@ -470,6 +529,7 @@ protected:
             }
         }
         Press result;
+        result.writes = writes;
         result.told = answers.told;
         result.fields = typing.seen;
         for (const Bytes& write : writes)
@@ -554,7 +614,29 @@ protected:
         }
     }
 
+    // The fields of page, beside those whose name says so, whose typed
+    // marker button's write carries: each field showing words is given it
+    // alone and the button pressed.
+    void findCarriedFields(QWidget& page, QPointer<QAbstractButton>& button)
+    {
+        static const QString marker = QStringLiteral("Wqv");
+        for (const QPointer<QLineEdit> edit : page.findChildren<QLineEdit*>()) {
+            if (!button)
+                return;
+            if (!edit || !ShowsWords(*edit) || HoldsAName(*edit) || carried_.count(edit))
+                continue;
+            const QString shown = edit->text();
+            edit->setText(marker);
+            const Press p = pressOnce(page, *button, ProbeName());
+            if (std::any_of(p.writes.begin(), p.writes.end(), [](const Bytes& w) { return CarriesAsTyped(w, marker); }))
+                carried_.insert(edit);
+            else if (edit)
+                edit->setText(shown);
+        }
+    }
+
     std::unique_ptr<HeadEndUnit> unit_;
+    std::set<const QLineEdit*> carried_;
     std::set<Bytes> reads_;
     std::optional<RowPlace> chosen_;
 };
@@ -601,6 +683,7 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
         if (!w->BitBtn2->isHidden())
             buttons.emplace_back(w->BitBtn2);
         CheckWhatEnablesWrites(*page);
+        AddWhatEnablesWrites(*page);
     }
     for (const auto& r : unit_->device().received())
         reads_.insert(r.bytes);
@@ -613,6 +696,9 @@ TEST_P(NameFieldGuard, EveryNameFieldSendsTheNameAsTypedOrIsRefused)
             continue;
         const std::string where = button->objectName().toStdString();
         chosen_.reset();
+        findCarriedFields(*page, button);
+        if (!button)
+            continue;
         // A button whose write never carries a plain name writes no name field.
         const Press first = press(*page, *button, ProbeName());
         Outcome probe = first.outcome;
