@@ -28,24 +28,11 @@ public:
     ChineseCatalog& operator=(const ChineseCatalog&) = delete;
 };
 
-class NameRefusalsTest : public RemuxPageTest {
-protected:
-    // The emulated IPQAM unit's second output program, selected for Edit.
-    void SelectRemuxProgram()
-    {
-        Start(0x4A);
-        page->btnRefreashInput->click();
-        page->TreeView1->setCurrentItem(Channel(3)->child(0));
-        page->btnSel->click();
-        ASSERT_EQ(page->tvOut->topLevelItemCount(), 2);
-        page->tvOut->setCurrentItem(OutputNode(1));
-        Forget();
-    }
-};
+using NameRefusalsTest = RemuxPageTest;
 
 TEST_F(NameRefusalsTest, ANameItsFieldCannotHoldIsRefusedNamingTheFieldInTheCatalogsLanguage)
 {
-    SelectRemuxProgram();
+    SelectSecondOutputProgram();
     HeadEndUnit isdb{IsdbMuxUnit()};
     FixedUnitAddress isdbAddress{isdb.ip(), isdb.port()};
     TfmD89Nit nit;

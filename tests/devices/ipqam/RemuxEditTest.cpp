@@ -77,20 +77,7 @@ TEST(MuxProgramRows, TextsThatAreNotBareHexadecimalLeaveTheRecord)
     }
 }
 
-class RemuxEditTest : public RemuxPageTest {
-protected:
-    // Output 1 holds CH1's and CH3's first programs; the second is selected.
-    void SelectSecondOutputProgram()
-    {
-        Start(0x4A);
-        page->btnRefreashInput->click();
-        page->TreeView1->setCurrentItem(Channel(3)->child(0));
-        page->btnSel->click();
-        ASSERT_EQ(page->tvOut->topLevelItemCount(), 2);
-        page->tvOut->setCurrentItem(OutputNode(1));
-        Forget();
-    }
-};
+using RemuxEditTest = RemuxPageTest;
 
 TEST_F(RemuxEditTest, ConfirmedEditSendsTheWholeRecordBigEndianAndReadsTheOutputAgain)
 {

@@ -32,6 +32,19 @@ protected:
 
     QTreeWidgetItem* Channel(int n) const { return page->TreeView1->topLevelItem(0)->child(n - 1); }
     QTreeWidgetItem* OutputNode(int i) const { return page->tvOut->topLevelItem(i); }
+
+    // Output 1 of an emulated 0x4A unit holds CH1's and CH3's first
+    // programs; the second is selected, as for its Edit.
+    void SelectSecondOutputProgram()
+    {
+        Start(0x4A);
+        page->btnRefreashInput->click();
+        page->TreeView1->setCurrentItem(Channel(3)->child(0));
+        page->btnSel->click();
+        ASSERT_EQ(page->tvOut->topLevelItemCount(), 2);
+        page->tvOut->setCurrentItem(OutputNode(1));
+        Forget();
+    }
 };
 
 }  // namespace vek::test
