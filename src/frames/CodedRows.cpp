@@ -2,6 +2,8 @@
 
 #include "platform/NameField.h"
 #include "frames/SideValues.h"
+#include "widgets/EditHelpers.h"
+#include "widgets/FieldLabel.h"
 
 #include <QAbstractSlider>
 #include <QLineEdit>
@@ -42,10 +44,10 @@ BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit)
         offset, chars + 1,
         [edit, chars](std::span<const std::uint8_t> field) {
             const std::size_t count = std::min<std::size_t>(field[0], chars);
-            edit->setText(QString::fromLatin1(reinterpret_cast<const char*>(field.data() + 1), qsizetype(count)));
+            ShowWholeText(edit, QString::fromLatin1(reinterpret_cast<const char*>(field.data() + 1), qsizetype(count)));
         },
         [edit, chars](std::span<std::uint8_t> field) {
-            const std::string text = RecordNameBytes(edit->text(), edit->objectName(), chars);
+            const std::string text = RecordNameBytes(edit->text(), FieldLabel(edit), chars);
             if (text.empty()) {
                 field[0] = 0;
                 return;
