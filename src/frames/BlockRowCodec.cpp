@@ -104,6 +104,8 @@ void SelectListIndex(QWidget* list, int index)
 }
 
 constexpr char kRowValueWatched[] = "vekRowValueWatched";
+// The text a text row showed of the unit's bytes.
+constexpr char kShownText[] = "vekRowShownText";
 
 // A control shown unknown keeps its field as read until it is given a value
 // (by the operator, or by code that shows one).
@@ -326,6 +328,7 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         if (f.fill != 0)
             text.erase(text.find_last_not_of(static_cast<char>(f.fill)) + 1);
         ShowWholeText(Edit(f.control), QString::fromLatin1(text));
+        f.control->setProperty(kShownText, Edit(f.control)->text());
         return;
     }
     const std::optional<std::int64_t> read = ReadField(block, LayoutOf(f));
@@ -455,6 +458,11 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
             std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(at.offset), at.width, f.fill);
         return;
     case FieldCodec::Text: {
+        // Untouched, the field goes back as read: bytes behind a zero inside
+        // the text (a table selector holds one) are the unit's too.
+        if (const QVariant shown = f.control->property(kShownText);
+            shown.isValid() && shown.toString() == Edit(f.control)->text())
+            return;
         const std::size_t room = f.terminated ? at.width - 1 : at.width;
         // Refused before the block is touched: a name goes as typed or not at all.
         const std::string bytes = RecordNameBytes(Edit(f.control)->text(), FieldLabel(f.control), room);

@@ -95,6 +95,9 @@ TEST(ValueWiderThanBox, ShowsWholeAndAnUntouchedSetWritesTheUnitsBytes)
         {"a text that fills its field", 15, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 0}, &NarrowBoxes::edtText,
          "ABCDEFG"},
         {"a counted text", 27, {6, 'A', 'B', 'C', 'D', 'E', 'F'}, &NarrowBoxes::edtCounted, "ABCDEF"},
+        {"a text with a zero inside", 15, {0x10, 0, 9, 'A', 'B', 0, 0, 0}, &NarrowBoxes::edtText, "\x10"},
+        {"a counted text with a zero inside", 27, {4, 0x10, 0, 9, 'A'}, &NarrowBoxes::edtCounted,
+         QString::fromLatin1("\x10\0\x09" "A", 4)},
         {"a hex key", 34, {0xDE, 0xAD, 0xBE, 0xEF}, &NarrowBoxes::edtKey, "DEADBEEF"},
         {"a hex key shown in part", 38, {0xAB, 0xCD}, &NarrowBoxes::edtPartKey, "AB"},
     };
