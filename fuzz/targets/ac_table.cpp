@@ -1,12 +1,14 @@
 // The AC table as a unit sends it: datagrams joined into an encoding (the
 // IPQAM units' 8-byte pieces and the stand-alone scrambler's 6-byte ones),
 // the encoding read into rows by either end rule. Rules: a complete
-// download never passes its capacity; decoded rows encode again into the
-// bytes they came from.
+// download never passes its capacity and holds each piece's data once, a
+// piece that came twice included; decoded rows encode again into the bytes
+// they came from.
 #include "FuzzSupport.h"
 #include "core/AcTable.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 using namespace vek;
@@ -33,6 +35,7 @@ VEK_FUZZ_TARGET(data, size)
     fuzz::FuzzInput in(data, size);
     AcDownloadJoin join;
     AcDownloadJoin standalone(kAcStandalonePieces);
+    std::map<int, std::size_t> pieceBytes;  // data bytes of each piece taken, by its number
     const int datagrams = in.u8() % 12;
     for (int i = 0; i < datagrams; ++i) {
         if (in.u8() == 0xFF) {  // the wait for this one ran out
@@ -41,11 +44,19 @@ VEK_FUZZ_TARGET(data, size)
             continue;
         }
         const auto datagram = in.take(in.u16() % 1100);
-        join.Offer(datagram);
+        const bool open = !join.Complete();
+        if (join.Offer(datagram) != AcDownloadJoin::Step::Failed && open && datagram.size() > kAcPieceHeader)
+            pieceBytes.emplace(datagram[6], datagram.size() - kAcPieceHeader);
         standalone.Offer(datagram);
     }
-    if (join.Complete())
+    if (join.Complete()) {
         FUZZ_CHECK(join.Joined().size() <= kAcDownloadLimit);
+        // Each piece's data once, whatever came twice.
+        std::size_t total = 0;
+        for (const auto& [number, bytes] : pieceBytes)
+            total += bytes;
+        FUZZ_CHECK(join.Joined().size() == total);
+    }
     if (standalone.Complete())
         FUZZ_CHECK(standalone.Joined().size() <= kAcStandalonePieces.capacity);
 

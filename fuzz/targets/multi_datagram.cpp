@@ -1,12 +1,16 @@
 // Joining multi-datagram replies, with and without flag byte. Rules: the
-// joined reply never passes the capacity; it holds the kept head and, per
-// datagram, exactly the payload that datagram carried (at most payloadSize
-// bytes); a reply of several is complete only once the announced number of
-// datagrams came; without a flag byte a count of 0 is an empty reply.
+// joined reply never passes the capacity and is empty until complete; a
+// reply of several is complete only once every announced datagram came, a
+// datagram that comes again (the same number, or without numbers the same
+// bytes) never completes it, and the reply then holds the kept head and
+// each distinct datagram's payload once (at most payloadSize bytes); without
+// a flag byte a count of 0 is an empty reply.
 #include "FuzzSupport.h"
 #include "core/MultiDatagram.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 using namespace vek;
 
@@ -24,7 +28,9 @@ VEK_FUZZ_TARGET(data, size)
     const std::size_t capacity = in.u16() % 2048;
 
     MultiDatagramJoin join(layout, capacity);
-    std::size_t payload = 0;
+    // Payload length of each distinct datagram: by number, or by its bytes.
+    std::map<int, std::size_t> byNumber;
+    std::vector<std::vector<std::uint8_t>> seen;
     bool several = false;
     for (int i = 0; i < 64; ++i) {
         const std::size_t n = in.u8();
@@ -42,20 +48,40 @@ VEK_FUZZ_TARGET(data, size)
             FUZZ_CHECK(step == MultiDatagramJoin::Step::Complete && join.Joined().empty());
             return 0;
         }
+        bool repeat = false;
         if (several) {
-            FUZZ_CHECK((i == 0 && layout.flagged) || datagram.size() <= layout.maxDatagram);
-            payload += std::min(datagram.size() - layout.payloadOffset, layout.payloadSize);
+            FUZZ_CHECK(datagram.size() > layout.payloadOffset);
+            const std::size_t payload = std::min(datagram.size() - layout.payloadOffset, layout.payloadSize);
+            if (layout.flagged) {
+                const int number = datagram[layout.countOffset - 1];
+                repeat = !byNumber.emplace(number, payload).second;
+            } else {
+                const std::vector<std::uint8_t> bytes(datagram.begin(), datagram.end());
+                repeat = std::find(seen.begin(), seen.end(), bytes) != seen.end();
+                if (!repeat) {
+                    seen.push_back(bytes);
+                    byNumber.emplace(int(seen.size()), payload);
+                }
+            }
         }
         if (step == MultiDatagramJoin::Step::Complete) {
             FUZZ_CHECK(join.Complete());
-            if (several)
-                FUZZ_CHECK(join.Received() == join.Expected() && join.Joined().size() == layout.headKept + payload);
-            else
+            if (several) {
+                FUZZ_CHECK(!repeat && join.Received() == join.Expected());
+                FUZZ_CHECK(byNumber.size() == std::size_t(join.Expected()));
+                std::size_t payload = 0;
+                for (const auto& [number, length] : byNumber)
+                    payload += length;
+                FUZZ_CHECK(join.Joined().size() == (layout.flagged ? layout.headKept : 0) + payload);
+            } else {
                 FUZZ_CHECK(std::equal(datagram.begin(), datagram.end(), join.Joined().begin()) &&
                            join.Joined().size() == datagram.size());
+            }
             return 0;
         }
         FUZZ_CHECK(several && join.Received() < join.Expected());
+        if (layout.flagged)
+            FUZZ_CHECK(join.Joined().empty());
     }
     return 0;
 }

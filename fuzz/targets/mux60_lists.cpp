@@ -2,7 +2,9 @@
 // Input: a selector byte, then for the route table two 16-bit lengths, an
 // input, an index and the datagram bytes; for a program list datagrams as
 // 16-bit length + bytes. Rules: never read past the bytes; a joined table
-// is the two datagrams' bytes from byte 9 and fits 2048 bytes; a route byte
+// is the two datagrams' bytes from byte 9, the part of 1000 bytes first
+// whichever order they came in, never two parts of one place, and fits 2048
+// bytes; a route byte
 // is set only inside its input's row of a table longer than 1000 bytes, and
 // nothing else changes; a list is parsed only when complete, never past 128
 // programs.
@@ -10,6 +12,7 @@
 #include "core/ProgramRecords.h"
 #include "devices/mux/Mux60Lists.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,11 +29,15 @@ void FuzzRouteTable(fuzz::FuzzInput& in)
     const auto first = in.take(firstLength);
     const auto second = in.take(secondLength);
     const auto table = JoinRouteTable(first, second);
-    const bool joinable = first.size() > 9 && second.size() > 9 && first.size() + second.size() - 18 <= 2048;
+    const bool firstLeads = first.size() == 1009;
+    const bool joinable = first.size() > 9 && second.size() > 9 && firstLeads != (second.size() == 1009) &&
+                          first.size() + second.size() - 18 <= 2048;
     FUZZ_CHECK(table.has_value() == joinable);
     if (!table)
         return;
     FUZZ_CHECK(table->size() == first.size() + second.size() - 18);
+    const auto lead = firstLeads ? first : second;
+    FUZZ_CHECK(std::equal(lead.begin() + 9, lead.end(), table->begin()));
     std::vector<std::uint8_t> changed = *table;
     if (!SetRouteByte(changed, input, index, ProgramRoute::A, 12)) {
         FUZZ_CHECK(changed == *table);

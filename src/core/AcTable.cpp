@@ -231,17 +231,37 @@ AcDownloadJoin::Step AcDownloadJoin::Offer(ReplyBytes datagram)
         return step_;
     if (datagram.size() < layout_.header)
         return step_ = Step::Failed;  // no piece header: not the table
-    if (received_ == 0 && datagram.size() == layout_.header)
-        return step_ = Step::Complete;  // a bare head first: the unit holds no table, whatever its count says
-    if (received_ == 0)
-        expected_ = datagram[layout_.countAt];
-    ++received_;
-    joined_.insert(joined_.end(), datagram.begin() + static_cast<std::ptrdiff_t>(layout_.header), datagram.end());
-    if (joined_.size() > layout_.capacity)
+    const std::size_t index = datagram[layout_.indexAt];
+    const bool bare = datagram.size() == layout_.header;
+    if (received_ == 0) {
+        if (bare && index == 0)
+            return step_ = Step::Complete;  // the unit holds no table, whatever its count says
+        expected_ = std::max(1, static_cast<int>(datagram[layout_.countAt]));
+        pieces_.assign(static_cast<std::size_t>(expected_), std::nullopt);
+    }
+    // Every piece may come twice; more datagrams than that is not a table.
+    if (++offered_ > 2 * expected_ || index >= pieces_.size() ||
+        (bare && index + 1 != pieces_.size()))
         return step_ = Step::Failed;
-    if (datagram.size() == layout_.header || received_ >= expected_)
-        step_ = received_ >= expected_ ? Step::Complete : Step::Failed;
-    return step_;
+    const ReplyBytes data = datagram.subspan(layout_.header);
+    std::optional<std::vector<std::uint8_t>>& piece = pieces_[index];
+    if (piece) {
+        const bool repeat = std::equal(piece->begin(), piece->end(), data.begin(), data.end());
+        return step_ = repeat ? Step::NeedMore : Step::Failed;
+    }
+    taken_ += data.size();
+    if (taken_ > layout_.capacity)
+        return step_ = Step::Failed;
+    piece.emplace(data.begin(), data.end());
+    return ++received_ == expected_ ? Join() : Step::NeedMore;
+}
+
+AcDownloadJoin::Step AcDownloadJoin::Join()
+{
+    for (const std::optional<std::vector<std::uint8_t>>& piece : pieces_)
+        joined_.insert(joined_.end(), piece->begin(), piece->end());
+    pieces_.clear();
+    return step_ = Step::Complete;
 }
 
 AcTableEncoding EncodeAcTablePadded(std::span<const AcRow> rows)

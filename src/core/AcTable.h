@@ -73,22 +73,26 @@ AcTableEncoding EncodeAcTablePadded(std::span<const AcRow> rows);
 std::vector<std::vector<std::uint8_t>> AcPaddedUploadDatagrams(std::span<const std::uint8_t> header,
                                                                std::span<const std::uint8_t> encoding);
 
-// Where the pieces a unit sends keep their count and data: 47 T 1E card
-// output 00 k P (8 bytes) on the IPQAM units, 47 70 05 x x P (6) on the
-// stand-alone scrambler.
+// Where the pieces a unit sends keep their number (from 0), count and data:
+// 47 T 1E card output 00 k P (8 bytes) on the IPQAM units, 47 70 05 00 k P
+// (6) on the stand-alone scrambler, as in their uploads.
 struct AcPieceLayout {
     std::size_t header = kAcPieceHeader;
+    std::size_t indexAt = 6;
     std::size_t countAt = 7;
     std::size_t capacity = kAcDownloadLimit;
 };
-inline constexpr AcPieceLayout kAcStandalonePieces{.header = 6, .countAt = 5, .capacity = 8000};
+inline constexpr AcPieceLayout kAcStandalonePieces{.header = 6, .indexAt = 4, .countAt = 5, .capacity = 8000};
 
-// Joins the datagrams of a download: the first gives the piece count in
-// byte 7, each carries data from byte 8, an 8-byte datagram ends the table
-// (one that comes first: no table at all, an empty one)
-// (other layouts: AcPieceLayout).
-// Pieces join in arrival order. A lost piece (Missed) or a table over
-// kAcDownloadLimit fails the whole download: a part of a table is no table.
+// Joins the datagrams of a download: the first to come gives the piece count
+// in byte 7 (0 counts as 1), each carries its number in byte 6 and data from
+// byte 8 (other layouts: AcPieceLayout). The table is the pieces' data in the
+// order of their numbers, whatever order they came in; a piece that comes
+// again as it was is dropped. A piece with no data is the last one: a bare
+// head with number 0 that comes first is an empty table, whatever its count.
+// Failed: a lost piece (Missed), a number beyond the count, a piece with no
+// data before the last, another piece under a number already taken, or a
+// table over the capacity: a part of a table is no table.
 class AcDownloadJoin {
 public:
     enum class Step { NeedMore, Complete, Failed };
@@ -102,10 +106,16 @@ public:
     bool Complete() const { return step_ == Step::Complete; }
 
 private:
+    Step Join();
+
     AcPieceLayout layout_;
     Step step_ = Step::NeedMore;
     int expected_ = 0;
     int received_ = 0;
+    int offered_ = 0;
+    std::size_t taken_ = 0;  // data bytes of the pieces taken
+    // Each piece by its number, empty until it came.
+    std::vector<std::optional<std::vector<std::uint8_t>>> pieces_;
     std::vector<std::uint8_t> joined_;
 };
 

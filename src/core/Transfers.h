@@ -50,6 +50,8 @@ public:
     // Once Complete: the first received fragment's header followed by every
     // fragment's data in index order.
     const std::vector<u8>& Assembled() const { return buffer_; }
+    // Distinct fragments taken so far.
+    int Distinct() const { return distinct_; }
     std::vector<u8> TakeAssembled() { return std::move(buffer_); }
 
 private:

@@ -151,6 +151,68 @@ TEST(AcTableDownload, ALostPieceOrAnOverlongTableFailsTheWholeDownload)
     EXPECT_EQ(step, Step::Failed) << "over 8005 bytes";
 }
 
+// Each piece carries its number (byte 6; byte 4 on the stand-alone
+// scrambler): the table is joined by those numbers, a piece that comes again
+// is dropped, and a table with a piece missing or out of range is no table.
+TEST(AcTableDownload, PiecesJoinByTheirNumberWhateverTheOrderTheyCameIn)
+{
+    using Step = AcDownloadJoin::Step;
+    const auto piece = [](int k, int count, std::size_t bytes) {
+        return Datagram({0x47, 0x91, 0x1E, 1, 1, 0, k, count}, bytes, static_cast<std::uint8_t>(k + 1));
+    };
+    const auto standalone = [](int k, int count) {
+        return Datagram({0x47, 0x70, 0x05, 0, k, count}, 1000, static_cast<std::uint8_t>(k + 1));
+    };
+    const Bytes p0 = piece(0, 3, 1000), p1 = piece(1, 3, 1000), p2 = piece(2, 3, 500);
+    Bytes p1Other = p1;
+    p1Other[100] = 0x77;
+    Bytes whole(1000, 1);
+    whole.insert(whole.end(), 1000, 2);
+    whole.insert(whole.end(), 500, 3);
+    struct Case {
+        const char* what;
+        AcPieceLayout layout;
+        std::vector<Bytes> datagrams;
+        bool waitRunsOut;  // after the datagrams, no more come
+        Step last;
+        Bytes joined;  // checked when complete
+    };
+    const Case cases[] = {
+        {"in order", {}, {p0, p1, p2}, false, Step::Complete, whole},
+        {"a piece repeated", {}, {p0, p1, p1, p2}, false, Step::Complete, whole},
+        {"two pieces swapped", {}, {p1, p0, p2}, false, Step::Complete, whole},
+        {"the last first", {}, {p2, p0, p1}, false, Step::Complete, whole},
+        {"a piece missing", {}, {p0, p2}, true, Step::Failed, {}},
+        {"a repeat in place of the missing piece", {}, {p0, p1, p1}, true, Step::Failed, {}},
+        {"another piece under a number already taken", {}, {p0, p1, p1Other}, false, Step::Failed, {}},
+        {"a number beyond the count", {}, {p0, piece(3, 3, 10)}, false, Step::Failed, {}},
+        {"the empty last piece of a 1000-byte table first", {}, {piece(1, 2, 0), piece(0, 2, 1000)}, false,
+         Step::Complete, Bytes(1000, 1)},
+        {"an empty piece before the last", {}, {piece(0, 3, 1000), piece(1, 3, 0)}, false, Step::Failed, {}},
+        {"stand-alone: swapped", kAcStandalonePieces, {standalone(1, 2), standalone(0, 2)}, false, Step::Complete,
+         [] {
+             Bytes b(1000, 1);
+             b.insert(b.end(), 1000, 2);
+             return b;
+         }()},
+        {"stand-alone: a piece repeated, the other missing", kAcStandalonePieces,
+         {standalone(0, 2), standalone(0, 2)}, true, Step::Failed, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AcDownloadJoin join(c.layout);
+        Step step = Step::NeedMore;
+        for (std::size_t i = 0; i < c.datagrams.size() && step == Step::NeedMore; ++i)
+            step = join.Offer(c.datagrams[i]);
+        if (c.waitRunsOut)
+            step = join.Missed();
+        ASSERT_EQ(step, c.last);
+        if (step == Step::Complete) {
+            EXPECT_EQ(join.Joined(), c.joined);
+        }
+    }
+}
+
 TEST(AcTableFile, CurrentFormRoundTripsRowsWithTheirNumbers)
 {
     const std::vector<AcRow> rows = {{"0", "AB", "1122"}, {"5", "Card d", "dd0F"}, {"9", "x", "00"}};

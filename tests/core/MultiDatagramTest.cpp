@@ -14,13 +14,16 @@ using Step = MultiDatagramJoin::Step;
 const MultiDatagramLayout kFourOutput{};
 const MultiDatagramLayout kTuner{.flagOffset = 7, .countOffset = 11, .payloadOffset = 12, .headKept = 9};
 
-// A datagram of the layout: head bytes 0xA0.., flag, count, then n payload bytes of value fill.
-Bytes Datagram(const MultiDatagramLayout& layout, int count, std::size_t n, std::uint8_t fill)
+// Datagram number index (from 1) of count in the layout: head bytes 0xA0..
+// with the flag, then 0x01, index, count and n payload bytes of value fill.
+Bytes Datagram(const MultiDatagramLayout& layout, int index, int count, std::size_t n, std::uint8_t fill)
 {
     Bytes d(layout.payloadOffset, 0);
     for (std::size_t i = 0; i < layout.payloadOffset; ++i)
         d[i] = static_cast<std::uint8_t>(0xA0 + i);
     d[layout.flagOffset] = 1;
+    d[layout.countOffset - 2] = 0x01;
+    d[layout.countOffset - 1] = static_cast<std::uint8_t>(index);
     d[layout.countOffset] = static_cast<std::uint8_t>(count);
     d.insert(d.end(), n, fill);
     return d;
@@ -32,9 +35,9 @@ TEST(MultiDatagramJoin, JoinsTheHeadAndEachPayloadForEveryLayout)
 {
     for (const MultiDatagramLayout& layout : {kFourOutput, kTuner}) {
         MultiDatagramJoin join(layout, 65536);
-        EXPECT_EQ(join.Offer(Datagram(layout, 3, 1000, 1)), Step::NeedMore);
-        EXPECT_EQ(join.Offer(Datagram(layout, 3, 1000, 2)), Step::NeedMore);
-        EXPECT_EQ(join.Offer(Datagram(layout, 3, 10, 3)), Step::Complete);
+        EXPECT_EQ(join.Offer(Datagram(layout, 1, 3, 1000, 1)), Step::NeedMore);
+        EXPECT_EQ(join.Offer(Datagram(layout, 2, 3, 1000, 2)), Step::NeedMore);
+        EXPECT_EQ(join.Offer(Datagram(layout, 3, 3, 10, 3)), Step::Complete);
         const Bytes& j = join.Joined();
         ASSERT_EQ(j.size(), layout.headKept + 2010) << "the last datagram adds only what it carries";
         EXPECT_EQ(j[0], 0xA0);
@@ -43,6 +46,53 @@ TEST(MultiDatagramJoin, JoinsTheHeadAndEachPayloadForEveryLayout)
         EXPECT_EQ(j[layout.headKept + 1000], 2);
         EXPECT_EQ(j.back(), 3);
     }
+}
+
+// The wire repeats and reorders datagrams: each is placed by its number, a
+// number that comes again is dropped, and only every number once completes.
+TEST(MultiDatagramJoin, PlacesEachDatagramByItsNumberWhateverTheOrder)
+{
+    const auto d = [](const MultiDatagramLayout& layout, int index) {
+        return Datagram(layout, index, 3, index == 3 ? 10 : 1000, static_cast<std::uint8_t>(index));
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> delivered;  // datagram numbers as they come
+        Step last;
+    };
+    const Case cases[] = {
+        {"in order", {1, 2, 3}, Step::Complete},
+        {"the first repeated", {1, 1, 2, 3}, Step::Complete},
+        {"swapped", {2, 1, 3}, Step::Complete},
+        {"the last first", {3, 1, 2}, Step::Complete},
+        {"one missing", {1, 3}, Step::NeedMore},
+        {"a repeat in place of the missing one", {1, 2, 2}, Step::NeedMore},
+        {"a number beyond the count", {1, 4}, Step::Refused},
+        {"a number 0", {0}, Step::Refused},
+    };
+    for (const MultiDatagramLayout& layout : {kFourOutput, kTuner}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", head " << layout.headKept);
+            MultiDatagramJoin join(layout, 65536);
+            Step last = Step::NeedMore;
+            for (int index : c.delivered)
+                last = join.Offer(index > 3 || index == 0 ? Datagram(layout, index, 3, 10, 9) : d(layout, index));
+            ASSERT_EQ(last, c.last);
+            if (last != Step::Complete) {
+                EXPECT_TRUE(join.Joined().empty()) << "nothing of a reply that is not whole";
+                continue;
+            }
+            const Bytes& j = join.Joined();
+            ASSERT_EQ(j.size(), layout.headKept + 2010);
+            EXPECT_EQ(j[layout.headKept], 1);
+            EXPECT_EQ(j[layout.headKept + 999], 1);
+            EXPECT_EQ(j[layout.headKept + 1000], 2);
+            EXPECT_EQ(j[layout.headKept + 2000], 3);
+        }
+    }
+    // A datagram before the last that does not fill its place.
+    MultiDatagramJoin gap(kFourOutput, 65536);
+    EXPECT_EQ(gap.Offer(Datagram(kFourOutput, 1, 2, 600, 1)), Step::Refused);
 }
 
 TEST(MultiDatagramJoin, ADatagramWithoutTheFlagIsTheWholeReply)
@@ -60,13 +110,14 @@ TEST(MultiDatagramJoin, RefusesWhatWouldOverrunOrIsMalformed)
         std::vector<Bytes> datagrams;
         std::size_t capacity;
     };
-    Bytes tooLong = Datagram(kFourOutput, 2, 1000, 2);
+    Bytes tooLong = Datagram(kFourOutput, 2, 2, 1000, 2);
     tooLong.resize(1025, 0);
     const Case cases[] = {
-        {"payloads beyond the capacity", {Datagram(kFourOutput, 3, 1000, 1), Datagram(kFourOutput, 3, 1000, 2)}, 1500},
-        {"a count of 0", {Datagram(kFourOutput, 0, 10, 1)}, 65536},
-        {"a later datagram beyond 1024 bytes", {Datagram(kFourOutput, 2, 1000, 1), tooLong}, 65536},
-        {"a later datagram without payload", {Datagram(kFourOutput, 2, 1000, 1), Bytes(11, 0)}, 65536},
+        {"payloads beyond the capacity",
+         {Datagram(kFourOutput, 1, 3, 1000, 1), Datagram(kFourOutput, 2, 3, 1000, 2)}, 1500},
+        {"a count of 0", {Datagram(kFourOutput, 1, 0, 10, 1)}, 65536},
+        {"a later datagram beyond 1024 bytes", {Datagram(kFourOutput, 1, 2, 1000, 1), tooLong}, 65536},
+        {"a later datagram without payload", {Datagram(kFourOutput, 1, 2, 1000, 1), Bytes(11, 0)}, 65536},
         {"a single datagram beyond the capacity", {Bytes(20, 0)}, 10},
     };
     for (const Case& c : cases) {
@@ -118,6 +169,20 @@ TEST(MultiDatagramJoin, WithoutFlagJoinsTheDataOfEveryDatagram)
         {"a later datagram beyond 1006 bytes", {CountedDatagram(2, 10, 1), tooLong}, 65536, Step::Refused, {}},
         {"a later datagram without data", {CountedDatagram(2, 10, 1), CountedDatagram(2, 0, 0)}, 65536,
          Step::Refused, {}},
+        // The wire repeats and reorders: these runs carry no numbers.
+        {"the first repeated", {CountedDatagram(2, 1000, 1), CountedDatagram(2, 1000, 1), CountedDatagram(2, 46, 2)},
+         3000, Step::Complete, [] {
+             Bytes b(1000, 1);
+             b.insert(b.end(), 46, 2);
+             return b;
+         }()},
+        {"the first twice, the second lost", {CountedDatagram(2, 1000, 1), CountedDatagram(2, 1000, 1)}, 3000,
+         Step::NeedMore, {}},
+        {"the shorter last one first", {CountedDatagram(2, 46, 2), CountedDatagram(2, 1000, 1)}, 3000,
+         Step::Refused, {}},
+        {"a shorter one before the last",
+         {CountedDatagram(3, 1000, 1), CountedDatagram(3, 46, 3), CountedDatagram(3, 1000, 2)}, 3000, Step::Refused,
+         {}},
     };
     for (const Case& c : cases) {
         MultiDatagramJoin join(kCountInByte5Run, c.capacity);
@@ -158,19 +223,21 @@ TEST(ReadMultiDatagram, GathersTheDatagramsAndTellsAnIncompleteReply)
 {
     FakeDevice dev;
     const Bytes request = {0x47, 0x47, 0x03, 0x01};
-    dev.onPrefix(request, FakeDevice::Sequence({{Datagram(kFourOutput, 2, 1000, 1), {}, {}}, {Datagram(kFourOutput, 2, 5, 2), {}, {}}}));
+    dev.onPrefix(request, FakeDevice::Sequence({{Datagram(kFourOutput, 1, 2, 1000, 1), {}, {}},
+                                                {Datagram(kFourOutput, 2, 2, 5, 2), {}, {}}}));
     auto reply = ReadMultiDatagram(dev.ip(), dev.port(), request, kFourOutput, 65536, 2000);
     ASSERT_TRUE(reply);
     EXPECT_TRUE(reply->complete);
     EXPECT_EQ(reply->bytes.size(), 8u + 1005u);
 
-    // The second datagram never comes: what came is kept, marked incomplete.
+    // The second datagram never comes: a reply marked incomplete, carrying
+    // nothing, for a part of a list is none of it.
     dev.clearRules();
-    dev.onPrefix(request, FakeDevice::Sequence({{Datagram(kFourOutput, 2, 1000, 1), {}, {}}}));
+    dev.onPrefix(request, FakeDevice::Sequence({{Datagram(kFourOutput, 1, 2, 1000, 1), {}, {}}}));
     reply = ReadMultiDatagram(dev.ip(), dev.port(), request, kFourOutput, 65536, 100);
     ASSERT_TRUE(reply);
     EXPECT_FALSE(reply->complete);
-    EXPECT_EQ(reply->bytes.size(), 1008u);
+    EXPECT_TRUE(reply->bytes.empty());
 
     dev.clearRules();
     dev.silentTo(request);

@@ -67,6 +67,16 @@ public:
     bool analogOnline = false;
 };
 
+// A first-generation probe that answers what ask gives, without a network.
+class ProbeBy : public FirstGenerationProbe {
+public:
+    explicit ProbeBy(std::function<std::vector<u8>()> ask) : ask_(std::move(ask)) {}
+    std::vector<u8> Ask() override { return ask_(); }
+
+private:
+    std::function<std::vector<u8>()> ask_;
+};
+
 // The network probes with every request counted and the ping recorded, not run.
 class SpyProbes : public NetworkMonitorProbes {
 public:
@@ -77,11 +87,14 @@ public:
         ++requests;
         return NetworkMonitorProbes::RefineKind(ip, port, kind);
     }
-    std::vector<u8> FirstGenerationProbe(const std::string& ip, int port, const std::vector<u8>& req,
-                                         bool retry, const std::function<bool()>& wait) override
+    std::unique_ptr<FirstGenerationProbe> OpenFirstGenerationProbe(const std::string& ip, int port,
+                                                                   const std::vector<u8>& req) override
     {
-        ++requests;
-        return NetworkMonitorProbes::FirstGenerationProbe(ip, port, req, retry, wait);
+        std::shared_ptr<FirstGenerationProbe> probe = NetworkMonitorProbes::OpenFirstGenerationProbe(ip, port, req);
+        return std::make_unique<ProbeBy>([this, probe] {
+            ++requests;
+            return probe->Ask();
+        });
     }
     int IdentityType(const std::string& ip, int port) override
     {
@@ -386,6 +399,71 @@ TEST_F(MonitorEngineTest, FirstGenerationUnitGetsItsSecondChanceAfterTheWait)
         EXPECT_LE(ms, timings.passPauseMs) << "no wait of its own for the second probe";
 }
 
+// A unit that was online and misses its probe's wait is asked again on the
+// probe's own socket: an answer to the first probe that comes meanwhile
+// counts as much as an answer to the second.
+TEST(MonitorSecondChance, AnAnswerToEitherProbeKeepsTheUnitOnline)
+{
+    struct Case {
+        const char* what;
+        bool answersFirstLate;  // after its wait, before the second probe's wait ends
+        bool answersSecond;
+        int passes;  // after the pass that saw it online
+        bool online;
+    };
+    const Case cases[] = {
+        {"answers neither probe", false, false, 1, false},
+        {"answers only the second probe", false, true, 2, true},
+        {"answers every first probe late, pass after pass", true, false, 3, true},
+    };
+    const Bytes probe = HeadEndUnit::ProbeOf(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadEndUnit unit(HeadEndUnit::FirstGeneration(3));
+        DeviceTreeModel tree;
+        TDevMange online;
+        TDevWarringMange alarms;
+        MonitorTimeouts timeouts = ProbeTimeouts();
+        timeouts.firstGenerationMs = 250;
+        timeouts.alarmMs = 50;
+        SpyProbes probes(timeouts);
+        RecordingSink sink;
+        ScriptedSleeper sleeper;
+        const DevNodeId id = tree.addUnit(tree.addFreqPoint("f"), 3, "qam", unit.ip(), unit.port()).id;
+        MonitorEngine engine(tree, online, alarms, probes, sink, sleeper, MonitorTimings{});
+        ASSERT_TRUE(engine.RunPass());
+        ASSERT_TRUE(online.IsOnline(unit.ip(), unit.port(), 3));
+
+        unit.SetSilent(true);
+        std::size_t answered = unit.device().received().size();
+        // Each probe still unanswered is answered during the monitor's next wait,
+        // when the probe's own wait has ended.
+        sleeper.onSleep = [&](int) {
+            if (!c.answersFirstLate)
+                return;
+            const std::vector<FakeDevice::Received> got = unit.device().received();
+            for (; answered < got.size(); ++answered)
+                if (StartsWith(got[answered].bytes, probe))
+                    unit.device().sendTo(got[answered], probe);
+        };
+        for (int pass = 0; pass < c.passes; ++pass) {
+            ASSERT_TRUE(engine.RunPass());
+            ASSERT_EQ(engine.PendingRetries(), 1u) << "pass " << pass;
+            // The unit wakes for the second probe only.
+            if (c.answersSecond)
+                unit.SetSilent(false);
+            for (int i = 0; i < 3 && engine.PendingRetries() > 0; ++i)
+                ASSERT_TRUE(engine.PauseAfterPass());
+            ASSERT_EQ(engine.PendingRetries(), 0u);
+            EXPECT_EQ(online.IsOnline(unit.ip(), unit.port(), 3), c.online) << "pass " << pass;
+            if (c.answersSecond)
+                unit.SetSilent(true);
+        }
+        EXPECT_EQ(sink.Texts(), c.online ? Texts{"Online"} : (Texts{"Online", "Offline"}));
+        EXPECT_EQ(tree.node(id)->image, c.online ? kImageOnline : kImageOffline);
+    }
+}
+
 TEST_F(MonitorEngineTest, StopDuringTheRetryWaitJudgesNothing)
 {
     HeadEndUnit unit(HeadEndUnit::FirstGeneration(5));
@@ -410,15 +488,17 @@ public:
         During("type");
         return kind == refineFrom ? refineTo : kind;
     }
-    std::vector<u8> FirstGenerationProbe(const std::string&, int, const std::vector<u8>& request, bool,
-                                         const std::function<bool()>&) override
+    std::unique_ptr<FirstGenerationProbe> OpenFirstGenerationProbe(const std::string&, int,
+                                                                   const std::vector<u8>& request) override
     {
-        During("first generation");
-        if (silent)
-            return {};
-        std::vector<u8> reply = request;  // the probe echoed, long enough for every kind
-        reply.resize(std::max<std::size_t>(reply.size(), 8), 0);
-        return reply;
+        return std::make_unique<ProbeBy>([this, request] {
+            During("first generation");
+            if (silent)
+                return std::vector<u8>{};
+            std::vector<u8> reply = request;  // the probe echoed, long enough for every kind
+            reply.resize(std::max<std::size_t>(reply.size(), 8), 0);
+            return reply;
+        });
     }
     int IdentityType(const std::string&, int) override
     {
@@ -573,16 +653,18 @@ public:
     EmulatedFirstGeneration(ScriptedSleeper& clock, int timeoutMs) : clock_(clock), timeoutMs_(timeoutMs) {}
 
     int RefineKind(const std::string&, int, int kind) override { return kind; }
-    std::vector<u8> FirstGenerationProbe(const std::string& ip, int, const std::vector<u8>& request, bool,
-                                         const std::function<bool()>&) override
+    std::unique_ptr<FirstGenerationProbe> OpenFirstGenerationProbe(const std::string& ip, int,
+                                                                   const std::vector<u8>& request) override
     {
-        ++probes[ip];
-        if (silent.contains(ip)) {
-            missedAt[ip].push_back(clock_.Now());
-            clock_.Advance(timeoutMs_);
-            return {};
-        }
-        return request;  // the unit echoes its probe
+        return std::make_unique<ProbeBy>([this, ip, request] {
+            ++probes[ip];
+            if (silent.contains(ip)) {
+                missedAt[ip].push_back(clock_.Now());
+                clock_.Advance(timeoutMs_);
+                return std::vector<u8>{};
+            }
+            return request;  // the unit echoes its probe
+        });
     }
     int IdentityType(const std::string&, int) override { return -1; }
     int DeviceInfoType(const std::string&, int) override { return 0; }

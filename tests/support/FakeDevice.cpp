@@ -221,6 +221,11 @@ void FakeDevice::sendNow(const Pending& p)
         ::close(other);
 }
 
+void FakeDevice::sendTo(const Received& asker, Bytes bytes)
+{
+    sendNow(Pending{std::chrono::steady_clock::now(), std::move(bytes), {}, asker.fromIp, asker.fromPort});
+}
+
 void FakeDevice::run()
 {
     std::vector<std::uint8_t> buf(65536);

@@ -79,6 +79,9 @@ public:
     // unit may still be on its way when the sender has given up waiting.
     bool waitForRequestsWith(const Bytes& prefix, std::size_t n, std::chrono::milliseconds timeout) const;
     void clearReceived();
+    // Sends bytes now, from the device's address and port, to a sender it
+    // received from: an answer that comes after its asker stopped waiting.
+    void sendTo(const Received& asker, Bytes bytes);
     // Waits until every datagram sent to the device so far has been taken and
     // recorded (none left in its socket, none being answered), at most
     // `timeout`. False when some were still waiting when time ran out.

@@ -4,6 +4,7 @@
 #include "core/MultiDatagram.h"
 #include "core/ProgramListCodecs.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vek {
@@ -30,16 +31,40 @@ bool ParseJoinedTwoOutputList(const MultiDatagramJoin& join, ProgramTable& table
 
 }  // namespace
 
+RouteTableJoin::Step RouteTableJoin::Offer(ReplyBytes datagram)
+{
+    if (step_ != Step::NeedMore)
+        return step_;
+    constexpr int kMostDatagrams = 4;  // each part twice
+    if (datagram.size() <= kRouteHeadBytes || ++offered_ > kMostDatagrams)
+        return step_ = Step::Refused;
+    const ReplyBytes bytes = datagram.subspan(kRouteHeadBytes);
+    std::optional<std::vector<std::uint8_t>>& part = bytes.size() == kRouteWriteFirstBytes ? first_ : rest_;
+    if (part) {
+        const bool repeat = std::equal(part->begin(), part->end(), bytes.begin(), bytes.end());
+        return repeat ? step_ : step_ = Step::Refused;
+    }
+    part.emplace(bytes.begin(), bytes.end());
+    if (first_ && rest_)
+        step_ = first_->size() + rest_->size() > capacity_ ? Step::Refused : Step::Complete;
+    return step_;
+}
+
+std::optional<std::vector<std::uint8_t>> RouteTableJoin::Table() const
+{
+    if (step_ != Step::Complete)
+        return std::nullopt;
+    std::vector<std::uint8_t> table = *first_;
+    table.insert(table.end(), rest_->begin(), rest_->end());
+    return table;
+}
+
 std::optional<std::vector<std::uint8_t>> JoinRouteTable(ReplyBytes first, ReplyBytes second, std::size_t capacity)
 {
-    if (first.size() <= kRouteHeadBytes || second.size() <= kRouteHeadBytes)
-        return std::nullopt;
-    const std::size_t length = (first.size() - kRouteHeadBytes) + (second.size() - kRouteHeadBytes);
-    if (length > capacity)
-        return std::nullopt;
-    std::vector<std::uint8_t> table(first.begin() + long(kRouteHeadBytes), first.end());
-    table.insert(table.end(), second.begin() + long(kRouteHeadBytes), second.end());
-    return table;
+    RouteTableJoin join(capacity);
+    join.Offer(first);
+    join.Offer(second);
+    return join.Table();
 }
 
 bool SetRouteByte(std::vector<std::uint8_t>& table, int input, int index, ProgramRoute route, int inputs)
@@ -123,15 +148,17 @@ std::optional<std::vector<std::uint8_t>> ReadRouteTable(const std::string& ip, i
     socket.SetTimeout(timeoutMs);
     if (socket.Send(request, int(sizeof request)) != int(sizeof request))
         return std::nullopt;
-    std::vector<std::uint8_t> first(kRouteTableCapacity);
-    const int n1 = socket.Recv(first.data(), int(first.size()));
-    if (n1 < 0)
-        return std::nullopt;
-    std::vector<std::uint8_t> second(kRouteTableCapacity);
-    const int n2 = socket.Recv(second.data(), int(second.size()));
-    if (n2 < 0)
-        return std::nullopt;
-    return JoinRouteTable(ReplyBytes(first.data(), std::size_t(n1)), ReplyBytes(second.data(), std::size_t(n2)));
+    // Read until both parts came; a repeat of one leaves the wait for the other.
+    std::vector<std::uint8_t> buffer(kRouteTableCapacity);
+    RouteTableJoin join;
+    RouteTableJoin::Step step = RouteTableJoin::Step::NeedMore;
+    while (step == RouteTableJoin::Step::NeedMore) {
+        const int n = socket.Recv(buffer.data(), int(buffer.size()));
+        if (n < 0)
+            return std::nullopt;
+        step = join.Offer(ReplyBytes(buffer.data(), std::size_t(n)));
+    }
+    return join.Table();
 }
 
 bool WriteRouteTable(const std::string& ip, int port, std::uint8_t type, const std::vector<std::uint8_t>& table)

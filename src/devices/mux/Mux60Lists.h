@@ -5,7 +5,8 @@
 //   47 tt 08 n flag   multiplexed list of input n, each program with its route
 //                     (0 none, 1 output A, 2 output B); flag 1 right after a
 //                     route change
-//   47 tt 04 00 00    route table: two datagrams, table bytes from byte 9 of each
+//   47 tt 04 00 00    route table: two datagrams, table bytes from byte 9 of each,
+//                     the first carrying bytes 0..999
 //   47 tt 05 L(u16) 00 64 01 02 + table bytes 0..999, then the same head and
 //                     the rest; nothing comes back
 //   47 tt 07 ch L(u16) 00 index+1 + the program's TLV (L = TLV length + 2)
@@ -33,8 +34,32 @@ constexpr std::size_t kProgramListCapacity = 65536;
 
 enum class ProgramRoute : std::uint8_t { None = 0, A = 1, B = 2 };
 
-// The table the two read datagrams carry: their bytes from byte 9 on. Nothing
-// when either is shorter than 10 bytes or the table passes the capacity.
+// Joins the two datagrams of a route table read, each carrying table bytes
+// from byte 9 on. They carry no number: the part with kRouteWriteFirstBytes
+// table bytes is the first (as the write's first datagram), the other the
+// rest, whichever comes first. A part that comes again as it was is dropped.
+// Refused: a datagram shorter than 10 bytes, two different parts of one
+// place (two first parts, or two rests), a table past the capacity, or more
+// datagrams than each part twice.
+class RouteTableJoin {
+public:
+    enum class Step { NeedMore, Complete, Refused };
+
+    explicit RouteTableJoin(std::size_t capacity = kRouteTableCapacity) : capacity_(capacity) {}
+    Step Offer(ReplyBytes datagram);
+    // The whole table once complete; nothing before.
+    std::optional<std::vector<std::uint8_t>> Table() const;
+
+private:
+    std::size_t capacity_;
+    std::optional<std::vector<std::uint8_t>> first_;
+    std::optional<std::vector<std::uint8_t>> rest_;
+    int offered_ = 0;
+    Step step_ = Step::NeedMore;
+};
+
+// The table two datagrams carry, in whichever order they came; nothing unless
+// they are its two parts.
 std::optional<std::vector<std::uint8_t>> JoinRouteTable(ReplyBytes first, ReplyBytes second,
                                                         std::size_t capacity = kRouteTableCapacity);
 

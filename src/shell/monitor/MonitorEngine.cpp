@@ -154,14 +154,14 @@ bool MonitorEngine::RunDueRetries()
                                      [now](const PendingRetry& r) { return r.due <= now; });
         if (it == retries_.end())
             return true;
-        const PendingRetry retry = *it;
+        const PendingRetry retry = std::move(*it);
         retries_.erase(it);
         // A node edited or deleted meanwhile is judged afresh on the next pass.
         if (!tree_.standsAs(retry.node) || (retry.kind == kKindTeletextMux && !teletextProbe_.load()))
             continue;
         busy_ = true;
-        const std::vector<u8> reply = probes_.FirstGenerationProbe(
-            retry.node.ip, PortOf(retry.kind, retry.node.port), FirstGenerationProbeOf(retry.kind), false, {});
+        // Asked again on the first probe's socket: a late answer to the first counts.
+        const std::vector<u8> reply = retry.probe->Ask();
         if (sleeper_.StopRequested()) {
             busy_ = false;
             return false;
@@ -234,14 +234,16 @@ MonitorEngine::Probe MonitorEngine::ProbeFirstGeneration(const DevNodeSnapshot& 
 {
     if (kind == kKindMultiplexer || kind == kKindTeletextMux)
         probes_.StartPing(node.ip);
-    const std::vector<u8> reply = probes_.FirstGenerationProbe(
-        node.ip, PortOf(kind, node.port), FirstGenerationProbeOf(kind), false, {});
+    std::unique_ptr<FirstGenerationProbe> probe =
+        probes_.OpenFirstGenerationProbe(node.ip, PortOf(kind, node.port), FirstGenerationProbeOf(kind));
+    const std::vector<u8> reply = probe->Ask();
     if (sleeper_.StopRequested())
         return Probe::Stopped;
     if (reply.empty() && online_.IsOnline(node.ip, node.port, kind)) {
-        // A unit that was online gets a second chance after a long pause;
-        // the other units are not kept waiting for it.
-        retries_.push_back({node, kind, sleeper_.Now() + std::chrono::milliseconds(timings_.retryWaitMs)});
+        // A unit that was online gets a second chance after a long pause, on
+        // the same socket; the other units are not kept waiting for it.
+        retries_.push_back(
+            {node, kind, sleeper_.Now() + std::chrono::milliseconds(timings_.retryWaitMs), std::move(probe)});
         return Probe::Deferred;
     }
     online = IsOnlineAnswer(kind, reply);

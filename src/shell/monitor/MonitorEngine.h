@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -133,6 +134,9 @@ private:
         DevNodeSnapshot node;  // as it was asked
         int kind = 0;          // the kind it is probed as
         Clock::time_point due;
+        // The first probe, its socket still open: an answer that comes
+        // meanwhile is there for the second.
+        std::unique_ptr<FirstGenerationProbe> probe;
     };
 
     void WatchUnit(const DevNodeSnapshot& node);

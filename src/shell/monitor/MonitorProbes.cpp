@@ -14,6 +14,34 @@ constexpr int kProbeReplySize = 512;
 constexpr int kRequestBufferSize = 1024;
 constexpr u8 kE1AdapterProbe[] = {0x47, 0x50, 0x04};
 
+// The probe's socket stays open between its asks.
+class NetworkFirstGenerationProbe : public FirstGenerationProbe {
+public:
+    NetworkFirstGenerationProbe(const std::string& ip, int port, std::vector<u8> request, int timeoutMs)
+        : request_(std::move(request))
+    {
+        open_ = !request_.empty() && socket_.Open(ip, port);
+        if (open_)
+            socket_.SetTimeout(timeoutMs);
+    }
+
+    std::vector<u8> Ask() override
+    {
+        const int len = static_cast<int>(request_.size());
+        if (!open_ || socket_.Send(request_.data(), len) < 0)
+            return {};
+        std::vector<u8> reply(kProbeReplySize);
+        const int n = socket_.Recv(reply.data(), kProbeReplySize);
+        reply.resize(static_cast<std::size_t>(std::max(n, 0)));
+        return reply;
+    }
+
+private:
+    std::vector<u8> request_;
+    CUdpSocket socket_;
+    bool open_ = false;
+};
+
 }  // namespace
 
 int NetworkMonitorProbes::RefineKind(const std::string& ip, int port, int kind)
@@ -21,24 +49,10 @@ int NetworkMonitorProbes::RefineKind(const std::string& ip, int port, int kind)
     return ProbeDevType(ip, port, kind, timeouts_.typeProbeMs);
 }
 
-std::vector<u8> NetworkMonitorProbes::FirstGenerationProbe(
-    const std::string& ip, int port, const std::vector<u8>& request, bool retry,
-    const std::function<bool()>& waitBeforeRetry)
+std::unique_ptr<FirstGenerationProbe> NetworkMonitorProbes::OpenFirstGenerationProbe(
+    const std::string& ip, int port, const std::vector<u8>& request)
 {
-    CUdpSocket sock;
-    if (request.empty() || !sock.Open(ip, port))
-        return {};
-    sock.SetTimeout(timeouts_.firstGenerationMs);
-    std::vector<u8> reply(kProbeReplySize);
-    const int len = static_cast<int>(request.size());
-    int n = sock.Send(request.data(), len) < 0 ? -1 : sock.Recv(reply.data(), kProbeReplySize);
-    if (n <= 0 && retry && waitBeforeRetry && waitBeforeRetry()) {
-        if (sock.Send(request.data(), len) >= 0)
-            n = sock.Recv(reply.data(), kProbeReplySize);
-    }
-    sock.Close();
-    reply.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return reply;
+    return std::make_unique<NetworkFirstGenerationProbe>(ip, port, request, timeouts_.firstGenerationMs);
 }
 
 int NetworkMonitorProbes::IdentityType(const std::string& ip, int port)

@@ -4,7 +4,7 @@
 #include "core/CommonCommands.h"
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,16 @@ struct MonitorTimeouts {
     int alarmMs = kAlarmQueryTimeoutMs;
 };
 
+// One first-generation probe on a socket of its own, open until the probe is
+// destroyed: the second chance asks on the same socket, so an answer to the
+// first ask that comes after its wait still counts.
+class FirstGenerationProbe {
+public:
+    virtual ~FirstGenerationProbe() = default;
+    // Sends the request and receives at most 512 bytes; empty for no reply.
+    virtual std::vector<u8> Ask() = 0;
+};
+
 class MonitorProbes {
 public:
     virtual ~MonitorProbes() = default;
@@ -26,12 +36,9 @@ public:
     // family, refined by a short probe; other kinds (and units that do not
     // answer) keep theirs.
     virtual int RefineKind(const std::string& ip, int port, int kind) = 0;
-    // Sends a first-generation probe and receives at most 512 bytes. When
-    // nothing came and retry is set, runs waitBeforeRetry (false: give up)
-    // and asks once more on the same socket. The reply, empty for none.
-    virtual std::vector<u8> FirstGenerationProbe(const std::string& ip, int port,
-                                                 const std::vector<u8>& request, bool retry,
-                                                 const std::function<bool()>& waitBeforeRetry) = 0;
+    // The probe of a first-generation unit, asked through Ask (never null).
+    virtual std::unique_ptr<FirstGenerationProbe> OpenFirstGenerationProbe(const std::string& ip, int port,
+                                                                           const std::vector<u8>& request) = 0;
     // The identity query's type word (300 ms); -1 without a valid reply.
     virtual int IdentityType(const std::string& ip, int port) = 0;
     // The type code of the full identity block (200 ms); 0 without a reply.
@@ -49,9 +56,8 @@ public:
     explicit NetworkMonitorProbes(MonitorTimeouts timeouts = {}) : timeouts_(timeouts) {}
 
     int RefineKind(const std::string& ip, int port, int kind) override;
-    std::vector<u8> FirstGenerationProbe(const std::string& ip, int port,
-                                         const std::vector<u8>& request, bool retry,
-                                         const std::function<bool()>& waitBeforeRetry) override;
+    std::unique_ptr<FirstGenerationProbe> OpenFirstGenerationProbe(const std::string& ip, int port,
+                                                                   const std::vector<u8>& request) override;
     int IdentityType(const std::string& ip, int port) override;
     int DeviceInfoType(const std::string& ip, int port) override;
     bool ProbeE1Adapter(const std::string& ip, int port) override;

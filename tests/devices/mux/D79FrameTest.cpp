@@ -173,9 +173,12 @@ TEST_F(D79FrameTest, ARouteChangeWritesExactly1536BytesClosedByTheirCrc)
     struct Case {
         std::size_t tableBytes;
         bool written;
+        std::vector<int> delivered = {0, 1};  // the read's datagrams as the wire hands them over
     };
-    for (const Case& c : {Case{1600, true}, Case{1536, true}, Case{1500, false}}) {
-        SCOPED_TRACE(c.tableBytes);
+    const Case cases[] = {{1600, true}, {1536, true}, {1500, false}, {1536, true, {1, 0}}, {1536, true, {0, 0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tableBytes << " bytes, " << c.delivered.size() << " datagrams, "
+                                        << (c.delivered[0] == 0 ? "first" : "second") << " first");
         Bytes table(c.tableBytes);
         for (std::size_t i = 0; i < table.size(); ++i)
             table[i] = std::uint8_t(i % 3 == 0 ? 0 : i % 3);
@@ -185,9 +188,10 @@ TEST_F(D79FrameTest, ARouteChangeWritesExactly1536BytesClosedByTheirCrc)
         first.insert(first.end(), table.begin(), table.begin() + 1000);
         Bytes second = head;
         second.insert(second.end(), table.begin() + 1000, table.end());
-        unit.device().onPrefix({0x47, 0x79, 0x04}, [first, second](const Bytes&) {
-            return std::vector<FakeDevice::Reply>{{first, {}, {}}, {second, {}, {}}};
-        });
+        std::vector<FakeDevice::Reply> replies;
+        for (int part : c.delivered)
+            replies.push_back({part == 0 ? first : second, {}, {}});
+        unit.device().onPrefix({0x47, 0x79, 0x04}, [replies](const Bytes&) { return replies; });
         frame.tvInputProgram->setCurrentItem(channel(frame.tvInputProgram, 1));
         frame.btnRefreshInput->click();
         frame.tvInputProgram->setCurrentItem(channel(frame.tvInputProgram, 1)->child(2));

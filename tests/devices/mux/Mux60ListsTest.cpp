@@ -35,8 +35,8 @@ TEST(Mux60RouteTable, JoinTakesBothDatagramsFromByteNine)
         {"the unit's 1536 bytes", 9 + 1000, 9 + 536, true},
         {"a first datagram without table bytes", 9, 9 + 536, false},
         {"a second datagram without table bytes", 9 + 1000, 9, false},
-        {"exactly the capacity", 9 + 1024, 9 + 1024, true},
-        {"past the capacity", 9 + 1024, 9 + 1025, false},
+        {"exactly the capacity", 9 + 1000, 9 + 1048, true},
+        {"past the capacity", 9 + 1000, 9 + 1049, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,6 +51,44 @@ TEST(Mux60RouteTable, JoinTakesBothDatagramsFromByteNine)
         ASSERT_EQ(table->size(), c.first + c.second - 18);
         EXPECT_EQ(table->front(), 1);
         EXPECT_EQ(table->back(), 2);
+    }
+}
+
+// The read carries no part number: the part with 1000 table bytes is the
+// first (as in the write), the other the rest. A part that comes twice leaves
+// the other missing, and a table is never joined from it.
+TEST(Mux60RouteTable, JoinPlacesEachPartByItsLength)
+{
+    Bytes table(1536);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = std::uint8_t(i * 7);
+    const Bytes head = {0x47, 0x60, 0x04, 0, 0, 0, 0, 0x06, 0x00};
+    Bytes first = head;
+    first.insert(first.end(), table.begin(), table.begin() + 1000);
+    Bytes second = head;
+    second.insert(second.end(), table.begin() + 1000, table.end());
+    Bytes otherFirst = first;
+    otherFirst[20] ^= 0xFF;
+    struct Case {
+        const char* what;
+        const Bytes& a;
+        const Bytes& b;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"in order", first, second, true},
+        {"swapped", second, first, true},
+        {"the first twice, the second missing", first, first, false},
+        {"the second twice, the first missing", second, second, false},
+        {"two different first parts", first, otherFirst, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto joined = JoinRouteTable(c.a, c.b);
+        ASSERT_EQ(joined.has_value(), c.joined);
+        if (c.joined) {
+            EXPECT_EQ(*joined, table);
+        }
     }
 }
 
@@ -130,33 +168,40 @@ TEST(Mux60ProgramEdit, CarriesChannelLengthAndIndexBeforeTheTlv)
 
 // A list of three programs (with their service blocks, as units list them)
 // in one datagram, and the same split over two.
-Bytes Mux60ListBytes(std::uint8_t flag, std::uint8_t datagrams, const Bytes& payload)
+// A list datagram of programs: flag 1 marks one of several, numbered from 1.
+Bytes Mux60ListBytes(std::uint8_t programs, std::uint8_t flag, std::uint8_t number, std::uint8_t datagrams,
+                     const Bytes& payload)
 {
-    Bytes d = {0x47, 0x60, 0x08, 0x03, 0x00, 0x00, flag, 0x03};
+    Bytes d = {0x47, 0x60, 0x08, 0x03, 0x00, 0x00, flag, programs};
     if (flag == 1)
-        d.insert(d.end(), {0x01, 0x00, datagrams});
+        d.insert(d.end(), {0x01, number, datagrams});
     d.insert(d.end(), payload.begin(), payload.end());
     return d;
 }
 
 TEST(Mux60ProgramList, AListThatBreaksOffIsNotParsed)
 {
+    // Enough programs for a list of two datagrams.
+    constexpr int kPrograms = 60;
     Bytes tlvs;
     const char* names[3] = {"One", "Two", "Three"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kPrograms; ++i) {
         std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
-        const int n = PackProgramTlvCa2(Mux60Fixture(3, i, names[i], std::uint8_t(i)), tlv);
+        const int n = PackProgramTlvCa2(Mux60Fixture(3, i, i < 3 ? names[i] : "More", std::uint8_t(i % 3)), tlv);
         tlvs.insert(tlvs.end(), tlv.begin(), tlv.begin() + n);
     }
-    const std::size_t half = tlvs.size() / 2;
-    const Bytes firstHalf(tlvs.begin(), tlvs.begin() + long(half));
-    const Bytes secondHalf(tlvs.begin() + long(half), tlvs.end());
-    const Bytes single = Mux60ListBytes(0, 0, tlvs);
-    const Bytes part1 = Mux60ListBytes(1, 2, firstHalf);
-    const Bytes part2 = Mux60ListBytes(1, 2, secondHalf);
+    ASSERT_GT(tlvs.size(), 1000u);
+    ASSERT_LE(tlvs.size(), 2000u);
+    const Bytes firstPart(tlvs.begin(), tlvs.begin() + 1000);
+    const Bytes secondPart(tlvs.begin() + 1000, tlvs.end());
+    const Bytes single = Mux60ListBytes(kPrograms, 0, 0, 0, tlvs);
+    const Bytes part1 = Mux60ListBytes(kPrograms, 1, 1, 2, firstPart);
+    const Bytes part2 = Mux60ListBytes(kPrograms, 1, 2, 2, secondPart);
     // 8 + 66 x 1000 bytes do not fit the 64 KB a list is assembled in.
-    const Bytes oversized = Mux60ListBytes(1, 66, Bytes(1000, 0));
-    const std::vector<ReplyBytes> sixtySix(66, ReplyBytes(oversized));
+    std::vector<Bytes> oversized;
+    for (int k = 1; k <= 66; ++k)
+        oversized.push_back(Mux60ListBytes(kPrograms, 1, std::uint8_t(k), 66, Bytes(1000, 0)));
+    const std::vector<ReplyBytes> sixtySix(oversized.begin(), oversized.end());
     struct Case {
         const char* what;
         std::vector<ReplyBytes> datagrams;
@@ -174,7 +219,7 @@ TEST(Mux60ProgramList, AListThatBreaksOffIsNotParsed)
         auto table = std::make_unique<ProgramTable>();
         table->programCount = 9;
         EXPECT_EQ(ParseTwoOutputProgramList(c.datagrams, *table), c.parsed);
-        ASSERT_EQ(table->programCount, c.parsed ? 3u : 0u);
+        ASSERT_EQ(table->programCount, c.parsed ? std::uint32_t(kPrograms) : 0u);
         if (c.parsed) {
             EXPECT_STREQ(table->programs[2].name, "Three");
             EXPECT_EQ(table->programs[2].outputSelection, 2);

@@ -141,6 +141,46 @@ TEST_F(Mux60RoutingTest, RefreshInputShowsEveryProgramWithItsRoute)
     EXPECT_TRUE(received().empty());
 }
 
+// The wire repeats and reorders the datagrams of a program list: the input
+// shows the unit's programs, or keeps what it showed when a part is missing.
+TEST_F(Mux60RoutingTest, AProgramListRepeatedOrSwappedOnTheWireShowsTheUnitsProgramsOrNone)
+{
+    const Bytes request = {0x47, 0x60, 0x03, 0x05};
+    std::vector<ProgramRecord> programs;
+    QStringList unitsTexts;
+    for (int i = 0; i < Mul12In2OutProgramCount(5); ++i) {
+        programs.push_back(Mul12In2OutProgram(5, i));
+        unitsTexts << QStringLiteral("Program %1 Prg 5.%1").arg(i + 1);
+    }
+    const std::vector<FakeDevice::Reply> parts = Mul12In2OutListReply(request, programs);
+    ASSERT_GE(parts.size(), 2u);
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> delivered;  // parts by position
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the first twice, the second lost", {0, 0}, false},
+        {"in order", {0, 1}, true},
+        {"the first repeated", {0, 0, 1}, true},
+        {"swapped", {1, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FakeDevice::Reply> replies;
+        for (std::size_t k : c.delivered)
+            replies.push_back(parts[k]);
+        for (std::size_t k = 2; k < parts.size(); ++k)
+            replies.push_back(parts[k]);
+        unit.device().onPrefix(request, FakeDevice::Sequence(replies), 1);
+        SetFourOutMuxTimeout(c.shown ? kAnsweredWaitMs : 50);
+        QTreeWidgetItem* ch5 = channel(frame.tvInputProgram, 5);
+        const QStringList before = texts(ch5);
+        refreshInput(5);
+        EXPECT_EQ(texts(ch5), c.shown ? unitsTexts : before);
+    }
+}
+
 TEST_F(Mux60RoutingTest, SelectRoutesConsecutiveProgramsAndRefillsBothOutputs)
 {
     QTreeWidgetItem* ch1 = refreshInput(1);
@@ -265,6 +305,61 @@ TEST_F(Mux60RoutingTest, ARouteChangeWritesOnlyOverTheUnitsWholeTable)
         expected[std::size_t(c.changedAt)] = 2;
         EXPECT_EQ(writtenRoutes(), expected);
         EXPECT_EQ(channel(frame.tvOut2Program, c.input)->child(1)->text(0), "Program 128 Prg 12.128 ");
+    }
+}
+
+// The wire repeats and reorders the two datagrams of the route table read:
+// "Select B" writes the unit's own table with the one byte changed, or
+// nothing, and then the failure is told.
+TEST_F(Mux60RoutingTest, ARouteTableRepeatedOrSwappedOnTheWireWritesTheUnitsTableOrNothing)
+{
+    const Bytes table = Mul12In2OutRouteTable();
+    const Bytes head = {0x47, 0x60, 0x04, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00};
+    Bytes a = head;
+    a.insert(a.end(), table.begin(), table.begin() + 1000);
+    Bytes b = head;
+    b.insert(b.end(), table.begin() + 1000, table.end());
+    struct Case {
+        const char* what;
+        std::vector<Bytes> delivered;
+        bool written;
+    };
+    const Case cases[] = {
+        {"in order", {a, b}, true},
+        {"swapped", {b, a}, true},
+        {"the first repeated", {a, a, b}, true},
+        {"the first repeated, the second lost", {a, a}, false},
+        {"the second repeated, the first lost", {b, b}, false},
+    };
+    QTreeWidgetItem* ch1 = refreshInput(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FakeDevice::Reply> replies;
+        for (const Bytes& d : c.delivered)
+            replies.push_back({d, {}, {}});
+        // Only the read before the write; the table read back is the unit's own.
+        unit.device().onPrefix({0x47, 0x60, 0x04}, FakeDevice::Sequence(replies), 1);
+        frame.SetRouteTableTimeout(c.written ? kAnsweredWaitMs : 50);
+        unit.device().clearReceived();
+        const qsizetype told = dialogs.messageTexts().size();
+        frame.tvInputProgram->setCurrentItem(ch1->child(2));
+        frame.btnSelectChbPrg->click();
+        if (!c.written) {
+            EXPECT_TRUE(receivedWith(0x05).empty());
+            EXPECT_EQ(ch1->child(2)->text(0), "Program 3 Prg 1.3");
+            EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{"getting failure"});
+            continue;
+        }
+        Bytes expected = table;
+        expected[2] = 2;
+        EXPECT_EQ(writtenRoutes(), expected);
+        EXPECT_EQ(ch1->child(2)->text(0), "Program 3 Prg 1.3-->B");
+        EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{});
+        // The unit's table as it was, for the next case.
+        unit.device().clearReceived();
+        workIn(frame.tvOut2Program, channel(frame.tvOut2Program, 1)->child(channel(frame.tvOut2Program, 1)->childCount() - 1));
+        frame.btnUnSelect->click();
+        ASSERT_EQ(writtenRoutes(), table);
     }
 }
 

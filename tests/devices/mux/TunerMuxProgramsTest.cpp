@@ -27,19 +27,19 @@ std::vector<ReplyBytes> Views(const std::vector<FakeDevice::Reply>& replies)
 TEST(TunerMuxListsTest, RoutedListsJoinInTheLayoutOneByteHigher)
 {
     std::vector<ProgramRecord> programs;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 60; ++i) {
         programs.push_back(TransmuxProgram(3, i));
         programs.back().outputSelection = std::uint8_t(i % 4);
     }
     const Bytes request = {0x47, 0x93, 0x09, 0x03, 0x02};
-    const std::vector<FakeDevice::Reply> reply = TunerMuxListReply(request, 9, programs, 100);
+    const std::vector<FakeDevice::Reply> reply = TunerMuxListReply(request, 9, programs, 1000);
     ASSERT_GE(reply.size(), 2u);
     EXPECT_EQ(reply[0].bytes[7], 1);
     EXPECT_EQ(reply[0].bytes[11], reply.size());
 
     auto table = std::make_unique<ProgramTable>();
     ASSERT_TRUE(ParseTunerMuxRoutedList(Views(reply), *table));
-    ASSERT_EQ(table->programCount, 12u);
+    ASSERT_EQ(table->programCount, 60u);
     EXPECT_STREQ(table->programs[11].name, "CCTV-12");
     EXPECT_TRUE(RoutedTo(table->programs[3], 1));
     EXPECT_TRUE(RoutedTo(table->programs[3], 2));

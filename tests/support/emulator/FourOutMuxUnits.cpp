@@ -75,13 +75,14 @@ std::vector<FakeDevice::Reply> FourOutMuxState::ListReply(const Bytes& request) 
         head.insert(head.end(), data.begin(), data.end());
         return FourOutOne(head);
     }
-    // Several datagrams: flag at 6, their number at 10, list bytes from 11.
+    // Several datagrams: flag at 6, 0x01 at 8, each one's number (from 1) at 9,
+    // their number at 10, list bytes from 11.
     const std::size_t count = (data.size() + kFourOutListChunk - 1) / kFourOutListChunk;
     head[6] = 1;
     std::vector<FakeDevice::Reply> out;
     for (std::size_t k = 0; k < count; ++k) {
         Bytes datagram = head;
-        datagram.insert(datagram.end(), {std::uint8_t(k + 1), 0, std::uint8_t(count)});
+        datagram.insert(datagram.end(), {0x01, std::uint8_t(k + 1), std::uint8_t(count)});
         const std::size_t from = k * kFourOutListChunk;
         const std::size_t to = std::min(data.size(), from + kFourOutListChunk);
         datagram.insert(datagram.end(), data.begin() + long(from), data.begin() + long(to));

@@ -34,10 +34,9 @@ constexpr std::size_t kMul12RouteRow = 128;
 constexpr std::size_t kMul12RouteBytes = 12 * kMul12RouteRow;
 constexpr std::size_t kMul12RouteFirst = 1000;
 
-// A program list as the unit sends it: one datagram with an 8-byte head
-// (count in byte 7) when it fits, else datagrams flagged in byte 6 with their
-// number in byte 10 and 1000 list bytes from byte 11.
-std::vector<FakeDevice::Reply> Mul12ListReply(const Bytes& request, const std::vector<ProgramRecord>& programs)
+}  // namespace
+
+std::vector<FakeDevice::Reply> Mul12In2OutListReply(const Bytes& request, const std::vector<ProgramRecord>& programs)
 {
     Bytes data;
     for (const ProgramRecord& p : programs) {
@@ -55,7 +54,7 @@ std::vector<FakeDevice::Reply> Mul12ListReply(const Bytes& request, const std::v
     std::vector<FakeDevice::Reply> out;
     for (std::size_t k = 0; k < count; ++k) {
         Bytes datagram = head;
-        datagram.insert(datagram.end(), {std::uint8_t(k + 1), 0, std::uint8_t(count)});
+        datagram.insert(datagram.end(), {0x01, std::uint8_t(k + 1), std::uint8_t(count)});
         const std::size_t from = k * kMul12ListChunk;
         const std::size_t to = std::min(data.size(), from + kMul12ListChunk);
         datagram.insert(datagram.end(), data.begin() + long(from), data.begin() + long(to));
@@ -63,6 +62,8 @@ std::vector<FakeDevice::Reply> Mul12ListReply(const Bytes& request, const std::v
     }
     return out;
 }
+
+namespace {
 
 // What the emulated unit keeps between requests.
 struct Mul12State {
@@ -151,7 +152,7 @@ struct Mul12State {
         if ((r[2] == 0x03 && r.size() == 4) || (r[2] == 0x08 && r.size() == 5)) {
             if (r[3] < 1 || r[3] > 12)
                 return std::nullopt;
-            return Mul12ListReply(r, Listed(r[3], r[2] == 0x08));
+            return Mul12In2OutListReply(r, Listed(r[3], r[2] == 0x08));
         }
         if (r[2] == 0x04 && r.size() == 5)
             return RouteTableReply();

@@ -33,6 +33,11 @@ Bytes Mul12In2OutMonitorReply();
 // 0x100 + i, program number i + 1.
 int Mul12In2OutProgramCount(int input);
 ProgramRecord Mul12In2OutProgram(int input, int i);
+// A program list as the unit sends it: one datagram with an 8-byte head
+// (count in byte 7) when it fits, else datagrams flagged in byte 6, each with
+// 0x01 in byte 8, its number (from 1) in byte 9, their number in byte 10 and
+// 1000 list bytes from byte 11.
+std::vector<FakeDevice::Reply> Mul12In2OutListReply(const Bytes& request, const std::vector<ProgramRecord>& programs);
 // The route table as the unit starts: 12 rows of 128 bytes.
 Bytes Mul12In2OutRouteTable();
 
