@@ -274,7 +274,7 @@ TEST(HeadEndEmulator, TheFaultyWireRepeatsSwapsHoldsBackOrLosesADatagramOfAReply
 
     // In turn, each kind of request on its own.
     WireFaults wire(400ms);
-    wire.Cycle();
+    wire.Cycle({WireFault::Repeat, WireFault::Swap, WireFault::Late, WireFault::Lost});
     for (int i = 0; i < 5; ++i)
         for (const Bytes& request : {B({0x47, 0x60, 0x04, 0x00}), B({0x47, 0x60, 0x02, 0x01})}) {
             std::vector<FakeDevice::Reply> replies{{a}, {b}};

@@ -4,9 +4,10 @@
 // Refresh pressed), then every write, route and table button of every tab
 // is pressed with nothing changed (the first row of each list and tree
 // selected): in a fresh window with each kind of reply of several meeting,
-// in turn, a repeated first datagram, the first two swapped, the first
-// arriving after the wait and the second lost; then, when some reply was
-// of several, in another fresh window on a clean wire, the known good.
+// in turn, a repeated first datagram and the first two swapped; then, when
+// some reply was of several, in another fresh window on a clean wire, the
+// known good, and in a third with the second datagram lost and the first
+// arriving after the wait, in turn.
 // Every tab over the faulty wire shows what the clean wire shows, or
 // nothing ("unknown", empty) where a read failed, never other values; every
 // write carries what the clean wire's writes carry, or is not sent.
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -328,21 +330,27 @@ std::string Lines(const std::vector<std::string>& lines)
 TEST_P(WireFaultGuard, EveryTabShowsTheUnitsOwnValuesOrNoneAndWritesNothingElse)
 {
     const ShortWaitScope shortWaits(kGuardWaitMs);
-    WireFaults wire(kLate);
-    wire.Cycle();
-    const Walked faulty = walk(&wire);
-    if (!faulty.shown)
-        GTEST_SKIP() << "no page of its own for " << KindName(kind());
-    RecordProperty("faults_met", static_cast<int>(faulty.faults.size()));
-    if (faulty.faults.empty())
-        return;  // no reply of several datagrams: the wire was a clean one
-    const Walked clean = walk(nullptr);
-    const std::vector<std::string> mixed = Mixed(clean, faulty);
-    const std::vector<std::string> unlike = Unlike(clean, faulty);
-    EXPECT_TRUE(mixed.empty()) << KindName(kind()) << " shows values its unit never gave over a faulty wire:"
-                               << Lines(mixed) << "\nthe faults met:" << FaultsMet(faulty.faults);
-    EXPECT_TRUE(unlike.empty()) << KindName(kind()) << " writes what its unit never gave over a faulty wire:"
-                                << Lines(unlike) << "\nthe faults met:" << FaultsMet(faulty.faults);
+    // A part taken twice or out of place, then a part missing: each kind's
+    // first reply of several meets a repeat in one walk and a loss in the other.
+    std::optional<Walked> clean;
+    for (const std::vector<WireFault>& inTurn : {std::vector{WireFault::Repeat, WireFault::Swap},
+                                                 std::vector{WireFault::Lost, WireFault::Late}}) {
+        WireFaults wire(kLate);
+        wire.Cycle(inTurn);
+        const Walked faulty = walk(&wire);
+        if (!faulty.shown)
+            GTEST_SKIP() << "no page of its own for " << KindName(kind());
+        if (faulty.faults.empty())
+            return;  // no reply of several datagrams: the wire was a clean one
+        if (!clean)
+            clean = walk(nullptr);
+        const std::vector<std::string> mixed = Mixed(*clean, faulty);
+        const std::vector<std::string> unlike = Unlike(*clean, faulty);
+        EXPECT_TRUE(mixed.empty()) << KindName(kind()) << " shows values its unit never gave over a faulty wire:"
+                                   << Lines(mixed) << "\nthe faults met:" << FaultsMet(faulty.faults);
+        EXPECT_TRUE(unlike.empty()) << KindName(kind()) << " writes what its unit never gave over a faulty wire:"
+                                    << Lines(unlike) << "\nthe faults met:" << FaultsMet(faulty.faults);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, WireFaultGuard, ::testing::ValuesIn(EmulatedUdpKinds()),

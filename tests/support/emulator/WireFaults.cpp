@@ -3,14 +3,9 @@
 #include "support/emulator/RequestKinds.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vek::test {
-
-namespace {
-
-constexpr WireFault kInTurn[] = {WireFault::Repeat, WireFault::Swap, WireFault::Late, WireFault::Lost};
-
-}  // namespace
 
 const char* NameOf(WireFault fault)
 {
@@ -48,14 +43,14 @@ void WireFaults::Set(std::optional<WireFault> fault)
 {
     std::lock_guard lock(mutex_);
     fault_ = fault;
-    cycling_ = false;
+    inTurn_.clear();
 }
 
-void WireFaults::Cycle()
+void WireFaults::Cycle(std::vector<WireFault> faults)
 {
     std::lock_guard lock(mutex_);
     fault_.reset();
-    cycling_ = true;
+    inTurn_ = std::move(faults);
 }
 
 std::vector<WireFaults::Met> WireFaults::Done() const
@@ -76,9 +71,9 @@ void WireFaults::Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& r
     std::lock_guard lock(mutex_);
     const Bytes kind = KindOf(request);
     std::optional<WireFault> fault = fault_;
-    if (cycling_) {
+    if (!inTurn_.empty()) {
         const auto before = std::count_if(done_.begin(), done_.end(), [&](const Met& met) { return met.kind == kind; });
-        fault = kInTurn[static_cast<std::size_t>(before) % std::size(kInTurn)];
+        fault = inTurn_[static_cast<std::size_t>(before) % inTurn_.size()];
     }
     if (!fault)
         return;

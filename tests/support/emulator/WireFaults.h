@@ -5,7 +5,7 @@
 //
 //   WireFaults wire(std::chrono::milliseconds(400));
 //   unit.SetJudge(&wire);
-//   wire.Cycle();                       // each kind's replies: repeat, swap, late, lost, repeat, ...
+//   wire.Cycle({WireFault::Repeat, WireFault::Swap});  // each kind's replies: repeat, swap, repeat, ...
 //   wire.Set(WireFault::Swap);          // or one fault for every reply
 //   ... wire.Done()                     // which fault met which reply
 #include "support/HeadEndEmulator.h"
@@ -38,9 +38,8 @@ public:
     // Every reply of several datagrams meets this fault (nullopt: none).
     void Set(std::optional<WireFault> fault);
     // The replies of several datagrams to each kind of request (its first
-    // three bytes) meet the faults in turn: the first a repeat, the next a
-    // swap, then a late and a lost datagram, then a repeat again.
-    void Cycle();
+    // three bytes) meet these faults in turn, the first reply the first.
+    void Cycle(std::vector<WireFault> faults);
 
     // A reply the wire changed: the kind of its request, its datagrams, the fault.
     struct Met {
@@ -57,7 +56,7 @@ private:
     const std::chrono::milliseconds late_;
     mutable std::mutex mutex_;
     std::optional<WireFault> fault_;
-    bool cycling_ = false;
+    std::vector<WireFault> inTurn_;
     std::vector<Met> done_;
 };
 
