@@ -59,44 +59,6 @@ namespace {
 using Looks = std::map<QString, QString>;
 using TabLooks = std::map<QString, Looks>;
 
-QString Says(const QAbstractButton& button) { return button.objectName() + QLatin1Char(' ') + button.text(); }
-
-// The buttons that read the unit: Get, Read, Refresh.
-bool ReadsTheUnit(const QAbstractButton& button)
-{
-    static const QRegularExpression reads(QStringLiteral("get|read|refresh|refreash"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression writes(QStringLiteral("set|confirm|submit|modify|apply|save|send|write|update"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QString says = Says(button);
-    return says.contains(reads) && !says.contains(writes);
-}
-
-// The words a button's name and caption say: "btnTableAC AC Table" gives
-// "btn Table AC AC Table", "btnSfn_add_out1 +" gives "btn Sfn add out1 +".
-QString WordsOf(const QAbstractButton& button)
-{
-    static const QRegularExpression camel(QStringLiteral("([a-z0-9])([A-Z])"));
-    return QString(button.objectName()).replace(camel, QStringLiteral("\\1 \\2")).replace(QLatin1Char('_'), QLatin1Char(' ')) +
-           QLatin1Char(' ') + button.text();
-}
-
-// The buttons that open a view of what the page holds (a table, a pass
-// list, a program's entries): push buttons that neither read nor write,
-// nor change the page's lists, nor reach for files, tools or the unit's
-// running state.
-bool OpensAView(const QAbstractButton& button)
-{
-    if (button.isCheckable() || button.text().trimmed().isEmpty() || ReadsTheUnit(button) || SaysItWrites(button))
-        return false;
-    static const QRegularExpression acts(
-        QStringLiteral("\\b(add|new|insert|del|remove|clear|default|reset|reboot|restart|factory|restore|open|load|"
-                       "save|import|export|upgrade|file|browse|ping|start|stop|search|scan|editor|pars|log|close|"
-                       "cancel|exit|help|about|move|copy|paste|select|up\\b|down\\b|ok\\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return !WordsOf(button).contains(acts);
-}
-
 // Controls the operator works: whether each is enabled counts even while it
 // shows nothing.
 bool TakesInput(QWidget* widget)
@@ -204,21 +166,6 @@ Looks LooksOf(QWidget& root, bool shownOnly = false)
     return looks;
 }
 
-std::string KindName(int kind)
-{
-    std::ostringstream out;
-    out << "0x" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << kind;
-    return out.str();
-}
-
-// Settles the UI thread: posted work run, no wait for a unit left.
-void Settle()
-{
-    QApplication::processEvents();
-    ProcessEventsUntil([] { return !ReplyWaitActive(); });
-    QApplication::processEvents();
-}
-
 // Answers what a walk opens as a walk that only looks and, while told
 // where, keeps what each shows: a box's text, every control of a dialog.
 class LookingAnswerer : public WalkAnswerer {
@@ -241,7 +188,7 @@ public:
     int answerModal(QDialog& dialog) override
     {
         if (!qobject_cast<TimedProgressDialog*>(&dialog)) {
-            Settle();
+            SettleUnitWaits();
             if (looks_) {
                 const QString name = dialog.objectName().isEmpty() ? dialog.windowTitle() : dialog.objectName();
                 (*looks_)[name] = dialog.windowTitle();
@@ -299,7 +246,7 @@ protected:
     void select(DevNodeId node)
     {
         click(node);
-        Settle();
+        SettleUnitWaits();
         if (TfmDev* frame = GetCurDevFrame(); frame && frame->Timer1)
             frame->Timer1->stop();
     }
@@ -314,7 +261,7 @@ protected:
             for (QTimer* timer : sheet->findChildren<QTimer*>())
                 if (timer->isActive() && timer->property(kPollTimerProperty).isValid())
                     QMetaObject::invokeMethod(timer, "timeout");
-        Settle();
+        SettleUnitWaits();
     }
 
     // Every button of the shown tab that chosen picks and the operator can
@@ -339,7 +286,7 @@ protected:
                 if (pressed)
                     pressed(name);
                 button->click();
-                Settle();
+                SettleUnitWaits();
             }
     }
 
@@ -353,7 +300,7 @@ protected:
             if (!sheet->TabVisible())
                 continue;
             w->PageControl1->SetActivePage(sheet);
-            Settle();
+            SettleUnitWaits();
             shownSheet_ = i;
             shownTabs_.clear();
             const QString where = sheet->Caption();
@@ -362,7 +309,7 @@ protected:
         }
         if (w->PageControl1->PageCount() > 0)
             w->PageControl1->SetActivePage(w->PageControl1->Page(0));
-        Settle();
+        SettleUnitWaits();
     }
 
     // The tab rows shown in scope, not those within another tab of it.
@@ -389,7 +336,7 @@ protected:
                     continue;
                 const QString here = where + " / " + row->tabText(i);
                 row->setCurrentIndex(i);
-                Settle();
+                SettleUnitWaits();
                 shownTabs_.emplace_back(row, i);
                 onTab(here);
                 if (holder && row && holder->widget(i))
@@ -398,7 +345,7 @@ protected:
             }
             if (row && row->count() > 0) {
                 row->setCurrentIndex(0);
-                Settle();
+                SettleUnitWaits();
             }
         }
     }
@@ -410,11 +357,11 @@ protected:
         if (shownSheet_ < 0 || shownSheet_ >= w->PageControl1->PageCount())
             return;
         w->PageControl1->SetActivePage(w->PageControl1->Page(shownSheet_));
-        Settle();
+        SettleUnitWaits();
         for (const auto& [row, index] : shownTabs_)
             if (row && row->currentIndex() != index && index < row->count()) {
                 row->setCurrentIndex(index);
-                Settle();
+                SettleUnitWaits();
             }
     }
 

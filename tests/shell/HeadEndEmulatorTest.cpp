@@ -2,6 +2,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/EmulatorTree.h"
 #include "support/emulator/EveryUnit.h"
+#include "support/emulator/WireFaults.h"
 
 #include "shell/tree/DevTreeFile.h"
 
@@ -236,4 +237,54 @@ TEST(HeadEndEmulator, OnlyAVariantUnitAnswersOtherValues)
         EXPECT_EQ(Bytes(reply + 3, reply + 6), expected);
         EXPECT_EQ(GetDeviceType(unit->ip(), unit->port()), 0x90);  // the identity stays
     }
+}
+
+// The wire the guards run the pages over: what each fault makes of a reply
+// of three datagrams, as the unit sends it (in order, each after its delay).
+TEST(HeadEndEmulator, TheFaultyWireRepeatsSwapsHoldsBackOrLosesADatagramOfAReplyOfSeveral)
+{
+    using namespace std::chrono_literals;
+    const Bytes a = B({1}), b = B({2}), c = B({3});
+    const struct {
+        WireFault fault;
+        std::vector<Bytes> order;
+        Bytes late;  // the datagram held back
+    } cases[] = {
+        {WireFault::Repeat, {a, a, b, c}, {}},
+        {WireFault::Swap, {b, a, c}, {}},
+        {WireFault::Late, {b, c, a}, a},
+        {WireFault::Lost, {a, c}, {}},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(NameOf(one.fault));
+        std::vector<FakeDevice::Reply> replies{{a}, {b}, {c}};
+        Apply(one.fault, replies, 400ms);
+        std::vector<Bytes> order;
+        for (const FakeDevice::Reply& reply : replies) {
+            order.push_back(reply.bytes);
+            EXPECT_EQ(reply.delay, reply.bytes == one.late ? 400ms : 0ms);
+        }
+        EXPECT_EQ(order, one.order);
+        std::vector<FakeDevice::Reply> single{{a}};
+        Apply(one.fault, single, 400ms);
+        ASSERT_EQ(single.size(), 1u);
+        EXPECT_EQ(single[0].bytes, a);
+        EXPECT_EQ(single[0].delay, 0ms);
+    }
+
+    // In turn, each kind of request on its own.
+    WireFaults wire(400ms);
+    wire.Cycle({WireFault::Repeat, WireFault::Swap, WireFault::Late, WireFault::Lost});
+    for (int i = 0; i < 5; ++i)
+        for (const Bytes& request : {B({0x47, 0x60, 0x04, 0x00}), B({0x47, 0x60, 0x02, 0x01})}) {
+            std::vector<FakeDevice::Reply> replies{{a}, {b}};
+            wire.Deliver(request, replies);
+        }
+    std::vector<WireFault> routeTable;
+    for (const WireFaults::Met& met : wire.Done())
+        if (met.kind == B({0x47, 0x60, 0x04}))
+            routeTable.push_back(met.fault);
+    EXPECT_EQ(routeTable, (std::vector<WireFault>{WireFault::Repeat, WireFault::Swap, WireFault::Late, WireFault::Lost,
+                                                  WireFault::Repeat}));
+    EXPECT_EQ(wire.Done().size(), 10u);
 }

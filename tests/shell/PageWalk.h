@@ -11,8 +11,10 @@
 #include "platform/ReplyWait.h"
 #include "support/FakeDevice.h"
 #include "support/emulator/EveryUnit.h"
+#include "support/qt/EventWait.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -162,6 +164,22 @@ private:
     }
 };
 
+// Settles the UI thread: posted work run, no wait for a unit left.
+inline void SettleUnitWaits()
+{
+    QApplication::processEvents();
+    ProcessEventsUntil([] { return !ReplyWaitActive(); });
+    QApplication::processEvents();
+}
+
+// A kind as its two hex digits: "0x4A".
+inline std::string KindName(int kind)
+{
+    std::ostringstream out;
+    out << "0x" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << kind;
+    return out.str();
+}
+
 // Buttons whose names or captions say they send something to the unit.
 inline bool SaysItWrites(const QAbstractButton& button)
 {
@@ -172,6 +190,44 @@ inline bool SaysItWrites(const QAbstractButton& button)
                                           QRegularExpression::CaseInsensitiveOption);
     const QString name = button.objectName() + QLatin1Char(' ') + button.text();
     return name.contains(writes) && !name.contains(reads);
+}
+
+inline QString Says(const QAbstractButton& button) { return button.objectName() + QLatin1Char(' ') + button.text(); }
+
+// The buttons that read the unit: Get, Read, Refresh.
+inline bool ReadsTheUnit(const QAbstractButton& button)
+{
+    static const QRegularExpression reads(QStringLiteral("get|read|refresh|refreash"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression writes(QStringLiteral("set|confirm|submit|modify|apply|save|send|write|update"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString says = Says(button);
+    return says.contains(reads) && !says.contains(writes);
+}
+
+// The words a button's name and caption say: "btnTableAC AC Table" gives
+// "btn Table AC AC Table", "btnSfn_add_out1 +" gives "btn Sfn add out1 +".
+inline QString WordsOf(const QAbstractButton& button)
+{
+    static const QRegularExpression camel(QStringLiteral("([a-z0-9])([A-Z])"));
+    return QString(button.objectName()).replace(camel, QStringLiteral("\\1 \\2")).replace(QLatin1Char('_'), QLatin1Char(' ')) +
+           QLatin1Char(' ') + button.text();
+}
+
+// The buttons that open a view of what the page holds (a table, a pass
+// list, a program's entries): push buttons that neither read nor write,
+// nor change the page's lists, nor reach for files, tools or the unit's
+// running state.
+inline bool OpensAView(const QAbstractButton& button)
+{
+    if (button.isCheckable() || button.text().trimmed().isEmpty() || ReadsTheUnit(button) || SaysItWrites(button))
+        return false;
+    static const QRegularExpression acts(
+        QStringLiteral("\\b(add|new|insert|del|remove|clear|default|reset|reboot|restart|factory|restore|open|load|"
+                       "save|import|export|upgrade|file|browse|ping|start|stop|search|scan|editor|pars|log|close|"
+                       "cancel|exit|help|about|move|copy|paste|select|up\\b|down\\b|ok\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !WordsOf(button).contains(acts);
 }
 
 // The tab rows in scope, not within another of them, each tab shown in turn
