@@ -718,6 +718,15 @@ protected:
             GetDevMange().Remove(unit.ip(), type());
             return walked;  // a kind the tree does not show
         }
+        // A unit at its edges may be asked more of what it has no answer
+        // for (a transfer of a widest length): once a kind went unanswered,
+        // its next waits end at once.
+        if (run.edges)
+            ShortWaitScope::WaitNotWhen([&unit](const Bytes& request) {
+                const std::vector<Bytes> unanswered = unit.Unanswered();
+                return std::any_of(unanswered.begin(), unanswered.end(),
+                                   [&request](const Bytes& r) { return KindOf(r) == KindOf(request); });
+            });
         {
             WalkAnswerer answers(WalkAnswerer::Agree, &messagesShown_);
             ReadFully(node);
@@ -746,6 +755,7 @@ protected:
         }
         CollectWaits();
         walked.late = LateReplies(waits_, unit, run.lostWrite.empty() ? loss : RequestLoss{run.lostWrite, std::nullopt});
+        ShortWaitScope::WaitNotWhen(nullptr);
         unit.SetJudge(nullptr);
         GetDevMange().Remove(unit.ip(), type());
         click(point_);
