@@ -2,8 +2,10 @@
 // parser (and, for the forms without a channel in the header, the channel);
 // the rest is the reply. Rules: every count stays within its record, every
 // text ends inside its field, each program keeps its position as index, and
-// every record read packs again within the largest program size.
+// every record read packs again within the largest program size (or is
+// refused whole when its provider is too long to go back).
 #include "FuzzSupport.h"
+#include "core/NameText.h"
 #include "core/ProgramListCodecs.h"
 
 #include <array>
@@ -26,7 +28,13 @@ void CheckRecord(const ProgramRecord& rec)
 
     std::array<std::uint8_t, ProgramTlv::kMaxSize> packed{};
     const int written = PackProgramTlvCa2(rec, packed);
-    FUZZ_CHECK(written > 0 && static_cast<std::size_t>(written) <= packed.size());
+    // A provider longer than its length byte counts is refused, never cut.
+    const std::size_t provider =
+        DvbNameExtent(std::span(reinterpret_cast<const std::uint8_t*>(rec.serviceProvider), kMaxProviderChars));
+    if (provider > kMaxSentProviderChars)
+        FUZZ_CHECK(written == -1);
+    else
+        FUZZ_CHECK(written > 0 && static_cast<std::size_t>(written) <= packed.size());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A program record from the input, packed by one of the three encoders and
 // read back by the parser of the list form that carries that encoding.
 // Rule: the decode of an encode gives the record back (counts cut to the
-// record's capacity, the provider to the 253 characters its length byte
-// allows), and the program never outgrows the largest program size.
+// record's capacity, each name to the bytes it fills of its field), a
+// provider beyond the 253 bytes its length byte counts is refused, and the
+// program never outgrows the largest program size.
 #include "FuzzSupport.h"
+#include "core/NameText.h"
 #include "core/ProgramListCodecs.h"
 
 #include <algorithm>
@@ -18,16 +20,21 @@ namespace {
 
 enum class Encoder { Plain, Ca, Ca2 };
 
-// Text up to the first NUL of the piece, at most maxChars.
+// Bytes of the piece, zeros too, at most maxChars; the rest of the field zero.
 void TextFrom(fuzz::FuzzInput& in, char* field, std::size_t maxChars)
 {
     const auto bytes = in.take(in.u8() % (maxChars + 1));
-    std::size_t n = 0;
-    while (n < bytes.size() && bytes[n] != 0) {
-        field[n] = static_cast<char>(bytes[n]);
-        ++n;
-    }
-    field[n] = '\0';
+    std::copy(bytes.begin(), bytes.end(), field);
+}
+
+// The field as it goes out and comes back: the bytes the name fills, zeros after.
+template <std::size_t N>
+std::array<char, N> NameAsSent(const char (&field)[N], std::size_t measured)
+{
+    std::array<char, N> out{};
+    const std::size_t n = DvbNameExtent(std::span(reinterpret_cast<const std::uint8_t*>(field), measured));
+    std::copy_n(field, n, out.begin());
+    return out;
 }
 
 ProgramRecord RecordFrom(fuzz::FuzzInput& in)
@@ -77,6 +84,13 @@ VEK_FUZZ_TARGET(data, size)
     const int written = encoder == Encoder::Plain ? PackProgramTlv(rec, slot)
                         : encoder == Encoder::Ca  ? PackProgramTlvCa(rec, slot)
                                                   : PackProgramTlvCa2(rec, slot);
+    const auto providerSent = NameAsSent(rec.serviceProvider, kMaxProviderChars);
+    const std::size_t providerLength =
+        DvbNameExtent(std::span(reinterpret_cast<const std::uint8_t*>(rec.serviceProvider), kMaxProviderChars));
+    if (encoder == Encoder::Ca2 && providerLength > kMaxSentProviderChars) {
+        FUZZ_CHECK(written == -1);
+        return 0;
+    }
     FUZZ_CHECK(written > 0);
     FUZZ_CHECK((list[9] << 8 | list[10]) == written - 3);
     list[8 + written] = ProgramTlv::kCaList;
@@ -100,7 +114,8 @@ VEK_FUZZ_TARGET(data, size)
     FUZZ_CHECK(back.streamCount == streams);
     for (std::size_t i = 0; i < streams; ++i)
         FUZZ_CHECK(back.streamTypes[i] == rec.streamTypes[i] && back.streamPids[i] == rec.streamPids[i]);
-    FUZZ_CHECK(std::strcmp(back.name, rec.name) == 0);
+    const auto nameSent = NameAsSent(rec.name, kMaxNameChars);
+    FUZZ_CHECK(std::equal(nameSent.begin(), nameSent.end(), back.name));
     if (encoder == Encoder::Plain) {
         FUZZ_CHECK(back.ecmPidCount == 0);
     } else {
@@ -110,7 +125,7 @@ VEK_FUZZ_TARGET(data, size)
     }
     if (encoder == Encoder::Ca2) {
         FUZZ_CHECK(back.serviceType == rec.serviceType);
-        FUZZ_CHECK(std::string(back.serviceProvider) == std::string(rec.serviceProvider).substr(0, 253));
+        FUZZ_CHECK(std::equal(providerSent.begin(), providerSent.end(), back.serviceProvider));
     }
     return 0;
 }

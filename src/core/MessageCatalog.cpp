@@ -2,6 +2,7 @@
 
 #include "core/Resources.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <iterator>
@@ -150,6 +151,15 @@ const std::string& Msg(MsgId id)
 {
     const auto index = static_cast<std::size_t>(id);
     return index < kMsgCount ? *TheCatalog().entries[index] : EmptyText();
+}
+
+std::optional<MsgId> EntryOfEnglish(std::string_view english)
+{
+    const auto& texts = Pairs().english;
+    const auto at = std::find(texts.begin(), texts.end(), english);
+    if (english.empty() || at == texts.end())
+        return std::nullopt;
+    return static_cast<MsgId>(at - texts.begin());
 }
 
 const std::string& Msg(MsgRun run, int number)

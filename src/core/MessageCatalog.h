@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,9 @@ std::string PickText(std::string_view chinese, std::string_view english);
 void FillMessageCatalog();
 
 const std::string& Msg(MsgId id);
+// The first entry whose English text is english: a caption a page spells in
+// English, in the catalog's language.
+std::optional<MsgId> EntryOfEnglish(std::string_view english);
 // Entry number of a run; a number outside the run gives the empty text.
 const std::string& Msg(MsgRun run, int number);
 

@@ -78,6 +78,24 @@ EncodedName EncodeDvbName(std::string_view typed, std::size_t maxBytes, std::spa
 
 std::string ShownDvbName(std::span<const std::uint8_t> bytes) { return DvbText(bytes).Shown(); }
 
+std::size_t DvbNameExtent(std::span<const std::uint8_t> field)
+{
+    if (field.empty())
+        return 0;
+    const std::size_t size = field.size();
+    const std::uint8_t first = field[0];
+    if (first == 0x11 || first == 0x14) {
+        std::size_t end = 1;
+        while (end + 1 < size && (field[end] != 0 || field[end + 1] != 0))
+            end += 2;
+        return std::min(end, size);
+    }
+    const std::size_t from = first == 0x10 ? std::min<std::size_t>(3, size) : first != 0 && first < 0x20 ? 1 : 0;
+    return static_cast<std::size_t>(std::find(field.begin() + static_cast<std::ptrdiff_t>(from), field.end(),
+                                              std::uint8_t(0)) -
+                                    field.begin());
+}
+
 EncodedName EncodeRecordName(std::string_view typed, std::size_t maxBytes)
 {
     const auto chars = CodePoints(typed);

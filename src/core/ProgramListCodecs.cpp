@@ -1,11 +1,29 @@
 #include "core/ProgramListCodecs.h"
 
+#include "core/NameText.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace vek {
 
 namespace {
+
+// The n bytes of a listed name, zeros inside it kept (a table selector or a
+// two-byte character holds them), into a zero-padded field; a longer name
+// keeps what the field holds.
+void TakeName(ByteReader& r, char* field, std::size_t fieldSize, std::size_t n)
+{
+    const std::span<const std::uint8_t> bytes = r.view(n);
+    std::memset(field, 0, fieldSize);
+    std::memcpy(field, bytes.data(), std::min(bytes.size(), fieldSize - 1));
+}
+
+// The bytes a name fills of its zero-padded field.
+std::size_t NameLength(const char* field, std::size_t fieldSize)
+{
+    return DvbNameExtent(std::span(reinterpret_cast<const std::uint8_t*>(field), fieldSize));
+}
 
 // Which scrambled programs carry an A3 element, and what becomes of it.
 enum class EcmRule {
@@ -130,7 +148,7 @@ private:
     {
         r_.u8();
         const std::uint8_t length = r_.u8();
-        r_.fixedText(rec.name, sizeof rec.name, length);
+        TakeName(r_, rec.name, sizeof rec.name, length);
         clamped_ |= length > kMaxNameChars;
     }
 
@@ -155,7 +173,7 @@ private:
         r_.u8();  // its length, which the provider length repeats
         rec.serviceType = r_.u8();
         const std::uint8_t providerLength = r_.u8();
-        r_.fixedText(rec.serviceProvider, kMaxProviderChars + 1, providerLength);
+        TakeName(r_, rec.serviceProvider, kMaxProviderChars + 1, providerLength);
     }
 
     ByteReader& r_;
@@ -246,7 +264,7 @@ int PackProgram(const ProgramRecord& rec, std::span<std::uint8_t> out, bool with
         w.u16be(rec.streamPids[i]);
     }
 
-    const std::size_t nameLength = strnlen(rec.name, kMaxNameChars);
+    const std::size_t nameLength = NameLength(rec.name, kMaxNameChars);
     w.u8(ProgramTlv::kName);
     w.u8(static_cast<std::uint8_t>(nameLength));
     w.bytes(rec.name, nameLength);
@@ -260,8 +278,10 @@ int PackProgram(const ProgramRecord& rec, std::span<std::uint8_t> out, bool with
     }
 
     if (withService) {
-        // The A5 length byte counts the provider plus 2, so 253 characters fit.
-        const std::size_t providerLength = strnlen(rec.serviceProvider, 253);
+        // A provider the A5 length byte cannot count is refused, never cut.
+        const std::size_t providerLength = NameLength(rec.serviceProvider, kMaxProviderChars);
+        if (providerLength > kMaxSentProviderChars)
+            return -1;
         w.u8(ProgramTlv::kService);
         w.u8(static_cast<std::uint8_t>(providerLength + 2));
         w.u8(rec.serviceType);

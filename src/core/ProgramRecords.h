@@ -13,6 +13,8 @@ constexpr std::size_t kMaxStreams = 32;
 constexpr std::size_t kMaxEcmPids = 32;
 constexpr std::size_t kMaxNameChars = 32;
 constexpr std::size_t kMaxProviderChars = 254;
+// The A5 length byte counts the provider plus 2: a longer one cannot go back.
+constexpr std::size_t kMaxSentProviderChars = 253;
 constexpr std::size_t kMaxCaEntries = 64;
 constexpr std::size_t kMaxPidMapItems = 64;
 

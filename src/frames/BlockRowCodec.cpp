@@ -9,6 +9,8 @@
 #include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
+#include "widgets/EditHelpers.h"
+#include "widgets/FieldLabel.h"
 #include "widgets/ListFill.h"
 #include "widgets/TIPEdit.h"
 
@@ -102,6 +104,8 @@ void SelectListIndex(QWidget* list, int index)
 }
 
 constexpr char kRowValueWatched[] = "vekRowValueWatched";
+// The text a text row showed of the unit's bytes.
+constexpr char kShownText[] = "vekRowShownText";
 
 // A control shown unknown keeps its field as read until it is given a value
 // (by the operator, or by code that shows one).
@@ -316,14 +320,15 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         MarkShownUnknown(f.control, false);
     const QSignalBlocker quiet(f.control);
     if (f.codec == FieldCodec::HexBytes) {
-        Edit(f.control)->setText(QString::fromStdString(BytesToHex(block.subspan(f.at.offset, f.at.width))));
+        ShowWholeText(Edit(f.control), QString::fromStdString(BytesToHex(block.subspan(f.at.offset, f.at.width))));
         return;
     }
     if (f.codec == FieldCodec::Text) {
         std::string text = ByteReader(block.subspan(f.at.offset, f.at.width)).fixedText(f.at.width);
         if (f.fill != 0)
             text.erase(text.find_last_not_of(static_cast<char>(f.fill)) + 1);
-        Edit(f.control)->setText(QString::fromLatin1(text));
+        ShowWholeText(Edit(f.control), QString::fromLatin1(text));
+        f.control->setProperty(kShownText, Edit(f.control)->text());
         return;
     }
     const std::optional<std::int64_t> read = ReadField(block, LayoutOf(f));
@@ -370,7 +375,7 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         if (TExtrScrollBar* bar = ScrollBar(f.control))
             ShowValue(bar, static_cast<int>(signedValue));
         else
-            Edit(f.control)->setText(QString::number(signedValue));
+            ShowWholeText(Edit(f.control), QString::number(signedValue));
         break;
     }
     case FieldCodec::ListIndex:
@@ -390,22 +395,22 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         ShowValue(ScrollBar(f.control), value >= INT_MIN && value <= INT_MAX ? std::optional<int>(int(value))
                                                                                : std::nullopt);
         break;
-    case FieldCodec::Integer: Edit(f.control)->setText(QString::number(value)); break;
+    case FieldCodec::Integer: ShowWholeText(Edit(f.control), QString::number(value)); break;
     case FieldCodec::Scaled:
-        Edit(f.control)->setText(f.fixedDecimals ? FixedScaledText(value, f.decimals)
+        ShowWholeText(Edit(f.control), f.fixedDecimals ? FixedScaledText(value, f.decimals)
                                                  : QString::fromStdString(FormatScaled(value, f.decimals)));
         break;
-    case FieldCodec::HexNumber: Edit(f.control)->setText(HexText(value, f.at.width, f.padHex)); break;
+    case FieldCodec::HexNumber: ShowWholeText(Edit(f.control), HexText(value, f.at.width, f.padHex)); break;
     case FieldCodec::Ipv4:
         if (auto* ipEdit = qobject_cast<TIPEdit*>(f.control))
             ipEdit->SetIP(static_cast<std::uint32_t>(value));
         else
-            Edit(f.control)->setText(QString::fromStdString(FormatIpv4(static_cast<std::uint32_t>(value))));
+            ShowWholeText(Edit(f.control), QString::fromStdString(FormatIpv4(static_cast<std::uint32_t>(value))));
         break;
     case FieldCodec::Snapped:
         for (const SnapEntry& entry : f.table) {
             if (entry.code == value) {
-                Edit(f.control)->setText(FloatToText(entry.value));
+                ShowWholeText(Edit(f.control), FloatToText(entry.value));
                 break;
             }
         }
@@ -453,9 +458,14 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
             std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(at.offset), at.width, f.fill);
         return;
     case FieldCodec::Text: {
+        // Untouched, the field goes back as read: bytes behind a zero inside
+        // the text (a table selector holds one) are the unit's too.
+        if (const QVariant shown = f.control->property(kShownText);
+            shown.isValid() && shown.toString() == Edit(f.control)->text())
+            return;
         const std::size_t room = f.terminated ? at.width - 1 : at.width;
         // Refused before the block is touched: a name goes as typed or not at all.
-        const std::string bytes = RecordNameBytes(Edit(f.control)->text(), f.control->objectName(), room);
+        const std::string bytes = RecordNameBytes(Edit(f.control)->text(), FieldLabel(f.control), room);
         ByteWriter w(block.subspan(at.offset, at.width));
         w.fill(f.fill, at.width);
         w.seek(0);

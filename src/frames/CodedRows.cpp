@@ -2,6 +2,8 @@
 
 #include "platform/NameField.h"
 #include "frames/SideValues.h"
+#include "widgets/EditHelpers.h"
+#include "widgets/FieldLabel.h"
 
 #include <QAbstractSlider>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace vek {
@@ -38,14 +41,20 @@ void CodedRowsPutLittleEndian(std::span<std::uint8_t> bytes, std::int64_t value)
 
 BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit)
 {
+    // The text the unit's bytes showed: while the edit holds it, the field
+    // goes back as read, zeros inside the text and all.
+    auto asShown = std::make_shared<std::optional<QString>>();
     return Coded(
         offset, chars + 1,
-        [edit, chars](std::span<const std::uint8_t> field) {
+        [edit, chars, asShown](std::span<const std::uint8_t> field) {
             const std::size_t count = std::min<std::size_t>(field[0], chars);
-            edit->setText(QString::fromLatin1(reinterpret_cast<const char*>(field.data() + 1), qsizetype(count)));
+            ShowWholeText(edit, QString::fromLatin1(reinterpret_cast<const char*>(field.data() + 1), qsizetype(count)));
+            *asShown = edit->text();
         },
-        [edit, chars](std::span<std::uint8_t> field) {
-            const std::string text = RecordNameBytes(edit->text(), edit->objectName(), chars);
+        [edit, chars, asShown](std::span<std::uint8_t> field) {
+            if (*asShown && edit->text() == **asShown)
+                return;
+            const std::string text = RecordNameBytes(edit->text(), FieldLabel(edit), chars);
             if (text.empty()) {
                 field[0] = 0;
                 return;
@@ -54,7 +63,10 @@ BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit)
             std::fill(field.begin() + 1, field.end(), std::uint8_t(' '));
             std::copy(text.begin(), text.end(), field.begin() + 1);
         })
-        .Unknown([edit] { ShowValue(edit, std::nullopt); });
+        .Unknown([edit, asShown] {
+            asShown->reset();
+            ShowValue(edit, std::nullopt);
+        });
 }
 
 BoundField PositionCode(std::size_t offset, std::size_t width, QAbstractSlider* bar, std::vector<std::int64_t> codes)

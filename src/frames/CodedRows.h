@@ -7,7 +7,7 @@
 //
 // A counted text shows its first count characters (a count past the field
 // shows them all); an empty edit writes a count of 0 and leaves the
-// characters as read. A position code the table lacks leaves the bar where it
+// characters as read, and an untouched one leaves the whole field as read. A position code the table lacks leaves the bar where it
 // is, and the field goes back as read until the operator moves the bar. A bar
 // can show no "unknown": while no value is known (another unit) it rests
 // where it stood when the row was made, and the field goes back as read.

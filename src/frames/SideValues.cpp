@@ -1,6 +1,7 @@
 #include "frames/SideValues.h"
 
 #include "platform/Convert.h"
+#include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
 #include "widgets/TExtrScrollBar.h"
 
@@ -114,7 +115,7 @@ void ShowValue(QLineEdit* edit, std::optional<int> value)
 {
     const QSignalBlocker quiet(edit);
     edit->setPlaceholderText(UnknownText());
-    edit->setText(value ? QString::number(*value) : QString());
+    ShowWholeText(edit, value ? QString::number(*value) : QString());
 }
 
 std::optional<int> KnownInt(const QLineEdit* edit)

@@ -71,24 +71,10 @@ namespace {
 
 std::span<std::uint8_t> FieldSpan(void* field, std::size_t size) { return {static_cast<std::uint8_t*>(field), size}; }
 
-// The DVB name in a zero-padded field. A NUL ends it only after its table
-// selector (0x10 00 nn holds one), and in the two-byte tables only as a
-// whole zero character: cut at the first NUL, such a name would show and
-// go back as its selector alone.
 std::span<const std::uint8_t> NameIn(const void* field, std::size_t size)
 {
-    const auto* bytes = static_cast<const std::uint8_t*>(field);
-    if (size == 0)
-        return {};
-    const std::uint8_t first = bytes[0];
-    const std::size_t from = first == 0x10 ? std::min<std::size_t>(3, size) : first != 0 && first < 0x20 ? 1 : 0;
-    if (first == 0x11 || first == 0x14) {
-        std::size_t end = from;
-        while (end + 1 < size && (bytes[end] != 0 || bytes[end + 1] != 0))
-            end += 2;
-        return {bytes, std::min(end, size)};
-    }
-    return {bytes, std::size_t(std::find(bytes + from, bytes + size, std::uint8_t(0)) - bytes)};
+    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(field), size);
+    return bytes.first(DvbNameExtent(bytes));
 }
 
 }  // namespace

@@ -177,6 +177,8 @@ private:
     std::function<bool(QChar)> accept_;
 };
 
+constexpr char kLimitProperty[] = "vekTypingLimit";
+
 }  // namespace
 
 void SetEditTextWithin(QLineEdit* edit, const QString& text, int limit)
@@ -184,7 +186,6 @@ void SetEditTextWithin(QLineEdit* edit, const QString& text, int limit)
     // The edit's room shrinks with what the operator removes, back down to the
     // limit: a long stored text stays whole while untouched, but nothing the
     // operator types grows past the limit.
-    static constexpr char kLimitProperty[] = "vekTypingLimit";
     if (!edit->property(kLimitProperty).isValid()) {
         QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
             const int typing = edit->property(kLimitProperty).toInt();
@@ -195,6 +196,12 @@ void SetEditTextWithin(QLineEdit* edit, const QString& text, int limit)
     edit->setProperty(kLimitProperty, limit);
     edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
     edit->setText(text);
+}
+
+void ShowWholeText(QLineEdit* edit, const QString& text)
+{
+    const QVariant typing = edit->property(kLimitProperty);
+    SetEditTextWithin(edit, text, typing.isValid() ? typing.toInt() : edit->maxLength());
 }
 
 void ConnectExit(QWidget* widget, std::function<void()> handler)

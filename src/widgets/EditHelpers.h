@@ -65,6 +65,9 @@ std::int32_t SnapEditToTable(QLineEdit* edit, std::span<const SnapEntry> table);
 // keeping the whole text when it is longer: an unchanged value comes back
 // unchanged, and only what the operator types is bounded.
 void SetEditTextWithin(QLineEdit* edit, const QString& text, int limit);
+// The same within the edit's own typing limit: its maxLength, or the limit
+// an earlier showing kept.
+void ShowWholeText(QLineEdit* edit, const QString& text);
 
 // Runs handler (guarded) whenever focus leaves the widget for another widget
 // of the application. Switching windows does not count, nor does the focus

@@ -47,7 +47,8 @@ template <class Record>
 std::vector<ProgramInfoRow> RowsOf(const Record& r, bool withProvider, bool typeNames)
 {
     std::vector<ProgramInfoRow> rows;
-    rows.push_back({CatalogText(MsgId::ProgramName), {}, FieldText(r.name, NameChars<Record>())});
+    // Both names are DVB text: a name in another table shows its characters.
+    rows.push_back({CatalogText(MsgId::ProgramName), {}, DvbFieldShown(r.name, NameChars<Record>())});
     rows.push_back({CatalogText(MsgId::ProgramNum), {}, Hex4(r.programNumber)});
     rows.push_back({"PmtPid", {}, Hex4(r.pmtPid)});
     rows.push_back({"PcrPid", {}, Hex4(r.pcrPid)});
@@ -71,15 +72,16 @@ void ReadRows(const std::vector<ProgramInfoRow>& rows, Record& record, bool with
     // Every row is converted into a copy first, so a bad text stores nothing.
     Record r = record;
     std::size_t at = 0;
-    // Names go to the unit as typed: one longer than its field is refused, not cut.
-    SetRecordField(r.name, sizeof r.name, RowAt(rows, at++).value, CatalogText(MsgId::ProgramName), NameChars<Record>());
+    // Names go to the unit as typed, or as read while unchanged: one longer
+    // than its field is refused, not cut.
+    SetDvbField(r.name, sizeof r.name, RowAt(rows, at++).value, CatalogText(MsgId::ProgramName), NameChars<Record>());
     r.programNumber = HexField(RowAt(rows, at++).value, 0xFFFF);
     r.pmtPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
     r.pcrPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
     r.serviceType = static_cast<std::uint8_t>(HexField(RowAt(rows, at++).value, 0xFF));
     if (withProvider)
         SetDvbField(r.serviceProvider, sizeof r.serviceProvider, RowAt(rows, at++).value,
-                    CatalogText(MsgId::ProviderName), kMaxProviderChars);
+                    CatalogText(MsgId::ProviderName), kMaxSentProviderChars);
     const int streams = std::min<int>(r.streamCount, static_cast<int>(kMaxStreams));
     for (int i = 0; i < streams; ++i) {
         const ProgramInfoRow& row = RowAt(rows, at++);

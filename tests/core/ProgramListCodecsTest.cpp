@@ -640,8 +640,7 @@ TEST(ProgramTlvEncoders, WriteTheElementsOfEachForm)
 TEST(ProgramTlvEncoders, LengthBytesNeverWrapAndSmallBuffersAreRefused)
 {
     ProgramRecord r = SampleRecord();
-    std::memset(r.serviceProvider, 'p', 256);
-    r.serviceProvider[256] = '\0';
+    std::memset(r.serviceProvider, 'p', 253);
     std::memset(r.name, 'n', sizeof r.name);  // no terminator
     r.streamCount = 200;
     r.ecmPidCount = 200;
@@ -747,4 +746,60 @@ TEST(ProgramTlvEncoders, ScrambledProgramWithoutEcmPidsParsesBackInEveryNewerFor
         ASSERT_EQ(ca.count, 1) << f.what;
         EXPECT_EQ(ca.caSystemId[0], 0x0B00) << f.what;
     }
+}
+
+namespace {
+
+// The record a unit's list of this one program reads into.
+ProgramRecord ListedAlone(const std::string& name, const std::string& provider)
+{
+    ListedProgram p;
+    p.name = name;
+    p.provider = provider;
+    ListBytes list(8, 7, 1, 1);
+    list.program(p, false, true);
+    auto table = NewTable();
+    CaSystemList ca{};
+    EXPECT_EQ(ParseProgramList(list.bytes, *table, ca), ParseResult::Complete);
+    return table->programs[0];
+}
+
+}  // namespace
+
+// A listed name or provider is its length's bytes: zeros inside it (a table
+// selector, two-byte characters) go back with it, and a provider the A5
+// length byte cannot count is refused, never cut.
+TEST(ProgramTlvEncoders, ListedNamesGoBackAsTheUnitGaveThem)
+{
+    using Bytes = std::string;
+    struct Case {
+        const char* what;
+        Bytes name;
+        Bytes provider;
+    };
+    const Case cases[] = {
+        {"latin names", "News", "Prov"},
+        {"a part-numbered table", Bytes("\x10\x00\x09Haber", 8), Bytes("\x10\x00\x05TRT", 6)},
+        {"two-byte characters", Bytes("\x11\x00\x4D\x00\x54\x00\x56", 7), Bytes("\x11\x04\x1D\x00\x31", 5)},
+        {"a name that fills its field", Bytes(32, 'n'), Bytes(253, 'p')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint8_t out[ProgramTlv::kMaxSize];
+        const int n = PackProgramTlvCa2(ListedAlone(c.name, c.provider), out);
+        ASSERT_GT(n, 0);
+        const Bytes sent(reinterpret_cast<const char*>(out), std::size_t(n));
+        const std::size_t a2 = 11 + 2;
+        EXPECT_EQ(sent.substr(a2, 2 + c.name.size()), Bytes("\xA2") + char(c.name.size()) + c.name);
+        const std::size_t a5 = a2 + 2 + c.name.size();
+        EXPECT_EQ(sent.substr(a5 + 3), char(c.provider.size()) + c.provider);
+    }
+}
+
+TEST(ProgramTlvEncoders, AProviderItsLengthByteCannotCountIsRefused)
+{
+    const ProgramRecord listed = ListedAlone("P", std::string(254, 'p'));
+    std::uint8_t out[ProgramTlv::kMaxSize];
+    EXPECT_EQ(PackProgramTlvCa2(listed, out), -1);
+    EXPECT_GT(PackProgramTlvCa(listed, out), 0) << "a form without the provider";
 }

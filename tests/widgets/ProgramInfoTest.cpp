@@ -119,8 +119,8 @@ TEST(ProgramInfo, ANameOrProviderLongerThanItsFieldIsRefused)
     const Case cases[] = {
         {"Program Name", 0, int(kMaxNameChars), true},
         {"Program Name", 0, int(kMaxNameChars) + 1, false},
-        {"Provider Name", 5, int(kMaxProviderChars), true},
-        {"Provider Name", 5, int(kMaxProviderChars) + 1, false},
+        {"Provider Name", 5, int(kMaxSentProviderChars), true},
+        {"Provider Name", 5, int(kMaxSentProviderChars) + 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.chars));
@@ -139,6 +139,65 @@ TEST(ProgramInfo, ANameOrProviderLongerThanItsFieldIsRefused)
             ADD_FAILURE() << "taken";
         } catch (const ConvertError& error) {
             EXPECT_EQ(error.message(), QString::fromLatin1(c.field) + " does not fit its field; nothing was stored or sent.");
+        }
+        EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    }
+}
+
+// Both names are DVB text: a name in another table shows its characters
+// beside the provider, and both go back byte for byte while untouched.
+TEST(ProgramInfo, NamesInOtherTablesShowTheirCharactersAndGoBackAsRead)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"latin", "News", "News"},
+        {"ISO 8859-5", "\x01\xBD\xDE\xD2\xDE\xE1\xE2\xD8", QStringLiteral("Новости")},
+        {"a part-numbered table", std::string("\x10\x00\x09Haber", 8), "Haber"},
+        {"two-byte characters", std::string("\x11\x00\x4D\x00\x54\x00\x56", 7), "MTV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRecord r = TwoStreamsOneEcm();
+        std::memset(r.name, 0, sizeof r.name);
+        std::memcpy(r.name, c.bytes.data(), c.bytes.size());
+        std::memset(r.serviceProvider, 0, sizeof r.serviceProvider);
+        std::memcpy(r.serviceProvider, c.bytes.data(), c.bytes.size());
+        const auto rows = ProgramInfoRows(r, ProgramInfoForm::WithProvider);
+        EXPECT_EQ(rows[0].value, c.shown);
+        EXPECT_EQ(rows[5].value, c.shown);
+        const ProgramRecord before = r;
+        DialogScript dialogs;
+        dialogs.answerModal(EditRows([](auto&) {}));
+        ASSERT_TRUE(ShowProgramInfo(r));
+        EXPECT_EQ(std::memcmp(r.name, before.name, sizeof r.name), 0);
+        EXPECT_EQ(std::memcmp(r.serviceProvider, before.serviceProvider, sizeof r.serviceProvider), 0);
+    }
+}
+
+// A unit may list 254 provider bytes, one more than a program edit can send:
+// untouched, it is refused naming the field rather than sent cut.
+TEST(ProgramInfo, AListedProviderTooLongToSendIsRefusedEvenUntouched)
+{
+    for (const std::size_t listed : {kMaxSentProviderChars, kMaxProviderChars}) {
+        SCOPED_TRACE(listed);
+        ProgramRecord r = TwoStreamsOneEcm();
+        std::memset(r.serviceProvider, 'p', listed);
+        const ProgramRecord before = r;
+        DialogScript dialogs;
+        dialogs.answerModal(EditRows([](auto&) {}));
+        if (listed <= kMaxSentProviderChars) {
+            EXPECT_TRUE(ShowProgramInfo(r));
+        } else {
+            try {
+                ShowProgramInfo(r);
+                ADD_FAILURE() << "taken";
+            } catch (const ConvertError& error) {
+                EXPECT_EQ(error.message(), "Provider Name does not fit its field; nothing was stored or sent.");
+            }
         }
         EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
     }

@@ -403,3 +403,36 @@ TEST_F(D70Test, ChannelsThreeAndFourKeepOneChannelOnAndTheModeSwitchesThePortBox
 }
 
 }  // namespace
+
+// A unit's values wider than their boxes: a 16-bit ECM channel id and a rate
+// with three decimals show whole and an untouched Confirm writes them back.
+TEST_F(D70Test, ValuesWiderThanTheirBoxesShowWholeAndConfirmWritesThemBack)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t ecmChannelId;
+        std::uint32_t rateKbps;
+        const char* idShown;
+        const char* rateShown;
+    };
+    const Case cases[] = {
+        {"values that fit", 1234, 38500, "1234", "38.5"},
+        {"values wider than the boxes", 12345, 100125, "12345", "100.125"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const std::lock_guard lock(state->mutex);
+            for (std::size_t i = 0; i < 2; ++i)
+                state->block[10 + i] = std::uint8_t(c.ecmChannelId >> (8 * i));
+            for (std::size_t i = 0; i < 4; ++i)
+                state->block[3424 + i] = std::uint8_t(c.rateKbps >> (8 * i));
+        }
+        frame.btnRefresh->click();
+        EXPECT_EQ(ch(1)->edtEcmChId->text(), c.idShown);
+        EXPECT_EQ(frame.edtScramblerOutputStream->text(), c.rateShown);
+        const Bytes before = storedBlock();
+        frame.btnConfirm->click();
+        EXPECT_EQ(storedBlock(), before);
+    }
+}
