@@ -115,42 +115,19 @@ struct KnownFault {
     const char* fault;
     const char* walk = nullptr;
 };
-const char* const kCutByItsBox = "a unit's number wider than its box is cut by the box and written back cut";
-const char* const kCutAtAZero = "a name with a zero byte inside is held up to that byte and written back so";
+const char* const kCardChoice = "a card choice the page cannot show (0xFF) is written as none (00)";
 const std::vector<KnownFault> kKnownFaults = {
-    // At its edges: ECM channel id 12345 written 1234, 100125 kbit/s written 100120.
-    {0x4A, "btnConfirm", kCutByItsBox, "at its edges"},
-    {0x4D, "btnConfirm", kCutByItsBox, "at its edges"},
-    {0x4F, "btnConfirm", kCutByItsBox, "at its edges"},
-    {0x91, "btnConfirm", kCutByItsBox, "at its edges"},
-    {0x70, "btnConfirm", kCutByItsBox, "at its edges"},
-    {8, "BitBtn21", kCutByItsBox, "at its edges"},
-    // A symbol rate of 65535 written 65530.
-    {3, "BitBtn35", kCutByItsBox, "at its edges"},
-    {6, "BitBtn40", kCutByItsBox, "at its edges"},
-    // A program name behind 10 00 05 or in UCS-2 sent as its first byte.
-    {11, "btnModifPrg", kCutAtAZero, "at its edges"},
-    {15, "btnModifPrg", kCutAtAZero, "at its edges"},
-    {0x9A, "btnModifPrg", kCutAtAZero, "at its edges"},
-    // A provider or service name of the encoders' blocks cut at its first zero byte.
-    {13, "btnSet", kCutAtAZero, "at its edges"},
-    {0x15, "btnSet", kCutAtAZero, "at its edges"},
-    {0x57, "btnSet", kCutAtAZero, "at its edges"},
-    {0x61, "btnSet", kCutAtAZero, "at its edges"},
-    {0x62, "btnSet", kCutAtAZero, "at its edges"},
-    {0x66, "btnSet", kCutAtAZero, "at its edges"},
-    {0x71, "btnSet", kCutAtAZero, "at its edges"},
-    {0x73, "btnSet", kCutAtAZero, "at its edges"},
-    {0x77, "btnSet", kCutAtAZero, "at its edges"},
-    {0x87, "btnSet", kCutAtAZero, "at its edges"},
-    // The 0x92 stream block's name cut at its first zero byte; the card grid
-    // byte 0xFF (program 15 of each card) of 0x78 and 0x92 written 00.
-    {0x92, "btnSet", kCutAtAZero, "at its edges"},
-    {0x92, "btnreset", kCutAtAZero, "at its edges"},
-    {0x78, "btnSet", "a card choice the page cannot show is written as none", "at its edges"},
-    {0x78, "btnreset", "a card choice the page cannot show is written as none", "at its edges"},
-    // The first-generation encoder's 65535 written as the box's highest, 15000.
+    // At its edges: the first-generation encoder's 65535 at block byte 50
+    // written as its box's highest, 15000.
     {1, "BitBtn2", "a unit's number past its box's range is written as the range's end", "at its edges"},
+    // The parameter block's card grid byte (block byte 56) 0xFF written 00.
+    {0x78, "btnSet", kCardChoice, "at its edges"},
+    {0x78, "btnreset", kCardChoice, "at its edges"},
+    {0x92, "btnSet", kCardChoice, "at its edges"},
+    {0x92, "btnreset", kCardChoice, "at its edges"},
+    // Modify Program of a name at its edges writes 36 bytes where the plain
+    // unit's walk writes 34.
+    {0x9A, "btnModifPrg", "a program edit two bytes longer than the plain unit's", "at its edges"},
 };
 
 bool Known(int type, const std::string& button, const std::string& walk = {})
