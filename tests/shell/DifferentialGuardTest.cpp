@@ -22,6 +22,9 @@
 //     writing, then with their write kinds lost one a run; what the views
 //     show after such a press must be what they showed before it (a switch
 //     may keep the operator's click only when the failure was told).
+//   - a unit at its edges (its values the widest their fields hold, its names
+//     in other tables): every tab read, every write pressed; each write must
+//     carry the unit's own bytes, or the press tell and send nothing.
 // The other unit of each type must read as cleanly as the first, or the run
 // after another unit would prove nothing.
 // Every request beyond the reads is judged, however short. A run in which a
@@ -112,7 +115,20 @@ struct KnownFault {
     const char* fault;
     const char* walk = nullptr;
 };
-const std::vector<KnownFault> kKnownFaults = {};
+const char* const kCardChoice = "a card choice the page cannot show (0xFF) is written as none (00)";
+const std::vector<KnownFault> kKnownFaults = {
+    // At its edges: the first-generation encoder's 65535 at block byte 50
+    // written as its box's highest, 15000.
+    {1, "BitBtn2", "a unit's number past its box's range is written as the range's end", "at its edges"},
+    // The parameter block's card grid byte (block byte 56) 0xFF written 00.
+    {0x78, "btnSet", kCardChoice, "at its edges"},
+    {0x78, "btnreset", kCardChoice, "at its edges"},
+    {0x92, "btnSet", kCardChoice, "at its edges"},
+    {0x92, "btnreset", kCardChoice, "at its edges"},
+    // Modify Program of a name at its edges writes 36 bytes where the plain
+    // unit's walk writes 34.
+    {0x9A, "btnModifPrg", "a program edit two bytes longer than the plain unit's", "at its edges"},
+};
 
 bool Known(int type, const std::string& button, const std::string& walk = {})
 {
@@ -197,9 +213,10 @@ std::vector<int> EmulatedTypes()
     return {kinds.begin(), kinds.end()};
 }
 
-UnitProfile ProfileOf(int type, int variant)
+// edges: the unit at its edges (support/emulator/EdgeValues.h).
+UnitProfile ProfileOf(int type, int variant, bool edges = false)
 {
-    for (UnitProfile& p : EveryEmulatedUnit(variant))
+    for (UnitProfile& p : edges ? EveryEmulatedUnitAtEdges() : EveryEmulatedUnit(variant))
         if (p.kind == type)
             return std::move(p);
     throw std::logic_error("no emulated unit of type " + TypeName(type));
@@ -386,6 +403,8 @@ struct WalkRun {
     // around every switch and route press.
     bool routes = false;
     bool silentWhileWriting = false;  // the unit answers nothing while writing
+    bool edges = false;     // the unit at its edges
+    bool everyTab = false;  // every tab of every sheet shown before the writes, as the operator opens them
 };
 
 struct Walked {
@@ -611,6 +630,19 @@ protected:
         while (unit.waitForRequests(unit.receivedCount() + 1, std::chrono::milliseconds(kQuietMs)));
     }
 
+    // Every tab of every sheet shown in turn, as the operator opens them (a
+    // tab reads what it shows), then the sheet shown before again.
+    void OpenEveryTab()
+    {
+        TPageControl& pages = *w->PageControl1;
+        TTabSheet* shown = pages.ActivePage();
+        EveryTab(pages, [] { QApplication::processEvents(); }, [](TTabSheet&) {});
+        if (shown && pages.ActivePage() != shown) {
+            pages.SetActivePage(shown);
+            QApplication::processEvents();
+        }
+    }
+
     // A unit of the walked type on the guard's frequency point, shown online.
     // The tree refuses adding the QPSK-to-QAM adapter by hand; it comes from
     // a tree file, which is how the operator has it.
@@ -651,7 +683,7 @@ protected:
     Walked WalkOnce(const WalkRun& run)
     {
         const std::optional<RequestLoss>& loss = run.loss;
-        HeadEndUnit unit(ProfileOf(type(), 0));
+        HeadEndUnit unit(ProfileOf(type(), 0, run.edges));
         RequestKinds kinds;
         unit.SetJudge(&kinds);
         GetDevMange().Add(unit.ip(), type());
@@ -663,6 +695,15 @@ protected:
             GetDevMange().Remove(unit.ip(), type());
             return walked;  // a kind the tree does not show
         }
+        // A unit at its edges may be asked more of what it has no answer
+        // for (a transfer of a widest length): once a kind went unanswered,
+        // its next waits end at once.
+        if (run.edges)
+            ShortWaitScope::WaitNotWhen([&unit](const Bytes& request) {
+                const std::vector<Bytes> unanswered = unit.Unanswered();
+                return std::any_of(unanswered.begin(), unanswered.end(),
+                                   [&request](const Bytes& r) { return KindOf(r) == KindOf(request); });
+            });
         {
             WalkAnswerer answers(WalkAnswerer::Agree, &messagesShown_);
             ReadFully(node);
@@ -674,6 +715,8 @@ protected:
                 ShortWaitScope::WaitNotFor(loss->kind);
             ReadFully(node, !run.selectedAgain);
             ShortWaitScope::WaitNotFor({});
+            if (run.everyTab)
+                OpenEveryTab();
             if (QWidget* page = Page())
                 walked.editTexts = EditTexts(*page);
             walked.refreshKinds = kinds.Seen();
@@ -689,6 +732,7 @@ protected:
         }
         CollectWaits();
         walked.late = LateReplies(waits_, unit, run.lostWrite.empty() ? loss : RequestLoss{run.lostWrite, std::nullopt});
+        ShortWaitScope::WaitNotWhen(nullptr);
         unit.SetJudge(nullptr);
         GetDevMange().Remove(unit.ip(), type());
         click(point_);
@@ -713,6 +757,87 @@ protected:
         return lines;
     }
 
+    // The writes of a walk of the unit at its edges that do not carry the
+    // unit's own bytes, and the presses that sent nothing and told nothing
+    // where the plain unit's walk writes, one line each. A write carries the
+    // unit's bytes when one of the plain walk's writes of its kind and size
+    // gives each of its bytes: as the page's own (the same byte), or as the
+    // unit's at its edges (the byte rule, the names, the unit's edge fields).
+    std::vector<std::string> NotAsGiven(const Walked& edged, const Walked& plain,
+                                        const std::vector<EdgeField>& fields) const
+    {
+        const std::string under = "at its edges";
+        // The plain write's bytes as the unit at its edges gives them; an edge
+        // field counts where the write carries it in place of its plain bytes.
+        const auto atEdges = [&fields](const Bytes& write, const Bytes& plainWrite) {
+            Bytes edge = EdgeValues(plainWrite, std::min<std::size_t>(3, plainWrite.size()));
+            for (const EdgeField& field : fields)
+                for (std::size_t at = 0; at + field.plain.size() <= write.size(); ++at)
+                    if (std::equal(field.plain.begin(), field.plain.end(), plainWrite.begin() + std::ptrdiff_t(at)) &&
+                        !std::equal(field.plain.begin(), field.plain.end(), write.begin() + std::ptrdiff_t(at)))
+                        std::copy(field.edge.begin(), field.edge.end(), edge.begin() + std::ptrdiff_t(at));
+            return edge;
+        };
+        const auto byteOf = [&atEdges](const Bytes& write, const Bytes& plainWrite) {
+            const Bytes edge = atEdges(write, plainWrite);
+            std::vector<bool> given(write.size());
+            for (std::size_t i = 0; i < write.size(); ++i)
+                given[i] = write[i] == plainWrite[i] || write[i] == edge[i];
+            return given;
+        };
+        std::vector<std::string> lines;
+        for (const Press& press : edged.presses)
+            for (const Bytes& write : press.writes) {
+                if (plain.sentWhileWriting.count(write) || plain.reads.count(write) ||
+                    Known(type(), press.button, under))
+                    continue;
+                std::ptrdiff_t firstOff = -1;
+                const Bytes* closest = nullptr;
+                for (const Bytes& other : plain.sentWhileWriting) {
+                    if (other.size() != write.size() || KindOf(other) != KindOf(write))
+                        continue;
+                    const std::vector<bool> given = byteOf(write, other);
+                    const std::ptrdiff_t off = std::find(given.begin(), given.end(), false) - given.begin();
+                    if (off > firstOff) {
+                        firstOff = off;
+                        closest = &other;
+                    }
+                }
+                if (closest && firstOff == std::ptrdiff_t(write.size()))
+                    continue;
+                std::string line = "type " + TypeName(type()) + " " + under + ": " + press.button + " wrote [" +
+                                   HexBytes(write) + "] (" + std::to_string(write.size()) + " bytes)";
+                if (closest)
+                    line += " differs at byte " + std::to_string(firstOff) + ": " +
+                            HexBytes(write, std::size_t(firstOff), 8) + " where the unit gave " +
+                            HexBytes(atEdges(write, *closest), std::size_t(firstOff), 8) + " (plain " +
+                            HexBytes(*closest, std::size_t(firstOff), 8) + ")";
+                else
+                    line += ", of a kind and size the plain unit's walk never writes";
+                lines.push_back(line);
+            }
+        // The n-th press of each button in one walk is the n-th in the other.
+        std::map<std::string, std::vector<const Press*>> pressesOf;
+        for (const Press& press : edged.presses)
+            pressesOf[press.button].push_back(&press);
+        std::map<std::string, std::size_t> seen;
+        for (const Press& press : plain.presses) {
+            const std::size_t n = seen[press.button]++;
+            const auto writes = [&plain](const Press& p) {
+                return std::any_of(p.writes.begin(), p.writes.end(), [&plain](const Bytes& write) {
+                    return write.size() > kLongestBareRead && !plain.reads.count(write);
+                });
+            };
+            const std::vector<const Press*>& alike = pressesOf[press.button];
+            if (!writes(press) || n >= alike.size() || !alike[n]->writes.empty() || !alike[n]->messages.empty() ||
+                Known(type(), press.button, under))
+                continue;
+            lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button +
+                            " sent nothing and told nothing");
+        }
+        return lines;
+    }
+
     // The line of a run whose replies came late in every attempt.
     std::string Incomplete(const Walked& walked, const std::string& under) const
     {
@@ -734,9 +859,10 @@ protected:
     // (the walk loses nothing, so it reads alike each time).
     Walked Reference(const WalkRun& run = {})
     {
-        const bool keepable = !run.loss && !run.selectedAgain && run.lostWrite.empty() && !run.silentWhileWriting;
-        const std::tuple<int, bool, bool> key{type(), run.switches, run.routes};
-        static std::map<std::tuple<int, bool, bool>, Walked> kept;
+        const bool keepable =
+            !run.loss && !run.selectedAgain && run.lostWrite.empty() && !run.silentWhileWriting && !run.edges;
+        const std::tuple<int, bool, bool, bool> key{type(), run.switches, run.routes, run.everyTab};
+        static std::map<std::tuple<int, bool, bool, bool>, Walked> kept;
         if (keepable)
             if (const auto found = kept.find(key); found != kept.end())
                 return found->second;
@@ -1119,6 +1245,28 @@ TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
 
     const std::vector<std::string> caught = Retried([&] { return AfterAnotherUnit(reference); });
     EXPECT_TRUE(caught.empty()) << "writes that carry another unit's values:" << Lines(caught);
+}
+
+// A unit at its edges (support/emulator/EdgeValues.h): every tab of every
+// sheet read, then every write pressed untouched. Each write carries the
+// unit's own bytes, byte for byte, where the plain unit's walk carries the
+// plain unit's: a number the unit gave at the widest its bytes hold, a name
+// in another table with zero bytes inside, UCS-2, UTF-8 outside Latin. Or the
+// press tells the operator and sends nothing.
+TEST_P(DifferentialGuard, AUnitsEdgeValuesGoBackAsItGaveThem)
+{
+    const ShortWaitScope shortWaits(kDifferentialWaitMs);
+    WalkRun run;
+    run.everyTab = true;
+    const Walked plain = Reference(run);
+    if (!Comparable(plain))
+        return;
+    run.edges = true;
+    const Walked edged = Walk(run);
+    const std::vector<std::string> caught =
+        edged.late.empty() ? NotAsGiven(edged, plain, ProfileOf(type(), 0, true).edgeFields)
+                           : std::vector<std::string>{Incomplete(edged, "at its edges")};
+    EXPECT_TRUE(caught.empty()) << "writes that do not carry what the unit gave:" << Lines(caught);
 }
 
 // A change of unit in the middle of a read: unit A read whole, unit B

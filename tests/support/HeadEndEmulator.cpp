@@ -20,8 +20,7 @@ constexpr std::size_t kUnansweredKept = 1000;
 
 Bytes OtherValues(const Bytes& datagram, const Bytes& request)
 {
-    const auto echo = std::mismatch(datagram.begin(), datagram.end(), request.begin(), request.end()).first;
-    const std::size_t head = std::max<std::size_t>(static_cast<std::size_t>(echo - datagram.begin()), 3);
+    const std::size_t head = ReplyHead(datagram, request);
     Bytes out = datagram;
     for (std::size_t i = head; i < out.size(); ++i) {
         const std::uint8_t b = out[i];
@@ -326,11 +325,16 @@ std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
     return replies;
 }
 
-std::vector<FakeDevice::Reply> HeadEndUnit::Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request) const
+std::vector<FakeDevice::Reply> HeadEndUnit::Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request)
 {
-    for (const Bytes& kind : profile_.sameInEveryVariant)
-        if (StartsWith(request, kind))
-            return replies;
+    const auto among = [&request](const std::vector<Bytes>& kinds) {
+        return std::any_of(kinds.begin(), kinds.end(), [&request](const Bytes& kind) { return StartsWith(request, kind); });
+    };
+    if (profile_.edges)
+        edgeReplies_.Apply(replies, request, among(profile_.sameInEveryVariant) || among(profile_.codedReplies),
+                           profile_.edgeFields);
+    if (among(profile_.sameInEveryVariant))
+        return replies;
     if (profile_.variant != 0)
         for (FakeDevice::Reply& r : replies)
             r.bytes = OtherValues(r.bytes, request);

@@ -16,6 +16,7 @@
 //   qam.SetAlarms({5, 7});
 //   ... QueryAlarmCodes(qam.ip(), qam.port(), reply) ...
 #include "support/FakeDevice.h"
+#include "support/emulator/EdgeValues.h"
 
 #include <cstdint>
 #include <functional>
@@ -79,6 +80,14 @@ struct UnitProfile {
     // Requests whose replies keep their bytes in every variant: their
     // records are coded (TLVs) and vary through the unit's own state.
     std::vector<Bytes> sameInEveryVariant;
+    // The edge profile (support/emulator/EdgeValues.h): every datagram its
+    // blocks and responders answer is given at its edges, with edgeFields
+    // where the byte rule leaves a field small. The replies to
+    // sameInEveryVariant and codedReplies requests are coded records: only
+    // their names change.
+    bool edges = false;
+    std::vector<EdgeField> edgeFields;
+    std::vector<Bytes> codedReplies;
     // Fixed ports at the unit's address it also answers on, as on its own
     // (a filter port of its own); one another program holds stays unserved.
     std::vector<std::uint16_t> sidePorts;
@@ -146,7 +155,7 @@ public:
 private:
     std::vector<FakeDevice::Reply> Answer(const Bytes& request);
     std::vector<FakeDevice::Reply> AnswerLocked(const Bytes& request);
-    std::vector<FakeDevice::Reply> Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request) const;
+    std::vector<FakeDevice::Reply> Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request);
     std::optional<Bytes> AnswerBlock(const Bytes& request);
     Bytes IdentityReplyLocked() const;
     Bytes VersionReplyLocked() const;
@@ -159,6 +168,7 @@ private:
     std::optional<Bytes> rawAlarmReply_;
     std::vector<std::pair<Bytes, Bytes>> extra_;
     std::vector<Bytes> unanswered_;
+    EdgeReplies edgeReplies_;
     FakeDevice device_;  // its thread starts answering once the rest is set up
     std::vector<std::unique_ptr<FakeDevice>> sides_;  // go first, while the rest still stands
 };

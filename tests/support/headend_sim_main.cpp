@@ -10,6 +10,8 @@
 //   headend-sim --write-tree  also writes "InfoTree.bin" into the current folder: a
 //                             frequency point holding every unit, for vek started there
 //                             (an existing tree file is left alone)
+//   headend-sim --edges       every unit at its edges: the widest values its fields hold,
+//                             names in other DVB tables (support/emulator/EdgeValues.h)
 // For a long run against a lossy network (see bench/soak):
 //   --units N     N units cycling through the fifteen types, each on an address
 //                 of its own (127.0.1.1, 127.0.1.2, ... 127.0.1.250, 127.0.2.1, ...)
@@ -58,6 +60,7 @@ constexpr int kMaxUnits = 250 * 250;  // 127.0.1.1 to 127.0.250.250
 struct Options {
     bool spread = false;
     bool writeTree = false;
+    bool edges = false;
     int firstPort = kDefaultFirstPort;  // 0: any free port
     int units = 0;                      // 0: one unit of each type
     double loss = 0;
@@ -83,6 +86,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.spread = true;
         } else if (std::strcmp(argv[i], "--write-tree") == 0) {
             options.writeTree = true;
+        } else if (std::strcmp(argv[i], "--edges") == 0) {
+            options.edges = true;
         } else if (std::strcmp(argv[i], "--ports") == 0 && hasValue) {
             if (!ParseWhole(argv[++i], 0, 65000, value))
                 return false;
@@ -159,9 +164,9 @@ constexpr std::uint16_t kEncoderProbePort = 1000;
 constexpr int kEncoderKind = 1;
 
 // The soak's population keeps its encoders at their own ports, as it always has.
-std::vector<UnitProfile> Profiles(bool encoderProbePort)
+std::vector<UnitProfile> Profiles(bool encoderProbePort, bool edges)
 {
-    std::vector<UnitProfile> profiles = vek::test::EveryEmulatedUnit();
+    std::vector<UnitProfile> profiles = edges ? vek::test::EveryEmulatedUnitAtEdges() : vek::test::EveryEmulatedUnit();
     for (UnitProfile& p : profiles)
         if (encoderProbePort && p.kind == kEncoderKind)
             p.sidePorts.push_back(kEncoderProbePort);
@@ -197,7 +202,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--spread] [--ports FIRST|0] [--write-tree] [--units N] [--loss P]"
+                     "usage: %s [--spread] [--ports FIRST|0] [--write-tree] [--edges] [--units N] [--loss P]"
                      " [--seed S] [--flap K] [--record FILE] [--probe-times FILE]\n",
                      argv[0]);
         return 2;
@@ -212,7 +217,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vek::LoadDeviceTypeNames();
-    const std::vector<UnitProfile> profiles = Profiles(options.units == 0);
+    const std::vector<UnitProfile> profiles = Profiles(options.units == 0, options.edges);
     const int count = options.units > 0 ? options.units : static_cast<int>(profiles.size());
     // The judges outlive the units that call them.
     std::vector<std::unique_ptr<UnitFaults>> faults;

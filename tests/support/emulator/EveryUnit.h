@@ -14,4 +14,9 @@ namespace vek::test {
 // unit's values to another shows.
 std::vector<UnitProfile> EveryEmulatedUnit(int variant = 0);
 
+// The same units at their edges (EdgeValues.h): variant 0's values, each
+// reply at its edges, and the fields the byte rule leaves small (ECM channel
+// ids, output bit rates) at their widest.
+std::vector<UnitProfile> EveryEmulatedUnitAtEdges();
+
 }  // namespace vek::test

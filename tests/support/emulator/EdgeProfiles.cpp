@@ -1,0 +1,98 @@
+// The fields of the emulated units that the edge profile's byte rule leaves
+// small, each given its widest value: an ECM channel id of 1 becomes 12345,
+// which a box of four characters cannot show whole, and an output bit rate of
+// 38500 kbit/s becomes 100125, whose text with three decimals takes seven.
+#include "support/emulator/EveryUnit.h"
+
+namespace vek::test {
+
+namespace {
+
+constexpr std::uint16_t kWidestEcmChannel = 12345;
+constexpr std::uint32_t kWidestBitrate = 100125;  // kbit/s
+constexpr std::uint32_t kPlainBitrate = 38500;
+
+Bytes Be(std::uint32_t value, std::size_t width)
+{
+    Bytes out(width);
+    for (std::size_t i = 0; i < width; ++i)
+        out[width - 1 - i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return out;
+}
+
+Bytes Le(std::uint32_t value, std::size_t width)
+{
+    Bytes out = Be(value, width);
+    return Bytes(out.rbegin(), out.rend());
+}
+
+// The Simulcrypt scrambler of an IP QAM unit's output (47 T 1C card out):
+// four channel records of 284 bytes behind the 5-byte echo, ECM channel id
+// big-endian at 10; the output bit rate at 1268.
+std::vector<EdgeField> SimulcryptFields(int type)
+{
+    const Bytes get{0x47, static_cast<std::uint8_t>(type), 0x1C};
+    std::vector<EdgeField> fields;
+    for (std::uint32_t c = 0; c < 4; ++c)
+        fields.push_back({get, 0, 5 + 284 * c + 10, Be(c + 1, 2), Be(kWidestEcmChannel - c, 2)});
+    fields.push_back({get, 0, 5 + 1268, Be(kPlainBitrate, 4), Be(kWidestBitrate, 4)});
+    return fields;
+}
+
+// The scrambler 0x70's block in datagrams of 1000 bytes behind a 6-byte head:
+// channel records of 792 bytes, ECM channel id little-endian at 10; the
+// output bit rate at 3424.
+std::vector<EdgeField> ScramblerFields()
+{
+    const Bytes get{0x47, 0x70, 0x03};
+    const auto at = [&get](std::size_t offset, Bytes plain, Bytes edge) {
+        return EdgeField{get, offset / 1000, 6 + offset % 1000, std::move(plain), std::move(edge)};
+    };
+    return {at(10, Le(1, 2), Le(kWidestEcmChannel, 2)), at(792 + 10, Le(2, 2), Le(kWidestEcmChannel - 1, 2)),
+            at(3424, Le(kPlainBitrate, 4), Le(kWidestBitrate, 4))};
+}
+
+// The stand-alone scrambler's block behind its 3-byte head: channel records
+// at 0, 120, 280 and 400, ECM channel id little-endian at 10; the output bit
+// rate at 272. Its ECMG and EMMG ports (at 8 and 14) go to the highest the
+// unit takes, 64000, not to 65535: a page that refuses a port past it tells
+// and writes nothing, and nothing else of the block would be judged.
+std::vector<EdgeField> StandAloneScramblerFields()
+{
+    constexpr std::uint32_t kHighestPort = 64000;
+    const Bytes get{0x47, 0x40, 0x03};
+    std::vector<EdgeField> fields;
+    const std::size_t records[] = {0, 120, 280, 400};
+    for (std::uint32_t n = 1; n <= 4; ++n) {
+        const std::size_t at = 3 + records[n - 1];
+        fields.push_back({get, 0, at + 8, Le(8000 + n, 2), Le(kHighestPort - n, 2)});
+        fields.push_back({get, 0, at + 10, Le(n, 2), Le(kWidestEcmChannel - n, 2)});
+        fields.push_back({get, 0, at + 14, Le(n == 1 ? 7001 : 6000 + n, 2), Le(kHighestPort - 4 - n, 2)});
+    }
+    fields.push_back({get, 0, 3 + 272, Le(kPlainBitrate, 4), Le(kWidestBitrate, 4)});
+    return fields;
+}
+
+std::vector<EdgeField> FieldsOf(int kind)
+{
+    switch (kind) {
+    case 0x4A: case 0x4D: case 0x4F: case 0x91: return SimulcryptFields(kind);
+    case 0x70: return ScramblerFields();
+    case 8: return StandAloneScramblerFields();
+    default: return {};
+    }
+}
+
+}  // namespace
+
+std::vector<UnitProfile> EveryEmulatedUnitAtEdges()
+{
+    std::vector<UnitProfile> profiles = EveryEmulatedUnit();
+    for (UnitProfile& p : profiles) {
+        p.edges = true;
+        p.edgeFields = FieldsOf(p.kind);
+    }
+    return profiles;
+}
+
+}  // namespace vek::test
