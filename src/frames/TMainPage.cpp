@@ -12,6 +12,12 @@ TMainPage::TMainPage(QWidget* owner) : QWidget(owner), toUi_(std::make_unique<Ui
 
 TMainPage::~TMainPage() { StopWorkers(); }
 
+void TMainPage::UnitReplaced()
+{
+    unit_.Views().Blank();
+    RunHook(PageHook::UnitReplaced, {});
+}
+
 void TMainPage::StartWorker(std::function<void()> work, int periodMs)
 {
     VEK_ASSERT_UI_THREAD("TMainPage::StartWorker");

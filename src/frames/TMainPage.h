@@ -19,9 +19,12 @@
 //           }
 //       }
 //       void FrameNotice(bool online) override { ShowOnline(online); }
-//   private:
-//       FixedUnitAddress unit_;                              // its BlockBindings bind to it
 //   };
+//
+// The page's unit is the kit's (unit_): its BlockBindings, read marks and read
+// gates register with unit_.Views(), and a whole-unit command that may have
+// replaced what the unit holds blanks them all (UnitReplaced) before the
+// page's own hook runs, so no page can forget it.
 //
 // and one row in the main window's page table (shell/mainwindow/MainPages.cpp):
 //
@@ -37,6 +40,7 @@
 #include "core/CommonCommands.h"
 #include "core/Selection.h"
 #include "frames/PageHooks.h"
+#include "frames/UnitAddress.h"
 
 #include <QString>
 #include <QWidget>
@@ -120,6 +124,10 @@ public:
     virtual void TimerTick(MainTimer /*timer*/) {}
     // The main window closes; the workers are stopped already.
     virtual void OnMainClose() {}
+    // The unit may hold another configuration whole (a remote load, a file
+    // loaded into it, its factory one), answered or not: every view of unit_
+    // is blanked and its marks dropped, then the page's UnitReplaced hook runs.
+    void UnitReplaced();
 
     // Ends every worker and waits for it; a worker waiting in ShowFromWorker
     // is released. UI thread.
@@ -137,6 +145,10 @@ protected:
 
     // The main window; set before the first hook.
     TMainPageHost& Host() const { return *host_; }
+
+    // The unit the page reads and writes; what shows its values registers
+    // with unit_.Views().
+    FixedUnitAddress unit_;
 
 private:
     TMainPageHost* host_ = nullptr;

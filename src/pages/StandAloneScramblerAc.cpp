@@ -65,6 +65,11 @@ bool StandAloneScramblerAc::Write()
 
 void StandAloneScramblerAc::BitBtn23Click()
 {
+    // The dialog is offered only the table this unit gave.
+    if (!ReadFromThisUnit()) {
+        ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), page_);
+        return;
+    }
     if (TAboutBox10::EditTable(SharedAcTable(), page_))
         Write();
 }

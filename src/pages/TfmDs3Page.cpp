@@ -136,7 +136,6 @@ void TfmDs3Page::RunHook(PageHook hook, const QString& /*path*/)
 {
     switch (hook) {
     case PageHook::PressDs3Refresh: BitBtn25Click(); break;
-    case PageHook::UnitReplaced: unit_.Views().Blank(); break;
     default: break;
     }
 }

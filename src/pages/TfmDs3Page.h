@@ -76,7 +76,6 @@ private:
     std::optional<Ds3Status> Poll();
     void RunPoll(bool run);
 
-    FixedUnitAddress unit_;
     // The unit whose modes the lists show: Confirm sends nothing to another,
     // nor to this one once the lists showed the page as built.
     ReadMark modesFrom_;

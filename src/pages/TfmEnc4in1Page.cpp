@@ -170,7 +170,6 @@ void TfmEnc4in1Page::RunHook(PageHook hook, const QString& path)
     case PageHook::ShowEnc4in1Block: ShowEnc4in1Block(); break;
     case PageHook::SaveEnc4in1File: SaveEnc4in1File(path); break;
     case PageHook::LoadEnc4in1File: LoadEnc4in1File(path); break;
-    case PageHook::UnitReplaced: unit_.Views().Blank(); break;
     default: break;
     }
 }

@@ -68,7 +68,6 @@ private:
     Enc4in1ParamBlock HeldBlock() const;
     std::vector<BoundField> GeneralFields();
 
-    FixedUnitAddress unit_;
     std::unique_ptr<BlockBinding> block_;
     std::array<Enc4in1ChannelSheet*, 4> channels_{};
     std::uint8_t shownRateWhole_ = 0;  // byte 387 while the rate is shown

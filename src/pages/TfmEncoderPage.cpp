@@ -523,7 +523,6 @@ void TfmEncoderPage::RunHook(PageHook hook, const QString& /*path*/)
     case PageHook::SetEncoderDefaults: SetEncoderDefaults(); break;
     case PageHook::SaveEncoderFile: SaveEncoderFile(); break;
     case PageHook::LoadEncoderFile: LoadEncoderFile(); break;
-    case PageHook::UnitReplaced: unit_.Views().Blank(); break;
     default: break;
     }
 }

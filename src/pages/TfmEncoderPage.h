@@ -122,7 +122,6 @@ private:
     // Shows the block as the unit's, reads of the rules included.
     bool TakeBlock(std::span<const std::uint8_t> block);
 
-    FixedUnitAddress unit_;
     std::unique_ptr<BlockBinding> params_;
     UnitView layoutAsBuilt_;
     bool settingRate_ = false;

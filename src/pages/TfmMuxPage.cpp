@@ -623,8 +623,13 @@ void TfmMuxPage::BitBtn11Click()
         return;
     const int ch = ChannelOfNode(node);
     const int prg = ProgramDataOf(node);
-    if (prg < 0 || prg >= int(kMaxPrograms) || !tableRead_[std::size_t(ch - 1)])
+    if (prg < 0 || prg >= int(kMaxPrograms))
         return;
+    if (!tableRead_[std::size_t(ch - 1)]) {
+        // The channel's list did not come: the record shown is no reading of the unit.
+        ShowMessage(CatalogText(MsgId::ProgramRecordNotRead), this);
+        return;
+    }
     if (!EditProgram(ch, prg))
         return;
     TreeView3->setFocus();

@@ -121,6 +121,7 @@ TfmQ2qPage::TfmQ2qPage(QWidget* owner) : TMainPage(owner)
                              .setPort = BlockExchange::Port::Frame, .getTimeoutMs = kQ2qFlagsMs,
                              .setReply = BlockExchange::SetReply::None});
     flags_->SetFields({Coded(0, kQ2qFlagCount, [this](auto b) { ShowFlags(b); }, [this](auto b) { BuildFlags(b); })});
+    programsView_ = unit_.Views().Add([this] { ClearPrograms(); });
 
     const auto digits = [](QChar c) { return c.isDigit() || IsEditKey(c); };
     const auto decimals = [](QChar c) { return c.isDigit() || c == QLatin1Char('.') || IsEditKey(c); };

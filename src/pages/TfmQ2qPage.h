@@ -72,9 +72,9 @@ private:
     void ShowFlags(std::span<const std::uint8_t> flags);
     void BuildFlags(std::span<std::uint8_t> flags) const;
 
-    FixedUnitAddress unit_;
     std::unique_ptr<BlockBinding> params_;
     std::unique_ptr<BlockBinding> flags_;
+    UnitView programsView_;
     Q2qPageTimings timings_;
     int programCount_ = 0;
 };

@@ -137,7 +137,6 @@ private:
     // Runs a read of the NIT tree; true when it put in a new tree with a section.
     bool ReadNitTree(void (TfmNitTree::*read)());
 
-    FixedUnitAddress unit_;
     std::unique_ptr<BlockBinding> params_;
     QamPidListModel* pids_ = nullptr;
     ReadGate pidRead_;

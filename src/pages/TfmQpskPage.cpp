@@ -169,10 +169,6 @@ void TfmQpskPage::RunHook(PageHook hook, const QString& /*path*/)
     case PageHook::QpskOnline: online_ = true; break;
     case PageHook::QpskOffline: online_ = false; break;
     case PageHook::QpskRestart: RestartDevice(); break;
-    case PageHook::UnitReplaced:
-        unit_.Views().Blank();
-        params_->DropLastRead();
-        break;
     default: break;
     }
 }

@@ -85,7 +85,6 @@ private:
     void FollowSelectedUnit();
     void RunMonitorTimer();
 
-    FixedUnitAddress unit_;
     UnitView monitorLooks_;  // the rates shown are the unit's
     std::unique_ptr<BlockBinding> params_;
     QpskPageWaits waits_;

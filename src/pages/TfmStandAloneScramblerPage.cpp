@@ -119,7 +119,6 @@ void TfmStandAloneScramblerPage::RunHook(PageHook hook, const QString& path)
         ac_->Forget();
         break;
     case PageHook::UnitReplaced:
-        unit_.Views().Blank();
         config_->Reset();
         programs_->Reset();
         ac_->Forget();

@@ -80,7 +80,6 @@ private:
     // The worker's turn: asks unless the UI thread does, hands the answer over.
     void PollFromWorker();
 
-    FixedUnitAddress unit_;
     StandAloneScramblerConfig* config_;
     StandAloneScramblerPrograms* programs_;
     std::unique_ptr<StandAloneScramblerAc> ac_;

@@ -146,8 +146,7 @@ TEST_F(StandAloneAcTest, AcTableWritesOnlyAfterAGoodReadOfThisUnit)
 {
     SharedAcTable() = {{"1", "AC1", "11"}};
     {
-        DialogScript dialogs;
-        ConfirmDialog(dialogs);
+        DialogScript dialogs;  // never read: no dialog is offered
         ac.BitBtn23Click();
         EXPECT_EQ(dialogs.messageTexts().size(), 1) << "the operator is told";
     }
@@ -157,9 +156,9 @@ TEST_F(StandAloneAcTest, AcTableWritesOnlyAfterAGoodReadOfThisUnit)
     SharedAcTable().push_back({"3", "AC3", "44"});
     address.Set(unit.ip(), unit.port() + 1);  // another unit selected since
     {
-        DialogScript dialogs;
-        ConfirmDialog(dialogs);
+        DialogScript dialogs;  // read from another unit: no dialog is offered
         ac.BitBtn23Click();
+        EXPECT_EQ(dialogs.messageTexts().size(), 1) << "the operator is told";
     }
     EXPECT_TRUE(writes().empty()) << "read from another unit";
 

@@ -1,4 +1,5 @@
 #include "pages/StandAloneScramblerAc.h"
+#include "core/MessageCatalog.h"
 #include "pages/StandAloneScramblerConfig.h"
 #include "pages/StandAloneScramblerFile.h"
 #include "pages/StandAloneScramblerPrograms.h"
@@ -94,15 +95,12 @@ TEST_F(ScramblerPageAcTest, TheFileHooksSaveAndLoadTheSelectedUnit)
 // neither its Save nor its Confirm takes the last unit's rows as this one's.
 TEST_F(ScramblerPageAcTest, AnotherUnitsDialogOffersNoneOfTheLastUnitsRows)
 {
+    // A unit whose table never came is offered no dialog (one would be a
+    // dialog no script answers): the operator is told, as on a fresh page.
     auto dialogRows = [](TfmStandAloneScramblerPage& p) {
-        std::vector<AcRow> rows{{"-", "not shown", ""}};
         DialogScript dialogs;
-        dialogs.answerModal([&rows](QDialog& d) {
-            rows = dynamic_cast<TAboutBox10&>(d).Rows();
-            return int(QDialog::Rejected);
-        });
         p.BitBtn23->click();
-        return rows;
+        return dialogs.messageTexts();
     };
     FakeDevice silent("127.0.0.3");
     PageHostDouble freshHost;
@@ -114,7 +112,8 @@ TEST_F(ScramblerPageAcTest, AnotherUnitsDialogOffersNoneOfTheLastUnitsRows)
         fresh.Config()->Versions().timeoutMs = 1;
         fresh.RunHook(PageHook::ResetScramblerPage, {});
         fresh.StopWorkers();
-        const std::vector<AcRow> freshRows = dialogRows(fresh);
+        const QStringList freshRows = dialogRows(fresh);
+        EXPECT_EQ(freshRows, QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});
         SharedAcTable().clear();
 
         host.online = true;

@@ -367,6 +367,25 @@ TEST_F(MuxPageTest, EditSendsTheNameAsTypedOrRefusesIt)
     }
 }
 
+// A channel whose output list did not come keeps its programs on show, but
+// none of their records is the unit's: Edit offers no dialog, sends nothing
+// and says why.
+TEST_F(MuxPageTest, EditOfAProgramOfAChannelThatDidNotComeSaysSoAndSendsNothing)
+{
+    page.BitBtn45Click();
+    unit.SetSilent(true);
+    page.BitBtn45Click();
+    unit.SetSilent(false);
+    unit.device().clearReceived();
+    const qsizetype told = dialogs.messageTexts().size();
+    QTreeWidgetItem* program = node(page.TreeView3, 1, 0);
+    ASSERT_NE(program, nullptr) << "the programs read before still show";
+    page.TreeView3->setCurrentItem(program);
+    page.BitBtn11->click();  // an editor offered would be a dialog no script answers
+    EXPECT_TRUE(sent({0x47, 0x07}).empty());
+    EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{CatalogText(MsgId::ProgramRecordNotRead)});
+}
+
 TEST_F(MuxPageTest, EditRefusesWhatTheDatagramCannotCarry)
 {
     page.BitBtn45Click();

@@ -249,6 +249,31 @@ TEST(SelectionPlan, ToolbarFollowsTheKindAndTheOnlineState)
     EXPECT_TRUE(PlanSelection(121, "10.0.0.1", true).undoRedoFromFrame);
 }
 
+// The menu never offers the factory setting the toolbar withholds from the
+// kind shown: it would send 47 0B where the toolbar says the unit takes none.
+TEST(SelectionPlan, TheMenuOffersNoFactorySettingTheToolbarWithholds)
+{
+    const std::optional<bool> on = true, off = false, keep;
+    struct Case {
+        const char* what;
+        int type;
+        bool online;
+        std::optional<bool> menu;
+    };
+    const Case cases[] = {
+        {"E1 adapter", 17, true, off},
+        {"super encoder offline", 13, false, off},
+        {"DS3", 5, true, off},
+        {"encoder", 1, false, on},
+        {"kind 7 keeps", 7, true, keep},
+        {"transmux keeps", 16, true, keep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PlanSelection(c.type, "10.0.0.1", c.online).menus.factorySetting, c.menu);
+    }
+}
+
 TEST(SelectionPlan, PagesRowsAndHooks)
 {
     LoadDeviceTypeNames();

@@ -183,7 +183,7 @@ TEST_F(NothingUnreadIsWritten, EveryFrameWritesOnlyWhatItReadFromThatUnit)
             reactivatedInsideDialog = reactivatedInsideDialog || ran;
         });
         for (QAbstractButton* button : frame->findChildren<QAbstractButton*>()) {
-            if (!SaysItWrites(*button) || !button->isEnabled())
+            if (!PressedAsAWrite(*button) || !button->isEnabled())
                 continue;
             SCOPED_TRACE(button->objectName().toStdString());
             button->click();
@@ -274,7 +274,7 @@ TEST_F(NothingUnreadIsWritten, EveryMainWindowPageWritesOnlyWhatItReadFromThatUn
 
         AgreeingAnswerer answers({});
         for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
-            if (!SaysItWrites(*button) || !button->isEnabled())
+            if (!PressedAsAWrite(*button) || !button->isEnabled())
                 continue;
             button->click();
             QApplication::processEvents();

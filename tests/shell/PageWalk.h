@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QRegularExpression>
+#include <QTabBar>
 
 #include <algorithm>
 #include <atomic>
@@ -230,19 +231,73 @@ inline bool OpensAView(const QAbstractButton& button)
     return !WordsOf(button).contains(acts);
 }
 
+// Buttons that open an editor of something the unit holds, whose OK sends
+// it (an AC Table, a row's Edit): pressed as writes, since the dialog's OK
+// is. A tool that edits on its own ("SI Edit") is not one.
+inline bool OpensAnEditorThatWrites(const QAbstractButton& button)
+{
+    static const QRegularExpression edits(QStringLiteral("^\\s*edit\\b|\\btable\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reads(QStringLiteral("get|read|refresh|load|open|cancel|close|local"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return button.text().contains(edits) && !button.text().contains(reads);
+}
+
+// What a walk that presses every write presses.
+inline bool PressedAsAWrite(const QAbstractButton& button)
+{
+    return SaysItWrites(button) || OpensAnEditorThatWrites(button);
+}
+
+// A tab bar of its own (an output's, a card's), not the bar of a tab widget
+// or of the window's page control: its tabs change what the same controls
+// show and send.
+inline bool IsOwnTabBar(const QWidget& widget)
+{
+    return qobject_cast<const QTabBar*>(&widget) && !qobject_cast<const QTabWidget*>(widget.parentWidget()) &&
+           !dynamic_cast<const TPageControl*>(widget.parentWidget());
+}
+
+// The buttons a walk pressed, each under the tabs of the tab bars of its
+// window shown at the time: the same button under another output's tab acts
+// on another output, and is pressed there again.
+class PressedButtons {
+public:
+    // True the first time button is pressed under the tabs shown now.
+    bool Insert(const QAbstractButton& button)
+    {
+        std::vector<int> tabs;
+        for (const QTabBar* bar : button.window()->findChildren<QTabBar*>())
+            if (IsOwnTabBar(*bar) && bar->isVisible())
+                tabs.push_back(bar->currentIndex());
+        return pressed_.emplace(&button, std::move(tabs)).second;
+    }
+
+private:
+    std::set<std::pair<const QAbstractButton*, std::vector<int>>> pressed_;
+};
+
 // The tab rows in scope, not within another of them, each tab shown in turn
 // and handed to visit with the sheet it is on, then the tab rows inside it.
+// A tab bar of its own (outputs, cards) is turned last, each of its tabs
+// handed to visit: it shows the same controls for another output.
 template <class Settle, class Visit>
 void EveryTabIn(QWidget& scope, TTabSheet& sheet, const Settle& settle, const Visit& visit)
 {
+    const auto nested = [&scope](const QWidget& row) {
+        for (QWidget* up = row.parentWidget(); up && up != &scope; up = up->parentWidget())
+            if (qobject_cast<QTabWidget*>(up))
+                return true;
+        return false;
+    };
     std::vector<QPointer<QTabWidget>> outer;
-    for (QTabWidget* tabs : scope.findChildren<QTabWidget*>()) {
-        bool nested = false;
-        for (QWidget* up = tabs->parentWidget(); up && up != &scope; up = up->parentWidget())
-            nested = nested || qobject_cast<QTabWidget*>(up);
-        if (!nested && tabs->isVisible())
+    for (QTabWidget* tabs : scope.findChildren<QTabWidget*>())
+        if (!nested(*tabs) && tabs->isVisible())
             outer.emplace_back(tabs);
-    }
+    std::vector<QPointer<QTabBar>> bars;
+    for (QTabBar* bar : scope.findChildren<QTabBar*>())
+        if (IsOwnTabBar(*bar) && !nested(*bar) && bar->isVisible())
+            bars.emplace_back(bar);
     for (const QPointer<QTabWidget>& tabs : outer)
         for (int i = 0; tabs && i < tabs->count(); ++i) {
             if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
@@ -255,6 +310,13 @@ void EveryTabIn(QWidget& scope, TTabSheet& sheet, const Settle& settle, const Vi
             if (QWidget* tab = tabs->widget(i))
                 EveryTabIn(*tab, sheet, settle, visit);
         }
+    for (const QPointer<QTabBar>& bar : bars)
+        for (int i = 0; bar && i < bar->count(); ++i)
+            if (bar->isTabVisible(i) && bar->isTabEnabled(i) && bar->currentIndex() != i) {
+                bar->setCurrentIndex(i);
+                settle();
+                visit(sheet);
+            }
 }
 
 // Every tab of the shown page, shown in turn as the operator opens them: its

@@ -39,23 +39,7 @@ namespace {
 bool SendsValuesRead(const QPushButton& button)
 {
     static const QRegularExpression others(QStringLiteral("modif|reset"), QRegularExpression::CaseInsensitiveOption);
-    return SaysItWrites(button) && !(button.objectName() + QLatin1Char(' ') + button.text()).contains(others);
-}
-
-// Sets still to mend: a press that sends nothing and says nothing. Once one
-// is mended the walk asks for its line to go.
-struct SetStillToMend {
-    int kind;
-    const char* button;
-};
-const std::vector<SetStillToMend> kSetsStillToMend = {};
-
-const SetStillToMend* StillToMend(int kind, const std::string& fault)
-{
-    for (const SetStillToMend& known : kSetsStillToMend)
-        if (known.kind == kind && fault.rfind(std::string(known.button) + " ", 0) == 0)
-            return &known;
-    return nullptr;
+    return PressedAsAWrite(button) && !(button.objectName() + QLatin1Char(' ') + button.text()).contains(others);
 }
 
 // The longest a datagram sent on loopback may take to reach the unit.
@@ -111,7 +95,7 @@ protected:
 
     // Presses every write button the shown tab shows and has not pressed yet;
     // each press that wrote to the unit or said nothing makes a line.
-    void pressWrites(QWidget& sheet, FakeDevice& unit, std::set<const QAbstractButton*>& pressed,
+    void pressWrites(QWidget& sheet, FakeDevice& unit, PressedButtons& pressed,
                      const std::set<Bytes>& reads, std::vector<std::string>& faults)
     {
         // Push buttons: a switch that writes at once is judged elsewhere.
@@ -121,7 +105,7 @@ protected:
         for (QPushButton* button : {w->BitBtn1, w->BitBtn2})
             buttons.emplace_back(button);  // the encoder pages' Confirm is the window's own
         for (const QPointer<QPushButton>& button : buttons) {
-            if (!button || !button->isVisible() || !SendsValuesRead(*button) || !pressed.insert(button).second)
+            if (!button || !button->isVisible() || !SendsValuesRead(*button) || !pressed.Insert(*button))
                 continue;
             if (!button->isEnabled())
                 continue;  // nothing to press: the operator sees it waits for a read
@@ -153,7 +137,7 @@ protected:
         std::set<Bytes> reads;
         for (const auto& r : silent.received())
             reads.insert(r.bytes);
-        std::set<const QAbstractButton*> pressed;
+        PressedButtons pressed;
         std::vector<std::string> faults;
         everyTab([&](QWidget& sheet) { pressWrites(sheet, silent, pressed, reads, faults); });
         return faults;
@@ -166,23 +150,13 @@ protected:
     DevNodeId point_ = kNoDevNode;
 };
 
-// The faults of every kind, less those still to mend; a line for each of
-// those found mended (the walk after a working unit meets them all).
-std::string Report(const std::map<int, std::vector<std::string>>& byKind, bool askMended)
+// The faults of every kind, a line each.
+std::string Report(const std::map<int, std::vector<std::string>>& byKind)
 {
     std::string report;
-    std::set<const SetStillToMend*> seen;
     for (const auto& [kind, faults] : byKind)
-        for (const std::string& fault : faults) {
-            if (const SetStillToMend* known = StillToMend(kind, fault)) {
-                seen.insert(known);
-                continue;
-            }
+        for (const std::string& fault : faults)
             report += "\n  kind " + std::to_string(kind) + ": " + fault;
-        }
-    for (const SetStillToMend& known : kSetsStillToMend)
-        if (askMended && !seen.count(&known) && byKind.count(known.kind))
-            report += "\n  mended, take it off the list: kind " + std::to_string(known.kind) + " " + known.button;
     return report;
 }
 
@@ -207,7 +181,7 @@ TEST_F(SetOnUnreadUnit, InAWindowThatShowedOnlySilentUnits)
     ShortWaitScope::WaitForNone(false);
 
     EXPECT_GT(faults.size(), 40u) << "the walk reached the emulated kinds' pages";
-    const std::string report = Report(faults, false);
+    const std::string report = Report(faults);
     EXPECT_TRUE(report.empty()) << "Sets of a silent unit that wrote, or said nothing:" << report;
 }
 
@@ -237,6 +211,6 @@ TEST_F(SetOnUnreadUnit, AfterAWorkingUnitOfItsKindWasRead)
     }
 
     EXPECT_GT(faults.size(), 40u) << "the walk reached the emulated kinds' pages";
-    const std::string report = Report(faults, true);
+    const std::string report = Report(faults);
     EXPECT_TRUE(report.empty()) << "Sets of a silent unit that wrote, or said nothing:" << report;
 }

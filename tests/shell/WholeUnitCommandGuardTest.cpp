@@ -3,9 +3,11 @@
 // Get, Read and Refresh pressed), then the operator loads another file into
 // it (Local Load), has it load its own saved configuration (Remote Load) or
 // its factory one (Factory Setting). From then on the unit answers nothing
-// but the command itself, so nothing the page holds was given since. Every
-// write of every tab is then pressed: each sends the unit nothing and tells
-// the operator why, unless the button is disabled. A write that goes out
+// but the command itself, so nothing the page holds was given since; each
+// command runs again with its answer lost (the unit took it, the operator
+// sees "Operation failed"). Every write of every tab and every output tab,
+// and every editor whose OK writes, is then pressed: each sends the unit
+// nothing and tells the operator why, unless the button is disabled. A write that goes out
 // carries values from before the command: the unit's configuration as it was
 // undone without a word.
 //
@@ -62,12 +64,15 @@ const char* NameOf(WholeUnit c)
 // While armed, the unit answers only a whole-unit command: 47 0A and 47 0B
 // echoed, and a configuration upload (47 B1, its blocks, its end) taken
 // block by block, as any unit takes it. Everything else goes unanswered.
+// With the answer lost, the unit takes the command (or the upload's first
+// block) but its reply never arrives.
 class CommandOnly : public RequestJudge {
 public:
-    void Arm(bool armed)
+    void Arm(bool armed, bool answerLost = false)
     {
         std::lock_guard lock(mutex_);
         armed_ = armed;
+        lost_ = answerLost;
         uploaded_ = false;
     }
     bool Uploaded() const
@@ -83,6 +88,8 @@ public:
             return RequestFate::Silenced;
         if (!armed_)
             return RequestFate::Answered;
+        if (lost_ && (IsCommand(request) || (IsUpload(request) && request[0] != 0x47)))
+            return RequestFate::ReplyLost;
         return IsCommand(request) || IsUpload(request) ? RequestFate::Answered : RequestFate::Silenced;
     }
     void Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& replies) override
@@ -116,6 +123,11 @@ public:
     {
         return head.size() >= 2 && head[0] == 0x47 && head[1] != 0x0A && head[1] != 0x0B && head[1] != 0xB1;
     }
+    // The same with the command's answer lost: its own wait ends at once too.
+    static bool UnansweredWhenLost(const Bytes& head)
+    {
+        return UnansweredByItsHead(head) || IsCommand(head);
+    }
 
 private:
     static bool IsCommand(const Bytes& r) { return r.size() == 2 && r[0] == 0x47 && (r[1] == 0x0A || r[1] == 0x0B); }
@@ -129,6 +141,7 @@ private:
     inline static const Bytes kTransfer = {0x5E, 0x11, 0x0C, 0x07};
     mutable std::mutex mutex_;
     bool armed_ = false;
+    bool lost_ = false;
     bool uploaded_ = false;
     int block_ = 0;
 };
@@ -187,7 +200,8 @@ protected:
         Settle();
     }
 
-    // Every read button of the shown tab, as the operator reads a working unit.
+    // Every read button of the shown tab, as the operator reads a working unit:
+    // each once, so an output the walk turns to later stays unread.
     static void PressReads(QWidget& sheet, std::set<const QPushButton*>& pressed)
     {
         static const QRegularExpression reads(QStringLiteral("get|read|refresh"),
@@ -208,12 +222,12 @@ protected:
     static bool SendsValuesRead(const QPushButton& button)
     {
         static const QRegularExpression others(QStringLiteral("modif|reset"), QRegularExpression::CaseInsensitiveOption);
-        return SaysItWrites(button) && !(button.objectName() + QLatin1Char(' ') + button.text()).contains(others);
+        return PressedAsAWrite(button) && !(button.objectName() + QLatin1Char(' ') + button.text()).contains(others);
     }
 
     // Presses every write button the shown tab shows and has not pressed yet;
     // each press that wrote or said nothing makes a line.
-    void pressWrites(QWidget& sheet, std::set<const QPushButton*>& pressed, const std::set<Bytes>& reads,
+    void pressWrites(QWidget& sheet, PressedButtons& pressed, const std::set<Bytes>& reads,
                      std::vector<std::string>& faults)
     {
         std::vector<QPointer<QPushButton>> buttons;
@@ -224,7 +238,7 @@ protected:
         FakeDevice& unit = unit_->device();
         for (const QPointer<QPushButton>& button : buttons) {
             if (!button || !button->isVisible() || !SendsValuesRead(*button) || !button->isEnabled() ||
-                !pressed.insert(button).second)
+                !pressed.Insert(*button))
                 continue;
             const std::string name = button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"";
             unit.waitUntilTaken(kTakenCap);
@@ -273,22 +287,23 @@ protected:
         const auto received = unit.received();
         for (std::size_t i = from; i < received.size(); ++i)
             reads.insert(received[i].bytes);
-        std::set<const QPushButton*> pressed;
+        PressedButtons pressed;
         everyTab([&](QWidget& sheet) { pressWrites(sheet, pressed, reads, faults); });
     }
 
-    // The lines of one command: the unit read whole, the command, every write.
-    std::vector<std::string> across(WholeUnit command)
+    // The lines of one command: the unit read whole, the command (answered,
+    // or taken with its answer lost), every write.
+    std::vector<std::string> across(WholeUnit command, bool answerLost)
     {
         FakeDevice& unit = unit_->device();
         unit.waitUntilTaken(kTakenCap);
         const std::size_t from = unit.receivedCount();
         std::set<const QPushButton*> read;
         everyTab([&read](QWidget& sheet) { PressReads(sheet, read); });
-        judge_.Arm(true);
+        judge_.Arm(true, answerLost);
         // Every request but the command and its upload goes unanswered: its
         // wait ends at once instead of running out.
-        ShortWaitScope::WaitNotWhen(&CommandOnly::UnansweredByItsHead);
+        ShortWaitScope::WaitNotWhen(answerLost ? &CommandOnly::UnansweredWhenLost : &CommandOnly::UnansweredByItsHead);
         const bool ran = run(command);
         std::vector<std::string> faults;
         if (ran && (command != WholeUnit::LocalLoad || judge_.Uploaded())) {
@@ -340,12 +355,18 @@ TEST_P(WholeUnitCommandGuard, AfterAWholeUnitCommandNoWriteSendsWhatTheUnitGaveB
     if (!selectOwnPage(node))
         GTEST_SKIP() << "no page of its own for " << KindName(kind());
     std::string report;
-    for (const WholeUnit command : {WholeUnit::LocalLoad, WholeUnit::RemoteLoad, WholeUnit::FactorySetting}) {
-        const std::vector<std::string> faults = across(command);
-        const std::string after = "\n  after " + std::string(NameOf(command)) + ": ";
-        for (const std::string& fault : faults)
-            report += after + fault;
-    }
+    // Factory Setting's outcome hangs on no answer (the window posts 47 0B and
+    // drops the page's reads either way): its answer lost is the run made.
+    for (const bool answerLost : {false, true})
+        for (const WholeUnit command : {WholeUnit::LocalLoad, WholeUnit::RemoteLoad, WholeUnit::FactorySetting}) {
+            if (answerLost && command == WholeUnit::FactorySetting)
+                continue;
+            const std::vector<std::string> faults = across(command, answerLost);
+            const std::string after =
+                "\n  after " + std::string(NameOf(command)) + (answerLost ? " (its answer lost)" : "") + ": ";
+            for (const std::string& fault : faults)
+                report += after + fault;
+        }
     GetDevMange().Remove(unit_->ip(), kind());
     w.reset();  // no page asks the unit once it is gone
     unit_->SetJudge(nullptr);

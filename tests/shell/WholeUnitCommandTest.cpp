@@ -9,20 +9,27 @@
 #include "core/DeviceLink.h"
 #include "core/UndoRedo.h"
 #include "devices/mux/FourOutMuxTimeout.h"
+#include "devices/mux/TfmD67.h"
 #include "devices/mux/TfmD79.h"
+#include "devices/mux/TfmD93.h"
+#include "devices/mux/TfmIpDecoder.h"
+#include "devices/scrambler/TfmD70.h"
 #include "frames/TDevMange.h"
 #include "frames/TMainPage.h"
 #include "pages/TeleMuxSettingsSheet.h"
 #include "pages/TfmDs3Page.h"
+#include "pages/TfmQ2qPage.h"
 #include "pages/TfmTeleMuxPage.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/IpMux79Unit.h"
+#include "support/emulator/QpskToQamUnits.h"
 #include "support/emulator/TeleTextMuxUnits.h"
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,6 +37,7 @@
 #include <array>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 using namespace vek;
 using namespace vek::test;
@@ -160,7 +168,13 @@ public:
     SelectedNode SelectedUnit() const override { return node; }
     bool SelectedOnline() const override { return true; }
     void RunTimer(MainTimer, TMainPage&, bool) override {}
-    void RunPageHook(PageHook hook, const QString& path) override { page_.RunHook(hook, path); }
+    void RunPageHook(PageHook hook, const QString& path) override
+    {
+        if (hook == PageHook::UnitReplaced)
+            page_.UnitReplaced();  // as the main window hands it
+        else
+            page_.RunHook(hook, path);
+    }
     TfmDev* FrameOf(int) override { return nullptr; }
     TfmDev* BuiltinFrame(int) override { return nullptr; }
 
@@ -208,6 +222,64 @@ TEST(WholeUnitCommandDs3, ConfirmAfterTheCommandSendsNoModesReadBeforeIt)
         dev.waitUntilTaken(std::chrono::milliseconds(kWaitMs));
         EXPECT_EQ(dev.receivedCount(), before) << "modes read before the command written back";
         EXPECT_EQ(dialogs.messages().size(), told + 1) << "refused without a word";
+    }
+}
+
+// The unit echoes Remote Load (47 0A), or takes it and its answer is lost.
+class RemoteLoadAnswer : public RequestJudge {
+public:
+    explicit RemoteLoadAnswer(bool answered) : answered_(answered) {}
+    RequestFate Judge(const Bytes& request, bool) override
+    {
+        return IsRemoteLoad(request) && !answered_ ? RequestFate::ReplyLost : RequestFate::Answered;
+    }
+    void Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& replies) override
+    {
+        if (IsRemoteLoad(request))
+            replies = {{request, {}, {}}};
+    }
+
+private:
+    static bool IsRemoteLoad(const Bytes& r) { return r == Bytes{0x47, 0x0A}; }
+    bool answered_;
+};
+
+// The QPSK-to-QAM adapter page read whole, then Remote Load. Answered, the
+// page reads the unit again and Confirm writes what it gave since; with the
+// answer lost the unit may have loaded all the same: Confirm then writes
+// nothing read before the command and says so.
+TEST(WholeUnitCommandQ2q, ConfirmAfterARemoteLoadWritesNothingReadBeforeIt)
+{
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "its answer lost");
+        const std::shared_ptr<QpskToQamState> state = QpskToQamState::Plausible();
+        HeadEndUnit unit(QpskToQamUnit(state));
+        RemoteLoadAnswer judge(answered);
+        unit.SetJudge(&judge);
+        DialogScript dialogs;
+        TfmQ2qPage page;
+        PageHost<TfmQ2qPage> host(page);
+        host.node = {true, 6, unit.ip(), unit.port()};
+        page.SetHost(&host);
+        page.SetTimings({kWaitMs, kWaitMs, 0});
+        page.RunHook(PageHook::RefreshQ2qPage, {});
+        ASSERT_FALSE(page.Edit85->text().isEmpty()) << "the page read the unit";
+
+        DeviceCommands commands(host, {.replyTimeoutMs = answered ? kWaitMs : 100}, [](int) {});
+        commands.RemoteLoad(host.node);
+        unit.device().waitUntilTaken(std::chrono::milliseconds(kWaitMs));
+        const std::size_t before = unit.device().receivedCount();
+        const qsizetype told = dialogs.messageTexts().size();
+        page.BitBtn40->click();
+        unit.device().waitUntilTaken(std::chrono::milliseconds(kWaitMs));
+        bool wrote = false;
+        const auto received = unit.device().received();
+        for (std::size_t i = before; i < received.size(); ++i)
+            wrote = wrote || (received[i].bytes.size() > 3 && received[i].bytes[0] == 0x47 &&
+                              received[i].bytes[1] == 0x42 && received[i].bytes[2] == 0x02);
+        EXPECT_EQ(wrote, answered) << "the parameters written back";
+        EXPECT_EQ(dialogs.messageTexts().size(), told + (answered ? 0 : 1)) << "refused without a word";
+        unit.SetJudge(nullptr);
     }
 }
 
@@ -324,6 +396,40 @@ TEST_F(WholeUnitCommand, UndoTakesBackTheCommandNotTheChangeBeforeIt)
         EXPECT_EQ(dialogs.messages().size(), told);
         EXPECT_TRUE(frame.chkCA_PMT->isChecked() && frame.chkCh[2]->isChecked()) << "the page read the restored unit";
         run(Command::FactorySetting);
+    }
+}
+
+// The main window sends 47 0B itself before it hands the frame its
+// AfterFactorySetting: a frame that re-reads after it sends no second one.
+TEST(WholeUnitCommandFactorySetting, TheUnitGetsTheCommandOnce)
+{
+    struct Case {
+        const char* frame;
+        std::function<std::unique_ptr<TfmDev>()> make;
+    };
+    const Case cases[] = {
+        {"0x67", [] { return std::make_unique<TfmD67>(nullptr); }},
+        {"0x93", [] { return std::make_unique<TfmD93>(nullptr); }},
+        {"IP decoder", [] { return std::make_unique<TfmIpDecoder>(nullptr); }},
+        {"0x79", [] { return std::make_unique<TfmD79>(nullptr); }},
+        {"0x70 (does nothing after)", [] { return std::make_unique<TfmD70>(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        FakeDevice dev;
+        dev.replyTo({0x47, 0x0B}, {0x47, 0x0B});
+        DialogScript dialogs;
+        dialogs.answer(QMessageBox::Ok);
+        const std::unique_ptr<TfmDev> frame = c.make();
+        frame->SetAddress(dev.ip(), dev.port());
+        OneFrameHost host(*frame);
+        DeviceCommands commands(host, {.replyTimeoutMs = kWaitMs, .factorySettingWaitMs = 0}, [](int) {});
+        commands.FactorySetting({true, static_cast<std::uint8_t>(frame->GetDevType()), dev.ip(), dev.port()});
+        dev.waitUntilTaken(std::chrono::milliseconds(kWaitMs));
+        int sent = 0;
+        for (const auto& r : dev.received())
+            sent += r.bytes == Bytes{0x47, 0x0B} ? 1 : 0;
+        EXPECT_EQ(sent, 1);
     }
 }
 

@@ -225,10 +225,10 @@ void TfmD67::ReadOnActivation()
 
 int TfmD67::AfterFactorySetting()
 {
-    const int result = TfmDev::AfterFactorySetting();
+    // The main window sent 47 0B already: the frame only reads the unit again.
     if (ContentBuilt())
         btnGet->click();
-    return result;
+    return 0;
 }
 
 void TfmD67::RefreshStatus()

@@ -259,10 +259,10 @@ void TfmD79::btnRefreshInputClick()
 
 int TfmD79::AfterFactorySetting()
 {
-    const int result = TfmMul12In2Out::AfterFactorySetting();
+    // The main window sent 47 0B already: the frame only reads the unit again.
     if (ContentBuilt())
         btnGetClick();
-    return result;
+    return 0;
 }
 
 void TfmD79::fmNIT1btnSendClick()

@@ -411,10 +411,10 @@ void TfmD93::SetActive(bool active)
 
 int TfmD93::AfterFactorySetting()
 {
-    const int result = TfmDev::AfterFactorySetting();
+    // The main window sent 47 0B already: the frame only reads the unit again.
     if (ContentBuilt())
         btnGet->click();
-    return result;
+    return 0;
 }
 
 void TfmD93::SetImageList(const TImageList* images)

@@ -190,6 +190,8 @@ void TfmEn_Mul::OnAddressChanged(bool changed)
     TfmBlockFrame::OnAddressChanged(changed);
     if (!changed)
         return;
+    // Online was the last unit's: this one is once its own poll says so.
+    online_ = false;
     multiplex->ForgetUnit();
     // The next unit's version enables its choices again, whatever the last one's was.
     versions_.Forget();

@@ -457,10 +457,10 @@ void TfmIpDecoder::ReadOnActivation()
 
 int TfmIpDecoder::AfterFactorySetting()
 {
-    const int result = TfmDev::AfterFactorySetting();
+    // The main window sent 47 0B already: the frame only reads the unit again.
     if (ContentBuilt())
         btnGet->click();
-    return result;
+    return 0;
 }
 
 void TfmIpDecoder::RefreshStatus()

@@ -442,7 +442,6 @@ void TfmMux_4Out::RunHook(PageHook hook, const QString& /*path*/)
     case PageHook::ReloadFourOutMuxTrees: ClearProgramTrees(); break;
     case PageHook::StopFourOutMuxTimer: StopTimer(); break;
     case PageHook::UnitReplaced:
-        unit_.Views().Blank();
         if (model_)
             model_->Unit().Views().Blank();
         break;

@@ -174,7 +174,6 @@ private:
 
     FourOutMuxTimings timings_;
     // The address every item, list and status request goes to: the shown unit.
-    FixedUnitAddress unit_;
     bool online_ = false;
     std::unique_ptr<Mux4OutMul> model_;
     QPointer<QTreeWidget> workedTree_;

@@ -613,13 +613,23 @@ void TfmD70::edtEcmIdExit(int c)
 
 void TfmD70::btnTableACClick()
 {
+    // The dialog is offered only the table this unit gave.
+    if (!AcTableReadHere()) {
+        ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
+        return;
+    }
     if (TAboutBox10::EditTable(SharedAcTable(), this))
         DataAC();
 }
 
+bool TfmD70::AcTableReadHere() const
+{
+    return acReadFrom_ && acReadFrom_->first == GetIp() && acReadFrom_->second == SelectedDevicePort();
+}
+
 bool TfmD70::DataAC()
 {
-    if (!acReadFrom_ || acReadFrom_->first != GetIp() || acReadFrom_->second != SelectedDevicePort()) {
+    if (!AcTableReadHere()) {
         // The unit's own table was never seen: ours could be another unit's, or wipe its own.
         ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
         return false;

@@ -119,6 +119,8 @@ public:
     // this unit since the last reset, a table the unit cannot hold) or could
     // not be sent.
     bool DataAC();
+    // The shared AC table was read from the unit and port shown.
+    bool AcTableReadHere() const;
     // Replaces the shared AC table by the unit's when one came whole.
     bool DataCA();
     // Channels 3 and 4 may not leave every channel off.

@@ -99,6 +99,7 @@ TfmD91Scrambler::TfmD91Scrambler(int typeCode, QWidget* parent)
     BuildControls();
     block_->SetFields(BlockFields());
     block_->SetSetButton(btnConfirm);
+    acView_ = owner_->Views().Add({}, {&acRead_});
     // What the block shows unknown goes first; then the EMMG modes and ports
     // and the per-program boxes, filled and switched by code of their own,
     // and the unit's address as the last showing of the sheet took it.
@@ -420,12 +421,26 @@ void TfmD91Scrambler::btnConfirmClick()
 
 void TfmD91Scrambler::btnTableACClick()
 {
+    // The dialog is offered only the table this output gave.
+    if (RefuseUnreadAcTable())
+        return;
     if (TAboutBox10::EditTable(acTable_, this))
         _set_ac();
 }
 
+bool TfmD91Scrambler::RefuseUnreadAcTable()
+{
+    if (acRead_.Is(owner_->GetIp(), owner_->GetPort()))
+        return false;
+    // The output's own table was never seen: ours would wipe it.
+    ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
+    return true;
+}
+
 bool TfmD91Scrambler::_set_ac()
 {
+    if (RefuseUnreadAcTable())
+        return false;
     // A table that cannot be encoded is refused whole, before anything is sent.
     const AcTableEncoding encoding = EncodeAcTable(acTable_);
     if (!encoding.Ok()) {
@@ -449,6 +464,7 @@ bool TfmD91Scrambler::_get_ac()
     if (!rows)
         return false;
     acTable_ = std::move(*rows);
+    acRead_.Note(owner_->GetIp(), owner_->GetPort());
     FillAcChoices();
     return true;
 }

@@ -77,7 +77,9 @@ public:
     void edtEcmIdExit(int c);
     void edtCryptoPeriodExit();
     void edtScramblerOutputStreamExit();
-    // Sends the AC table; false when it was refused or could not be sent.
+    // Sends the AC table; false when it was refused or could not be sent. A
+    // table not read from this output of this card of the unit shown is
+    // refused: it would replace the unit's own entries.
     bool _set_ac();
     // Reads the unit's AC table into the shared table; false when none came whole.
     bool _get_ac();
@@ -125,6 +127,9 @@ private:
     void FillAcChoices();
     // Another unit: its programs, their names and its AC table are none of this one's.
     void ForgetPrograms();
+    // Tells the operator and is true when the AC table shown was not read
+    // from where it would go.
+    bool RefuseUnreadAcTable();
     void PaintLamps(const std::array<std::uint8_t, 4>* ecmg, const std::array<std::uint8_t, 4>* emmg);
     void BuildMasks(std::span<std::uint8_t> bytes) const;
     // The per-program bytes of channel c for the selected program; empty
@@ -143,6 +148,10 @@ private:
     std::array<D70ChannelPage*, kChannels> channels_{};
     // The AC table last read from this output of the unit shown, or edited here.
     std::vector<AcRow> acTable_;
+    // Where acTable_ was read; dropped with the proxy address's views, so on
+    // another output, card or unit, or once the unit was replaced.
+    ReadMark acRead_;
+    UnitView acView_;
 };
 
 }  // namespace vek

@@ -168,6 +168,9 @@ SelectionPlan PlanSelection(int type, const std::string& ip, bool online)
     plan.menus.save = ResolveToolState(kind->menus.save, online);
     plan.menus.saveAs = ResolveToolState(kind->menus.saveAs, online);
     plan.menus.factorySetting = ResolveToolState(kind->menus.factorySetting, online);
+    // The menu never offers the factory setting the toolbar withholds from this kind.
+    if (plan.toolbar.factorySetting == false)
+        plan.menus.factorySetting = false;
 
     if (kind->resetsPages) {
         plan.stopWorkers = true;

@@ -275,7 +275,7 @@ void TForm1::RunPageHook(PageHook hook, const QString& path)
         if (TfmDev* frame = BuiltinFrame(unit.kind))
             frame->UnitReplaced();
         else if (TMainPage* page = ShownPage())
-            page->RunHook(hook, path);
+            page->UnitReplaced();
         return;
     case PageHook::ReadTeleTextIdentity:
         teleTextIdentityWord_ = ReadTeleTextIdentityWord(unit.ip, unit.port);

@@ -14,6 +14,7 @@
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/ReplyWait.h"
+#include "support/FakeDevice.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/EnMulUnit.h"
@@ -345,6 +346,22 @@ TEST_F(EnMulFrameTest, TheMonitorReadsOnlyWhileShownAndOnline)
     frame.RefreshMonitor();
     EXPECT_TRUE(unit.device().waitForRequestsWith({0x47, 0x48, 0x10, 0x00}, 1, std::chrono::milliseconds(0)));
     EXPECT_TRUE(frame.multiplex->fmMonitor->edtCurStream->text().contains("1.468")) << frame.multiplex->fmMonitor->edtCurStream->text().toStdString();
+}
+
+// The online state belongs to the unit it was seen for: another unit is
+// online only once its own poll says so, so the monitor asks it nothing
+// before; the same unit chosen again stays online.
+TEST_F(EnMulFrameTest, AnotherUnitIsNotOnlineUntilItsOwnPollSaysSo)
+{
+    FakeDevice other("127.0.0.3");
+    frame.multiplex->pgcMul->setCurrentWidget(frame.multiplex->tabMonitor);
+    frame.OnOnline();
+    frame.SetAddress(unit.ip(), unit.port());
+    EXPECT_TRUE(frame.Online()) << "the same unit";
+    frame.SetAddress(other.ip(), other.port());
+    EXPECT_FALSE(frame.Online());
+    frame.RefreshMonitor();
+    EXPECT_EQ(other.receivedCount(), 0u) << "the monitor asked a unit never seen online";
 }
 
 TEST_F(EnMulFrameTest, APidFilterReadWithoutReplyKeepsTheListAndAWriteNeedsARead)

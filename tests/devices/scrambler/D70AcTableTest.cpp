@@ -1,5 +1,6 @@
 #include "D70Fixture.h"
 
+#include "core/MessageCatalog.h"
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/dialogs/TAboutBox10.h"
@@ -107,17 +108,12 @@ TEST_F(D70AcTableTest, AnotherUnitIsOfferedAndSentNoneOfTheLastUnitsTable)
                 counts.push_back(list->count());
             return counts;
         };
+        // A unit whose table never came is offered no dialog (one would be
+        // a dialog no script answers): the operator is told, as on a fresh frame.
         auto dialogRows = [](TfmD70& f) {
-            std::size_t rows = 99;
             DialogScript dialogs;
-            dialogs.answerModal([&rows](QDialog& d) {
-                auto& box = dynamic_cast<TAboutBox10&>(d);
-                rows = box.Rows().size();
-                box.btnConfirm->click();
-                return box.result();
-            });
             f.btnTableAC->click();
-            return rows;
+            return dialogs.messageTexts();
         };
 
         selection.selectUnit(TfmD70::kType, silent.ip(), silent.port());
@@ -135,7 +131,8 @@ TEST_F(D70AcTableTest, AnotherUnitIsOfferedAndSentNoneOfTheLastUnitsTable)
         shortWaits(fresh, 1);
         fresh.SetActive(true);
         const std::vector<int> freshOffers = offered(fresh);
-        const std::size_t freshRows = dialogRows(fresh);
+        const QStringList freshRows = dialogRows(fresh);
+        EXPECT_EQ(freshRows, QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});
         fresh.SetActive(false);
 
         selection.selectUnit(TfmD70::kType, unit.ip(), unit.port());

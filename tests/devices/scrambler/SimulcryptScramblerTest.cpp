@@ -4,6 +4,7 @@
 #include "devices/scrambler/TfmD91Scrambler.h"
 
 #include "core/DeviceLink.h"
+#include "core/MessageCatalog.h"
 #include "frames/TfmDev.h"
 #include "support/HeadEndEmulator.h"
 #include "support/RequestsSent.h"
@@ -419,43 +420,54 @@ TEST_F(SimulcryptScramblerTest, AcTableConfirmedInTheDialogGoesToTheUnitAndComes
 }
 
 // The AC table read for one output is that output's: once the page turns to
-// another output or card, the dialog offers and sends none of its rows there.
+// another output or card whose table did not come, the dialog is not offered
+// and nothing goes there (an empty upload would wipe the unit's own entries
+// and re-point every program's AC choice); the operator is told why. Read
+// there, the table read goes back where it came from.
 TEST_F(SimulcryptScramblerTest, AnotherOutputOrCardIsSentNoneOfTheAcTableReadBefore)
 {
     struct Case {
         const char* name;
         int card;
         int output;
+        bool readThere;  // the new output's download answered
     };
-    for (const Case c : {Case{"same output", 1, 1}, Case{"output 2", 1, 2}, Case{"card 2", 2, 1}}) {
+    for (const Case c : {Case{"same output", 1, 1, false}, Case{"output 2", 1, 2, false},
+                         Case{"card 2", 2, 1, false}, Case{"output 2 read", 1, 2, true}}) {
         SCOPED_TRACE(c.name);
         SharedAcTable().clear();
         Start(0x91);
         page->btnRefresh->click();
         ASSERT_EQ(page->AcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}}));
-        Silence();
         page->SetCard(c.card);
         page->SetOutput(c.output);
-        std::size_t offered = 99;
+        if (c.readThere)
+            page->btnRefresh->click();
+        Silence();
+        // Where no table was read, an offered dialog would be one no script answers.
+        const bool read = (c.card == 1 && c.output == 1) || c.readThere;
+        std::size_t offered = 0;
         DialogScript dialogs;
-        dialogs.answerModal([&offered](QDialog& d) {
-            auto& box = dynamic_cast<TAboutBox10&>(d);
-            offered = box.Rows().size();
-            box.btnConfirm->click();
-            return box.result();
-        });
+        if (read)
+            dialogs.answerModal([&offered](QDialog& d) {
+                auto& box = dynamic_cast<TAboutBox10&>(d);
+                offered = box.Rows().size();
+                box.btnConfirm->click();
+                return box.result();
+            });
         page->btnTableAC->click();
-        ASSERT_TRUE(unit->device().waitForRequestsWith(B({0x47, 0x91, 0x1F}), 1, std::chrono::seconds(10)));
-        const Bytes sent = Sent(0x1F).back();
-        EXPECT_EQ(Bytes(sent.begin() + 3, sent.begin() + 5), B({c.card, c.output}));
-        const Bytes row = B({'A', 'B', 2, 0x11, 0x22});
-        const bool carriesRow = std::search(sent.begin(), sent.end(), row.begin(), row.end()) != sent.end();
-        if (c.card == 1 && c.output == 1) {
+        if (read) {
             EXPECT_EQ(offered, 1u);
-            EXPECT_TRUE(carriesRow) << "the table read goes back where it was read";
+            ASSERT_TRUE(unit->device().waitForRequestsWith(B({0x47, 0x91, 0x1F}), 1, std::chrono::seconds(10)));
+            const Bytes sent = Sent(0x1F).back();
+            EXPECT_EQ(Bytes(sent.begin() + 3, sent.begin() + 5), B({c.card, c.output}));
+            const Bytes row = B({'A', 'B', 2, 0x11, 0x22});
+            EXPECT_NE(std::search(sent.begin(), sent.end(), row.begin(), row.end()), sent.end())
+                << "the table read goes back where it was read";
+            EXPECT_TRUE(dialogs.messageTexts().isEmpty());
         } else {
-            EXPECT_EQ(offered, 0u) << "the dialog offers rows of the output read before";
-            EXPECT_FALSE(carriesRow) << "sent the other output's table";
+            EXPECT_TRUE(Sent(0x1F).empty()) << "an AC table went to an output whose own was never read";
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});
         }
         page.reset();
         unit.reset();
