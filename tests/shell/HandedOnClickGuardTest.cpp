@@ -1398,9 +1398,12 @@ TEST_F(HandedOnSequenceGuard, MenuKeysKeysAfterAClosedWindowAndDeadKeysKeptDoWha
         ClickThroughWindow(*p.edtName);
         OpenSecondWindowInFront(p);
     };
-    // Once a window closed directly, the window system activates the one
+    // Once a window closed directly, the window manager activates the one
     // beneath before the operator types on (kept, the close waits its turn).
+    // Offscreen no window manager does.
     const auto afterAClose = [](QWindow* window) {
+        if (!UnderRealWindowSystem())
+            return;
         ProcessEventsUntil(
             [window] {
                 const QWidget* active = QApplication::activeWindow();
