@@ -1807,8 +1807,11 @@ TEST_F(HandedOnSequenceGuard, RandomInputKeptDuringAPollEndsAsTheSameInputMadeDi
                 p.btnOpen->setFocusPolicy(Qt::NoFocus);
                 p.btnOpen->setText("&Open");
                 p.btnRead->setText("&Read");
-                // The focus in a field, or on a button that takes no text.
-                ClickThroughWindow(onAButton ? static_cast<QWidget&>(*p.btnRead) : *p.edtName);
+                // The focus in a field, or on a button that takes no text
+                // (given, not clicked: its read would be the wait).
+                ClickThroughWindow(*p.edtName);
+                if (onAButton)
+                    p.btnRead->setFocus(Qt::OtherFocusReason);
                 if (secondWindow)
                     OpenSecondWindowInFront(p);
             },
