@@ -1179,6 +1179,10 @@ protected:
             // the input made during a step's waits takes real time.
             ProcessEventsUntil([] { return !ReplyWaitActive() && !KeptInputWaits(); }, 10000);
             ProcessEventsUntil([] { return false; }, 50);
+            // A window manager activates the window beneath one that closed
+            // in its own time: the focus is read once it did.
+            if (UnderRealWindowSystem())
+                ProcessEventsUntil([] { return QApplication::activeWindow() != nullptr; }, 2000);
             shown = page->Shown() + ", unit " + (GetCurDevPort() == unit.port() ? "kept" : "changed");
         }
         while (QWidget* popup = QApplication::activePopupWidget())
