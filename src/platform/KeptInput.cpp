@@ -6,9 +6,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QPushButton>
 #include <QEvent>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -300,10 +303,29 @@ bool ClosePopupsAbove(const QWidget* widget)
     return closedAMenu && !qobject_cast<const QMenuBar*>(widget);
 }
 
-// Typing: a key, or an input method's text; each goes to the focus.
+// Typing: a key, an input method's text, or the keyboard's request for a
+// context menu (the menu key); each goes to the focus.
 bool IsKey(QEvent::Type type)
 {
-    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod;
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod ||
+           type == QEvent::ContextMenu;
+}
+
+// The window that takes keys now, shown.
+QWidget* ActiveWindowShown()
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
+
+// The keyboard's context menu request as the window hands it to the widget
+// with the focus: at its text cursor.
+void SendKeyboardContextMenu(QWidget* to, const QEvent& request)
+{
+    const QPoint at = to->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, to->mapToGlobal(at),
+                           static_cast<const QContextMenuEvent&>(request).modifiers());
+    SendAsFromWindowSystem(to, &menu);
 }
 
 // Whether widget lies in within or in a window within opened (a dialog's
@@ -468,6 +490,7 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldO
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::InputMethod:
+    case QEvent::ContextMenu:
         // An open menu or list takes the keys, whichever window has them;
         // once input closed it, they go to the window they were typed in.
         kept.popup = QApplication::activePopupWidget();
@@ -556,8 +579,6 @@ QWidget* KeptInput::KeyGoesTo(const Event& kept) const
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup->focusWidget() ? popup->focusWidget() : popup;
     QWidget* window = kept.window;
-    if (!window)
-        return nullptr;
     // A modal dialog that input handed on before opened: the key goes into
     // it, as it would have had the operator waited for the dialog.
     QWidget* modal = QApplication::activeModalWidget();
@@ -583,6 +604,14 @@ QWidget* KeptInput::KeyGoesTo(const Event& kept) const
             goesTo = window->focusWidget() ? window->focusWidget() : window;
         }
     }
+    // Typed into a window that closed since (the window manager's close, a
+    // dialog's Escape): the key goes where the window system sends keys now.
+    if (!window || !window->isVisible()) {
+        QWidget* active = ActiveWindowShown();
+        if (!active)
+            return nullptr;
+        return active->focusWidget() ? active->focusWidget() : active;
+    }
     if (const auto typing = typing_.find(window); typing != typing_.end() && typing->second)
         return typing->second;
     return goesTo;
@@ -590,10 +619,14 @@ QWidget* KeptInput::KeyGoesTo(const Event& kept) const
 
 bool KeptInput::WaitsForActivation(const Event& kept)
 {
-    QWidget* to = IsKey(kept.type) && kept.aimed && !QApplication::activePopupWidget() ? KeyGoesTo(kept) : nullptr;
+    const bool typed = IsKey(kept.type) && kept.aimed && !QApplication::activePopupWidget();
+    // Typed into a window that closed since: the window system activates
+    // another before it hands the key on.
+    const bool windowGone = typed && (!kept.window || !kept.window->isVisible()) && !ActiveWindowShown();
+    QWidget* to = typed && !windowGone ? KeyGoesTo(kept) : nullptr;
     QWidget* window = to ? to->window() : nullptr;
     const bool dialogOnTop = window && (window == QApplication::activeModalWidget() || window == dialogOnTop_.data());
-    if (!dialogOnTop || !window->isVisible() || window->isActiveWindow()) {
+    if (!windowGone && (!dialogOnTop || !window->isVisible() || window->isActiveWindow())) {
         activationWait_.invalidate();
         return false;
     }
@@ -639,6 +672,10 @@ bool KeptInput::SendKey(Event& kept)
         return false;
     const QPointer<QWidget> top = aimed->window();
     const QPointer<QWidget> before = top->focusWidget();
+    if (event->type() == QEvent::ContextMenu) {
+        RunGuarded([&] { SendKeyboardContextMenu(aimed, *event); });
+        return true;
+    }
     // A key press is resolved now, against the focus it goes to: the focus
     // may claim it (an edit's Cut), else a shortcut it matches now takes it.
     std::optional<ClicksOfAKey> clicks;
@@ -685,10 +722,11 @@ bool KeptInput::Send(Event& kept)
             kept.stroke->dropped = true;
         return false;
     };
-    if (!kept.target)
-        return drop();
+    // A key goes to the focus, also once the window it was typed in is gone.
     if (IsKey(kept.type) && kept.aimed)
         return SendKey(kept);
+    if (!kept.target)
+        return drop();
     if (kept.aimed && !Takes(kept.widget))
         return drop();
     if (!kept.aimed) {
@@ -798,6 +836,9 @@ bool KeptInput::Keeps(const QObject& target, const QEvent& event)
     case QEvent::InputMethod:
     case QEvent::Shortcut:
         return true;
+    case QEvent::ContextMenu:
+        // The menu key's; a click's comes of the click handed on.
+        return static_cast<const QContextMenuEvent&>(event).reason() == QContextMenuEvent::Keyboard;
     case QEvent::MouseMove:
         return static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
     case QEvent::Close:
@@ -859,6 +900,18 @@ bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
             return eventFilter(beneath->windowHandle(), moved.get());
         }
         return true;
+    }
+    // The window system composes keys (a dead key and a letter) as they
+    // arrive, for the focus of that moment if it takes text: a kept click
+    // may yet move the focus into a field, so meanwhile every focus takes
+    // composed text, kept as typed and handed on to the focus then.
+    if (type == QEvent::InputMethodQuery) {
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        if (query->queries() == Qt::ImEnabled) {
+            query->setValue(Qt::ImEnabled, true);
+            query->accept();
+            return true;
+        }
     }
     // The focus claims every key now: no shortcut is decided while the key
     // is kept. It comes as the key pressed, resolved when handed on.

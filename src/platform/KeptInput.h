@@ -7,7 +7,9 @@
 // now), a drag's moves and release to the widget of its press, a key to the
 // widget that has the focus when it is handed on, where the input handed on
 // before it left the focus (into a dialog a click opened, the edit a click
-// focused; not into a menu a click closed). A click whose widget is gone,
+// focused; not into a menu a click closed), or once the window it was typed
+// in closed, to the focus of the window the window system activates then.
+// The menu key's request for a context menu goes as a key. A click whose widget is gone,
 // hidden, disabled or under a modal dialog opened since is dropped with its
 // moves and release: a click on nothing is no lost input.
 //
@@ -149,7 +151,8 @@ private:
 };
 
 // The event filter of a wait: keeps clicks, keys, the wheel, a drag's moves,
-// shortcuts and the window's close button in a KeptInput and stops them;
+// shortcuts, the menu key's context menu and the window's close button in a
+// KeptInput and stops them;
 // drops hovering, touch, tablets and drops. No widget's own timer (a scroll
 // bar's or spin box's repeat, a press held) acts while it is installed.
 class InputKeeper : public QObject {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QInputMethod>
 #include <QLabel>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -69,10 +70,13 @@ bool IsOrIsUnder(const QObject* object, const QObject* owner)
 }
 
 // A poll timer ticks outside every wait, and while a modal dialog is open
-// only when it belongs to that dialog.
+// only when it belongs to that dialog. The input a wait kept is all handed
+// on, one event a turn, before a poll starts another wait: a silent unit's
+// poll, due again the moment it ends, would otherwise let one event through
+// between two of its waits.
 bool PollMayTick(const QTimer* timer, const QObject* context)
 {
-    if (waiting)
+    if (waiting || !kept.Empty())
         return false;
     if (modals.empty())
         return true;
@@ -264,6 +268,7 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
     // A key typed on the button disabled for the wait was aimed at it.
     InputKeeper keeper(kept, [](const QWidget* window) { return busy.HadFocusIn(window); }, busy.Hits());
     QCoreApplication::instance()->installEventFilter(&keeper);
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
     QEventLoop loop;
@@ -306,6 +311,7 @@ int WaitOnUiThread(int timeoutMs, std::function<void(QEventLoop&, int&)> arm,
     }
     QApplication::restoreOverrideCursor();
     QCoreApplication::instance()->removeEventFilter(&keeper);
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     busy.EnableAfterWait();
     waiting = false;
     // The operator's action goes on with its next request, if any; what was
@@ -471,7 +477,8 @@ ModalHoldScope::~ModalHoldScope()
     handingOn = level.handingOn;
     if (!level.takesTheRest) {
         // Anything the dialog's waits kept and did not hand on yet is older
-        // than nothing below: it goes first (to a dialog gone, it goes nowhere).
+        // than nothing below: it goes first (a click on a dialog gone goes
+        // nowhere, a key to the window that has the focus then).
         level.kept.TakeInFront(std::move(kept));
         kept = std::move(level.kept);
         busy = std::move(level.busy);

@@ -97,8 +97,9 @@ bool EffectsHeldBack();
 void RunAfterReplyWait(std::function<void()> fn);
 
 // Connects a timer whose tick may ask a unit: a tick that falls into a wait,
-// or comes while a modal dialog the timer does not belong to is open, is
-// skipped (the next one comes on time). The tick runs guarded, as a poll
+// comes while input a wait kept is still to be handed on, or while a modal
+// dialog the timer does not belong to is open, is skipped (the next one comes
+// on time). The tick runs guarded, as a poll
 // (PollTickScope). The timer is marked with kPollTimerProperty, so a check
 // can tell it from a plain one.
 QMetaObject::Connection ConnectPollTimer(QTimer* timer, const QObject* context,

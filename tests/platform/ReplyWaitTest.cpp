@@ -579,6 +579,36 @@ TEST_F(ReplyWaitTest, APollsWaitKeepsClicksAndKeysAndHandsThemOnInOrderAfterTheP
     EXPECT_EQ(w.edtSecond->text(), "349");
 }
 
+// A silent unit's poll keeps the window in waits back to back (its timer is
+// due again the moment a poll ends): the input kept during one poll is all
+// handed on, one event a turn, before the next poll starts another wait.
+TEST_F(ReplyWaitTest, APollOfASilentUnitWithWaitsBackToBackHandsOnAllKeptInputInOneGap)
+{
+    PollWindow w(dev);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    w.edtFirst->setFocus();
+    QApplication::processEvents();
+    QTimer due;  // a poll always due: the unit never answers within its interval
+    due.setInterval(0);
+    std::vector<std::string> seenByEachPoll;
+    ConnectPollTimer(&due, &w.window, [&] {
+        seenByEachPoll.push_back(w.edtFirst->text().toStdString());
+        Ask(dev, kSilent, 300);
+    });
+    int waits = 0;
+    WaitTimeScope clock([&](int) {
+        if (++waits == 1)
+            w.Type("12345");
+    });
+    due.start();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return seenByEachPoll.size() >= 3; }));
+    due.stop();
+
+    EXPECT_EQ(seenByEachPoll[0], "");
+    EXPECT_EQ(seenByEachPoll[1], "12345") << "the next poll waits for every kept key";
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
 namespace {
 
 // Widgets a poll's refresh may move, cover, remove, hide or disable while a

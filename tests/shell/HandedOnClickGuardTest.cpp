@@ -34,6 +34,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,7 +66,10 @@
 #include <functional>
 #include <iomanip>
 #include <map>
+#include <iostream>
+#include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <span>
 #include <sstream>
@@ -769,7 +774,7 @@ public:
                std::to_string(marks) + ", asked " + std::to_string(asked) + ", focus " +
                (focus ? focus->objectName().toStdString() : "-") + ", window " +
                (window()->isVisible() ? "open" : "closed") + ", scrolled " + Scrolled() + "pop-up " +
-               (QApplication::activePopupWidget() ? "open" : "none");
+               (QApplication::activePopupWidget() ? "open" : "none") + ", windows" + OpenWindows();
     }
 
     QTreeWidget* lstRows;
@@ -791,6 +796,19 @@ public:
     QPointer<QTimer> tmrDialog;
 
 private:
+    // The windows open, but menus, lists and tips.
+    static std::string OpenWindows()
+    {
+        std::set<std::string> names;
+        for (const QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip)
+                names.insert(top->objectName().isEmpty() ? std::string(top->metaObject()->className())
+                                                          : top->objectName().toStdString());
+        std::string open;
+        for (const std::string& name : names)
+            open += " " + name;
+        return open;
+    }
     // How far each scroll area around the page is scrolled.
     std::string Scrolled() const
     {
@@ -891,6 +909,11 @@ QString XKeyName(Qt::Key key)
     case Qt::Key_End: return "End";
     case Qt::Key_Tab: return "Tab";
     case Qt::Key_Escape: return "Escape";
+    case Qt::Key_Left: return "Left";
+    case Qt::Key_Right: return "Right";
+    case Qt::Key_Menu: return "Menu";
+    case Qt::Key_F4: return "F4";
+    case Qt::Key_Dead_Acute: return "dead_acute";
     default: return QKeySequence(key).toString();
     }
 }
@@ -912,7 +935,31 @@ void TypeKey(Qt::Key key, QWindow* window, Qt::KeyboardModifiers modifiers = {})
         return;
     }
     const QWidget* modal = QApplication::activeModalWidget();
-    QTest::keyClick(modal && modal->windowHandle() ? modal->windowHandle() : window, key, modifiers);
+    QWindow* to = modal && modal->windowHandle() ? modal->windowHandle() : window;
+    QTest::keyClick(to, key, modifiers);
+    // The keyboard's menu key is also the window system's request for the
+    // context menu of what has the focus.
+    if (key == Qt::Key_Menu) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), modifiers);
+        SendAsFromWindowSystem(to, &request);
+    }
+}
+
+// The window manager's close of the active window (Alt+F4 under openbox,
+// under X only): a close request from the window system.
+void CloseActiveWindowAsTheWindowManager() { ThroughXServer({"key", "alt+F4"}, 1); }
+
+// Whether the X server types with a layout that has dead keys.
+bool DeadKeysTyped()
+{
+    static const bool dead = [] {
+        if (!UnderRealWindowSystem())
+            return false;
+        QProcess layout;
+        layout.start("setxkbmap", {"-layout", "us", "-variant", "intl"});
+        return layout.waitForFinished(5000) && layout.exitStatus() == QProcess::NormalExit && layout.exitCode() == 0;
+    }();
+    return dead;
 }
 
 // An input method's text, as ibus or fcitx commit it: to the focus.
@@ -976,6 +1023,33 @@ bool AButtonIsDown()
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
         return button && button->isVisible() && button->isDown();
     });
+}
+
+// A second window with a field of its own, in front of the page's, typed
+// into.
+void OpenSecondWindowInFront(MixedPage& p)
+{
+    auto* other = new QWidget(&p, Qt::Window);
+    other->setObjectName("frmOther");
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    auto* field = new QLineEdit(other);
+    field->setObjectName("edtOther");
+    new QVBoxLayout(other);
+    other->layout()->addWidget(field);
+    other->resize(200, 60);
+    other->move(p.window()->geometry().topLeft() + QPoint(300, 300));
+    other->show();
+    other->activateWindow();
+    (void)QTest::qWaitForWindowActive(other, 3000);
+    ProcessEventsUntil([field] { return field->hasFocus(); }, 1000);
+}
+
+bool IsWithinPage(const QWidget* widget, const QWidget* page)
+{
+    for (const QWidget* at = widget; at; at = at->parentWidget())
+        if (at == page)
+            return true;
+    return false;
 }
 
 class HandedOnSequenceGuard : public MainWindowFixture {
@@ -1105,6 +1179,10 @@ protected:
             // the input made during a step's waits takes real time.
             ProcessEventsUntil([] { return !ReplyWaitActive() && !KeptInputWaits(); }, 10000);
             ProcessEventsUntil([] { return false; }, 50);
+            // A window manager activates the window beneath one that closed
+            // in its own time: the focus is read once it did.
+            if (UnderRealWindowSystem())
+                ProcessEventsUntil([] { return QApplication::activeWindow() != nullptr; }, 2000);
             shown = page->Shown() + ", unit " + (GetCurDevPort() == unit.port() ? "kept" : "changed");
         }
         while (QWidget* popup = QApplication::activePopupWidget())
@@ -1307,6 +1385,84 @@ TEST_F(HandedOnSequenceGuard, KeysKeptAfterEachStepDoWhatTheyDoTypedOnceTheStepE
     EXPECT_EQ(NestedReplyWaits(), 0);
 }
 
+// The menu key opens the context menu of what has the focus, keys typed
+// after a window closed go to the window that has the focus then, and a dead
+// key typed after a click into a field composes in it: kept, they do what
+// they do typed once the step ended.
+TEST_F(HandedOnSequenceGuard, MenuKeysKeysAfterAClosedWindowAndDeadKeysKeptDoWhatTheyDoTypedOnceTheStepEnded)
+{
+    const auto type = [](std::initializer_list<Qt::Key> typed) {
+        return [keys = std::vector<Qt::Key>(typed)](MixedPage&, QWindow* window) {
+            for (Qt::Key key : keys)
+                TypeKey(key, window);
+        };
+    };
+    const auto menuKey = [](MixedPage& p) { TypeKey(Qt::Key_Menu, p.window()->windowHandle()); };
+    const auto secondWindowInFront = [](MixedPage& p) {
+        ClickThroughWindow(*p.edtName);
+        OpenSecondWindowInFront(p);
+    };
+    // Once a window closed directly, the window manager activates the one
+    // beneath before the operator types on (kept, the close waits its turn).
+    // Offscreen no window manager does.
+    const auto afterAClose = [](QWindow* window) {
+        if (!UnderRealWindowSystem())
+            return;
+        ProcessEventsUntil(
+            [window] {
+                const QWidget* active = QApplication::activeWindow();
+                return KeptInputWaits() || (active && active->windowHandle() == window);
+            },
+            3000);
+    };
+    std::vector<Sequence> sequences = {
+        {"Menu in the name holding abc, then Up, Return (Select All) and a key",
+         [](MixedPage& p) {
+             ClickThroughWindow(*p.edtName);
+             p.edtName->setText("abc");
+         },
+         menuKey, false, type({Qt::Key_Up, Qt::Key_Return, Qt::Key_Z}), true, nullptr},
+        {"Menu in the unit tree, then Down and Escape",
+         [](MixedPage& p) {
+             if (auto* tree = p.window()->findChild<QTreeWidget*>("TreeView1"))
+                 tree->setFocus(Qt::OtherFocusReason);
+         },
+         menuKey, false, type({Qt::Key_Down, Qt::Key_Escape}), true, nullptr},
+        {"a click that opens a dialog with a poll, Escape and a key during the poll",
+         [](MixedPage& p) {
+             ClickThroughWindow(*p.edtName);
+             p.btnOpen->setFocusPolicy(Qt::NoFocus);
+         },
+         [](MixedPage& p) { ClickThroughWindow(*p.btnOpen); }, false, [](MixedPage&, QWindow*) {}, false,
+         [afterAClose](MixedPage& p, QWindow* window, const Sequence::DuringWait& duringWait) {
+             duringWait([&] { p.TickDialog(); },
+                        [&] {
+                            TypeKey(Qt::Key_Escape, window);
+                            afterAClose(window);
+                            TypeKey(Qt::Key_K, window);
+                        });
+         }},
+    };
+    // Under X a window manager closes a window (Alt+F4) and activates the
+    // one beneath, and the keyboard gets a layout with dead keys.
+    if (UnderRealWindowSystem())
+        sequences.push_back({"the window manager's close of a second window, then a key", secondWindowInFront,
+                             [afterAClose](MixedPage& p) {
+                                 CloseActiveWindowAsTheWindowManager();
+                                 afterAClose(p.window()->windowHandle());
+                             },
+                             false, type({Qt::Key_K}), false, nullptr});
+    if (DeadKeysTyped())
+        sequences.push_back({"a click into the name from a button, then c, a, f, a dead acute and e",
+                             [](MixedPage& p) { ClickThroughWindow(*p.btnRead); },
+                             [](MixedPage& p) { ClickThroughWindow(*p.edtName); }, false,
+                             type({Qt::Key_C, Qt::Key_A, Qt::Key_F, Qt::Key_Dead_Acute, Qt::Key_E}), false, nullptr});
+    const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
+    EXPECT_TRUE(caught.empty()) << "keys kept and handed on that did not do what they do typed directly:"
+                                << Lines(caught);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
 // Double and triple clicks, and drags: kept after a step, they do what they do made
 // once the step ended; the window system tells a double click by the time
 // between the presses, a widget a triple click by the time since the double
@@ -1459,6 +1615,223 @@ TEST_F(HandedOnSequenceGuard, InputKeptBehindAContextMenuDoesWhatItDoesMadeIntoT
     };
     const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
     EXPECT_TRUE(caught.empty()) << "input kept behind a context menu that did not do what it does made directly:"
+                                << Lines(caught);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+// --- random sequences ---------------------------------------------------------
+
+// One input of a random sequence, as the operator makes it.
+struct RandomInput {
+    std::string what;
+    std::function<void(MixedPage&, QWindow*)> make;
+    bool pointer = false;      // where it lands depends on what lies under it then
+    bool opensDialog = false;  // a modal dialog takes what follows
+    bool opensMenu = false;    // a menu may take what follows, in its own loop
+};
+
+// Made directly, the next input waits for what the window system does of
+// the last one first (a window active again once one closed) and for the
+// click of a button a key holds down a moment, as the operator sees it.
+// Made during a wait, nothing changes meanwhile.
+void SettleDirectInput()
+{
+    ProcessEventsUntil([] { return ReplyWaitActive() || (QApplication::activeWindow() && !AButtonIsDown()); },
+                       2000);
+}
+
+// Makes inputs[from..] in turn. Made directly, what follows a key that
+// opens a menu goes into the menu's own loop once it is up, as the operator
+// types into a menu he sees.
+void MakeInTurn(MixedPage& p, QWindow* window, const std::shared_ptr<const std::vector<RandomInput>>& inputs,
+                std::size_t from)
+{
+    for (std::size_t i = from; i < inputs->size(); ++i) {
+        const RandomInput& input = (*inputs)[i];
+        const bool direct = !ReplyWaitActive();
+        if (direct && input.opensMenu) {
+            auto restDue = std::make_shared<bool>(true);
+            const QPointer<MixedPage> page = &p;
+            WhenPopupOpens([=] {
+                if (page && std::exchange(*restDue, false))
+                    MakeInTurn(*page, window, inputs, i + 1);
+            });
+            input.make(p, window);
+            ProcessEventsUntil([] { return false; }, 30);
+            if (std::exchange(*restDue, false))
+                MakeInTurn(p, window, inputs, i + 1);
+            return;
+        }
+        input.make(p, window);
+        if (direct)
+            SettleDirectInput();
+    }
+}
+
+class RandomSequences {
+public:
+    explicit RandomSequences(unsigned seed) : random_(seed) {}
+
+    // A second window in front, typed into and closed by the window manager,
+    // or the page alone; then keys, clicks, wheel turns and drags over it.
+    std::vector<RandomInput> Next(bool* secondWindow)
+    {
+        std::vector<RandomInput> inputs;
+        *secondWindow = Pick(4) == 0;
+        if (*secondWindow) {
+            for (int n = Pick(3); n > 0; --n)
+                inputs.push_back(Key(Pick(2) ? Qt::Key_K : Qt::Key_Left));
+            inputs.push_back({"Alt+F4", [](MixedPage&, QWindow*) {
+                                  CloseActiveWindowAsTheWindowManager();
+                              }});
+        }
+        // After a dialog or a menu opened, a pointer lands on what lies
+        // there then, which differs from what lay there when it was kept:
+        // keys only. One dialog a sequence: its answerer runs one.
+        bool keysOnly = *secondWindow;
+        bool dialogOpened = false;
+        for (int n = 3 + Pick(5); n > 0; --n) {
+            RandomInput input = Any(keysOnly, dialogOpened);
+            keysOnly = keysOnly || input.opensDialog || input.opensMenu;
+            dialogOpened = dialogOpened || input.opensDialog;
+            inputs.push_back(std::move(input));
+        }
+        return inputs;
+    }
+
+private:
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    static RandomInput Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        std::string what = (modifiers & Qt::AltModifier ? "Alt+" : "") + XKeyName(key).toStdString();
+        return {what, [key, modifiers](MixedPage&, QWindow* window) { TypeKey(key, window, modifiers); }, false,
+                key == Qt::Key_O && (modifiers & Qt::AltModifier), key == Qt::Key_Menu};
+    }
+
+    RandomInput Any(bool keysOnly, bool dialogOpened)
+    {
+        std::vector<RandomInput> choices;
+        for (Qt::Key key : {Qt::Key_A, Qt::Key_K, Qt::Key_4, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Escape,
+                            Qt::Key_Return, Qt::Key_Up, Qt::Key_Down, Qt::Key_Menu})
+            choices.push_back(Key(key));
+        choices.push_back(Key(Qt::Key_R, Qt::AltModifier));
+        if (!dialogOpened)
+            choices.push_back(Key(Qt::Key_O, Qt::AltModifier));
+        if (DeadKeysTyped())
+            choices.push_back({"dead acute, e", [](MixedPage&, QWindow* window) {
+                                   TypeKey(Qt::Key_Dead_Acute, window);
+                                   TypeKey(Qt::Key_E, window);
+                               }});
+        if (!keysOnly) {
+            const int row = Pick(5);
+            const int notch = Pick(2);
+            choices.push_back({"a click into the name", [](MixedPage& p, QWindow*) { ClickThroughWindow(*p.edtName); },
+                               true});
+            choices.push_back({"a click into the note", [](MixedPage& p, QWindow*) { ClickThroughWindow(*p.edtNote); },
+                               true});
+            choices.push_back({"a click on the level",
+                               [](MixedPage& p, QWindow*) {
+                                   ClickThroughWindow(*p.spnLevel, QPoint(8, p.spnLevel->height() / 2));
+                               },
+                               true});
+            choices.push_back({"a click on row " + std::to_string(row),
+                               [row](MixedPage& p, QWindow*) {
+                                   ClickThroughWindow(*p.lstRows->viewport(),
+                                                      p.lstRows->visualItemRect(p.lstRows->topLevelItem(row)).center());
+                               },
+                               true});
+            choices.push_back({"a click on Read", [](MixedPage& p, QWindow*) { ClickThroughWindow(*p.btnRead); }, true});
+            if (!dialogOpened)
+                choices.push_back({"a click on Open", [](MixedPage& p, QWindow*) { ClickThroughWindow(*p.btnOpen); },
+                                   true, true});
+            choices.push_back({std::string("a wheel turn on the level ") + (notch ? "up" : "down"),
+                               [notch](MixedPage& p, QWindow*) { WheelThroughWindow(*p.spnLevel, notch == 1); }, true});
+            choices.push_back({"a wheel turn on the rows",
+                               [](MixedPage& p, QWindow*) { WheelThroughWindow(*p.lstRows->viewport(), false); }, true});
+            choices.push_back({"a drag across the name's first letters",
+                               [](MixedPage& p, QWindow*) {
+                                   DragThroughWindow(*p.edtName, QPoint(2, p.edtName->height() / 2),
+                                                     QPoint(p.edtName->width() / 3, p.edtName->height() / 2));
+                               },
+                               true});
+        }
+        return choices[static_cast<std::size_t>(Pick(static_cast<int>(choices.size())))];
+    }
+
+    std::mt19937 random_;
+};
+
+// The seed of this run's new sequences: VEK_KEPT_INPUT_SEED replays one.
+unsigned NewSeed()
+{
+    bool given = false;
+    const unsigned seed = qEnvironmentVariable("VEK_KEPT_INPUT_SEED").toUInt(&given);
+    return given ? seed : static_cast<unsigned>(std::random_device{}());
+}
+
+// Random sequences of the operator's input over a page whose poll waits:
+// made during the poll's wait and handed on, each ends as the same input
+// made directly (the texts, the focus, the unit on screen, the windows open).
+// A fixed set of seeds, and a new one each run, printed for a replay.
+// Under X only: there a window manager activates windows and closes them
+// (Alt+F4) and the keyboard composes dead keys, as for the operator.
+TEST_F(HandedOnSequenceGuard, RandomInputKeptDuringAPollEndsAsTheSameInputMadeDirectly)
+{
+    if (!UnderRealWindowSystem())
+        GTEST_SKIP() << "needs a real window system (tests/support/x11/with-x-server.sh)";
+    // Seeds whose sequences between them make every kind of input above.
+    std::vector<unsigned> seeds = {1, 7, 13, 23, 30, 59};
+    const unsigned newSeed = NewSeed();
+    seeds.push_back(newSeed);
+    std::cout << "random kept-input sequences: new seed " << newSeed << " (VEK_KEPT_INPUT_SEED=" << newSeed
+              << " replays it)" << std::endl;
+    std::vector<std::string> caught;
+    for (const unsigned seed : seeds) {
+        RandomSequences random(seed);
+        bool secondWindow = false;
+        const auto inputs = std::make_shared<const std::vector<RandomInput>>(random.Next(&secondWindow));
+        std::string what = "seed " + std::to_string(seed) + (seed % 2 == 0 ? " (from Read):" : " (from the name):");
+        for (const RandomInput& input : *inputs)
+            what += " " + input.what + ";";
+        // The inputs up to the one that opens a dialog are the step: made
+        // directly, the rest goes into the dialog once it is up.
+        std::size_t stepEnds = inputs->size();
+        for (std::size_t i = 0; i < inputs->size(); ++i)
+            if ((*inputs)[i].opensDialog)
+                stepEnds = i + 1;
+        const Sequence sequence{
+            what.c_str(),
+            [secondWindow, onAButton = seed % 2 == 0](MixedPage& p) {
+                // The page's own widgets alone take the focus; Open only by a
+                // click or its letter.
+                for (QWidget* widget : p.window()->findChildren<QWidget*>())
+                    if (!IsWithinPage(widget, &p))
+                        widget->setFocusPolicy(Qt::NoFocus);
+                p.btnOpen->setFocusPolicy(Qt::NoFocus);
+                p.btnOpen->setText("&Open");
+                p.btnRead->setText("&Read");
+                // The focus in a field, or on a button that takes no text
+                // (given, not clicked: its read would be the wait).
+                ClickThroughWindow(*p.edtName);
+                if (onAButton)
+                    p.btnRead->setFocus(Qt::OtherFocusReason);
+                if (secondWindow)
+                    OpenSecondWindowInFront(p);
+            },
+            [inputs, stepEnds](MixedPage& p) {
+                const auto step = std::make_shared<const std::vector<RandomInput>>(inputs->begin(),
+                                                                                   inputs->begin() + stepEnds);
+                MakeInTurn(p, p.window()->windowHandle(), step, 0);
+            },
+            false,
+            [inputs, stepEnds](MixedPage& p, QWindow* window) { MakeInTurn(p, window, inputs, stepEnds); },
+            false,
+            nullptr};
+        const std::vector<std::string> lines = KeptUnlikeDirect(std::span(&sequence, 1));
+        caught.insert(caught.end(), lines.begin(), lines.end());
+    }
+    EXPECT_TRUE(caught.empty()) << "random input kept and handed on that did not end as made directly:"
                                 << Lines(caught);
     EXPECT_EQ(NestedReplyWaits(), 0);
 }

@@ -156,7 +156,8 @@ TEST_F(MainWindowPolls, AMinuteOfPollsOfASilentUnitLosesNoClickAndNoKey)
         actUntil(now + kPolledPeriodMs, false);
         now += kPolledPeriodMs;
         frame->Tick();
-        QApplication::processEvents();
+        // What the poll kept is all handed on before its timer ticks again.
+        ASSERT_TRUE(ProcessEventsUntil([] { return !KeptInputWaits(); }));
     }
     // The window goes on turning: what is still kept goes on.
     ASSERT_TRUE(ProcessEventsUntil([] { return !KeptInputWaits(); }));
