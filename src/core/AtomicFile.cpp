@@ -1,5 +1,6 @@
 #include "core/AtomicFile.h"
 #include "core/AtomicFileMode.h"
+#include "core/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,23 +21,6 @@ std::atomic<unsigned> g_tempCounter{0};
 
 std::mutex g_listenerMutex;
 FileOpenListener g_listener;
-
-// Closes the descriptor when it goes.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Creates a new temporary file beside path; -1 when none could be made.
 int CreateTempBeside(const std::string& path, std::string& tempPath)
@@ -121,7 +105,7 @@ FileRead ReadRegularFile(const std::string& path, std::size_t maxSize, std::vect
     // the name may have changed hands in between.
     if (!S_ISREG(st.st_mode))
         return FileRead::NotAFile;
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
         return FileRead::Failed;
     if (!S_ISREG(st.st_mode))

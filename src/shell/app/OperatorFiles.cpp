@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/AtomicFileMode.h"
+#include "core/UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,23 +20,6 @@
 namespace vek {
 
 namespace {
-
-// Closes the descriptor when it goes.
-class OpenFd {
-public:
-    explicit OpenFd(int fd) : fd_(fd) {}
-    ~OpenFd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFd(const OpenFd&) = delete;
-    OpenFd& operator=(const OpenFd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool IsRegularFile(const struct stat& st) { return S_ISREG(st.st_mode); }
 
@@ -59,7 +43,7 @@ FileHead ReadFileHead(const QString& path, std::size_t maxBytes)
         return {FileHeadState::NotAFile, {}};
     // The name may have changed hands since: the open does not wait, and
     // what was opened is looked at again.
-    const OpenFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         return {FileHeadState::NotOpened, {}};
     if (::fstat(fd.get(), &st) != 0)
