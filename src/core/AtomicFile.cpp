@@ -1,19 +1,26 @@
 #include "core/AtomicFile.h"
+#include "core/AtomicFileMode.h"
+#include "core/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <mutex>
+#include <utility>
 
 namespace vek {
 
 namespace {
 
 std::atomic<unsigned> g_tempCounter{0};
+
+std::mutex g_listenerMutex;
+FileOpenListener g_listener;
 
 // Creates a new temporary file beside path; -1 when none could be made.
 int CreateTempBeside(const std::string& path, std::string& tempPath)
@@ -43,13 +50,44 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
+FileOpenListener SetFileOpenListener(FileOpenListener listener)
+{
+    const std::lock_guard lock(g_listenerMutex);
+    return std::exchange(g_listener, std::move(listener));
+}
+
+void NoteFileOpen(const std::string& path)
+{
+    const std::lock_guard lock(g_listenerMutex);
+    if (g_listener)
+        g_listener(path);
+}
+
+bool IsOtherThanRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
+    return WriteFileReplacingWithMode(path, data, size, -1);
+}
+
+bool WriteFileReplacingWithMode(const std::string& path, const std::uint8_t* data, std::size_t size, int mode)
+{
+    NoteFileOpen(path);
+    struct stat old {};
+    const bool existed = ::stat(path.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode))
+        return false;
     std::string tempPath;
     const int fd = CreateTempBeside(path, tempPath);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    const int bits = mode >= 0 ? mode : existed ? static_cast<int>(old.st_mode & 07777) : -1;
+    bool ok = (bits < 0 || ::fchmod(fd, static_cast<mode_t>(bits)) == 0) && WriteAll(fd, data, size) &&
+              ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && std::rename(tempPath.c_str(), path.c_str()) == 0)
         return true;
@@ -57,21 +95,48 @@ bool WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::
     return false;
 }
 
+FileRead ReadRegularFile(const std::string& path, std::size_t maxSize, std::vector<std::uint8_t>& out)
+{
+    NoteFileOpen(path);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+    // Looked at before it is opened, and again once opened without waiting:
+    // the name may have changed hands in between.
+    if (!S_ISREG(st.st_mode))
+        return FileRead::NotAFile;
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+        return FileRead::Failed;
+    if (!S_ISREG(st.st_mode))
+        return FileRead::NotAFile;
+    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxSize)
+        return FileRead::TooLarge;
+    // One byte more than the size told: a file that grew meanwhile shows.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return FileRead::Failed;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+        if (got > maxSize)
+            return FileRead::TooLarge;
+        if (got == bytes.size())
+            bytes.resize(std::min(bytes.size() * 2, maxSize + 1));
+    }
+    bytes.resize(got);
+    out = std::move(bytes);
+    return FileRead::Read;
+}
+
 bool ReadWholeFile(const std::string& path, std::size_t maxSize, std::vector<std::uint8_t>& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 0 || static_cast<std::uint64_t>(end) > maxSize)
-        return false;
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), end))
-        return false;
-    out = std::move(bytes);
-    return true;
+    return ReadRegularFile(path, maxSize, out) == FileRead::Read;
 }
 
 }  // namespace vek

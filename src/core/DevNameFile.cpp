@@ -42,11 +42,14 @@ void WriteDevNames(IniText& ini, const std::string& softwareName, const std::vec
     }
 }
 
-IniText LoadIniFile(const std::string& path)
+std::optional<IniText> LoadIniFile(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, kMaxIniFileSize, bytes))
-        return {};
+    const FileRead read = ReadRegularFile(path, kMaxIniFileSize, bytes);
+    if (read == FileRead::Missing)
+        return IniText{};
+    if (read != FileRead::Read)
+        return std::nullopt;
     return IniText::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

@@ -5,6 +5,7 @@
 // when its section has NAME.
 #include "core/IniText.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,12 @@ DevNames ReadDevNames(const IniText& ini);
 // A row without an id names no section and is left out.
 void WriteDevNames(IniText& ini, const std::string& softwareName, const std::vector<DevNameRow>& rows);
 
-// The files: a missing or unreadable file reads as an empty one. Writing
-// keeps the keys already in the file and replaces it whole; false when the
-// file could not be written.
-IniText LoadIniFile(const std::string& path);
+// The files: a missing file reads as an empty one; one that is there but
+// could not be read (too large, no regular file, no access) gives nullopt,
+// so that a save never replaces what it could not read. Writing keeps the
+// keys already in the file and replaces it whole; false when the file could
+// not be written.
+std::optional<IniText> LoadIniFile(const std::string& path);
 bool SaveIniFile(const std::string& path, const IniText& ini);
 
 }  // namespace vek

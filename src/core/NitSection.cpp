@@ -1,6 +1,7 @@
 #include "core/NitSection.h"
 
 #include "core/ByteCursor.h"
+#include "core/Utf8Text.h"
 #include "core/DecimalText.h"
 #include "core/SectionHead.h"
 #include "core/TsPackets.h"
@@ -593,7 +594,7 @@ std::optional<NitFileData> ReadNitFile(std::span<const std::uint8_t> bytes, bool
     data.descriptorTag = r.u8();
     const std::span<const std::uint8_t> text = r.view(r.u8());
     const std::uint32_t cableCount = r.u32le();
-    if (!RecordsFit(r, cableCount, kCableRecordSize))
+    if (!RecordsFit(r, cableCount, kCableRecordSize) || !IsUtf8(name) || !IsUtf8(text))
         return std::nullopt;
     data.name.assign(name.begin(), name.end());
     data.descriptorText.assign(text.begin(), text.end());

@@ -205,7 +205,9 @@ struct NitFileData {
 // The file of the list editor (withSatellite) or of the cable-only editor.
 std::vector<std::uint8_t> WriteNitFile(const NitFileData& data, bool withSatellite);
 // Nothing when the marker is wrong or the file ends inside a field or a
-// record, or a count promises more records than the file holds. A file
+// record, or a count promises more records than the file holds, or the
+// network name or the descriptor text is not UTF-8 (the editor writes both
+// so; bytes of another code page would be shown and sent garbled). A file
 // that ends right after its cable records has no satellite rows (the cable-only
 // editor writes it so).
 std::optional<NitFileData> ReadNitFile(std::span<const std::uint8_t> bytes, bool withSatellite);

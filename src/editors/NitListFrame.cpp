@@ -15,6 +15,7 @@
 #include "widgets/NamedWidgets.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -424,7 +425,7 @@ void TNitListFrame::btnReadClick()
     }
     const auto data = ReadNitFile(bytes, withSatellite_);
     if (!data) {
-        ShowMessage(CatalogText(MsgId::NitFileDamaged), this);
+        ShowMessage(CatalogFormat(MsgId::FmtNitFileDamaged, QDir::toNativeSeparators(path)), this);
         return;
     }
     // The rows are appended to those listed; all of them must still fit.

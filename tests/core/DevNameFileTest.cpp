@@ -67,12 +67,12 @@ TEST(DevNameFile, FileRoundTripAndUnwritablePath)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "names.ini").string();
-    EXPECT_EQ(ReadDevNames(LoadIniFile(path)).softwareName, "VEK");  // missing file
+    EXPECT_EQ(ReadDevNames(LoadIniFile(path).value()).softwareName, "VEK");  // missing file
 
     IniText ini;
     WriteDevNames(ini, "S", {{"47", "1", "Mux"}});
     ASSERT_TRUE(SaveIniFile(path, ini));
-    EXPECT_EQ(ReadDevNames(LoadIniFile(path)).rows, (Rows{{"47", "1", "Mux"}}));
+    EXPECT_EQ(ReadDevNames(LoadIniFile(path).value()).rows, (Rows{{"47", "1", "Mux"}}));
     EXPECT_FALSE(SaveIniFile((dir / "missing" / "x.ini").string(), ini));
     std::filesystem::remove_all(dir);
 }

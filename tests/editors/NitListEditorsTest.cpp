@@ -378,7 +378,7 @@ TEST_F(NitListEditor, DamagedFilesLoadNothingAndSaySo)
         DialogScript script;
         script.answerFile(path("bad.bin"));
         reader.btnReadClick();
-        EXPECT_EQ(script.messageTexts(), QStringList{"The NIT file is incomplete or damaged; nothing was read"})
+        EXPECT_EQ(script.messageTexts(), QStringList{CatalogFormat(MsgId::FmtNitFileDamaged, path("bad.bin"))})
             << c.what;
         EXPECT_EQ(reader.lvCable->topLevelItemCount(), 0) << c.what;
         EXPECT_EQ(reader.edtNetworkName->text(), "DTV") << c.what;

@@ -204,7 +204,7 @@ TEST_F(SettingsFiles, CloseWritesOnlyTitleAndLogoToTheFile)
     EXPECT_EQ(settings.block().deviceCount(), 2u);
     const std::string title(511, 'T');
     settings.applyOptions(title + "cut", "/srv/logo.png", false);
-    ASSERT_TRUE(settings.saveAtClose());
+    ASSERT_EQ(settings.saveAtClose(), SaveOutcome::Saved);
     const auto file = ReadAll(infoBin());
     ASSERT_EQ(file.size(), SettingsBlock::kSize);
     EXPECT_EQ(FilesIn(dir.path()), QStringList{"Info.bin"});
@@ -240,7 +240,7 @@ TEST_F(SettingsFiles, RegistryBlockGetsTheOptionsBack)
     settings.load();
     EXPECT_EQ(settings.block().deviceCount(), 1u);
     settings.applyOptions("Registry title", "/logo.bmp", true);
-    ASSERT_TRUE(settings.saveAtClose());
+    ASSERT_EQ(settings.saveAtClose(), SaveOutcome::Saved);
     EXPECT_FALSE(QFile::exists(infoBin()));
 
     MainSettings next(dir.path(), &store);
@@ -256,7 +256,7 @@ TEST_F(SettingsFiles, SwitchChangedInOptionsIsPersisted)
     settings.load();
     settings.applyOptions("Moved", "", true);
     EXPECT_EQ(store.readInt("", "IsRegistrySave"), 1);
-    ASSERT_TRUE(settings.saveAtClose());
+    ASSERT_EQ(settings.saveAtClose(), SaveOutcome::Saved);
     EXPECT_FALSE(QFile::exists(infoBin()));
     MainSettings next(dir.path(), &store);
     next.load();
@@ -265,7 +265,7 @@ TEST_F(SettingsFiles, SwitchChangedInOptionsIsPersisted)
 
     next.applyOptions("Back", "", false);
     EXPECT_EQ(store.readInt("", "IsRegistrySave"), 0);
-    ASSERT_TRUE(next.saveAtClose());
+    ASSERT_EQ(next.saveAtClose(), SaveOutcome::Saved);
     MainSettings last(dir.path(), &store);
     last.load();
     EXPECT_EQ(last.title(), "Back");
@@ -275,5 +275,5 @@ TEST_F(SettingsFiles, UnwritableFolderReportsFailure)
 {
     MainSettings settings(dir.filePath("missing"), &store);
     settings.load();
-    EXPECT_FALSE(settings.saveAtClose());
+    EXPECT_EQ(settings.saveAtClose(), SaveOutcome::NotWritten);
 }

@@ -89,7 +89,7 @@ TEST_F(UserSettings, OperatorEditsOnlyTheOwnNameAndPassword)
     EXPECT_EQ(editor->edit(1, "me", "new", "new", A), UserEditError::None);
     EXPECT_EQ(editor->users()[1].level, O);  // the level list stays closed to an operator
     EXPECT_EQ(editor->users()[1].name, "me");
-    EXPECT_TRUE(editor->confirm("new"));
+    EXPECT_EQ(editor->confirm("new"), SaveOutcome::Saved);
     EXPECT_EQ(onDisk().names[1].text(), "me");
     EXPECT_EQ(onDisk().level(1), O);
 }
@@ -128,7 +128,7 @@ TEST_F(UserSettings, AddRefusesA51stUser)
         ASSERT_EQ(editor->add("n" + std::to_string(i), "p", "p", O), UserEditError::None);
     EXPECT_EQ(editor->add("n50", "p", "p", O), UserEditError::TableFull);
     EXPECT_STRNE(UserEditMessage(UserEditError::TableFull), "");
-    ASSERT_TRUE(editor->confirm("p0"));
+    ASSERT_EQ(editor->confirm("p0"), SaveOutcome::Saved);
     EXPECT_EQ(onDisk().count, 50);
     EXPECT_EQ(onDisk().names[49].text(), "n49");
 }
@@ -142,7 +142,7 @@ TEST_F(UserSettings, RemovingAUserBeforeTheSignedInUserKeepsItCurrent)
     EXPECT_EQ(editor->remove(1), UserEditError::None);
     EXPECT_EQ(editor->currentIndex(), 1);
     EXPECT_EQ(editor->users()[1].name, "u2");
-    ASSERT_TRUE(editor->confirm("p2"));
+    ASSERT_EQ(editor->confirm("p2"), SaveOutcome::Saved);
     const UserTable t = onDisk();
     EXPECT_EQ(t.count, 3);
     EXPECT_EQ(t.currentIndex, 1);
@@ -160,7 +160,7 @@ TEST_F(UserSettings, RemoveWithoutConfirmLeavesTheTableConsistent)
     editor->reload();  // the dialog was closed with its cancel button and opened again
     EXPECT_EQ(editor->users().size(), 3u);
     EXPECT_EQ(editor->currentIndex(), 2);
-    EXPECT_TRUE(editor->confirm("p2"));  // "Edit Information" not ticked
+    EXPECT_EQ(editor->confirm("p2"), SaveOutcome::Saved);  // "Edit Information" not ticked
     EXPECT_EQ(onDisk().currentIndex, 2);
     EXPECT_EQ(onDisk().names[2].text(), "u2");
     EXPECT_TRUE(editor->isAuthorised("p2"));
@@ -194,9 +194,9 @@ TEST_F(UserSettings, ConfirmCommitsOnlyWhenEditingAndAuthorised)
     start({A, O}, 0);
     ASSERT_EQ(editor->beginEditing("p0"), UserEditError::None);
     ASSERT_EQ(editor->add("new", "pw", "pw", A), UserEditError::None);
-    EXPECT_TRUE(editor->confirm("wrong"));  // written, but the users stay as they were
+    EXPECT_EQ(editor->confirm("wrong"), SaveOutcome::Saved);  // written, but the users stay as they were
     EXPECT_EQ(onDisk().count, 2);
-    EXPECT_TRUE(editor->confirm("p0"));
+    EXPECT_EQ(editor->confirm("p0"), SaveOutcome::Saved);
     EXPECT_EQ(onDisk().count, 3);
     EXPECT_EQ(onDisk().names[2].text(), "new");
     EXPECT_EQ(onDisk().level(2), A);
@@ -209,6 +209,6 @@ TEST_F(UserSettings, InputIsCutToTheEditBoxes)
     const std::string longText(30, 'x');
     ASSERT_EQ(editor->add(longText, longText, longText, O), UserEditError::None);
     EXPECT_EQ(editor->users()[1].name.size(), 16u);
-    ASSERT_TRUE(editor->confirm("p0"));
+    ASSERT_EQ(editor->confirm("p0"), SaveOutcome::Saved);
     EXPECT_EQ(onDisk().names[1].length, 16);
 }

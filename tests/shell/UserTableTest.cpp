@@ -239,5 +239,5 @@ TEST_F(SignInFiles, UnwritableFolderStillSignsIn)
     SignInSession session(dir.filePath("missing-folder"));
     session.load();
     EXPECT_TRUE(session.trySignIn(std::string("admin"), "qbold"));
-    EXPECT_FALSE(session.save());
+    EXPECT_EQ(session.save(), SaveOutcome::NotWritten);
 }

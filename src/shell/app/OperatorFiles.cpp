@@ -1,12 +1,17 @@
 #include "shell/app/OperatorFiles.h"
 
+#include "core/AtomicFile.h"
+#include "core/AtomicFileMode.h"
+#include "core/UniqueFd.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,23 +20,6 @@
 namespace vek {
 
 namespace {
-
-// Closes the descriptor when it goes.
-class OpenFd {
-public:
-    explicit OpenFd(int fd) : fd_(fd) {}
-    ~OpenFd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFd(const OpenFd&) = delete;
-    OpenFd& operator=(const OpenFd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool IsRegularFile(const struct stat& st) { return S_ISREG(st.st_mode); }
 
@@ -45,6 +33,7 @@ QString FileInFolder(const QString& folder, const QString& fileName)
 FileHead ReadFileHead(const QString& path, std::size_t maxBytes)
 {
     const QByteArray name = QFile::encodeName(path);
+    NoteFileOpen(name.toStdString());
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)
         return {errno == ENOENT || errno == ENOTDIR ? FileHeadState::Missing : FileHeadState::NotOpened, {}};
@@ -54,7 +43,7 @@ FileHead ReadFileHead(const QString& path, std::size_t maxBytes)
         return {FileHeadState::NotAFile, {}};
     // The name may have changed hands since: the open does not wait, and
     // what was opened is looked at again.
-    const OpenFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         return {FileHeadState::NotOpened, {}};
     if (::fstat(fd.get(), &st) != 0)
@@ -86,20 +75,51 @@ FileHead ReadFileHead(const QString& path, std::size_t maxBytes)
 
 bool ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes, FileAccess access)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (access == FileAccess::OwnerOnly &&
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
+    // Every write is checked down to the disk: a full disk fails the save
+    // and leaves the old file as it was.
+    return WriteFileReplacingWithMode(QFile::encodeName(path).toStdString(), bytes.data(), bytes.size(),
+                                      access == FileAccess::OwnerOnly ? 0600 : -1);
+}
+
+FileSinceRead::FileSinceRead(QString path, std::size_t maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) {}
+
+FileSinceRead::Stamp FileSinceRead::StampOf(std::span<const std::uint8_t> bytes)
+{
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return {bytes.size(), std::hash<std::string_view>{}(text)};
+}
+
+void FileSinceRead::noteRead(const FileHead& head)
+{
+    if (head.state == FileHeadState::Read && head.bytes.size() <= maxBytes_)
+        seen_ = StampOf(head.bytes);
+    else
+        seen_.reset();
+}
+
+SaveOutcome FileSinceRead::save(std::span<const std::uint8_t> bytes, FileAccess access)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0) {
+        // Nothing there any more: nothing to lose.
+        if (errno != ENOENT)
+            return SaveOutcome::NotWritten;
+    } else if (!IsRegularFile(st)) {
+        return SaveOutcome::NotWritten;
+    } else if (!seen_ || static_cast<std::uint64_t>(st.st_size) != seen_->size) {
+        // A size other than the one seen tells the change without a read.
+        return SaveOutcome::ChangedSinceRead;
+    } else {
+        const FileHead now = ReadFileHead(path_, maxBytes_ + 1);
+        if (now.state != FileHeadState::Read)
+            return SaveOutcome::NotWritten;
+        if (StampOf(now.bytes) != *seen_)
+            return SaveOutcome::ChangedSinceRead;
     }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (!ReplaceFile(path_, bytes, access))
+        return SaveOutcome::NotWritten;
+    seen_ = StampOf(bytes);
+    return SaveOutcome::Saved;
 }
 
 std::optional<QString> MoveFileAside(const QString& path, const QString& label, const QDateTime& when)

@@ -45,6 +45,47 @@ enum class FileAccess {
 bool ReplaceFile(const QString& path, std::span<const std::uint8_t> bytes,
                  FileAccess access = FileAccess::Inherit);
 
+// How a save of an operator file ended.
+enum class SaveOutcome {
+    Saved,
+    NotWritten,        // the file could not be written; it is as it was
+    ChangedSinceRead,  // another program wrote it since it was read: kept as it is
+};
+
+// An operator file the program reads at start and saves whole later. A save
+// replaces the file only while it still holds what the program last read
+// from it or wrote to it (nothing, when there was no file): a second copy of
+// the program on the same folder, or any other writer, is never undone
+// without a word; a file gone since is written anew. The check looks at the
+// file's size and a hash of its bytes.
+class FileSinceRead {
+public:
+    // maxBytes: the most the file is read for the check; a larger file counts
+    // as changed.
+    FileSinceRead(QString path, std::size_t maxBytes);
+
+    const QString& path() const { return path_; }
+    // What a read found under the name. A file not read whole (or no file)
+    // counts as nothing there: it is either moved aside or never saved over.
+    void noteRead(const FileHead& head);
+    // Nothing lies under the name now (none was there, or it was moved aside).
+    void noteAbsent() { seen_.reset(); }
+
+    SaveOutcome save(std::span<const std::uint8_t> bytes, FileAccess access = FileAccess::Inherit);
+
+private:
+    struct Stamp {
+        std::size_t size = 0;
+        std::size_t hash = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    static Stamp StampOf(std::span<const std::uint8_t> bytes);
+
+    QString path_;
+    std::size_t maxBytes_;
+    std::optional<Stamp> seen_;
+};
+
 // Moves a file the program could not read out of the way, untouched, to
 // "<path>.<label>-<yyyyMMdd-HHmmss>" beside it ("-2", "-3", ... added while
 // that name is taken): a later write to path never reaches its bytes, and an

@@ -17,4 +17,15 @@ void TellUnreadFile(const UnreadFile& unread, UnreadFileTexts texts, QWidget* pa
                 parent);
 }
 
+bool TellSaveNotDone(SaveOutcome outcome, const QString& path, MsgId notWritten, QWidget* parent)
+{
+    if (outcome == SaveOutcome::Saved)
+        return false;
+    const QString shown = QDir::toNativeSeparators(path);
+    ShowMessage(outcome == SaveOutcome::ChangedSinceRead ? CatalogFormat(MsgId::FmtFileChangedSinceRead, shown)
+                                                         : CatalogFormat(notWritten, shown),
+                parent);
+    return true;
+}
+
 }  // namespace vek

@@ -24,4 +24,10 @@ inline constexpr UnreadFileTexts kUnreadTreeFileTexts{MsgId::FmtTreeFileUnreadKe
 // Shows the message through the dialog gate; nothing when nothing was found.
 void TellUnreadFile(const UnreadFile& unread, UnreadFileTexts texts, QWidget* parent = nullptr);
 
+// Tells of a save of the file at path that did not happen: notWritten (it
+// takes the path) when it could not be written, the changed-file text when
+// another program wrote the file since it was read. Nothing for a save that
+// happened; true when something was told.
+bool TellSaveNotDone(SaveOutcome outcome, const QString& path, MsgId notWritten, QWidget* parent = nullptr);
+
 }  // namespace vek

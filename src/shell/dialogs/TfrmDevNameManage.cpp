@@ -1,6 +1,7 @@
 #include "shell/dialogs/TfrmDevNameManage.h"
 
 #include "core/DeviceTypeNames.h"
+#include "core/Utf8Text.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -135,9 +136,15 @@ void TfrmDevNameManage::Button1Click()
     if (path.isEmpty())
         return;
     const std::string file = path.toLocal8Bit().toStdString();
-    IniText ini = LoadIniFile(file);  // keys the grid does not name stay
-    WriteDevNames(ini, Utf8(edtSoftwareName->text()), Rows());
-    if (!SaveIniFile(file, ini))
+    // Keys the grid does not name stay: a file that could not be read is
+    // never saved over.
+    std::optional<IniText> ini = LoadIniFile(file);
+    if (!ini) {
+        ShowErrorMessage(CatalogFormat(MsgId::FmtFileUnreadNotSavedOver, path), this);
+        return;
+    }
+    WriteDevNames(*ini, Utf8(edtSoftwareName->text()), Rows());
+    if (!SaveIniFile(file, *ini))
         ShowErrorMessage(CatalogFormat(MsgId::FmtCannotWriteFile, path), this);
 }
 
@@ -152,7 +159,20 @@ void TfrmDevNameManage::LoadDevNameFileClick()
                                        this);
     if (path.isEmpty())
         return;
-    const DevNames names = ReadDevNames(LoadIniFile(path.toLocal8Bit().toStdString()));
+    const std::optional<IniText> ini = LoadIniFile(path.toLocal8Bit().toStdString());
+    if (!ini) {
+        ShowErrorMessage(CatalogFormat(MsgId::FmtFileUnreadNothingLoaded, path), this);
+        return;
+    }
+    const DevNames names = ReadDevNames(*ini);
+    // Names of another code page would show garbled and be saved back so.
+    const bool text = IsUtf8(names.softwareName) && std::ranges::all_of(names.rows, [](const DevNameRow& row) {
+                          return IsUtf8(row.id) && IsUtf8(row.display) && IsUtf8(row.name);
+                      });
+    if (!text) {
+        ShowErrorMessage(CatalogFormat(MsgId::FmtFileNotTextNothingLoaded, path), this);
+        return;
+    }
     ClearRows();
     edtSoftwareName->setText(FromUtf8(names.softwareName));
     for (const DevNameRow& row : names.rows)

@@ -63,7 +63,8 @@ private:
 }  // namespace
 
 TForm1::TForm1(const TMainWindowEnv& env, QWidget* parent)
-    : QMainWindow(parent), env_(env), folder_(env.Folder), settings_(env.Folder, env.Store)
+    : QMainWindow(parent), env_(env), folder_(env.Folder), settings_(env.Folder, env.Store),
+      treeFile_(DevTreeFileSinceRead(env.Folder))
 {
     StartUpMarks marks;
     setObjectName("Form1");
@@ -122,10 +123,12 @@ void TForm1::ReadSettingsAndTree()
     TellUnreadFile(settings_.unreadFile(), kUnreadSettingsFileTexts, this);
     setWindowTitle(QString::fromStdString(settings_.title()));
     UnreadFile unread;
-    LoadOrBuildDevTree(tree_, folder_, settings_.block(), &unread);
+    LoadOrBuildDevTree(tree_, folder_, settings_.block(), &unread, &treeFile_);
     treeStartedUnread_ = unread.found;
     treeFileHeld_ = unread.held();
     TellUnreadFile(unread, kUnreadTreeFileTexts, this);
+    if (!OperationLog().IsOpen())
+        TellLogFailureOnce();
     if (windowTitle().isEmpty())
         setWindowTitle(QString::fromStdString(LoadResText(kResAppTitle)));
     if (!LoadLogoFile(QString::fromStdString(settings_.logoPath())))
@@ -134,7 +137,20 @@ void TForm1::ReadSettingsAndTree()
     ShowFreqPointPage();
 }
 
-bool TForm1::SaveTreeFile() { return !treeFileHeld_ && SaveDevTree(tree_, DevTreeFilePath(folder_)); }
+SaveOutcome TForm1::SaveTreeFile()
+{
+    return treeFileHeld_ ? SaveOutcome::NotWritten : treeFile_.save(EncodeDevTree(tree_));
+}
+
+void TForm1::TellLogFailureOnce()
+{
+    if (logFailureTold_)
+        return;
+    logFailureTold_ = true;
+    vek::ShowMessage(
+        CatalogFormat(MsgId::FmtLogFileNotWritten, QDir::toNativeSeparators(QString::fromStdString(OperationLog().Path()))),
+        this);
+}
 
 void TForm1::ShowSignedInUser()
 {
@@ -233,13 +249,22 @@ void TForm1::FormClose()
     // operator learns that the tree or the settings were not kept.
     auto tree = std::make_shared<MainSettings::TreeFileState>(MainSettings::TreeFileState::NotWritten);
     steps.SaveDevTree = [this, tree] {
-        if (!SaveTreeFile())
+        const SaveOutcome saved = SaveTreeFile();
+        // The other program's tree stays; the operator hears why.
+        if (saved == SaveOutcome::ChangedSinceRead) {
+            TellSaveNotDone(saved, treeFile_.path(), MsgId::FmtFileSaveFailPath, this);
+            return;
+        }
+        if (saved != SaveOutcome::Saved)
             throw std::runtime_error("device tree not saved");
         *tree = treeStartedUnread_ ? MainSettings::TreeFileState::WrittenFromUnreadFile
                                    : MainSettings::TreeFileState::Written;
     };
     steps.SaveSettings = [this, tree] {
-        if (!settings_.saveAtClose(*tree))
+        const SaveOutcome saved = settings_.saveAtClose(*tree);
+        if (saved == SaveOutcome::ChangedSinceRead)
+            TellSaveNotDone(saved, settings_.filePath(), MsgId::FmtFileSaveFailPath, this);
+        else if (saved != SaveOutcome::Saved)
             throw std::runtime_error("settings not saved");
     };
     steps.StopThreads = [this] {

@@ -13,6 +13,7 @@
 // selected by click or key: probes, information rows, toolbar states, the
 // device page),
 // TForm1Commands.cpp (toolbar and menu commands: tree edits, device commands).
+#include "shell/app/OperatorFiles.h"
 #include "shell/monitor/AlarmReport.h"
 #include "shell/mainwindow/DeviceCommands.h"
 #include "shell/mainwindow/DeviceSelectionPlan.h"
@@ -391,9 +392,13 @@ private:
     void AddFreqPoint();
     // Writes the tree file after an operator's edit; tells the operator when it could not.
     void SaveTreeAfterEdit();
-    // Writes the tree file; false when it could not, or when a tree file that
-    // could not be read still lies there (it is never written over).
-    bool SaveTreeFile();
+    // Writes the tree file. Not written when it could not be, or when a tree
+    // file that could not be read still lies there, or when another program
+    // (another copy of this one on the folder) wrote it since it was read:
+    // such a file is never written over.
+    SaveOutcome SaveTreeFile();
+    // Tells, once a run, that the operation log cannot be written.
+    void TellLogFailureOnce();
     void EditFreqPoint(const DevNodeView& node);
     void EditUnit(const DevNodeView& node);
     // Waits, with the window painted, until the monitor has finished the unit
@@ -431,6 +436,9 @@ private:
     bool treeStartedUnread_ = false;
     // That file could not be moved aside and still lies where the tree goes.
     bool treeFileHeld_ = false;
+    FileSinceRead treeFile_;
+    // The operation log could not be opened or written, and the operator was told.
+    bool logFailureTold_ = false;
     // Last, so the monitor stops before anything it uses goes.
     std::unique_ptr<QueuedMonitorSink> toUi_;
     std::unique_ptr<TSeverThread> monitor_;

@@ -5,6 +5,7 @@
 #include "platform/DialogGate.h"
 #include "shell/app/AppForms.h"
 #include "shell/tree/DevTreeFile.h"
+#include "shell/app/UnreadFileNotice.h"
 #include "shell/tree/EquipmentDialogs.h"
 #include "shell/dialogs/TfrmDevNameManage.h"
 #include "shell/dialogs/TfrmModifIp.h"
@@ -44,8 +45,7 @@ void TForm1::AddFreqPoint()
 void TForm1::SaveTreeAfterEdit()
 {
     // Each edit reaches the file at once: a crash or a kill loses none.
-    if (!SaveTreeFile())
-        vek::ShowMessage(CatalogFormat(MsgId::FmtFileSaveFailPath, DevTreeFilePath(folder_)), this);
+    TellSaveNotDone(SaveTreeFile(), treeFile_.path(), MsgId::FmtFileSaveFailPath, this);
 }
 
 void TForm1::SpeedButton6Click()

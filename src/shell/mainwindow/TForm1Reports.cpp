@@ -73,7 +73,8 @@ void TForm1::WriteReportLog(const AlarmRow& row, std::optional<ReportClock::time
     // with the time it was made.
     AlarmRow line = row;
     line.time = FormatReportTime(madeAt.value_or(ReportClock::now()));
-    AppendReportLine(OperationLog(), line);
+    if (!AppendReportLine(OperationLog(), line))
+        TellLogFailureOnce();
 }
 
 void TForm1::N29Click()

@@ -1,8 +1,11 @@
 #include "shell/monitor/TLogFile.h"
 
+#include "core/AtomicFile.h"
+
 #include <climits>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vek {
@@ -13,8 +16,21 @@ bool TLogFile::Open(const std::string& path)
 {
     Close();
     path_ = path;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    return fd_ >= 0;
+    NoteFileOpen(path);
+    // A regular file only: every report is a write from the window's thread,
+    // and a pipe under the name would stop the window once it is full.
+    if (IsOtherThanRegularFile(path))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
 }
 
 void TLogFile::Close()

@@ -3,8 +3,9 @@
 // ".log", that grows by one line per report for as long as the program is
 // used. Lines are appended in one write each (the file is opened for
 // appending), so two runs and two writers never interleave inside a line.
-// A log that cannot be opened or written fails silently: the reports still
-// reach the alarm list.
+// Only a regular file is opened. A log that cannot be opened or written
+// loses no report: the reports still reach the alarm list, and the main
+// window tells the operator once.
 #include <string>
 
 namespace vek {
@@ -16,7 +17,8 @@ public:
     TLogFile(const TLogFile&) = delete;
     TLogFile& operator=(const TLogFile&) = delete;
 
-    // Opens (creating when missing) for appending; closes a file opened before.
+    // Opens (creating when missing) for appending; closes a file opened
+    // before. False, with nothing opened, when the name holds no regular file.
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }

@@ -33,7 +33,7 @@ RegistrySettings LoadRegistrySettings(RegistryStore& store, SettingsBlock& block
 }
 
 MainSettings::MainSettings(const QString& folder, RegistryStore* store)
-    : filePath_(FileInFolder(folder, kSettingsBlockFile)), store_(store)
+    : file_(FileInFolder(folder, kSettingsBlockFile), SettingsBlock::kSize), store_(store)
 {
 }
 
@@ -44,13 +44,21 @@ void MainSettings::load()
     registry_ = LoadRegistrySettings(store(), block_);
     RunningPageTimeouts() = registry_;
     blockFromRegistry_ = registry_.isRegistrySave;
-    if (!blockFromRegistry_) {
-        // One byte beyond the block shows a file longer than a block.
-        const FileHead file = ReadFileHead(filePath_, SettingsBlock::kSize + 1);
+    // One byte beyond the block shows a file longer than a block.
+    const FileHead file = ReadFileHead(file_.path(), SettingsBlock::kSize + 1);
+    if (blockFromRegistry_) {
+        // The file is not the block's source, yet a close that turns the
+        // switch off writes it: as it is now, it is what the close replaces.
+        file_.noteRead(file);
+    } else {
         block_ = SettingsBlockFromFile(file.bytes);
         const bool whole = file.state == FileHeadState::Missing ||
                            (file.state == FileHeadState::Read && SettingsFileReadsWhole(file.bytes));
-        unread_ = whole ? UnreadFile{} : SetUnreadFileAside(filePath_);
+        unread_ = whole ? UnreadFile{} : SetUnreadFileAside(file_.path());
+        if (whole)
+            file_.noteRead(file);
+        else
+            file_.noteAbsent();
     }
 }
 
@@ -72,7 +80,7 @@ void MainSettings::setOut2MuxTimeoutSeconds(int seconds)
     RunningPageTimeouts().out2MuxTimeoutMs = registry_.out2MuxTimeoutMs;
 }
 
-bool MainSettings::saveAtClose(TreeFileState tree) const
+SaveOutcome MainSettings::saveAtClose(TreeFileState tree)
 {
     // The old device list goes only once the tree file holds the devices: on
     // an installation whose tree still comes from the list, it is the only copy.
@@ -80,14 +88,14 @@ bool MainSettings::saveAtClose(TreeFileState tree) const
                                       ? SettingsBlockForClose(block_.title, block_.logoPath)
                                       : block_;
     if (!registry_.isRegistrySave)
-        return !unread_.held() && ReplaceFile(filePath_, closing.encode());
+        return unread_.held() ? SaveOutcome::NotWritten : file_.save(closing.encode());
     // The registry keeps the block it holds; only the title and the logo
     // path change. A block that came from the file is not carried over.
     SettingsBlock kept = blockFromRegistry_ ? block_ : closing;
     kept.setTitle(block_.title);
     kept.setLogoPath(block_.logoPath);
     store().writeBinary("", kSettingsBlockValue, ToVector(kept.encode()));
-    return store().sync();
+    return store().sync() ? SaveOutcome::Saved : SaveOutcome::NotWritten;
 }
 
 }  // namespace vek

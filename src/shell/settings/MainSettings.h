@@ -68,16 +68,18 @@ public:
     // "Info.bin" (zeros with only the title and the logo path). The device
     // list is kept as read while the tree file could not be written, and when
     // the tree written began from a tree file that could not be read: the
-    // list may then be the one copy of the installation left. False when the
-    // block could not be written, or when the file holds a block that could
-    // not be read and could not be moved aside.
+    // list may then be the one copy of the installation left. NotWritten when
+    // the block could not be written, or when the file holds a block that
+    // could not be read and could not be moved aside; ChangedSinceRead when
+    // another program wrote the file since it was read (it stays).
     enum class TreeFileState { Written, NotWritten, WrittenFromUnreadFile };
-    bool saveAtClose(TreeFileState tree = TreeFileState::Written) const;
+    SaveOutcome saveAtClose(TreeFileState tree = TreeFileState::Written);
+    const QString& filePath() const { return file_.path(); }
 
 private:
     RegistryStore& store() const;
 
-    QString filePath_;
+    FileSinceRead file_;
     RegistryStore* store_;
     RegistrySettings registry_;
     SettingsBlock block_;

@@ -124,15 +124,22 @@ DevTreeLoad DecodeDevTree(std::span<const std::uint8_t> file, DeviceTreeModel& t
 
 QString DevTreeFilePath(const QString& folder) { return FileInFolder(folder, kDevTreeFileName); }
 
+FileSinceRead DevTreeFileSinceRead(const QString& folder)
+{
+    return FileSinceRead(DevTreeFilePath(folder), kMaxTreeFileBytes);
+}
+
 bool SaveDevTree(const DeviceTreeModel& tree, const QString& path)
 {
     return ReplaceFile(path, EncodeDevTree(tree));
 }
 
-DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path, bool* whole)
+DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path, bool* whole, FileSinceRead* seen)
 {
     // One byte beyond the limit shows a file too long to be read whole.
     const FileHead file = ReadFileHead(path, kMaxTreeFileBytes + 1);
+    if (seen)
+        seen->noteRead(file);
     if (file.state != FileHeadState::Read) {
         Clear(whole);
         return DevTreeLoad::NotOpened;
@@ -160,17 +167,21 @@ void BuildDevTreeFromSettings(const SettingsBlock& block, DeviceTreeModel& tree)
 }
 
 DevTreeLoad LoadOrBuildDevTree(DeviceTreeModel& tree, const QString& folder,
-                               const SettingsBlock& block, UnreadFile* unread)
+                               const SettingsBlock& block, UnreadFile* unread, FileSinceRead* seen)
 {
     const QString path = DevTreeFilePath(folder);
     if (!QFileInfo::exists(path)) {
+        if (seen)
+            seen->noteAbsent();
         BuildDevTreeFromSettings(block, tree);
         return DevTreeLoad::BuiltFromSettings;
     }
     bool whole = false;
-    const DevTreeLoad load = LoadDevTree(tree, path, &whole);
+    const DevTreeLoad load = LoadDevTree(tree, path, &whole, seen);
     if (whole)
         return load;
+    if (seen)
+        seen->noteAbsent();
     // The operator's installation list must outlive the empty or partial
     // tree that the next save writes; something that is no file would stop
     // that save.

@@ -58,9 +58,13 @@ bool LoadDevTreeChildren(DeviceTreeModel& tree, DevNodeId parent, ByteReader& in
                          std::int64_t count, bool* whole = nullptr);
 
 QString DevTreeFilePath(const QString& folder = QString());
+// The tree file of folder, for saves that keep what another writer put there.
+FileSinceRead DevTreeFileSinceRead(const QString& folder);
 // Writes the tree to the file through a temporary file; false when it could not.
 bool SaveDevTree(const DeviceTreeModel& tree, const QString& path);
-DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path, bool* whole = nullptr);
+// seen (when given) notes what was read.
+DevTreeLoad LoadDevTree(DeviceTreeModel& tree, const QString& path, bool* whole = nullptr,
+                        FileSinceRead* seen = nullptr);
 
 // Replaces the tree with the old device list of the settings block:
 // frequency points at the top level, each unit under the last frequency point
@@ -73,7 +77,9 @@ void BuildDevTreeFromSettings(const SettingsBlock& block, DeviceTreeModel& tree)
 // keeps the nodes read completely. A file that could not be read whole, and
 // anything under the name that is no file, is moved aside untouched, so that
 // no save of the tree replaces it; unread (when given) tells where it went.
+// seen (when given) notes what lies under the file's name after the load.
 DevTreeLoad LoadOrBuildDevTree(DeviceTreeModel& tree, const QString& folder,
-                               const SettingsBlock& block, UnreadFile* unread = nullptr);
+                               const SettingsBlock& block, UnreadFile* unread = nullptr,
+                               FileSinceRead* seen = nullptr);
 
 }  // namespace vek

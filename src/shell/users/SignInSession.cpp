@@ -11,18 +11,22 @@ constexpr std::size_t kMaxUserFileBytes = 2 * UserTable::kSize + 1;
 }  // namespace
 
 SignInSession::SignInSession(const QString& folder)
-    : filePath_(FileInFolder(folder, UserTable::kFileName))
+    : file_(FileInFolder(folder, UserTable::kFileName), kMaxUserFileBytes)
 {
 }
 
 void SignInSession::load()
 {
-    const FileHead file = ReadFileHead(filePath_, kMaxUserFileBytes);
+    const FileHead file = ReadFileHead(file_.path(), kMaxUserFileBytes);
     const std::optional<UserTable> whole =
         file.state == FileHeadState::Read ? WholeUserTable(file.bytes) : std::nullopt;
     // The users of a table that cannot be read must outlive the default
     // user's sign-in, which writes the table.
-    unread_ = file.state == FileHeadState::Missing || whole ? UnreadFile{} : SetUnreadFileAside(filePath_);
+    unread_ = file.state == FileHeadState::Missing || whole ? UnreadFile{} : SetUnreadFileAside(file_.path());
+    if (whole)
+        file_.noteRead(file);
+    else
+        file_.noteAbsent();
     table_ = whole.value_or(UserTable{});
     if (table_.count == 0)
         table_.setDefaultUser();
@@ -65,16 +69,16 @@ bool SignInSession::trySignIn(const std::optional<std::string>& selectedEntry,
 {
     signedIn_ = selectedEntry && *selectedEntry == currentName_ && password && *password == currentPassword_;
     if (signedIn_)
-        save();  // a table that cannot be written does not stop the sign-in
+        signInSave_ = save();  // a table that cannot be written does not stop the sign-in
     return signedIn_;
 }
 
-bool SignInSession::save() const
+SaveOutcome SignInSession::save()
 {
     if (unread_.held())
-        return false;
+        return SaveOutcome::NotWritten;
     // The file holds plain-text passwords: only its owner may read it.
-    return ReplaceFile(filePath_, UserTableToFile(table_), FileAccess::OwnerOnly);
+    return file_.save(UserTableToFile(table_), FileAccess::OwnerOnly);
 }
 
 void SignInSession::setCurrentCredentials(const std::string& name, const std::string& password)

@@ -28,7 +28,7 @@ public:
     // operator counts as signed in at once.
     void load();
 
-    const QString& filePath() const { return filePath_; }
+    const QString& filePath() const { return file_.path(); }
     // The file the last load could not read whole, and where it went.
     const UnreadFile& unreadFile() const { return unread_; }
     const UserTable& table() const { return table_; }
@@ -57,13 +57,17 @@ public:
     // selected entry, nullopt when the operator typed a name that is not an
     // entry: that never signs in; so does a password nullopt (one the table
     // cannot hold). Both texts compare exactly. On success the whole table is
-    // written to the file.
+    // written to the file; signInSave tells how that went.
     bool trySignIn(const std::optional<std::string>& selectedEntry, const std::optional<std::string>& password);
     void cancel() { signedIn_ = false; }
+    // How the last successful sign-in's write of the table went.
+    SaveOutcome signInSave() const { return signInSave_; }
 
-    // Writes the table; false when the file could not be written, or when
-    // it holds a table that could not be read and could not be moved aside.
-    bool save() const;
+    // Writes the table. NotWritten when the file could not be written, or
+    // when it holds a table that could not be read and could not be moved
+    // aside; ChangedSinceRead when another program (another copy of this
+    // one) wrote the file since this one read or wrote it: its users stay.
+    SaveOutcome save();
 
     // For the user-setting editor: the table in place, and the current user's
     // name and password, which an edit of the own entry changes at once.
@@ -74,8 +78,9 @@ public:
 private:
     void takeCurrentUser();
 
-    QString filePath_;
+    FileSinceRead file_;
     UnreadFile unread_;
+    SaveOutcome signInSave_ = SaveOutcome::Saved;
     UserTable table_;
     std::string currentName_;
     std::string currentPassword_;

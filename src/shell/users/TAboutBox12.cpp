@@ -3,6 +3,7 @@
 #include "core/MessageCatalog.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "shell/app/UnreadFileNotice.h"
 #include "shell/mainwindow/DialogLayout.h"
 #include "shell/users/UserDialogHelpers.h"
 #include "widgets/EditHelpers.h"
@@ -291,7 +292,9 @@ void TAboutBox12::CheckBox2Click(bool checked)
 void TAboutBox12::BitBtn1Click()
 {
     const bool usersChanged = CheckBox1->isChecked() && editor_.isAuthorised(Password());
-    editor_.confirm(Password());  // a table that cannot be written is not reported
+    // A table not written keeps the dialog open with the operator's edits.
+    if (TellSaveNotDone(editor_.confirm(Password()), session_.filePath(), MsgId::FmtUserFileNotSaved, this))
+        return;
     if (usersChanged) {
         emit StatusPanelText(0, " User Name  " + Edit5->text());
         emit StatusPanelText(1, session_.currentLevel() == UserLevel::Admin ? "User's Authority  Admin "

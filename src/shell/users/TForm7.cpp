@@ -117,6 +117,8 @@ std::optional<std::string> TForm7::SelectedEntry() const
 void TForm7::BitBtn1Click()
 {
     if (session_.trySignIn(SelectedEntry(), ToTableText(Edit2->text()))) {
+        // The sign-in stands; only the table's write is told.
+        TellSaveNotDone(session_.signInSave(), session_.filePath(), MsgId::FmtFileNotWritten, this);
         accept();
         return;
     }

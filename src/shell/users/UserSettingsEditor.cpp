@@ -163,7 +163,7 @@ void UserSettingsEditor::setAutoSignIn(bool on, const std::optional<std::string>
         session_.setAutoSignIn(true);
 }
 
-bool UserSettingsEditor::confirm(const std::optional<std::string>& password)
+SaveOutcome UserSettingsEditor::confirm(const std::optional<std::string>& password)
 {
     if (editing_ && isAuthorised(password)) {
         UserTable& t = session_.mutableTable();

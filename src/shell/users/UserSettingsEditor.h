@@ -94,8 +94,7 @@ public:
 
     // Confirm: with editing on and the password right the working copy
     // becomes the table; the table is written to the file in every case.
-    // False when the file could not be written.
-    bool confirm(const std::optional<std::string>& password);
+    SaveOutcome confirm(const std::optional<std::string>& password);
 
 private:
     bool currentIsAdmin() const;
