@@ -185,23 +185,11 @@ TEST_F(FirstGenerationPageTest, ParametersGetShowsTheBlockAndSetSendsItBigEndian
 
 TEST_F(FirstGenerationPageTest, AnUntouchedParameterSetSendsTheUnitsIdsWholeHoweverWide)
 {
-    // The TS ID box takes five digits as typed; the unit's 32-bit ids show whole.
     for (const std::uint32_t tsId : {0x1234u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(tsId);
         Start(0x4C);
-        Bytes block;
-        for (std::uint32_t word : {tsId, 0x12345678u, 1u, 0u})
-            for (int shift = 24; shift >= 0; shift -= 8)
-                block.push_back(std::uint8_t(word >> shift));
-        Bytes reply = B({0x47, 0x4C, 0x0B, 1, 1});
-        reply.insert(reply.end(), block.begin(), block.end());
-        unit->AnswerAlso(B({0x47, 0x4C, 0x0B, 1, 1}), reply);
-        page->btnGetParams->click();
-        Forget();
-        page->btnSetParams->click();
-        const auto sets = Sent(0x0F);
-        ASSERT_EQ(sets.size(), 1u);
-        EXPECT_EQ(Bytes(sets[0].begin() + 5, sets[0].end()), block);
+        const Bytes block = BlockOf({tsId, 0x12345678u, 1u, 0u});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
     }
 }
 

@@ -67,28 +67,12 @@ TEST_F(RemuxOutputTest, ParametersShowTheUnitsBlockAndSetSendsTheControlsBigEndi
 
 TEST_F(RemuxOutputTest, AnUntouchedParameterSetSendsTheUnitsIdsWholeHoweverWide)
 {
-    struct Case {
-        std::uint32_t tsId;
-        std::uint32_t networkId;
-    };
     // The TS ID box takes five digits as typed; the unit's 32-bit ids show whole.
-    for (const Case& c : {Case{0x1234, 1}, Case{0xFFFFFFFF, 0x12345678}}) {
-        SCOPED_TRACE(c.tsId);
+    for (const std::uint32_t tsId : {0x1234u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(tsId);
         Start(0x4A);
-        Bytes block;
-        for (std::uint32_t word : {c.tsId, c.networkId, 1u, 0u, 0xEF010101u})
-            for (int shift = 24; shift >= 0; shift -= 8)
-                block.push_back(std::uint8_t(word >> shift));
-        block.insert(block.end(), {0x04, 0xD2, 1, 0});
-        Bytes reply = B({0x47, 0x4A, 0x0B, 1, 1});
-        reply.insert(reply.end(), block.begin(), block.end());
-        unit->AnswerAlso(B({0x47, 0x4A, 0x0B, 1, 1}), reply);
-        page->btnGetParams->click();
-        Forget();
-        page->btnSetParams->click();
-        const auto sets = Sent(0x0F);
-        ASSERT_EQ(sets.size(), 1u);
-        EXPECT_EQ(Bytes(sets[0].begin() + 5, sets[0].end()), block);
+        const Bytes block = BlockOf({tsId, 0x12345678u, 1u, 0u, 0xEF010101u}, {0x04, 0xD2, 1, 0});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
     }
 }
 
