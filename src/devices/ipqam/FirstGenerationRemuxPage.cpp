@@ -524,8 +524,9 @@ void FirstGenerationRemuxPage::btnGetParamsClick()
     }
     const std::optional<OutputParams> p = cmd.ReadParams(output_);
     if (p) {
-        edtStreamId->setText(QString::asprintf("%X", p->tsId));
-        edtOrgNetworkId->setText(QString::asprintf("%X", p->originalNetworkId));
+        // The box's five digits bound what is typed; the unit's 32-bit id shows whole.
+        ShowWholeText(edtStreamId, QString::asprintf("%X", p->tsId));
+        ShowWholeText(edtOrgNetworkId, QString::asprintf("%X", p->originalNetworkId));
         (p->sdtSend ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
         (p->nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
     }

@@ -157,8 +157,9 @@ void IpqamRemuxPage::ShowParams(const OutputParams& p)
     else
         chkout_ip_enable->setChecked(p.ipEnable);
     edtOut_ip_addr->SetIP(p.ip);
-    edtStreamId->setText(QString::asprintf("%X", p.tsId));
-    edtOrgNetworkId->setText(QString::asprintf("%X", p.originalNetworkId));
+    // The box's five digits bound what is typed; the unit's 32-bit id shows whole.
+    ShowWholeText(edtStreamId, QString::asprintf("%X", p.tsId));
+    ShowWholeText(edtOrgNetworkId, QString::asprintf("%X", p.originalNetworkId));
     (p.sdtSend ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
     (p.nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
 }

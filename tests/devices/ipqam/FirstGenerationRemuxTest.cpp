@@ -183,6 +183,16 @@ TEST_F(FirstGenerationPageTest, ParametersGetShowsTheBlockAndSetSendsItBigEndian
     EXPECT_TRUE(page->rbNitInsertEn->isChecked());
 }
 
+TEST_F(FirstGenerationPageTest, AnUntouchedParameterSetSendsTheUnitsIdsWholeHoweverWide)
+{
+    for (const std::uint32_t tsId : {0x1234u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(tsId);
+        Start(0x4C);
+        const Bytes block = BlockOf({tsId, 0x12345678u, 1u, 0u});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
+    }
+}
+
 TEST_F(FirstGenerationPageTest, AParameterSetTheUnitDoesNotAnswerSaysSo)
 {
     Start(0x90);

@@ -65,6 +65,17 @@ TEST_F(RemuxOutputTest, ParametersShowTheUnitsBlockAndSetSendsTheControlsBigEndi
         << "port 70000 keeps its low 16 bits";
 }
 
+TEST_F(RemuxOutputTest, AnUntouchedParameterSetSendsTheUnitsIdsWholeHoweverWide)
+{
+    // The TS ID box takes five digits as typed; the unit's 32-bit ids show whole.
+    for (const std::uint32_t tsId : {0x1234u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(tsId);
+        Start(0x4A);
+        const Bytes block = BlockOf({tsId, 0x12345678u, 1u, 0u, 0xEF010101u}, {0x04, 0xD2, 1, 0});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
+    }
+}
+
 TEST_F(RemuxOutputTest, AFailedParameterReadKeepsTheShownValuesAndSaysSo)
 {
     Start(0x4A);

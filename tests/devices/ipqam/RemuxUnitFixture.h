@@ -69,6 +69,31 @@ protected:
     std::size_t SentCount() const { return unit->device().receivedCount(); }
     void Forget() { unit->device().clearReceived(); }
 
+    // A parameter block of 32-bit words (big-endian), then the tail bytes.
+    static Bytes BlockOf(std::initializer_list<std::uint32_t> words, std::initializer_list<int> tail = {})
+    {
+        Bytes block;
+        for (std::uint32_t word : words)
+            for (int shift = 24; shift >= 0; shift -= 8)
+                block.push_back(std::uint8_t(word >> shift));
+        for (int b : tail)
+            block.push_back(std::uint8_t(b));
+        return block;
+    }
+    // The unit answers the parameter Get of card 1 output 1 with block; the
+    // page's Get, then its untouched Set: the block the Set sends.
+    Bytes UntouchedParameterSet(const Bytes& block)
+    {
+        Bytes reply = B({0x47, type, 0x0B, 1, 1});
+        reply.insert(reply.end(), block.begin(), block.end());
+        unit->AnswerAlso(B({0x47, type, 0x0B, 1, 1}), reply);
+        page->btnGetParams->click();
+        Forget();
+        page->btnSetParams->click();
+        const std::vector<Bytes> sets = Sent(0x0F);
+        return sets.size() == 1 ? Bytes(sets[0].begin() + 5, sets[0].end()) : Bytes{};
+    }
+
     int type = 0;
     std::unique_ptr<HeadEndUnit> unit;
     std::unique_ptr<RemuxUnitFrame> frame;
