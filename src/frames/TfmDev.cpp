@@ -128,7 +128,10 @@ ConfigFileResult TfmDev::SaveConfigFile(const QString& path)
 
 void TfmDev::LoadCaptions() {}
 
-int TfmDev::AfterFactorySetting() { return RequestFactorySetting(ip_, port_, commonTimeoutMs_); }
+// The main window sent 47 0B before it calls this: a frame that keeps it sends no second one.
+int TfmDev::AfterFactorySetting() { return 0; }
+
+int TfmDev::FactorySetting() { return RequestFactorySetting(ip_, port_, commonTimeoutMs_); }
 
 int TfmDev::Restart() { return RequestRestart(ip_, port_, commonTimeoutMs_); }
 

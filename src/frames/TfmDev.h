@@ -57,7 +57,8 @@ public:
     virtual ConfigFileResult LoadConfigFile(const QString& path);
     virtual ConfigFileResult SaveConfigFile(const QString& path);
     virtual void LoadCaptions();
-    // 47 0B; the request's result (reply length, or -1 without a reply).
+    // After the main window's own 47 0B: what the frame does then (most
+    // re-read the unit); the base sends nothing more.
     virtual int AfterFactorySetting();
     // 47 15; as above.
     virtual int Restart();
@@ -90,6 +91,10 @@ public:
     // Every view blanked and every read mark dropped, as for another unit;
     // the frame keeps its address, its online state and its activation.
     void ForgetUnitReads();
+
+    // 47 0B from the frame's own button; the request's result (reply length,
+    // or -1 without a reply).
+    int FactorySetting();
 
     // --- plain accessors ---------------------------------------------------
     const std::string& GetIp() const override { return ip_; }

@@ -152,7 +152,7 @@ void TfmPlainDev::btnRestartClick()
 void TfmPlainDev::btnFactorySettingClick()
 {
     if (AskConfirmation(this, btnFactorySetting->text()))
-        ShowCommandResult(btnFactorySetting->text(), AfterFactorySetting());
+        ShowCommandResult(btnFactorySetting->text(), FactorySetting());
 }
 
 DevFrameFactory PlainDevFactory(int devType, const QString& typeName)

@@ -274,6 +274,33 @@ TEST(SelectionPlan, TheMenuOffersNoFactorySettingTheToolbarWithholds)
     }
 }
 
+// Nor the remote save ("Save", "Save As") the toolbar withholds: the menu
+// would send 47 09 where the toolbar says the unit takes none.
+TEST(SelectionPlan, TheMenuOffersNoRemoteSaveTheToolbarWithholds)
+{
+    const std::optional<bool> on = true, off = false, keep;
+    struct Case {
+        const char* what;
+        int type;
+        bool online;
+        std::optional<bool> save;
+        std::optional<bool> saveAs;
+    };
+    const Case cases[] = {
+        {"E1 adapter", 17, true, off, off},
+        {"super encoder offline", 13, false, off, off},
+        {"encoder", 1, false, on, on},
+        {"DS3", 5, true, on, off},
+        {"transmux keeps", 16, true, keep, keep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SelectionPlan plan = PlanSelection(c.type, "10.0.0.1", c.online);
+        EXPECT_EQ(plan.menus.save, c.save);
+        EXPECT_EQ(plan.menus.saveAs, c.saveAs);
+    }
+}
+
 TEST(SelectionPlan, PagesRowsAndHooks)
 {
     LoadDeviceTypeNames();

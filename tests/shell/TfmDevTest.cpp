@@ -202,7 +202,7 @@ TEST_F(TfmDevCommands, TwoByteCommandsSendTheirCodeAndReturnTheReplyLength)
         int code;
     };
     const Case cases[] = {
-        {"factory setting", &TfmDev::AfterFactorySetting, 0x0B},
+        {"factory setting", &TfmDev::FactorySetting, 0x0B},
         {"restart", &TfmDev::Restart, 0x15},
         {"remote save", &TfmDev::RemoteSave, 0x09},
     };

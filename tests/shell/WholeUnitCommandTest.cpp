@@ -10,9 +10,12 @@
 #include "core/UndoRedo.h"
 #include "devices/mux/FourOutMuxTimeout.h"
 #include "devices/mux/TfmD67.h"
+#include "devices/mux/TfmD69.h"
 #include "devices/mux/TfmD79.h"
 #include "devices/mux/TfmD93.h"
+#include "devices/mux/TfmDs3QamModulator.h"
 #include "devices/mux/TfmIpDecoder.h"
+#include "devices/mux/TfmMul12In2Out.h"
 #include "devices/scrambler/TfmD70.h"
 #include "frames/TDevMange.h"
 #include "frames/TMainPage.h"
@@ -400,7 +403,8 @@ TEST_F(WholeUnitCommand, UndoTakesBackTheCommandNotTheChangeBeforeIt)
 }
 
 // The main window sends 47 0B itself before it hands the frame its
-// AfterFactorySetting: a frame that re-reads after it sends no second one.
+// AfterFactorySetting: no frame sends a second one, whether it re-reads after
+// it or keeps the frame's plain AfterFactorySetting.
 TEST(WholeUnitCommandFactorySetting, TheUnitGetsTheCommandOnce)
 {
     struct Case {
@@ -413,6 +417,9 @@ TEST(WholeUnitCommandFactorySetting, TheUnitGetsTheCommandOnce)
         {"IP decoder", [] { return std::make_unique<TfmIpDecoder>(nullptr); }},
         {"0x79", [] { return std::make_unique<TfmD79>(nullptr); }},
         {"0x70 (does nothing after)", [] { return std::make_unique<TfmD70>(nullptr); }},
+        {"0x69 (plain)", [] { return std::make_unique<TfmD69>(nullptr); }},
+        {"12-in-2-out (plain)", [] { return std::make_unique<TfmMul12In2Out>(nullptr); }},
+        {"DS3 QAM modulator (plain)", [] { return std::make_unique<TfmDs3QamModulator>(nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -429,7 +436,7 @@ TEST(WholeUnitCommandFactorySetting, TheUnitGetsTheCommandOnce)
         int sent = 0;
         for (const auto& r : dev.received())
             sent += r.bytes == Bytes{0x47, 0x0B} ? 1 : 0;
-        EXPECT_EQ(sent, 1);
+        EXPECT_EQ(sent, 1) << "kind " << frame->GetDevType();
     }
 }
 

@@ -171,6 +171,9 @@ SelectionPlan PlanSelection(int type, const std::string& ip, bool online)
     // The menu never offers the factory setting the toolbar withholds from this kind.
     if (plan.toolbar.factorySetting == false)
         plan.menus.factorySetting = false;
+    // Nor the remote save ("Save", "Save As") the toolbar withholds.
+    if (plan.toolbar.remoteSave == false)
+        plan.menus.save = plan.menus.saveAs = false;
 
     if (kind->resetsPages) {
         plan.stopWorkers = true;
