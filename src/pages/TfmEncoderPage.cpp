@@ -291,11 +291,13 @@ void TfmEncoderPage::BindBlock()
         RadioCodes(41, 4, {{RadioButton18, 128}, {RadioButton19, 256}, {RadioButton20, 384}}),
         RadioCodes(45, 4, {{RadioButton9, 3}, {RadioButton10, 2}}).OrElse(RadioButton10),
         PositionCode(49, 4, TrackBar1, {0, 1, 2, 5, 6}),
-        // The bar shows the rate; its handler keeps the field.
+        // The bar shows the rate; its handler keeps the field. A rate the bar
+        // cannot hold shows "unknown" and the block keeps the unit's word.
         Coded(kEncoderRateAt, 4,
               [this](std::span<const std::uint8_t> field) {
-                  ScrollBar9->SetPosition(int(std::min<std::uint32_t>(EncoderWord(field), kEncoderRateMax)));
-                  PutWord(kEncoderRateAt, std::uint32_t(ScrollBar9->GetPosition()));
+                  const std::uint32_t rate = EncoderWord(field);
+                  ShowValue(ScrollBar9, rate <= std::uint32_t(kEncoderRateMax) ? std::optional<int>(int(rate))
+                                                                                : std::nullopt);
               },
               {})
             .ShowOnly()

@@ -246,6 +246,27 @@ TEST_F(EncoderPage, TheOutputBitrateAndThePictureValuesKeepTheirRanges)
     EXPECT_EQ(sent.at(59), 255);
 }
 
+// A rate the bar cannot hold shows "unknown" and goes back as the unit gave
+// it, never as the bar's end; a rate inside the bar shows and goes back.
+TEST_F(EncoderPage, AnOutputBitrateBeyondTheBarShowsUnknownAndGoesBackAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    struct Case {
+        std::uint32_t rate;
+        const char* shown;
+    };
+    for (const Case& c : {Case{65535, "unknown"}, Case{999, "unknown"}, Case{0xFFFFFFFF, "unknown"},
+                          Case{15000, "15000"}, Case{1000, "1000"}}) {
+        SCOPED_TRACE(c.rate);
+        std::span<std::uint8_t> read = page.Params().LastRead();
+        for (std::size_t i = 0; i < 4; ++i)
+            read[53 + i] = std::uint8_t(c.rate >> (8 * i));
+        page.Params().ShowLastRead();
+        EXPECT_EQ(page.Edit16->text(), c.shown);
+        EXPECT_EQ(WordAt(confirmNow(), 53), c.rate);
+    }
+}
+
 TEST_F(EncoderPage, AnEmptyProviderSendsACountOfZero)
 {
     Bytes block = SingleChannelEncoderState::PlausibleBlock();

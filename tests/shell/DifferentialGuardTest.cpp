@@ -115,16 +115,14 @@ struct KnownFault {
     const char* fault;
     const char* walk = nullptr;
 };
-const char* const kCardChoice = "a card choice the page cannot show (0xFF) is written as none (00)";
+const char* const kPastCards = "the parameter block's bytes behind the card grid (from block byte 89) differ from the unit's";
 const std::vector<KnownFault> kKnownFaults = {
-    // At its edges: the first-generation encoder's 65535 at block byte 50
-    // written as its box's highest, 15000.
-    {1, "BitBtn2", "a unit's number past its box's range is written as the range's end", "at its edges"},
-    // The parameter block's card grid byte (block byte 56) 0xFF written 00.
-    {0x78, "btnSet", kCardChoice, "at its edges"},
-    {0x78, "btnreset", kCardChoice, "at its edges"},
-    {0x92, "btnSet", kCardChoice, "at its edges"},
-    {0x92, "btnreset", kCardChoice, "at its edges"},
+    // Seen once the card grid kept the unit's codes; not yet judged whether
+    // the page or the guard's picture of the unit's bytes is at fault.
+    {0x78, "btnSet", kPastCards, "at its edges"},
+    {0x78, "btnreset", kPastCards, "at its edges"},
+    {0x92, "btnSet", kPastCards, "at its edges"},
+    {0x92, "btnreset", kPastCards, "at its edges"},
     // Modify Program of a name at its edges writes 36 bytes where the plain
     // unit's walk writes 34.
     {0x9A, "btnModifPrg", "a program edit two bytes longer than the plain unit's", "at its edges"},

@@ -35,6 +35,15 @@ public:
 
 }  // namespace
 
+void PutCardCode(std::span<std::uint8_t> codes, std::size_t program, int card)
+{
+    if (program / 4 >= codes.size())
+        return;
+    const unsigned shift = 6 - 2 * static_cast<unsigned>(program % 4);
+    std::uint8_t& byte = codes[program / 4];
+    byte = static_cast<std::uint8_t>((byte & ~(3u << shift)) | (static_cast<unsigned>(card) & 3u) << shift);
+}
+
 ProgramCardGrid::ProgramCardGrid(QWidget* parent) : QTableWidget(static_cast<int>(kRows), 6, parent)
 {
     setObjectName(QStringLiteral("DrawGrid1"));
@@ -86,15 +95,10 @@ void ProgramCardGrid::ShowCodes(std::span<const std::uint8_t> codes)
 
 void ProgramCardGrid::BuildCodes(std::span<std::uint8_t> codes) const
 {
-    for (std::size_t byte = 0; byte < codes.size(); ++byte) {
-        std::array<unsigned, 4> four{};
-        for (std::size_t i = 0; i < 4; ++i) {
-            const std::size_t p = byte * 4 + i;
-            if (p < programs_ && p < kCodedPrograms)
-                four[i] = static_cast<unsigned>(cards_[p].value_or(0));
-        }
-        codes[byte] = Join2BitFields(four[0], four[1], four[2], four[3]);
-    }
+    const std::size_t coded = std::min({programs_, kCodedPrograms, codes.size() * 4});
+    for (std::size_t p = 0; p < coded; ++p)
+        if (cards_[p])
+            PutCardCode(codes, p, *cards_[p]);
 }
 
 std::optional<int> ProgramCardGrid::CardOf(std::size_t program) const

@@ -3,7 +3,8 @@
 // input with its name, and three radio columns that assign it to no card,
 // card A or card B. The unit keeps the assignment as 2-bit codes, four to a
 // byte, the first program in bits 7-6: 0 none, 1 card A, 2 card B; code 3
-// shows no choice. Only the first 128 programs have a code.
+// shows no choice and goes back as the unit gave it. Only the first 128
+// programs have a code.
 //
 //   grid->ShowPrograms(names);          // rows, names, the choices cleared
 //   grid->ShowCodes(block.subspan(56, 32));
@@ -22,6 +23,10 @@
 
 namespace vek {
 
+// The codes with program's code (program 0: bits 7-6 of codes[0]) set to
+// card, the others as they were.
+void PutCardCode(std::span<std::uint8_t> codes, std::size_t program, int card);
+
 class ProgramCardGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -37,7 +42,8 @@ public:
     std::size_t ProgramCount() const { return programs_; }
     // The choices of the listed programs from their codes.
     void ShowCodes(std::span<const std::uint8_t> codes);
-    // Codes of the listed programs (no choice: 0); every other code 0.
+    // The codes of the listed programs with a choice written over the codes
+    // given; every other code stays as given.
     void BuildCodes(std::span<std::uint8_t> codes) const;
 
     // 0 no card, 1 card A, 2 card B; nullopt when none is chosen.

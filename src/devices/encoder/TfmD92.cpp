@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "core/Transfers.h"
 #include "core/TranscoderReplies.h"
+#include "devices/encoder/ProgramCardGrid.h"
 #include "devices/encoder/TranscoderSearch.h"
 #include "platform/Colors.h"
 #include "platform/DialogGate.h"
@@ -701,12 +702,12 @@ void TfmD92::BuildCards(std::span<std::uint8_t> bytes) const
     // Without this unit's list the selections shown are not its own.
     if (!listRead_)
         return;
-    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+    // A program without a choice (a code no column offers) keeps the code
+    // the unit gave, as does every code past the list.
     const std::size_t carded = std::min<std::size_t>(static_cast<std::size_t>(programCount_), bytes.size() * 4);
-    for (std::size_t p = 0; p < carded; ++p) {
-        const int code = CardOf(p).value_or(0);
-        bytes[p / 4] = static_cast<std::uint8_t>(bytes[p / 4] | (code << (6 - 2 * (p % 4))));
-    }
+    for (std::size_t p = 0; p < carded; ++p)
+        if (const std::optional<int> card = CardOf(p))
+            PutCardCode(bytes, p, *card);
 }
 
 TfmDev* CreateD92Frame(QWidget* owner) { return new TfmD92(owner); }

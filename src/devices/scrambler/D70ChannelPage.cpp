@@ -1,5 +1,6 @@
 #include "devices/scrambler/D70ChannelPage.h"
 
+#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -202,7 +203,8 @@ std::vector<BoundField> D70ChannelPage::RecordFields()
         Integer(10, 2, edtEcmChId),
         HexNumber(12, 2, edtEmmPid).Unpadded(),
         // Port, spare and mode: the mode says which box the port belongs to.
-        Coded(14, 7, [this](auto bytes) { ShowEmmg(bytes); }, [this](auto bytes) { BuildEmmg(bytes); }),
+        Coded(14, 7, [this](auto bytes) { ShowEmmg(bytes); }, [this](auto bytes) { BuildEmmg(bytes); })
+            .Unknown([this] { ShowEmmgUnknown(); }),
         Flag(21, cbEnable),
     };
 }
@@ -220,6 +222,14 @@ void D70ChannelPage::ShowEmmg(std::span<const std::uint8_t> bytes)
         edtEmmgTcpPort->setEnabled(mode == 0);
         edtEmmgUdpPort->setEnabled(mode != 0);
     }
+}
+
+// No mode and no port: the operator picks the mode before a port goes out.
+void D70ChannelPage::ShowEmmgUnknown()
+{
+    ShowValue(cbEmmgCommType, std::nullopt);
+    for (QLineEdit* port : {edtEmmgTcpPort, edtEmmgUdpPort})
+        ShowValue(port, std::nullopt);
 }
 
 void D70ChannelPage::BuildEmmg(std::span<std::uint8_t> bytes) const

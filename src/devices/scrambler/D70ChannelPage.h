@@ -81,6 +81,7 @@ private:
     bool FirstPair() const { return channel_ <= 2; }
     QLineEdit* AddBox(const QString& field, int maxLength);
     void ShowEmmg(std::span<const std::uint8_t> bytes);
+    void ShowEmmgUnknown();
     void BuildEmmg(std::span<std::uint8_t> bytes) const;
 
     int channel_;

@@ -269,6 +269,9 @@ void TfmD70::ClearBoxes()
     }
     pgc->setCurrentIndex(0);
     programs_->Clear();
+    // Until the block comes its boxes hold no value of the unit's: a read
+    // that fails leaves them "unknown", never a mode or a state it gave none of.
+    block_.ShowUnknown();
 }
 
 void TfmD70::ForgetAcTable()

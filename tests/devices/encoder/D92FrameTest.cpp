@@ -325,6 +325,26 @@ TEST_F(D92Test, AFailedProgramListKeepsTheListAndSendsTheCardsAsRead)
     EXPECT_EQ(Slice(sent(0x12), 56, 2), Slice(block, 56, 2)) << "not code 0 for every program";
 }
 
+// A code no column offers (3) shows no card and goes back as the unit gave
+// it, as do the codes past the list; a card picked beside it is written.
+TEST_F(D92Test, ACardCodeNoColumnOffersGoesBackAsTheUnitGaveIt)
+{
+    Bytes block = TranscoderUnits::D92ParamBlock();
+    block[56] = 0xC8;  // program 1 code 3, program 3 card B
+    block[57] = 0x9C;  // cards of programs 5-8, beyond the shown list
+    unitHolds(kParamGet, block);
+    frame.btnGet->click();
+    EXPECT_EQ(frame.CardOf(0), std::nullopt);
+    clearRequests();
+    frame.btnSet->click();
+    EXPECT_EQ(Slice(sent(0x12), 56, 2), B({0xC8, 0x9C}));
+
+    frame.DrawGrid1Click(1, 4);
+    clearRequests();
+    frame.btnSet->click();
+    EXPECT_EQ(Slice(sent(0x12), 56, 2), B({0xD8, 0x9C})) << "program 2 card A";
+}
+
 TEST_F(D92Test, ProgramListsAreCappedAndOnlyTheFirst128CarryCards)
 {
     std::vector<Bytes> entries;

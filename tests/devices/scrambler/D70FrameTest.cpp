@@ -140,6 +140,35 @@ TEST_F(D70LostFragmentTest, AReadMissingAFragmentKeepsTheBoxesAndConfirmOff)
     EXPECT_TRUE(requestsOf(0x04).empty());
 }
 
+// What an activation shows of the channel boxes the unit holds as TCP, UDP,
+// on and off: the unit's own values, or "unknown" where the read failed.
+void ExpectActivationShows(TfmD70& frame, const std::string& ip, const QStringList& modes,
+                           const std::vector<Qt::CheckState>& enabled)
+{
+    DialogScript dialogs;
+    GetDevMange().Add(ip, TfmD70::kType);
+    frame.SetActive(true);
+    QStringList shownModes;
+    std::vector<Qt::CheckState> shownEnabled;
+    for (int c : {1, 2}) {
+        shownModes << frame.Channel(c)->cbEmmgCommType->currentText();
+        shownEnabled.push_back(frame.Channel(c)->cbEnable->checkState());
+    }
+    EXPECT_EQ(shownModes, modes);
+    EXPECT_EQ(shownEnabled, enabled);
+}
+
+TEST_F(D70Test, AnActivationShowsTheChannelsAsTheUnitHoldsThem)
+{
+    ExpectActivationShows(frame, unit.ip(), {"TCP", "UDP"}, {Qt::Checked, Qt::Unchecked});
+}
+
+TEST_F(D70LostFragmentTest, AnActivationWhoseReadFailedShowsUnknownNotDefaults)
+{
+    frame.Block().Exchange().getTimeoutMs = 200;
+    ExpectActivationShows(frame, unit.ip(), {"", ""}, {Qt::PartiallyChecked, Qt::PartiallyChecked});
+}
+
 TEST_F(D70Test, AShortBlockIsNoRead)
 {
     {
