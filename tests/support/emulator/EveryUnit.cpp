@@ -24,7 +24,6 @@
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/IpDecoderUnits.h"
-#include "support/emulator/IpqamRemux.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/IsdbMuxUnits.h"
 #include "support/emulator/IsdbTModulatorUnit.h"
@@ -87,10 +86,7 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     profiles.push_back(DecoderUnits::D78());
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
     for (UnitProfile& p : TerrestrialModulatorUnits::All()) profiles.push_back(p);
-    auto scrambler = ScramblerState::Plausible();
-    scrambler->acBuffer = PaddedAcBuffer(EmulatedAcTableOfPieces());
-    scrambler->programList = ScramblerListOf(scrambler->programList, 25);
-    profiles.push_back(ScramblerUnit(scrambler));
+    profiles.push_back(ScramblerUnit());
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
     profiles.push_back(IsdbTModulatorUnit::Unit());
     profiles.push_back(QamModulatorUnits::D88(1));
