@@ -19,6 +19,7 @@
 #include "support/emulator/AdapterUnits.h"
 #include "support/emulator/DecoderUnitD78.h"
 #include "support/emulator/Ds3QamModulatorUnits.h"
+#include "support/emulator/EmulatedAcRecords.h"
 #include "support/emulator/EncoderUnits.h"
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/HdEncoderUnits.h"
@@ -38,6 +39,8 @@
 #include "support/emulator/TransmuxUnits.h"
 #include "support/emulator/TransmuxMemberUnits.h"
 
+#include <string>
+
 namespace vek::test {
 
 std::vector<UnitProfile> EveryEmulatedUnit(int variant)
@@ -53,8 +56,19 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     qam.alarms = {14};
     profiles.push_back(qam);
     profiles.push_back(TeleTextMuxUnit(TeleTextMuxState::Plausible(2, variant)));
-    profiles.push_back(QpskToQamUnit(QpskToQamState::Plausible()));
-    profiles.push_back(StandAloneScramblerUnit());
+    auto qpskToQam = QpskToQamState::Plausible();
+    for (int n = 4; n <= 25; ++n) {  // a list of two datagrams
+        const auto pmt = static_cast<std::uint16_t>(0x100 + 16 * n);
+        const std::string name = "Program " + std::to_string(n);
+        qpskToQam->programs.push_back(QpskToQamState::Entry(static_cast<std::uint16_t>(0x100 + n),
+                                                            static_cast<std::uint16_t>(pmt + 1), pmt,
+                                                            {{2, static_cast<std::uint16_t>(pmt + 1)}}, name.c_str()));
+    }
+    profiles.push_back(QpskToQamUnit(qpskToQam));
+    // The scramblers' program lists and AC tables take several datagrams, so
+    // that the walks read joins.
+    profiles.push_back(StandAloneScramblerUnit(false, ScramblerListOf(StandAloneScramblerProgramList(), 25),
+                                               PaddedAcBuffer(ManyAcRecords(1, 70))));
     profiles.push_back(SingleOutputMuxUnit(SingleOutputMuxState::Plausible()));
     profiles.push_back(HeadEndUnit::DvbTModulator());
     profiles.push_back(HeadEndUnit::DtmbModulator());
@@ -76,7 +90,7 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
     profiles.push_back(IsdbTModulatorUnit::Unit());
     profiles.push_back(QamModulatorUnits::D88(1));
-    for (UnitProfile p : {IpDecoderUnit(), GatewayRxUnit()}) profiles.push_back(p);
+    for (UnitProfile p : {IpDecoderUnit(30), GatewayRxUnit(30)}) profiles.push_back(p);
     profiles.push_back(GatewayMuxUnit());
     profiles.push_back(IsdbMuxUnit());
     profiles.insert(profiles.end(), {AdapterUnits::E1Adapter(), AdapterUnits::D75(), AdapterUnits::D65()});

@@ -68,6 +68,9 @@ struct IpDecoderState {
     int lastAudioChannel = 1;
     // 0x67
     std::array<Bytes, kIpDecChannels> inputRows;
+    int programsOnInput1 = 2;
+
+    int ProgramsOn(int input) const { return input == 1 ? programsOnInput1 : 2; }
 
     explicit IpDecoderState(std::uint8_t t) : type(t)
     {
@@ -93,7 +96,7 @@ struct IpDecoderState {
     std::vector<ProgramRecord> InputPrograms(int input) const
     {
         std::vector<ProgramRecord> out;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < ProgramsOn(input); ++i) {
             ProgramRecord p = IpDecProgram(input, i);
             for (int c = 1; c <= kIpDecChannels; ++c) {
                 const std::size_t at = std::size_t(c - 1) * 3;
@@ -109,7 +112,7 @@ struct IpDecoderState {
     {
         const std::size_t at = std::size_t(output - 1) * 3;
         if (route[at + 2] != output || route[at] < 1 || route[at] > kIpDecChannels || route[at + 1] < 1 ||
-            route[at + 1] > 2)
+            route[at + 1] > ProgramsOn(route[at]))
             return {};
         ProgramRecord p = IpDecProgram(route[at], route[at + 1] - 1);
         p.index = 0;
@@ -210,10 +213,11 @@ struct IpDecoderState {
     }
 };
 
-UnitProfile IpDecoderFamilyUnit(std::uint8_t type)
+UnitProfile IpDecoderFamilyUnit(std::uint8_t type, int programsOnInput1)
 {
     UnitProfile p = HeadEndUnit::Newer(type);
     auto state = std::make_shared<IpDecoderState>(type);
+    state->programsOnInput1 = programsOnInput1;
     p.responders.push_back([state](const Bytes& request) { return state->Answer(request); });
     return p;
 }
@@ -244,8 +248,8 @@ std::vector<FakeDevice::Reply> IpDecoderListReply(const Bytes& request, const st
     return out;
 }
 
-UnitProfile IpDecoderUnit() { return IpDecoderFamilyUnit(0x59); }
+UnitProfile IpDecoderUnit(int programsOnInput1) { return IpDecoderFamilyUnit(0x59, programsOnInput1); }
 
-UnitProfile GatewayRxUnit() { return IpDecoderFamilyUnit(0x67); }
+UnitProfile GatewayRxUnit(int programsOnInput1) { return IpDecoderFamilyUnit(0x67, programsOnInput1); }
 
 }  // namespace vek::test

@@ -22,8 +22,10 @@
 
 namespace vek::test {
 
-UnitProfile IpDecoderUnit();
-UnitProfile GatewayRxUnit();
+// programsOnInput1: input 1 carries as many ("IN1-1" ...); 30 take two
+// datagrams of its list.
+UnitProfile IpDecoderUnit(int programsOnInput1 = 2);
+UnitProfile GatewayRxUnit(int programsOnInput1 = 2);
 
 // The datagrams of a program-list reply to the 4-byte request: an 8-byte
 // head (channel in byte 3, flag 1 in byte 6, program count in byte 7), the

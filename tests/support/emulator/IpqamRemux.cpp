@@ -3,6 +3,7 @@
 
 #include "core/ByteCursor.h"
 #include "core/MuxProgramRecord.h"
+#include "support/emulator/EmulatedAcRecords.h"
 #include "support/emulator/EmulatedPrograms.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ struct RemuxState {
     std::map<Key, Bytes> scramblerBlock;
     std::map<Key, Bytes> acTable;
     std::map<Key, Bytes> acUpload;
+    Bytes firstAcTable;  // every output's table until an upload replaces it
 };
 
 constexpr std::size_t kEmulatedScramblerBlock = 1276;
@@ -69,8 +71,20 @@ Bytes EmulatedScramblerBlock(int card, int out)
     return b;
 }
 
+}  // namespace
+
 // "AB" with data 11 22 as entry 0.
 Bytes EmulatedAcTable() { return {0x00, 0x02, 'A', 'B', 0x02, 0x11, 0x22}; }
+
+Bytes EmulatedAcTableOfPieces()
+{
+    Bytes table = EmulatedAcTable();
+    const Bytes more = ManyAcRecords(1, 69);
+    table.insert(table.end(), more.begin(), more.end());
+    return table;
+}
+
+namespace {
 
 std::vector<Bytes> AcTablePieces(const Bytes& q, const Bytes& table)
 {
@@ -112,7 +126,7 @@ std::optional<std::vector<FakeDevice::Reply>> AnswerScrambler(RemuxState& s, con
     if (!s.scramblerBlock.contains(key))
         s.scramblerBlock[key] = EmulatedScramblerBlock(q[3], q[4]);
     if (!s.acTable.contains(key))
-        s.acTable[key] = EmulatedAcTable();
+        s.acTable[key] = s.firstAcTable;
     switch (q[2]) {
     case 0x1C:
         return one(Echo(q, 5, s.scramblerBlock[key]));
@@ -249,7 +263,7 @@ std::optional<Bytes> Answer(RemuxState& s, const Bytes& q)
 
 }  // namespace
 
-void AddIpqamRemux(UnitProfile& profile)
+void AddIpqamRemux(UnitProfile& profile, Bytes acTable)
 {
     const int type = profile.identityType;
     if (type != 0x91 && type != 0x4A && type != 0x4D && type != 0x4F)
@@ -258,6 +272,7 @@ void AddIpqamRemux(UnitProfile& profile)
     state->type = type;
     state->layout = type == 0x4D ? MuxRecordLayout::B : MuxRecordLayout::A;
     state->outputInInputCommands = type == 0x4F;
+    state->firstAcTable = std::move(acTable);
     // Output 1 of every card starts with the first program of channel 1, on
     // 239.1.1.<card>:1234 with SDT sent.
     for (int card = 1; card <= 3; ++card) {

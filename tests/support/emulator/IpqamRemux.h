@@ -14,7 +14,13 @@
 
 namespace vek::test {
 
+// Entry 0, "AB" with data 11 22: one piece of a download.
+Bytes EmulatedAcTable();
+// Entry 0 as above and 69 more: seventy rows over three pieces.
+Bytes EmulatedAcTableOfPieces();
+
 // Adds the responders for the profile's type code; nothing for other types.
-void AddIpqamRemux(UnitProfile& profile);
+// acTable: every output's AC table as the unit starts.
+void AddIpqamRemux(UnitProfile& profile, Bytes acTable = EmulatedAcTable());
 
 }  // namespace vek::test

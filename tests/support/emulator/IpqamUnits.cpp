@@ -88,7 +88,7 @@ UnitProfile IpqamUnit(int typeCode)
         return std::vector<FakeDevice::Reply>{{layout, {}, {}}};
     });
     AddIpqamOutputsInputs(p, typeCode, cards);
-    AddIpqamRemux(p);
+    AddIpqamRemux(p, EmulatedAcTableOfPieces());
     AddIpqamFirstGenerationRemux(p);
     return p;
 }

@@ -2,6 +2,7 @@
 #include "support/emulator/EmulatedBytes.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vek::test {
 
@@ -129,6 +130,17 @@ Bytes ScramblerEntry(std::uint16_t number, std::uint16_t pmtPid, std::uint16_t p
         PutLe(e, 14 + 2 * k, pids[k], 2);
     std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 15), e.begin() + 30);
     return e;
+}
+
+Bytes ScramblerListOf(Bytes list, std::size_t count)
+{
+    for (std::size_t n = list.size() / 46 + 1; n <= count; ++n) {
+        const auto pmt = static_cast<std::uint16_t>(0x200 + n);
+        const Bytes e = ScramblerEntry(static_cast<std::uint16_t>(n), pmt, static_cast<std::uint16_t>(pmt + 1), {0x02},
+                                       {static_cast<std::uint16_t>(pmt + 1)}, "Program " + std::to_string(n));
+        list.insert(list.end(), e.begin(), e.end());
+    }
+    return list;
 }
 
 std::vector<FakeDevice::Reply> ScramblerListReply(std::uint8_t cmd, const Bytes& list, std::uint8_t family)

@@ -47,6 +47,9 @@ struct ScramblerState {
 // One 46-byte program list entry.
 Bytes ScramblerEntry(std::uint16_t number, std::uint16_t pmtPid, std::uint16_t pcrPid,
                      std::vector<std::uint8_t> types, std::vector<std::uint16_t> pids, const std::string& name);
+// list with entries appended until it holds count: "Program <n>", PMT PID
+// 0x200 + n, one video stream on 0x201 + n; 22 entries fill a datagram.
+Bytes ScramblerListOf(Bytes list, std::size_t count);
 // The datagrams of a program list reply to command cmd: byte 5 of each the
 // count, list data from byte 6, 1000 bytes a datagram; family: byte 1.
 std::vector<FakeDevice::Reply> ScramblerListReply(std::uint8_t cmd, const Bytes& list, std::uint8_t family = 0x70);

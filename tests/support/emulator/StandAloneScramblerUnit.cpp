@@ -99,7 +99,7 @@ Bytes StandAloneScramblerProgramList()
     return list;
 }
 
-UnitProfile StandAloneScramblerUnit(bool twoChannels, std::optional<Bytes> programList)
+UnitProfile StandAloneScramblerUnit(bool twoChannels, std::optional<Bytes> programList, std::optional<Bytes> acTable)
 {
     UnitProfile p = HeadEndUnit::FirstGeneration(8);
     auto state = std::make_shared<StandAloneScramblerState>();
@@ -154,7 +154,7 @@ UnitProfile StandAloneScramblerUnit(bool twoChannels, std::optional<Bytes> progr
         }
         return std::nullopt;
     });
-    p.responders.push_back(StandAloneScramblerAcResponder());
+    p.responders.push_back(StandAloneScramblerAcResponder(acTable ? *acTable : StandAloneScramblerAcTable()));
     return p;
 }
 

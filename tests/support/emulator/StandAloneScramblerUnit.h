@@ -27,7 +27,9 @@ Bytes StandAloneScramblerProgramList();
 // Status: input count 1000, bit 0x08 (channel 1's ECMG) set. The CAT and
 // the PMTs of CCTV-1 and News are read with 47 40 08 and written with 47 40 09.
 // Protocol versions 2, 3, 2, 3; twoChannels: the unit answers 280 bytes;
-// programList: joined 46-byte entries in place of the three programs.
-UnitProfile StandAloneScramblerUnit(bool twoChannels = false, std::optional<Bytes> programList = std::nullopt);
+// programList: joined 46-byte entries in place of the three programs;
+// acTable: the AC buffer in place of StandAloneScramblerAcTable().
+UnitProfile StandAloneScramblerUnit(bool twoChannels = false, std::optional<Bytes> programList = std::nullopt,
+                                    std::optional<Bytes> acTable = std::nullopt);
 
 }  // namespace vek::test
