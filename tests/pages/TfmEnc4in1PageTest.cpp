@@ -349,9 +349,8 @@ TEST_F(Enc4in1PageTest, TheFileIsTheBlockMarkedNineAndALoadedOneIsConfirmed)
 
 // Loading a settings file from a name that holds a named pipe must never
 // open it: the open waits for a writer on the window's thread, so the window
-// hangs for good. Still open: the load opens the name without looking at it
-// first (it should read through the regular-file reader); enable once mended.
-TEST_F(Enc4in1PageTest, DISABLED_ALoadNeverOpensAPipeUnderTheFileName)
+// hangs for good.
+TEST_F(Enc4in1PageTest, ALoadNeverOpensAPipeUnderTheFileName)
 {
     QTemporaryDir dir;
     const QString pipe = dir.filePath("pipe.bin");

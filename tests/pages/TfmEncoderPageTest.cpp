@@ -442,9 +442,8 @@ TEST_F(EncoderFile, TheDefaultsGoToTheFileAndComeBackToTheEncoder)
 
 // Loading a settings file from a name that holds a named pipe must never
 // open it: the open waits for a writer on the window's thread, so the window
-// hangs for good. Still open: the load opens the name without looking at it
-// first (it should read through the regular-file reader); enable once mended.
-TEST_F(EncoderFile, DISABLED_ALoadNeverOpensAPipeUnderTheFileName)
+// hangs for good.
+TEST_F(EncoderFile, ALoadNeverOpensAPipeUnderTheFileName)
 {
     const QString pipe = path("pipe.bin");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);

@@ -53,11 +53,9 @@ TEST(FileSinceRead, ASaveKeepsAnotherWritersFile)
 }
 
 // Two copies on one folder that save the same bytes (both close with the same
-// settings block) lose nothing of each other, yet the second is refused and
-// told "changed by another program", and every later save of it is refused
-// too until a restart. Still open: a file that already holds just the bytes
-// to write should count as saved; enable once mended.
-TEST(FileSinceRead, DISABLED_AFileAnotherCopyLeftHoldingTheSameBytesCountsAsSaved)
+// settings block) lose nothing of each other: the second is not refused and
+// told "changed by another program", nor is every later save of it.
+TEST(FileSinceRead, AFileAnotherCopyLeftHoldingTheSameBytesCountsAsSaved)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("f.bin");

@@ -660,9 +660,8 @@ TEST_F(EnMulFrameTest, ADamagedFileIsRefusedBeforeAnythingIsSent)
 // send nothing; both tell the operator or stay off.
 // Loading a configuration file from a name that holds a named pipe must never
 // open it: the open waits for a writer on the window's thread, so the window
-// hangs for good. Still open: the load opens the name without looking at it
-// first (it should read through the regular-file reader); enable once mended.
-TEST_F(EnMulFrameTest, DISABLED_ALoadNeverOpensAPipeUnderTheFileName)
+// hangs for good.
+TEST_F(EnMulFrameTest, ALoadNeverOpensAPipeUnderTheFileName)
 {
     QTemporaryDir dir;
     const QString pipe = dir.filePath("pipe.cfg");
