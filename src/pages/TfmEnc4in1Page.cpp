@@ -23,8 +23,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QFile>
+
 #include <algorithm>
-#include <fstream>
 
 namespace vek {
 
@@ -32,6 +33,8 @@ namespace {
 
 // The binding's block starts behind the command byte: offsets count from block byte 1.
 constexpr std::size_t kEnc4in1Bound = kEnc4in1ParamBlockSize - 1;
+// A settings file larger than this is no settings file.
+constexpr std::size_t kMaxEnc4in1FileSize = 1 << 20;
 constexpr std::uint8_t kEnc4in1Read = 0x01;
 constexpr std::uint8_t kEnc4in1Confirm = 0x02;
 constexpr int kEnc4in1ReadMs = 100;
@@ -264,11 +267,11 @@ void TfmEnc4in1Page::SaveEnc4in1File(const QString& path)
 
 void TfmEnc4in1Page::LoadEnc4in1File(const QString& path)
 {
-    std::ifstream file(path.toStdString(), std::ios::binary);
-    std::vector<std::uint8_t> bytes(kEnc4in1ParamBlockSize);
-    if (file)
-        file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(file ? bytes.size() : std::size_t(std::max<std::streamsize>(file.gcount(), 0)));
+    // A regular file only: the open of a pipe would hold the window until a
+    // writer came. What follows the block is not looked at.
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(QFile::encodeName(path).toStdString(), kMaxEnc4in1FileSize, bytes);
+    bytes.resize(std::min(bytes.size(), kEnc4in1ParamBlockSize));
     const Enc4in1FileRead read = ReadEnc4in1File(bytes);
     switch (read.status) {
     case Enc4in1FileStatus::TooShort:

@@ -37,6 +37,8 @@ namespace vek {
 namespace {
 
 constexpr std::uint8_t kEncoderRead = 0x05;
+// A settings file larger than this is no settings file.
+constexpr std::size_t kMaxEncoderFileSize = 1 << 20;
 constexpr std::uint8_t kEncoderConfirm = 0x06;
 constexpr int kEncoderReadMs = 100;
 constexpr int kEncoderRateMin = 1000;
@@ -600,15 +602,16 @@ void TfmEncoderPage::LoadEncoderFile()
     // Cancelled: nothing goes to the encoder.
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A regular file only: the open of a pipe would hold the window until a
+    // writer came.
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(QFile::encodeName(path).toStdString(), kMaxEncoderFileSize, bytes)) {
         ShowMessageBox({.text = CatalogText(MsgId::FileOpenFailZh), .icon = QMessageBox::Information}, this);
         return;
     }
-    const QByteArray bytes = file.read(qint64(kEncoderParamBlockSize));
+    bytes.resize(std::min(bytes.size(), kEncoderParamBlockSize));
     // A short file or one of another kind changes nothing.
-    const std::optional<EncoderParamBlock> block = EncoderBlockOfFile(
-        ReplyBytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+    const std::optional<EncoderParamBlock> block = EncoderBlockOfFile(ReplyBytes(bytes.data(), bytes.size()));
     if (!block || !TakeBlock(*block))
         return;
     // Confirm awaits no answer: only the block read back shows that the

@@ -11,6 +11,7 @@
 #include "platform/Guard.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
+#include "support/PipeWatch.h"
 #include "support/TestWaits.h"
 #include "support/emulator/Enc4in1EncoderUnit.h"
 #include "support/qt/DialogScript.h"
@@ -28,6 +29,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace vek;
 using namespace vek::test;
@@ -342,6 +345,24 @@ TEST_F(Enc4in1PageTest, TheFileIsTheBlockMarkedNineAndALoadedOneIsConfirmed)
     ASSERT_EQ(sent.size(), 413u);
     EXPECT_EQ(sent[0], 0x02);
     EXPECT_EQ(Bytes(sent.begin() + 1, sent.end()), Bytes(bytes.begin() + 1, bytes.end()));
+}
+
+// Loading a settings file from a name that holds a named pipe must never
+// open it: the open waits for a writer on the window's thread, so the window
+// hangs for good.
+TEST_F(Enc4in1PageTest, ALoadNeverOpensAPipeUnderTheFileName)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {dir.filePath("missing.bin"), pipe}) {
+        SCOPED_TRACE(path.toStdString());
+        const QStringList before = dialogs.messageTexts();
+        const PipeWatch watch(pipe.toStdString());
+        page.RunHook(PageHook::LoadEnc4in1File, path);
+        EXPECT_FALSE(watch.ReaderSeen()) << "the pipe was opened";
+        EXPECT_EQ(dialogs.messageTexts().mid(before.size()), QStringList{"文件打开失败."});
+    }
 }
 
 TEST_F(Enc4in1PageTest, ASaveOfAUnitNotReadWritesNothingAndSaysWhy)

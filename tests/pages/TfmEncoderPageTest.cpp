@@ -7,6 +7,7 @@
 #include "platform/CatalogText.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
+#include "support/PipeWatch.h"
 #include "support/TestWaits.h"
 #include "support/emulator/FirstGenEncoderUnit.h"
 #include "support/qt/DialogScript.h"
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <memory>
@@ -456,6 +459,24 @@ TEST_F(EncoderFile, TheDefaultsGoToTheFileAndComeBackToTheEncoder)
     EXPECT_EQ(page.Edit16->text(), "6000");
     EXPECT_TRUE(page.RadioButton1->isChecked()) << "CVBS";
     EXPECT_EQ(confirmed(1).back(), AsSent(saved));
+}
+
+// Loading a settings file from a name that holds a named pipe must never
+// open it: the open waits for a writer on the window's thread, so the window
+// hangs for good.
+TEST_F(EncoderFile, ALoadNeverOpensAPipeUnderTheFileName)
+{
+    const QString pipe = path("pipe.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& file : {path("missing.bin"), pipe}) {
+        SCOPED_TRACE(file.toStdString());
+        const qsizetype before = dialogs.messageTexts().size();
+        dialogs.answerFile(file);
+        const PipeWatch watch(pipe.toStdString());
+        page.RunHook(PageHook::LoadEncoderFile, {});
+        EXPECT_FALSE(watch.ReaderSeen()) << "the pipe was opened";
+        EXPECT_EQ(dialogs.messageTexts().mid(before), QStringList{QStringLiteral("文件打开失败.")});
+    }
 }
 
 TEST_F(EncoderFile, ALoadThatIsCancelledShortOrOfAnotherKindSendsNothing)

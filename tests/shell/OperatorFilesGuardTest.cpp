@@ -18,6 +18,7 @@
 #include "shell/tree/DevTreeFile.h"
 #include "shell/tree/DeviceTreeModel.h"
 #include "shell/users/TForm7.h"
+#include "support/PipeWatch.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/DeferredContent.h"
 
@@ -109,38 +110,6 @@ struct Thing {
 };
 
 Thing FileOf(Bytes b) { return {Thing::File, std::move(b)}; }
-
-// Tells whether something opened the pipe for reading: a writer's
-// non-blocking open succeeds only then, and it also releases a reader that
-// waits for a writer, so a start-up that would hang goes on and fails.
-class PipeWatch {
-public:
-    explicit PipeWatch(const QString& path) : path_(path.toStdString()), thread_([this] { Run(); }) {}
-    ~PipeWatch()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    bool ReaderSeen() const { return seen_; }
-
-private:
-    void Run()
-    {
-        while (!stop_) {
-            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                seen_ = true;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
-    std::string path_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> seen_{false};
-    std::thread thread_;
-};
 
 const char* const kFolderContent = "kept.txt";
 
@@ -336,7 +305,7 @@ TEST(OperatorFilesGuard, TheProgramStartsKeepsEveryFileAndTellsOfADamagedOneOnce
             Put(name == c.file ? c.thing : thing, folder + "/" + name, run.side.filePath("pipe"));
         std::optional<PipeWatch> watch;
         if (c.thing.kind == Thing::Pipe)
-            watch.emplace(run.side.filePath("pipe"));
+            watch.emplace(run.side.filePath("pipe").toStdString());
 
         run.dialogs.answerModal(SignInTheOfferedUser);
         StartUpSteps steps = ProgramStartUpSteps(run.forms, {folder, &run.store});
@@ -414,7 +383,7 @@ TEST(OperatorFilesGuard, OnlyARegularFileIsRead)
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(dir.filePath("file"), dir.filePath("link to file")));
-    const PipeWatch watch(dir.filePath("pipe"));
+    const PipeWatch watch(dir.filePath("pipe").toStdString());
     struct Case {
         QString path;
         FileHeadState state;
@@ -787,7 +756,7 @@ TEST(OperatorFilesGuard, EveryWriteLandsOrIsToldAndNothingHadIsReplacedWithoutAW
                 thing = standIn();
             std::optional<PipeWatch> watch;
             if (s == StandIn::Pipe)
-                watch.emplace(w.side.filePath("pipe"));
+                watch.emplace(w.side.filePath("pipe").toStdString());
             {
                 std::optional<NoRoomToWrite> full;
                 if (s == StandIn::NoRoom)
@@ -818,7 +787,7 @@ TEST(OperatorFilesGuard, EveryWriteLandsOrIsToldAndNothingHadIsReplacedWithoutAW
             PutStandIn(s, f, path, w.side.filePath("pipe"));
             std::optional<PipeWatch> watch;
             if (s == StandIn::Pipe)
-                watch.emplace(w.side.filePath("pipe"));
+                watch.emplace(w.side.filePath("pipe").toStdString());
             f.read(w);
             const QStringList told = w.dialogs.messageTexts();
             EXPECT_EQ(told.size(), 1) << told.join('\n').toStdString();

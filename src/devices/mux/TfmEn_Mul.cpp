@@ -345,13 +345,12 @@ EnMulReplay TfmEn_Mul::ReplayConfigFile(const QString& path)
     // forgets what the page read of the unit before.
     if (GetDeviceVersion(GetIp(), GetPort()) == kBlobVersion)
         return {TfmBlockFrame::LoadConfigFile(path), {}};
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    // A regular file only: the open of a pipe would hold the window until a
+    // writer came. One byte more than an image: a longer file is no image.
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(QFile::encodeName(path).toStdString(), kEnMulFileSize + 1, bytes))
         return {ConfigFileResult::FileError, {}};
-    // One byte more than an image: a longer file is no image.
-    const QByteArray bytes = in.read(static_cast<qint64>(kEnMulFileSize) + 1);
-    const std::optional<EnMulConfigFile> file = ParseEnMulConfigFile(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    const std::optional<EnMulConfigFile> file = ParseEnMulConfigFile(bytes);
     if (!file)
         return {ConfigFileResult::FileError, {}};
     return Replay(*file);

@@ -106,15 +106,23 @@ SaveOutcome FileSinceRead::save(std::span<const std::uint8_t> bytes, FileAccess 
             return SaveOutcome::NotWritten;
     } else if (!IsRegularFile(st)) {
         return SaveOutcome::NotWritten;
-    } else if (!seen_ || static_cast<std::uint64_t>(st.st_size) != seen_->size) {
-        // A size other than the one seen tells the change without a read.
-        return SaveOutcome::ChangedSinceRead;
     } else {
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        // A size other than the one seen and the one to write tells the
+        // change without a read.
+        if ((!seen_ || size != seen_->size) && size != bytes.size())
+            return SaveOutcome::ChangedSinceRead;
         const FileHead now = ReadFileHead(path_, maxBytes_ + 1);
         if (now.state != FileHeadState::Read)
             return SaveOutcome::NotWritten;
-        if (StampOf(now.bytes) != *seen_)
-            return SaveOutcome::ChangedSinceRead;
+        if (!seen_ || StampOf(now.bytes) != *seen_) {
+            // Another writer's file stays, unless it already holds just what
+            // this save writes (another copy saved the same): nothing is lost.
+            if (!std::ranges::equal(now.bytes, bytes))
+                return SaveOutcome::ChangedSinceRead;
+            seen_ = StampOf(bytes);
+            return SaveOutcome::Saved;
+        }
     }
     if (!ReplaceFile(path_, bytes, access))
         return SaveOutcome::NotWritten;

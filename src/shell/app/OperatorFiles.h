@@ -56,8 +56,9 @@ enum class SaveOutcome {
 // replaces the file only while it still holds what the program last read
 // from it or wrote to it (nothing, when there was no file): a second copy of
 // the program on the same folder, or any other writer, is never undone
-// without a word; a file gone since is written anew. The check looks at the
-// file's size and a hash of its bytes.
+// without a word; a file gone since is written anew, and one that another
+// writer left holding just the bytes to write counts as saved. The check
+// looks at the file's size and a hash of its bytes.
 class FileSinceRead {
 public:
     // maxBytes: the most the file is read for the check; a larger file counts

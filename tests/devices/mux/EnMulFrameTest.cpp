@@ -15,6 +15,7 @@
 #include "platform/Colors.h"
 #include "platform/ReplyWait.h"
 #include "support/FakeDevice.h"
+#include "support/PipeWatch.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/EnMulUnit.h"
@@ -37,6 +38,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -655,6 +658,23 @@ TEST_F(EnMulFrameTest, ADamagedFileIsRefusedBeforeAnythingIsSent)
 // page read with the file: its page holds as little of the unit as one that
 // never read it. With the unit silent afterwards, Confirm and an Auto click
 // send nothing; both tell the operator or stay off.
+// Loading a configuration file from a name that holds a named pipe must never
+// open it: the open waits for a writer on the window's thread, so the window
+// hangs for good.
+TEST_F(EnMulFrameTest, ALoadNeverOpensAPipeUnderTheFileName)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.cfg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {dir.filePath("missing.cfg"), pipe}) {
+        SCOPED_TRACE(path.toStdString());
+        const PipeWatch watch(pipe.toStdString());
+        EXPECT_EQ(frame.ReplayConfigFile(path).result, ConfigFileResult::FileError);
+        EXPECT_FALSE(watch.ReaderSeen()) << "the pipe was opened";
+    }
+    EXPECT_TRUE(state->writes.empty());
+}
+
 TEST_F(EnMulFrameTest, AWholeConfigurationLoadedLeavesNothingOfTheUnitToWriteBack)
 {
     QTemporaryDir dir;
