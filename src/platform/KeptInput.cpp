@@ -902,10 +902,13 @@ bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     // The window system composes keys (a dead key and a letter) as they
-    // arrive, for the focus of that moment if it takes text: a kept click
-    // may yet move the focus into a field, so meanwhile every focus takes
-    // composed text, kept as typed and handed on to the focus then.
-    if (type == QEvent::InputMethodQuery) {
+    // arrive, for the focus of that moment if it takes text: input kept
+    // before them (a click) may yet move the focus into a field, so then
+    // every focus takes composed text, kept as typed and handed on to the
+    // focus then. With nothing kept yet the keys go to the focus of this
+    // moment, which answers for itself: a list that takes no text gets the
+    // keys, and finds a row by them.
+    if (type == QEvent::InputMethodQuery && !kept_.Empty()) {
         auto* query = static_cast<QInputMethodQueryEvent*>(event);
         if (query->queries() == Qt::ImEnabled) {
             query->setValue(Qt::ImEnabled, true);
@@ -923,7 +926,11 @@ bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
         // A drag's moves and a close request go where they were made, not
         // to a focus.
         const bool toFocus = event->type() != QEvent::MouseMove && event->type() != QEvent::Close;
+        const bool first = kept_.Empty();
         kept_.Keep(watched, *event, toFocus ? FocusHeldIn(watched) : nullptr, heldOff_);
+        // From now on every focus takes composed text (above).
+        if (first && !kept_.Empty())
+            QGuiApplication::inputMethod()->update(Qt::ImEnabled);
         // A close request refused now leaves the window open until it is
         // handed on.
         if (event->type() == QEvent::Close)

@@ -1463,6 +1463,61 @@ TEST_F(HandedOnSequenceGuard, MenuKeysKeysAfterAClosedWindowAndDeadKeysKeptDoWha
     EXPECT_EQ(NestedReplyWaits(), 0);
 }
 
+// A dead key and a letter typed into a widget that takes no text (the list,
+// which finds a row by the letters typed) reach it as the keys they are:
+// kept, the list finds the same row as typed once the step ended.
+TEST_F(HandedOnSequenceGuard, DeadKeysKeptForAWidgetThatTakesNoTextDoWhatTheyDoTypedOnceTheStepEnded)
+{
+    if (!DeadKeysTyped())
+        GTEST_SKIP() << "needs a real window system with a layout that has dead keys";
+    const auto type = [](std::initializer_list<Qt::Key> typed) {
+        return [keys = std::vector<Qt::Key>(typed)](MixedPage&, QWindow* window) {
+            for (Qt::Key key : keys)
+                TypeKey(key, window);
+        };
+    };
+    const auto onTheFirstRow = [](MixedPage& p) {
+        ClickThroughWindow(*p.lstRows->viewport(), p.lstRows->visualItemRect(p.lstRows->topLevelItem(0)).center());
+    };
+    const auto nothing = [](MixedPage&) {};
+    const std::vector<Sequence> sequences = {
+        {"e in the list", onTheFirstRow, nothing, false, type({Qt::Key_E}), false, nullptr},
+        {"a dead acute and e in the list", onTheFirstRow, nothing, false, type({Qt::Key_Dead_Acute, Qt::Key_E}),
+         false, nullptr},
+    };
+    const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
+    EXPECT_TRUE(caught.empty()) << "keys kept and handed on that did not do what they do typed directly:"
+                                << Lines(caught);
+}
+
+// Not yet: a click kept into the list, then a dead acute and e. While a wait
+// holds input that may move the focus, every focus takes composed text, so
+// the list gets the composed "é" and finds no row, where typed directly it
+// gets the two keys and finds "e". Handing on composed text to a widget that
+// takes none would have to give back the keys it was composed of.
+TEST_F(HandedOnSequenceGuard, DISABLED_DeadKeysKeptAfterAClickIntoAListDoWhatTheyDoTypedOnceTheStepEnded)
+{
+    if (!DeadKeysTyped())
+        GTEST_SKIP() << "needs a real window system with a layout that has dead keys";
+    const std::vector<Sequence> sequences = {
+        {"a click on row b from the name, then a dead acute and e",
+         [](MixedPage& p) { ClickThroughWindow(*p.edtName); },
+         [](MixedPage& p) {
+             ClickThroughWindow(*p.lstRows->viewport(),
+                                p.lstRows->visualItemRect(p.lstRows->topLevelItem(1)).center());
+         },
+         false,
+         [](MixedPage&, QWindow* window) {
+             TypeKey(Qt::Key_Dead_Acute, window);
+             TypeKey(Qt::Key_E, window);
+         },
+         false, nullptr},
+    };
+    const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
+    EXPECT_TRUE(caught.empty()) << "keys kept and handed on that did not do what they do typed directly:"
+                                << Lines(caught);
+}
+
 // Double and triple clicks, and drags: kept after a step, they do what they do made
 // once the step ended; the window system tells a double click by the time
 // between the presses, a widget a triple click by the time since the double
