@@ -26,7 +26,7 @@ inline DialogScript::ModalAnswer TypePassEntry(QString channel, QString oldPid, 
 
 class RemuxPageTest : public RemuxUnitFixture<IpqamRemuxPage> {
 protected:
-    RemuxPageTest() : RemuxUnitFixture<IpqamRemuxPage>(AddIpqamRemux) {}
+    RemuxPageTest() : RemuxUnitFixture<IpqamRemuxPage>([](UnitProfile& unit) { AddIpqamRemux(unit); }) {}
 
     void Online() { GetDevMange().Add(unit->ip(), type); }
 
