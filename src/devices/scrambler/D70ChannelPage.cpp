@@ -217,6 +217,12 @@ void D70ChannelPage::ShowEmmg(std::span<const std::uint8_t> bytes)
         const QSignalBlocker hold(cbEmmgCommType);
         cbEmmgCommType->setCurrentIndex(mode != 0 ? 1 : 0);
     }
+    // A box the mode does not use stands empty, no longer "unknown": the
+    // unit's port is in the other one.
+    for (QLineEdit* box : {edtEmmgTcpPort, edtEmmgUdpPort}) {
+        box->setPlaceholderText(QString());
+        box->clear();
+    }
     (mode != 0 ? edtEmmgUdpPort : edtEmmgTcpPort)->setText(QString::number(port));
     if (FirstPair()) {
         edtEmmgTcpPort->setEnabled(mode == 0);
