@@ -95,7 +95,7 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
         dialog.setWindowTitle(style.caption);
     dialog.edtInChId->setText(QString::number(entry.inputChannel));
     // An output the list does not offer shows unknown and stays as it was.
-    ShowValue(dialog.edtOutChId, entry.outputChoice);
+    ShowValue(dialog.edtOutChId, static_cast<int>(entry.outputChoice));
     dialog.edtOldPid->setText(QString("%1").arg(entry.oldPid, 4, 16, QChar('0')).toUpper());
     dialog.edtNewPid->setText(QString("%1").arg(entry.newPid, 4, 16, QChar('0')).toUpper());
     if (RunModal(dialog) != QDialog::Accepted)
@@ -116,7 +116,7 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
         return false;
     }
     entry.inputChannel = static_cast<std::uint8_t>(channel);
-    entry.outputChoice = KnownValue(dialog.edtOutChId).value_or(entry.outputChoice);
+    entry.outputChoice = KnownValue(dialog.edtOutChId).value_or(static_cast<int>(entry.outputChoice));
     entry.oldPid = static_cast<std::uint16_t>(oldPid);
     entry.newPid = static_cast<std::uint16_t>(newPid);
     return true;

@@ -116,7 +116,7 @@ bool TfrmTransparentTransmitTpl::EditEntry(TTransparentTransmitEntry& entry)
         outLayerEdit_->setText(QString::number(entry.outputLayer));
     // An output the list does not offer shows unknown and stays as it was.
     if (entry.outputChoice >= 0)
-        ShowValue(edtOutChId, entry.outputChoice);
+        ShowValue(edtOutChId, static_cast<int>(entry.outputChoice));
     edtOldPid->setText(Hex4(entry.oldPid));
     edtNewPid->setText(Hex4(entry.newPid));
     if (RunModal(*this) != QDialog::Accepted)
@@ -137,7 +137,7 @@ bool TfrmTransparentTransmitTpl::EditEntry(TTransparentTransmitEntry& entry)
         if (outLayerEdit_)
             read.outputLayer = TextToInt(outLayerEdit_->text());
         if (entry.outputChoice >= 0)
-            read.outputChoice = KnownValue(edtOutChId).value_or(entry.outputChoice);
+            read.outputChoice = KnownValue(edtOutChId).value_or(static_cast<int>(entry.outputChoice));
         const int oldPid = HexTextToInt(edtOldPid->text());
         const int newPid = HexTextToInt(edtNewPid->text());
         if (!PidsFit(oldPid, newPid, this))
