@@ -396,7 +396,12 @@ TEST_F(AnalogModulatorFrameTest, TheProbeWantsAnIntactStatusReply)
     unit.SetBadCrc(false);
     unit.SetSilent(true);
     unit.InjectStale(36);
+    const std::size_t before = unit.Requests().size();
     EXPECT_FALSE(probe("5"));
+    // The overflowing probe does not wait for its request to arrive; the unit
+    // must have passed it over in silence before it speaks again, or its late
+    // answer lies in the line ahead of the next one.
+    ASSERT_TRUE(unit.WaitForRequests(before + 1));
     unit.SetSilent(false);
     EXPECT_TRUE(probe("5")) << "the stale bytes were emptied";
     EXPECT_EQ(frame.DeviceAddress(), 5) << "the probe leaves the frame's address alone";
