@@ -1030,7 +1030,8 @@ bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
     // arrive, for the focus of that moment if it takes text: input kept
     // before them (a click) may yet move the focus into a field, so then
     // every focus takes composed text, kept as typed and handed on to the
-    // focus then. With nothing kept yet the keys go to the focus of this
+    // focus then (as the keys it came of, to one that takes no text). With
+    // nothing kept yet the keys go to the focus of this
     // moment, which answers for itself: a list that takes no text gets the
     // keys, and finds a row by them.
     if (type == QEvent::InputMethodQuery && !kept_.Empty()) {
