@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 // Qt's own step for a key press from the window system: the focus may claim
@@ -338,6 +339,63 @@ bool IsWithin(const QWidget* widget, const QWidget* within)
     return false;
 }
 
+// Whether a widget takes text (typed or composed): an edit does, a list, a
+// combo box's button or a menu does not, and gets the keys themselves.
+bool TakesText(QWidget* widget)
+{
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(widget, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
+// The keys whose press reached the program, directly or kept, and whose
+// release has not yet. A key released that is not among them had its press
+// taken by the keyboard's compose step (a dead key and a letter), or by a
+// shortcut outside a wait.
+using KeyId = std::pair<quint32, int>;
+KeyId IdOf(const QKeyEvent& key) { return {key.nativeScanCode(), key.nativeScanCode() != 0 ? 0 : key.key()}; }
+std::set<KeyId>& KeysDown()
+{
+    static std::set<KeyId> down;
+    return down;
+}
+// Notes a key's press or release: for a release, whether its press came.
+bool NoteKey(const QKeyEvent& key)
+{
+    if (key.type() == QEvent::KeyPress) {
+        KeysDown().insert(IdOf(key));
+        return true;
+    }
+    return KeysDown().erase(IdOf(key)) > 0;
+}
+
+// A key that starts a composition or goes on with one, never ends it.
+bool IsDeadKey(int key)
+{
+    return (key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay) || key == Qt::Key_Multi_key;
+}
+
+// The modifiers a composition may take the press of, which end none.
+bool IsModifierKey(int key)
+{
+    return (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_AltGr;
+}
+
+// The press of a key whose release was kept: made of that release.
+std::function<std::unique_ptr<QEvent>()> PressOf(std::function<std::unique_ptr<QEvent>()> makeRelease)
+{
+    return [makeRelease = std::move(makeRelease)] {
+        const std::unique_ptr<QEvent> made = makeRelease();
+        const auto& release = static_cast<const QKeyEvent&>(*made);
+        auto press = std::make_unique<QKeyEvent>(QEvent::KeyPress, release.key(), release.modifiers(),
+                                                 release.nativeScanCode(), release.nativeVirtualKey(),
+                                                 release.nativeModifiers(), release.text(), false, 1,
+                                                 release.device());
+        press->setTimestamp(release.timestamp());
+        return std::unique_ptr<QEvent>(std::move(press));
+    };
+}
+
 // Drops the shortcuts a key would trigger on a held-off widget, as a
 // disabled one takes none, while it lives.
 class HeldOffShortcuts : public QObject {
@@ -442,7 +500,7 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldO
     const QEvent::Type type = event.type();
     const bool move = type == QEvent::MouseMove;
     const Qt::MouseButtons buttons = move ? static_cast<const QMouseEvent&>(event).buttons() : Qt::NoButton;
-    Event kept{target, type, buttons, Remake(event), false, {}, {}, {}, {}, {}, std::move(heldOff), {}, {}, {}, 0};
+    Event kept{target, type, buttons, Remake(event), false, {}, {}, {}, {}, {}, std::move(heldOff), {}, {}, {}, 0, false, {}};
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         kept.time = static_cast<const QInputEvent&>(event).timestamp();
     QWidget* top = WindowOf(target);
@@ -506,6 +564,7 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldO
             kept.widget = focus;
             kept.window = top ? top : focus->window();
         }
+        NoteComposition(kept, event);
         break;
     default:
         break;
@@ -523,6 +582,52 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldO
     events_.push_back(std::move(kept));
 }
 
+void KeptInput::NoteComposition(Event& kept, const QEvent& event)
+{
+    if (event.type() == QEvent::InputMethod) {
+        if (static_cast<const QInputMethodEvent&>(event).commitString().isEmpty())
+            return;
+        composing_ = false;
+        kept.composed = lastKeyDue_ = std::make_shared<Composed>();
+        return;
+    }
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease)
+        return;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if (NoteKey(key)) {
+        // A press came through: no composition takes keys now.
+        if (event.type() == QEvent::KeyPress)
+            composing_ = false;
+        return;
+    }
+    if (IsModifierKey(key.key()))
+        return;
+    if (IsDeadKey(key.key())) {
+        kept.pressComposed = true;
+        // Released once the text came (keys pressed together): it ended.
+        composing_ = !lastKeyDue_;
+        return;
+    }
+    // The key that ended the composed text, typed as a letter, not as a
+    // shortcut's.
+    const bool asLetter = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (lastKeyDue_ && asLetter) {
+        kept.pressComposed = true;
+        kept.composed = std::exchange(lastKeyDue_, nullptr);
+        kept.composed->lastKeyKept = true;
+    } else if (composing_) {
+        kept.pressComposed = true;
+    }
+}
+
+bool KeptInput::PressGoesFirst(const Event& kept) const
+{
+    if (!kept.pressComposed || kept.type != QEvent::KeyRelease || !kept.aimed)
+        return false;
+    QWidget* to = KeyGoesTo(kept);
+    return Takes(to) && !TakesText(to);
+}
+
 bool KeptInput::HandOnNext(QWidget* dialogOnTop)
 {
     dialogOnTop_ = dialogOnTop;
@@ -530,6 +635,18 @@ bool KeptInput::HandOnNext(QWidget* dialogOnTop)
     while (!sent && !events_.empty()) {
         if (WaitsForActivation(events_.front()) || WaitsForClickTime(events_.front()))
             return false;
+        // A key whose press went into composed text that goes to a widget
+        // taking none: its press goes first, its release in a later turn, as
+        // typed directly.
+        if (PressGoesFirst(events_.front())) {
+            Event press = events_.front();
+            press.type = QEvent::KeyPress;
+            press.make = PressOf(std::move(press.make));
+            press.pressComposed = false;
+            press.composed.reset();
+            events_.front().pressComposed = false;
+            events_.push_front(std::move(press));
+        }
         Event kept = std::move(events_.front());
         events_.pop_front();
         // The window system hands the double click on right behind its
@@ -555,6 +672,8 @@ bool KeptInput::HandOnNext(QWidget* dialogOnTop)
     if (events_.empty()) {
         typing_.clear();
         closedMenus_.clear();
+        composing_ = false;
+        lastKeyDue_.reset();
     }
     return sent;
 }
@@ -568,6 +687,8 @@ void KeptInput::TakeInFront(KeptInput&& other)
 
 void KeptInput::PassedDirectly(const QEvent& event)
 {
+    if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease)
+        NoteKey(static_cast<const QKeyEvent&>(event));
     if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonRelease ||
         event.type() == QEvent::MouseButtonDblClick)
         open_.reset();
@@ -664,6 +785,10 @@ bool KeptInput::SendKey(Event& kept)
 {
     const QPointer<QWidget> aimed = KeyGoesTo(kept);
     if (!Takes(aimed))
+        return false;
+    // Composed text for a widget that takes none: the keys it came of go
+    // instead, with their releases.
+    if (kept.type == QEvent::InputMethod && kept.composed && kept.composed->lastKeyKept && !TakesText(aimed))
         return false;
     std::unique_ptr<QEvent> event = kept.make();
     if (kept.heldOff && kept.heldOff(aimed))
@@ -905,7 +1030,8 @@ bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
     // arrive, for the focus of that moment if it takes text: input kept
     // before them (a click) may yet move the focus into a field, so then
     // every focus takes composed text, kept as typed and handed on to the
-    // focus then. With nothing kept yet the keys go to the focus of this
+    // focus then (as the keys it came of, to one that takes no text). With
+    // nothing kept yet the keys go to the focus of this
     // moment, which answers for itself: a list that takes no text gets the
     // keys, and finds a row by them.
     if (type == QEvent::InputMethodQuery && !kept_.Empty()) {

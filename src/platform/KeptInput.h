@@ -9,7 +9,10 @@
 // before it left the focus (into a dialog a click opened, the edit a click
 // focused; not into a menu a click closed), or once the window it was typed
 // in closed, to the focus of the window the window system activates then.
-// The menu key's request for a context menu goes as a key. A click whose widget is gone,
+// The menu key's request for a context menu goes as a key. Text the keyboard
+// composed during the wait (a dead key and a letter) for a widget that takes
+// no text goes as the keys it was composed of, as such a widget gets them
+// typed directly. A click whose widget is gone,
 // hidden, disabled or under a modal dialog opened since is dropped with its
 // moves and release: a click on nothing is no lost input.
 //
@@ -81,7 +84,8 @@ public:
         }
     }
     // A press or release that reached its window directly: a stroke kept
-    // earlier is over, and a release kept from now on belongs to that press.
+    // earlier is over, and a release kept from now on belongs to that press;
+    // a key released later was pressed, not composed.
     void PassedDirectly(const QEvent& event);
     // Whether a wait keeps the event for target (a click, key, wheel turn,
     // drag move, shortcut or the operator's close request), rather than
@@ -98,6 +102,11 @@ private:
     struct Stroke {
         bool dropped = false;
         bool direct = false;  // sent to its widget, past the window's own pick
+    };
+    // Text the keyboard composed: the window system took the presses of the
+    // keys it came of and handed on their releases alone.
+    struct Composed {
+        bool lastKeyKept = false;  // the release of the key that ended it
     };
     struct Event {
         QPointer<QObject> target;
@@ -122,12 +131,18 @@ private:
         QPointer<QWidget> modal;
         // When a press or double click was made, by the window system's clock.
         ulong time = 0;
+        // A key's release whose press went into composed text; composed text
+        // and the release of the key that ended it share `composed`.
+        bool pressComposed = false;
+        std::shared_ptr<Composed> composed;
     };
     bool Send(Event& kept);
     bool SendKey(Event& kept);
     QWidget* KeyGoesTo(const Event& kept) const;
     bool WaitsForActivation(const Event& kept);
     bool WaitsForClickTime(const Event& kept);
+    void NoteComposition(Event& kept, const QEvent& event);
+    bool PressGoesFirst(const Event& kept) const;
 
     // The stroke a press opened, its widget and the entry it hit, until its
     // release is kept.
@@ -135,6 +150,11 @@ private:
     QPointer<QWidget> openWidget_;
     QPointer<QAction> openEntry_;
     QRect openEntryWas_;
+    // Between a dead key's release and the composed text: the keys released
+    // meanwhile went into it. Then, the composed text whose last key's
+    // release is still to come.
+    bool composing_ = false;
+    std::shared_ptr<Composed> lastKeyDue_;
     std::deque<Event> events_;
     // While input is handed on: per window, where typing goes since the
     // input handed on moved the focus; the menus that input closed.

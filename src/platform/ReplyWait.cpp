@@ -395,6 +395,8 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
             if (event->spontaneous()) {
                 kept.PassedDirectly(*event);
                 for (ModalLevel& level : modals)

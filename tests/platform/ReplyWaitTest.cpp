@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabBar>
@@ -1333,6 +1334,66 @@ TEST_F(ReplyWaitTest, KeptInputIsHandedOnAsTheWindowSystemWouldDeliverItThen)
         w.duringPoll = [&] { c.during(w); };
         w.Tick();
         c.check(w);
+        EXPECT_EQ(NestedReplyWaits(), 0);
+    }
+}
+
+// What the window system hands on of a dead acute and a letter that the
+// keyboard composed as they arrived: their releases and the text, not their
+// presses, which went into the text. Typed one after the other, the dead
+// key is released before the text comes; pressed together, after it.
+void TypeComposed(QWindow* window, const QString& text, Qt::Key letter, const QString& letterText, bool together)
+{
+    const auto releaseDeadKey = [window] {
+        QTest::sendKeyEvent(QTest::Release, window, Qt::Key_Dead_Acute, QString(), Qt::NoModifier);
+    };
+    if (!together)
+        releaseDeadKey();
+    QInputMethodEvent composed;
+    composed.setCommitString(text);
+    QCoreApplication::sendEvent(QGuiApplication::focusObject(), &composed);
+    if (together)
+        releaseDeadKey();
+    QTest::sendKeyEvent(QTest::Release, window, letter, letterText, Qt::NoModifier);
+}
+
+// A dead key and a letter typed during a wait, after a click kept into a
+// widget that takes no text (the tree, which finds a row by the letters
+// typed): it gets the keys, as typed directly, not the text composed for
+// the edit that had the focus when they came. An edit gets the text.
+TEST_F(ReplyWaitTest, TextComposedDuringAWaitGoesAsItsKeysToAWidgetThatTakesNoText)
+{
+    struct Case {
+        const char* what;
+        bool fromTheTree;  // the focus when the keys came, else the edit
+        bool clickOnTheEdit;  // the click kept before them, else on row B
+        bool together;
+        const char* row;
+        const char* edit;
+    };
+    const Case cases[] = {
+        {"a click on row B, then a dead acute and c", false, false, false, "C", ""},
+        {"a click on row B, then a dead acute and c pressed together", false, false, true, "C", ""},
+        {"a click into the edit, then a dead acute and c", true, true, false, "A", "\u00e7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MixedWindow w(dev);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+        if (c.fromTheTree)
+            w.tree->setFocus();
+        w.duringPoll = [&] {
+            if (c.clickOnTheEdit)
+                w.Click(w.edit);
+            else
+                w.ClickRow(1);
+            TypeComposed(w.window.windowHandle(), QStringLiteral("\u00e7"), Qt::Key_C, QStringLiteral("c"), c.together);
+        };
+        w.Tick();
+        SpinEvents(30);
+        ASSERT_NE(w.tree->currentItem(), nullptr);
+        EXPECT_EQ(w.tree->currentItem()->text(0).toStdString(), c.row);
+        EXPECT_EQ(w.edit->text().toStdString(), c.edit);
         EXPECT_EQ(NestedReplyWaits(), 0);
     }
 }

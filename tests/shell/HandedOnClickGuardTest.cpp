@@ -126,7 +126,8 @@ bool Walked(const QAbstractButton& button)
 bool UnderRealWindowSystem() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // Counts the key and button releases and the wheel turns the window system
-// hands to a window.
+// hands to a window, and the window manager's close requests (whose keys it
+// keeps for itself).
 class ReleaseCounter : public QObject {
 public:
     ReleaseCounter() { QCoreApplication::instance()->installEventFilter(this); }
@@ -137,13 +138,22 @@ public:
             (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease ||
              event->type() == QEvent::Wheel))
             ++count;
+        if (event->spontaneous() && watched->isWidgetType() && event->type() == QEvent::Close)
+            ++count;
         return false;
     }
     int count = 0;
 };
 
+// Input made through the X server during a wait whose releases had not come
+// when the wait went on: on a loaded machine they may come after it, and
+// then the wait kept nothing of it.
+int inputsLateForTheirWait = 0;
+
 // Sends input through the X server, then lets the event loop turn until Qt
-// has the releases it makes (a wait keeps them, a window takes them).
+// has the releases it makes (a wait keeps them, a window takes them). Made
+// during a wait, the wait lasts as long as they take, however loaded the
+// machine: what the wait is to keep arrives in it, or is counted late.
 void ThroughXServer(const QStringList& args, int releases)
 {
     const ReleaseCounter counter;
@@ -151,7 +161,10 @@ void ThroughXServer(const QStringList& args, int releases)
     xdotool.start("xdotool", args);
     if (!xdotool.waitForFinished(5000))
         xdotool.kill();
-    ProcessEventsUntil([&] { return counter.count >= releases; }, 3000);
+    const bool duringAWait = ReplyWaitActive();
+    const bool came = ProcessEventsUntil([&] { return counter.count >= releases; }, duringAWait ? 15000 : 3000);
+    if (!came && duringAWait)
+        ++inputsLateForTheirWait;
 }
 
 void ClickThroughWindow(QWidget& widget, std::optional<QPoint> at = std::nullopt, Qt::MouseButton button = Qt::LeftButton)
@@ -774,7 +787,8 @@ public:
                std::to_string(marks) + ", asked " + std::to_string(asked) + ", focus " +
                (focus ? focus->objectName().toStdString() : "-") + ", window " +
                (window()->isVisible() ? "open" : "closed") + ", scrolled " + Scrolled() + "pop-up " +
-               (QApplication::activePopupWidget() ? "open" : "none") + ", windows" + OpenWindows();
+               (QApplication::activePopupWidget() ? "open" : "none") + ", windows" + OpenWindows() +
+               (cboKind ? ", kind " + cboKind->currentText().toStdString() : "");
     }
 
     QTreeWidget* lstRows;
@@ -794,6 +808,7 @@ public:
     bool listLeftOpen = false;  // a click on the dialog's list closed it, or not
     QPointer<QComboBox> cboDialogKind;  // while the dialog is open
     QPointer<QTimer> tmrDialog;
+    QPointer<QComboBox> cboKind;  // a sequence's own, on the page
 
 private:
     // The windows open, but menus, lists and tips.
@@ -1075,12 +1090,20 @@ protected:
         std::vector<std::string> caught;
         for (const Sequence& sequence : sequences) {
             const std::string direct = Run(sequence, false);
-            const std::string kept = Run(sequence, true);
+            std::string kept = Run(sequence, true);
+            // A run whose input came after the wait compared direct input
+            // with direct input: it is made again, and told if it never kept.
+            for (int again = 0; kept == kNotKept && again < 2; ++again)
+                kept = Run(sequence, true);
             if (kept != direct)
                 caught.push_back(std::string(sequence.what) + ":\n    directly: " + direct + "\n    kept:     " + kept);
         }
         return caught;
     }
+
+    // What a kept run shows when its input was not all made during the
+    // wait: not kept, nothing to compare.
+    static constexpr const char* kNotKept = "input made during the wait came after it: nothing kept to compare";
 
     // The sequence on a fresh window with a silent unit's page shown; what
     // the page shows afterwards.
@@ -1134,6 +1157,10 @@ protected:
                     input();
                 }
             };
+            // Made during a wait, the input is all there before the wait
+            // ends, and the wait kept it.
+            const int lateBefore = inputsLateForTheirWait;
+            bool nothingKept = false;
             WaitTimeScope clock([&](int) {
                 if (const std::function<void()> input = std::exchange(duringNextWait, nullptr)) {
                     input();
@@ -1146,6 +1173,7 @@ protected:
                     sequence.step(*page);
                     if (!sequence.stepWaits)
                         sequence.then(*page, window);
+                    nothingKept = !KeptInputWaits();
                 } else if (waits == 2 && sequence.stepWaits) {
                     sequence.then(*page, window);
                 }
@@ -1184,6 +1212,8 @@ protected:
             if (UnderRealWindowSystem())
                 ProcessEventsUntil([] { return QApplication::activeWindow() != nullptr; }, 2000);
             shown = page->Shown() + ", unit " + (GetCurDevPort() == unit.port() ? "kept" : "changed");
+            if (kept && (nothingKept || inputsLateForTheirWait != lateBefore))
+                shown = kNotKept;
         }
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
@@ -1464,8 +1494,11 @@ TEST_F(HandedOnSequenceGuard, MenuKeysKeysAfterAClosedWindowAndDeadKeysKeptDoWha
 }
 
 // A dead key and a letter typed into a widget that takes no text (the list,
-// which finds a row by the letters typed) reach it as the keys they are:
-// kept, the list finds the same row as typed once the step ended.
+// which finds a row by the letters typed; a combo box that is no edit; a
+// menu, which takes a letter for its entry) reach it as the keys they are,
+// also when input kept before them moved the focus there while the keyboard
+// composed them for the focus of their arrival: kept, they do what they do
+// typed once the step ended.
 TEST_F(HandedOnSequenceGuard, DeadKeysKeptForAWidgetThatTakesNoTextDoWhatTheyDoTypedOnceTheStepEnded)
 {
     if (!DeadKeysTyped())
@@ -1479,39 +1512,39 @@ TEST_F(HandedOnSequenceGuard, DeadKeysKeptForAWidgetThatTakesNoTextDoWhatTheyDoT
     const auto onTheFirstRow = [](MixedPage& p) {
         ClickThroughWindow(*p.lstRows->viewport(), p.lstRows->visualItemRect(p.lstRows->topLevelItem(0)).center());
     };
+    const auto onRowB = [](MixedPage& p) {
+        ClickThroughWindow(*p.lstRows->viewport(), p.lstRows->visualItemRect(p.lstRows->topLevelItem(1)).center());
+    };
     const auto nothing = [](MixedPage&) {};
+    // A combo box of letters after the note, which has the focus.
+    const auto kindsAfterTheNote = [](MixedPage& p) {
+        p.cboKind = new QComboBox(&p);
+        p.cboKind->setObjectName("cboKind");
+        p.cboKind->addItems({"a", "b", "c", "d", "e"});
+        p.layout()->addWidget(p.cboKind);
+        QWidget::setTabOrder(p.edtNote, p.cboKind);
+        ProcessEventsUntil([] { return false; }, 30);
+        ClickThroughWindow(*p.edtNote);
+    };
     const std::vector<Sequence> sequences = {
         {"e in the list", onTheFirstRow, nothing, false, type({Qt::Key_E}), false, nullptr},
         {"a dead acute and e in the list", onTheFirstRow, nothing, false, type({Qt::Key_Dead_Acute, Qt::Key_E}),
          false, nullptr},
-    };
-    const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
-    EXPECT_TRUE(caught.empty()) << "keys kept and handed on that did not do what they do typed directly:"
-                                << Lines(caught);
-}
-
-// Not yet: a click kept into the list, then a dead acute and e. While a wait
-// holds input that may move the focus, every focus takes composed text, so
-// the list gets the composed "é" and finds no row, where typed directly it
-// gets the two keys and finds "e". Handing on composed text to a widget that
-// takes none would have to give back the keys it was composed of.
-TEST_F(HandedOnSequenceGuard, DISABLED_DeadKeysKeptAfterAClickIntoAListDoWhatTheyDoTypedOnceTheStepEnded)
-{
-    if (!DeadKeysTyped())
-        GTEST_SKIP() << "needs a real window system with a layout that has dead keys";
-    const std::vector<Sequence> sequences = {
         {"a click on row b from the name, then a dead acute and e",
-         [](MixedPage& p) { ClickThroughWindow(*p.edtName); },
-         [](MixedPage& p) {
-             ClickThroughWindow(*p.lstRows->viewport(),
-                                p.lstRows->visualItemRect(p.lstRows->topLevelItem(1)).center());
-         },
-         false,
-         [](MixedPage&, QWindow* window) {
-             TypeKey(Qt::Key_Dead_Acute, window);
-             TypeKey(Qt::Key_E, window);
-         },
+         [](MixedPage& p) { ClickThroughWindow(*p.edtName); }, onRowB, false, type({Qt::Key_Dead_Acute, Qt::Key_E}),
          false, nullptr},
+        {"Tab from the note into a combo box, then a dead acute and e", kindsAfterTheNote,
+         [](MixedPage& p) { TypeKey(Qt::Key_Tab, p.window()->windowHandle()); }, false,
+         type({Qt::Key_Dead_Acute, Qt::Key_E}), false, nullptr},
+        {"Down in the page's menu, then a dead acute and e (an entry's letter)",
+         [](MixedPage& p) {
+             QObject::connect(p.mnuPage->addAction("&Entry"), &QAction::triggered, [&p] { p.marks += 10; });
+             ClickThroughWindow(*p.edtName);
+             p.mnuPage->popup(p.btnRead->mapToGlobal(QPoint(0, 0)));
+             (void)QTest::qWaitForWindowExposed(p.mnuPage);
+         },
+         [](MixedPage& p) { TypeKey(Qt::Key_Down, p.window()->windowHandle()); }, false,
+         type({Qt::Key_Dead_Acute, Qt::Key_E}), false, nullptr},
     };
     const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
     EXPECT_TRUE(caught.empty()) << "keys kept and handed on that did not do what they do typed directly:"
