@@ -1,5 +1,6 @@
 #include "editors/TfrmPrgEditing.h"
 #include "platform/Convert.h"
+#include "support/ListedNameCases.h"
 #include "support/qt/DialogScript.h"
 
 #include <QLineEdit>
@@ -131,19 +132,9 @@ TEST(PrgEditing, TheNameGoesBackAsTypedOrIsRefused)
 // untouched, goes back byte for byte, zero bytes inside and all.
 TEST(PrgEditing, ANameInAnotherTableShowsItsCharactersAndGoesBackAsRead)
 {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        QString shown;
-    };
-    const Case cases[] = {
-        {"latin", "News", "News"},
-        {"ISO 8859-5", "\x01\xBD\xDE\xD2\xDE\xE1\xE2\xD8", QStringLiteral("Новости")},
-        {"a part-numbered table", std::string("\x10\x00\x05\xBD\xDE", 5), QStringLiteral("Но")},
-        {"two-byte characters", std::string("\x11\x00\x4D\x00\x54\x00\x56", 7), "MTV"},
-        {"filling the field", std::string(32, 'n'), QString(32, 'n')},
-    };
-    for (const Case& c : cases) {
+    std::vector<ListedNameCase> cases = ListedNameCases();
+    cases.push_back({"filling the field", std::string(32, 'n'), QString(32, 'n')});
+    for (const ListedNameCase& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramRecord r = ThreeStreams();
         std::memset(r.name, 0, sizeof r.name);
