@@ -100,7 +100,8 @@ void TfrmPrgEditing::Fill(const ProgramRecord& record)
     edtPcr_Pid->setText(HexText(record.pcrPid));
     edtPmtPid->setText(HexText(record.pmtPid));
     edtPrgNum->setText(HexText(record.programNumber & 0xFFFF));
-    edtPrgName->setText(FieldText(record.name, kMaxNameChars));
+    // A listed name is DVB text: one in another table shows its characters.
+    edtPrgName->setText(DvbFieldShown(record.name, kMaxNameChars));
     const int streams = StreamsOf(record);
     sgPids->setColumnCount(2);
     sgPids->setRowCount(streams);
@@ -116,7 +117,8 @@ void TfrmPrgEditing::ReadBack(ProgramRecord& record) const
     r.pcrPid = Hex16(edtPcr_Pid->text());
     r.pmtPid = Hex16(edtPmtPid->text());
     r.programNumber = Hex16(edtPrgNum->text());
-    SetRecordField(r.name, sizeof r.name, edtPrgName->text(), CatalogText(MsgId::ProgramName), kMaxNameChars);
+    // The name goes back as read while unchanged, else as typed in its table.
+    SetDvbField(r.name, sizeof r.name, edtPrgName->text(), CatalogText(MsgId::ProgramName), kMaxNameChars);
     const int streams = std::min(StreamsOf(r), sgPids->rowCount());
     for (int i = 0; i < streams; ++i) {
         const QTableWidgetItem* cell = sgPids->item(i, 1);

@@ -1,5 +1,6 @@
 #include "editors/TfrmPrgEditing.h"
 #include "platform/Convert.h"
+#include "support/ListedNameCases.h"
 #include "support/qt/DialogScript.h"
 
 #include <QLineEdit>
@@ -91,7 +92,8 @@ TEST(PrgEditing, CancelOrABadTextLeavesTheRecordUnchanged)
     EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
 }
 
-// The name goes into its 32 bytes one byte a character, NUL-padded, or the
+// The name goes into its 32 bytes in the table it came in (the default one,
+// which writes an accented letter as accent and letter), NUL-padded, or the
 // record is left as it was and the refusal names the field.
 TEST(PrgEditing, TheNameGoesBackAsTypedOrIsRefused)
 {
@@ -101,7 +103,7 @@ TEST(PrgEditing, TheNameGoesBackAsTypedOrIsRefused)
     };
     const Case cases[] = {
         {QString(32, 'a'), std::string(32, 'a')},
-        {QString::fromUtf8("Télé"), std::string("T\xE9l\xE9")},
+        {QString::fromUtf8("Télé"), std::string("T\xC2" "el\xC2" "e")},
         {QString(33, 'a'), std::nullopt},
         {QString::fromUtf8("Новости"), std::nullopt},
         {QString::fromUtf8("新闻"), std::nullopt},
@@ -123,5 +125,25 @@ TEST(PrgEditing, TheNameGoesBackAsTypedOrIsRefused)
         dialog.ReadBack(r);
         EXPECT_EQ(std::string(r.name), *c.stored);
         EXPECT_EQ(r.name[32], '\0');
+    }
+}
+
+// A listed name is DVB text: one in another table shows its characters and,
+// untouched, goes back byte for byte, zero bytes inside and all.
+TEST(PrgEditing, ANameInAnotherTableShowsItsCharactersAndGoesBackAsRead)
+{
+    std::vector<ListedNameCase> cases = ListedNameCases();
+    cases.push_back({"filling the field", std::string(32, 'n'), QString(32, 'n')});
+    for (const ListedNameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRecord r = ThreeStreams();
+        std::memset(r.name, 0, sizeof r.name);
+        std::memcpy(r.name, c.bytes.data(), c.bytes.size());
+        const ProgramRecord before = r;
+        TfrmPrgEditing dialog;
+        dialog.Fill(r);
+        EXPECT_EQ(dialog.edtPrgName->text(), c.shown);
+        dialog.ReadBack(r);
+        EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
     }
 }

@@ -107,35 +107,6 @@ constexpr std::size_t kMidReadKinds = 4;
 // Runs of a walk before one with a late reply is reported as incomplete.
 constexpr int kAttempts = 3;
 
-// Faults known on the pages and mended apart: {type, button, fault, the walk
-// it shows in (nullptr: every walk)}. An entry goes once its mend is in.
-struct KnownFault {
-    int type;
-    const char* button;
-    const char* fault;
-    const char* walk = nullptr;
-};
-const char* const kPastCards = "the parameter block's bytes behind the card grid (from block byte 89) differ from the unit's";
-const std::vector<KnownFault> kKnownFaults = {
-    // Seen once the card grid kept the unit's codes; not yet judged whether
-    // the page or the guard's picture of the unit's bytes is at fault.
-    {0x78, "btnSet", kPastCards, "at its edges"},
-    {0x78, "btnreset", kPastCards, "at its edges"},
-    {0x92, "btnSet", kPastCards, "at its edges"},
-    {0x92, "btnreset", kPastCards, "at its edges"},
-    // Modify Program of a name at its edges writes 36 bytes where the plain
-    // unit's walk writes 34.
-    {0x9A, "btnModifPrg", "a program edit two bytes longer than the plain unit's", "at its edges"},
-};
-
-bool Known(int type, const std::string& button, const std::string& walk = {})
-{
-    return std::any_of(kKnownFaults.begin(), kKnownFaults.end(), [&](const KnownFault& f) {
-        return f.type == type && button == f.button && (!f.walk || walk.starts_with(f.walk));
-    });
-}
-
-
 // Writes some of whose bytes change from one press to the next whatever was
 // read: {type, the buttons that send them, the write's first bytes, the
 // offsets in the write that may differ}, each with its reason. The rest must
@@ -409,6 +380,7 @@ struct Walked {
     std::vector<Press> presses;
     std::set<Bytes> sentWhileWriting;  // every request of the write phase
     std::set<Bytes> reads;             // every request of the read phases
+    std::set<Bytes> given;             // every datagram the unit's replies carried
     std::vector<RequestKinds::Kind> refreshKinds;
     bool shown = false;  // the type has a page of its own
     std::map<QString, QString> editTexts;  // what each edit showed after the reads
@@ -730,6 +702,7 @@ protected:
         }
         CollectWaits();
         walked.late = LateReplies(waits_, unit, run.lostWrite.empty() ? loss : RequestLoss{run.lostWrite, std::nullopt});
+        walked.given = kinds.Given();
         ShortWaitScope::WaitNotWhen(nullptr);
         unit.SetJudge(nullptr);
         GetDevMange().Remove(unit.ip(), type());
@@ -747,7 +720,7 @@ protected:
         for (const Press& press : walked.presses)
             for (const Bytes& write : press.writes) {
                 if (reference.sentWhileWriting.count(write) || reference.reads.count(write) ||
-                    ChangesByItself(type(), press.button, write, reference.sentWhileWriting) || Known(type(), press.button, under))
+                    ChangesByItself(type(), press.button, write, reference.sentWhileWriting))
                     continue;
                 lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button + " wrote " +
                                 Describe(write, reference.sentWhileWriting));
@@ -759,8 +732,11 @@ protected:
     // unit's own bytes, and the presses that sent nothing and told nothing
     // where the plain unit's walk writes, one line each. A write carries the
     // unit's bytes when one of the plain walk's writes of its kind and size
-    // gives each of its bytes: as the page's own (the same byte), or as the
-    // unit's at its edges (the byte rule, the names, the unit's edge fields).
+    // gives each of its bytes: as the page's own (the same byte), as the
+    // unit's at its edges (the byte rule, the names, the unit's edge fields),
+    // or as the unit gave it in a block of the write's size read back whole
+    // (its bytes behind the head where they stand in the reply: a name the
+    // byte rule saw across fields the page keeps or sets apart).
     std::vector<std::string> NotAsGiven(const Walked& edged, const Walked& plain,
                                         const std::vector<EdgeField>& fields) const
     {
@@ -776,29 +752,43 @@ protected:
                         std::copy(field.edge.begin(), field.edge.end(), edge.begin() + std::ptrdiff_t(at));
             return edge;
         };
-        const auto byteOf = [&atEdges](const Bytes& write, const Bytes& plainWrite) {
+        constexpr std::size_t kBlockHead = 3;
+        // The replies of the edged unit that read a block of the write's size
+        // back whole: of its class and type (its first two bytes).
+        const auto blocksLike = [&edged](const Bytes& write) {
+            std::vector<const Bytes*> blocks{nullptr};
+            for (const Bytes& reply : edged.given)
+                if (reply.size() == write.size() && write.size() > kBlockHead && reply[0] == write[0] &&
+                    reply[1] == write[1])
+                    blocks.push_back(&reply);
+            return blocks;
+        };
+        const auto byteOf = [&atEdges](const Bytes& write, const Bytes& plainWrite, const Bytes* block) {
             const Bytes edge = atEdges(write, plainWrite);
             std::vector<bool> given(write.size());
             for (std::size_t i = 0; i < write.size(); ++i)
-                given[i] = write[i] == plainWrite[i] || write[i] == edge[i];
+                given[i] = write[i] == plainWrite[i] || write[i] == edge[i] ||
+                           (block && i >= kBlockHead && write[i] == (*block)[i]);
             return given;
         };
         std::vector<std::string> lines;
         for (const Press& press : edged.presses)
             for (const Bytes& write : press.writes) {
-                if (plain.sentWhileWriting.count(write) || plain.reads.count(write) ||
-                    Known(type(), press.button, under))
+                if (plain.sentWhileWriting.count(write) || plain.reads.count(write))
                     continue;
                 std::ptrdiff_t firstOff = -1;
                 const Bytes* closest = nullptr;
+                const std::vector<const Bytes*> blocks = blocksLike(write);
                 for (const Bytes& other : plain.sentWhileWriting) {
                     if (other.size() != write.size() || KindOf(other) != KindOf(write))
                         continue;
-                    const std::vector<bool> given = byteOf(write, other);
-                    const std::ptrdiff_t off = std::find(given.begin(), given.end(), false) - given.begin();
-                    if (off > firstOff) {
-                        firstOff = off;
-                        closest = &other;
+                    for (const Bytes* block : blocks) {
+                        const std::vector<bool> given = byteOf(write, other, block);
+                        const std::ptrdiff_t off = std::find(given.begin(), given.end(), false) - given.begin();
+                        if (off > firstOff) {
+                            firstOff = off;
+                            closest = &other;
+                        }
                     }
                 }
                 if (closest && firstOff == std::ptrdiff_t(write.size()))
@@ -827,8 +817,7 @@ protected:
                 });
             };
             const std::vector<const Press*>& alike = pressesOf[press.button];
-            if (!writes(press) || n >= alike.size() || !alike[n]->writes.empty() || !alike[n]->messages.empty() ||
-                Known(type(), press.button, under))
+            if (!writes(press) || n >= alike.size() || !alike[n]->writes.empty() || !alike[n]->messages.empty())
                 continue;
             lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button +
                             " sent nothing and told nothing");
@@ -1410,8 +1399,6 @@ TEST_P(DifferentialGuard, ASwitchTheUnitNeverTookIsTold)
     std::vector<std::string> caught;
     for (const auto& [kind, at] : awaitedWrites) {
         const Press& answered = reference.presses[at];
-        if (Known(type(), answered.button))
-            continue;
         WalkRun run = withSwitches;
         run.lostWrite = kind;
         const Walked walked = Walk(run);

@@ -260,6 +260,14 @@ TEST(HeadEndEmulator, ADatagramAtItsEdgesKeepsItsHeadShapeAndSmallNumbers)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(EdgeValues(c.datagram, 3), c.edge);
     }
+    // A name that fills 32 bytes has a printable length in front, 0x20: it
+    // stays the name's length, and the name behind it goes to UTF-8.
+    Bytes filled{0x47, 0x4A, 0x05, 0x20};
+    filled.insert(filled.end(), 32, 'n');
+    const Bytes edge = EdgeValues(filled, 3);
+    ASSERT_EQ(edge.size(), filled.size());
+    EXPECT_EQ(edge[3], 0x20);
+    EXPECT_EQ(edge[4], 0x15);
 }
 
 // A unit at its edges answers its block at its edges, with its edge fields

@@ -1,6 +1,7 @@
 #include "core/CaList.h"
 #include "platform/Convert.h"
 #include "support/FakeDevice.h"
+#include "support/ListedNameCases.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/ProgramInfo.h"
 #include "widgets/dialogs/TAboutBox13.h"
@@ -148,18 +149,7 @@ TEST(ProgramInfo, ANameOrProviderLongerThanItsFieldIsRefused)
 // beside the provider, and both go back byte for byte while untouched.
 TEST(ProgramInfo, NamesInOtherTablesShowTheirCharactersAndGoBackAsRead)
 {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        QString shown;
-    };
-    const Case cases[] = {
-        {"latin", "News", "News"},
-        {"ISO 8859-5", "\x01\xBD\xDE\xD2\xDE\xE1\xE2\xD8", QStringLiteral("Новости")},
-        {"a part-numbered table", std::string("\x10\x00\x09Haber", 8), "Haber"},
-        {"two-byte characters", std::string("\x11\x00\x4D\x00\x54\x00\x56", 7), "MTV"},
-    };
-    for (const Case& c : cases) {
+    for (const ListedNameCase& c : ListedNameCases()) {
         SCOPED_TRACE(c.what);
         ProgramRecord r = TwoStreamsOneEcm();
         std::memset(r.name, 0, sizeof r.name);

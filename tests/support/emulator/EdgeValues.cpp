@@ -88,6 +88,12 @@ Bytes EdgeValues(const Bytes& datagram, std::size_t head, bool coded)
         std::size_t end = i;
         while (end < datagram.size() && Printable(datagram[end]))
             ++end;
+        // A printable length in front of its name (a name of 32 bytes
+        // behind 0x20) is the length, not the name's first character.
+        if (end - i > kShortestName && static_cast<std::size_t>(datagram[i]) == end - i - 1) {
+            name[i] = true;
+            ++i;
+        }
         const auto letters = std::count_if(datagram.begin() + static_cast<std::ptrdiff_t>(i),
                                            datagram.begin() + static_cast<std::ptrdiff_t>(end), Letter);
         if (end - i >= kShortestName && letters < 2) {

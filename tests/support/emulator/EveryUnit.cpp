@@ -96,7 +96,8 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     profiles.insert(profiles.end(), {AdapterUnits::E1Adapter(), AdapterUnits::D75(), AdapterUnits::D65()});
     profiles.push_back(TunerMuxUnit());
     profiles.push_back(TunerGatewayUnit());
-    for (int fourOut : {11, 15}) profiles.push_back(FourOutMuxUnit(fourOut));
+    // Kind 15's program edit sends a name and a provider that fill their fields.
+    profiles.insert(profiles.end(), {FourOutMuxUnit(11), FourOutMuxUnit(15, FourOutMuxState::FilledNames())});
     profiles.push_back(IpMux79Unit());
     profiles.push_back(New4In1EncoderUnit());
     profiles.push_back(EnMulUnit(EnMulState::Plausible()));

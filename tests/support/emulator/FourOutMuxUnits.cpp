@@ -58,6 +58,17 @@ std::shared_ptr<FourOutMuxState> FourOutMuxState::Plausible()
     return s;
 }
 
+std::shared_ptr<FourOutMuxState> FourOutMuxState::FilledNames()
+{
+    auto s = Plausible();
+    ProgramRecord& first = s->inputs[0][1];
+    const std::string name = "CCTV-1 Widest Name" + std::string(kMaxNameChars, 'n');
+    std::memcpy(first.name, name.data(), kMaxNameChars);
+    const std::string provider = "Widest Provider " + std::string(kMaxSentProviderChars, 'p');
+    std::memcpy(first.serviceProvider, provider.data(), kMaxSentProviderChars);
+    return s;
+}
+
 std::vector<FakeDevice::Reply> FourOutMuxState::ListReply(const Bytes& request) const
 {
     const int input = request[3];

@@ -47,6 +47,14 @@ void RequestKinds::Deliver(const Bytes& request, std::vector<FakeDevice::Reply>&
     it->datagrams = std::max(it->datagrams, replies.size());
     if (loss_ && loss_->datagram && loss_->kind == kind && *loss_->datagram < replies.size())
         replies.erase(replies.begin() + static_cast<std::ptrdiff_t>(*loss_->datagram));
+    for (const FakeDevice::Reply& reply : replies)
+        given_.insert(reply.bytes);
+}
+
+std::set<Bytes> RequestKinds::Given() const
+{
+    std::lock_guard lock(mutex_);
+    return given_;
 }
 
 }  // namespace vek::test

@@ -10,6 +10,7 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vek::test {
@@ -34,6 +35,8 @@ public:
     // Kinds in the order first seen.
     std::vector<Kind> Seen() const;
     void Forget();
+    // Every datagram the unit's replies carried to the page, each once.
+    std::set<Bytes> Given() const;
     void Lose(std::optional<RequestLoss> loss);
 
     RequestFate Judge(const Bytes& request, bool silent) override;
@@ -42,6 +45,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Kind> seen_;
+    std::set<Bytes> given_;
     std::optional<RequestLoss> loss_;
 };
 
