@@ -28,11 +28,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -90,8 +93,20 @@ void ChooseFirstRows(QWidget& sheet)
     SettleUnitWaits();
 }
 
-// What a widget shows; a list, table or tree one line a row: the texts of
-// the rows above it, then its cells.
+// A row the view keeps but does not show (a grid's rows past its list).
+bool RowHidden(const QAbstractItemView& view, int row, const QModelIndex& parent)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(&view))
+        return table->isRowHidden(row);
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+        return tree->isRowHidden(row, parent);
+    if (const auto* list = qobject_cast<const QListView*>(&view))
+        return list->isRowHidden(row);
+    return false;
+}
+
+// What a widget shows; a list, table or tree one line a shown row: the texts
+// of the rows above it, then its cells.
 QString RowsOrLook(QWidget* widget)
 {
     auto* view = qobject_cast<QAbstractItemView*>(widget);
@@ -104,6 +119,8 @@ QString RowsOrLook(QWidget* widget)
         const auto [parent, above] = parents.back();
         parents.pop_back();
         for (int r = 0; r < model.rowCount(parent); ++r) {
+            if (RowHidden(*view, r, parent))
+                continue;
             QStringList cells;
             for (int c = 0; c < model.columnCount(parent); ++c)
                 cells << model.index(r, c, parent).data().toString();

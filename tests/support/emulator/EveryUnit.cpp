@@ -24,6 +24,7 @@
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/IpDecoderUnits.h"
+#include "support/emulator/IpqamRemux.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/IsdbMuxUnits.h"
 #include "support/emulator/IsdbTModulatorUnit.h"
@@ -83,20 +84,27 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     profiles.push_back(TransmuxUnit(variant));
     profiles.push_back(Ds3QamModulatorUnit(variant));
     profiles.push_back(TranscoderUnits::D92());
-    profiles.push_back(DecoderUnits::D78());
+    profiles.push_back(DecoderUnits::D78(30));  // lists of two datagrams, as the next ones
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
     for (UnitProfile& p : TerrestrialModulatorUnits::All()) profiles.push_back(p);
-    profiles.push_back(ScramblerUnit());
+    auto scrambler = ScramblerState::Plausible();
+    scrambler->acBuffer = PaddedAcBuffer(EmulatedAcTableOfPieces());
+    scrambler->programList = ScramblerListOf(scrambler->programList, 25);
+    profiles.push_back(ScramblerUnit(scrambler));
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
     profiles.push_back(IsdbTModulatorUnit::Unit());
     profiles.push_back(QamModulatorUnits::D88(1));
     for (UnitProfile p : {IpDecoderUnit(30), GatewayRxUnit(30)}) profiles.push_back(p);
-    profiles.push_back(GatewayMuxUnit());
+    profiles.push_back(GatewayMuxUnit(40));
     profiles.push_back(IsdbMuxUnit());
     profiles.insert(profiles.end(), {AdapterUnits::E1Adapter(), AdapterUnits::D75(), AdapterUnits::D65()});
-    profiles.push_back(TunerMuxUnit());
+    profiles.push_back(TunerMuxUnit(40));
     profiles.push_back(TunerGatewayUnit());
-    for (int fourOut : {11, 15}) profiles.push_back(FourOutMuxUnit(fourOut));
+    for (int fourOut : {11, 15}) {
+        auto fourOutState = FourOutMuxState::Plausible();
+        fourOutState->FillInput(1, 40);  // a list of two datagrams
+        profiles.push_back(FourOutMuxUnit(fourOut, fourOutState));
+    }
     profiles.push_back(IpMux79Unit());
     profiles.push_back(New4In1EncoderUnit());
     profiles.push_back(EnMulUnit(EnMulState::Plausible()));
@@ -104,7 +112,7 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     d99->block = EnMulState::D99Block();
     profiles.push_back(D99Unit(d99));
     profiles.insert(profiles.end(), {TsOverIpUnit(), IpGatewayTxUnit()});
-    profiles.push_back(TranscoderUnits::DA0());
+    profiles.push_back(TranscoderUnits::DA0(40));
     profiles.push_back(Ds3AdapterUnit());
     profiles.push_back(QpskModulatorUnit(QpskModulatorState::Plausible()));
     profiles.push_back(SingleChannelEncoderUnit());

@@ -27,6 +27,8 @@ struct FourOutMuxState {
     // 100 ms, original network IDs 0x205F and 0x0001. Input 2 passes 0x0100
     // as 0x0200 to A and B. Status: 47 10 03 05 00 80 01 00.
     static std::shared_ptr<FourOutMuxState> Plausible();
+    // Programs "P<input>-<k>", none routed, appended to input (1..8) until it holds count.
+    void FillInput(int input, std::size_t count);
 
     // The list reply to 47 47 03 n or 47 47 08 n flag, the routes from the matrix.
     std::vector<FakeDevice::Reply> ListReply(const Bytes& request) const;
