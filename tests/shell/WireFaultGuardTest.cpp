@@ -27,6 +27,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QListView>
 #include <QPointer>
@@ -106,9 +107,19 @@ bool RowHidden(const QAbstractItemView& view, int row, const QModelIndex& parent
 }
 
 // What a widget shows; a list, table or tree one line a shown row: the texts
-// of the rows above it, then its cells.
+// of the rows above it, then its cells; a list box its choice, then its items.
 QString RowsOrLook(QWidget* widget)
 {
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // What it shows, then what it offers (an AC choice list: the table's
+        // rows); one that shows no choice shows nothing read.
+        QStringList rows{LookOf(widget)};
+        if (rows.front().isEmpty() || rows.front() == QLatin1String("unknown"))
+            return rows.front();
+        for (int i = 0; i < combo->count() && rows.size() < 5000; ++i)
+            rows << combo->itemText(i);
+        return rows.join('\n');
+    }
     auto* view = qobject_cast<QAbstractItemView*>(widget);
     if (!view || !view->model())
         return LookOf(widget);

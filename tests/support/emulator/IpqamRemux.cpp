@@ -76,13 +76,7 @@ Bytes EmulatedScramblerBlock(int card, int out)
 // "AB" with data 11 22 as entry 0.
 Bytes EmulatedAcTable() { return {0x00, 0x02, 'A', 'B', 0x02, 0x11, 0x22}; }
 
-Bytes EmulatedAcTableOfPieces()
-{
-    Bytes table = EmulatedAcTable();
-    const Bytes more = ManyAcRecords(1, 69);
-    table.insert(table.end(), more.begin(), more.end());
-    return table;
-}
+Bytes EmulatedAcTableOfPieces() { return ManyAcRecords(1, 70); }
 
 namespace {
 
