@@ -100,11 +100,7 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     profiles.insert(profiles.end(), {AdapterUnits::E1Adapter(), AdapterUnits::D75(), AdapterUnits::D65()});
     profiles.push_back(TunerMuxUnit(40));
     profiles.push_back(TunerGatewayUnit());
-    for (int fourOut : {11, 15}) {
-        auto fourOutState = FourOutMuxState::Plausible();
-        fourOutState->FillInput(1, 40);  // a list of two datagrams
-        profiles.push_back(FourOutMuxUnit(fourOut, fourOutState));
-    }
+    for (int fourOut : {11, 15}) profiles.push_back(FourOutMuxUnit(fourOut));
     profiles.push_back(IpMux79Unit());
     profiles.push_back(New4In1EncoderUnit());
     profiles.push_back(EnMulUnit(EnMulState::Plausible()));
