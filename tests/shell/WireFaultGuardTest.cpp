@@ -27,12 +27,16 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -90,10 +94,32 @@ void ChooseFirstRows(QWidget& sheet)
     SettleUnitWaits();
 }
 
-// What a widget shows; a list, table or tree one line a row: the texts of
-// the rows above it, then its cells.
+// A row the view keeps but does not show (a grid's rows past its list).
+bool RowHidden(const QAbstractItemView& view, int row, const QModelIndex& parent)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(&view))
+        return table->isRowHidden(row);
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+        return tree->isRowHidden(row, parent);
+    if (const auto* list = qobject_cast<const QListView*>(&view))
+        return list->isRowHidden(row);
+    return false;
+}
+
+// What a widget shows; a list, table or tree one line a shown row: the texts
+// of the rows above it, then its cells; a list box its choice, then its items.
 QString RowsOrLook(QWidget* widget)
 {
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // What it shows, then what it offers (an AC choice list: the table's
+        // rows); one that shows no choice shows nothing read.
+        QStringList rows{LookOf(widget)};
+        if (rows.front().isEmpty() || rows.front() == QLatin1String("unknown"))
+            return rows.front();
+        for (int i = 0; i < combo->count() && rows.size() < 5000; ++i)
+            rows << combo->itemText(i);
+        return rows.join('\n');
+    }
     auto* view = qobject_cast<QAbstractItemView*>(widget);
     if (!view || !view->model())
         return LookOf(widget);
@@ -104,6 +130,8 @@ QString RowsOrLook(QWidget* widget)
         const auto [parent, above] = parents.back();
         parents.pop_back();
         for (int r = 0; r < model.rowCount(parent); ++r) {
+            if (RowHidden(*view, r, parent))
+                continue;
             QStringList cells;
             for (int c = 0; c < model.columnCount(parent); ++c)
                 cells << model.index(r, c, parent).data().toString();

@@ -5,6 +5,7 @@
 #include "core/ProgramListCodecs.h"
 
 #include <cstring>
+#include <string>
 
 #include <algorithm>
 #include <array>
@@ -132,18 +133,23 @@ using Replies = std::optional<std::vector<FakeDevice::Reply>>;
 
 Replies D78One(Bytes bytes) { return std::vector<FakeDevice::Reply>{{std::move(bytes), {}, {}}}; }
 
-std::vector<Bytes> D78Programs()
+// "News", a blank name, "Sports HD", then "Program 4" ... up to count.
+std::vector<Bytes> D78Programs(std::size_t count)
 {
-    return {D78ProgramEntry("News"), D78ProgramEntry(""), D78ProgramEntry("Sports HD")};
+    std::vector<Bytes> programs{D78ProgramEntry("News"), D78ProgramEntry(""), D78ProgramEntry("Sports HD")};
+    while (programs.size() < count)
+        programs.push_back(D78ProgramEntry("Program " + std::to_string(programs.size() + 1)));
+    return programs;
 }
 
 // Program Select: which programs the unit multiplexes, changed one by one.
-UnitResponder D78Selection()
+UnitResponder D78Selection(std::size_t programs)
 {
     auto flags = std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 0, 1});
+    flags->resize(std::max<std::size_t>(programs, 3), 0);
     return [flags](const Bytes& request) -> Replies {
         if (request == Bytes{0x47, 0x78, 0x37})
-            return D78ListFragments(0x37, D78Programs());
+            return D78ListFragments(0x37, D78Programs(flags->size()));
         if (request == Bytes{0x47, 0x78, 0x27, 0x01}) {
             Bytes reply{0x47, 0x78, 0x27, 0x01, static_cast<std::uint8_t>(flags->size())};
             reply.insert(reply.end(), flags->begin(), flags->end());
@@ -179,11 +185,11 @@ UnitResponder D78Search()
     };
 }
 
-UnitResponder D78Lists()
+UnitResponder D78Lists(std::size_t programs)
 {
-    return [](const Bytes& request) -> Replies {
+    return [programs](const Bytes& request) -> Replies {
         if (request == Bytes{0x47, 0x78, 0x13})
-            return D78ListFragments(0x13, D78Programs());
+            return D78ListFragments(0x13, D78Programs(programs));
         if (request == Bytes{0x47, 0x78, 0x47})
             return D78One(D78InfoReply({"English", "Deutsch"}, "Conax", "Irdeto"));
         if (request == Bytes{0x47, 0x78, 0x21, 0x01})
@@ -370,11 +376,11 @@ std::vector<Bytes> D78IsdbPidPassItems()
 
 Bytes D78PidPassList() { return {3, 1, 0x01, 0x00, 0x01, 0x00, 3, 0x02, 0x00, 0x02, 0x10, 4, 0x03, 0x00, 0x03, 0x00}; }
 
-UnitProfile D78()
+UnitProfile D78(std::size_t programs)
 {
     UnitProfile p = HeadEndUnit::Newer(0x78);
-    p.responders.push_back(D78Lists());
-    p.responders.push_back(D78Selection());
+    p.responders.push_back(D78Lists(programs));
+    p.responders.push_back(D78Selection(programs));
     p.responders.push_back(D78Search());
     p.responders.push_back(D78PidPass());
     p.responders.push_back(D78IsdbPidPass());

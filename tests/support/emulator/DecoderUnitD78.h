@@ -6,6 +6,7 @@
 //   HeadEndUnit d78(DecoderUnits::D78());
 #include "support/HeadEndEmulator.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ Bytes D78InfoReply(const std::vector<std::string>& tracks, const std::string& ca
 // three for Program Select (the first and third multiplexed), and a search
 // that steps through its states to 3 with 3 programs found. The ISDB
 // output's input carries NEWS (in layer A), MOVIE and SPORT (in layer B);
-// programs are placed in and taken out of layers.
-UnitProfile D78();
+// programs are placed in and taken out of layers. programs: how many the
+// input and Program Select list, "Program 4" ... after the first three.
+UnitProfile D78(std::size_t programs = 3);
 
 }  // namespace vek::test::DecoderUnits

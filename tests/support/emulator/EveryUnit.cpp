@@ -24,6 +24,7 @@
 #include "support/emulator/GatewayMuxUnit.h"
 #include "support/emulator/HdEncoderUnits.h"
 #include "support/emulator/IpDecoderUnits.h"
+#include "support/emulator/IpqamRemux.h"
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/IsdbMuxUnits.h"
 #include "support/emulator/IsdbTModulatorUnit.h"
@@ -83,18 +84,21 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     profiles.push_back(TransmuxUnit(variant));
     profiles.push_back(Ds3QamModulatorUnit(variant));
     profiles.push_back(TranscoderUnits::D92());
-    profiles.push_back(DecoderUnits::D78());
+    profiles.push_back(DecoderUnits::D78(30));  // lists of two datagrams, as the next ones
     for (int sat : {0x76, 0x4B}) profiles.push_back(SatModulatorUnit(sat));
     for (UnitProfile& p : TerrestrialModulatorUnits::All()) profiles.push_back(p);
-    profiles.push_back(ScramblerUnit());
+    auto scrambler = ScramblerState::Plausible();
+    scrambler->acBuffer = PaddedAcBuffer(EmulatedAcTableOfPieces());
+    scrambler->programList = ScramblerListOf(scrambler->programList, 25);
+    profiles.push_back(ScramblerUnit(scrambler));
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
     profiles.push_back(IsdbTModulatorUnit::Unit());
     profiles.push_back(QamModulatorUnits::D88(1));
     for (UnitProfile p : {IpDecoderUnit(30), GatewayRxUnit(30)}) profiles.push_back(p);
-    profiles.push_back(GatewayMuxUnit());
+    profiles.push_back(GatewayMuxUnit(40));
     profiles.push_back(IsdbMuxUnit());
     profiles.insert(profiles.end(), {AdapterUnits::E1Adapter(), AdapterUnits::D75(), AdapterUnits::D65()});
-    profiles.push_back(TunerMuxUnit());
+    profiles.push_back(TunerMuxUnit(40));
     profiles.push_back(TunerGatewayUnit());
     // Kind 15's program edit sends a name and a provider that fill their fields.
     profiles.insert(profiles.end(), {FourOutMuxUnit(11), FourOutMuxUnit(15, FourOutMuxState::FilledNames())});
@@ -105,7 +109,7 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     d99->block = EnMulState::D99Block();
     profiles.push_back(D99Unit(d99));
     profiles.insert(profiles.end(), {TsOverIpUnit(), IpGatewayTxUnit()});
-    profiles.push_back(TranscoderUnits::DA0());
+    profiles.push_back(TranscoderUnits::DA0(40));
     profiles.push_back(Ds3AdapterUnit());
     profiles.push_back(QpskModulatorUnit(QpskModulatorState::Plausible()));
     profiles.push_back(SingleChannelEncoderUnit());

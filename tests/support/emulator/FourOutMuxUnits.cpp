@@ -46,8 +46,7 @@ std::shared_ptr<FourOutMuxState> FourOutMuxState::Plausible()
     auto s = std::make_shared<FourOutMuxState>();
     for (int i = 0; i < 3; ++i)
         s->inputs[0].push_back(FourOutProgram(1, i, "CCTV-" + std::to_string(i + 1)));
-    for (int i = 0; i < 5; ++i)
-        s->inputs[2].push_back(FourOutProgram(3, i, "P3-" + std::to_string(i + 1)));
+    s->FillInput(3, 5);
     s->matrix.assign(512, 0);
     s->matrix[0] = 1;
     s->matrix[1] = 2;
@@ -67,6 +66,15 @@ std::shared_ptr<FourOutMuxState> FourOutMuxState::FilledNames()
     const std::string provider = "Widest Provider " + std::string(kMaxSentProviderChars, 'p');
     std::memcpy(first.serviceProvider, provider.data(), kMaxSentProviderChars);
     return s;
+}
+
+void FourOutMuxState::FillInput(int input, std::size_t count)
+{
+    std::vector<ProgramRecord>& programs = inputs[std::size_t(input - 1)];
+    while (programs.size() < count) {
+        const int i = int(programs.size());
+        programs.push_back(FourOutProgram(input, i, "P" + std::to_string(input) + "-" + std::to_string(i + 1)));
+    }
 }
 
 std::vector<FakeDevice::Reply> FourOutMuxState::ListReply(const Bytes& request) const

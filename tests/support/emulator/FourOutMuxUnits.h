@@ -30,6 +30,8 @@ struct FourOutMuxState {
     // Plausible, "CCTV-1" named and provided to the last byte a program
     // edit sends: a name of 32 bytes, a provider of 253.
     static std::shared_ptr<FourOutMuxState> FilledNames();
+    // Programs "P<input>-<k>", none routed, appended to input (1..8) until it holds count.
+    void FillInput(int input, std::size_t count);
 
     // The list reply to 47 47 03 n or 47 47 08 n flag, the routes from the matrix.
     std::vector<FakeDevice::Reply> ListReply(const Bytes& request) const;

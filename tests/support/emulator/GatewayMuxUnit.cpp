@@ -60,7 +60,7 @@ struct GatewayMuxState {
     Bytes lastNit;
     Bytes lastEdit;
 
-    GatewayMuxState()
+    explicit GatewayMuxState(std::size_t input1Programs)
     {
         for (int n = 1; n <= kGwChannels; ++n) {
             const int port = 2233 + n;
@@ -68,6 +68,7 @@ struct GatewayMuxState {
             selection[std::size_t(n - 1)] = Bytes(kGwPrograms, 0);
             pidPass[std::size_t(n - 1)] = {0};
         }
+        selection[0].resize(input1Programs, 0);
         selection[0][0] = 1;
         pidPass[4] = {2, 1, 0x01, 0x00, 0x02, 0x00, 1, 0x01, 0x01, 0x02, 0x01};
         pidPass[12] = {1, 1, 0x00, 0x30, 0x00, 0x31};
@@ -78,8 +79,9 @@ struct GatewayMuxState {
     std::vector<ProgramRecord> Programs(int input) const
     {
         std::vector<ProgramRecord> out;
-        for (int i = 0; i < kGwPrograms; ++i)
-            out.push_back(GwProgram(input, i, selection[std::size_t(input - 1)][std::size_t(i)]));
+        const Bytes& selected = selection[std::size_t(input - 1)];
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            out.push_back(GwProgram(input, int(i), selected[i]));
         return out;
     }
 
@@ -178,10 +180,10 @@ struct GatewayMuxState {
 
 }  // namespace
 
-UnitProfile GatewayMuxUnit()
+UnitProfile GatewayMuxUnit(std::size_t input1Programs)
 {
     UnitProfile p = HeadEndUnit::Newer(0x69);
-    auto state = std::make_shared<GatewayMuxState>();
+    auto state = std::make_shared<GatewayMuxState>(input1Programs);
     p.responders.push_back([state](const Bytes& request) { return state->Answer(request); });
     return p;
 }

@@ -14,8 +14,11 @@
 //   ... TfmD69 frame: Refresh Input, Select Program >, Remote Parameters ...
 #include "support/HeadEndEmulator.h"
 
+#include <cstddef>
+
 namespace vek::test {
 
-UnitProfile GatewayMuxUnit();
+// input1Programs: how many programs input 1 carries ("GW1-1", ...).
+UnitProfile GatewayMuxUnit(std::size_t input1Programs = 3);
 
 }  // namespace vek::test

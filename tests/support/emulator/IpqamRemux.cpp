@@ -76,29 +76,21 @@ Bytes EmulatedScramblerBlock(int card, int out)
 // "AB" with data 11 22 as entry 0.
 Bytes EmulatedAcTable() { return {0x00, 0x02, 'A', 'B', 0x02, 0x11, 0x22}; }
 
-Bytes EmulatedAcTableOfPieces()
-{
-    Bytes table = EmulatedAcTable();
-    const Bytes more = ManyAcRecords(1, 69);
-    table.insert(table.end(), more.begin(), more.end());
-    return table;
-}
+Bytes EmulatedAcTableOfPieces() { return ManyAcRecords(1, 70); }
 
 namespace {
 
+// 47 T 1E card out 00 k P + piece k, each piece ending on a whole record.
 std::vector<Bytes> AcTablePieces(const Bytes& q, const Bytes& table)
 {
-    const std::size_t pieces = table.size() / kEmulatedAcPiece + 1;
+    std::vector<Bytes> pieces = AcPiecesOnWholeRecords(table, kEmulatedAcPiece);
     std::vector<Bytes> out;
-    for (std::size_t k = 0; k < pieces; ++k) {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
         Bytes d(q.begin(), q.begin() + 5);
         d.push_back(0);
         d.push_back(static_cast<std::uint8_t>(k));
-        d.push_back(static_cast<std::uint8_t>(pieces));
-        const std::size_t from = k * kEmulatedAcPiece;
-        const std::size_t n = std::min(kEmulatedAcPiece, table.size() - from);
-        d.insert(d.end(), table.begin() + static_cast<std::ptrdiff_t>(from),
-                 table.begin() + static_cast<std::ptrdiff_t>(from + n));
+        d.push_back(static_cast<std::uint8_t>(pieces.size()));
+        d.insert(d.end(), pieces[k].begin(), pieces[k].end());
         out.push_back(std::move(d));
     }
     return out;

@@ -16,7 +16,8 @@ namespace vek::test {
 
 // Entry 0, "AB" with data 11 22: one piece of a download.
 Bytes EmulatedAcTable();
-// Entry 0 as above and 69 more: seventy rows over three pieces.
+// Seventy rows numbered from 1 (ManyAcRecords) over three pieces: a piece
+// taken twice or out of place still reads on, as no row numbered 0 ends it.
 Bytes EmulatedAcTableOfPieces();
 
 // Adds the responders for the profile's type code; nothing for other types.

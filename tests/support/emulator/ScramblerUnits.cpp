@@ -1,4 +1,5 @@
 #include "support/emulator/ScramblerUnits.h"
+#include "support/emulator/EmulatedAcRecords.h"
 #include "support/emulator/EmulatedBytes.h"
 
 #include <algorithm>
@@ -70,15 +71,15 @@ std::optional<std::vector<FakeDevice::Reply>> AnswerScrambler(ScramblerState& s,
     if (cmd == 0x05 && request.size() == 3) {
         if (s.acBuffer.empty())
             return ScramblerOne({0x47, kScramblerType, 0x05, 0, 0, 0});
-        std::vector<FakeDevice::Reply> pieces;
-        const std::size_t count = s.acBuffer.size() / kScramblerChunk;
-        for (std::size_t k = 0; k < count; ++k) {
-            Bytes d{0x47, kScramblerType, 0x05, 0, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(count)};
-            d.insert(d.end(), s.acBuffer.begin() + static_cast<std::ptrdiff_t>(k * kScramblerChunk),
-                     s.acBuffer.begin() + static_cast<std::ptrdiff_t>((k + 1) * kScramblerChunk));
-            pieces.push_back({std::move(d), {}, {}});
+        std::vector<FakeDevice::Reply> replies;
+        const std::vector<Bytes> pieces = AcPiecesOnWholeRecords(s.acBuffer, kScramblerChunk);
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            Bytes d{0x47, kScramblerType, 0x05, 0, static_cast<std::uint8_t>(k),
+                    static_cast<std::uint8_t>(pieces.size())};
+            d.insert(d.end(), pieces[k].begin(), pieces[k].end());
+            replies.push_back({std::move(d), {}, {}});
         }
-        return pieces;
+        return replies;
     }
     if (cmd == 0x06 && request.size() == 6 + kScramblerChunk) {
         if (request[4] == 0)

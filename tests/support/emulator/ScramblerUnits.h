@@ -39,7 +39,8 @@ struct ScramblerState {
     // Fragments of a write on their way; the block changes when all four came.
     std::array<Bytes, 4> pending{};
     // The AC table as the unit keeps it: the 1000-byte pieces of the last
-    // upload (47 70 06) joined; empty: no table, a download gets 6 bytes.
+    // upload (47 70 06) joined; a download sends it in pieces of at most 1000
+    // bytes that end on whole records; empty: no table, a download gets 6 bytes.
     Bytes acBuffer;
     Bytes acUpload;
 };

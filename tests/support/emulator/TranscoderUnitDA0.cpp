@@ -107,12 +107,12 @@ struct DA0State {
     std::array<std::vector<std::tuple<int, int, int>>, 4> pidPass;
     int searchPolls = 0;
 
-    DA0State()
+    explicit DA0State(std::size_t input1Programs)
     {
-        const int counts[] = {2, 1, 0, 1};
+        const std::size_t counts[] = {input1Programs, 1, 0, 1};
         for (int c = 0; c < 4; ++c) {
-            for (int n = 0; n < counts[c]; ++n)
-                inputs[c].push_back(TransmuxProgram(c + 1, n));
+            for (std::size_t n = 0; n < counts[c]; ++n)
+                inputs[c].push_back(TransmuxProgram(c + 1, int(n)));
             onOutput[c].assign(inputs[c].size(), false);
         }
         onOutput[0][0] = true;
@@ -213,10 +213,10 @@ struct DA0State {
 
 }  // namespace
 
-UnitProfile DA0()
+UnitProfile DA0(std::size_t input1Programs)
 {
     UnitProfile p = HeadEndUnit::Newer(0xA0);
-    auto state = std::make_shared<DA0State>();
+    auto state = std::make_shared<DA0State>(input1Programs);
     p.responders.push_back([state](const Bytes& request) { return state->Answer(request); });
     p.blocks.push_back({{0x47, 0xA0, 0x11}, {0x47, 0xA0, 0x12}, DA0ParamBlock()});
     p.blocks.push_back({{0x47, 0xA0, 0x4D}, {0x47, 0xA0, 0x4C}, DA0RateBlock()});

@@ -9,6 +9,7 @@
 #include "core/ProgramRecords.h"
 #include "support/HeadEndEmulator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,7 @@ constexpr std::uint32_t kDA0RescanJob = 0x01020304;
 
 // Inputs 1 to 4 carry 2, 1, 0 and 1 programs; program 0 of input 1 is on
 // the output. Input 1 passes PID 0x1FFF as 0x0100 to output A.
-UnitProfile DA0();
+// input1Programs: how many programs input 1 carries.
+UnitProfile DA0(std::size_t input1Programs = 2);
 
 }  // namespace vek::test::TranscoderUnits

@@ -187,12 +187,12 @@ std::vector<FakeDevice::Reply> TunerMuxListReply(const Bytes& request, std::size
     return out;
 }
 
-UnitProfile TunerMuxUnit()
+UnitProfile TunerMuxUnit(std::size_t input1Programs)
 {
     UnitProfile p = HeadEndUnit::Newer(kD93);
     auto state = std::make_shared<TunerMuxState>();
     for (int n = 1; n <= 8; ++n)
-        for (int i = 0; i < n % 4 + 1; ++i) {
+        for (int i = 0; i < (n == 1 ? int(input1Programs) : n % 4 + 1); ++i) {
             ProgramRecord record = TransmuxProgram(n, i);
             record.outputSelection = 0;
             state->inputs[std::size_t(n - 1)].push_back(record);

@@ -10,6 +10,7 @@
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace vek::test {
@@ -24,8 +25,9 @@ Bytes TunerMuxBlock();
 // TS ID 0x0002, SDT off, NIT on, 239.1.1.2:5000 off.
 Bytes TunerMuxOutputRecord(int output);
 // Input n carries n % 4 + 1 programs; program 0 of input 1 goes to both
-// outputs and program 1 of input 1 to B.
-UnitProfile TunerMuxUnit();
+// outputs and program 1 of input 1 to B; input1Programs: how many input 1
+// carries (at least 2).
+UnitProfile TunerMuxUnit(std::size_t input1Programs = 2);
 
 // A list reply in the tuner multiplexer's layout: the head (request's first
 // headBytes - 4 bytes, zeros, the flag 1 at headBytes - 2 and the program
