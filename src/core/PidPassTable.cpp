@@ -16,7 +16,7 @@ namespace {
 PidMapList AsMapList(const PidPassList& list)
 {
     PidMapList map{};
-    const int count = std::clamp(list.count, 0, kMaxPidPassItems);
+    const int count = std::clamp(static_cast<int>(list.count), 0, kMaxPidPassItems);
     map.count = static_cast<std::uint8_t>(count);
     for (int i = 0; i < kMaxPidPassItems; ++i)
         map.entries[i] = {list.items[i].outputSelector, list.items[i].oldPid, list.items[i].newPid};

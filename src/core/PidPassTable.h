@@ -25,6 +25,7 @@ namespace vek {
 
 constexpr int kMaxPidPassItems = 64;
 
+// Packed: copy a field before binding a reference to it (see TransparentTransmitEntry.h).
 #pragma pack(push, 1)
 struct PidPassItem {
     std::uint8_t outputSelector = 0;

@@ -4,6 +4,8 @@
 
 namespace vek {
 
+// Packed: a field may sit at any address, so it is copied (static_cast<int>)
+// before anything binds a reference to it (std::optional, value_or, std::min).
 #pragma pack(push, 1)
 struct TTransparentTransmitEntry {
     std::uint8_t inputChannel = 1;

@@ -296,7 +296,10 @@ public:
                 });
                 PauseOnUiThread(kPollWaitMs);
             }
-            ProcessEventsUntil([] { return false; }, 20);
+            // The typing was kept by the pause: it reaches the dialog one
+            // event a turn, however slowly a loaded machine turns.
+            ProcessEventsUntil([] { return !KeptInputWaits(); });
+            QApplication::processEvents();
             for (const QLineEdit* edit : edits)
                 line += " \"" + edit->text().toStdString() + "\"";
         }
@@ -418,6 +421,15 @@ std::vector<std::string> Differences(const std::vector<Click>& direct, const std
 
 class HandedOnClickGuard : public MainWindowFixture {
 protected:
+    HandedOnClickGuard()
+    {
+        // The monitor rests at the tree's first node, a frequency point: its
+        // probes and alarm queries, which come when its thread gets to them,
+        // are no part of what a click sends.
+        constexpr int kHourMs = 60 * 60 * 1000;
+        env.MonitorPauses = {.unitPauseMs = kHourMs, .passPauseMs = kHourMs, .retryWaitMs = kHourMs, .encoderPort = 1000};
+    }
+
     // The operator clicks while a poll waits, and change() (nothing, or the
     // poll's refresh changing the menus) runs before the poll ends and hands
     // the click on. The poll fell due during another wait and runs once that

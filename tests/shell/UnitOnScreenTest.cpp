@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <map>
+#include <ostream>
 
 using namespace vek;
 using namespace vek::test;
@@ -126,6 +127,13 @@ protected:
         QStringList rows;
         QList<bool> commands;
         bool operator==(const View&) const = default;
+        friend void PrintTo(const View& v, std::ostream* out)
+        {
+            *out << "title \"" << v.title.toStdString() << "\", tabs {" << v.tabs.join(", ").toStdString()
+                 << "}, rows {" << v.rows.join(" | ").toStdString() << "}, enabled ";
+            for (const bool enabled : v.commands)
+                *out << (enabled ? '1' : '0');
+        }
     };
     View view() const
     {

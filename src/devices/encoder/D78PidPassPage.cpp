@@ -76,7 +76,7 @@ bool EditD78PidPassEntry(QWidget* parent, TTransparentTransmitEntry& entry)
     dialog.edtOutChId->setEnabled(false);
     dialog.lblInputChRange->setText(QString::number(kD78PidPassInput));
     // An output the list does not offer shows unknown and stays as it was.
-    ShowValue(dialog.edtOutChId, entry.outputChoice);
+    ShowValue(dialog.edtOutChId, static_cast<int>(entry.outputChoice));
     dialog.edtOldPid->setText(QStringLiteral("%1").arg(entry.oldPid, 4, 16, QLatin1Char('0')).toUpper());
     dialog.edtNewPid->setText(QStringLiteral("%1").arg(entry.newPid, 4, 16, QLatin1Char('0')).toUpper());
     if (RunModal(dialog) != QDialog::Accepted)
@@ -87,7 +87,7 @@ bool EditD78PidPassEntry(QWidget* parent, TTransparentTransmitEntry& entry)
     if (!PidsFit(oldPid, newPid, parent))
         return false;
     entry.inputChannel = kD78PidPassInput;
-    entry.outputChoice = KnownValue(dialog.edtOutChId).value_or(entry.outputChoice);
+    entry.outputChoice = KnownValue(dialog.edtOutChId).value_or(static_cast<int>(entry.outputChoice));
     entry.oldPid = static_cast<std::uint16_t>(oldPid);
     entry.newPid = static_cast<std::uint16_t>(newPid);
     return true;

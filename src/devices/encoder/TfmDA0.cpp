@@ -330,7 +330,7 @@ bool TfmDA0::EditPidPassEntry(TTransparentTransmitEntry& entry, bool adding)
     } else {
         dialog.edtInChId->setText(QString::number(entry.inputChannel));
         // An output the list does not offer shows unknown and stays as it was.
-        ShowValue(dialog.edtOutChId, entry.outputChoice);
+        ShowValue(dialog.edtOutChId, static_cast<int>(entry.outputChoice));
         dialog.edtOldPid->setText(QStringLiteral("%1").arg(entry.oldPid, 4, 16, QLatin1Char('0')).toUpper());
         dialog.edtNewPid->setText(QStringLiteral("%1").arg(entry.newPid, 4, 16, QLatin1Char('0')).toUpper());
     }
@@ -354,7 +354,7 @@ bool TfmDA0::EditPidPassEntry(TTransparentTransmitEntry& entry, bool adding)
     if (!PidsFit(oldPid, newPid, this))
         return false;
     entry.inputChannel = static_cast<std::uint8_t>(channel);
-    entry.outputChoice = KnownValue(dialog.edtOutChId).value_or(entry.outputChoice);
+    entry.outputChoice = KnownValue(dialog.edtOutChId).value_or(static_cast<int>(entry.outputChoice));
     entry.oldPid = static_cast<std::uint16_t>(oldPid);
     entry.newPid = static_cast<std::uint16_t>(newPid);
     return true;
