@@ -22,9 +22,16 @@
 // field goes back as read until the operator picks a button; with OrElse
 // that button shows any other code.
 // Show holds the buttons' signals back.
+//
+// A page that keeps a value of its own (not a block row) shows and takes it
+// by the same rules:
+//
+//   ShowRadioCode(sdtChoices, params.sdt);                          // 2 checks neither
+//   sent.sdt = CheckedRadioCode(sdtChoices).value_or(asRead.sdt);   // none checked: as read
 #include "frames/BlockBinding.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,6 +62,12 @@ private:
     std::vector<RadioCode> choices_;
     QRadioButton* orElse_ = nullptr;
 };
+
+// Checks the button that stands for code (else orElse), its signals held
+// back; with neither, clears every button. True when a button shows the code.
+bool ShowRadioCode(const std::vector<RadioCode>& choices, std::int64_t code, QRadioButton* orElse = nullptr);
+// The code of the checked button; none while no button is checked.
+std::optional<std::int64_t> CheckedRadioCode(const std::vector<RadioCode>& choices);
 
 inline RadioCodesRow RadioCodes(std::size_t offset, std::size_t width, std::vector<RadioCode> choices)
 {

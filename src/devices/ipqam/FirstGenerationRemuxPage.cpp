@@ -253,6 +253,11 @@ void FirstGenerationRemuxPage::Bind(const CardContext& context)
     }
 }
 
+SiInsertionRadios FirstGenerationRemuxPage::SiRadios() const
+{
+    return {rbSDT_Send, rbSDT_Not_Send, rbNitInsertEn, rbNitInsertDi};
+}
+
 RemuxCommands FirstGenerationRemuxPage::Commands() const { return RemuxCommands(RemuxTarget::Of(context_, card_)); }
 
 FirstGenerationCommands FirstGenerationRemuxPage::FirstCommands() const
@@ -527,8 +532,8 @@ void FirstGenerationRemuxPage::btnGetParamsClick()
         // The box's five digits bound what is typed; the unit's 32-bit id shows whole.
         ShowWholeText(edtStreamId, QString::asprintf("%X", p->tsId));
         ShowWholeText(edtOrgNetworkId, QString::asprintf("%X", p->originalNetworkId));
-        (p->sdtSend ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
-        (p->nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
+        SiRadios().Show(*p);
+        paramsRead_ = *p;
     }
     if (failed || !p) {
         paramsGate_.Drop();
@@ -543,11 +548,10 @@ void FirstGenerationRemuxPage::btnSetParamsClick()
     if (!paramsGate_.Held(card_, output_))
         return;
     // Both numbers first: a bad text stops the Set before anything is sent.
-    OutputParams p;
+    OutputParams p = paramsRead_;
     p.tsId = static_cast<std::uint32_t>(HexTextToInt(edtStreamId->text()));
     p.originalNetworkId = static_cast<std::uint32_t>(HexTextToInt(edtOrgNetworkId->text()));
-    p.sdtSend = rbSDT_Send->isChecked();
-    p.nitInsert = rbNitInsertEn->isChecked();
+    SiRadios().Build(p);
     const FirstGenerationCommands cmd = FirstCommands();
     bool answered = true;
     if (member_.remux.pidMapping)

@@ -10,6 +10,7 @@
 #include "devices/ipqam/FirstGenerationCommands.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/OutputReadGate.h"
+#include "devices/ipqam/RemuxWidgets.h"
 #include "frames/UnitViews.h"
 
 #include <QWidget>
@@ -133,6 +134,7 @@ protected:
     RemuxCommands Commands() const;
     FirstGenerationCommands FirstCommands() const;
     MuxRecordLayout Layout() const;
+    SiInsertionRadios SiRadios() const;
     void ApplyImages(QTreeWidget* tree) const;
     // The mux mode as the unit reports it; showing it sends nothing.
     void ShowMuxMode();
@@ -160,6 +162,8 @@ private:
     std::optional<int> muxMode_;
     // The parameters shown were read from this output of the unit.
     OutputReadGate paramsGate_;
+    // The parameters as last read: what the page shows no value of goes back so.
+    OutputParams paramsRead_;
     // Blanked on a change of output or card, and with the unit's views.
     UnitViews outputViews_;
     UnitView outputViewsOfUnit_;

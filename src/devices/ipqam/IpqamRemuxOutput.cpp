@@ -5,6 +5,7 @@
 
 #include "core/MessageCatalog.h"
 #include "devices/ipqam/RemuxScramblerPage.h"
+#include "editors/EditorText.h"
 #include "editors/TfmNIT.h"
 #include "frames/BlockBinding.h"
 #include "editors/TransparentTransmitDialogs.h"
@@ -13,6 +14,7 @@
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
+#include "widgets/FieldLabel.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TIPEdit.h"
 #include "devices/ipqam/RemuxPassList.h"
@@ -160,8 +162,13 @@ void IpqamRemuxPage::ShowParams(const OutputParams& p)
     // The box's five digits bound what is typed; the unit's 32-bit id shows whole.
     ShowWholeText(edtStreamId, QString::asprintf("%X", p.tsId));
     ShowWholeText(edtOrgNetworkId, QString::asprintf("%X", p.originalNetworkId));
-    (p.sdtSend ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
-    (p.nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
+    SiRadios().Show(p);
+    paramsRead_ = p;
+}
+
+SiInsertionRadios IpqamRemuxPage::SiRadios() const
+{
+    return {rbSDT_Send, rbSDT_Not_Send, rbNitInsertEn, rbNitInsertDi};
 }
 
 void IpqamRemuxPage::ShowNoParams()
@@ -211,12 +218,14 @@ void IpqamRemuxPage::btnSetParamsClick()
 {
     if (!edtOut_ip_addr || !paramsGate_.Held(card_, output_))
         return;
-    OutputParams p;
+    // Every number first: a bad text stops the Set before anything is sent.
+    OutputParams p = paramsRead_;
     p.tsId = static_cast<std::uint32_t>(HexTextToInt(edtStreamId->text()));
     p.originalNetworkId = static_cast<std::uint32_t>(HexTextToInt(edtOrgNetworkId->text()));
-    p.sdtSend = rbSDT_Send->isChecked();
-    p.nitInsert = rbNitInsertEn->isChecked();
-    p.port = static_cast<std::uint16_t>(EditInt(edtOut_port));
+    SiRadios().Build(p);
+    // A port beyond its 16 bits is refused, never cut to another port.
+    p.port = static_cast<std::uint16_t>(
+        FieldValue(EditInt(edtOut_port), 0xFFFF, FieldLabel(edtOut_port), edtOut_port->text()));
     p.ipEnable = chkout_ip_enable->isChecked();
     p.ip = edtOut_ip_addr->GetIP();
     const RemuxCommands cmd = Commands();

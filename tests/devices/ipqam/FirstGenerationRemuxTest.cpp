@@ -193,6 +193,32 @@ TEST_F(FirstGenerationPageTest, AnUntouchedParameterSetSendsTheUnitsIdsWholeHowe
     }
 }
 
+// An SDT or NIT value neither button stands for shows neither checked and
+// goes back as the unit gave it; 1 and 0 show their buttons.
+TEST_F(FirstGenerationPageTest, AnSdtOrNitValueNoButtonOffersShowsNeitherAndGoesBackAsGiven)
+{
+    struct Case {
+        std::uint32_t sdt;
+        std::uint32_t nit;
+        bool sdtOn, sdtOff, nitOn, nitOff;
+    };
+    const Case cases[] = {
+        {0u, 1u, false, true, true, false},
+        {2u, 255u, false, false, false, false},
+        {0xFFFFFFFFu, 0x100u, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sdt);
+        Start(0x4C);
+        const Bytes block = BlockOf({0x1234u, 0x5678u, c.sdt, c.nit});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
+        EXPECT_EQ(page->rbSDT_Send->isChecked(), c.sdtOn);
+        EXPECT_EQ(page->rbSDT_Not_Send->isChecked(), c.sdtOff);
+        EXPECT_EQ(page->rbNitInsertEn->isChecked(), c.nitOn);
+        EXPECT_EQ(page->rbNitInsertDi->isChecked(), c.nitOff);
+    }
+}
+
 TEST_F(FirstGenerationPageTest, AParameterSetTheUnitDoesNotAnswerSaysSo)
 {
     Start(0x90);

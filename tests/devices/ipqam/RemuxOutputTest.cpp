@@ -56,13 +56,28 @@ TEST_F(RemuxOutputTest, ParametersShowTheUnitsBlockAndSetSendsTheControlsBigEndi
     page->rbNitInsertEn->setChecked(true);
     page->rbSDT_Not_Send->setChecked(true);
     page->chkout_ip_enable->setChecked(false);
-    page->edtOut_port->setText("70000");
+    page->edtOut_port->setText("65535");
     page->btnSetParams->click();
     const auto sets = Sent(0x0F);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0], B({0x47, 0x4A, 0x0F, 1, 1, 0, 0, 0x0A, 0xBC, 0, 1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 1,
-                          0xEF, 1, 1, 1, 0x11, 0x70, 0, 0}))
-        << "port 70000 keeps its low 16 bits";
+                          0xEF, 1, 1, 1, 0xFF, 0xFF, 0, 0}));
+}
+
+TEST_F(RemuxOutputTest, APortBeyondSixteenBitsIsRefusedNamingItsFieldAndNothingIsSent)
+{
+    Start(0x4A);
+    page->btnGetParams->click();
+    for (const char* port : {"70000", "65536", "-1"}) {
+        SCOPED_TRACE(port);
+        page->edtOut_port->setText(port);
+        Forget();
+        DialogScript dialogs;
+        page->btnSetParams->click();
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{QStringLiteral("Out port %1 does not fit its field; nothing was stored or sent.").arg(port)});
+        EXPECT_EQ(SentCount(), 0u);
+    }
 }
 
 TEST_F(RemuxOutputTest, AnUntouchedParameterSetSendsTheUnitsIdsWholeHoweverWide)
@@ -74,6 +89,40 @@ TEST_F(RemuxOutputTest, AnUntouchedParameterSetSendsTheUnitsIdsWholeHoweverWide)
         const Bytes block = BlockOf({tsId, 0x12345678u, 1u, 0u, 0xEF010101u}, {0x04, 0xD2, 1, 0});
         EXPECT_EQ(UntouchedParameterSet(block), block);
     }
+}
+
+// An SDT or NIT value neither button stands for shows neither checked and
+// goes back as the unit gave it; 1 and 0 show their buttons.
+TEST_F(RemuxOutputTest, AnSdtOrNitValueNoButtonOffersShowsNeitherAndGoesBackAsGiven)
+{
+    struct Case {
+        std::uint32_t sdt;
+        std::uint32_t nit;
+        bool sdtOn, sdtOff, nitOn, nitOff;
+    };
+    const Case cases[] = {
+        {1u, 0u, true, false, false, true},
+        {2u, 255u, false, false, false, false},
+        {0xFFFFFFFFu, 0x100u, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sdt);
+        Start(0x4A);
+        const Bytes block = BlockOf({0x1234u, 0x5678u, c.sdt, c.nit, 0xEF010101u}, {0x04, 0xD2, 1, 0});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
+        EXPECT_EQ(page->rbSDT_Send->isChecked(), c.sdtOn);
+        EXPECT_EQ(page->rbSDT_Not_Send->isChecked(), c.sdtOff);
+        EXPECT_EQ(page->rbNitInsertEn->isChecked(), c.nitOn);
+        EXPECT_EQ(page->rbNitInsertDi->isChecked(), c.nitOff);
+    }
+    // The operator's pick goes out as 1 or 0.
+    page->rbSDT_Not_Send->click();
+    page->rbNitInsertEn->click();
+    Forget();
+    page->btnSetParams->click();
+    const auto sets = Sent(0x0F);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(Bytes(sets[0].begin() + 13, sets[0].begin() + 21), B({0, 0, 0, 0, 0, 0, 0, 1}));
 }
 
 TEST_F(RemuxOutputTest, AFailedParameterReadKeepsTheShownValuesAndSaysSo)
