@@ -5,7 +5,7 @@
 // re-decodes to itself in any case; a PID list holds at most 256 values and
 // only values the reply carries; PID pass entries never outnumber the count
 // byte or the bytes behind it; parameters survive an encode and decode, and
-// every field before the IP switch goes back as received.
+// every field up to the IP switch goes back as received.
 #include "FuzzSupport.h"
 #include "core/MuxProgramRecord.h"
 #include "devices/ipqam/RemuxReplies.h"
@@ -39,8 +39,8 @@ VEK_FUZZ_TARGET(data, size)
     const OutputParams params = DecodeOutputParams(reply);
     const auto paramsBack = EncodeOutputParams(params);
     FUZZ_CHECK(DecodeOutputParams(paramsBack) == params);
-    constexpr std::size_t kBeforeIpSwitch = 22;
-    if (size >= kBeforeIpSwitch)
-        FUZZ_CHECK(std::equal(paramsBack.begin(), paramsBack.begin() + kBeforeIpSwitch, data));
+    constexpr std::size_t kThroughIpSwitch = 23;
+    if (size >= kThroughIpSwitch)
+        FUZZ_CHECK(std::equal(paramsBack.begin(), paramsBack.begin() + kThroughIpSwitch, data));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "widgets/FieldLabel.h"
 
 #include <QAbstractSlider>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -133,6 +134,40 @@ std::optional<std::int64_t> CheckedRadioCode(const std::vector<RadioCode>& choic
     if (checked == choices.end())
         return std::nullopt;
     return checked->code;
+}
+
+namespace {
+
+constexpr char kExactFlagUnknown[] = "vekExactFlagUnknown";
+constexpr char kExactFlagWatched[] = "vekExactFlagWatched";
+
+}  // namespace
+
+void ShowExactFlag(QAbstractButton* box, std::int64_t value)
+{
+    const bool known = value == 0 || value == 1;
+    box->setProperty(kExactFlagUnknown, !known);
+    auto* check = qobject_cast<QCheckBox*>(box);
+    if (check) {
+        ShowValue(check, known ? std::optional<bool>(value == 1) : std::nullopt);
+    } else if (value == 1) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(true);
+    } else {
+        ClearRadio(box);
+    }
+    if (known || box->property(kExactFlagWatched).toBool())
+        return;
+    // The operator's click gives the button a value for good.
+    box->setProperty(kExactFlagWatched, true);
+    QObject::connect(box, &QAbstractButton::clicked, box, [box] { box->setProperty(kExactFlagUnknown, false); });
+}
+
+std::optional<std::int64_t> GivenExactFlag(const QAbstractButton* box)
+{
+    if (box->property(kExactFlagUnknown).toBool())
+        return std::nullopt;
+    return box->isChecked() ? 1 : 0;
 }
 
 RadioCodesRow::operator BoundField() const

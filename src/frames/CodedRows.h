@@ -28,6 +28,8 @@
 //
 //   ShowRadioCode(sdtChoices, params.sdt);                          // 2 checks neither
 //   sent.sdt = CheckedRadioCode(sdtChoices).value_or(asRead.sdt);   // none checked: as read
+//   ShowExactFlag(chkEnable, params.enable);                        // 5: unknown
+//   sent.enable = GivenExactFlag(chkEnable).value_or(asRead.enable); // unknown: as read
 #include "frames/BlockBinding.h"
 
 #include <cstdint>
@@ -35,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QAbstractSlider;
 class QLineEdit;
 class QRadioButton;
@@ -68,6 +71,13 @@ private:
 bool ShowRadioCode(const std::vector<RadioCode>& choices, std::int64_t code, QRadioButton* orElse = nullptr);
 // The code of the checked button; none while no button is checked.
 std::optional<std::int64_t> CheckedRadioCode(const std::vector<RadioCode>& choices);
+
+// A page's own value on one button: 1 checks it, 0 clears it, any other
+// value shows unknown (a check box partly checked, a radio button clear)
+// until the operator clicks the button. Signals are held back.
+void ShowExactFlag(QAbstractButton* box, std::int64_t value);
+// 1 or 0 as the button stands; none while it shows unknown.
+std::optional<std::int64_t> GivenExactFlag(const QAbstractButton* box);
 
 inline RadioCodesRow RadioCodes(std::size_t offset, std::size_t width, std::vector<RadioCode> choices)
 {

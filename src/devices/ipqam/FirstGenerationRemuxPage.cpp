@@ -258,6 +258,8 @@ SiInsertionRadios FirstGenerationRemuxPage::SiRadios() const
     return {rbSDT_Send, rbSDT_Not_Send, rbNitInsertEn, rbNitInsertDi};
 }
 
+PidMappingRadios FirstGenerationRemuxPage::PidRadios() const { return {rbPidMap, rbPidNotMap}; }
+
 RemuxCommands FirstGenerationRemuxPage::Commands() const { return RemuxCommands(RemuxTarget::Of(context_, card_)); }
 
 FirstGenerationCommands FirstGenerationRemuxPage::FirstCommands() const
@@ -523,8 +525,10 @@ void FirstGenerationRemuxPage::btnGetParamsClick()
     bool failed = false;
     if (member_.remux.pidMapping) {
         const std::optional<int> map = cmd.ReadPidMapping(output_);
-        if (map)
-            (*map != 0 ? rbPidMap : rbPidNotMap)->setChecked(true);
+        if (map) {
+            pidMapRead_ = static_cast<std::uint8_t>(*map);
+            PidRadios().Show(pidMapRead_);
+        }
         failed = !map;
     }
     const std::optional<OutputParams> p = cmd.ReadParams(output_);
@@ -555,7 +559,7 @@ void FirstGenerationRemuxPage::btnSetParamsClick()
     const FirstGenerationCommands cmd = FirstCommands();
     bool answered = true;
     if (member_.remux.pidMapping)
-        answered = cmd.WritePidMapping(output_, rbPidMap->isChecked());
+        answered = cmd.WritePidMapping(output_, PidRadios().Picked().value_or(pidMapRead_));
     answered = cmd.WriteParams(output_, p) && answered;
     if (!answered)
         ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);

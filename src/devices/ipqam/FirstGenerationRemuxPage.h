@@ -135,6 +135,7 @@ protected:
     FirstGenerationCommands FirstCommands() const;
     MuxRecordLayout Layout() const;
     SiInsertionRadios SiRadios() const;
+    PidMappingRadios PidRadios() const;
     void ApplyImages(QTreeWidget* tree) const;
     // The mux mode as the unit reports it; showing it sends nothing.
     void ShowMuxMode();
@@ -164,6 +165,8 @@ private:
     OutputReadGate paramsGate_;
     // The parameters as last read: what the page shows no value of goes back so.
     OutputParams paramsRead_;
+    // The PID mapping byte as last read, which goes back while neither choice is picked.
+    std::uint8_t pidMapRead_ = 0;
     // Blanked on a change of output or card, and with the unit's views.
     UnitViews outputViews_;
     UnitView outputViewsOfUnit_;

@@ -154,10 +154,7 @@ void IpqamRemuxPage::TabChanged(int index)
 void IpqamRemuxPage::ShowParams(const OutputParams& p)
 {
     edtOut_port->setText(QString::number(p.port));
-    if (chkIPScrambler)
-        SetRadioState(chkout_ip_enable, p.ipEnable);
-    else
-        chkout_ip_enable->setChecked(p.ipEnable);
+    ShowExactFlag(chkout_ip_enable, p.ipEnable);
     edtOut_ip_addr->SetIP(p.ip);
     // The box's five digits bound what is typed; the unit's 32-bit id shows whole.
     ShowWholeText(edtStreamId, QString::asprintf("%X", p.tsId));
@@ -226,7 +223,7 @@ void IpqamRemuxPage::btnSetParamsClick()
     // A port beyond its 16 bits is refused, never cut to another port.
     p.port = static_cast<std::uint16_t>(
         FieldValue(EditInt(edtOut_port), 0xFFFF, FieldLabel(edtOut_port), edtOut_port->text()));
-    p.ipEnable = chkout_ip_enable->isChecked();
+    p.ipEnable = static_cast<std::uint8_t>(GivenExactFlag(chkout_ip_enable).value_or(paramsRead_.ipEnable));
     p.ip = edtOut_ip_addr->GetIP();
     const RemuxCommands cmd = Commands();
     bool answered = cmd.WriteOutputParams(output_, p);

@@ -67,7 +67,7 @@ public:
     bool WriteOutputParams(int output, const OutputParams& params) const;
     // None when no valid reply came.
     std::optional<int> ReadPidMapping(int output) const;
-    bool WritePidMapping(int output, bool map) const;
+    bool WritePidMapping(int output, std::uint8_t flag) const;
 
     std::vector<TransparentPid> ReadTransparentEntries(int output, int channel) const;
     // True when the unit answered.

@@ -48,7 +48,7 @@ OutputParams DecodeOutputParams(ReplyBytes block)
     p.nit = in.u32be();
     p.ip = in.u32be();
     p.port = in.u16be();
-    p.ipEnable = in.u8() != 0;
+    p.ipEnable = in.u8();
     return p;
 }
 
@@ -62,7 +62,7 @@ std::array<std::uint8_t, kOutputParamsSize> EncodeOutputParams(const OutputParam
     w.u32be(p.nit);
     w.u32be(p.ip);
     w.u16be(p.port);
-    w.u8(p.ipEnable ? 1 : 0);
+    w.u8(p.ipEnable);
     w.u8(0);
     return out;
 }

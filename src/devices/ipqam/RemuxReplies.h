@@ -38,7 +38,7 @@ struct OutputParams {
     std::uint32_t nit = 0;
     std::uint32_t ip = 0;        // a.b.c.d as a << 24 | ... | d
     std::uint16_t port = 0;
-    bool ipEnable = false;
+    std::uint8_t ipEnable = 0;  // 1 on, 0 off; any other value goes back as given
     friend bool operator==(const OutputParams&, const OutputParams&) = default;
 };
 

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vek {
@@ -70,6 +71,22 @@ struct SiInsertionRadios {
     {
         p.sdt = static_cast<std::uint32_t>(CheckedRadioCode(Sdt()).value_or(p.sdt));
         p.nit = static_cast<std::uint32_t>(CheckedRadioCode(Nit()).value_or(p.nit));
+    }
+};
+
+// The PID mapping pair: 1 checks "Yes", 0 "No"; any other byte the unit
+// gave checks neither and goes back as given until the operator picks one.
+struct PidMappingRadios {
+    QRadioButton* map;
+    QRadioButton* notMap;
+
+    std::vector<RadioCode> Choices() const { return {{map, 1}, {notMap, 0}}; }
+    void Show(std::uint8_t flag) const { ShowRadioCode(Choices(), flag); }
+    // The operator's pick; none while neither is checked.
+    std::optional<std::uint8_t> Picked() const
+    {
+        const std::optional<std::int64_t> code = CheckedRadioCode(Choices());
+        return code ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*code)) : std::nullopt;
     }
 };
 

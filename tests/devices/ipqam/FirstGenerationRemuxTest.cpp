@@ -219,6 +219,31 @@ TEST_F(FirstGenerationPageTest, AnSdtOrNitValueNoButtonOffersShowsNeitherAndGoes
     }
 }
 
+// The PID mapping byte: 1 checks "Yes", 0 "No"; any other value checks
+// neither and goes back as the unit gave it until the operator picks one.
+TEST_F(FirstGenerationPageTest, APidMappingValueNeitherButtonOffersShowsNeitherAndGoesBackAsGiven)
+{
+    struct Case {
+        int flag;
+        bool map, notMap;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, true, false}, Case{2, false, false}, Case{0xFF, false, false}}) {
+        SCOPED_TRACE(c.flag);
+        Start(0x90);
+        unit->AnswerAlso(B({0x47, 0x90, 0x23, 1, 1}), B({0x47, 0x90, 0x23, 1, 1, c.flag}));
+        const Bytes block = BlockOf({0x1234u, 0x5678u, 1u, 0u});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
+        EXPECT_EQ(Sent(0x24), (std::vector<Bytes>{B({0x47, 0x90, 0x24, 1, 1, c.flag})}));
+        EXPECT_EQ(page->rbPidMap->isChecked(), c.map);
+        EXPECT_EQ(page->rbPidNotMap->isChecked(), c.notMap);
+    }
+    // The operator's pick goes out as 1 or 0.
+    page->rbPidNotMap->click();
+    Forget();
+    page->btnSetParams->click();
+    EXPECT_EQ(Sent(0x24), (std::vector<Bytes>{B({0x47, 0x90, 0x24, 1, 1, 0})}));
+}
+
 TEST_F(FirstGenerationPageTest, AParameterSetTheUnitDoesNotAnswerSaysSo)
 {
     Start(0x90);

@@ -148,10 +148,8 @@ TEST(RemuxReplies, OutputParametersRoundTripBigEndian)
     EXPECT_EQ(p.nit, 1u);
     EXPECT_EQ(p.ip, 0xEF010203u);
     EXPECT_EQ(p.port, 1234);
-    EXPECT_TRUE(p.ipEnable);
+    EXPECT_EQ(p.ipEnable, 5) << "the IP switch as the unit gave it";
 
-    Bytes expected = block;
-    expected[22] = 1;  // IP output written as 0 or 1
     const auto encoded = EncodeOutputParams(p);
-    EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), expected);
+    EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), block);
 }

@@ -125,6 +125,41 @@ TEST_F(RemuxOutputTest, AnSdtOrNitValueNoButtonOffersShowsNeitherAndGoesBackAsGi
     EXPECT_EQ(Bytes(sets[0].begin() + 13, sets[0].begin() + 21), B({0, 0, 0, 0, 0, 0, 0, 1}));
 }
 
+// The IP enable byte: 1 checks the box and 0 clears it; any other value
+// shows unknown (a check box partly checked, 0x4F's radio button clear) and
+// goes back as the unit gave it until the operator clicks the box.
+TEST_F(RemuxOutputTest, AnIpEnableValueOtherThanOneOrZeroShowsUnknownAndGoesBackAsGiven)
+{
+    struct Case {
+        int type;
+        int ipEnable;
+        Qt::CheckState shown;  // a radio button shows PartiallyChecked as clear
+    };
+    const Case cases[] = {
+        {0x4A, 0, Qt::Unchecked},         {0x4A, 1, Qt::Checked},          {0x4A, 5, Qt::PartiallyChecked},
+        {0x4A, 0xFF, Qt::PartiallyChecked}, {0x4F, 1, Qt::Checked},        {0x4F, 5, Qt::PartiallyChecked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.type << " " << c.ipEnable);
+        Start(c.type);
+        const Bytes block = BlockOf({0x1234u, 0x5678u, 1u, 0u, 0xEF010101u}, {0x04, 0xD2, c.ipEnable, 0});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
+        if (auto* box = qobject_cast<QCheckBox*>(page->chkout_ip_enable))
+            EXPECT_EQ(box->checkState(), c.shown);
+        else
+            EXPECT_EQ(page->chkout_ip_enable->isChecked(), c.shown == Qt::Checked);
+    }
+    // The operator's click gives the box a value, sent as 1 or 0.
+    Start(0x4A);
+    UntouchedParameterSet(BlockOf({0x1234u, 0x5678u, 1u, 0u, 0xEF010101u}, {0x04, 0xD2, 5, 0}));
+    page->chkout_ip_enable->click();
+    Forget();
+    page->btnSetParams->click();
+    const auto sets = Sent(0x0F);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0][5 + 22], page->chkout_ip_enable->isChecked() ? 1 : 0);
+}
+
 TEST_F(RemuxOutputTest, AFailedParameterReadKeepsTheShownValuesAndSaysSo)
 {
     Start(0x4A);
@@ -201,7 +236,7 @@ TEST_F(RemuxOutputTest, ReadingThePidMappingSendsNothingAndAClickSendsOneWrite)
     unit->AnswerAlso(B({0x47, 0x4A, 0x23, 1, 1}), B({0x47, 0x4A, 0x23, 1, 1, 2}));
     page->LoadMuxState();
     EXPECT_TRUE(page->chkMul_->isChecked());
-    EXPECT_TRUE(page->rbPidNotMap->isChecked());
+    EXPECT_FALSE(page->rbPidNotMap->isChecked()) << "2 is neither choice";
     EXPECT_FALSE(page->rbPidMap->isChecked());
     EXPECT_TRUE(Sent(0x24).empty());
     EXPECT_EQ(page->tvOut->topLevelItemCount(), 1) << "the output's programs are read with it";
@@ -211,6 +246,26 @@ TEST_F(RemuxOutputTest, ReadingThePidMappingSendsNothingAndAClickSendsOneWrite)
     EXPECT_EQ(Sent(0x24), (std::vector<Bytes>{B({0x47, 0x4A, 0x24, 1, 1, 1})}));
     page->rbPidNotMap->click();
     EXPECT_EQ(Sent(0x24).back(), B({0x47, 0x4A, 0x24, 1, 1, 0}));
+}
+
+// The PID mapping byte: 1 checks "Yes", 0 "No"; any other value checks
+// neither, so no button stands for a value the unit does not hold.
+TEST_F(RemuxOutputTest, APidMappingValueNeitherButtonOffersShowsNeither)
+{
+    struct Case {
+        int flag;
+        bool map, notMap;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, true, false}, Case{2, false, false}, Case{0xFF, false, false}}) {
+        SCOPED_TRACE(c.flag);
+        Start(0x4A);
+        unit->AnswerAlso(B({0x47, 0x4A, 0x23, 1, 1}), B({0x47, 0x4A, 0x23, 1, 1, c.flag}));
+        page->LoadMuxState();
+        EXPECT_EQ(page->rbPidMap->isChecked(), c.map);
+        EXPECT_EQ(page->rbPidNotMap->isChecked(), c.notMap);
+        EXPECT_EQ(page->chkMul_->isChecked(), c.flag != 0);
+        EXPECT_TRUE(Sent(0x24).empty());
+    }
 }
 
 TEST_F(RemuxOutputTest, APidMappingSwitchTheUnitDoesNotTakeGoesBackAndSaysSo)
