@@ -258,7 +258,7 @@ SiInsertionRadios FirstGenerationRemuxPage::SiRadios() const
     return {rbSDT_Send, rbSDT_Not_Send, rbNitInsertEn, rbNitInsertDi};
 }
 
-PidMappingRadios FirstGenerationRemuxPage::PidRadios() const { return {rbPidMap, rbPidNotMap}; }
+OnOffRadios FirstGenerationRemuxPage::PidRadios() const { return {rbPidMap, rbPidNotMap}; }
 
 RemuxCommands FirstGenerationRemuxPage::Commands() const { return RemuxCommands(RemuxTarget::Of(context_, card_)); }
 
@@ -360,9 +360,13 @@ void FirstGenerationRemuxPage::ShowMuxMode()
 {
     // No reply reads as passthrough; nothing is written back from here.
     muxMode_ = FirstCommands().ReadMuxMode(output_);
-    const int mode = muxMode_.value_or(0);
+    ShowMuxState(muxMode_.value_or(0));
+}
+
+void FirstGenerationRemuxPage::ShowMuxState(int mode)
+{
     chkMul_->setChecked(mode != 0);
-    (mode == 1 ? rbMultiplexing : rbPassthrough)->setChecked(true);
+    OnOffRadios{rbMultiplexing, rbPassthrough}.Show(static_cast<std::uint8_t>(mode));
 }
 
 void FirstGenerationRemuxPage::LoadMuxState()
@@ -375,16 +379,19 @@ void FirstGenerationRemuxPage::LoadMuxState()
 
 void FirstGenerationRemuxPage::chkMul_Click()
 {
-    const bool multiplexing = rbMultiplexing->isChecked();
-    if (FirstCommands().WriteMuxMode(output_, multiplexing)) {
-        muxMode_ = multiplexing ? 1 : 0;
+    // Neither picked: nothing the operator chose to send.
+    const std::optional<std::uint8_t> mode = OnOffRadios{rbMultiplexing, rbPassthrough}.Picked();
+    if (!mode)
+        return;
+    if (FirstCommands().WriteMuxMode(output_, *mode == 1)) {
+        muxMode_ = *mode;
         return;
     }
     // The switch shows what the unit holds, not what it never took.
-    chkMul_->setChecked(muxMode_.value_or(0) != 0);
     if (muxMode_) {
-        (*muxMode_ == 1 ? rbMultiplexing : rbPassthrough)->setChecked(true);
+        ShowMuxState(*muxMode_);
     } else {
+        chkMul_->setChecked(false);
         SetRadioState(rbMultiplexing, false);
         SetRadioState(rbPassthrough, false);
     }

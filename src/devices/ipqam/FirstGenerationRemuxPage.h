@@ -135,10 +135,12 @@ protected:
     FirstGenerationCommands FirstCommands() const;
     MuxRecordLayout Layout() const;
     SiInsertionRadios SiRadios() const;
-    PidMappingRadios PidRadios() const;
+    OnOffRadios PidRadios() const;
     void ApplyImages(QTreeWidget* tree) const;
     // The mux mode as the unit reports it; showing it sends nothing.
     void ShowMuxMode();
+    // chkMul_ and the mode pair as the unit's mode byte says.
+    void ShowMuxState(int mode);
     // The list's template range text: "1..10", "1..3".
     virtual QString TransparentRangeText() const;
     // Where the Mux tab puts what only one kind of page has.

@@ -402,7 +402,7 @@ void IpqamRemuxPage::ShowPidMapping(std::optional<int> flag)
 {
     chkMul_->setChecked(flag.value_or(0) != 0);
     if (flag) {
-        PidMappingRadios{rbPidMap, rbPidNotMap}.Show(static_cast<std::uint8_t>(*flag));
+        OnOffRadios{rbPidMap, rbPidNotMap}.Show(static_cast<std::uint8_t>(*flag));
         return;
     }
     SetRadioState(rbPidMap, false);
@@ -412,7 +412,7 @@ void IpqamRemuxPage::ShowPidMapping(std::optional<int> flag)
 void IpqamRemuxPage::chkMul_Click()
 {
     // Neither picked: nothing the operator chose to send.
-    const std::optional<std::uint8_t> map = PidMappingRadios{rbPidMap, rbPidNotMap}.Picked();
+    const std::optional<std::uint8_t> map = OnOffRadios{rbPidMap, rbPidNotMap}.Picked();
     if (!map)
         return;
     if (Commands().WritePidMapping(output_, *map)) {

@@ -74,13 +74,15 @@ struct SiInsertionRadios {
     }
 };
 
-// The PID mapping pair: 1 checks "Yes", 0 "No"; any other byte the unit
-// gave checks neither and goes back as given until the operator picks one.
-struct PidMappingRadios {
-    QRadioButton* map;
-    QRadioButton* notMap;
+// A one-byte switch on a radio pair (PID mapping "Yes"/"No", mux mode
+// "Multiplexing"/"Passthrough"): 1 checks the first, 0 the second; any other
+// byte the unit gave checks neither, and goes back as given until the
+// operator picks one.
+struct OnOffRadios {
+    QRadioButton* on;
+    QRadioButton* off;
 
-    std::vector<RadioCode> Choices() const { return {{map, 1}, {notMap, 0}}; }
+    std::vector<RadioCode> Choices() const { return {{on, 1}, {off, 0}}; }
     void Show(std::uint8_t flag) const { ShowRadioCode(Choices(), flag); }
     // The operator's pick; none while neither is checked.
     std::optional<std::uint8_t> Picked() const

@@ -129,6 +129,26 @@ TEST_F(FirstGenerationPageTest, ShownMuxModeFollowsTheUnitWithoutWritingIt)
     EXPECT_TRUE(Sent(0x08).empty());
 }
 
+// The mux mode byte: 1 checks "Multiplexing", 0 "Passthrough"; any other
+// value checks neither, so no button stands for a mode the unit is not in.
+TEST_F(FirstGenerationPageTest, AMuxModeNeitherButtonOffersShowsNeither)
+{
+    struct Case {
+        int mode;
+        bool multiplexing, passthrough;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, true, false}, Case{2, false, false}, Case{0xFF, false, false}}) {
+        SCOPED_TRACE(c.mode);
+        Start(0x90);
+        unit->AnswerAlso(B({0x47, 0x90, 0x07, 1, 1}), B({0x47, 0x90, 0x07, 1, 1, c.mode}));
+        page->LoadMuxState();
+        EXPECT_EQ(page->rbMultiplexing->isChecked(), c.multiplexing);
+        EXPECT_EQ(page->rbPassthrough->isChecked(), c.passthrough);
+        EXPECT_EQ(page->chkMul_->isChecked(), c.mode != 0);
+        EXPECT_TRUE(Sent(0x08).empty());
+    }
+}
+
 TEST_F(FirstGenerationPageTest, ClickingAModeSendsItForTheCardAndOutput)
 {
     struct Case {
