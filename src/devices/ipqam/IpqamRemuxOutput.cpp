@@ -182,7 +182,11 @@ void IpqamRemuxPage::ShowNoParams()
     lblParamsState->clear();
 }
 
-void IpqamRemuxPage::ShowIpScrambler(bool on) { SetRadioState(chkIPScrambler, on); }
+void IpqamRemuxPage::ShowIpScrambler(std::uint8_t flag)
+{
+    ShowExactFlag(chkIPScrambler, flag);
+    ipScramblerRead_ = flag;
+}
 
 void IpqamRemuxPage::btnGetParamsClick()
 {
@@ -195,7 +199,7 @@ void IpqamRemuxPage::btnGetParamsClick()
     const std::optional<OutputParams> params = cmd.ReadOutputParams(output_);
     if (params)
         ShowParams(*params);
-    std::optional<bool> scrambled;
+    std::optional<std::uint8_t> scrambled;
     if (chkIPScrambler) {
         scrambled = cmd.ReadIpScrambler(output_);
         if (scrambled)
@@ -228,7 +232,9 @@ void IpqamRemuxPage::btnSetParamsClick()
     const RemuxCommands cmd = Commands();
     bool answered = cmd.WriteOutputParams(output_, p);
     if (chkIPScrambler)
-        answered = cmd.WriteIpScrambler(output_, chkIPScrambler->isChecked()) && answered;
+        answered = cmd.WriteIpScrambler(
+                       output_, static_cast<std::uint8_t>(GivenExactFlag(chkIPScrambler).value_or(ipScramblerRead_))) &&
+                   answered;
     if (!answered)
         ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
 }

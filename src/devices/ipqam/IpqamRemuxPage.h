@@ -179,7 +179,7 @@ private:
     SiInsertionRadios SiRadios() const;
     // What the parameters show before a read of the unit.
     void ShowNoParams();
-    void ShowIpScrambler(bool on);
+    void ShowIpScrambler(std::uint8_t flag);
     int TransparentChannelCount() const;
 
     const IpqamMember& member_;
@@ -193,6 +193,8 @@ private:
     OutputReadGate paramsGate_;
     // The parameters as last read: what the page shows no value of goes back so.
     OutputParams paramsRead_;
+    // 0x4F's IP scrambler byte as last read, which goes back while it shows unknown.
+    std::uint8_t ipScramblerRead_ = 0;
     // The PID mapping byte last read from this output of the unit, or taken
     // by it; none when unknown. A write the unit leaves unanswered puts the
     // switch back to it.

@@ -437,6 +437,22 @@ TEST_F(RemuxOutputTest, InputListMemberReadsAndWritesTheIpScramblerFlag)
     EXPECT_EQ(Sent(0x10).size(), 2u);
 }
 
+// The IP scrambler byte of 0x4F: 1 checks it, 0 clears it; any other value
+// shows it clear and goes back as the unit gave it with an untouched Set.
+TEST_F(RemuxOutputTest, AnIpScramblerValueOtherThanOneOrZeroGoesBackAsGiven)
+{
+    for (const int flag : {0, 1, 5, 0xFF}) {
+        SCOPED_TRACE(flag);
+        Start(0x4F);
+        unit->AnswerAlso(B({0x47, 0x4F, 0x2F, 1, 1}), B({0x47, 0x4F, 0x2F, 1, 1, flag}));
+        page->btnGetParams->click();
+        EXPECT_EQ(page->chkIPScrambler->isChecked(), flag == 1);
+        Forget();
+        page->btnSetParams->click();
+        EXPECT_EQ(Sent(0x2E), (std::vector<Bytes>{B({0x47, 0x4F, 0x2E, 1, 1, flag})}));
+    }
+}
+
 TEST_F(RemuxOutputTest, ShowingTheScramblerTabRefreshesTheScramblerOfTheCardAndOutput)
 {
     Start(0x91);
