@@ -4,7 +4,8 @@
 // received whenever they are a whole record whose stream count fits, and
 // re-decodes to itself in any case; a PID list holds at most 256 values and
 // only values the reply carries; PID pass entries never outnumber the count
-// byte or the bytes behind it; parameters survive an encode and decode.
+// byte or the bytes behind it; parameters survive an encode and decode, and
+// every field up to the IP switch goes back as received.
 #include "FuzzSupport.h"
 #include "core/MuxProgramRecord.h"
 #include "devices/ipqam/RemuxReplies.h"
@@ -36,6 +37,10 @@ VEK_FUZZ_TARGET(data, size)
     FUZZ_CHECK(entries.empty() || (size > 6 && entries.size() <= data[6] && 7 + 4 * entries.size() <= size));
 
     const OutputParams params = DecodeOutputParams(reply);
-    FUZZ_CHECK(DecodeOutputParams(EncodeOutputParams(params)) == params);
+    const auto paramsBack = EncodeOutputParams(params);
+    FUZZ_CHECK(DecodeOutputParams(paramsBack) == params);
+    constexpr std::size_t kThroughIpSwitch = 23;
+    if (size >= kThroughIpSwitch)
+        FUZZ_CHECK(std::equal(paramsBack.begin(), paramsBack.begin() + kThroughIpSwitch, data));
     return 0;
 }

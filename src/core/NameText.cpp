@@ -88,6 +88,10 @@ std::size_t DvbNameExtent(std::span<const std::uint8_t> field)
         std::size_t end = 1;
         while (end + 1 < size && (field[end] != 0 || field[end + 1] != 0))
             end += 2;
+        // A name with an odd byte left that fills its field keeps that byte:
+        // malformed, but the unit's own.
+        if (end + 1 == size && field[end] != 0)
+            return size;
         return std::min(end, size);
     }
     const std::size_t from = first == 0x10 ? std::min<std::size_t>(3, size) : first != 0 && first < 0x20 ? 1 : 0;

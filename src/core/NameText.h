@@ -37,7 +37,8 @@ std::string ShownDvbName(std::span<const std::uint8_t> bytes);
 // How many bytes of a zero-padded field a DVB name fills. A NUL ends it only
 // after its table selector (0x10 00 nn holds one), and in the two-byte tables
 // only as a whole zero character: cut at its first NUL, such a name would
-// show and go back as its selector alone.
+// show and go back as its selector alone. A two-byte name whose odd last
+// byte ends the field keeps that byte.
 std::size_t DvbNameExtent(std::span<const std::uint8_t> field);
 
 // typed as record text of at most maxBytes bytes.

@@ -12,7 +12,8 @@ constexpr std::size_t kMaxPrograms = 128;
 constexpr std::size_t kMaxStreams = 32;
 constexpr std::size_t kMaxEcmPids = 32;
 constexpr std::size_t kMaxNameChars = 32;
-constexpr std::size_t kMaxProviderChars = 254;
+// A provider is held as the unit lists it: its length byte counts up to 255.
+constexpr std::size_t kMaxProviderChars = 255;
 // The A5 length byte counts the provider plus 2: a longer one cannot go back.
 constexpr std::size_t kMaxSentProviderChars = 253;
 constexpr std::size_t kMaxCaEntries = 64;

@@ -6,6 +6,7 @@
 #include "widgets/FieldLabel.h"
 
 #include <QAbstractSlider>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -112,6 +113,63 @@ RadioCodesRow& RadioCodesRow::OrElse(QRadioButton* button)
     return *this;
 }
 
+bool ShowRadioCode(const std::vector<RadioCode>& choices, std::int64_t code, QRadioButton* orElse)
+{
+    const auto mine = std::ranges::find_if(choices, [code](const RadioCode& c) { return c.code == code; });
+    QRadioButton* button = mine != choices.end() ? mine->button : orElse;
+    if (!button) {
+        // A code no button stands for shows none, not the one shown before.
+        for (const RadioCode& c : choices)
+            ClearRadio(c.button);
+        return false;
+    }
+    const QSignalBlocker quiet(button);
+    button->setChecked(true);
+    return true;
+}
+
+std::optional<std::int64_t> CheckedRadioCode(const std::vector<RadioCode>& choices)
+{
+    const auto checked = std::ranges::find_if(choices, [](const RadioCode& c) { return c.button->isChecked(); });
+    if (checked == choices.end())
+        return std::nullopt;
+    return checked->code;
+}
+
+namespace {
+
+constexpr char kExactFlagUnknown[] = "vekExactFlagUnknown";
+constexpr char kExactFlagWatched[] = "vekExactFlagWatched";
+
+}  // namespace
+
+void ShowExactFlag(QAbstractButton* box, std::int64_t value)
+{
+    const bool known = value == 0 || value == 1;
+    box->setProperty(kExactFlagUnknown, !known);
+    auto* check = qobject_cast<QCheckBox*>(box);
+    if (check) {
+        ShowValue(check, known ? std::optional<bool>(value == 1) : std::nullopt);
+    } else if (value == 1) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(true);
+    } else {
+        ClearRadio(box);
+    }
+    if (known || box->property(kExactFlagWatched).toBool())
+        return;
+    // The operator's click gives the button a value for good.
+    box->setProperty(kExactFlagWatched, true);
+    QObject::connect(box, &QAbstractButton::clicked, box, [box] { box->setProperty(kExactFlagUnknown, false); });
+}
+
+std::optional<std::int64_t> GivenExactFlag(const QAbstractButton* box)
+{
+    if (box->property(kExactFlagUnknown).toBool())
+        return std::nullopt;
+    return box->isChecked() ? 1 : 0;
+}
+
 RadioCodesRow::operator BoundField() const
 {
     // Whether the group shows the field; cleared on show of an unknown code,
@@ -122,24 +180,13 @@ RadioCodesRow::operator BoundField() const
     return Coded(
         offset_, width_,
         [choices = choices_, orElse = orElse_, shown](std::span<const std::uint8_t> bytes) {
-            const std::int64_t value = CodedRowsLittleEndian(bytes);
-            const auto mine = std::ranges::find_if(choices, [value](const RadioCode& c) { return c.code == value; });
-            QRadioButton* button = mine != choices.end() ? mine->button : orElse;
-            if (button) {
-                const QSignalBlocker quiet(button);
-                button->setChecked(true);
-            } else {
-                // A code no button stands for shows none, not the one shown before.
-                for (const RadioCode& c : choices)
-                    ClearRadio(c.button);
-            }
-            *shown = button != nullptr;
+            *shown = ShowRadioCode(choices, CodedRowsLittleEndian(bytes), orElse);
         },
         [choices = choices_, shown](std::span<std::uint8_t> bytes) {
-            const auto checked = std::ranges::find_if(choices, [](const RadioCode& c) { return c.button->isChecked(); });
-            if (!*shown || checked == choices.end())
+            const std::optional<std::int64_t> code = CheckedRadioCode(choices);
+            if (!*shown || !code)
                 return;
-            CodedRowsPutLittleEndian(bytes, checked->code);
+            CodedRowsPutLittleEndian(bytes, *code);
         })
         .Unknown([choices = choices_, shown] {
             for (const RadioCode& c : choices)

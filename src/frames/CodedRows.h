@@ -22,12 +22,22 @@
 // field goes back as read until the operator picks a button; with OrElse
 // that button shows any other code.
 // Show holds the buttons' signals back.
+//
+// A page that keeps a value of its own (not a block row) shows and takes it
+// by the same rules:
+//
+//   ShowRadioCode(sdtChoices, params.sdt);                          // 2 checks neither
+//   sent.sdt = CheckedRadioCode(sdtChoices).value_or(asRead.sdt);   // none checked: as read
+//   ShowExactFlag(chkEnable, params.enable);                        // 5: unknown
+//   sent.enable = GivenExactFlag(chkEnable).value_or(asRead.enable); // unknown: as read
 #include "frames/BlockBinding.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QAbstractSlider;
 class QLineEdit;
 class QRadioButton;
@@ -55,6 +65,19 @@ private:
     std::vector<RadioCode> choices_;
     QRadioButton* orElse_ = nullptr;
 };
+
+// Checks the button that stands for code (else orElse), its signals held
+// back; with neither, clears every button. True when a button shows the code.
+bool ShowRadioCode(const std::vector<RadioCode>& choices, std::int64_t code, QRadioButton* orElse = nullptr);
+// The code of the checked button; none while no button is checked.
+std::optional<std::int64_t> CheckedRadioCode(const std::vector<RadioCode>& choices);
+
+// A page's own value on one button: 1 checks it, 0 clears it, any other
+// value shows unknown (a check box partly checked, a radio button clear)
+// until the operator clicks the button. Signals are held back.
+void ShowExactFlag(QAbstractButton* box, std::int64_t value);
+// 1 or 0 as the button stands; none while it shows unknown.
+std::optional<std::int64_t> GivenExactFlag(const QAbstractButton* box);
 
 inline RadioCodesRow RadioCodes(std::size_t offset, std::size_t width, std::vector<RadioCode> choices)
 {

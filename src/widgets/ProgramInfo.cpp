@@ -73,15 +73,17 @@ void ReadRows(const std::vector<ProgramInfoRow>& rows, Record& record, bool with
     Record r = record;
     std::size_t at = 0;
     // Names go to the unit as typed, or as read while unchanged: one longer
-    // than its field is refused, not cut.
-    SetDvbField(r.name, sizeof r.name, RowAt(rows, at++).value, CatalogText(MsgId::ProgramName), NameChars<Record>());
+    // than its field is refused, not cut. Each is taken over the bytes it
+    // was shown from, so an untouched name is the one read.
+    SetDvbField(r.name, NameChars<Record>(), RowAt(rows, at++).value, CatalogText(MsgId::ProgramName),
+                NameChars<Record>());
     r.programNumber = HexField(RowAt(rows, at++).value, 0xFFFF);
     r.pmtPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
     r.pcrPid = static_cast<std::uint16_t>(HexField(RowAt(rows, at++).value, 0xFFFF));
     r.serviceType = static_cast<std::uint8_t>(HexField(RowAt(rows, at++).value, 0xFF));
     if (withProvider)
-        SetDvbField(r.serviceProvider, sizeof r.serviceProvider, RowAt(rows, at++).value,
-                    CatalogText(MsgId::ProviderName), kMaxSentProviderChars);
+        SetDvbField(r.serviceProvider, kMaxProviderChars, RowAt(rows, at++).value, CatalogText(MsgId::ProviderName),
+                    kMaxSentProviderChars);
     const int streams = std::min<int>(r.streamCount, static_cast<int>(kMaxStreams));
     for (int i = 0; i < streams; ++i) {
         const ProgramInfoRow& row = RowAt(rows, at++);

@@ -74,6 +74,32 @@ TEST(NameText, AnUnchangedDvbNameGoesBackAsRead)
     }
 }
 
+// How much of a zero-padded field a listed name fills: its zeros inside a
+// selector or a two-byte character stay, and so does the odd last byte of a
+// two-byte name that fills the field.
+TEST(NameText, ADvbNameFillsItsFieldUpToItsEnd)
+{
+    struct Case {
+        const char* what;
+        Bytes field;
+        std::size_t extent;
+    };
+    const Case cases[] = {
+        {"latin, padded", {'N', 'e', 'w', 's', 0, 0}, 4},
+        {"a part-numbered table", {0x10, 0x00, 0x09, 'H', 0, 0}, 4},
+        {"two-byte characters, padded", {0x11, 0x00, 0x4D, 0x00, 0x54, 0, 0, 0}, 5},
+        {"two-byte characters filling the field", {0x11, 0x00, 0x4D, 0x00, 0x54}, 5},
+        {"an odd last byte filling the field", {0x11, 0x00, 0x4D, 0x54}, 4},
+        {"an odd last byte in another two-byte table", {0x14, 0x4D}, 2},
+        {"an odd zero byte at the end is padding", {0x11, 0x00, 0x4D, 0x00}, 3},
+        {"an empty field", {0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DvbNameExtent(c.field), c.extent);
+    }
+}
+
 TEST(NameText, RecordNamesAreOneByteACharacterOrRefused)
 {
     struct Case {

@@ -324,7 +324,7 @@ TEST(ProgramListParsers, EmptySlotsAreSkippedWhereTheFormHasThem)
     }
 }
 
-TEST(ProgramListParsers, ProviderOf255BytesKeeps254AndStepsOverAll)
+TEST(ProgramListParsers, ProviderOf255BytesIsHeldWholeAndStepsOverAll)
 {
     ListedProgram p;
     p.provider = std::string(255, 'x');
@@ -335,7 +335,7 @@ TEST(ProgramListParsers, ProviderOf255BytesKeeps254AndStepsOverAll)
     auto table = NewTable();
     CaSystemList ca{};
     EXPECT_EQ(ParseProgramList(list.bytes, *table, ca), ParseResult::Complete);
-    EXPECT_EQ(std::string(table->programs[0].serviceProvider), std::string(254, 'x'));
+    EXPECT_EQ(std::string(table->programs[0].serviceProvider), std::string(255, 'x'));
     EXPECT_EQ(table->programs[1].pmtPid, 0x0777);
 }
 
@@ -750,6 +750,17 @@ TEST(ProgramTlvEncoders, ScrambledProgramWithoutEcmPidsParsesBackInEveryNewerFor
 
 namespace {
 
+// A two-byte-table name of n bytes whose last character lacks its second byte.
+std::string OddTwoByteName(std::size_t n)
+{
+    std::string name("\x11");
+    while (name.size() + 2 <= n)
+        name += std::string("\x00\x4D", 2);
+    if (name.size() < n)
+        name += 'T';
+    return name;
+}
+
 // The record a unit's list of this one program reads into.
 ProgramRecord ListedAlone(const std::string& name, const std::string& provider)
 {
@@ -782,6 +793,7 @@ TEST(ProgramTlvEncoders, ListedNamesGoBackAsTheUnitGaveThem)
         {"a part-numbered table", Bytes("\x10\x00\x09Haber", 8), Bytes("\x10\x00\x05TRT", 6)},
         {"two-byte characters", Bytes("\x11\x00\x4D\x00\x54\x00\x56", 7), Bytes("\x11\x04\x1D\x00\x31", 5)},
         {"a name that fills its field", Bytes(32, 'n'), Bytes(253, 'p')},
+        {"a two-byte name whose odd last byte fills the field", OddTwoByteName(32), "Prov"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

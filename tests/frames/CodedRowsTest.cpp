@@ -2,6 +2,7 @@
 // what goes back.
 #include "frames/CodedRows.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -131,4 +132,36 @@ TEST(RadioCodesRowTest, ACodeShowsItsButtonAndAnUnknownOneGoesBackAsRead)
     block.Show(Bytes{2, 0, 0, 0, 1});
     EXPECT_TRUE(layer2->isChecked());
     EXPECT_TRUE(rate128->isChecked());
+}
+
+// A page's own 1-or-0 value on one button: any other value shows unknown and
+// is given no 1 or 0 until the operator clicks; a radio button shows it clear.
+TEST(ExactFlagTest, OneAndZeroShowAsTheyAreAndAnyOtherUntilClicked)
+{
+    QWidget page;
+    auto* check = new QCheckBox(&page);
+    auto* radio = new QRadioButton(&page);
+    struct Case {
+        std::int64_t value;
+        Qt::CheckState shown;
+        std::optional<std::int64_t> given;
+    };
+    for (const Case& c : {Case{1, Qt::Checked, 1}, Case{0, Qt::Unchecked, 0}, Case{5, Qt::PartiallyChecked, {}},
+                          Case{-1, Qt::PartiallyChecked, {}}, Case{1, Qt::Checked, 1}}) {
+        SCOPED_TRACE(c.value);
+        ShowExactFlag(check, c.value);
+        ShowExactFlag(radio, c.value);
+        EXPECT_EQ(check->checkState(), c.shown);
+        EXPECT_EQ(GivenExactFlag(check), c.given);
+        EXPECT_EQ(radio->isChecked(), c.shown == Qt::Checked);
+        EXPECT_EQ(GivenExactFlag(radio), c.given);
+    }
+    ShowExactFlag(check, 2);
+    ShowExactFlag(radio, 2);
+    check->click();
+    radio->click();
+    EXPECT_EQ(GivenExactFlag(check), 1);
+    EXPECT_EQ(GivenExactFlag(radio), 1);
+    check->click();
+    EXPECT_EQ(GivenExactFlag(check), 0) << "no way back to unknown";
 }

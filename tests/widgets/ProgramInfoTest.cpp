@@ -168,14 +168,16 @@ TEST(ProgramInfo, NamesInOtherTablesShowTheirCharactersAndGoBackAsRead)
     }
 }
 
-// A unit may list 254 provider bytes, one more than a program edit can send:
-// untouched, it is refused naming the field rather than sent cut.
+// A unit may list up to 255 provider bytes, more than a program edit can
+// send: the dialog shows them all, and untouched they are refused naming the
+// field rather than sent cut.
 TEST(ProgramInfo, AListedProviderTooLongToSendIsRefusedEvenUntouched)
 {
-    for (const std::size_t listed : {kMaxSentProviderChars, kMaxProviderChars}) {
+    for (const std::size_t listed : {kMaxSentProviderChars, kMaxSentProviderChars + 1, std::size_t(255)}) {
         SCOPED_TRACE(listed);
         ProgramRecord r = TwoStreamsOneEcm();
         std::memset(r.serviceProvider, 'p', listed);
+        EXPECT_EQ(ProgramInfoRows(r, ProgramInfoForm::WithProvider)[5].value, QString(qsizetype(listed), 'p'));
         const ProgramRecord before = r;
         DialogScript dialogs;
         dialogs.answerModal(EditRows([](auto&) {}));

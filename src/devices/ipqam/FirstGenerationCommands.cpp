@@ -48,10 +48,10 @@ std::optional<int> FirstGenerationCommands::ReadPidMapping(int output) const
     return flag[0];
 }
 
-bool FirstGenerationCommands::WritePidMapping(int output, bool map) const
+bool FirstGenerationCommands::WritePidMapping(int output, std::uint8_t flag) const
 {
     std::array<std::uint8_t, 1> reply{};
-    return Query(Header({0x24, t_.card, output, map ? 1 : 0}), reply, kPidMapWriteTimeoutMs);
+    return Query(Header({0x24, t_.card, output, flag}), reply, kPidMapWriteTimeoutMs);
 }
 
 std::optional<OutputParams> FirstGenerationCommands::ReadParams(int output) const

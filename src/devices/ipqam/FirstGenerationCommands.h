@@ -30,7 +30,7 @@ public:
     std::optional<int> ReadMuxMode(int output) const;                // 0x07
     bool WriteMuxMode(int output, bool multiplexing) const;          // 0x08, true when answered
     std::optional<int> ReadPidMapping(int output) const;             // 0x23
-    bool WritePidMapping(int output, bool map) const;                // 0x24, true when answered
+    bool WritePidMapping(int output, std::uint8_t flag) const;                // 0x24, true when answered
     // TS id, original network id, SDT and NIT insertion; no IP fields.
     std::optional<OutputParams> ReadParams(int output) const;        // 0x0B
     bool WriteParams(int output, const OutputParams& params) const;  // 0x0F, true when answered

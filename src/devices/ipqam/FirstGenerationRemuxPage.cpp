@@ -253,6 +253,13 @@ void FirstGenerationRemuxPage::Bind(const CardContext& context)
     }
 }
 
+SiInsertionRadios FirstGenerationRemuxPage::SiRadios() const
+{
+    return {rbSDT_Send, rbSDT_Not_Send, rbNitInsertEn, rbNitInsertDi};
+}
+
+OnOffRadios FirstGenerationRemuxPage::PidRadios() const { return {rbPidMap, rbPidNotMap}; }
+
 RemuxCommands FirstGenerationRemuxPage::Commands() const { return RemuxCommands(RemuxTarget::Of(context_, card_)); }
 
 FirstGenerationCommands FirstGenerationRemuxPage::FirstCommands() const
@@ -353,9 +360,13 @@ void FirstGenerationRemuxPage::ShowMuxMode()
 {
     // No reply reads as passthrough; nothing is written back from here.
     muxMode_ = FirstCommands().ReadMuxMode(output_);
-    const int mode = muxMode_.value_or(0);
+    ShowMuxState(muxMode_.value_or(0));
+}
+
+void FirstGenerationRemuxPage::ShowMuxState(int mode)
+{
     chkMul_->setChecked(mode != 0);
-    (mode == 1 ? rbMultiplexing : rbPassthrough)->setChecked(true);
+    OnOffRadios{rbMultiplexing, rbPassthrough}.Show(static_cast<std::uint8_t>(mode));
 }
 
 void FirstGenerationRemuxPage::LoadMuxState()
@@ -368,16 +379,19 @@ void FirstGenerationRemuxPage::LoadMuxState()
 
 void FirstGenerationRemuxPage::chkMul_Click()
 {
-    const bool multiplexing = rbMultiplexing->isChecked();
-    if (FirstCommands().WriteMuxMode(output_, multiplexing)) {
-        muxMode_ = multiplexing ? 1 : 0;
+    // Neither picked: nothing the operator chose to send.
+    const std::optional<std::uint8_t> mode = OnOffRadios{rbMultiplexing, rbPassthrough}.Picked();
+    if (!mode)
+        return;
+    if (FirstCommands().WriteMuxMode(output_, *mode == 1)) {
+        muxMode_ = *mode;
         return;
     }
     // The switch shows what the unit holds, not what it never took.
-    chkMul_->setChecked(muxMode_.value_or(0) != 0);
     if (muxMode_) {
-        (*muxMode_ == 1 ? rbMultiplexing : rbPassthrough)->setChecked(true);
+        ShowMuxState(*muxMode_);
     } else {
+        chkMul_->setChecked(false);
         SetRadioState(rbMultiplexing, false);
         SetRadioState(rbPassthrough, false);
     }
@@ -518,8 +532,10 @@ void FirstGenerationRemuxPage::btnGetParamsClick()
     bool failed = false;
     if (member_.remux.pidMapping) {
         const std::optional<int> map = cmd.ReadPidMapping(output_);
-        if (map)
-            (*map != 0 ? rbPidMap : rbPidNotMap)->setChecked(true);
+        if (map) {
+            pidMapRead_ = static_cast<std::uint8_t>(*map);
+            PidRadios().Show(pidMapRead_);
+        }
         failed = !map;
     }
     const std::optional<OutputParams> p = cmd.ReadParams(output_);
@@ -527,8 +543,8 @@ void FirstGenerationRemuxPage::btnGetParamsClick()
         // The box's five digits bound what is typed; the unit's 32-bit id shows whole.
         ShowWholeText(edtStreamId, QString::asprintf("%X", p->tsId));
         ShowWholeText(edtOrgNetworkId, QString::asprintf("%X", p->originalNetworkId));
-        (p->sdtSend ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
-        (p->nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
+        SiRadios().Show(*p);
+        paramsRead_ = *p;
     }
     if (failed || !p) {
         paramsGate_.Drop();
@@ -543,15 +559,14 @@ void FirstGenerationRemuxPage::btnSetParamsClick()
     if (!paramsGate_.Held(card_, output_))
         return;
     // Both numbers first: a bad text stops the Set before anything is sent.
-    OutputParams p;
+    OutputParams p = paramsRead_;
     p.tsId = static_cast<std::uint32_t>(HexTextToInt(edtStreamId->text()));
     p.originalNetworkId = static_cast<std::uint32_t>(HexTextToInt(edtOrgNetworkId->text()));
-    p.sdtSend = rbSDT_Send->isChecked();
-    p.nitInsert = rbNitInsertEn->isChecked();
+    SiRadios().Build(p);
     const FirstGenerationCommands cmd = FirstCommands();
     bool answered = true;
     if (member_.remux.pidMapping)
-        answered = cmd.WritePidMapping(output_, rbPidMap->isChecked());
+        answered = cmd.WritePidMapping(output_, PidRadios().Picked().value_or(pidMapRead_));
     answered = cmd.WriteParams(output_, p) && answered;
     if (!answered)
         ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);

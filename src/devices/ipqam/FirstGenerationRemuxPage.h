@@ -10,6 +10,7 @@
 #include "devices/ipqam/FirstGenerationCommands.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/OutputReadGate.h"
+#include "devices/ipqam/RemuxWidgets.h"
 #include "frames/UnitViews.h"
 
 #include <QWidget>
@@ -133,9 +134,13 @@ protected:
     RemuxCommands Commands() const;
     FirstGenerationCommands FirstCommands() const;
     MuxRecordLayout Layout() const;
+    SiInsertionRadios SiRadios() const;
+    OnOffRadios PidRadios() const;
     void ApplyImages(QTreeWidget* tree) const;
     // The mux mode as the unit reports it; showing it sends nothing.
     void ShowMuxMode();
+    // chkMul_ and the mode pair as the unit's mode byte says.
+    void ShowMuxState(int mode);
     // The list's template range text: "1..10", "1..3".
     virtual QString TransparentRangeText() const;
     // Where the Mux tab puts what only one kind of page has.
@@ -160,6 +165,10 @@ private:
     std::optional<int> muxMode_;
     // The parameters shown were read from this output of the unit.
     OutputReadGate paramsGate_;
+    // The parameters as last read: what the page shows no value of goes back so.
+    OutputParams paramsRead_;
+    // The PID mapping byte as last read, which goes back while neither choice is picked.
+    std::uint8_t pidMapRead_ = 0;
     // Blanked on a change of output or card, and with the unit's views.
     UnitViews outputViews_;
     UnitView outputViewsOfUnit_;

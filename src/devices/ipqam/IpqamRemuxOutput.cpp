@@ -5,6 +5,7 @@
 
 #include "core/MessageCatalog.h"
 #include "devices/ipqam/RemuxScramblerPage.h"
+#include "editors/EditorText.h"
 #include "editors/TfmNIT.h"
 #include "frames/BlockBinding.h"
 #include "editors/TransparentTransmitDialogs.h"
@@ -13,6 +14,7 @@
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
+#include "widgets/FieldLabel.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TIPEdit.h"
 #include "devices/ipqam/RemuxPassList.h"
@@ -152,16 +154,18 @@ void IpqamRemuxPage::TabChanged(int index)
 void IpqamRemuxPage::ShowParams(const OutputParams& p)
 {
     edtOut_port->setText(QString::number(p.port));
-    if (chkIPScrambler)
-        SetRadioState(chkout_ip_enable, p.ipEnable);
-    else
-        chkout_ip_enable->setChecked(p.ipEnable);
+    ShowExactFlag(chkout_ip_enable, p.ipEnable);
     edtOut_ip_addr->SetIP(p.ip);
     // The box's five digits bound what is typed; the unit's 32-bit id shows whole.
     ShowWholeText(edtStreamId, QString::asprintf("%X", p.tsId));
     ShowWholeText(edtOrgNetworkId, QString::asprintf("%X", p.originalNetworkId));
-    (p.sdtSend ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
-    (p.nitInsert ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
+    SiRadios().Show(p);
+    paramsRead_ = p;
+}
+
+SiInsertionRadios IpqamRemuxPage::SiRadios() const
+{
+    return {rbSDT_Send, rbSDT_Not_Send, rbNitInsertEn, rbNitInsertDi};
 }
 
 void IpqamRemuxPage::ShowNoParams()
@@ -178,7 +182,11 @@ void IpqamRemuxPage::ShowNoParams()
     lblParamsState->clear();
 }
 
-void IpqamRemuxPage::ShowIpScrambler(bool on) { SetRadioState(chkIPScrambler, on); }
+void IpqamRemuxPage::ShowIpScrambler(std::uint8_t flag)
+{
+    ShowExactFlag(chkIPScrambler, flag);
+    ipScramblerRead_ = flag;
+}
 
 void IpqamRemuxPage::btnGetParamsClick()
 {
@@ -191,7 +199,7 @@ void IpqamRemuxPage::btnGetParamsClick()
     const std::optional<OutputParams> params = cmd.ReadOutputParams(output_);
     if (params)
         ShowParams(*params);
-    std::optional<bool> scrambled;
+    std::optional<std::uint8_t> scrambled;
     if (chkIPScrambler) {
         scrambled = cmd.ReadIpScrambler(output_);
         if (scrambled)
@@ -211,18 +219,22 @@ void IpqamRemuxPage::btnSetParamsClick()
 {
     if (!edtOut_ip_addr || !paramsGate_.Held(card_, output_))
         return;
-    OutputParams p;
+    // Every number first: a bad text stops the Set before anything is sent.
+    OutputParams p = paramsRead_;
     p.tsId = static_cast<std::uint32_t>(HexTextToInt(edtStreamId->text()));
     p.originalNetworkId = static_cast<std::uint32_t>(HexTextToInt(edtOrgNetworkId->text()));
-    p.sdtSend = rbSDT_Send->isChecked();
-    p.nitInsert = rbNitInsertEn->isChecked();
-    p.port = static_cast<std::uint16_t>(EditInt(edtOut_port));
-    p.ipEnable = chkout_ip_enable->isChecked();
+    SiRadios().Build(p);
+    // A port beyond its 16 bits is refused, never cut to another port.
+    p.port = static_cast<std::uint16_t>(
+        FieldValue(EditInt(edtOut_port), 0xFFFF, FieldLabel(edtOut_port), edtOut_port->text()));
+    p.ipEnable = static_cast<std::uint8_t>(GivenExactFlag(chkout_ip_enable).value_or(paramsRead_.ipEnable));
     p.ip = edtOut_ip_addr->GetIP();
     const RemuxCommands cmd = Commands();
     bool answered = cmd.WriteOutputParams(output_, p);
     if (chkIPScrambler)
-        answered = cmd.WriteIpScrambler(output_, chkIPScrambler->isChecked()) && answered;
+        answered = cmd.WriteIpScrambler(
+                       output_, static_cast<std::uint8_t>(GivenExactFlag(chkIPScrambler).value_or(ipScramblerRead_))) &&
+                   answered;
     if (!answered)
         ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
 }

@@ -402,7 +402,7 @@ void IpqamRemuxPage::ShowPidMapping(std::optional<int> flag)
 {
     chkMul_->setChecked(flag.value_or(0) != 0);
     if (flag) {
-        (*flag == 1 ? rbPidMap : rbPidNotMap)->setChecked(true);
+        OnOffRadios{rbPidMap, rbPidNotMap}.Show(static_cast<std::uint8_t>(*flag));
         return;
     }
     SetRadioState(rbPidMap, false);
@@ -411,9 +411,12 @@ void IpqamRemuxPage::ShowPidMapping(std::optional<int> flag)
 
 void IpqamRemuxPage::chkMul_Click()
 {
-    const bool map = rbPidMap->isChecked();
-    if (Commands().WritePidMapping(output_, map)) {
-        pidMapping_ = map ? 1 : 0;
+    // Neither picked: nothing the operator chose to send.
+    const std::optional<std::uint8_t> map = OnOffRadios{rbPidMap, rbPidNotMap}.Picked();
+    if (!map)
+        return;
+    if (Commands().WritePidMapping(output_, *map)) {
+        pidMapping_ = *map;
         return;
     }
     // The switch shows what the unit holds, not what it never took.

@@ -15,6 +15,7 @@
 #include "devices/ipqam/IpqamMembers.h"
 #include "devices/ipqam/OutputReadGate.h"
 #include "devices/ipqam/RemuxCommands.h"
+#include "devices/ipqam/RemuxWidgets.h"
 #include "frames/UnitViews.h"
 
 #include <QWidget>
@@ -175,9 +176,10 @@ private:
     // The PID mapping byte on the switch; none shows neither choice.
     void ShowPidMapping(std::optional<int> flag);
     void ShowParams(const OutputParams& params);
+    SiInsertionRadios SiRadios() const;
     // What the parameters show before a read of the unit.
     void ShowNoParams();
-    void ShowIpScrambler(bool on);
+    void ShowIpScrambler(std::uint8_t flag);
     int TransparentChannelCount() const;
 
     const IpqamMember& member_;
@@ -189,6 +191,10 @@ private:
     TfrmTransparentTransmitTpl* entryDialog_ = nullptr;
     // The parameters shown were read from this output of the unit.
     OutputReadGate paramsGate_;
+    // The parameters as last read: what the page shows no value of goes back so.
+    OutputParams paramsRead_;
+    // 0x4F's IP scrambler byte as last read, which goes back while it shows unknown.
+    std::uint8_t ipScramblerRead_ = 0;
     // The PID mapping byte last read from this output of the unit, or taken
     // by it; none when unknown. A write the unit leaves unanswered puts the
     // switch back to it.

@@ -183,10 +183,10 @@ std::optional<int> RemuxCommands::ReadPidMapping(int output) const
     return flag[0];
 }
 
-bool RemuxCommands::WritePidMapping(int output, bool map) const
+bool RemuxCommands::WritePidMapping(int output, std::uint8_t flag) const
 {
     std::array<std::uint8_t, 1> reply{};
-    return Query(Header({0x24, t_.card, output, map ? 1 : 0}), reply, kPidMapWriteTimeoutMs);
+    return Query(Header({0x24, t_.card, output, flag}), reply, kPidMapWriteTimeoutMs);
 }
 
 std::vector<TransparentPid> RemuxCommands::ReadTransparentEntries(int output, int channel) const
@@ -228,17 +228,17 @@ bool RemuxCommands::SendNit(int output, std::span<const std::uint8_t> packets) c
     return n >= 2 && reply[0] == 0x47 && reply[1] == 0x04;
 }
 
-std::optional<bool> RemuxCommands::ReadIpScrambler(int output) const
+std::optional<std::uint8_t> RemuxCommands::ReadIpScrambler(int output) const
 {
     const auto reply = Request(Header({0x2F, t_.card, output}), kIpScramblerBuffer, kIpScramblerReadTimeoutMs);
     if (reply.size() <= 5)
         return std::nullopt;
-    return reply[5] != 0;
+    return reply[5];
 }
 
-bool RemuxCommands::WriteIpScrambler(int output, bool on) const
+bool RemuxCommands::WriteIpScrambler(int output, std::uint8_t flag) const
 {
-    return !Request(Header({0x2E, t_.card, output, on ? 1 : 0}), kIpScramblerBuffer, kIpScramblerWriteTimeoutMs).empty();
+    return !Request(Header({0x2E, t_.card, output, flag}), kIpScramblerBuffer, kIpScramblerWriteTimeoutMs).empty();
 }
 
 std::optional<int> RemuxCommands::ReadInputListCount(int output) const

@@ -67,7 +67,7 @@ public:
     bool WriteOutputParams(int output, const OutputParams& params) const;
     // None when no valid reply came.
     std::optional<int> ReadPidMapping(int output) const;
-    bool WritePidMapping(int output, bool map) const;
+    bool WritePidMapping(int output, std::uint8_t flag) const;
 
     std::vector<TransparentPid> ReadTransparentEntries(int output, int channel) const;
     // True when the unit answered.
@@ -79,8 +79,9 @@ public:
 
     // The input-list member's IP scrambler flag (none without a reply) and
     // list size.
-    std::optional<bool> ReadIpScrambler(int output) const;
-    bool WriteIpScrambler(int output, bool on) const;
+    // The scrambler byte as the unit gives it: 1 on, 0 off, any other its own.
+    std::optional<std::uint8_t> ReadIpScrambler(int output) const;
+    bool WriteIpScrambler(int output, std::uint8_t flag) const;
     // None when no reply came or it is too short to hold the count.
     std::optional<int> ReadInputListCount(int output) const;
 

@@ -44,11 +44,11 @@ OutputParams DecodeOutputParams(ReplyBytes block)
     OutputParams p;
     p.tsId = in.u32be();
     p.originalNetworkId = in.u32be();
-    p.sdtSend = in.u32be() == 1;
-    p.nitInsert = in.u32be() == 1;
+    p.sdt = in.u32be();
+    p.nit = in.u32be();
     p.ip = in.u32be();
     p.port = in.u16be();
-    p.ipEnable = in.u8() != 0;
+    p.ipEnable = in.u8();
     return p;
 }
 
@@ -58,11 +58,11 @@ std::array<std::uint8_t, kOutputParamsSize> EncodeOutputParams(const OutputParam
     ByteWriter w(out.data(), out.size());
     w.u32be(p.tsId);
     w.u32be(p.originalNetworkId);
-    w.u32be(p.sdtSend ? 1 : 0);
-    w.u32be(p.nitInsert ? 1 : 0);
+    w.u32be(p.sdt);
+    w.u32be(p.nit);
     w.u32be(p.ip);
     w.u16be(p.port);
-    w.u8(p.ipEnable ? 1 : 0);
+    w.u8(p.ipEnable);
     w.u8(0);
     return out;
 }

@@ -33,11 +33,12 @@ inline constexpr std::size_t kOutputParamsSize = 24;
 struct OutputParams {
     std::uint32_t tsId = 0;
     std::uint32_t originalNetworkId = 0;
-    bool sdtSend = false;        // the field is 1
-    bool nitInsert = false;      // the field is 1
+    // 1 on, 0 off; the unit may hold any other value, which goes back as given.
+    std::uint32_t sdt = 0;
+    std::uint32_t nit = 0;
     std::uint32_t ip = 0;        // a.b.c.d as a << 24 | ... | d
     std::uint16_t port = 0;
-    bool ipEnable = false;
+    std::uint8_t ipEnable = 0;  // 1 on, 0 off; any other value goes back as given
     friend bool operator==(const OutputParams&, const OutputParams&) = default;
 };
 

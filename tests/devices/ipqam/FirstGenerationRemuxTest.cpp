@@ -129,6 +129,26 @@ TEST_F(FirstGenerationPageTest, ShownMuxModeFollowsTheUnitWithoutWritingIt)
     EXPECT_TRUE(Sent(0x08).empty());
 }
 
+// The mux mode byte: 1 checks "Multiplexing", 0 "Passthrough"; any other
+// value checks neither, so no button stands for a mode the unit is not in.
+TEST_F(FirstGenerationPageTest, AMuxModeNeitherButtonOffersShowsNeither)
+{
+    struct Case {
+        int mode;
+        bool multiplexing, passthrough;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, true, false}, Case{2, false, false}, Case{0xFF, false, false}}) {
+        SCOPED_TRACE(c.mode);
+        Start(0x90);
+        unit->AnswerAlso(B({0x47, 0x90, 0x07, 1, 1}), B({0x47, 0x90, 0x07, 1, 1, c.mode}));
+        page->LoadMuxState();
+        EXPECT_EQ(page->rbMultiplexing->isChecked(), c.multiplexing);
+        EXPECT_EQ(page->rbPassthrough->isChecked(), c.passthrough);
+        EXPECT_EQ(page->chkMul_->isChecked(), c.mode != 0);
+        EXPECT_TRUE(Sent(0x08).empty());
+    }
+}
+
 TEST_F(FirstGenerationPageTest, ClickingAModeSendsItForTheCardAndOutput)
 {
     struct Case {
@@ -191,6 +211,57 @@ TEST_F(FirstGenerationPageTest, AnUntouchedParameterSetSendsTheUnitsIdsWholeHowe
         const Bytes block = BlockOf({tsId, 0x12345678u, 1u, 0u});
         EXPECT_EQ(UntouchedParameterSet(block), block);
     }
+}
+
+// An SDT or NIT value neither button stands for shows neither checked and
+// goes back as the unit gave it; 1 and 0 show their buttons.
+TEST_F(FirstGenerationPageTest, AnSdtOrNitValueNoButtonOffersShowsNeitherAndGoesBackAsGiven)
+{
+    struct Case {
+        std::uint32_t sdt;
+        std::uint32_t nit;
+        bool sdtOn, sdtOff, nitOn, nitOff;
+    };
+    const Case cases[] = {
+        {0u, 1u, false, true, true, false},
+        {2u, 255u, false, false, false, false},
+        {0xFFFFFFFFu, 0x100u, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sdt);
+        Start(0x4C);
+        const Bytes block = BlockOf({0x1234u, 0x5678u, c.sdt, c.nit});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
+        EXPECT_EQ(page->rbSDT_Send->isChecked(), c.sdtOn);
+        EXPECT_EQ(page->rbSDT_Not_Send->isChecked(), c.sdtOff);
+        EXPECT_EQ(page->rbNitInsertEn->isChecked(), c.nitOn);
+        EXPECT_EQ(page->rbNitInsertDi->isChecked(), c.nitOff);
+    }
+}
+
+// The PID mapping byte: 1 checks "Yes", 0 "No"; any other value checks
+// neither and goes back as the unit gave it until the operator picks one.
+TEST_F(FirstGenerationPageTest, APidMappingValueNeitherButtonOffersShowsNeitherAndGoesBackAsGiven)
+{
+    struct Case {
+        int flag;
+        bool map, notMap;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, true, false}, Case{2, false, false}, Case{0xFF, false, false}}) {
+        SCOPED_TRACE(c.flag);
+        Start(0x90);
+        unit->AnswerAlso(B({0x47, 0x90, 0x23, 1, 1}), B({0x47, 0x90, 0x23, 1, 1, c.flag}));
+        const Bytes block = BlockOf({0x1234u, 0x5678u, 1u, 0u});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
+        EXPECT_EQ(Sent(0x24), (std::vector<Bytes>{B({0x47, 0x90, 0x24, 1, 1, c.flag})}));
+        EXPECT_EQ(page->rbPidMap->isChecked(), c.map);
+        EXPECT_EQ(page->rbPidNotMap->isChecked(), c.notMap);
+    }
+    // The operator's pick goes out as 1 or 0.
+    page->rbPidNotMap->click();
+    Forget();
+    page->btnSetParams->click();
+    EXPECT_EQ(Sent(0x24), (std::vector<Bytes>{B({0x47, 0x90, 0x24, 1, 1, 0})}));
 }
 
 TEST_F(FirstGenerationPageTest, AParameterSetTheUnitDoesNotAnswerSaysSo)

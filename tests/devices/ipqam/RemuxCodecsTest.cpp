@@ -144,15 +144,12 @@ TEST(RemuxReplies, OutputParametersRoundTripBigEndian)
     const OutputParams p = DecodeOutputParams(block);
     EXPECT_EQ(p.tsId, 0x1234u);
     EXPECT_EQ(p.originalNetworkId, 0x1FFFFu);
-    EXPECT_FALSE(p.sdtSend) << "only 1 means send";
-    EXPECT_TRUE(p.nitInsert);
+    EXPECT_EQ(p.sdt, 2u) << "a value neither on nor off, as the unit gave it";
+    EXPECT_EQ(p.nit, 1u);
     EXPECT_EQ(p.ip, 0xEF010203u);
     EXPECT_EQ(p.port, 1234);
-    EXPECT_TRUE(p.ipEnable);
+    EXPECT_EQ(p.ipEnable, 5) << "the IP switch as the unit gave it";
 
-    Bytes expected = block;
-    expected[11] = 0;  // SDT written as 0 or 1
-    expected[22] = 1;  // IP output written as 0 or 1
     const auto encoded = EncodeOutputParams(p);
-    EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), expected);
+    EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), block);
 }

@@ -56,13 +56,28 @@ TEST_F(RemuxOutputTest, ParametersShowTheUnitsBlockAndSetSendsTheControlsBigEndi
     page->rbNitInsertEn->setChecked(true);
     page->rbSDT_Not_Send->setChecked(true);
     page->chkout_ip_enable->setChecked(false);
-    page->edtOut_port->setText("70000");
+    page->edtOut_port->setText("65535");
     page->btnSetParams->click();
     const auto sets = Sent(0x0F);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0], B({0x47, 0x4A, 0x0F, 1, 1, 0, 0, 0x0A, 0xBC, 0, 1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 1,
-                          0xEF, 1, 1, 1, 0x11, 0x70, 0, 0}))
-        << "port 70000 keeps its low 16 bits";
+                          0xEF, 1, 1, 1, 0xFF, 0xFF, 0, 0}));
+}
+
+TEST_F(RemuxOutputTest, APortBeyondSixteenBitsIsRefusedNamingItsFieldAndNothingIsSent)
+{
+    Start(0x4A);
+    page->btnGetParams->click();
+    for (const char* port : {"70000", "65536", "-1"}) {
+        SCOPED_TRACE(port);
+        page->edtOut_port->setText(port);
+        Forget();
+        DialogScript dialogs;
+        page->btnSetParams->click();
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{QStringLiteral("Out port %1 does not fit its field; nothing was stored or sent.").arg(port)});
+        EXPECT_EQ(SentCount(), 0u);
+    }
 }
 
 TEST_F(RemuxOutputTest, AnUntouchedParameterSetSendsTheUnitsIdsWholeHoweverWide)
@@ -74,6 +89,75 @@ TEST_F(RemuxOutputTest, AnUntouchedParameterSetSendsTheUnitsIdsWholeHoweverWide)
         const Bytes block = BlockOf({tsId, 0x12345678u, 1u, 0u, 0xEF010101u}, {0x04, 0xD2, 1, 0});
         EXPECT_EQ(UntouchedParameterSet(block), block);
     }
+}
+
+// An SDT or NIT value neither button stands for shows neither checked and
+// goes back as the unit gave it; 1 and 0 show their buttons.
+TEST_F(RemuxOutputTest, AnSdtOrNitValueNoButtonOffersShowsNeitherAndGoesBackAsGiven)
+{
+    struct Case {
+        std::uint32_t sdt;
+        std::uint32_t nit;
+        bool sdtOn, sdtOff, nitOn, nitOff;
+    };
+    const Case cases[] = {
+        {1u, 0u, true, false, false, true},
+        {2u, 255u, false, false, false, false},
+        {0xFFFFFFFFu, 0x100u, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sdt);
+        Start(0x4A);
+        const Bytes block = BlockOf({0x1234u, 0x5678u, c.sdt, c.nit, 0xEF010101u}, {0x04, 0xD2, 1, 0});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
+        EXPECT_EQ(page->rbSDT_Send->isChecked(), c.sdtOn);
+        EXPECT_EQ(page->rbSDT_Not_Send->isChecked(), c.sdtOff);
+        EXPECT_EQ(page->rbNitInsertEn->isChecked(), c.nitOn);
+        EXPECT_EQ(page->rbNitInsertDi->isChecked(), c.nitOff);
+    }
+    // The operator's pick goes out as 1 or 0.
+    page->rbSDT_Not_Send->click();
+    page->rbNitInsertEn->click();
+    Forget();
+    page->btnSetParams->click();
+    const auto sets = Sent(0x0F);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(Bytes(sets[0].begin() + 13, sets[0].begin() + 21), B({0, 0, 0, 0, 0, 0, 0, 1}));
+}
+
+// The IP enable byte: 1 checks the box and 0 clears it; any other value
+// shows unknown (a check box partly checked, 0x4F's radio button clear) and
+// goes back as the unit gave it until the operator clicks the box.
+TEST_F(RemuxOutputTest, AnIpEnableValueOtherThanOneOrZeroShowsUnknownAndGoesBackAsGiven)
+{
+    struct Case {
+        int type;
+        int ipEnable;
+        Qt::CheckState shown;  // a radio button shows PartiallyChecked as clear
+    };
+    const Case cases[] = {
+        {0x4A, 0, Qt::Unchecked},         {0x4A, 1, Qt::Checked},          {0x4A, 5, Qt::PartiallyChecked},
+        {0x4A, 0xFF, Qt::PartiallyChecked}, {0x4F, 1, Qt::Checked},        {0x4F, 5, Qt::PartiallyChecked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.type << " " << c.ipEnable);
+        Start(c.type);
+        const Bytes block = BlockOf({0x1234u, 0x5678u, 1u, 0u, 0xEF010101u}, {0x04, 0xD2, c.ipEnable, 0});
+        EXPECT_EQ(UntouchedParameterSet(block), block);
+        if (auto* box = qobject_cast<QCheckBox*>(page->chkout_ip_enable))
+            EXPECT_EQ(box->checkState(), c.shown);
+        else
+            EXPECT_EQ(page->chkout_ip_enable->isChecked(), c.shown == Qt::Checked);
+    }
+    // The operator's click gives the box a value, sent as 1 or 0.
+    Start(0x4A);
+    UntouchedParameterSet(BlockOf({0x1234u, 0x5678u, 1u, 0u, 0xEF010101u}, {0x04, 0xD2, 5, 0}));
+    page->chkout_ip_enable->click();
+    Forget();
+    page->btnSetParams->click();
+    const auto sets = Sent(0x0F);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0][5 + 22], page->chkout_ip_enable->isChecked() ? 1 : 0);
 }
 
 TEST_F(RemuxOutputTest, AFailedParameterReadKeepsTheShownValuesAndSaysSo)
@@ -152,7 +236,7 @@ TEST_F(RemuxOutputTest, ReadingThePidMappingSendsNothingAndAClickSendsOneWrite)
     unit->AnswerAlso(B({0x47, 0x4A, 0x23, 1, 1}), B({0x47, 0x4A, 0x23, 1, 1, 2}));
     page->LoadMuxState();
     EXPECT_TRUE(page->chkMul_->isChecked());
-    EXPECT_TRUE(page->rbPidNotMap->isChecked());
+    EXPECT_FALSE(page->rbPidNotMap->isChecked()) << "2 is neither choice";
     EXPECT_FALSE(page->rbPidMap->isChecked());
     EXPECT_TRUE(Sent(0x24).empty());
     EXPECT_EQ(page->tvOut->topLevelItemCount(), 1) << "the output's programs are read with it";
@@ -162,6 +246,26 @@ TEST_F(RemuxOutputTest, ReadingThePidMappingSendsNothingAndAClickSendsOneWrite)
     EXPECT_EQ(Sent(0x24), (std::vector<Bytes>{B({0x47, 0x4A, 0x24, 1, 1, 1})}));
     page->rbPidNotMap->click();
     EXPECT_EQ(Sent(0x24).back(), B({0x47, 0x4A, 0x24, 1, 1, 0}));
+}
+
+// The PID mapping byte: 1 checks "Yes", 0 "No"; any other value checks
+// neither, so no button stands for a value the unit does not hold.
+TEST_F(RemuxOutputTest, APidMappingValueNeitherButtonOffersShowsNeither)
+{
+    struct Case {
+        int flag;
+        bool map, notMap;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, true, false}, Case{2, false, false}, Case{0xFF, false, false}}) {
+        SCOPED_TRACE(c.flag);
+        Start(0x4A);
+        unit->AnswerAlso(B({0x47, 0x4A, 0x23, 1, 1}), B({0x47, 0x4A, 0x23, 1, 1, c.flag}));
+        page->LoadMuxState();
+        EXPECT_EQ(page->rbPidMap->isChecked(), c.map);
+        EXPECT_EQ(page->rbPidNotMap->isChecked(), c.notMap);
+        EXPECT_EQ(page->chkMul_->isChecked(), c.flag != 0);
+        EXPECT_TRUE(Sent(0x24).empty());
+    }
 }
 
 TEST_F(RemuxOutputTest, APidMappingSwitchTheUnitDoesNotTakeGoesBackAndSaysSo)
@@ -331,6 +435,22 @@ TEST_F(RemuxOutputTest, InputListMemberReadsAndWritesTheIpScramblerFlag)
     page->fmTransparentTransmit1btnGetTransparentTransmitTableClick();
     EXPECT_EQ(Sent(0x2B), (std::vector<Bytes>{B({0x47, 0x4F, 0x2B, 1, 1})}));
     EXPECT_EQ(Sent(0x10).size(), 2u);
+}
+
+// The IP scrambler byte of 0x4F: 1 checks it, 0 clears it; any other value
+// shows it clear and goes back as the unit gave it with an untouched Set.
+TEST_F(RemuxOutputTest, AnIpScramblerValueOtherThanOneOrZeroGoesBackAsGiven)
+{
+    for (const int flag : {0, 1, 5, 0xFF}) {
+        SCOPED_TRACE(flag);
+        Start(0x4F);
+        unit->AnswerAlso(B({0x47, 0x4F, 0x2F, 1, 1}), B({0x47, 0x4F, 0x2F, 1, 1, flag}));
+        page->btnGetParams->click();
+        EXPECT_EQ(page->chkIPScrambler->isChecked(), flag == 1);
+        Forget();
+        page->btnSetParams->click();
+        EXPECT_EQ(Sent(0x2E), (std::vector<Bytes>{B({0x47, 0x4F, 0x2E, 1, 1, flag})}));
+    }
 }
 
 TEST_F(RemuxOutputTest, ShowingTheScramblerTabRefreshesTheScramblerOfTheCardAndOutput)

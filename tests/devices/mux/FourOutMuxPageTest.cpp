@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <functional>
 
 namespace vek::test {
@@ -316,6 +318,39 @@ TEST_F(FourOutMuxPageTest, ModifyProgramSendsTheEditAndRereadsThatOutput)
     EXPECT_EQ(Bytes(edits[0].begin() + 6, edits[0].begin() + 8), (Bytes{0x00, 0x01}));
     EXPECT_EQ(std::size_t(edits[0][4] << 8 | edits[0][5]), edits[0].size() - 6);
     EXPECT_EQ(receivedWith(0x08), (std::vector<Bytes>{{0x47, 0x47, 0x08, 0x01, 0x00}}));
+}
+
+// A name as the unit lists it goes back byte for byte with an untouched edit,
+// even a two-byte name whose odd last byte fills its field.
+TEST_F(FourOutMuxPageTest, AnUntouchedProgramEditSendsTheNameAsTheUnitListedIt)
+{
+    Bytes odd = {0x11};
+    while (odd.size() + 2 <= kMaxNameChars)
+        odd.insert(odd.end(), {0x00, 0x4D});
+    odd.push_back('T');
+    ASSERT_EQ(odd.size(), kMaxNameChars);
+    {
+        // The unit's list carries the name's own bytes, whatever our codec makes of them.
+        std::lock_guard lock(state->mutex);
+        std::memset(state->inputs[0][0].name, 'n', kMaxNameChars);
+        const Bytes placeholder(kMaxNameChars, 'n');
+        for (const Bytes& request : {Bytes{0x47, 0x47, 0x03, 0x01}, Bytes{0x47, 0x47, 0x08, 0x01, 0x00}}) {
+            Bytes reply = state->ListReply(request).at(0).bytes;
+            const auto at = std::search(reply.begin(), reply.end(), placeholder.begin(), placeholder.end());
+            ASSERT_NE(at, reply.end());
+            std::copy(odd.begin(), odd.end(), at);
+            unit.AnswerAlso(Bytes(request.begin(), request.begin() + 4), reply);
+        }
+    }
+    select(unit, true);
+    workIn(page.tvOut1Program, channel(page.tvOut1Program, 1)->child(0));
+    dialogs.acceptModal();
+    page.btnModifPrg->click();
+    const std::vector<Bytes> edits = receivedWith(0x07);
+    ASSERT_EQ(edits.size(), 1u);
+    Bytes named = {0xA2, std::uint8_t(kMaxNameChars)};
+    named.insert(named.end(), odd.begin(), odd.end());
+    EXPECT_NE(std::search(edits[0].begin(), edits[0].end(), named.begin(), named.end()), edits[0].end());
 }
 
 TEST_F(FourOutMuxPageTest, ValueItemsShowAndSendTheUnitsNumbersExactly)
