@@ -643,7 +643,9 @@ bool TfmMuxPage::EditProgram(int channel, int record)
     const int streams = std::min<int>(r.streamCount, kMuxStreamWords);
     const int ecms = std::min<int>(r.ecmPidCount, int(kMaxEcmPids));
     FirstGenProgramTexts texts;
-    texts.name = ProgramNameText(r);
+    // The edit sends the name as record text, one byte a character: it is
+    // shown the same way, so an untouched name goes back as read.
+    texts.name = RecordNameShown(std::span(reinterpret_cast<const std::uint8_t*>(r.name), kMaxNameChars));
     texts.number = Hex4(r.programNumber & 0xFFFF);
     texts.pmtPid = Hex4(r.pmtPid);
     texts.pcrPid = Hex4(r.pcrPid);

@@ -50,7 +50,7 @@ QString RemuxStreamTypeLabel(std::uint8_t type) { return QString::fromStdString(
 
 QString ProgramNameText(const ProgramRecord& record)
 {
-    return FieldText(record.name, kMaxNameChars);
+    return DvbFieldShown(record.name, kMaxNameChars);
 }
 
 QTreeWidgetItem* AddTreeNode(const QString& text, QTreeWidgetItem* parent, int image, int value)

@@ -16,7 +16,8 @@
 
 namespace vek {
 
-// The record's name as text: at most 32 characters, read up to its terminator.
+// The record's name as the program dialog shows it: DVB text of at most 32
+// bytes, in the table its first bytes select.
 QString ProgramNameText(const ProgramRecord& record);
 
 // A child node with the text, the node value and the image.

@@ -1,6 +1,8 @@
 #include "core/StreamTypeNames.h"
 #include "widgets/ItemData.h"
 #include "widgets/ProgramDisplay.h"
+#include "widgets/ProgramInfo.h"
+#include "support/ListedNameCases.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -129,18 +131,32 @@ TEST(ProgramDisplay, CaListRowsShowEmmPidThenCaSystemId)
     EXPECT_EQ(view.topLevelItem(1)->text(1), "4AEB");
 }
 
-// The tree shows a record name as the program dialog does: one byte a
-// character, so "Télé" reads "Télé" in the node and its name row alike.
-TEST(ProgramDisplay, NodeShowsRecordNameAsTheDialogDoes)
+// A listed name is DVB text: the tree shows it as the program dialog does,
+// in its table, whole past a zero byte its table holds.
+TEST(ProgramDisplay, TreeShowsListedNamesAsTheDialogDoes)
 {
-    for (const char* bytes : {"News", "T\xE9l\xE9", "\xC5rhus"}) {
-        const ProgramRecord r = Program(0, bytes);
-        const QString name = QString::fromLatin1(bytes);
+    std::vector<ListedNameCase> cases = ListedNameCases();
+    cases.push_back({"ISO 8859-5 by part number", std::string("\x10\x00\x05\xBD\xDE\xD2\xDE\xE1\xE2\xD8", 10),
+                     QStringLiteral("Новости")});
+    cases.push_back({"UTF-8", "\x15" + QStringLiteral("Новости").toStdString(), QStringLiteral("Новости")});
+    cases.push_back({"default table", "T\xC2" "el\xC2" "e", QStringLiteral("Télé")});
+    cases.push_back({"a table not read here", "\x12\xB0\xA1", QString(2, QChar(0xFFFD))});
+    for (const ListedNameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRecord r = Program(0, "");
+        std::memcpy(r.name, c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(ProgramInfoRows(r, ProgramInfoForm::WithProvider)[0].value, c.shown);
+        EXPECT_EQ(ProgramNameText(r), c.shown);
+        ProgramTable table{};
+        table.programCount = 1;
+        table.programs[0] = r;
         QTreeWidget tree;
         auto* channel = new QTreeWidgetItem(&tree, {"CH1"});
-        QTreeWidgetItem* node = AddProgramNode(channel, 4, r, ProgramNameText(r), 8);
-        EXPECT_TRUE(node->text(0).contains(name)) << node->text(0).toStdString();
-        EXPECT_TRUE(ChildTexts(node).join('|').contains(name)) << ChildTexts(node).join('|').toStdString();
+        FillProgramTree(table, channel, 1);
+        ASSERT_EQ(channel->childCount(), 1);
+        EXPECT_EQ(channel->child(0)->text(0), "Program 1 " + c.shown);
+        EXPECT_TRUE(ChildTexts(channel->child(0)).contains("Prg Name: " + c.shown))
+            << ChildTexts(channel->child(0)).join('|').toStdString();
     }
 }
 

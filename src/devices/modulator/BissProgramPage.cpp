@@ -7,6 +7,7 @@
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "platform/NameField.h"
 #include "widgets/ItemData.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TreeHelpers.h"
@@ -36,7 +37,8 @@ constexpr int kBissSelectTimeoutMs = 1000;
 constexpr int kBissSelectedImage = 4;
 constexpr int kBissUnselectedImage = 6;
 
-QString BissFieldText(const char* field, std::size_t size) { return FieldText(field, size).trimmed(); }
+// Names and providers are DVB text, shown as the program dialog shows them.
+QString BissFieldText(const char* field, std::size_t size) { return DvbFieldShown(field, size).trimmed(); }
 
 QString BissLine(const char* format, unsigned value)
 {
@@ -68,12 +70,12 @@ void AddBissChild(QTreeWidgetItem* parent, const QString& text)
 void FillBissProgramNode(QTreeWidgetItem* node, const ProgramRecord& r)
 {
     AddBissChild(node, QString::fromStdString(FormatMsg(MsgId::FmtPrgNum, static_cast<unsigned>(r.programNumber))));
-    const std::string name = BissFieldText(r.name, sizeof r.name).toStdString();
+    const std::string name = BissFieldText(r.name, kMaxNameChars).toStdString();
     AddBissChild(node, QString::fromStdString(FormatMsg(MsgId::FmtPrgName, name.c_str())));
     AddBissChild(node, BissLine("PMT PID: 0x%.4X", r.pmtPid));
     AddBissChild(node, BissLine("PCR PID: 0x%.4X", r.pcrPid));
     AddBissChild(node, BissLine("service type: 0x%.4X", r.serviceType));
-    AddBissChild(node, QStringLiteral("service provider: ") + BissFieldText(r.serviceProvider, sizeof r.serviceProvider));
+    AddBissChild(node, QStringLiteral("service provider: ") + BissFieldText(r.serviceProvider, kMaxProviderChars));
     for (std::size_t k = 0; k < std::min<std::size_t>(r.streamCount, kMaxStreams); ++k)
         AddBissChild(node, BissStreamKind(r.streamTypes[k]) + BissLine(" 0x%.4X", r.streamPids[k]));
     for (std::size_t k = 0; k < std::min<std::size_t>(r.ecmPidCount, kMaxEcmPids); ++k)
@@ -209,7 +211,7 @@ void BissProgramPage::FillBissProgramTree(const BissProgramList& list, QTreeWidg
         if (!all && !selected)
             continue;
         const ProgramRecord& r = list.table.programs[i];
-        auto* node = new QTreeWidgetItem(tree, QStringList{BissFieldText(r.name, sizeof r.name)});
+        auto* node = new QTreeWidgetItem(tree, QStringList{BissFieldText(r.name, kMaxNameChars)});
         SetNodeImage(node, selected ? kBissSelectedImage : kBissUnselectedImage);
         SetNodeValue(node, static_cast<int>(i));
         FillBissProgramNode(node, r);

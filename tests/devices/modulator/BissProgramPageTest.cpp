@@ -3,6 +3,7 @@
 
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
+#include "support/ListedNameCases.h"
 #include "support/emulator/SatModulatorUnits.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/ItemData.h"
@@ -15,6 +16,8 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -77,9 +80,11 @@ protected:
     // A list of `count` programs, each of them SatInputProgram(i) with these streams.
     void answerList(std::uint8_t count, std::vector<std::pair<std::uint8_t, std::uint16_t>> streams)
     {
-        dev.onAny([count, streams](const Bytes& request) {
+        dev.onAny([count, streams, listedName = listedName](const Bytes& request) {
             SatProgram p = SatInputProgram(request.size() > 3 ? request[3] : 0);
             p.streams = streams;
+            if (listedName)
+                p.name = p.provider = *listedName;
             if (request.size() < 5)
                 return std::vector<FakeDevice::Reply>{};
             switch (request[4]) {
@@ -93,6 +98,7 @@ protected:
     FakeDevice dev;
     TfmD76 frame{nullptr, kD76Member};
     BissProgramPage* page = nullptr;
+    std::optional<std::string> listedName;  // every program's name and provider, when set
 };
 
 }  // namespace
@@ -188,6 +194,24 @@ TEST_F(BissPageScriptTest, StreamKindsAreNamedByType)
     const QStringList streams = children.mid(6);
     EXPECT_EQ(streams, (QStringList{"VideoPid 0x0021", "AudioPid 0x0022", "private sections 0x0023",
                                     "pes private 0x0024", "type:0x1B 0x0025"}));
+}
+
+// Names and providers are DVB text: the trees show them in their tables,
+// as the program dialogs do, not cut at a zero byte inside.
+TEST_F(BissPageScriptTest, NamesInOtherTablesShowTheirCharacters)
+{
+    for (const ListedNameCase& c : ListedNameCases()) {
+        SCOPED_TRACE(c.what);
+        listedName = c.bytes;
+        answerList(1, {{2, 0x21}});
+        page->btnRefreshInput->click();
+        ASSERT_EQ(page->tvInputProgram->topLevelItemCount(), 1);
+        const QTreeWidgetItem* node = page->tvInputProgram->topLevelItem(0);
+        EXPECT_EQ(node->text(0), c.shown);
+        const QStringList children = BissChildTexts(node);
+        EXPECT_TRUE(children.contains("Prg Name: " + c.shown)) << children.join('|').toStdString();
+        EXPECT_TRUE(children.contains("service provider: " + c.shown)) << children.join('|').toStdString();
+    }
 }
 
 TEST_F(BissPageScriptTest, CountsAreBoundedByTheTable)

@@ -284,14 +284,15 @@ TEST_F(Mux60TreeTextTest, RouteChangeRewritesOneInputNode)
     EXPECT_EQ(channel->childCount(), 3);
 }
 
-// A name of Latin-1 letters reads the same before and after its route changes.
-TEST_F(Mux60TreeTextTest, RouteChangeKeepsLatin1Name)
+// An accented name (DVB default table) reads the same before and after its
+// route changes.
+TEST_F(Mux60TreeTextTest, RouteChangeKeepsAccentedName)
 {
-    table->programs[2] = Mux60Fixture(3, 2, "T\xE9l\xE9", 2);
+    table->programs[2] = Mux60Fixture(3, 2, "T\xC2" "el\xC2" "e", 2);
     FillTwoOutputInputChannel(*table, channel, 3);
-    EXPECT_EQ(channel->child(2)->text(0), QString::fromLatin1("Program 3 T\xE9l\xE9-->B"));
+    EXPECT_EQ(channel->child(2)->text(0), QStringLiteral("Program 3 Télé-->B"));
     UpdateInputProgramNode(channel, *table, 2, ProgramRoute::A);
-    EXPECT_EQ(channel->child(2)->text(0), QString::fromLatin1("Program 3 T\xE9l\xE9-->A"));
+    EXPECT_EQ(channel->child(2)->text(0), QStringLiteral("Program 3 Télé-->A"));
 }
 
 }  // namespace
