@@ -624,6 +624,10 @@ bool KeptInput::PressGoesFirst(const Event& kept) const
 {
     if (!kept.pressComposed || kept.type != QEvent::KeyRelease || !kept.aimed)
         return false;
+    // Its press went into text handed on as such (a click before its release
+    // moved the focus): it typed once already.
+    if (kept.composed && kept.composed->wentAsText)
+        return false;
     QWidget* to = KeyGoesTo(kept);
     return Takes(to) && !TakesText(to);
 }
@@ -831,6 +835,8 @@ bool KeptInput::SendKey(Event& kept)
         const HeldOffDefaultButton busyIsNotPressed(kept.heldOff, event.get());
         QCoreApplication::sendEvent(to, event.get());
     });
+    if (kept.type == QEvent::InputMethod && kept.composed)
+        kept.composed->wentAsText = true;
     if (clicks)
         clicks->ClickNow(static_cast<const QKeyEvent&>(*event));
     if (top && aimed)
