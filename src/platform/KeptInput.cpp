@@ -831,11 +831,12 @@ bool KeptInput::SendKey(Event& kept)
     QObject* to = aimed == before && kept.target && kept.target->isWindowType() && WindowOf(kept.target) == top
                       ? kept.target.data()
                       : aimed.data();
+    const bool typesText = kept.type == QEvent::InputMethod && TakesText(aimed);
     RunGuarded([&] {
         const HeldOffDefaultButton busyIsNotPressed(kept.heldOff, event.get());
         QCoreApplication::sendEvent(to, event.get());
     });
-    if (kept.type == QEvent::InputMethod && kept.composed)
+    if (typesText && kept.composed)
         kept.composed->wentAsText = true;
     if (clicks)
         clicks->ClickNow(static_cast<const QKeyEvent&>(*event));
