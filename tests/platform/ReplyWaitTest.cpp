@@ -1441,8 +1441,8 @@ private:
 
 // Clicks and a dead acute and c, in the order made.
 // kWaitEnds: the steps after it come right after the wait, while the input
-// it kept is still being handed on.
-enum class ComposeStep { kClickRowB, kClickEdit, kDeadDown, kDeadUp, kCDown, kCUp, kWaitEnds };
+// it kept is still being handed on; kHandedOn: once all of it went on.
+enum class ComposeStep { kClickRowB, kClickEdit, kDeadDown, kDeadUp, kCDown, kCUp, kWaitEnds, kHandedOn };
 struct ComposeCase {
     const char* what;
     std::vector<ComposeStep> steps;
@@ -1468,6 +1468,7 @@ void ExpectComposedAsDirectly(const FakeDevice& dev, const ComposeCase& c)
                     continue;
                 switch (step) {
                 case ComposeStep::kWaitEnds: after = true; break;
+                case ComposeStep::kHandedOn: SpinEvents(30); break;
                 case ComposeStep::kClickRowB: w.ClickRow(1); break;
                 case ComposeStep::kClickEdit: w.Click(w.edit); break;
                 case ComposeStep::kDeadDown: keyboard.PressDeadKey(); break;
@@ -1524,6 +1525,9 @@ TEST_F(ReplyWaitTest, AClickBeforeTheReleaseOfAComposedLetterTypesItOnce)
 //   that moment (the tree, from the first click), not as during the wait, so
 //   the keys come plain and the edit the second click focuses gets "c", where
 //   directly it gets "ç".
+// - a click on row B, dead acute and c during the wait, c released once the
+//   kept input went on: the text went to the tree before c's release came,
+//   as text, which finds no row; directly the tree gets the c and finds C.
 TEST_F(ReplyWaitTest, DISABLED_TextComposedWhileKeptInputMovesTheFocusEndsAsTypedDirectly)
 {
     using enum ComposeStep;
@@ -1532,6 +1536,8 @@ TEST_F(ReplyWaitTest, DISABLED_TextComposedWhileKeptInputMovesTheFocusEndsAsType
          {kClickRowB, kDeadDown, kDeadUp, kCDown, kClickEdit, kCUp}},
         {"clicks on row B and into the edit, dead acute and c right after the wait",
          {kClickRowB, kClickEdit, kWaitEnds, kDeadDown, kDeadUp, kCDown, kCUp}},
+        {"a click on row B, dead acute and c, c released once the kept input went on",
+         {kClickRowB, kDeadDown, kDeadUp, kCDown, kWaitEnds, kHandedOn, kCUp}},
     };
     for (const ComposeCase& c : cases)
         ExpectComposedAsDirectly(dev, c);
