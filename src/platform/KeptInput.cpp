@@ -624,6 +624,10 @@ bool KeptInput::PressGoesFirst(const Event& kept) const
 {
     if (!kept.pressComposed || kept.type != QEvent::KeyRelease || !kept.aimed)
         return false;
+    // Its press went into text handed on as such (a click before its release
+    // moved the focus): it typed once already.
+    if (kept.composed && kept.composed->wentAsText)
+        return false;
     QWidget* to = KeyGoesTo(kept);
     return Takes(to) && !TakesText(to);
 }
@@ -827,10 +831,13 @@ bool KeptInput::SendKey(Event& kept)
     QObject* to = aimed == before && kept.target && kept.target->isWindowType() && WindowOf(kept.target) == top
                       ? kept.target.data()
                       : aimed.data();
+    const bool typesText = kept.type == QEvent::InputMethod && TakesText(aimed);
     RunGuarded([&] {
         const HeldOffDefaultButton busyIsNotPressed(kept.heldOff, event.get());
         QCoreApplication::sendEvent(to, event.get());
     });
+    if (typesText && kept.composed)
+        kept.composed->wentAsText = true;
     if (clicks)
         clicks->ClickNow(static_cast<const QKeyEvent&>(*event));
     if (top && aimed)

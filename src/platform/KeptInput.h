@@ -107,6 +107,7 @@ private:
     // keys it came of and handed on their releases alone.
     struct Composed {
         bool lastKeyKept = false;  // the release of the key that ended it
+        bool wentAsText = false;   // handed on to a widget that takes text
     };
     struct Event {
         QPointer<QObject> target;

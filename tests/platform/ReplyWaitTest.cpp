@@ -1398,6 +1398,151 @@ TEST_F(ReplyWaitTest, TextComposedDuringAWaitGoesAsItsKeysToAWidgetThatTakesNoTe
     }
 }
 
+// The window system's compose step for a dead acute and a letter, as it
+// runs on each key's arrival: a press goes into the text only while the
+// focus of that moment takes text (it asks the focus, through the
+// application's filters); otherwise the focus gets the key itself.
+class ComposingKeyboard {
+public:
+    explicit ComposingKeyboard(QWindow* window) : window_(window) {}
+    void PressDeadKey()
+    {
+        composing_ = FocusTakesText();
+        if (!composing_)
+            QTest::sendKeyEvent(QTest::Press, window_, Qt::Key_Dead_Acute, QString(), Qt::NoModifier);
+    }
+    void ReleaseDeadKey() { QTest::sendKeyEvent(QTest::Release, window_, Qt::Key_Dead_Acute, QString(), Qt::NoModifier); }
+    void PressC()
+    {
+        if (std::exchange(composing_, false) && FocusTakesText()) {
+            QInputMethodEvent composed;
+            composed.setCommitString(QStringLiteral("\u00e7"));
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &composed);
+            return;
+        }
+        QTest::sendKeyEvent(QTest::Press, window_, Qt::Key_C, QStringLiteral("c"), Qt::NoModifier);
+    }
+    void ReleaseC() { QTest::sendKeyEvent(QTest::Release, window_, Qt::Key_C, QStringLiteral("c"), Qt::NoModifier); }
+
+private:
+    static bool FocusTakesText()
+    {
+        QObject* focus = QGuiApplication::focusObject();
+        if (!focus)
+            return false;
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(focus, &query);
+        return query.value(Qt::ImEnabled).toBool();
+    }
+
+    QWindow* window_;
+    bool composing_ = false;
+};
+
+// Clicks and a dead acute and c, in the order made.
+// kWaitEnds: the steps after it come right after the wait, while the input
+// it kept is still being handed on; kHandedOn: once all of it went on.
+enum class ComposeStep { kClickRowB, kClickEdit, kDeadDown, kDeadUp, kCDown, kCUp, kWaitEnds, kHandedOn };
+struct ComposeCase {
+    const char* what;
+    std::vector<ComposeStep> steps;
+};
+
+// The steps made during a poll's wait end as made with no wait: the same
+// row of the tree current, the same text in the edit.
+void ExpectComposedAsDirectly(const FakeDevice& dev, const ComposeCase& c)
+{
+    SCOPED_TRACE(c.what);
+    struct End {
+        std::string row;
+        std::string edit;
+    };
+    const auto run = [&](bool duringAWait) {
+        MixedWindow w(dev);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+        ComposingKeyboard keyboard(w.window.windowHandle());
+        const auto operatorActs = [&](bool afterTheWait) {
+            bool after = false;
+            for (const ComposeStep step : c.steps) {
+                if (after != afterTheWait && step != ComposeStep::kWaitEnds)
+                    continue;
+                switch (step) {
+                case ComposeStep::kWaitEnds: after = true; break;
+                case ComposeStep::kHandedOn: SpinEvents(30); break;
+                case ComposeStep::kClickRowB: w.ClickRow(1); break;
+                case ComposeStep::kClickEdit: w.Click(w.edit); break;
+                case ComposeStep::kDeadDown: keyboard.PressDeadKey(); break;
+                case ComposeStep::kDeadUp: keyboard.ReleaseDeadKey(); break;
+                case ComposeStep::kCDown: keyboard.PressC(); break;
+                case ComposeStep::kCUp: keyboard.ReleaseC(); break;
+                }
+            }
+        };
+        if (duringAWait) {
+            w.duringPoll = [&] { operatorActs(false); };
+            QTimerEvent tick(w.poll.timerId());
+            QCoreApplication::sendEvent(&w.poll, &tick);
+            operatorActs(true);
+        } else {
+            operatorActs(false);
+            operatorActs(true);
+        }
+        SpinEvents(30);
+        const QTreeWidgetItem* row = w.tree->currentItem();
+        return End{row ? row->text(0).toStdString() : "", w.edit->text().toStdString()};
+    };
+    const End direct = run(false);
+    const End kept = run(true);
+    EXPECT_EQ(kept.row, direct.row);
+    EXPECT_EQ(kept.edit, direct.edit);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
+// A click made while the letter that ended a composed text is still held:
+// the letter's release goes where the click moved the focus. The text
+// composed for the edit is not typed again into the tree as the letter.
+TEST_F(ReplyWaitTest, AClickBeforeTheReleaseOfAComposedLetterTypesItOnce)
+{
+    using enum ComposeStep;
+    const ComposeCase cases[] = {
+        {"dead acute and c into the edit, then a click on row B", {kDeadDown, kDeadUp, kCDown, kCUp, kClickRowB}},
+        {"a click on row B, then dead acute and c", {kClickRowB, kDeadDown, kDeadUp, kCDown, kCUp}},
+        {"dead acute and c into the edit, a click on row B before c is released",
+         {kDeadDown, kDeadUp, kCDown, kClickRowB, kCUp}},
+    };
+    for (const ComposeCase& c : cases)
+        ExpectComposedAsDirectly(dev, c);
+}
+
+// Not yet, composed text the keyboard made for the edit while kept input
+// would move the focus:
+// - a click on row B, dead acute and c, a click into the edit before c's
+//   release: directly the tree gets the c and finds row C; kept, the text is
+//   left out for the tree and c's release goes to the edit, which takes
+//   text, so no press of c is made again: the c is lost (row B).
+// - clicks kept during the wait, dead acute and c typed right after it while
+//   the clicks are still being handed on: the compose step asks the focus of
+//   that moment (the tree, from the first click), not as during the wait, so
+//   the keys come plain and the edit the second click focuses gets "c", where
+//   directly it gets "ç".
+// - a click on row B, dead acute and c during the wait, c released once the
+//   kept input went on: the text went to the tree before c's release came,
+//   as text, which finds no row; directly the tree gets the c and finds C.
+TEST_F(ReplyWaitTest, DISABLED_TextComposedWhileKeptInputMovesTheFocusEndsAsTypedDirectly)
+{
+    using enum ComposeStep;
+    const ComposeCase cases[] = {
+        {"a click on row B, dead acute and c, a click into the edit before c is released",
+         {kClickRowB, kDeadDown, kDeadUp, kCDown, kClickEdit, kCUp}},
+        {"clicks on row B and into the edit, dead acute and c right after the wait",
+         {kClickRowB, kClickEdit, kWaitEnds, kDeadDown, kDeadUp, kCDown, kCUp}},
+        {"a click on row B, dead acute and c, c released once the kept input went on",
+         {kClickRowB, kDeadDown, kDeadUp, kCDown, kWaitEnds, kHandedOn, kCUp}},
+    };
+    for (const ComposeCase& c : cases)
+        ExpectComposedAsDirectly(dev, c);
+}
+
 // A press that went to its window directly ends the stroke of a press kept
 // before: a release kept later is that press's own.
 TEST_F(ReplyWaitTest, AReleaseKeptAfterADirectPressGoesToThatPress)

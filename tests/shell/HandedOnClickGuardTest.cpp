@@ -976,6 +976,11 @@ void TypeKey(Qt::Key key, QWindow* window, Qt::KeyboardModifiers modifiers = {})
 // under X only): a close request from the window system.
 void CloseActiveWindowAsTheWindowManager() { ThroughXServer({"key", "alt+F4"}, 1); }
 
+// A dead acute typed, then e pressed and held (under X, with dead keys):
+// the dead key's release is all the window gets until e is released.
+void TypeDeadAcuteAndHoldE() { ThroughXServer({"key", "dead_acute", "keydown", "e"}, 1); }
+void ReleaseE() { ThroughXServer({"keyup", "e"}, 1); }
+
 // Whether the X server types with a layout that has dead keys.
 bool DeadKeysTyped()
 {
@@ -1548,6 +1553,14 @@ TEST_F(HandedOnSequenceGuard, DeadKeysKeptForAWidgetThatTakesNoTextDoWhatTheyDoT
         {"Tab from the note into a combo box, then a dead acute and e", kindsAfterTheNote,
          [](MixedPage& p) { TypeKey(Qt::Key_Tab, p.window()->windowHandle()); }, false,
          type({Qt::Key_Dead_Acute, Qt::Key_E}), false, nullptr},
+        {"a dead acute and e into the name, a click on row b before e is released",
+         [](MixedPage& p) { ClickThroughWindow(*p.edtName); }, nothing, false,
+         [=](MixedPage& p, QWindow*) {
+             TypeDeadAcuteAndHoldE();
+             onRowB(p);
+             ReleaseE();
+         },
+         false, nullptr},
         {"Down in the page's menu, then a dead acute and e (an entry's letter)",
          [](MixedPage& p) {
              QObject::connect(p.mnuPage->addAction("&Entry"), &QAction::triggered, [&p] { p.marks += 10; });
@@ -1557,6 +1570,35 @@ TEST_F(HandedOnSequenceGuard, DeadKeysKeptForAWidgetThatTakesNoTextDoWhatTheyDoT
          },
          [](MixedPage& p) { TypeKey(Qt::Key_Down, p.window()->windowHandle()); }, false,
          type({Qt::Key_Dead_Acute, Qt::Key_E}), false, nullptr},
+    };
+    const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
+    EXPECT_TRUE(caught.empty()) << "keys kept and handed on that did not do what they do typed directly:"
+                                << Lines(caught);
+}
+
+// Not yet: a click on row b from the name, then a dead acute and e with a
+// click back into the name before e is released. Directly the list gets the
+// e and finds row e; kept, the text composed for the name while the click
+// was kept is left out for the list, and e's release goes to the name, which
+// takes text, so no press of e is made again: the e is lost (row b).
+TEST_F(HandedOnSequenceGuard, DISABLED_DeadKeysKeptWithAClickBeforeTheLettersReleaseDoWhatTheyDoTypedOnceTheStepEnded)
+{
+    if (!DeadKeysTyped())
+        GTEST_SKIP() << "needs a real window system with a layout that has dead keys";
+    const Sequence sequences[] = {
+        {"a click on row b from the name, a dead acute and e, a click into the name before e is released",
+         [](MixedPage& p) { ClickThroughWindow(*p.edtName); },
+         [](MixedPage& p) {
+             ClickThroughWindow(*p.lstRows->viewport(),
+                                p.lstRows->visualItemRect(p.lstRows->topLevelItem(1)).center());
+         },
+         false,
+         [](MixedPage& p, QWindow*) {
+             TypeDeadAcuteAndHoldE();
+             ClickThroughWindow(*p.edtName);
+             ReleaseE();
+         },
+         false, nullptr},
     };
     const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
     EXPECT_TRUE(caught.empty()) << "keys kept and handed on that did not do what they do typed directly:"
