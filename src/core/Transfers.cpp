@@ -143,12 +143,15 @@ FragmentAssembler::Step FragmentAssembler::Offer(ReplyBytes datagram)
         count_ = fragments;
         offered_ = 1;
         buffer_.assign(static_cast<std::size_t>(headerLen_ + count_ * chunk_), 0);
-        std::copy_n(datagram.begin(), headerLen_, buffer_.begin());
         arrived_.assign(static_cast<std::size_t>(count_) + 1, false);
     }
     if (!arrived_[static_cast<std::size_t>(index)]) {
         arrived_[static_cast<std::size_t>(index)] = true;
         ++distinct_;
+        // The header in front is the first fragment's, whichever came first:
+        // a table header of another may tell another program count.
+        if (index == 1)
+            std::copy_n(datagram.begin(), headerLen_, buffer_.begin());
         const int at = headerLen_ + (index - 1) * chunk_;
         r.bytes(buffer_.data() + at, static_cast<std::size_t>(dataLen));
         end_ = std::max(end_, at + dataLen);

@@ -47,8 +47,8 @@ public:
 
     FragmentAssembler(ReplyBytes expected, int headerLen, int chunk = kFragmentChunk);
     Step Offer(ReplyBytes datagram);
-    // Once Complete: the first received fragment's header followed by every
-    // fragment's data in index order.
+    // Once Complete: the header of fragment 1 followed by every fragment's
+    // data in index order.
     const std::vector<u8>& Assembled() const { return buffer_; }
     // Distinct fragments taken so far.
     int Distinct() const { return distinct_; }

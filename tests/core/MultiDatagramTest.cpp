@@ -197,6 +197,37 @@ TEST(MultiDatagramJoin, WithoutFlagJoinsTheDataOfEveryDatagram)
     }
 }
 
+// A run without numbers of three datagrams or more (a list of 44 programs and
+// up) whose first two, both full, come swapped: the lengths and heads are
+// alike, so the join takes the second's data as the list's first 1000 bytes
+// and the page shows entries cut apart and spliced. Disabled: these runs carry
+// nothing that tells their order; a mend needs another way to know it (such as
+// taking a run only when a second read gives the same bytes).
+TEST(MultiDatagramJoin, DISABLED_WithoutFlagTwoWholeDatagramsSwappedAreNoList)
+{
+    struct Case {
+        const char* what;
+        std::vector<Bytes> datagrams;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"in order (control)", {CountedDatagram(3, 1000, 1), CountedDatagram(3, 1000, 2), CountedDatagram(3, 46, 3)},
+         true},
+        {"the first two swapped",
+         {CountedDatagram(3, 1000, 2), CountedDatagram(3, 1000, 1), CountedDatagram(3, 46, 3)}, false},
+    };
+    for (const Case& c : cases) {
+        MultiDatagramJoin join(kCountInByte5Run, 3000);
+        Step last = Step::NeedMore;
+        for (const Bytes& d : c.datagrams)
+            last = join.Offer(d);
+        EXPECT_EQ(last == Step::Complete, c.taken) << c.what;
+        if (last == Step::Complete) {
+            EXPECT_EQ(join.Joined().front(), 1) << c.what << ": the list begins with another datagram's data";
+        }
+    }
+}
+
 TEST(ReadMultiDatagram, WithoutFlagAnEmptyListIsAReplyAndSilenceIsNone)
 {
     FakeDevice dev;

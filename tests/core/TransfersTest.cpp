@@ -43,11 +43,11 @@ Bytes TableFragment(int index, int count, std::size_t dataLen, Bytes echo = B({0
 
 std::size_t DataLen(int index, int count) { return index < count ? 1000 : 300; }
 
-// What a correct reassembly gives for the given fragment count, the header
-// taken from fragment `first`.
-Bytes Assembled(int count, int first)
+// What a correct reassembly gives for the given fragment count: the first
+// fragment's header, then every fragment's data in its place.
+Bytes Assembled(int count)
 {
-    Bytes out = B({0x47, 0x4A, 0x07, 0x01, 0, 0, 0x10, first});
+    Bytes out = B({0x47, 0x4A, 0x07, 0x01, 0, 0, 0x10, 1});
     for (int i = 1; i <= count; ++i)
         out = Join(out, FragmentData(i, DataLen(i, count)));
     return out;
@@ -140,11 +140,13 @@ std::vector<ReassemblyCase> ReassemblyCases()
 {
     auto F = [](int index, int count) { return TableFragment(index, count, DataLen(index, count)); };
     return {
-        {"in order", {F(1, 3), F(2, 3), F(3, 3)}, Assembled(3, 1)},
-        {"out of order", {F(2, 3), F(1, 3), F(3, 3)}, Assembled(3, 2)},
-        {"last fragment arrives first", {F(3, 3), F(1, 3), F(2, 3)}, Assembled(3, 3)},
-        {"a fragment comes twice", {F(1, 3), F(1, 3), F(2, 3), F(3, 3)}, Assembled(3, 1)},
-        {"single fragment", {F(1, 1)}, Assembled(1, 1)},
+        {"in order", {F(1, 3), F(2, 3), F(3, 3)}, Assembled(3)},
+        // The table header in front is the first fragment's, whichever came first:
+        // another's may tell another program count.
+        {"out of order", {F(2, 3), F(1, 3), F(3, 3)}, Assembled(3)},
+        {"last fragment arrives first", {F(3, 3), F(1, 3), F(2, 3)}, Assembled(3)},
+        {"a fragment comes twice", {F(1, 3), F(1, 3), F(2, 3), F(3, 3)}, Assembled(3)},
+        {"single fragment", {F(1, 1)}, Assembled(1)},
         {"a duplicate in place of a missing fragment", {F(1, 3), F(2, 3), F(2, 3)}, std::nullopt},
         {"a fragment missing", {F(1, 3), F(3, 3)}, std::nullopt},
         {"index 0", {F(1, 2), TableFragment(0, 2, 300)}, std::nullopt},
