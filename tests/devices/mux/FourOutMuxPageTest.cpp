@@ -333,8 +333,11 @@ TEST_F(FourOutMuxPageTest, AUnitSilentWhenSelectedShowsAndEditsItsListsInItsOwnF
         SCOPED_TRACE(silentWhenSelected ? "silent when selected" : "answered when selected");
         select(unit, true);
         other.SetSilent(silentWhenSelected);
-        // Its program lists unasked while it is silent: they would only wait out their timeouts.
-        select(other, !silentWhenSelected);
+        {
+            // Its program lists unasked while it is silent: they would only wait out their timeouts.
+            const IdentityWaitScope shortWait(silentWhenSelected ? 50 : kAnsweredWaitMs);
+            select(other, !silentWhenSelected);
+        }
         other.SetSilent(false);
         page.btnRefreshCha->click();
         QTreeWidgetItem* a1 = channel(page.tvOut1Program, 1);
