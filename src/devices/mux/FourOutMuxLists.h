@@ -35,6 +35,9 @@ constexpr int kRouteMatrixWriteTimeoutMs = 9000;
 // List formats the page parses; any other value leaves the tables as they are.
 constexpr int kFourOutOlderLists = 0;
 constexpr int kFourOutServiceLists = 2;
+// No identity told the format (the unit did not answer, or too short to hold
+// it): no list is parsed, no program edit is sent.
+constexpr int kFourOutUnknownFormat = -1;
 
 // The list format an identity block gives; 0 for a block too short to hold it.
 int FourOutListFormat(ReplyBytes identity);

@@ -60,8 +60,18 @@ void Mux4OutMul::SetDevice(const std::string& ip, int port) { unit_.Set(ip.subst
 void Mux4OutMul::ReadListFormat()
 {
     std::array<u8, DeviceIdentity::kSize> identity{};
-    GetDeviceInfo(unit_.GetIp(), unit_.GetPort(), identity.data());
-    listFormat_ = FourOutListFormat(ReplyBytes(identity.data(), identity.size()));
+    const int got = GetDeviceInfo(unit_.GetIp(), unit_.GetPort(), identity.data());
+    // The echo 47 0F, then the block up to the end of its format word.
+    constexpr int kReplyWithFormat = 2 + 12;
+    listFormat_ = got >= kReplyWithFormat ? FourOutListFormat(ReplyBytes(identity.data(), identity.size()))
+                                          : kFourOutUnknownFormat;
+}
+
+bool Mux4OutMul::KnowListFormat()
+{
+    if (listFormat_ == kFourOutUnknownFormat)
+        ReadListFormat();
+    return listFormat_ != kFourOutUnknownFormat;
 }
 
 std::optional<std::vector<std::uint8_t>> Mux4OutMul::ReadList(const std::vector<std::uint8_t>& request) const
@@ -82,6 +92,7 @@ void Mux4OutMul::RefreshInputChannel()
     const int n = ChannelNumberOf(node);
     if (n < 1 || n > kFourOutInputs)
         return;
+    KnowListFormat();
     const std::optional<std::vector<std::uint8_t>> list = ReadList({0x47, kFourOutType, 0x03, u8(n)});
     if (!list)
         return;
@@ -103,6 +114,7 @@ void Mux4OutMul::RefreshOutput(QTreeWidget* tree)
 {
     if (!FourOutHasChannelNodes(tree))
         ResetFourOutTree(tree, tree == outputA_ ? QStringLiteral("Output A") : QStringLiteral("Output B"));
+    KnowListFormat();
     for (int n = 1; n <= kFourOutInputs; ++n)
         RefillOutputChannel(n, 0, {tree});
     tree->topLevelItem(0)->setExpanded(true);
@@ -217,6 +229,8 @@ void Mux4OutMul::ModifyProgram(QTreeWidget* workedTree)
         return;
     const ProgramTable& table = (*routedTables_)[std::size_t(n - 1)];
     if (k < 0 || k >= int(std::min<std::uint32_t>(table.programCount, kMaxPrograms)))
+        return;
+    if (listFormat_ == kFourOutUnknownFormat)
         return;
     ProgramRecord record = table.programs[k];
     if (!ShowProgramInfo(record))

@@ -17,7 +17,9 @@
 //   model.SelectProgram(ProgramRoute::B); // the input tree's program to B
 //   model.ModifyProgram(tvOutA);          // tvOutA: the output tree worked in last
 //
-// Every request waits in the UI thread's one wait. A list that does not come
+// Every request waits in the UI thread's one wait. Until the unit has told its
+// list format (a refresh asks again while it has not), its lists are not
+// parsed and no program edit goes out. A list that does not come
 // keeps what its channel showed; a route changes only on a matrix read from
 // this unit, with the one byte of that program changed.
 #include "core/ProgramRecords.h"
@@ -61,7 +63,8 @@ public:
     const UnitAddress& Unit() const { return unit_; }
     void SetTimings(const Mux4OutTimings& timings) { timings_ = timings; }
 
-    // Identity query; a unit that does not answer gives format 0.
+    // Identity query; a unit that does not answer, or whose answer is too
+    // short to hold the format, leaves it unknown (kFourOutUnknownFormat).
     void ReadListFormat();
     int ListFormat() const { return listFormat_; }
 
@@ -88,6 +91,10 @@ public:
 private:
     using Tables = std::array<ProgramTable, kFourOutInputs>;
 
+    // The list format, asked of the unit again while it is unknown; false
+    // when it still is.
+    bool KnowListFormat();
+
     // The list the request asks for, joined; nothing when it did not come whole.
     std::optional<std::vector<std::uint8_t>> ReadList(const std::vector<std::uint8_t>& request) const;
     // Reads input n's routed list and shows it in the given output trees; a
@@ -102,7 +109,7 @@ private:
     QTreeWidget* outputB_;
     QWidget* dialogParent_;
     FixedUnitAddress unit_;
-    int listFormat_ = kFourOutOlderLists;
+    int listFormat_ = kFourOutUnknownFormat;
     Mux4OutTimings timings_;
     std::unique_ptr<Tables> inputTables_;
     std::unique_ptr<Tables> routedTables_;

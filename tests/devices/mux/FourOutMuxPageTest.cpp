@@ -353,6 +353,45 @@ TEST_F(FourOutMuxPageTest, AnUntouchedProgramEditSendsTheNameAsTheUnitListedIt)
     EXPECT_NE(std::search(edits[0].begin(), edits[0].end(), named.begin(), named.end()), edits[0].end());
 }
 
+// A unit that did not answer when it was selected has told no list format:
+// its lists, once it answers, are read in the format it then gives, so output
+// A shows its own programs and an edit sends its own record, as right after a
+// selection it answered.
+TEST_F(FourOutMuxPageTest, AUnitSilentWhenSelectedShowsAndEditsItsListsInItsOwnFormat)
+{
+    auto otherState = FourOutMuxState::Plausible();
+    otherState->FillInput(1, 40);  // a list of two datagrams
+    HeadEndUnit other{FourOutMuxUnit(11, otherState), "127.0.0.2"};
+    page.SetTimings({.itemMs = 50, .pidPassMs = 50, .monitorMs = 50, .model = {50, 50, 1}});
+    std::vector<Bytes> editOfAnswered;
+    for (bool silentWhenSelected : {false, true}) {
+        SCOPED_TRACE(silentWhenSelected ? "silent when selected" : "answered when selected");
+        select(unit, true);
+        other.SetSilent(silentWhenSelected);
+        {
+            // Its program lists unasked while it is silent: they would only wait out their timeouts.
+            const IdentityWaitScope shortWait(silentWhenSelected ? 50 : kAnsweredWaitMs);
+            select(other, !silentWhenSelected);
+        }
+        other.SetSilent(false);
+        page.btnRefreshCha->click();
+        QTreeWidgetItem* a1 = channel(page.tvOut1Program, 1);
+        ASSERT_EQ(texts(a1), QStringList{"Program 1 CCTV-1"});
+        other.device().clearReceived();
+        workIn(page.tvOut1Program, a1->child(0));
+        dialogs.acceptModal();
+        page.btnModifPrg->click();
+        std::vector<Bytes> edits;
+        for (const FakeDevice::Received& r : other.device().received())
+            if (r.bytes.size() > 2 && r.bytes[2] == 0x07)
+                edits.push_back(r.bytes);
+        ASSERT_EQ(edits.size(), 1u);
+        if (!silentWhenSelected)
+            editOfAnswered = edits;
+        EXPECT_EQ(edits, editOfAnswered);
+    }
+}
+
 TEST_F(FourOutMuxPageTest, ValueItemsShowAndSendTheUnitsNumbersExactly)
 {
     TfmMux_4Out::OutputControls& a = page.output[0];
