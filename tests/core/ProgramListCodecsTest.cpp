@@ -815,3 +815,40 @@ TEST(ProgramTlvEncoders, AProviderItsLengthByteCannotCountIsRefused)
     EXPECT_EQ(PackProgramTlvCa2(listed, out), -1);
     EXPECT_GT(PackProgramTlvCa(listed, out), 0) << "a form without the provider";
 }
+
+// A listed program packed untouched goes back as the unit listed it, or is
+// refused: a scrambled byte other than 1 is read as a flag and packed as 1,
+// and a name or stream list longer than the record holds is packed cut,
+// though the parse said so (Clamped) and no page asks.
+TEST(ProgramTlvEncoders, DISABLED_AListedProgramGoesBackAsListedOrIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ListedProgram&)> edge;
+    };
+    const Case cases[] = {
+        {"a program that fits", [](ListedProgram&) {}},
+        {"a scrambled byte of 0x80", [](ListedProgram& p) { p.scrambled = 0x80; }},
+        {"a name of 40 bytes", [](ListedProgram& p) { p.name = std::string(40, 'N'); }},
+        {"40 streams", [](ListedProgram& p) { p.streams.resize(40, {0x1B, 0x0200}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListedProgram listed;
+        listed.scrambled = 1;
+        listed.ecmPids = {0x0601};
+        listed.streams = {{0x02, 0x0110}};
+        listed.name = "News";
+        c.edge(listed);
+        ListBytes list(8, 7, 1, 1);
+        list.program(listed, true, true).caList({});
+        auto table = NewTable();
+        CaSystemList ca{};
+        ParseProgramList(list.bytes, *table, ca);
+        std::uint8_t out[ProgramTlv::kMaxSize];
+        const int n = PackProgramTlvCa2(table->programs[0], out);
+        if (n < 0)
+            continue;  // refused: nothing goes out
+        EXPECT_EQ(Buffer(out, out + n), Buffer(list.bytes.begin() + 8, list.bytes.begin() + std::ptrdiff_t(list.ends[0])));
+    }
+}

@@ -160,3 +160,38 @@ TEST(IsdbNitAdd, RowButtonsAndDigitOnlyEdits)
     dialog.btnXyDel->click();
     EXPECT_EQ(Rows(dialog.lvXY), (QStringList{"2"}));
 }
+
+// A typed number wider than its field is cut to the field's bytes and
+// stored without a word: a transport stream id of 12345 goes out as 2345, a
+// key id of 300 as 44. The values at the fields' ends are taken.
+TEST(IsdbNitAdd, DISABLED_ANumberWiderThanItsFieldIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<void(IsdbNitAddDialog&)> type;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"TS id FFFF", [](IsdbNitAddDialog& d) { d.edtTransport_stream_id->setText("FFFF"); }, true},
+        {"TS id 12345", [](IsdbNitAddDialog& d) { d.edtTransport_stream_id->setText("12345"); }, false},
+        {"network id 1FFFF", [](IsdbNitAddDialog& d) { d.edtOriginal_network_id->setText("1FFFF"); }, false},
+        {"area code 10000", [](IsdbNitAddDialog& d) { d.edtAreaCode->setText("10000"); }, false},
+        {"key id 255", [](IsdbNitAddDialog& d) { d.edtKeyID->setText("255"); }, true},
+        {"key id 300", [](IsdbNitAddDialog& d) { d.edtKeyID->setText("300"); }, false},
+        {"transmission type 256", [](IsdbNitAddDialog& d) { d.edtTransTypeInfo->setText("256"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmD89NitAdd dialog;
+        const IsdbNitTsEntry before = Fixture();
+        IsdbNitTsEntry entry = before;
+        DialogScript dialogs;
+        dialogs.answerModal(PressOk(c.type));
+        const bool stored = dialog.EditEntry(entry);
+        EXPECT_EQ(stored, c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(0, std::memcmp(&entry, &before, sizeof entry)) << "the entry as it was";
+            EXPECT_EQ(dialogs.messageTexts().size(), 1) << "a word for the operator";
+        }
+    }
+}

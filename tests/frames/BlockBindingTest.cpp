@@ -484,3 +484,38 @@ TEST(BlockBindingSnapped, ShowsTheEntryOfTheCodeAndSendsTheCodeOfTheSnappedText)
     ASSERT_TRUE(frame.block.Get());
     EXPECT_EQ(frame.edtGain->text(), "0.5");
 }
+
+// An untouched Set after a read sends the block as the unit gave it. Two
+// values go back changed: a gain code that no entry of the table has (the
+// edit keeps the entry it showed before, another unit's gain or a preset,
+// and Set writes that entry's code), and a flag word of neither 0 nor 1
+// (shown checked, written back as 1).
+TEST(BlockBindingSnapped, DISABLED_AnUntouchedSetSendsTheBlockAsTheUnitGaveIt)
+{
+    struct Case {
+        const char* what;
+        Bytes given;
+    };
+    const Case cases[] = {
+        {"a gain of the table, the flag clear", B({0, 0, 0, 1, 0, 0, 0, 0})},
+        {"the flag set", B({0, 0, 0, 1, 0, 0, 0, 1})},
+        {"a gain code no entry has", B({0, 0, 0, 99, 0, 0, 0, 0})},
+        {"a flag word of 2", B({0, 0, 0, 1, 0, 0, 0, 2})},
+        {"a flag word of FF", B({0, 0, 0, 1, 0, 0, 0, 0xFF})},
+    };
+    FakeDevice dev;
+    SnapFrame frame;
+    frame.SetAddress(dev.ip(), dev.port());
+    dev.onPrefix(kSet, FakeDevice::EchoHead(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 1, 0, 0, 0, 0})));
+        ASSERT_TRUE(frame.block.Get());  // a gain of the table first: the edit shows -1.9
+        dev.onPrefix(kGet, FakeDevice::EchoHead(3, c.given));
+        ASSERT_TRUE(frame.block.Get());
+        dev.clearReceived();
+        ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
+        ASSERT_EQ(dev.received().size(), 1u);
+        EXPECT_EQ(dev.received()[0].bytes, Join(kSet, c.given));
+    }
+}

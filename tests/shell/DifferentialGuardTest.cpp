@@ -407,6 +407,103 @@ std::vector<std::string> LateReplies(const std::vector<ShortWaitScope::Waited>& 
     return late;
 }
 
+// The writes of a walk of the unit at its edges that do not carry the
+// unit's own bytes, and the presses that sent nothing and told nothing
+// where the plain unit's walk writes, one line each. A write carries the
+// unit's bytes when one of the plain walk's writes of its kind and size
+// gives each of its bytes: as the page's own (the same byte), as the
+// unit's at its edges (the byte rule, the names, the unit's edge fields),
+// or as the unit gave it in a block of the write's size read back whole
+// (its bytes behind the head where they stand in the reply: a name the
+// byte rule saw across fields the page keeps or sets apart).
+std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const Walked& plain,
+                                          const std::vector<EdgeField>& fields)
+{
+    const std::string under = "at its edges";
+    // The plain write's bytes as the unit at its edges gives them; an edge
+    // field counts where the write carries it in place of its plain bytes.
+    const auto atEdges = [&fields](const Bytes& write, const Bytes& plainWrite) {
+        Bytes edge = EdgeValues(plainWrite, std::min<std::size_t>(3, plainWrite.size()));
+        for (const EdgeField& field : fields)
+            for (std::size_t at = 0; at + field.plain.size() <= write.size(); ++at)
+                if (std::equal(field.plain.begin(), field.plain.end(), plainWrite.begin() + std::ptrdiff_t(at)) &&
+                    !std::equal(field.plain.begin(), field.plain.end(), write.begin() + std::ptrdiff_t(at)))
+                    std::copy(field.edge.begin(), field.edge.end(), edge.begin() + std::ptrdiff_t(at));
+        return edge;
+    };
+    constexpr std::size_t kBlockHead = 3;
+    // The replies of the edged unit that read a block of the write's size
+    // back whole: of its class and type (its first two bytes).
+    const auto blocksLike = [&edged](const Bytes& write) {
+        std::vector<const Bytes*> blocks{nullptr};
+        for (const Bytes& reply : edged.given)
+            if (reply.size() == write.size() && write.size() > kBlockHead && reply[0] == write[0] &&
+                reply[1] == write[1])
+                blocks.push_back(&reply);
+        return blocks;
+    };
+    const auto byteOf = [&atEdges](const Bytes& write, const Bytes& plainWrite, const Bytes* block) {
+        const Bytes edge = atEdges(write, plainWrite);
+        std::vector<bool> given(write.size());
+        for (std::size_t i = 0; i < write.size(); ++i)
+            given[i] = write[i] == plainWrite[i] || write[i] == edge[i] ||
+                       (block && i >= kBlockHead && write[i] == (*block)[i]);
+        return given;
+    };
+    std::vector<std::string> lines;
+    for (const Press& press : edged.presses)
+        for (const Bytes& write : press.writes) {
+            if (plain.sentWhileWriting.count(write) || plain.reads.count(write))
+                continue;
+            std::ptrdiff_t firstOff = -1;
+            const Bytes* closest = nullptr;
+            const std::vector<const Bytes*> blocks = blocksLike(write);
+            for (const Bytes& other : plain.sentWhileWriting) {
+                if (other.size() != write.size() || KindOf(other) != KindOf(write))
+                    continue;
+                for (const Bytes* block : blocks) {
+                    const std::vector<bool> given = byteOf(write, other, block);
+                    const std::ptrdiff_t off = std::find(given.begin(), given.end(), false) - given.begin();
+                    if (off > firstOff) {
+                        firstOff = off;
+                        closest = &other;
+                    }
+                }
+            }
+            if (closest && firstOff == std::ptrdiff_t(write.size()))
+                continue;
+            std::string line = "type " + TypeName(type) + " " + under + ": " + press.button + " wrote [" +
+                               HexBytes(write) + "] (" + std::to_string(write.size()) + " bytes)";
+            if (closest)
+                line += " differs at byte " + std::to_string(firstOff) + ": " +
+                        HexBytes(write, std::size_t(firstOff), 8) + " where the unit gave " +
+                        HexBytes(atEdges(write, *closest), std::size_t(firstOff), 8) + " (plain " +
+                        HexBytes(*closest, std::size_t(firstOff), 8) + ")";
+            else
+                line += ", of a kind and size the plain unit's walk never writes";
+            lines.push_back(line);
+        }
+    // The n-th press of each button in one walk is the n-th in the other.
+    std::map<std::string, std::vector<const Press*>> pressesOf;
+    for (const Press& press : edged.presses)
+        pressesOf[press.button].push_back(&press);
+    std::map<std::string, std::size_t> seen;
+    for (const Press& press : plain.presses) {
+        const std::size_t n = seen[press.button]++;
+        const auto writes = [&plain](const Press& p) {
+            return std::any_of(p.writes.begin(), p.writes.end(), [&plain](const Bytes& write) {
+                return write.size() > kLongestBareRead && !plain.reads.count(write);
+            });
+        };
+        const std::vector<const Press*>& alike = pressesOf[press.button];
+        if (!writes(press) || n >= alike.size() || !alike[n]->writes.empty() || !alike[n]->messages.empty())
+            continue;
+        lines.push_back("type " + TypeName(type) + " " + under + ": " + press.button +
+                        " sent nothing and told nothing");
+    }
+    return lines;
+}
+
 class DifferentialGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
@@ -728,101 +825,10 @@ protected:
         return lines;
     }
 
-    // The writes of a walk of the unit at its edges that do not carry the
-    // unit's own bytes, and the presses that sent nothing and told nothing
-    // where the plain unit's walk writes, one line each. A write carries the
-    // unit's bytes when one of the plain walk's writes of its kind and size
-    // gives each of its bytes: as the page's own (the same byte), as the
-    // unit's at its edges (the byte rule, the names, the unit's edge fields),
-    // or as the unit gave it in a block of the write's size read back whole
-    // (its bytes behind the head where they stand in the reply: a name the
-    // byte rule saw across fields the page keeps or sets apart).
     std::vector<std::string> NotAsGiven(const Walked& edged, const Walked& plain,
                                         const std::vector<EdgeField>& fields) const
     {
-        const std::string under = "at its edges";
-        // The plain write's bytes as the unit at its edges gives them; an edge
-        // field counts where the write carries it in place of its plain bytes.
-        const auto atEdges = [&fields](const Bytes& write, const Bytes& plainWrite) {
-            Bytes edge = EdgeValues(plainWrite, std::min<std::size_t>(3, plainWrite.size()));
-            for (const EdgeField& field : fields)
-                for (std::size_t at = 0; at + field.plain.size() <= write.size(); ++at)
-                    if (std::equal(field.plain.begin(), field.plain.end(), plainWrite.begin() + std::ptrdiff_t(at)) &&
-                        !std::equal(field.plain.begin(), field.plain.end(), write.begin() + std::ptrdiff_t(at)))
-                        std::copy(field.edge.begin(), field.edge.end(), edge.begin() + std::ptrdiff_t(at));
-            return edge;
-        };
-        constexpr std::size_t kBlockHead = 3;
-        // The replies of the edged unit that read a block of the write's size
-        // back whole: of its class and type (its first two bytes).
-        const auto blocksLike = [&edged](const Bytes& write) {
-            std::vector<const Bytes*> blocks{nullptr};
-            for (const Bytes& reply : edged.given)
-                if (reply.size() == write.size() && write.size() > kBlockHead && reply[0] == write[0] &&
-                    reply[1] == write[1])
-                    blocks.push_back(&reply);
-            return blocks;
-        };
-        const auto byteOf = [&atEdges](const Bytes& write, const Bytes& plainWrite, const Bytes* block) {
-            const Bytes edge = atEdges(write, plainWrite);
-            std::vector<bool> given(write.size());
-            for (std::size_t i = 0; i < write.size(); ++i)
-                given[i] = write[i] == plainWrite[i] || write[i] == edge[i] ||
-                           (block && i >= kBlockHead && write[i] == (*block)[i]);
-            return given;
-        };
-        std::vector<std::string> lines;
-        for (const Press& press : edged.presses)
-            for (const Bytes& write : press.writes) {
-                if (plain.sentWhileWriting.count(write) || plain.reads.count(write))
-                    continue;
-                std::ptrdiff_t firstOff = -1;
-                const Bytes* closest = nullptr;
-                const std::vector<const Bytes*> blocks = blocksLike(write);
-                for (const Bytes& other : plain.sentWhileWriting) {
-                    if (other.size() != write.size() || KindOf(other) != KindOf(write))
-                        continue;
-                    for (const Bytes* block : blocks) {
-                        const std::vector<bool> given = byteOf(write, other, block);
-                        const std::ptrdiff_t off = std::find(given.begin(), given.end(), false) - given.begin();
-                        if (off > firstOff) {
-                            firstOff = off;
-                            closest = &other;
-                        }
-                    }
-                }
-                if (closest && firstOff == std::ptrdiff_t(write.size()))
-                    continue;
-                std::string line = "type " + TypeName(type()) + " " + under + ": " + press.button + " wrote [" +
-                                   HexBytes(write) + "] (" + std::to_string(write.size()) + " bytes)";
-                if (closest)
-                    line += " differs at byte " + std::to_string(firstOff) + ": " +
-                            HexBytes(write, std::size_t(firstOff), 8) + " where the unit gave " +
-                            HexBytes(atEdges(write, *closest), std::size_t(firstOff), 8) + " (plain " +
-                            HexBytes(*closest, std::size_t(firstOff), 8) + ")";
-                else
-                    line += ", of a kind and size the plain unit's walk never writes";
-                lines.push_back(line);
-            }
-        // The n-th press of each button in one walk is the n-th in the other.
-        std::map<std::string, std::vector<const Press*>> pressesOf;
-        for (const Press& press : edged.presses)
-            pressesOf[press.button].push_back(&press);
-        std::map<std::string, std::size_t> seen;
-        for (const Press& press : plain.presses) {
-            const std::size_t n = seen[press.button]++;
-            const auto writes = [&plain](const Press& p) {
-                return std::any_of(p.writes.begin(), p.writes.end(), [&plain](const Bytes& write) {
-                    return write.size() > kLongestBareRead && !plain.reads.count(write);
-                });
-            };
-            const std::vector<const Press*>& alike = pressesOf[press.button];
-            if (!writes(press) || n >= alike.size() || !alike[n]->writes.empty() || !alike[n]->messages.empty())
-                continue;
-            lines.push_back("type " + TypeName(type()) + " " + under + ": " + press.button +
-                            " sent nothing and told nothing");
-        }
-        return lines;
+        return WritesNotAsGiven(type(), edged, plain, fields);
     }
 
     // The line of a run whose replies came late in every attempt.
@@ -1734,6 +1740,72 @@ std::string NameOfType(const ::testing::TestParamInfo<int>& info)
     std::ostringstream out;
     out << "Type" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << info.param;
     return out.str();
+}
+
+namespace {
+
+// A walk whose one press of Set sent the given writes; given: the unit's replies.
+Walked WalkOfOneSet(std::vector<Bytes> writes, std::set<Bytes> given = {})
+{
+    Walked walked;
+    walked.sentWhileWriting = {writes.begin(), writes.end()};
+    Press press;
+    press.button = "btnSet";
+    press.writes = std::move(writes);
+    walked.presses.push_back(std::move(press));
+    walked.given = std::move(given);
+    return walked;
+}
+
+// A plain unit's Set of one channel: the channel, a mode, then a bit rate of
+// 38500 (00 00 96 64), which the unit at its edges gives as 00 00 FF FF.
+const Bytes kPlainSet = {0x47, 0x99, 0x04, 0x01, 0x02, 0x00, 0x00, 0x96, 0x64};
+
+}  // namespace
+
+// The edge guard's judgement of single writes: the unit's edge bytes pass,
+// a number cut on its way back does not.
+TEST(EdgeGuardJudgement, PassesTheUnitsEdgeBytesAndCatchesACutNumber)
+{
+    const Walked plain = WalkOfOneSet({kPlainSet});
+    struct Case {
+        const char* what;
+        Bytes write;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"the unit's own rate", {0x47, 0x99, 0x04, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF}, false},
+        {"the rate cut", {0x47, 0x99, 0x04, 0x01, 0x02, 0x00, 0x00, 0xFF, 0x00}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!WritesNotAsGiven(0x99, WalkOfOneSet({c.write}), plain, {}).empty(), c.caught) << c.what;
+}
+
+// Writes the guard lets pass though they do not carry what the unit at its
+// edges gave: each byte is judged alone against the plain walk's byte, the
+// edge byte or a reply of the same size, class and type, so the plain unit's
+// value (a preset that happens to equal it, written over the unit's rate)
+// passes, and so does one channel's setting sent under another channel's
+// number, taken from the other channel's reply.
+TEST(EdgeGuardJudgement, DISABLED_CatchesAPresetOrAnotherChannelsValueInPlaceOfTheUnits)
+{
+    // A preset of 38500 written over the unit's rate of FFFF: the plain
+    // walk's bytes.
+    EXPECT_FALSE(WritesNotAsGiven(0x99, WalkOfOneSet({kPlainSet}), WalkOfOneSet({kPlainSet}), {}).empty())
+        << "a preset equal to the plain unit's value";
+
+    // Channel 1 has mode 2, channel 2 mode 3; the unit answers each channel's
+    // block in a reply of the Set's size. Channel 2's Set carrying channel
+    // 1's mode is not what the unit gave.
+    Bytes channel2 = kPlainSet;
+    channel2[3] = 0x02;
+    channel2[4] = 0x03;
+    const Walked plain = WalkOfOneSet({kPlainSet, channel2});
+    const Bytes reply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF};
+    const Bytes reply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF};
+    const Bytes mixed = {0x47, 0x99, 0x04, 0x02, 0x02, 0x00, 0x00, 0xFF, 0xFF};
+    EXPECT_FALSE(WritesNotAsGiven(0x99, WalkOfOneSet({mixed}, {reply1, reply2}), plain, {}).empty())
+        << "channel 2's number with channel 1's mode";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEmulatedType, DifferentialGuard, ::testing::ValuesIn(EmulatedTypes()), NameOfType);

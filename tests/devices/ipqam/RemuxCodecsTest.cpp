@@ -153,3 +153,31 @@ TEST(RemuxReplies, OutputParametersRoundTripBigEndian)
     const auto encoded = EncodeOutputParams(p);
     EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), block);
 }
+
+// The SDT and NIT words and the IP output byte are read as flags (== 1,
+// != 0) and written back as 0 or 1: an untouched Set of an output whose unit
+// gave another value sends the unit a value it never gave. The page's
+// Enable/Disable radios have no third state to show such a value.
+TEST(RemuxReplies, DISABLED_OutputParametersOfNoFlagValueGoBackAsTheUnitGaveThem)
+{
+    const Bytes plain = {0x00, 0x00, 0x12, 0x34, 0x00, 0x00, 0x00, 0x01, 0, 0, 0, 1, 0, 0, 0, 0,
+                         239, 1, 2, 3, 0x04, 0xD2, 0x01, 0x00};
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint8_t value;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0x00},
+        {"SDT word of 2", 11, 2},
+        {"NIT word of 2", 15, 2},
+        {"SDT word of 0x101", 10, 1},
+        {"IP output byte of 5", 22, 5},
+    };
+    for (const Case& c : cases) {
+        Bytes block = plain;
+        block[c.at] = c.value;
+        const auto encoded = EncodeOutputParams(DecodeOutputParams(block));
+        EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), block) << c.what;
+    }
+}
