@@ -128,9 +128,11 @@ int FillProgramTree(const ProgramTable& table, QTreeWidgetItem* channelNode, int
 
 QString MuxProgramNodeText(const MuxProgramRecord& record)
 {
-    return Catalog(FormatMsg(MsgId::FmtProgramNode, static_cast<int>(record.programNumber),
-                             MuxText(record.programName).c_str()));
+    const QByteArray name = MuxProgramNameShown(record).toUtf8();
+    return Catalog(FormatMsg(MsgId::FmtProgramNode, static_cast<int>(record.programNumber), name.constData()));
 }
+
+QString MuxProgramNameShown(const MuxProgramRecord& record) { return RecordNameShown(record.programName); }
 
 QTreeWidgetItem* AddMuxProgramNode(QTreeWidget* tree, QTreeWidgetItem* parent, const MuxProgramNodeData& data,
                                    MuxRecordLayout layout)
@@ -143,7 +145,8 @@ QTreeWidgetItem* AddMuxProgramNode(QTreeWidget* tree, QTreeWidgetItem* parent, c
     if (layout == MuxRecordLayout::A)
         AddTreeNode(Fmt("service type: 0x%.4X", r.serviceType), node, 0, 0);
     AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgNum, r.programNumber)), node, 0, 0);
-    AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgName, MuxText(r.programName).c_str())), node, 0, 0);
+    const QByteArray name = MuxProgramNameShown(r).toUtf8();
+    AddTreeNode(Catalog(FormatMsg(MsgId::FmtPrgName, name.constData())), node, 0, 0);
     AddTreeNode(Fmt("PmtPid: 0x%.4X", r.pmtPid), node, 0, 0);
     AddTreeNode(Fmt("Pcr_Pid: 0x%.4X", r.pcrPid), node, 0, 0);
     for (std::uint32_t i = 0; i < std::min(r.streamCount, kMuxMaxStreams); ++i) {

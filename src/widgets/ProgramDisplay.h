@@ -62,6 +62,8 @@ QTreeWidgetItem* AddMuxProgramNode(QTreeWidget* tree, QTreeWidgetItem* parent, c
                                    MuxRecordLayout layout);
 // "Program %d %s" of the record.
 QString MuxProgramNodeText(const MuxProgramRecord& record);
+// The record's program name, one byte a character, as its dialog shows it.
+QString MuxProgramNameShown(const MuxProgramRecord& record);
 // The data a remux program node owns; nullptr for no node or another kind.
 MuxProgramNodeData* MuxNodeDataOf(const QTreeWidgetItem* node);
 

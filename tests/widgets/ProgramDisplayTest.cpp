@@ -3,6 +3,7 @@
 #include "widgets/ProgramDisplay.h"
 #include "widgets/ProgramInfo.h"
 #include "support/ListedNameCases.h"
+#include "support/RecordNameCases.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -171,4 +172,20 @@ TEST(ProgramDisplay, SubtreeShowsProviderInItsTable)
     QTreeWidgetItem* node = AddProgramSubtree(channel, 0, r, ProgramNameText(r), 1);
     EXPECT_TRUE(ChildTexts(node).contains(QString::fromUtf8("service provider: Нов")))
         << ChildTexts(node).join('|').toStdString();
+}
+
+// A remux program name is record text, one byte a character, as its program
+// dialog shows it: the node and its "Prg Name" line show the same letters.
+TEST(ProgramDisplay, RemuxNodesShowRecordNamesOneByteACharacter)
+{
+    for (const vek::test::RecordNameCase& c : vek::test::RecordNameCases()) {
+        SCOPED_TRACE(c.what);
+        MuxProgramNodeData data;
+        data.record = vek::test::RecordNamed(c.bytes);
+        data.read = true;
+        EXPECT_EQ(MuxProgramNodeText(data.record), "Program 7 " + c.shown);
+        QTreeWidget tree;
+        QTreeWidgetItem* node = AddMuxProgramNode(&tree, nullptr, data, MuxRecordLayout::B);
+        EXPECT_TRUE(ChildTexts(node).contains("Prg Name: " + c.shown)) << ChildTexts(node).join('|').toStdString();
+    }
 }

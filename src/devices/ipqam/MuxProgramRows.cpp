@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "core/StreamTypeNames.h"
 #include "platform/Convert.h"
+#include "widgets/ProgramDisplay.h"
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ const ProgramInfoRow& RowAt(const std::vector<ProgramInfoRow>& rows, std::size_t
 std::vector<ProgramInfoRow> MuxProgramInfoRows(const MuxProgramRecord& r, MuxRecordLayout layout)
 {
     std::vector<ProgramInfoRow> rows;
-    rows.push_back({QString::fromUtf8(Msg(MsgId::ProgramName)), {}, RecordNameShown(MuxText(r.programName))});
+    rows.push_back({QString::fromUtf8(Msg(MsgId::ProgramName)), {}, MuxProgramNameShown(r)});
     rows.push_back({QStringLiteral("service name"), {}, DvbFieldShown(r.serviceName.data(), r.serviceName.size())});
     rows.push_back({QString::fromUtf8(Msg(MsgId::ProgramNum)), {}, Hex4(r.programNumber)});
     rows.push_back({QStringLiteral("PmtPid"), {}, Hex4(r.pmtPid)});

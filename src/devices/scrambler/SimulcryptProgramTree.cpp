@@ -1,6 +1,7 @@
 #include "devices/scrambler/SimulcryptProgramTree.h"
 
 #include "core/StreamTypeNames.h"
+#include "widgets/ProgramDisplay.h"
 
 #include <QScopedValueRollback>
 #include <QTreeWidget>
@@ -54,7 +55,7 @@ void SimulcryptProgramTree::Fill(const std::vector<std::optional<MuxProgramRecor
             node->setText(0, QStringLiteral("Prg Name: unknown"));
             continue;
         }
-        const QString name = QString::fromStdString(MuxText(p->programName));
+        const QString name = MuxProgramNameShown(*p);
         node->setText(0, QStringLiteral("Prg Name: ") + name);
         node->setData(0, Qt::UserRole, name);
         const std::uint32_t number =

@@ -1,4 +1,5 @@
 #include "devices/ipqam/IpqamMembers.h"
+#include "devices/ipqam/MuxProgramRows.h"
 #include "devices/scrambler/D70ChannelPage.h"
 #include "devices/scrambler/SimulcryptProgramTree.h"
 #include "devices/scrambler/TfmD91Scrambler.h"
@@ -7,6 +8,7 @@
 #include "core/MessageCatalog.h"
 #include "frames/TfmDev.h"
 #include "support/HeadEndEmulator.h"
+#include "support/RecordNameCases.h"
 #include "support/RequestsSent.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IpqamRemux.h"
@@ -313,6 +315,23 @@ TEST_F(SimulcryptScramblerTest, OnlyThe32ProgramsTheBlockHoldsAreShownWithANote)
     EXPECT_EQ(Sent(0x14).size(), 32u) << "program 33 has no place in the block: not read";
     EXPECT_FALSE(page->lblProgramLimit->isHidden());
     EXPECT_TRUE(page->lblProgramLimit->text().contains("33"));
+}
+
+// The program name is record text, one byte a character: the tree and the
+// name box show it as the program dialog does.
+TEST(SimulcryptProgramTree, ShowsRecordNamesAsTheProgramDialogDoes)
+{
+    for (const RecordNameCase& c : RecordNameCases()) {
+        SCOPED_TRACE(c.what);
+        const MuxProgramRecord r = RecordNamed(c.bytes);
+        ASSERT_EQ(MuxProgramInfoRows(r, MuxRecordLayout::A)[0].value, c.shown);
+        QTreeWidget view;
+        SimulcryptProgramTree tree(&view, false);
+        tree.Fill({r});
+        ASSERT_EQ(tree.ProgramCount(), 1);
+        EXPECT_EQ(tree.Program(0)->text(0), "Prg Name: " + c.shown);
+        EXPECT_EQ(tree.ProgramName(0), c.shown);
+    }
 }
 
 TEST_F(SimulcryptScramblerTest, ProgramRowsStoreIntoTheSelectedProgramOfTheirChannelOnly)
