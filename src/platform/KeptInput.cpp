@@ -396,6 +396,21 @@ std::function<std::unique_ptr<QEvent>()> PressOf(std::function<std::unique_ptr<Q
     };
 }
 
+// The press of the letter composed text came of (c for ç), made of that
+// text: for text whose last key is still held, before its release came.
+std::function<std::unique_ptr<QEvent>()> PressOfLetter(std::function<std::unique_ptr<QEvent>()> makeText)
+{
+    return [makeText = std::move(makeText)] {
+        const std::unique_ptr<QEvent> made = makeText();
+        const QString text = static_cast<const QInputMethodEvent&>(*made).commitString();
+        const QString letter = text.normalized(QString::NormalizationForm_D).left(1);
+        const QChar base = letter.isEmpty() ? QChar() : letter.front();
+        const Qt::KeyboardModifiers modifiers = base.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        return std::unique_ptr<QEvent>(
+            std::make_unique<QKeyEvent>(QEvent::KeyPress, static_cast<int>(base.toUpper().unicode()), modifiers, letter));
+    };
+}
+
 // Drops the shortcuts a key would trigger on a held-off widget, as a
 // disabled one takes none, while it lives.
 class HeldOffShortcuts : public QObject {
@@ -614,7 +629,6 @@ void KeptInput::NoteComposition(Event& kept, const QEvent& event)
     if (lastKeyDue_ && asLetter) {
         kept.pressComposed = true;
         kept.composed = std::exchange(lastKeyDue_, nullptr);
-        kept.composed->lastKeyKept = true;
     } else if (composing_) {
         kept.pressComposed = true;
     }
@@ -625,11 +639,30 @@ bool KeptInput::PressGoesFirst(const Event& kept) const
     if (!kept.pressComposed || kept.type != QEvent::KeyRelease || !kept.aimed)
         return false;
     // Its press went into text handed on as such (a click before its release
-    // moved the focus): it typed once already.
-    if (kept.composed && kept.composed->wentAsText)
+    // moved the focus), or went on in the text's place: it typed once already.
+    if (kept.composed && (kept.composed->wentAsText || kept.composed->keyPressed))
         return false;
     QWidget* to = KeyGoesTo(kept);
     return Takes(to) && !TakesText(to);
+}
+
+bool KeptInput::TextGoesAsKeys(const Event& kept) const
+{
+    if (kept.type != QEvent::InputMethod || !kept.composed || !kept.aimed)
+        return false;
+    QWidget* to = KeyGoesTo(kept);
+    return Takes(to) && !TakesText(to);
+}
+
+void KeptInput::PressInPlaceOfText(Event& text)
+{
+    const auto release = std::find_if(events_.begin(), events_.end(), [&](const Event& kept) {
+        return kept.type == QEvent::KeyRelease && kept.composed == text.composed;
+    });
+    text.make = release != events_.end() ? PressOf(release->make) : PressOfLetter(std::move(text.make));
+    text.type = QEvent::KeyPress;
+    text.composed->keyPressed = true;
+    text.composed.reset();
 }
 
 bool KeptInput::HandOnNext(QWidget* dialogOnTop)
@@ -651,6 +684,11 @@ bool KeptInput::HandOnNext(QWidget* dialogOnTop)
             events_.front().pressComposed = false;
             events_.push_front(std::move(press));
         }
+        // Composed text for a widget that takes none: the press of the key
+        // that ended it goes right then, where the widget typed directly
+        // gets it (its release may come after a click moved the focus).
+        if (TextGoesAsKeys(events_.front()))
+            PressInPlaceOfText(events_.front());
         Event kept = std::move(events_.front());
         events_.pop_front();
         // The window system hands the double click on right behind its
@@ -789,10 +827,6 @@ bool KeptInput::SendKey(Event& kept)
 {
     const QPointer<QWidget> aimed = KeyGoesTo(kept);
     if (!Takes(aimed))
-        return false;
-    // Composed text for a widget that takes none: the keys it came of go
-    // instead, with their releases.
-    if (kept.type == QEvent::InputMethod && kept.composed && kept.composed->lastKeyKept && !TakesText(aimed))
         return false;
     std::unique_ptr<QEvent> event = kept.make();
     if (kept.heldOff && kept.heldOff(aimed))

@@ -106,8 +106,8 @@ private:
     // Text the keyboard composed: the window system took the presses of the
     // keys it came of and handed on their releases alone.
     struct Composed {
-        bool lastKeyKept = false;  // the release of the key that ended it
         bool wentAsText = false;   // handed on to a widget that takes text
+        bool keyPressed = false;   // handed on as its last key's press instead
     };
     struct Event {
         QPointer<QObject> target;
@@ -144,6 +144,8 @@ private:
     bool WaitsForClickTime(const Event& kept);
     void NoteComposition(Event& kept, const QEvent& event);
     bool PressGoesFirst(const Event& kept) const;
+    bool TextGoesAsKeys(const Event& kept) const;
+    void PressInPlaceOfText(Event& text);
 
     // The stroke a press opened, its widget and the entry it hit, until its
     // release is kept.

@@ -166,9 +166,13 @@ void HandOn()
     }
     handingOn = outer;
     handOnLoopLevel = outerLevel;
-    // With nothing left to hand on, no button is held off any more.
-    if (kept.Empty())
+    // With nothing left to hand on, no button is held off any more, and the
+    // focus answers for itself whether it takes composed text.
+    if (kept.Empty()) {
         busy = {};
+        if (handOnDue)
+            QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    }
     handOnDue = !kept.Empty();
     if ((kept.AwaitsActivation() || kept.AwaitsClickTime()) && !awaitingActivation) {
         awaitingActivation = true;
@@ -382,8 +386,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // While kept input waits to be handed on, the operator's new input
-        // joins it behind, never ahead of it.
-        if (!waiting && !SendingNow() && !kept.Empty() && IsOperatorsInput(*watched, *event))
+        // joins it behind, never ahead of it; the keyboard's compose step
+        // hears, as during the wait, that every focus takes composed text.
+        if (!waiting && !SendingNow() && !kept.Empty() &&
+            (event->type() == QEvent::InputMethodQuery || IsOperatorsInput(*watched, *event)))
             return keeper_.eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::Timer:

@@ -1514,21 +1514,19 @@ TEST_F(ReplyWaitTest, AClickBeforeTheReleaseOfAComposedLetterTypesItOnce)
         ExpectComposedAsDirectly(dev, c);
 }
 
-// Not yet, composed text the keyboard made for the edit while kept input
-// would move the focus:
+// Composed text the keyboard made while kept input would move the focus
+// ends as typed directly:
 // - a click on row B, dead acute and c, a click into the edit before c's
-//   release: directly the tree gets the c and finds row C; kept, the text is
-//   left out for the tree and c's release goes to the edit, which takes
-//   text, so no press of c is made again: the c is lost (row B).
+//   release: the tree gets the press of c in the text's place and finds row
+//   C, the edit only c's release.
 // - clicks kept during the wait, dead acute and c typed right after it while
-//   the clicks are still being handed on: the compose step asks the focus of
-//   that moment (the tree, from the first click), not as during the wait, so
-//   the keys come plain and the edit the second click focuses gets "c", where
-//   directly it gets "ç".
+//   the clicks are still being handed on: the compose step hears, as during
+//   the wait, that the focus takes text, and the edit the second click
+//   focuses gets "ç".
 // - a click on row B, dead acute and c during the wait, c released once the
-//   kept input went on: the text went to the tree before c's release came,
-//   as text, which finds no row; directly the tree gets the c and finds C.
-TEST_F(ReplyWaitTest, DISABLED_TextComposedWhileKeptInputMovesTheFocusEndsAsTypedDirectly)
+//   kept input went on: the tree gets a press of c, not the text, and finds
+//   row C.
+TEST_F(ReplyWaitTest, TextComposedWhileKeptInputMovesTheFocusEndsAsTypedDirectly)
 {
     using enum ComposeStep;
     const ComposeCase cases[] = {

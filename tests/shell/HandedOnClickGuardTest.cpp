@@ -1576,12 +1576,11 @@ TEST_F(HandedOnSequenceGuard, DeadKeysKeptForAWidgetThatTakesNoTextDoWhatTheyDoT
                                 << Lines(caught);
 }
 
-// Not yet: a click on row b from the name, then a dead acute and e with a
-// click back into the name before e is released. Directly the list gets the
-// e and finds row e; kept, the text composed for the name while the click
-// was kept is left out for the list, and e's release goes to the name, which
-// takes text, so no press of e is made again: the e is lost (row b).
-TEST_F(HandedOnSequenceGuard, DISABLED_DeadKeysKeptWithAClickBeforeTheLettersReleaseDoWhatTheyDoTypedOnceTheStepEnded)
+// A click on row b from the name, then a dead acute and e with a click back
+// into the name before e is released. Directly the list gets the e and
+// finds row e; kept, the text composed for the name while the click was
+// kept goes to the list as the press of e, and e's release to the name.
+TEST_F(HandedOnSequenceGuard, DeadKeysKeptWithAClickBeforeTheLettersReleaseDoWhatTheyDoTypedOnceTheStepEnded)
 {
     if (!DeadKeysTyped())
         GTEST_SKIP() << "needs a real window system with a layout that has dead keys";
