@@ -1,12 +1,14 @@
 #include "editors/IsdbNitAddDialog.h"
 
-#include "platform/NameField.h"
 #include "core/MessageCatalog.h"
+#include "editors/EditorText.h"
+#include "platform/NameField.h"
 #include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
+#include "widgets/FieldLabel.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
 
@@ -55,6 +57,13 @@ std::uint32_t MegahertzToHz(const QString& text)
     if (hz < 0 || hz > 0xFFFFFFFFLL)
         ThrowNotFloat(text);
     return static_cast<std::uint32_t>(hz);
+}
+
+// The number typed in edit for a field of 0 to max; one beyond it is refused
+// naming the field by its label, never cut to the field's bytes.
+unsigned Fitting(const QLineEdit* edit, long long value, unsigned max)
+{
+    return FieldValue(value, max, FieldLabel(edit), edit->text());
 }
 
 }  // namespace
@@ -142,7 +151,7 @@ IsdbNitAddDialog::IsdbNitAddDialog(QWidget* parent) : QDialog(parent)
                    [this] { AddRow(lvFrequency, edtFrequency, kMaxIsdbFrequencies); });
     ConnectGuarded(btnFrequencyModify, &QPushButton::clicked, this, [this] { ModifyRow(lvFrequency, edtFrequency); });
     ConnectGuarded(btnFrequencyDel, &QPushButton::clicked, this, [this] { DeleteRow(lvFrequency); });
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -185,41 +194,55 @@ bool IsdbNitAddDialog::EditEntry(IsdbNitTsEntry& entry)
     for (int i = 0; i < std::min<int>(entry.frequencyCount, kMaxIsdbFrequencies); ++i)
         new QTreeWidgetItem(lvFrequency, {FloatToText(entry.frequenciesHz[i] / 1000000.0)});
 
+    edited_ = entry;
     if (RunModal(*this) != QDialog::Accepted)
         return false;
+    entry = edited_;
+    return true;
+}
 
-    // Every text is read before the entry changes: one that does not convert
-    // leaves the whole entry as it was.
-    IsdbNitTsEntry read = entry;
+void IsdbNitAddDialog::OKBtnClick()
+{
+    if (lvXY->topLevelItemCount() > kMaxIsdbXyValues || lvFrequency->topLevelItemCount() > kMaxIsdbFrequencies) {
+        ShowMessage(QString::fromStdString(Msg(MsgId::ListFull)), this);
+        return;
+    }
     try {
-        if (lvXY->topLevelItemCount() > kMaxIsdbXyValues || lvFrequency->topLevelItemCount() > kMaxIsdbFrequencies) {
-            ShowMessage(QString::fromStdString(Msg(MsgId::ListFull)), this);
-            return false;
-        }
-        read.transportStreamId = static_cast<std::uint16_t>(HexTextToInt(edtTransport_stream_id->text()));
-        read.originalNetworkId = static_cast<std::uint16_t>(HexTextToInt(edtOriginal_network_id->text()));
-        SetRecordField(read.tsName, sizeof read.tsName, edtTSName->text(), QString::fromStdString(Msg(MsgId::TsName)),
-                       std::size_t(kMaxTsNameChars));
-        read.keyId = static_cast<std::uint8_t>(TextToInt(edtKeyID->text()));
-        read.transmissionTypeInfo = static_cast<std::uint8_t>(TextToInt(edtTransTypeInfo->text()));
-        read.terrestrialDeliveryUsed = chkTerrDelSysDes_Use->isChecked() ? 1 : 0;
-        read.guardInterval = ChosenCode(cbGuard_interval);
-        read.areaCode = static_cast<std::uint16_t>(HexTextToInt(edtAreaCode->text()));
-        read.transmissionMode = ChosenCode(cbTransmissionMode);
-        read.xyCount = static_cast<std::uint8_t>(lvXY->topLevelItemCount());
-        std::fill(std::begin(read.xy), std::end(read.xy), 0);
-        for (int i = 0; i < read.xyCount; ++i)
-            read.xy[i] = static_cast<std::int16_t>(TextToInt(lvXY->topLevelItem(i)->text(0)));
-        read.frequencyCount = static_cast<std::uint8_t>(lvFrequency->topLevelItemCount());
-        std::fill(std::begin(read.frequenciesHz), std::end(read.frequenciesHz), 0u);
-        for (int i = 0; i < read.frequencyCount; ++i)
-            read.frequenciesHz[i] = MegahertzToHz(lvFrequency->topLevelItem(i)->text(0));
+        edited_ = ReadControls();
     } catch (const ConvertError& error) {
         ShowErrorMessage(error.message(), this);
-        return false;
+        return;
     }
-    entry = read;
-    return true;
+    accept();
+}
+
+// Every text is read before the entry changes: one that does not convert or
+// fit leaves the whole entry as it was.
+IsdbNitTsEntry IsdbNitAddDialog::ReadControls() const
+{
+    IsdbNitTsEntry read = edited_;
+    read.transportStreamId =
+        static_cast<std::uint16_t>(Fitting(edtTransport_stream_id, HexTextToInt(edtTransport_stream_id->text()), 0xFFFF));
+    read.originalNetworkId =
+        static_cast<std::uint16_t>(Fitting(edtOriginal_network_id, HexTextToInt(edtOriginal_network_id->text()), 0xFFFF));
+    SetRecordField(read.tsName, sizeof read.tsName, edtTSName->text(), QString::fromStdString(Msg(MsgId::TsName)),
+                   std::size_t(kMaxTsNameChars));
+    read.keyId = static_cast<std::uint8_t>(Fitting(edtKeyID, TextToInt(edtKeyID->text()), 0xFF));
+    read.transmissionTypeInfo =
+        static_cast<std::uint8_t>(Fitting(edtTransTypeInfo, TextToInt(edtTransTypeInfo->text()), 0xFF));
+    read.terrestrialDeliveryUsed = chkTerrDelSysDes_Use->isChecked() ? 1 : 0;
+    read.guardInterval = ChosenCode(cbGuard_interval);
+    read.areaCode = static_cast<std::uint16_t>(Fitting(edtAreaCode, HexTextToInt(edtAreaCode->text()), 0xFFFF));
+    read.transmissionMode = ChosenCode(cbTransmissionMode);
+    read.xyCount = static_cast<std::uint8_t>(lvXY->topLevelItemCount());
+    std::fill(std::begin(read.xy), std::end(read.xy), 0);
+    for (int i = 0; i < read.xyCount; ++i)
+        read.xy[i] = static_cast<std::int16_t>(TextToInt(lvXY->topLevelItem(i)->text(0)));
+    read.frequencyCount = static_cast<std::uint8_t>(lvFrequency->topLevelItemCount());
+    std::fill(std::begin(read.frequenciesHz), std::end(read.frequenciesHz), 0u);
+    for (int i = 0; i < read.frequencyCount; ++i)
+        read.frequenciesHz[i] = MegahertzToHz(lvFrequency->topLevelItem(i)->text(0));
+    return read;
 }
 
 TfrmD89NitAdd::TfrmD89NitAdd(QWidget* parent) : IsdbNitAddDialog(parent) { setObjectName("frmD89NitAdd"); }

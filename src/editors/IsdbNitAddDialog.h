@@ -48,6 +48,13 @@ private:
     void AddRow(QTreeWidget* list, const QLineEdit* edit, int limit);
     void ModifyRow(QTreeWidget* list, const QLineEdit* edit);
     void DeleteRow(QTreeWidget* list);
+    // OK: takes the controls into the entry being edited and closes; a text
+    // that does not convert or does not fit its field is refused with a
+    // message and the dialog stays open with what the operator typed.
+    void OKBtnClick();
+    IsdbNitTsEntry ReadControls() const;  // throws ConvertError
+
+    IsdbNitTsEntry edited_;
 };
 
 class TfrmD89NitAdd : public IsdbNitAddDialog {

@@ -161,37 +161,47 @@ TEST(IsdbNitAdd, RowButtonsAndDigitOnlyEdits)
     EXPECT_EQ(Rows(dialog.lvXY), (QStringList{"2"}));
 }
 
-// A typed number wider than its field is cut to the field's bytes and
-// stored without a word: a transport stream id of 12345 goes out as 2345, a
-// key id of 300 as 44. The values at the fields' ends are taken.
-TEST(IsdbNitAdd, DISABLED_ANumberWiderThanItsFieldIsRefused)
+// A typed number wider than its field is refused naming the field by its
+// label; the dialog stays open with what was typed and the entry is left.
+// The values at the fields' ends are taken.
+TEST(IsdbNitAdd, ANumberWiderThanItsFieldIsRefused)
 {
     struct Case {
         const char* what;
-        std::function<void(IsdbNitAddDialog&)> type;
-        bool fits;
+        QLineEdit* IsdbNitAddDialog::*edit;
+        const char* typed;
+        const char* refusal;  // "" when the value fits
     };
     const Case cases[] = {
-        {"TS id FFFF", [](IsdbNitAddDialog& d) { d.edtTransport_stream_id->setText("FFFF"); }, true},
-        {"TS id 12345", [](IsdbNitAddDialog& d) { d.edtTransport_stream_id->setText("12345"); }, false},
-        {"network id 1FFFF", [](IsdbNitAddDialog& d) { d.edtOriginal_network_id->setText("1FFFF"); }, false},
-        {"area code 10000", [](IsdbNitAddDialog& d) { d.edtAreaCode->setText("10000"); }, false},
-        {"key id 255", [](IsdbNitAddDialog& d) { d.edtKeyID->setText("255"); }, true},
-        {"key id 300", [](IsdbNitAddDialog& d) { d.edtKeyID->setText("300"); }, false},
-        {"transmission type 256", [](IsdbNitAddDialog& d) { d.edtTransTypeInfo->setText("256"); }, false},
+        {"TS id FFFF", &IsdbNitAddDialog::edtTransport_stream_id, "FFFF", ""},
+        {"TS id 12345", &IsdbNitAddDialog::edtTransport_stream_id, "12345", "transport_stream_id(0x) 12345"},
+        {"network id 1FFFF", &IsdbNitAddDialog::edtOriginal_network_id, "1FFFF", "original_network_id(0x) 1FFFF"},
+        {"area code 10000", &IsdbNitAddDialog::edtAreaCode, "10000", "Area Code(0x) 10000"},
+        {"key id 255", &IsdbNitAddDialog::edtKeyID, "255", ""},
+        {"key id 300", &IsdbNitAddDialog::edtKeyID, "300", "Remote Key ID 300"},
+        {"transmission type 256", &IsdbNitAddDialog::edtTransTypeInfo, "256", "Transmission Type Info 256"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool fits = *c.refusal == 0;
         TfrmD89NitAdd dialog;
         const IsdbNitTsEntry before = Fixture();
         IsdbNitTsEntry entry = before;
         DialogScript dialogs;
-        dialogs.answerModal(PressOk(c.type));
+        dialogs.answerModal([&c, fits](QDialog& answered) {
+            auto& d = dynamic_cast<IsdbNitAddDialog&>(answered);
+            (d.*c.edit)->setText(c.typed);
+            d.OKBtn->click();
+            EXPECT_EQ(d.isVisible(), !fits) << "a refusal keeps the dialog open";
+            EXPECT_EQ((d.*c.edit)->text(), c.typed) << "with what was typed";
+            return d.result();
+        });
         const bool stored = dialog.EditEntry(entry);
-        EXPECT_EQ(stored, c.fits);
-        if (!c.fits) {
-            EXPECT_EQ(0, std::memcmp(&entry, &before, sizeof entry)) << "the entry as it was";
-            EXPECT_EQ(dialogs.messageTexts().size(), 1) << "a word for the operator";
-        }
+        EXPECT_EQ(stored, fits);
+        if (fits)
+            continue;
+        EXPECT_EQ(0, std::memcmp(&entry, &before, sizeof entry)) << "the entry as it was";
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{QString(c.refusal) + " does not fit its field; nothing was stored or sent."});
     }
 }
