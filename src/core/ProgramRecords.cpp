@@ -36,8 +36,9 @@ void CopyRecordFields(Out& out, const In& in)
     out.ecmPidCount = Capped(in.ecmPidCount, out.ecmPids);
     std::memcpy(out.ecmPids, in.ecmPids, sizeof out.ecmPids);
     out.serviceType = in.serviceType;
-    std::memcpy(out.serviceProvider, in.serviceProvider, kMaxProviderChars + 1);
-    out.serviceProvider[kMaxProviderChars + 1] = '\0';
+    // A provider is at most what its length byte counts; the rest of the field is its end.
+    std::memcpy(out.serviceProvider, in.serviceProvider, kMaxProviderChars);
+    out.serviceProvider[kMaxProviderChars] = '\0';
 }
 
 }  // namespace
