@@ -659,6 +659,9 @@ protected:
             const std::size_t before = unit.receivedCount();
             const std::size_t messagesBefore = messagesShown_.size();
             const std::size_t waitsBefore = CollectWaits();
+            // A tab the walk opened may have started the status poll again.
+            if (TfmDev* frame = GetCurDevFrame(); frame && frame->Timer1)
+                frame->Timer1->stop();  // the status poll is not judged here
             button->click();
             QApplication::processEvents();
             TakeEverySent(unit);
