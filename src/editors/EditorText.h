@@ -21,11 +21,18 @@ inline std::uint16_t NitId16(long long value, MsgId field, const QString& text)
 
 // A value typed for a field that holds 0 to max: one beyond it is refused with
 // the field's name and the text typed, never cut or masked.
+// The same for a field that holds min to max, signed ones among them.
+inline long long FieldValueWithin(long long value, long long min, long long max, const QString& field,
+                                  const QString& text)
+{
+    if (value < min || value > max)
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, field + QLatin1Char(' ') + text));
+    return value;
+}
+
 inline unsigned FieldValue(long long value, unsigned max, const QString& field, const QString& text)
 {
-    if (value < 0 || value > max)
-        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, field + QLatin1Char(' ') + text));
-    return static_cast<unsigned>(value);
+    return static_cast<unsigned>(FieldValueWithin(value, 0, max, field, text));
 }
 
 }  // namespace vek

@@ -236,8 +236,10 @@ IsdbNitTsEntry IsdbNitAddDialog::ReadControls() const
     read.transmissionMode = ChosenCode(cbTransmissionMode);
     read.xyCount = static_cast<std::uint8_t>(lvXY->topLevelItemCount());
     std::fill(std::begin(read.xy), std::end(read.xy), 0);
-    for (int i = 0; i < read.xyCount; ++i)
-        read.xy[i] = static_cast<std::int16_t>(TextToInt(lvXY->topLevelItem(i)->text(0)));
+    for (int i = 0; i < read.xyCount; ++i) {
+        const QString typed = lvXY->topLevelItem(i)->text(0);
+        read.xy[i] = static_cast<std::int16_t>(FieldValueWithin(TextToInt(typed), INT16_MIN, INT16_MAX, FieldLabel(lvXY), typed));
+    }
     read.frequencyCount = static_cast<std::uint8_t>(lvFrequency->topLevelItemCount());
     std::fill(std::begin(read.frequenciesHz), std::end(read.frequenciesHz), 0u);
     for (int i = 0; i < read.frequencyCount; ++i)

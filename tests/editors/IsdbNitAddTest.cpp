@@ -205,3 +205,36 @@ TEST(IsdbNitAdd, ANumberWiderThanItsFieldIsRefused)
                   QStringList{QString(c.refusal) + " does not fit its field; nothing was stored or sent."});
     }
 }
+
+// An XY value is signed 16 bits: one beyond is refused naming the list, the
+// values at its ends are taken.
+TEST(IsdbNitAdd, AnXyValueWiderThanItsFieldIsRefused)
+{
+    struct Case {
+        const char* typed;
+        bool fits;
+    };
+    for (const Case c : {Case{"-32768", true}, Case{"32767", true}, Case{"40000", false}, Case{"-32769", false}}) {
+        SCOPED_TRACE(c.typed);
+        TfrmD89NitAdd dialog;
+        const IsdbNitTsEntry before = Fixture();
+        IsdbNitTsEntry entry = before;
+        DialogScript dialogs;
+        dialogs.answerModal([&c](QDialog& answered) {
+            auto& d = dynamic_cast<IsdbNitAddDialog&>(answered);
+            d.edtXy->setText(c.typed);
+            d.btnXyAdd->click();
+            d.OKBtn->click();
+            EXPECT_EQ(d.isVisible(), !c.fits) << "a refusal keeps the dialog open";
+            return d.result();
+        });
+        EXPECT_EQ(dialog.EditEntry(entry), c.fits);
+        if (c.fits) {
+            EXPECT_EQ(entry.xy[entry.xyCount - 1], QString(c.typed).toInt());
+            continue;
+        }
+        EXPECT_EQ(0, std::memcmp(&entry, &before, sizeof entry)) << "the entry as it was";
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{QStringLiteral("XY ") + c.typed + " does not fit its field; nothing was stored or sent."});
+    }
+}
