@@ -4,7 +4,8 @@
 // fragment layout behind a head of headKept bytes: 0x01, its number from 1,
 // the number of datagrams, then its payload. The joined reply is datagram
 // 1's head followed by the payloads in the order of their numbers, whatever
-// order they came in; a number that comes again is dropped. Units differ only in the offsets, which the layout gives:
+// order they came in; a number that comes again is dropped. Units differ
+// only in the offsets, which the layout gives:
 //
 //   MultiDatagramLayout fourOutput;                         // flag 6, count 10, payload 11, head 8
 //   MultiDatagramLayout tuner{.flagOffset = 7, .countOffset = 11, .payloadOffset = 12, .headKept = 9};
