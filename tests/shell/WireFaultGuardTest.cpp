@@ -368,8 +368,9 @@ TEST_P(WireFaultGuard, EveryTabShowsTheUnitsOwnValuesOrNoneAndWritesNothingElse)
         const Walked faulty = walk(&wire);
         if (!faulty.shown)
             GTEST_SKIP() << "no page of its own for " << KindName(kind());
+        // A wire that met no reply of several datagrams was a clean one: said, never passed.
         if (faulty.faults.empty())
-            return;  // no reply of several datagrams: the wire was a clean one
+            GTEST_SKIP() << KindName(kind()) << " met no fault: no reply of several datagrams in its walk";
         if (!clean)
             clean = walk(nullptr);
         const std::vector<std::string> mixed = Mixed(*clean, faulty);
