@@ -154,11 +154,10 @@ TEST(RemuxReplies, OutputParametersRoundTripBigEndian)
     EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), block);
 }
 
-// The SDT and NIT words and the IP output byte are read as flags (== 1,
-// != 0) and written back as 0 or 1: an untouched Set of an output whose unit
-// gave another value sends the unit a value it never gave. The page's
-// Enable/Disable radios have no third state to show such a value.
-TEST(RemuxReplies, DISABLED_OutputParametersOfNoFlagValueGoBackAsTheUnitGaveThem)
+// The SDT and NIT words and the IP output byte hold 1 for on and 0 for off,
+// but a unit may give any other value: taken as a flag (== 1, != 0) and
+// written as 0 or 1, an untouched Set would send it a value it never gave.
+TEST(RemuxReplies, OutputParametersOfNoFlagValueGoBackAsTheUnitGaveThem)
 {
     const Bytes plain = {0x00, 0x00, 0x12, 0x34, 0x00, 0x00, 0x00, 0x01, 0, 0, 0, 1, 0, 0, 0, 0,
                          239, 1, 2, 3, 0x04, 0xD2, 0x01, 0x00};
