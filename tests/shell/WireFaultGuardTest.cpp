@@ -3,11 +3,15 @@
 // kind, the unit is read on every tab of its page (every Get, Read and
 // Refresh pressed), then every write, route and table button of every tab
 // is pressed with nothing changed (the first row of each list and tree
-// selected): in a fresh window with each kind of reply of several meeting,
-// in turn, a repeated first datagram and the first two swapped; then, when
-// some reply was of several, in another fresh window on a clean wire, the
-// known good, and in a third with the second datagram lost and the first
-// arriving after the wait, in turn.
+// selected), in a fresh window each walk. Each kind of request's replies of
+// several meet, in turn, a repeated first datagram, the first two swapped,
+// the second lost and the first arriving after the wait, each once; then
+// they pass as they are. The walks go on while some kind of request has not
+// met all four and the last walk met some fault (a kind asked only after
+// another's read succeeded meets its faults once that one passes clean),
+// eight at most; the first that met a fault is followed by one on a clean
+// wire, the known good. A kind whose first walk met no reply of several is
+// skipped, saying so.
 // Every tab over the faulty wire shows what the clean wire shows, or
 // nothing ("unknown", empty) where a read failed, never other values; every
 // write carries what the clean wire's writes carry, or is not sent.
@@ -355,22 +359,44 @@ std::string Lines(const std::vector<std::string>& lines)
     return text;
 }
 
+// The kinds of request that have not met every mode of the wire.
+std::vector<Bytes> Unmet(const std::vector<WireFaults::Met>& met, const std::vector<WireFault>& modes)
+{
+    std::map<Bytes, std::set<WireFault>> byKind;
+    for (const WireFaults::Met& one : met)
+        byKind[one.kind].insert(one.fault);
+    std::vector<Bytes> unmet;
+    for (const auto& [kind, faults] : byKind)
+        if (faults.size() < modes.size())
+            unmet.push_back(kind);
+    return unmet;
+}
+
 TEST_P(WireFaultGuard, EveryTabShowsTheUnitsOwnValuesOrNoneAndWritesNothingElse)
 {
     const ShortWaitScope shortWaits(kGuardWaitMs);
-    // A part taken twice or out of place, then a part missing: each kind's
-    // first reply of several meets a repeat in one walk and a loss in the other.
+    // Each kind of request's replies of several meet a part taken twice, two
+    // parts out of place, a part missing and a part late, in turn, each once,
+    // over as many walks as that takes: a kind asked once a walk meets one a
+    // walk, and one asked only after another read succeeded waits for that
+    // one to pass clean. A walk that met no fault leaves the wire as it was:
+    // the next would meet none either.
+    constexpr int kMostWalks = 8;
+    const std::vector<WireFault> modes{WireFault::Repeat, WireFault::Swap, WireFault::Lost, WireFault::Late};
+    WireFaults wire(kLate);
+    wire.Cycle(modes, true);
     std::optional<Walked> clean;
-    for (const std::vector<WireFault>& inTurn : {std::vector{WireFault::Repeat, WireFault::Swap},
-                                                 std::vector{WireFault::Lost, WireFault::Late}}) {
-        WireFaults wire(kLate);
-        wire.Cycle(inTurn);
-        const Walked faulty = walk(&wire);
+    for (int walks = 0; walks < kMostWalks; ++walks) {
+        const std::size_t before = wire.Done().size();
+        Walked faulty = walk(&wire);
         if (!faulty.shown)
             GTEST_SKIP() << "no page of its own for " << KindName(kind());
         // A wire that met no reply of several datagrams was a clean one: said, never passed.
         if (faulty.faults.empty())
             GTEST_SKIP() << KindName(kind()) << " met no fault: no reply of several datagrams in its walk";
+        faulty.faults.erase(faulty.faults.begin(), faulty.faults.begin() + static_cast<std::ptrdiff_t>(before));
+        if (faulty.faults.empty())
+            break;
         if (!clean)
             clean = walk(nullptr);
         const std::vector<std::string> mixed = Mixed(*clean, faulty);
@@ -379,7 +405,12 @@ TEST_P(WireFaultGuard, EveryTabShowsTheUnitsOwnValuesOrNoneAndWritesNothingElse)
                                    << Lines(mixed) << "\nthe faults met:" << FaultsMet(faulty.faults);
         EXPECT_TRUE(unlike.empty()) << KindName(kind()) << " writes what its unit never gave over a faulty wire:"
                                     << Lines(unlike) << "\nthe faults met:" << FaultsMet(faulty.faults);
+        if (Unmet(wire.Done(), modes).empty())
+            break;
     }
+    for (const Bytes& unmet : Unmet(wire.Done(), modes))
+        ADD_FAILURE() << "[" << HexBytes(unmet) << "] of " << KindName(kind())
+                      << " missed a mode of the wire; met:" << FaultsMet(wire.Done());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, WireFaultGuard, ::testing::ValuesIn(EmulatedUdpKinds()),

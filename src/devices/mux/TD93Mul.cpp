@@ -118,6 +118,7 @@ void TD93Mul::InitTrees()
     // The lists belong to the unit the trees showed.
     for (std::size_t i = 0; i < kInputs; ++i)
         inputs_[i]->programCount = routedA_[i]->programCount = routedB_[i]->programCount = 0;
+    inputUnread_ = routedAUnread_ = routedBUnread_ = {};
 }
 
 QTreeWidget* TD93Mul::OutputTree(int output) const { return output == 1 ? outputA_ : output == 2 ? outputB_ : nullptr; }
@@ -143,65 +144,100 @@ bool TD93Mul::ReadInput(int n, bool scan, ProgramTable& into) const
                                     TunerMuxListTimeout(), into);
 }
 
-void TD93Mul::RefreshInputChannel(QTreeWidgetItem* channelNode, bool scan)
+bool TD93Mul::RefreshInputChannel(QTreeWidgetItem* channelNode, bool scan)
 {
     const int n = ChannelNumberOf(channelNode);
     if (n < 1 || n > kInputs)
-        return;
+        return true;
     auto fresh = std::make_unique<ProgramTable>();
-    if (!ReadInput(n, scan, *fresh))
-        return;
+    const bool read = ReadInput(n, scan, *fresh);
+    inputUnread_[std::size_t(n - 1)] = !read;
+    if (!read)
+        return false;
     *inputs_[std::size_t(n - 1)] = *fresh;
     ClearTreeNode(channelNode);
     D93FillInputChannel(*fresh, channelNode, n);
     ShowNodeImages(channelNode, images_);
     channelNode->setExpanded(true);
+    return true;
 }
 
-void TD93Mul::RefreshSelectedInput(bool scan)
+bool TD93Mul::ReadSelectedInput(bool scan)
 {
     QTreeWidgetItem* channel = ChannelNodeOf(input_->currentItem());
-    if (channel)
-        RefreshInputChannel(channel, scan);
+    return !channel || RefreshInputChannel(channel, scan);
 }
 
-void TD93Mul::RefreshAllInputs()
+bool TD93Mul::ReadAllInputs()
 {
+    bool read = true;
     QTreeWidgetItem* root = input_->topLevelItem(0);
     for (int i = 0; root && i < root->childCount(); ++i)
-        RefreshInputChannel(root->child(i), false);
+        read = RefreshInputChannel(root->child(i), false) && read;
+    return read;
 }
 
-void TD93Mul::RefreshOutput(int output)
+bool TD93Mul::ReadOutput(int output)
 {
     QTreeWidget* tree = OutputTree(output);
     if (!tree)
-        return;
+        return true;
     if (!D93HasChannelNodes(tree)) {
         D93RebuildTree(tree, D93RootText(output));
         ShowTreeImages(tree, images_);
     }
+    bool read = true;
     for (int n = 1; n <= kInputs; ++n)
-        RefillOutputChannel(output, n);
+        read = RefillOutputChannel(output, n) && read;
     tree->topLevelItem(0)->setExpanded(true);
+    return read;
 }
 
-void TD93Mul::RefillOutputChannel(int output, int n)
+void TD93Mul::TellUnread(bool read) const
+{
+    if (!read)
+        ShowMessage(CatalogText(MsgId::GettingFailure), input_);
+}
+
+void TD93Mul::RefreshSelectedInput(bool scan) { TellUnread(ReadSelectedInput(scan)); }
+
+void TD93Mul::RefreshAllInputs() { TellUnread(ReadAllInputs()); }
+
+void TD93Mul::RefreshOutput(int output) { TellUnread(ReadOutput(output)); }
+
+bool TD93Mul::RefillOutputChannel(int output, int n)
 {
     const int port = ExchangePort(page_, BlockExchange::Port::SelectedUnit);
     if (port < 0)
-        return;
+        return true;
     auto fresh = std::make_unique<ProgramTable>();
-    if (!ReadTunerMuxRoutedList(page_.GetIp(), port, n, output, TunerMuxListTimeout(), *fresh))
-        return;
+    const bool read = ReadTunerMuxRoutedList(page_.GetIp(), port, n, output, TunerMuxListTimeout(), *fresh);
+    (output == 1 ? routedAUnread_ : routedBUnread_)[std::size_t(n - 1)] = !read;
+    if (!read)
+        return false;
     Routed(output, n) = *fresh;
     QTreeWidgetItem* node = GetChannelNode(OutputTree(output), n);
     if (!node)
-        return;
+        return true;
     ClearTreeNode(node);
     D93FillOutputChannel(*fresh, node, n, output);
     ShowNodeImages(node, images_);
     node->setExpanded(true);
+    return true;
+}
+
+bool TD93Mul::RefusedUnread(int output, const QTreeWidgetItem* programNode) const
+{
+    // A program's place comes from the list its tree shows: never from one
+    // whose last read failed.
+    const int n = ChannelNumberOf(programNode->parent());
+    if (n < 1 || n > kInputs)
+        return false;
+    const auto& unread = output == 1 ? routedAUnread_ : output == 2 ? routedBUnread_ : inputUnread_;
+    if (!unread[std::size_t(n - 1)])
+        return false;
+    TellUnread(false);
+    return true;
 }
 
 void TD93Mul::SendRoute(QTreeWidgetItem* programNode, int output, bool select)
@@ -217,7 +253,7 @@ void TD93Mul::SendRoute(QTreeWidgetItem* programNode, int output, bool select)
 void TD93Mul::SelectProgram(int output)
 {
     QTreeWidgetItem* node = input_->currentItem();
-    if (!IsProgramNode(node))
+    if (!IsProgramNode(node) || RefusedUnread(0, node))
         return;
     SendRoute(node, output, true);
     // Repeated clicks route the programs one after another.
@@ -230,7 +266,7 @@ void TD93Mul::UnselectProgram(const QTreeWidget* focused)
 {
     const int output = OutputOf(focused);
     QTreeWidgetItem* node = output ? focused->currentItem() : nullptr;
-    if (IsProgramNode(node))
+    if (IsProgramNode(node) && !RefusedUnread(output, node))
         SendRoute(node, output, false);
 }
 
@@ -247,6 +283,8 @@ void TD93Mul::ModifyProgram(const QTreeWidget* focused, QWidget* dialogParent)
     const int k = NodeValue(node);
     if (n < 1 || n > kInputs)
         return;
+    if (RefusedUnread(output, node))
+        return;
     const ProgramTable& table = Routed(output, n);
     if (k < 0 || k >= D93Listed(table))
         return;
@@ -259,7 +297,7 @@ void TD93Mul::ModifyProgram(const QTreeWidget* focused, QWidget* dialogParent)
     std::vector<std::uint8_t> reply(kD93EditBuffer);
     UdpRequestBuf(page_.GetIp(), page_.GetPort(), request.data(), int(request.size()), reply.data(), int(reply.size()),
                   kD93EditTimeoutMs);
-    RefillOutputChannel(output, n);
+    TellUnread(RefillOutputChannel(output, n));
 }
 
 void TD93Mul::SelectAndRefresh(int output)
@@ -272,8 +310,8 @@ void TD93Mul::SelectAndRefresh(int output)
     const int position = SiblingIndex(node);
     const bool wasLast = node->parent() && position == node->parent()->childCount() - 1;
     SelectProgram(output);
-    RefreshSelectedInput(false);
-    RefreshOutput(output);
+    const bool inputRead = ReadSelectedInput(false);
+    TellUnread(ReadOutput(output) && inputRead);
     if (!wasProgram)
         return;
     QTreeWidgetItem* channelNode = GetChannelNode(input_, channel);
@@ -285,13 +323,14 @@ void TD93Mul::SelectAndRefresh(int output)
 void TD93Mul::CancelAndRefresh(const QTreeWidget* focused)
 {
     UnselectProgram(focused);
-    RefreshAllInputs();
+    bool read = ReadAllInputs();
     for (int output = 1; output <= 2; ++output) {
         TTreePath path;
         path.Save(OutputTree(output));
-        RefreshOutput(output);
+        read = ReadOutput(output) && read;
         path.Restore();
     }
+    TellUnread(read);
 }
 
 }  // namespace vek

@@ -13,7 +13,10 @@
 //
 // Input lists go to the page's port, routed lists to the port of the unit
 // selected in the main tree. A list that does not come keeps what its
-// channel shows and the table behind it.
+// channel shows and the table behind it, but no program of it is routed,
+// unrouted or edited until it is read again: each button's reads tell
+// "getting failure" once when some list did not come, and so does a press
+// on a program of such a list, which sends nothing.
 #include "core/ProgramRecords.h"
 #include "frames/TfmDev.h"
 
@@ -73,9 +76,17 @@ public:
 private:
     ProgramTable& Routed(int output, int n);
     bool ReadInput(int n, bool scan, ProgramTable& into) const;
-    // Replaces channel n of the input tree when its list came.
-    void RefreshInputChannel(QTreeWidgetItem* channelNode, bool scan);
-    void RefillOutputChannel(int output, int n);
+    // Each refills the channels it reads whose list came; false when some
+    // list did not come.
+    bool RefreshInputChannel(QTreeWidgetItem* channelNode, bool scan);
+    bool ReadSelectedInput(bool scan);
+    bool ReadAllInputs();
+    bool ReadOutput(int output);
+    bool RefillOutputChannel(int output, int n);
+    void TellUnread(bool read) const;
+    // Whether the last read of the list the program node comes from (of
+    // output 1 or 2, or 0: the input's own) failed; told when it did.
+    bool RefusedUnread(int output, const QTreeWidgetItem* programNode) const;
     void SendRoute(QTreeWidgetItem* programNode, int output, bool select);
 
     const UnitAddress& page_;
@@ -86,6 +97,9 @@ private:
     std::array<std::unique_ptr<ProgramTable>, kInputs> inputs_;
     std::array<std::unique_ptr<ProgramTable>, kInputs> routedA_;
     std::array<std::unique_ptr<ProgramTable>, kInputs> routedB_;
+    std::array<bool, kInputs> inputUnread_{};
+    std::array<bool, kInputs> routedAUnread_{};
+    std::array<bool, kInputs> routedBUnread_{};
 };
 
 }  // namespace vek

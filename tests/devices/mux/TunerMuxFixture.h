@@ -15,7 +15,9 @@ namespace vek::test {
 
 class TunerMuxFixture : public ::testing::Test {
 protected:
-    TunerMuxFixture()
+    // input1Programs: how many programs input 1 carries (forty make its
+    // lists replies of several datagrams).
+    explicit TunerMuxFixture(std::size_t input1Programs = 2) : unit{TunerMuxUnit(input1Programs)}
     {
         selection.selectUnit(0x93, unit.ip(), unit.port());
         frame.SetAddress(unit.ip(), unit.port());
@@ -40,7 +42,7 @@ protected:
     }
 
     int savedListTimeout = TunerMuxListTimeout();
-    HeadEndUnit unit{TunerMuxUnit()};
+    HeadEndUnit unit;
     SelectionDouble selection;
     DialogScript dialogs;
     TfmD93 frame{nullptr};

@@ -4,6 +4,7 @@
 #include "devices/mux/TunerMuxReplies.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/emulator/TunerMuxUnit.h"
+#include "support/emulator/WireFaults.h"
 #include "widgets/dialogs/TAboutBox13.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace vek::test {
 namespace {
@@ -73,6 +76,7 @@ TEST(TunerMuxListsTest, RequestsAreLaidOutAsTheUnitReadsThem)
 
 class TunerMuxProgramsTest : public TunerMuxFixture {
 protected:
+    explicit TunerMuxProgramsTest(std::size_t input1Programs = 2) : TunerMuxFixture(input1Programs) {}
     QTreeWidgetItem* channel(QTreeWidget* tree, int n) const { return tree->topLevelItem(0)->child(n - 1); }
     QTreeWidgetItem* refreshInput(int n)
     {
@@ -162,6 +166,75 @@ TEST_F(TunerMuxProgramsTest, CancelUnselectsFromTheFocusedTreeAndRereadsEverythi
     }
     EXPECT_EQ(texts(channel(frame.tvInputProgram, 1)), (QStringList{"Program 1 CCTV-1-->B", "Program 2 CCTV-2"}));
     EXPECT_EQ(channel(frame.tvOut1Program, 1)->childCount(), 0);
+}
+
+// Input 1 with forty programs: its input and routed lists come in several
+// datagrams, over a wire that repeats, swaps, loses or delays one of them.
+class TunerMuxFaultyWireTest : public TunerMuxProgramsTest {
+protected:
+    TunerMuxFaultyWireTest() : TunerMuxProgramsTest(40)
+    {
+        SetTunerMuxListTimeout(kListWaitMs);
+        unit.SetJudge(&wire);
+    }
+    ~TunerMuxFaultyWireTest() override { unit.SetJudge(nullptr); }
+
+    static constexpr int kListWaitMs = 400;
+    WireFaults wire{std::chrono::milliseconds(kListWaitMs + 300)};
+};
+
+TEST_F(TunerMuxFaultyWireTest, AProgramOfAListWhoseReadFailedIsNeitherRoutedNorUnrouted)
+{
+    struct Refresh {
+        const char* name;
+        QPushButton* button;
+        QTreeWidget* tree;
+        QPushButton* next;  // acts on the tree's selected program
+        std::uint8_t command;
+    };
+    const Refresh refreshes[] = {
+        {"Refresh Input", frame.btnRefreshInput, frame.tvInputProgram, frame.btnSelectChaPrg, 0x05},
+        {"Refresh B", frame.btnRefreshChb, frame.tvOut2Program, frame.btnUnSelect, 0x06},
+    };
+    struct Case {
+        WireFault fault;
+        bool whole;  // the repeat dropped, the swapped parts put in their place
+    };
+    const Case cases[] = {
+        {WireFault::Repeat, true}, {WireFault::Swap, true}, {WireFault::Lost, false}, {WireFault::Late, false}};
+    for (const Refresh& refresh : refreshes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(refresh.name) + ", " + NameOf(c.fault));
+            wire.Set(std::nullopt);
+            QTreeWidgetItem* ch1 = channel(refresh.tree, 1);
+            refresh.tree->setCurrentItem(ch1);
+            refresh.button->click();
+            ch1 = channel(refresh.tree, 1);
+            const QStringList shown = texts(ch1);
+            ASSERT_GE(shown.size(), 2);
+            workIn(refresh.tree, ch1->child(0));
+            const qsizetype told = dialogs.messageTexts().size();
+
+            wire.Set(c.fault);
+            refresh.button->click();
+            wire.Set(std::nullopt);
+            // What the channel showed stays, told as not read again.
+            ch1 = channel(refresh.tree, 1);
+            EXPECT_EQ(texts(ch1), shown);
+            const QStringList toldNow = dialogs.messageTexts().mid(told);
+            if (c.whole) {
+                EXPECT_TRUE(toldNow.isEmpty()) << toldNow.join(" | ").toStdString();
+                continue;
+            }
+            EXPECT_EQ(toldNow.join(" | ").toStdString(), "getting failure");
+            // Its programs are not acted on until it is read again.
+            workIn(refresh.tree, ch1->child(0));
+            unit.device().clearReceived();
+            refresh.next->click();
+            EXPECT_TRUE(receivedWith(refresh.command).empty()) << "a program of a list whose read failed";
+            EXPECT_EQ(dialogs.messageTexts().value(told + 1).toStdString(), "getting failure");
+        }
+    }
 }
 
 TEST_F(TunerMuxProgramsTest, ModifySendsTheEditOfTheFocusedOutputsRecord)

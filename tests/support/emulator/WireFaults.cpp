@@ -46,11 +46,12 @@ void WireFaults::Set(std::optional<WireFault> fault)
     inTurn_.clear();
 }
 
-void WireFaults::Cycle(std::vector<WireFault> faults)
+void WireFaults::Cycle(std::vector<WireFault> faults, bool once)
 {
     std::lock_guard lock(mutex_);
     fault_.reset();
     inTurn_ = std::move(faults);
+    once_ = once;
 }
 
 std::vector<WireFaults::Met> WireFaults::Done() const
@@ -73,6 +74,8 @@ void WireFaults::Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& r
     std::optional<WireFault> fault = fault_;
     if (!inTurn_.empty()) {
         const auto before = std::count_if(done_.begin(), done_.end(), [&](const Met& met) { return met.kind == kind; });
+        if (once_ && static_cast<std::size_t>(before) >= inTurn_.size())
+            return;
         fault = inTurn_[static_cast<std::size_t>(before) % inTurn_.size()];
     }
     if (!fault)

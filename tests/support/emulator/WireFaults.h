@@ -38,8 +38,11 @@ public:
     // Every reply of several datagrams meets this fault (nullopt: none).
     void Set(std::optional<WireFault> fault);
     // The replies of several datagrams to each kind of request (its first
-    // three bytes) meet these faults in turn, the first reply the first.
-    void Cycle(std::vector<WireFault> faults);
+    // three bytes) meet these faults in turn, the first reply the first;
+    // once: each fault once a kind, then its replies pass as they are (so a
+    // wire used for several walks brings each kind every fault, even one
+    // asked once a walk).
+    void Cycle(std::vector<WireFault> faults, bool once = false);
 
     // A reply the wire changed: the kind of its request, its datagrams, the fault.
     struct Met {
@@ -57,6 +60,7 @@ private:
     mutable std::mutex mutex_;
     std::optional<WireFault> fault_;
     std::vector<WireFault> inTurn_;
+    bool once_ = false;
     std::vector<Met> done_;
 };
 
