@@ -123,7 +123,7 @@ TEST_F(BlockBindingTest, ShowsEveryCodecAndSendsAnUnchangedBlockBackByteForByte)
 
     EXPECT_EQ(frame.cbValue->currentText(), "B");
     EXPECT_EQ(frame.cbIndex->currentText(), "z");
-    EXPECT_TRUE(frame.chk->isChecked()) << "any non-zero byte checks";
+    EXPECT_EQ(frame.chk->checkState(), Qt::PartiallyChecked) << "a flag byte of neither 0 nor 1 is unknown";
     EXPECT_TRUE(frame.chkOff->isChecked()) << "inverted: zero checks";
     EXPECT_EQ(frame.edtInt->text(), "-2");
     EXPECT_EQ(frame.edtScaled->text(), "3.5");
@@ -134,10 +134,8 @@ TEST_F(BlockBindingTest, ShowsEveryCodecAndSendsAnUnchangedBlockBackByteForByte)
     EXPECT_EQ(frame.edtNibble->text(), "10");
 
     ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
-    Bytes expected = Captured();
-    expected[3] = 1;  // a flag goes out as 1
     ASSERT_EQ(sets().size(), 1u);
-    EXPECT_EQ(sets()[0], expected);
+    EXPECT_EQ(sets()[0], Captured());
 }
 
 TEST_F(BlockBindingTest, EachControlWritesOnlyItsOwnBytes)
@@ -174,7 +172,6 @@ TEST_F(BlockBindingTest, EachControlWritesOnlyItsOwnBytes)
         ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent) << c.what;
         ASSERT_EQ(sets().size(), 1u) << c.what;
         Bytes expected = Captured();
-        expected[3] = 1;
         std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
         EXPECT_EQ(sets()[0], expected) << c.what;
     }
@@ -290,9 +287,7 @@ TEST_F(BlockBindingTest, RowsShownAgainAfterARefillTakeTheUnitsValueNeverTheFirs
         EXPECT_EQ(page.edtScaled->text(), "9.9");
         page.edtScaled->setText("3.5");  // as read
         page.block.Set();
-        Bytes asRead = Captured();
-        asRead[3] = 1;  // a flag goes back as 1
-        EXPECT_EQ(sets(), c.read ? std::vector<Bytes>{asRead} : std::vector<Bytes>{});
+        EXPECT_EQ(sets(), c.read ? std::vector<Bytes>{Captured()} : std::vector<Bytes>{});
     }
 }
 
@@ -363,9 +358,7 @@ TEST_F(BlockBindingTest, ShorterRepliesOnlyOfALengthTheExchangeAccepts)
     EXPECT_EQ(Bytes(frame.block.LastRead().begin(), frame.block.LastRead().end()), first20)
         << "nothing made up for the bytes the reply did not carry";
     ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
-    Bytes expected = first20;
-    expected[3] = 1;  // a flag goes out as 1
-    EXPECT_EQ(sets(), std::vector<Bytes>{expected}) << "as many bytes back as the unit sent";
+    EXPECT_EQ(sets(), std::vector<Bytes>{first20}) << "as many bytes back as the unit sent";
 }
 
 TEST_F(BlockBindingTest, RereadAfterSetShowsWhatTheUnitKept)
@@ -478,19 +471,18 @@ TEST(BlockBindingSnapped, ShowsTheEntryOfTheCodeAndSendsTheCodeOfTheSnappedText)
         EXPECT_EQ(frame.edtGain->text(), c.shown);
     }
 
-    // A code that no entry has leaves the edit as it was.
+    // A code that no entry has shows unknown, not the text the edit held.
     dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 99, 0, 0, 0, 0})));
     frame.edtGain->setText("0.5");
     ASSERT_TRUE(frame.block.Get());
-    EXPECT_EQ(frame.edtGain->text(), "0.5");
+    EXPECT_EQ(frame.edtGain->text(), "");
+    EXPECT_EQ(frame.edtGain->placeholderText(), "unknown");
 }
 
-// An untouched Set after a read sends the block as the unit gave it. Two
-// values go back changed: a gain code that no entry of the table has (the
-// edit keeps the entry it showed before, another unit's gain or a preset,
-// and Set writes that entry's code), and a flag word of neither 0 nor 1
-// (shown checked, written back as 1).
-TEST(BlockBindingSnapped, DISABLED_AnUntouchedSetSendsTheBlockAsTheUnitGaveIt)
+// An untouched Set after a read sends the block as the unit gave it, also a
+// gain code that no entry of the table has (not the entry the edit showed
+// before) and a flag word of neither 0 nor 1 (not 1).
+TEST(BlockBindingSnapped, AnUntouchedSetSendsTheBlockAsTheUnitGaveIt)
 {
     struct Case {
         const char* what;
