@@ -67,9 +67,10 @@
 // A check box that showed a value neither of its values (TwoValueFlag,
 // ExclusiveBoxes) shows clear and, until the operator changes it, sends the
 // field back as read. A list (ListValue, ListPair, ListIndex) whose items
-// carry no item for the field's value, a Flag or ExactFlag box given neither
-// 0 nor 1, and a Snapped edit given a code no entry has, show unknown and send the field back as read until the operator
-// picks a value: a preset never stands for the unit's setting.
+// carry no item for the field's value, a Flag, InvertedFlag or ExactFlag box
+// given neither 0 nor 1, and a Snapped edit given a code no entry has, show
+// unknown and send the field back as read until the operator picks a value:
+// a preset never stands for the unit's setting.
 //
 // Set sends nothing before a good Get (or Adopt) at the frame's current
 // address: the unit never receives bytes the operator did not see, nor
@@ -103,7 +104,7 @@ enum class FieldCodec : std::uint8_t {
     ListValue,     // combo box or radio group: the item whose value equals the field
     ListIndex,     // combo box or radio group: the item at the field's index
     Flag,          // check box: 1 checked, 0 clear; any other value shows unknown
-    InvertedFlag,  // check box: 0 checked, 1 clear; zero checks
+    InvertedFlag,  // check box: 0 checked, 1 clear; any other value shows unknown
     ExactFlag,     // check box: 1 checked, 0 clear; any other value shows unknown
     Integer,       // edit: decimal integer text
     Scaled,        // edit: decimal text x 10^decimals, exact
@@ -113,7 +114,8 @@ enum class FieldCodec : std::uint8_t {
     Text,          // edit: text padded with the fill byte
     Bar,           // TExtrScrollBar: its position; a value out of range shows unknown, goes back as read
     Snapped,       // edit: the value of the table entry whose code is the field;
-                   // typed text snaps to the table (a code no entry has shows unknown)
+                   // typed text snaps to the table (a code no entry has shows unknown;
+                   // a text that is no number is refused naming the field by its label)
     TwoValueFlag,  // check box: its checked value checks, its clear value clears
     SignMagnitude, // edit or TExtrScrollBar: one byte, 0..128 as is, -1..-127 as 128 + magnitude, -128 as 0
     HexBytes,      // edit: two hexadecimal digits per byte, first byte first; all of them on build

@@ -381,13 +381,13 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
     case FieldCodec::ListIndex:
         showItem(value >= 0 && value < ListCount(f.control) ? static_cast<int>(value) : -1);
         break;
-    case FieldCodec::InvertedFlag: ShowChecked(Box(f.control), value == 0); break;
     // Only 1 and 0 are the box's: any other value is neither of them, shows
     // unknown and goes back as read until the operator clicks.
     case FieldCodec::Flag:
+    case FieldCodec::InvertedFlag:
     case FieldCodec::ExactFlag:
         if (value == 0 || value == 1)
-            ShowChecked(Box(f.control), value == 1);
+            ShowChecked(Box(f.control), (value == 1) != (f.codec == FieldCodec::InvertedFlag));
         else
             ShowFieldUnknown(f);
         break;
@@ -567,7 +567,13 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
         break;
     case FieldCodec::Snapped: {
         text = Edit(f.control)->text();
-        const std::int32_t code = SnapEditToTable(Edit(f.control), f.table);
+        std::int32_t code = -1;
+        try {
+            code = SnapEditToTable(Edit(f.control), f.table);
+        } catch (const ConvertError&) {
+            // A text that is no number: the operator is told which field holds it.
+            throw ConvertError(CatalogFormat(MsgId::FmtFieldNotFloat, FieldLabel(f.control), text));
+        }
         if (code < 0)
             return;  // no table: the field stays as read
         value = code;
