@@ -10,7 +10,7 @@
 //       ListValue(1, cbRunning_State),             // the item whose value is the byte
 //       Integer(6, 4, edtFreq).Signed(),
 //       Scaled(15, 4, edtIf_electrical_level, 1),  // tenths: "31" <-> 310, exact
-//       Flag(19, chkSpec_Inv),                     // any non-zero byte checks
+//       Flag(19, chkSpec_Inv),                     // 1 checks, 0 clears
 //       Constant(24, 3, 0x00),                     // always sent as 0
 //       Constant(196, 4, 0).Mask(0xFFFFFFF0),      // bits 4-31 sent as 0, bits 0-3 left to other rows
 //   });
@@ -67,9 +67,10 @@
 // A check box that showed a value neither of its values (TwoValueFlag,
 // ExclusiveBoxes) shows clear and, until the operator changes it, sends the
 // field back as read. A list (ListValue, ListPair, ListIndex) whose items
-// carry no item for the field's value, and an ExactFlag box given neither 0
-// nor 1, show unknown and send the field back as read until the operator
-// picks a value: a preset never stands for the unit's setting.
+// carry no item for the field's value, a Flag, InvertedFlag or ExactFlag box
+// given neither 0 nor 1, and a Snapped edit given a code no entry has, show
+// unknown and send the field back as read until the operator picks a value:
+// a preset never stands for the unit's setting.
 //
 // Set sends nothing before a good Get (or Adopt) at the frame's current
 // address: the unit never receives bytes the operator did not see, nor
@@ -102,8 +103,8 @@ enum class FieldCodec : std::uint8_t {
     Keep,          // owned by no control: sent back as last read
     ListValue,     // combo box or radio group: the item whose value equals the field
     ListIndex,     // combo box or radio group: the item at the field's index
-    Flag,          // check box: 1 checked, 0 clear; any non-zero value checks
-    InvertedFlag,  // check box: 0 checked, 1 clear; zero checks
+    Flag,          // check box: 1 checked, 0 clear; any other value shows unknown
+    InvertedFlag,  // check box: 0 checked, 1 clear; any other value shows unknown
     ExactFlag,     // check box: 1 checked, 0 clear; any other value shows unknown
     Integer,       // edit: decimal integer text
     Scaled,        // edit: decimal text x 10^decimals, exact
@@ -113,7 +114,8 @@ enum class FieldCodec : std::uint8_t {
     Text,          // edit: text padded with the fill byte
     Bar,           // TExtrScrollBar: its position; a value out of range shows unknown, goes back as read
     Snapped,       // edit: the value of the table entry whose code is the field;
-                   // typed text snaps to the table (a code no entry has leaves the edit)
+                   // typed text snaps to the table (a code no entry has shows unknown;
+                   // a text that is no number is refused naming the field by its label)
     TwoValueFlag,  // check box: its checked value checks, its clear value clears
     SignMagnitude, // edit or TExtrScrollBar: one byte, 0..128 as is, -1..-127 as 128 + magnitude, -128 as 0
     HexBytes,      // edit: two hexadecimal digits per byte, first byte first; all of them on build

@@ -381,12 +381,13 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
     case FieldCodec::ListIndex:
         showItem(value >= 0 && value < ListCount(f.control) ? static_cast<int>(value) : -1);
         break;
-    case FieldCodec::Flag: ShowChecked(Box(f.control), value != 0); break;
-    case FieldCodec::InvertedFlag: ShowChecked(Box(f.control), value == 0); break;
-    // Only 1 and 0 are the box's: any other value is neither of them.
+    // Only 1 and 0 are the box's: any other value is neither of them, shows
+    // unknown and goes back as read until the operator clicks.
+    case FieldCodec::Flag:
+    case FieldCodec::InvertedFlag:
     case FieldCodec::ExactFlag:
         if (value == 0 || value == 1)
-            ShowChecked(Box(f.control), value == 1);
+            ShowChecked(Box(f.control), (value == 1) != (f.codec == FieldCodec::InvertedFlag));
         else
             ShowFieldUnknown(f);
         break;
@@ -407,14 +408,16 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
         else
             ShowWholeText(Edit(f.control), QString::fromStdString(FormatIpv4(static_cast<std::uint32_t>(value))));
         break;
-    case FieldCodec::Snapped:
-        for (const SnapEntry& entry : f.table) {
-            if (entry.code == value) {
-                ShowWholeText(Edit(f.control), FloatToText(entry.value));
-                break;
-            }
-        }
+    // A code no entry has shows unknown and goes back as read: the entry the
+    // edit showed before is not the unit's.
+    case FieldCodec::Snapped: {
+        const auto entry = std::ranges::find_if(f.table, [value](const SnapEntry& e) { return e.code == value; });
+        if (entry != f.table.end())
+            ShowWholeText(Edit(f.control), FloatToText(entry->value));
+        else
+            ShowFieldUnknown(f);
         break;
+    }
     case FieldCodec::Keep:
     case FieldCodec::Constant:
     case FieldCodec::Text:
@@ -534,9 +537,9 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
         text = QString::number(index);
         break;
     }
-    case FieldCodec::Flag: value = Box(f.control)->isChecked() ? 1 : 0; break;
-    case FieldCodec::InvertedFlag: value = Box(f.control)->isChecked() ? 0 : 1; break;
+    case FieldCodec::Flag:
     case FieldCodec::ExactFlag: value = Box(f.control)->isChecked() ? 1 : 0; break;
+    case FieldCodec::InvertedFlag: value = Box(f.control)->isChecked() ? 0 : 1; break;
     case FieldCodec::Bar: value = ScrollBar(f.control)->GetPosition(); break;
     case FieldCodec::Integer: {
         text = Edit(f.control)->text();
@@ -564,7 +567,13 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
         break;
     case FieldCodec::Snapped: {
         text = Edit(f.control)->text();
-        const std::int32_t code = SnapEditToTable(Edit(f.control), f.table);
+        std::int32_t code = -1;
+        try {
+            code = SnapEditToTable(Edit(f.control), f.table);
+        } catch (const ConvertError&) {
+            // A text that is no number: the operator is told which field holds it.
+            throw ConvertError(CatalogFormat(MsgId::FmtFieldNotFloat, FieldLabel(f.control), text));
+        }
         if (code < 0)
             return;  // no table: the field stays as read
         value = code;

@@ -1,5 +1,6 @@
 #include "frames/BlockBinding.h"
 
+#include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "frames/TfmDev.h"
 #include "support/FakeDevice.h"
@@ -10,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -123,7 +126,7 @@ TEST_F(BlockBindingTest, ShowsEveryCodecAndSendsAnUnchangedBlockBackByteForByte)
 
     EXPECT_EQ(frame.cbValue->currentText(), "B");
     EXPECT_EQ(frame.cbIndex->currentText(), "z");
-    EXPECT_TRUE(frame.chk->isChecked()) << "any non-zero byte checks";
+    EXPECT_EQ(frame.chk->checkState(), Qt::PartiallyChecked) << "a flag byte of neither 0 nor 1 is unknown";
     EXPECT_TRUE(frame.chkOff->isChecked()) << "inverted: zero checks";
     EXPECT_EQ(frame.edtInt->text(), "-2");
     EXPECT_EQ(frame.edtScaled->text(), "3.5");
@@ -134,10 +137,8 @@ TEST_F(BlockBindingTest, ShowsEveryCodecAndSendsAnUnchangedBlockBackByteForByte)
     EXPECT_EQ(frame.edtNibble->text(), "10");
 
     ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
-    Bytes expected = Captured();
-    expected[3] = 1;  // a flag goes out as 1
     ASSERT_EQ(sets().size(), 1u);
-    EXPECT_EQ(sets()[0], expected);
+    EXPECT_EQ(sets()[0], Captured());
 }
 
 TEST_F(BlockBindingTest, EachControlWritesOnlyItsOwnBytes)
@@ -174,7 +175,6 @@ TEST_F(BlockBindingTest, EachControlWritesOnlyItsOwnBytes)
         ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent) << c.what;
         ASSERT_EQ(sets().size(), 1u) << c.what;
         Bytes expected = Captured();
-        expected[3] = 1;
         std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
         EXPECT_EQ(sets()[0], expected) << c.what;
     }
@@ -290,9 +290,7 @@ TEST_F(BlockBindingTest, RowsShownAgainAfterARefillTakeTheUnitsValueNeverTheFirs
         EXPECT_EQ(page.edtScaled->text(), "9.9");
         page.edtScaled->setText("3.5");  // as read
         page.block.Set();
-        Bytes asRead = Captured();
-        asRead[3] = 1;  // a flag goes back as 1
-        EXPECT_EQ(sets(), c.read ? std::vector<Bytes>{asRead} : std::vector<Bytes>{});
+        EXPECT_EQ(sets(), c.read ? std::vector<Bytes>{Captured()} : std::vector<Bytes>{});
     }
 }
 
@@ -363,9 +361,7 @@ TEST_F(BlockBindingTest, ShorterRepliesOnlyOfALengthTheExchangeAccepts)
     EXPECT_EQ(Bytes(frame.block.LastRead().begin(), frame.block.LastRead().end()), first20)
         << "nothing made up for the bytes the reply did not carry";
     ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
-    Bytes expected = first20;
-    expected[3] = 1;  // a flag goes out as 1
-    EXPECT_EQ(sets(), std::vector<Bytes>{expected}) << "as many bytes back as the unit sent";
+    EXPECT_EQ(sets(), std::vector<Bytes>{first20}) << "as many bytes back as the unit sent";
 }
 
 TEST_F(BlockBindingTest, RereadAfterSetShowsWhatTheUnitKept)
@@ -429,23 +425,27 @@ TEST(BlockBindingTable, RowsMustFitTheBlockAndNotOverlap)
 
 namespace {
 
-// A gain word snapped to a table of tenths (code k + 20 for k/10 dB) and a
-// switch word, both big-endian.
+// A gain word snapped to a table of tenths (code k + 20 for k/10 dB) beside
+// its label, a switch word and an inverted switch word, all big-endian.
 class SnapFrame : public TfmDev {
 public:
     SnapFrame()
-        : TfmDev(nullptr), edtGain(new QLineEdit(this)), chkOn(new QCheckBox(this)),
-          block(*this, {.getRequest = kGet, .setHeader = kSet, .blockSize = 8, .order = ByteOrder::BigEndian,
+        : TfmDev(nullptr), edtGain(new QLineEdit(this)), chkOn(new QCheckBox(this)), chkOff(new QCheckBox(this)),
+          block(*this, {.getRequest = kGet, .setHeader = kSet, .blockSize = 12, .order = ByteOrder::BigEndian,
                         .getPort = BlockExchange::Port::Frame, .setPort = BlockExchange::Port::Frame})
     {
+        auto* row = new QHBoxLayout(this);
+        row->addWidget(new QLabel(QStringLiteral("Output Gain")));
+        row->addWidget(edtGain);
         for (int k = 20; k >= -20; --k)
             gains.push_back(TenthsEntry(k, k + 20));
         SortSnapTable(gains);
-        block.SetFields({Snapped(0, 4, edtGain, gains), Flag(4, chkOn, 4)});
+        block.SetFields({Snapped(0, 4, edtGain, gains), Flag(4, chkOn, 4), InvertedFlag(8, chkOff, 4)});
     }
 
     QLineEdit* edtGain;
     QCheckBox* chkOn;
+    QCheckBox* chkOff;
     std::vector<SnapEntry> gains;
     BlockBinding block;
 };
@@ -458,7 +458,7 @@ TEST(BlockBindingSnapped, ShowsTheEntryOfTheCodeAndSendsTheCodeOfTheSnappedText)
     SnapFrame frame;
     frame.SetAddress(dev.ip(), dev.port());
     dev.onPrefix(kSet, FakeDevice::EchoHead(3));
-    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 1, 0, 0, 1, 0})));
+    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0})));
     ASSERT_TRUE(frame.block.Get());
     EXPECT_EQ(frame.edtGain->text(), "-1.9");
     EXPECT_TRUE(frame.chkOn->isChecked()) << "the flag word is read whole";
@@ -474,34 +474,35 @@ TEST(BlockBindingSnapped, ShowsTheEntryOfTheCodeAndSendsTheCodeOfTheSnappedText)
         frame.chkOn->setChecked(false);
         ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
         ASSERT_EQ(dev.received().size(), 1u);
-        EXPECT_EQ(dev.received()[0].bytes, Join(kSet, B({0, 0, 0, c.code, 0, 0, 0, 0}))) << c.typed;
+        EXPECT_EQ(dev.received()[0].bytes, Join(kSet, B({0, 0, 0, c.code, 0, 0, 0, 0, 0, 0, 0, 0}))) << c.typed;
         EXPECT_EQ(frame.edtGain->text(), c.shown);
     }
 
-    // A code that no entry has leaves the edit as it was.
-    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 99, 0, 0, 0, 0})));
+    // A code that no entry has shows unknown, not the text the edit held.
+    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 99, 0, 0, 0, 0, 0, 0, 0, 0})));
     frame.edtGain->setText("0.5");
     ASSERT_TRUE(frame.block.Get());
-    EXPECT_EQ(frame.edtGain->text(), "0.5");
+    EXPECT_EQ(frame.edtGain->text(), "");
+    EXPECT_EQ(frame.edtGain->placeholderText(), "unknown");
 }
 
-// An untouched Set after a read sends the block as the unit gave it. Two
-// values go back changed: a gain code that no entry of the table has (the
-// edit keeps the entry it showed before, another unit's gain or a preset,
-// and Set writes that entry's code), and a flag word of neither 0 nor 1
-// (shown checked, written back as 1).
-TEST(BlockBindingSnapped, DISABLED_AnUntouchedSetSendsTheBlockAsTheUnitGaveIt)
+// An untouched Set after a read sends the block as the unit gave it, also a
+// gain code that no entry of the table has (not the entry the edit showed
+// before) and a flag word, plain or inverted, of neither 0 nor 1 (not 1 or 0).
+TEST(BlockBindingSnapped, AnUntouchedSetSendsTheBlockAsTheUnitGaveIt)
 {
     struct Case {
         const char* what;
         Bytes given;
     };
     const Case cases[] = {
-        {"a gain of the table, the flag clear", B({0, 0, 0, 1, 0, 0, 0, 0})},
-        {"the flag set", B({0, 0, 0, 1, 0, 0, 0, 1})},
-        {"a gain code no entry has", B({0, 0, 0, 99, 0, 0, 0, 0})},
-        {"a flag word of 2", B({0, 0, 0, 1, 0, 0, 0, 2})},
-        {"a flag word of FF", B({0, 0, 0, 1, 0, 0, 0, 0xFF})},
+        {"a gain of the table, the flags clear", B({0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1})},
+        {"the flags set", B({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0})},
+        {"a gain code no entry has", B({0, 0, 0, 99, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"a flag word of 2", B({0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0})},
+        {"a flag word of FF", B({0, 0, 0, 1, 0, 0, 0, 0xFF, 0, 0, 0, 0})},
+        {"an inverted flag word of 2", B({0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2})},
+        {"an inverted flag word of FF", B({0, 0, 0, 1, 0, 0, 0, 0, 0xFF, 0, 0, 0})},
     };
     FakeDevice dev;
     SnapFrame frame;
@@ -509,7 +510,7 @@ TEST(BlockBindingSnapped, DISABLED_AnUntouchedSetSendsTheBlockAsTheUnitGaveIt)
     dev.onPrefix(kSet, FakeDevice::EchoHead(3));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 1, 0, 0, 0, 0})));
+        dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0})));
         ASSERT_TRUE(frame.block.Get());  // a gain of the table first: the edit shows -1.9
         dev.onPrefix(kGet, FakeDevice::EchoHead(3, c.given));
         ASSERT_TRUE(frame.block.Get());
@@ -517,5 +518,28 @@ TEST(BlockBindingSnapped, DISABLED_AnUntouchedSetSendsTheBlockAsTheUnitGaveIt)
         ASSERT_EQ(frame.block.Set(), BlockBinding::SetResult::Sent);
         ASSERT_EQ(dev.received().size(), 1u);
         EXPECT_EQ(dev.received()[0].bytes, Join(kSet, c.given));
+    }
+}
+
+// A gain that is no number is refused naming the field by its label, in the
+// catalog's language; nothing is sent and the edit keeps what it holds.
+TEST(BlockBindingSnapped, AGainThatIsNoNumberIsRefusedNamingItsField)
+{
+    FakeDevice dev;
+    SnapFrame frame;
+    frame.SetAddress(dev.ip(), dev.port());
+    dev.onPrefix(kSet, FakeDevice::EchoHead(3));
+    dev.onPrefix(kGet, FakeDevice::EchoHead(3, B({0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0})));
+    ASSERT_TRUE(frame.block.Get());
+    for (const char* typed : {"", "x", "1,5"}) {
+        SCOPED_TRACE(typed);
+        frame.edtGain->setText(QString::fromLatin1(typed));
+        dev.clearReceived();
+        DialogScript dialogs;
+        EXPECT_FALSE(RunGuarded([&] { frame.block.Set(); }));
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{CatalogFormat(MsgId::FmtFieldNotFloat, QStringLiteral("Output Gain"), typed)});
+        EXPECT_TRUE(dev.received().empty());
+        EXPECT_EQ(frame.edtGain->text(), QString::fromLatin1(typed));
     }
 }

@@ -178,13 +178,14 @@ TEST_F(D71Test, AsiOutputAndFilterBytes)
     struct Case {
         std::uint8_t asi, filter;
         const char* shown;
-        bool checked;
+        Qt::CheckState filtering;
         std::uint8_t asiSent, filterSent;
     };
+    // No such output, or a filter byte of neither 0 nor 1: unknown, back as read.
     const Case cases[] = {
-        {3, 1, "3", true, 3, 1},
-        {0, 2, "", true, 0, 1},   // no such output: unknown, back as read; any non-zero filters
-        {5, 0, "", false, 5, 0},
+        {3, 1, "3", Qt::Checked, 3, 1},
+        {0, 2, "", Qt::PartiallyChecked, 0, 2},
+        {5, 0, "", Qt::Unchecked, 5, 0},
     };
     for (const Case& c : cases) {
         Bytes block = storedBlock();
@@ -193,7 +194,7 @@ TEST_F(D71Test, AsiOutputAndFilterBytes)
         unitHolds(block);
         frame.btnGet->click();
         EXPECT_EQ(frame.cbAsiNumber->currentText(), c.shown) << int(c.asi);
-        EXPECT_EQ(frame.chkFilterNullPkt->isChecked(), c.checked) << int(c.filter);
+        EXPECT_EQ(frame.chkFilterNullPkt->checkState(), c.filtering) << int(c.filter);
         clearRequests();
         frame.btnSet->click();
         const Bytes sent = requestsOf(0x02).at(0);

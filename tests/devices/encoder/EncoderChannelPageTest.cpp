@@ -153,17 +153,17 @@ TEST_F(D73PageTest, ProgramNumberAndInvertedIpOutputLiveInTheRecord)
     Bytes block = storedBlock();
     block[16] = 0x34;
     block[17] = 0x12;
-    block[108] = 2;  // neither 0 nor 1: off, and written back as off
+    block[108] = 2;  // neither 0 nor 1: unknown, and written back as read
     unitHolds(block);
     frame.btnGet->click();
     EXPECT_EQ(ch->edtProgram_number->text(), "1234");
-    EXPECT_FALSE(ch->chkIp_out_enable->isChecked());
+    EXPECT_EQ(ch->chkIp_out_enable->checkState(), Qt::PartiallyChecked);
     ch->edtProgram_number->setText("0x20");
     clearRequests();
     frame.btnSet->click();
     const Bytes record = Slice(requestsOf(0x02).at(0), 3, 112);
     EXPECT_EQ(Slice(record, 16, 2), B({0x20, 0x00}));
-    EXPECT_EQ(Slice(record, 108, 4), Le32({1}));
+    EXPECT_EQ(Slice(record, 108, 4), Le32({2}));
 }
 
 TEST_F(D71PageTest, ThePidEditsSayTheyAreHexadecimal)

@@ -101,7 +101,10 @@ TEST_F(New4In1Test, ChannelRecordBytesShowAndGoBackAsTheUnitReadsThem)
          {3, 0, 0, 0}},
         {"layer 3", 40, {3, 0, 0, 0}, [&] { EXPECT_EQ(p->cbAudioLayer->currentText(), "Layer1"); }, {3, 0, 0, 0}},
         {"VBR 2", 52, {2}, [&] { EXPECT_TRUE(p->rbVBR->isChecked()); }, {1}},
-        {"broadcast 7", 32, {7, 0, 0, 0}, [&] { EXPECT_TRUE(p->chkBroadcast->isChecked()); }, {1, 0, 0, 0}},
+        {"broadcast 1", 32, {1, 0, 0, 0}, [&] { EXPECT_TRUE(p->chkBroadcast->isChecked()); }, {1, 0, 0, 0}},
+        // Neither on nor off: unknown, back as read, never 1.
+        {"broadcast 7", 32, {7, 0, 0, 0},
+         [&] { EXPECT_EQ(p->chkBroadcast->checkState(), Qt::PartiallyChecked); }, {7, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -127,7 +127,7 @@ TEST_F(QamPortGroupTest, AReplyShorterThanEchoAndBlockChangesNothingAndEnablesNo
     }
 }
 
-TEST_F(QamPortGroupTest, CodesNoItemHasShowUnknownAndGoBackAsReadAndG3GainsKeepTheirText)
+TEST_F(QamPortGroupTest, CodesNoItemHasShowUnknownAndGoBackAsRead)
 {
     const Bytes odd = Words({9, 6875, 474000, 0xFFFFFFFF, 7, 2, 0, 0, 0, 33, 0, 0, 0, 99});
     Holds(0x91, odd);
@@ -143,14 +143,21 @@ TEST_F(QamPortGroupTest, CodesNoItemHasShowUnknownAndGoBackAsReadAndG3GainsKeepT
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes[0], odd) << "every code goes back as the unit gave it";
 
-    Holds(0x4C, Words({2, 6875, 474000, 8000, 2, 1, 1, 1, 1, 41, 20, 20, 20, 45}));
+    const Bytes oddGains = Words({2, 6875, 474000, 8000, 2, 1, 1, 1, 1, 41, 20, 20, 20, 45});
+    Holds(0x4C, oddGains);
     auto g3 = Group(0x4C);
     g3->edtout_gain[0]->setText("1.5");
     g3->edtAllGain->setText("-3");
     ASSERT_TRUE(g3->btnGetClick());
-    EXPECT_EQ(g3->edtout_gain[0]->text(), "1.5");
+    for (const QLineEdit* gain : {g3->edtout_gain[0], g3->edtAllGain}) {
+        EXPECT_EQ(gain->text(), "") << "a gain code no entry has, not the text shown before";
+        EXPECT_EQ(gain->placeholderText(), "unknown");
+    }
     EXPECT_EQ(g3->edtout_gain[1]->text(), "0");
-    EXPECT_EQ(g3->edtAllGain->text(), "-3");
+    g3->btnSetClick();
+    const std::vector<Bytes> g3Writes = Writes(0x4C);
+    ASSERT_FALSE(g3Writes.empty());
+    EXPECT_EQ(g3Writes[0], oddGains) << "the gain codes go back as the unit gave them";
 }
 
 TEST_F(QamPortGroupTest, TypedValuesAreScaledExactlyAndGainsSnapToTheirTables)
