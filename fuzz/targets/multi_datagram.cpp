@@ -4,7 +4,8 @@
 // datagram that comes again (the same number, or without numbers the same
 // bytes) never completes it, and the reply then holds the kept head and
 // each distinct datagram's payload once (at most payloadSize bytes); without
-// a flag byte a count of 0 is an empty reply.
+// a flag byte a count of 0 is an empty reply, and the order of a run is known
+// only while no two of its datagrams carry as much as each other.
 #include "FuzzSupport.h"
 #include "core/MultiDatagram.h"
 
@@ -73,6 +74,12 @@ VEK_FUZZ_TARGET(data, size)
                 for (const auto& [number, length] : byNumber)
                     payload += length;
                 FUZZ_CHECK(join.Joined().size() == (layout.flagged ? layout.headKept : 0) + payload);
+                if (!layout.flagged) {
+                    const std::size_t first = byNumber.begin()->second;
+                    const auto alike = std::count_if(byNumber.begin(), byNumber.end(),
+                                                     [&](const auto& d) { return d.second == first; });
+                    FUZZ_CHECK(join.OrderKnown() == (alike < 2));
+                }
             } else {
                 FUZZ_CHECK(std::equal(datagram.begin(), datagram.end(), join.Joined().begin()) &&
                            join.Joined().size() == datagram.size());

@@ -59,6 +59,8 @@ MultiDatagramJoin::Step MultiDatagramJoin::AddCounted(ReplyBytes datagram)
     const std::size_t n = std::min(datagram.size() - layout_.payloadOffset, layout_.payloadSize);
     if (received_ == 0)
         firstPayload_ = n;
+    if (n == firstPayload_)
+        ++likeFirst_;
     // Without numbers only the lengths tell the order: every datagram before
     // the last carries as much as the first, the last no more.
     const bool last = received_ + 1 == expected_;
@@ -120,15 +122,20 @@ MultiDatagramJoin::Step MultiDatagramJoin::Offer(ReplyBytes datagram)
     return OfferFlagged(datagram);
 }
 
-std::optional<MultiDatagramReply> ReadMultiDatagram(const std::string& ip, int port,
-                                                    const std::vector<std::uint8_t>& request,
-                                                    const MultiDatagramLayout& layout, std::size_t capacity,
-                                                    int timeoutMs)
+namespace {
+
+struct JoinedRead {
+    std::optional<MultiDatagramReply> reply;
+    bool orderKnown = true;
+};
+
+JoinedRead ReadJoinedOnce(const std::string& ip, int port, const std::vector<std::uint8_t>& request,
+                   const MultiDatagramLayout& layout, std::size_t capacity, int timeoutMs)
 {
     CUdpSocket socket;
     if (request.empty() || !socket.Open(ip, port) ||
         socket.Send(request.data(), int(request.size())) != int(request.size()))
-        return std::nullopt;
+        return {};
     socket.SetTimeout(timeoutMs);
     MultiDatagramJoin join(layout, capacity);
     // The first datagram may be as long as the whole reply may be.
@@ -139,14 +146,35 @@ std::optional<MultiDatagramReply> ReadMultiDatagram(const std::string& ip, int p
             break;
         const auto step = join.Offer(ReplyBytes(buffer.data(), std::size_t(n)));
         if (step == MultiDatagramJoin::Step::Refused)
-            return std::nullopt;
+            return {};
         if (step == MultiDatagramJoin::Step::Complete)
             break;
     }
     socket.Close();
     if (join.Received() == 0)
+        return {};
+    return {MultiDatagramReply{join.Complete() ? join.Joined() : std::vector<std::uint8_t>{}, join.Complete()},
+            join.OrderKnown()};
+}
+
+}  // namespace
+
+std::optional<MultiDatagramReply> ReadMultiDatagram(const std::string& ip, int port,
+                                                    const std::vector<std::uint8_t>& request,
+                                                    const MultiDatagramLayout& layout, std::size_t capacity,
+                                                    int timeoutMs)
+{
+    JoinedRead run = ReadJoinedOnce(ip, port, request, layout, capacity, timeoutMs);
+    if (!run.reply || !run.reply->complete || run.orderKnown)
+        return run.reply;
+    // Datagrams alike in length and without numbers may have come swapped:
+    // only a second read bringing the same bytes shows they came in order.
+    JoinedRead again = ReadJoinedOnce(ip, port, request, layout, capacity, timeoutMs);
+    if (!again.reply || !again.reply->complete)
+        return again.reply;
+    if (again.reply->bytes != run.reply->bytes)
         return std::nullopt;
-    return MultiDatagramReply{join.Complete() ? join.Joined() : std::vector<std::uint8_t>{}, join.Complete()};
+    return run.reply;
 }
 
 }  // namespace vek

@@ -18,7 +18,9 @@
 // complete, empty reply. Their payloads join in arrival order; a datagram
 // that comes again as it was is dropped, and a run whose lengths show it
 // out of order (one before the last shorter than the first, or the last
-// longer) is refused.
+// longer) is refused. Two datagrams of the same length may have come
+// swapped unseen: the read then asks once more and takes the run only
+// when the second read brings the same bytes.
 //
 //   auto list = ReadMultiDatagram(ip, port, {0x47, 0x70, 0x02}, kCountInByte5Run, 256 * 46, 500);
 //
@@ -72,6 +74,9 @@ public:
     int Expected() const { return expected_; }
     // Datagrams taken so far, repeats not counted.
     int Received() const { return received_; }
+    // Whether the place of each datagram taken is known: by its number, or,
+    // without numbers, by its length (no two of them as long as each other).
+    bool OrderKnown() const { return layout_.flagged || likeFirst_ < 2; }
 
 private:
     Step Refuse();
@@ -86,6 +91,7 @@ private:
     // Runs without numbers: the datagrams taken, to know one that comes again.
     std::vector<std::vector<std::uint8_t>> taken_;
     std::size_t firstPayload_ = 0;
+    int likeFirst_ = 0;  // datagrams carrying as much as the first
     std::vector<std::uint8_t> joined_;
     int expected_ = 0;
     int received_ = 0;
@@ -103,7 +109,9 @@ struct MultiDatagramReply {
 
 // Sends the request to (ip, port) on a fresh socket and joins the reply,
 // each datagram awaited for timeoutMs. Nothing when no datagram came or the
-// reply was refused.
+// reply was refused. A run without numbers whose order is not known is read
+// twice and is nothing unless both reads bring the same bytes; the second
+// read's reply, when it is not whole, is the reply.
 std::optional<MultiDatagramReply> ReadMultiDatagram(const std::string& ip, int port,
                                                     const std::vector<std::uint8_t>& request,
                                                     const MultiDatagramLayout& layout, std::size_t capacity,

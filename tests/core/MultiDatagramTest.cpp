@@ -198,34 +198,37 @@ TEST(MultiDatagramJoin, WithoutFlagJoinsTheDataOfEveryDatagram)
 }
 
 // A run without numbers of three datagrams or more (a list of 44 programs and
-// up) whose first two, both full, come swapped: the lengths and heads are
-// alike, so the join takes the second's data as the list's first 1000 bytes
-// and the page shows entries cut apart and spliced. Disabled: these runs carry
-// nothing that tells their order; a mend needs another way to know it (such as
-// taking a run only when a second read gives the same bytes).
-TEST(MultiDatagramJoin, DISABLED_WithoutFlagTwoWholeDatagramsSwappedAreNoList)
+// up) whose first two, both full, come swapped looks like the run in order:
+// the join takes either and says it cannot know their order, so that the read
+// asks again. A run whose lengths tell the order (the last one shorter) it
+// knows.
+TEST(MultiDatagramJoin, WithoutFlagTwoDatagramsAlikeInLengthLeaveTheOrderUnknown)
 {
     struct Case {
         const char* what;
         std::vector<Bytes> datagrams;
-        bool taken;
+        std::uint8_t front;
+        bool orderKnown;
     };
     const Case cases[] = {
-        {"in order (control)", {CountedDatagram(3, 1000, 1), CountedDatagram(3, 1000, 2), CountedDatagram(3, 46, 3)},
-         true},
-        {"the first two swapped",
-         {CountedDatagram(3, 1000, 2), CountedDatagram(3, 1000, 1), CountedDatagram(3, 46, 3)}, false},
+        {"three in order", {CountedDatagram(3, 1000, 1), CountedDatagram(3, 1000, 2), CountedDatagram(3, 46, 3)}, 1,
+         false},
+        {"three, the first two swapped",
+         {CountedDatagram(3, 1000, 2), CountedDatagram(3, 1000, 1), CountedDatagram(3, 46, 3)}, 2, false},
+        {"two as long as each other", {CountedDatagram(2, 1000, 1), CountedDatagram(2, 1000, 2)}, 1, false},
+        {"two, the last shorter", {CountedDatagram(2, 1000, 1), CountedDatagram(2, 46, 2)}, 1, true},
+        {"one", {CountedDatagram(1, 46, 1)}, 1, true},
     };
     for (const Case& c : cases) {
         MultiDatagramJoin join(kCountInByte5Run, 3000);
         Step last = Step::NeedMore;
         for (const Bytes& d : c.datagrams)
             last = join.Offer(d);
-        EXPECT_EQ(last == Step::Complete, c.taken) << c.what;
-        if (last == Step::Complete) {
-            EXPECT_EQ(join.Joined().front(), 1) << c.what << ": the list begins with another datagram's data";
-        }
+        ASSERT_EQ(last, Step::Complete) << c.what;
+        EXPECT_EQ(join.Joined().front(), c.front) << c.what << ": joined in arrival order";
+        EXPECT_EQ(join.OrderKnown(), c.orderKnown) << c.what;
     }
+    EXPECT_TRUE(MultiDatagramJoin(kFourOutput, 3000).OrderKnown()) << "numbered datagrams are placed by number";
 }
 
 TEST(ReadMultiDatagram, WithoutFlagAnEmptyListIsAReplyAndSilenceIsNone)
@@ -273,4 +276,65 @@ TEST(ReadMultiDatagram, GathersTheDatagramsAndTellsAnIncompleteReply)
     dev.clearRules();
     dev.silentTo(request);
     EXPECT_FALSE(ReadMultiDatagram(dev.ip(), dev.port(), request, kFourOutput, 65536, 50));
+}
+
+// A run of three or more datagrams without numbers tells its order by nothing
+// it carries: the read asks once more and takes the run only when both reads
+// bring the same bytes; a run whose lengths tell its order is read once.
+TEST(ReadMultiDatagram, WithoutFlagARunOfLikeDatagramsIsTakenOnlyWhenASecondReadAgrees)
+{
+    const Bytes first = CountedDatagram(3, 1000, 1);
+    const Bytes second = CountedDatagram(3, 1000, 2);
+    const Bytes last = CountedDatagram(3, 46, 3);
+    const auto run = [](std::vector<Bytes> datagrams) {
+        std::vector<FakeDevice::Reply> replies;
+        for (Bytes& d : datagrams)
+            replies.push_back({std::move(d), {}, {}});
+        return replies;
+    };
+    Bytes inOrder(1000, 1);
+    inOrder.insert(inOrder.end(), 1000, 2);
+    inOrder.insert(inOrder.end(), 46, 3);
+    struct Case {
+        const char* what;
+        std::vector<FakeDevice::Reply> firstRead;
+        std::vector<FakeDevice::Reply> secondRead;
+        int timeoutMs;
+        bool taken;
+        Bytes bytes;  // when taken
+        std::size_t requests;
+    };
+    const Case cases[] = {
+        {"both reads in order", run({first, second, last}), run({first, second, last}), 2000, true, inOrder, 2},
+        {"the first read swapped, the second in order", run({second, first, last}), run({first, second, last}), 2000,
+         false, {}, 2},
+        {"the first read in order, the second swapped", run({first, second, last}), run({second, first, last}), 2000,
+         false, {}, 2},
+        {"the second read repeats a datagram, in order", run({first, second, last}),
+         run({first, first, second, last}), 2000, true, inOrder, 2},
+        {"the second read stops short", run({first, second, last}), run({first, second}), 30, false, {}, 2},
+        {"two datagrams, the last shorter: read once", run({CountedDatagram(2, 1000, 1), CountedDatagram(2, 46, 3)}),
+         run({}), 2000, true, [] {
+             Bytes b(1000, 1);
+             b.insert(b.end(), 46, 3);
+             return b;
+         }(), 1},
+    };
+    const Bytes request = {0x47, 0x70, 0x02};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        dev.onPrefix(request, FakeDevice::Sequence(c.secondRead));
+        dev.onPrefix(request, FakeDevice::Sequence(c.firstRead), 1);  // the latest rule answers first
+        const auto reply = ReadMultiDatagram(dev.ip(), dev.port(), request, kCountInByte5Run, 256 * 46, c.timeoutMs);
+        EXPECT_EQ(reply && reply->complete, c.taken);
+        if (reply && reply->complete) {
+            EXPECT_EQ(reply->bytes, c.bytes);
+        }
+        if (reply && !reply->complete) {
+            EXPECT_TRUE(reply->bytes.empty()) << "a part of a list is none of it";
+        }
+        EXPECT_TRUE(dev.waitForRequestsWith(request, c.requests, std::chrono::milliseconds(2000)));
+        EXPECT_EQ(dev.receivedCount(), c.requests);
+    }
 }

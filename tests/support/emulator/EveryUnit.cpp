@@ -89,7 +89,9 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     for (UnitProfile& p : TerrestrialModulatorUnits::All()) profiles.push_back(p);
     auto scrambler = ScramblerState::Plausible();
     scrambler->acBuffer = PaddedAcBuffer(EmulatedAcTableOfPieces());
-    scrambler->programList = ScramblerListOf(scrambler->programList, 25);
+    // Fifty programs: a list of three datagrams, two of them as long as each
+    // other, that the page reads twice to take.
+    scrambler->programList = ScramblerListOf(scrambler->programList, 50);
     profiles.push_back(ScramblerUnit(scrambler));
     profiles.insert(profiles.end(), {SingleEncoderUnits::Sdi(), SingleEncoderUnits::IpEncoder()});
     profiles.push_back(IsdbTModulatorUnit::Unit());
