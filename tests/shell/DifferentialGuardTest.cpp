@@ -380,11 +380,12 @@ struct Walked {
     std::vector<Press> presses;
     std::set<Bytes> sentWhileWriting;  // every request of the write phase
     std::set<Bytes> reads;             // every request of the read phases
-    std::set<Bytes> given;             // every datagram the unit's replies carried
+    std::set<Bytes> given;             // every datagram the unit's replies carried, but echoes of writes
     std::vector<RequestKinds::Kind> refreshKinds;
     bool shown = false;  // the type has a page of its own
     std::map<QString, QString> editTexts;  // what each edit showed after the reads
     std::vector<std::string> late;  // requests answered after their wait ended
+    std::set<QString> toldReading;   // the texts of the message boxes the reads showed
 };
 
 // Waits of the run that ended without the reply although the unit at ip
@@ -409,13 +410,16 @@ std::vector<std::string> LateReplies(const std::vector<ShortWaitScope::Waited>& 
 
 // The writes of a walk of the unit at its edges that do not carry the
 // unit's own bytes, and the presses that sent nothing and told nothing
-// where the plain unit's walk writes, one line each. A write carries the
-// unit's bytes when one of the plain walk's writes of its kind and size
-// gives each of its bytes: as the page's own (the same byte), as the
-// unit's at its edges (the byte rule, the names, the unit's edge fields),
-// or as the unit gave it in a block of the write's size read back whole
-// (its bytes behind the head where they stand in the reply: a name the
-// byte rule saw across fields the page keeps or sets apart).
+// where the plain unit's walk writes, one line each. A write is judged
+// against one plain write of its kind and size and one source of the unit
+// at its edges, whole: the plain write's bytes as the unit at its edges
+// gives them (the byte rule, the names, the unit's edge fields), or a reply
+// of the write's size, class and type read back whole (its bytes behind the
+// head where they stand in the reply). A byte that differs from the source
+// passes only as the page's own: the plain write's byte where no plain reply
+// of the write's shape carries it at that place. So the plain unit's value in
+// place of the edge one (a preset that happens to equal it) is caught, and so
+// are bytes mixed from several replies (another channel's value).
 std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const Walked& plain,
                                           const std::vector<EdgeField>& fields)
 {
@@ -432,41 +436,55 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
         return edge;
     };
     constexpr std::size_t kBlockHead = 3;
-    // The replies of the edged unit that read a block of the write's size
-    // back whole: of its class and type (its first two bytes).
-    const auto blocksLike = [&edged](const Bytes& write) {
-        std::vector<const Bytes*> blocks{nullptr};
-        for (const Bytes& reply : edged.given)
+    // The replies of a walk that read a block of the write's shape back
+    // whole: of its size, class and type (its first two bytes).
+    const auto blocksLike = [](const std::set<Bytes>& given, const Bytes& write) {
+        std::vector<const Bytes*> blocks;
+        for (const Bytes& reply : given)
             if (reply.size() == write.size() && write.size() > kBlockHead && reply[0] == write[0] &&
                 reply[1] == write[1])
                 blocks.push_back(&reply);
         return blocks;
     };
-    const auto byteOf = [&atEdges](const Bytes& write, const Bytes& plainWrite, const Bytes* block) {
-        const Bytes edge = atEdges(write, plainWrite);
-        std::vector<bool> given(write.size());
-        for (std::size_t i = 0; i < write.size(); ++i)
-            given[i] = write[i] == plainWrite[i] || write[i] == edge[i] ||
-                       (block && i >= kBlockHead && write[i] == (*block)[i]);
-        return given;
+    // Where the plain write may carry a byte of its own: no plain reply of
+    // its shape gives that byte at that place. A write of a shape no reply
+    // has (a command, a selection) is told from the page's own bytes by the
+    // plain write alone.
+    const auto pagesOwn = [&](const Bytes& plainWrite) {
+        const std::vector<const Bytes*> replies = blocksLike(plain.given, plainWrite);
+        std::vector<bool> own(plainWrite.size());
+        for (std::size_t i = 0; i < plainWrite.size(); ++i)
+            own[i] = i < kBlockHead || std::none_of(replies.begin(), replies.end(),
+                                                    [&](const Bytes* r) { return (*r)[i] == plainWrite[i]; });
+        return own;
     };
     std::vector<std::string> lines;
     for (const Press& press : edged.presses)
         for (const Bytes& write : press.writes) {
-            if (plain.sentWhileWriting.count(write) || plain.reads.count(write))
+            if (plain.reads.count(write))
                 continue;
             std::ptrdiff_t firstOff = -1;
             const Bytes* closest = nullptr;
-            const std::vector<const Bytes*> blocks = blocksLike(write);
+            Bytes closestSource;
+            std::vector<const Bytes*> blocks = blocksLike(edged.given, write);
+            blocks.push_back(nullptr);  // the plain write at its edges
             for (const Bytes& other : plain.sentWhileWriting) {
                 if (other.size() != write.size() || KindOf(other) != KindOf(write))
                     continue;
+                const Bytes edge = atEdges(write, other);
+                const std::vector<bool> own = pagesOwn(other);
                 for (const Bytes* block : blocks) {
-                    const std::vector<bool> given = byteOf(write, other, block);
-                    const std::ptrdiff_t off = std::find(given.begin(), given.end(), false) - given.begin();
+                    Bytes source = edge;
+                    if (block)
+                        std::copy(block->begin() + kBlockHead, block->end(), source.begin() + kBlockHead);
+                    std::ptrdiff_t off = 0;
+                    while (off < std::ptrdiff_t(write.size()) &&
+                           (write[off] == source[off] || (own[off] && write[off] == other[off])))
+                        ++off;
                     if (off > firstOff) {
                         firstOff = off;
                         closest = &other;
+                        closestSource = std::move(source);
                     }
                 }
             }
@@ -477,7 +495,7 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
             if (closest)
                 line += " differs at byte " + std::to_string(firstOff) + ": " +
                         HexBytes(write, std::size_t(firstOff), 8) + " where the unit gave " +
-                        HexBytes(atEdges(write, *closest), std::size_t(firstOff), 8) + " (plain " +
+                        HexBytes(closestSource, std::size_t(firstOff), 8) + " (plain " +
                         HexBytes(*closest, std::size_t(firstOff), 8) + ")";
             else
                 line += ", of a kind and size the plain unit's walk never writes";
@@ -496,7 +514,17 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
             });
         };
         const std::vector<const Press*>& alike = pressesOf[press.button];
-        if (!writes(press) || n >= alike.size() || !alike[n]->writes.empty() || !alike[n]->messages.empty())
+        if (!writes(press))
+            continue;
+        // A button the walk at the edges could not press (a Set enabled only
+        // after a good read) sent nothing: the reads must have told why.
+        if (n >= alike.size()) {
+            if (edged.toldReading.empty())
+                lines.push_back("type " + TypeName(type) + " " + under + ": " + press.button +
+                                " could not be pressed and the reads told nothing");
+            continue;
+        }
+        if (!alike[n]->writes.empty() || !alike[n]->messages.empty())
             continue;
         lines.push_back("type " + TypeName(type) + " " + under + ": " + press.button +
                         " sent nothing and told nothing");
@@ -761,6 +789,7 @@ protected:
         waits_.clear();
         const DevNodeId node = UnitNode(unit.device());
         Walked walked;
+        const std::size_t messagesBefore = messagesShown_.size();
         if (!w->ItemOfNode(node)) {
             GetDevMange().Remove(unit.ip(), type());
             return walked;  // a kind the tree does not show
@@ -793,6 +822,8 @@ protected:
             kinds.Lose(run.lostWrite.empty() ? std::nullopt : std::optional<RequestLoss>({run.lostWrite, std::nullopt}));
             ShortWaitScope::WaitNotFor(run.lostWrite);
             NoteReads(unit.device(), walked);
+            walked.given = kinds.Given();
+            walked.toldReading = {messagesShown_.begin() + std::ptrdiff_t(messagesBefore), messagesShown_.end()};
             unit.SetSilent(run.silentWhileWriting);
             ShortWaitScope::WaitForNone(run.silentWhileWriting);
             PressWrites(unit.device(), walked, run.switches, run.routes);
@@ -802,12 +833,27 @@ protected:
         }
         CollectWaits();
         walked.late = LateReplies(waits_, unit, run.lostWrite.empty() ? loss : RequestLoss{run.lostWrite, std::nullopt});
-        walked.given = kinds.Given();
+        walked.given.merge(GivenBesidesEchoes(kinds.Given(), walked.sentWhileWriting));
         ShortWaitScope::WaitNotWhen(nullptr);
         unit.SetJudge(nullptr);
         GetDevMange().Remove(unit.ip(), type());
         click(point_);
         return walked;
+    }
+
+    // The replies given, but those that echo a write behind the head: a
+    // write is no source of itself (the replies to the reads are kept whole).
+    static std::set<Bytes> GivenBesidesEchoes(const std::set<Bytes>& given, const std::set<Bytes>& writes)
+    {
+        constexpr std::size_t kHead = 3;
+        std::set<Bytes> replies;
+        for (const Bytes& reply : given)
+            if (std::none_of(writes.begin(), writes.end(), [&reply](const Bytes& write) {
+                    return write.size() == reply.size() && write.size() > kHead &&
+                           std::equal(write.begin() + kHead, write.end(), reply.begin() + kHead);
+                }))
+                replies.insert(reply);
+        return replies;
     }
 
     // The writes of walked that the reference does not send, one line each.
@@ -1784,31 +1830,55 @@ TEST(EdgeGuardJudgement, PassesTheUnitsEdgeBytesAndCatchesACutNumber)
         EXPECT_EQ(!WritesNotAsGiven(0x99, WalkOfOneSet({c.write}), plain, {}).empty(), c.caught) << c.what;
 }
 
-// Writes the guard lets pass though they do not carry what the unit at its
-// edges gave: each byte is judged alone against the plain walk's byte, the
-// edge byte or a reply of the same size, class and type, so the plain unit's
-// value (a preset that happens to equal it, written over the unit's rate)
-// passes, and so does one channel's setting sent under another channel's
-// number, taken from the other channel's reply.
-TEST(EdgeGuardJudgement, DISABLED_CatchesAPresetOrAnotherChannelsValueInPlaceOfTheUnits)
+// A write judged byte by byte against any source lets through the plain
+// unit's value (a preset that happens to equal it, written over the unit's
+// rate) and one channel's setting sent under another channel's number, taken
+// from the other channel's reply. Channel 1 has mode 2, channel 2 mode 3;
+// the unit answers each channel's block in a reply of the Set's size.
+TEST(EdgeGuardJudgement, CatchesAPresetOrAnotherChannelsValueInPlaceOfTheUnits)
 {
-    // A preset of 38500 written over the unit's rate of FFFF: the plain
-    // walk's bytes.
-    EXPECT_FALSE(WritesNotAsGiven(0x99, WalkOfOneSet({kPlainSet}), WalkOfOneSet({kPlainSet}), {}).empty())
-        << "a preset equal to the plain unit's value";
-
-    // Channel 1 has mode 2, channel 2 mode 3; the unit answers each channel's
-    // block in a reply of the Set's size. Channel 2's Set carrying channel
-    // 1's mode is not what the unit gave.
     Bytes channel2 = kPlainSet;
     channel2[3] = 0x02;
     channel2[4] = 0x03;
-    const Walked plain = WalkOfOneSet({kPlainSet, channel2});
+    const Bytes plainReply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0x96, 0x64};
+    const Bytes plainReply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0x96, 0x64};
     const Bytes reply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF};
     const Bytes reply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF};
-    const Bytes mixed = {0x47, 0x99, 0x04, 0x02, 0x02, 0x00, 0x00, 0xFF, 0xFF};
-    EXPECT_FALSE(WritesNotAsGiven(0x99, WalkOfOneSet({mixed}, {reply1, reply2}), plain, {}).empty())
-        << "channel 2's number with channel 1's mode";
+    struct Case {
+        const char* what;
+        Walked plain;
+        Walked edged;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"a preset equal to the plain unit's value", WalkOfOneSet({kPlainSet}, {plainReply1}),
+         WalkOfOneSet({kPlainSet}, {reply1}), true},
+        {"the unit's own value", WalkOfOneSet({kPlainSet}, {plainReply1}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF}}, {reply1}), false},
+        {"channel 2's number with channel 1's mode", WalkOfOneSet({kPlainSet, channel2}, {plainReply1, plainReply2}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x02, 0x02, 0x00, 0x00, 0xFF, 0xFF}}, {reply1, reply2}), true},
+        {"channel 2's own block", WalkOfOneSet({kPlainSet, channel2}, {plainReply1, plainReply2}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF}}, {reply1, reply2}), false},
+        // The page's own byte (a 0x20 no reply of the Set's shape gives there)
+        // goes out in both walks.
+        {"a byte of the page's own", WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x20, 0x00, 0x00, 0x96, 0x64}}, {plainReply1}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x20, 0x00, 0x00, 0xFF, 0xFF}}, {reply1}), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!WritesNotAsGiven(0x99, c.edged, c.plain, {}).empty(), c.caught) << c.what;
+}
+
+// A Set the walk at the edges could not press (enabled only after a good
+// read) passes only where the reads told the operator why.
+TEST(EdgeGuardJudgement, AWriteButtonLeftUnpressedNeedsAToldRead)
+{
+    const Walked plain = WalkOfOneSet({kPlainSet});
+    for (const bool told : {false, true}) {
+        Walked edged;
+        if (told)
+            edged.toldReading = {QStringLiteral("Getting failed")};
+        EXPECT_EQ(WritesNotAsGiven(0x99, edged, plain, {}).empty(), told) << (told ? "told" : "not told");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEmulatedType, DifferentialGuard, ::testing::ValuesIn(EmulatedTypes()), NameOfType);

@@ -28,13 +28,18 @@ Bytes Le(std::uint32_t value, std::size_t width)
 
 // The Simulcrypt scrambler of an IP QAM unit's output (47 T 1C card out):
 // four channel records of 284 bytes behind the 5-byte echo, ECM channel id
-// big-endian at 10; the output bit rate at 1268.
+// big-endian at 10; the output bit rate at 1268. The ECMG protocol version
+// (3) at 22, a small choice the byte rule keeps, holds 9, which no list
+// offers.
 std::vector<EdgeField> SimulcryptFields(int type)
 {
     const Bytes get{0x47, static_cast<std::uint8_t>(type), 0x1C};
     std::vector<EdgeField> fields;
-    for (std::uint32_t c = 0; c < 4; ++c)
-        fields.push_back({get, 0, 5 + 284 * c + 10, Be(c + 1, 2), Be(kWidestEcmChannel - c, 2)});
+    for (std::uint32_t c = 0; c < 4; ++c) {
+        const std::size_t record = 5 + 284 * c;
+        fields.push_back({get, 0, record + 10, Be(c + 1, 2), Be(kWidestEcmChannel - c, 2)});
+        fields.push_back({get, 0, record + 22, {3}, {9}});
+    }
     fields.push_back({get, 0, 5 + 1268, Be(kPlainBitrate, 4), Be(kWidestBitrate, 4)});
     return fields;
 }
