@@ -539,6 +539,8 @@ void MarkTimerAsksNoUnit(QTimer* timer, const char* why) { timer->setProperty(kT
 
 PollTickScope::PollTickScope() { ++pollDepth; }
 
+bool PollTickRunning() { return OnUiThread() && pollDepth > 0; }
+
 PollTickScope::~PollTickScope()
 {
     if (--pollDepth > 0 || (kept.Empty() && busy.Empty()))

@@ -122,6 +122,11 @@ public:
     PollTickScope& operator=(const PollTickScope&) = delete;
 };
 
+// True on the UI thread while a poll runs (inside a PollTickScope): what it
+// asks a unit is the poll's, not an action's of the operator. False
+// elsewhere.
+bool PollTickRunning();
+
 // While one lives (tests): a UI-thread wait that gets no reply takes no real
 // time. passes(ms) runs inside the wait with its length (input it sends comes
 // during the wait), then the wait ends as when its time is up.

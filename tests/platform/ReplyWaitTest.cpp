@@ -264,11 +264,13 @@ TEST_F(ReplyWaitTest, PollTimerSkipsTheTicksThatFallIntoAWait)
 {
     int ticks = 0;
     int ticksDuringWait = 0;
+    int ticksToldAsPolls = 0;
     QTimer poll;
     poll.setInterval(10);
     ConnectPollTimer(&poll, &poll, [&] {
         ++ticks;
         ticksDuringWait += ReplyWaitActive() ? 1 : 0;
+        ticksToldAsPolls += PollTickRunning() ? 1 : 0;
         Ask(dev, kAnswered, 1000);
     });
     poll.start();
@@ -279,6 +281,8 @@ TEST_F(ReplyWaitTest, PollTimerSkipsTheTicksThatFallIntoAWait)
 
     EXPECT_GT(ticks, 0) << "the poll comes again after the wait";
     EXPECT_EQ(ticksDuringWait, 0);
+    EXPECT_EQ(ticksToldAsPolls, ticks);
+    EXPECT_FALSE(PollTickRunning()) << "an action's request is no poll's";
     EXPECT_EQ(Heads(dev).front(), kSilent);
     EXPECT_EQ(NestedReplyWaits(), 0);
 }

@@ -27,7 +27,8 @@
 //     carry the unit's own bytes, or the press tell and send nothing.
 // The other unit of each type must read as cleanly as the first, or the run
 // after another unit would prove nothing.
-// Every request beyond the reads is judged, however short. A run in which a
+// Every request beyond the reads is judged, however short; what a poll timer
+// of the page asks on its own tick, during the presses, is no write. A run in which a
 // reply the unit sent came later than its wait (a loaded machine) is run
 // again, and reported as incomplete when it never completes: its writes
 // prove nothing either way.
@@ -687,9 +688,8 @@ protected:
             const std::size_t before = unit.receivedCount();
             const std::size_t messagesBefore = messagesShown_.size();
             const std::size_t waitsBefore = CollectWaits();
-            // A tab the walk opened may have started the status poll again.
-            if (TfmDev* frame = GetCurDevFrame(); frame && frame->Timer1)
-                frame->Timer1->stop();  // the status poll is not judged here
+            // A tab the walk opened may have started a status poll again.
+            StopPollTimers(*page);  // the status polls are not judged here
             button->click();
             QApplication::processEvents();
             TakeEverySent(unit);
@@ -699,18 +699,35 @@ protected:
             if (judged)
                 press.unreported = Unreported(shownBefore, ViewStateOf(*page), !press.messages.empty());
             CollectWaits();
+            // A poll that ticked around the press (a timer the press started
+            // again) asked on its own: its requests are no writes of the press.
+            std::vector<Bytes> polled;
             for (std::size_t i = waitsBefore; i < waits_.size(); ++i)
                 if (waits_[i].ip == unit.ip())
-                    press.awaited.push_back(waits_[i].head);
+                    (waits_[i].poll ? polled : press.awaited).push_back(waits_[i].head);
             const auto received = unit.received();
             for (std::size_t i = before; i < received.size(); ++i) {
                 const Bytes& bytes = received[i].bytes;
+                if (TakePolled(polled, bytes))
+                    continue;
                 walked.sentWhileWriting.insert(bytes);
                 if (!walked.reads.count(bytes))
                     press.writes.push_back(bytes);
             }
             walked.presses.push_back(std::move(press));
         }
+    }
+
+    // Whether request is one a poll sent: whole in the head of one of the
+    // poll's waits (a longer one is judged as the press's), each wait
+    // answering for one request.
+    static bool TakePolled(std::vector<Bytes>& polled, const Bytes& request)
+    {
+        const auto found = std::ranges::find(polled, request);
+        if (found == polled.end())
+            return false;
+        polled.erase(found);
+        return true;
     }
 
     // Moves the waits since the last call to waits_; its size.

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -98,12 +99,14 @@ public:
         Unanswered() = std::move(unanswered);
     }
 
-    // A wait for a reply: the unit asked, the head of the request, and
-    // whether it ran to its end without the reply.
+    // A wait for a reply: the unit asked, the head of the request, whether
+    // it ran to its end without the reply, and whether a poll asked (no
+    // action of the operator's).
     struct Waited {
         std::string ip;
         Bytes head;
         bool timedOut = false;
+        bool poll = false;
     };
     // The waits since the last call, oldest first.
     static std::vector<Waited> TakeWaits()
@@ -152,18 +155,36 @@ private:
     }
     static int Wait(const ReplyWait& wait)
     {
-        if (NoneAnswered() || KnownUnanswered(wait))
-            return 0;
+        const bool poll = PollTickRunning();
+        const auto note = [&wait, poll](bool timedOut) {
+            std::lock_guard lock(WaitsMutex());
+            Waits().push_back(
+                {wait.ip, Bytes(wait.request, wait.request + std::clamp(wait.requestLen, 0, 4)), timedOut, poll});
+        };
         const Bytes& lost = LostKind();
-        if (!lost.empty() && lost.size() <= static_cast<std::size_t>(wait.requestLen) &&
-            std::equal(lost.begin(), lost.end(), wait.request))
+        if (NoneAnswered() || KnownUnanswered(wait) ||
+            (!lost.empty() && lost.size() <= static_cast<std::size_t>(wait.requestLen) &&
+             std::equal(lost.begin(), lost.end(), wait.request))) {
+            if (poll)
+                note(false);  // a poll's request is told from a press's by its wait
             return 0;
+        }
         const int ready = PollReadable(wait.handle, std::min(wait.timeoutMs, CapMs()));
-        std::lock_guard lock(WaitsMutex());
-        Waits().push_back({wait.ip, Bytes(wait.request, wait.request + std::clamp(wait.requestLen, 0, 4)), ready == 0});
+        note(ready == 0);
         return ready;
     }
 };
+
+// Every poll timer under root stopped (a device frame's Timer1, a main
+// page's status monitor): a guard that judges what a page shows or writes
+// after the operator's actions leaves the status polls out. A tab shown or a
+// press may start one again.
+inline void StopPollTimers(QObject& root)
+{
+    for (QTimer* timer : root.findChildren<QTimer*>())
+        if (timer->property(kPollTimerProperty).toBool())
+            timer->stop();
+}
 
 // Settles the UI thread: posted work run, no wait for a unit left.
 inline void SettleUnitWaits()

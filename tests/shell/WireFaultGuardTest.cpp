@@ -32,6 +32,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QListView>
 #include <QPointer>
@@ -157,6 +158,29 @@ QString Where(TTabSheet& sheet)
     return where;
 }
 
+// While one lives, the poll timers of the window's pages do not tick: the
+// status polls are not what is judged. A selection whose reads meet late
+// datagrams would otherwise run into a tick that the clean wire's quicker
+// one does not, and show a status the clean walk never asked for.
+class PagePollsHeld : public QObject {
+public:
+    explicit PagePollsHeld(const QObject& pages) : pages_(pages) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer || !watched->property(kPollTimerProperty).toBool())
+            return false;
+        for (const QObject* at = watched; at; at = at->parent())
+            if (at == &pages_)
+                return true;
+        return false;
+    }
+
+private:
+    const QObject& pages_;
+};
+
 struct Walked {
     bool shown = false;
     std::map<QString, Looks> tabs;  // what each tab showed once read
@@ -223,6 +247,7 @@ protected:
         const DevNodeId node = unitOn(device, kind(), w->Tree().addFreqPoint("wire"), true);
         if (w->ItemOfNode(node)) {
             WalkAnswerer answers(WalkAnswerer::Agree);
+            const PagePollsHeld held(*w->PageControl1);
             select(node);
             walked.shown = w->PageControl1->ActivePage() != nullptr;
             std::set<const QAbstractButton*> done;

@@ -103,7 +103,11 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant)
     profiles.push_back(TunerMuxUnit(40));
     profiles.push_back(TunerGatewayUnit());
     // Kind 15's program edit sends a name and a provider that fill their fields.
-    profiles.insert(profiles.end(), {FourOutMuxUnit(11), FourOutMuxUnit(15, FourOutMuxState::FilledNames())});
+    for (int fourOut : {11, 15}) {
+        auto fourOutState = fourOut == 15 ? FourOutMuxState::FilledNames() : FourOutMuxState::Plausible();
+        fourOutState->FillInput(1, 40);  // a list of two datagrams
+        profiles.push_back(FourOutMuxUnit(fourOut, fourOutState));
+    }
     profiles.push_back(IpMux79Unit());
     profiles.push_back(New4In1EncoderUnit());
     profiles.push_back(EnMulUnit(EnMulState::Plausible()));
