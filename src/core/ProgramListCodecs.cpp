@@ -419,13 +419,15 @@ ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::
             ca.caPid[c] = caPid;
         }
         for (std::size_t k = 0; k < numbered; ++k) {
-            const bool scrambled = cas.u8() != 0;
+            const std::uint8_t scrambled = cas.u8();
             const std::uint16_t ecmPid = cas.u16be();
             if (!listed(k))
                 continue;
             ProgramRecord& rec = table.programs[k];
-            if (scrambled)
-                rec.scrambled = 1;
+            // Any non-zero byte marks the program scrambled; the first one
+            // listed is kept as it is, to go back as the unit gave it.
+            if (rec.scrambled == 0)
+                rec.scrambled = scrambled;
             if (ecmPid == 0)
                 continue;
             if (rec.ecmPidCount < kMaxEcmPids)

@@ -4,6 +4,7 @@
 // in arrays, clear them with one assignment and copy them as blocks.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 namespace vek {
@@ -112,6 +113,13 @@ enum class ParseResult {
     Clamped,    // announced more than the records hold; the surplus was skipped
     Truncated,  // the reply ended early; only what was read completely is kept
 };
+
+// The listedBeyond mark tells of one reading of a unit: it never goes into
+// a configuration file nor comes from one, where its byte was padding (files
+// written elsewhere may hold anything there). Clears it in every record of
+// whole ProgramTables held as bytes: a file's image once written, or the
+// tables just copied from one.
+void ClearListedBeyond(std::span<std::uint8_t> tables);
 
 // Record copies between the two layouts. Counts are kept within the record's
 // capacity and the texts always end in a terminator. ConvertProgramRecord is

@@ -26,9 +26,10 @@ namespace {
 
 void RefuseWhatTheRecordCannotHold(const ProgramRecord& record, const QString& nameTyped)
 {
+    // The unit's name is longer than its field: shown cut, it cannot go back.
     const bool nameRetyped = nameTyped != DvbFieldShown(record.name, kMaxNameChars);
     if ((record.listedBeyond & kNameBeyondRecord) && !nameRetyped)
-        RefuseListedBeyond(MsgId::ProgramName);
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName)));
     if (record.listedBeyond & kStreamsBeyondRecord)
         RefuseListedBeyond(MsgId::ProgramStreams);
     if (record.listedBeyond & kEcmPidsBeyondRecord)

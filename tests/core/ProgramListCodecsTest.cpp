@@ -499,6 +499,22 @@ TEST(CompactProgramList, ReadsEntriesNumbersAndChannel1CaEntries)
     EXPECT_EQ(table->programs[1].ecmPidCount, 0);
 }
 
+// A program's scrambled byte in the CA part is kept as the unit lists it, so
+// that a write of the program sends the unit's own byte.
+TEST(CompactProgramList, AScrambledByteIsKeptAsListed)
+{
+    for (const std::uint8_t listed : std::initializer_list<std::uint8_t>{0x01, 0x80, 0xFF}) {
+        SCOPED_TRACE(int(listed));
+        CompactList list = TwoCompactPrograms();
+        list.bytes[list.bytes.size() - 3] = listed;  // program 1's byte of the one CA system
+        auto table = NewTable();
+        CaSystemList ca{};
+        ASSERT_EQ(ParseCompactProgramList(list.bytes, *table, 1, ca), ParseResult::Complete);
+        EXPECT_EQ(table->programs[0].scrambled, 0);
+        EXPECT_EQ(table->programs[1].scrambled, listed);
+    }
+}
+
 TEST(CompactProgramList, ShortRepliesAndCountsAboveCapacity)
 {
     const CompactList list = TwoCompactPrograms();

@@ -208,10 +208,13 @@ TEST(ProgramInfo, ARecordHoldingLessThanListedIsRefusedUntilRetyped)
     };
     const Case cases[] = {
         {"a record that holds all", 0, nullptr, nullptr},
-        {"a cut name untouched", kNameBeyondRecord, nullptr, "Program Name"},
+        {"a cut name untouched", kNameBeyondRecord, nullptr,
+         "Program Name does not fit its field; nothing was stored or sent."},
         {"a cut name retyped", kNameBeyondRecord, "Short", nullptr},
-        {"more streams than held", kStreamsBeyondRecord, "Short", "Streams"},
-        {"more ECM PIDs than held", kEcmPidsBeyondRecord, nullptr, "ECM PIDs"},
+        {"more streams than held", kStreamsBeyondRecord, "Short",
+         "The unit lists more streams than a program edit can send back; nothing was stored or sent."},
+        {"more ECM PIDs than held", kEcmPidsBeyondRecord, nullptr,
+         "The unit lists more ECM PIDs than a program edit can send back; nothing was stored or sent."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,9 +235,7 @@ TEST(ProgramInfo, ARecordHoldingLessThanListedIsRefusedUntilRetyped)
             ShowProgramInfo(r);
             ADD_FAILURE() << "taken";
         } catch (const ConvertError& error) {
-            EXPECT_EQ(error.message(), QString::fromLatin1(c.refusal) +
-                                           ": the unit lists more than a program edit can send back; nothing was "
-                                           "stored or sent.");
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.refusal));
         }
         EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
     }
