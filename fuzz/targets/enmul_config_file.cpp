@@ -1,7 +1,8 @@
 // The encoder-multiplexer's configuration file. Rules: only an image of the
 // exact size with the magic reads, with at most 128 programs of at most 32
 // streams per table, an on/off length of at most 640 and PID pass lists of
-// 0 to 64 items; what reads builds again into an image that reads the same.
+// 0 to 64 items, no record marked as holding less than its unit listed; what
+// reads builds again into an image that reads the same.
 #include "FuzzSupport.h"
 #include "core/EnMulConfigFile.h"
 
@@ -14,8 +15,11 @@ VEK_FUZZ_TARGET(data, size)
         return 0;
     FUZZ_CHECK(size == kEnMulFileSize);
     FUZZ_CHECK(file->onOff.length <= kOnOffBytes);
-    for (int c = 0; c < kEnMulChannels; ++c)
+    for (int c = 0; c < kEnMulChannels; ++c) {
         FUZZ_CHECK(file->outputs[c].programCount <= kMaxPrograms);
+        for (const ProgramRecord& r : file->outputs[c].programs)
+            FUZZ_CHECK(r.listedBeyond == 0);
+    }
     for (const PidPassList& list : file->pidPass)
         FUZZ_CHECK(list.count >= 0 && list.count <= kMaxPidPassItems);
     const std::vector<std::uint8_t> image = BuildEnMulConfigFile(*file);

@@ -1,6 +1,7 @@
 // The single-output multiplexer's configuration image.
 // Rules: only an image of the exact size is read; what it read stays within
-// the capacities a replay relies on and writes back to the same image parts.
+// the capacities a replay relies on, no record reads marked as holding less
+// than its unit listed, and it writes back to the same image parts.
 #include "FuzzSupport.h"
 #include "core/MuxConfigFile.h"
 
@@ -18,6 +19,8 @@ VEK_FUZZ_TARGET(data, size)
         FUZZ_CHECK(t.programCount <= kMaxPrograms);
         for (std::uint32_t i = 0; i < t.programCount; ++i)
             FUZZ_CHECK(t.programs[i].streamCount <= kMaxStreams && t.programs[i].ecmPidCount <= kMaxEcmPids);
+        for (const ProgramRecord& r : t.programs)
+            FUZZ_CHECK(r.listedBeyond == 0);
     }
     FUZZ_CHECK(image->outputCa.count <= kMaxCaEntries);
     for (const auto& list : image->pidPass)

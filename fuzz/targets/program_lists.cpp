@@ -3,7 +3,8 @@
 // the rest is the reply. Rules: every count stays within its record, every
 // text ends inside its field, each program keeps its position as index, and
 // every record read packs again within the largest program size (or is
-// refused whole when its provider is too long to go back).
+// refused whole when its provider is too long to go back, or when the unit
+// listed more of it than the record holds).
 #include "FuzzSupport.h"
 #include "core/NameText.h"
 #include "core/ProgramListCodecs.h"
@@ -22,7 +23,7 @@ void CheckRecord(const ProgramRecord& rec)
 {
     FUZZ_CHECK(rec.streamCount <= kMaxStreams);
     FUZZ_CHECK(rec.ecmPidCount <= kMaxEcmPids);
-    FUZZ_CHECK(rec.scrambled <= 1);
+    FUZZ_CHECK((rec.listedBeyond & ~(kNameBeyondRecord | kStreamsBeyondRecord | kEcmPidsBeyondRecord)) == 0);
     FUZZ_CHECK(Terminated(rec.name, sizeof rec.name));
     FUZZ_CHECK(Terminated(rec.serviceProvider, sizeof rec.serviceProvider));
 
@@ -31,7 +32,7 @@ void CheckRecord(const ProgramRecord& rec)
     // A provider longer than its length byte counts is refused, never cut.
     const std::size_t provider =
         DvbNameExtent(std::span(reinterpret_cast<const std::uint8_t*>(rec.serviceProvider), kMaxProviderChars));
-    if (provider > kMaxSentProviderChars)
+    if (provider > kMaxSentProviderChars || rec.listedBeyond != 0)
         FUZZ_CHECK(written == -1);
     else
         FUZZ_CHECK(written > 0 && static_cast<std::size_t>(written) <= packed.size());

@@ -73,7 +73,9 @@ VEK_FUZZ_TARGET(data, size)
     // A3 goes out only with ECM PIDs and is read only for a scrambled
     // program, so those encodings keep the two in step. The plain encoding
     // sends no A3 and is read by the form that looks for none off channel 1.
-    rec.scrambled = encoder == Encoder::Plain ? (selector >> 7) : (ecm != 0 ? 1 : 0);
+    // The scrambled byte goes back as it is, whatever its value.
+    rec.scrambled = encoder == Encoder::Plain ? (selector & 0x80 ? selector : 0)
+                                              : (ecm != 0 ? static_cast<std::uint8_t>(selector | 1) : 0);
     const std::uint8_t listChannel = encoder == Encoder::Plain && channel == 1 ? 2 : channel;
 
     // Header (channel in byte 3, one program), the program, an empty CA list.

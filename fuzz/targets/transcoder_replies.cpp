@@ -18,7 +18,7 @@ VEK_FUZZ_TARGET(data, size)
     for (std::size_t i = 0; i < entries.size(); ++i) {
         FUZZ_CHECK(entries[i].name.size() <= 32);
         FUZZ_CHECK(entries[i].name.find('\0') == std::string::npos);
-        FUZZ_CHECK(entries[i].scrambled == (data[kTranscoderListHeader + i * kTranscoderEntrySize + 34] == 1));
+        FUZZ_CHECK(entries[i].scrambled == (data[kTranscoderListHeader + i * kTranscoderEntrySize + 34] != 0));
     }
 
     const auto status = DecodeSearchStatus(input);

@@ -24,6 +24,7 @@ std::vector<std::uint8_t> BuildDs3ModulatorFile(const Ds3ModulatorFile& file)
     AppendBytes(out, file.qamBlock);
     const auto* tables = reinterpret_cast<const std::uint8_t*>(file.outputs.get());
     out.insert(out.end(), tables, tables + 2 * sizeof(ProgramTable));
+    ClearListedBeyond(std::span(out).last(2 * sizeof(ProgramTable)));
     for (const std::vector<std::uint8_t>& section : file.pidPass) {
         AppendDs3U32(out, static_cast<std::uint32_t>(section.size()));
         out.insert(out.end(), section.begin(), section.end());
@@ -42,6 +43,7 @@ std::optional<Ds3ModulatorFile> ParseDs3ModulatorFile(std::span<const std::uint8
     Ds3ModulatorFile file;
     std::memcpy(file.qamBlock.data(), bytes.data() + kDs3FileHeadSize, kDs3QamBlockSize);
     std::memcpy(file.outputs.get(), bytes.data() + kDs3FileHeadSize + kDs3QamBlockSize, 2 * sizeof(ProgramTable));
+    ClearListedBeyond(std::span(reinterpret_cast<std::uint8_t*>(file.outputs.get()), 2 * sizeof(ProgramTable)));
     for (int o = 0; o < 2; ++o)
         if (file.outputs[o].programCount > kMaxPrograms)
             return std::nullopt;

@@ -25,6 +25,7 @@ std::vector<std::uint8_t> BuildEnMulConfigFile(const EnMulConfigFile& file)
     std::vector<std::uint8_t> out(kEnMulFileSize, 0);
     std::memcpy(out.data(), kEnMulMagic, sizeof kEnMulMagic);
     std::memcpy(out.data() + kEnMulTablesAt, file.outputs.get(), kEnMulChannels * sizeof(ProgramTable));
+    ClearListedBeyond(std::span(out).subspan(kEnMulTablesAt, kEnMulChannels * sizeof(ProgramTable)));
     std::memcpy(out.data() + kEnMulBlockAt, file.block.data(), kEnMulBlockSize);
     out[kEnMulOnOffAt] = static_cast<std::uint8_t>(file.onOff.length & 0xFF);
     out[kEnMulOnOffAt + 1] = static_cast<std::uint8_t>(file.onOff.length >> 8);
@@ -39,6 +40,8 @@ std::optional<EnMulConfigFile> ParseEnMulConfigFile(std::span<const std::uint8_t
         return std::nullopt;
     EnMulConfigFile file;
     std::memcpy(file.outputs.get(), bytes.data() + kEnMulTablesAt, kEnMulChannels * sizeof(ProgramTable));
+    ClearListedBeyond(
+        std::span(reinterpret_cast<std::uint8_t*>(file.outputs.get()), kEnMulChannels * sizeof(ProgramTable)));
     for (int c = 0; c < kEnMulChannels; ++c)
         if (!EnMulTableFits(file.outputs[c]))
             return std::nullopt;

@@ -50,6 +50,7 @@ std::vector<std::uint8_t> EncodeMuxConfigFile(const MuxConfigImage& image)
     std::vector<std::uint8_t> out(kMuxConfigFileSize, 0);
     std::copy(std::begin(kMuxConfigMagic), std::end(kMuxConfigMagic), out.begin());
     std::memcpy(out.data() + kMuxConfigTablesAt, image.tables.get(), sizeof(*image.tables));
+    ClearListedBeyond(std::span(out).subspan(kMuxConfigTablesAt, sizeof(*image.tables)));
     std::memcpy(out.data() + kMuxConfigCaAt, &image.outputCa, sizeof(CaSystemList));
     std::memcpy(out.data() + kMuxConfigRateAt, &image.rateMbps, sizeof(double));
     PutMuxConfigU32(out, kMuxConfigStreamIdAt, image.streamId);
@@ -78,6 +79,7 @@ std::optional<MuxConfigImage> DecodeMuxConfigFile(std::span<const std::uint8_t> 
         return std::nullopt;
     MuxConfigImage image;
     std::memcpy(image.tables.get(), bytes.data() + kMuxConfigTablesAt, sizeof(*image.tables));
+    ClearListedBeyond(std::span(reinterpret_cast<std::uint8_t*>(image.tables.get()), sizeof(*image.tables)));
     for (const ProgramTable& t : *image.tables)
         if (t.programCount > kMaxPrograms ||
             !std::all_of(t.programs, t.programs + t.programCount, MuxConfigRecordSound))

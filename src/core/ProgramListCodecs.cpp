@@ -74,8 +74,9 @@ public:
             return false;
         if (form.emptySlots && length == 0)
             return true;
+        rec.listedBeyond = 0;  // the older lists fill a record in place
         rec.outputSelection = r_.u8();
-        rec.scrambled = r_.u8() ? 1 : 0;
+        rec.scrambled = r_.u8();  // kept as listed: it goes back byte for byte
         rec.pmtPid = r_.u16be();
         rec.programNumber = r_.u16be();
         rec.pcrPid = r_.u16be();
@@ -137,7 +138,8 @@ private:
         ByteReader e(element());
         const std::size_t announced = e.size() / 3;
         rec.streamCount = static_cast<std::uint8_t>(std::min(announced, kMaxStreams));
-        clamped_ |= announced > kMaxStreams;
+        if (announced > kMaxStreams)
+            beyond(rec, kStreamsBeyondRecord);
         for (std::size_t i = 0; i < rec.streamCount; ++i) {
             rec.streamTypes[i] = e.u8();
             rec.streamPids[i] = e.u16be();
@@ -149,7 +151,8 @@ private:
         r_.u8();
         const std::uint8_t length = r_.u8();
         TakeName(r_, rec.name, sizeof rec.name, length);
-        clamped_ |= length > kMaxNameChars;
+        if (length > kMaxNameChars)
+            beyond(rec, kNameBeyondRecord);
     }
 
     void ecmPids(ProgramRecord& rec, bool store)
@@ -163,7 +166,7 @@ private:
             if (rec.ecmPidCount < kMaxEcmPids)
                 rec.ecmPids[rec.ecmPidCount++] = pid;
             else
-                clamped_ = true;
+                beyond(rec, kEcmPidsBeyondRecord);
         }
     }
 
@@ -174,6 +177,14 @@ private:
         rec.serviceType = r_.u8();
         const std::uint8_t providerLength = r_.u8();
         TakeName(r_, rec.serviceProvider, kMaxProviderChars + 1, providerLength);
+    }
+
+    // The record cannot hold all the unit listed: the list is Clamped and
+    // the record is marked so that no edit sends it back cut.
+    void beyond(ProgramRecord& rec, ListedBeyond what)
+    {
+        rec.listedBeyond |= what;
+        clamped_ = true;
     }
 
     ByteReader& r_;
@@ -247,6 +258,9 @@ ParseResult ParseTlvList(std::span<const std::uint8_t> reply, const ListForm& fo
 
 int PackProgram(const ProgramRecord& rec, std::span<std::uint8_t> out, bool withEcm, bool withService)
 {
+    // A record that holds less than the unit listed would go back cut.
+    if (rec.listedBeyond != 0)
+        return -1;
     ByteWriter w(out);
     w.u8(ProgramTlv::kProgram);
     w.u16be(0);  // the A0 length, once the rest is written
@@ -405,13 +419,15 @@ ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::
             ca.caPid[c] = caPid;
         }
         for (std::size_t k = 0; k < numbered; ++k) {
-            const bool scrambled = cas.u8() != 0;
+            const std::uint8_t scrambled = cas.u8();
             const std::uint16_t ecmPid = cas.u16be();
             if (!listed(k))
                 continue;
             ProgramRecord& rec = table.programs[k];
-            if (scrambled)
-                rec.scrambled = 1;
+            // Any non-zero byte marks the program scrambled; the first one
+            // listed is kept as it is, to go back as the unit gave it.
+            if (rec.scrambled == 0)
+                rec.scrambled = scrambled;
             if (ecmPid == 0)
                 continue;
             if (rec.ecmPidCount < kMaxEcmPids)

@@ -14,7 +14,8 @@
 //
 // The parsers take the assembled reply bytes. Every count and length is
 // bounded by the reply and by the records: surplus programs, streams, ECM PIDs
-// and name characters are skipped (ParseResult::Clamped), and a reply that
+// and name characters are skipped (ParseResult::Clamped, and the record's
+// listedBeyond tells which, so that it is never packed cut), and a reply that
 // ends early keeps the programs read completely (ParseResult::Truncated).
 #include "core/ByteCursor.h"
 #include "core/ProgramRecords.h"
@@ -57,8 +58,10 @@ ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::
                                     CaSystemList& ca);
 
 // Encoders: return the bytes written, or -1 (nothing usable written) when out
-// is too small. Counts beyond a record's capacity are cut to it, the name to
-// 32 characters and the provider to 253 so that no length byte wraps.
+// is too small, the record holds less than the unit listed (listedBeyond) or
+// its provider is longer than the A5 length byte counts (253). Counts beyond
+// a record's capacity are cut to it and the name to 32 characters, so that
+// no length byte wraps.
 int PackProgramTlv(const ProgramRecord& record, std::span<std::uint8_t> out);     // A0 A1 A2
 int PackProgramTlvCa(const ProgramRecord& record, std::span<std::uint8_t> out);   // + A3 when ECM PIDs
 int PackProgramTlvCa2(const ProgramRecord& record, std::span<std::uint8_t> out);  // + A3, A5

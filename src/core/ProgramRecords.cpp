@@ -43,6 +43,14 @@ void CopyRecordFields(Out& out, const In& in)
 
 }  // namespace
 
+void ClearListedBeyond(std::span<std::uint8_t> tables)
+{
+    for (std::size_t t = 0; t + sizeof(ProgramTable) <= tables.size(); t += sizeof(ProgramTable))
+        for (std::size_t i = 0; i < kMaxPrograms; ++i)
+            tables[t + offsetof(ProgramTable, programs) + i * sizeof(ProgramRecord) +
+                   offsetof(ProgramRecord, listedBeyond)] = 0;
+}
+
 bool ConvertProgramRecord(ProgramRecord& out, const IsdbProgramRecord& in)
 {
     CopyRecordFields(out, in);

@@ -4,6 +4,7 @@
 // in arrays, clear them with one assignment and copy them as blocks.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 namespace vek {
@@ -30,12 +31,22 @@ struct ProgramRecord {
     std::uint16_t streamPids[kMaxStreams];
     char name[kMaxNameChars + 1];
     std::uint8_t outputSelection;  // 0: not switched; else the output number
-    std::uint8_t scrambled;        // 0 or 1
+    std::uint8_t scrambled;        // as listed: 0 clear, any other value scrambled
+    std::uint8_t listedBeyond;     // ListedBeyond bits: what the unit listed that this record cannot hold
     std::uint32_t programNumber;   // 16 bits used
     std::uint8_t ecmPidCount;
     std::uint16_t ecmPids[kMaxEcmPids];
     std::uint8_t serviceType;
     char serviceProvider[257];
+};
+
+// What a unit listed of a program beyond its record. Such a record is shown
+// as far as it holds, but an edit of it would send the program cut: it is
+// refused instead.
+enum ListedBeyond : std::uint8_t {
+    kNameBeyondRecord = 1,     // a name longer than kMaxNameChars
+    kStreamsBeyondRecord = 2,  // more than kMaxStreams streams
+    kEcmPidsBeyondRecord = 4,  // more than kMaxEcmPids ECM PIDs
 };
 
 // The same program in the layout of the ISDB remultiplexer: one more name
@@ -90,6 +101,7 @@ struct PidMapList {
 // Frames and tables rely on these layouts staying fixed.
 static_assert(std::is_trivially_copyable_v<ProgramRecord> && std::is_standard_layout_v<ProgramRecord>);
 static_assert(sizeof(ProgramRecord) == 476);
+static_assert(offsetof(ProgramRecord, listedBeyond) == 145 && offsetof(ProgramRecord, programNumber) == 148);
 static_assert(sizeof(IsdbProgramRecord) == 476);
 static_assert(offsetof(IsdbProgramRecord, outputSelection) == offsetof(ProgramRecord, outputSelection) + 1);
 static_assert(sizeof(ProgramTable) == 60932);
@@ -101,6 +113,13 @@ enum class ParseResult {
     Clamped,    // announced more than the records hold; the surplus was skipped
     Truncated,  // the reply ended early; only what was read completely is kept
 };
+
+// The listedBeyond mark tells of one reading of a unit: it never goes into
+// a configuration file nor comes from one, where its byte was padding (files
+// written elsewhere may hold anything there). Clears it in every record of
+// whole ProgramTables held as bytes: a file's image once written, or the
+// tables just copied from one.
+void ClearListedBeyond(std::span<std::uint8_t> tables);
 
 // Record copies between the two layouts. Counts are kept within the record's
 // capacity and the texts always end in a terminator. ConvertProgramRecord is

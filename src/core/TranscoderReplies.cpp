@@ -15,7 +15,7 @@ std::vector<TranscoderProgramEntry> DecodeTranscoderPrograms(ReplyBytes assemble
         const ReplyBytes entry = assembled.subspan(kTranscoderListHeader + i * kTranscoderEntrySize, kTranscoderEntrySize);
         const ReplyBytes name = entry.subspan(2, 32);
         const auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
-        entries.push_back({std::string(name.begin(), end), entry[34] == 1});
+        entries.push_back({std::string(name.begin(), end), entry[34] != 0});
     }
     return entries;
 }

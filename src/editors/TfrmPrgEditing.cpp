@@ -7,6 +7,7 @@
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "widgets/NamedWidgets.h"
+#include "widgets/ProgramInfo.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -113,7 +114,9 @@ void TfrmPrgEditing::Fill(const ProgramRecord& record)
 
 void TfrmPrgEditing::ReadBack(ProgramRecord& record) const
 {
+    RefuseWhatTheRecordCannotHold(record, edtPrgName->text());
     ProgramRecord r = record;
+    r.listedBeyond = 0;  // the name typed in place of a cut one is whole
     r.pcrPid = Hex16(edtPcr_Pid->text());
     r.pmtPid = Hex16(edtPmtPid->text());
     r.programNumber = Hex16(edtPrgNum->text());

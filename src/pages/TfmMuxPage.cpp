@@ -755,7 +755,7 @@ void TfmMuxPage::ReadMuxPrograms()
             if (++routed == 1)
                 SetNodeImage(output, kMuxReadImage);
             std::array<QString, 2> ecm;
-            const bool scrambled = ch == 1 && !list.caSystems.empty() && e.scrambled[0] == 1;
+            const bool scrambled = ch == 1 && !list.caSystems.empty() && e.scrambled[0] != 0;
             for (std::size_t w = 0; scrambled && w < list.caSystems.size(); ++w) {
                 ecm[w] = Hex4(e.ecmPid[w]);
                 if (shownSystems >= 2)

@@ -17,6 +17,27 @@ namespace vek {
 
 namespace {
 
+[[noreturn]] void RefuseListedBeyond(MsgId what)
+{
+    throw ConvertError(CatalogFormat(MsgId::FmtListedBeyondRecord, CatalogText(what)));
+}
+
+}  // namespace
+
+void RefuseWhatTheRecordCannotHold(const ProgramRecord& record, const QString& nameTyped)
+{
+    // The unit's name is longer than its field: shown cut, it cannot go back.
+    const bool nameRetyped = nameTyped != DvbFieldShown(record.name, kMaxNameChars);
+    if ((record.listedBeyond & kNameBeyondRecord) && !nameRetyped)
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName)));
+    if (record.listedBeyond & kStreamsBeyondRecord)
+        RefuseListedBeyond(MsgId::ProgramStreams);
+    if (record.listedBeyond & kEcmPidsBeyondRecord)
+        RefuseListedBeyond(MsgId::ProgramEcmPids);
+}
+
+namespace {
+
 QString Hex4(unsigned value) { return QString::asprintf("%.4X", value); }
 
 // A hexadecimal row text that must fit the field it fills.
@@ -72,6 +93,10 @@ void ReadRows(const std::vector<ProgramInfoRow>& rows, Record& record, bool with
     // Every row is converted into a copy first, so a bad text stores nothing.
     Record r = record;
     std::size_t at = 0;
+    if constexpr (std::is_same_v<Record, ProgramRecord>) {
+        RefuseWhatTheRecordCannotHold(record, RowAt(rows, at).value);
+        r.listedBeyond = 0;  // the name typed in place of the cut one is whole
+    }
     // Names go to the unit as typed, or as read while unchanged: one longer
     // than its field is refused, not cut. Each is taken over the bytes it
     // was shown from, so an untouched name is the one read.

@@ -34,6 +34,12 @@ std::vector<ProgramInfoRow> ProgramInfoRows(const IsdbProgramRecord& record);
 void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, ProgramRecord& record, ProgramInfoForm form);
 void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, IsdbProgramRecord& record);
 
+// A record that holds less than the unit listed (listedBeyond) goes back
+// only with a name typed in place of the cut one: an untouched cut name, or
+// streams and ECM PIDs beyond the record, throw ConvertError naming them.
+// nameTyped is the name as the dialog gives it back.
+void RefuseWhatTheRecordCannotHold(const ProgramRecord& record, const QString& nameTyped);
+
 bool ShowProgramInfo(ProgramRecord& record);
 bool ShowProgramInfo2(IsdbProgramRecord& record);
 bool ShowProgramInfo3(ProgramRecord& record);

@@ -205,7 +205,7 @@ TEST(ProgramListParsers, EveryFormReadsAWellFormedList)
 
         const ProgramRecord& p1 = table->programs[1];
         EXPECT_EQ(p1.index, 1u);
-        EXPECT_EQ(p1.scrambled, 1);
+        EXPECT_EQ(p1.scrambled, 0x80) << "the unit's own byte";
         EXPECT_STREQ(p1.name, "Movies");
         if (v.storesEcm) {
             ASSERT_EQ(p1.ecmPidCount, 2);
@@ -497,6 +497,22 @@ TEST(CompactProgramList, ReadsEntriesNumbersAndChannel1CaEntries)
     EXPECT_EQ(ParseCompactProgramList(ch2, *table, 2, other), ParseResult::Complete);
     EXPECT_EQ(other.count, 0);
     EXPECT_EQ(table->programs[1].ecmPidCount, 0);
+}
+
+// A program's scrambled byte in the CA part is kept as the unit lists it, so
+// that a write of the program sends the unit's own byte.
+TEST(CompactProgramList, AScrambledByteIsKeptAsListed)
+{
+    for (const std::uint8_t listed : std::initializer_list<std::uint8_t>{0x01, 0x80, 0xFF}) {
+        SCOPED_TRACE(int(listed));
+        CompactList list = TwoCompactPrograms();
+        list.bytes[list.bytes.size() - 3] = listed;  // program 1's byte of the one CA system
+        auto table = NewTable();
+        CaSystemList ca{};
+        ASSERT_EQ(ParseCompactProgramList(list.bytes, *table, 1, ca), ParseResult::Complete);
+        EXPECT_EQ(table->programs[0].scrambled, 0);
+        EXPECT_EQ(table->programs[1].scrambled, listed);
+    }
 }
 
 TEST(CompactProgramList, ShortRepliesAndCountsAboveCapacity)
@@ -817,20 +833,22 @@ TEST(ProgramTlvEncoders, AProviderItsLengthByteCannotCountIsRefused)
 }
 
 // A listed program packed untouched goes back as the unit listed it, or is
-// refused: a scrambled byte other than 1 is read as a flag and packed as 1,
-// and a name or stream list longer than the record holds is packed cut,
-// though the parse said so (Clamped) and no page asks.
-TEST(ProgramTlvEncoders, DISABLED_AListedProgramGoesBackAsListedOrIsRefused)
+// refused when its record holds less than the unit listed: a scrambled byte
+// other than 1 is the unit's own, and a name or stream list longer than the
+// record holds would go back cut.
+TEST(ProgramTlvEncoders, AListedProgramGoesBackAsListedOrIsRefused)
 {
     struct Case {
         const char* what;
         std::function<void(ListedProgram&)> edge;
+        bool refused;
     };
     const Case cases[] = {
-        {"a program that fits", [](ListedProgram&) {}},
-        {"a scrambled byte of 0x80", [](ListedProgram& p) { p.scrambled = 0x80; }},
-        {"a name of 40 bytes", [](ListedProgram& p) { p.name = std::string(40, 'N'); }},
-        {"40 streams", [](ListedProgram& p) { p.streams.resize(40, {0x1B, 0x0200}); }},
+        {"a program that fits", [](ListedProgram&) {}, false},
+        {"a scrambled byte of 0x80", [](ListedProgram& p) { p.scrambled = 0x80; }, false},
+        {"a name of 40 bytes", [](ListedProgram& p) { p.name = std::string(40, 'N'); }, true},
+        {"40 streams", [](ListedProgram& p) { p.streams.resize(40, {0x1B, 0x0200}); }, true},
+        {"40 ECM PIDs", [](ListedProgram& p) { p.ecmPids.resize(40, 0x0602); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -844,11 +862,14 @@ TEST(ProgramTlvEncoders, DISABLED_AListedProgramGoesBackAsListedOrIsRefused)
         list.program(listed, true, true).caList({});
         auto table = NewTable();
         CaSystemList ca{};
-        ParseProgramList(list.bytes, *table, ca);
+        EXPECT_EQ(ParseProgramList(list.bytes, *table, ca), c.refused ? ParseResult::Clamped : ParseResult::Complete);
         std::uint8_t out[ProgramTlv::kMaxSize];
         const int n = PackProgramTlvCa2(table->programs[0], out);
-        if (n < 0)
-            continue;  // refused: nothing goes out
+        if (c.refused) {
+            EXPECT_EQ(n, -1) << "nothing goes out";
+            continue;
+        }
+        ASSERT_GT(n, 0);
         EXPECT_EQ(Buffer(out, out + n), Buffer(list.bytes.begin() + 8, list.bytes.begin() + std::ptrdiff_t(list.ends[0])));
     }
 }

@@ -147,3 +147,38 @@ TEST(PrgEditing, ANameInAnotherTableShowsItsCharactersAndGoesBackAsRead)
         EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
     }
 }
+
+// A record holding less than the unit listed goes back only with a name
+// typed in place of the cut one; what else would go back cut is refused.
+TEST(PrgEditing, ARecordHoldingLessThanListedIsRefusedUntilRetyped)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t beyond;
+        std::optional<QString> typed;  // nothing: untouched
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a record that holds all", 0, std::nullopt, true},
+        {"a cut name untouched", kNameBeyondRecord, std::nullopt, false},
+        {"a cut name retyped", kNameBeyondRecord, QStringLiteral("Short"), true},
+        {"more streams than held", kStreamsBeyondRecord, QStringLiteral("Short"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRecord r = ThreeStreams();
+        r.listedBeyond = c.beyond;
+        const ProgramRecord before = r;
+        TfrmPrgEditing dialog;
+        dialog.Fill(r);
+        if (c.typed)
+            dialog.edtPrgName->setText(*c.typed);
+        if (!c.taken) {
+            EXPECT_THROW(dialog.ReadBack(r), ConvertError);
+            EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+            continue;
+        }
+        dialog.ReadBack(r);
+        EXPECT_EQ(r.listedBeyond, 0);
+    }
+}

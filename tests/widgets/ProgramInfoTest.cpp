@@ -195,6 +195,52 @@ TEST(ProgramInfo, AListedProviderTooLongToSendIsRefusedEvenUntouched)
     }
 }
 
+// A record that holds less than the unit listed is shown as far as it holds;
+// Confirm takes a name typed in place of the cut one, and refuses, naming it,
+// what would go back cut.
+TEST(ProgramInfo, ARecordHoldingLessThanListedIsRefusedUntilRetyped)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t beyond;
+        const char* typedName;  // nullptr: untouched
+        const char* refusal;    // nullptr: taken
+    };
+    const Case cases[] = {
+        {"a record that holds all", 0, nullptr, nullptr},
+        {"a cut name untouched", kNameBeyondRecord, nullptr,
+         "Program Name does not fit its field; nothing was stored or sent."},
+        {"a cut name retyped", kNameBeyondRecord, "Short", nullptr},
+        {"more streams than held", kStreamsBeyondRecord, "Short",
+         "The unit lists more streams than a program edit can send back; nothing was stored or sent."},
+        {"more ECM PIDs than held", kEcmPidsBeyondRecord, nullptr,
+         "The unit lists more ECM PIDs than a program edit can send back; nothing was stored or sent."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRecord r = TwoStreamsOneEcm();
+        r.listedBeyond = c.beyond;
+        const ProgramRecord before = r;
+        DialogScript dialogs;
+        dialogs.answerModal(EditRows([&c](auto& rows) {
+            if (c.typedName)
+                rows[0].value = QString::fromLatin1(c.typedName);
+        }));
+        if (!c.refusal) {
+            EXPECT_TRUE(ShowProgramInfo(r));
+            EXPECT_EQ(r.listedBeyond, 0);
+            continue;
+        }
+        try {
+            ShowProgramInfo(r);
+            ADD_FAILURE() << "taken";
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.refusal));
+        }
+        EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    }
+}
+
 // The ISDB name field holds 34 characters without a terminator: such a name
 // shows and goes back whole; a longer one is refused, not cut.
 TEST(ProgramInfo, IsdbRecordNameFillsItsFieldOrIsRefused)

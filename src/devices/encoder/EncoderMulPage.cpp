@@ -5,6 +5,7 @@
 #include "frames/UnitAddress.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/ProgramDisplay.h"
@@ -201,8 +202,11 @@ void EncoderMulPage::SendProgram(const ProgramRecord& record)
     request[3] = static_cast<std::uint8_t>(record.channel);
     const int length = profile_.packProgram(
         record, std::span<std::uint8_t>(request).subspan(kProgramTlvAt, kRequestBytes - kProgramTlvAt - kProgramTail));
-    if (length < 0)
+    if (length < 0) {
+        // Refused whole (a provider its length byte cannot count): told, never cut.
+        ShowMessage(CatalogText(MsgId::ProgramDoesNotFitDatagram), this);
         return;
+    }
     const auto field = static_cast<std::uint16_t>(length + 2);
     request[4] = static_cast<std::uint8_t>(field >> 8);
     request[5] = static_cast<std::uint8_t>(field);

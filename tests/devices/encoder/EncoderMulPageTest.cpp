@@ -179,6 +179,21 @@ TEST_F(EncoderMulPageTest, AProgramGoesOutBehindItsLengthAndIndexWithFourFillByt
     EXPECT_EQ(Bytes(request.end() - 4, request.end()), B({0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
+// A program its encoder refuses (here a provider of 254 bytes, one more than
+// the A5 length byte counts) goes out not at all, and the operator is told.
+TEST_F(EncoderMulPageTest, AProgramItsEncoderRefusesIsToldAndNotSent)
+{
+    EncoderMulPage withProvider{unit, {.type = 0x66, .packProgram = PackProgramTlvCa2}, nullptr};
+    ProgramRecord record{};
+    record.channel = 2;
+    std::strcpy(record.name, "Sport");
+    std::memset(record.serviceProvider, 'p', kMaxSentProviderChars + 1);
+    DialogScript dialogs;
+    withProvider.SendProgram(record);
+    EXPECT_TRUE(sent(0x57).empty());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"The program does not fit into one datagram; nothing was sent."});
+}
+
 TEST_F(EncoderMulPageTest, ATimeoutThatIsNoNumberStopsTheReadBeforeItIsSent)
 {
     page.edtTimeout->setText("5s");

@@ -353,6 +353,39 @@ TEST_F(FourOutMuxPageTest, AnUntouchedProgramEditSendsTheNameAsTheUnitListedIt)
     EXPECT_NE(std::search(edits[0].begin(), edits[0].end(), named.begin(), named.end()), edits[0].end());
 }
 
+// A name longer than a record holds is shown cut: an untouched edit would
+// send the unit a name it never gave, so it is refused, naming the field,
+// and nothing goes out.
+TEST_F(FourOutMuxPageTest, AnUntouchedEditOfANameLongerThanItsFieldIsRefusedAndSendsNothing)
+{
+    {
+        // Output A's first program as the unit lists it, with a name of 40 bytes.
+        std::lock_guard lock(state->mutex);
+        std::memset(state->inputs[0][0].name, 'n', kMaxNameChars);
+        const Bytes request = {0x47, 0x47, 0x08, 0x01, 0x00};
+        Bytes reply = state->ListReply(request).at(0).bytes;
+        Bytes name = {0xA2, std::uint8_t(kMaxNameChars)};
+        name.insert(name.end(), kMaxNameChars, 'n');
+        const auto at = std::search(reply.begin(), reply.end(), name.begin(), name.end());
+        ASSERT_NE(at, reply.end());
+        at[1] = 40;
+        reply.insert(at + 2, 40 - kMaxNameChars, 'N');
+        const std::size_t a0Length = std::size_t(reply[9] << 8 | reply[10]) + 40 - kMaxNameChars;
+        reply[9] = std::uint8_t(a0Length >> 8);  // the first program's A0 follows the 8-byte header
+        reply[10] = std::uint8_t(a0Length);
+        unit.AnswerAlso(Bytes(request.begin(), request.begin() + 4), reply);
+    }
+    select(unit, true);
+    workIn(page.tvOut1Program, channel(page.tvOut1Program, 1)->child(0));
+    unit.device().clearReceived();
+    const qsizetype asked = dialogs.messageTexts().size();
+    dialogs.acceptModal();
+    page.btnModifPrg->click();
+    EXPECT_TRUE(receivedWith(0x07).empty());
+    EXPECT_EQ(dialogs.messageTexts().mid(asked),
+              QStringList{"Program Name does not fit its field; nothing was stored or sent."});
+}
+
 // A unit that did not answer when it was selected has told no list format:
 // its lists, once it answers, are read in the format it then gives, so output
 // A shows its own programs and an edit sends its own record, as right after a
