@@ -205,8 +205,31 @@ std::vector<BoundField> D70ChannelPage::RecordFields()
         // Port, spare and mode: the mode says which box the port belongs to.
         Coded(14, 7, [this](auto bytes) { ShowEmmg(bytes); }, [this](auto bytes) { BuildEmmg(bytes); })
             .Unknown([this] { ShowEmmgUnknown(); }),
-        Flag(21, cbEnable),
+        Coded(21, 1, [this](auto bytes) { ShowEnable(bytes); }, [this](auto bytes) { BuildEnable(bytes); })
+            .Unknown([this] {
+                const QSignalBlocker hold(cbEnable);
+                ShowValue(cbEnable, std::nullopt);
+            }),
     };
+}
+
+// Any non-zero byte reads as on.
+void D70ChannelPage::ShowEnable(std::span<const std::uint8_t> bytes)
+{
+    const QSignalBlocker hold(cbEnable);
+    ShowCheckState(cbEnable, bytes[0] != 0);
+}
+
+// Left as shown, the unit's own byte goes back (an on of 2 stays 2); turned
+// off it is 0, turned on from 0 it is 1. Shown unknown, it stays as read.
+void D70ChannelPage::BuildEnable(std::span<std::uint8_t> bytes) const
+{
+    if (cbEnable->checkState() == Qt::PartiallyChecked)
+        return;
+    if (!cbEnable->isChecked())
+        bytes[0] = 0;
+    else if (bytes[0] == 0)
+        bytes[0] = 1;
 }
 
 void D70ChannelPage::ShowEmmg(std::span<const std::uint8_t> bytes)
@@ -214,8 +237,12 @@ void D70ChannelPage::ShowEmmg(std::span<const std::uint8_t> bytes)
     const int port = static_cast<int>(LoadUInt(bytes.data(), 2, portOrder_));
     const int mode = bytes[6];
     {
+        // A mode neither item stands for shows none; its port is a UDP one.
         const QSignalBlocker hold(cbEmmgCommType);
-        cbEmmgCommType->setCurrentIndex(mode != 0 ? 1 : 0);
+        if (mode <= 1)
+            cbEmmgCommType->setCurrentIndex(mode);
+        else
+            ShowValue(cbEmmgCommType, std::nullopt);
     }
     // A box the mode does not use stands empty, no longer "unknown": the
     // unit's port is in the other one.
@@ -240,14 +267,18 @@ void D70ChannelPage::ShowEmmgUnknown()
 
 void D70ChannelPage::BuildEmmg(std::span<std::uint8_t> bytes) const
 {
+    // No mode chosen: the mode byte goes back as read, and with it the port
+    // of the box that mode filled, if that box holds one.
     const int mode = cbEmmgCommType->currentIndex();
-    if (mode < 0)
+    QLineEdit* box = mode < 0 ? (bytes[6] != 0 ? edtEmmgUdpPort : nullptr) : mode != 0 ? edtEmmgUdpPort : edtEmmgTcpPort;
+    if (!box || (mode < 0 && box->text().isEmpty()))
         return;
-    const int port = EditInt(mode != 0 ? edtEmmgUdpPort : edtEmmgTcpPort);
+    const int port = EditInt(box);
     if (port < 0 || port > 0xFFFF)
         throw ConvertError(QStringLiteral("'%1' is not a valid port").arg(port));
     StoreUInt(bytes.data(), static_cast<std::uint32_t>(port), 2, portOrder_);
-    bytes[6] = static_cast<std::uint8_t>(mode);
+    if (mode >= 0)
+        bytes[6] = static_cast<std::uint8_t>(mode);
 }
 
 void D70ChannelPage::cbEmmgCommTypeChange()

@@ -591,3 +591,51 @@ TEST(SimulcryptProgramTree, MasksShowAsStreamBoxesAndProgramsWithoutStreamsAreCh
     EXPECT_EQ(built[2], 0xFFu) << "an unread program keeps its mask";
     EXPECT_EQ(built[5], 42u) << "programs not shown keep theirs";
 }
+
+// Channel 1's EMMG mode (byte 20) and enable (byte 21) as the unit gives
+// them: a mode no list item carries shows none and, like an enable other than
+// 0 or 1 (which reads as on), goes back as given while untouched.
+TEST_F(SimulcryptScramblerTest, EmmgModeAndEnableGoBackAsTheUnitGaveThemUntilChanged)
+{
+    struct Case {
+        std::uint8_t mode, enable;
+        int shownMode;     // -1: no item
+        bool shownOn;
+        std::function<void()> operatorDoes;  // nullptr: Confirm untouched
+        std::uint8_t sentMode, sentEnable;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false, nullptr, 0, 0},
+        {1, 1, 1, true, nullptr, 1, 1},
+        {2, 2, -1, true, nullptr, 2, 2},
+        {0xFF, 0x80, -1, true, nullptr, 0xFF, 0x80},
+        {2, 2, -1, true, [&] { Ch(1)->cbEmmgCommType->setCurrentIndex(0); Ch(1)->edtEmmgTcpPort->setText("3000"); },
+         0, 2},
+        {2, 2, -1, true, [&] { Ch(1)->cbEnable->click(); }, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.mode) << " " << int(c.enable));
+        Start(0x91);
+        std::uint8_t block[5 + TfmD91Scrambler::kBlockSize] = {0x47, 0x91, 0x1C, 1, 1};
+        ASSERT_EQ(UdpRequestBuf(unit->ip(), unit->port(), block, 5, block, sizeof block, kAnsweredWaitMs),
+                  int(sizeof block));
+        block[2] = 0x1D;
+        block[5 + 20] = c.mode;
+        block[5 + 21] = c.enable;
+        std::uint8_t echo[16];
+        ASSERT_GT(UdpRequestBuf(unit->ip(), unit->port(), block, sizeof block, echo, sizeof echo, kAnsweredWaitMs), 0);
+
+        page->btnRefresh->click();
+        EXPECT_EQ(Ch(1)->cbEmmgCommType->currentIndex(), c.shownMode);
+        EXPECT_EQ(Ch(1)->cbEnable->isChecked(), c.shownOn);
+        EXPECT_EQ((c.mode != 0 ? Ch(1)->edtEmmgUdpPort : Ch(1)->edtEmmgTcpPort)->text(), "3000") << "the unit's port";
+        if (c.operatorDoes)
+            c.operatorDoes();
+        page->btnConfirm->click();
+        const Bytes b = Written();
+        ASSERT_EQ(b.size(), TfmD91Scrambler::kBlockSize);
+        EXPECT_EQ(b[20], c.sentMode);
+        EXPECT_EQ(b[21], c.sentEnable);
+        EXPECT_EQ(BeAt(b, 14, 2), 3000u) << "the port as given";
+    }
+}

@@ -30,7 +30,8 @@ Bytes Le(std::uint32_t value, std::size_t width)
 // four channel records of 284 bytes behind the 5-byte echo, ECM channel id
 // big-endian at 10; the output bit rate at 1268. The ECMG protocol version
 // (3) at 22, a small choice the byte rule keeps, holds 9, which no list
-// offers.
+// offers; the EMMG mode at 20 (UDP, 1) holds 2, which no item stands for,
+// and channel 1's enable at 21 (on, 1) holds 2, which reads as on.
 std::vector<EdgeField> SimulcryptFields(int type)
 {
     const Bytes get{0x47, static_cast<std::uint8_t>(type), 0x1C};
@@ -38,8 +39,10 @@ std::vector<EdgeField> SimulcryptFields(int type)
     for (std::uint32_t c = 0; c < 4; ++c) {
         const std::size_t record = 5 + 284 * c;
         fields.push_back({get, 0, record + 10, Be(c + 1, 2), Be(kWidestEcmChannel - c, 2)});
+        fields.push_back({get, 0, record + 20, {1}, {2}});
         fields.push_back({get, 0, record + 22, {3}, {9}});
     }
+    fields.push_back({get, 0, 5 + 21, {1}, {2}});
     fields.push_back({get, 0, 5 + 1268, Be(kPlainBitrate, 4), Be(kWidestBitrate, 4)});
     return fields;
 }
