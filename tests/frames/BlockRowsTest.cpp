@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace vek;
@@ -46,6 +47,15 @@ RowBytes With(RowBytes b, std::initializer_list<std::pair<std::size_t, std::uint
         b[at] = value;
     return b;
 }
+
+// A flag byte read, the operator's clicks on its box, and what shows and goes back.
+struct FlagCase {
+    std::uint8_t read;
+    int clicks;
+    bool checked;
+    std::uint8_t sent;
+    std::string Trace() const { return "read " + std::to_string(read) + ", clicks " + std::to_string(clicks); }
+};
 
 class BlockRowsTest : public ::testing::Test {
 protected:
@@ -230,18 +240,12 @@ TEST_F(BlockRowsTest, TwoValueFlagKeepsAValueItDoesNotKnowUntilTheOperatorChange
     QCheckBox* chkBurned = Box();
     BlockBinding& block = Bind({TwoValueFlag(7, chkBurned, 1, 2)});
 
-    struct Case {
-        std::uint8_t read;
-        int clicks;
-        bool checked;
-        std::uint8_t sent;
-    };
-    const Case cases[] = {
+    const FlagCase cases[] = {
         {1, 0, true, 1}, {2, 0, false, 2}, {1, 1, false, 2}, {2, 1, true, 1},
         {0, 0, false, 0}, {0x7F, 0, false, 0x7F}, {0, 1, true, 1}, {0, 2, false, 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "read " << int(c.read) << ", clicks " << c.clicks);
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE(c.Trace());
         const RowBytes read = With(RowsPattern(), {{7, c.read}});
         block.Show(read);
         for (int i = 0; i < c.clicks; ++i)
@@ -260,18 +264,12 @@ TEST_F(BlockRowsTest, NonZeroFlagShowsAnyNonZeroCheckedAndSendsItBackAsRead)
     QCheckBox* chkWord = Box();
     BlockBinding& block = Bind({NonZeroFlag(3, chkOut), NonZeroFlag(8, chkWord, 4)});
 
-    struct Case {
-        std::uint8_t read;
-        int clicks;
-        bool checked;
-        std::uint8_t sent;
-    };
-    const Case cases[] = {
+    const FlagCase cases[] = {
         {0, 0, false, 0}, {1, 0, true, 1}, {0, 1, true, 1}, {1, 1, false, 0},
         {7, 0, true, 7}, {0xFF, 0, true, 0xFF}, {7, 1, false, 0}, {7, 2, true, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "read " << int(c.read) << ", clicks " << c.clicks);
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE(c.Trace());
         const RowBytes read = With(RowsPattern(), {{3, c.read}, {8, 0}, {9, 0}, {10, c.read}, {11, 0}});
         block.Show(read);
         for (int i = 0; i < c.clicks; ++i) {
