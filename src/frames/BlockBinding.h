@@ -11,6 +11,7 @@
 //       Integer(6, 4, edtFreq).Signed(),
 //       Scaled(15, 4, edtIf_electrical_level, 1),  // tenths: "31" <-> 310, exact
 //       Flag(19, chkSpec_Inv),                     // 1 checks, 0 clears
+//       NonZeroFlag(20, chkOut_Enable),            // 1..255 check (7 goes back as 7), 0 clears
 //       Constant(24, 3, 0x00),                     // always sent as 0
 //       Constant(196, 4, 0).Mask(0xFFFFFFF0),      // bits 4-31 sent as 0, bits 0-3 left to other rows
 //   });
@@ -106,6 +107,8 @@ enum class FieldCodec : std::uint8_t {
     Flag,          // check box: 1 checked, 0 clear; any other value shows unknown
     InvertedFlag,  // check box: 0 checked, 1 clear; any other value shows unknown
     ExactFlag,     // check box: 1 checked, 0 clear; any other value shows unknown
+    NonZeroFlag,   // check box: any non-zero value checked, 0 clear; built 1 or 0 once changed,
+                   // a non-zero value left checked goes back as read
     Integer,       // edit: decimal integer text
     Scaled,        // edit: decimal text x 10^decimals, exact
     HexNumber,     // edit: hexadecimal text, 2 digits per byte
@@ -191,6 +194,7 @@ BoundField ListIndex(std::size_t offset, QWidget* list, std::size_t width = 1);
 BoundField Flag(std::size_t offset, QAbstractButton* box, std::size_t width = 1);
 BoundField InvertedFlag(std::size_t offset, QAbstractButton* box, std::size_t width = 1);
 BoundField ExactFlag(std::size_t offset, QAbstractButton* box, std::size_t width = 1);
+BoundField NonZeroFlag(std::size_t offset, QAbstractButton* box, std::size_t width = 1);
 BoundField Integer(std::size_t offset, std::size_t width, QWidget* edit);
 BoundField Scaled(std::size_t offset, std::size_t width, QWidget* edit, int decimals);
 BoundField HexNumber(std::size_t offset, std::size_t width, QWidget* edit);

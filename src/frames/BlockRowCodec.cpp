@@ -130,10 +130,11 @@ void WatchValueGiven(QWidget* control)
         QObject::connect(ipEdit, &TIPEdit::fieldChanged, control, given);
 }
 
-// The rows whose boxes keep their own unknown state (a value neither of theirs).
+// The rows whose boxes keep their own unknown state (a value neither of theirs,
+// or a non-zero value other than 1 shown checked).
 bool OwnUnknownState(FieldCodec codec)
 {
-    return codec == FieldCodec::TwoValueFlag || codec == FieldCodec::ExclusiveBoxes;
+    return codec == FieldCodec::TwoValueFlag || codec == FieldCodec::NonZeroFlag || codec == FieldCodec::ExclusiveBoxes;
 }
 
 // Whether the row's control shows no value of the unit's: its bytes then go
@@ -269,6 +270,7 @@ void BlockBinding::ShowFieldUnknown(const BoundField& f) const
     case FieldCodec::Flag:
     case FieldCodec::InvertedFlag:
     case FieldCodec::ExactFlag:
+    case FieldCodec::NonZeroFlag:
     case FieldCodec::TwoValueFlag:
         ShowNoCheck(Box(f.control));
         MarkShownUnknown(f.control, true);
@@ -390,6 +392,12 @@ void BlockBinding::ShowField(const BoundField& f, std::span<const std::uint8_t> 
             ShowChecked(Box(f.control), (value == 1) != (f.codec == FieldCodec::InvertedFlag));
         else
             ShowFieldUnknown(f);
+        break;
+    // Any non-zero value is on; one other than 1 is the unit's own and goes
+    // back as read until the operator changes the box.
+    case FieldCodec::NonZeroFlag:
+        ShowChecked(Box(f.control), value != 0);
+        MarkShownUnknown(f.control, value != 0 && value != 1);
         break;
     // A value beyond the bar's range shows unknown and goes back as read.
     case FieldCodec::Bar:
@@ -540,6 +548,11 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
     case FieldCodec::Flag:
     case FieldCodec::ExactFlag: value = Box(f.control)->isChecked() ? 1 : 0; break;
     case FieldCodec::InvertedFlag: value = Box(f.control)->isChecked() ? 0 : 1; break;
+    case FieldCodec::NonZeroFlag:
+        if (StillShownUnknown(f.control))
+            return;
+        value = Box(f.control)->isChecked() ? 1 : 0;
+        break;
     case FieldCodec::Bar: value = ScrollBar(f.control)->GetPosition(); break;
     case FieldCodec::Integer: {
         text = Edit(f.control)->text();

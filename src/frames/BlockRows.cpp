@@ -72,6 +72,7 @@ bool ControlFits(const BoundField& f)
     case FieldCodec::Flag:
     case FieldCodec::InvertedFlag:
     case FieldCodec::ExactFlag:
+    case FieldCodec::NonZeroFlag:
     case FieldCodec::TwoValueFlag: return Box(f.control) != nullptr;
     case FieldCodec::ListPair: return Combo(f.control) || Radios(f.control);
     case FieldCodec::SignMagnitude: return Edit(f.control) || ScrollBar(f.control);
@@ -130,7 +131,7 @@ void WireExclusiveRow(const std::vector<BoxChoice>& row)
 
 void WireRowControls(const BoundField& f)
 {
-    if (f.codec == FieldCodec::TwoValueFlag)
+    if (f.codec == FieldCodec::TwoValueFlag || f.codec == FieldCodec::NonZeroFlag)
         WatchOperatorChange(Box(f.control), f.control);
     if (f.codec == FieldCodec::ExclusiveBoxes) {
         WireExclusiveRow(f.boxes);
@@ -161,6 +162,10 @@ BoundField InvertedFlag(std::size_t offset, QAbstractButton* box, std::size_t wi
 BoundField ExactFlag(std::size_t offset, QAbstractButton* box, std::size_t width)
 {
     return Row(offset, width, FieldCodec::ExactFlag, box);
+}
+BoundField NonZeroFlag(std::size_t offset, QAbstractButton* box, std::size_t width)
+{
+    return Row(offset, width, FieldCodec::NonZeroFlag, box);
 }
 BoundField Integer(std::size_t offset, std::size_t width, QWidget* edit)
 {

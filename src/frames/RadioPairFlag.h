@@ -8,7 +8,8 @@
 //       RadioPairFlag(186, rbVBR, rbCBR),   // 0 checks rbCBR, 1..255 rbVBR; Set writes 1 or 0
 //   });
 //
-// With neither button checked, Set sends the field back as read.
+// With neither button checked, Set sends the field back as read; so does it a
+// non-zero value other than 1 (2 checks rbVBR) until the operator picks a button.
 #include "frames/BlockBinding.h"
 
 class QRadioButton;

@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace vek;
@@ -46,6 +47,15 @@ RowBytes With(RowBytes b, std::initializer_list<std::pair<std::size_t, std::uint
         b[at] = value;
     return b;
 }
+
+// A flag byte read, the operator's clicks on its box, and what shows and goes back.
+struct FlagCase {
+    std::uint8_t read;
+    int clicks;
+    bool checked;
+    std::uint8_t sent;
+    std::string Trace() const { return "read " + std::to_string(read) + ", clicks " + std::to_string(clicks); }
+};
 
 class BlockRowsTest : public ::testing::Test {
 protected:
@@ -230,24 +240,47 @@ TEST_F(BlockRowsTest, TwoValueFlagKeepsAValueItDoesNotKnowUntilTheOperatorChange
     QCheckBox* chkBurned = Box();
     BlockBinding& block = Bind({TwoValueFlag(7, chkBurned, 1, 2)});
 
-    struct Case {
-        std::uint8_t read;
-        int clicks;
-        bool checked;
-        std::uint8_t sent;
-    };
-    const Case cases[] = {
+    const FlagCase cases[] = {
         {1, 0, true, 1}, {2, 0, false, 2}, {1, 1, false, 2}, {2, 1, true, 1},
         {0, 0, false, 0}, {0x7F, 0, false, 0x7F}, {0, 1, true, 1}, {0, 2, false, 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "read " << int(c.read) << ", clicks " << c.clicks);
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE(c.Trace());
         const RowBytes read = With(RowsPattern(), {{7, c.read}});
         block.Show(read);
         for (int i = 0; i < c.clicks; ++i)
             chkBurned->click();
         EXPECT_EQ(chkBurned->isChecked(), c.checked);
         EXPECT_EQ(block.Build(read), With(read, {{7, c.sent}}));
+    }
+}
+
+// A flag whose unit reads any non-zero value as on: 7 shows checked and goes
+// back as 7 while untouched; a click writes 1 or 0. A 4-byte word counts
+// every byte, not only the lowest.
+TEST_F(BlockRowsTest, NonZeroFlagShowsAnyNonZeroCheckedAndSendsItBackAsRead)
+{
+    QCheckBox* chkOut = Box();
+    QCheckBox* chkWord = Box();
+    BlockBinding& block = Bind({NonZeroFlag(3, chkOut), NonZeroFlag(8, chkWord, 4)});
+
+    const FlagCase cases[] = {
+        {0, 0, false, 0}, {1, 0, true, 1}, {0, 1, true, 1}, {1, 1, false, 0},
+        {7, 0, true, 7}, {0xFF, 0, true, 0xFF}, {7, 1, false, 0}, {7, 2, true, 1},
+    };
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE(c.Trace());
+        const RowBytes read = With(RowsPattern(), {{3, c.read}, {8, 0}, {9, 0}, {10, c.read}, {11, 0}});
+        block.Show(read);
+        for (int i = 0; i < c.clicks; ++i) {
+            chkOut->click();
+            chkWord->click();
+        }
+        EXPECT_EQ(chkOut->checkState(), c.checked ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(chkWord->checkState(), c.checked ? Qt::Checked : Qt::Unchecked);
+        const bool wordKept = c.sent == c.read;
+        EXPECT_EQ(block.Build(read),
+                  With(read, {{3, c.sent}, {8, wordKept ? 0 : c.sent}, {10, wordKept ? c.read : 0}}));
     }
 }
 
@@ -420,8 +453,9 @@ TEST_F(BlockRowsTest, RadioPairShowsZeroAndNonZeroBothWaysAfterEitherWasChecked)
         bool vbr;
         std::uint8_t sent;
     };
-    // A lone flag on rbVBR could not show the 0 after the 1.
-    for (const Case& c : {Case{1, true, 1}, Case{0, false, 0}, Case{0x80, true, 1}, Case{0, false, 0}}) {
+    // A lone flag on rbVBR could not show the 0 after the 1; 0x80 is the
+    // unit's own and goes back as read.
+    for (const Case& c : {Case{1, true, 1}, Case{0, false, 0}, Case{0x80, true, 0x80}, Case{0, false, 0}}) {
         SCOPED_TRACE(int(c.read));
         const RowBytes read = With(RowsPattern(), {{5, c.read}});
         block.Show(read);
@@ -431,6 +465,13 @@ TEST_F(BlockRowsTest, RadioPairShowsZeroAndNonZeroBothWaysAfterEitherWasChecked)
     }
     rbVBR->click();
     EXPECT_EQ(block.Build(RowsPattern()), With(RowsPattern(), {{5, 1}}));
+    // Picked by the operator, the unit's 0x80 goes as 1 or 0.
+    const RowBytes given = With(RowsPattern(), {{5, 0x80}});
+    block.Show(given);
+    rbCBR->click();
+    EXPECT_EQ(block.Build(given), With(given, {{5, 0}}));
+    rbVBR->click();
+    EXPECT_EQ(block.Build(given), With(given, {{5, 1}}));
 }
 
 TEST_F(BlockRowsTest, MaskedConstantClearsOnlyItsBitsBesideFlagsOfTheSameWord)

@@ -240,11 +240,11 @@ void D78IsdbOutPage::UpdateSegmentTotal()
 std::vector<BoundField> D78IsdbOutPage::Fields()
 {
     std::vector<BoundField> fields = {
-        Flag(0, chkPartialReception_out1),
+        NonZeroFlag(0, chkPartialReception_out1),
         ListValue(1, cbCurrent_guard_interval_out1).NoneWrites(-1),
         ListValue(2, cbchTransMode_out1).NoneWrites(-1),
         ListValue(3, cbCh00_bandwidth).NoneWrites(-1),
-        Flag(13, chkRS_encode),
+        NonZeroFlag(13, chkRS_encode),
     };
     for (std::size_t i = 0; i < layers.size(); ++i) {
         fields.push_back(ListValue(4 + 3 * i, layers[i].codeRate).NoneWrites(-1));

@@ -225,7 +225,7 @@ std::vector<BoundField> TD99Params::RecordFields() const
         HexNumber(84, 2, edtOUT_AUDIO_PID),
         Integer(86, 2, edtIp_out_port),
         Ipv4(88, ipOutAddress).Big(),
-        Flag(92, chkip_out_enable),
+        NonZeroFlag(92, chkip_out_enable),
         Keep(93, 23),
     };
 }

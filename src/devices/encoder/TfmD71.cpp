@@ -22,7 +22,7 @@ TfmD71::TfmD71(QWidget* owner)
         BuildCommonContent();
         std::vector<BoundField> fields = ChannelFields();
         fields.push_back(ListValue(448, cbAsiNumber).NoneWrites(255));
-        fields.push_back(Flag(449, chkFilterNullPkt));
+        fields.push_back(NonZeroFlag(449, chkFilterNullPkt));
         Block().SetFields(std::move(fields));
         Side().SetRows(SideRows());
         // Another unit has told no identity yet: the gains take the range they were built with.

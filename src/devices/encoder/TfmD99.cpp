@@ -150,7 +150,7 @@ std::vector<BoundField> TfmD99::BlockFields() const
         InvertedFlag(473, chkSDT_insert),
         Integer(474, 2, edtIpOutPort),
         Ipv4(476, ipOut).Big(),
-        Flag(480, chkOutEnable),
+        NonZeroFlag(480, chkOutEnable),
         ListValue(481, cbDevice_mode).NoneWrites(kD99NoneChosen),
         ListValue(482, cbAsi_out_channel).NoneWrites(kD99NoneChosen),
         Keep(483, 9),

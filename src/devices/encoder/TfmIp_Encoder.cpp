@@ -63,7 +63,7 @@ void TfmIp_Encoder::BuildContentOf()
         Bar(183, 1, scbVideoContrast),
         Bar(184, 1, scbVideoSaturation),
         SignMagnitude(185, scbVideoHue),
-        Flag(186, chkOut_Enable),
+        NonZeroFlag(186, chkOut_Enable),
         RadioPairFlag(187, rbVBR, rbCBR),
         Ipv4(188, ipEdit).Big(),
         Bar(192, 4, scbOutput_stream),
@@ -72,7 +72,7 @@ void TfmIp_Encoder::BuildContentOf()
         HexNumber(200, 2, edtorg_network_id).Unpadded(),
         Integer(202, 2, edtPrg_number),
         HexNumber(204, 2, edtTrans_stream_id).Unpadded(),
-        Flag(206, chkEnableInsertNIT),
+        NonZeroFlag(206, chkEnableInsertNIT),
         ListValue(207, cbAspect_ratio).NoneWrites(255),
     });
     std::uint32_t bit = 1;

@@ -212,11 +212,11 @@ std::vector<BoundField> TfmNew4In1ChParam::RecordFields() const
         ListValue(20, cbAudioBitRate, 4).NoneWrites(-1),
         ListValue(24, cbAudioSamplingFreq, 4).NoneWrites(-1),
         ListValue(28, cbVideoFieldMode, 4).NoneWrites(-1),
-        Flag(32, chkBroadcast, 4),
+        NonZeroFlag(32, chkBroadcast, 4),
         ListValue(36, cbResolution, 4).NoneWrites(-1),
         ListValue(40, cbAudioLayer, 4).NoneWrites(-1),
         ListValue(44, cbAudioESMode, 4).NoneWrites(-1),
-        Flag(48, chkMuxer, 4),
+        NonZeroFlag(48, chkMuxer, 4),
         // Any non-zero byte is VBR; it goes back as 1.
         RadioPairFlag(52, vbr, cbr),
         Bar(53, 1, scbVideoBrightness),

@@ -159,8 +159,8 @@ std::vector<BoundField> TfmNew4In1Encoder::BlockFields() const
         Scaled(408, 4, edtSystemCountRate, 3),
         HexNumber(412, 2, edtorg_network_id).Unpadded(),
         HexNumber(414, 2, edttrans_stream_id).Unpadded(),
-        Flag(416, chkOut_Enable),
-        Flag(417, chkSDT_insert),
+        NonZeroFlag(416, chkOut_Enable),
+        NonZeroFlag(417, chkSDT_insert),
         Keep(418, 2),
     };
     fields.insert(fields.end(), common.begin(), common.end());

@@ -96,7 +96,7 @@ void TfmD75::BuildControls()
         Ipv4(12, ipAddr).Little(),
         Ipv4(16, ipMask).Little(),
         Ipv4(20, ipGateway).Little(),
-        Flag(24, chkuserServiceCtrl, 4),
+        NonZeroFlag(24, chkuserServiceCtrl, 4),
         ListValue(28, cbbandRateCtrl, 4).NoneWrites(-1),
         CommsShown(32, 4, edtrx_frames),
         CommsShown(36, 4, edttx_frames),

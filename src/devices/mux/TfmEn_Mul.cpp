@@ -148,7 +148,7 @@ std::vector<BoundField> TfmEn_Mul::BlockFields() const
         Ipv4(252, ipService).Big(),
         Ipv4(256, ipOut).Big(),
         Integer(260, 4, edtIpOutPort),
-        Flag(264, chkOutEnable),
+        NonZeroFlag(264, chkOutEnable),
         Constant(265, 3, 0),
     };
     fields.insert(fields.end(), general.begin(), general.end());

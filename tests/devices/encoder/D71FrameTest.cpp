@@ -181,10 +181,11 @@ TEST_F(D71Test, AsiOutputAndFilterBytes)
         Qt::CheckState filtering;
         std::uint8_t asiSent, filterSent;
     };
-    // No such output, or a filter byte of neither 0 nor 1: unknown, back as read.
+    // No such output: unknown, back as read. The unit reads any non-zero
+    // filter byte as on: 2 shows checked and goes back as 2.
     const Case cases[] = {
         {3, 1, "3", Qt::Checked, 3, 1},
-        {0, 2, "", Qt::PartiallyChecked, 0, 2},
+        {0, 2, "", Qt::Checked, 0, 2},
         {5, 0, "", Qt::Unchecked, 5, 0},
     };
     for (const Case& c : cases) {

@@ -100,11 +100,14 @@ TEST_F(New4In1Test, ChannelRecordBytesShowAndGoBackAsTheUnitReadsThem)
         {"resolution 3, no item's", 36, {3, 0, 0, 0}, [&] { EXPECT_EQ(p->cbResolution->currentIndex(), -1); },
          {3, 0, 0, 0}},
         {"layer 3", 40, {3, 0, 0, 0}, [&] { EXPECT_EQ(p->cbAudioLayer->currentText(), "Layer1"); }, {3, 0, 0, 0}},
-        {"VBR 2", 52, {2}, [&] { EXPECT_TRUE(p->rbVBR->isChecked()); }, {1}},
+        // The unit reads any non-zero value as VBR or on: shown so, back as read.
+        {"VBR 2", 52, {2}, [&] { EXPECT_TRUE(p->rbVBR->isChecked()); }, {2}},
         {"broadcast 1", 32, {1, 0, 0, 0}, [&] { EXPECT_TRUE(p->chkBroadcast->isChecked()); }, {1, 0, 0, 0}},
-        // Neither on nor off: unknown, back as read, never 1.
-        {"broadcast 7", 32, {7, 0, 0, 0},
-         [&] { EXPECT_EQ(p->chkBroadcast->checkState(), Qt::PartiallyChecked); }, {7, 0, 0, 0}},
+        {"broadcast 7", 32, {7, 0, 0, 0}, [&] { EXPECT_EQ(p->chkBroadcast->checkState(), Qt::Checked); },
+         {7, 0, 0, 0}},
+        {"broadcast in the top byte", 32, {0, 0, 0, 1},
+         [&] { EXPECT_EQ(p->chkBroadcast->checkState(), Qt::Checked); }, {0, 0, 0, 1}},
+        {"muxer 0", 48, {0, 0, 0, 0}, [&] { EXPECT_EQ(p->chkMuxer->checkState(), Qt::Unchecked); }, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
