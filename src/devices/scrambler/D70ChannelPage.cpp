@@ -205,31 +205,8 @@ std::vector<BoundField> D70ChannelPage::RecordFields()
         // Port, spare and mode: the mode says which box the port belongs to.
         Coded(14, 7, [this](auto bytes) { ShowEmmg(bytes); }, [this](auto bytes) { BuildEmmg(bytes); })
             .Unknown([this] { ShowEmmgUnknown(); }),
-        Coded(21, 1, [this](auto bytes) { ShowEnable(bytes); }, [this](auto bytes) { BuildEnable(bytes); })
-            .Unknown([this] {
-                const QSignalBlocker hold(cbEnable);
-                ShowValue(cbEnable, std::nullopt);
-            }),
+        NonZeroFlag(21, cbEnable),
     };
-}
-
-// Any non-zero byte reads as on.
-void D70ChannelPage::ShowEnable(std::span<const std::uint8_t> bytes)
-{
-    const QSignalBlocker hold(cbEnable);
-    ShowCheckState(cbEnable, bytes[0] != 0);
-}
-
-// Left as shown, the unit's own byte goes back (an on of 2 stays 2); turned
-// off it is 0, turned on from 0 it is 1. Shown unknown, it stays as read.
-void D70ChannelPage::BuildEnable(std::span<std::uint8_t> bytes) const
-{
-    if (cbEnable->checkState() == Qt::PartiallyChecked)
-        return;
-    if (!cbEnable->isChecked())
-        bytes[0] = 0;
-    else if (bytes[0] == 0)
-        bytes[0] = 1;
 }
 
 void D70ChannelPage::ShowEmmg(std::span<const std::uint8_t> bytes)

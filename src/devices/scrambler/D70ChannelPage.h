@@ -83,8 +83,6 @@ private:
     void ShowEmmg(std::span<const std::uint8_t> bytes);
     void ShowEmmgUnknown();
     void BuildEmmg(std::span<std::uint8_t> bytes) const;
-    void ShowEnable(std::span<const std::uint8_t> bytes);
-    void BuildEnable(std::span<std::uint8_t> bytes) const;
 
     int channel_;
     ByteOrder portOrder_;
