@@ -324,6 +324,74 @@ TEST_F(MuxPageTest, EditSendsTheProgramDatagramOfItsChannel)
     }
 }
 
+// Channel 1's first program listed with a scrambled byte and one ECM PID
+// per CA system; the CA part (behind CA 2n) of an untouched Edit's write.
+struct ListedCaCase {
+    const char* what;
+    std::uint8_t scrambled;
+    std::vector<std::uint16_t> ecmPids;  // one per CA system
+};
+
+Bytes ListedCaPart(const SingleOutputMuxState& s, const ListedCaCase& c)
+{
+    Bytes out;
+    for (std::size_t k = 0; k < s.caSystems.size(); ++k) {
+        const auto [id, emm] = s.caSystems[k];
+        out.insert(out.end(), {std::uint8_t(id >> 8), std::uint8_t(id), std::uint8_t(emm >> 8), std::uint8_t(emm),
+                               c.scrambled, std::uint8_t(c.ecmPids[k] >> 8), std::uint8_t(c.ecmPids[k])});
+    }
+    return out;
+}
+
+class MuxPageCaTest : public MuxPageTest {
+protected:
+    // The CA part of the untouched Edit's write of channel 1's first program.
+    Bytes untouchedEditCaPart(const ListedCaCase& c)
+    {
+        {
+            std::lock_guard lock(state->mutex);
+            state->channels[0][0].scrambled = c.scrambled;
+            state->channels[0][0].ecmPids = c.ecmPids;
+        }
+        page.BitBtn45Click();
+        unit.device().clearReceived();
+        page.TreeView3->setCurrentItem(node(page.TreeView3, 1, 0));
+        dialogs.answerModal([](QDialog& d) {
+            static_cast<TAboutBox3&>(d).btnOKClick();
+            return int(QDialog::Accepted);
+        });
+        page.BitBtn11->click();
+        const auto writes = sent({0x47, 0x07});
+        if (writes.size() != 1 || writes[0].size() < 46)
+            return {};
+        return Bytes(writes[0].begin() + 46, writes[0].end());
+    }
+};
+
+TEST_F(MuxPageCaTest, AnUntouchedEditSendsEachCaSystemsScrambledByteAndEcmPidAsListed)
+{
+    const ListedCaCase cases[] = {
+        {"both systems", 1, {0x0501, 0x0502}},
+        {"a scrambled byte neither 0 nor 1", 0x80, {0x0501, 0x0502}},
+        {"only the first system's ECM PID", 1, {0x0501, 0x0000}},
+    };
+    for (const ListedCaCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(untouchedEditCaPart(c), ListedCaPart(*state, c));
+    }
+}
+
+// Shows a fault not mended yet: the compact list's ECM PIDs are kept per
+// program without their CA system, the zero ones left out, and the write
+// puts them back from the first system on. A program whose first system
+// lists no ECM PID gets the second system's in its place, and the second
+// system's goes back as 0, on an Edit that changed nothing.
+TEST_F(MuxPageCaTest, DISABLED_AnUntouchedEditKeepsAnEcmPidWithItsCaSystem)
+{
+    const ListedCaCase c{"only the second system's ECM PID", 1, {0x0000, 0x0502}};
+    EXPECT_EQ(untouchedEditCaPart(c), ListedCaPart(*state, c));
+}
+
 // The name goes out one byte a character, as typed, or is refused with a
 // word and nothing is sent.
 TEST_F(MuxPageTest, EditSendsTheNameAsTypedOrRefusesIt)

@@ -198,5 +198,98 @@ TEST_F(D78IsdbMulTest, ModifyRefusesANameLongerThanTheCommonRecordHolds)
     }
 }
 
+
+// One listed program as the unit sends it, built byte by byte so that it may
+// hold more than a record does: `streams` streams, `ecms` ECM PIDs and the
+// name's bytes as given. Its second byte marks it sent out.
+Bytes ListedProgram(std::size_t streams, std::size_t ecms, const std::string& name)
+{
+    Bytes body = {0x00, 0x01, 0x01, 0x07, 0x00, 0x07, 0x02, 0x07};
+    body.push_back(ProgramTlv::kStreams);
+    body.push_back(std::uint8_t(3 * streams));
+    for (std::size_t i = 0; i < streams; ++i)
+        body.insert(body.end(), {0x1B, std::uint8_t(0x03), std::uint8_t(i)});
+    body.push_back(ProgramTlv::kName);
+    body.push_back(std::uint8_t(name.size()));
+    body.insert(body.end(), name.begin(), name.end());
+    if (ecms) {
+        body.push_back(ProgramTlv::kEcmPids);
+        body.push_back(std::uint8_t(2 * ecms));
+        for (std::size_t i = 0; i < ecms; ++i)
+            body.insert(body.end(), {0x1F, std::uint8_t(i)});
+    }
+    body.insert(body.end(), {ProgramTlv::kService, 0x05, 0x01, 0x03, 'P', 'R', 'V'});
+    Bytes tlv = {ProgramTlv::kProgram, std::uint8_t(body.size() >> 8), std::uint8_t(body.size())};
+    tlv.insert(tlv.end(), body.begin(), body.end());
+    return tlv;
+}
+
+struct ListedCase {
+    const char* what;
+    std::size_t streams;
+    std::size_t ecms;
+    std::size_t nameBytes;
+};
+
+// Layer A's output list holds the one program; an untouched Modify of it.
+// Returns the TLV the modify carried (empty: nothing sent) and what was told.
+std::pair<Bytes, QStringList> UntouchedModifyOf(FakeDevice& dev, TfmD78IsdbMul& mul, const Bytes& program)
+{
+    Bytes list = {0x47, 0x78, 0x51, 0x01, 0x01, 0, 0, 0, 1};
+    list.insert(list.end(), program.begin(), program.end());
+    list.insert(list.end(), {ProgramTlv::kCaList, 0x00});
+    dev.replyTo({0x47, 0x78, 0x51, 0x01, 0x01}, list);
+    dev.onPrefix({0x47, 0x78, 0x50}, FakeDevice::EchoHead(3));
+    mul.btnRefreshOut->click();
+    QTreeWidgetItem* group = mul.tvOut1Program->topLevelItem(0)->child(0)->child(0);
+    if (group->childCount() != 1)
+        return {};
+    mul.tvOut1Program->setCurrentItem(group->child(0));
+    dev.clearReceived();
+    DialogScript told;
+    told.acceptModal();
+    mul.btnModifPrg->click();
+    for (const Bytes& sent : D78Sent(dev))
+        if (sent.size() > 10 && sent[2] == 0x50)
+            return {Bytes(sent.begin() + 10, sent.end()), told.messageTexts()};
+    return {{}, told.messageTexts()};
+}
+
+// A program at the edges of the record goes back byte for byte.
+TEST_F(D78IsdbMulTest, AnUntouchedModifySendsAProgramAtTheRecordsEdgesAsListed)
+{
+    const ListedCase cases[] = {
+        {"every field full", kMaxStreams, kMaxEcmPids, kMaxNameChars},
+        {"one stream, no ECM PID", 1, 0, 1},
+    };
+    for (const ListedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes program = ListedProgram(c.streams, c.ecms, std::string(c.nameBytes, 'N'));
+        const auto [sent, told] = UntouchedModifyOf(dev, mul, program);
+        EXPECT_EQ(sent, program);
+        EXPECT_TRUE(told.isEmpty());
+    }
+}
+
+// Shows a fault not mended yet: the HD decoder copies its listed programs
+// into ISDB records, which do not carry the mark of a record holding less
+// than the unit listed. An untouched Modify of a program listed with 33
+// streams, 33 ECM PIDs or a 33-byte name sends it cut to 32 without a word;
+// the common program dialog refuses the same records naming what was cut.
+TEST_F(D78IsdbMulTest, DISABLED_AnUntouchedModifyOfAProgramListedBeyondItsRecordIsRefused)
+{
+    const ListedCase cases[] = {
+        {"streams", kMaxStreams + 1, 1, 4},
+        {"ECM PIDs", 1, kMaxEcmPids + 1, 4},
+        {"name", 1, 0, kMaxNameChars + 1},
+    };
+    for (const ListedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [sent, told] = UntouchedModifyOf(dev, mul, ListedProgram(c.streams, c.ecms, std::string(c.nameBytes, 'N')));
+        EXPECT_TRUE(sent.empty()) << "a cut program went to the unit";
+        EXPECT_EQ(told.size(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace vek::test
