@@ -22,18 +22,24 @@ namespace {
     throw ConvertError(CatalogFormat(MsgId::FmtListedBeyondRecord, CatalogText(what)));
 }
 
+// What the unit listed beyond a record (ListedBeyond bits) is refused;
+// nameShown is the cut name as the dialog showed it.
+void RefuseMarked(std::uint8_t listedBeyond, const QString& nameShown, const QString& nameTyped)
+{
+    // The unit's name is longer than its field: shown cut, it cannot go back.
+    if ((listedBeyond & kNameBeyondRecord) && nameTyped == nameShown)
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName)));
+    if (listedBeyond & kStreamsBeyondRecord)
+        RefuseListedBeyond(MsgId::ProgramStreams);
+    if (listedBeyond & kEcmPidsBeyondRecord)
+        RefuseListedBeyond(MsgId::ProgramEcmPids);
+}
+
 }  // namespace
 
 void RefuseWhatTheRecordCannotHold(const ProgramRecord& record, const QString& nameTyped)
 {
-    // The unit's name is longer than its field: shown cut, it cannot go back.
-    const bool nameRetyped = nameTyped != DvbFieldShown(record.name, kMaxNameChars);
-    if ((record.listedBeyond & kNameBeyondRecord) && !nameRetyped)
-        throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName)));
-    if (record.listedBeyond & kStreamsBeyondRecord)
-        RefuseListedBeyond(MsgId::ProgramStreams);
-    if (record.listedBeyond & kEcmPidsBeyondRecord)
-        RefuseListedBeyond(MsgId::ProgramEcmPids);
+    RefuseMarked(record.listedBeyond, DvbFieldShown(record.name, kMaxNameChars), nameTyped);
 }
 
 namespace {
@@ -88,15 +94,14 @@ std::vector<ProgramInfoRow> RowsOf(const Record& r, bool withProvider, bool type
 }
 
 template <class Record>
-void ReadRows(const std::vector<ProgramInfoRow>& rows, Record& record, bool withProvider)
+void ReadRows(const std::vector<ProgramInfoRow>& rows, Record& record, bool withProvider, std::uint8_t listedBeyond)
 {
     // Every row is converted into a copy first, so a bad text stores nothing.
     Record r = record;
     std::size_t at = 0;
-    if constexpr (std::is_same_v<Record, ProgramRecord>) {
-        RefuseWhatTheRecordCannotHold(record, RowAt(rows, at).value);
+    RefuseMarked(listedBeyond, DvbFieldShown(record.name, NameChars<Record>()), RowAt(rows, at).value);
+    if constexpr (std::is_same_v<Record, ProgramRecord>)
         r.listedBeyond = 0;  // the name typed in place of the cut one is whole
-    }
     // Names go to the unit as typed, or as read while unchanged: one longer
     // than its field is refused, not cut. Each is taken over the bytes it
     // was shown from, so an untouched name is the one read.
@@ -144,12 +149,12 @@ std::vector<ProgramInfoRow> ProgramInfoRows(const IsdbProgramRecord& record)
 
 void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, ProgramRecord& record, ProgramInfoForm form)
 {
-    ReadRows(rows, record, form != ProgramInfoForm::NoProvider);
+    ReadRows(rows, record, form != ProgramInfoForm::NoProvider, record.listedBeyond);
 }
 
-void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, IsdbProgramRecord& record)
+void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, IsdbProgramRecord& record, std::uint8_t listedBeyond)
 {
-    ReadRows(rows, record, true);
+    ReadRows(rows, record, true, listedBeyond);
 }
 
 bool ShowProgramInfo(ProgramRecord& record)
@@ -158,10 +163,11 @@ bool ShowProgramInfo(ProgramRecord& record)
                     [](const auto& rows, ProgramRecord& r) { ReadProgramInfoRows(rows, r, ProgramInfoForm::WithProvider); });
 }
 
-bool ShowProgramInfo2(IsdbProgramRecord& record)
+bool ShowProgramInfo2(IsdbProgramRecord& record, std::uint8_t listedBeyond)
 {
-    return ShowRows(record, ProgramInfoRows(record),
-                    [](const auto& rows, IsdbProgramRecord& r) { ReadProgramInfoRows(rows, r); });
+    return ShowRows(record, ProgramInfoRows(record), [listedBeyond](const auto& rows, IsdbProgramRecord& r) {
+        ReadProgramInfoRows(rows, r, listedBeyond);
+    });
 }
 
 bool ShowProgramInfo3(ProgramRecord& record)

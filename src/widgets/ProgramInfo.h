@@ -32,7 +32,8 @@ std::vector<ProgramInfoRow> ProgramInfoRows(const ProgramRecord& record, Program
 std::vector<ProgramInfoRow> ProgramInfoRows(const IsdbProgramRecord& record);
 // Reads the rows back into the record; all or nothing.
 void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, ProgramRecord& record, ProgramInfoForm form);
-void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, IsdbProgramRecord& record);
+void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, IsdbProgramRecord& record,
+                         std::uint8_t listedBeyond = 0);
 
 // A record that holds less than the unit listed (listedBeyond) goes back
 // only with a name typed in place of the cut one: an untouched cut name, or
@@ -41,7 +42,9 @@ void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, IsdbProgramRec
 void RefuseWhatTheRecordCannotHold(const ProgramRecord& record, const QString& nameTyped);
 
 bool ShowProgramInfo(ProgramRecord& record);
-bool ShowProgramInfo2(IsdbProgramRecord& record);
+// The ISDB record has no room for the mark: listedBeyond (ListedBeyond bits)
+// comes beside it, with the same refusal.
+bool ShowProgramInfo2(IsdbProgramRecord& record, std::uint8_t listedBeyond = 0);
 bool ShowProgramInfo3(ProgramRecord& record);
 
 // Shows the view's rows in "Modify CA"; on OK stores them in the list, sends

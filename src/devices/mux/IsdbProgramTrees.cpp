@@ -29,6 +29,7 @@ namespace vek {
 namespace {
 
 constexpr int kTreesOwnedRecordRole = Qt::UserRole + 7;
+constexpr int kTreesListedBeyondRole = Qt::UserRole + 8;
 constexpr int kTreesChannelImage = 3;
 constexpr std::size_t kTreesReplyBuffer = 1024;
 const char* const kTreesLayerNames[IsdbProgramTrees::kLayers] = {"Layer A", "Layer B", "Layer C"};
@@ -150,6 +151,11 @@ std::optional<IsdbProgramRecord> IsdbProgramTrees::OwnedRecord(const QTreeWidget
     return r;
 }
 
+std::uint8_t IsdbProgramTrees::OwnedListedBeyond(const QTreeWidgetItem* node)
+{
+    return node ? std::uint8_t(node->data(0, kTreesListedBeyondRole).toUInt()) : 0;
+}
+
 int IsdbProgramTrees::InputTimeoutMs() const
 {
     bool ok = false;
@@ -193,7 +199,8 @@ void IsdbProgramTrees::RefreshInput(QTreeWidgetItem* channel)
         Send(ParseRequest(n), InputTimeoutMs());
         list = ReadInput(n);
     }
-    for (IsdbProgramRecord record : list.programs) {
+    for (const ListedProgram& listed : list.programs) {
+        IsdbProgramRecord record = listed.record;
         record.channel = std::uint32_t(n);
         AddTreesProgram(channel, InputProgramImage(record), record, InputProgramNodeText(record));
     }
@@ -246,13 +253,15 @@ bool IsdbProgramTrees::RefreshOutput(int o)
             QTreeWidgetItem* group = AddTreeNode(QStringLiteral("CH%1").arg(n), layerNode, kTreesChannelImage, n);
             const ProgramList list = ReadOutput(layer, g, o);
             int shown = 0;
-            for (IsdbProgramRecord record : list.programs) {
+            for (const ListedProgram& listed : list.programs) {
+                IsdbProgramRecord record = listed.record;
                 if (!ShownInGroup(record))
                     continue;
                 record.channel = record.channel ? record.channel : std::uint32_t(n);
                 QTreeWidgetItem* node = AddTreesProgram(group, 0, record, IsdbProgramName(record));
                 node->setData(0, kTreesOwnedRecordRole,
                               QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record)));
+                node->setData(0, kTreesListedBeyondRole, uint(listed.listedBeyond));
                 ++shown;
             }
             group->setText(0, QStringLiteral("CH%1 Program Count%2").arg(n).arg(shown));
@@ -309,7 +318,7 @@ void IsdbProgramTrees::btnModifPrgClick()
     QTreeWidgetItem* node = o >= 0 ? OutputTree(o)->currentItem() : nullptr;
     const std::optional<Placement> at = PlacementOf(o, node);
     std::optional<IsdbProgramRecord> record = OwnedRecord(node);
-    if (!at || !record || !ShowProgramInfo2(*record))
+    if (!at || !record || !ShowProgramInfo2(*record, OwnedListedBeyond(node)))
         return;
     if (::strnlen(record->name, sizeof record->name) > ModifyNameChars()) {
         ShowMessage(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName)), this);

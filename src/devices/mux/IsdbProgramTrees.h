@@ -37,6 +37,12 @@ public:
         int outputs;
         int groups;  // groups per layer
     };
+    // A program as read. The record's layout has no room for the mark of
+    // what the unit listed beyond it, so the mark travels beside it.
+    struct ListedProgram {
+        IsdbProgramRecord record;
+        std::uint8_t listedBeyond = 0;  // ListedBeyond bits
+    };
 
     IsdbProgramTrees(QWidget* parent, Shape shape);
 
@@ -58,6 +64,8 @@ public:
 
     // The record an output program node owns; nullopt for another node.
     static std::optional<IsdbProgramRecord> OwnedRecord(const QTreeWidgetItem* node);
+    // What the unit listed of that program beyond its record (ListedBeyond bits).
+    static std::uint8_t OwnedListedBeyond(const QTreeWidgetItem* node);
 
     QTreeWidget* tvInputProgram;
     QTreeWidget* tvOut1Program;
@@ -77,7 +85,7 @@ public:
 
 protected:
     struct ProgramList {
-        std::vector<IsdbProgramRecord> programs;
+        std::vector<ListedProgram> programs;
         bool answered = true;   // false: the read, or a request within it, went unanswered
     };
     // Positions in an output tree.

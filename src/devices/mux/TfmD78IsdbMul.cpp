@@ -38,8 +38,9 @@ TfmD78IsdbMul::TfmD78IsdbMul(QWidget* parent) : IsdbProgramTrees(parent, {1, 1, 
 
 namespace {
 
-// The programs of a joined list; a list that stops short is no list.
-std::optional<std::vector<IsdbProgramRecord>> D78Programs(ReplyBytes list,
+// The programs of a joined list, each with what the unit listed beyond its
+// record; a list that stops short is no list.
+std::optional<std::vector<TfmD78IsdbMul::ListedProgram>> D78Programs(ReplyBytes list,
                                                          const std::function<ParseResult(ReplyBytes, ProgramTable&,
                                                                                          CaSystemList&)>& parse)
 {
@@ -47,9 +48,11 @@ std::optional<std::vector<IsdbProgramRecord>> D78Programs(ReplyBytes list,
     CaSystemList ca{};
     if (parse(list, *table, ca) == ParseResult::Truncated)
         return std::nullopt;
-    std::vector<IsdbProgramRecord> programs(std::min<std::size_t>(table->programCount, kMaxPrograms));
-    for (std::size_t i = 0; i < programs.size(); ++i)
-        CopyToIsdbRecord(programs[i], table->programs[i]);
+    std::vector<TfmD78IsdbMul::ListedProgram> programs(std::min<std::size_t>(table->programCount, kMaxPrograms));
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        CopyToIsdbRecord(programs[i].record, table->programs[i]);
+        programs[i].listedBeyond = table->programs[i].listedBeyond;
+    }
     return programs;
 }
 

@@ -65,8 +65,8 @@ IsdbProgramTrees::ProgramList TfmD89Mul::ReadPrograms(Request head, int timeoutM
             list.answered = false;
             break;
         }
-        list.programs.push_back(program->record);
-        list.programs.back().index = std::uint32_t(i);
+        list.programs.push_back({program->record});
+        list.programs.back().record.index = std::uint32_t(i);
     }
     return list;
 }

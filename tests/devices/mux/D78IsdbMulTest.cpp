@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 namespace vek::test {
 namespace {
@@ -231,9 +232,11 @@ struct ListedCase {
     std::size_t nameBytes;
 };
 
-// Layer A's output list holds the one program; an untouched Modify of it.
-// Returns the TLV the modify carried (empty: nothing sent) and what was told.
-std::pair<Bytes, QStringList> UntouchedModifyOf(FakeDevice& dev, TfmD78IsdbMul& mul, const Bytes& program)
+// Layer A's output list holds the one program; a Modify of it, untouched or
+// with a name typed. Returns the TLV the modify carried (empty: nothing sent)
+// and what was told.
+std::pair<Bytes, QStringList> ModifyOf(FakeDevice& dev, TfmD78IsdbMul& mul, const Bytes& program,
+                                       const std::optional<QString>& typedName = std::nullopt)
 {
     Bytes list = {0x47, 0x78, 0x51, 0x01, 0x01, 0, 0, 0, 1};
     list.insert(list.end(), program.begin(), program.end());
@@ -247,7 +250,16 @@ std::pair<Bytes, QStringList> UntouchedModifyOf(FakeDevice& dev, TfmD78IsdbMul& 
     mul.tvOut1Program->setCurrentItem(group->child(0));
     dev.clearReceived();
     DialogScript told;
-    told.acceptModal();
+    if (typedName)
+        told.answerModal([&typedName](QDialog& d) {
+            auto& box = dynamic_cast<TAboutBox13&>(d);
+            auto rows = box.Rows();
+            rows[0].value = *typedName;
+            box.SetRows(rows);
+            return int(QDialog::Accepted);
+        });
+    else
+        told.acceptModal();
     mul.btnModifPrg->click();
     for (const Bytes& sent : D78Sent(dev))
         if (sent.size() > 10 && sent[2] == 0x50)
@@ -265,30 +277,45 @@ TEST_F(D78IsdbMulTest, AnUntouchedModifySendsAProgramAtTheRecordsEdgesAsListed)
     for (const ListedCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes program = ListedProgram(c.streams, c.ecms, std::string(c.nameBytes, 'N'));
-        const auto [sent, told] = UntouchedModifyOf(dev, mul, program);
+        const auto [sent, told] = ModifyOf(dev, mul, program);
         EXPECT_EQ(sent, program);
         EXPECT_TRUE(told.isEmpty());
     }
 }
 
-// Shows a fault not mended yet: the HD decoder copies its listed programs
-// into ISDB records, which do not carry the mark of a record holding less
-// than the unit listed. An untouched Modify of a program listed with 33
-// streams, 33 ECM PIDs or a 33-byte name sends it cut to 32 without a word;
-// the common program dialog refuses the same records naming what was cut.
-TEST_F(D78IsdbMulTest, DISABLED_AnUntouchedModifyOfAProgramListedBeyondItsRecordIsRefused)
+// The HD decoder copies its listed programs into ISDB records: a program
+// listed with more streams, ECM PIDs or name bytes than a record holds shows
+// cut, and an untouched Modify of it is refused naming what was cut, as the
+// common program dialog refuses it, and nothing is sent.
+TEST_F(D78IsdbMulTest, AnUntouchedModifyOfAProgramListedBeyondItsRecordIsRefused)
 {
-    const ListedCase cases[] = {
-        {"streams", kMaxStreams + 1, 1, 4},
-        {"ECM PIDs", 1, kMaxEcmPids + 1, 4},
-        {"name", 1, 0, kMaxNameChars + 1},
+    struct BeyondCase {
+        ListedCase listed;
+        const char* refusal;
     };
-    for (const ListedCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto [sent, told] = UntouchedModifyOf(dev, mul, ListedProgram(c.streams, c.ecms, std::string(c.nameBytes, 'N')));
+    const BeyondCase cases[] = {
+        {{"streams", kMaxStreams + 1, 1, 4},
+         "The unit lists more streams than a program edit can send back; nothing was stored or sent."},
+        {{"ECM PIDs", 1, kMaxEcmPids + 1, 4},
+         "The unit lists more ECM PIDs than a program edit can send back; nothing was stored or sent."},
+        {{"name", 1, 0, kMaxNameChars + 1}, "Program Name does not fit its field; nothing was stored or sent."},
+    };
+    for (const BeyondCase& c : cases) {
+        SCOPED_TRACE(c.listed.what);
+        const auto [sent, told] =
+            ModifyOf(dev, mul, ListedProgram(c.listed.streams, c.listed.ecms, std::string(c.listed.nameBytes, 'N')));
         EXPECT_TRUE(sent.empty()) << "a cut program went to the unit";
-        EXPECT_EQ(told.size(), 1);
+        EXPECT_EQ(told, QStringList{c.refusal});
     }
+}
+
+// A name typed in place of the cut one is whole: it goes out as typed.
+TEST_F(D78IsdbMulTest, AModifyOfAProgramListedWithALongerNameSendsTheNameTypedInItsPlace)
+{
+    const auto [sent, told] =
+        ModifyOf(dev, mul, ListedProgram(1, 0, std::string(kMaxNameChars + 1, 'N')), QStringLiteral("NEWS"));
+    EXPECT_EQ(sent, ListedProgram(1, 0, "NEWS"));
+    EXPECT_TRUE(told.isEmpty());
 }
 
 }  // namespace
