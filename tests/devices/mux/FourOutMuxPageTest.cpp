@@ -258,14 +258,20 @@ TEST_F(FourOutMuxPageTest, ARouteGoesOutOnlyOverAMatrixWithItsColumn)
 // as they were: the failure must be told, and a Select of one of those
 // programs must send no route built on a list whose last read failed (as on
 // the tuner multiplexer). A repeat or a swap is joined in place: the refresh
-// is clean and the route goes (the control). Disabled: the refresh says
-// nothing and the route goes out from the list read before.
-TEST_F(FourOutMuxPageTest, DISABLED_ARefreshWhoseListDidNotComeIsToldAndRoutesNothingFromIt)
+// is clean and the route goes (the control).
+TEST_F(FourOutMuxPageTest, ARefreshWhoseListDidNotComeIsToldAndRoutesNothingFromIt)
 {
     constexpr int kListWaitMs = 300;
     SetFourOutMuxTimeout(kListWaitMs);
+    {
+        // Names long enough that input 5's list takes two datagrams.
+        std::lock_guard lock(state->mutex);
+        for (ProgramRecord& p : state->inputs[4])
+            std::snprintf(p.name, sizeof p.name, "P5-%-28u", p.programNumber);
+    }
     WireFaults wire(std::chrono::milliseconds(kListWaitMs + 300));
     unit.SetJudge(&wire);
+    std::size_t faulted = 0;
     struct Case {
         WireFault fault;
         bool whole;
@@ -282,6 +288,7 @@ TEST_F(FourOutMuxPageTest, DISABLED_ARefreshWhoseListDidNotComeIsToldAndRoutesNo
         wire.Set(c.fault);
         ch5 = refreshInput(5);
         wire.Set(std::nullopt);
+        ASSERT_EQ(wire.Done().size(), ++faulted) << "the list came as one datagram: no fault met it";
         EXPECT_EQ(texts(ch5), shown);
         EXPECT_EQ(dialogs.messageTexts().mid(told), c.whole ? QStringList{} : QStringList{"getting failure"});
         unit.device().clearReceived();
