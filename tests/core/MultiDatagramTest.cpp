@@ -338,3 +338,39 @@ TEST(ReadMultiDatagram, WithoutFlagARunOfLikeDatagramsIsTakenOnlyWhenASecondRead
         EXPECT_EQ(dev.receivedCount(), c.requests);
     }
 }
+
+// A wire that swaps the first two datagrams of every reply alike (a steady
+// reordering on its path) makes both reads of a run without numbers bring the
+// same bytes: the list is taken with the second datagram's entries first and
+// records spliced where they cross datagrams. Disabled: these runs carry
+// nothing that tells their order, and a second read that agrees shows only
+// that the wire is steady, not that it kept the order.
+TEST(ReadMultiDatagram, DISABLED_WithoutFlagARunSwappedAlikeOnEveryReadIsNoList)
+{
+    const Bytes first = CountedDatagram(3, 1000, 1);
+    const Bytes second = CountedDatagram(3, 1000, 2);
+    const Bytes last = CountedDatagram(3, 46, 3);
+    struct Case {
+        const char* what;
+        std::vector<Bytes> everyRead;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"every read in order (control)", {first, second, last}, true},
+        {"every read with the first two swapped", {second, first, last}, false},
+    };
+    const Bytes request = {0x47, 0x70, 0x02};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        std::vector<FakeDevice::Reply> replies;
+        for (const Bytes& d : c.everyRead)
+            replies.push_back({d, {}, {}});
+        dev.onPrefix(request, FakeDevice::Sequence(replies));
+        const auto reply = ReadMultiDatagram(dev.ip(), dev.port(), request, kCountInByte5Run, 256 * 46, 2000);
+        EXPECT_EQ(reply && reply->complete, c.taken);
+        if (reply && reply->complete) {
+            EXPECT_EQ(reply->bytes.front(), 1) << "the list begins with another datagram's entries";
+        }
+    }
+}

@@ -96,14 +96,17 @@ std::optional<std::vector<std::uint8_t>> TD69Mul::ReadList(const std::vector<std
     return std::move(reply->bytes);
 }
 
-void TD69Mul::RefreshInput(bool rescan, int n)
+void TD69Mul::RefreshInput(bool rescan, int n) { TellUnread(ReadInput(rescan, n), parent_); }
+
+bool TD69Mul::ReadInput(bool rescan, int n)
 {
     QTreeWidgetItem* root = inputTree_ ? inputTree_->topLevelItem(0) : nullptr;
     if (!root || n < 1 || n > kGatewayMuxChannels || n > root->childCount())
-        return;
+        return true;
     const auto reply = ReadList({0x47, kGatewayMuxType, std::uint8_t(rescan ? 0x03 : 0x04), std::uint8_t(n)});
+    inputUnread_.Mark(n, reply.has_value());
     if (!reply)
-        return;
+        return false;
     ParseProgramList(*reply, in_ch(n - 1), in_cas(n - 1));
     QTreeWidgetItem* node = root->child(n - 1);
     DropGatewayChildren(node);
@@ -118,26 +121,32 @@ void TD69Mul::RefreshInput(bool rescan, int n)
     }
     node->setText(0, ChannelCountText(n, node->childCount()));
     node->setExpanded(true);
+    return true;
 }
 
 bool TD69Mul::ReadOutputInto(int n, std::uint8_t after)
 {
     const auto reply = ReadList({0x47, kGatewayMuxType, 0x06, std::uint8_t(n), after});
+    outputUnread_.Mark(n, reply.has_value());
     if (!reply)
         return false;
     ParseProgramList(*reply, out_ch(n - 1), out_cas(n - 1));
     return true;
 }
 
-void TD69Mul::RefreshOutputs()
+void TD69Mul::RefreshOutputs() { TellUnread(ReadOutputs(), parent_); }
+
+bool TD69Mul::ReadOutputs()
 {
     QTreeWidgetItem* root = outputTree_ ? outputTree_->topLevelItem(0) : nullptr;
     if (!root)
-        return;
+        return true;
+    bool read = true;
     const int outputs = std::min(root->childCount(), kGatewayMuxChannels);
-    for (int n = 1; n <= outputs; ++n) {
+    for (int n = 1; n <= outputs && read; ++n) {
         // The first silent output ends the refresh; later outputs keep their nodes.
-        if (!ReadOutputInto(n, 0x00))
+        read = ReadOutputInto(n, 0x00);
+        if (!read)
             break;
         QTreeWidgetItem* node = root->child(n - 1);
         DropGatewayChildren(node);
@@ -152,6 +161,7 @@ void TD69Mul::RefreshOutputs()
         node->setExpanded(true);
     }
     root->setExpanded(true);
+    return read;
 }
 
 std::optional<SelectionTable> TD69Mul::ReadSelection(int input) const
@@ -199,12 +209,13 @@ void TD69Mul::SelectProgram()
         return;
     const int input = ChannelOfNode(program);
     const int position = ProgramDataOf(program);
-    if (input < 1 || input > kGatewayMuxChannels || !ChangeSelection(input, position, true))
+    if (input < 1 || input > kGatewayMuxChannels || inputUnread_.Refuse(input, parent_) ||
+        !ChangeSelection(input, position, true))
         return;
     // The unit rebuilds the output; the list read here is not kept.
     ReadList({0x47, kGatewayMuxType, 0x06, std::uint8_t(input), 0x01});
-    RefreshOutputs();
-    RefreshInput(false, input);
+    const bool outputsRead = ReadOutputs();
+    TellUnread(ReadInput(false, input) && outputsRead, parent_);
 }
 
 void TD69Mul::UnselectProgram()
@@ -214,7 +225,7 @@ void TD69Mul::UnselectProgram()
         return;
     const int output = ChannelOfNode(program);
     const int q = ProgramDataOf(program);
-    if (output < 1 || output > kGatewayMuxChannels || q < 0 || q >= 0xFF)
+    if (output < 1 || output > kGatewayMuxChannels || q < 0 || q >= 0xFF || outputUnread_.Refuse(output, parent_))
         return;
     const u8 request[5] = {0x47, kGatewayMuxType, 0x15, static_cast<u8>(output), static_cast<u8>(q + 1)};
     std::array<u8, 2048> reply{};
@@ -227,8 +238,8 @@ void TD69Mul::UnselectProgram()
     }
     if (!ChangeSelection(source->input, source->position, false))
         return;
-    RefreshOutputs();
-    RefreshInput(false, source->input);
+    const bool outputsRead = ReadOutputs();
+    TellUnread(ReadInput(false, source->input) && outputsRead, parent_);
 }
 
 void TD69Mul::ModifyProgram()
@@ -241,7 +252,7 @@ void TD69Mul::ModifyProgram()
     QTreeWidgetItem* node = program->parent();
     const int output = ChannelOfNode(program);
     const int q = ProgramDataOf(program);
-    if (output < 1 || output > kGatewayMuxChannels)
+    if (output < 1 || output > kGatewayMuxChannels || outputUnread_.Refuse(output, parent_))
         return;
     const ProgramTable& table = out_ch(output - 1);
     if (q < 0 || q >= ProgramsHeld(table))
@@ -256,8 +267,10 @@ void TD69Mul::ModifyProgram()
     UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), request.data(), int(request.size()), reply.data(), int(reply.size()),
                   kModifyProgramTimeoutMs);
     ClearTreeNode(node);
-    if (!ReadOutputInto(output, 0x01))
+    if (!ReadOutputInto(output, 0x01)) {
+        TellUnread(false, parent_);
         return;
+    }
     FillProgramTree(out_ch(output - 1), node, output);
     node->setExpanded(true);
 }

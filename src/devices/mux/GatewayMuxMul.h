@@ -11,9 +11,12 @@
 // The trees' roots and channel nodes belong to the frame; the model rebuilds
 // their children. A selection table is read right before each change and
 // written back whole; a change whose reads fail or do not hold the program
-// tells the operator and writes nothing.
+// tells the operator and writes nothing. A program list that does not come
+// is told as "getting failure", once per press, and none of its programs is
+// selected, unselected or edited until it is read whole again.
 #include "core/ProgramRecords.h"
 #include "devices/mux/GatewayMuxReplies.h"
+#include "devices/mux/UnreadLists.h"
 
 #include <QObject>
 #include <QString>
@@ -47,7 +50,7 @@ public:
     TD69Mul(const UnitAddress& unit, QTreeWidget* inputTree, QTreeWidget* outputTree, QWidget* parent);
     ~TD69Mul() override;
 
-    // 47 69 03 n (rescan) or 47 69 04 n into input node n; no reply: as it was.
+    // 47 69 03 n (rescan) or 47 69 04 n into input node n; no reply: as it was, told.
     void RefreshInput(bool rescan, int n);
     // 47 69 06 n 00 for each output node in order, until the first silent one.
     void RefreshOutputs();
@@ -78,6 +81,9 @@ private:
     void WriteSelection(int input, const SelectionTable& table) const;
     bool ChangeSelection(int input, int position, bool selected);
     bool ReadOutputInto(int n, std::uint8_t after);
+    // Each false when a list did not come.
+    bool ReadInput(bool rescan, int n);
+    bool ReadOutputs();
     void Refused(const QString& text) const;
 
     const UnitAddress& unit_;
@@ -87,6 +93,8 @@ private:
     std::unique_ptr<Tables> tables_;
     const QTreeWidget* focusedTree_ = nullptr;
     int capMs_ = 0;
+    UnreadLists inputUnread_{kGatewayMuxChannels};
+    UnreadLists outputUnread_{kGatewayMuxChannels};
 };
 
 }  // namespace vek

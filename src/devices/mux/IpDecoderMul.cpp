@@ -91,19 +91,23 @@ std::optional<std::vector<std::uint8_t>> TIpDecoderMul::ReadList(std::uint8_t co
     return std::move(reply->bytes);
 }
 
-void TIpDecoderMul::RefreshInput(bool rescan)
+void TIpDecoderMul::RefreshInput(bool rescan) { TellUnread(ReadInput(rescan), inputTree_); }
+
+bool TIpDecoderMul::ReadInput(bool rescan)
 {
     QTreeWidgetItem* channelNode = inputTree_ ? ChannelNodeOf(inputTree_->currentItem()) : nullptr;
     if (!channelNode)
-        return;
+        return true;
     const int n = ChannelNumberOf(channelNode);
     if (n < 1 || n > kIpDecoderChannels)
-        return;
+        return true;
     const auto reply = ReadList(rescan ? 0x03 : 0x04, n, DecoderFrameTimeoutMs());
+    inputUnread_.Mark(n, reply.has_value());
     if (!reply)
-        return;
+        return false;
     ParseProgramList(*reply, in_ch(n - 1), in_cas(n - 1));
     FillInputChannel(channelNode, n);
+    return true;
 }
 
 void TIpDecoderMul::FillInputChannel(QTreeWidgetItem* channelNode, int channel)
@@ -124,16 +128,21 @@ void TIpDecoderMul::FillInputChannel(QTreeWidgetItem* channelNode, int channel)
     channelNode->setExpanded(true);
 }
 
-void TIpDecoderMul::RefreshOutputs()
+void TIpDecoderMul::RefreshOutputs() { TellUnread(ReadOutputs(), outputTree_); }
+
+bool TIpDecoderMul::ReadOutputs()
 {
     QTreeWidgetItem* root = outputTree_ ? outputTree_->topLevelItem(0) : nullptr;
     if (!root)
-        return;
+        return true;
+    bool read = true;
     const int outputs = std::min(root->childCount(), kIpDecoderChannels);
     for (int n = 1; n <= outputs; ++n) {
         const auto reply = ReadList(0x09, n, kOutputListTimeoutMs);
+        outputUnread_.Mark(n, reply.has_value());
         // The first silent output ends the refresh; later outputs keep their nodes.
-        if (!reply)
+        read = reply.has_value();
+        if (!read)
             break;
         ParseProgramList(*reply, out_ch(n - 1), out_cas(n - 1));
         QTreeWidgetItem* node = root->child(n - 1);
@@ -142,6 +151,7 @@ void TIpDecoderMul::RefreshOutputs()
         node->setExpanded(true);
     }
     root->setExpanded(true);
+    return read;
 }
 
 std::optional<RouteTable> TIpDecoderMul::ReadRouteTable() const
@@ -175,15 +185,16 @@ void TIpDecoderMul::SelectProgram()
     const int input = ChannelOfNode(program);
     const int position = ProgramDataOf(program);
     const int c = ChannelNumberOf(output);
-    if (c < 1 || c > kIpDecoderChannels || input < 1 || input > kIpDecoderChannels)
+    if (c < 1 || c > kIpDecoderChannels || input < 1 || input > kIpDecoderChannels ||
+        inputUnread_.Refuse(input, inputTree_))
         return;
     std::optional<RouteTable> table = ReadRouteTable();
     if (!table)
         return;
     RouteProgram(*table, c, input, position);
     WriteRouteTable(*table);
-    RefreshOutputs();
-    RefreshInput(false);
+    const bool outputsRead = ReadOutputs();
+    TellUnread(ReadInput(false) && outputsRead, inputTree_);
 }
 
 void TIpDecoderMul::UnselectProgram()
@@ -194,15 +205,15 @@ void TIpDecoderMul::UnselectProgram()
     if (!IsProgramNode(program))
         return;
     const int c = ChannelOfNode(program);
-    if (c < 1 || c > kIpDecoderChannels)
+    if (c < 1 || c > kIpDecoderChannels || outputUnread_.Refuse(c, outputTree_))
         return;
     std::optional<RouteTable> table = ReadRouteTable();
     if (!table)
         return;
     RouteOff(*table, c);
     WriteRouteTable(*table);
-    RefreshOutputs();
-    RefreshInput(false);
+    const bool outputsRead = ReadOutputs();
+    TellUnread(ReadInput(false) && outputsRead, inputTree_);
 }
 
 }  // namespace vek

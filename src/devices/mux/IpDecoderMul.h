@@ -12,9 +12,12 @@
 // The trees' roots and channel nodes belong to the frame (BuildChannelTree);
 // the model rebuilds the channel nodes' children. The route table is read
 // from the unit right before every change and written back whole; without
-// that read nothing is written.
+// that read nothing is written. A program list that does not come is told
+// as "getting failure", once per press, and none of its programs is routed
+// or unrouted until it is read whole again.
 #include "core/ProgramRecords.h"
 #include "devices/mux/IpDecoderReplies.h"
+#include "devices/mux/UnreadLists.h"
 #include "frames/TfmDev.h"
 
 #include <QString>
@@ -83,6 +86,9 @@ private:
     std::optional<RouteTable> ReadRouteTable() const;
     void WriteRouteTable(const RouteTable& table) const;
     void FillInputChannel(QTreeWidgetItem* channelNode, int channel);
+    // Each false when a list did not come.
+    bool ReadInput(bool rescan);
+    bool ReadOutputs();
 
     std::uint8_t type_;
     const UnitAddress& unit_;
@@ -90,6 +96,8 @@ private:
     QTreeWidget* outputTree_;
     std::unique_ptr<Tables> tables_;
     int capMs_ = 0;
+    UnreadLists inputUnread_{kIpDecoderChannels};
+    UnreadLists outputUnread_{kIpDecoderChannels};
 };
 
 // The receiver's model: type 0x67, an input tree only.

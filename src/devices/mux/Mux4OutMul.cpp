@@ -6,6 +6,7 @@
 #include "core/MultiDatagram.h"
 #include "devices/mux/FourOutMuxTimeout.h"
 #include "devices/mux/Mux60Trees.h"
+#include "devices/mux/UnreadLists.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "widgets/ItemData.h"
@@ -49,7 +50,9 @@ void ResetFourOutTree(QTreeWidget* tree, const QString& rootText)
 
 Mux4OutMul::Mux4OutMul(QTreeWidget* inputTree, QTreeWidget* outputA, QTreeWidget* outputB, QWidget* dialogParent)
     : inputTree_(inputTree), outputA_(outputA), outputB_(outputB), dialogParent_(dialogParent),
-      inputTables_(std::make_unique<Tables>()), routedTables_(std::make_unique<Tables>())
+      inputTables_(std::make_unique<Tables>()), routedTables_(std::make_unique<Tables>()),
+      inputUnread_(std::make_unique<UnreadLists>(kFourOutInputs)),
+      routedUnread_(std::make_unique<UnreadLists>(kFourOutInputs))
 {
 }
 
@@ -94,8 +97,11 @@ void Mux4OutMul::RefreshInputChannel()
         return;
     KnowListFormat();
     const std::optional<std::vector<std::uint8_t>> list = ReadList({0x47, kFourOutType, 0x03, u8(n)});
-    if (!list)
+    inputUnread_->Mark(n, list.has_value());
+    if (!list) {
+        TellUnread(false, dialogParent_);
         return;
+    }
     // A list of a format the page does not know shows no programs.
     auto fresh = std::make_unique<ProgramTable>();
     ParseFourOutList(listFormat_, *list, *fresh);
@@ -115,18 +121,21 @@ void Mux4OutMul::RefreshOutput(QTreeWidget* tree)
     if (!FourOutHasChannelNodes(tree))
         ResetFourOutTree(tree, tree == outputA_ ? QStringLiteral("Output A") : QStringLiteral("Output B"));
     KnowListFormat();
+    bool read = true;
     for (int n = 1; n <= kFourOutInputs; ++n)
-        RefillOutputChannel(n, 0, {tree});
+        read = RefillOutputChannel(n, 0, {tree}) && read;
     tree->topLevelItem(0)->setExpanded(true);
+    TellUnread(read, dialogParent_);
 }
 
-void Mux4OutMul::RefillOutputChannel(int n, std::uint8_t flag, std::initializer_list<QTreeWidget*> trees)
+bool Mux4OutMul::RefillOutputChannel(int n, std::uint8_t flag, std::initializer_list<QTreeWidget*> trees)
 {
     if (n < 1 || n > kFourOutInputs)
-        return;
+        return true;
     const std::optional<std::vector<std::uint8_t>> list = ReadList({0x47, kFourOutType, 0x08, u8(n), flag});
+    routedUnread_->Mark(n, list.has_value());
     if (!list)
-        return;
+        return false;
     // The older lists overwrite only what they announce; a list of a format
     // the page does not know leaves the table as it was.
     auto fresh = std::make_unique<ProgramTable>((*routedTables_)[std::size_t(n - 1)]);
@@ -141,6 +150,7 @@ void Mux4OutMul::RefillOutputChannel(int n, std::uint8_t flag, std::initializer_
         FillTwoOutputOutputChannel(*fresh, node, n, RouteOfTree(tree));
         node->setExpanded(true);
     }
+    return true;
 }
 
 ProgramRoute Mux4OutMul::RouteOfTree(const QTreeWidget* tree) const
@@ -158,6 +168,11 @@ bool Mux4OutMul::RouteProgram(QTreeWidgetItem* programNode, ProgramRoute route)
     const int n = ChannelNumberOf(programNode->parent());
     const int k = NodeValue(programNode);
     if (n < 1 || n > kFourOutInputs)
+        return false;
+    // The program's column comes from the list its tree shows: never from
+    // one whose last read failed.
+    const UnreadLists& unread = programNode->treeWidget() == inputTree_ ? *inputUnread_ : *routedUnread_;
+    if (unread.Refuse(n, dialogParent_))
         return false;
     const u8 request[5] = {0x47, kFourOutType, 0x01, 0x06, 0x00};
     std::vector<u8> reply(kRouteMatrixCapacity, 0);
@@ -182,10 +197,9 @@ bool Mux4OutMul::RouteProgram(QTreeWidgetItem* programNode, ProgramRoute route)
     }
 
     UpdateInputProgramNode(GetChannelNode(inputTree_, n), (*inputTables_)[std::size_t(n - 1)], k, route);
-    if (route == ProgramRoute::None)
-        RefillOutputChannel(n, 1, {programNode->treeWidget()});
-    else
-        RefillOutputChannel(n, 1, {outputA_, outputB_});
+    const bool read = route == ProgramRoute::None ? RefillOutputChannel(n, 1, {programNode->treeWidget()})
+                                                  : RefillOutputChannel(n, 1, {outputA_, outputB_});
+    TellUnread(read, dialogParent_);
     return true;
 }
 
@@ -225,7 +239,7 @@ void Mux4OutMul::ModifyProgram(QTreeWidget* workedTree)
     }
     const int n = ChannelNumberOf(node->parent());
     const int k = NodeValue(node);
-    if (n < 1 || n > kFourOutInputs)
+    if (n < 1 || n > kFourOutInputs || routedUnread_->Refuse(n, dialogParent_))
         return;
     const ProgramTable& table = (*routedTables_)[std::size_t(n - 1)];
     if (k < 0 || k >= int(std::min<std::uint32_t>(table.programCount, kMaxPrograms)))
@@ -241,7 +255,7 @@ void Mux4OutMul::ModifyProgram(QTreeWidget* workedTree)
     std::vector<u8> reply(8192, 0);
     UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), request.data(), int(request.size()), reply.data(), int(reply.size()),
                   timings_.programEditMs);
-    RefillOutputChannel(n, 0, {workedTree});
+    TellUnread(RefillOutputChannel(n, 0, {workedTree}), dialogParent_);
 }
 
 }  // namespace vek

@@ -20,8 +20,10 @@
 // Every request waits in the UI thread's one wait. Until the unit has told its
 // list format (a refresh asks again while it has not), its lists are not
 // parsed and no program edit goes out. A list that does not come
-// keeps what its channel showed; a route changes only on a matrix read from
-// this unit, with the one byte of that program changed.
+// keeps what its channel showed and is told as "getting failure", once per
+// press; no program of it is routed, unrouted or edited until it is read
+// whole again. A route changes only on a matrix read from this unit, with
+// the one byte of that program changed.
 #include "core/ProgramRecords.h"
 #include "devices/mux/FourOutMuxLists.h"
 #include "frames/UnitAddress.h"
@@ -52,6 +54,8 @@ struct Mux4OutTimings {
     int programEditMs = 1;
 };
 
+class UnreadLists;
+
 class Mux4OutMul {
 public:
     Mux4OutMul(QTreeWidget* inputTree, QTreeWidget* outputA, QTreeWidget* outputB, QWidget* dialogParent);
@@ -80,8 +84,8 @@ public:
     // warns "Please Select Program Number" without one.
     void ModifyProgram(QTreeWidget* workedTree);
     // Writes the route of the program node; false (nothing written, the input
-    // node as it was) when the matrix could not be read or has no place for
-    // it, and false (the trees as they were, the failure told) when the unit
+    // node as it was) when its list's last read failed, when the matrix could
+    // not be read or has no place for it, and false (the trees as they were, the failure told) when the unit
     // left the write unanswered.
     bool RouteProgram(QTreeWidgetItem* programNode, ProgramRoute route);
 
@@ -98,8 +102,8 @@ private:
     // The list the request asks for, joined; nothing when it did not come whole.
     std::optional<std::vector<std::uint8_t>> ReadList(const std::vector<std::uint8_t>& request) const;
     // Reads input n's routed list and shows it in the given output trees; a
-    // list that does not come keeps what they show.
-    void RefillOutputChannel(int n, std::uint8_t flag, std::initializer_list<QTreeWidget*> trees);
+    // list that does not come keeps what they show (false).
+    bool RefillOutputChannel(int n, std::uint8_t flag, std::initializer_list<QTreeWidget*> trees);
     void RefreshOutput(QTreeWidget* tree);
     ProgramRoute RouteOfTree(const QTreeWidget* tree) const;
     bool IsOutputTree(const QTreeWidget* tree) const;
@@ -113,6 +117,9 @@ private:
     Mux4OutTimings timings_;
     std::unique_ptr<Tables> inputTables_;
     std::unique_ptr<Tables> routedTables_;
+    // Which input and routed lists failed their last read.
+    std::unique_ptr<UnreadLists> inputUnread_;
+    std::unique_ptr<UnreadLists> routedUnread_;
 };
 
 }  // namespace vek

@@ -5,6 +5,7 @@
 #include "devices/mux/Mux60Lists.h"
 #include "devices/mux/Mux60Trees.h"
 #include "devices/mux/TunerMuxReplies.h"
+#include "devices/mux/UnreadLists.h"
 #include "frames/BlockBinding.h"
 #include "frames/TreeImages.h"
 #include "platform/CatalogText.h"
@@ -118,7 +119,8 @@ void TD93Mul::InitTrees()
     // The lists belong to the unit the trees showed.
     for (std::size_t i = 0; i < kInputs; ++i)
         inputs_[i]->programCount = routedA_[i]->programCount = routedB_[i]->programCount = 0;
-    inputUnread_ = routedAUnread_ = routedBUnread_ = {};
+    for (UnreadLists* lists : {&inputUnread_, &routedAUnread_, &routedBUnread_})
+        lists->Clear();
 }
 
 QTreeWidget* TD93Mul::OutputTree(int output) const { return output == 1 ? outputA_ : output == 2 ? outputB_ : nullptr; }
@@ -151,7 +153,7 @@ bool TD93Mul::RefreshInputChannel(QTreeWidgetItem* channelNode, bool scan)
         return true;
     auto fresh = std::make_unique<ProgramTable>();
     const bool read = ReadInput(n, scan, *fresh);
-    inputUnread_[std::size_t(n - 1)] = !read;
+    inputUnread_.Mark(n, read);
     if (!read)
         return false;
     *inputs_[std::size_t(n - 1)] = *fresh;
@@ -193,11 +195,7 @@ bool TD93Mul::ReadOutput(int output)
     return read;
 }
 
-void TD93Mul::TellUnread(bool read) const
-{
-    if (!read)
-        ShowMessage(CatalogText(MsgId::GettingFailure), input_);
-}
+void TD93Mul::TellUnread(bool read) const { vek::TellUnread(read, input_); }
 
 void TD93Mul::RefreshSelectedInput(bool scan) { TellUnread(ReadSelectedInput(scan)); }
 
@@ -212,7 +210,7 @@ bool TD93Mul::RefillOutputChannel(int output, int n)
         return true;
     auto fresh = std::make_unique<ProgramTable>();
     const bool read = ReadTunerMuxRoutedList(page_.GetIp(), port, n, output, TunerMuxListTimeout(), *fresh);
-    (output == 1 ? routedAUnread_ : routedBUnread_)[std::size_t(n - 1)] = !read;
+    (output == 1 ? routedAUnread_ : routedBUnread_).Mark(n, read);
     if (!read)
         return false;
     Routed(output, n) = *fresh;
@@ -230,14 +228,8 @@ bool TD93Mul::RefusedUnread(int output, const QTreeWidgetItem* programNode) cons
 {
     // A program's place comes from the list its tree shows: never from one
     // whose last read failed.
-    const int n = ChannelNumberOf(programNode->parent());
-    if (n < 1 || n > kInputs)
-        return false;
-    const auto& unread = output == 1 ? routedAUnread_ : output == 2 ? routedBUnread_ : inputUnread_;
-    if (!unread[std::size_t(n - 1)])
-        return false;
-    TellUnread(false);
-    return true;
+    const UnreadLists& unread = output == 1 ? routedAUnread_ : output == 2 ? routedBUnread_ : inputUnread_;
+    return unread.Refuse(ChannelNumberOf(programNode->parent()), input_);
 }
 
 void TD93Mul::SendRoute(QTreeWidgetItem* programNode, int output, bool select)

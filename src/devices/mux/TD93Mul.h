@@ -18,6 +18,7 @@
 // "getting failure" once when some list did not come, and so does a press
 // on a program of such a list, which sends nothing.
 #include "core/ProgramRecords.h"
+#include "devices/mux/UnreadLists.h"
 #include "frames/TfmDev.h"
 
 #include <array>
@@ -97,9 +98,9 @@ private:
     std::array<std::unique_ptr<ProgramTable>, kInputs> inputs_;
     std::array<std::unique_ptr<ProgramTable>, kInputs> routedA_;
     std::array<std::unique_ptr<ProgramTable>, kInputs> routedB_;
-    std::array<bool, kInputs> inputUnread_{};
-    std::array<bool, kInputs> routedAUnread_{};
-    std::array<bool, kInputs> routedBUnread_{};
+    UnreadLists inputUnread_{kInputs};
+    UnreadLists routedAUnread_{kInputs};
+    UnreadLists routedBUnread_{kInputs};
 };
 
 }  // namespace vek

@@ -7,6 +7,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
 #include "support/emulator/FourOutMuxUnits.h"
+#include "support/emulator/WireFaults.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/ItemData.h"
 #include "widgets/LineChart.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <functional>
@@ -249,6 +251,52 @@ TEST_F(FourOutMuxPageTest, ARouteGoesOutOnlyOverAMatrixWithItsColumn)
         EXPECT_EQ(page.tvInputProgram->currentItem(), ch->child(c.index));
         EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{"getting failure"});
     }
+}
+
+// Input 5's forty programs come as a list of two datagrams. A Refresh Input
+// over a wire that loses or delays one of them keeps the channel's programs
+// as they were: the failure must be told, and a Select of one of those
+// programs must send no route built on a list whose last read failed (as on
+// the tuner multiplexer). A repeat or a swap is joined in place: the refresh
+// is clean and the route goes (the control).
+TEST_F(FourOutMuxPageTest, ARefreshWhoseListDidNotComeIsToldAndRoutesNothingFromIt)
+{
+    constexpr int kListWaitMs = 300;
+    SetFourOutMuxTimeout(kListWaitMs);
+    {
+        // Names long enough that input 5's list takes two datagrams.
+        std::lock_guard lock(state->mutex);
+        for (ProgramRecord& p : state->inputs[4])
+            std::snprintf(p.name, sizeof p.name, "P5-%-28u", p.programNumber);
+    }
+    WireFaults wire(std::chrono::milliseconds(kListWaitMs + 300));
+    unit.SetJudge(&wire);
+    std::size_t faulted = 0;
+    struct Case {
+        WireFault fault;
+        bool whole;
+    };
+    const Case cases[] = {
+        {WireFault::Repeat, true}, {WireFault::Swap, true}, {WireFault::Lost, false}, {WireFault::Late, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(NameOf(c.fault));
+        wire.Set(std::nullopt);
+        QTreeWidgetItem* ch5 = refreshInput(5);
+        const QStringList shown = texts(ch5);
+        ASSERT_EQ(shown.size(), 40);
+        const qsizetype told = dialogs.messageTexts().size();
+        wire.Set(c.fault);
+        ch5 = refreshInput(5);
+        wire.Set(std::nullopt);
+        ASSERT_EQ(wire.Done().size(), ++faulted) << "the list came as one datagram: no fault met it";
+        EXPECT_EQ(texts(ch5), shown);
+        EXPECT_EQ(dialogs.messageTexts().mid(told), c.whole ? QStringList{} : QStringList{"getting failure"});
+        unit.device().clearReceived();
+        page.tvInputProgram->setCurrentItem(ch5->child(0));
+        page.btnSelectChaPrg->click();
+        EXPECT_EQ(receivedWith(0x02).size(), c.whole ? 1u : 0u) << "a route from a list whose read failed";
+    }
+    unit.SetJudge(nullptr);
 }
 
 // A route Set the unit does not answer with its echo (no answer, or another

@@ -227,6 +227,50 @@ TEST_F(GatewayMuxFrameTest, ModifyNeedsTheOutputTreeFocusThenSendsAndRereads)
     EXPECT_EQ(GetChannelNode(frame.tvOut1Program, 1)->text(0), "CH1 Program Count3") << "every record of the re-read";
 }
 
+// A list whose read failed keeps what its channel shows, but is told, and
+// none of its programs is selected, unselected or edited from it until it
+// is read whole again: a press on one sends nothing and tells it again.
+TEST_F(GatewayMuxFrameTest, AProgramOfAListWhoseReadFailedIsNeitherSelectedNorEdited)
+{
+    RefreshInputChannel(2);
+    frame.btnRefreshOut->click();
+    frame.SetTimeoutCap(50);  // only the lost requests wait
+    for (bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "lists lost" : "lists read whole again (control)");
+        const qsizetype before = dialogs.messageTexts().size();
+        PrefixLoss inputLoss(B({0x47, 0x69, 0x03, 0x02}));
+        unit.SetJudge(lost ? &inputLoss : nullptr);
+        RefreshInputChannel(2);
+        PrefixLoss outputLoss(B({0x47, 0x69, 0x06, 0x01}));
+        unit.SetJudge(lost ? &outputLoss : nullptr);
+        frame.btnRefreshOut->click();
+        unit.SetJudge(nullptr);
+        const QStringList failure = lost ? QStringList{"getting failure"} : QStringList{};
+        EXPECT_EQ(dialogs.messageTexts().mid(before), failure + failure) << "each refresh tells its failure";
+        ASSERT_NE(GetProgramNode(frame.tvOut1Program, 1, 0), nullptr);
+        ASSERT_NE(GetProgramNode(frame.tvInputProgram, 2, 0), nullptr);
+
+        const qsizetype told = dialogs.messageTexts().size();
+        unit.device().clearReceived();
+        frame.tvOut1Program->setCurrentItem(GetProgramNode(frame.tvOut1Program, 1, 0));
+        Focus(frame.tvOut1Program);
+        if (!lost)
+            dialogs.acceptModal();
+        frame.btnModifPrg->click();
+        EXPECT_EQ(Sent({0x47, 0x69, 0x05}).size(), lost ? 0u : 1u) << "an edit from a list whose read failed";
+        frame.tvOut1Program->setCurrentItem(GetProgramNode(frame.tvOut1Program, 1, 0));
+        frame.btnUnSelect->click();
+        EXPECT_EQ(Sent({0x47, 0x69, 0x15}).size(), lost ? 0u : 1u) << "an unselect from a list whose read failed";
+        unit.device().clearReceived();
+        frame.tvInputProgram->setCurrentItem(GetProgramNode(frame.tvInputProgram, 2, 0));
+        frame.btnSelectPrg->click();
+        EXPECT_EQ(Sent({0x47, 0x69, 0x13}).size(), lost ? 0u : 1u) << "a selection from a list whose read failed";
+        if (lost) {
+            EXPECT_EQ(dialogs.messageTexts().mid(told), failure + failure + failure);
+        }
+    }
+}
+
 // --- output block and PID mapping --------------------------------------------------------
 
 TEST_F(GatewayMuxFrameTest, OutputBitrateRoundTripsItsDecimalText)

@@ -210,6 +210,30 @@ TEST_F(IpDecoderFrameTest, InputChannelShowsItsProgramsAndTheirOutputs)
     EXPECT_EQ(ch1->icon(0).cacheKey(), images[3].cacheKey());
 }
 
+// An input list whose read failed is told and keeps what its channel shows,
+// but none of its programs is routed until it is read whole again.
+TEST_F(IpDecoderFrameTest, AProgramOfAnInputWhoseReadFailedIsNotRouted)
+{
+    RefreshInputChannel(3);
+    frame.SetTimeoutCap(50);  // only the lost requests wait
+    for (bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "list lost" : "list read whole again (control)");
+        const qsizetype before = dialogs.messageTexts().size();
+        PrefixLoss loss(B({0x47, 0x59, 0x03, 0x03}));
+        unit.SetJudge(lost ? &loss : nullptr);
+        RefreshInputChannel(3);
+        unit.SetJudge(nullptr);
+        ASSERT_NE(GetProgramNode(frame.tvInputProgram, 3, 0), nullptr);
+        frame.tvInputProgram->setCurrentItem(GetProgramNode(frame.tvInputProgram, 3, 0));
+        frame.tvOut1Program->setCurrentItem(GetChannelNode(frame.tvOut1Program, 5));
+        unit.device().clearReceived();
+        frame.btnSelectPrg->click();
+        EXPECT_EQ(Sent({0x47, 0x59, 0x05}).size(), lost ? 0u : 1u) << "a route from a list whose read failed";
+        const QStringList failure = lost ? QStringList{"getting failure"} : QStringList{};
+        EXPECT_EQ(dialogs.messageTexts().mid(before), failure + failure);
+    }
+}
+
 TEST_F(IpDecoderFrameTest, RoutingWritesOnlyTheChosenEntry)
 {
     RefreshInputChannel(3);
