@@ -131,11 +131,13 @@ std::vector<std::uint8_t> ProgramChangeRequest(std::uint8_t type, const ProgramR
     return request;
 }
 
-void SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record)
+bool SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record)
 {
     const std::vector<std::uint8_t> request = ProgramChangeRequest(type, record);
-    if (!request.empty())
-        AskEnMul(unit, request, kProgramChangeTimeoutMs);
+    if (request.empty())
+        return false;
+    AskEnMul(unit, request, kProgramChangeTimeoutMs);
+    return true;
 }
 
 }  // namespace vek

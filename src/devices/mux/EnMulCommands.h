@@ -62,7 +62,8 @@ bool SendEnMulNit(const UnitAddress& unit, std::span<const std::uint8_t> packets
 // 47 t 07 c, L + 2 big-endian, 00, index + 1, the program's TLV (L bytes), FF FF FF FF;
 // empty when the TLV does not fit its datagram.
 std::vector<std::uint8_t> ProgramChangeRequest(std::uint8_t type, const ProgramRecord& record);
-// Sends it; the answer is not awaited.
-void SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record);
+// Sends it (the answer is not awaited); false, with nothing sent, when it
+// does not fit.
+bool SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record);
 
 }  // namespace vek

@@ -132,7 +132,9 @@ bool EnMulProgramPage::WriteSwitchTable(std::span<const std::uint8_t> table)
 
 void EnMulProgramPage::SendProgram(const ProgramRecord& record)
 {
-    SendProgramChange(unit_, type_, record);
+    // The editor refuses what the packer cannot take; kept as a guard.
+    if (!SendProgramChange(unit_, type_, record))
+        ShowMessage(CatalogText(MsgId::ProgramDoesNotFitDatagram), this);
     editedChannel_ = static_cast<int>(record.channel);
 }
 

@@ -144,10 +144,13 @@ bool TD69Mul::ReadOutputs()
     bool read = true;
     const int outputs = std::min(root->childCount(), kGatewayMuxChannels);
     for (int n = 1; n <= outputs && read; ++n) {
-        // The first silent output ends the refresh; later outputs keep their nodes.
+        // The first silent output ends the refresh; later outputs keep their
+        // nodes but were not read either.
         read = ReadOutputInto(n, 0x00);
-        if (!read)
+        if (!read) {
+            outputUnread_.MarkRestUnread(n);
             break;
+        }
         QTreeWidgetItem* node = root->child(n - 1);
         DropGatewayChildren(node);
         const ProgramTable& table = out_ch(n - 1);
@@ -261,8 +264,11 @@ void TD69Mul::ModifyProgram()
     if (!ShowProgramInfo(record))
         return;
     const std::vector<u8> request = ModifyProgramDatagram(output, q, record);
-    if (request.empty())
+    if (request.empty()) {
+        // The dialog refuses what the packer cannot take; kept as a guard.
+        Refused(CatalogText(MsgId::ProgramDoesNotFitDatagram));
         return;
+    }
     std::array<u8, 64> reply{};
     UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), request.data(), int(request.size()), reply.data(), int(reply.size()),
                   kModifyProgramTimeoutMs);

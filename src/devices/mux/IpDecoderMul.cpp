@@ -140,10 +140,13 @@ bool TIpDecoderMul::ReadOutputs()
     for (int n = 1; n <= outputs; ++n) {
         const auto reply = ReadList(0x09, n, kOutputListTimeoutMs);
         outputUnread_.Mark(n, reply.has_value());
-        // The first silent output ends the refresh; later outputs keep their nodes.
+        // The first silent output ends the refresh; later outputs keep their
+        // nodes but were not read either.
         read = reply.has_value();
-        if (!read)
+        if (!read) {
+            outputUnread_.MarkRestUnread(n);
             break;
+        }
         ParseProgramList(*reply, out_ch(n - 1), out_cas(n - 1));
         QTreeWidgetItem* node = root->child(n - 1);
         DropChildren(node);

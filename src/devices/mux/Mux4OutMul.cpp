@@ -250,8 +250,11 @@ void Mux4OutMul::ModifyProgram(QTreeWidget* workedTree)
     if (!ShowProgramInfo(record))
         return;
     const std::vector<u8> request = FourOutProgramEditRequest(record, listFormat_);
-    if (request.empty())
+    if (request.empty()) {
+        // The dialog refuses what the packer cannot take; kept as a guard.
+        ShowMessage(CatalogText(MsgId::ProgramDoesNotFitDatagram), dialogParent_);
         return;
+    }
     std::vector<u8> reply(8192, 0);
     UdpRequestBuf(unit_.GetIp(), unit_.GetPort(), request.data(), int(request.size()), reply.data(), int(reply.size()),
                   timings_.programEditMs);

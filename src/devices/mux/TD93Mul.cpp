@@ -284,8 +284,11 @@ void TD93Mul::ModifyProgram(const QTreeWidget* focused, QWidget* dialogParent)
     if (!ShowProgramInfo(record))
         return;
     const std::vector<std::uint8_t> request = TunerMuxEditRequest(record, output);
-    if (request.empty())
+    if (request.empty()) {
+        // The dialog refuses what the packer cannot take; kept as a guard.
+        ShowMessage(CatalogText(MsgId::ProgramDoesNotFitDatagram), input_);
         return;
+    }
     std::vector<std::uint8_t> reply(kD93EditBuffer);
     UdpRequestBuf(page_.GetIp(), page_.GetPort(), request.data(), int(request.size()), reply.data(), int(reply.size()),
                   kD93EditTimeoutMs);

@@ -14,6 +14,12 @@ void UnreadLists::Mark(int n, bool read)
         unread_[std::size_t(n - 1)] = !read;
 }
 
+void UnreadLists::MarkRestUnread(int n)
+{
+    for (int later = std::max(n + 1, 1); later <= int(unread_.size()); ++later)
+        unread_[std::size_t(later - 1)] = true;
+}
+
 bool UnreadLists::Unread(int n) const { return Holds(n) && unread_[std::size_t(n - 1)]; }
 
 void UnreadLists::Clear() { std::fill(unread_.begin(), unread_.end(), false); }

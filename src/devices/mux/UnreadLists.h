@@ -6,6 +6,7 @@
 //
 //   UnreadLists unread(8);
 //   unread.Mark(n, read);                   // after every read of list n
+//   unread.MarkRestUnread(n);               // when a refresh stops at list n
 //   if (unread.Refuse(n, parent)) return;   // before a press on its program
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
 
     // n outside 1..count is never unread.
     void Mark(int n, bool read);
+    // A refresh that stopped at list n did not read n+1..count either: they
+    // keep what they show but count as unread.
+    void MarkRestUnread(int n);
     bool Unread(int n) const;
     // A new unit's lists: none read, none failed.
     void Clear();

@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,48 @@ TEST_F(GatewayMuxFrameTest, AProgramOfAListWhoseReadFailedIsNeitherSelectedNorEd
         EXPECT_EQ(Sent({0x47, 0x69, 0x13}).size(), lost ? 0u : 1u) << "a selection from a list whose read failed";
         if (lost) {
             EXPECT_EQ(dialogs.messageTexts().mid(told), failure + failure + failure);
+        }
+    }
+}
+
+// An output refresh ends at the first silent output: the outputs after it
+// were not read either, and none of their programs is edited or unselected
+// until they are read whole again.
+TEST_F(GatewayMuxFrameTest, AProgramOfAnOutputAfterTheSilentOneIsNeitherEditedNorUnselected)
+{
+    SelectInputProgram(3, 0);
+    ASSERT_NE(GetProgramNode(frame.tvOut1Program, 3, 0), nullptr);
+    frame.SetTimeoutCap(50);  // only the lost requests wait
+    struct Case {
+        const char* what;
+        QPushButton* press;
+        std::initializer_list<int> sent;  // the request the press makes on a list read whole
+        bool dialog;                      // the press opens the program dialog first
+    };
+    const Case cases[] = {
+        {"modify", frame.btnModifPrg, {0x47, 0x69, 0x05, 0x03}, true},
+        {"unselect", frame.btnUnSelect, {0x47, 0x69, 0x15, 0x03}, false},
+    };
+    for (const Case& c : cases) {
+        for (bool lost : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (lost ? ", output 2 lost" : ", outputs read whole (control)"));
+            const qsizetype before = dialogs.messageTexts().size();
+            PrefixLoss loss(B({0x47, 0x69, 0x06, 0x02}));
+            unit.SetJudge(lost ? &loss : nullptr);
+            frame.btnRefreshOut->click();
+            unit.SetJudge(nullptr);
+            unit.device().clearReceived();
+            frame.tvOut1Program->setCurrentItem(GetProgramNode(frame.tvOut1Program, 3, 0));
+            Focus(frame.tvOut1Program);
+            if (!lost && c.dialog)
+                dialogs.acceptModal();
+            c.press->click();
+            if (lost)
+                EXPECT_TRUE(Sent({0x47, 0x69}).empty()) << "a change from a list not read";
+            else
+                EXPECT_EQ(Sent(c.sent).size(), 1u);
+            const QStringList failure = lost ? QStringList{"getting failure"} : QStringList{};
+            EXPECT_EQ(dialogs.messageTexts().mid(before), failure + failure);
         }
     }
 }

@@ -36,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace vek::test {
 namespace {
 
@@ -210,27 +213,67 @@ TEST_F(IpDecoderFrameTest, InputChannelShowsItsProgramsAndTheirOutputs)
     EXPECT_EQ(ch1->icon(0).cacheKey(), images[3].cacheKey());
 }
 
-// An input list whose read failed is told and keeps what its channel shows,
-// but none of its programs is routed until it is read whole again.
-TEST_F(IpDecoderFrameTest, AProgramOfAnInputWhoseReadFailedIsNotRouted)
+// A list whose read failed is told and keeps what its channel shows, but none
+// of its programs is routed or unrouted until it is read whole again. An
+// output refresh ends at the first silent output: the outputs after it were
+// not read either.
+TEST_F(IpDecoderFrameTest, AProgramOfAListNotReadInTheLastRefreshIsNeitherRoutedNorUnrouted)
 {
     RefreshInputChannel(3);
+    // Output 3 carries input 3's first program.
+    frame.tvInputProgram->setCurrentItem(GetProgramNode(frame.tvInputProgram, 3, 0));
+    frame.tvOut1Program->setCurrentItem(GetChannelNode(frame.tvOut1Program, 3));
+    frame.btnSelectPrg->click();
+    ASSERT_EQ(GetChannelNode(frame.tvOut1Program, 3)->text(0), "CH3 Program Count1");
     frame.SetTimeoutCap(50);  // only the lost requests wait
-    for (bool lost : {true, false}) {
-        SCOPED_TRACE(lost ? "list lost" : "list read whole again (control)");
-        const qsizetype before = dialogs.messageTexts().size();
-        PrefixLoss loss(B({0x47, 0x59, 0x03, 0x03}));
-        unit.SetJudge(lost ? &loss : nullptr);
-        RefreshInputChannel(3);
-        unit.SetJudge(nullptr);
-        ASSERT_NE(GetProgramNode(frame.tvInputProgram, 3, 0), nullptr);
+
+    const auto refreshInput = [this] { RefreshInputChannel(3); };
+    const auto refreshOutputs = [this] { frame.btnRefreshOut->click(); };
+    const auto route = [this] {
         frame.tvInputProgram->setCurrentItem(GetProgramNode(frame.tvInputProgram, 3, 0));
         frame.tvOut1Program->setCurrentItem(GetChannelNode(frame.tvOut1Program, 5));
-        unit.device().clearReceived();
         frame.btnSelectPrg->click();
-        EXPECT_EQ(Sent({0x47, 0x59, 0x05}).size(), lost ? 0u : 1u) << "a route from a list whose read failed";
-        const QStringList failure = lost ? QStringList{"getting failure"} : QStringList{};
-        EXPECT_EQ(dialogs.messageTexts().mid(before), failure + failure);
+    };
+    const auto unroute = [this](int output) {
+        return [this, output] {
+            frame.tvOut1Program->setCurrentItem(GetProgramNode(frame.tvOut1Program, output, 0));
+            frame.btnUnSelect->click();
+        };
+    };
+    struct Case {
+        const char* what;
+        Bytes lost;  // the list request that goes unanswered
+        std::function<void()> refresh;
+        std::function<void()> press;
+        bool refused;  // when that list was lost
+    };
+    const Case cases[] = {
+        {"an input whose read failed", B({0x47, 0x59, 0x03, 0x03}), refreshInput, route, true},
+        {"the output whose read failed", B({0x47, 0x59, 0x09, 0x02}), refreshOutputs, unroute(2), true},
+        {"an output after the silent one", B({0x47, 0x59, 0x09, 0x02}), refreshOutputs, unroute(3), true},
+        {"an output before the silent one", B({0x47, 0x59, 0x09, 0x02}), refreshOutputs, unroute(1), false},
+    };
+    for (const Case& c : cases) {
+        for (bool lost : {true, false}) {
+            if (!lost && !c.refused)
+                break;  // the press acted on the lost refresh already: that was the control
+            SCOPED_TRACE(std::string(c.what) + (lost ? ", list lost" : ", read whole again (control)"));
+            const qsizetype before = dialogs.messageTexts().size();
+            PrefixLoss loss(c.lost);
+            unit.SetJudge(lost ? &loss : nullptr);
+            c.refresh();
+            unit.SetJudge(nullptr);
+            unit.device().clearReceived();
+            c.press();
+            const bool refused = lost && c.refused;
+            if (refused)
+                EXPECT_TRUE(Sent({0x47, 0x59}).empty()) << "a route change from a list not read";
+            else
+                EXPECT_EQ(Sent({0x47, 0x59, 0x06}).size(), 1u);
+            const QStringList failure{"getting failure"};
+            EXPECT_EQ(dialogs.messageTexts().mid(before),
+                      (lost ? failure : QStringList{}) + (refused ? failure : QStringList{}));
+        }
     }
 }
 
