@@ -344,6 +344,59 @@ TEST_F(MonitorEngineTest, IdentityUnitAnsweringTheSecondQueryStaysOnline)
     EXPECT_TRUE(online.IsOnline(unit.ip(), 0x86));
 }
 
+// Holds back every identity reply past the identity query's 300 ms wait.
+class LateIdentity : public RequestJudge {
+public:
+    explicit LateIdentity(std::chrono::milliseconds late) : late_(late) {}
+    RequestFate Judge(const Bytes&, bool silent) override
+    {
+        return silent ? RequestFate::Silenced : RequestFate::Answered;
+    }
+    void Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& replies) override
+    {
+        if (StartsWith(request, kIdentity))
+            for (FakeDevice::Reply& r : replies)
+                r.delay = late_;
+    }
+
+private:
+    std::chrono::milliseconds late_;
+};
+
+// A unit judged by its identity that was online and answers every query
+// after its wait: the answer to the first query comes while the second
+// waits, and counts as much as an answer to the second, as a first-generation
+// unit's late answer does. Answers in time: online, as before.
+// Disabled: the second query asks on a fresh socket, so the first's late
+// answer is dropped and the unit, answering every query, goes offline.
+TEST_F(MonitorEngineTest, DISABLED_IdentityUnitAnsweringEveryQueryLateStaysOnline)
+{
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds late;
+    };
+    const Case cases[] = {
+        {"answers in time", std::chrono::milliseconds(0)},
+        {"answers every query 150 ms after its wait", std::chrono::milliseconds(450)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadEndUnit unit(HeadEndUnit::Newer(0x4A));
+        AddUnit(unit, 0x4A);
+        ASSERT_TRUE(Engine().RunPass());
+        ASSERT_TRUE(online.IsOnline(unit.ip(), unit.port(), 0x4A));
+        LateIdentity wire(c.late);
+        unit.SetJudge(&wire);
+        const std::size_t reports = sink.reports.size();
+        ASSERT_TRUE(Engine().RunPass());
+        EXPECT_TRUE(online.IsOnline(unit.ip(), unit.port(), 0x4A));
+        EXPECT_EQ(sink.reports.size(), reports) << "no Offline";
+        unit.SetJudge(nullptr);
+        tree.remove(freqPoint);
+        freqPoint = kNoDevNode;
+    }
+}
+
 TEST_F(MonitorEngineTest, FirstGenerationUnitGetsItsSecondChanceAfterTheWait)
 {
     HeadEndUnit unit(HeadEndUnit::FirstGeneration(3));
