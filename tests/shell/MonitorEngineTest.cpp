@@ -77,6 +77,16 @@ private:
     std::function<std::vector<u8>()> ask_;
 };
 
+// An identity probe that answers what ask gives, without a network.
+class IdentityBy : public IdentityProbe {
+public:
+    explicit IdentityBy(std::function<int()> ask) : ask_(std::move(ask)) {}
+    int Ask() override { return ask_(); }
+
+private:
+    std::function<int()> ask_;
+};
+
 // The network probes with every request counted and the ping recorded, not run.
 class SpyProbes : public NetworkMonitorProbes {
 public:
@@ -96,20 +106,14 @@ public:
             return probe->Ask();
         });
     }
-    int IdentityType(const std::string& ip, int port) override
+    std::unique_ptr<IdentityProbe> OpenIdentityProbe(const std::string& ip, int port,
+                                                     IdentityQuery query) override
     {
-        ++requests;
-        return NetworkMonitorProbes::IdentityType(ip, port);
-    }
-    int DeviceInfoType(const std::string& ip, int port) override
-    {
-        ++requests;
-        return NetworkMonitorProbes::DeviceInfoType(ip, port);
-    }
-    bool ProbeE1Adapter(const std::string& ip, int port) override
-    {
-        ++requests;
-        return NetworkMonitorProbes::ProbeE1Adapter(ip, port);
+        std::shared_ptr<IdentityProbe> probe = NetworkMonitorProbes::OpenIdentityProbe(ip, port, query);
+        return std::make_unique<IdentityBy>([this, probe] {
+            ++requests;
+            return probe->Ask();
+        });
     }
     int StatusBits(const std::string& ip, int port) override
     {
@@ -367,9 +371,7 @@ private:
 // after its wait: the answer to the first query comes while the second
 // waits, and counts as much as an answer to the second, as a first-generation
 // unit's late answer does. Answers in time: online, as before.
-// Disabled: the second query asks on a fresh socket, so the first's late
-// answer is dropped and the unit, answering every query, goes offline.
-TEST_F(MonitorEngineTest, DISABLED_IdentityUnitAnsweringEveryQueryLateStaysOnline)
+TEST_F(MonitorEngineTest, IdentityUnitAnsweringEveryQueryLateStaysOnline)
 {
     struct Case {
         const char* what;
@@ -553,13 +555,15 @@ public:
             return reply;
         });
     }
-    int IdentityType(const std::string&, int) override
+    std::unique_ptr<IdentityProbe> OpenIdentityProbe(const std::string&, int, IdentityQuery query) override
     {
-        During("identity");
-        return silent ? -1 : identity;
+        return std::make_unique<IdentityBy>([this, query] {
+            if (query != IdentityQuery::TypeWord)
+                return 0;
+            During("identity");
+            return silent ? -1 : identity;
+        });
     }
-    int DeviceInfoType(const std::string&, int) override { return 0; }
-    bool ProbeE1Adapter(const std::string&, int) override { return false; }
     int StatusBits(const std::string&, int) override { return 1; }
     bool QueryAlarms(const std::string&, int, AlarmReply&) override { return false; }
     void StartPing(const std::string&) override {}
@@ -719,9 +723,10 @@ public:
             return request;  // the unit echoes its probe
         });
     }
-    int IdentityType(const std::string&, int) override { return -1; }
-    int DeviceInfoType(const std::string&, int) override { return 0; }
-    bool ProbeE1Adapter(const std::string&, int) override { return false; }
+    std::unique_ptr<IdentityProbe> OpenIdentityProbe(const std::string&, int, IdentityQuery query) override
+    {
+        return std::make_unique<IdentityBy>([query] { return query == IdentityQuery::TypeWord ? -1 : 0; });
+    }
     int StatusBits(const std::string&, int) override { return 0; }
     bool QueryAlarms(const std::string&, int, AlarmReply&) override { return false; }
     void StartPing(const std::string&) override {}
