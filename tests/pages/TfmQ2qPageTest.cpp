@@ -7,6 +7,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
 #include "support/emulator/QpskToQamUnits.h"
+#include "support/emulator/WireFaults.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/TreeHelpers.h"
 
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +276,45 @@ TEST_F(Q2qPageTest, ParseWithNoProgramsSaysSo)
     page.BitBtn38->click();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Program is Null"});
     EXPECT_TRUE(page.BitBtn38->isEnabled());
+}
+
+// A program list of two datagrams that came swapped is refused: the tree
+// stays empty, and the page says the list did not come instead of showing
+// an empty list as the unit's. Clean: the forty programs, no word.
+// Disabled: Refresh and Parse Prg go on silently after a failed list read.
+TEST_F(Q2qPageTest, DISABLED_AProgramListThatDidNotComeWholeIsTold)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        state->programs.clear();
+        for (int i = 0; i < 40; ++i)  // 1840 bytes: two datagrams
+            state->programs.push_back(QpskToQamState::Entry(std::uint16_t(0x0101 + i), 0x0201, 0x0100,
+                                                            {{2, 0x0201}}, "Prg"));
+    }
+    WireFaults wire(std::chrono::milliseconds(0));
+    unit.SetJudge(&wire);
+    struct Case {
+        const char* what;
+        QPushButton* TfmQ2qPage::*button;
+        std::optional<WireFault> fault;
+        int programs;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"Refresh, clean wire", &TfmQ2qPage::BitBtn36, std::nullopt, 40, {}},
+        {"Refresh, swapped", &TfmQ2qPage::BitBtn36, WireFault::Swap, 0, {"getting failure"}},
+        {"Parse Prg, clean wire", &TfmQ2qPage::BitBtn38, std::nullopt, 40, {}},
+        {"Parse Prg, swapped", &TfmQ2qPage::BitBtn38, WireFault::Swap, 0, {"getting failure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = dialogs.messageTexts().size();
+        wire.Set(c.fault);
+        (page.*c.button)->click();
+        EXPECT_EQ(page.TreeView5->topLevelItem(0)->childCount(), c.programs);
+        EXPECT_EQ(dialogs.messageTexts().mid(before), c.messages);
+    }
+    unit.SetJudge(nullptr);
 }
 
 }  // namespace

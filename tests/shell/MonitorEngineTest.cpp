@@ -77,6 +77,16 @@ private:
     std::function<std::vector<u8>()> ask_;
 };
 
+// An identity probe that answers what ask gives, without a network.
+class IdentityBy : public IdentityProbe {
+public:
+    explicit IdentityBy(std::function<int()> ask) : ask_(std::move(ask)) {}
+    int Ask() override { return ask_(); }
+
+private:
+    std::function<int()> ask_;
+};
+
 // The network probes with every request counted and the ping recorded, not run.
 class SpyProbes : public NetworkMonitorProbes {
 public:
@@ -96,20 +106,14 @@ public:
             return probe->Ask();
         });
     }
-    int IdentityType(const std::string& ip, int port) override
+    std::unique_ptr<IdentityProbe> OpenIdentityProbe(const std::string& ip, int port,
+                                                     IdentityQuery query) override
     {
-        ++requests;
-        return NetworkMonitorProbes::IdentityType(ip, port);
-    }
-    int DeviceInfoType(const std::string& ip, int port) override
-    {
-        ++requests;
-        return NetworkMonitorProbes::DeviceInfoType(ip, port);
-    }
-    bool ProbeE1Adapter(const std::string& ip, int port) override
-    {
-        ++requests;
-        return NetworkMonitorProbes::ProbeE1Adapter(ip, port);
+        std::shared_ptr<IdentityProbe> probe = NetworkMonitorProbes::OpenIdentityProbe(ip, port, query);
+        return std::make_unique<IdentityBy>([this, probe] {
+            ++requests;
+            return probe->Ask();
+        });
     }
     int StatusBits(const std::string& ip, int port) override
     {
@@ -344,6 +348,57 @@ TEST_F(MonitorEngineTest, IdentityUnitAnsweringTheSecondQueryStaysOnline)
     EXPECT_TRUE(online.IsOnline(unit.ip(), 0x86));
 }
 
+// Holds back every identity reply past the identity query's 300 ms wait.
+class LateIdentity : public RequestJudge {
+public:
+    explicit LateIdentity(std::chrono::milliseconds late) : late_(late) {}
+    RequestFate Judge(const Bytes&, bool silent) override
+    {
+        return silent ? RequestFate::Silenced : RequestFate::Answered;
+    }
+    void Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& replies) override
+    {
+        if (StartsWith(request, kIdentity))
+            for (FakeDevice::Reply& r : replies)
+                r.delay = late_;
+    }
+
+private:
+    std::chrono::milliseconds late_;
+};
+
+// A unit judged by its identity that was online and answers every query
+// after its wait: the answer to the first query comes while the second
+// waits, and counts as much as an answer to the second, as a first-generation
+// unit's late answer does. Answers in time: online, as before.
+TEST_F(MonitorEngineTest, IdentityUnitAnsweringEveryQueryLateStaysOnline)
+{
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds late;
+    };
+    const Case cases[] = {
+        {"answers in time", std::chrono::milliseconds(0)},
+        {"answers every query 150 ms after its wait", std::chrono::milliseconds(450)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadEndUnit unit(HeadEndUnit::Newer(0x4A));
+        AddUnit(unit, 0x4A);
+        ASSERT_TRUE(Engine().RunPass());
+        ASSERT_TRUE(online.IsOnline(unit.ip(), unit.port(), 0x4A));
+        LateIdentity wire(c.late);
+        unit.SetJudge(&wire);
+        const std::size_t reports = sink.reports.size();
+        ASSERT_TRUE(Engine().RunPass());
+        EXPECT_TRUE(online.IsOnline(unit.ip(), unit.port(), 0x4A));
+        EXPECT_EQ(sink.reports.size(), reports) << "no Offline";
+        unit.SetJudge(nullptr);
+        tree.remove(freqPoint);
+        freqPoint = kNoDevNode;
+    }
+}
+
 TEST_F(MonitorEngineTest, FirstGenerationUnitGetsItsSecondChanceAfterTheWait)
 {
     HeadEndUnit unit(HeadEndUnit::FirstGeneration(3));
@@ -500,13 +555,15 @@ public:
             return reply;
         });
     }
-    int IdentityType(const std::string&, int) override
+    std::unique_ptr<IdentityProbe> OpenIdentityProbe(const std::string&, int, IdentityQuery query) override
     {
-        During("identity");
-        return silent ? -1 : identity;
+        return std::make_unique<IdentityBy>([this, query] {
+            if (query != IdentityQuery::TypeWord)
+                return 0;
+            During("identity");
+            return silent ? -1 : identity;
+        });
     }
-    int DeviceInfoType(const std::string&, int) override { return 0; }
-    bool ProbeE1Adapter(const std::string&, int) override { return false; }
     int StatusBits(const std::string&, int) override { return 1; }
     bool QueryAlarms(const std::string&, int, AlarmReply&) override { return false; }
     void StartPing(const std::string&) override {}
@@ -666,9 +723,10 @@ public:
             return request;  // the unit echoes its probe
         });
     }
-    int IdentityType(const std::string&, int) override { return -1; }
-    int DeviceInfoType(const std::string&, int) override { return 0; }
-    bool ProbeE1Adapter(const std::string&, int) override { return false; }
+    std::unique_ptr<IdentityProbe> OpenIdentityProbe(const std::string&, int, IdentityQuery query) override
+    {
+        return std::make_unique<IdentityBy>([query] { return query == IdentityQuery::TypeWord ? -1 : 0; });
+    }
     int StatusBits(const std::string&, int) override { return 0; }
     bool QueryAlarms(const std::string&, int, AlarmReply&) override { return false; }
     void StartPing(const std::string&) override {}

@@ -250,13 +250,14 @@ MonitorEngine::Probe MonitorEngine::ProbeFirstGeneration(const DevNodeSnapshot& 
     return Probe::Judged;
 }
 
-bool MonitorEngine::QueryIdentity(const std::string& ip, int port, int type)
+bool MonitorEngine::IdentityAnswers(IdentityProbe& probe, int type)
 {
+    const int answer = probe.Ask();
     if (type == kTypeE1Adapter)
-        return probes_.ProbeE1Adapter(ip, port);
+        return answer != 0;
     if (type == kTypeQpskTransMux)
-        return probes_.DeviceInfoType(ip, port) == kTypeQpskTransMux;
-    return IdentityMatches(probes_.IdentityType(ip, port), type);
+        return answer == kTypeQpskTransMux;
+    return IdentityMatches(answer, type);
 }
 
 std::optional<int> MonitorEngine::WatchByIdentity(const DevNodeSnapshot& node, int type, bool& online)
@@ -279,10 +280,17 @@ std::optional<int> MonitorEngine::WatchByIdentity(const DevNodeSnapshot& node, i
     if (probed == kTypeAnalogModulator) {
         online = sink_.CheckAnalogModulator(ip, port);
     } else {
-        // A unit that was online is asked once more at once.
-        online = QueryIdentity(ip, port, probed);
+        // A unit that was online is asked once more at once, on the same
+        // socket: an answer to the first ask that came late counts.
+        IdentityQuery query = IdentityQuery::TypeWord;
+        if (probed == kTypeE1Adapter)
+            query = IdentityQuery::E1Adapter;
+        else if (probed == kTypeQpskTransMux)
+            query = IdentityQuery::DeviceInfo;
+        const std::unique_ptr<IdentityProbe> probe = probes_.OpenIdentityProbe(ip, port, query);
+        online = IdentityAnswers(*probe, probed);
         if (!online && online_.IsOnline(ip, port, probed))
-            online = QueryIdentity(ip, port, probed);
+            online = IdentityAnswers(*probe, probed);
     }
     // Edited or deleted while asked: no row, no page woken, no registry entry.
     if (!tree_.standsAs(node))

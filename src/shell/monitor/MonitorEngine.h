@@ -151,7 +151,7 @@ private:
     // Judged by the identity; returns the type the unit is registered under,
     // or nullopt when the node was edited or deleted while it was asked.
     std::optional<int> WatchByIdentity(const DevNodeSnapshot& node, int type, bool& online);
-    bool QueryIdentity(const std::string& ip, int port, int type);
+    static bool IdentityAnswers(IdentityProbe& probe, int type);
     // The verdict about the node as it was asked; dropped when it no longer
     // stands so (another address, port or kind, or deleted meanwhile).
     void Settle(const DevNodeSnapshot& node, int type, bool online);

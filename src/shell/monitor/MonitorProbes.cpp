@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kProbeReplySize = 512;
 constexpr int kRequestBufferSize = 1024;
+constexpr int kIdentityReplySize = 2048;
 constexpr u8 kE1AdapterProbe[] = {0x47, 0x50, 0x04};
 
 // The probe's socket stays open between its asks.
@@ -25,13 +26,16 @@ public:
             socket_.SetTimeout(timeoutMs);
     }
 
-    std::vector<u8> Ask() override
+    std::vector<u8> Ask() override { return AskReceiving(kProbeReplySize); }
+
+    // Sends the request and receives at most size bytes; empty for no reply.
+    std::vector<u8> AskReceiving(int size)
     {
         const int len = static_cast<int>(request_.size());
         if (!open_ || socket_.Send(request_.data(), len) < 0)
             return {};
-        std::vector<u8> reply(kProbeReplySize);
-        const int n = socket_.Recv(reply.data(), kProbeReplySize);
+        std::vector<u8> reply(static_cast<std::size_t>(size));
+        const int n = socket_.Recv(reply.data(), size);
         reply.resize(static_cast<std::size_t>(std::max(n, 0)));
         return reply;
     }
@@ -40,6 +44,37 @@ private:
     std::vector<u8> request_;
     CUdpSocket socket_;
     bool open_ = false;
+};
+
+class NetworkIdentityProbe : public IdentityProbe {
+public:
+    NetworkIdentityProbe(const std::string& ip, int port, IdentityQuery query, int timeoutMs)
+        : query_(query), socket_(ip, port, RequestOf(query), timeoutMs)
+    {
+    }
+
+    int Ask() override
+    {
+        const std::vector<u8> reply = socket_.AskReceiving(kIdentityReplySize);
+        if (query_ == IdentityQuery::E1Adapter)
+            return reply.size() >= 4 && EchoMatches(reply.data(), static_cast<int>(reply.size()), kE1AdapterProbe,
+                                                    sizeof kE1AdapterProbe);
+        const auto identity = DecodeIdentityReply(reply);
+        if (!identity)
+            return query_ == IdentityQuery::TypeWord ? -1 : 0;
+        return identity->typeCode;
+    }
+
+private:
+    static std::vector<u8> RequestOf(IdentityQuery query)
+    {
+        if (query == IdentityQuery::E1Adapter)
+            return {std::begin(kE1AdapterProbe), std::end(kE1AdapterProbe)};
+        return {0x47, kCmdIdentity};
+    }
+
+    IdentityQuery query_;
+    NetworkFirstGenerationProbe socket_;
 };
 
 }  // namespace
@@ -55,23 +90,15 @@ std::unique_ptr<FirstGenerationProbe> NetworkMonitorProbes::OpenFirstGenerationP
     return std::make_unique<NetworkFirstGenerationProbe>(ip, port, request, timeouts_.firstGenerationMs);
 }
 
-int NetworkMonitorProbes::IdentityType(const std::string& ip, int port)
+std::unique_ptr<IdentityProbe> NetworkMonitorProbes::OpenIdentityProbe(const std::string& ip, int port,
+                                                                       IdentityQuery query)
 {
-    int type = -1;
-    return QueryDeviceTypeOfIp(ip, port, type) ? type : -1;
-}
-
-int NetworkMonitorProbes::DeviceInfoType(const std::string& ip, int port)
-{
-    return GetDeviceType(ip, port);
-}
-
-bool NetworkMonitorProbes::ProbeE1Adapter(const std::string& ip, int port)
-{
-    u8 reply[kRequestBufferSize];
-    const int n = UdpRequestBuf(ip, port, kE1AdapterProbe, sizeof kE1AdapterProbe, reply,
-                                kRequestBufferSize, timeouts_.e1AdapterMs);
-    return n >= 4 && EchoMatches(reply, n, kE1AdapterProbe, sizeof kE1AdapterProbe);
+    int timeoutMs = kIdentityProbeTimeoutMs;
+    if (query == IdentityQuery::DeviceInfo)
+        timeoutMs = IdentityTimeoutMs();
+    else if (query == IdentityQuery::E1Adapter)
+        timeoutMs = timeouts_.e1AdapterMs;
+    return std::make_unique<NetworkIdentityProbe>(ip, port, query, timeoutMs);
 }
 
 int NetworkMonitorProbes::StatusBits(const std::string& ip, int port)

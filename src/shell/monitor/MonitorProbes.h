@@ -28,6 +28,23 @@ public:
     virtual std::vector<u8> Ask() = 0;
 };
 
+// The identity queries of the units that are not first-generation.
+enum class IdentityQuery {
+    TypeWord,    // 47 0F, its type word (300 ms); -1 without a valid reply
+    DeviceInfo,  // 47 0F, the type code of the full identity block (200 ms); 0 without a reply
+    E1Adapter,   // the E1 adapter's 47 50 04; 1 when it answered, else 0
+};
+
+// One identity query on a socket of its own, open until the probe is
+// destroyed: asked again, an answer to the first ask that came after its
+// wait still counts, as a first-generation unit's does.
+class IdentityProbe {
+public:
+    virtual ~IdentityProbe() = default;
+    // Sends the query and gives what its reply says (see IdentityQuery).
+    virtual int Ask() = 0;
+};
+
 class MonitorProbes {
 public:
     virtual ~MonitorProbes() = default;
@@ -39,11 +56,9 @@ public:
     // The probe of a first-generation unit, asked through Ask (never null).
     virtual std::unique_ptr<FirstGenerationProbe> OpenFirstGenerationProbe(const std::string& ip, int port,
                                                                            const std::vector<u8>& request) = 0;
-    // The identity query's type word (300 ms); -1 without a valid reply.
-    virtual int IdentityType(const std::string& ip, int port) = 0;
-    // The type code of the full identity block (200 ms); 0 without a reply.
-    virtual int DeviceInfoType(const std::string& ip, int port) = 0;
-    virtual bool ProbeE1Adapter(const std::string& ip, int port) = 0;
+    // An identity query of a unit, asked through Ask (never null).
+    virtual std::unique_ptr<IdentityProbe> OpenIdentityProbe(const std::string& ip, int port,
+                                                             IdentityQuery query) = 0;
     virtual int StatusBits(const std::string& ip, int port) = 0;
     virtual bool QueryAlarms(const std::string& ip, int port, AlarmReply& out) = 0;
     // The multiplexers' ping before their probe; its result is not used.
@@ -58,9 +73,8 @@ public:
     int RefineKind(const std::string& ip, int port, int kind) override;
     std::unique_ptr<FirstGenerationProbe> OpenFirstGenerationProbe(const std::string& ip, int port,
                                                                    const std::vector<u8>& request) override;
-    int IdentityType(const std::string& ip, int port) override;
-    int DeviceInfoType(const std::string& ip, int port) override;
-    bool ProbeE1Adapter(const std::string& ip, int port) override;
+    std::unique_ptr<IdentityProbe> OpenIdentityProbe(const std::string& ip, int port,
+                                                     IdentityQuery query) override;
     int StatusBits(const std::string& ip, int port) override;
     bool QueryAlarms(const std::string& ip, int port, AlarmReply& out) override;
     void StartPing(const std::string& ip) override;

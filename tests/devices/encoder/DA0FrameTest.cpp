@@ -671,6 +671,51 @@ TEST_F(DA0Test, AChannelReadThatIsCutShortOrUnflaggedKeepsTheLastTable)
     }
 }
 
+// An input list whose refresh did not come whole is told, and no program of
+// it is selected until it is read whole again: the list on show is the one
+// read before, which the unit may no longer hold. A whole read: no word, and
+// Select sends the program's switch.
+// Disabled: the failed refresh says nothing and Select sends the switch for
+// a program of the list read before.
+TEST_F(DA0Test, DISABLED_AnInputListThatDidNotComeWholeIsToldAndNotSelectedFrom)
+{
+    const std::vector<ProgramRecord> programs = {TransmuxProgram(1, 0), TransmuxProgram(1, 1)};
+    struct Case {
+        const char* what;
+        bool cutShort;  // two datagrams announced, one sent
+        QStringList messages;
+        bool switchSent;
+    };
+    const Case cases[] = {
+        {"read whole", false, {}, true},
+        {"cut short", true, {"getting failure"}, false},
+    };
+    mux().channelReadTimeoutMs = 200;  // the wait for a datagram that never comes
+    unit.AnswerAlso({0x47, 0xA0, 0x21}, B({0x47, 0xA0, 0x21, 1}));  // no rescan job to follow
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mux().RefreshInputTree();
+        ASSERT_EQ(childTexts(mux().tvInputProgram, 1).size(), 2);
+        unit.device().onPrefix({0x47, 0xA0, 0x23, 1}, [&](const Bytes& request) {
+            std::vector<FakeDevice::Reply> replies = TranscoderUnits::DA0ChannelListReply(request, programs);
+            if (c.cutShort)
+                replies.front().bytes[10] = 2;
+            return replies;
+        }, 1);
+        DialogScript dialogs;
+        mux().tvInputProgram->setCurrentItem(GetChannelNode(mux().tvInputProgram, 1));
+        mux().btnRefreshInput->click();
+        EXPECT_EQ(dialogs.messageTexts(), c.messages);
+        QTreeWidgetItem* channel = GetChannelNode(mux().tvInputProgram, 1);
+        if (channel->childCount() < 2)
+            continue;  // nothing on show to select
+        mux().tvInputProgram->setCurrentItem(channel->child(1));
+        clearRequests();
+        mux().btnSelectPrg->click();
+        EXPECT_EQ(!lastOf(0x25).empty(), c.switchSent);
+    }
+}
+
 TEST_F(DA0Test, AProgramGoesOutBehindItsLengthWithFourFillBytes)
 {
     const ProgramRecord record = TransmuxProgram(2, 1);

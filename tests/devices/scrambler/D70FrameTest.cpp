@@ -1,7 +1,10 @@
 #include "D70Fixture.h"
 #include "../DeferredFrame.h"
+#include "support/emulator/WireFaults.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/EventWait.h"
+
+#include "devices/scrambler/D70ProgramTree.h"
 
 #include "core/MessageCatalog.h"
 #include "platform/CatalogText.h"
@@ -15,6 +18,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <optional>
 
 using namespace vek;
 using namespace vek::test;
@@ -431,7 +435,6 @@ TEST_F(D70Test, ChannelsThreeAndFourKeepOneChannelOnAndTheModeSwitchesThePortBox
     EXPECT_TRUE(ch(1)->edtEmmgUdpPort->isEnabled());
 }
 
-}  // namespace
 
 // A unit's values wider than their boxes: a 16-bit ECM channel id and a rate
 // with three decimals show whole and an untouched Confirm writes them back.
@@ -465,3 +468,47 @@ TEST_F(D70Test, ValuesWiderThanTheirBoxesShowWholeAndConfirmWritesThemBack)
         EXPECT_EQ(storedBlock(), before);
     }
 }
+
+// A program list of two datagrams that came swapped is refused: the tree
+// stays empty, and Refresh and Parse Prg say the list did not come instead
+// of showing an empty list as the unit's. Clean: the programs, no word.
+// Disabled: both go on silently after a failed list read (Refresh tells only
+// a failed block read).
+TEST_F(D70Test, DISABLED_AProgramListThatDidNotComeWholeIsTold)
+{
+    {
+        const std::lock_guard lock(state->mutex);
+        state->programList.clear();
+        for (std::uint16_t n = 1; n <= 30; ++n) {  // two datagrams, the second shorter
+            const Bytes e = ScramblerEntry(n, 0x100, 0x101, {0x02}, {0x101}, "Prg");
+            state->programList.insert(state->programList.end(), e.begin(), e.end());
+        }
+    }
+    WireFaults wire(std::chrono::milliseconds(0));
+    unit.SetJudge(&wire);
+    struct Case {
+        const char* what;
+        QPushButton* TfmD70::*button;
+        std::optional<WireFault> fault;
+        int programs;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"Refresh, clean wire", &TfmD70::btnRefresh, std::nullopt, 30, {}},
+        {"Refresh, swapped", &TfmD70::btnRefresh, WireFault::Swap, 0, {"getting failure"}},
+        {"Parse Prg, clean wire", &TfmD70::btnParsePrg, std::nullopt, 30, {}},
+        {"Parse Prg, swapped", &TfmD70::btnParsePrg, WireFault::Swap, 0, {"getting failure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript dialogs;
+        dialogs.answerModal(RunUntilClosed);
+        wire.Set(c.fault);
+        (frame.*c.button)->click();
+        EXPECT_EQ(frame.Programs().ProgramCount(), c.programs);
+        EXPECT_EQ(dialogs.messageTexts(), c.messages);
+    }
+    unit.SetJudge(nullptr);
+}
+
+}  // namespace
