@@ -392,6 +392,51 @@ TEST_F(MuxPageCaTest, DISABLED_AnUntouchedEditKeepsAnEcmPidWithItsCaSystem)
     EXPECT_EQ(untouchedEditCaPart(c), ListedCaPart(*state, c));
 }
 
+class MuxPageListedNameTest : public MuxPageTest {
+protected:
+    // The 15 name bytes of channel 1's first program as the unit lists them,
+    // then an untouched Edit: the name bytes its write carries.
+    Bytes untouchedEditName(const Bytes& listed)
+    {
+        {
+            std::lock_guard lock(state->mutex);
+            std::copy(listed.begin(), listed.end(), state->channels[0][0].entry.begin() + 20);
+        }
+        page.BitBtn45Click();
+        unit.device().clearReceived();
+        page.TreeView3->setCurrentItem(node(page.TreeView3, 1, 0));
+        dialogs.answerModal([](QDialog& d) {
+            static_cast<TAboutBox3&>(d).btnOKClick();
+            return int(QDialog::Accepted);
+        });
+        page.BitBtn11->click();
+        const auto writes = sent({0x47, 0x07});
+        if (writes.size() != 1 || writes[0].size() < 39)
+            return {};
+        return Bytes(writes[0].begin() + 24, writes[0].begin() + 39);
+    }
+    static Bytes Padded(Bytes name)
+    {
+        name.resize(15, 0);
+        return name;
+    }
+};
+
+TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsTheListedNameWhole)
+{
+    for (const Bytes& name : {Padded({'C', 'C', 'T', 'V', '-', '1'}), Bytes(15, 0xE9)})
+        EXPECT_EQ(untouchedEditName(name), name);
+}
+
+// Unmended: the dialog shows the name up to its first zero byte, so a name
+// in another DVB table (ISO 8859-5 behind 10 00 05) goes back as the one
+// byte 10 on an Edit that changed nothing.
+TEST_F(MuxPageListedNameTest, DISABLED_AnUntouchedEditSendsANameWithAZeroByteInsideWhole)
+{
+    const Bytes name = Padded({0x10, 0x00, 0x05, 0xBD, 0xDE, 0xD2, 0xDE});
+    EXPECT_EQ(untouchedEditName(name), name);
+}
+
 // The name goes out one byte a character, as typed, or is refused with a
 // word and nothing is sent.
 TEST_F(MuxPageTest, EditSendsTheNameAsTypedOrRefusesIt)
