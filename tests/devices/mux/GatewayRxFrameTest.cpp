@@ -41,6 +41,9 @@ protected:
     void ExpectReceptionByteBack(std::uint8_t given)
     {
         SCOPED_TRACE(int(given));
+        // A press's end an earlier test left armed is told here, not below.
+        QCoreApplication::processEvents();
+        const qsizetype told = dialogs.messageTexts().size();
         Bytes table{0x47, 0x67, 0x01};
         for (int n = 1; n <= 12; ++n) {
             const int port = 1233 + n;
@@ -51,9 +54,12 @@ protected:
         frame.btnGet->click();
         unit.device().clearReceived();
         frame.ipSetting->SetIpTable();
+        unit.device().waitUntilTaken(std::chrono::seconds(5));
         const std::vector<Bytes> rows = Sent({0x47, 0x67, 0x02});
         ASSERT_EQ(rows.size(), 12u);
         EXPECT_EQ(int(rows[0].at(4 + 6)), int(given));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{});
     }
 };
 
