@@ -353,6 +353,15 @@ protected:
             state->channels[0][0].scrambled = c.scrambled;
             state->channels[0][0].ecmPids = c.ecmPids;
         }
+        const Bytes write = untouchedEditWrite();
+        if (write.size() < 46)
+            return {};
+        return Bytes(write.begin() + 46, write.end());
+    }
+    // The one write of an untouched Edit of channel 1's first program, read
+    // afresh; empty when there is not exactly one.
+    Bytes untouchedEditWrite()
+    {
         page.BitBtn45Click();
         unit.device().clearReceived();
         page.TreeView3->setCurrentItem(node(page.TreeView3, 1, 0));
@@ -362,9 +371,7 @@ protected:
         });
         page.BitBtn11->click();
         const auto writes = sent({0x47, 0x07});
-        if (writes.size() != 1 || writes[0].size() < 46)
-            return {};
-        return Bytes(writes[0].begin() + 46, writes[0].end());
+        return writes.size() == 1 ? writes[0] : Bytes{};
     }
 };
 
@@ -392,7 +399,7 @@ TEST_F(MuxPageCaTest, DISABLED_AnUntouchedEditKeepsAnEcmPidWithItsCaSystem)
     EXPECT_EQ(untouchedEditCaPart(c), ListedCaPart(*state, c));
 }
 
-class MuxPageListedNameTest : public MuxPageTest {
+class MuxPageListedNameTest : public MuxPageCaTest {
 protected:
     // The 15 name bytes of channel 1's first program as the unit lists them,
     // then an untouched Edit: the name bytes its write carries.
@@ -402,18 +409,10 @@ protected:
             std::lock_guard lock(state->mutex);
             std::copy(listed.begin(), listed.end(), state->channels[0][0].entry.begin() + 20);
         }
-        page.BitBtn45Click();
-        unit.device().clearReceived();
-        page.TreeView3->setCurrentItem(node(page.TreeView3, 1, 0));
-        dialogs.answerModal([](QDialog& d) {
-            static_cast<TAboutBox3&>(d).btnOKClick();
-            return int(QDialog::Accepted);
-        });
-        page.BitBtn11->click();
-        const auto writes = sent({0x47, 0x07});
-        if (writes.size() != 1 || writes[0].size() < 39)
+        const Bytes write = untouchedEditWrite();
+        if (write.size() < 39)
             return {};
-        return Bytes(writes[0].begin() + 24, writes[0].begin() + 39);
+        return Bytes(write.begin() + 24, write.begin() + 39);
     }
     static Bytes Padded(Bytes name)
     {
