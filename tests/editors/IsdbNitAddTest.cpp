@@ -1,3 +1,4 @@
+#include "core/IsdbNitBlock.h"
 #include "editors/IsdbNitAddDialog.h"
 #include "support/qt/DialogScript.h"
 
@@ -237,4 +238,47 @@ TEST(IsdbNitAdd, AnXyValueWiderThanItsFieldIsRefused)
         EXPECT_EQ(dialogs.messageTexts(),
                   QStringList{QStringLiteral("XY ") + c.typed + " does not fit its field; nothing was stored or sent."});
     }
+}
+
+namespace {
+
+// An entry the unit listed, its dialog closed with OK untouched: every byte
+// of it stays as the unit gave it.
+void ExpectAnUntouchedEntryBack(const IsdbNitTsEntry& given)
+{
+    TfrmD89NitAdd dialog;
+    IsdbNitTsEntry entry = given;
+    DialogScript dialogs;
+    dialogs.answerModal(PressOk());
+    ASSERT_TRUE(dialog.EditEntry(entry));
+    EXPECT_EQ(EncodeIsdbNitTsEntry(entry), EncodeIsdbNitTsEntry(given))
+        << "name " << QByteArray(entry.tsName, sizeof entry.tsName).toHex(' ').toStdString();
+}
+
+IsdbNitTsEntry WithName(std::initializer_list<unsigned char> name)
+{
+    IsdbNitTsEntry e = Fixture();
+    std::memset(e.tsName, 0, sizeof e.tsName);
+    std::copy(name.begin(), name.end(), e.tsName);
+    return e;
+}
+
+}  // namespace
+
+TEST(IsdbNitAdd, AnUntouchedEntryAtItsEdgesGoesBackAsGiven)
+{
+    IsdbNitTsEntry full = Fixture();
+    std::memset(full.tsName, 0xE9, sizeof full.tsName);  // 64 bytes, no end
+    full.frequenciesHz[1] = 0xFFFFFFFFu;
+    full.xy[0] = INT16_MIN;
+    for (const IsdbNitTsEntry& e : {Fixture(), full, WithName({0x15, 0xE6, 0x96, 0xB0})})
+        ExpectAnUntouchedEntryBack(e);
+}
+
+// Unmended: the name shows only up to its first zero byte, so a name in
+// another DVB table (ISO 8859-5 behind 10 00 05) goes back as the one byte
+// 10, the rest of the unit's name zeros.
+TEST(IsdbNitAdd, DISABLED_AnUntouchedNameWithAZeroByteInsideGoesBackAsGiven)
+{
+    ExpectAnUntouchedEntryBack(WithName({0x10, 0x00, 0x05, 0xBD, 0xDE, 0xD2, 0xDE}));
 }

@@ -356,3 +356,37 @@ TEST(TransparentTransmitList, ModifyWritesOnlyARowThatOutlivedTheDialog)
     EXPECT_EQ(RowTexts(list, 0), (QStringList{"0x0004", "0x0123", "0x0200"}));
     EXPECT_EQ(RowTexts(list, 1), (QStringList{"0x0003", "0x0300", "0x0300"}));
 }
+
+// An entry the unit listed, its dialog closed with OK untouched: the entry
+// stays as the unit gave it, or the dialog says so and leaves it.
+static void ExpectAnUntouchedIsdbInputBack(int channel)
+{
+    SCOPED_TRACE(channel);
+    TfrmIsdbTransparentTransmitTpl dialog;
+    dialog.LoadCaptions();
+    const TTransparentTransmitEntry given{static_cast<std::uint8_t>(channel), 2, 0, 0x100, 0x200};
+    TTransparentTransmitEntry entry = given;
+    DialogScript dialogs;
+    dialogs.answerModal(PressOkOnTemplate());
+    const bool taken = dialog.EditEntry(entry);
+    EXPECT_EQ(int(entry.inputChannel), int(given.inputChannel));
+    if (!taken) {
+        EXPECT_FALSE(dialogs.messageTexts().isEmpty()) << "a refusal is told";
+    }
+}
+
+TEST(IsdbTransparentTransmit, AnUntouchedInputOfTwoDigitsGoesBackAsGiven)
+{
+    for (int channel : {1, 12, 99})
+        ExpectAnUntouchedIsdbInputBack(channel);
+}
+
+// Unmended: the input edit takes two characters, so an input of 100 to 255
+// (a byte the unit listed) shows cut ("120" as "12") and OK stores the cut
+// number; the D89 table's range check then passes 10 to 12 and the Set
+// sends another input than the unit's, without a word.
+TEST(IsdbTransparentTransmit, DISABLED_AnUntouchedInputOfThreeDigitsGoesBackAsGiven)
+{
+    for (int channel : {100, 120, 255})
+        ExpectAnUntouchedIsdbInputBack(channel);
+}

@@ -353,6 +353,15 @@ protected:
             state->channels[0][0].scrambled = c.scrambled;
             state->channels[0][0].ecmPids = c.ecmPids;
         }
+        const Bytes write = untouchedEditWrite();
+        if (write.size() < 46)
+            return {};
+        return Bytes(write.begin() + 46, write.end());
+    }
+    // The one write of an untouched Edit of channel 1's first program, read
+    // afresh; empty when there is not exactly one.
+    Bytes untouchedEditWrite()
+    {
         page.BitBtn45Click();
         unit.device().clearReceived();
         page.TreeView3->setCurrentItem(node(page.TreeView3, 1, 0));
@@ -362,9 +371,7 @@ protected:
         });
         page.BitBtn11->click();
         const auto writes = sent({0x47, 0x07});
-        if (writes.size() != 1 || writes[0].size() < 46)
-            return {};
-        return Bytes(writes[0].begin() + 46, writes[0].end());
+        return writes.size() == 1 ? writes[0] : Bytes{};
     }
 };
 
@@ -390,6 +397,43 @@ TEST_F(MuxPageCaTest, DISABLED_AnUntouchedEditKeepsAnEcmPidWithItsCaSystem)
 {
     const ListedCaCase c{"only the second system's ECM PID", 1, {0x0000, 0x0502}};
     EXPECT_EQ(untouchedEditCaPart(c), ListedCaPart(*state, c));
+}
+
+class MuxPageListedNameTest : public MuxPageCaTest {
+protected:
+    // The 15 name bytes of channel 1's first program as the unit lists them,
+    // then an untouched Edit: the name bytes its write carries.
+    Bytes untouchedEditName(const Bytes& listed)
+    {
+        {
+            std::lock_guard lock(state->mutex);
+            std::copy(listed.begin(), listed.end(), state->channels[0][0].entry.begin() + 20);
+        }
+        const Bytes write = untouchedEditWrite();
+        if (write.size() < 39)
+            return {};
+        return Bytes(write.begin() + 24, write.begin() + 39);
+    }
+    static Bytes Padded(Bytes name)
+    {
+        name.resize(15, 0);
+        return name;
+    }
+};
+
+TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsTheListedNameWhole)
+{
+    for (const Bytes& name : {Padded({'C', 'C', 'T', 'V', '-', '1'}), Bytes(15, 0xE9)})
+        EXPECT_EQ(untouchedEditName(name), name);
+}
+
+// Unmended: the dialog shows the name up to its first zero byte, so a name
+// in another DVB table (ISO 8859-5 behind 10 00 05) goes back as the one
+// byte 10 on an Edit that changed nothing.
+TEST_F(MuxPageListedNameTest, DISABLED_AnUntouchedEditSendsANameWithAZeroByteInsideWhole)
+{
+    const Bytes name = Padded({0x10, 0x00, 0x05, 0xBD, 0xDE, 0xD2, 0xDE});
+    EXPECT_EQ(untouchedEditName(name), name);
 }
 
 // The name goes out one byte a character, as typed, or is refused with a

@@ -67,6 +67,24 @@ protected:
         unit.device().waitForRequestsWith(head, n, std::chrono::milliseconds(kAnsweredWaitMs));
     }
 
+    // The unit's byte 13 (1: RadioButton65), then an untouched Confirm: the
+    // block goes back with the unit's own byte.
+    std::size_t confirms = 0;
+    void expectRadioByteBack(std::uint8_t given)
+    {
+        SCOPED_TRACE(int(given));
+        {
+            std::lock_guard lock(state->mutex);
+            state->block[13] = given;
+        }
+        page.RunHook(PageHook::RefreshQ2qPage, {});
+        page.BitBtn40->click();
+        settle({0x47, 0x42, 0x08}, ++confirms);
+        const auto blocks = writes(&QpskToQamState::blockWrites);
+        ASSERT_EQ(blocks.size(), confirms);
+        EXPECT_EQ(blocks.back().at(3 + 13), given);
+    }
+
     std::shared_ptr<QpskToQamState> state = QpskToQamState::Plausible();
     HeadEndUnit unit{QpskToQamUnit(state)};
     Q2qHost host;
@@ -120,6 +138,20 @@ TEST_F(Q2qPageTest, ConfirmSendsTheReadBlockBackWithTheOperatorsValuesAndTheBoxe
     EXPECT_EQ(flags[0], sel);
     EXPECT_EQ(pauses, std::vector<int>{1000});
     EXPECT_TRUE(page.BitBtn40->isEnabled());
+}
+
+TEST_F(Q2qPageTest, AnUntouchedConfirmSendsTheRadioByteAsTheUnitGaveIt)
+{
+    for (std::uint8_t given : {0, 1})
+        expectRadioByteBack(given);
+}
+
+// Unmended: the byte is shown by a coded row of its own, not the kit's radio
+// pair: 2 (or FF) shows RadioButton66 checked and an untouched Confirm writes 0.
+TEST_F(Q2qPageTest, DISABLED_AnUntouchedConfirmSendsARadioByteNeitherButtonStandsForAsGiven)
+{
+    for (std::uint8_t given : {2, 0xFF})
+        expectRadioByteBack(given);
 }
 
 TEST_F(Q2qPageTest, ConfirmSendsNothingUnreadOrIncomplete)

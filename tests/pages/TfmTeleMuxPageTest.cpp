@@ -592,6 +592,74 @@ TEST_F(TeleSettingsTest, PortsAndIntervalsRoundTrip)
     EXPECT_TRUE(received().empty());
 }
 
+// The unit's SDT byte, ports and intervals read, then each Setting pressed
+// untouched: what goes out, one write a Setting (empty: nothing went).
+std::vector<Bytes> UntouchedSettings(TeleMuxSettingsSheet& s, TeleTextMuxState& unitState,
+                                     FakeDevice& device, std::uint8_t sdt, std::array<std::uint8_t, 4> ports,
+                                     std::array<std::uint8_t, 4> intervals)
+{
+    {
+        std::lock_guard lock(unitState.mutex);
+        unitState.sdt = sdt;
+        unitState.ports = ports;
+        unitState.intervals = intervals;
+    }
+    s.BitBtn66Click();
+    s.btnTeleTextDataServicePortsClick();
+    s.btnTeleMuxIntervalGetClick();
+    std::vector<Bytes> writes;
+    const std::pair<void (TeleMuxSettingsSheet::*)(), Bytes> presses[] = {
+        {&TeleMuxSettingsSheet::BitBtn67Click, {0x47, 0x43, 0x09, 0x01}},
+        {&TeleMuxSettingsSheet::btnDataServicePortsClick, {0x47, 0x43, 0x15, 0x01}},
+        {&TeleMuxSettingsSheet::btnTeleMuxIntervalSetClick, {0x47, 0x43, 0x18, 0x01}}};
+    for (const auto& [press, head] : presses) {
+        device.clearReceived();
+        (s.*press)();
+        const bool went = device.waitForRequestsWith(head, 1, std::chrono::milliseconds(kAnsweredWaitMs));
+        writes.push_back(went ? device.received().back().bytes : Bytes{});
+    }
+    return writes;
+}
+
+// An untouched Setting carries the unit's own bytes, or tells and sends nothing.
+void ExpectTheUnitsOwnBytes(const std::vector<Bytes>& writes, std::uint8_t sdt, std::array<std::uint8_t, 4> ports,
+                            std::array<std::uint8_t, 4> intervals, const QStringList& told)
+{
+    const Bytes expected[] = {{0x47, 0x43, 0x09, 0x01, sdt, 0x00},
+                              {0x47, 0x43, 0x15, 0x01, ports[0], ports[1], ports[2], ports[3]},
+                              {0x47, 0x43, 0x18, 0x01, intervals[0], intervals[1], intervals[2], intervals[3]}};
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE("Setting " + std::to_string(i + 1) + " of SDT, ports, intervals");
+        if (writes[i].empty())
+            EXPECT_FALSE(told.isEmpty()) << "a Setting that sent nothing says so";
+        else
+            EXPECT_EQ(writes[i], expected[i]);
+    }
+}
+
+TEST_F(TeleSettingsTest, UntouchedSettingsSendTheUnitsValuesTheListsOffer)
+{
+    const std::uint8_t sdt = 0;
+    const std::array<std::uint8_t, 4> ports{8, 0, 1, 2};
+    const std::array<std::uint8_t, 4> intervals{255, 1, 2, 3};
+    const std::vector<Bytes> writes = UntouchedSettings(sheet(), *state, unit.device(), sdt, ports, intervals);
+    ExpectTheUnitsOwnBytes(writes, sdt, ports, intervals, dialogs.messageTexts());
+    for (const Bytes& w : writes)
+        EXPECT_FALSE(w.empty());
+}
+
+// Ports of 9 and FF and an interval of 0 show unknown and go back as given.
+// Unmended: an SDT byte of 2 shows "Disable" checked and the untouched SDT
+// Setting writes 0, without a word.
+TEST_F(TeleSettingsTest, DISABLED_UntouchedSettingsSendTheUnitsValuesNoItemOffers)
+{
+    const std::uint8_t sdt = 2;
+    const std::array<std::uint8_t, 4> ports{9, 0xFF, 1, 2};
+    const std::array<std::uint8_t, 4> intervals{0, 1, 2, 3};
+    const std::vector<Bytes> writes = UntouchedSettings(sheet(), *state, unit.device(), sdt, ports, intervals);
+    ExpectTheUnitsOwnBytes(writes, sdt, ports, intervals, dialogs.messageTexts());
+}
+
 // A silent unit chosen after a working one: every sheet shows what a fresh
 // page shows, and no Setting sends the values the last unit gave.
 TEST_F(TeleSettingsTest, ASilentUnitAfterAWorkingOneShowsWhatAFreshPageShows)

@@ -110,6 +110,20 @@ protected:
         return out;
     }
 
+    // The unit's output mode word (bytes 4-7 of the output settings), then
+    // Get and an untouched Set: the word goes back as the unit gave it.
+    void expectModeWordBack(const Bytes& mode)
+    {
+        SCOPED_TRACE(::testing::PrintToString(mode));
+        Bytes settings = DecoderUnits::D78OutputSettings();
+        std::copy(mode.begin(), mode.end(), settings.begin() + 4);
+        unit.AnswerAlso({0x47, 0x78, 0x1A}, Join({0x47, 0x78, 0x1A}, settings));
+        frame.btnGet->click();
+        clearRequests();
+        frame.btnSet->click();
+        EXPECT_EQ(sent(0x1B), settings);
+    }
+
     HeadEndUnit unit{DecoderUnits::D78()};
     SelectionDouble selection;
     TfmD78 frame{nullptr};
@@ -635,6 +649,20 @@ TEST_F(D78Test, ProgramSelectPageWritesTheOutputSettingsAndParseReadsItAgain)
     frame.btnParse->click();
     EXPECT_EQ(commands(), (std::vector<int>{0x21, 0x37, 0x27, 0x1A}));
     EXPECT_TRUE(frame.rbPassthrough->isChecked());
+}
+
+TEST_F(D78Test, AnUntouchedSetSendsThePassthroughWordAsTheUnitGaveIt)
+{
+    for (const Bytes& mode : {Bytes{1, 0, 0, 0}, Bytes{0, 0, 0, 0}})
+        expectModeWordBack(mode);
+}
+
+// Unmended: the word is a coded row that reads only its low byte and writes
+// 1 or 0 with three zero bytes: 2 goes back as 0, 01 01 00 00 as 01 00 00 00.
+TEST_F(D78Test, DISABLED_AnUntouchedSetSendsAPassthroughWordNeitherButtonStandsForAsGiven)
+{
+    for (const Bytes& mode : {Bytes{2, 0, 0, 0}, Bytes{1, 1, 0, 0}, Bytes{0xFF, 0xFF, 0xFF, 0xFF}})
+        expectModeWordBack(mode);
 }
 
 TEST_F(D78Test, AnotherUnitsProgramsAreNeitherShownNorSent)

@@ -37,6 +37,30 @@ protected:
     GatewayRxFrameTest() : IpInputFrameFixture(GatewayRxUnit()) {}
 
     IpInputRow* Row(int n) const { return frame.fmD67Channel_cfg1->Row(n); }
+
+    void ExpectReceptionByteBack(std::uint8_t given)
+    {
+        SCOPED_TRACE(int(given));
+        // A press's end an earlier test left armed is told here, not below.
+        QCoreApplication::processEvents();
+        const qsizetype told = dialogs.messageTexts().size();
+        Bytes table{0x47, 0x67, 0x01};
+        for (int n = 1; n <= 12; ++n) {
+            const int port = 1233 + n;
+            table.insert(table.end(), {std::uint8_t(n), 1, 1, 239, std::uint8_t(port), std::uint8_t(port >> 8),
+                                       std::uint8_t(n == 1 ? given : n % 2), 2});
+        }
+        unit.AnswerAlso({0x47, 0x67, 0x01}, table);
+        frame.btnGet->click();
+        unit.device().clearReceived();
+        frame.ipSetting->SetIpTable();
+        unit.device().waitUntilTaken(std::chrono::seconds(5));
+        const std::vector<Bytes> rows = Sent({0x47, 0x67, 0x02});
+        ASSERT_EQ(rows.size(), 12u);
+        EXPECT_EQ(int(rows[0].at(4 + 6)), int(given));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{});
+    }
 };
 
 TEST_F(GatewayRxFrameTest, TheOperatorSeesInputParamsAndNoSharedPages)
@@ -162,6 +186,22 @@ TEST_F(GatewayRxFrameTest, HiddenIpTableSendsIgmpAsChosen)
     ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows[0].back(), 0xFF) << "no choice";
     EXPECT_EQ(rows[1].back(), 0x02);
+}
+
+// Input 1's reception byte (1: multicast) as the unit gives it, then the IP
+// table's Set untouched: its row carries the unit's byte.
+TEST_F(GatewayRxFrameTest, AnUntouchedIpTableSendsTheReceptionByteAsTheUnitGaveIt)
+{
+    for (std::uint8_t given : {0, 1})
+        ExpectReceptionByteBack(given);
+}
+
+// Unmended: the reception is a coded row of its own that reads 1 as
+// multicast and anything else as unicast, and writes 1 or 0: 2 goes back as 0.
+TEST_F(GatewayRxFrameTest, DISABLED_AnUntouchedIpTableSendsAReceptionByteNeitherButtonStandsForAsGiven)
+{
+    for (std::uint8_t given : {2, 0xFF})
+        ExpectReceptionByteBack(given);
 }
 
 TEST_F(GatewayRxFrameTest, TheSetUnderThePagesThatHasNothingToSendIsDisabled)

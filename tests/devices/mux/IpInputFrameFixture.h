@@ -57,7 +57,7 @@ protected:
         unit.device().waitUntilTaken(std::chrono::seconds(5));
         EXPECT_EQ(unit.device().receivedCount(), before);
         EXPECT_TRUE(Sent({0x47, type, 0x02}).empty());
-        EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(" | ").toStdString();
     }
 
     HeadEndUnit unit;
