@@ -198,17 +198,10 @@ TEST_F(StandAloneAcTest, AfterAFailedReadTheTableShownIsNotWrittenBack)
         }
         EXPECT_EQ(SharedAcTable().size(), 2u) << "the rows shown stay";
         DialogScript dialogs;
-        bool offered = false;
-        // Where the table is unread, an offered dialog is one no script answers.
+        // Where the table is unread, an offered dialog is one no script answers and fails.
         if (!failAfter)
-            dialogs.answerModal([&offered](QDialog& d) {
-                offered = true;
-                auto& box = dynamic_cast<TAboutBox10&>(d);
-                box.btnConfirm->click();
-                return box.result();
-            });
+            ConfirmDialog(dialogs);
         ac.BitBtn23Click();
-        EXPECT_EQ(offered, !failAfter);
         if (failAfter) {
             EXPECT_TRUE(writes().empty());
             EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});

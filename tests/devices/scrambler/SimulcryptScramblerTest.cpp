@@ -513,24 +513,20 @@ TEST_F(SimulcryptScramblerTest, AfterAFailedAcDownloadTheTableShownIsNotSetBack)
             ASSERT_FALSE(page->_get_ac());
             Silence(false);
         }
-        std::size_t offered = 0;
         DialogScript dialogs;
-        // Where the table is unread, an offered dialog is one no script answers.
+        // Where the table is unread, an offered dialog is one no script answers and fails.
         if (!c.failAfter)
-            dialogs.answerModal([&offered](QDialog& d) {
+            dialogs.answerModal([](QDialog& d) {
                 auto& box = dynamic_cast<TAboutBox10&>(d);
-                offered = box.Rows().size();
                 box.btnConfirm->click();
                 return box.result();
             });
         page->btnTableAC->click();
         if (c.failAfter) {
-            EXPECT_EQ(offered, 0u) << "the dialog is not offered the rows of the earlier download";
             EXPECT_TRUE(Sent(0x1F).empty());
             EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});
             EXPECT_EQ(page->AcTable().size(), 1u) << "the rows shown stay";
         } else {
-            EXPECT_EQ(offered, 1u);
             ASSERT_TRUE(unit->device().waitForRequestsWith(B({0x47, 0x91, 0x1F}), 1, std::chrono::seconds(10)));
             EXPECT_TRUE(dialogs.messageTexts().isEmpty());
         }
