@@ -34,8 +34,11 @@ bool StandAloneScramblerAc::Read()
     const std::uint8_t request[] = {0x47, family_, 0x05};
     std::optional<std::vector<AcRow>> rows = DownloadAcTable(unit_.GetIp(), unit_.GetPort(), request, pieceTimeoutMs,
                                                              kAcStandalonePieces, AcListEnd::NumberSequence);
-    if (!rows)
+    if (!rows) {
+        // The rows shown stay, but are no longer the unit's: none goes back.
+        readFrom_.reset();
         return false;
+    }
     SharedAcTable() = std::move(*rows);
     FillAcChoiceLists(ChoiceLists());
     readFrom_.emplace(unit_.GetIp(), unit_.GetPort());

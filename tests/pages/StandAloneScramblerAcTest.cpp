@@ -1,5 +1,6 @@
 #include "pages/StandAloneScramblerAc.h"
 
+#include "core/MessageCatalog.h"
 #include "frames/UnitAddress.h"
 #include "support/FakeDevice.h"
 #include "support/TestWaits.h"
@@ -178,6 +179,36 @@ TEST_F(StandAloneAcTest, AcTableWritesOnlyAfterAGoodReadOfThisUnit)
     ASSERT_EQ(sent.size(), 1u) << "only the confirmed dialog writes";
     EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 6), B({0x47, 0x40, 0x06, 0, 0, 1}));
     EXPECT_EQ(list(3)->count(), 3) << "the lists follow what was written";
+}
+
+// A read that failed after a whole one leaves the rows on show, but they are
+// no longer the unit's: the dialog is not offered and nothing goes back.
+TEST_F(StandAloneAcTest, AfterAFailedReadTheTableShownIsNotWrittenBack)
+{
+    for (const bool failAfter : {false, true}) {
+        SCOPED_TRACE(failAfter ? "read failed after a whole one" : "read whole");
+        unit.device().clearReceived();
+        ac.pieceTimeoutMs = kAnsweredWaitMs;
+        ASSERT_TRUE(ac.Read());
+        if (failAfter) {
+            unit.SetSilent(true);
+            ac.pieceTimeoutMs = 50;
+            ASSERT_FALSE(ac.Read());
+            unit.SetSilent(false);
+        }
+        EXPECT_EQ(SharedAcTable().size(), 2u) << "the rows shown stay";
+        DialogScript dialogs;
+        // Where the table is unread, an offered dialog is one no script answers and fails.
+        if (!failAfter)
+            ConfirmDialog(dialogs);
+        ac.BitBtn23Click();
+        if (failAfter) {
+            EXPECT_TRUE(writes().empty());
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});
+        } else {
+            EXPECT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x40, 0x06}), 1, std::chrono::seconds(10)));
+        }
+    }
 }
 
 TEST(StandAloneAcRead, AnEmptyTableIsAGoodReadThatMayBeWritten)

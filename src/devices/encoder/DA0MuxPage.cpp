@@ -56,6 +56,8 @@ DA0MuxPage::DA0MuxPage(const UnitAddress& unit, QWidget* parent) : EncoderMulPag
 void DA0MuxPage::InitDA0Mux()
 {
     InitMuxPage();
+    inputUnread_.Clear();
+    outputUnread_.Clear();
     RelabelChannelNodes();
 }
 
@@ -90,38 +92,56 @@ int DA0MuxPage::ReadOutputChannel(int channel, std::span<std::uint8_t> buffer)
     return ReadChannelList(kDA0OutputListCmd, channel, buffer);
 }
 
-void DA0MuxPage::RefreshChannelNode(QTreeWidgetItem* channelNode, std::uint8_t command, std::size_t capacity,
+bool DA0MuxPage::RefreshChannelNode(QTreeWidgetItem* channelNode, std::uint8_t command, std::size_t capacity,
                                     int filter)
 {
     ProgramTable* table = Helper().TableOf(channelNode);
     if (!table)
-        return;
+        return false;
     const int channel = ChannelNumberOf(channelNode);
     ClearTreeNode(channelNode);
     std::vector<std::uint8_t> buffer(capacity, 0);
     const int received = ReadChannelList(command, channel, buffer);
+    bool read = false;
     if (received > 0) {
         auto fresh = std::make_unique<ProgramTable>();
         CaSystemList ca{};
-        if (ParseProgramList(ReplyBytes(buffer.data(), static_cast<std::size_t>(received)), *fresh, ca) ==
-            ParseResult::Complete)
+        read = ParseProgramList(ReplyBytes(buffer.data(), static_cast<std::size_t>(received)), *fresh, ca) ==
+               ParseResult::Complete;
+        if (read)
             *table = *fresh;
     }
+    (command == kDA0InputListCmd ? inputUnread_ : outputUnread_).Mark(channel, read);
     Helper().FillChannelTree(*table, channelNode, channel, filter);
     channelNode->setExpanded(true);
+    return read;
 }
 
-void DA0MuxPage::RefreshInputChannelNode(QTreeWidgetItem* channelNode)
+bool DA0MuxPage::RefreshInputChannelNode(QTreeWidgetItem* channelNode)
 {
-    RefreshChannelNode(channelNode, kDA0InputListCmd, MulHelper::kInputListBytes, -1);
+    return RefreshChannelNode(channelNode, kDA0InputListCmd, MulHelper::kInputListBytes, -1);
 }
 
-void DA0MuxPage::RefreshInputTree()
+bool DA0MuxPage::RefreshInputTree()
 {
+    bool read = true;
     for (int n = 1; n <= kChannels; ++n)
         if (QTreeWidgetItem* node = GetChannelNode(tvInputProgram, n))
-            RefreshInputChannelNode(node);
+            read = RefreshInputChannelNode(node) && read;
     RelabelChannelNodes();
+    return read;
+}
+
+bool DA0MuxPage::ReadOutputTree()
+{
+    bool read = true;
+    for (int n = 1; n <= kChannels; ++n)
+        if (QTreeWidgetItem* node = GetChannelNode(tvOut1Program, n))
+            read = RefreshChannelNode(node, kDA0OutputListCmd, kOutputListBytes, 1) && read;
+    if (QTreeWidgetItem* root = tvOut1Program->topLevelItem(0))
+        root->setExpanded(true);
+    RelabelChannelNodes();
+    return read;
 }
 
 void DA0MuxPage::btnRefreshInputClick()
@@ -147,19 +167,12 @@ void DA0MuxPage::btnRefreshInputClick()
         progress.move(at.x() - progress.width() / 2, at.y());
         progress.Run(job, Unit().GetIp(), Unit().GetPort());
     }
-    RefreshInputChannelNode(node);
+    const bool read = RefreshInputChannelNode(node);
     RelabelChannelNodes();
+    TellUnread(read, this);
 }
 
-void DA0MuxPage::btnRefreshOutClick()
-{
-    for (int n = 1; n <= kChannels; ++n)
-        if (QTreeWidgetItem* node = GetChannelNode(tvOut1Program, n))
-            RefreshChannelNode(node, kDA0OutputListCmd, kOutputListBytes, 1);
-    if (QTreeWidgetItem* root = tvOut1Program->topLevelItem(0))
-        root->setExpanded(true);
-    RelabelChannelNodes();
-}
+void DA0MuxPage::btnRefreshOutClick() { TellUnread(ReadOutputTree(), this); }
 
 void DA0MuxPage::SendSwitch(std::uint8_t command, QTreeWidgetItem* programNode)
 {
@@ -180,10 +193,13 @@ void DA0MuxPage::btnSelectPrgClick()
     if (!IsProgramNode(node))
         return;
     QTreeWidgetItem* channelNode = node->parent();
+    // A program's index in a list that did not come whole may be another's on the unit.
+    if (inputUnread_.Refuse(ChannelOfNode(node), this))
+        return;
     // The refreshes show the unit's view; the reply says nothing more.
     SendSwitch(kDA0SelectCmd, node);
-    RefreshInputChannelNode(channelNode);
-    btnRefreshOutClick();
+    const bool inputRead = RefreshInputChannelNode(channelNode);
+    TellUnread(ReadOutputTree() && inputRead, this);
 }
 
 void DA0MuxPage::btnUnSelectClick()
@@ -191,9 +207,11 @@ void DA0MuxPage::btnUnSelectClick()
     QTreeWidgetItem* node = tvOut1Program->currentItem();
     if (!IsProgramNode(node))
         return;
+    if (outputUnread_.Refuse(ChannelOfNode(node), this))
+        return;
     SendSwitch(kDA0CancelCmd, node);
-    btnRefreshOutClick();
-    RefreshInputTree();
+    const bool outputRead = ReadOutputTree();
+    TellUnread(RefreshInputTree() && outputRead, this);
 }
 
 }  // namespace vek

@@ -3,8 +3,10 @@
 // trees over the encoder multiplexing profile, with the unit's own commands
 // for the buttons: a rescan runs as a job on the unit, a program goes on or
 // off the output with one request, and the channel lists come as
-// multi-datagram replies. A channel whose read fails keeps its last list.
+// multi-datagram replies. A channel whose read fails keeps its last list, and
+// none of that list's programs is switched until it is read whole again.
 #include "devices/encoder/EncoderMulPage.h"
+#include "devices/mux/UnreadLists.h"
 
 #include <memory>
 
@@ -23,8 +25,9 @@ public:
     void InitDA0Mux();
     // "ASI1", "ASI2", "EN CODER", "IP IN" on both trees' channel nodes.
     void RelabelChannelNodes();
-    void RefreshInputChannelNode(QTreeWidgetItem* channelNode);
-    void RefreshInputTree();
+    // True when the list came whole; a failed one is kept, marked unread.
+    bool RefreshInputChannelNode(QTreeWidgetItem* channelNode);
+    bool RefreshInputTree();
 
     void btnSelectPrgClick() override;
     void btnUnSelectClick() override;
@@ -45,8 +48,12 @@ public:
 private:
     int ReadChannelList(std::uint8_t command, int channel, std::span<std::uint8_t> buffer);
     // Parses a list read into buffer over the node's table; a failed read keeps the table.
-    void RefreshChannelNode(QTreeWidgetItem* channelNode, std::uint8_t command, std::size_t capacity, int filter);
+    bool RefreshChannelNode(QTreeWidgetItem* channelNode, std::uint8_t command, std::size_t capacity, int filter);
+    bool ReadOutputTree();
     void SendSwitch(std::uint8_t command, QTreeWidgetItem* programNode);
+
+    UnreadLists inputUnread_{kChannels};
+    UnreadLists outputUnread_{kChannels};
 };
 
 }  // namespace vek

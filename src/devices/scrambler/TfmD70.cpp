@@ -659,8 +659,11 @@ bool TfmD70::DataCA()
     // An offline unit or a lost piece leaves the shared table as it was.
     std::optional<std::vector<AcRow>> rows = DownloadAcTable(GetIp(), SelectedDevicePort(), request, acPieceTimeoutMs,
                                                              kAcStandalonePieces, AcListEnd::NumberSequence);
-    if (!rows)
+    if (!rows) {
+        // The rows shown stay, but are no longer the unit's: none goes back.
+        acReadFrom_.reset();
         return false;
+    }
     SharedAcTable() = std::move(*rows);
     acReadFrom_.emplace(GetIp(), SelectedDevicePort());
     FillAcChoiceLists(cbAcIndex);

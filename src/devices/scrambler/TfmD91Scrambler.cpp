@@ -461,8 +461,11 @@ bool TfmD91Scrambler::_get_ac()
     const std::uint8_t request[] = {0x47, SimulcryptByte(type_), 0x1E, SimulcryptByte(card_), SimulcryptByte(output_)};
     std::optional<std::vector<AcRow>> rows =
         DownloadAcTable(owner_->GetIp(), owner_->GetPort(), request, acPieceTimeoutMs);
-    if (!rows)
+    if (!rows) {
+        // The rows shown stay, but are no longer the output's: none goes back.
+        acRead_.Forget();
         return false;
+    }
     acTable_ = std::move(*rows);
     acRead_.Note(owner_->GetIp(), owner_->GetPort());
     FillAcChoices();

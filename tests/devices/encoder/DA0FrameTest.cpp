@@ -671,48 +671,60 @@ TEST_F(DA0Test, AChannelReadThatIsCutShortOrUnflaggedKeepsTheLastTable)
     }
 }
 
-// An input list whose refresh did not come whole is told, and no program of
-// it is selected until it is read whole again: the list on show is the one
-// read before, which the unit may no longer hold. A whole read: no word, and
-// Select sends the program's switch.
-// Disabled: the failed refresh says nothing and Select sends the switch for
-// a program of the list read before.
-TEST_F(DA0Test, DISABLED_AnInputListThatDidNotComeWholeIsToldAndNotSelectedFrom)
+// A program list whose refresh did not come whole is told, and no program of
+// it is selected or unselected until it is read whole again: the list on show
+// is the one read before, which the unit may no longer hold. A whole read: no
+// word, and the press sends the program's switch.
+TEST_F(DA0Test, AListThatDidNotComeWholeIsToldAndNotSwitchedFrom)
 {
-    const std::vector<ProgramRecord> programs = {TransmuxProgram(1, 0), TransmuxProgram(1, 1)};
+    // Both on the output, so that the output list shows them too.
+    std::vector<ProgramRecord> programs = {TransmuxProgram(1, 0), TransmuxProgram(1, 1)};
+    for (ProgramRecord& p : programs)
+        p.outputSelection = 1;
     struct Case {
         const char* what;
+        bool output;    // the output list, refreshed and unselected from; else the input's
         bool cutShort;  // two datagrams announced, one sent
         QStringList messages;
         bool switchSent;
     };
+    // In this order the output list holds two programs when its cases run:
+    // the first case's Select puts the second input program on it.
     const Case cases[] = {
-        {"read whole", false, {}, true},
-        {"cut short", true, {"getting failure"}, false},
+        {"input read whole", false, false, {}, true},
+        {"input cut short", false, true, {"getting failure"}, false},
+        {"output cut short", true, true, {"getting failure"}, false},
+        {"output read whole", true, false, {}, true},
     };
     mux().channelReadTimeoutMs = 200;  // the wait for a datagram that never comes
     unit.AnswerAlso({0x47, 0xA0, 0x21}, B({0x47, 0xA0, 0x21, 1}));  // no rescan job to follow
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mux().RefreshInputTree();
+        mux().btnRefreshOutClick();
         ASSERT_EQ(childTexts(mux().tvInputProgram, 1).size(), 2);
-        unit.device().onPrefix({0x47, 0xA0, 0x23, 1}, [&](const Bytes& request) {
+        QTreeWidget* tree = c.output ? mux().tvOut1Program : mux().tvInputProgram;
+        const std::uint8_t listCmd = c.output ? 0x24 : 0x23;
+        unit.device().onPrefix({0x47, 0xA0, listCmd, 1}, [&](const Bytes& request) {
             std::vector<FakeDevice::Reply> replies = TranscoderUnits::DA0ChannelListReply(request, programs);
             if (c.cutShort)
                 replies.front().bytes[10] = 2;
             return replies;
         }, 1);
         DialogScript dialogs;
-        mux().tvInputProgram->setCurrentItem(GetChannelNode(mux().tvInputProgram, 1));
-        mux().btnRefreshInput->click();
+        tree->setCurrentItem(GetChannelNode(tree, 1));
+        (c.output ? mux().btnRefreshOut : mux().btnRefreshInput)->click();
         EXPECT_EQ(dialogs.messageTexts(), c.messages);
-        QTreeWidgetItem* channel = GetChannelNode(mux().tvInputProgram, 1);
-        if (channel->childCount() < 2)
-            continue;  // nothing on show to select
-        mux().tvInputProgram->setCurrentItem(channel->child(1));
+        QTreeWidgetItem* channel = GetChannelNode(tree, 1);
+        ASSERT_EQ(channel->childCount(), 2) << "the list on show is kept";
+        tree->setCurrentItem(channel->child(1));
         clearRequests();
-        mux().btnSelectPrg->click();
-        EXPECT_EQ(!lastOf(0x25).empty(), c.switchSent);
+        (c.output ? mux().btnUnSelect : mux().btnSelectPrg)->click();
+        const std::uint8_t switchCmd = c.output ? 0x26 : 0x25;
+        EXPECT_EQ(!lastOf(switchCmd).empty(), c.switchSent);
+        if (!c.switchSent) {
+            EXPECT_EQ(dialogs.messageTexts().size(), c.messages.size() + 1) << "the press is told too";
+        }
     }
 }
 

@@ -74,6 +74,40 @@ TEST_F(D70AcTableTest, AnOfflineUnitNeverWipesTheTableAndAnEmptyOneReplacesIt)
     EXPECT_EQ(frame.cbAcIndex[0]->count(), 0);
 }
 
+// A read that failed after a whole one leaves the rows on show, but they are
+// no longer the unit's: the dialog is not offered and nothing goes back.
+TEST_F(D70AcTableTest, AfterAFailedReadTheTableShownIsNotSentBack)
+{
+    for (const bool failAfter : {false, true}) {
+        SCOPED_TRACE(failAfter ? "read failed after a whole one" : "read whole");
+        frame.acPieceTimeoutMs = kAnsweredWaitMs;
+        ASSERT_TRUE(frame.DataCA());
+        if (failAfter) {
+            unit.SetSilent(true);
+            frame.acPieceTimeoutMs = 50;
+            ASSERT_FALSE(frame.DataCA());
+            unit.SetSilent(false);
+        }
+        EXPECT_EQ(SharedAcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}})) << "the rows shown stay";
+        DialogScript dialogs;
+        // Where the table is unread, an offered dialog is one no script answers and fails.
+        if (!failAfter)
+            dialogs.answerModal([](QDialog& d) {
+                auto& box = dynamic_cast<TAboutBox10&>(d);
+                box.btnConfirm->click();
+                return box.result();
+            });
+        clearRequests();
+        frame.btnTableAC->click();
+        if (failAfter) {
+            EXPECT_TRUE(requestsOf(0x06).empty());
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});
+        } else {
+            EXPECT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x70, 0x06}), 1, std::chrono::seconds(10)));
+        }
+    }
+}
+
 TEST_F(D70AcTableTest, ATableTheUnitCannotHoldIsRefusedBeforeAnythingIsSent)
 {
     frame.acPieceTimeoutMs = kAnsweredWaitMs;

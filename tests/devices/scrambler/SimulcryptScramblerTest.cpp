@@ -493,6 +493,48 @@ TEST_F(SimulcryptScramblerTest, AnotherOutputOrCardIsSentNoneOfTheAcTableReadBef
     }
 }
 
+// A download that failed leaves the output's table unread, though the page
+// keeps showing the rows read before: the unit may hold others by now, and a
+// Set of the rows shown would overwrite them.
+TEST_F(SimulcryptScramblerTest, AfterAFailedAcDownloadTheTableShownIsNotSetBack)
+{
+    struct Case {
+        const char* name;
+        bool failAfter;  // a second download, unanswered, after a whole one
+    };
+    for (const Case c : {Case{"download whole", false}, Case{"download failed after a whole one", true}}) {
+        SCOPED_TRACE(c.name);
+        SharedAcTable().clear();
+        Start(0x91);
+        page->btnRefresh->click();
+        ASSERT_EQ(page->AcTable(), (std::vector<AcRow>{{"0", "AB", "1122"}}));
+        if (c.failAfter) {
+            Silence();
+            ASSERT_FALSE(page->_get_ac());
+            Silence(false);
+        }
+        DialogScript dialogs;
+        // Where the table is unread, an offered dialog is one no script answers and fails.
+        if (!c.failAfter)
+            dialogs.answerModal([](QDialog& d) {
+                auto& box = dynamic_cast<TAboutBox10&>(d);
+                box.btnConfirm->click();
+                return box.result();
+            });
+        page->btnTableAC->click();
+        if (c.failAfter) {
+            EXPECT_TRUE(Sent(0x1F).empty());
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});
+            EXPECT_EQ(page->AcTable().size(), 1u) << "the rows shown stay";
+        } else {
+            ASSERT_TRUE(unit->device().waitForRequestsWith(B({0x47, 0x91, 0x1F}), 1, std::chrono::seconds(10)));
+            EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+        }
+        page.reset();
+        unit.reset();
+    }
+}
+
 TEST_F(SimulcryptScramblerTest, AnAcTableThatCannotBeEncodedIsRefusedBeforeAnythingIsSent)
 {
     Start(0x91);
