@@ -3,6 +3,7 @@
 #include "core/DecimalText.h"
 #include "core/MultiDatagram.h"
 #include "core/Q2qPrograms.h"
+#include "devices/mux/UnreadLists.h"
 #include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
@@ -240,8 +241,10 @@ void TfmQ2qPage::ResetAndRead(bool mayRepeat)
     params_->DropLastRead();
     if (!Host().SelectedOnline())
         return;
-    if (!ReadQ2qPrograms(0x06, timings_.listMs))
+    if (!ReadQ2qPrograms(0x06, timings_.listMs)) {
+        TellUnread(false, this);
         return;
+    }
     if (!params_->Get()) {
         if (mayRepeat)
             ResetAndRead(false);
@@ -254,9 +257,10 @@ void TfmQ2qPage::ResetAndRead(bool mayRepeat)
 void TfmQ2qPage::BitBtn36Click()
 {
     FollowSelectedUnit();
-    ReadQ2qPrograms(0x06, timings_.listMs);
+    const bool listed = ReadQ2qPrograms(0x06, timings_.listMs);
     params_->Get();
     flags_->Get();
+    TellUnread(listed, this);
 }
 
 void TfmQ2qPage::BitBtn38Click()
@@ -266,8 +270,10 @@ void TfmQ2qPage::BitBtn38Click()
     bool empty = false;
     const bool read = ReadQ2qPrograms(0x05, timings_.parseMs, &empty);
     BitBtn38->setEnabled(true);
-    if (!read)
+    if (!read) {
+        TellUnread(false, this);
         return;
+    }
     if (empty) {
         ShowMessage(CatalogText(MsgId::ProgramIsNull), this);
         return;

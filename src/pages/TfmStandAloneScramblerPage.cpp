@@ -4,6 +4,7 @@
 #include "core/DeviceLink.h"
 #include "core/PageTimeouts.h"
 #include "core/ScramblerReplies.h"
+#include "devices/mux/UnreadLists.h"
 #include "pages/StandAloneScramblerAc.h"
 #include "pages/StandAloneScramblerConfig.h"
 #include "pages/StandAloneScramblerPrograms.h"
@@ -212,39 +213,45 @@ void TfmStandAloneScramblerPage::RunUnderProgress(std::function<void()> job)
     RunLongRefresh(progress, Label49, 13, RunningPageTimeouts().scramblerParseTimeoutMs + 1000, std::move(job));
 }
 
-void TfmStandAloneScramblerPage::RefreshScramblerJob()
+bool TfmStandAloneScramblerPage::RefreshScramblerJob()
 {
     ac_->Forget();
-    programs_->ReadScramblerPrograms();
+    const bool listed = programs_->ReadScramblerPrograms();
     config_->Read();
     ac_->Read();
     programs_->ShowSelectedProgram();
     PollScramblerStatus();
+    return listed;
 }
 
-void TfmStandAloneScramblerPage::ParseScramblerJob()
+bool TfmStandAloneScramblerPage::ParseScramblerJob()
 {
     if (!programs_->ParseScramblerPrograms(RunningPageTimeouts().scramblerParseTimeoutMs)) {
         config_->Versions().Read();
-        return;
+        return false;
     }
     config_->Read();
     programs_->ShowSelectedProgram();
     PollScramblerStatus();
+    return true;
 }
 
 void TfmStandAloneScramblerPage::BitBtn24Click()
 {
-    RunUnderProgress([this] { RefreshScramblerJob(); });
+    bool listed = false;
+    RunUnderProgress([this, &listed] { listed = RefreshScramblerJob(); });
+    TellUnread(listed, this);
 }
 
 void TfmStandAloneScramblerPage::BitBtn22Click()
 {
     BitBtn22->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    RunUnderProgress([this] { ParseScramblerJob(); });
+    bool listed = false;
+    RunUnderProgress([this, &listed] { listed = ParseScramblerJob(); });
     QApplication::restoreOverrideCursor();
     BitBtn22->setEnabled(true);
+    TellUnread(listed, this);
 }
 
 }  // namespace vek

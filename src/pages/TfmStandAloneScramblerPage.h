@@ -71,11 +71,13 @@ public:
 
 private:
     void ClearScramblerPage();
-    // "Refresh" and "Parse Prg": their job runs inside the progress dialog.
+    // "Refresh" and "Parse Prg": their job runs inside the progress dialog,
+    // and a program list that did not come whole is told once it closes.
     void BitBtn24Click();
     void BitBtn22Click();
-    void RefreshScramblerJob();
-    void ParseScramblerJob();
+    // True when the program list came whole.
+    bool RefreshScramblerJob();
+    bool ParseScramblerJob();
     void RunUnderProgress(std::function<void()> job);
     // The worker's turn: asks unless the UI thread does, hands the answer over.
     void PollFromWorker();

@@ -12,6 +12,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
+#include "support/emulator/WireFaults.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/RunUntilClosed.h"
 
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -337,4 +340,45 @@ TEST_F(ScramblerProgramsTest, EditCatAndPmtReadTheTableAndWriteItAfterOk)
         EXPECT_EQ(dialogs.messageTexts(), QStringList{"通讯错误"});
         EXPECT_TRUE(dialogs.modalTitles().isEmpty());
     }
+}
+
+// A program list of two datagrams that came swapped is refused: the tree
+// stays empty, Refresh and Parse Prg say the list did not come, and Confirm
+// then sends the unit's block as it was read. Clean: the forty programs, no word.
+TEST_F(ManyProgramsTest, AProgramListThatDidNotComeWholeIsTold)
+{
+    struct ParseTimeoutScope {
+        ParseTimeoutScope() { RunningPageTimeouts().scramblerParseTimeoutMs = kAnsweredWaitMs; }
+        ~ParseTimeoutScope() { RunningPageTimeouts() = PageTimeouts{}; }
+    } parseTimeout;
+    WireFaults wire(std::chrono::milliseconds(0));
+    unit.SetJudge(&wire);
+    struct Case {
+        const char* what;
+        QPushButton* button;
+        std::optional<WireFault> fault;
+        int programs;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"Refresh, clean wire", page.BitBtn24, std::nullopt, 40, {}},
+        {"Refresh, swapped", page.BitBtn24, WireFault::Swap, 0, {"getting failure"}},
+        {"Parse Prg, clean wire", page.BitBtn22, std::nullopt, 40, {}},
+        {"Parse Prg, swapped", page.BitBtn22, WireFault::Swap, 0, {"getting failure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript dialogs;
+        dialogs.answerModal(RunUntilClosed);
+        wire.Set(c.fault);
+        c.button->click();
+        EXPECT_EQ(programs().Tree().ProgramCount(), c.programs);
+        EXPECT_EQ(dialogs.messageTexts(), c.messages);
+        if (c.fault) {
+            const Bytes block = confirm();
+            ASSERT_EQ(block.size(), 523u);
+            EXPECT_EQ(Bytes(block.begin() + 3, block.end()), StandAloneScramblerBlock());
+        }
+    }
+    unit.SetJudge(nullptr);
 }

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -312,9 +313,8 @@ TEST_F(Q2qPageTest, ParseWithNoProgramsSaysSo)
 
 // A program list of two datagrams that came swapped is refused: the tree
 // stays empty, and the page says the list did not come instead of showing
-// an empty list as the unit's. Clean: the forty programs, no word.
-// Disabled: Refresh and Parse Prg go on silently after a failed list read.
-TEST_F(Q2qPageTest, DISABLED_AProgramListThatDidNotComeWholeIsTold)
+// an empty list as the unit's, once a press. Clean: the forty programs, no word.
+TEST_F(Q2qPageTest, AProgramListThatDidNotComeWholeIsTold)
 {
     {
         std::lock_guard lock(state->mutex);
@@ -325,26 +325,45 @@ TEST_F(Q2qPageTest, DISABLED_AProgramListThatDidNotComeWholeIsTold)
     }
     WireFaults wire(std::chrono::milliseconds(0));
     unit.SetJudge(&wire);
+    const auto press = [this](QPushButton* TfmQ2qPage::*button) { return [this, button] { (page.*button)->click(); }; };
+    const auto select = [this] { page.RunHook(PageHook::RefreshQ2qPage, {}); };
     struct Case {
         const char* what;
-        QPushButton* TfmQ2qPage::*button;
+        std::function<void()> act;
         std::optional<WireFault> fault;
         int programs;
         QStringList messages;
+        bool confirm = false;  // then Confirm
     };
     const Case cases[] = {
-        {"Refresh, clean wire", &TfmQ2qPage::BitBtn36, std::nullopt, 40, {}},
-        {"Refresh, swapped", &TfmQ2qPage::BitBtn36, WireFault::Swap, 0, {"getting failure"}},
-        {"Parse Prg, clean wire", &TfmQ2qPage::BitBtn38, std::nullopt, 40, {}},
-        {"Parse Prg, swapped", &TfmQ2qPage::BitBtn38, WireFault::Swap, 0, {"getting failure"}},
+        {"Refresh, clean wire", press(&TfmQ2qPage::BitBtn36), std::nullopt, 40, {}},
+        {"Refresh, swapped", press(&TfmQ2qPage::BitBtn36), WireFault::Swap, 0, {"getting failure"}, true},
+        {"Parse Prg, clean wire", press(&TfmQ2qPage::BitBtn38), std::nullopt, 40, {}},
+        {"Parse Prg, swapped", press(&TfmQ2qPage::BitBtn38), WireFault::Swap, 0, {"getting failure"}},
+        {"unit selected, clean wire", select, std::nullopt, 40, {}},
+        {"unit selected, swapped", select, WireFault::Swap, 0, {"getting failure"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const qsizetype before = dialogs.messageTexts().size();
         wire.Set(c.fault);
-        (page.*c.button)->click();
+        c.act();
         EXPECT_EQ(page.TreeView5->topLevelItem(0)->childCount(), c.programs);
         EXPECT_EQ(dialogs.messageTexts().mid(before), c.messages);
+        if (!c.confirm)
+            continue;
+        // The flags read after the refused list go back as read: none comes from it.
+        Bytes own{0x47, 0x42, 0x08};
+        {
+            std::lock_guard lock(state->mutex);
+            own.insert(own.end(), state->flags.begin(), state->flags.end());
+        }
+        const std::size_t sent = writes(&QpskToQamState::flagWrites).size();
+        page.BitBtn40->click();  // a write is followed by a read of the flags, which the unit answers after it
+        const auto flags = writes(&QpskToQamState::flagWrites);
+        ASSERT_EQ(flags.size(), sent + 1);
+        EXPECT_EQ(flags.back(), own);
+        EXPECT_EQ(dialogs.messageTexts().size(), before + c.messages.size());
     }
     unit.SetJudge(nullptr);
 }

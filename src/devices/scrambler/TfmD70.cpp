@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "core/MultiDatagram.h"
 #include "core/ScramblerReplies.h"
+#include "devices/mux/UnreadLists.h"
 #include "devices/scrambler/AcTableTransfer.h"
 #include "devices/scrambler/D70ChannelPage.h"
 #include "devices/scrambler/D70ProgramTree.h"
@@ -391,11 +392,11 @@ void TfmD70::RunUnderProgress(const std::function<void()>& job)
 bool TfmD70::RefreshJob()
 {
     ForgetAcTable();
-    ReadProgramList();
+    const bool listed = ReadProgramList();
     const bool read = ReadScramblerBlock();
     ReadStatus();
     DataCA();
-    return read;
+    return listed && read;
 }
 
 bool TfmD70::ParseJob()
@@ -413,16 +414,17 @@ void TfmD70::btnRefreshClick()
     bool read = false;
     RunUnderProgress([this, &read] { read = RefreshJob(); });
     ReadProtocolVersions();
-    if (!read)
-        ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
+    TellUnread(read, this);
 }
 
 void TfmD70::btnParsePrgClick()
 {
     btnParsePrg->setEnabled(false);
-    RunUnderProgress([this] { ParseJob(); });
+    bool listed = false;
+    RunUnderProgress([this, &listed] { listed = ParseJob(); });
     btnParsePrg->setEnabled(true);
     ReadProtocolVersions();
+    TellUnread(listed, this);
 }
 
 void TfmD70::edtScramblerParseTimeoutChange()
@@ -440,7 +442,7 @@ bool TfmD70::ReadProgramList(bool parse)
     const auto reply = ReadMultiDatagram(GetIp(), SelectedDevicePort(), request, kCountInByte5Run,
                                          kD70ListCapacity, parse ? parseTimeoutMs_ : listTimeoutMs);
     // A list that stopped short shows nothing, not its first part.
-    if (!reply || !reply->complete || reply->bytes.empty())
+    if (!reply || !reply->complete)
         return false;
     const std::vector<ScramblerProgram> programs = ParseScramblerPrograms(reply->bytes);
     programs_->Fill(programs, parse ? D70ProgramTree::ListKind::Parsed : D70ProgramTree::ListKind::Current);

@@ -103,7 +103,8 @@ public:
     // Refresh and Parse Prg run their job under the progress dialog over Label49.
     void btnRefreshClick();
     void btnParsePrgClick();
-    // The jobs themselves; true when the block (Refresh) or the list (Parse) came.
+    // The jobs themselves; true when the list and the block (Refresh) or the
+    // list (Parse) came whole.
     bool RefreshJob();
     bool ParseJob();
     void edtScramblerParseTimeoutChange();

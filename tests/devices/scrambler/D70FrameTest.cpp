@@ -472,9 +472,7 @@ TEST_F(D70Test, ValuesWiderThanTheirBoxesShowWholeAndConfirmWritesThemBack)
 // A program list of two datagrams that came swapped is refused: the tree
 // stays empty, and Refresh and Parse Prg say the list did not come instead
 // of showing an empty list as the unit's. Clean: the programs, no word.
-// Disabled: both go on silently after a failed list read (Refresh tells only
-// a failed block read).
-TEST_F(D70Test, DISABLED_AProgramListThatDidNotComeWholeIsTold)
+TEST_F(D70Test, AProgramListThatDidNotComeWholeIsTold)
 {
     {
         const std::lock_guard lock(state->mutex);
