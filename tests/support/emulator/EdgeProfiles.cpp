@@ -81,9 +81,18 @@ std::vector<EdgeField> StandAloneScramblerFields()
     return fields;
 }
 
+// The ISDB-T remultiplexer's date and time behind the 3-byte echo (second,
+// minute, hour, day, 0, month, year - 2000, 0), which the byte rule would
+// make no date at all: the latest the unit can hold, 2255-12-31 23:59:59.
+std::vector<EdgeField> IsdbDateTimeFields()
+{
+    return {{{0x47, 0x89, 0x26}, 0, 3, {27, 3, 14, 15, 0, 7, 9, 0}, {59, 59, 23, 31, 0, 12, 255, 0}}};
+}
+
 std::vector<EdgeField> FieldsOf(int kind)
 {
     switch (kind) {
+    case 0x89: return IsdbDateTimeFields();
     case 0x4A: case 0x4D: case 0x4F: case 0x91: return SimulcryptFields(kind);
     case 0x70: return ScramblerFields();
     case 8: return StandAloneScramblerFields();
