@@ -100,6 +100,16 @@ std::vector<EdgeField> FieldsOf(int kind)
     }
 }
 
+// Replies whose bytes are coded records the byte rule would break: the
+// first-generation QAM modulator's NIT comes as transport stream packets,
+// each section closed by its CRC.
+std::vector<Bytes> CodedRepliesOf(int kind)
+{
+    if (kind == 0x03)
+        return {{0x47, 0x44, 0x07}, {0x47, 0x44, 0x09}};
+    return {};
+}
+
 }  // namespace
 
 std::vector<UnitProfile> EveryEmulatedUnitAtEdges()
@@ -108,6 +118,8 @@ std::vector<UnitProfile> EveryEmulatedUnitAtEdges()
     for (UnitProfile& p : profiles) {
         p.edges = true;
         p.edgeFields = FieldsOf(p.kind);
+        const std::vector<Bytes> coded = CodedRepliesOf(p.kind);
+        p.codedReplies.insert(p.codedReplies.end(), coded.begin(), coded.end());
     }
     return profiles;
 }
