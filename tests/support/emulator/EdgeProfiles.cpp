@@ -3,6 +3,7 @@
 // which a box of four characters cannot show whole, and an output bit rate of
 // 38500 kbit/s becomes 100125, whose text with three decimals takes seven.
 #include "support/emulator/EveryUnit.h"
+#include "support/emulator/FourOutMuxUnits.h"
 
 namespace vek::test {
 
@@ -110,12 +111,26 @@ std::vector<Bytes> CodedRepliesOf(int kind)
     return {};
 }
 
+// The four-output multiplexer of kind 11 as every profile has it, but that
+// the programs of its input 1 are listed beyond what a record holds: a
+// program edit of one, untouched, must be refused. (Kind 15 keeps its
+// programs whole, their names filling their fields.)
+UnitProfile FourOutMuxListingBeyond()
+{
+    auto state = FourOutMuxState::Plausible();
+    state->FillInput(1, 40);
+    state->input1ListedBeyond = true;
+    return FourOutMuxUnit(11, state);
+}
+
 }  // namespace
 
 std::vector<UnitProfile> EveryEmulatedUnitAtEdges()
 {
     std::vector<UnitProfile> profiles = EveryEmulatedUnit();
     for (UnitProfile& p : profiles) {
+        if (p.kind == 11)
+            p = FourOutMuxListingBeyond();
         p.edges = true;
         p.edgeFields = FieldsOf(p.kind);
         const std::vector<Bytes> coded = CodedRepliesOf(p.kind);
