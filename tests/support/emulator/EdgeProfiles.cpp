@@ -2,6 +2,8 @@
 // small, each given its widest value: an ECM channel id of 1 becomes 12345,
 // which a box of four characters cannot show whole, and an output bit rate of
 // 38500 kbit/s becomes 100125, whose text with three decimals takes seven.
+// Also what the byte rule would leave no valid value at all (a date, NIT
+// packets closed by their CRC), and programs listed beyond their records.
 #include "support/emulator/EveryUnit.h"
 #include "support/emulator/FourOutMuxUnits.h"
 
