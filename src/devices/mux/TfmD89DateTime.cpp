@@ -108,14 +108,17 @@ void TfmD89DateTime::ReadUnit()
     const auto dateReply = TotAsk(unit_, dateRequest, 3, timeoutMs);
     const auto date = dateReply ? DecodeIsdbDateTime(*dateReply) : std::nullopt;
     std::array<IsdbTimeZone, 2> zones;
+    std::array<std::array<std::uint8_t, 8>, 2> records{};
     bool whole = date.has_value();
     for (int o = 0; o < 2 && whole; ++o) {
         const auto head = TotZoneHead(o);
         const auto reply = TotAsk(unit_, head.data(), int(head.size()), timeoutMs);
         const auto zone = reply ? DecodeIsdbTimeZone(*reply) : std::nullopt;
         whole = zone.has_value();
-        if (whole)
+        if (whole) {
             zones[std::size_t(o)] = *zone;
+            std::copy_n(reply->begin(), records[std::size_t(o)].size(), records[std::size_t(o)].begin());
+        }
     }
     // A reply with no valid date keeps the pickers: zeros are no date.
     if (!whole) {
@@ -133,8 +136,10 @@ void TfmD89DateTime::ReadUnit()
         // A country or offset the lists lack shows unknown and goes back as read.
         ShowValue(countries, FindCountryByAlpha3(code));
         ShowValue(zoneList, zones[o].offsetMinutes);
+        shownCountries_[std::size_t(o)] = KnownValue(countries);
+        shownOffsets_[std::size_t(o)] = KnownValue(zoneList);
     }
-    readZones_ = zones;
+    readZones_ = records;
     read_.Mark(unit_.GetIp(), unit_.GetPort());
 }
 
@@ -146,15 +151,20 @@ void TfmD89DateTime::WriteUnit()
     const QTime time = region[0]->dtpTime->time();
     const auto date = EncodeIsdbDateTime({.year = day.year(), .month = day.month(), .day = day.day(),
                                           .hour = time.hour(), .minute = time.minute(), .second = time.second()});
-    std::array<std::array<std::uint8_t, 8>, 2> records;
-    for (int o = 0; o < 2; ++o) {
-        // The zone as read, with what the lists give over it.
-        IsdbTimeZone zone = readZones_[std::size_t(o)];
-        if (const std::optional<int> country = KnownValue(region[o]->cbCountryCode))
-            std::copy_n(CountryTableEntry(*country).alpha3, 3, zone.country.begin());
-        if (const std::optional<int> offset = KnownValue(region[o]->cbTimeZone))
-            zone.offsetMinutes = *offset;
-        records[std::size_t(o)] = EncodeIsdbTimeZone(zone);
+    std::array<std::array<std::uint8_t, 8>, 2> records = readZones_;
+    for (std::size_t o = 0; o < records.size(); ++o) {
+        // The record as the unit gave it, with what the operator chose over
+        // it: a list left as the read showed it keeps the unit's own bytes
+        // (an offset of no whole minutes, a polarity of its own).
+        std::array<std::uint8_t, 8>& record = records[o];
+        const std::optional<int> country = KnownValue(region[o]->cbCountryCode);
+        if (country && country != shownCountries_[o])
+            std::copy_n(CountryTableEntry(*country).alpha3, 3, record.begin());
+        const std::optional<int> offset = KnownValue(region[o]->cbTimeZone);
+        if (offset && offset != shownOffsets_[o]) {
+            const auto chosen = EncodeIsdbTimeZone({.country = {}, .offsetMinutes = *offset});
+            std::copy(chosen.begin() + 3, chosen.begin() + 6, record.begin() + 3);
+        }
     }
     const std::string ip = unit_.GetIp();
     const int port = unit_.GetPort();

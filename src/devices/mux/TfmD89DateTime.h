@@ -44,7 +44,11 @@ private:
 
     const UnitAddress& unit_;
     UnitReadMark read_;
-    std::array<IsdbTimeZone, 2> readZones_{};  // both zones of the last read
+    // Both zone records of the last read as the unit gave them, and the
+    // country row and offset their lists showed for them then.
+    std::array<std::array<std::uint8_t, 8>, 2> readZones_{};
+    std::array<std::optional<int>, 2> shownCountries_{};
+    std::array<std::optional<int>, 2> shownOffsets_{};
     // The pickers as built: what they show for a unit not read.
     std::array<QDateTime, 2> builtPickers_{};
     UnitView unitView_;

@@ -114,6 +114,34 @@ TEST_F(D89DateTimeTest, AZoneTheListsLackShowsUnknownAndGoesBackAsRead)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// An untouched Set writes each zone record as the unit gave it, also where
+// its offset is no whole number of minutes, or its polarity or last bytes
+// are not those the page would write for the offset it shows.
+TEST_F(D89DateTimeTest, AnUntouchedZoneGoesBackByteForByte)
+{
+    const Bytes head = B({0x47, 0x89, 0x28, 0, 0, 0});
+    const Bytes cases[] = {
+        B({'J', 'P', 'N', 0, 0x90, 0x7E, 0, 0}),  // +540 minutes, as the page writes it
+        B({'J', 'P', 'N', 0, 0x9F, 0x7E, 0, 0}),  // +540 minutes and 15 seconds
+        B({0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0, 0}),  // the widest offset
+        B({'G', 'B', 'R', 0, 0, 0, 0, 0}),        // zero, polarity 0
+        B({'J', 'P', 'N', 0, 0x90, 0x7E, 0x12, 0x34}),
+    };
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Bytes& zone = cases[c];
+        Bytes reply = head;
+        reply.insert(reply.end(), zone.begin(), zone.end());
+        unit.AnswerAlso(head, reply);
+        page.btnTotGet->click();
+        unit.device().clearReceived();
+        page.btnTotSet->click();
+        const std::vector<Bytes> sent = sentWith(B({0x47, 0x89, 0x28}));
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0], reply) << "case " << c;
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 TEST_F(D89DateTimeTest, ADateThatDoesNotExistKeepsThePickersAndSaysSo)
 {
     page.region[0]->dtpDate->setDate(QDate(2020, 2, 2));

@@ -2,7 +2,10 @@
 // small, each given its widest value: an ECM channel id of 1 becomes 12345,
 // which a box of four characters cannot show whole, and an output bit rate of
 // 38500 kbit/s becomes 100125, whose text with three decimals takes seven.
+// Also what the byte rule would leave no valid value at all (a date, NIT
+// packets closed by their CRC), and programs listed beyond their records.
 #include "support/emulator/EveryUnit.h"
+#include "support/emulator/FourOutMuxUnits.h"
 
 namespace vek::test {
 
@@ -81,14 +84,45 @@ std::vector<EdgeField> StandAloneScramblerFields()
     return fields;
 }
 
+// The ISDB-T remultiplexer's date and time behind the 3-byte echo (second,
+// minute, hour, day, 0, month, year - 2000, 0), which the byte rule would
+// make no date at all: the latest the unit can hold, 2255-12-31 23:59:59.
+std::vector<EdgeField> IsdbDateTimeFields()
+{
+    return {{{0x47, 0x89, 0x26}, 0, 3, {27, 3, 14, 15, 0, 7, 9, 0}, {59, 59, 23, 31, 0, 12, 255, 0}}};
+}
+
 std::vector<EdgeField> FieldsOf(int kind)
 {
     switch (kind) {
+    case 0x89: return IsdbDateTimeFields();
     case 0x4A: case 0x4D: case 0x4F: case 0x91: return SimulcryptFields(kind);
     case 0x70: return ScramblerFields();
     case 8: return StandAloneScramblerFields();
     default: return {};
     }
+}
+
+// Replies whose bytes are coded records the byte rule would break: the
+// first-generation QAM modulator's NIT comes as transport stream packets,
+// each section closed by its CRC.
+std::vector<Bytes> CodedRepliesOf(int kind)
+{
+    if (kind == 0x03)
+        return {{0x47, 0x44, 0x07}, {0x47, 0x44, 0x09}};
+    return {};
+}
+
+// The four-output multiplexer of kind 11 as every profile has it, but that
+// the programs of its input 1 are listed beyond what a record holds: a
+// program edit of one, untouched, must be refused. (Kind 15 keeps its
+// programs whole, their names filling their fields.)
+UnitProfile FourOutMuxListingBeyond()
+{
+    auto state = FourOutMuxState::Plausible();
+    state->FillInput(1, 40);
+    state->input1ListedBeyond = true;
+    return FourOutMuxUnit(11, state);
 }
 
 }  // namespace
@@ -97,8 +131,12 @@ std::vector<UnitProfile> EveryEmulatedUnitAtEdges()
 {
     std::vector<UnitProfile> profiles = EveryEmulatedUnit();
     for (UnitProfile& p : profiles) {
+        if (p.kind == 11)
+            p = FourOutMuxListingBeyond();
         p.edges = true;
         p.edgeFields = FieldsOf(p.kind);
+        const std::vector<Bytes> coded = CodedRepliesOf(p.kind);
+        p.codedReplies.insert(p.codedReplies.end(), coded.begin(), coded.end());
     }
     return profiles;
 }

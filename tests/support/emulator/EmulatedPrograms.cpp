@@ -1,5 +1,8 @@
 #include "support/emulator/EmulatedPrograms.h"
 
+#include "core/ProgramListCodecs.h"
+#include "core/ProgramRecords.h"
+
 #include <algorithm>
 
 namespace vek::test {
@@ -57,6 +60,32 @@ Bytes ReplaceOutputProgram(std::vector<MuxProgramRecord>& list, const Bytes& req
         list[static_cast<std::size_t>(idx)] =
             DecodeMuxProgramRecord(ReplyBytes(request.data() + 6, kMuxRecordSize), layout);
     return Echo(request, 6);
+}
+
+Bytes ListedBeyondRecord(const Bytes& program)
+{
+    constexpr std::size_t kValues = 3 + 8;  // A0, its length, the program's values
+    constexpr std::size_t kStreamBytes = 3;
+    const std::size_t streamsEnd = kValues + 2 + program[kValues + 1];
+    const std::size_t nameEnd = streamsEnd + 2 + program[streamsEnd + 1];
+    Bytes out(program.begin(), program.begin() + std::ptrdiff_t(streamsEnd));
+    for (std::uint16_t pid = 0x1F00; out.size() < kValues + 2 + kStreamBytes * (kMaxStreams + 1); ++pid)
+        out.insert(out.end(), {0x06, std::uint8_t(pid >> 8), std::uint8_t(pid)});
+    out[kValues + 1] = std::uint8_t(out.size() - kValues - 2);
+    Bytes name(program.begin() + std::ptrdiff_t(streamsEnd + 2), program.begin() + std::ptrdiff_t(nameEnd));
+    for (const char c : std::string(" Listed Beyond Its Field")) {
+        if (name.size() == kMaxNameChars + 8)
+            break;
+        name.push_back(std::uint8_t(c));
+    }
+    name.resize(kMaxNameChars + 8, 'x');
+    out.insert(out.end(), {ProgramTlv::kName, std::uint8_t(name.size())});
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), program.begin() + std::ptrdiff_t(nameEnd), program.end());
+    const std::size_t length = out.size() - 3;
+    out[1] = std::uint8_t(length >> 8);
+    out[2] = std::uint8_t(length);
+    return out;
 }
 
 }  // namespace vek::test

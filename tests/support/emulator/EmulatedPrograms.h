@@ -21,6 +21,11 @@ Bytes Echo(const Bytes& request, std::size_t n, const Bytes& payload = {});
 
 Bytes RecordBytes(const MuxProgramRecord& r, MuxRecordLayout layout);
 
+// A program of a TLV list (A0, its values, A1 streams, A2 name, the rest) as
+// a unit lists more of it than a record holds: its name eight bytes longer
+// than a record's name field, and its streams grown past a record's 32.
+Bytes ListedBeyondRecord(const Bytes& program);
+
 // Program edits of an output list, the program's number (from 1) at byte 5:
 // 0x0D removes it; 0x0E replaces it with the record behind byte 6.
 Bytes RemoveOutputProgram(std::vector<MuxProgramRecord>& list, const Bytes& request);

@@ -16,7 +16,8 @@ std::vector<UnitProfile> EveryEmulatedUnit(int variant = 0);
 
 // The same units at their edges (EdgeValues.h): variant 0's values, each
 // reply at its edges, and the fields the byte rule leaves small (ECM channel
-// ids, output bit rates) at their widest.
+// ids, output bit rates, the ISDB-T date) at their widest; kind 11 lists
+// programs beyond what a record holds.
 std::vector<UnitProfile> EveryEmulatedUnitAtEdges();
 
 }  // namespace vek::test

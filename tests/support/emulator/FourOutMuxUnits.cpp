@@ -1,6 +1,7 @@
 #include "support/emulator/FourOutMuxUnits.h"
 
 #include "core/ProgramListCodecs.h"
+#include "support/emulator/EmulatedPrograms.h"
 
 #include <algorithm>
 #include <array>
@@ -87,7 +88,9 @@ std::vector<FakeDevice::Reply> FourOutMuxState::ListReply(const Bytes& request) 
         p.outputSelection = i < FourOutRow(matrix) ? matrix[std::size_t(input - 1) * FourOutRow(matrix) + i] : 0;
         std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
         const int n = listFormat == 2 ? PackProgramTlvCa2(p, tlv) : PackProgramTlv(p, tlv);
-        data.insert(data.end(), tlv.begin(), tlv.begin() + std::max(n, 0));
+        const Bytes packed(tlv.begin(), tlv.begin() + std::max(n, 0));
+        const Bytes listed = input1ListedBeyond && input == 1 ? ListedBeyondRecord(packed) : packed;
+        data.insert(data.end(), listed.begin(), listed.end());
     }
     Bytes head = {0x47, kFourOutUnitType, request[2], request[3], 0, 0, 0, std::uint8_t(programs.size())};
     if (data.size() <= kFourOutListChunk) {

@@ -38,6 +38,9 @@ struct FourOutMuxState {
 
     std::mutex mutex;
     int listFormat = 2;
+    // Input 1's programs listed with more than a record holds (a name
+    // longer than its field, 33 streams; see ListedBeyondRecord).
+    bool input1ListedBeyond = false;
     std::array<std::vector<ProgramRecord>, 8> inputs;
     Bytes matrix;  // 256, 512 or 1024 bytes
     std::map<std::uint16_t, Bytes> items;
