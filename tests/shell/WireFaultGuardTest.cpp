@@ -187,6 +187,7 @@ struct Walked {
     std::set<Bytes> sent;           // every datagram the unit received
     std::vector<std::pair<std::string, Bytes>> writes;  // each press's writes, by its button
     std::vector<WireFaults::Met> faults;
+    std::set<Bytes> several;  // the kinds of request answered by several datagrams
 };
 
 class WireFaultGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
@@ -232,16 +233,16 @@ protected:
     }
 
     // A fresh window, the unit of the kind read on every tab, then every
-    // write and route pressed; over wire, when given, from the start.
-    Walked walk(WireFaults* wire)
+    // write and route pressed; over wire from the start (one that meets no
+    // reply with a fault is a clean one).
+    Walked walk(WireFaults& wire)
     {
         Walked walked;
         create();
         w->show();
         SettleUnitWaits();
         HeadEndUnit unit(EmulatedProfilesByKind().at(kind()));
-        if (wire)
-            unit.SetJudge(wire);
+        unit.SetJudge(&wire);
         GetDevMange().Add(unit.ip(), kind());
         FakeDevice& device = unit.device();
         const DevNodeId node = unitOn(device, kind(), w->Tree().addFreqPoint("wire"), true);
@@ -281,8 +282,8 @@ protected:
         GetDevMange().Remove(unit.ip(), kind());
         w.reset();  // no page asks the unit once it is gone
         unit.SetJudge(nullptr);
-        if (wire)
-            walked.faults = wire->Done();
+        walked.faults = wire.Done();
+        walked.several = wire.Several();
         return walked;
     }
 };
@@ -384,15 +385,17 @@ std::string Lines(const std::vector<std::string>& lines)
     return text;
 }
 
-// The kinds of request that have not met every mode of the wire.
-std::vector<Bytes> Unmet(const std::vector<WireFaults::Met>& met, const std::vector<WireFault>& modes)
+// The kinds of request answered by several datagrams (over either wire)
+// that have not met every mode of the wire.
+std::vector<Bytes> Unmet(const std::vector<WireFaults::Met>& met, std::set<Bytes> several,
+                         const std::vector<WireFault>& modes)
 {
     std::map<Bytes, std::set<WireFault>> byKind;
     for (const WireFaults::Met& one : met)
         byKind[one.kind].insert(one.fault);
     std::vector<Bytes> unmet;
-    for (const auto& [kind, faults] : byKind)
-        if (faults.size() < modes.size())
+    for (const Bytes& kind : several)
+        if (byKind[kind].size() < modes.size())
             unmet.push_back(kind);
     return unmet;
 }
@@ -405,35 +408,43 @@ TEST_P(WireFaultGuard, EveryTabShowsTheUnitsOwnValuesOrNoneAndWritesNothingElse)
     // over as many walks as that takes: a kind asked once a walk meets one a
     // walk, and one asked only after another read succeeded waits for that
     // one to pass clean. A walk that met no fault leaves the wire as it was:
-    // the next would meet none either.
+    // the next would meet none either. Every kind of request answered by
+    // several datagrams, over the faulty wire or the clean one, is held to
+    // meeting all four.
     constexpr int kMostWalks = 8;
     const std::vector<WireFault> modes{WireFault::Repeat, WireFault::Swap, WireFault::Lost, WireFault::Late};
     WireFaults wire(kLate);
     wire.Cycle(modes, true);
+    WireFaults cleanWire(kLate);
     std::optional<Walked> clean;
+    const auto unmetKinds = [&] {
+        std::set<Bytes> several = wire.Several();
+        several.merge(cleanWire.Several());
+        return Unmet(wire.Done(), std::move(several), modes);
+    };
     for (int walks = 0; walks < kMostWalks; ++walks) {
         const std::size_t before = wire.Done().size();
-        Walked faulty = walk(&wire);
+        Walked faulty = walk(wire);
         if (!faulty.shown)
             GTEST_SKIP() << "no page of its own for " << KindName(kind());
         // A wire that met no reply of several datagrams was a clean one: said, never passed.
-        if (faulty.faults.empty())
+        if (faulty.several.empty())
             GTEST_SKIP() << KindName(kind()) << " met no fault: no reply of several datagrams in its walk";
         faulty.faults.erase(faulty.faults.begin(), faulty.faults.begin() + static_cast<std::ptrdiff_t>(before));
         if (faulty.faults.empty())
             break;
         if (!clean)
-            clean = walk(nullptr);
+            clean = walk(cleanWire);
         const std::vector<std::string> mixed = Mixed(*clean, faulty);
         const std::vector<std::string> unlike = Unlike(*clean, faulty);
         EXPECT_TRUE(mixed.empty()) << KindName(kind()) << " shows values its unit never gave over a faulty wire:"
                                    << Lines(mixed) << "\nthe faults met:" << FaultsMet(faulty.faults);
         EXPECT_TRUE(unlike.empty()) << KindName(kind()) << " writes what its unit never gave over a faulty wire:"
                                     << Lines(unlike) << "\nthe faults met:" << FaultsMet(faulty.faults);
-        if (Unmet(wire.Done(), modes).empty())
+        if (unmetKinds().empty())
             break;
     }
-    for (const Bytes& unmet : Unmet(wire.Done(), modes))
+    for (const Bytes& unmet : unmetKinds())
         ADD_FAILURE() << "[" << HexBytes(unmet) << "] of " << KindName(kind())
                       << " missed a mode of the wire; met:" << FaultsMet(wire.Done());
 }

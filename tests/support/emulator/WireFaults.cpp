@@ -60,6 +60,12 @@ std::vector<WireFaults::Met> WireFaults::Done() const
     return done_;
 }
 
+std::set<Bytes> WireFaults::Several() const
+{
+    std::lock_guard lock(mutex_);
+    return several_;
+}
+
 RequestFate WireFaults::Judge(const Bytes&, bool silent)
 {
     return silent ? RequestFate::Silenced : RequestFate::Answered;
@@ -71,6 +77,7 @@ void WireFaults::Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& r
         return;
     std::lock_guard lock(mutex_);
     const Bytes kind = KindOf(request);
+    several_.insert(kind);
     std::optional<WireFault> fault = fault_;
     if (!inTurn_.empty()) {
         const auto before = std::count_if(done_.begin(), done_.end(), [&](const Met& met) { return met.kind == kind; });

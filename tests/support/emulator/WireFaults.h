@@ -8,11 +8,13 @@
 //   wire.Cycle({WireFault::Repeat, WireFault::Swap});  // each kind's replies: repeat, swap, repeat, ...
 //   wire.Set(WireFault::Swap);          // or one fault for every reply
 //   ... wire.Done()                     // which fault met which reply
+//   ... wire.Several()                  // every kind of request answered by several
 #include "support/HeadEndEmulator.h"
 
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ public:
         WireFault fault = WireFault::Repeat;
     };
     std::vector<Met> Done() const;
+    // The kinds of request the wire saw answered by several datagrams,
+    // whether a fault met the reply or not.
+    std::set<Bytes> Several() const;
 
     RequestFate Judge(const Bytes& request, bool silent) override;
     void Deliver(const Bytes& request, std::vector<FakeDevice::Reply>& replies) override;
@@ -62,6 +67,7 @@ private:
     std::vector<WireFault> inTurn_;
     bool once_ = false;
     std::vector<Met> done_;
+    std::set<Bytes> several_;
 };
 
 }  // namespace vek::test
