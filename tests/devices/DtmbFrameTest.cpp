@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <functional>
+#include <map>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -94,6 +97,54 @@ TEST_F(DtmbFrameTest, SubmitWritesThePresetOverWhatTheUnitHolds)
     EXPECT_EQ(sets()[0], expected);
     EXPECT_EQ(frame.cbTrans_mode->currentText(), "3780");
     EXPECT_EQ(frame.cbTime_Inter_Depth->currentText(), "720");
+}
+
+// Values no control offers (running state, time interleaving, flags and
+// input of 2) go back as the unit gave them, by Set and by Submit alike;
+// Submit changes only the four bytes of the preset chosen, and a control the
+// operator changes writes its own value.
+TEST_F(DtmbFrameTest, ValuesNoControlOffersGoBackAsGivenBySetAndSubmit)
+{
+    Bytes given = CapturedDtmbBlock();
+    for (std::size_t at : {1, 3, 5, 19, 20, 21, 22})
+        given[at] = 2;
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+        std::map<std::size_t, std::uint8_t> changed;  // offset -> byte sent
+    };
+    const Case cases[] = {
+        {"untouched Set", [&] { frame.btnSet->click(); }, {}},
+        {"Submit of the form's preset",
+         [&] { frame.btnSubmit->click(); },
+         {{2, 3}, {3, 1}, {4, 2}, {5, 1}}},
+        {"Submit of another preset",
+         [&] {
+             Choose(frame.cbRecommend, "M-16QAM-0.8-420");
+             frame.btnSubmit->click();
+         },
+         {{2, 6}, {3, 1}, {4, 1}}},
+        {"Set after the operator changes two controls",
+         [&] {
+             Choose(frame.cbTime_Inter_Depth, "240");
+             frame.chkModu_On->click();
+             frame.btnSet->click();
+         },
+         {{3, 0}, {20, 1}}},  // the box, shown unknown, is checked by the click
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unitHolds(given);
+        frame.btnGet->click();
+        EXPECT_EQ(frame.cbTime_Inter_Depth->currentIndex(), -1) << "2 is no time interleaving";
+        dev.clearReceived();
+        c.press();
+        ASSERT_EQ(sets().size(), 1u);
+        Bytes expected = given;
+        for (const auto& [at, byte] : c.changed)
+            expected[at] = byte;
+        EXPECT_EQ(sets()[0], expected);
+    }
 }
 
 TEST_F(DtmbFrameTest, SubmitWithoutAnAnswerSendsNothingAndSaysSo)
