@@ -1,4 +1,5 @@
-// The TS-over-IP gateway's status and password replies and the IP gateway
+// The TS-over-IP gateway's status and password replies (and the echo of its
+// password write) and the IP gateway
 // transmitter's bitrate reply. Rules: a reading needs the echo and every
 // byte it reads; a password never runs past the reply, a zero byte or 255
 // characters; the password written back is always 258 bytes and reads back
@@ -34,6 +35,8 @@ VEK_FUZZ_TARGET(data, size)
         FUZZ_CHECK(size >= 3 + 52 && reply[1] == 0x72 && reply[2] == 0x10);
         FUZZ_CHECK(rates->totalKbps == LoadUInt(data + 3 + 48, 4, ByteOrder::LittleEndian));
     }
+
+    FUZZ_CHECK(TsOverIpPasswordTaken(reply) == (size >= 3 && reply[0] == 0x47 && reply[1] == 0x49 && reply[2] == 0x16));
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto write = TsOverIpPasswordWrite(text);

@@ -41,6 +41,11 @@ std::optional<std::string> DecodeTsOverIpPassword(ReplyBytes reply)
     return std::string(text.begin(), end);
 }
 
+bool TsOverIpPasswordTaken(ReplyBytes reply)
+{
+    return IpGatewayData(reply, kTsOverIpClass, 0x16, 0).has_value();
+}
+
 std::optional<std::vector<std::uint8_t>> TsOverIpPasswordWrite(std::string_view password)
 {
     if (password.size() > kTsOverIpPasswordMax)

@@ -6,6 +6,7 @@
 //   if (auto rates = DecodeTsOverIpRates(reply)) show(rates->ipToAsiKbps / 1000);
 //   std::optional<std::string> password = DecodeTsOverIpPassword(reply);
 //   std::optional<std::vector<std::uint8_t>> write = TsOverIpPasswordWrite(text);  // nullopt: too long
+//   bool taken = TsOverIpPasswordTaken(reply);
 //
 // Every reader takes only a reply that echoes its request and carries what
 // it reads in full.
@@ -37,6 +38,8 @@ inline constexpr std::size_t kTsOverIpPasswordMax = 255;
 std::optional<std::string> DecodeTsOverIpPassword(ReplyBytes reply);
 // 47 49 16 + the password zero-filled to 255 bytes; nullopt for a longer one.
 std::optional<std::vector<std::uint8_t>> TsOverIpPasswordWrite(std::string_view password);
+// The unit took the password write: its reply echoes 47 49 16.
+bool TsOverIpPasswordTaken(ReplyBytes reply);
 
 // 47 72 10: 13 little-endian u32 in kbit/s behind the echo: outputs 1 to
 // 12, then the total.

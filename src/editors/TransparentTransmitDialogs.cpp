@@ -5,6 +5,7 @@
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
+#include "widgets/EditHelpers.h"
 #include "widgets/NamedWidgets.h"
 
 #include <QComboBox>
@@ -111,7 +112,9 @@ bool PidsFit(int oldPid, int newPid, QWidget* parent)
 
 bool TfrmTransparentTransmitTpl::EditEntry(TTransparentTransmitEntry& entry)
 {
-    edtInChId->setText(QString::number(entry.inputChannel));
+    // A listed channel wider than the edit's typing limit shows whole: cut,
+    // OK would store another channel than the unit's.
+    ShowWholeText(edtInChId, QString::number(entry.inputChannel));
     if (outLayerEdit_)
         outLayerEdit_->setText(QString::number(entry.outputLayer));
     // An output the list does not offer shows unknown and stays as it was.

@@ -385,7 +385,7 @@ TEST(IsdbTransparentTransmit, AnUntouchedInputOfTwoDigitsGoesBackAsGiven)
 // (a byte the unit listed) shows cut ("120" as "12") and OK stores the cut
 // number; the D89 table's range check then passes 10 to 12 and the Set
 // sends another input than the unit's, without a word.
-TEST(IsdbTransparentTransmit, DISABLED_AnUntouchedInputOfThreeDigitsGoesBackAsGiven)
+TEST(IsdbTransparentTransmit, AnUntouchedInputOfThreeDigitsGoesBackAsGiven)
 {
     for (int channel : {100, 120, 255})
         ExpectAnUntouchedIsdbInputBack(channel);

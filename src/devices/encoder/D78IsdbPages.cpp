@@ -1,9 +1,11 @@
 #include "devices/encoder/D78IsdbPages.h"
 
+#include "editors/EditorText.h"
 #include "frames/SideValues.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
+#include "widgets/FieldLabel.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/RadioGroup.h"
@@ -73,10 +75,10 @@ BoundField D78IntervalRow(std::size_t offset, QLineEdit* edit)
         offset, 1, [edit](std::span<const std::uint8_t> b) { edit->setText(QString::number(b[0])); },
         [edit](std::span<std::uint8_t> b) {
             bool ok = false;
-            const int value = edit->text().trimmed().toInt(&ok);
-            if (!ok || value < 1 || value > 255)
-                throw ConvertError(QStringLiteral("'%1' is not an interval of 1 to 255").arg(edit->text()));
-            b[0] = static_cast<std::uint8_t>(value);
+            const int typed = edit->text().trimmed().toInt(&ok);
+            // A text that is no number is refused as one outside the range.
+            const long long value = ok ? typed : -1;
+            b[0] = static_cast<std::uint8_t>(FieldValueWithin(value, 1, 255, FieldLabel(edit), edit->text()));
         })
         .Unknown([edit] { ShowValue(edit, std::nullopt); });
 }
@@ -90,7 +92,7 @@ BoundField D78IdentifierRow(std::size_t offset, QLineEdit* edit)
         [edit](std::span<std::uint8_t> b) {
             const int value = HexTextToInt(edit->text());
             if (value < 0 || value > 0xFFFF)
-                throw ConvertError(QStringLiteral("'%1' is more than 16 bits").arg(edit->text()));
+                throw ConvertError(CatalogFormat(MsgId::FmtNitIdDoesNotFit, FieldLabel(edit), edit->text()));
             b[0] = static_cast<std::uint8_t>(value);
             b[1] = static_cast<std::uint8_t>(value >> 8);
         })

@@ -234,10 +234,12 @@ BlockBinding::SetResult TfmTsOverIp::WriteUnit()
         return result;
     const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
     std::array<u8, kTsReplyRoom> reply{};
-    if (port >= 0)
-        UdpRequestBuf(GetIp(), port, passwordWrite->data(), static_cast<int>(passwordWrite->size()), reply.data(),
-                      static_cast<int>(reply.size()), sideTimeoutMs);
-    return result;
+    const int n = port < 0 ? -1
+                           : UdpRequestBuf(GetIp(), port, passwordWrite->data(),
+                                           static_cast<int>(passwordWrite->size()), reply.data(),
+                                           static_cast<int>(reply.size()), sideTimeoutMs);
+    // A password the unit did not confirm may not be set: the Set failed.
+    return TsOverIpPasswordTaken(Received(reply.data(), n)) ? result : BlockBinding::SetResult::NoReply;
 }
 
 void TfmTsOverIp::RefreshStatus()

@@ -180,23 +180,30 @@ TEST_F(D78IsdbTest, AnAwaitedWriteThatIsNotEchoedIsASettingFailure)
     }
 }
 
+// The refusal names the field by the label the operator sees beside it.
 TEST_F(D78IsdbTest, AValueThatDoesNotFitStopsTheSetBeforeAnythingIsSent)
 {
-    const std::pair<const char*, std::function<void()>> cases[] = {
-        {"interval 0", [this] { tables().intervals[0]->setText("0"); }},
-        {"interval 256", [this] { tables().intervals[2]->setText("256"); }},
-        {"interval 300", [this] { tables().intervals[2]->setText("300"); }},
-        {"interval not a number", [this] { tables().intervals[3]->setText("x"); }},
-        {"identifier of 17 bits", [this] { ids().edtTransport_stream_id->setText("12345"); }},
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        QString told;
     };
-    for (const auto& [what, edit] : cases) {
-        SCOPED_TRACE(what);
+    const Case cases[] = {
+        {"interval 0", [this] { tables().intervals[0]->setText("0"); }, "PAT 0 does not fit its field; nothing was stored or sent."},
+        {"interval 256", [this] { tables().intervals[2]->setText("256"); }, "SDT 256 does not fit its field; nothing was stored or sent."},
+        {"interval 300", [this] { tables().intervals[2]->setText("300"); }, "SDT 300 does not fit its field; nothing was stored or sent."},
+        {"interval not a number", [this] { tables().intervals[3]->setText("x"); }, "CAT x does not fit its field; nothing was stored or sent."},
+        {"identifier of 17 bits", [this] { ids().edtTransport_stream_id->setText("12345"); },
+         "Transport Stream ID(0x) 12345 does not fit its 16-bit field (0 to 65535); nothing was sent or saved."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         frame.btnGet->click();
-        edit();
+        c.edit();
         unit.device().clearReceived();
         DialogScript dialogs;
         frame.btnSet->click();
-        EXPECT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{c.told});
         EXPECT_EQ(unit.device().receivedCount(), 0u);
     }
 }

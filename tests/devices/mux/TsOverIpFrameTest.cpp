@@ -75,7 +75,9 @@ protected:
         ASSERT_TRUE(unit.device().waitForRequestsWith(kTsSet, n, std::chrono::milliseconds(kAnsweredWaitMs)));
     }
 
-    LosingJudge sideReadsLost{{{0x47, 0x49, 0x13}, {0x47, 0x49, 0x15}}};  // outlives the unit
+    LosingJudge sideReadsLost{{{0x47, 0x49, 0x13}, {0x47, 0x49, 0x15}}};  // outlive the unit
+    LosingJudge nothingLost{{}};
+    LosingJudge passwordWriteLost{{kTsPasswordSet}};
     HeadEndUnit unit{TsOverIpUnit()};
     SelectionDouble selection;
     TfmTsOverIp frame{nullptr};
@@ -184,6 +186,27 @@ TEST_F(TsOverIpFrameTest, AMissingEncryptionOrPasswordReplyIsUnknownAndLeftOutOf
     const std::vector<Bytes> passwords = sentWith(kTsPasswordSet);
     ASSERT_EQ(passwords.size(), 1u);
     EXPECT_EQ(Bytes(passwords[0].begin() + 3, passwords[0].begin() + 6), B({'p', 'w', 0}));
+}
+
+// A password write the unit does not answer is a failed Set, told as such.
+TEST_F(TsOverIpFrameTest, AnUnansweredPasswordWriteIsASettingFailure)
+{
+    frame.btnGet->click();
+    ASSERT_TRUE(frame.PasswordKnown());
+    frame.sideTimeoutMs = kTsSilentWaitMs;
+    struct Case {
+        const char* what;
+        LosingJudge* judge;
+        QStringList told;
+    };
+    for (const Case& c : {Case{"answered", &nothingLost, {}},
+                          Case{"password write lost", &passwordWriteLost, {"Setting failure"}}}) {
+        SCOPED_TRACE(c.what);
+        unit.SetJudge(c.judge);
+        DialogScript dialogs;
+        frame.btnSet->click();
+        EXPECT_EQ(dialogs.messageTexts(), c.told);
+    }
 }
 
 TEST_F(TsOverIpFrameTest, APortOrPasswordThatDoesNotFitIsRefusedBeforeAnythingIsSent)
