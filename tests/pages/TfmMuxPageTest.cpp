@@ -395,6 +395,10 @@ TEST_F(MuxPageCaTest, AnUntouchedEditKeepsAnEcmPidWithItsCaSystem)
 {
     const ListedCaCase c{"only the second system's ECM PID", {1, 1}, {0x0000, 0x0502}};
     EXPECT_EQ(untouchedEditCaPart(c), ListedCaPart(*state, c));
+    // The tree shows the one ECM PID listed, not the first system's empty place.
+    const QStringList details = ChildTexts(node(page.TreeView3, 1, 0));
+    EXPECT_TRUE(details.contains("EcmPid 0x0502"));
+    EXPECT_FALSE(details.contains("EcmPid 0x0000"));
 }
 
 // An ECM PID typed into a system's edit goes out in that system's place; the
