@@ -71,7 +71,7 @@ QString MuxStreamLabel(std::uint8_t type)
 }
 
 const ProgramDetailLabels kMuxProgramLabels{"PmtPid: 0x%.4X", "Pcr_Pid: 0x%.4X", false, MuxStreamLabel,
-                                            "EcmPid 0x%.4X", true};
+                                            "EcmPid 0x%.4X", true, true};
 
 QString Hex4(unsigned value) { return QString::asprintf("%04X", value); }
 
@@ -181,7 +181,7 @@ std::vector<std::uint8_t> MuxProgramWrite(int channel, int record, const MuxProg
         for (int s = 0; s < systems; ++s) {
             AppendBe16(datagram, ca->caSystemId[s]);
             AppendBe16(datagram, ca->caPid[s]);
-            datagram.push_back(f.scrambled);
+            datagram.push_back(f.scrambled[std::size_t(s)]);
             AppendBe16(datagram, f.caPids[std::size_t(s)]);
         }
     }
@@ -199,7 +199,7 @@ MuxProgramFields MuxProgramFieldsOf(const ProgramRecord& r)
     f.name = std::string(r.name, strnlen(r.name, sizeof(r.name)));
     f.routed = r.outputSelection;
     f.number = std::uint16_t(r.programNumber);
-    f.scrambled = r.scrambled;
+    f.scrambled.fill(r.scrambled);  // a stored record keeps one byte for every system
     std::copy(r.ecmPids, r.ecmPids + std::min<std::size_t>(r.ecmPidCount, kMaxEcmPids), f.caPids.begin());
     return f;
 }
@@ -227,7 +227,9 @@ int FillMuxChProgramNodes(const ProgramTable& table, QTreeWidgetItem* channelNod
 }
 
 TfmMuxPage::TfmMuxPage(QWidget* owner)
-    : TMainPage(owner), tables_(std::make_unique<std::array<ProgramTable, kMuxChannels>>())
+    : TMainPage(owner),
+      tables_(std::make_unique<std::array<ProgramTable, kMuxChannels>>()),
+      ch1Scrambled_(std::make_unique<CompactScrambledBytes>())
 {
     std::memset(tables_.get(), 0, sizeof(*tables_));
     PageControl8 = Named(new QTabWidget(this), "PageControl8");
@@ -445,6 +447,7 @@ void TfmMuxPage::FollowSelectedUnit()
     tableRead_.fill(false);
     inCa_ = {};
     outCa_ = {};
+    *ch1Scrambled_ = {};
     route_ = {};
     ClearCaEdits();
     ResetChannelNodes(TreeView2);
@@ -495,7 +498,7 @@ void TfmMuxPage::BitBtn3Click()
     const int n = Request(buffer.data(), kMuxListBuffer, 3, RunningPageTimeouts().out2MuxTimeoutMs);
     if (n >= 1) {
         const ReplyBytes payload = n > 3 ? ReplyBytes(buffer.data() + 3, std::size_t(n - 3)) : ReplyBytes{};
-        ParseCompactProgramList(payload, Table(ch), std::uint32_t(ch), inCa_);
+        ParseCompactProgramList(payload, Table(ch), std::uint32_t(ch), inCa_, ScrambledOf(ch));
         tableRead_[std::size_t(ch - 1)] = true;
         qDeleteAll(node->takeChildren());
         FillMuxChProgramNodes(Table(ch), node, ch, kAllPrograms);
@@ -522,7 +525,7 @@ void TfmMuxPage::BitBtn45Click()
             break;
         }
         const ReplyBytes payload = n > 3 ? ReplyBytes(buffer.data() + 3, std::size_t(n - 3)) : ReplyBytes{};
-        ParseCompactProgramList(payload, Table(ch), std::uint32_t(ch), outCa_);
+        ParseCompactProgramList(payload, Table(ch), std::uint32_t(ch), outCa_, ScrambledOf(ch));
         tableRead_[std::size_t(ch - 1)] = true;
         qDeleteAll(node->takeChildren());
         FillMuxChProgramNodes(Table(ch), node, ch, 1);
@@ -653,8 +656,10 @@ bool TfmMuxPage::EditProgram(int channel, int record)
         texts.videoPid = Hex4(r.streamPids[0]);
     for (int j = 1; j < streams; ++j)
         texts.audioPids[std::size_t(j - 1)] = Hex4(r.streamPids[j]);
+    // Each edit is a CA system's: one that lists no ECM PID shows empty.
     for (int e = 0; e < std::min(ecms, 2); ++e)
-        texts.ecmPids[std::size_t(e)] = Hex4(r.ecmPids[e]);
+        if (r.ecmPids[e] != 0)
+            texts.ecmPids[std::size_t(e)] = Hex4(r.ecmPids[e]);
     if (!TAboutBox3::Edit(texts, this))
         return false;
 
@@ -674,8 +679,8 @@ bool TfmMuxPage::EditProgram(int channel, int record)
             return false;
     std::array<std::uint16_t, kMaxEcmPids> caPids{};
     std::copy(r.ecmPids, r.ecmPids + ecms, caPids.begin());
-    for (int e = 0; e < std::min(ecms, 2); ++e)
-        if (!MuxPidFromText(texts.ecmPids[std::size_t(e)], caPids[std::size_t(e)], this))
+    for (std::size_t e = 0; e < texts.ecmPids.size(); ++e)
+        if (!MuxPidFromText(texts.ecmPids[e], caPids[e], this))
             return false;
     const int number = HexTextToInt(texts.number);
     if (number < 0 || number > 0xFFFF) {
@@ -695,7 +700,7 @@ bool TfmMuxPage::EditProgram(int channel, int record)
     fields.name = *name;
     fields.routed = 1;
     fields.number = std::uint16_t(number);
-    fields.scrambled = r.scrambled;
+    fields.scrambled = channel == 1 ? (*ch1Scrambled_)[std::size_t(record)] : ScrambledBySystem{};
     fields.caPids = caPids;
     const std::vector<std::uint8_t> datagram = MuxProgramWrite(channel, record, fields, withCa ? &outCa_ : nullptr);
     FollowSelectedUnit();

@@ -18,8 +18,8 @@ namespace vek::test {
 struct SingleOutputMuxProgram {
     Bytes entry = Bytes(36, 0);  // the 36-byte entry as the unit sends it (routed flag from the route table)
     std::uint16_t number = 0;
-    std::uint8_t scrambled = 0;
-    std::vector<std::uint16_t> ecmPids;  // one per CA system
+    std::vector<std::uint8_t> scrambled;  // one per CA system; a missing one is 0
+    std::vector<std::uint16_t> ecmPids;   // one per CA system
 };
 
 struct SingleOutputMuxState {
