@@ -380,7 +380,8 @@ ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::
             rec.streamPids[rec.streamCount++] = pid;
         }
         e.seek(4 + 2 * kStreamWords);
-        e.fixedText(rec.name, sizeof rec.name, kNameBytes);
+        // All its bytes: a name in another DVB table holds a zero byte inside.
+        TakeName(e, rec.name, sizeof rec.name, kNameBytes);
         rec.outputSelection = e.u8();
         table.programCount = i + 1;
     }

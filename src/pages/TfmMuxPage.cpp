@@ -75,6 +75,40 @@ const ProgramDetailLabels kMuxProgramLabels{"PmtPid: 0x%.4X", "Pcr_Pid: 0x%.4X",
 
 QString Hex4(unsigned value) { return QString::asprintf("%04X", value); }
 
+// ECM PID edit e of the program dialog, as its label names it.
+QString MuxEcmField(std::size_t e) { return e == 0 ? QStringLiteral("ECM1 PID") : QStringLiteral("ECM2 PID"); }
+
+// A listed name's bytes: its length, not its first zero byte.
+std::span<const std::uint8_t> ListedMuxName(const ProgramRecord& r)
+{
+    const std::span<const std::uint8_t> field(reinterpret_cast<const std::uint8_t*>(r.name), kMaxNameChars);
+    return field.first(DvbNameExtent(field));
+}
+
+// A name that begins with a DVB table selector is DVB text in that table
+// (a zero byte may follow the selector); any other is record text, one byte
+// a character.
+bool InDvbTable(std::span<const std::uint8_t> name) { return !name.empty() && name[0] != 0 && name[0] < 0x20; }
+
+QString MuxNameShown(std::span<const std::uint8_t> listed)
+{
+    return InDvbTable(listed) ? DvbNameShown(listed) : RecordNameShown(listed);
+}
+
+// The name bytes an Edit sends: the listed ones while the name is
+// untouched, else what was typed in the listed name's kind of text; nullopt,
+// told, when its field cannot hold it.
+std::optional<std::string> MuxNameOrTell(const QString& typed, std::span<const std::uint8_t> listed, QWidget* parent)
+{
+    const QString field = CatalogText(MsgId::ProgramName);
+    if (!InDvbTable(listed))
+        return RecordNameOrTell(typed, field, kMuxNameBytes, parent);
+    const auto bytes = DvbNameOrTell(typed, field, kMuxNameBytes, listed, parent);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
 void WarnMux(MsgId id, QWidget* parent)
 {
     ShowMessageBox({.text = CatalogText(id), .icon = QMessageBox::Warning, .buttons = QMessageBox::Ok}, parent);
@@ -520,8 +554,10 @@ void TfmMuxPage::BitBtn45Click()
         std::vector<std::uint8_t> buffer(kMuxListBuffer);
         const int n = RequestChannel(0x08, ch, 0x00, buffer, timings_.outputMs);
         if (n <= 0) {
-            // A channel that did not answer holds nothing of this unit.
-            tableRead_[std::size_t(ch - 1)] = false;
+            // A channel that did not answer holds nothing of this unit, and
+            // those behind it were not read in this refresh either: they keep
+            // what they show, but it may no longer be the unit's.
+            std::fill(tableRead_.begin() + (ch - 1), tableRead_.end(), false);
             break;
         }
         const ReplyBytes payload = n > 3 ? ReplyBytes(buffer.data() + 3, std::size_t(n - 3)) : ReplyBytes{};
@@ -646,9 +682,8 @@ bool TfmMuxPage::EditProgram(int channel, int record)
     const int streams = std::min<int>(r.streamCount, kMuxStreamWords);
     const int ecms = std::min<int>(r.ecmPidCount, int(kMaxEcmPids));
     FirstGenProgramTexts texts;
-    // The edit sends the name as record text, one byte a character: it is
-    // shown the same way, so an untouched name goes back as read.
-    texts.name = RecordNameShown(std::span(reinterpret_cast<const std::uint8_t*>(r.name), kMaxNameChars));
+    const std::span<const std::uint8_t> listedName = ListedMuxName(r);
+    texts.name = MuxNameShown(listedName);
     texts.number = Hex4(r.programNumber & 0xFFFF);
     texts.pmtPid = Hex4(r.pmtPid);
     texts.pcrPid = Hex4(r.pcrPid);
@@ -660,6 +695,7 @@ bool TfmMuxPage::EditProgram(int channel, int record)
     for (int e = 0; e < std::min(ecms, 2); ++e)
         if (r.ecmPids[e] != 0)
             texts.ecmPids[std::size_t(e)] = Hex4(r.ecmPids[e]);
+    const std::array<QString, 2> shownEcms = texts.ecmPids;
     if (!TAboutBox3::Edit(texts, this))
         return false;
 
@@ -669,6 +705,14 @@ bool TfmMuxPage::EditProgram(int channel, int record)
                     this);
         return false;
     }
+    // The write carries the ECM PIDs of the output's CA systems only: one
+    // typed for a system the output does not list would go nowhere.
+    const std::size_t carried = withCa ? std::size_t(outCa_.count) : 0;
+    for (std::size_t e = carried; e < texts.ecmPids.size(); ++e)
+        if (texts.ecmPids[e] != shownEcms[e]) {
+            ShowMessage(CatalogFormat(MsgId::FmtEcmPidWithoutCaSystem, MuxEcmField(e)), this);
+            return false;
+        }
     std::uint16_t pmt = 0, pcr = 0;
     std::array<std::uint16_t, kMuxStreamWords> pids{};
     if (!MuxPidFromText(texts.pmtPid, pmt, this) || !MuxPidFromText(texts.pcrPid, pcr, this) ||
@@ -688,7 +732,7 @@ bool TfmMuxPage::EditProgram(int channel, int record)
         return false;
     }
 
-    const auto name = RecordNameOrTell(texts.name, CatalogText(MsgId::ProgramName), kMuxNameBytes, this);
+    const auto name = MuxNameOrTell(texts.name, listedName, this);
     if (!name)
         return false;
 
@@ -856,7 +900,7 @@ std::optional<MuxConfigImage> TfmMuxPage::ReadMuxImage(QString& refusal)
     image.rateMbps = *rate;
     // The id is kept as its decimal digits read in hexadecimal: the file's own way.
     image.streamId = std::uint32_t(HexTextToInt(TabSheet32->Edit19->text()));
-    image.sdt = TabSheet32->RadioButton67->isChecked() ? 1 : 0;
+    image.sdt = TabSheet32->SdtByte();
     for (int ch = 1; ch <= kMuxChannels; ++ch) {
         auto list = ReadTail({0x47, 0x13, std::uint8_t(ch), 0x00}, 3, kMuxConfigPidPassBytes);
         if (!list) {
@@ -910,7 +954,7 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
     FollowSelectedUnit();
     TabSheet32->Edit18->setText(QString::fromStdString(FormatDecimal(image->rateMbps)));
     TabSheet32->Edit19->setText(QStringLiteral("%1").arg(image->streamId, 4, 16, QChar('0')).toUpper());
-    (image->sdt != 0 ? TabSheet32->RadioButton67 : TabSheet32->RadioButton68)->setChecked(true);
+    TabSheet32->ShowSdt(image->sdt);
     TabSheet32->AdoptShownValues();
     TabSheet32->BitBtn7Click();
     TabSheet32->BitBtn9Click();

@@ -356,14 +356,16 @@ protected:
             state->channels[0][0].scrambled = c.scrambled;
             state->channels[0][0].ecmPids = c.ecmPids;
         }
-        const Bytes write = untouchedEditWrite();
+        const Bytes write = editWrite(edit);
         if (write.size() < 46)
             return {};
         return Bytes(write.begin() + 46, write.end());
     }
     // The one write of an untouched Edit of channel 1's first program, read
     // afresh; empty when there is not exactly one.
-    Bytes untouchedEditWrite()
+    Bytes untouchedEditWrite() { return editWrite([](TAboutBox3&) {}); }
+    // The same with what edit typed into the dialog.
+    Bytes editWrite(const std::function<void(TAboutBox3&)>& edit)
     {
         page.BitBtn45Click();
         unit.device().clearReceived();
@@ -457,10 +459,10 @@ TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsTheListedNameWhole)
         EXPECT_EQ(untouchedEditName(name), name);
 }
 
-// Unmended: the dialog shows the name up to its first zero byte, so a name
-// in another DVB table (ISO 8859-5 behind 10 00 05) goes back as the one
-// byte 10 on an Edit that changed nothing.
-TEST_F(MuxPageListedNameTest, DISABLED_AnUntouchedEditSendsANameWithAZeroByteInsideWhole)
+// A name in another DVB table (ISO 8859-5 behind 10 00 05) holds a zero
+// byte inside: an Edit that changed nothing sends all of it, not the 10
+// before that zero.
+TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsANameWithAZeroByteInsideWhole)
 {
     const Bytes name = Padded({0x10, 0x00, 0x05, 0xBD, 0xDE, 0xD2, 0xDE});
     EXPECT_EQ(untouchedEditName(name), name);
@@ -526,6 +528,84 @@ TEST_F(MuxPageTest, EditOfAProgramOfAChannelThatDidNotComeSaysSoAndSendsNothing)
     page.BitBtn11->click();  // an editor offered would be a dialog no script answers
     EXPECT_TRUE(sent({0x47, 0x07}).empty());
     EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{CatalogText(MsgId::ProgramRecordNotRead)});
+}
+
+// An output read that stopped at a silent channel read none of the channels
+// behind it either: they keep their programs on show, but an Edit of one of
+// them sends nothing and says why until a whole read came.
+TEST_F(MuxPageTest, AnOutputReadThatStoppedLeavesEveryChannelBehindItUnread)
+{
+    fiveProgramsOnChannel3();
+    struct Case {
+        const char* what;
+        bool channel2Silent;
+    };
+    const Case cases[] = {{"channel 2 silent, channel 3 would answer", true}, {"every channel answered", false}};
+    page.BitBtn45Click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(state->mutex);
+            state->silentChannel[1] = c.channel2Silent;
+        }
+        page.SetTimings({c.channel2Silent ? 50 : kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, 100});
+        page.BitBtn45Click();
+        page.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, 100});
+        unit.device().clearReceived();
+        const qsizetype told = dialogs.messageTexts().size();
+        QTreeWidgetItem* program = node(page.TreeView3, 3, 0);
+        ASSERT_NE(program, nullptr) << "channel 3's programs still show";
+        page.TreeView3->setCurrentItem(program);
+        if (!c.channel2Silent)
+            dialogs.answerModal([](QDialog& d) {
+                static_cast<TAboutBox3&>(d).btnOKClick();
+                return int(QDialog::Accepted);
+            });
+        page.BitBtn11->click();
+        if (c.channel2Silent) {
+            EXPECT_TRUE(sent({0x47, 0x07}).empty());
+            EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{CatalogText(MsgId::ProgramRecordNotRead)});
+        } else {
+            EXPECT_EQ(sent({0x47, 0x07}).size(), 1u);
+            EXPECT_EQ(dialogs.messageTexts().size(), told);
+        }
+    }
+}
+
+// A typed ECM PID goes out with its CA system or is refused naming its edit:
+// the write carries the PIDs of the output's CA systems only.
+TEST_F(MuxPageCaTest, AnEcmPidTypedForACaSystemTheOutputDoesNotListIsRefused)
+{
+    struct Case {
+        const char* what;
+        int systems;  // CA systems the output lists
+        QLineEdit* TAboutBox3::*edit;
+        QString field;  // empty: sent
+    };
+    const Case cases[] = {
+        {"second edit, one system", 1, &TAboutBox3::edtEcm2Pid, "ECM2 PID"},
+        {"first edit, no system", 0, &TAboutBox3::edtEcm1Pid, "ECM1 PID"},
+        {"first edit, one system", 1, &TAboutBox3::edtEcm1Pid, {}},
+        {"second edit, two systems", 2, &TAboutBox3::edtEcm2Pid, {}},
+    };
+    const auto systems = state->caSystems;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(state->mutex);
+            state->caSystems.assign(systems.begin(), systems.begin() + c.systems);
+        }
+        const qsizetype told = dialogs.messageTexts().size();
+        const Bytes part = editCaPart({c.what, {1, 1}, {0x0501, 0x0000}},
+                                      [&c](TAboutBox3& box) { (box.*c.edit)->setText("0601"); });
+        if (c.field.isEmpty()) {
+            EXPECT_EQ(part.size(), std::size_t(7 * c.systems));
+            EXPECT_EQ(dialogs.messageTexts().size(), told);
+            continue;
+        }
+        EXPECT_TRUE(part.empty()) << "a write went out without the typed PID";
+        EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{CatalogFormat(MsgId::FmtEcmPidWithoutCaSystem, c.field)});
+    }
 }
 
 TEST_F(MuxPageTest, EditRefusesWhatTheDatagramCannotCarry)

@@ -99,9 +99,9 @@ static std::vector<FakeDevice::Reply> SingleOutputMuxSettings(SingleOutputMuxSta
     else if (r[1] == 0x05 && r.size() == 4)
         state.streamId = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
     else if (r[1] == 0x43 && r.size() == 4 && r[2] == 0x10 && r[3] == 0x00)
-        return SingleOutputMuxAnswer({0x47, 0x43, 0x10, 0x00, std::uint8_t(state.sdtOn ? 1 : 0)});
+        return SingleOutputMuxAnswer({0x47, 0x43, 0x10, 0x00, state.sdt});
     else if (r[1] == 0x43 && r.size() == 5 && r[2] == 0x10 && r[3] == 0x01) {
-        state.sdtOn = r[4] == 1;
+        state.sdt = r[4];
         return SingleOutputMuxAnswer(r);
     } else if (r[1] == 0x43 && r.size() == 4 && r[2] == 0x11 && r[3] == 0x00) {
         Bytes reply{0x47, 0x43, 0x11, 0x00};
