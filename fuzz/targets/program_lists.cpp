@@ -62,7 +62,11 @@ VEK_FUZZ_TARGET(data, size)
         FUZZ_CHECK(cursor.pos() <= reply.size());
         break;
     }
-    default: ParseCompactProgramList(reply, *table, callerChannel, ca); break;
+    default: {
+        auto bySystem = std::make_unique<CompactScrambledBytes>();
+        ParseCompactProgramList(reply, *table, callerChannel, ca, bySystem.get());
+        break;
+    }
     }
 
     FUZZ_CHECK(table->programCount <= kMaxPrograms);

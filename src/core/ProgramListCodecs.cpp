@@ -344,7 +344,7 @@ ParseResult ParseProgramListB(ByteReader& reply, ProgramTable& table, CaSystemLi
 }
 
 ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::uint32_t channel,
-                                    CaSystemList& ca)
+                                    CaSystemList& ca, CompactScrambledBytes* bySystem)
 {
     constexpr std::size_t kEntrySize = 36;
     constexpr std::size_t kStreamWords = 8;
@@ -352,6 +352,8 @@ ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::
 
     ClearListedFields(table);
     table.programCount = 0;
+    if (bySystem)
+        *bySystem = {};
     ByteReader r(reply);
     const std::uint8_t count = r.u8();
     if (!r.ok())
@@ -378,7 +380,8 @@ ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::
             rec.streamPids[rec.streamCount++] = pid;
         }
         e.seek(4 + 2 * kStreamWords);
-        e.fixedText(rec.name, sizeof rec.name, kNameBytes);
+        // All its bytes: a name in another DVB table holds a zero byte inside.
+        TakeName(e, rec.name, sizeof rec.name, kNameBytes);
         rec.outputSelection = e.u8();
         table.programCount = i + 1;
     }
@@ -425,15 +428,21 @@ ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::
                 continue;
             ProgramRecord& rec = table.programs[k];
             // Any non-zero byte marks the program scrambled; the first one
-            // listed is kept as it is, to go back as the unit gave it.
+            // listed is kept as it is.
             if (rec.scrambled == 0)
                 rec.scrambled = scrambled;
+            if (bySystem && c < kMaxEcmPids)
+                (*bySystem)[k][c] = scrambled;
             if (ecmPid == 0)
                 continue;
-            if (rec.ecmPidCount < kMaxEcmPids)
-                rec.ecmPids[rec.ecmPidCount++] = ecmPid;
-            else
+            // In its system's place: a zero before it keeps the place of a
+            // system that lists none.
+            if (c < kMaxEcmPids) {
+                rec.ecmPids[c] = ecmPid;
+                rec.ecmPidCount = static_cast<std::uint8_t>(c + 1);
+            } else {
                 clamped = true;
+            }
         }
     }
     return Outcome(clamped);

@@ -20,6 +20,7 @@
 #include "core/ByteCursor.h"
 #include "core/ProgramRecords.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -52,10 +53,18 @@ ParseResult ParseProgramListA(ReplyBytes reply, ProgramTable& table);
 // Teletext multiplexer lists: like the older lists, but channel 1's ECM PIDs
 // and CA list are stored. The cursor is left behind what was read.
 ParseResult ParseProgramListB(ByteReader& reply, ProgramTable& table, CaSystemList& ca);
+// The scrambled byte each CA system of a compact list gives each program:
+// [program][system], for the first kMaxEcmPids systems.
+using CompactScrambledBytes = std::array<std::array<std::uint8_t, kMaxEcmPids>, kMaxPrograms>;
+
 // The oldest fixed-size list: a count byte, 36-byte entries, a TLV of
 // program numbers and, for channel 1, the CA entries with per-program ECM PIDs.
+// A record's ECM PID s is that of CA system s (0 where the system lists
+// none); its count reaches the last system that lists one. The record keeps
+// one scrambled byte, the first non-zero one; bySystem, when given, gets
+// every system's (and zeros for other channels).
 ParseResult ParseCompactProgramList(ReplyBytes reply, ProgramTable& table, std::uint32_t channel,
-                                    CaSystemList& ca);
+                                    CaSystemList& ca, CompactScrambledBytes* bySystem = nullptr);
 
 // Encoders: return the bytes written, or -1 (nothing usable written) when out
 // is too small, the record holds less than the unit listed (listedBeyond) or

@@ -2,6 +2,7 @@
 
 #include "core/DecimalText.h"
 #include "core/DeviceLink.h"
+#include "frames/BlockBinding.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -191,9 +192,29 @@ bool MuxRemoteSettings::BitBtn18Click()
     std::uint8_t reply[kRemoteSdtReply] = {};
     if (UdpRequestBuf(unit.ip, unit.port, request, 4, reply, kRemoteSdtReply, timings_.readMs) != kRemoteSdtReply)
         return false;
-    (reply[4] == 1 ? RadioButton67 : RadioButton68)->setChecked(true);
+    ShowSdt(reply[4]);
     sdtFrom_.Note(unit);
     return true;
+}
+
+void MuxRemoteSettings::ShowSdt(std::uint8_t sdt)
+{
+    sdtShown_ = sdt;
+    if (sdt == 1 || sdt == 0) {
+        (sdt == 1 ? RadioButton67 : RadioButton68)->setChecked(true);
+        return;
+    }
+    ClearRadio(RadioButton67);
+    ClearRadio(RadioButton68);
+}
+
+std::uint8_t MuxRemoteSettings::SdtByte() const
+{
+    if (RadioButton67->isChecked())
+        return 1;
+    if (RadioButton68->isChecked())
+        return 0;
+    return sdtShown_;
 }
 
 void MuxRemoteSettings::BitBtn19Click()
@@ -201,7 +222,7 @@ void MuxRemoteSettings::BitBtn19Click()
     const SelectedNode unit = unit_();
     if (!sdtFrom_.Is(unit))
         return TellReadFirst(this);
-    const std::uint8_t request[] = {0x47, 0x43, 0x10, 0x01, std::uint8_t(RadioButton67->isChecked() ? 1 : 0)};
+    const std::uint8_t request[] = {0x47, 0x43, 0x10, 0x01, SdtByte()};
     std::uint8_t reply[kRemoteSdtReply] = {};
     if (UdpRequestBuf(unit.ip, unit.port, request, 5, reply, kRemoteSdtReply, timings_.readMs) <= 0)
         ShowMessage(CatalogText(MsgId::SetSdtFailedZh), this);

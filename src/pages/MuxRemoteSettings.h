@@ -42,6 +42,11 @@ public:
     void BitBtn9Click();    // Setting id
     bool BitBtn18Click();   // Read SDT
     void BitBtn19Click();   // Setting SDT
+    // The SDT byte: 1 checks "Enable", 0 "Disable", any other neither.
+    void ShowSdt(std::uint8_t sdt);
+    // What "Setting" sends: the checked button's value; with neither
+    // checked, the byte last shown, as it was given.
+    std::uint8_t SdtByte() const;
     // The shown values came from the operator's configuration file: the
     // Settings may send them to the selected unit as if read from it.
     void AdoptShownValues();
@@ -73,6 +78,7 @@ private:
     ReadMark rateFrom_;
     ReadMark idFrom_;
     ReadMark sdtFrom_;
+    std::uint8_t sdtShown_ = 1;
 };
 
 }  // namespace vek

@@ -71,9 +71,43 @@ QString MuxStreamLabel(std::uint8_t type)
 }
 
 const ProgramDetailLabels kMuxProgramLabels{"PmtPid: 0x%.4X", "Pcr_Pid: 0x%.4X", false, MuxStreamLabel,
-                                            "EcmPid 0x%.4X", true};
+                                            "EcmPid 0x%.4X", true, true};
 
 QString Hex4(unsigned value) { return QString::asprintf("%04X", value); }
+
+// ECM PID edit e of the program dialog, as its label names it.
+QString MuxEcmField(std::size_t e) { return e == 0 ? QStringLiteral("ECM1 PID") : QStringLiteral("ECM2 PID"); }
+
+// A listed name's bytes: its length, not its first zero byte.
+std::span<const std::uint8_t> ListedMuxName(const ProgramRecord& r)
+{
+    const std::span<const std::uint8_t> field(reinterpret_cast<const std::uint8_t*>(r.name), kMaxNameChars);
+    return field.first(DvbNameExtent(field));
+}
+
+// A name that begins with a DVB table selector is DVB text in that table
+// (a zero byte may follow the selector); any other is record text, one byte
+// a character.
+bool InDvbTable(std::span<const std::uint8_t> name) { return !name.empty() && name[0] != 0 && name[0] < 0x20; }
+
+QString MuxNameShown(std::span<const std::uint8_t> listed)
+{
+    return InDvbTable(listed) ? DvbNameShown(listed) : RecordNameShown(listed);
+}
+
+// The name bytes an Edit sends: the listed ones while the name is
+// untouched, else what was typed in the listed name's kind of text; nullopt,
+// told, when its field cannot hold it.
+std::optional<std::string> MuxNameOrTell(const QString& typed, std::span<const std::uint8_t> listed, QWidget* parent)
+{
+    const QString field = CatalogText(MsgId::ProgramName);
+    if (!InDvbTable(listed))
+        return RecordNameOrTell(typed, field, kMuxNameBytes, parent);
+    const auto bytes = DvbNameOrTell(typed, field, kMuxNameBytes, listed, parent);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
 
 void WarnMux(MsgId id, QWidget* parent)
 {
@@ -181,7 +215,7 @@ std::vector<std::uint8_t> MuxProgramWrite(int channel, int record, const MuxProg
         for (int s = 0; s < systems; ++s) {
             AppendBe16(datagram, ca->caSystemId[s]);
             AppendBe16(datagram, ca->caPid[s]);
-            datagram.push_back(f.scrambled);
+            datagram.push_back(f.scrambled[std::size_t(s)]);
             AppendBe16(datagram, f.caPids[std::size_t(s)]);
         }
     }
@@ -199,7 +233,7 @@ MuxProgramFields MuxProgramFieldsOf(const ProgramRecord& r)
     f.name = std::string(r.name, strnlen(r.name, sizeof(r.name)));
     f.routed = r.outputSelection;
     f.number = std::uint16_t(r.programNumber);
-    f.scrambled = r.scrambled;
+    f.scrambled.fill(r.scrambled);  // a stored record keeps one byte for every system
     std::copy(r.ecmPids, r.ecmPids + std::min<std::size_t>(r.ecmPidCount, kMaxEcmPids), f.caPids.begin());
     return f;
 }
@@ -227,7 +261,9 @@ int FillMuxChProgramNodes(const ProgramTable& table, QTreeWidgetItem* channelNod
 }
 
 TfmMuxPage::TfmMuxPage(QWidget* owner)
-    : TMainPage(owner), tables_(std::make_unique<std::array<ProgramTable, kMuxChannels>>())
+    : TMainPage(owner),
+      tables_(std::make_unique<std::array<ProgramTable, kMuxChannels>>()),
+      ch1Scrambled_(std::make_unique<CompactScrambledBytes>())
 {
     std::memset(tables_.get(), 0, sizeof(*tables_));
     PageControl8 = Named(new QTabWidget(this), "PageControl8");
@@ -445,6 +481,7 @@ void TfmMuxPage::FollowSelectedUnit()
     tableRead_.fill(false);
     inCa_ = {};
     outCa_ = {};
+    *ch1Scrambled_ = {};
     route_ = {};
     ClearCaEdits();
     ResetChannelNodes(TreeView2);
@@ -495,7 +532,7 @@ void TfmMuxPage::BitBtn3Click()
     const int n = Request(buffer.data(), kMuxListBuffer, 3, RunningPageTimeouts().out2MuxTimeoutMs);
     if (n >= 1) {
         const ReplyBytes payload = n > 3 ? ReplyBytes(buffer.data() + 3, std::size_t(n - 3)) : ReplyBytes{};
-        ParseCompactProgramList(payload, Table(ch), std::uint32_t(ch), inCa_);
+        ParseCompactProgramList(payload, Table(ch), std::uint32_t(ch), inCa_, ScrambledOf(ch));
         tableRead_[std::size_t(ch - 1)] = true;
         qDeleteAll(node->takeChildren());
         FillMuxChProgramNodes(Table(ch), node, ch, kAllPrograms);
@@ -517,12 +554,14 @@ void TfmMuxPage::BitBtn45Click()
         std::vector<std::uint8_t> buffer(kMuxListBuffer);
         const int n = RequestChannel(0x08, ch, 0x00, buffer, timings_.outputMs);
         if (n <= 0) {
-            // A channel that did not answer holds nothing of this unit.
-            tableRead_[std::size_t(ch - 1)] = false;
+            // A channel that did not answer holds nothing of this unit, and
+            // those behind it were not read in this refresh either: they keep
+            // what they show, but it may no longer be the unit's.
+            std::fill(tableRead_.begin() + (ch - 1), tableRead_.end(), false);
             break;
         }
         const ReplyBytes payload = n > 3 ? ReplyBytes(buffer.data() + 3, std::size_t(n - 3)) : ReplyBytes{};
-        ParseCompactProgramList(payload, Table(ch), std::uint32_t(ch), outCa_);
+        ParseCompactProgramList(payload, Table(ch), std::uint32_t(ch), outCa_, ScrambledOf(ch));
         tableRead_[std::size_t(ch - 1)] = true;
         qDeleteAll(node->takeChildren());
         FillMuxChProgramNodes(Table(ch), node, ch, 1);
@@ -643,9 +682,8 @@ bool TfmMuxPage::EditProgram(int channel, int record)
     const int streams = std::min<int>(r.streamCount, kMuxStreamWords);
     const int ecms = std::min<int>(r.ecmPidCount, int(kMaxEcmPids));
     FirstGenProgramTexts texts;
-    // The edit sends the name as record text, one byte a character: it is
-    // shown the same way, so an untouched name goes back as read.
-    texts.name = RecordNameShown(std::span(reinterpret_cast<const std::uint8_t*>(r.name), kMaxNameChars));
+    const std::span<const std::uint8_t> listedName = ListedMuxName(r);
+    texts.name = MuxNameShown(listedName);
     texts.number = Hex4(r.programNumber & 0xFFFF);
     texts.pmtPid = Hex4(r.pmtPid);
     texts.pcrPid = Hex4(r.pcrPid);
@@ -653,8 +691,11 @@ bool TfmMuxPage::EditProgram(int channel, int record)
         texts.videoPid = Hex4(r.streamPids[0]);
     for (int j = 1; j < streams; ++j)
         texts.audioPids[std::size_t(j - 1)] = Hex4(r.streamPids[j]);
+    // Each edit is a CA system's: one that lists no ECM PID shows empty.
     for (int e = 0; e < std::min(ecms, 2); ++e)
-        texts.ecmPids[std::size_t(e)] = Hex4(r.ecmPids[e]);
+        if (r.ecmPids[e] != 0)
+            texts.ecmPids[std::size_t(e)] = Hex4(r.ecmPids[e]);
+    const std::array<QString, 2> shownEcms = texts.ecmPids;
     if (!TAboutBox3::Edit(texts, this))
         return false;
 
@@ -664,6 +705,14 @@ bool TfmMuxPage::EditProgram(int channel, int record)
                     this);
         return false;
     }
+    // The write carries the ECM PIDs of the output's CA systems only: one
+    // typed for a system the output does not list would go nowhere.
+    const std::size_t carried = withCa ? std::size_t(outCa_.count) : 0;
+    for (std::size_t e = carried; e < texts.ecmPids.size(); ++e)
+        if (texts.ecmPids[e] != shownEcms[e]) {
+            ShowMessage(CatalogFormat(MsgId::FmtEcmPidWithoutCaSystem, MuxEcmField(e)), this);
+            return false;
+        }
     std::uint16_t pmt = 0, pcr = 0;
     std::array<std::uint16_t, kMuxStreamWords> pids{};
     if (!MuxPidFromText(texts.pmtPid, pmt, this) || !MuxPidFromText(texts.pcrPid, pcr, this) ||
@@ -674,8 +723,8 @@ bool TfmMuxPage::EditProgram(int channel, int record)
             return false;
     std::array<std::uint16_t, kMaxEcmPids> caPids{};
     std::copy(r.ecmPids, r.ecmPids + ecms, caPids.begin());
-    for (int e = 0; e < std::min(ecms, 2); ++e)
-        if (!MuxPidFromText(texts.ecmPids[std::size_t(e)], caPids[std::size_t(e)], this))
+    for (std::size_t e = 0; e < texts.ecmPids.size(); ++e)
+        if (!MuxPidFromText(texts.ecmPids[e], caPids[e], this))
             return false;
     const int number = HexTextToInt(texts.number);
     if (number < 0 || number > 0xFFFF) {
@@ -683,7 +732,7 @@ bool TfmMuxPage::EditProgram(int channel, int record)
         return false;
     }
 
-    const auto name = RecordNameOrTell(texts.name, CatalogText(MsgId::ProgramName), kMuxNameBytes, this);
+    const auto name = MuxNameOrTell(texts.name, listedName, this);
     if (!name)
         return false;
 
@@ -695,7 +744,7 @@ bool TfmMuxPage::EditProgram(int channel, int record)
     fields.name = *name;
     fields.routed = 1;
     fields.number = std::uint16_t(number);
-    fields.scrambled = r.scrambled;
+    fields.scrambled = channel == 1 ? (*ch1Scrambled_)[std::size_t(record)] : ScrambledBySystem{};
     fields.caPids = caPids;
     const std::vector<std::uint8_t> datagram = MuxProgramWrite(channel, record, fields, withCa ? &outCa_ : nullptr);
     FollowSelectedUnit();
@@ -851,7 +900,7 @@ std::optional<MuxConfigImage> TfmMuxPage::ReadMuxImage(QString& refusal)
     image.rateMbps = *rate;
     // The id is kept as its decimal digits read in hexadecimal: the file's own way.
     image.streamId = std::uint32_t(HexTextToInt(TabSheet32->Edit19->text()));
-    image.sdt = TabSheet32->RadioButton67->isChecked() ? 1 : 0;
+    image.sdt = TabSheet32->SdtByte();
     for (int ch = 1; ch <= kMuxChannels; ++ch) {
         auto list = ReadTail({0x47, 0x13, std::uint8_t(ch), 0x00}, 3, kMuxConfigPidPassBytes);
         if (!list) {
@@ -905,7 +954,7 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
     FollowSelectedUnit();
     TabSheet32->Edit18->setText(QString::fromStdString(FormatDecimal(image->rateMbps)));
     TabSheet32->Edit19->setText(QStringLiteral("%1").arg(image->streamId, 4, 16, QChar('0')).toUpper());
-    (image->sdt != 0 ? TabSheet32->RadioButton67 : TabSheet32->RadioButton68)->setChecked(true);
+    TabSheet32->ShowSdt(image->sdt);
     TabSheet32->AdoptShownValues();
     TabSheet32->BitBtn7Click();
     TabSheet32->BitBtn9Click();

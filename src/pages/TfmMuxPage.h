@@ -11,6 +11,7 @@
 // another unit starts them (and the input tree) afresh, and a route change
 // goes out only once every channel's list was read from the unit.
 #include "core/MuxConfigFile.h"
+#include "core/ProgramListCodecs.h"
 #include "core/ProgramRecords.h"
 #include "frames/TMainPage.h"
 #include "frames/UnitViews.h"
@@ -56,6 +57,8 @@ using MuxRouteTable = std::array<std::uint8_t, kMuxChannels * kMuxRouteSlots>;
 // is what an earlier, longer list or an older file left, not the unit's).
 MuxRouteTable BuildMuxRouteTable(const std::array<ProgramTable, kMuxChannels>& tables);
 
+using ScrambledBySystem = CompactScrambledBytes::value_type;
+
 // The fields of a program write (47 07).
 struct MuxProgramFields {
     std::uint16_t pmtPid = 0;
@@ -64,8 +67,8 @@ struct MuxProgramFields {
     std::string name;                             // cut to 15 characters
     std::uint8_t routed = 0;
     std::uint16_t number = 0;
-    std::uint8_t scrambled = 0;
-    std::array<std::uint16_t, kMaxEcmPids> caPids{};
+    ScrambledBySystem scrambled{};                // per CA system
+    std::array<std::uint16_t, kMaxEcmPids> caPids{};  // per CA system
 };
 // 47 07 ch record+1, the 36-byte entry, AB 02 and the program number; with a
 // CA list (channel 1) CA, 7 x k and per system its id, EMM PID, the
@@ -151,6 +154,8 @@ public:
 
 private:
     ProgramTable& Table(int channel) { return (*tables_)[std::size_t(channel - 1)]; }
+    // Where a read of the channel keeps its scrambled bytes per CA system (channel 1 only).
+    CompactScrambledBytes* ScrambledOf(int channel) { return channel == 1 ? ch1Scrambled_.get() : nullptr; }
     // Starts the tables, CA lists, routes and input tree afresh for another unit.
     void FollowSelectedUnit();
     int Request(std::uint8_t* buffer, int size, int length, int timeoutMs);
@@ -180,6 +185,8 @@ private:
 
     MuxPageTimings timings_;
     std::unique_ptr<std::array<ProgramTable, kMuxChannels>> tables_;
+    // Channel 1's scrambled bytes per CA system, from the read its table holds.
+    std::unique_ptr<CompactScrambledBytes> ch1Scrambled_;
     std::array<bool, kMuxChannels> tableRead_{};  // read from the shown unit since it was chosen
     CaSystemList inCa_{};
     CaSystemList outCa_{};

@@ -334,6 +334,7 @@ void TfmTeleMuxPage::FollowSelectedUnit()
     inCa_ = {};
     outCa_ = {};
     outRead_.fill(false);
+    inRead_.fill(false);
     format_.reset();
     lvInCa->clear();
     lvOutCa->clear();
@@ -397,10 +398,14 @@ void TfmTeleMuxPage::ReadTeleMuxInputs()
     for (int ch = 1; ch <= kTeleChannels; ++ch) {
         const int n = ReadMultiPacket3(unit.ip, kTeleFamily, 0x23, std::uint8_t(ch), buffer.data(), kTeleListCapacity,
                                        timings_.pageOpenMs);
-        if (n <= 0)
+        if (n <= 0) {
+            // The channels behind it were not read in this refresh either.
+            std::fill(inRead_.begin() + (ch - 1), inRead_.end(), false);
             break;
+        }
         ProgramTable& table = (*inTables_)[std::size_t(ch - 1)];
         ParseProgramList(ReplyBytes(buffer.data(), std::size_t(n)), table, inCa_[std::size_t(ch - 1)]);
+        inRead_[std::size_t(ch - 1)] = true;
         ShowChannelList(GetChannelNode(TreeView8, ch), table, kAllPrograms);
     }
     ShowCaSystemList(inCa_[0], lvInCa);
@@ -461,6 +466,7 @@ void TfmTeleMuxPage::ReadTeleInputChannel(int ch)
             ShowMessage(CatalogFormat(MsgId::FmtChNotReadKeepsShown, ch), this);
         }
     }
+    inRead_[std::size_t(ch - 1)] = n > 0;
     if (n > 0)
         ShowChannelList(node, table, kAllPrograms);
     ShowCaSystemList(ca, lvInCa);
@@ -513,7 +519,9 @@ void TfmTeleMuxPage::BitBtn61Click()
         return;  // a format the unit does not have reads nothing
     for (int ch = 1; ch <= kTeleChannels; ++ch) {
         if (!ReadOutputChannel(ch, true)) {
-            outRead_[std::size_t(ch - 1)] = false;
+            // The channels behind it were not read in this refresh either:
+            // they keep what they show, but it may no longer be the unit's.
+            std::fill(outRead_.begin() + (ch - 1), outRead_.end(), false);
             break;
         }
     }
@@ -643,8 +651,14 @@ bool TfmTeleMuxPage::SelectTeleProgram(std::uint8_t flag, QTreeWidgetItem* node)
 
 void TfmTeleMuxPage::BitBtn57Click()
 {
-    if (QTreeWidgetItem* node = SelectedProgram(TreeView8))
-        SelectTeleProgram(1, node);
+    QTreeWidgetItem* node = SelectedProgram(TreeView8);
+    if (!node)
+        return;
+    if (!inRead_[std::size_t(ChannelOfNode(node) - 1)]) {
+        ShowMessage(CatalogText(MsgId::ProgramRecordNotRead), this);
+        return;
+    }
+    SelectTeleProgram(1, node);
 }
 
 void TfmTeleMuxPage::BitBtn60Click()
@@ -668,7 +682,12 @@ void TfmTeleMuxPage::BitBtn59Click()
     const int ch = ChannelOfNode(node);
     const int p = ProgramDataOf(node);
     const ProgramTable& table = (*outTables_)[std::size_t(ch - 1)];
-    if (!format_ || !KnownTeleFormat(*format_) || !outRead_[std::size_t(ch - 1)] || p < 0 ||
+    if (!outRead_[std::size_t(ch - 1)]) {
+        // The channel's list did not come: the record shown is no reading of the unit.
+        ShowMessage(CatalogText(MsgId::ProgramRecordNotRead), this);
+        return;
+    }
+    if (!format_ || !KnownTeleFormat(*format_) || p < 0 ||
         p >= int(std::min<std::uint32_t>(table.programCount, kMaxPrograms)))
         return;
     ProgramRecord record = table.programs[p];

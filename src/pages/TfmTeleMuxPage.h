@@ -160,6 +160,9 @@ private:
     std::array<CaSystemList, kTeleChannels> inCa_{};
     std::array<CaSystemList, kTeleChannels> outCa_{};
     std::array<bool, kTeleChannels> outRead_{};  // read from the shown unit since it was chosen
+    // Input lists whose last read came (false after one that did not): a
+    // program's place in another may no longer be the unit's.
+    std::array<bool, kTeleChannels> inRead_{};
     std::optional<std::uint32_t> format_;
     std::string unitKey_;
     // What the sheets showed of the last unit, back as built for another.

@@ -79,7 +79,7 @@ QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, int image, const Progra
 const ProgramDetailLabels& RemuxProgramLabels()
 {
     static const ProgramDetailLabels labels{"PMT PID: 0x%.4X", "PCR PID: 0x%.4X", true, RemuxStreamTypeLabel,
-                                            "ECM PID 0x%.4X", false};
+                                            "ECM PID 0x%.4X", false, false};
     return labels;
 }
 
@@ -105,7 +105,8 @@ QTreeWidgetItem* AddProgramSubtree(QTreeWidgetItem* parent, int image, const Pro
         AddTreeNode(labels.streamLabel(record.streamTypes[i]) + Fmt(" 0x%.4X", record.streamPids[i]), node,
                     detail, 0);
     for (int i = 0; i < EcmCountOf(record); ++i)
-        AddTreeNode(Fmt(labels.ecmPid, record.ecmPids[i]), node, detail, 0);
+        if (!labels.ecmPidPerCaSystem || record.ecmPids[i] != 0)
+            AddTreeNode(Fmt(labels.ecmPid, record.ecmPids[i]), node, detail, 0);
     return node;
 }
 

@@ -41,6 +41,7 @@ struct ProgramDetailLabels {
     QString (*streamLabel)(std::uint8_t type);
     const char* ecmPid;       // format of one ECM PID line
     bool detailsImageZero;    // details with image 0, else with the program's
+    bool ecmPidPerCaSystem;   // ECM PID i is CA system i's, 0 where it lists none: no line
 };
 // Those of AddProgramSubtree above.
 const ProgramDetailLabels& RemuxProgramLabels();

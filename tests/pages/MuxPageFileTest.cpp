@@ -90,6 +90,33 @@ TEST_F(MuxPageFile, SaveReadsTheUnitsStateIntoTheImage)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// An SDT byte neither "Enable" nor "Disable" stands for is saved as the unit
+// gave it and a load gives it back to the unit as saved.
+TEST_F(MuxPageFile, AnSdtByteNeitherButtonStandsForIsSavedAndLoadedAsGiven)
+{
+    for (const std::uint8_t sdt : {std::uint8_t(0), std::uint8_t(1), std::uint8_t(2), std::uint8_t(0xFF)}) {
+        SCOPED_TRACE(int(sdt));
+        {
+            std::lock_guard lock(state->mutex);
+            state->sdt = sdt;
+        }
+        page.RunHook(PageHook::SaveMuxFile, path("sdt.bin"));
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFile(path("sdt.bin").toStdString(), kMuxConfigFileSize, bytes));
+        const auto image = DecodeMuxConfigFile(bytes);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->sdt, sdt);
+        {
+            std::lock_guard lock(state->mutex);
+            state->sdt = sdt == 1 ? 0 : 1;
+        }
+        page.RunHook(PageHook::LoadMuxFile, path("sdt.bin"));
+        std::lock_guard lock(state->mutex);
+        EXPECT_EQ(state->sdt, sdt);
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 TEST_F(MuxPageFile, ASaveWithoutAnAnswerIsReportedAndWritesNoFile)
 {
     struct Case {
@@ -229,7 +256,7 @@ TEST_F(MuxPageFile, ALoadIsToldAsFailedUnlessTheUnitHoldsTheWholeFile)
         std::lock_guard lock(state->mutex);
         state->outputKbps = 38500;
         state->streamId = 7;
-        state->sdtOn = false;
+        state->sdt = 0;
         state->channels[1][2].entry[20] = 'Q';
         state->pidPass[0] = {0x01, 0x00, 0x21, 0x01, 0x21};
         state->auxBlock = {0x09};

@@ -153,14 +153,16 @@ TEST_F(RemoteSettings, SdtReadTakesOnlyAFiveByteReplyAndAFailedSetTellsTheOperat
         Bytes reply;
         bool startEnabled;
         bool enabled;
+        bool disabled;
     };
     const Case cases[] = {
-        {{0x47, 0x43, 0x10, 0x00, 0x01}, false, true},
-        {{0x47, 0x43, 0x10, 0x00, 0x02}, true, false},
-        {{0x00, 0x00, 0x00, 0x00, 0x01}, false, true},  // the head is not compared
-        {{0x47, 0x43, 0x10, 0x00}, true, true},
-        {{0x47, 0x43, 0x10, 0x00}, false, false},
-        {{0x47, 0x43, 0x10, 0x00, 0x01, 0x00}, false, false},
+        {{0x47, 0x43, 0x10, 0x00, 0x01}, false, true, false},
+        {{0x47, 0x43, 0x10, 0x00, 0x00}, true, false, true},
+        {{0x47, 0x43, 0x10, 0x00, 0x02}, true, false, false},  // neither button stands for 2
+        {{0x00, 0x00, 0x00, 0x00, 0x01}, false, true, false},  // the head is not compared
+        {{0x47, 0x43, 0x10, 0x00}, true, true, false},
+        {{0x47, 0x43, 0x10, 0x00}, false, false, true},
+        {{0x47, 0x43, 0x10, 0x00, 0x01, 0x00}, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.reply));
@@ -169,7 +171,7 @@ TEST_F(RemoteSettings, SdtReadTakesOnlyAFiveByteReplyAndAFailedSetTellsTheOperat
         (c.startEnabled ? settings.RadioButton67 : settings.RadioButton68)->setChecked(true);
         settings.BitBtn18->click();
         EXPECT_EQ(settings.RadioButton67->isChecked(), c.enabled);
-        EXPECT_EQ(settings.RadioButton68->isChecked(), !c.enabled);
+        EXPECT_EQ(settings.RadioButton68->isChecked(), c.disabled);
     }
 
     dev.clearRules();
@@ -185,6 +187,41 @@ TEST_F(RemoteSettings, SdtReadTakesOnlyAFiveByteReplyAndAFailedSetTellsTheOperat
     for (const auto& r : dev.received())
         sent.push_back(r.bytes);
     EXPECT_EQ(sent, (std::vector<Bytes>{{0x47, 0x43, 0x10, 0x01, 0x00}, {0x47, 0x43, 0x10, 0x01, 0x01}}));
+}
+
+// The SDT byte read goes back as read on an untouched Setting, also one
+// neither button stands for; a button picked after the read sends its value.
+TEST_F(RemoteSettings, AnUntouchedSdtSettingSendsTheByteRead)
+{
+    struct Case {
+        std::uint8_t read;
+        QRadioButton* MuxRemoteSettings::*picked;  // nullptr: untouched
+        std::uint8_t sent;
+    };
+    const Case cases[] = {
+        {0x00, nullptr, 0x00},
+        {0x01, nullptr, 0x01},
+        {0x02, nullptr, 0x02},
+        {0xFF, nullptr, 0xFF},
+        {0x02, &MuxRemoteSettings::RadioButton67, 0x01},
+        {0x02, &MuxRemoteSettings::RadioButton68, 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.read));
+        dev.clearRules();
+        dev.replyTo({0x47, 0x43, 0x10, 0x00}, {0x47, 0x43, 0x10, 0x00, c.read});
+        dev.onPrefix({0x47, 0x43, 0x10, 0x01}, FakeDevice::Echo(), 1);
+        settings.BitBtn18->click();
+        if (c.picked)
+            (settings.*c.picked)->click();
+        dev.clearReceived();
+        settings.BitBtn19->click();
+        std::vector<Bytes> sent;
+        for (const auto& r : dev.received())
+            sent.push_back(r.bytes);
+        EXPECT_EQ(sent, (std::vector<Bytes>{{0x47, 0x43, 0x10, 0x01, c.sent}}));
+    }
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 
 TEST(RemoteSettingsUnit, SetValuesReadBackFromTheEmulatedUnit)

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -82,11 +84,11 @@ protected:
         ch3.push_back({SingleOutputMuxState::Entry(0x400, 0x401,
                                                    {{1, 0x410}, {3, 0x411}, {5, 0x412}, {6, 0x413}, {7, 0x414}, {0, 0}, {2, 0x415}},
                                                    "Multi"),
-                       0x40, 0, {}});
+                       0x40, {}, {}});
         for (int i = 1; i < 5; ++i)
             ch3.push_back({SingleOutputMuxState::Entry(std::uint16_t(0x400 + 0x10 * i), std::uint16_t(0x401 + 0x10 * i),
                                                        {{2, std::uint16_t(0x401 + 0x10 * i)}}, ("C3-" + std::to_string(i + 1)).c_str()),
-                           std::uint16_t(0x40 + i), 0, {}});
+                           std::uint16_t(0x40 + i), {}, {}});
         state->route[64 + 2] = 1;
         state->route[64 + 4] = 1;
     }
@@ -199,7 +201,7 @@ TEST_F(MuxPageTest, RouteChangesThatTheTableCannotCarryAreRefused)
         std::lock_guard lock(state->mutex);
         for (int i = 0; i < 33; ++i)
             state->channels[2].push_back({SingleOutputMuxState::Entry(std::uint16_t(0x100 + i), 0x1FF, {{2, 0x1FF}}, "S"),
-                                          std::uint16_t(i + 1), 0, {}});
+                                          std::uint16_t(i + 1), {}, {}});
     }
     page.BitBtn45Click();
     input(3);
@@ -324,12 +326,12 @@ TEST_F(MuxPageTest, EditSendsTheProgramDatagramOfItsChannel)
     }
 }
 
-// Channel 1's first program listed with a scrambled byte and one ECM PID
-// per CA system; the CA part (behind CA 2n) of an untouched Edit's write.
+// Channel 1's first program listed with a scrambled byte and an ECM PID per
+// CA system; the CA part (behind CA 2n) of an untouched Edit's write.
 struct ListedCaCase {
     const char* what;
-    std::uint8_t scrambled;
-    std::vector<std::uint16_t> ecmPids;  // one per CA system
+    std::vector<std::uint8_t> scrambled;  // one per CA system
+    std::vector<std::uint16_t> ecmPids;   // one per CA system
 };
 
 Bytes ListedCaPart(const SingleOutputMuxState& s, const ListedCaCase& c)
@@ -338,35 +340,40 @@ Bytes ListedCaPart(const SingleOutputMuxState& s, const ListedCaCase& c)
     for (std::size_t k = 0; k < s.caSystems.size(); ++k) {
         const auto [id, emm] = s.caSystems[k];
         out.insert(out.end(), {std::uint8_t(id >> 8), std::uint8_t(id), std::uint8_t(emm >> 8), std::uint8_t(emm),
-                               c.scrambled, std::uint8_t(c.ecmPids[k] >> 8), std::uint8_t(c.ecmPids[k])});
+                               c.scrambled[k], std::uint8_t(c.ecmPids[k] >> 8), std::uint8_t(c.ecmPids[k])});
     }
     return out;
 }
 
 class MuxPageCaTest : public MuxPageTest {
 protected:
-    // The CA part of the untouched Edit's write of channel 1's first program.
-    Bytes untouchedEditCaPart(const ListedCaCase& c)
+    Bytes untouchedEditCaPart(const ListedCaCase& c) { return editCaPart(c, [](TAboutBox3&) {}); }
+    // The CA part of the Edit's write of channel 1's first program.
+    Bytes editCaPart(const ListedCaCase& c, const std::function<void(TAboutBox3&)>& edit)
     {
         {
             std::lock_guard lock(state->mutex);
             state->channels[0][0].scrambled = c.scrambled;
             state->channels[0][0].ecmPids = c.ecmPids;
         }
-        const Bytes write = untouchedEditWrite();
+        const Bytes write = editWrite(edit);
         if (write.size() < 46)
             return {};
         return Bytes(write.begin() + 46, write.end());
     }
     // The one write of an untouched Edit of channel 1's first program, read
     // afresh; empty when there is not exactly one.
-    Bytes untouchedEditWrite()
+    Bytes untouchedEditWrite() { return editWrite([](TAboutBox3&) {}); }
+    // The same with what edit typed into the dialog.
+    Bytes editWrite(const std::function<void(TAboutBox3&)>& edit)
     {
         page.BitBtn45Click();
         unit.device().clearReceived();
         page.TreeView3->setCurrentItem(node(page.TreeView3, 1, 0));
-        dialogs.answerModal([](QDialog& d) {
-            static_cast<TAboutBox3&>(d).btnOKClick();
+        dialogs.answerModal([&edit](QDialog& d) {
+            auto& box = static_cast<TAboutBox3&>(d);
+            edit(box);
+            box.btnOKClick();
             return int(QDialog::Accepted);
         });
         page.BitBtn11->click();
@@ -378,9 +385,12 @@ protected:
 TEST_F(MuxPageCaTest, AnUntouchedEditSendsEachCaSystemsScrambledByteAndEcmPidAsListed)
 {
     const ListedCaCase cases[] = {
-        {"both systems", 1, {0x0501, 0x0502}},
-        {"a scrambled byte neither 0 nor 1", 0x80, {0x0501, 0x0502}},
-        {"only the first system's ECM PID", 1, {0x0501, 0x0000}},
+        {"both systems", {1, 1}, {0x0501, 0x0502}},
+        {"a scrambled byte neither 0 nor 1", {0x80, 0x80}, {0x0501, 0x0502}},
+        {"only the first system's ECM PID", {1, 1}, {0x0501, 0x0000}},
+        {"scrambled for the first system only", {1, 0}, {0x0501, 0x0000}},
+        {"scrambled for the second system only", {0, 1}, {0x0501, 0x0502}},
+        {"a scrambled byte of its own per system", {0x80, 1}, {0x0501, 0x0502}},
     };
     for (const ListedCaCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -388,15 +398,37 @@ TEST_F(MuxPageCaTest, AnUntouchedEditSendsEachCaSystemsScrambledByteAndEcmPidAsL
     }
 }
 
-// Shows a fault not mended yet: the compact list's ECM PIDs are kept per
-// program without their CA system, the zero ones left out, and the write
-// puts them back from the first system on. A program whose first system
-// lists no ECM PID gets the second system's in its place, and the second
-// system's goes back as 0, on an Edit that changed nothing.
-TEST_F(MuxPageCaTest, DISABLED_AnUntouchedEditKeepsAnEcmPidWithItsCaSystem)
+// A program whose first CA system lists no ECM PID: the second system's
+// stays the second's, and the first goes back as 0.
+TEST_F(MuxPageCaTest, AnUntouchedEditKeepsAnEcmPidWithItsCaSystem)
 {
-    const ListedCaCase c{"only the second system's ECM PID", 1, {0x0000, 0x0502}};
+    const ListedCaCase c{"only the second system's ECM PID", {1, 1}, {0x0000, 0x0502}};
     EXPECT_EQ(untouchedEditCaPart(c), ListedCaPart(*state, c));
+    // The tree shows the one ECM PID listed, not the first system's empty place.
+    const QStringList details = ChildTexts(node(page.TreeView3, 1, 0));
+    EXPECT_TRUE(details.contains("EcmPid 0x0502"));
+    EXPECT_FALSE(details.contains("EcmPid 0x0000"));
+}
+
+// An ECM PID typed into a system's edit goes out in that system's place; the
+// other system's goes back as listed.
+TEST_F(MuxPageCaTest, AnEditedEcmPidGoesOutInItsCaSystemsPlace)
+{
+    struct Case {
+        const char* what;
+        QLineEdit* TAboutBox3::*edit;
+        std::vector<std::uint16_t> sent;
+    };
+    const ListedCaCase listed{"only the second system's ECM PID", {1, 1}, {0x0000, 0x0502}};
+    const Case cases[] = {
+        {"the first system's", &TAboutBox3::edtEcm1Pid, {0x0601, 0x0502}},
+        {"the second system's", &TAboutBox3::edtEcm2Pid, {0x0000, 0x0601}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes part = editCaPart(listed, [&c](TAboutBox3& box) { (box.*c.edit)->setText("0601"); });
+        EXPECT_EQ(part, ListedCaPart(*state, {c.what, listed.scrambled, c.sent}));
+    }
 }
 
 class MuxPageListedNameTest : public MuxPageCaTest {
@@ -427,10 +459,10 @@ TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsTheListedNameWhole)
         EXPECT_EQ(untouchedEditName(name), name);
 }
 
-// Unmended: the dialog shows the name up to its first zero byte, so a name
-// in another DVB table (ISO 8859-5 behind 10 00 05) goes back as the one
-// byte 10 on an Edit that changed nothing.
-TEST_F(MuxPageListedNameTest, DISABLED_AnUntouchedEditSendsANameWithAZeroByteInsideWhole)
+// A name in another DVB table (ISO 8859-5 behind 10 00 05) holds a zero
+// byte inside: an Edit that changed nothing sends all of it, not the 10
+// before that zero.
+TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsANameWithAZeroByteInsideWhole)
 {
     const Bytes name = Padded({0x10, 0x00, 0x05, 0xBD, 0xDE, 0xD2, 0xDE});
     EXPECT_EQ(untouchedEditName(name), name);
@@ -498,6 +530,84 @@ TEST_F(MuxPageTest, EditOfAProgramOfAChannelThatDidNotComeSaysSoAndSendsNothing)
     EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{CatalogText(MsgId::ProgramRecordNotRead)});
 }
 
+// An output read that stopped at a silent channel read none of the channels
+// behind it either: they keep their programs on show, but an Edit of one of
+// them sends nothing and says why until a whole read came.
+TEST_F(MuxPageTest, AnOutputReadThatStoppedLeavesEveryChannelBehindItUnread)
+{
+    fiveProgramsOnChannel3();
+    struct Case {
+        const char* what;
+        bool channel2Silent;
+    };
+    const Case cases[] = {{"channel 2 silent, channel 3 would answer", true}, {"every channel answered", false}};
+    page.BitBtn45Click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(state->mutex);
+            state->silentChannel[1] = c.channel2Silent;
+        }
+        page.SetTimings({c.channel2Silent ? 50 : kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, 100});
+        page.BitBtn45Click();
+        page.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, 100});
+        unit.device().clearReceived();
+        const qsizetype told = dialogs.messageTexts().size();
+        QTreeWidgetItem* program = node(page.TreeView3, 3, 0);
+        ASSERT_NE(program, nullptr) << "channel 3's programs still show";
+        page.TreeView3->setCurrentItem(program);
+        if (!c.channel2Silent)
+            dialogs.answerModal([](QDialog& d) {
+                static_cast<TAboutBox3&>(d).btnOKClick();
+                return int(QDialog::Accepted);
+            });
+        page.BitBtn11->click();
+        if (c.channel2Silent) {
+            EXPECT_TRUE(sent({0x47, 0x07}).empty());
+            EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{CatalogText(MsgId::ProgramRecordNotRead)});
+        } else {
+            EXPECT_EQ(sent({0x47, 0x07}).size(), 1u);
+            EXPECT_EQ(dialogs.messageTexts().size(), told);
+        }
+    }
+}
+
+// A typed ECM PID goes out with its CA system or is refused naming its edit:
+// the write carries the PIDs of the output's CA systems only.
+TEST_F(MuxPageCaTest, AnEcmPidTypedForACaSystemTheOutputDoesNotListIsRefused)
+{
+    struct Case {
+        const char* what;
+        int systems;  // CA systems the output lists
+        QLineEdit* TAboutBox3::*edit;
+        QString field;  // empty: sent
+    };
+    const Case cases[] = {
+        {"second edit, one system", 1, &TAboutBox3::edtEcm2Pid, "ECM2 PID"},
+        {"first edit, no system", 0, &TAboutBox3::edtEcm1Pid, "ECM1 PID"},
+        {"first edit, one system", 1, &TAboutBox3::edtEcm1Pid, {}},
+        {"second edit, two systems", 2, &TAboutBox3::edtEcm2Pid, {}},
+    };
+    const auto systems = state->caSystems;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(state->mutex);
+            state->caSystems.assign(systems.begin(), systems.begin() + c.systems);
+        }
+        const qsizetype told = dialogs.messageTexts().size();
+        const Bytes part = editCaPart({c.what, {1, 1}, {0x0501, 0x0000}},
+                                      [&c](TAboutBox3& box) { (box.*c.edit)->setText("0601"); });
+        if (c.field.isEmpty()) {
+            EXPECT_EQ(part.size(), std::size_t(7 * c.systems));
+            EXPECT_EQ(dialogs.messageTexts().size(), told);
+            continue;
+        }
+        EXPECT_TRUE(part.empty()) << "a write went out without the typed PID";
+        EXPECT_EQ(dialogs.messageTexts().mid(told), QStringList{CatalogFormat(MsgId::FmtEcmPidWithoutCaSystem, c.field)});
+    }
+}
+
 TEST_F(MuxPageTest, EditRefusesWhatTheDatagramCannotCarry)
 {
     page.BitBtn45Click();
@@ -544,7 +654,7 @@ TEST_F(MuxPageTest, RemoteLoadRebuildsTheOutputTreeUntilASilentChannel)
         std::lock_guard lock(state->mutex);
         for (int i = 6; i < 12; ++i)
             state->channels[1].push_back({SingleOutputMuxState::Entry(std::uint16_t(0x500 + i), 0, {{2, 0x600}, {0, 0x601}}, "Late"),
-                                          std::uint16_t(0x30 + i), 0, {}});
+                                          std::uint16_t(0x30 + i), {}, {}});
         state->route[32 + 9] = 1;  // the tenth program of channel 2
         state->route[32 + 0] = 0;
         state->silentChannel[3] = true;

@@ -7,6 +7,8 @@
 #include "pages/TeleMuxSettingsSheet.h"
 #include "pages/TfmSparePrg.h"
 #include "pages/TfmSparePrgItem.h"
+#include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/WaitPainting.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
@@ -337,6 +339,63 @@ TEST_F(TeleMuxPageTest, ARouteChangeWithoutReplyRestoresTheImageAndSaysSo)
     page.BitBtn60->click();
     EXPECT_EQ(NodeImage(node(page.TreeView8, 1, 0)), 4);
     EXPECT_EQ(NodeImage(node(page.TreeView9, 1, 0)), 0);
+}
+
+// A read of the output or input lists that stopped at a silent channel read
+// none of the channels behind it either: channel 3's programs still show,
+// but a press on one sends nothing and says why until a whole read came.
+TEST_F(TeleMuxPageTest, AListReadThatStoppedLeavesEveryChannelBehindItUnread)
+{
+    struct Case {
+        const char* what;
+        Bytes silent;  // empty: every channel answers
+        bool input;    // Select on an input program, else Edit of an output program
+    };
+    const Case cases[] = {
+        {"output read stopped at channel 2, Edit", {0x47, 0x43, 0x08, 0x02}, false},
+        {"input read stopped at channel 2, Select", {0x47, 0x43, 0x23, 0x02}, true},
+        {"whole output read, Edit", {}, false},
+        {"whole input read, Select", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(state->mutex);
+            state->route = {};
+            state->Routed(3, 1) = 1;
+            state->programWrites.clear();
+        }
+        open(2);
+        if (!c.silent.empty())
+            silence(c.silent);
+        page.SetTimings({kTeleSilentWaitMs, kTeleSilentWaitMs, kAnsweredWaitMs, 100, 1, 10});
+        if (c.input)
+            page.RunHook(PageHook::ReadTeleMuxInputs, {});
+        else
+            page.BitBtn61->click();
+        page.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs, kAnsweredWaitMs, 100, 1, 10});
+        {
+            std::lock_guard lock(state->mutex);
+            state->silentPrefixes.clear();
+        }
+        unit.device().clearReceived();
+        const std::size_t told = dialogs.messages().size();
+        QTreeWidgetItem* program = c.input ? node(page.TreeView8, 3, 1) : node(page.TreeView9, 3, 0);
+        ASSERT_NE(program, nullptr) << "channel 3's programs still show";
+        (c.input ? page.TreeView8 : page.TreeView9)->setCurrentItem(program);
+        if (!c.input && c.silent.empty())
+            dialogs.answerModal([](QDialog&) { return int(QDialog::Accepted); });
+        (c.input ? page.BitBtn57 : page.BitBtn59)->click();
+
+        const Bytes write = c.input ? Bytes{0x47, 0x43, 0x06} : Bytes{0x47, 0x43, 0x07};
+        if (!c.silent.empty()) {
+            EXPECT_TRUE(sent(write).empty());
+            EXPECT_EQ(dialogs.messageTexts().mid(qsizetype(told)), QStringList{CatalogText(MsgId::ProgramRecordNotRead)});
+            continue;
+        }
+        EXPECT_TRUE(arrived(write));
+        EXPECT_EQ(dialogs.messages().size(), told);
+    }
 }
 
 TEST_F(TeleMuxPageTest, EditSendsTheProgramTlvOfTheFormat)

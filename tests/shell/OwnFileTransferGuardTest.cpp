@@ -416,7 +416,7 @@ public:
         const std::uint32_t kbps = state_->outputKbps;
         held.insert(held.end(), {std::uint8_t(kbps >> 16), std::uint8_t(kbps >> 8), std::uint8_t(kbps),
                                  std::uint8_t(state_->streamId >> 8), std::uint8_t(state_->streamId),
-                                 std::uint8_t(state_->sdtOn ? 1 : 0)});
+                                 state_->sdt});
         for (const Bytes& list : state_->pidPass) {
             held.push_back(std::uint8_t(list.size()));
             held.insert(held.end(), list.begin(), list.end());

@@ -40,13 +40,13 @@ Bytes SingleOutputMuxState::Entry(std::uint16_t pmt, std::uint16_t pcr,
 std::shared_ptr<SingleOutputMuxState> SingleOutputMuxState::Plausible()
 {
     auto s = std::make_shared<SingleOutputMuxState>();
-    s->channels[0] = {{Entry(0x100, 0x101, {{2, 0x101}, {4, 0x102}}, "CCTV-1"), 0x0001, 1, {0x0501, 0x0502}},
-                      {Entry(0x200, 0x201, {{2, 0x201}, {4, 0x202}}, "CCTV-2"), 0x0002, 0, {0, 0}}};
+    s->channels[0] = {{Entry(0x100, 0x101, {{2, 0x101}, {4, 0x102}}, "CCTV-1"), 0x0001, {1, 1}, {0x0501, 0x0502}},
+                      {Entry(0x200, 0x201, {{2, 0x201}, {4, 0x202}}, "CCTV-2"), 0x0002, {0, 0}, {0, 0}}};
     for (int i = 0; i < 6; ++i) {
         const std::string name = "P2-" + std::to_string(i + 1);
         const auto base = static_cast<std::uint16_t>(0x300 + 0x10 * i);
         s->channels[1].push_back({Entry(base, static_cast<std::uint16_t>(base + 1), {{2, static_cast<std::uint16_t>(base + 1)}}, name.c_str()),
-                                  static_cast<std::uint16_t>(0x20 + i), 0, {}});
+                                  static_cast<std::uint16_t>(0x20 + i), {}, {}});
     }
     s->caSystems = {{0x0B00, 0x0100}, {0x0604, 0x0101}};
     s->route[0] = 1;
@@ -77,7 +77,7 @@ Bytes SingleOutputMuxState::ListReply(std::uint8_t command, int channel) const
         PushBe16(out, caSystems[c].first);
         PushBe16(out, caSystems[c].second);
         for (const auto& p : programs) {
-            out.push_back(p.scrambled);
+            out.push_back(c < p.scrambled.size() ? p.scrambled[c] : 0);
             PushBe16(out, c < p.ecmPids.size() ? p.ecmPids[c] : 0);
         }
     }
@@ -99,9 +99,9 @@ static std::vector<FakeDevice::Reply> SingleOutputMuxSettings(SingleOutputMuxSta
     else if (r[1] == 0x05 && r.size() == 4)
         state.streamId = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
     else if (r[1] == 0x43 && r.size() == 4 && r[2] == 0x10 && r[3] == 0x00)
-        return SingleOutputMuxAnswer({0x47, 0x43, 0x10, 0x00, std::uint8_t(state.sdtOn ? 1 : 0)});
+        return SingleOutputMuxAnswer({0x47, 0x43, 0x10, 0x00, state.sdt});
     else if (r[1] == 0x43 && r.size() == 5 && r[2] == 0x10 && r[3] == 0x01) {
-        state.sdtOn = r[4] == 1;
+        state.sdt = r[4];
         return SingleOutputMuxAnswer(r);
     } else if (r[1] == 0x43 && r.size() == 4 && r[2] == 0x11 && r[3] == 0x00) {
         Bytes reply{0x47, 0x43, 0x11, 0x00};
@@ -150,8 +150,12 @@ UnitProfile SingleOutputMuxUnit(std::shared_ptr<SingleOutputMuxState> state)
                 auto& p = programs[index];
                 std::copy(r.begin() + 4, r.begin() + 40, p.entry.begin());
                 p.number = static_cast<std::uint16_t>(r[42] << 8 | r[43]);
-                for (std::size_t s = 0; channel == 1 && 46 + 7 * s + 7 <= r.size() && s < p.ecmPids.size(); ++s)
-                    p.ecmPids[s] = static_cast<std::uint16_t>(r[46 + 7 * s + 5] << 8 | r[46 + 7 * s + 6]);
+                for (std::size_t s = 0; channel == 1 && 46 + 7 * s + 7 <= r.size(); ++s) {
+                    if (s < p.scrambled.size())
+                        p.scrambled[s] = r[46 + 7 * s + 4];
+                    if (s < p.ecmPids.size())
+                        p.ecmPids[s] = static_cast<std::uint16_t>(r[46 + 7 * s + 5] << 8 | r[46 + 7 * s + 6]);
+                }
             }
             return SingleOutputMuxAnswer({0x47, 0x07});
         }

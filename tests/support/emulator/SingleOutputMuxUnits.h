@@ -18,8 +18,8 @@ namespace vek::test {
 struct SingleOutputMuxProgram {
     Bytes entry = Bytes(36, 0);  // the 36-byte entry as the unit sends it (routed flag from the route table)
     std::uint16_t number = 0;
-    std::uint8_t scrambled = 0;
-    std::vector<std::uint16_t> ecmPids;  // one per CA system
+    std::vector<std::uint8_t> scrambled;  // one per CA system; a missing one is 0
+    std::vector<std::uint16_t> ecmPids;   // one per CA system
 };
 
 struct SingleOutputMuxState {
@@ -44,7 +44,7 @@ struct SingleOutputMuxState {
     // Remote settings: 47 01 status, 47 02 rate, 47 05 stream id, 47 43 10 SDT.
     std::uint32_t outputKbps = 54000;
     std::uint16_t streamId = 1;
-    bool sdtOn = true;
+    std::uint8_t sdt = 1;  // 1: on; the byte as the unit keeps it
     bool settingsSilent = false;
     // PID pass lists (47 12 / 47 13) as the unit keeps them: count and pairs.
     std::array<Bytes, 8> pidPass{};
