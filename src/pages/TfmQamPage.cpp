@@ -94,7 +94,7 @@ TfmQam::TfmQam(QWidget* owner) : TMainPage(owner), pidRead_(unit_), nitTreeRead_
         Scaled(4, 4, Edit41, 3).FixedDecimals(),  // ksym/s
         ListIndex(8, ComboBox15),
         RadioPairFlag(9, RadioButton61, RadioButton62),
-        RadioPairFlag(10, RadioButton63, RadioButton64),
+        RadioPairOneFlag(10, RadioButton63, RadioButton64),  // "Yes" for 1 alone
         ListIndex(11, ComboBox2),
         Scaled(12, 1, Edit42, 1),  // 0.1 dB
         ListIndex(13, ComboBox1),

@@ -103,6 +103,44 @@ TEST_F(QamPage, RefreshShowsEveryFieldAndSetSendsTheBlockBackAsRead)
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 
+// Spectrum inversion is "Yes" for 1 alone; any other value shows "No" and an
+// untouched Set sends it back as the unit gave it. A picked button writes 1 or 0.
+TEST_F(QamPage, SpectrumInversionIsYesOnlyForOne)
+{
+    constexpr std::size_t kInversion = 10;  // block byte; 13 in the datagram
+    struct Case {
+        std::uint8_t given;
+        bool yes;
+        QRadioButton* TfmQam::* picked;  // nullptr: left untouched
+        std::uint8_t sent;
+    };
+    const Case cases[] = {
+        {1, true, nullptr, 1},
+        {0, false, nullptr, 0},
+        {2, false, nullptr, 2},
+        {0xFF, false, nullptr, 0xFF},
+        {2, false, &TfmQam::RadioButton63, 1},
+        {1, true, &TfmQam::RadioButton64, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.given));
+        {
+            std::lock_guard lock(state->mutex);
+            state->block[kInversion] = c.given;
+            state->blockWrites.clear();
+        }
+        page.BitBtn34Click();
+        EXPECT_EQ(page.RadioButton63->isChecked(), c.yes);
+        EXPECT_EQ(page.RadioButton64->isChecked(), !c.yes);
+        if (c.picked)
+            (page.*c.picked)->click();
+        page.BitBtn35Click();
+        const auto writes = kept(&FirstGenQamState::blockWrites);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0][3 + kInversion], c.sent);
+    }
+}
+
 TEST_F(QamPage, TypedDecimalsScaleExactly)
 {
     struct Case {
