@@ -100,9 +100,9 @@ TfmQam::TfmQam(QWidget* owner) : TMainPage(owner), pidRead_(unit_), nitTreeRead_
         ListIndex(13, ComboBox1),
         ListIndex(14, rgEncodeMode),
         Keep(15, 1),  // the unit's own
-        Flag(16, cbPatIns),
-        Flag(17, cbPmtIns),
-        Flag(18, cbSdtIns),
+        NonZeroFlag(16, cbPatIns),
+        NonZeroFlag(17, cbPmtIns),
+        NonZeroFlag(18, cbSdtIns),
     });
     params_->SetSetButton(BitBtn35);
     pidRead_.SetButton(BitBtn43);

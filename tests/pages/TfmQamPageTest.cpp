@@ -141,6 +141,40 @@ TEST_F(QamPage, SpectrumInversionIsYesOnlyForOne)
     }
 }
 
+// The PAT, PMT and SDT insertion boxes are checked for any non-zero byte; an
+// untouched Set sends the unit's byte back, a changed box 1 or 0.
+TEST_F(QamPage, InsertionBoxesAreCheckedForAnyNonZeroByte)
+{
+    struct Case {
+        std::uint8_t given;
+        bool checked;
+        bool toggle;
+        std::uint8_t sent;
+    };
+    const Case cases[] = {
+        {1, true, false, 1}, {0, false, false, 0}, {2, true, false, 2},
+        {0xFF, true, false, 0xFF}, {2, true, true, 0}, {0, false, true, 1},
+    };
+    for (const auto& [at, box] : {std::pair{16, page.cbPatIns}, std::pair{17, page.cbPmtIns}, std::pair{18, page.cbSdtIns}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << box->objectName().toStdString() << " " << int(c.given));
+            {
+                std::lock_guard lock(state->mutex);
+                state->block[at] = c.given;
+                state->blockWrites.clear();
+            }
+            page.BitBtn34Click();
+            EXPECT_EQ(box->checkState(), c.checked ? Qt::Checked : Qt::Unchecked) << "never shown unknown";
+            if (c.toggle)
+                box->click();
+            page.BitBtn35Click();
+            const auto writes = kept(&FirstGenQamState::blockWrites);
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(writes[0][3 + at], c.sent);
+        }
+    }
+}
+
 TEST_F(QamPage, TypedDecimalsScaleExactly)
 {
     struct Case {
