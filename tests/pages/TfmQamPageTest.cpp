@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -61,6 +63,23 @@ protected:
     {
         std::lock_guard lock(state->mutex);
         return (*state).*list;
+    }
+    // The unit's block byte at is given; Refresh, check what shows, act, Set:
+    // the byte that went back (-1 when no one Set went out).
+    int sentAfter(std::size_t at, std::uint8_t given, const std::function<void()>& check,
+                  const std::function<void()>& act)
+    {
+        {
+            std::lock_guard lock(state->mutex);
+            state->block[at] = given;
+            state->blockWrites.clear();
+        }
+        page.BitBtn34Click();
+        check();
+        act();
+        page.BitBtn35Click();
+        const auto writes = kept(&FirstGenQamState::blockWrites);
+        return writes.size() == 1 ? writes[0][3 + at] : -1;
     }
     Bytes unitBlock()
     {
@@ -124,20 +143,15 @@ TEST_F(QamPage, SpectrumInversionIsYesOnlyForOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.given));
-        {
-            std::lock_guard lock(state->mutex);
-            state->block[kInversion] = c.given;
-            state->blockWrites.clear();
-        }
-        page.BitBtn34Click();
-        EXPECT_EQ(page.RadioButton63->isChecked(), c.yes);
-        EXPECT_EQ(page.RadioButton64->isChecked(), !c.yes);
-        if (c.picked)
-            (page.*c.picked)->click();
-        page.BitBtn35Click();
-        const auto writes = kept(&FirstGenQamState::blockWrites);
-        ASSERT_EQ(writes.size(), 1u);
-        EXPECT_EQ(writes[0][3 + kInversion], c.sent);
+        const auto shown = [&] {
+            EXPECT_EQ(page.RadioButton63->isChecked(), c.yes);
+            EXPECT_EQ(page.RadioButton64->isChecked(), !c.yes);
+        };
+        const auto pick = [&] {
+            if (c.picked)
+                (page.*c.picked)->click();
+        };
+        EXPECT_EQ(sentAfter(kInversion, c.given, shown, pick), c.sent);
     }
 }
 
@@ -155,22 +169,18 @@ TEST_F(QamPage, InsertionBoxesAreCheckedForAnyNonZeroByte)
         {1, true, false, 1}, {0, false, false, 0}, {2, true, false, 2},
         {0xFF, true, false, 0xFF}, {2, true, true, 0}, {0, false, true, 1},
     };
-    for (const auto& [at, box] : {std::pair{16, page.cbPatIns}, std::pair{17, page.cbPmtIns}, std::pair{18, page.cbSdtIns}}) {
+    const std::pair<std::size_t, QCheckBox*> boxes[] = {{16, page.cbPatIns}, {17, page.cbPmtIns}, {18, page.cbSdtIns}};
+    for (const auto& [at, box] : boxes) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << box->objectName().toStdString() << " " << int(c.given));
-            {
-                std::lock_guard lock(state->mutex);
-                state->block[at] = c.given;
-                state->blockWrites.clear();
-            }
-            page.BitBtn34Click();
-            EXPECT_EQ(box->checkState(), c.checked ? Qt::Checked : Qt::Unchecked) << "never shown unknown";
-            if (c.toggle)
-                box->click();
-            page.BitBtn35Click();
-            const auto writes = kept(&FirstGenQamState::blockWrites);
-            ASSERT_EQ(writes.size(), 1u);
-            EXPECT_EQ(writes[0][3 + at], c.sent);
+            const auto shown = [&] {
+                EXPECT_EQ(box->checkState(), c.checked ? Qt::Checked : Qt::Unchecked) << "never shown unknown";
+            };
+            const auto toggle = [&] {
+                if (c.toggle)
+                    box->click();
+            };
+            EXPECT_EQ(sentAfter(at, c.given, shown, toggle), c.sent);
         }
     }
 }
