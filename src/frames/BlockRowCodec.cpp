@@ -27,9 +27,27 @@ using namespace block_rows;
 
 namespace {
 
-[[noreturn]] void ThrowOutOfRange(const QString& text)
+// A typed value the field refuses: the operator is told which field holds it,
+// by its label.
+[[noreturn]] void RefuseField(MsgId message, const QWidget* control, const QString& text)
 {
-    throw ConvertError(QStringLiteral("'%1' is out of range").arg(text));
+    throw ConvertError(CatalogFormat(message, FieldLabel(control), text));
+}
+
+[[noreturn]] void ThrowOutOfRange(const QWidget* control, const QString& text)
+{
+    RefuseField(MsgId::FmtFieldOutOfRange, control, text);
+}
+
+// A conversion that refuses a text no number, told with the field's label.
+template <class Convert>
+auto Converted(MsgId message, const QWidget* control, const QString& text, Convert convert)
+{
+    try {
+        return convert(text);
+    } catch (const ConvertError&) {
+        RefuseField(message, control, text);
+    }
 }
 
 QString HexText(std::int64_t value, std::size_t width, bool pad)
@@ -501,7 +519,7 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
             return;
         const auto pair = static_cast<std::uint32_t>(*selected);
         if (!WriteField(block, *f.highAt, pair >> 16))
-            ThrowOutOfRange(QString::number(pair >> 16));
+            ThrowOutOfRange(f.control, QString::number(pair >> 16));
         value = pair & 0xFFFF;
         break;
     }
@@ -530,10 +548,10 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
             bool ok = false;
             signedValue = text.trimmed().toLongLong(&ok, 10);
             if (!ok)
-                ThrowNotInteger(text);
+                RefuseField(MsgId::FmtFieldNotInteger, f.control, text);
         }
         if (signedValue < -128 || signedValue > 128)
-            ThrowOutOfRange(text.isEmpty() ? QString::number(signedValue) : text);
+            ThrowOutOfRange(f.control, text.isEmpty() ? QString::number(signedValue) : text);
         value = EncodeSignMagnitudeByte(signedValue);
         break;
     }
@@ -559,34 +577,32 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
         bool ok = false;
         value = text.trimmed().toLongLong(&ok, 10);
         if (!ok)
-            ThrowNotInteger(text);
+            RefuseField(MsgId::FmtFieldNotInteger, f.control, text);
         if (*value < FieldMin(at) || *value > FieldMax(at))
-            ThrowNotInteger(text);
+            ThrowOutOfRange(f.control, text);
         break;
     }
     case FieldCodec::Scaled:
         text = Edit(f.control)->text();
         if (f.rounded) {
             // One digit more, exactly, then half a step away from zero.
-            const std::int64_t finer = TextToScaled(text, f.decimals + 1);
+            const std::int64_t finer = Converted(MsgId::FmtFieldNotFloat, f.control, text,
+                                                 [&f](const QString& t) { return TextToScaled(t, f.decimals + 1); });
             value = (finer + (finer < 0 ? -5 : 5)) / 10;
         } else {
-            value = TextToScaled(text, f.decimals);
+            value = Converted(MsgId::FmtFieldNotFloat, f.control, text,
+                              [&f](const QString& t) { return TextToScaled(t, f.decimals); });
         }
         break;
     case FieldCodec::HexNumber:
         text = Edit(f.control)->text();
-        value = static_cast<std::uint32_t>(HexTextToInt(text));
+        value = static_cast<std::uint32_t>(Converted(MsgId::FmtFieldNotInteger, f.control, text, HexTextToInt));
         break;
     case FieldCodec::Snapped: {
         text = Edit(f.control)->text();
-        std::int32_t code = -1;
-        try {
-            code = SnapEditToTable(Edit(f.control), f.table);
-        } catch (const ConvertError&) {
-            // A text that is no number: the operator is told which field holds it.
-            throw ConvertError(CatalogFormat(MsgId::FmtFieldNotFloat, FieldLabel(f.control), text));
-        }
+        const std::int32_t code = Converted(MsgId::FmtFieldNotFloat, f.control, text, [&f](const QString&) {
+            return SnapEditToTable(Edit(f.control), f.table);
+        });
         if (code < 0)
             return;  // no table: the field stays as read
         value = code;
@@ -599,13 +615,13 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
             text = Edit(f.control)->text();
             const std::optional<std::uint32_t> address = ParseIpv4(text.toStdString());
             if (!address)
-                throw ConvertError(QStringLiteral("'%1' is not a valid IP address").arg(text));
+                RefuseField(MsgId::FmtFieldNotIpAddress, f.control, text);
             value = *address;
         }
         break;
     }
     if (!WriteField(block, at, *value))
-        ThrowOutOfRange(text.isEmpty() ? QString::number(*value) : text);
+        ThrowOutOfRange(f.control, text.isEmpty() ? QString::number(*value) : text);
 }
 
 }  // namespace vek

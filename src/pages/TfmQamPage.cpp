@@ -94,15 +94,15 @@ TfmQam::TfmQam(QWidget* owner) : TMainPage(owner), pidRead_(unit_), nitTreeRead_
         Scaled(4, 4, Edit41, 3).FixedDecimals(),  // ksym/s
         ListIndex(8, ComboBox15),
         RadioPairFlag(9, RadioButton61, RadioButton62),
-        RadioPairFlag(10, RadioButton63, RadioButton64),
+        RadioPairOneFlag(10, RadioButton63, RadioButton64),  // "Yes" for 1 alone
         ListIndex(11, ComboBox2),
         Scaled(12, 1, Edit42, 1),  // 0.1 dB
         ListIndex(13, ComboBox1),
         ListIndex(14, rgEncodeMode),
         Keep(15, 1),  // the unit's own
-        Flag(16, cbPatIns),
-        Flag(17, cbPmtIns),
-        Flag(18, cbSdtIns),
+        NonZeroFlag(16, cbPatIns),
+        NonZeroFlag(17, cbPmtIns),
+        NonZeroFlag(18, cbSdtIns),
     });
     params_->SetSetButton(BitBtn35);
     pidRead_.SetButton(BitBtn43);

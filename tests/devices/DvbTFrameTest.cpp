@@ -139,7 +139,7 @@ TEST_F(DvbTFrameTest, AFrequencyThatIsNoIntegerSendsNothing)
     frame.edtFreq->setText("474.5");
     DialogScript dialogs;
     frame.btnSet->click();
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'474.5' is not a valid integer value"});
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"RF Frequency: '474.5' is not a valid integer value"});
     EXPECT_TRUE(sets().empty());
 }
 

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,11 @@ public:
           block(*this, {.getRequest = kGet, .setHeader = kSet, .blockSize = kSize,
                         .getPort = BlockExchange::Port::Frame, .setPort = BlockExchange::Port::Frame})
     {
+        // No labels: a refusal names the edit by its own name.
+        edtInt->setObjectName("edtInt");
+        edtScaled->setObjectName("edtScaled");
+        edtIp->setObjectName("edtIp");
+        edtNibble->setObjectName("edtNibble");
         FillCombo(cbValue, {{0, "A"}, {5, "B"}, {9, "C"}});
         FillCombo(cbIndex, {{7, "x"}, {8, "y"}, {9, "z"}});
         block.SetFields({
@@ -326,13 +332,15 @@ TEST_F(BlockBindingTest, AControlThatDoesNotConvertStopsSetBeforeAnythingIsSent)
         QString message;
     };
     const Case cases[] = {
-        {"integer text", [](CodecFrame& f) { f.edtInt->setText("12a"); }, "'12a' is not a valid integer value"},
+        {"integer text", [](CodecFrame& f) { f.edtInt->setText("12a"); }, "edtInt: '12a' is not a valid integer value"},
         {"integer beyond its 16 bits", [](CodecFrame& f) { f.edtInt->setText("40000"); },
-         "'40000' is not a valid integer value"},
-        {"decimal text", [](CodecFrame& f) { f.edtScaled->setText("x"); }, "'x' is not a valid floating point value"},
-        {"negative into unsigned tenths", [](CodecFrame& f) { f.edtScaled->setText("-1"); }, "'-1' is out of range"},
-        {"address", [](CodecFrame& f) { f.edtIp->setText("10.1.2"); }, "'10.1.2' is not a valid IP address"},
-        {"bit field", [](CodecFrame& f) { f.edtNibble->setText("16"); }, "'16' is not a valid integer value"},
+         "edtInt: '40000' is out of range"},
+        {"decimal text", [](CodecFrame& f) { f.edtScaled->setText("x"); },
+         "edtScaled: 'x' is not a valid floating point value"},
+        {"negative into unsigned tenths", [](CodecFrame& f) { f.edtScaled->setText("-1"); },
+         "edtScaled: '-1' is out of range"},
+        {"address", [](CodecFrame& f) { f.edtIp->setText("10.1.2"); }, "edtIp: '10.1.2' is not a valid IP address"},
+        {"bit field", [](CodecFrame& f) { f.edtNibble->setText("16"); }, "edtNibble: '16' is out of range"},
     };
     answerGet(Captured());
     for (const Case& c : cases) {
@@ -541,5 +549,80 @@ TEST(BlockBindingSnapped, AGainThatIsNoNumberIsRefusedNamingItsField)
                   QStringList{CatalogFormat(MsgId::FmtFieldNotFloat, QStringLiteral("Output Gain"), typed)});
         EXPECT_TRUE(dev.received().empty());
         EXPECT_EQ(frame.edtGain->text(), QString::fromLatin1(typed));
+    }
+}
+
+namespace {
+
+// One labelled edit for each row that reads a number typed as text:
+//   0-1 integer | 2-5 hundredths | 6-7 hex | 8 hue | 9-12 address
+class NumberEditsFrame : public TfmDev {
+public:
+    NumberEditsFrame()
+        : TfmDev(nullptr), edtCount(new QLineEdit(this)), edtLevel(new QLineEdit(this)), edtPid(new QLineEdit(this)),
+          edtHue(new QLineEdit(this)), edtAddress(new QLineEdit(this)),
+          block(*this, {.getRequest = kGet, .setHeader = kSet, .blockSize = 13,
+                        .getPort = BlockExchange::Port::Frame, .setPort = BlockExchange::Port::Frame})
+    {
+        auto* grid = new QGridLayout(this);
+        const std::pair<const char*, QLineEdit*> rows[] = {
+            {"Count", edtCount}, {"Level", edtLevel}, {"PID", edtPid}, {"Hue", edtHue}, {"Address", edtAddress}};
+        for (int row = 0; const auto& [label, edit] : rows) {
+            grid->addWidget(new QLabel(QString::fromLatin1(label)), row, 0);
+            grid->addWidget(edit, row++, 1);
+        }
+        block.SetFields({Integer(0, 2, edtCount), Scaled(2, 4, edtLevel, 2), HexNumber(6, 2, edtPid),
+                         SignMagnitude(8, edtHue), Ipv4(9, edtAddress)});
+    }
+
+    QLineEdit* edtCount;
+    QLineEdit* edtLevel;
+    QLineEdit* edtPid;
+    QLineEdit* edtHue;
+    QLineEdit* edtAddress;
+    BlockBinding block;
+};
+
+}  // namespace
+
+// A number row that refuses what its edit holds, no number or a number its
+// bytes cannot hold, names the field by its label; nothing is sent and the
+// edit keeps what was typed.
+TEST(BlockBindingNumberRows, ATextThatIsNoNumberOrDoesNotFitIsRefusedNamingItsField)
+{
+    struct Case {
+        QLineEdit* NumberEditsFrame::* edit;
+        const char* typed;
+        MsgId message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {&NumberEditsFrame::edtCount, "12a", MsgId::FmtFieldNotInteger, "Count"},
+        {&NumberEditsFrame::edtCount, "65536", MsgId::FmtFieldOutOfRange, "Count"},
+        {&NumberEditsFrame::edtCount, "-1", MsgId::FmtFieldOutOfRange, "Count"},
+        {&NumberEditsFrame::edtLevel, "x", MsgId::FmtFieldNotFloat, "Level"},
+        {&NumberEditsFrame::edtLevel, "42949672.96", MsgId::FmtFieldOutOfRange, "Level"},
+        {&NumberEditsFrame::edtPid, "1G", MsgId::FmtFieldNotInteger, "PID"},
+        {&NumberEditsFrame::edtPid, "10000", MsgId::FmtFieldOutOfRange, "PID"},
+        {&NumberEditsFrame::edtHue, "a", MsgId::FmtFieldNotInteger, "Hue"},
+        {&NumberEditsFrame::edtHue, "129", MsgId::FmtFieldOutOfRange, "Hue"},
+        {&NumberEditsFrame::edtAddress, "10.1.2", MsgId::FmtFieldNotIpAddress, "Address"},
+    };
+    FakeDevice dev;
+    NumberEditsFrame frame;
+    frame.SetAddress(dev.ip(), dev.port());
+    dev.onPrefix(kSet, FakeDevice::EchoHead(3));
+    dev.onPrefix(kGet, FakeDevice::EchoHead(3, Bytes(13, 0)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(frame.block.Get());
+        (frame.*c.edit)->setText(QString::fromLatin1(c.typed));
+        dev.clearReceived();
+        DialogScript dialogs;
+        EXPECT_FALSE(RunGuarded([&] { frame.block.Set(); }));
+        EXPECT_EQ(dialogs.messageTexts(),
+                  QStringList{CatalogFormat(c.message, QString::fromLatin1(c.field), QString::fromLatin1(c.typed))});
+        EXPECT_TRUE(dev.received().empty());
+        EXPECT_EQ((frame.*c.edit)->text(), QString::fromLatin1(c.typed));
     }
 }

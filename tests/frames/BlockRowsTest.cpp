@@ -474,6 +474,35 @@ TEST_F(BlockRowsTest, RadioPairShowsZeroAndNonZeroBothWaysAfterEitherWasChecked)
     EXPECT_EQ(block.Build(given), With(given, {{5, 1}}));
 }
 
+// A pair whose first button stands for 1 alone: 0 and any other value check
+// the second; one other than 0 goes back as read until a button is picked.
+TEST_F(BlockRowsTest, RadioPairOfOneShowsEveryOtherValueOnItsSecondButton)
+{
+    auto* rbYes = new QRadioButton(&page);
+    auto* rbNo = new QRadioButton(&page);
+    BlockBinding& block = Bind({RadioPairOneFlag(5, rbYes, rbNo)});
+    struct Case {
+        std::uint8_t read;
+        bool yes;
+        std::uint8_t sent;
+    };
+    for (const Case& c : {Case{1, true, 1}, Case{0, false, 0}, Case{2, false, 2}, Case{1, true, 1},
+                          Case{0xFF, false, 0xFF}}) {
+        SCOPED_TRACE(int(c.read));
+        const RowBytes read = With(RowsPattern(), {{5, c.read}});
+        block.Show(read);
+        EXPECT_EQ(rbYes->isChecked(), c.yes);
+        EXPECT_EQ(rbNo->isChecked(), !c.yes);
+        EXPECT_EQ(block.Build(read), With(read, {{5, c.sent}}));
+    }
+    const RowBytes given = With(RowsPattern(), {{5, 2}});
+    block.Show(given);
+    rbYes->click();
+    EXPECT_EQ(block.Build(given), With(given, {{5, 1}}));
+    rbNo->click();
+    EXPECT_EQ(block.Build(given), With(given, {{5, 0}}));
+}
+
 TEST_F(BlockRowsTest, MaskedConstantClearsOnlyItsBitsBesideFlagsOfTheSameWord)
 {
     std::vector<QCheckBox*> outs = {Box(), Box(), Box(), Box()};

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -61,6 +63,23 @@ protected:
     {
         std::lock_guard lock(state->mutex);
         return (*state).*list;
+    }
+    // The unit's block byte at is given; Refresh, check what shows, act, Set:
+    // the byte that went back (-1 when no one Set went out).
+    int sentAfter(std::size_t at, std::uint8_t given, const std::function<void()>& check,
+                  const std::function<void()>& act)
+    {
+        {
+            std::lock_guard lock(state->mutex);
+            state->block[at] = given;
+            state->blockWrites.clear();
+        }
+        page.BitBtn34Click();
+        check();
+        act();
+        page.BitBtn35Click();
+        const auto writes = kept(&FirstGenQamState::blockWrites);
+        return writes.size() == 1 ? writes[0][3 + at] : -1;
     }
     Bytes unitBlock()
     {
@@ -101,6 +120,69 @@ TEST_F(QamPage, RefreshShowsEveryFieldAndSetSendsTheBlockBackAsRead)
     expected.insert(expected.end(), before.begin(), before.end());
     EXPECT_EQ(kept(&FirstGenQamState::blockWrites)[0], expected) << "byte 18 goes back as the unit sent it";
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+// Spectrum inversion is "Yes" for 1 alone; any other value shows "No" and an
+// untouched Set sends it back as the unit gave it. A picked button writes 1 or 0.
+TEST_F(QamPage, SpectrumInversionIsYesOnlyForOne)
+{
+    constexpr std::size_t kInversion = 10;  // block byte; 13 in the datagram
+    struct Case {
+        std::uint8_t given;
+        bool yes;
+        QRadioButton* TfmQam::* picked;  // nullptr: left untouched
+        std::uint8_t sent;
+    };
+    const Case cases[] = {
+        {1, true, nullptr, 1},
+        {0, false, nullptr, 0},
+        {2, false, nullptr, 2},
+        {0xFF, false, nullptr, 0xFF},
+        {2, false, &TfmQam::RadioButton63, 1},
+        {1, true, &TfmQam::RadioButton64, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.given));
+        const auto shown = [&] {
+            EXPECT_EQ(page.RadioButton63->isChecked(), c.yes);
+            EXPECT_EQ(page.RadioButton64->isChecked(), !c.yes);
+        };
+        const auto pick = [&] {
+            if (c.picked)
+                (page.*c.picked)->click();
+        };
+        EXPECT_EQ(sentAfter(kInversion, c.given, shown, pick), c.sent);
+    }
+}
+
+// The PAT, PMT and SDT insertion boxes are checked for any non-zero byte; an
+// untouched Set sends the unit's byte back, a changed box 1 or 0.
+TEST_F(QamPage, InsertionBoxesAreCheckedForAnyNonZeroByte)
+{
+    struct Case {
+        std::uint8_t given;
+        bool checked;
+        bool toggle;
+        std::uint8_t sent;
+    };
+    const Case cases[] = {
+        {1, true, false, 1}, {0, false, false, 0}, {2, true, false, 2},
+        {0xFF, true, false, 0xFF}, {2, true, true, 0}, {0, false, true, 1},
+    };
+    const std::pair<std::size_t, QCheckBox*> boxes[] = {{16, page.cbPatIns}, {17, page.cbPmtIns}, {18, page.cbSdtIns}};
+    for (const auto& [at, box] : boxes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << box->objectName().toStdString() << " " << int(c.given));
+            const auto shown = [&] {
+                EXPECT_EQ(box->checkState(), c.checked ? Qt::Checked : Qt::Unchecked) << "never shown unknown";
+            };
+            const auto toggle = [&] {
+                if (c.toggle)
+                    box->click();
+            };
+            EXPECT_EQ(sentAfter(at, c.given, shown, toggle), c.sent);
+        }
+    }
 }
 
 TEST_F(QamPage, TypedDecimalsScaleExactly)

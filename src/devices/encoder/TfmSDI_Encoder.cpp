@@ -44,7 +44,7 @@ void TfmSDI_Encoder::BuildContentOf()
         Bar(182, 1, scbVideoContrast),
         Bar(183, 1, scbVideoSaturation),
         Bar(184, 1, scbVideoHue),
-        Flag(185, chkOut_Enable),
+        NonZeroFlag(185, chkOut_Enable),
         RadioPairFlag(186, rbVBR, rbCBR),
         Ipv4(188, ipEdit).Big(),
         Bar(192, 4, scbOutput_stream),

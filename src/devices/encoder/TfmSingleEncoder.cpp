@@ -178,7 +178,7 @@ std::vector<BoundField> TfmSingleEncoder::HeadFields() const
         HexNumber(12, 4, edtPCRPID).Unpadded(),
         ListValue(16, cbVideoFieldMode, 4).NoneWrites(-1),
         ListValue(20, cbAudioESMode, 4).NoneWrites(-1),
-        Flag(24, chkBroadcast, 4),
+        NonZeroFlag(24, chkBroadcast, 4),
         ListValue(28, cbAudioSamplingFreq, 4).NoneWrites(-1),
         ListValue(32, cbAudioBitRate, 4).NoneWrites(-1),
         ListValue(36, cbAudioLayer, 4).NoneWrites(-1),

@@ -5,6 +5,7 @@
 #include "devices/encoder/TfmSDI_Encoder.h"
 
 #include "SptsEncoderFixture.h"
+#include "frames/BlockBinding.h"
 #include "frames/TDevMange.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vek;
 using namespace vek::test;
@@ -84,6 +87,28 @@ Bytes WithBytes(Bytes b, std::initializer_list<std::pair<std::size_t, std::uint8
     for (const auto& [at, value] : bytes)
         b.at(at) = value;
     return b;
+}
+
+// A box whose field any non-zero value checks: the unit's value goes back as
+// given while the box is untouched; a changed box writes 1 or 0.
+void ExpectNonZeroChecks(BlockBinding& block, const Bytes& read, std::size_t at, std::size_t width, QCheckBox* box)
+{
+    // Little-endian; a one-byte field takes the low byte.
+    for (const std::uint32_t value : {1u, 0u, 2u, 0xFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(testing::Message() << box->objectName().toStdString() << " " << value);
+        Bytes given = read;
+        for (std::size_t i = 0; i < width; ++i)
+            given.at(at + i) = std::uint8_t(value >> (8 * i));
+        const Bytes field = Slice(given, at, width);
+        const bool nonZero = std::ranges::any_of(field, [](std::uint8_t b) { return b != 0; });
+        block.Show(given);
+        EXPECT_EQ(box->isChecked(), nonZero);
+        EXPECT_EQ(Slice(block.Build(given), at, width), field) << "untouched";
+        box->click();
+        Bytes changed(width, 0);
+        changed[0] = nonZero ? 0 : 1;
+        EXPECT_EQ(Slice(block.Build(given), at, width), changed) << "changed";
+    }
 }
 
 }  // namespace
@@ -162,6 +187,15 @@ TEST_F(SdiEncoderPageTest, ValuesNotInAListShowUnknownAndSetWritesThemBackAsRead
     const Bytes built = frame.Block().Build(odd);
     EXPECT_EQ(Slice(built, 28, 4), Le32({22050}));
     EXPECT_EQ(built.at(180), 0x10);
+}
+
+// Video multiplexing (bytes 24-27) and IP out (byte 185) are on for any
+// non-zero value.
+TEST_F(SdiEncoderPageTest, BoxesOnForAnyNonZeroValueSendTheUnitsValueBackUntouched)
+{
+    frame.btnGet->click();
+    ExpectNonZeroChecks(frame.Block(), storedBlock(), 24, 4, frame.chkBroadcast);
+    ExpectNonZeroChecks(frame.Block(), storedBlock(), 185, 1, frame.chkOut_Enable);
 }
 
 TEST_F(SdiEncoderPageTest, ASixtyFourCharacterNameGoesOutWithoutTerminatorAndReadsBack)
@@ -254,6 +288,16 @@ TEST_F(IpEncoderPageTest, OnlyAGainReplyCarryingTheValueCounts)
             EXPECT_EQ(sent, std::vector<int>{0x04}) << "the gain stays out of the Set";
         }
     }
+}
+
+// Broadcast (bytes 24-27), output (186) and NIT insertion (206) are on for
+// any non-zero value.
+TEST_F(IpEncoderPageTest, BoxesOnForAnyNonZeroValueSendTheUnitsValueBackUntouched)
+{
+    frame.btnGet->click();
+    ExpectNonZeroChecks(frame.Block(), storedBlock(), 24, 4, frame.chkBroadcast);
+    ExpectNonZeroChecks(frame.Block(), storedBlock(), 186, 1, frame.chkOut_Enable);
+    ExpectNonZeroChecks(frame.Block(), storedBlock(), 206, 1, frame.chkEnableInsertNIT);
 }
 
 TEST_F(IpEncoderPageTest, HueAndOutputBitsInTheirEncodings)
