@@ -66,6 +66,7 @@ MuxRemoteSettings::MuxRemoteSettings(std::function<SelectedNode()> unit, QWidget
     RadioButton67 = Named(new QRadioButton(QStringLiteral("Enable")), "RadioButton67");
     RadioButton68 = Named(new QRadioButton(QStringLiteral("Disable")), "RadioButton68");
     RadioButton67->setChecked(true);
+    sdt_.emplace(RadioButton67, 1, RadioButton68, 0);
 
     const auto group = [this](const char* title, std::initializer_list<QWidget*> row, QPushButton* read,
                               QPushButton* set) {
@@ -191,7 +192,7 @@ bool MuxRemoteSettings::BitBtn18Click()
     std::uint8_t reply[kRemoteSdtReply] = {};
     if (UdpRequestBuf(unit.ip, unit.port, request, 4, reply, kRemoteSdtReply, timings_.readMs) != kRemoteSdtReply)
         return false;
-    (reply[4] == 1 ? RadioButton67 : RadioButton68)->setChecked(true);
+    sdt_->Show(reply[4]);
     sdtFrom_.Note(unit);
     return true;
 }
@@ -201,7 +202,10 @@ void MuxRemoteSettings::BitBtn19Click()
     const SelectedNode unit = unit_();
     if (!sdtFrom_.Is(unit))
         return TellReadFirst(this);
-    const std::uint8_t request[] = {0x47, 0x43, 0x10, 0x01, std::uint8_t(RadioButton67->isChecked() ? 1 : 0)};
+    const std::optional<std::uint32_t> sdt = sdt_->Value();
+    if (!sdt)
+        return TellReadFirst(this);
+    const std::uint8_t request[] = {0x47, 0x43, 0x10, 0x01, std::uint8_t(*sdt)};
     std::uint8_t reply[kRemoteSdtReply] = {};
     if (UdpRequestBuf(unit.ip, unit.port, request, 5, reply, kRemoteSdtReply, timings_.readMs) <= 0)
         ShowMessage(CatalogText(MsgId::SetSdtFailedZh), this);

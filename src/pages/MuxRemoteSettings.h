@@ -8,6 +8,7 @@
 //   PageControl8->addTab(settings_, "Remote Setting");      // TabSheet32
 //   on showing it: settings_->TabSheet32Show();
 #include "pages/ReadFromUnit.h"
+#include "frames/RadioPairValue.h"
 #include "core/Selection.h"
 
 #include <QWidget>
@@ -73,6 +74,7 @@ private:
     ReadMark rateFrom_;
     ReadMark idFrom_;
     ReadMark sdtFrom_;
+    std::optional<RadioPairValue> sdt_;  // 1 Enable, 0 Disable; any other byte kept as read
 };
 
 }  // namespace vek

@@ -187,6 +187,29 @@ TEST_F(RemoteSettings, SdtReadTakesOnlyAFiveByteReplyAndAFailedSetTellsTheOperat
     EXPECT_EQ(sent, (std::vector<Bytes>{{0x47, 0x43, 0x10, 0x01, 0x00}, {0x47, 0x43, 0x10, 0x01, 0x01}}));
 }
 
+// An untouched SDT Setting sends the unit's byte as read, one neither radio
+// stands for too (shown on "Disable"); a click on a radio sends its value.
+TEST_F(RemoteSettings, AnUntouchedSdtSettingSendsTheUnitsByteAsRead)
+{
+    const auto setting = [this] {
+        dev.clearReceived();
+        settings.BitBtn19->click();
+        return dev.received().empty() ? Bytes{} : dev.received().back().bytes;
+    };
+    for (const std::uint8_t given : {0x00, 0x01, 0x02, 0xFF}) {
+        SCOPED_TRACE(int(given));
+        dev.clearRules();
+        dev.onPrefix({0x47, 0x43, 0x10, 0x01}, FakeDevice::Echo());
+        dev.replyTo({0x47, 0x43, 0x10, 0x00}, {0x47, 0x43, 0x10, 0x00, given});
+        settings.BitBtn18->click();
+        EXPECT_EQ(settings.RadioButton67->isChecked(), given == 1);
+        EXPECT_EQ(setting(), (Bytes{0x47, 0x43, 0x10, 0x01, given}));
+    }
+    settings.RadioButton68->click();
+    EXPECT_EQ(setting(), (Bytes{0x47, 0x43, 0x10, 0x01, 0x00}));
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
 TEST(RemoteSettingsUnit, SetValuesReadBackFromTheEmulatedUnit)
 {
     DialogScript dialogs;
