@@ -143,8 +143,7 @@ TEST_F(Q2qPageTest, AnUntouchedConfirmSendsTheRadioByteAsTheUnitGaveIt)
         expectRadioByteBack(given);
 }
 
-// Unmended: the byte is shown by a coded row of its own, not the kit's radio
-// pair: 2 (or FF) shows RadioButton66 checked and an untouched Confirm writes 0.
+// 2 (or FF) shows RadioButton66 checked and an untouched Confirm sends it as read.
 TEST_F(Q2qPageTest, AnUntouchedConfirmSendsARadioByteNeitherButtonStandsForAsGiven)
 {
     for (std::uint8_t given : {2, 0xFF})
