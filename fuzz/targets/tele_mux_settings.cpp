@@ -23,10 +23,10 @@ VEK_FUZZ_TARGET(data, size)
         FUZZ_CHECK(*stream.bitrateKbps == (data[3] << 16 | data[4] << 8 | data[5]));
     if (stream.tsId)
         FUZZ_CHECK(*stream.tsId == (data[6] << 8 | data[7]));
-    const std::optional<bool> sdt = DecodeTeleSdtReply(reply);
+    const std::optional<std::uint8_t> sdt = DecodeTeleSdtReply(reply);
     FUZZ_CHECK(sdt.has_value() == (size == 5));
     if (sdt)
-        FUZZ_CHECK(*sdt == (data[4] == 1));
+        FUZZ_CHECK(*sdt == data[4]);
 
     const std::string_view text(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 64));
     if (const std::optional<int> kbps = TeleBitrateKbps(text))

@@ -40,11 +40,11 @@ TeleStreamReply DecodeTeleStreamReply(ReplyBytes reply)
     return out;
 }
 
-std::optional<bool> DecodeTeleSdtReply(ReplyBytes reply)
+std::optional<std::uint8_t> DecodeTeleSdtReply(ReplyBytes reply)
 {
     if (reply.size() != kTeleSdtReplyLength)
         return std::nullopt;
-    return reply[4] == 1;
+    return reply[4];
 }
 
 std::optional<int> TeleBitrateKbps(std::string_view text)

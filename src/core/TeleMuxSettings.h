@@ -28,7 +28,7 @@ TeleStreamReply DecodeTeleStreamReply(ReplyBytes reply);
 
 // SDT insertion from a reply to 47 43 09 00: only a reply of exactly 5 bytes
 // counts, byte 4 = 1 meaning on.
-std::optional<bool> DecodeTeleSdtReply(ReplyBytes reply);
+std::optional<std::uint8_t> DecodeTeleSdtReply(ReplyBytes reply);
 
 // The bitrate text in Mbit/s as whole kbit/s, scaled exactly and truncated;
 // nullopt when it is no number or lies outside 0..120 Mbit/s.

@@ -4,6 +4,7 @@
 #include "core/DeviceLink.h"
 #include "core/TeleMuxSettings.h"
 #include "frames/BlockBinding.h"
+#include "frames/RadioPairValue.h"
 #include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
@@ -72,6 +73,7 @@ TeleMuxSettingsSheet::TeleMuxSettingsSheet(UnitSource unit, QWidget* parent) : Q
     Edit114 = NamedEdit(nullptr, "Edit114", 5, QStringLiteral("0"));
     RadioButton91 = Named(new QRadioButton(QStringLiteral("Enable ")), "RadioButton91");
     RadioButton92 = Named(new QRadioButton(QStringLiteral("Disable")), "RadioButton92");
+    sdt_.emplace(RadioButton91, 1, RadioButton92, 0);
     edtTeleOrgNetworkId = NamedEdit(nullptr, "edtTeleOrgNetworkId", 7);
     cbDataBroadcastPort = TeleCombo("cbDataBroadcastPort");
     cbEPGPorts = TeleCombo("cbEPGPorts");
@@ -210,8 +212,7 @@ void TeleMuxSettingsSheet::Reset()
 void TeleMuxSettingsSheet::ForgetUnit()
 {
     Reset();
-    ClearRadio(RadioButton91);
-    ClearRadio(RadioButton92);
+    sdt_->ShowUnknown();
     edtTeleOrgNetworkId->clear();
     networkIdShown_.clear();
     for (QComboBox* combo : {cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort, cbBatPort}) {
@@ -315,8 +316,8 @@ void TeleMuxSettingsSheet::BitBtn66Click()
     const SelectedNode unit = unit_();
     std::array<std::uint8_t, kTeleReplyBuffer> buffer{0x47, kTeleSettingsFamily, 0x09, 0x00};
     const int n = UdpRequest(unit.ip, unit.port, buffer.data(), kTeleReplyBuffer, 4, timings_.sdtMs);
-    if (const std::optional<bool> on = DecodeTeleSdtReply(Received(buffer.data(), n))) {
-        (*on ? RadioButton91 : RadioButton92)->setChecked(true);
+    if (const std::optional<std::uint8_t> sdt = DecodeTeleSdtReply(Received(buffer.data(), n))) {
+        sdt_->Show(*sdt);
         sdtFrom_.Note(unit);
     }
 }
@@ -326,8 +327,10 @@ void TeleMuxSettingsSheet::BitBtn67Click()
     const SelectedNode unit = unit_();
     if (!sdtFrom_.Is(unit))
         return TellReadFirst(this);
-    std::array<std::uint8_t, kTeleReplyBuffer> buffer{
-        0x47, kTeleSettingsFamily, 0x09, 0x01, std::uint8_t(RadioButton91->isChecked() ? 1 : 0), 0x00};
+    const std::optional<std::uint32_t> sdt = sdt_->Value();
+    if (!sdt)
+        return TellReadFirst(this);
+    std::array<std::uint8_t, kTeleReplyBuffer> buffer{0x47, kTeleSettingsFamily, 0x09, 0x01, std::uint8_t(*sdt), 0x00};
     if (UdpRequest(unit.ip, unit.port, buffer.data(), kTeleReplyBuffer, 6, timings_.sdtMs) < 0)
         ShowMessage(CatalogText(MsgId::SettingSdtFailed), this);
 }

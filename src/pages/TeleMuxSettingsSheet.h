@@ -9,6 +9,7 @@
 // another unit is not sent to this one unless typed over; a value outside
 // what the edit's exit check allows is refused, never sent cut.
 #include "core/TeleMuxSettings.h"
+#include "frames/RadioPairValue.h"
 #include "pages/ReadFromUnit.h"
 #include "core/Selection.h"
 
@@ -119,6 +120,7 @@ private:
     ReadMark rateFrom_;
     ReadMark tsIdFrom_;
     ReadMark sdtFrom_;
+    std::optional<RadioPairValue> sdt_;  // 1 "Enable ", 0 "Disable"; any other byte kept as read
     ReadMark portsFrom_;
     ReadMark intervalsFrom_;
     // The network id as the last read showed it, and the unit it came from.

@@ -4,6 +4,7 @@
 #include "core/MultiDatagram.h"
 #include "core/Q2qPrograms.h"
 #include "devices/mux/UnreadLists.h"
+#include "frames/RadioPairValue.h"
 #include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
@@ -107,12 +108,7 @@ TfmQ2qPage::TfmQ2qPage(QWidget* owner) : TMainPage(owner)
         Keep(10, 1),
         Scaled(11, 1, Edit87, 1).Rounded(),  // 0.1 dB
         ListIndex(12, ComboBox13),
-        Coded(13, 1, [this](auto b) { (b[0] == 1 ? RadioButton65 : RadioButton66)->setChecked(true); },
-              [this](auto b) { b[0] = RadioButton65->isChecked() ? 1 : 0; })
-            .Unknown([this] {
-                ClearRadio(RadioButton65);
-                ClearRadio(RadioButton66);
-            }),
+        RadioPairRow(13, 1, RadioPairValue(RadioButton65, 1, RadioButton66, 0)),
         ListIndex(14, ComboBox14),
         Keep(15, 1),
     });

@@ -6,6 +6,7 @@
 // onto it; bytes no row owns must come back as they were.
 #include "frames/BlockBinding.h"
 #include "frames/RadioPairFlag.h"
+#include "frames/RadioPairValue.h"
 
 #include "platform/Convert.h"
 #include "widgets/ListFill.h"
@@ -501,6 +502,37 @@ TEST_F(BlockRowsTest, RadioPairOfOneShowsEveryOtherValueOnItsSecondButton)
     EXPECT_EQ(block.Build(given), With(given, {{5, 1}}));
     rbNo->click();
     EXPECT_EQ(block.Build(given), With(given, {{5, 0}}));
+}
+
+// A word neither button stands for goes back whole until a click, even a
+// click on the button it is shown on; unknown, the word goes back as read.
+TEST_F(BlockRowsTest, RadioPairRowKeepsAWordNeitherButtonStandsForUntilAClick)
+{
+    auto* rbOn = new QRadioButton(&page);
+    auto* rbOff = new QRadioButton(&page);
+    BlockBinding& block = Bind({RadioPairRow(4, 4, RadioPairValue(rbOn, 1, rbOff, 0),
+                                             [rbOn](std::uint32_t w) { return (w & 0xFF) == 1 ? rbOn : nullptr; })});
+    struct Case {
+        RowBytes word;
+        bool on, off;
+    };
+    const Case cases[] = {{{1, 0, 0, 0}, true, false}, {{0, 0, 0, 0}, false, true},
+                          {{1, 1, 0, 0}, true, false}, {{0xFF, 0xFF, 0xFF, 0xFF}, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.word));
+        const RowBytes read = With(RowsPattern(), {{4, c.word[0]}, {5, c.word[1]}, {6, c.word[2]}, {7, c.word[3]}});
+        block.Show(read);
+        EXPECT_EQ(rbOn->isChecked(), c.on);
+        EXPECT_EQ(rbOff->isChecked(), c.off);
+        EXPECT_EQ(block.Build(read), read);
+    }
+    const RowBytes given = With(RowsPattern(), {{4, 2}, {5, 0}, {6, 0}, {7, 0}});
+    block.Show(given);
+    rbOff->click();
+    EXPECT_EQ(block.Build(given), With(given, {{4, 0}}));
+    block.ShowUnknown();
+    EXPECT_FALSE(rbOn->isChecked() || rbOff->isChecked());
+    EXPECT_EQ(block.Build(given), given);
 }
 
 TEST_F(BlockRowsTest, MaskedConstantClearsOnlyItsBitsBesideFlagsOfTheSameWord)

@@ -147,9 +147,8 @@ TEST_F(Q2qPageTest, AnUntouchedConfirmSendsTheRadioByteAsTheUnitGaveIt)
         expectRadioByteBack(given);
 }
 
-// Unmended: the byte is shown by a coded row of its own, not the kit's radio
-// pair: 2 (or FF) shows RadioButton66 checked and an untouched Confirm writes 0.
-TEST_F(Q2qPageTest, DISABLED_AnUntouchedConfirmSendsARadioByteNeitherButtonStandsForAsGiven)
+// 2 (or FF) shows RadioButton66 checked and an untouched Confirm sends it as read.
+TEST_F(Q2qPageTest, AnUntouchedConfirmSendsARadioByteNeitherButtonStandsForAsGiven)
 {
     for (std::uint8_t given : {2, 0xFF})
         expectRadioByteBack(given);

@@ -708,9 +708,8 @@ TEST_F(TeleSettingsTest, UntouchedSettingsSendTheUnitsValuesTheListsOffer)
 }
 
 // Ports of 9 and FF and an interval of 0 show unknown and go back as given.
-// Unmended: an SDT byte of 2 shows "Disable" checked and the untouched SDT
-// Setting writes 0, without a word.
-TEST_F(TeleSettingsTest, DISABLED_UntouchedSettingsSendTheUnitsValuesNoItemOffers)
+// An SDT byte of 2 shows "Disable" checked and goes back as 2 untouched.
+TEST_F(TeleSettingsTest, UntouchedSettingsSendTheUnitsValuesNoItemOffers)
 {
     const std::uint8_t sdt = 2;
     const std::array<std::uint8_t, 4> ports{9, 0xFF, 1, 2};

@@ -5,6 +5,7 @@
 #include "core/DeviceLink.h"
 #include "core/Transfers.h"
 #include "devices/encoder/ProgramCardGrid.h"
+#include "frames/RadioPairValue.h"
 #include "frames/SideValues.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
@@ -84,22 +85,15 @@ void TfmD78::BuildPrgSelTab()
 
 std::vector<BoundField> TfmD78::OutputFields()
 {
+    RadioPairValue mode(rbPassthrough, 1, rbMultiplexing, 0);
     return {
         Scaled(0, 4, edtOutputBitrate, 3),
-        // Only the low byte tells passthrough; the mode goes out as 1 or 0.
-        Coded(4, 4,
-              [this](std::span<const std::uint8_t> b) {
-                  const bool passthrough = b[0] == 1;
-                  rbPassthrough->setChecked(passthrough);
-                  rbMultiplexing->setChecked(!passthrough);
-              },
-              [this](std::span<std::uint8_t> b) {
-                  std::fill(b.begin(), b.end(), std::uint8_t{0});
-                  b[0] = rbPassthrough->isChecked() ? 1 : 0;
-              })
-            .Unknown([this] {
-                ClearRadio(rbPassthrough);
-                ClearRadio(rbMultiplexing);
+        // Only the low byte tells passthrough; a word other than 1 or 0 goes
+        // back as read until a button is clicked, which writes 1 or 0.
+        RadioPairRow(4, 4, mode,
+                     [this](std::uint32_t word) { return (word & 0xFF) == 1 ? rbPassthrough : rbMultiplexing; })
+            .Unknown([this, mode]() mutable {
+                mode.ShowUnknown();
                 rbMultiplexingClick();
             }),
         Ipv4(8, edtservice_ip).Big(),

@@ -8,6 +8,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "frames/RadioPairFlag.h"
+#include "frames/RadioPairValue.h"
 #include "frames/TfmDev.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
@@ -104,6 +105,7 @@ void GatewayMuxRemotePage::BuildRemotePage()
     rbPidMap = GatewayRadio("rbPidMap", "Yes");
     rbPidNotMap = GatewayRadio("rbPidNotMap", "No");
     rbPidMap->setChecked(true);
+    pidMapping_.emplace(rbPidMap, 1, rbPidNotMap, 0);
     btnPidMappingGet = NamedButton(nullptr, "btnPidMappingGet", "Get");
     btnPidMappingSet = NamedButton(nullptr, "btnPidMappingSet", "Set");
     gbPidMapping = GatewayGroup(remotePage_, "gbPidMapping", {rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet});
@@ -224,8 +226,7 @@ void GatewayMuxRemotePage::btnPidMappingGetClick()
     if (n < 3 || !EchoMatches(reply.data(), n, request, 3))
         return;
     // An echo without the switch byte: the unit maps.
-    const bool mapping = n <= 3 || reply[3] == 1;
-    (mapping ? rbPidMap : rbPidNotMap)->setChecked(true);
+    pidMapping_->Show(n <= 3 ? 1 : reply[3]);
     pidMapIp_ = frame_.GetIp();
     pidMapPort_ = frame_.GetPort();
     btnPidMappingSet->setEnabled(true);
@@ -235,7 +236,10 @@ void GatewayMuxRemotePage::btnPidMappingSetClick()
 {
     if (pidMapIp_.empty() || pidMapIp_ != frame_.GetIp() || pidMapPort_ != frame_.GetPort())
         return;
-    const u8 request[4] = {0x47, kGatewayMuxType, 0x08, static_cast<u8>(rbPidMap->isChecked() ? 1 : 0)};
+    const std::optional<std::uint32_t> mapping = pidMapping_->Value();
+    if (!mapping)
+        return;
+    const u8 request[4] = {0x47, kGatewayMuxType, 0x08, static_cast<u8>(*mapping)};
     std::array<u8, 2048> reply{};
     const int n = UdpRequestBuf(frame_.GetIp(), frame_.GetPort(), request, 4, reply.data(), int(reply.size()),
                                 Wait(kGatewayRemoteTimeoutMs));

@@ -14,10 +14,12 @@
 // keeps what the controls show.
 #include "frames/BlockBinding.h"
 #include "frames/ItemListBinding.h"
+#include "frames/RadioPairValue.h"
 
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QGroupBox;
@@ -96,6 +98,7 @@ private:
     QString PidPassRefusal() const;
 
     TfmDev& frame_;
+    std::optional<RadioPairValue> pidMapping_;  // 1 maps, 0 not; any other byte kept as read
     QWidget* remotePage_;
     QWidget* transparentPage_;
     BlockBinding outputBlock_;

@@ -4,6 +4,7 @@
 #include "core/MessageCatalog.h"
 #include "devices/mux/IpDecoderMul.h"
 #include "devices/mux/IpDecoderReplies.h"
+#include "frames/RadioPairValue.h"
 #include "frames/SetPressCheck.h"
 #include "frames/TfmDev.h"
 #include "platform/CatalogText.h"
@@ -47,18 +48,12 @@ W* NamedRowWidget(W* widget, const char* stem, int row)
 // address edit is open, as on a page no unit filled.
 BoundField ReceptionRadios(QRadioButton* unicast, QRadioButton* multicast, QWidget* address)
 {
-    return Coded(
-               6, 1,
-               [unicast, multicast](std::span<const std::uint8_t> b) { (b[0] == 1 ? multicast : unicast)->setChecked(true); },
-               [unicast, multicast](std::span<std::uint8_t> b) {
-                   if (unicast->isChecked() || multicast->isChecked())  // none chosen: as read
-                       b[0] = multicast->isChecked() ? 1 : 0;
-               })
-        .Unknown([unicast, multicast, address] {
-            ClearRadio(unicast);
-            ClearRadio(multicast);
-            address->setEnabled(true);
-        });
+    // Any other value shows Unicast and goes back as read until a click.
+    RadioPairValue pair(multicast, 1, unicast, 0);
+    return RadioPairRow(6, 1, pair).Unknown([pair, address]() mutable {
+        pair.ShowUnknown();
+        address->setEnabled(true);
+    });
 }
 
 }  // namespace

@@ -657,9 +657,8 @@ TEST_F(D78Test, AnUntouchedSetSendsThePassthroughWordAsTheUnitGaveIt)
         expectModeWordBack(mode);
 }
 
-// Unmended: the word is a coded row that reads only its low byte and writes
-// 1 or 0 with three zero bytes: 2 goes back as 0, 01 01 00 00 as 01 00 00 00.
-TEST_F(D78Test, DISABLED_AnUntouchedSetSendsAPassthroughWordNeitherButtonStandsForAsGiven)
+// A word other than 1 or 0 goes back whole while no button was clicked.
+TEST_F(D78Test, AnUntouchedSetSendsAPassthroughWordNeitherButtonStandsForAsGiven)
 {
     for (const Bytes& mode : {Bytes{2, 0, 0, 0}, Bytes{1, 1, 0, 0}, Bytes{0xFF, 0xFF, 0xFF, 0xFF}})
         expectModeWordBack(mode);

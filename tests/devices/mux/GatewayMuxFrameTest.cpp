@@ -400,6 +400,26 @@ TEST_F(GatewayMuxFrameTest, PidMappingShowsTheSwitchAndSendsOnlyAfterARead)
     EXPECT_EQ(Sent({0x47, 0x69, 0x08}), std::vector<Bytes>{B({0x47, 0x69, 0x08, 0x00})});
 }
 
+// An untouched Set sends the switch byte as the unit gave it, one neither
+// radio stands for too (shown on "No"); a click on a radio sends its value.
+TEST_F(GatewayMuxFrameTest, AnUntouchedPidMappingSetSendsTheUnitsByteAsGiven)
+{
+    GatewayMuxRemotePage& page = Remote();
+    for (const std::uint8_t given : {0x00, 0x01, 0x02, 0xFF}) {
+        SCOPED_TRACE(int(given));
+        unit.AnswerAlso(B({0x47, 0x69, 0x07}), B({0x47, 0x69, 0x07, given}));
+        page.btnPidMappingGet->click();
+        EXPECT_EQ(page.rbPidMap->isChecked(), given == 1);
+        unit.device().clearReceived();
+        page.btnPidMappingSet->click();
+        EXPECT_EQ(Sent({0x47, 0x69, 0x08}), std::vector<Bytes>{B({0x47, 0x69, 0x08, given})});
+    }
+    page.rbPidNotMap->click();
+    unit.device().clearReceived();
+    page.btnPidMappingSet->click();
+    EXPECT_EQ(Sent({0x47, 0x69, 0x08}), std::vector<Bytes>{B({0x47, 0x69, 0x08, 0x00})});
+}
+
 TEST_F(GatewayMuxFrameTest, ARemoteSetTheUnitDoesNotAnswerSaysSo)
 {
     GatewayMuxRemotePage& page = Remote();

@@ -196,9 +196,8 @@ TEST_F(GatewayRxFrameTest, AnUntouchedIpTableSendsTheReceptionByteAsTheUnitGaveI
         ExpectReceptionByteBack(given);
 }
 
-// Unmended: the reception is a coded row of its own that reads 1 as
-// multicast and anything else as unicast, and writes 1 or 0: 2 goes back as 0.
-TEST_F(GatewayRxFrameTest, DISABLED_AnUntouchedIpTableSendsAReceptionByteNeitherButtonStandsForAsGiven)
+// Only 1 shows multicast; 2 or FF shows unicast and goes back as read.
+TEST_F(GatewayRxFrameTest, AnUntouchedIpTableSendsAReceptionByteNeitherButtonStandsForAsGiven)
 {
     for (std::uint8_t given : {2, 0xFF})
         ExpectReceptionByteBack(given);
