@@ -26,7 +26,7 @@ std::vector<QComboBox*> StandAloneScramblerAc::ChoiceLists() const
 
 bool StandAloneScramblerAc::ReadFromThisUnit() const
 {
-    return readFrom_ && readFrom_->first == unit_.GetIp() && readFrom_->second == unit_.GetPort();
+    return SharedAcTableIsFrom(readFrom_, unit_.GetIp(), unit_.GetPort());
 }
 
 bool StandAloneScramblerAc::Read()
@@ -42,6 +42,7 @@ bool StandAloneScramblerAc::Read()
     SharedAcTable() = std::move(*rows);
     FillAcChoiceLists(ChoiceLists());
     readFrom_.emplace(unit_.GetIp(), unit_.GetPort());
+    SharedAcTableReadFrom() = readFrom_;
     return true;
 }
 
@@ -80,7 +81,7 @@ void StandAloneScramblerAc::BitBtn23Click()
 void StandAloneScramblerAc::Forget()
 {
     readFrom_.reset();
-    SharedAcTable().clear();
+    ClearSharedAcTable();
     for (QComboBox* list : ChoiceLists())
         list->clear();
 }

@@ -10,7 +10,8 @@
 //
 // Only a whole, good read fills the shared table, which Forget empties; the
 // table is written only after a good read of this unit since the last
-// Forget, an empty table included.
+// Forget, an empty table included, and while no other view has read another
+// unit's table into the shared one since.
 #include "frames/UnitAddress.h"
 
 #include <cstdint>

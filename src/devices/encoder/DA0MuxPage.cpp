@@ -214,4 +214,9 @@ void DA0MuxPage::btnUnSelectClick()
     TellUnread(RefreshInputTree() && outputRead, this);
 }
 
+bool DA0MuxPage::RefuseModify(QTreeWidgetItem* node)
+{
+    return IsProgramNode(node) && outputUnread_.Refuse(ChannelOfNode(node), this);
+}
+
 }  // namespace vek

@@ -45,6 +45,11 @@ public:
     int switchTimeoutMs = 1000;
     int progressPollMs = 500;
 
+protected:
+    // A program of an output list that did not come whole is not modified:
+    // its record may be another program's on the unit.
+    bool RefuseModify(QTreeWidgetItem* node) override;
+
 private:
     int ReadChannelList(std::uint8_t command, int channel, std::span<std::uint8_t> buffer);
     // Parses a list read into buffer over the node's table; a failed read keeps the table.

@@ -97,7 +97,10 @@ void EncoderMulPage::btnUnSelectClick()
 
 void EncoderMulPage::btnModifPrgClick()
 {
-    mul_.ModifyProgram(tvOut1Program->currentItem());
+    QTreeWidgetItem* node = tvOut1Program->currentItem();
+    if (RefuseModify(node))
+        return;
+    mul_.ModifyProgram(node);
     if (afterModify)
         afterModify();
 }

@@ -101,6 +101,9 @@ public:
 
 protected:
     const UnitAddress& Unit() const { return unit_; }
+    // True, the operator told, when the output program node may not be
+    // modified; Modify Program then does nothing more.
+    virtual bool RefuseModify(QTreeWidgetItem* /*node*/) { return false; }
 
 private:
     int ListTimeoutMs() const;

@@ -278,7 +278,7 @@ void TfmD70::ClearBoxes()
 void TfmD70::ForgetAcTable()
 {
     // The table is the last unit's until this one's comes: neither offered nor sent.
-    SharedAcTable().clear();
+    ClearSharedAcTable();
     FillAcChoiceLists(cbAcIndex);
     acReadFrom_.reset();
 }
@@ -629,7 +629,7 @@ void TfmD70::btnTableACClick()
 
 bool TfmD70::AcTableReadHere() const
 {
-    return acReadFrom_ && acReadFrom_->first == GetIp() && acReadFrom_->second == SelectedDevicePort();
+    return SharedAcTableIsFrom(acReadFrom_, GetIp(), SelectedDevicePort());
 }
 
 bool TfmD70::DataAC()
@@ -668,6 +668,7 @@ bool TfmD70::DataCA()
     }
     SharedAcTable() = std::move(*rows);
     acReadFrom_.emplace(GetIp(), SelectedDevicePort());
+    SharedAcTableReadFrom() = acReadFrom_;
     FillAcChoiceLists(cbAcIndex);
     ShowProgram(currentProgram_);
     return true;

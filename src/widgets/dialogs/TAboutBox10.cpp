@@ -30,6 +30,23 @@ std::vector<AcRow>& SharedAcTable()
     return table;
 }
 
+std::optional<AcTableSource>& SharedAcTableReadFrom()
+{
+    static std::optional<AcTableSource> from;
+    return from;
+}
+
+void ClearSharedAcTable()
+{
+    SharedAcTable().clear();
+    SharedAcTableReadFrom().reset();
+}
+
+bool SharedAcTableIsFrom(const std::optional<AcTableSource>& viewMark, const std::string& ip, int port)
+{
+    return viewMark && *viewMark == AcTableSource(ip, port) && SharedAcTableReadFrom() == viewMark;
+}
+
 TAboutBox10::TAboutBox10(QWidget* parent) : QDialog(parent)
 {
     setObjectName("AboutBox10");

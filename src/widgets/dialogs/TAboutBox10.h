@@ -10,6 +10,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QPushButton;
@@ -19,6 +22,18 @@ namespace vek {
 
 // The one table of the program, shared by every scrambler page.
 std::vector<AcRow>& SharedAcTable();
+
+// A unit's address and port.
+using AcTableSource = std::pair<std::string, int>;
+// The unit whose whole read the shared table holds; none once it is emptied.
+// Every view that reads a unit's table into it sets it, so a view's own mark
+// vouches for the rows only while this still names the same unit.
+std::optional<AcTableSource>& SharedAcTableReadFrom();
+// The shared table empty and no unit's.
+void ClearSharedAcTable();
+// True when the view read the table of the unit at ip:port (its own mark)
+// and the shared table still holds that read, not one of another unit's.
+bool SharedAcTableIsFrom(const std::optional<AcTableSource>& viewMark, const std::string& ip, int port);
 
 class TAboutBox10 : public QDialog {
     Q_OBJECT

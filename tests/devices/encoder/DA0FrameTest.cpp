@@ -673,8 +673,9 @@ TEST_F(DA0Test, AChannelReadThatIsCutShortOrUnflaggedKeepsTheLastTable)
 
 // A program list whose refresh did not come whole is told, and no program of
 // it is selected or unselected until it is read whole again: the list on show
-// is the one read before, which the unit may no longer hold. A whole read: no
-// word, and the press sends the program's switch.
+// is the one read before, which the unit may no longer hold. Nor is an output
+// program modified from it: its record may be another program's. A whole
+// read: no word, and the press sends the program's switch or record.
 TEST_F(DA0Test, AListThatDidNotComeWholeIsToldAndNotSwitchedFrom)
 {
     // Both on the output, so that the output list shows them too.
@@ -687,6 +688,7 @@ TEST_F(DA0Test, AListThatDidNotComeWholeIsToldAndNotSwitchedFrom)
         bool cutShort;  // two datagrams announced, one sent
         QStringList messages;
         bool switchSent;
+        bool modify = false;  // Modify Program on the output program, not Cancel
     };
     // In this order the output list holds two programs when its cases run:
     // the first case's Select puts the second input program on it.
@@ -694,6 +696,8 @@ TEST_F(DA0Test, AListThatDidNotComeWholeIsToldAndNotSwitchedFrom)
         {"input read whole", false, false, {}, true},
         {"input cut short", false, true, {"getting failure"}, false},
         {"output cut short", true, true, {"getting failure"}, false},
+        {"output cut short, modified", true, true, {"getting failure"}, false, true},
+        {"output read whole, modified", true, false, {}, true, true},
         {"output read whole", true, false, {}, true},
     };
     mux().channelReadTimeoutMs = 200;  // the wait for a datagram that never comes
@@ -719,8 +723,13 @@ TEST_F(DA0Test, AListThatDidNotComeWholeIsToldAndNotSwitchedFrom)
         ASSERT_EQ(channel->childCount(), 2) << "the list on show is kept";
         tree->setCurrentItem(channel->child(1));
         clearRequests();
-        (c.output ? mux().btnUnSelect : mux().btnSelectPrg)->click();
-        const std::uint8_t switchCmd = c.output ? 0x26 : 0x25;
+        if (c.modify && c.switchSent)
+            dialogs.acceptModal();  // the program editor, confirmed as it stands
+        QPushButton* press = c.modify ? mux().findChild<QPushButton*>(QStringLiteral("btnModifPrg"))
+                                      : c.output ? mux().btnUnSelect : mux().btnSelectPrg;
+        ASSERT_TRUE(press && !press->isHidden());
+        press->click();
+        const std::uint8_t switchCmd = c.modify ? 0x22 : c.output ? 0x26 : 0x25;
         EXPECT_EQ(!lastOf(switchCmd).empty(), c.switchSent);
         if (!c.switchSent) {
             EXPECT_EQ(dialogs.messageTexts().size(), c.messages.size() + 1) << "the press is told too";

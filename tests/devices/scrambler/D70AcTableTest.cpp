@@ -1,12 +1,16 @@
 #include "D70Fixture.h"
 
 #include "core/MessageCatalog.h"
+#include "frames/UnitAddress.h"
+#include "pages/StandAloneScramblerAc.h"
+#include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/dialogs/TAboutBox10.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QWidget>
 
 using namespace vek;
 using namespace vek::test;
@@ -190,5 +194,74 @@ TEST_F(D70AcTableTest, AnotherUnitIsOfferedAndSentNoneOfTheLastUnitsTable)
         frame.SetActive(false);
         if (c.online)
             GetDevMange().Remove(silent.ip(), TfmD70::kType);
+    }
+}
+
+// The frame and the stand-alone scrambler page show one AC table. Once the
+// other view has read another unit's table into it, the rows are no longer
+// this unit's: a Set sends nothing and says so. With no read between, the Set
+// sends this unit's own rows.
+TEST_F(D70AcTableTest, ASetNeverSendsTheRowsAnotherViewReadFromAnotherUnit)
+{
+    HeadEndUnit other(StandAloneScramblerUnit());
+    FixedUnitAddress otherAddress(other.ip(), other.port());
+    QWidget page;
+    StandAloneScramblerAc standAlone(otherAddress, 0x40, &page);
+    standAlone.pieceTimeoutMs = kAnsweredWaitMs;
+    frame.acPieceTimeoutMs = kAnsweredWaitMs;
+    auto standAloneWrites = [&] {
+        std::vector<Bytes> out;
+        for (const auto& r : other.device().received())
+            if (r.bytes.size() > 3 && r.bytes[0] == 0x47 && r.bytes[1] == 0x40 && r.bytes[2] == 0x06)
+                out.push_back(r.bytes);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        bool frameSets;    // else the stand-alone page reads first and sets
+        bool readBetween;  // the other view reads its own unit before the Set
+    };
+    const Case cases[] = {
+        {"frame, no read between", true, false},
+        {"frame, the page read its unit between", true, true},
+        {"page, no read between", false, false},
+        {"page, the frame read its unit between", false, true},
+    };
+    const QStringList told{QString::fromStdString(Msg(MsgId::GettingFailure))};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.frameSets ? frame.DataCA() : standAlone.Read());
+        if (c.readBetween) {
+            ASSERT_TRUE(c.frameSets ? standAlone.Read() : frame.DataCA());
+        }
+        clearRequests();
+        other.device().clearReceived();
+        DialogScript dialogs;
+        const bool sent = c.frameSets ? frame.DataAC() : standAlone.Write();
+        EXPECT_EQ(sent, !c.readBetween);
+        EXPECT_EQ(dialogs.messageTexts(), c.readBetween ? told : QStringList{});
+        if (c.frameSets) {
+            EXPECT_TRUE(standAloneWrites().empty());
+            if (c.readBetween) {
+                EXPECT_TRUE(requestsOf(0x06).empty()) << "the page's rows never go to the frame's unit";
+            } else {
+                ASSERT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x70, 0x06}), 1, std::chrono::seconds(10)));
+                const auto written = requestsOf(0x06);
+                ASSERT_EQ(written.size(), 1u);
+                EXPECT_EQ(Bytes(written[0].begin() + 6, written[0].begin() + 13), B({0, 2, 'A', 'B', 2, 0x11, 0x22}))
+                    << "the frame's unit's own row";
+            }
+        } else {
+            EXPECT_TRUE(requestsOf(0x06).empty());
+            if (c.readBetween) {
+                EXPECT_TRUE(standAloneWrites().empty()) << "the frame's rows never go to the page's unit";
+            } else {
+                ASSERT_TRUE(other.device().waitForRequestsWith(B({0x47, 0x40, 0x06}), 1, std::chrono::seconds(10)));
+                const auto written = standAloneWrites();
+                ASSERT_EQ(written.size(), 1u);
+                EXPECT_EQ(Bytes(written[0].begin() + 6, written[0].begin() + 11), B({1, 3, 'A', 'C', '1'}))
+                    << "the page's unit's own first row";
+            }
+        }
     }
 }
