@@ -230,7 +230,8 @@ MuxProgramFields MuxProgramFieldsOf(const ProgramRecord& r)
     const int streams = std::min<int>(r.streamCount, kMuxStreamWords);
     for (int j = 0; j < streams; ++j)
         f.streamWords[std::size_t(j)] = std::uint16_t(unsigned(r.streamTypes[j] & 0x07) << 13 | (r.streamPids[j] & kMuxPidMask));
-    f.name = std::string(r.name, strnlen(r.name, sizeof(r.name)));
+    const std::span<const std::uint8_t> name = ListedMuxName(r);
+    f.name.assign(name.begin(), name.end());
     f.routed = r.outputSelection;
     f.number = std::uint16_t(r.programNumber);
     f.scrambled.fill(r.scrambled);  // a stored record keeps one byte for every system

@@ -64,7 +64,7 @@ struct MuxProgramFields {
     std::uint16_t pmtPid = 0;
     std::uint16_t pcrPid = 0;
     std::array<std::uint16_t, 8> streamWords{};  // type code in bits 13-15, PID below
-    std::string name;                             // cut to 15 characters
+    std::string name;                             // its listed bytes; a write takes 15
     std::uint8_t routed = 0;
     std::uint16_t number = 0;
     ScrambledBySystem scrambled{};                // per CA system

@@ -571,20 +571,16 @@ QTreeWidgetItem* TfmTeleMuxPage::SelectedProgram(QTreeWidget* tree)
 QString TfmTeleMuxPage::RouteRefusal(int channel, int program) const
 {
     if (!format_)
-        return QStringLiteral("The program list format of this unit is not known; nothing was routed.");
+        return CatalogText(MsgId::TeleRouteFormatUnknown);
     const int slotCount = TeleRouteSlots(*format_);
     if (slotCount == 0)
-        return QStringLiteral("This unit's program list format %1 has no route table; nothing was routed.").arg(*format_);
+        return CatalogFormat(MsgId::FmtTeleRouteNoTable, *format_);
     if (program < 0 || program >= slotCount)
-        return QStringLiteral("Program %1 of CH%2 cannot be routed: the route table holds the first %3 programs "
-                              "of a channel.")
-            .arg(program + 1)
-            .arg(channel)
-            .arg(slotCount);
+        return CatalogFormat(MsgId::FmtTeleRouteBeyondTable, program + 1, channel, slotCount);
     if (!std::all_of(outRead_.begin(), outRead_.end(), [](bool read) { return read; }))
         // The table goes out whole: a channel not read from this unit would
         // overwrite its routes with another unit's or with zeros.
-        return QStringLiteral("The output lists of this unit are not all read; press \" Output\" first.");
+        return CatalogText(MsgId::TeleRouteOutputsNotRead);
     return {};
 }
 

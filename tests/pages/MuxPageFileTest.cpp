@@ -391,3 +391,37 @@ TEST_F(MuxPageFile, AFileThePageCannotReplaySendsNothing)
 }
 
 }  // namespace
+
+TEST_F(MuxPageFile, ALoadSendsEachSavedNameWithAllItsBytes)
+{
+    const struct {
+        const char* what;
+        Bytes name;  // fills the front of the 15-byte field
+    } cases[] = {
+        {"a Latin name", B({'N', 'e', 'w', 's'})},
+        {"a DVB name with a zero byte inside", B({0x10, 0x00, 0x05, 0xBD, 0xDE, 0xD2})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes field(15, 0);
+        std::copy(c.name.begin(), c.name.end(), field.begin());
+        {
+            std::lock_guard lock(state->mutex);
+            std::copy(field.begin(), field.end(), state->channels[1][0].entry.begin() + 20);
+        }
+        page.RunHook(PageHook::SaveMuxFile, path("names.bin"));
+        {
+            std::lock_guard lock(state->mutex);
+            std::fill_n(state->channels[1][0].entry.begin() + 20, 15, std::uint8_t('Q'));
+        }
+        unit.device().clearReceived();
+        page.RunHook(PageHook::LoadMuxFile, path("names.bin"));
+
+        const auto writes = sent({0x47, 0x07, 0x02, 0x01});
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(Bytes(writes[0].begin() + 24, writes[0].begin() + 39), field);
+        std::lock_guard lock(state->mutex);
+        EXPECT_EQ(Bytes(state->channels[1][0].entry.begin() + 20, state->channels[1][0].entry.begin() + 35), field);
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
