@@ -1,6 +1,7 @@
 #include "pages/TfmStandAloneScramblerPage.h"
 
 #include "core/BlockLayout.h"
+#include "core/MessageCatalog.h"
 #include "core/DeviceLink.h"
 #include "core/PageTimeouts.h"
 #include "core/ScramblerReplies.h"
@@ -9,7 +10,9 @@
 #include "pages/StandAloneScramblerConfig.h"
 #include "pages/StandAloneScramblerPrograms.h"
 #include "pages/StandAloneScramblerFile.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/NamedWidgets.h"
 #include "widgets/TYesNoShape.h"
@@ -195,13 +198,14 @@ void TfmStandAloneScramblerPage::ClearScramblerPage()
     if (Host().SelectedOnline()) {
         // No parse while the list and the block are read.
         BitBtn22->setEnabled(false);
-        programs_->ReadScramblerPrograms();
+        const bool listRead = programs_->ReadScramblerPrograms();
         config_->Read();
         programs_->ShowSelectedProgram();
         BitBtn22->setEnabled(true);
         Host().ShowDevVersion();
         StartWorker([this] { PollFromWorker(); });
         ac_->Read();
+        TellUnread(listRead, this);
     } else
         config_->Versions().Read();
 }

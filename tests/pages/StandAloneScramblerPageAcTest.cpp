@@ -8,13 +8,17 @@
 #include "PageHostDouble.h"
 #include "support/FakeDevice.h"
 #include "support/TestWaits.h"
+#include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
+#include "support/emulator/WireFaults.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/RunUntilClosed.h"
 #include "widgets/dialogs/TAboutBox10.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -178,5 +182,37 @@ TEST_F(ScramblerPageAcTest, AConfirmAfterALoadSendsNoBlockReadBeforeIt)
         } else {
             EXPECT_EQ(page.Config()->edtCryptoPeriod->text(), saved) << "the load undone by the block read before it";
         }
+    }
+}
+
+// The program list comes as several datagrams: two swapped or one lost is a
+// list that did not come (a repeat is dropped). Selecting the unit then shows no program and says
+// the read failed; a whole list is shown untold.
+TEST_F(ScramblerPageAcTest, AProgramListThatDidNotComeWholeIsToldOnSelection)
+{
+    struct Case {
+        const char* name;
+        std::optional<WireFault> fault;
+        QString firstProgram;  // none: the read failed
+    };
+    const QString failure = QString::fromStdString(Msg(MsgId::GettingFailure));
+    // A list of 25 programs takes two datagrams.
+    HeadEndUnit many{StandAloneScramblerUnit(false, ScramblerListOf(StandAloneScramblerProgramList(), 25))};
+    host.node = {true, 8, many.ip(), many.port()};
+    host.online = true;
+    for (const Case& c : {Case{"whole", std::nullopt, QStringLiteral("CCTV-1")},
+                          Case{"repeated", WireFault::Repeat, QStringLiteral("CCTV-1")},
+                          Case{"swapped", WireFault::Swap, QString()}, Case{"lost", WireFault::Lost, QString()}}) {
+        SCOPED_TRACE(c.name);
+        WireFaults wire(std::chrono::milliseconds(0));
+        wire.Set(c.fault);
+        many.SetJudge(&wire);
+        DialogScript dialogs;
+        page.RunHook(PageHook::ResetScramblerPage, {});
+        page.StopWorkers();
+        ASSERT_EQ(wire.Done().empty(), !c.fault) << "the list comes as several datagrams";
+        EXPECT_EQ(page.Programs()->Edit45->text(), c.firstProgram);
+        EXPECT_EQ(dialogs.messageTexts().count(failure), c.firstProgram.isEmpty() ? 1 : 0) << dialogs.messageTexts().join('|').toStdString();
+        many.SetJudge(nullptr);
     }
 }
