@@ -127,21 +127,6 @@ std::optional<std::int64_t> ScaleDecimal(std::string_view text, int decimals)
     return static_cast<std::int64_t>(magnitude);
 }
 
-bool IsDecimalText(std::string_view text) { return SplitDecimal(text).has_value(); }
-
-bool DecimalHasDigitsBeyond(std::string_view text, int decimals)
-{
-    const auto parts = SplitDecimal(text);
-    if (!parts)
-        return false;
-    std::string digits(parts->integerDigits);
-    digits += parts->fractionDigits;
-    const long shift = parts->exponent + decimals - static_cast<long>(parts->fractionDigits.size());
-    const long keep = std::max(0L, static_cast<long>(digits.size()) + shift);
-    return keep < static_cast<long>(digits.size()) &&
-           digits.find_first_not_of('0', static_cast<std::size_t>(keep)) != std::string::npos;
-}
-
 std::string FormatDecimal(double value)
 {
     if (value == 0)

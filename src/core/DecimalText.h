@@ -24,13 +24,6 @@ std::optional<double> ParseDecimal(std::string_view text);
 // number or the result does not fit in 64 bits. decimals may be negative.
 std::optional<std::int64_t> ScaleDecimal(std::string_view text, int decimals);
 
-// True when the text is a number in the accepted form, however large.
-bool IsDecimalText(std::string_view text);
-
-// True when the number has a non-zero digit below 10^-decimals, one that
-// ScaleDecimal would cut: "1.239" at 2 decimals; "1.230" and "1e-2" are not.
-bool DecimalHasDigitsBeyond(std::string_view text, int decimals);
-
 // Shortest text of the value at 15 significant digits: 474, 6.875, -1.9, 0.
 std::string FormatDecimal(double value);
 

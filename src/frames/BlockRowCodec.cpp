@@ -5,7 +5,6 @@
 #include "frames/BlockRowControls.h"
 
 #include "core/ByteCursor.h"
-#include "core/DecimalText.h"
 #include "core/HexText.h"
 #include "frames/SideValues.h"
 #include "platform/CatalogText.h"
@@ -49,30 +48,6 @@ auto Converted(MsgId message, const QWidget* control, const QString& text, Conve
     } catch (const ConvertError&) {
         RefuseField(message, control, text);
     }
-}
-
-// A typed decimal x 10^decimals: refused when it is no number, holds a digit
-// the field would cut (unless the row rounds) or is larger than any field.
-std::int64_t TypedScaled(const QWidget* control, const QString& text, int decimals, bool cutAllowed)
-{
-    const std::string digits = text.toStdString();
-    if (!IsDecimalText(digits))
-        RefuseField(MsgId::FmtFieldNotFloat, control, text);
-    if (!cutAllowed && DecimalHasDigitsBeyond(digits, decimals))
-        RefuseField(MsgId::FmtFieldTooManyDecimals, control, text);
-    const std::optional<std::int64_t> value = ScaleDecimal(digits, decimals);
-    if (!value)
-        ThrowOutOfRange(control, text);
-    return *value;
-}
-
-// A text of decimal digits with an optional sign and blanks around it.
-bool IsDecimalIntegerText(const QString& text)
-{
-    QStringView digits = QStringView(text).trimmed();
-    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-'))
-        digits = digits.mid(1);
-    return !digits.isEmpty() && std::ranges::all_of(digits, [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString HexText(std::int64_t value, std::size_t width, bool pad)
@@ -602,8 +577,7 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
         bool ok = false;
         value = text.trimmed().toLongLong(&ok, 10);
         if (!ok)
-            RefuseField(IsDecimalIntegerText(text) ? MsgId::FmtFieldOutOfRange : MsgId::FmtFieldNotInteger, f.control,
-                        text);
+            RefuseField(MsgId::FmtFieldNotInteger, f.control, text);
         if (*value < FieldMin(at) || *value > FieldMax(at))
             ThrowOutOfRange(f.control, text);
         break;
@@ -612,10 +586,12 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
         text = Edit(f.control)->text();
         if (f.rounded) {
             // One digit more, exactly, then half a step away from zero.
-            const std::int64_t finer = TypedScaled(f.control, text, f.decimals + 1, true);
+            const std::int64_t finer = Converted(MsgId::FmtFieldNotFloat, f.control, text,
+                                                 [&f](const QString& t) { return TextToScaled(t, f.decimals + 1); });
             value = (finer + (finer < 0 ? -5 : 5)) / 10;
         } else {
-            value = TypedScaled(f.control, text, f.decimals, false);
+            value = Converted(MsgId::FmtFieldNotFloat, f.control, text,
+                              [&f](const QString& t) { return TextToScaled(t, f.decimals); });
         }
         break;
     case FieldCodec::HexNumber:

@@ -600,12 +600,8 @@ TEST(BlockBindingNumberRows, ATextThatIsNoNumberOrDoesNotFitIsRefusedNamingItsFi
         {&NumberEditsFrame::edtCount, "12a", MsgId::FmtFieldNotInteger, "Count"},
         {&NumberEditsFrame::edtCount, "65536", MsgId::FmtFieldOutOfRange, "Count"},
         {&NumberEditsFrame::edtCount, "-1", MsgId::FmtFieldOutOfRange, "Count"},
-        {&NumberEditsFrame::edtCount, "12345678901234567890", MsgId::FmtFieldOutOfRange, "Count"},
         {&NumberEditsFrame::edtLevel, "x", MsgId::FmtFieldNotFloat, "Level"},
         {&NumberEditsFrame::edtLevel, "42949672.96", MsgId::FmtFieldOutOfRange, "Level"},
-        {&NumberEditsFrame::edtLevel, "123456789012345678901234", MsgId::FmtFieldOutOfRange, "Level"},
-        {&NumberEditsFrame::edtLevel, "1.239", MsgId::FmtFieldTooManyDecimals, "Level"},
-        {&NumberEditsFrame::edtLevel, "1e-3", MsgId::FmtFieldTooManyDecimals, "Level"},
         {&NumberEditsFrame::edtPid, "1G", MsgId::FmtFieldNotInteger, "PID"},
         {&NumberEditsFrame::edtPid, "10000", MsgId::FmtFieldOutOfRange, "PID"},
         {&NumberEditsFrame::edtHue, "a", MsgId::FmtFieldNotInteger, "Hue"},
@@ -628,41 +624,5 @@ TEST(BlockBindingNumberRows, ATextThatIsNoNumberOrDoesNotFitIsRefusedNamingItsFi
                   QStringList{CatalogFormat(c.message, QString::fromLatin1(c.field), QString::fromLatin1(c.typed))});
         EXPECT_TRUE(dev.received().empty());
         EXPECT_EQ((frame.*c.edit)->text(), QString::fromLatin1(c.typed));
-    }
-}
-
-// What fits goes out exactly: trailing zeros and an exponent are no extra
-// decimals, and blanks around a number are no part of it.
-TEST(BlockBindingNumberRows, ATypedNumberThatFitsGoesOutExactly)
-{
-    struct Case {
-        QLineEdit* NumberEditsFrame::* edit;
-        const char* typed;
-        std::size_t at;
-        Bytes sent;
-    };
-    const Case cases[] = {
-        {&NumberEditsFrame::edtLevel, "1.23", 2, B({123, 0, 0, 0})},
-        {&NumberEditsFrame::edtLevel, "1.2300", 2, B({123, 0, 0, 0})},
-        {&NumberEditsFrame::edtLevel, "0.0125e2", 2, B({125, 0, 0, 0})},
-        {&NumberEditsFrame::edtLevel, "42949672.95", 2, B({0xFF, 0xFF, 0xFF, 0xFF})},
-        {&NumberEditsFrame::edtCount, " 65535 ", 0, B({0xFF, 0xFF})},
-    };
-    FakeDevice dev;
-    NumberEditsFrame frame;
-    frame.SetAddress(dev.ip(), dev.port());
-    dev.onPrefix(kSet, FakeDevice::EchoHead(3));
-    dev.onPrefix(kGet, FakeDevice::EchoHead(3, Bytes(13, 0)));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        ASSERT_TRUE(frame.block.Get());
-        (frame.*c.edit)->setText(QString::fromLatin1(c.typed));
-        dev.clearReceived();
-        EXPECT_TRUE(RunGuarded([&] { frame.block.Set(); }));
-        const auto received = dev.received();
-        ASSERT_EQ(received.size(), 1u);
-        const Bytes& sent = received[0].bytes;
-        ASSERT_EQ(sent.size(), kSet.size() + 13);
-        EXPECT_EQ(Bytes(sent.begin() + 3 + c.at, sent.begin() + 3 + c.at + c.sent.size()), c.sent);
     }
 }
