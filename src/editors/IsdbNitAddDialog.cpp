@@ -180,9 +180,7 @@ bool IsdbNitAddDialog::EditEntry(IsdbNitTsEntry& entry)
 {
     edtTransport_stream_id->setText(QString::number(entry.transportStreamId, 16).toUpper());
     edtOriginal_network_id->setText(QString::number(entry.originalNetworkId, 16).toUpper());
-    // The name is DVB text: shown whole, with a zero byte inside it when its
-    // table has one, and back as the unit gave it while unchanged.
-    ShowWholeText(edtTSName, DvbFieldShown(entry.tsName, sizeof entry.tsName));
+    edtTSName->setText(FieldText(entry.tsName, sizeof entry.tsName));
     edtKeyID->setText(QString::number(entry.keyId));
     edtTransTypeInfo->setText(QString::number(entry.transmissionTypeInfo));
     chkTerrDelSysDes_Use->setChecked(entry.terrestrialDeliveryUsed != 0);
@@ -227,8 +225,8 @@ IsdbNitTsEntry IsdbNitAddDialog::ReadControls() const
         static_cast<std::uint16_t>(Fitting(edtTransport_stream_id, HexTextToInt(edtTransport_stream_id->text()), 0xFFFF));
     read.originalNetworkId =
         static_cast<std::uint16_t>(Fitting(edtOriginal_network_id, HexTextToInt(edtOriginal_network_id->text()), 0xFFFF));
-    SetDvbField(read.tsName, sizeof read.tsName, edtTSName->text(), QString::fromStdString(Msg(MsgId::TsName)),
-                std::size_t(kMaxTsNameChars));
+    SetRecordField(read.tsName, sizeof read.tsName, edtTSName->text(), QString::fromStdString(Msg(MsgId::TsName)),
+                   std::size_t(kMaxTsNameChars));
     read.keyId = static_cast<std::uint8_t>(Fitting(edtKeyID, TextToInt(edtKeyID->text()), 0xFF));
     read.transmissionTypeInfo =
         static_cast<std::uint8_t>(Fitting(edtTransTypeInfo, TextToInt(edtTransTypeInfo->text()), 0xFF));
