@@ -237,11 +237,14 @@ TEST(StandAloneScramblerListRoomTest, AListPastTheRoomOf65ProgramsShowsNothing)
 {
     for (const int count : {65, 66}) {
         SCOPED_TRACE(count);
+        DialogScript dialogs;
         struct Fixture : ScramblerProgramsTest {
             explicit Fixture(int n) : ScramblerProgramsTest(ManyPrograms(n)) {}
             void TestBody() override {}
         } f(count);
         EXPECT_EQ(f.programs().Tree().ProgramCount(), count == 65 ? 65 : 0);
+        // A list the page has no room for is a read that failed, and told.
+        EXPECT_EQ(dialogs.messageTexts().size(), count == 65 ? 0 : 1);
         const Bytes block = f.confirm();
         ASSERT_EQ(block.size(), 523u);
         if (count == 66) {

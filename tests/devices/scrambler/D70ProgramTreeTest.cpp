@@ -126,8 +126,11 @@ TEST_F(D70Test, AListThatStopsShortLeavesTheTreeEmptyAndTheMasksAsRead)
     // The second datagram never comes.
     unit.AnswerAlso(B({0x47, 0x70, 0x02}), ScramblerListReply(0x02, Entries(30)).at(0).bytes);
     frame.listTimeoutMs = 200;
+    DialogScript dialogs;
+    dialogs.answerModal(RunUntilClosed);
     frame.btnRefresh->click();
     EXPECT_EQ(frame.Programs().ProgramCount(), 0);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::GettingFailure)});
 
     clearRequests();
     frame.btnConfirm->click();
