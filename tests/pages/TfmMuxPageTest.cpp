@@ -468,6 +468,15 @@ TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsANameWithAZeroByteInsideWhole)
     EXPECT_EQ(untouchedEditName(name), name);
 }
 
+// Unmended: a name with no table selector (first byte 0x20 or more) and a
+// zero byte inside is shown and sent only up to that zero: an Edit that
+// changed nothing sends "AB" for the listed "AB", 0, "CD".
+TEST_F(MuxPageListedNameTest, DISABLED_AnUntouchedEditSendsALatinNameWithAZeroByteInsideWhole)
+{
+    const Bytes name = Padded({'A', 'B', 0x00, 'C', 'D'});
+    EXPECT_EQ(untouchedEditName(name), name);
+}
+
 // The name goes out one byte a character, as typed, or is refused with a
 // word and nothing is sent.
 TEST_F(MuxPageTest, EditSendsTheNameAsTypedOrRefusesIt)
