@@ -417,9 +417,9 @@ TEST(PidPass2OutDialog, AnUntouchedInputOfTwoDigitsGoesBackAsGiven)
         ExpectAnUntouchedTwelveInputBack(channel);
 }
 
-// Unmended: the input edit takes two characters, so a listed input of 100 to
-// 129 shows cut ("120" as "12") and OK stores 10 to 12 without a word.
-TEST(PidPass2OutDialog, DISABLED_AnUntouchedInputOfThreeDigitsGoesBackAsGiven)
+// The input edit takes two typed characters: a listed input of three digits
+// still shows whole, never cut ("120" as "12", stored as 12 by OK).
+TEST(PidPass2OutDialog, AnUntouchedInputOfThreeDigitsGoesBackAsGiven)
 {
     for (int channel : {100, 120, 255})
         ExpectAnUntouchedTwelveInputBack(channel);
