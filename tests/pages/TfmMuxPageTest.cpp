@@ -468,10 +468,10 @@ TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsANameWithAZeroByteInsideWhole)
     EXPECT_EQ(untouchedEditName(name), name);
 }
 
-// Unmended: a name with no table selector (first byte 0x20 or more) and a
-// zero byte inside is shown and sent only up to that zero: an Edit that
-// changed nothing sends "AB" for the listed "AB", 0, "CD".
-TEST_F(MuxPageListedNameTest, DISABLED_AnUntouchedEditSendsALatinNameWithAZeroByteInsideWhole)
+// A name with no table selector (first byte 0x20 or more) and a zero byte
+// inside: an Edit that changed nothing sends all of "AB", 0, "CD", not the
+// "AB" before that zero.
+TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsALatinNameWithAZeroByteInsideWhole)
 {
     const Bytes name = Padded({'A', 'B', 0x00, 'C', 'D'});
     EXPECT_EQ(untouchedEditName(name), name);
