@@ -91,7 +91,9 @@ TEST_F(ScramblerConfigTest, ReadShowsEveryChannelAndAnUnchangedConfirmSendsTheBl
 TEST_F(ScramblerConfigTest, AVersionWriteTheUnitDoesNotTakeIsASettingFailure)
 {
     ASSERT_TRUE(config.Read());
-    config.Versions().timeoutMs = 100;  // the unanswered case sits through it
+    std::vector<SideRow> rows = config.Versions().Rows();
+    rows.at(0).Wait(100);  // the unanswered case sits through it
+    config.Versions().SetRows(rows);
     const std::pair<const char*, FakeDevice::Responder> cases[] = {
         {"unanswered", FakeDevice::Silent()},
         {"refused", FakeDevice::Fixed(B({0x47, 0x40, 0x0B, 0xFF}))},
