@@ -366,7 +366,10 @@ void TfmD70::btnConfirmClick()
         ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
         return;
     }
-    versions_.Send(versionWrites, true);
+    if (!versions_.Send(versionWrites, true)) {
+        ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
+        return;
+    }
     // An id typed into a table that did not come cannot travel without the rest of it.
     if (std::find(ecmIdsLeftOut_.begin(), ecmIdsLeftOut_.end(), true) != ecmIdsLeftOut_.end())
         TellNotRead(this);
