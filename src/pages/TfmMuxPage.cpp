@@ -203,6 +203,24 @@ bool HoldsLoadedImage(const MuxConfigImage& file, const MuxConfigImage& unit)
            file.pidPass == unit.pidPass && file.aux == unit.aux;
 }
 
+// Whether every program name of the file fits the 15 bytes of a program
+// write; the first that does not is told, naming the field, and nothing is
+// sent: a name is never sent cut.
+bool MuxFileNamesFit(const MuxConfigImage& image, QWidget* parent)
+{
+    for (const ProgramTable& table : *image.tables)
+        for (std::uint32_t i = 0; i < table.programCount; ++i) {
+            const std::span<const std::uint8_t> name = ListedMuxName(table.programs[i]);
+            if (name.size() > std::size_t(kMuxNameBytes)) {
+                ShowMessage(
+                    CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName) + ' ' + MuxNameShown(name)),
+                    parent);
+                return false;
+            }
+        }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> MuxProgramWrite(int channel, int record, const MuxProgramFields& f, const CaSystemList* ca)
@@ -967,6 +985,8 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
                     this);
         return;
     }
+    if (!MuxFileNamesFit(*image, this))
+        return;
     FollowSelectedUnit();
     TabSheet32->Edit18->setText(QString::fromStdString(FormatDecimal(image->rateMbps)));
     TabSheet32->Edit19->setText(QStringLiteral("%1").arg(image->streamId, 4, 16, QChar('0')).toUpper());
