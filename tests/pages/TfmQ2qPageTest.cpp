@@ -374,7 +374,7 @@ TEST_F(Q2qPageTest, AProgramListThatDidNotComeWholeIsTold)
 // After a remote load the page is read afresh and then refreshed, as one
 // command: a program list that does not come whole is told once, not once a
 // read. Clean: the forty programs, no word.
-TEST_F(Q2qPageTest, DISABLED_ARemoteLoadsReadsTellAListThatDidNotComeWholeOnce)
+TEST_F(Q2qPageTest, ARemoteLoadsReadsTellAListThatDidNotComeWholeOnce)
 {
     fortyPrograms();
     WireFaults wire(std::chrono::milliseconds(0));
