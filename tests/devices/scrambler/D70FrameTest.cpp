@@ -512,7 +512,7 @@ TEST_F(D70Test, AProgramListThatDidNotComeWholeIsTold)
 // Selecting the unit reads its program list too: one that did not come whole
 // is told, as Refresh tells it, instead of showing an empty unit untold.
 // Clean: the programs, no word.
-TEST_F(D70Test, DISABLED_ASelectionWhoseProgramListDidNotComeWholeTellsIt)
+TEST_F(D70Test, ASelectionWhoseProgramListDidNotComeWholeTellsIt)
 {
     {
         const std::lock_guard lock(state->mutex);
