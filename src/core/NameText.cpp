@@ -80,24 +80,23 @@ std::string ShownDvbName(std::span<const std::uint8_t> bytes) { return DvbText(b
 
 std::size_t DvbNameExtent(std::span<const std::uint8_t> field)
 {
-    if (field.empty())
+    if (field.empty() || field[0] == 0)
         return 0;
-    const std::size_t size = field.size();
     const std::uint8_t first = field[0];
-    if (first == 0x11 || first == 0x14) {
-        std::size_t end = 1;
-        while (end + 1 < size && (field[end] != 0 || field[end + 1] != 0))
-            end += 2;
-        // A name with an odd byte left that fills its field keeps that byte:
-        // malformed, but the unit's own.
-        if (end + 1 == size && field[end] != 0)
-            return size;
-        return std::min(end, size);
-    }
-    const std::size_t from = first == 0x10 ? std::min<std::size_t>(3, size) : first != 0 && first < 0x20 ? 1 : 0;
-    return static_cast<std::size_t>(std::find(field.begin() + static_cast<std::ptrdiff_t>(from), field.end(),
-                                              std::uint8_t(0)) -
-                                    field.begin());
+    // Default-table text ends at its first zero.
+    if (first >= 0x20)
+        return static_cast<std::size_t>(std::find(field.begin(), field.end(), std::uint8_t(0)) - field.begin());
+    // Behind a selector the text runs to its last byte that is not padding:
+    // zeros inside are the unit's, a cut there would lose what follows.
+    const std::size_t selector = first == 0x10 ? std::min<std::size_t>(3, field.size()) : 1;
+    std::size_t end = field.size();
+    while (end > selector && field[end - 1] == 0)
+        --end;
+    // A two-byte character ends whole, its zero low byte too; an odd last
+    // byte that ends the field stays as the unit gave it.
+    if ((first == 0x11 || first == 0x14) && (end - selector) % 2 != 0)
+        end = std::min(end + 1, field.size());
+    return end;
 }
 
 EncodedName EncodeRecordName(std::string_view typed, std::size_t maxBytes)

@@ -94,9 +94,10 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
     dialog.lblInputChRange->setText(QStringLiteral("(1~12)"));
     if (!style.caption.isEmpty())
         dialog.setWindowTitle(style.caption);
-    // A listed input wider than the edit's typing limit shows whole: cut,
-    // OK would store another input than the unit's.
-    ShowWholeText(dialog.edtInChId, QString::number(entry.inputChannel));
+    // The input shows in the base OK reads it in, and whole when wider than
+    // the edit's typing limit: either way, OK would store another input
+    // than the unit's.
+    ShowWholeText(dialog.edtInChId, QString::number(entry.inputChannel, style.decimalInput ? 10 : 16).toUpper());
     // An output the list does not offer shows unknown and stays as it was.
     ShowValue(dialog.edtOutChId, static_cast<int>(entry.outputChoice));
     dialog.edtOldPid->setText(QString("%1").arg(entry.oldPid, 4, 16, QChar('0')).toUpper());

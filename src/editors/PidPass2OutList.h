@@ -27,13 +27,14 @@ public:
     explicit TfmPidPass2Out(QWidget* parent = nullptr);
 };
 
-// The entry dialog: input read as hexadecimal, output, PIDs. An input the
+// The entry dialog: input shown and read as hexadecimal, output, PIDs. An input the
 // lists cannot hold (outside 1..8) is refused with a message and the entry
 // stays as it was; false then, and when the operator cancels.
 bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry);
 
-// The same dialog for a unit that keeps the lists of inputs 1..inputs and
-// shows the input in decimal; caption is the dialog's window title.
+// The same dialog for a unit that keeps the lists of inputs 1..inputs,
+// optionally showing and reading the input in decimal; caption is the
+// dialog's window title.
 struct PidPass2OutDialogStyle {
     int inputs = kPidPass2OutInputs;
     bool decimalInput = false;

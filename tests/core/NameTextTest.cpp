@@ -75,7 +75,7 @@ TEST(NameText, AnUnchangedDvbNameGoesBackAsRead)
 }
 
 // How much of a zero-padded field a listed name fills: its zeros inside a
-// selector or a two-byte character stay, and so does the odd last byte of a
+// selector, a two-byte character or the text behind a selector stay, and so does the odd last byte of a
 // two-byte name that fills the field.
 TEST(NameText, ADvbNameFillsItsFieldUpToItsEnd)
 {
@@ -92,6 +92,11 @@ TEST(NameText, ADvbNameFillsItsFieldUpToItsEnd)
         {"an odd last byte filling the field", {0x11, 0x00, 0x4D, 0x54}, 4},
         {"an odd last byte in another two-byte table", {0x14, 0x4D}, 2},
         {"an odd zero byte at the end is padding", {0x11, 0x00, 0x4D, 0x00}, 3},
+        {"a part-numbered table, a zero after its first character", {0x10, 0x00, 0x05, 'A', 0, 'B', 0, 0}, 6},
+        {"a part-numbered table, its selector alone", {0x10, 0x00, 0x09, 0, 0}, 3},
+        {"a one-byte table, a zero after its first character", {0x05, 'A', 0, 'B', 0}, 4},
+        {"two-byte characters, a zero character inside", {0x11, 0x00, 0x4D, 0x00, 0x00, 0x00, 0x54, 0, 0}, 7},
+        {"a two-byte character whose low byte is zero", {0x11, 0x4D, 0x00, 0, 0}, 3},
         {"an empty field", {0, 0, 0}, 0},
     };
     for (const Case& c : cases) {

@@ -424,3 +424,45 @@ TEST(PidPass2OutDialog, AnUntouchedInputOfThreeDigitsGoesBackAsGiven)
     for (int channel : {100, 120, 255})
         ExpectAnUntouchedTwelveInputBack(channel);
 }
+
+// Every style of the two-output PID pass dialog shows a listed input in the
+// base it reads the edit back in: an untouched OK stores the unit's input, or
+// refuses one outside the style's inputs with the range message and leaves
+// the entry as it was. Shown in decimal and read as hexadecimal, 10 would
+// come back as 16.
+TEST(PidPass2OutDialog, AnUntouchedInputGoesBackInEveryStyle)
+{
+    struct Style {
+        const char* what;
+        PidPass2OutDialogStyle style;
+    };
+    const Style styles[] = {
+        {"hexadecimal, 8 inputs", {}},
+        {"hexadecimal, every input a byte holds", {.inputs = 255, .decimalInput = false, .caption = {}}},
+        {"decimal, 12 inputs", {.inputs = 12, .decimalInput = true, .caption = {}}},
+    };
+    for (const Style& s : styles) {
+        for (int channel : {1, 9, 10, 15, 255}) {
+            SCOPED_TRACE(testing::Message() << s.what << ", input " << channel);
+            const TTransparentTransmitEntry given{static_cast<std::uint8_t>(channel), 2, 0, 0x100, 0x200};
+            TTransparentTransmitEntry entry = given;
+            QString shown;
+            DialogScript dialogs;
+            dialogs.answerModal([&shown](QDialog& d) {
+                shown = d.findChild<QLineEdit*>("edtInChId")->text();
+                d.findChild<QPushButton*>("OKBtn")->click();
+                return d.result();
+            });
+            const bool taken = EditPidPass2OutEntry(nullptr, entry, s.style);
+            bool read = false;
+            EXPECT_EQ(shown.toInt(&read, s.style.decimalInput ? 10 : 16), channel);
+            EXPECT_TRUE(read) << shown.toStdString();
+            EXPECT_EQ(int(entry.inputChannel), channel);
+            EXPECT_EQ(taken, channel <= s.style.inputs);
+            if (!taken) {
+                EXPECT_EQ(dialogs.messageTexts(),
+                          QStringList{QString("The input channel must be from 1 to %1").arg(s.style.inputs)});
+            }
+        }
+    }
+}

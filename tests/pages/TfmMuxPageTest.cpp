@@ -468,6 +468,20 @@ TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsANameWithAZeroByteInsideWhole)
     EXPECT_EQ(untouchedEditName(name), name);
 }
 
+// A name behind a table selector keeps every byte up to its padding, zero
+// bytes after its first characters too: an untouched Edit sends "A", 0, "B"
+// behind 10 00 05 whole, not the "A" before that zero.
+TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsADvbNameWithAZeroByteAfterItsTextWhole)
+{
+    const Bytes names[] = {
+        Padded({0x10, 0x00, 0x05, 'A', 0x00, 'B'}),
+        Padded({0x05, 'A', 0x00, 'B'}),
+        Padded({0x11, 0x00, 0x4D, 0x00, 0x00, 0x00, 0x54}),
+    };
+    for (const Bytes& name : names)
+        EXPECT_EQ(untouchedEditName(name), name);
+}
+
 // A name with no table selector (first byte 0x20 or more) and a zero byte
 // inside: an Edit that changed nothing sends all of "AB", 0, "CD", not the
 // "AB" before that zero.
