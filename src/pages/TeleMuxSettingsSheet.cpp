@@ -264,28 +264,37 @@ void TeleMuxSettingsSheet::TabSheet48Show(bool online)
     BitBtn66Click();
 }
 
-void TeleMuxSettingsSheet::ShowBitrate(const TeleStreamReply& stream)
+bool TeleMuxSettingsSheet::ShowBitrate(const TeleStreamReply& stream)
 {
     if (!stream.bitrateKbps)
-        return;
+        return false;
     Edit115->setText(TeleKbpsText(*stream.bitrateKbps));
     rateFrom_.Note(unit_());
+    return true;
 }
 
-void TeleMuxSettingsSheet::ShowTsId(const TeleStreamReply& stream)
+bool TeleMuxSettingsSheet::ShowTsId(const TeleStreamReply& stream)
 {
     if (!stream.tsId)
-        return;
+        return false;
     Edit114->setText(QString::number(*stream.tsId));
     tsIdFrom_.Note(unit_());
+    return true;
 }
+
+void TeleMuxSettingsSheet::TellReadFailed() { ShowMessage(CatalogText(MsgId::GettingFailure), this); }
 
 void TeleMuxSettingsSheet::BitBtn64Click()
 {
-    ShowBitrate(DecodeTeleStreamReply(ReadStream(kTeleStreamReadSize, timings_.streamMs)));
+    if (!ShowBitrate(DecodeTeleStreamReply(ReadStream(kTeleStreamReadSize, timings_.streamMs))))
+        TellReadFailed();
 }
 
-void TeleMuxSettingsSheet::BitBtn62Click() { ShowTsId(DecodeTeleStreamReply(ReadStream(kTeleTsIdReadSize, timings_.streamMs))); }
+void TeleMuxSettingsSheet::BitBtn62Click()
+{
+    if (!ShowTsId(DecodeTeleStreamReply(ReadStream(kTeleTsIdReadSize, timings_.streamMs))))
+        TellReadFailed();
+}
 
 void TeleMuxSettingsSheet::BitBtn65Click()
 {
@@ -347,6 +356,10 @@ void TeleMuxSettingsSheet::btnTeleOrgNetworkIdGetClick()
         id = reply[4] << 8 | reply[5];
     ShowValue(edtTeleOrgNetworkId, id);
     networkIdShown_ = edtTeleOrgNetworkId->text();
+    if (!id) {
+        networkIdFrom_.Forget();
+        return TellReadFailed();
+    }
     networkIdFrom_.Note(unit);
 }
 

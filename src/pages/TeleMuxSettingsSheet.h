@@ -111,8 +111,10 @@ private:
     // One datagram on a socket of its own, no reply awaited.
     void SendOnly(const std::vector<std::uint8_t>& datagram);
     void Warn(const QString& text);
-    void ShowBitrate(const TeleStreamReply& stream);
-    void ShowTsId(const TeleStreamReply& stream);
+    // False when the reply does not carry the value: nothing shown.
+    bool ShowBitrate(const TeleStreamReply& stream);
+    bool ShowTsId(const TeleStreamReply& stream);
+    void TellReadFailed();
 
     UnitSource unit_;
     TeleSettingsTimings timings_;

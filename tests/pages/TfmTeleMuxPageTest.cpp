@@ -593,6 +593,42 @@ TEST_F(TeleSettingsTest, AnUnreadNetworkIdShowsUnknownAndIsNotWritten)
     EXPECT_TRUE(received().empty());
 }
 
+// A Read whose reply does not carry the value says so; one that does, nothing.
+TEST_F(TeleSettingsTest, AReadWithoutItsValueIsTold)
+{
+    using Read = void (TeleMuxSettingsSheet::*)();
+    struct Case {
+        const char* what;
+        Read read;
+        Bytes streamReply;
+        Bytes networkIdReply;  // empty: the unit's own
+        bool told;
+    };
+    const Bytes whole{0x47, 0x43, 0x01, 0x00, 0x96, 0x64, 0x12, 0x34};
+    const Case cases[] = {
+        {"rate", &TeleMuxSettingsSheet::BitBtn64Click, whole, {}, false},
+        {"rate cut inside", &TeleMuxSettingsSheet::BitBtn64Click, {0x47, 0x43, 0x01, 0x00, 0x96}, {}, true},
+        {"TS id", &TeleMuxSettingsSheet::BitBtn62Click, whole, {}, false},
+        {"TS id cut inside", &TeleMuxSettingsSheet::BitBtn62Click, {0x47, 0x43, 0x01, 0x00, 0x96, 0x64, 0x12}, {}, true},
+        {"network id", &TeleMuxSettingsSheet::btnTeleOrgNetworkIdGetClick, whole, {}, false},
+        {"network id cut inside", &TeleMuxSettingsSheet::btnTeleOrgNetworkIdGetClick, whole,
+         {0x47, 0x43, 0x0D, 0x00, 0x20}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(state->mutex);
+            state->streamReply = c.streamReply;
+        }
+        if (!c.networkIdReply.empty())
+            unit.AnswerAlso({0x47, 0x43, 0x0D, 0x00}, c.networkIdReply);
+        const int messages = int(dialogs.messages().size());
+        (sheet().*c.read)();
+        EXPECT_EQ(dialogs.messageTexts().mid(messages),
+                  c.told ? QStringList{CatalogText(MsgId::GettingFailure)} : QStringList{});
+    }
+}
+
 // The id read from one unit is still shown when the operator selects a
 // second unit of the type: Setting must not give the second unit that id.
 TEST_F(TeleSettingsTest, ANetworkIdShownFromAnotherUnitIsNotWritten)

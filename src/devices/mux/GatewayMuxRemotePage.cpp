@@ -222,11 +222,11 @@ void GatewayMuxRemotePage::btnPidMappingGetClick()
     std::array<u8, 2048> reply{};
     const int n = UdpRequestBuf(frame_.GetIp(), frame_.GetPort(), request, 3, reply.data(), int(reply.size()),
                                 Wait(kGatewayRemoteTimeoutMs));
-    // Without an answer the radios stay and Set waits for one.
-    if (n < 3 || !EchoMatches(reply.data(), n, request, 3))
+    // The switch byte or nothing: an echo without it is no answer, the
+    // radios stay and Set waits for one.
+    if (n < 4 || !EchoMatches(reply.data(), n, request, 3))
         return;
-    // An echo without the switch byte: the unit maps.
-    pidMapping_->Show(n <= 3 ? 1 : reply[3]);
+    pidMapping_->Show(reply[3]);
     pidMapIp_ = frame_.GetIp();
     pidMapPort_ = frame_.GetPort();
     btnPidMappingSet->setEnabled(true);

@@ -5,6 +5,7 @@
 #include "core/MessageCatalog.h"
 #include "core/RegionTables.h"
 #include "editors/CountryRegionEditors.h"
+#include "frames/SetPressCheck.h"
 #include "frames/UnitAddress.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vek {
@@ -99,9 +101,9 @@ void TfmLocal_time_offse_frame::btnNit1GetClick()
     const int port = unit->GetPort();
     std::vector<LocalTimeOffsetEntry> entries;
     std::vector<std::uint8_t> reply(kLtoBuffer);
-    int count = 1;
+    std::optional<int> count;  // as the first entry's reply gives it
     bool whole = true;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count.value_or(1); ++i) {
         const std::uint8_t request[5] = {0x47, 0x89, kLtoRead, output_, static_cast<std::uint8_t>(i)};
         std::fill(reply.begin(), reply.end(), 0);
         const int n = UdpRequestBuf(ip, port, request, 5, reply.data(), kLtoBuffer, timeoutMs);
@@ -109,13 +111,17 @@ void TfmLocal_time_offse_frame::btnNit1GetClick()
             whole = false;
             break;
         }
-        if (reply[4] == kLtoNoEntry)
-            break;
         // The entries announced must all come: a list cut short is not the unit's.
+        if (reply[4] == kLtoNoEntry) {
+            whole = !count;
+            break;
+        }
         const auto entry = n >= int(kLtoHeader + kLocalTimeOffsetEntrySize)
                                ? DecodeLocalTimeOffsetEntry(ReplyBytes(reply).subspan(kLtoHeader))
                                : std::nullopt;
-        if (!entry) {
+        // Each reply gives the count and holds an entry within it: replies
+        // that disagree are no one list.
+        if (!entry || reply[5] <= i || (count && *count != reply[5])) {
             whole = false;
             break;
         }
@@ -134,8 +140,10 @@ void TfmLocal_time_offse_frame::btnNit1GetClick()
 
 void TfmLocal_time_offse_frame::btnNit1SetClick()
 {
-    if (!read_.Here())
+    if (!read_.Here()) {
+        TellNotRead(this);
         return;
+    }
     std::vector<std::array<std::uint8_t, kLocalTimeOffsetEntrySize>> records;
     for (int i = 0; i < lvNit->topLevelItemCount(); ++i)
         if (const LocalTimeOffsetEntry* entry = EntryOf(lvNit->topLevelItem(i)))

@@ -4,6 +4,7 @@
 #include "devices/mux/TfmD89Nit.h"
 #include "devices/mux/TfmLocal_time_offse_frame.h"
 #include "frames/UnitAddress.h"
+#include "platform/CatalogText.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/TestWaits.h"
@@ -11,6 +12,7 @@
 #include "support/qt/DialogScript.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -185,26 +187,33 @@ TEST_F(D89NitFrameTest, AddRefusesATwentyFirstRow)
     EXPECT_EQ(nit.lvNit->topLevelItemCount(), kMaxIsdbNitEntries);
 }
 
-// A unit holding `count` local-time-offset entries for output 0, entry i
-// with the country code "C0i"-like bytes; `answered` indexes get a reply.
-FakeDevice::Responder ScriptedLocalTimeUnit(int count, int answered)
+// A unit answering entry i of output 0 (country "JPN" for the first, "BRA"
+// for the others) with the count `countSaid`[i]; no entry past the list, and
+// no reply from index `answered` on.
+FakeDevice::Responder LocalTimeUnitSaying(std::vector<int> countSaid, int answered)
 {
-    return [count, answered](const Bytes& r) -> std::vector<FakeDevice::Reply> {
-        const int i = r[4];
-        if (i >= answered)
+    return [countSaid, answered](const Bytes& r) -> std::vector<FakeDevice::Reply> {
+        const std::size_t i = r[4];
+        if (int(i) >= answered)
             return {};
         Bytes reply(r.begin(), r.begin() + 5);
-        if (i >= count) {
+        if (i >= countSaid.size()) {
             reply[4] = 0xFF;
             return {{reply, {}, {}}};
         }
         LocalTimeOffsetEntry entry;
         std::memcpy(entry.countryCode, i == 0 ? "JPN" : "BRA", 3);
         const auto bytes = EncodeLocalTimeOffsetEntry(entry);
-        reply.push_back(std::uint8_t(count));
+        reply.push_back(std::uint8_t(countSaid[i]));
         reply.insert(reply.end(), bytes.begin(), bytes.end());
         return {{reply, {}, {}}};
     };
+}
+
+// A unit holding `count` entries; `answered` indexes get a reply.
+FakeDevice::Responder ScriptedLocalTimeUnit(int count, int answered)
+{
+    return LocalTimeUnitSaying(std::vector<int>(std::size_t(count), count), answered);
 }
 
 class LocalTimeFrameTest : public ::testing::Test {
@@ -259,6 +268,46 @@ TEST_F(LocalTimeFrameTest, AListCutShortKeepsTheRowsAndSaysSo)
     frame.btnNit1Get->click();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
     EXPECT_EQ(frame.lvNit->topLevelItemCount(), 3);
+}
+
+// Each reply gives the count of the list: replies that disagree, or an entry
+// the count leaves out, are no list of the unit's.
+TEST_F(LocalTimeFrameTest, RepliesThatDisagreeOnTheCountAreAFailedRead)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> countSaid;  // per index; past its end the unit has no entry
+        QStringList told;
+    };
+    const QStringList failed{"getting failure"};
+    const Case cases[] = {
+        {"each says 3", {3, 3, 3}, {}},
+        {"the second says 2", {3, 2, 2}, failed},
+        {"the second says 4", {3, 4, 4, 4}, failed},
+        {"an entry with the count 0", {0}, failed},
+        {"no second entry where 3 were said", {3}, failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearRules();
+        dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, LocalTimeUnitSaying(c.countSaid, 100));
+        const qsizetype before = dialogs.messageTexts().size();
+        frame.btnNit1Get->click();
+        EXPECT_EQ(dialogs.messageTexts().mid(before), c.told);
+        EXPECT_EQ(frame.lvNit->topLevelItemCount(), 3) << "the rows of the last good read stay";
+    }
+}
+
+TEST_F(LocalTimeFrameTest, SetOnAUnitNotReadSaysSoAndSendsNothing)
+{
+    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, ScriptedLocalTimeUnit(2, 100));
+    frame.btnNit1Get->click();
+    FakeDevice other;
+    address.Set(other.ip(), other.port());
+    frame.btnNit1SetClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
+    EXPECT_EQ(other.receivedCount(), 0u);
 }
 
 TEST_F(LocalTimeFrameTest, SetSendsEachRowOrOneZeroedRequestForAnEmptyList)

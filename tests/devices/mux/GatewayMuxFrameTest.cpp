@@ -368,16 +368,19 @@ TEST_F(GatewayMuxFrameTest, PidMappingShowsTheSwitchAndSendsOnlyAfterARead)
     page.btnPidMappingSet->click();
     EXPECT_TRUE(Sent({0x47, 0x69, 0x08}).empty());
 
+    // The switch is the byte behind the echo: a reply without it is no
+    // answer, and an untouched Set sends only a switch the unit gave.
     struct Case {
         const char* what;
         Bytes reply;  // empty: no answer
         bool mapOn;
+        Bytes setSends;  // empty: nothing
     };
     const Case cases[] = {
-        {"switch 0", B({0x47, 0x69, 0x07, 0x00}), false},
-        {"no reply keeps the radios", {}, false},
-        {"echo only reads on", B({0x47, 0x69, 0x07}), true},
-        {"switch 1", B({0x47, 0x69, 0x07, 0x01}), true},
+        {"switch 0", B({0x47, 0x69, 0x07, 0x00}), false, B({0x47, 0x69, 0x08, 0x00})},
+        {"no reply keeps the radios", {}, false, {}},
+        {"an echo without the switch keeps them too", B({0x47, 0x69, 0x07}), false, {}},
+        {"switch 1", B({0x47, 0x69, 0x07, 0x01}), true, B({0x47, 0x69, 0x08, 0x01})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,6 +393,12 @@ TEST_F(GatewayMuxFrameTest, PidMappingShowsTheSwitchAndSendsOnlyAfterARead)
         page.btnPidMappingGet->click();
         EXPECT_EQ(page.rbPidMap->isChecked(), c.mapOn);
         EXPECT_EQ(page.rbPidNotMap->isChecked(), !c.mapOn);
+        page.btnPidMappingSet->click();
+        std::vector<Bytes> sets;
+        for (const auto& r : own.device().received())
+            if (r.bytes.size() >= 3 && r.bytes[2] == 0x08)
+                sets.push_back(r.bytes);
+        EXPECT_EQ(sets, c.setSends.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{c.setSends});
     }
     page.rbPidNotMap->setChecked(true);
     unit.device().clearReceived();
