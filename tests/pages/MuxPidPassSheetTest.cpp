@@ -188,6 +188,63 @@ TEST_F(PidPassSheet, SendGoesOnlyToTheUnitWhoseListsWereAllRead)
     }
 }
 
+// Refresh, then an untouched Send: each channel goes back with the pairs its
+// reply counted, or not at all. The count in byte 3 is the unit's; a reply that
+// carries fewer pairs was not read whole, and writing what came of it would
+// leave the unit without the rest.
+std::vector<Bytes> ChannelWrites(const FakeDevice& dev, int channel)
+{
+    std::vector<Bytes> out;
+    for (const auto& r : dev.received())
+        if (StartsWith(r.bytes, {0x47, 0x12, std::uint8_t(channel)}))
+            out.push_back(r.bytes);
+    return out;
+}
+
+TEST_F(PidPassSheet, AnUntouchedSendWritesAChannelReadWholeAsItsReplyListedIt)
+{
+    dev.replyTo({0x47, 0x13}, {0x47, 0x13, 0x00, 0x00});
+    dev.replyTo({0x47, 0x13, 0x05}, {0x47, 0x13, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD});
+    sheet.BitBtn16->click();
+    sheet.BitBtn14->click();
+    ASSERT_EQ(writes().size(), 8u);
+    const std::vector<Bytes> five = ChannelWrites(dev, 5);
+    ASSERT_EQ(five.size(), 1u);
+    EXPECT_EQ(Bytes(five[0].begin(), five[0].begin() + 12),
+              (Bytes{0x47, 0x12, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD}));
+}
+
+// Shows a fault (disabled until mended): a reply of channel 5 that counts
+// three pairs and carries one is listed as the channel's whole list and marks
+// it read, so an untouched Send writes the unit channel 5 with one pair and
+// says nothing; the control above passes with a reply carrying its count.
+TEST_F(PidPassSheet, DISABLED_AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPairsThanItCounted)
+{
+    struct Case {
+        const char* what;
+        Bytes channel5;  // the reply to 47 13 05
+        int counted;     // pairs the unit counts on channel 5
+    };
+    const Case cases[] = {
+        {"one pair of three", {0x47, 0x13, 0x05, 0x03, 0x00, 0x10, 0x1A, 0xBC}, 3},
+        {"half a pair of one", {0x47, 0x13, 0x05, 0x01, 0x00, 0x10}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearRules();
+        dev.replyTo({0x47, 0x13}, {0x47, 0x13, 0x00, 0x00});
+        dev.replyTo({0x47, 0x13, 0x05}, c.channel5);
+        sheet.BitBtn16->click();
+        dev.clearReceived();
+        sheet.BitBtn14->click();
+        // A later answered request has come through: what was sent before it is in.
+        sheet.BitBtn16->click();
+        for (const Bytes& d : ChannelWrites(dev, 5)) {
+            EXPECT_GE(d[3], c.counted) << "channel 5 written with " << int(d[3]) << " pairs";
+        }
+    }
+}
+
 TEST_F(PidPassSheet, RowsAreAddedUpTo65EditedDeletedAndSortedByChannel)
 {
     EXPECT_FALSE(sheet.BitBtn13->isEnabled());

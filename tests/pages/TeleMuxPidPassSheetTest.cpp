@@ -171,6 +171,56 @@ TEST_F(TelePidPassTest, NothingIsSentThatWasNotReadOrDoesNotConvert)
     }
 }
 
+// Refresh, then an untouched Send: each channel goes back with the pairs its
+// reply counted. Control: replies that carry every pair they count.
+TEST_F(TelePidPassTest, AnUntouchedSendWritesChannelsReadWholeAsTheirRepliesListedThem)
+{
+    setReply(5, {0x47, 0x43, 0x13, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD});
+    sheet.BitBtn79->click();
+    sheet.BitBtn77->click();
+    ASSERT_TRUE(unit.device().waitForRequestsWith(kTelePassWrite, 8, 2000ms));
+    const std::vector<Bytes> sent = writes();
+    ASSERT_EQ(sent.size(), 8u);
+    EXPECT_EQ(Bytes(sent[1].begin(), sent[1].begin() + 9), (Bytes{0x47, 0x43, 0x12, 0x02, 0x01, 0x01, 0x00, 0x00, 0x21}));
+    EXPECT_EQ(Bytes(sent[4].begin(), sent[4].begin() + 13),
+              (Bytes{0x47, 0x43, 0x12, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD}));
+}
+
+// Shows a fault (disabled until mended): ReadTelePidPassReply drops what the
+// unpacker says of a reply that counts more pairs than it carries, so the
+// channel is listed with the pairs that came and marked read, and an untouched
+// Send writes the unit that channel cut: one pair of three, or 34 of the 40 a
+// unit counts (a Send of 40 pairs fits its datagram; a reply holds 34).
+TEST_F(TelePidPassTest, DISABLED_AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPairsThanItCounted)
+{
+    Bytes forty{0x47, 0x43, 0x13, 0x07, 40};
+    for (int k = 0; k < 34; ++k)
+        forty.insert(forty.end(), {0x01, std::uint8_t(k), 0x02, std::uint8_t(k)});
+    struct Case {
+        const char* what;
+        int channel;
+        Bytes reply;
+        int counted;
+    };
+    const Case cases[] = {
+        {"one pair of three", 5, {0x47, 0x43, 0x13, 0x05, 0x03, 0x00, 0x10, 0x1A, 0xBC, 0x00}, 3},
+        {"34 pairs of 40", 7, forty, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setReply(c.channel, c.reply);
+        sheet.BitBtn79->click();
+        unit.device().clearReceived();
+        sheet.BitBtn77->click();
+        for (const Bytes& d : writesAfterARead()) {
+            if (d[3] == c.channel) {
+                EXPECT_GE(d[4], c.counted) << "channel written with " << int(d[4]) << " pairs";
+            }
+        }
+        setReply(c.channel, {});
+    }
+}
+
 TEST_F(TelePidPassTest, RowsAreAddedUpTo65EditedAndDeleted)
 {
     addRow("2", "0fff", "0021");
