@@ -25,18 +25,22 @@ TEST(MuxPidPassList, ReadRepliesGiveOnlyThePairsTheyCarry)
         const char* what;
         Bytes reply;
         std::vector<MuxPidPassPair> pairs;
+        bool whole;  // every pair counted is there
     };
     const Case cases[] = {
         {"two pairs", {0x47, 0x13, 0x02, 0x02, 0x01, 0x00, 0x02, 0x00, 0x00, 0x21, 0x01, 0x21},
-         {{0x0100, 0x0200}, {0x0021, 0x0121}}},
-        {"count beyond the reply", {0x47, 0x13, 0x02, 0x05, 0x01, 0x00, 0x02, 0x00, 0x00, 0x21}, {{0x0100, 0x0200}}},
-        {"fewer than announced bytes", {0x47, 0x13, 0x02, 0x01, 0x01, 0x00, 0x02}, {}},
-        {"count 0 with pairs behind", {0x47, 0x13, 0x02, 0x00, 0x01, 0x00, 0x02, 0x00}, {}},
-        {"no count", {0x47, 0x13, 0x02}, {}},
+         {{0x0100, 0x0200}, {0x0021, 0x0121}}, true},
+        {"count beyond the reply", {0x47, 0x13, 0x02, 0x05, 0x01, 0x00, 0x02, 0x00, 0x00, 0x21}, {{0x0100, 0x0200}},
+         false},
+        {"fewer than announced bytes", {0x47, 0x13, 0x02, 0x01, 0x01, 0x00, 0x02}, {}, false},
+        {"count 0 with pairs behind", {0x47, 0x13, 0x02, 0x00, 0x01, 0x00, 0x02, 0x00}, {}, true},
+        {"no count", {0x47, 0x13, 0x02}, {}, false},
+        {"another command's reply", {0x47, 0x14, 0x02, 0x00}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ReadMuxPidPassReply(c.reply), c.pairs);
+        EXPECT_EQ(MuxPidPassReplyWhole(c.reply), c.whole);
     }
 }
 
@@ -103,6 +107,9 @@ TEST_F(PidPassSheet, RefreshListsThePairsOfTheChannelsThatAnswer)
     addRow("1", "0100", "0200");  // gone with the refresh
     sheet.BitBtn16->click();
     EXPECT_EQ(rows(), (QStringList{"2 0x0100 0x0200", "2 0x0021 0x0121", "5 0x0010 0x1ABC"}));
+    // The short reply of channel 5 is told; the silent channel 7 leaves Send refused.
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].contains("input channel 5 did not come whole"));
     EXPECT_TRUE(sheet.BitBtn13->isEnabled());
     std::vector<Bytes> asked;
     for (const auto& r : dev.received())
@@ -218,7 +225,7 @@ TEST_F(PidPassSheet, AnUntouchedSendWritesAChannelReadWholeAsItsReplyListedIt)
 // three pairs and carries one is listed as the channel's whole list and marks
 // it read, so an untouched Send writes the unit channel 5 with one pair and
 // says nothing; the control above passes with a reply carrying its count.
-TEST_F(PidPassSheet, DISABLED_AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPairsThanItCounted)
+TEST_F(PidPassSheet, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPairsThanItCounted)
 {
     struct Case {
         const char* what;

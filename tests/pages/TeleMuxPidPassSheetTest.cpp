@@ -90,6 +90,9 @@ TEST_F(TelePidPassTest, RefreshListsThePairsAsFarAsTheRepliesCarryThem)
     ASSERT_EQ(listed.size(), 2 + 34);
     EXPECT_EQ(listed.mid(0, 2), (QStringList{"2 0x0100 0x0021", "5 0x0010 0x1ABC"}));
     EXPECT_EQ(listed.back(), "7 0x0121 0x0221");
+    // Shown as far as they came, but told as not read whole: Send will not write them.
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].contains("input channel 5, 7, 8 did not come whole"));
     EXPECT_TRUE(sheet.BitBtn76->isEnabled());
     std::vector<Bytes> asked;
     for (const auto& r : unit.device().received())
@@ -191,7 +194,7 @@ TEST_F(TelePidPassTest, AnUntouchedSendWritesChannelsReadWholeAsTheirRepliesList
 // channel is listed with the pairs that came and marked read, and an untouched
 // Send writes the unit that channel cut: one pair of three, or 34 of the 40 a
 // unit counts (a Send of 40 pairs fits its datagram; a reply holds 34).
-TEST_F(TelePidPassTest, DISABLED_AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPairsThanItCounted)
+TEST_F(TelePidPassTest, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPairsThanItCounted)
 {
     Bytes forty{0x47, 0x43, 0x13, 0x07, 40};
     for (int k = 0; k < 34; ++k)
