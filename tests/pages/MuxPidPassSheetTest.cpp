@@ -221,10 +221,9 @@ TEST_F(PidPassSheet, AnUntouchedSendWritesAChannelReadWholeAsItsReplyListedIt)
               (Bytes{0x47, 0x12, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD}));
 }
 
-// Shows a fault (disabled until mended): a reply of channel 5 that counts
-// three pairs and carries one is listed as the channel's whole list and marks
-// it read, so an untouched Send writes the unit channel 5 with one pair and
-// says nothing; the control above passes with a reply carrying its count.
+// A reply of channel 5 that counts more pairs than it carries is no read of
+// the channel: an untouched Send must not write the unit channel 5 cut to the
+// pairs that came (the control above carries its count).
 TEST_F(PidPassSheet, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPairsThanItCounted)
 {
     struct Case {

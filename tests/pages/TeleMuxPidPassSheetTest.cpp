@@ -189,11 +189,10 @@ TEST_F(TelePidPassTest, AnUntouchedSendWritesChannelsReadWholeAsTheirRepliesList
               (Bytes{0x47, 0x43, 0x12, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD}));
 }
 
-// Shows a fault (disabled until mended): ReadTelePidPassReply drops what the
-// unpacker says of a reply that counts more pairs than it carries, so the
-// channel is listed with the pairs that came and marked read, and an untouched
-// Send writes the unit that channel cut: one pair of three, or 34 of the 40 a
-// unit counts (a Send of 40 pairs fits its datagram; a reply holds 34).
+// A reply that counts more pairs than it carries is no read of the channel,
+// though its pairs are listed: an untouched Send must not write the unit that
+// channel cut, one pair of three, or 34 of the 40 a unit counts (a Send of 40
+// pairs fits its datagram; a reply holds 34).
 TEST_F(TelePidPassTest, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPairsThanItCounted)
 {
     Bytes forty{0x47, 0x43, 0x13, 0x07, 40};
