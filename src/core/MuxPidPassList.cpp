@@ -4,9 +4,14 @@
 
 namespace vek {
 
+namespace {
+
+constexpr std::size_t kFirstPair = 4;
+
+}  // namespace
+
 std::vector<MuxPidPassPair> ReadMuxPidPassReply(std::span<const std::uint8_t> reply)
 {
-    constexpr std::size_t kFirstPair = 4;
     if (reply.size() < kFirstPair)
         return {};
     const std::size_t carried = (reply.size() - kFirstPair) / 4;
@@ -18,6 +23,12 @@ std::vector<MuxPidPassPair> ReadMuxPidPassReply(std::span<const std::uint8_t> re
         pairs.push_back({static_cast<std::uint16_t>(p[0] << 8 | p[1]), static_cast<std::uint16_t>(p[2] << 8 | p[3])});
     }
     return pairs;
+}
+
+bool MuxPidPassReplyWhole(std::span<const std::uint8_t> reply)
+{
+    return reply.size() >= kFirstPair && reply.size() <= std::size_t(kMuxPidPassDatagram) && reply[0] == 0x47 &&
+           reply[1] == 0x13 && kFirstPair + 4 * std::size_t(reply[3]) <= reply.size();
 }
 
 std::optional<std::vector<std::uint8_t>> BuildMuxPidPassWrite(int channel, const std::vector<MuxPidPassPair>& pairs)

@@ -11,14 +11,14 @@ constexpr std::size_t kTelePidPassEcho = 4;
 
 }  // namespace
 
-std::optional<PidPassList> ReadTelePidPassReply(std::span<const std::uint8_t> reply, int channel)
+std::optional<TelePidPassReply> ReadTelePidPassReply(std::span<const std::uint8_t> reply, int channel)
 {
     const std::uint8_t echo[kTelePidPassEcho] = {0x47, kTelePidPassFamily, 0x13, std::uint8_t(channel)};
     if (reply.size() <= kTelePidPassEcho || !std::equal(std::begin(echo), std::end(echo), reply.begin()))
         return std::nullopt;
-    PidPassList list{};
-    UnpackPidPassList4(reply.subspan(kTelePidPassEcho), list);
-    return list;
+    TelePidPassReply read;
+    read.whole = UnpackPidPassList4(reply.subspan(kTelePidPassEcho), read.list) == ParseResult::Complete;
+    return read;
 }
 
 std::vector<std::uint8_t> BuildTelePidPassWrite(int channel, const PidPassList& list)

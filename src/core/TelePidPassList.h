@@ -4,7 +4,7 @@
 // {old PID, new PID} pairs big-endian; written 47 43 12 ch n pairs in a
 // datagram of 1500 bytes, zeros behind the last pair.
 //
-//   if (auto list = ReadTelePidPassReply(reply, 2)) ...list->count pairs
+//   if (auto read = ReadTelePidPassReply(reply, 2)) ...read->list.count pairs, read->whole
 //   const auto datagram = BuildTelePidPassWrite(3, table.Slot(3));
 #include "core/PidPassTable.h"
 
@@ -18,9 +18,16 @@ namespace vek {
 constexpr int kTelePidPassReply = 141;
 constexpr int kTelePidPassDatagram = 1500;
 
-// nullopt unless the reply echoes the request of channel and holds its count;
-// pairs only as far as the reply carries them whole.
-std::optional<PidPassList> ReadTelePidPassReply(std::span<const std::uint8_t> reply, int channel);
+struct TelePidPassReply {
+    PidPassList list{};  // the pairs the reply carries whole, at most its count
+    // Every pair the reply counts is there. A reply holds at most 34 pairs
+    // while a channel may keep 64: a count beyond what came is a list only
+    // partly read, never the unit's whole list.
+    bool whole = false;
+};
+
+// nullopt unless the reply echoes the request of channel and holds its count.
+std::optional<TelePidPassReply> ReadTelePidPassReply(std::span<const std::uint8_t> reply, int channel);
 // Empty when the list's count lies outside 0..64.
 std::vector<std::uint8_t> BuildTelePidPassWrite(int channel, const PidPassList& list);
 

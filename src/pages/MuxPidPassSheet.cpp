@@ -1,6 +1,7 @@
 #include "pages/MuxPidPassSheet.h"
 
 #include "core/DeviceLink.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -23,15 +24,10 @@ constexpr int kPidPassReadReply = 140;
 
 QString PidPassHex(unsigned pid) { return QStringLiteral("0x") + QStringLiteral("%1").arg(pid, 4, 16, QChar('0')).toUpper(); }
 
-void WarnPidPass(const QString& text, QMessageBox::Icon icon, QWidget* parent)
-{
-    ShowMessageBox({.text = text, .icon = icon}, parent);
-}
-
 }  // namespace
 
 MuxPidPassSheet::MuxPidPassSheet(std::function<SelectedNode()> unit, QWidget* parent)
-    : QWidget(parent), unit_(std::move(unit))
+    : QWidget(parent), unit_(std::move(unit)), reads_(kPidPassChannels)
 {
     setObjectName("TabSheet35");
     ListView4 = NewReportList(this, "ListView4", 3);
@@ -70,21 +66,23 @@ void MuxPidPassSheet::BitBtn16Click()
 {
     ListView4->clear();
     const SelectedNode unit = unit_();
-    listUnit_.clear();
-    int answered = 0;
+    reads_.Begin(UnitKey(unit));
     for (int ch = 1; ch <= kPidPassChannels; ++ch) {
         const std::uint8_t request[] = {0x47, 0x13, std::uint8_t(ch)};
         std::uint8_t reply[kPidPassReadReply] = {};
         const int n = UdpRequestBuf(unit.ip, unit.port, request, 3, reply, kPidPassReadReply, readMs_);
         if (n <= 0)
             continue;
-        ++answered;
-        for (const MuxPidPassPair& p : ReadMuxPidPassReply({reply, std::size_t(n)}))
+        const std::span<const std::uint8_t> got{reply, std::size_t(n)};
+        if (MuxPidPassReplyWhole(got))
+            reads_.Read(ch);
+        else
+            reads_.CameShort(ch);
+        for (const MuxPidPassPair& p : ReadMuxPidPassReply(got))
             AddRow(ch, PidPassHex(p.oldPid), PidPassHex(p.newPid));
     }
-    if (answered == kPidPassChannels)
-        listUnit_ = UnitKey(unit);
     BitBtn13->setEnabled(true);
+    reads_.TellShort(this);
 }
 
 std::array<std::vector<MuxPidPassPair>, 8> MuxPidPassSheet::ChannelPairs() const
@@ -103,8 +101,8 @@ std::array<std::vector<MuxPidPassPair>, 8> MuxPidPassSheet::ChannelPairs() const
 void MuxPidPassSheet::BitBtn14Click()
 {
     const SelectedNode unit = unit_();
-    if (listUnit_.empty() || listUnit_ != UnitKey(unit)) {
-        WarnPidPass(QStringLiteral("Please Refresh the PID list of this device first."), QMessageBox::Warning, this);
+    if (!reads_.AllReadFrom(UnitKey(unit))) {
+        TellRefreshFirst(this);
         return;
     }
     // Every row is read and every channel fits before the first datagram:
@@ -114,8 +112,9 @@ void MuxPidPassSheet::BitBtn14Click()
     for (int ch = 1; ch <= kPidPassChannels; ++ch) {
         auto datagram = BuildMuxPidPassWrite(ch, channels[std::size_t(ch - 1)]);
         if (!datagram) {
-            WarnPidPass(QStringLiteral("CH%1: more than %2 PIDs can not be sent.").arg(ch).arg(kMuxPidPassMaxPairs),
-                        QMessageBox::Warning, this);
+            ShowMessageBox({.text = CatalogFormat(MsgId::FmtChMorePidsThanSent, ch, kMuxPidPassMaxPairs),
+                            .icon = QMessageBox::Warning},
+                           this);
             return;
         }
         datagrams[std::size_t(ch - 1)] = std::move(*datagram);
@@ -140,7 +139,7 @@ void MuxPidPassSheet::BitBtn15Click()
 {
     QTreeWidgetItem* row = ListView4->currentItem();
     if (!row || !row->isSelected()) {
-        WarnPidPass(QStringLiteral("P."), QMessageBox::Warning, this);
+        ShowMessageBox({.text = CatalogText(MsgId::PidPassEditNoRow), .icon = QMessageBox::Warning}, this);
         return;
     }
     TAboutBox5::EditRow(row, this);
@@ -150,7 +149,8 @@ void MuxPidPassSheet::BitBtn13Click()
 {
     QTreeWidgetItem* row = ListView4->currentItem();
     if (!row || !row->isSelected()) {
-        WarnPidPass(QStringLiteral("Please Confirm Program Number."), QMessageBox::Information, this);
+        ShowMessageBox({.text = CatalogText(MsgId::PleaseConfirmProgramNumberDot), .icon = QMessageBox::Information},
+                       this);
         return;
     }
     delete row;
@@ -162,13 +162,13 @@ void MuxPidPassSheet::BitBtn17Click()
 {
     ListView4->clear();
     // Emptied on purpose: Send may clear the unit's lists.
-    listUnit_ = UnitKey(unit_());
+    reads_.Emptied(UnitKey(unit_()));
 }
 
 void MuxPidPassSheet::ForgetRows()
 {
     ListView4->clear();
-    listUnit_.clear();
+    reads_.Forget();
     BitBtn13->setEnabled(false);
 }
 

@@ -3,13 +3,14 @@
 // rows of all eight input channels in one list (CH, Old PID, New PID).
 // Refresh reads the eight channel lists; Send writes every channel back, a
 // channel without rows as an empty list. Rows come from the "PID Pass" dialog.
-// Send goes only to the unit whose eight lists were all read (or which the
-// operator cleared) into this list: it would replace lists never seen.
+// Send goes only to the unit whose eight lists were all read whole (or which
+// the operator cleared) into this list: it would replace lists never seen.
 //
 //   pidPass_ = new MuxPidPassSheet([this] { return Host().SelectedUnit(); }, PageControl8);
 //   PageControl8->addTab(pidPass_, "PID");                      // TabSheet35
 #include "core/MuxPidPassList.h"
 #include "core/Selection.h"
+#include "pages/PidPassChannelReads.h"
 
 #include <QWidget>
 
@@ -60,7 +61,7 @@ private:
 
     std::function<SelectedNode()> unit_;
     int readMs_ = kReadMs;
-    std::string listUnit_;  // the unit the list stands for; empty: none
+    PidPassChannelReads reads_;
 };
 
 }  // namespace vek

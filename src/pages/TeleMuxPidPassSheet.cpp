@@ -2,6 +2,7 @@
 
 #include "core/DeviceLink.h"
 #include "core/TelePidPassList.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -28,14 +29,15 @@ constexpr std::uint8_t kTelePassFamily = 0x43;
 
 QString TelePassHex(unsigned pid) { return QStringLiteral("0x%1").arg(pid, 4, 16, QChar('0')).toUpper().replace("0X", "0x"); }
 
-void TelePassMessage(const QString& text, QMessageBox::Icon icon, QWidget* parent)
+void TellNoRowSelected(QMessageBox::Icon icon, QWidget* parent)
 {
-    ShowMessageBox({.text = text, .icon = icon}, parent);
+    ShowMessageBox({.text = CatalogText(MsgId::PleaseSelectedProgramNumber), .icon = icon}, parent);
 }
 
 }  // namespace
 
-TeleMuxPidPassSheet::TeleMuxPidPassSheet(UnitSource unit, QWidget* parent) : QWidget(parent), unit_(std::move(unit))
+TeleMuxPidPassSheet::TeleMuxPidPassSheet(UnitSource unit, QWidget* parent)
+    : QWidget(parent), unit_(std::move(unit)), reads_(kTelePassChannels)
 {
     auto* group = Named(new QGroupBox(this), "GroupBox62");
     ListView9 = NewReportList(group, "ListView9", 3);
@@ -71,7 +73,7 @@ std::string TeleMuxPidPassSheet::UnitKey() const
 void TeleMuxPidPassSheet::Reset()
 {
     ListView9->clear();
-    listUnit_.clear();
+    reads_.Forget();
 }
 
 void TeleMuxPidPassSheet::AddRow(const QString& channel, const QString& oldPid, const QString& newPid)
@@ -92,7 +94,7 @@ void TeleMuxPidPassSheet::BitBtn76Click()
 {
     QTreeWidgetItem* row = ListView9->currentItem();
     if (!row || !row->isSelected()) {
-        TelePassMessage(QStringLiteral("Please Selected Program Number"), QMessageBox::Information, this);
+        TellNoRowSelected(QMessageBox::Information, this);
         return;
     }
     delete row;
@@ -104,7 +106,7 @@ void TeleMuxPidPassSheet::BitBtn78Click()
 {
     QTreeWidgetItem* row = ListView9->currentItem();
     if (!row || !row->isSelected()) {
-        TelePassMessage(QStringLiteral("Please Selected Program Number"), QMessageBox::Warning, this);
+        TellNoRowSelected(QMessageBox::Warning, this);
         return;
     }
     TAboutBox5::EditRow(row, this);
@@ -114,37 +116,40 @@ void TeleMuxPidPassSheet::BitBtn80Click()
 {
     ListView9->clear();
     // Emptied on purpose: Send may clear the unit's lists.
-    listUnit_ = UnitKey();
+    reads_.Emptied(UnitKey());
 }
 
 void TeleMuxPidPassSheet::BitBtn79Click()
 {
     ListView9->clear();
-    listUnit_.clear();
     const SelectedNode unit = unit_();
-    int answered = 0;
+    reads_.Begin(UnitKey());
     for (int ch = 1; ch <= kTelePassChannels; ++ch) {
         const std::uint8_t request[] = {0x47, kTelePassFamily, 0x13, std::uint8_t(ch)};
         std::array<std::uint8_t, kTelePidPassReply> reply{};
         const int n = UdpRequestBuf(unit.ip, unit.port, request, 4, reply.data(), kTelePidPassReply, readMs_);
-        const auto list = n > 0 ? ReadTelePidPassReply(std::span<const std::uint8_t>(reply).first(std::size_t(n)), ch)
-                                : std::nullopt;
-        if (!list)
+        if (n <= 0)
             continue;
-        ++answered;
-        for (int k = 0; k < list->count; ++k)
-            AddRow(QString::number(ch), TelePassHex(list->items[k].oldPid), TelePassHex(list->items[k].newPid));
+        const auto read = ReadTelePidPassReply(std::span<const std::uint8_t>(reply).first(std::size_t(n)), ch);
+        if (read && read->whole)
+            reads_.Read(ch);
+        else
+            reads_.CameShort(ch);
+        if (!read)
+            continue;
+        const PidPassList& list = read->list;
+        for (int k = 0; k < list.count; ++k)
+            AddRow(QString::number(ch), TelePassHex(list.items[k].oldPid), TelePassHex(list.items[k].newPid));
     }
-    if (answered == kTelePassChannels)
-        listUnit_ = UnitKey();
     BitBtn76->setEnabled(true);
+    reads_.TellShort(this);
 }
 
 void TeleMuxPidPassSheet::BitBtn77Click()
 {
     const SelectedNode unit = unit_();
-    if (listUnit_.empty() || listUnit_ != UnitKey()) {
-        TelePassMessage(QStringLiteral("Please Refresh the PID list of this device first."), QMessageBox::Warning, this);
+    if (!reads_.AllReadFrom(UnitKey())) {
+        TellRefreshFirst(this);
         return;
     }
     // Every row converts and every channel fits before the first datagram:
@@ -160,8 +165,9 @@ void TeleMuxPidPassSheet::BitBtn77Click()
         const int oldPid = HexTextToInt(row->text(1));
         const int newPid = HexTextToInt(row->text(2));
         if (oldPid < 0 || oldPid > 0xFFFF || newPid < 0 || newPid > 0xFFFF) {
-            TelePassMessage(QStringLiteral("CH%1: %2 / %3 is no PID.").arg(ch).arg(row->text(1), row->text(2)),
-                            QMessageBox::Warning, this);
+            ShowMessageBox({.text = CatalogFormat(MsgId::FmtChRowNoPid, ch, row->text(1), row->text(2)),
+                            .icon = QMessageBox::Warning},
+                           this);
             return;
         }
         rows.push_back(std::make_unique<TTransparentTransmitEntry>(
@@ -170,7 +176,7 @@ void TeleMuxPidPassSheet::BitBtn77Click()
     }
     PidPassTable table(kTelePassChannels + 1);
     if (const auto refusal = CollectPidPassItems(entries, table)) {
-        TelePassMessage(QString::fromStdString(*refusal), QMessageBox::Warning, this);
+        ShowMessageBox({.text = QString::fromStdString(*refusal), .icon = QMessageBox::Warning}, this);
         return;
     }
     std::array<std::vector<std::uint8_t>, kTelePassChannels> datagrams;

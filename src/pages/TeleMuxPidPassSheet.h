@@ -4,11 +4,12 @@
 // rows of all channels in one list (CH, Old PID, New PID). Refresh reads the
 // eight channel lists (47 43 13 ch); Send writes every channel back
 // (47 43 12 ch n pairs, 1500 bytes), a channel without rows with n = 0.
-// Send goes only to the unit whose eight lists were all read (or which the
-// operator cleared) into this list, and only once every row converted.
+// Send goes only to the unit whose eight lists were all read whole (or which
+// the operator cleared) into this list, and only once every row converted.
 //
 //   pidPass_ = new TeleMuxPidPassSheet([this] { return Unit(); }, TabSheet51);
 #include "core/Selection.h"
+#include "pages/PidPassChannelReads.h"
 
 #include <QWidget>
 
@@ -53,7 +54,7 @@ private:
 
     UnitSource unit_;
     int readMs_ = kReadMs;
-    std::string listUnit_;  // the unit the list stands for; empty: none
+    PidPassChannelReads reads_;
 };
 
 }  // namespace vek

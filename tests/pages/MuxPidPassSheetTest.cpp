@@ -25,18 +25,22 @@ TEST(MuxPidPassList, ReadRepliesGiveOnlyThePairsTheyCarry)
         const char* what;
         Bytes reply;
         std::vector<MuxPidPassPair> pairs;
+        bool whole;  // every pair counted is there
     };
     const Case cases[] = {
         {"two pairs", {0x47, 0x13, 0x02, 0x02, 0x01, 0x00, 0x02, 0x00, 0x00, 0x21, 0x01, 0x21},
-         {{0x0100, 0x0200}, {0x0021, 0x0121}}},
-        {"count beyond the reply", {0x47, 0x13, 0x02, 0x05, 0x01, 0x00, 0x02, 0x00, 0x00, 0x21}, {{0x0100, 0x0200}}},
-        {"fewer than announced bytes", {0x47, 0x13, 0x02, 0x01, 0x01, 0x00, 0x02}, {}},
-        {"count 0 with pairs behind", {0x47, 0x13, 0x02, 0x00, 0x01, 0x00, 0x02, 0x00}, {}},
-        {"no count", {0x47, 0x13, 0x02}, {}},
+         {{0x0100, 0x0200}, {0x0021, 0x0121}}, true},
+        {"count beyond the reply", {0x47, 0x13, 0x02, 0x05, 0x01, 0x00, 0x02, 0x00, 0x00, 0x21}, {{0x0100, 0x0200}},
+         false},
+        {"fewer than announced bytes", {0x47, 0x13, 0x02, 0x01, 0x01, 0x00, 0x02}, {}, false},
+        {"count 0 with pairs behind", {0x47, 0x13, 0x02, 0x00, 0x01, 0x00, 0x02, 0x00}, {}, true},
+        {"no count", {0x47, 0x13, 0x02}, {}, false},
+        {"another command's reply", {0x47, 0x14, 0x02, 0x00}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ReadMuxPidPassReply(c.reply), c.pairs);
+        EXPECT_EQ(MuxPidPassReplyWhole(c.reply), c.whole);
     }
 }
 
@@ -103,6 +107,9 @@ TEST_F(PidPassSheet, RefreshListsThePairsOfTheChannelsThatAnswer)
     addRow("1", "0100", "0200");  // gone with the refresh
     sheet.BitBtn16->click();
     EXPECT_EQ(rows(), (QStringList{"2 0x0100 0x0200", "2 0x0021 0x0121", "5 0x0010 0x1ABC"}));
+    // The short reply of channel 5 is told; the silent channel 7 leaves Send refused.
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].contains("input channel 5 did not come whole"));
     EXPECT_TRUE(sheet.BitBtn13->isEnabled());
     std::vector<Bytes> asked;
     for (const auto& r : dev.received())
@@ -184,6 +191,62 @@ TEST_F(PidPassSheet, SendGoesOnlyToTheUnitWhoseListsWereAllRead)
         EXPECT_EQ(dialogs.messageTexts().mid(asked), c.sent ? QStringList{} : QStringList{refused});
         if (c.sent) {
             EXPECT_EQ(writes().size(), 8u);
+        }
+    }
+}
+
+// Refresh, then an untouched Send: each channel goes back with the pairs its
+// reply counted, or not at all. The count in byte 3 is the unit's; a reply that
+// carries fewer pairs was not read whole, and writing what came of it would
+// leave the unit without the rest.
+std::vector<Bytes> ChannelWrites(const FakeDevice& dev, int channel)
+{
+    std::vector<Bytes> out;
+    for (const auto& r : dev.received())
+        if (StartsWith(r.bytes, {0x47, 0x12, std::uint8_t(channel)}))
+            out.push_back(r.bytes);
+    return out;
+}
+
+TEST_F(PidPassSheet, AnUntouchedSendWritesAChannelReadWholeAsItsReplyListedIt)
+{
+    dev.replyTo({0x47, 0x13}, {0x47, 0x13, 0x00, 0x00});
+    dev.replyTo({0x47, 0x13, 0x05}, {0x47, 0x13, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD});
+    sheet.BitBtn16->click();
+    sheet.BitBtn14->click();
+    ASSERT_EQ(writes().size(), 8u);
+    const std::vector<Bytes> five = ChannelWrites(dev, 5);
+    ASSERT_EQ(five.size(), 1u);
+    EXPECT_EQ(Bytes(five[0].begin(), five[0].begin() + 12),
+              (Bytes{0x47, 0x12, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD}));
+}
+
+// A reply of channel 5 that counts more pairs than it carries is no read of
+// the channel: an untouched Send must not write the unit channel 5 cut to the
+// pairs that came (the control above carries its count).
+TEST_F(PidPassSheet, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPairsThanItCounted)
+{
+    struct Case {
+        const char* what;
+        Bytes channel5;  // the reply to 47 13 05
+        int counted;     // pairs the unit counts on channel 5
+    };
+    const Case cases[] = {
+        {"one pair of three", {0x47, 0x13, 0x05, 0x03, 0x00, 0x10, 0x1A, 0xBC}, 3},
+        {"half a pair of one", {0x47, 0x13, 0x05, 0x01, 0x00, 0x10}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearRules();
+        dev.replyTo({0x47, 0x13}, {0x47, 0x13, 0x00, 0x00});
+        dev.replyTo({0x47, 0x13, 0x05}, c.channel5);
+        sheet.BitBtn16->click();
+        dev.clearReceived();
+        sheet.BitBtn14->click();
+        // A later answered request has come through: what was sent before it is in.
+        sheet.BitBtn16->click();
+        for (const Bytes& d : ChannelWrites(dev, 5)) {
+            EXPECT_GE(d[3], c.counted) << "channel 5 written with " << int(d[3]) << " pairs";
         }
     }
 }

@@ -90,6 +90,9 @@ TEST_F(TelePidPassTest, RefreshListsThePairsAsFarAsTheRepliesCarryThem)
     ASSERT_EQ(listed.size(), 2 + 34);
     EXPECT_EQ(listed.mid(0, 2), (QStringList{"2 0x0100 0x0021", "5 0x0010 0x1ABC"}));
     EXPECT_EQ(listed.back(), "7 0x0121 0x0221");
+    // Shown as far as they came, but told as not read whole: Send will not write them.
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].contains("input channel 5, 7, 8 did not come whole"));
     EXPECT_TRUE(sheet.BitBtn76->isEnabled());
     std::vector<Bytes> asked;
     for (const auto& r : unit.device().received())
@@ -168,6 +171,55 @@ TEST_F(TelePidPassTest, NothingIsSentThatWasNotReadOrDoesNotConvert)
         EXPECT_EQ(messages[0] == refused, c.messageIsRefusal) << messages[0].toStdString();
         node = {true, 12, unit.ip(), unit.port()};
         EXPECT_TRUE(writesAfterARead().empty());
+    }
+}
+
+// Refresh, then an untouched Send: each channel goes back with the pairs its
+// reply counted. Control: replies that carry every pair they count.
+TEST_F(TelePidPassTest, AnUntouchedSendWritesChannelsReadWholeAsTheirRepliesListedThem)
+{
+    setReply(5, {0x47, 0x43, 0x13, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD});
+    sheet.BitBtn79->click();
+    sheet.BitBtn77->click();
+    ASSERT_TRUE(unit.device().waitForRequestsWith(kTelePassWrite, 8, 2000ms));
+    const std::vector<Bytes> sent = writes();
+    ASSERT_EQ(sent.size(), 8u);
+    EXPECT_EQ(Bytes(sent[1].begin(), sent[1].begin() + 9), (Bytes{0x47, 0x43, 0x12, 0x02, 0x01, 0x01, 0x00, 0x00, 0x21}));
+    EXPECT_EQ(Bytes(sent[4].begin(), sent[4].begin() + 13),
+              (Bytes{0x47, 0x43, 0x12, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD}));
+}
+
+// A reply that counts more pairs than it carries is no read of the channel,
+// though its pairs are listed: an untouched Send must not write the unit that
+// channel cut, one pair of three, or 34 of the 40 a unit counts (a Send of 40
+// pairs fits its datagram; a reply holds 34).
+TEST_F(TelePidPassTest, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPairsThanItCounted)
+{
+    Bytes forty{0x47, 0x43, 0x13, 0x07, 40};
+    for (int k = 0; k < 34; ++k)
+        forty.insert(forty.end(), {0x01, std::uint8_t(k), 0x02, std::uint8_t(k)});
+    struct Case {
+        const char* what;
+        int channel;
+        Bytes reply;
+        int counted;
+    };
+    const Case cases[] = {
+        {"one pair of three", 5, {0x47, 0x43, 0x13, 0x05, 0x03, 0x00, 0x10, 0x1A, 0xBC, 0x00}, 3},
+        {"34 pairs of 40", 7, forty, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setReply(c.channel, c.reply);
+        sheet.BitBtn79->click();
+        unit.device().clearReceived();
+        sheet.BitBtn77->click();
+        for (const Bytes& d : writesAfterARead()) {
+            if (d[3] == c.channel) {
+                EXPECT_GE(d[4], c.counted) << "channel written with " << int(d[4]) << " pairs";
+            }
+        }
+        setReply(c.channel, {});
     }
 }
 

@@ -80,6 +80,24 @@ protected:
             out.push_back(b->isEnabled());
         return out;
     }
+    // Get, then Set with no box touched: the ASI-to-E1 switch bytes go back as
+    // the unit gave them.
+    void expectUntouchedSetSendsTheUnitsSwitches(const std::vector<Bytes>& switches)
+    {
+        for (const Bytes& given : switches) {
+            SCOPED_TRACE(::testing::PrintToString(given));
+            Bytes reply = B({0x47, 0x50, 0x02});
+            reply.insert(reply.end(), given.begin(), given.end());
+            unit.AnswerAlso(B({0x47, 0x50, 0x02}), reply);
+            frame->btnGet->click();
+            unit.device().clearReceived();
+            frame->btnSet->click();
+            ASSERT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x50, 0x01}), 1, std::chrono::seconds(5)));
+            Bytes expected = B({0x47, 0x50, 0x00});
+            expected.insert(expected.end(), given.begin(), given.end());
+            EXPECT_EQ(sent(B({0x47, 0x50, 0x00})), std::vector<Bytes>{expected});
+        }
+    }
 };
 
 }  // namespace
@@ -105,6 +123,20 @@ TEST_F(E1AdapterTest, GetShowsBothDirectionsAndTheChainFollowsTheReadBoxes)
     ASSERT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x50, 0x01}), 1, std::chrono::seconds(5)));
     EXPECT_EQ(sent(B({0x47, 0x50, 0x00})), (std::vector<Bytes>{B({0x47, 0x50, 0x00, 0, 0, 0, 0})}));
     EXPECT_EQ(sent(B({0x47, 0x50, 0x01})), (std::vector<Bytes>{B({0x47, 0x50, 0x01, 1, 0, 0, 0})}));
+}
+
+TEST_F(E1AdapterTest, AnUntouchedSetSendsSwitchesTheChainHoldsAsTheUnitGaveThem)
+{
+    expectUntouchedSetSendsTheUnitsSwitches({Bytes{1, 1, 1, 1}, Bytes{1, 1, 0, 0}, Bytes{0, 0, 0, 0}, Bytes{2, 1, 1, 0}});
+}
+
+// Shows a fault (disabled until mended): TfmE1Adapter::ReadUnit runs the
+// check-box chain over the boxes it read, and the chain unchecks every channel
+// behind one that is off, so a unit with channel 1 off and 2 to 4 on, or with
+// a gap, gets them switched off by an untouched Set, without a word.
+TEST_F(E1AdapterTest, DISABLED_AnUntouchedSetSendsSwitchesBehindAnOffChannelAsTheUnitGaveThem)
+{
+    expectUntouchedSetSendsTheUnitsSwitches({Bytes{0, 1, 1, 1}, Bytes{1, 0, 1, 0}});
 }
 
 TEST_F(E1AdapterTest, AMissingFirstReplyEndsGetAndSetSendsNothingUnread)

@@ -91,6 +91,60 @@ TEST_F(SfnAdapterFrameTest, EditsAreClampedOnLeaving)
     }
 }
 
+namespace {
+
+// Get, focus passing through every number edit without a key typed, Set: the
+// block goes back as the unit gave it.
+void PassFocusThroughTheEdits(TfmSFN_AdapterFrame& frame)
+{
+    frame.edtLongestDelayTimeExit();
+    frame.edtIndependent_DLTEExit();
+    frame.edtBrdcastSeekAddrExit();
+}
+
+Bytes SfnWithDelays(std::uint32_t longest, std::uint32_t independent)
+{
+    Bytes block = TerrestrialModulatorUnits::SfnAdapterBlock();
+    for (int i = 0; i < 4; ++i) {
+        block[std::size_t(i)] = std::uint8_t(longest >> (8 * i));
+        block[std::size_t(4 + i)] = std::uint8_t(independent >> (8 * i));
+    }
+    return block;
+}
+
+}  // namespace
+
+TEST_F(SfnAdapterFrameTest, UnitValuesWithinTheEditsRangesSurviveFocusPassingThrough)
+{
+    for (const Bytes& given : {TerrestrialModulatorUnits::SfnAdapterBlock(), SfnWithDelays(9999999, 0xFFFFFF)}) {
+        dev.clearReceived();
+        unitHolds(given);
+        frame.btnGet->click();
+        PassFocusThroughTheEdits(frame);
+        frame.btnSet->click();
+        ASSERT_EQ(sets().size(), 1u);
+        EXPECT_EQ(sets()[0], given);
+    }
+}
+
+// Shows a fault (disabled until mended): the delays are signed 32-bit fields,
+// but the exit handlers clamp whatever the edit shows to what may be typed
+// (0..9999999, 0..0xFFFFFF), so a unit's -1 or 0x01000000 shown whole becomes
+// 0 or 16777215 when the focus merely passes through, and the Set writes that.
+TEST_F(SfnAdapterFrameTest, DISABLED_UnitValuesBeyondTheEditsRangesSurviveFocusPassingThrough)
+{
+    for (const Bytes& given : {SfnWithDelays(0xFFFFFFFF, 0x123456), SfnWithDelays(1200, 0x01000000),
+                               SfnWithDelays(0x80000000, 0x7FFFFFFF)}) {
+        dev.clearReceived();
+        unitHolds(given);
+        frame.btnGet->click();
+        PassFocusThroughTheEdits(frame);
+        frame.btnSet->click();
+        ASSERT_EQ(sets().size(), 1u);
+        EXPECT_EQ(sets()[0], given);
+    }
+}
+
 TEST_F(SfnAdapterFrameTest, AFailedGetChangesNothingAndSetSendsNothingUnread)
 {
     unitSilent();
