@@ -103,12 +103,21 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut && IsLeave(*static_cast<QFocusEvent*>(event)))
+        if (event->type() == QEvent::FocusOut && IsLeave(*static_cast<QFocusEvent*>(event)) && Typed())
             RunGuarded(handler_);
         return false;
     }
 
 private:
+    // A line edit's text counts once the operator has changed it since it was
+    // last shown (showing a value clears the mark): focus passing through a
+    // unit's value, however far beyond what may be typed, leaves it as given.
+    bool Typed() const
+    {
+        const auto* edit = qobject_cast<const QLineEdit*>(widget_);
+        return !edit || edit->isModified();
+    }
+
     bool IsLeave(const QFocusEvent& event) const
     {
         const auto reason = event.reason();

@@ -12,7 +12,7 @@
 //   ClampEditFloat(edtAtt, 0, 31.5, 0.5);        // unreadable -> min; inside: snapped down to a step
 //   ClampEditHex(edtPid, 0x20, 0x1FFE);          // outside: the limit as 4 hex digits
 //   GetPortCheckTarget().Attach(edtPort);        // leaving the edit clamps it to 0..65535
-//   ConnectExit(edtAtt, [=] { ClampEditFloat(edtAtt, 0, 31.5, 0.5); });
+//   ConnectExit(edtAtt, [=] { ClampEditFloat(edtAtt, 0, 31.5, 0.5); });  // what was typed
 //
 // Snapping to a table of allowed values (build values as k / 10.0, never k * 0.1):
 //   std::vector<SnapEntry> gains;
@@ -72,7 +72,10 @@ void ShowWholeText(QLineEdit* edit, const QString& text);
 // Runs handler (guarded) whenever focus leaves the widget for another widget
 // of the application. Switching windows does not count, nor does the focus
 // the widget loses while it (or the page it sits on) is destroyed: the handler
-// never runs against a half-destroyed owner.
+// never runs against a half-destroyed owner. A line edit's handler runs only
+// for a text the operator changed since it was last shown (isModified): a
+// unit's value the focus merely passes through is neither clamped, snapped
+// nor refused, and goes back as given.
 void ConnectExit(QWidget* widget, std::function<void()> handler);
 
 // Drops every typed character that accept refuses; keys that move or edit

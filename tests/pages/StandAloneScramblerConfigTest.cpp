@@ -5,6 +5,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -243,7 +244,7 @@ TEST_F(ScramblerConfigTest, LeavingAnEditChecksOrCorrectsIt)
         SCOPED_TRACE(c.what);
         QLineEdit* edit = ch(c.channel).*c.edit;
         DialogScript dialogs;
-        edit->setText(c.typed);
+        TypeText(edit, c.typed);
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(edit, &leave);
         EXPECT_EQ(edit->text(), c.after);

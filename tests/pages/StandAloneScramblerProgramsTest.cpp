@@ -15,6 +15,7 @@
 #include "support/emulator/WireFaults.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/RunUntilClosed.h"
+#include "support/qt/Typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,7 +167,7 @@ TEST_F(ScramblerProgramsTest, ProgramValuesGoIntoTheKeptBlock)
     programs().Tree().Click(program(1));
     EXPECT_EQ(programs().Edit45->text(), "News");
     EXPECT_EQ(programs().edtEcmPid[0]->text(), "0201");
-    programs().edtEcmPid[0]->setText("1FF");
+    TypeText(programs().edtEcmPid[0], "1FF");
     leave(programs().edtEcmPid[0]);
     EXPECT_EQ(programs().edtEcmPid[0]->text(), "01FF");
     programs().cbAcIndex[2]->setCurrentIndex(1);
@@ -182,7 +183,7 @@ TEST_F(ScramblerProgramsTest, ProgramValuesGoIntoTheKeptBlock)
     EXPECT_EQ(block[ch3 + 86], 255) << "program 0 as read";
 
     DialogScript dialogs;
-    programs().edtEcmPid[0]->setText("2000");
+    TypeText(programs().edtEcmPid[0], "2000");
     leave(programs().edtEcmPid[0]);
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Range Hex(0--1fff)"});
     EXPECT_EQ(Le16(confirm(), ch1 + 22 + 2), 0x01FF) << "a refused PID is not taken";
@@ -197,7 +198,7 @@ TEST_F(TwoChannelProgramsTest, AChannelTheUnitLacksTakesNoProgramValues)
 {
     programs().Tree().Click(program(1));
     EXPECT_TRUE(programs().edtEcmPid[2]->text().isEmpty());
-    programs().edtEcmPid[2]->setText("0100");
+    TypeText(programs().edtEcmPid[2], "0100");
     leave(programs().edtEcmPid[2]);
     const Bytes block = confirm();
     ASSERT_EQ(block.size(), 283u);
@@ -220,7 +221,7 @@ TEST_F(ManyProgramsTest, OnlyTheFirst32ProgramsHaveMasksAndValues)
     programs().Tree().Click(program(35));
     EXPECT_EQ(programs().Edit45->text(), "P36");
     EXPECT_TRUE(programs().edtEcmPid[0]->text().isEmpty()) << "no place in the block";
-    programs().edtEcmPid[0]->setText("0123");
+    TypeText(programs().edtEcmPid[0], "0123");
     leave(programs().edtEcmPid[0]);
     SetNodeChecked(program(31), true);
 

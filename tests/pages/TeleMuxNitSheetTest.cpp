@@ -13,6 +13,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/TeleTextMuxUnits.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 #include "widgets/dialogs/TAboutBox4.h"
 
 #include <QApplication>
@@ -212,7 +213,7 @@ TEST_F(TeleNitSheet, LeavingAPrivateDescriptorEditChecksItsDigits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         DialogScript leaving;
-        c.edit->setText(c.typed);
+        TypeText(c.edit, c.typed);
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(c.edit, &leave);
         EXPECT_EQ(leaving.messageTexts(), c.messages);

@@ -4,6 +4,7 @@
 #include "widgets/ItemData.h"
 
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -20,6 +21,7 @@
 
 using namespace vek;
 using vek::test::DialogScript;
+using vek::test::TypeText;
 
 namespace {
 
@@ -142,7 +144,7 @@ TEST(TExtrScrollBar, EnterClampsToTheRangeAndShowsTheResult)
     EXPECT_EQ(bar->Edit()->text(), "29");
     EXPECT_EQ(changes.count(), 3);
 
-    bar->Edit()->setText("7");
+    TypeText(bar->Edit(), "7");
     Leave(bar->Edit());
     EXPECT_EQ(bar->GetPosition(), 7);
 }
@@ -192,7 +194,7 @@ TEST(TExtrScrollBar, TextThatIsNoIntegerIsReportedAndTheBarStays)
     auto* bar = new TExtrScrollBar(&panel);
     bar->SetMax(100);
     bar->SetPosition(12);
-    bar->Edit()->setText("1x");
+    TypeText(bar->Edit(), "1x");
     QTest::keyClick(bar->Edit(), Qt::Key_Return);
     Leave(bar->Edit());
     EXPECT_EQ(bar->GetPosition(), 12);

@@ -33,6 +33,13 @@ void LeaveEdit(QLineEdit& edit)
     QCoreApplication::sendEvent(&edit, &out);
 }
 
+// The operator's keys replace the edit's text.
+void TypeOver(QLineEdit& edit, const QString& text)
+{
+    edit.selectAll();
+    QTest::keyClicks(&edit, text);
+}
+
 }  // namespace
 
 TEST(ClampEditFloat, ClampsSnapsAndWritesTheShortestText)
@@ -125,11 +132,12 @@ TEST(EditReaders, ScaleExactlyAndReportBadText)
 
 TEST(PortCheck, LeavingAPortEditClampsIt)
 {
-    QLineEdit port("70000");
+    QLineEdit port;
     GetPortCheckTarget().Attach(&port);
+    TypeOver(port, "70000");
     LeaveEdit(port);
     EXPECT_EQ(port.text(), "65535");
-    port.setText("x");
+    TypeOver(port, "x");
     QFocusEvent windowSwitch(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(&port, &windowSwitch);
     EXPECT_EQ(port.text(), "x");  // switching windows is not leaving the edit
@@ -161,12 +169,56 @@ TEST(SetEditTextWithin, AStoredLongTextStaysWholeButTypingIsBounded)
 TEST(ConnectExit, ExitHandlerErrorsAreShownNotThrown)
 {
     DialogScript dialogs;
-    QLineEdit edit("12a");
+    QLineEdit edit;
     int value = -1;
     ConnectExit(&edit, [&] { value = EditInt(&edit); });
+    TypeOver(edit, "12a");
     LeaveEdit(edit);
     EXPECT_EQ(value, -1);
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"'12a' is not a valid integer value"});
+}
+
+TEST(ConnectExit, AShownTextPassesUntouchedWhileATypedOneIsClampedOrRefused)
+{
+    static const SnapEntry kTable[] = {{1, 10}, {2, 20}, {4, 40}};
+    struct Case {
+        const char* what;
+        std::function<void(QLineEdit*)> attach;
+        const char* shown;  // a unit's value beyond what may be typed
+        const char* typed;
+        const char* left;  // the typed text after leaving
+        int messages;      // shown when the typed text is left
+    };
+    const Case cases[] = {
+        {"number clamped", [](QLineEdit* e) { ConnectExit(e, [e] { ClampEditFloat(e, 0, 16, 0.5); }); }, "25.5",
+         "25.5", "16", 0},
+        {"port", [](QLineEdit* e) { GetPortCheckTarget().Attach(e); }, "-1", "-1", "0", 0},
+        {"hex clamped", [](QLineEdit* e) { ConnectExit(e, [e] { ClampEditHex(e, 0x20, 0x1FFE); }); }, "FFFF", "FFFF",
+         "1FFE", 0},
+        {"snapped to a table", [](QLineEdit* e) { ConnectExit(e, [e] { SnapEditToTable(e, kTable); }); }, "3", "3",
+         "4", 0},
+        {"refused with a word", [](QLineEdit* e) { ConnectExit(e, [e] { (void)EditInt(e); }); }, "", "12a", "12a",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript dialogs;
+        QLineEdit edit;
+        c.attach(&edit);
+        edit.setText(QString::fromLatin1(c.shown));
+        LeaveEdit(edit);
+        EXPECT_EQ(edit.text(), c.shown) << "focus passing through";
+
+        TypeOver(edit, QString::fromLatin1(c.typed));
+        LeaveEdit(edit);
+        EXPECT_EQ(edit.text(), c.left) << "typed";
+        EXPECT_EQ(dialogs.messageTexts().size(), c.messages);
+
+        edit.setText(QString::fromLatin1(c.shown));  // shown again: untouched once more
+        LeaveEdit(edit);
+        EXPECT_EQ(edit.text(), c.shown) << "shown again";
+        EXPECT_EQ(dialogs.messageTexts().size(), c.messages);
+    }
 }
 
 namespace {
@@ -213,6 +265,7 @@ TEST(ConnectExit, RunsWhenTheOperatorLeavesNotWhenTheEditIsDestroyed)
         ASSERT_TRUE(f.edit->hasFocus()) << c.what;
         int runs = 0;
         ConnectExit(f.edit, [&runs] { ++runs; });
+        QTest::keyClicks(f.edit, "1");  // typed: leaving it counts
         c.act(f);
         EXPECT_EQ(runs, c.runs) << c.what;
     }

@@ -7,6 +7,7 @@
 #include "widgets/dialogs/TAboutBox7.h"
 
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 #include "widgets/TIPEdit.h"
 
 #include <QCheckBox>
@@ -264,7 +265,7 @@ TEST(AddressDialogs, PortEditsClampWhenLeft)
         for (QDialog* dialog : {static_cast<QDialog*>(&withIp), static_cast<QDialog*>(&portOnly)}) {
             auto* port = dialog->findChild<QLineEdit*>("edtIpPort");
             ASSERT_NE(port, nullptr);
-            port->setText(c.typed);
+            TypeText(port, c.typed);
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
             QApplication::sendEvent(port, &out);
             EXPECT_EQ(port->text(), c.shown);

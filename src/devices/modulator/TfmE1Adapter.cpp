@@ -138,10 +138,10 @@ void TfmE1Adapter::ChainNext(const std::array<QCheckBox*, kChannels>& boxes, int
     }
 }
 
-void TfmE1Adapter::RunChain(const std::array<QCheckBox*, kChannels>& boxes)
+void TfmE1Adapter::EnableBehindChecked(const std::array<QCheckBox*, kChannels>& boxes)
 {
-    for (int k = 0; k + 1 < kChannels; ++k)
-        ChainNext(boxes, k);
+    for (std::size_t k = 0; k + 1 < boxes.size(); ++k)
+        boxes[k + 1]->setEnabled(boxes[k]->isChecked());
 }
 
 // Clear boxes of an unread block go back as nothing: Set waits for a Get of the new unit.
@@ -150,7 +150,7 @@ void TfmE1Adapter::ShowSwitchesAsBuilt()
     for (const auto* boxes : {&cbAsiToE1Ch, &cbE1ToAsiCh}) {
         for (QCheckBox* box : *boxes)
             ShowValue(box, false);
-        RunChain(*boxes);
+        EnableBehindChecked(*boxes);
     }
 }
 
@@ -158,9 +158,11 @@ bool TfmE1Adapter::ReadUnit()
 {
     if (!TfmBlockFrame::ReadUnit())
         return false;
-    // The read boxes were shown quietly; the chain applies to them as to a click.
-    RunChain(cbAsiToE1Ch);
-    RunChain(cbE1ToAsiCh);
+    // The read boxes were shown quietly and stay as the unit gave them, a
+    // channel on behind one that is off included: only the operator's clicks
+    // clear the channels behind. Each box is open while the one before is on.
+    EnableBehindChecked(cbAsiToE1Ch);
+    EnableBehindChecked(cbE1ToAsiCh);
     return true;
 }
 

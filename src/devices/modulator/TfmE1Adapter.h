@@ -1,8 +1,10 @@
 #pragma once
 // The four-channel E1 adapter's page (tree kind 17, wire type 0x50): the
 // channel switches of both directions behind Get and Set, and five lock
-// lamps while the unit is online. A channel can be on only while the one
-// before it is: unchecking channel 1 clears and disables 2 to 4.
+// lamps while the unit is online. A click keeps a channel on only while the
+// one before it is: unchecking channel 1 clears and disables 2 to 4. A Get
+// shows the switches as the unit holds them, a channel on behind an off one
+// included, so an untouched Set sends them back as they were.
 // The controls wait for the frame's first use (see TfmDev).
 #include "frames/StatusLamps.h"
 #include "frames/UnitViews.h"
@@ -43,7 +45,8 @@ private:
     void BuildControls();
     // Channel k's box changed: the next channel follows it.
     static void ChainNext(const std::array<QCheckBox*, kChannels>& boxes, int k);
-    static void RunChain(const std::array<QCheckBox*, kChannels>& boxes);
+    // Shows each channel's box open while the one before is on; checks nothing.
+    static void EnableBehindChecked(const std::array<QCheckBox*, kChannels>& boxes);
     // Another unit: the switches and lamps as a page that never heard from a unit shows them.
     void ShowSwitchesAsBuilt();
 

@@ -11,6 +11,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 #include "widgets/LineChart.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
@@ -268,7 +269,7 @@ TEST_F(D99Test, LeavingAPortEditClampsItToAUdpPort)
     } cases[] = {{"70000", "65535"}, {"-3", "0"}, {"1234", "1234"}, {"x", "0"}};
     for (QLineEdit* port : ports)
         for (const auto& c : cases) {
-            port->setText(c.typed);
+            TypeText(port, c.typed);
             QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
             QCoreApplication::sendEvent(port, &leave);
             EXPECT_EQ(port->text(), c.shown) << port->objectName().toStdString() << " " << c.typed;

@@ -8,6 +8,7 @@
 #include "SptsEncoderFixture.h"
 #include "support/emulator/New4In1EncoderUnit.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 #include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TfmMonitor1Out.h"
@@ -191,7 +192,7 @@ TEST_F(New4In1Test, ExitLimitsClampWhatTheOperatorLeaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         QLineEdit* edit = c.edit();
-        edit->setText(QString::fromLatin1(c.typed));
+        TypeText(edit, QString::fromLatin1(c.typed));
         leave(edit);
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
     }

@@ -130,11 +130,9 @@ TEST_F(E1AdapterTest, AnUntouchedSetSendsSwitchesTheChainHoldsAsTheUnitGaveThem)
     expectUntouchedSetSendsTheUnitsSwitches({Bytes{1, 1, 1, 1}, Bytes{1, 1, 0, 0}, Bytes{0, 0, 0, 0}, Bytes{2, 1, 1, 0}});
 }
 
-// Shows a fault (disabled until mended): TfmE1Adapter::ReadUnit runs the
-// check-box chain over the boxes it read, and the chain unchecks every channel
-// behind one that is off, so a unit with channel 1 off and 2 to 4 on, or with
-// a gap, gets them switched off by an untouched Set, without a word.
-TEST_F(E1AdapterTest, DISABLED_AnUntouchedSetSendsSwitchesBehindAnOffChannelAsTheUnitGaveThem)
+// The check-box chain is the operator's: a Get shows a unit with channel 1 off
+// and 2 to 4 on, or with a gap, as it is, and an untouched Set leaves it so.
+TEST_F(E1AdapterTest, AnUntouchedSetSendsSwitchesBehindAnOffChannelAsTheUnitGaveThem)
 {
     expectUntouchedSetSendsTheUnitsSwitches({Bytes{0, 1, 1, 1}, Bytes{1, 0, 1, 0}});
 }

@@ -1,12 +1,20 @@
 #include "devices/modulator/TfmSFN_AdapterFrame.h"
 
+#include "devices/encoder/TfmD92.h"
+#include "devices/modulator/TfmD51.h"
+
 #include "../ModulatorFrameFixture.h"
+#include "support/HeadEndEmulator.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
+#include "support/emulator/TranscoderUnitD92.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+
+#include <memory>
 
 using namespace vek;
 using namespace vek::test;
@@ -97,9 +105,8 @@ namespace {
 // block goes back as the unit gave it.
 void PassFocusThroughTheEdits(TfmSFN_AdapterFrame& frame)
 {
-    frame.edtLongestDelayTimeExit();
-    frame.edtIndependent_DLTEExit();
-    frame.edtBrdcastSeekAddrExit();
+    for (QLineEdit* edit : {frame.edtLongestDelayTime, frame.edtIndependent_DLTE, frame.edtBrdcastSeekAddr})
+        LeaveByTab(edit);
 }
 
 Bytes SfnWithDelays(std::uint32_t longest, std::uint32_t independent)
@@ -127,11 +134,10 @@ TEST_F(SfnAdapterFrameTest, UnitValuesWithinTheEditsRangesSurviveFocusPassingThr
     }
 }
 
-// Shows a fault (disabled until mended): the delays are signed 32-bit fields,
-// but the exit handlers clamp whatever the edit shows to what may be typed
-// (0..9999999, 0..0xFFFFFF), so a unit's -1 or 0x01000000 shown whole becomes
-// 0 or 16777215 when the focus merely passes through, and the Set writes that.
-TEST_F(SfnAdapterFrameTest, DISABLED_UnitValuesBeyondTheEditsRangesSurviveFocusPassingThrough)
+// The delays are signed 32-bit fields, wider than what may be typed
+// (0..9999999, 0..0xFFFFFF): a unit's -1 or 0x01000000 shown whole stays so
+// when the focus merely passes through, and the Set writes it back.
+TEST_F(SfnAdapterFrameTest, UnitValuesBeyondTheEditsRangesSurviveFocusPassingThrough)
 {
     for (const Bytes& given : {SfnWithDelays(0xFFFFFFFF, 0x123456), SfnWithDelays(1200, 0x01000000),
                                SfnWithDelays(0x80000000, 0x7FFFFFFF)}) {
@@ -142,6 +148,65 @@ TEST_F(SfnAdapterFrameTest, DISABLED_UnitValuesBeyondTheEditsRangesSurviveFocusP
         frame.btnSet->click();
         ASSERT_EQ(sets().size(), 1u);
         EXPECT_EQ(sets()[0], given);
+    }
+}
+
+// Other pages whose number edits clamp what is typed on leaving: a unit's value
+// beyond the range goes back as given while the focus merely passes through.
+TEST(UntouchedExitHooks, AUnitsValueBeyondAnEditsRangeGoesBackAsGivenWhenTheFocusPassesThrough)
+{
+    struct Case {
+        const char* what;
+        UnitProfile (*profile)();
+        int kind;
+        TfmDev* (*create)(QWidget*);
+        Bytes get, set;  // the block's read request and write header
+        Bytes block;     // the block as the unit holds it
+        std::size_t at;  // the field's bytes in the block
+        Bytes given;     // the unit's value there
+        const char* edit;
+    };
+    const Case cases[] = {
+        {"transcoder DVB-C frequency 0", TranscoderUnits::D92, TfmD92::kTreeKind, CreateD92Frame,
+         {0x47, 0x92, 0x11}, {0x47, 0x92, 0x12}, TranscoderUnits::D92ParamBlock(), 28, {0, 0, 0, 0}, "edtdvbcFreq"},
+        {"transcoder DVB-S symbol rate all bits set", TranscoderUnits::D92, TfmD92::kTreeKind, CreateD92Frame,
+         {0x47, 0x92, 0x11}, {0x47, 0x92, 0x12}, TranscoderUnits::D92ParamBlock(), 24, {0xFF, 0xFF, 0xFF, 0xFF},
+         "edtdvbsSymbolRate"},
+        {"COFDM RF attenuation 25.5", TerrestrialModulatorUnits::Cofdm, TfmD51::kTreeKind, CreateD51Frame,
+         {0x47, 0x51, 0x03}, {0x47, 0x51, 0x04}, TerrestrialModulatorUnits::CofdmBlock(), 8, {0xFF}, "edtRf"},
+        {"COFDM RF attenuation 3.5, within range", TerrestrialModulatorUnits::Cofdm, TfmD51::kTreeKind,
+         CreateD51Frame, {0x47, 0x51, 0x03}, {0x47, 0x51, 0x04}, TerrestrialModulatorUnits::CofdmBlock(), 8, {35},
+         "edtRf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadEndUnit unit(c.profile());
+        SelectionDouble selection;
+        selection.selectUnit(static_cast<std::uint8_t>(c.kind), unit.ip(), unit.port());
+        const std::unique_ptr<TfmDev> frame(c.create(nullptr));
+        frame->SetAddress(unit.ip(), unit.port());
+        frame->LoadCaptions();
+        Bytes reply = c.get;
+        reply.insert(reply.end(), c.block.begin(), c.block.end());
+        std::copy(c.given.begin(), c.given.end(), reply.begin() + std::ptrdiff_t(c.get.size() + c.at));
+        unit.AnswerAlso(c.get, reply);
+
+        auto& blockFrame = static_cast<TfmBlockFrame&>(*frame);
+        blockFrame.btnGet->click();
+        auto* edit = frame->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(edit, nullptr);
+        LeaveByTab(edit);
+        unit.device().clearReceived();
+        blockFrame.btnSet->click();
+
+        Bytes written;
+        for (const auto& r : unit.device().received())
+            if (r.bytes.size() >= c.set.size() + c.at + c.given.size() &&
+                std::equal(c.set.begin(), c.set.end(), r.bytes.begin()))
+                written.assign(r.bytes.begin() + std::ptrdiff_t(c.set.size() + c.at),
+                               r.bytes.begin() + std::ptrdiff_t(c.set.size() + c.at + c.given.size()));
+        EXPECT_EQ(written, c.given) << edit->text().toStdString();
+        GetDevMange().Remove(unit.ip(), c.kind);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/IpGatewayTxUnits.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 #include "widgets/LineChart.h"
 #include "widgets/TIPEdit.h"
 
@@ -154,7 +155,7 @@ TEST_F(D72FrameTest, APortIsClampedWhenTheEditIsLeftAndABadOneIsRefused)
 {
     const std::pair<const char*, const char*> cases[] = {{"70000", "65535"}, {"abc", "0"}, {"1234", "1234"}};
     for (const auto& [typed, shown] : cases) {
-        frame.edtPort[0]->setText(typed);
+        TypeText(frame.edtPort[0], typed);
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(frame.edtPort[0], &out);
         EXPECT_EQ(frame.edtPort[0]->text(), shown) << typed;

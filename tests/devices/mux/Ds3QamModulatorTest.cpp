@@ -1,6 +1,7 @@
 #include "Ds3Fixture.h"
 #include "frames/TDevMange.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 #include "widgets/ItemData.h"
 #include "widgets/ListFill.h"
 #include "widgets/TreeHelpers.h"
@@ -32,7 +33,7 @@ QTreeWidgetItem* Ds3Channel(QTreeWidget* tree, int c) { return tree->topLevelIte
 // Leaves an edit the way the operator does: it loses the focus.
 void Ds3TypeAndLeave(QLineEdit* edit, const QString& text)
 {
-    edit->setText(text);
+    TypeText(edit, text);
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(edit, &leave);
 }

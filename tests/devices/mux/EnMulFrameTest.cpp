@@ -20,6 +20,7 @@
 #include "support/TestWaits.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
 #include "widgets/TIPEdit.h"
@@ -137,7 +138,7 @@ TEST_F(EnMulFrameTest, ConfirmSendsTheBlockAsReadWhenNothingChanged)
 TEST_F(EnMulFrameTest, LeavingTheOutputPortClampsItAndConfirmSendsTheClampedPort)
 {
     frame.btnGetClick();
-    frame.edtIpOutPort->setText("70000");
+    TypeText(frame.edtIpOutPort, "70000");
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(frame.edtIpOutPort, &leave);
     EXPECT_EQ(frame.edtIpOutPort->text(), "65535");

@@ -14,6 +14,7 @@
 #include "support/emulator/IpDecoderUnits.h"
 #include "platform/ReplyWait.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/Typing.h"
 #include "widgets/LineChart.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TExtrScrollBar.h"
@@ -168,7 +169,7 @@ TEST_F(IpDecoderFrameTest, PortEditIsClampedWhenLeft)
     const std::pair<const char*, const char*> cases[] = {{"70000", "65535"}, {"abc", "0"}, {"1234", "1234"}};
     QLineEdit* port = frame.ipSetting->rows[0].edtPort;
     for (const auto& [typed, shown] : cases) {
-        port->setText(typed);
+        TypeText(port, typed);
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(port, &out);
         EXPECT_EQ(port->text(), shown) << typed;

@@ -3,6 +3,7 @@
 #include "support/emulator/WireFaults.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/EventWait.h"
+#include "support/qt/Typing.h"
 
 #include "devices/scrambler/D70ProgramTree.h"
 
@@ -234,13 +235,13 @@ TEST_F(D70Test, AValueGivenWhereAReadFailedIsSentOrTold)
          {B({0x47, 0x70, 0x0B, 0x01, 3, 2, 3, 2})}, {0, 1, 3}, false},
         {"an id for the table that did not come",
          [&](TfmD70& f) {
-             f.edtEcmId[2]->setText("0123");
+             TypeText(f.edtEcmId[2], "0123");
              leave(f.edtEcmId[2]);
          },
          {}, {0, 1, 3}, true},
         {"an id for a table that came",
          [&](TfmD70& f) {
-             f.edtEcmId[1]->setText("0123");
+             TypeText(f.edtEcmId[1], "0123");
              leave(f.edtEcmId[1]);
          },
          {}, {0, 1, 3}, false},
@@ -394,7 +395,7 @@ TEST_F(D70Test, LeaveChecksMendOrReportTheBoxes)
         {frame.edtScramblerOutputStream, "1", "1", nullptr, [&] { frame.edtScramblerOutputStreamExit(); }},
     };
     for (const Case& c : cases) {
-        c.box->setText(QString::fromLatin1(c.typed));
+        TypeText(c.box, QString::fromLatin1(c.typed));
         DialogScript dialogs;
         c.leave();
         EXPECT_EQ(c.box->text(), QString::fromLatin1(c.shown)) << c.typed;
