@@ -275,7 +275,7 @@ int ExchangePort(const UnitAddress& unit, BlockExchange::Port port);
 
 class BlockBinding {
 public:
-    enum class SetResult { Sent, NoReply, NotRead };
+    enum class [[nodiscard]] SetResult { Sent, NoReply, NotRead };
 
     // The unit is a frame (TfmDev), or any other address the binding outlives.
     // Throws std::invalid_argument for an exchange without size, request or

@@ -48,7 +48,7 @@ class ItemListBinding {
 public:
     using Item = std::vector<std::uint8_t>;
     using Items = std::vector<Item>;
-    enum class SetResult { Sent, NoReply, NotRead, Refused };
+    enum class [[nodiscard]] SetResult { Sent, NoReply, NotRead, Refused };
 
     // Throws std::invalid_argument for a layout CheckItemListLayout refuses,
     // channels that are no byte, or an empty request or header.

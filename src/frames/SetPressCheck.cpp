@@ -107,4 +107,11 @@ void TellNotRead(const QString& text, QWidget* near)
     ShowMessage(text, near ? near->window() : nullptr);
 }
 
+bool TellSetResult(BlockBinding::SetResult result, QWidget* near)
+{
+    if (result == BlockBinding::SetResult::NoReply)
+        ShowMessage(CatalogText(MsgId::SettingFailure), near);
+    return result == BlockBinding::SetResult::Sent;
+}
+
 }  // namespace vek

@@ -15,6 +15,8 @@
 //
 // A press tells the one text once: it waits until the press's handler is
 // over, and gives way to a text of the page that names what was left out.
+#include "frames/BlockBinding.h"
+
 #include <functional>
 
 class QAbstractButton;
@@ -30,5 +32,9 @@ void CheckSetPresses(QAbstractButton* button, std::function<bool()> held, std::f
 void TellNotRead(QWidget* near = nullptr);
 // The same in the page's own words, shown at once.
 void TellNotRead(const QString& text, QWidget* near);
+
+// A Set's end told: true when the unit took it; a unit that did not answer
+// says Setting failure (a Set not read has told itself).
+bool TellSetResult(BlockBinding::SetResult result, QWidget* near);
 
 }  // namespace vek

@@ -1,5 +1,6 @@
 #include "pages/StandAloneScramblerConfig.h"
 
+#include "frames/SetPressCheck.h"
 #include "pages/ReadFromUnit.h"
 
 #include "platform/CatalogText.h"
@@ -305,7 +306,9 @@ bool StandAloneScramblerConfig::BitBtn21Click()
     // Every control converts before the first datagram leaves.
     block_.Build(block_.LastRead());
     const std::vector<SideValueRows::Write> writes = versions_.Prepare();
-    block_.Set();
+    // Nothing more goes to a unit that did not take the block.
+    if (!TellSetResult(block_.Set(), this))
+        return false;
     if (!versions_.Send(writes, false) || !versions_.Send(writes, true)) {
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
         return false;

@@ -195,7 +195,7 @@ TEST_F(BlockBindingTest, ATextTheFieldCannotHoldIsRefusedAndNothingSent)
         ASSERT_TRUE(frame.block.Get());
         frame.edtText->setText(QString::fromUtf8(typed));
         dev.clearReceived();
-        EXPECT_THROW(frame.block.Set(), ConvertError);
+        EXPECT_THROW(static_cast<void>(frame.block.Set()), ConvertError);
         EXPECT_TRUE(sets().empty());
     }
 }
@@ -295,7 +295,7 @@ TEST_F(BlockBindingTest, RowsShownAgainAfterARefillTakeTheUnitsValueNeverTheFirs
         EXPECT_EQ(page.edtInt->text(), c.edit);
         EXPECT_EQ(page.edtScaled->text(), "9.9");
         page.edtScaled->setText("3.5");  // as read
-        page.block.Set();
+        static_cast<void>(page.block.Set());
         EXPECT_EQ(sets(), c.read ? std::vector<Bytes>{Captured()} : std::vector<Bytes>{});
     }
 }
@@ -348,7 +348,7 @@ TEST_F(BlockBindingTest, AControlThatDoesNotConvertStopsSetBeforeAnythingIsSent)
         const Bytes before(frame.block.LastRead().begin(), frame.block.LastRead().end());
         c.edit(frame);
         DialogScript dialogs;
-        EXPECT_FALSE(RunGuarded([&] { frame.block.Set(); })) << c.what;
+        EXPECT_FALSE(RunGuarded([&] { static_cast<void>(frame.block.Set()); })) << c.what;
         EXPECT_EQ(dialogs.messageTexts(), QStringList{c.message}) << c.what;
         EXPECT_TRUE(sets().empty()) << c.what;
         EXPECT_EQ(Bytes(frame.block.LastRead().begin(), frame.block.LastRead().end()), before) << c.what;
@@ -544,7 +544,7 @@ TEST(BlockBindingSnapped, AGainThatIsNoNumberIsRefusedNamingItsField)
         frame.edtGain->setText(QString::fromLatin1(typed));
         dev.clearReceived();
         DialogScript dialogs;
-        EXPECT_FALSE(RunGuarded([&] { frame.block.Set(); }));
+        EXPECT_FALSE(RunGuarded([&] { static_cast<void>(frame.block.Set()); }));
         EXPECT_EQ(dialogs.messageTexts(),
                   QStringList{CatalogFormat(MsgId::FmtFieldNotFloat, QStringLiteral("Output Gain"), typed)});
         EXPECT_TRUE(dev.received().empty());
@@ -621,7 +621,7 @@ TEST(BlockBindingNumberRows, ATextThatIsNoNumberOrDoesNotFitIsRefusedNamingItsFi
         (frame.*c.edit)->setText(QString::fromLatin1(c.typed));
         dev.clearReceived();
         DialogScript dialogs;
-        EXPECT_FALSE(RunGuarded([&] { frame.block.Set(); }));
+        EXPECT_FALSE(RunGuarded([&] { static_cast<void>(frame.block.Set()); }));
         EXPECT_EQ(dialogs.messageTexts(),
                   QStringList{CatalogFormat(c.message, QString::fromLatin1(c.field), QString::fromLatin1(c.typed))});
         EXPECT_TRUE(dev.received().empty());

@@ -156,7 +156,7 @@ TEST_F(BlockGroupTest, SetWaitsForEveryBlockReadAtTheCurrentAddress)
     // A control that does not convert stops Set before the first block.
     dev.clearReceived();
     frame.edits[2]->setText("x");
-    EXPECT_THROW(frame.Blocks().Set(), ConvertError);
+    EXPECT_THROW(static_cast<void>(frame.Blocks().Set()), ConvertError);
     EXPECT_TRUE(setsSent().empty());
 
     // Another unit: what was read belongs to the old one.

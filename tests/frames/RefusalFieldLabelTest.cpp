@@ -95,7 +95,7 @@ TEST(RefusalFieldLabel, ARefusalNamesTheFieldByItsLabel)
         dev.clearReceived();
         QString refusal;
         try {
-            frame.block.Set();
+            static_cast<void>(frame.block.Set());
         } catch (const ConvertError& error) {
             refusal = error.message();
         }

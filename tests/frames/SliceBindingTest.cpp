@@ -184,7 +184,7 @@ TEST_F(SliceBindingTest, UnconvertibleTextSendsNothing)
     ASSERT_TRUE(ids.Get());
     for (const char* text : {"1x", "65536", ""}) {
         edtId->setText(text);
-        EXPECT_THROW(ids.Set(), ConvertError) << text;
+        EXPECT_THROW(static_cast<void>(ids.Set()), ConvertError) << text;
     }
     EXPECT_TRUE(writes().empty());
 }

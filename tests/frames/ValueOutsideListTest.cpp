@@ -185,7 +185,7 @@ TEST(ValueOutsideList, ASliceListRowShowsUnknownAndWritesTheUnitsValue)
     // The operator's pick goes out.
     mode.setCurrentIndex(1);
     dev.clearReceived();
-    slice.Set();
+    static_cast<void>(slice.Set());
     ASSERT_EQ(dev.received().size(), 1u);
     EXPECT_EQ(dev.received()[0].bytes, B({0x47, kListType, 0x0A, 0x01, 1}));
 }

@@ -1,5 +1,6 @@
 #include "devices/encoder/D78BissPage.h"
 
+#include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "platform/Guard.h"
@@ -151,7 +152,7 @@ void D78BissPage::btnBissGetClick()
 
 void D78BissPage::btnBissSetClick()
 {
-    block_->Set();
+    TellSetResult(block_->Set(), this);
     ForgetKeys();
     btnBissGetClick();
 }

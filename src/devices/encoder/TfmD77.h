@@ -37,7 +37,7 @@ public:
 protected:
     void ReadRecords() override;
     void BuildRecords() const override;
-    void WriteRecords() override;
+    bool WriteRecords() override;
 
 private:
     void BuildContentOf();

@@ -543,7 +543,8 @@ BlockBinding::SetResult TfmD78::WriteRoad(const std::function<void(std::span<std
         result = params;
     if (!Side().Send(items, true) && result == BlockBinding::SetResult::Sent)
         result = BlockBinding::SetResult::NoReply;
-    btnSetPrgSelClick();
+    if (WriteProgramSelect() == BlockBinding::SetResult::NoReply && result == BlockBinding::SetResult::Sent)
+        result = BlockBinding::SetResult::NoReply;
     ReadUnit();
     return result;
 }
@@ -557,7 +558,8 @@ BlockBinding::SetResult TfmD78::WriteRaised(std::size_t counter)
     return result;
 }
 
-void TfmD78::btnresetClick() { WriteRaised(kResetCounter); }
+// WriteRaised tells a unit that did not take the reset.
+void TfmD78::btnresetClick() { static_cast<void>(WriteRaised(kResetCounter)); }
 
 void TfmD78::chkenableIPOutputClick()
 {

@@ -94,6 +94,8 @@ public:
 
     void btnGetPrgSelClick();
     void btnSetPrgSelClick();
+    // The program marks, then the output settings when they were read here.
+    BlockBinding::SetResult WriteProgramSelect();
     void btnParseClick();
     void rbMultiplexingClick();
     // Whether the last flags read can be trusted for a Program Select Set.

@@ -6,6 +6,7 @@
 #include "core/Transfers.h"
 #include "devices/encoder/ProgramCardGrid.h"
 #include "frames/RadioPairValue.h"
+#include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
@@ -169,7 +170,9 @@ void TfmD78::btnGetPrgSelClick()
     rbMultiplexingClick();
 }
 
-void TfmD78::btnSetPrgSelClick()
+void TfmD78::btnSetPrgSelClick() { TellSetResult(WriteProgramSelect(), this); }
+
+BlockBinding::SetResult TfmD78::WriteProgramSelect()
 {
     // The bitrate converts before anything is sent.
     if (output_->HasLastRead())
@@ -186,8 +189,7 @@ void TfmD78::btnSetPrgSelClick()
         std::uint8_t reply[64]{};
         UdpRequestBuf(GetIp(), GetPort(), request, 6, reply, static_cast<int>(sizeof reply), waits.itemMs);
     }
-    if (output_->HasLastRead())
-        output_->Set();
+    return output_->HasLastRead() ? output_->Set() : BlockBinding::SetResult::Sent;
 }
 
 void TfmD78::btnParseClick()

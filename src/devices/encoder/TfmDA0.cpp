@@ -554,14 +554,15 @@ BlockBinding::SetResult TfmDA0::SendAll(std::optional<std::size_t> raisedCounter
     Rate().Build(Rate().LastRead());
     // A network block never read here stays unsent: it would carry the unit's
     // bytes 4-7 as zeros.
+    bool netTaken = true;
     if (net_->HasLastRead()) {
         net_->Build(net_->LastRead());
-        net_->Set();
+        netTaken = net_->Set() != BlockBinding::SetResult::NoReply;
     }
     BlockBinding::SetResult result =
         raisedCounter ? Param().SetCopy([at = *raisedCounter](std::span<std::uint8_t> copy) { ++copy[at]; })
                       : Param().Set();
-    if (Rate().Set() == BlockBinding::SetResult::NoReply)
+    if (Rate().Set() == BlockBinding::SetResult::NoReply || (!netTaken && result == BlockBinding::SetResult::Sent))
         result = BlockBinding::SetResult::NoReply;
     ReadUnit();
     return result;

@@ -350,8 +350,9 @@ BlockBinding::SetResult TfmHdEncoder::WriteUnit()
                      [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
     const BlockBinding::SetResult result = Blocks().Set();
     const bool sideTaken = Side().Send(writes, true);
-    WriteRecords();
-    return sideTaken || result != BlockBinding::SetResult::Sent ? result : BlockBinding::SetResult::NoReply;
+    const bool recordsTaken = WriteRecords();
+    return (sideTaken && recordsTaken) || result != BlockBinding::SetResult::Sent ? result
+                                                                                   : BlockBinding::SetResult::NoReply;
 }
 
 void TfmHdEncoder::SetGainRange(int min, int max)
@@ -713,11 +714,13 @@ void TfmD77::BuildRecords() const
             output->Build(output->LastRead());
 }
 
-void TfmD77::WriteRecords()
+bool TfmD77::WriteRecords()
 {
+    bool taken = true;
     for (auto& output : outputs_)
-        if (output->HasLastRead())
-            output->Set();
+        if (output->HasLastRead() && output->Set() == BlockBinding::SetResult::NoReply)
+            taken = false;
+    return taken;
 }
 
 void TfmD77::OnAddressChanged(bool changed)

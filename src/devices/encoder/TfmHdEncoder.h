@@ -126,10 +126,11 @@ protected:
     // shown block the dependent controls follow its input mode.
     bool ReadUnit() override;
     BlockBinding::SetResult WriteUnit() override;
-    // The page's records beside the block (the 0x77 outputs).
+    // The page's records beside the block (the 0x77 outputs). WriteRecords:
+    // false when a record sent was not taken.
     virtual void ReadRecords() {}
     virtual void BuildRecords() const {}
-    virtual void WriteRecords() {}
+    virtual bool WriteRecords() { return true; }
     // The version step of ApplyInputMode (0x61 only).
     virtual void ApplyDeviceVersion() {}
     // What the version step changed, as before any unit told its version.

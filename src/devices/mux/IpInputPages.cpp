@@ -111,7 +111,7 @@ void ServiceAddressGroup::SetCaptions(const QString& title, const QString& ipLab
 
 bool ServiceAddressGroup::GetServiceAddress() { return block_->Get(); }
 
-void ServiceAddressGroup::SetServiceAddress() { block_->Set(); }
+void ServiceAddressGroup::SetServiceAddress() { TellSetResult(block_->Set(), this); }
 
 // --- IP input table ----------------------------------------------------------------
 

@@ -372,7 +372,7 @@ void TfmMux_4Out::BindItems()
             bound->SetSetButton(buttons.second);
             // A value item without a reply leaves its edit as it was.
             connect(buttons.first, &QPushButton::clicked, this, Guarded([bound] { bound->Get(); }));
-            connect(buttons.second, &QPushButton::clicked, this, Guarded([bound] { bound->Set(); }));
+            connect(buttons.second, &QPushButton::clicked, this, Guarded([this, bound] { SetItem(*bound); }));
         }
         const std::pair<SliceBinding*, std::pair<QPushButton*, QPushButton*>> flags[] = {
             {&items.sdt, {c.btnSdtInsertGet, c.btnSdtInsertSet}},
@@ -382,7 +382,7 @@ void TfmMux_4Out::BindItems()
             SliceBinding* bound = item;
             bound->SetSetButton(buttons.second);
             connect(buttons.first, &QPushButton::clicked, this, Guarded([this, bound] { GetFlag(*bound); }));
-            connect(buttons.second, &QPushButton::clicked, this, Guarded([this, bound] { SetFlag(*bound); }));
+            connect(buttons.second, &QPushButton::clicked, this, Guarded([this, bound] { SetItem(*bound); }));
         }
     }
     interval_->SetFields({Integer(0, 4, edtInterval).Signed()});
@@ -390,13 +390,13 @@ void TfmMux_4Out::BindItems()
     connect(btnIntervalGet, &QPushButton::clicked, this, Guarded([this] { interval_->Get(); }));
     connect(btnIntervalSet, &QPushButton::clicked, this, Guarded([this] {
                 // The unit may round the interval: show what it keeps.
-                if (interval_->Set() == SliceBinding::SetResult::Sent)
+                if (SetItem(*interval_))
                     interval_->Get();
             }));
     pidMapping_->SetChoices({{.offset = 0, .when = rbPidMap, .value = 1, .otherwise = rbPidNotMap, .otherValue = 0}});
     pidMapping_->SetSetButton(btnPidMappingSet);
     connect(btnPidMappingGet, &QPushButton::clicked, this, Guarded([this] { pidMapping_->Get(); }));
-    connect(btnPidMappingSet, &QPushButton::clicked, this, Guarded([this] { pidMapping_->Set(); }));
+    connect(btnPidMappingSet, &QPushButton::clicked, this, Guarded([this] { SetItem(*pidMapping_); }));
 }
 
 void TfmMux_4Out::SetTimings(const FourOutMuxTimings& timings)
@@ -420,10 +420,12 @@ void TfmMux_4Out::GetFlag(SliceBinding& item)
         ShowMessage(CatalogText(MsgId::ServerGetFault), this);
 }
 
-void TfmMux_4Out::SetFlag(SliceBinding& item)
+bool TfmMux_4Out::SetItem(SliceBinding& item)
 {
-    if (item.Set() == SliceBinding::SetResult::NoReply)
+    const SliceBinding::SetResult result = item.Set();
+    if (result == SliceBinding::SetResult::NoReply)
         ShowMessage(CatalogText(MsgId::ServerSetFault), this);
+    return result == SliceBinding::SetResult::Sent;
 }
 
 void TfmMux_4Out::RunHook(PageHook hook, const QString& /*path*/)

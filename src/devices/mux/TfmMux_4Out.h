@@ -163,7 +163,8 @@ private:
     void MakeItems();
     void MakePidPassLists();
     void GetFlag(SliceBinding& item);
-    void SetFlag(SliceBinding& item);
+    // A value sent; a unit that did not answer is told. True when it took it.
+    bool SetItem(SliceBinding& item);
     void ResetChart();
     // Another unit: the status boxes empty, the chart and the maxima start again.
     void ForgetMonitor();

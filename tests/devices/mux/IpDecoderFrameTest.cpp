@@ -189,6 +189,19 @@ TEST_F(IpDecoderFrameTest, ServiceAddressTakesTheWholeReply)
     EXPECT_EQ(group->maskEdit->GetIP(), Dotted(255, 255, 255, 0));
 }
 
+TEST_F(IpDecoderFrameTest, AServiceAddressSetTheUnitDoesNotAnswerIsTold)
+{
+    ServiceAddressGroup* group = frame.ipSetting->gbUnicastSetting;
+    group->btnGet->click();
+    for (const bool silent : {false, true}) {
+        unit.SetSilent(silent);
+        DialogScript dialogs;
+        group->btnSet->click();
+        EXPECT_EQ(dialogs.messageTexts(), silent ? QStringList{"Setting failure"} : QStringList{}) << silent;
+    }
+    unit.SetSilent(false);
+}
+
 // --- program routing ---------------------------------------------------------------
 
 TEST_F(IpDecoderFrameTest, InputChannelShowsItsProgramsAndTheirOutputs)
