@@ -261,7 +261,8 @@ void TeleMuxSettingsSheet::TabSheet48Show(bool online)
     const TeleStreamReply stream = DecodeTeleStreamReply(reply);
     ShowBitrate(stream);
     ShowTsId(stream);
-    BitBtn66Click();
+    // Nothing the operator asked for: a read that fails here changes nothing, silently.
+    ReadSdt();
 }
 
 bool TeleMuxSettingsSheet::ShowBitrate(const TeleStreamReply& stream)
@@ -320,15 +321,23 @@ void TeleMuxSettingsSheet::BitBtn63Click()
     SendOnly({0x47, kTeleSettingsFamily, 0x05, std::uint8_t(*tsId >> 8), std::uint8_t(*tsId)});
 }
 
-void TeleMuxSettingsSheet::BitBtn66Click()
+bool TeleMuxSettingsSheet::ReadSdt()
 {
     const SelectedNode unit = unit_();
     std::array<std::uint8_t, kTeleReplyBuffer> buffer{0x47, kTeleSettingsFamily, 0x09, 0x00};
     const int n = UdpRequest(unit.ip, unit.port, buffer.data(), kTeleReplyBuffer, 4, timings_.sdtMs);
-    if (const std::optional<std::uint8_t> sdt = DecodeTeleSdtReply(Received(buffer.data(), n))) {
-        sdt_->Show(*sdt);
-        sdtFrom_.Note(unit);
-    }
+    const std::optional<std::uint8_t> sdt = DecodeTeleSdtReply(Received(buffer.data(), n));
+    if (!sdt)
+        return false;
+    sdt_->Show(*sdt);
+    sdtFrom_.Note(unit);
+    return true;
+}
+
+void TeleMuxSettingsSheet::BitBtn66Click()
+{
+    if (!ReadSdt())
+        TellReadFailed();
 }
 
 void TeleMuxSettingsSheet::BitBtn67Click()
@@ -386,7 +395,7 @@ void TeleMuxSettingsSheet::btnTeleTextDataServicePortsClick()
     const std::uint8_t request[] = {0x47, kTeleSettingsFamily, 0x15, 0x00};
     std::uint8_t ports[4] = {};
     if (!UdpGetDword(unit.ip, unit.port, request, 4, ports))
-        return;
+        return TellReadFailed();
     int i = 0;
     for (QComboBox* combo : {cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort, cbBatPort})
         ShowValue(combo, ports[i++]);
@@ -412,7 +421,7 @@ void TeleMuxSettingsSheet::btnTeleMuxIntervalGetClick()
     const std::uint8_t request[] = {0x47, kTeleSettingsFamily, 0x18, 0x00};
     std::uint8_t values[4] = {};
     if (UdpRequestData(unit.ip, unit.port, request, 4, values, 4, timings_.intervalsMs) != 4)
-        return;
+        return TellReadFailed();
     int i = 0;
     for (QComboBox* combo : {cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval})
         ShowValue(combo, values[i++]);

@@ -115,6 +115,8 @@ private:
     bool ShowBitrate(const TeleStreamReply& stream);
     bool ShowTsId(const TeleStreamReply& stream);
     void TellReadFailed();
+    // The SDT switch as the unit answers; false, the switch kept, without a usable reply.
+    bool ReadSdt();
 
     UnitSource unit_;
     TeleSettingsTimings timings_;

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace vek;
 using namespace vek::test;
@@ -594,25 +595,37 @@ TEST_F(TeleSettingsTest, AnUnreadNetworkIdShowsUnknownAndIsNotWritten)
 }
 
 // A Read whose reply does not carry the value says so; one that does, nothing.
+// The read made when the sheet is shown stays silent: nothing changes then.
 TEST_F(TeleSettingsTest, AReadWithoutItsValueIsTold)
 {
-    using Read = void (TeleMuxSettingsSheet::*)();
     struct Case {
         const char* what;
-        Read read;
+        std::function<void(TeleMuxSettingsSheet&)> read;
         Bytes streamReply;
-        Bytes networkIdReply;  // empty: the unit's own
+        Bytes answerPrefix;  // empty: every reply the unit's own
+        Bytes answer;
         bool told;
     };
     const Bytes whole{0x47, 0x43, 0x01, 0x00, 0x96, 0x64, 0x12, 0x34};
     const Case cases[] = {
-        {"rate", &TeleMuxSettingsSheet::BitBtn64Click, whole, {}, false},
-        {"rate cut inside", &TeleMuxSettingsSheet::BitBtn64Click, {0x47, 0x43, 0x01, 0x00, 0x96}, {}, true},
-        {"TS id", &TeleMuxSettingsSheet::BitBtn62Click, whole, {}, false},
-        {"TS id cut inside", &TeleMuxSettingsSheet::BitBtn62Click, {0x47, 0x43, 0x01, 0x00, 0x96, 0x64, 0x12}, {}, true},
-        {"network id", &TeleMuxSettingsSheet::btnTeleOrgNetworkIdGetClick, whole, {}, false},
-        {"network id cut inside", &TeleMuxSettingsSheet::btnTeleOrgNetworkIdGetClick, whole,
+        {"rate", &TeleMuxSettingsSheet::BitBtn64Click, whole, {}, {}, false},
+        {"rate cut inside", &TeleMuxSettingsSheet::BitBtn64Click, {0x47, 0x43, 0x01, 0x00, 0x96}, {}, {}, true},
+        {"TS id", &TeleMuxSettingsSheet::BitBtn62Click, whole, {}, {}, false},
+        {"TS id cut inside", &TeleMuxSettingsSheet::BitBtn62Click, {0x47, 0x43, 0x01, 0x00, 0x96, 0x64, 0x12}, {}, {},
+         true},
+        {"network id", &TeleMuxSettingsSheet::btnTeleOrgNetworkIdGetClick, whole, {}, {}, false},
+        {"network id cut inside", &TeleMuxSettingsSheet::btnTeleOrgNetworkIdGetClick, whole, {0x47, 0x43, 0x0D, 0x00},
          {0x47, 0x43, 0x0D, 0x00, 0x20}, true},
+        {"SDT", &TeleMuxSettingsSheet::BitBtn66Click, whole, {}, {}, false},
+        {"SDT cut inside", &TeleMuxSettingsSheet::BitBtn66Click, whole, {0x47, 0x43, 0x09, 0x00}, {0x47, 0x43, 0x09, 0x00},
+         true},
+        {"sheet shown, SDT cut inside", [](TeleMuxSettingsSheet& s) { s.TabSheet48Show(true); }, whole, {}, {}, false},
+        {"ports", &TeleMuxSettingsSheet::btnTeleTextDataServicePortsClick, whole, {}, {}, false},
+        {"ports cut inside", &TeleMuxSettingsSheet::btnTeleTextDataServicePortsClick, whole, {0x47, 0x43, 0x15, 0x00},
+         {0x47, 0x43, 0x15, 0x00, 0x01, 0x02}, true},
+        {"intervals", &TeleMuxSettingsSheet::btnTeleMuxIntervalGetClick, whole, {}, {}, false},
+        {"intervals cut inside", &TeleMuxSettingsSheet::btnTeleMuxIntervalGetClick, whole, {0x47, 0x43, 0x18, 0x00},
+         {0x47, 0x43, 0x18, 0x00, 0x0A, 0x02}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -620,10 +633,10 @@ TEST_F(TeleSettingsTest, AReadWithoutItsValueIsTold)
             std::lock_guard lock(state->mutex);
             state->streamReply = c.streamReply;
         }
-        if (!c.networkIdReply.empty())
-            unit.AnswerAlso({0x47, 0x43, 0x0D, 0x00}, c.networkIdReply);
+        if (!c.answerPrefix.empty())
+            unit.AnswerAlso(c.answerPrefix, c.answer);
         const int messages = int(dialogs.messages().size());
-        (sheet().*c.read)();
+        c.read(sheet());
         EXPECT_EQ(dialogs.messageTexts().mid(messages),
                   c.told ? QStringList{CatalogText(MsgId::GettingFailure)} : QStringList{});
     }

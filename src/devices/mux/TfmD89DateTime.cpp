@@ -5,6 +5,7 @@
 #include "core/MessageCatalog.h"
 #include "core/RegionTables.h"
 #include "editors/CountryRegionEditors.h"
+#include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
 #include "frames/UnitAddress.h"
 #include "platform/DialogGate.h"
@@ -145,8 +146,10 @@ void TfmD89DateTime::ReadUnit()
 
 void TfmD89DateTime::WriteUnit()
 {
-    if (!read_.Here())
+    if (!read_.Here()) {
+        TellNotRead(this);
         return;
+    }
     const QDate day = region[0]->dtpDate->date();
     const QTime time = region[0]->dtpTime->time();
     const auto date = EncodeIsdbDateTime({.year = day.year(), .month = day.month(), .day = day.day(),

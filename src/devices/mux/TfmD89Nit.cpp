@@ -3,6 +3,7 @@
 #include "platform/NameField.h"
 #include "core/MessageCatalog.h"
 #include "editors/IsdbNitAddDialog.h"
+#include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
 #include "frames/UnitAddress.h"
 #include "platform/Convert.h"
@@ -160,8 +161,10 @@ void TfmD89Nit::btnNit1GetClick()
 
 void TfmD89Nit::btnNit1SetClick()
 {
-    if (!read_.Here())
+    if (!read_.Here()) {
+        TellNotRead(this);
         return;
+    }
     // One byte and two on the wire: 300 would go out as 44, 12345 as 2345.
     const int version = TextToInt(edtVersion_number->text());
     if (version < 0 || version > 0xFF)

@@ -6,6 +6,7 @@
 #include "core/PidPassTable.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
+#include "frames/SetPressCheck.h"
 #include "frames/UnitAddress.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
@@ -135,8 +136,10 @@ void D89PidPassTable::btnGetTransparentTransmitTableClick()
 
 void D89PidPassTable::btnSetTransparentTransmitTableClick()
 {
-    if (!read_.Here())
+    if (!read_.Here()) {
+        TellNotRead(&page_);
         return;
+    }
     const std::string ip = unit_.GetIp();
     const int port = unit_.GetPort();
     std::vector<std::vector<std::uint8_t>> requests = {PidPassHead(commands_, 0x01, kPidPassEmptyTable)};

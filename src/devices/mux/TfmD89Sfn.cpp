@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "frames/BlockBinding.h"
+#include "frames/SetPressCheck.h"
 #include "frames/UnitAddress.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -213,8 +214,10 @@ void TfmD89Sfn::sfnGetClick()
 
 void TfmD89Sfn::sfnSetClick()
 {
-    if (!read_.Here())
+    if (!read_.Here()) {
+        TellNotRead(this);
         return;
+    }
     // Everything converts before the first datagram leaves.
     std::array<std::vector<std::uint8_t>, kOutputs> commons;
     for (int o = 0; o < kOutputs; ++o) {

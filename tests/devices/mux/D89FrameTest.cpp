@@ -3,14 +3,21 @@
 // the PMT layer rows and the table send speeds.
 #include "devices/mux/TfmD89.h"
 #include "devices/mux/TfmD89Mul.h"
+#include "devices/mux/TfmD89DateTime.h"
 #include "devices/mux/TfmD89Nit.h"
+#include "devices/mux/TfmD89PidPass.h"
+#include "devices/mux/TfmD89Sfn.h"
+#include "devices/mux/TfmLocal_time_offse_frame.h"
+#include "platform/CatalogText.h"
 #include "frames/SideValues.h"
 #include "platform/Colors.h"
+#include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/IsdbMuxUnits.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/EventWait.h"
 #include "widgets/RadioGroup.h"
 
 #include <QCheckBox>
@@ -22,6 +29,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vek::test {
 namespace {
@@ -265,6 +274,35 @@ TEST_F(D89FrameTest, ANewAddressForgetsWhatTheListsSpeedsAndProgramsRead)
     EXPECT_FALSE(frame.btnSet->isEnabled());
     // A program of the last unit is never modified on this one.
     EXPECT_EQ(frame.fmD89Mul1->tvOut1Program->topLevelItemCount(), 0);
+}
+
+// The lists' Set handlers may be reached through the host's forwarders after
+// the page moved to another unit: each tells that nothing was read there and
+// sends nothing, to either unit.
+TEST_F(D89FrameTest, EveryListsSetOnAUnitNotReadSaysSoAndSendsNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"local time offsets", [&] { out1.localTime->btnNit1SetClick(); }},
+        {"NIT", [&] { out1.nit->btnNit1SetClick(); }},
+        {"SFN", [&] { frame.fmD89Sfn1->sfnSetClick(); }},
+        {"date and time", [&] { frame.fmD89DateTime1->btnTotGetClick(frame.fmD89DateTime1->btnTotSet); }},
+        {"PID pass", [&] { frame.pidPass->btnSetTransparentTransmitTableClick(); }},
+    };
+    FakeDevice other;
+    frame.SetAddress(other.ip(), other.port());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = dialogs.messageTexts().size();
+        c.set();
+        ProcessEventsUntil([&] { return dialogs.messageTexts().size() > before; }, 1000);
+        EXPECT_EQ(dialogs.messageTexts().mid(before), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
+    }
+    EXPECT_EQ(other.receivedCount(), 0u);
+    EXPECT_EQ(unit.device().receivedCount(), 0u);
 }
 
 }  // namespace
