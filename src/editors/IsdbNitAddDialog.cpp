@@ -180,7 +180,7 @@ bool IsdbNitAddDialog::EditEntry(IsdbNitTsEntry& entry)
 {
     edtTransport_stream_id->setText(QString::number(entry.transportStreamId, 16).toUpper());
     edtOriginal_network_id->setText(QString::number(entry.originalNetworkId, 16).toUpper());
-    edtTSName->setText(FieldText(entry.tsName, sizeof entry.tsName));
+    edtTSName->setText(RecordFieldShown(entry.tsName, sizeof entry.tsName));
     edtKeyID->setText(QString::number(entry.keyId));
     edtTransTypeInfo->setText(QString::number(entry.transmissionTypeInfo));
     chkTerrDelSysDes_Use->setChecked(entry.terrestrialDeliveryUsed != 0);
@@ -225,6 +225,8 @@ IsdbNitTsEntry IsdbNitAddDialog::ReadControls() const
         static_cast<std::uint16_t>(Fitting(edtTransport_stream_id, HexTextToInt(edtTransport_stream_id->text()), 0xFFFF));
     read.originalNetworkId =
         static_cast<std::uint16_t>(Fitting(edtOriginal_network_id, HexTextToInt(edtOriginal_network_id->text()), 0xFFFF));
+    // An untouched name goes back as the unit gave it, whatever follows a NUL
+    // inside it; a typed one one byte a character, or refused naming the field.
     SetRecordField(read.tsName, sizeof read.tsName, edtTSName->text(), QString::fromStdString(Msg(MsgId::TsName)),
                    std::size_t(kMaxTsNameChars));
     read.keyId = static_cast<std::uint8_t>(Fitting(edtKeyID, TextToInt(edtKeyID->text()), 0xFF));

@@ -6,6 +6,7 @@
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
+#include "widgets/EditHelpers.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -93,7 +94,9 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
     dialog.lblInputChRange->setText(QStringLiteral("(1~12)"));
     if (!style.caption.isEmpty())
         dialog.setWindowTitle(style.caption);
-    dialog.edtInChId->setText(QString::number(entry.inputChannel));
+    // A listed input wider than the edit's typing limit shows whole: cut,
+    // OK would store another input than the unit's.
+    ShowWholeText(dialog.edtInChId, QString::number(entry.inputChannel));
     // An output the list does not offer shows unknown and stays as it was.
     ShowValue(dialog.edtOutChId, static_cast<int>(entry.outputChoice));
     dialog.edtOldPid->setText(QString("%1").arg(entry.oldPid, 4, 16, QChar('0')).toUpper());

@@ -3,6 +3,7 @@
 #include "frames/BlockBinding.h"
 #include "platform/NameField.h"
 #include "frames/BlockRowControls.h"
+#include "frames/CodedRows.h"
 
 #include "core/ByteCursor.h"
 #include "core/HexText.h"
@@ -594,10 +595,15 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
                               [&f](const QString& t) { return TextToScaled(t, f.decimals); });
         }
         break;
-    case FieldCodec::HexNumber:
+    case FieldCodec::HexNumber: {
         text = Edit(f.control)->text();
-        value = static_cast<std::uint32_t>(Converted(MsgId::FmtFieldNotInteger, f.control, text, HexTextToInt));
+        // More digits than a 32-bit word holds are out of range, as any number its bytes cannot hold.
+        const std::uint64_t typed = TypedHexNumber(f.control);
+        if (typed > 0xFFFFFFFFu)
+            ThrowOutOfRange(f.control, text);
+        value = static_cast<std::int64_t>(typed);
         break;
+    }
     case FieldCodec::Snapped: {
         text = Edit(f.control)->text();
         const std::int32_t code = Converted(MsgId::FmtFieldNotFloat, f.control, text, [&f](const QString&) {

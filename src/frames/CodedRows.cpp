@@ -1,5 +1,7 @@
 #include "frames/CodedRows.h"
 
+#include "platform/CatalogText.h"
+#include "platform/Convert.h"
 #include "platform/NameField.h"
 #include "frames/SideValues.h"
 #include "widgets/EditHelpers.h"
@@ -10,9 +12,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -39,6 +43,20 @@ void CodedRowsPutLittleEndian(std::span<std::uint8_t> bytes, std::int64_t value)
 }
 
 }  // namespace
+
+std::uint64_t TypedHexNumber(const QWidget* edit)
+{
+    const QString text = qobject_cast<const QLineEdit*>(edit)->text();
+    try {
+        return static_cast<std::uint32_t>(HexTextToInt(text));
+    } catch (const ConvertError&) {
+        // HexTextToInt refuses a number wider than its 32 bits too: plain digits are one.
+        static const QRegularExpression digits(QStringLiteral("^\\s*(0[xX])?[0-9A-Fa-f]+\\s*$"));
+        if (digits.match(text).hasMatch())
+            return std::numeric_limits<std::uint64_t>::max();
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldNotInteger, FieldLabel(edit), text));
+    }
+}
 
 BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit)
 {

@@ -45,6 +45,10 @@ class QRadioButton;
 namespace vek {
 
 BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit);
+// The hexadecimal number an edit holds, for a row coded here or by a page: a
+// text that is no hexadecimal number is refused naming the field; one wider
+// than 32 bits comes back as the largest value, which no field holds, never cut.
+std::uint64_t TypedHexNumber(const QWidget* edit);
 BoundField PositionCode(std::size_t offset, std::size_t width, QAbstractSlider* bar, std::vector<std::int64_t> codes);
 
 struct RadioCode {

@@ -140,8 +140,8 @@ std::vector<SideValueRows::Write> SideValueRows::Prepare() const
             values.push_back(value.value_or(0));
         }
         if (known == row.controls.size())
-            writes.push_back({EncodeSideValues(row.writeHeader, values, row.width), row.port, row.timeoutMs,
-                              row.afterBlock});
+            writes.push_back({EncodeSideValues(row.writeHeader, values, row.width), row.writeHeader.size(), row.port,
+                              row.timeoutMs, row.afterBlock});
         else if (known > 0)
             // The operator gave some of the row's values: one request carries
             // them all, and the unknown ones would be guesses.
@@ -150,11 +150,17 @@ std::vector<SideValueRows::Write> SideValueRows::Prepare() const
     return writes;
 }
 
-void SideValueRows::Send(const std::vector<Write>& writes, bool afterBlock) const
+bool SideValueRows::Send(const std::vector<Write>& writes, bool afterBlock) const
 {
-    for (const Write& write : writes)
-        if (write.afterBlock == afterBlock)
-            Ask(write.port, write.request, write.timeoutMs);
+    for (const Write& write : writes) {
+        if (write.afterBlock != afterBlock)
+            continue;
+        const std::vector<std::uint8_t> reply = Ask(write.port, write.request, write.timeoutMs);
+        const std::size_t echo = std::min(write.headerSize, write.request.size());
+        if (reply.size() < echo || !std::equal(write.request.begin(), write.request.begin() + echo, reply.begin()))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace vek

@@ -21,8 +21,9 @@
 // every control (frames/SideValues.h), as does a value beyond the range of
 // its bar or spin edit. Set converts every control first (a
 // ConvertError stops it before the first datagram), then writes the rows
-// before the block in their order, the block, then the rows after it; a row
-// with a control still unknown is left out, so the unit keeps what it has,
+// before the block in their order, the block, then the rows after it, and
+// stops at the first write whose reply does not echo its header (a unit
+// that did not take it); a row with a control still unknown is left out, so the unit keeps what it has,
 // and when the operator gave some of that row's values the press says so
 // (TellNotRead): they travel only with the rest of their row.
 // Values travel least significant byte first and read as signed unless the
@@ -42,7 +43,7 @@ class UnitAddress;
 
 struct SideRow {
     std::vector<std::uint8_t> readRequest;  // sent alone; the reply echoes it, then the values
-    std::vector<std::uint8_t> writeHeader;  // sent before the values; the reply is not read
+    std::vector<std::uint8_t> writeHeader;  // sent before the values; the reply echoes it
     std::size_t width = 4;                  // bytes per value, 1 to 4
     bool isSigned = true;
     std::vector<QWidget*> controls;         // one per value, in the wire's order
@@ -72,6 +73,7 @@ public:
     // One request on its way: the write of a row whose values are all known.
     struct Write {
         std::vector<std::uint8_t> request;
+        std::size_t headerSize;  // the leading request bytes the reply echoes
         BlockExchange::Port port;
         int timeoutMs;
         bool afterBlock;
@@ -97,8 +99,10 @@ public:
     // throws ConvertError for a control that does not convert. A row only
     // partly known is told of (TellNotRead) as left out.
     std::vector<Write> Prepare() const;
-    // Sends the prepared writes of one side of the block, in order.
-    void Send(const std::vector<Write>& writes, bool afterBlock) const;
+    // Sends the prepared writes of one side of the block, in order; false at
+    // the first the unit does not confirm (no reply, or one that does not
+    // echo the write's header), and the writes behind it stay unsent.
+    [[nodiscard]] bool Send(const std::vector<Write>& writes, bool afterBlock) const;
 
     // The wait of rows without their own; tests shorten it.
     int timeoutMs = 500;

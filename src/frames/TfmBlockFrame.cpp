@@ -84,10 +84,13 @@ BlockBinding::SetResult TfmBlockFrame::WriteUnit()
     for (std::size_t i = 0; i < blocks_.Size(); ++i)
         blocks_.At(i).Build(blocks_.At(i).LastRead());
     const std::vector<SideValueRows::Write> writes = side_.Prepare();
-    side_.Send(writes, false);
+    // Nothing more goes to a unit that did not take a write.
+    if (!side_.Send(writes, false))
+        return BlockBinding::SetResult::NoReply;
     const BlockBinding::SetResult result = blocks_.Set();
-    side_.Send(writes, true);
-    return result;
+    if (result != BlockBinding::SetResult::Sent)
+        return result;
+    return side_.Send(writes, true) ? result : BlockBinding::SetResult::NoReply;
 }
 
 bool TfmBlockFrame::CheckDeviceType(const std::string& ip, int port)

@@ -306,8 +306,10 @@ bool StandAloneScramblerConfig::BitBtn21Click()
     block_.Build(block_.LastRead());
     const std::vector<SideValueRows::Write> writes = versions_.Prepare();
     block_.Set();
-    versions_.Send(writes, false);
-    versions_.Send(writes, true);
+    if (!versions_.Send(writes, false) || !versions_.Send(writes, true)) {
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+        return false;
+    }
     return true;
 }
 

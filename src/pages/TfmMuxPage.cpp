@@ -78,17 +78,23 @@ QString Hex4(unsigned value) { return QString::asprintf("%04X", value); }
 // ECM PID edit e of the program dialog, as its label names it.
 QString MuxEcmField(std::size_t e) { return e == 0 ? QStringLiteral("ECM1 PID") : QStringLiteral("ECM2 PID"); }
 
-// A listed name's bytes: its length, not its first zero byte.
-std::span<const std::uint8_t> ListedMuxName(const ProgramRecord& r)
-{
-    const std::span<const std::uint8_t> field(reinterpret_cast<const std::uint8_t*>(r.name), kMaxNameChars);
-    return field.first(DvbNameExtent(field));
-}
-
 // A name that begins with a DVB table selector is DVB text in that table
 // (a zero byte may follow the selector); any other is record text, one byte
 // a character.
 bool InDvbTable(std::span<const std::uint8_t> name) { return !name.empty() && name[0] != 0 && name[0] < 0x20; }
+
+// A listed name's bytes: its length, not its first zero byte. Record text
+// runs to its last byte that is not zero padding.
+std::span<const std::uint8_t> ListedMuxName(const ProgramRecord& r)
+{
+    const std::span<const std::uint8_t> field(reinterpret_cast<const std::uint8_t*>(r.name), kMaxNameChars);
+    if (InDvbTable(field))
+        return field.first(DvbNameExtent(field));
+    std::size_t end = field.size();
+    while (end > 0 && field[end - 1] == 0)
+        --end;
+    return field.first(end);
+}
 
 QString MuxNameShown(std::span<const std::uint8_t> listed)
 {
@@ -101,8 +107,17 @@ QString MuxNameShown(std::span<const std::uint8_t> listed)
 std::optional<std::string> MuxNameOrTell(const QString& typed, std::span<const std::uint8_t> listed, QWidget* parent)
 {
     const QString field = CatalogText(MsgId::ProgramName);
-    if (!InDvbTable(listed))
-        return RecordNameOrTell(typed, field, kMuxNameBytes, parent);
+    if (!InDvbTable(listed)) {
+        // Record text shows up to its first zero byte; what follows it stays
+        // while the shown text does.
+        if (typed != RecordNameShown(listed))
+            return RecordNameOrTell(typed, field, kMuxNameBytes, parent);
+        if (listed.size() > std::size_t(kMuxNameBytes)) {
+            ShowMessage(CatalogFormat(MsgId::FmtFieldDoesNotFit, field), parent);
+            return std::nullopt;
+        }
+        return std::string(listed.begin(), listed.end());
+    }
     const auto bytes = DvbNameOrTell(typed, field, kMuxNameBytes, listed, parent);
     if (!bytes)
         return std::nullopt;
@@ -186,6 +201,24 @@ bool HoldsLoadedImage(const MuxConfigImage& file, const MuxConfigImage& unit)
         return false;
     return file.rateMbps == unit.rateMbps && file.streamId == unit.streamId && file.sdt == unit.sdt &&
            file.pidPass == unit.pidPass && file.aux == unit.aux;
+}
+
+// Whether every program name of the file fits the 15 bytes of a program
+// write; the first that does not is told, naming the field, and nothing is
+// sent: a name is never sent cut.
+bool MuxFileNamesFit(const MuxConfigImage& image, QWidget* parent)
+{
+    for (const ProgramTable& table : *image.tables)
+        for (std::uint32_t i = 0; i < table.programCount; ++i) {
+            const std::span<const std::uint8_t> name = ListedMuxName(table.programs[i]);
+            if (name.size() > std::size_t(kMuxNameBytes)) {
+                ShowMessage(
+                    CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName) + ' ' + MuxNameShown(name)),
+                    parent);
+                return false;
+            }
+        }
+    return true;
 }
 
 }  // namespace
@@ -952,6 +985,8 @@ void TfmMuxPage::LoadMuxFile(const QString& path)
                     this);
         return;
     }
+    if (!MuxFileNamesFit(*image, this))
+        return;
     FollowSelectedUnit();
     TabSheet32->Edit18->setText(QString::fromStdString(FormatDecimal(image->rateMbps)));
     TabSheet32->Edit19->setText(QStringLiteral("%1").arg(image->streamId, 4, 16, QChar('0')).toUpper());

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vek {
 
@@ -155,7 +156,7 @@ void TfmQ2qPage::RunHook(PageHook hook, const QString& /*path*/)
 {
     switch (hook) {
     case PageHook::RefreshQ2qPage: RefreshQ2qPage(); break;
-    case PageHook::PressQ2qRefresh: BitBtn36Click(); break;
+    case PageHook::PressQ2qRefresh: RefreshAfterReset(); break;
     default: break;
     }
 }
@@ -235,10 +236,12 @@ void TfmQ2qPage::ResetAndRead(bool mayRepeat)
     params_->ShowUnknown();
     ClearPrograms();
     params_->DropLastRead();
+    listFailureTold_ = false;
     if (!Host().SelectedOnline())
         return;
     if (!ReadQ2qPrograms(0x06, timings_.listMs)) {
         TellUnread(false, this);
+        listFailureTold_ = true;
         return;
     }
     if (!params_->Get()) {
@@ -250,13 +253,25 @@ void TfmQ2qPage::ResetAndRead(bool mayRepeat)
     Host().ShowDevVersion();
 }
 
-void TfmQ2qPage::BitBtn36Click()
+bool TfmQ2qPage::ReadAll()
 {
     FollowSelectedUnit();
     const bool listed = ReadQ2qPrograms(0x06, timings_.listMs);
     params_->Get();
     flags_->Get();
-    TellUnread(listed, this);
+    return listed;
+}
+
+void TfmQ2qPage::BitBtn36Click() { TellUnread(ReadAll(), this); }
+
+void TfmQ2qPage::RefreshAfterReset()
+{
+    // The reset and read and this Refresh are one read of the unit: a list
+    // failure it told already is not told again.
+    const bool told = std::exchange(listFailureTold_, false);
+    const bool listed = ReadAll();
+    if (!told)
+        TellUnread(listed, this);
 }
 
 void TfmQ2qPage::BitBtn38Click()

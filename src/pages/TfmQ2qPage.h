@@ -64,6 +64,11 @@ private:
     // Resets the page and, for an online unit, reads it; a parameter read
     // without reply starts it over once at most.
     void ResetAndRead(bool mayRepeat);
+    // The list, the parameters and the selection; false when the list did
+    // not come whole.
+    bool ReadAll();
+    // Refresh run right after the reset and read (a remote load).
+    void RefreshAfterReset();
     // The list of 47 42 <command>; false when the run did not come whole.
     // A complete empty run shows no program and is true.
     bool ReadQ2qPrograms(std::uint8_t command, int timeoutMs, bool* empty = nullptr);
@@ -77,6 +82,7 @@ private:
     UnitView programsView_;
     Q2qPageTimings timings_;
     int programCount_ = 0;
+    bool listFailureTold_ = false;  // the last reset and read told its list failed
 };
 
 }  // namespace vek

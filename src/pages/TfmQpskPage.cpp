@@ -137,7 +137,7 @@ TfmQpskPage::TfmQpskPage(QWidget* owner) : TMainPage(owner)
         Scaled(0, 4, edtFreq, 2),         // 10 kHz
         Scaled(4, 4, edtSymbol_rate, 3),  // ksym/s
         Constant(8, 1, 0),
-        Flag(9, chkNit),
+        NonZeroFlag(9, chkNit),
         ListIndex(10, cbFreq_Convolute),
         Constant(11, 1, 0),
         ListValue(12, cbRf),              // 0.1 dB

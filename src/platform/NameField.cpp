@@ -89,9 +89,18 @@ void SetDvbField(void* field, std::size_t size, const QString& typed, const QStr
     FillNameField(FieldSpan(field, size), name);
 }
 
+QString RecordFieldShown(const void* field, std::size_t size)
+{
+    return RecordNameShown(std::span(static_cast<const std::uint8_t*>(field), size));
+}
+
 void SetRecordField(void* field, std::size_t size, const QString& typed, const QString& fieldName,
                     std::size_t maxBytes)
 {
+    const std::span<const std::uint8_t> read(static_cast<const std::uint8_t*>(field), size);
+    const auto named = static_cast<std::size_t>(std::find(read.begin(), read.end(), std::uint8_t(0)) - read.begin());
+    if (named <= maxBytes && typed == RecordNameShown(read))
+        return;
     const std::string name = RecordNameBytes(typed, fieldName, std::min(maxBytes, size));
     FillNameField(FieldSpan(field, size), std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
 }

@@ -35,8 +35,11 @@ std::optional<std::vector<std::uint8_t>> DvbNameOrTell(const QString& typed, con
 
 // A fixed field of size bytes holding a name up to its first NUL: shown,
 // and set from what the operator typed (the field itself is what was read).
+// While the typed text is the one the field shows, the field stays as read,
+// every byte of it, those behind a NUL inside too.
 QString DvbFieldShown(const void* field, std::size_t size);
 void SetDvbField(void* field, std::size_t size, const QString& typed, const QString& fieldName, std::size_t maxBytes);
+QString RecordFieldShown(const void* field, std::size_t size);
 void SetRecordField(void* field, std::size_t size, const QString& typed, const QString& fieldName,
                     std::size_t maxBytes);
 

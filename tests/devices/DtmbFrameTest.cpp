@@ -130,7 +130,7 @@ TEST_F(DtmbFrameTest, ValuesNoControlOffersGoBackAsGivenBySetAndSubmit)
              frame.chkModu_On->click();
              frame.btnSet->click();
          },
-         {{3, 0}, {20, 1}}},  // the box, shown unknown, is checked by the click
+         {{3, 0}, {20, 0}}},  // the box, checked for the unit's 2, is cleared by the click
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

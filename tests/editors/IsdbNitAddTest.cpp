@@ -275,10 +275,17 @@ TEST(IsdbNitAdd, AnUntouchedEntryAtItsEdgesGoesBackAsGiven)
         ExpectAnUntouchedEntryBack(e);
 }
 
-// Unmended: the name shows only up to its first zero byte, so a name in
-// another DVB table (ISO 8859-5 behind 10 00 05) goes back as the one byte
-// 10, the rest of the unit's name zeros.
-TEST(IsdbNitAdd, DISABLED_AnUntouchedNameWithAZeroByteInsideGoesBackAsGiven)
+// A name with a zero byte inside (ISO 8859-5 behind 10 00 05) goes back
+// whole while untouched, not as the one byte before its zero.
+TEST(IsdbNitAdd, AnUntouchedNameWithAZeroByteInsideGoesBackAsGiven)
 {
     ExpectAnUntouchedEntryBack(WithName({0x10, 0x00, 0x05, 0xBD, 0xDE, 0xD2, 0xDE}));
+
+    // Typed over, the name goes out as typed, the rest of its field zeros.
+    TfrmD89NitAdd dialog;
+    IsdbNitTsEntry entry = WithName({0x10, 0x00, 0x05, 0xBD, 0xDE, 0xD2, 0xDE});
+    DialogScript dialogs;
+    dialogs.answerModal(PressOk([](IsdbNitAddDialog& d) { d.edtTSName->setText("NHK"); }));
+    ASSERT_TRUE(dialog.EditEntry(entry));
+    EXPECT_EQ(EncodeIsdbNitTsEntry(entry), EncodeIsdbNitTsEntry(WithName({'N', 'H', 'K'})));
 }

@@ -390,3 +390,37 @@ TEST(IsdbTransparentTransmit, AnUntouchedInputOfThreeDigitsGoesBackAsGiven)
     for (int channel : {100, 120, 255})
         ExpectAnUntouchedIsdbInputBack(channel);
 }
+
+// The two-output PID pass dialog as the twelve-input multiplexer uses it
+// (decimal inputs 1 to 12): an entry the unit listed, closed with OK
+// untouched, keeps the unit's input or is refused with a word.
+static void ExpectAnUntouchedTwelveInputBack(int channel)
+{
+    SCOPED_TRACE(channel);
+    const TTransparentTransmitEntry given{static_cast<std::uint8_t>(channel), 2, 0, 0x100, 0x200};
+    TTransparentTransmitEntry entry = given;
+    DialogScript dialogs;
+    dialogs.answerModal([](QDialog& d) {
+        d.findChild<QPushButton*>("OKBtn")->click();
+        return d.result();
+    });
+    const bool taken = EditPidPass2OutEntry(nullptr, entry, {.inputs = 12, .decimalInput = true, .caption = {}});
+    EXPECT_EQ(int(entry.inputChannel), int(given.inputChannel));
+    if (!taken) {
+        EXPECT_FALSE(dialogs.messageTexts().isEmpty()) << "a refusal is told";
+    }
+}
+
+TEST(PidPass2OutDialog, AnUntouchedInputOfTwoDigitsGoesBackAsGiven)
+{
+    for (int channel : {1, 12, 99})
+        ExpectAnUntouchedTwelveInputBack(channel);
+}
+
+// The input edit takes two typed characters: a listed input of three digits
+// still shows whole, never cut ("120" as "12", stored as 12 by OK).
+TEST(PidPass2OutDialog, AnUntouchedInputOfThreeDigitsGoesBackAsGiven)
+{
+    for (int channel : {100, 120, 255})
+        ExpectAnUntouchedTwelveInputBack(channel);
+}

@@ -604,6 +604,8 @@ TEST(BlockBindingNumberRows, ATextThatIsNoNumberOrDoesNotFitIsRefusedNamingItsFi
         {&NumberEditsFrame::edtLevel, "42949672.96", MsgId::FmtFieldOutOfRange, "Level"},
         {&NumberEditsFrame::edtPid, "1G", MsgId::FmtFieldNotInteger, "PID"},
         {&NumberEditsFrame::edtPid, "10000", MsgId::FmtFieldOutOfRange, "PID"},
+        {&NumberEditsFrame::edtPid, "123456789", MsgId::FmtFieldOutOfRange, "PID"},
+        {&NumberEditsFrame::edtPid, "1FFFFFFFFFFFFFFFF", MsgId::FmtFieldOutOfRange, "PID"},
         {&NumberEditsFrame::edtHue, "a", MsgId::FmtFieldNotInteger, "Hue"},
         {&NumberEditsFrame::edtHue, "129", MsgId::FmtFieldOutOfRange, "Hue"},
         {&NumberEditsFrame::edtAddress, "10.1.2", MsgId::FmtFieldNotIpAddress, "Address"},

@@ -205,6 +205,49 @@ TEST_F(BlockFrameSideRowsTest, AFailedSideReadShowsUnknownAndIsLeftOutOfSet)
     EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
+TEST_F(BlockFrameSideRowsTest, ASideWriteTheUnitDoesNotTakeFailsTheSet)
+{
+    frame.btnGet->click();
+    // The unanswered rows keep their wait short; the answered ones keep the common one.
+    std::vector<SideRow> rows = frame.Side().Rows();
+    rows[1].Wait(100);  // 06/07
+    rows[2].Wait(100);  // 08/09
+    frame.Side().SetRows(rows);
+    struct Case {
+        const char* what;
+        std::uint8_t write;
+        FakeDevice::Responder reply;
+        std::vector<int> sent;  // what goes out before the Set stops
+        bool fails;
+    };
+    const Case cases[] = {
+        {"every write echoed", 0x05, FakeDevice::EchoHead(3), {0x05, 0x07, 0x0B, 0x61, 0x02, 0x09}, false},
+        {"a row before the block unanswered", 0x07, FakeDevice::Silent(), {0x05, 0x07}, true},
+        {"a row before the block refused", 0x07, FakeDevice::Fixed(SideCmd(0x7F)), {0x05, 0x07}, true},
+        {"a row before the block answered short", 0x61, FakeDevice::Fixed(B({0x47, kSideType})),
+         {0x05, 0x07, 0x0B, 0x61}, true},
+        {"the row after the block unanswered", 0x09, FakeDevice::Silent(), {0x05, 0x07, 0x0B, 0x61, 0x02, 0x09},
+         true},
+    };
+    for (const Case& c : cases) {
+        for (std::uint8_t write : {0x02, 0x05, 0x07, 0x09, 0x0B, 0x61})
+            answer(write, {});
+        dev.onPrefix(SideCmd(c.write), c.reply);
+        DialogScript dialogs;
+        dev.clearReceived();
+        frame.btnSet->click();
+        QCoreApplication::processEvents();
+        std::vector<int> writes;
+        for (int cmd : commandsSent())
+            if (cmd != 0x01 && cmd != 0x04 && cmd != 0x06 && cmd != 0x08 && cmd != 0x0A && cmd != 0x60)
+                writes.push_back(cmd);
+        EXPECT_EQ(writes, c.sent) << c.what << ": nothing more goes to a unit that did not take a write";
+        EXPECT_EQ(dialogs.messageTexts(),
+                  c.fails ? QStringList{CatalogText(MsgId::SettingFailure)} : QStringList{})
+            << c.what;
+    }
+}
+
 TEST_F(BlockFrameSideRowsTest, NothingBesideTheBlockTravelsWithoutTheBlock)
 {
     frame.btnSetClick();

@@ -190,7 +190,7 @@ TEST_F(MuxPageFile, LoadReplaysTheImageInItsOrder)
         r.index = i;
         r.pmtPid = std::uint16_t(0x100 + i);
         r.programNumber = 0x20 + i;
-        std::strcpy(r.name, "A name longer than fifteen");
+        std::strcpy(r.name, "Fifteen bytes!!");
     }
     ch2.programs[1].streamCount = 2;
     ch2.programs[1].streamTypes[0] = 2;
@@ -223,10 +223,10 @@ TEST_F(MuxPageFile, LoadReplaysTheImageInItsOrder)
         EXPECT_EQ(w[2], 2);
     }
     EXPECT_EQ(writes[1][3], 2);
-    // Two stream words, then six zero words; the name cut to 15 characters.
+    // Two stream words, then six zero words; the name fills its 15 bytes.
     EXPECT_EQ(Bytes(writes[1].begin() + 8, writes[1].begin() + 24),
               (Bytes{0x01, 0x42, 0x02, 0x82, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(std::string(writes[1].begin() + 24, writes[1].begin() + 39), "A name longer t");
+    EXPECT_EQ(std::string(writes[1].begin() + 24, writes[1].begin() + 39), "Fifteen bytes!!");
     EXPECT_EQ(writes[1][39], 0);
 
     // The PID pass lists go as stored (an empty one as 47 12 ch), then are read again.
@@ -424,4 +424,44 @@ TEST_F(MuxPageFile, ALoadSendsEachSavedNameWithAllItsBytes)
         EXPECT_EQ(Bytes(state->channels[1][0].entry.begin() + 20, state->channels[1][0].entry.begin() + 35), field);
     }
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// A program name of the file longer than the unit's 15-byte field is refused
+// before anything is sent, naming the field: never cut to what fits.
+TEST_F(MuxPageFile, AFileNameLongerThanItsFieldIsRefusedAndNothingIsSent)
+{
+    const struct {
+        const char* name;
+        bool fits;
+    } cases[] = {
+        {"Fifteen bytes!!", true},
+        {"Sixteen bytes!!!", false},
+        {"A name of thirty-one bytes long", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MuxConfigImage image;
+        ProgramTable& ch3 = (*image.tables)[2];
+        ch3.programCount = 2;
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            ch3.programs[i].channel = 3;
+            ch3.programs[i].index = i;
+        }
+        std::strcpy(ch3.programs[0].name, "Short");
+        std::strcpy(ch3.programs[1].name, c.name);
+        write(path("long.bin"), EncodeMuxConfigFile(image));
+        unit.device().clearReceived();
+        DialogScript told;
+        page.RunHook(PageHook::LoadMuxFile, path("long.bin"));
+        if (c.fits) {
+            const auto writes = sent({0x47, 0x07, 0x03, 0x02});
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(std::string(writes[0].begin() + 24, writes[0].begin() + 39), c.name);
+            continue;
+        }
+        EXPECT_TRUE(unit.device().received().empty());
+        EXPECT_EQ(told.messageTexts(),
+                  QStringList{CatalogFormat(MsgId::FmtFieldDoesNotFit,
+                                            CatalogText(MsgId::ProgramName) + ' ' + QString::fromLatin1(c.name))});
+    }
 }

@@ -88,6 +88,25 @@ TEST_F(ScramblerConfigTest, ReadShowsEveryChannelAndAnUnchangedConfirmSendsTheBl
         << "bytes 16-19 and 118-119 of every channel go back as read";
 }
 
+TEST_F(ScramblerConfigTest, AVersionWriteTheUnitDoesNotTakeIsASettingFailure)
+{
+    ASSERT_TRUE(config.Read());
+    std::vector<SideRow> rows = config.Versions().Rows();
+    rows.at(0).Wait(100);  // the unanswered case sits through it
+    config.Versions().SetRows(rows);
+    const std::pair<const char*, FakeDevice::Responder> cases[] = {
+        {"unanswered", FakeDevice::Silent()},
+        {"refused", FakeDevice::Fixed(B({0x47, 0x40, 0x0B, 0xFF}))},
+        {"answered short", FakeDevice::Fixed(B({0x47, 0x40}))},
+    };
+    for (const auto& [what, reply] : cases) {
+        unit.device().onPrefix(B({0x47, 0x40, 0x0B, 0x01}), reply);
+        DialogScript dialogs;
+        EXPECT_FALSE(config.BitBtn21Click()) << what;
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"}) << what;
+    }
+}
+
 TEST_F(ScramblerConfigTest, ConfirmWritesTheEditedChannelFieldsLittleEndian)
 {
     ASSERT_TRUE(config.Read());

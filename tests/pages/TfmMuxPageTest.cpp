@@ -468,6 +468,15 @@ TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsANameWithAZeroByteInsideWhole)
     EXPECT_EQ(untouchedEditName(name), name);
 }
 
+// A name with no table selector (first byte 0x20 or more) and a zero byte
+// inside: an Edit that changed nothing sends all of "AB", 0, "CD", not the
+// "AB" before that zero.
+TEST_F(MuxPageListedNameTest, AnUntouchedEditSendsALatinNameWithAZeroByteInsideWhole)
+{
+    const Bytes name = Padded({'A', 'B', 0x00, 'C', 'D'});
+    EXPECT_EQ(untouchedEditName(name), name);
+}
+
 // The name goes out one byte a character, as typed, or is refused with a
 // word and nothing is sent.
 TEST_F(MuxPageTest, EditSendsTheNameAsTypedOrRefusesIt)

@@ -68,6 +68,16 @@ protected:
         unit.device().waitForRequestsWith(head, n, std::chrono::milliseconds(kAnsweredWaitMs));
     }
 
+    // A program list of 1840 bytes: two datagrams.
+    void fortyPrograms()
+    {
+        std::lock_guard lock(state->mutex);
+        state->programs.clear();
+        for (int i = 0; i < 40; ++i)
+            state->programs.push_back(QpskToQamState::Entry(std::uint16_t(0x0101 + i), 0x0201, 0x0100,
+                                                            {{2, 0x0201}}, "Prg"));
+    }
+
     // The unit's byte 13 (1: RadioButton65), then an untouched Confirm: the
     // block goes back with the unit's own byte.
     std::size_t confirms = 0;
@@ -315,13 +325,7 @@ TEST_F(Q2qPageTest, ParseWithNoProgramsSaysSo)
 // an empty list as the unit's, once a press. Clean: the forty programs, no word.
 TEST_F(Q2qPageTest, AProgramListThatDidNotComeWholeIsTold)
 {
-    {
-        std::lock_guard lock(state->mutex);
-        state->programs.clear();
-        for (int i = 0; i < 40; ++i)  // 1840 bytes: two datagrams
-            state->programs.push_back(QpskToQamState::Entry(std::uint16_t(0x0101 + i), 0x0201, 0x0100,
-                                                            {{2, 0x0201}}, "Prg"));
-    }
+    fortyPrograms();
     WireFaults wire(std::chrono::milliseconds(0));
     unit.SetJudge(&wire);
     const auto press = [this](QPushButton* TfmQ2qPage::*button) { return [this, button] { (page.*button)->click(); }; };
@@ -363,6 +367,37 @@ TEST_F(Q2qPageTest, AProgramListThatDidNotComeWholeIsTold)
         ASSERT_EQ(flags.size(), sent + 1);
         EXPECT_EQ(flags.back(), own);
         EXPECT_EQ(dialogs.messageTexts().size(), before + c.messages.size());
+    }
+    unit.SetJudge(nullptr);
+}
+
+// After a remote load the page is read afresh and then refreshed, as one
+// command: a program list that does not come whole is told once, not once a
+// read. Clean: the forty programs, no word.
+TEST_F(Q2qPageTest, ARemoteLoadsReadsTellAListThatDidNotComeWholeOnce)
+{
+    fortyPrograms();
+    WireFaults wire(std::chrono::milliseconds(0));
+    unit.SetJudge(&wire);
+    struct Case {
+        const char* what;
+        std::optional<WireFault> fault;
+        int programs;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"clean wire", std::nullopt, 40, {}},
+        {"swapped", WireFault::Swap, 0, {"getting failure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = dialogs.messageTexts().size();
+        wire.Set(c.fault);
+        // The hooks a remote load of this kind runs, in its order.
+        page.RunHook(PageHook::RefreshQ2qPage, {});
+        page.RunHook(PageHook::PressQ2qRefresh, {});
+        EXPECT_EQ(page.TreeView5->topLevelItem(0)->childCount(), c.programs);
+        EXPECT_EQ(dialogs.messageTexts().mid(before), c.messages);
     }
     unit.SetJudge(nullptr);
 }

@@ -203,6 +203,33 @@ TEST_F(QpskPage, ListCodesNoItemCarriesShowUnknownAndGoBackAsRead)
     EXPECT_EQ(sent[0][15], 25) << "an attenuation the list does not offer goes back as read";
 }
 
+TEST_F(QpskPage, TheNitBoxIsCheckedForAnyNonZeroByteAndGoesBackAsGivenWhileUntouched)
+{
+    struct Case {
+        std::uint8_t given;
+        bool checked;
+        bool toggle;
+        std::uint8_t sent;
+    };
+    const Case cases[] = {{2, true, false, 2}, {0xFF, true, false, 0xFF}, {2, true, true, 0}, {0, false, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.given));
+        {
+            std::lock_guard lock(state->mutex);
+            state->block[9] = c.given;
+            state->writes.clear();
+        }
+        ASSERT_TRUE(page.btnGetClick());
+        EXPECT_EQ(page.chkNit->checkState(), c.checked ? Qt::Checked : Qt::Unchecked) << "never shown unknown";
+        if (c.toggle)
+            page.chkNit->click();
+        page.btnSet->click();
+        const std::vector<Bytes> sent = writes();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0][3 + 9], c.sent);
+    }
+}
+
 TEST_F(QpskPage, ATypingErrorSendsNothing)
 {
     ASSERT_TRUE(page.btnGetClick());

@@ -1,5 +1,7 @@
 #include "platform/NameField.h"
 
+#include "platform/Convert.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -48,6 +50,45 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+struct RecordCase {
+    const char* what;
+    std::vector<std::uint8_t> read;  // the field as the unit gave it, zero-padded after
+    const char* typed;               // UTF-8; nullptr: the text the field shows, untouched
+    std::vector<std::uint8_t> sent;  // empty: refused, the field as read
+};
+
+// A record name set back untouched goes out byte for byte, even with a NUL
+// inside it; a typed one goes out as typed, one byte a character.
+TEST(FixedRecordField, AnUntouchedNameGoesBackAsReadATypedOneAsTyped)
+{
+    const RecordCase cases[] = {
+        {"untouched, bytes behind a NUL", {0x10, 0x00, 0x05, 0xBD, 0xDE}, nullptr, {0x10, 0x00, 0x05, 0xBD, 0xDE}},
+        {"typed over it", {0x10, 0x00, 0x05, 0xBD, 0xDE}, "TV", {'T', 'V'}},
+        {"untouched, longer than may be typed", {'A', 'B', 'C', 'D', 'E', 'F', 'G'}, nullptr, {}},
+        {"a character the field cannot hold", {'A'}, "Нов", {}},
+    };
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::array<std::uint8_t, 8> field{};
+        std::copy(c.read.begin(), c.read.end(), field.begin());
+        const auto asRead = field;
+        const QString typed = c.typed ? QString::fromUtf8(c.typed) : RecordNameShown(field);
+        std::array<std::uint8_t, 8> expected = asRead;
+        if (!c.sent.empty()) {
+            expected.fill(0);
+            std::copy(c.sent.begin(), c.sent.end(), expected.begin());
+        }
+        bool refused = false;
+        try {
+            SetRecordField(field.data(), field.size(), typed, QStringLiteral("TS Name"), 6);
+        } catch (const ConvertError&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.sent.empty());
+        EXPECT_EQ(field, expected);
+    }
+}
 
 }  // namespace
 }  // namespace vek

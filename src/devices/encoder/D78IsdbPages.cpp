@@ -1,6 +1,7 @@
 #include "devices/encoder/D78IsdbPages.h"
 
 #include "editors/EditorText.h"
+#include "frames/CodedRows.h"
 #include "frames/SideValues.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
@@ -90,8 +91,8 @@ BoundField D78IdentifierRow(std::size_t offset, QLineEdit* edit)
         offset, 2,
         [edit](std::span<const std::uint8_t> b) { edit->setText(QString::number(b[0] | b[1] << 8, 16).toUpper()); },
         [edit](std::span<std::uint8_t> b) {
-            const int value = HexTextToInt(edit->text());
-            if (value < 0 || value > 0xFFFF)
+            const std::uint64_t value = TypedHexNumber(edit);
+            if (value > 0xFFFF)
                 throw ConvertError(CatalogFormat(MsgId::FmtNitIdDoesNotFit, FieldLabel(edit), edit->text()));
             b[0] = static_cast<std::uint8_t>(value);
             b[1] = static_cast<std::uint8_t>(value >> 8);

@@ -533,14 +533,16 @@ BlockBinding::SetResult TfmD78::WriteRoad(const std::function<void(std::span<std
     const std::vector<SideValueRows::Write> items = Side().Prepare();
     // The ISDB items go before both blocks, unless a row says after.
     BlockBinding::SetResult result = items_->Send();
-    Side().Send(items, false);
+    if (!Side().Send(items, false) && result == BlockBinding::SetResult::Sent)
+        result = BlockBinding::SetResult::NoReply;
     // A block never read here stays unsent: it would carry zeros.
     if (isdbOut_->HasLastRead() && isdbOut_->Set() == BlockBinding::SetResult::NoReply)
         result = BlockBinding::SetResult::NoReply;
     const BlockBinding::SetResult params = change ? Block().SetCopy(change) : Block().Set();
     if (params != BlockBinding::SetResult::Sent)
         result = params;
-    Side().Send(items, true);
+    if (!Side().Send(items, true) && result == BlockBinding::SetResult::Sent)
+        result = BlockBinding::SetResult::NoReply;
     btnSetPrgSelClick();
     ReadUnit();
     return result;

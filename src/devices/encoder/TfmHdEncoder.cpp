@@ -349,9 +349,9 @@ BlockBinding::SetResult TfmHdEncoder::WriteUnit()
     std::stable_sort(writes.begin(), writes.end(),
                      [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
     const BlockBinding::SetResult result = Blocks().Set();
-    Side().Send(writes, true);
+    const bool sideTaken = Side().Send(writes, true);
     WriteRecords();
-    return result;
+    return sideTaken || result != BlockBinding::SetResult::Sent ? result : BlockBinding::SetResult::NoReply;
 }
 
 void TfmHdEncoder::SetGainRange(int min, int max)

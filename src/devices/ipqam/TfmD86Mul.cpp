@@ -58,6 +58,7 @@ TfmD86Mul::TfmD86Mul(QWidget* parent) : FirstGenerationRemuxPage(IpqamMemberOf(0
         // activated comes from the operator only; a selection shown from the
         // unit runs the reload by itself.
         connect(selector, &QComboBox::activated, this, Guarded([this, k](int) {
+                    chosen_[static_cast<std::size_t>(k - 1)] = true;
                     cbChSel01Click(k);
                     cbChSel01Change(k);
                 }));
@@ -133,7 +134,10 @@ std::optional<SlotBindings> TfmD86Mul::BindingsFromSelectors()
             ShowMessage(CatalogText(MsgId::SourceChannelsNotRead), this);
             return std::nullopt;
         }
-        c[static_cast<std::size_t>(k - 1)] = a == 0 ? kNoSlotChannel : a;
+        const std::size_t i = static_cast<std::size_t>(k - 1);
+        const bool unitsOwnNone = bindingsRead_ && !chosen_[i] && ((*bindingsRead_)[i] == 0 ||
+                                                                   (*bindingsRead_)[i] > kLastChannel);
+        c[i] = a != 0 ? a : unitsOwnNone ? (*bindingsRead_)[i] : kNoSlotChannel;
     }
     return c;
 }
@@ -287,6 +291,8 @@ void TfmD86Mul::LoadMuxState()
     // Without the bindings the selectors show no choice rather than "NO",
     // which Bind Source CH would send.
     const std::optional<SlotBindings> c = FirstCommands().ReadSlotBindings(output_);
+    bindingsRead_ = c;
+    chosen_ = {};
     for (int k = 1; k <= kSlots; ++k) {
         QComboBox* selector = Selector(k);
         const int item = c ? selector->findData((*c)[static_cast<std::size_t>(k - 1)]) : -1;
@@ -298,6 +304,8 @@ void TfmD86Mul::LoadMuxState()
 
 void TfmD86Mul::DropOutputViews()
 {
+    bindingsRead_.reset();
+    chosen_ = {};
     for (int k = 1; k <= kSlots; ++k) {
         ClearTreeNode(SlotRoot(k));
         Selector(k)->setCurrentIndex(-1);

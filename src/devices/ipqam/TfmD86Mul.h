@@ -61,6 +61,11 @@ private:
     // 1 to 3 for a node under a slot root; 0 otherwise.
     int SlotOf(const QTreeWidgetItem* node) const;
     std::array<QComboBox*, kSlots> selectors_{};
+    // The bindings as last read from this output. A slot the unit reports
+    // unbound shows "NO" and sends the unit's own byte back (0, or one above
+    // 14) until the operator picks an item of its selector.
+    std::optional<SlotBindings> bindingsRead_;
+    std::array<bool, kSlots> chosen_{};
 };
 
 }  // namespace vek

@@ -61,8 +61,8 @@ void TfmAtsc_t_modulatorFrame::BuildControls()
         ListValue(1, cbEXT_CLK).NoneWrites(255),
         Scaled(2, 4, edtRF_Frequency, 6).FixedDecimals(),
         Scaled(6, 1, edtRF_ATT, 1).FixedDecimals(),
-        Flag(7, chkRF_Spec_Inv),
-        Flag(8, chkRF_Modulation),
+        NonZeroFlag(7, chkRF_Spec_Inv),
+        NonZeroFlag(8, chkRF_Modulation),
     });
 
     auto* grid = new QGridLayout;

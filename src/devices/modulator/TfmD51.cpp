@@ -132,13 +132,13 @@ void TfmD51::BuildControls()
         ListValue(6, cbLP_Rate),
         ListValue(7, cbTrans_mode),
         Scaled(8, 1, edtRf, 1),
-        Flag(9, chkSpec_Inv),
-        Flag(10, chkModu_On),
+        NonZeroFlag(9, chkSpec_Inv),
+        NonZeroFlag(10, chkModu_On),
         ListValue(11, cbTS_InputPort),
-        Flag(12, chkInsertNIT),
+        NonZeroFlag(12, chkInsertNIT),
         Keep(13, 2),  // the unit's own
-        Flag(15, chkDpd_Enable),
-        Flag(16, chkDpd_NonLinear),
+        NonZeroFlag(15, chkDpd_Enable),
+        NonZeroFlag(16, chkDpd_NonLinear),
         ListValue(17, cbEXT_CLk_SEL),
         Keep(18, 2),
         Scaled(20, 4, edtMaxDelayOffset, 4).Signed(),  // ms, in 0.1 us

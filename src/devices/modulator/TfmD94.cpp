@@ -99,16 +99,16 @@ void TfmD94::BuildControls()
     // The 24-byte block; multi-byte fields little-endian.
     Block().SetFields({
         Scaled(0, 4, edtfrequency, 2),  // MHz, in 10 kHz
-        Flag(4, chkSpecInvert),
-        Flag(5, chkOutputEnable),
-        Flag(6, chkDPD_Enable),
+        NonZeroFlag(4, chkSpecInvert),
+        NonZeroFlag(5, chkOutputEnable),
+        NonZeroFlag(6, chkDPD_Enable),
         ListValue(7, cbInputSelect).NoneWrites(255),
         Scaled(8, 4, edtRfLevel, 1).Signed(),
         Scaled(12, 4, edtRfLevelOffset, 1).Signed(),
         Keep(16, 4),  // the unit's own
         ListValue(20, cbSystemUsedInterface).NoneWrites(255),
-        Flag(21, chkInsertTVCTEnable),
-        Flag(22, chkInsertRRTEnable),
+        NonZeroFlag(21, chkInsertTVCTEnable),
+        NonZeroFlag(22, chkInsertRRTEnable),
         Keep(23, 1),
     });
 

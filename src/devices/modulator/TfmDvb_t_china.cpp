@@ -113,10 +113,10 @@ void TfmDvb_t_china::BuildControls()
         Integer(10, 4, edtIF_freq).Signed(),
         Scaled(14, 1, edtRf, 1),
         Scaled(15, 4, edtIf_electrical_level, 1),  // unaligned
-        Flag(19, chkSpec_Inv),
-        Flag(20, chkModu_On),
+        NonZeroFlag(19, chkSpec_Inv),
+        NonZeroFlag(20, chkModu_On),
         ListValue(21, cbInput_Sel),
-        Flag(22, chkInsertNIT),
+        NonZeroFlag(22, chkInsertNIT),
     });
 
     auto* grid = new QGridLayout;

@@ -58,7 +58,7 @@ void TfmSFN_AdapterFrame::BuildControls()
         Integer(4, 4, edtIndependent_DLTE).Signed(),
         ListValue(8, cbMingle_depth, 2),  // the depth itself, 240 or 720
         Integer(10, 2, edtBrdcastSeekAddr),
-        Flag(12, chkInsertNIT),
+        NonZeroFlag(12, chkInsertNIT),
         ListValue(13, cbModulation_mode),
         ListValue(14, cbFirst_frame_mode),
         ListValue(15, cbWave_Data),

@@ -11,6 +11,7 @@
 #include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
 #include "platform/Colors.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/QtText.h"
 #include "platform/ToolLibraries.h"
@@ -488,8 +489,8 @@ void TfmD89::btnSpeedSetClick()
     const std::vector<SideValueRows::Write> writes = speeds.Prepare();
     if (writes.empty())
         TellNotRead(this);
-    speeds.Send(writes, false);
-    speeds.Send(writes, true);
+    if (!speeds.Send(writes, false) || !speeds.Send(writes, true))
+        ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
 }
 
 void TfmD89::btnPsiEditorClick() { ShowIsdbPsiEditor(QtText(GetIp()), 2); }

@@ -248,8 +248,9 @@ void TfmD70::SetActive(bool active)
         return;
     programs_->SetRootText(kD70Root);
     btnParsePrg->setEnabled(false);
-    TYPE8();
+    const bool listed = TYPE8();
     btnParsePrg->setEnabled(true);
+    TellUnread(listed, this);
 }
 
 void TfmD70::ClearBoxes()
@@ -283,7 +284,7 @@ void TfmD70::ForgetAcTable()
     acReadFrom_.reset();
 }
 
-void TfmD70::TYPE8()
+bool TfmD70::TYPE8()
 {
     ClearBoxes();
     ForgetAcTable();
@@ -291,12 +292,14 @@ void TfmD70::TYPE8()
     block_.DropLastRead();
     ecmIdTables_ = {};
     ecmIdsLeftOut_ = {};
+    bool listed = true;
     if (IsDeviceOnline()) {
-        ReadProgramList();
+        listed = ReadProgramList();
         ReadScramblerBlock();
         DataCA();
     }
     ReadProtocolVersions();
+    return listed;
 }
 
 bool TfmD70::ReadScramblerBlock()
@@ -366,7 +369,10 @@ void TfmD70::btnConfirmClick()
         ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
         return;
     }
-    versions_.Send(versionWrites, true);
+    if (!versions_.Send(versionWrites, true)) {
+        ShowMessage(QString::fromStdString(Msg(MsgId::SettingFailure)), this);
+        return;
+    }
     // An id typed into a table that did not come cannot travel without the rest of it.
     if (std::find(ecmIdsLeftOut_.begin(), ecmIdsLeftOut_.end(), true) != ecmIdsLeftOut_.end())
         TellNotRead(this);

@@ -61,8 +61,9 @@ public:
     int listTimeoutMs = 500;
     int acPieceTimeoutMs = 100;
 
-    // The reset and reload of the page.
-    void TYPE8();
+    // The reset and reload of the page; false when the program list did not
+    // come whole.
+    bool TYPE8();
     bool ReadScramblerBlock();
     void ReadProtocolVersions();
     void ReadEcmIdTables();

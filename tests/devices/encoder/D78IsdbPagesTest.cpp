@@ -195,6 +195,10 @@ TEST_F(D78IsdbTest, AValueThatDoesNotFitStopsTheSetBeforeAnythingIsSent)
         {"interval not a number", [this] { tables().intervals[3]->setText("x"); }, "CAT x does not fit its field; nothing was stored or sent."},
         {"identifier of 17 bits", [this] { ids().edtTransport_stream_id->setText("12345"); },
          "Transport Stream ID(0x) 12345 does not fit its 16-bit field (0 to 65535); nothing was sent or saved."},
+        {"identifier of nine digits", [this] { ids().edtTransport_stream_id->setText("123456789"); },
+         "Transport Stream ID(0x) 123456789 does not fit its 16-bit field (0 to 65535); nothing was sent or saved."},
+        {"identifier not hexadecimal", [this] { ids().edtTransport_stream_id->setText("G1"); },
+         "Transport Stream ID(0x): 'G1' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

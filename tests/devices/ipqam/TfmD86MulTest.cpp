@@ -140,6 +140,38 @@ TEST_F(D86PageTest, BindSourceSendsTheSelectorsWithNoAsFifteen)
     EXPECT_EQ(Sent(0x0A), (std::vector<Bytes>{B({0x47, 0x86, 0x0A, 2, 7, 0x0F, 0x03, 0x0F})}));
 }
 
+// A slot the unit reports unbound shows "NO"; its own byte for that (0 or any
+// value above 14) goes back as given while the operator leaves the selector
+// alone. "NO" picked by the operator goes out as 15.
+TEST_F(D86PageTest, AnUnboundSlotUntouchedGoesBackAsTheUnitGaveIt)
+{
+    struct Case {
+        const char* what;
+        int choose;  // slot the operator sets to "NO", 0 for none
+        Bytes sent;  // the slot bytes of 0x0A
+    };
+    const Case cases[] = {
+        {"untouched", 0, B({0x03, 0xFF, 0x00})},
+        {"NO picked on an unbound slot", 2, B({0x03, 0x0F, 0x00})},
+        {"NO picked on a bound slot", 1, B({0x0F, 0xFF, 0x00})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start86();
+        unit->device().onPrefix(B({0x47, 0x86, 0x09}), FakeDevice::EchoHead(5, B({0x03, 0xFF, 0x00})));
+        page->LoadMuxState();
+        EXPECT_EQ(page->cbChSel02->currentText(), "NO");
+        EXPECT_EQ(page->cbChSel03->currentText(), "NO");
+        if (c.choose)
+            Choose(c.choose, "NO");
+        Forget();
+        page->Button1->click();
+        Bytes expected = B({0x47, 0x86, 0x0A, 1, 1});
+        expected.insert(expected.end(), c.sent.begin(), c.sent.end());
+        EXPECT_EQ(Sent(0x0A), (std::vector<Bytes>{expected}));
+    }
+}
+
 TEST_F(D86PageTest, SelectingUnderTheThirdRootBindsSendsTheSlotAndMarksTheProgram)
 {
     Start86();

@@ -167,7 +167,14 @@ TEST_F(D70AcTableTest, AnotherUnitIsOfferedAndSentNoneOfTheLastUnitsTable)
             f.acPieceTimeoutMs = ms;
         };
         shortWaits(fresh, 1);
-        fresh.SetActive(true);
+        // Selecting an online unit whose list never comes says so; offline, nothing is read.
+        auto select = [&c](TfmD70& f) {
+            DialogScript dialogs;
+            f.SetActive(true);
+            EXPECT_EQ(dialogs.messageTexts(), c.online ? QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))}
+                                                       : QStringList{});
+        };
+        select(fresh);
         const std::vector<int> freshOffers = offered(fresh);
         const QStringList freshRows = dialogRows(fresh);
         EXPECT_EQ(freshRows, QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))});
@@ -183,7 +190,7 @@ TEST_F(D70AcTableTest, AnotherUnitIsOfferedAndSentNoneOfTheLastUnitsTable)
         selection.selectUnit(TfmD70::kType, silent.ip(), silent.port());
         frame.SetAddress(silent.ip(), silent.port());
         shortWaits(frame, 1);
-        frame.SetActive(true);
+        select(frame);
         EXPECT_EQ(offered(frame), freshOffers);
         for (QComboBox* list : frame.cbAcIndex)
             EXPECT_EQ(list->currentIndex(), -1) << "no entry of the last unit's is chosen";

@@ -509,4 +509,42 @@ TEST_F(D70Test, AProgramListThatDidNotComeWholeIsTold)
     unit.SetJudge(nullptr);
 }
 
+// Selecting the unit reads its program list too: one that did not come whole
+// is told, as Refresh tells it, instead of showing an empty unit untold.
+// Clean: the programs, no word.
+TEST_F(D70Test, ASelectionWhoseProgramListDidNotComeWholeTellsIt)
+{
+    {
+        const std::lock_guard lock(state->mutex);
+        state->programList.clear();
+        for (std::uint16_t n = 1; n <= 30; ++n) {  // two datagrams, the second shorter
+            const Bytes e = ScramblerEntry(n, 0x100, 0x101, {0x02}, {0x101}, "Prg");
+            state->programList.insert(state->programList.end(), e.begin(), e.end());
+        }
+    }
+    GetDevMange().Add(unit.ip(), TfmD70::kType);
+    WireFaults wire(std::chrono::milliseconds(0));
+    unit.SetJudge(&wire);
+    struct Case {
+        const char* what;
+        std::optional<WireFault> fault;
+        int programs;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"clean wire", std::nullopt, 30, {}},
+        {"swapped", WireFault::Swap, 0, {"getting failure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript dialogs;
+        wire.Set(c.fault);
+        frame.SetActive(true);  // a fresh selection, not a reactivation
+        EXPECT_EQ(frame.Programs().ProgramCount(), c.programs);
+        EXPECT_EQ(dialogs.messageTexts(), c.messages);
+        frame.SetActive(false);
+    }
+    unit.SetJudge(nullptr);
+}
+
 }  // namespace
