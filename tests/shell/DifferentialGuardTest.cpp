@@ -229,6 +229,10 @@ bool WritesAList(const QAbstractButton& button) { return Writes(button) || Takes
 
 bool TakesOff(const QAbstractButton& button) { return button.objectName().startsWith(QStringLiteral("btnUnSel")); }
 
+// The buttons that open a program's or a list's dialog to edit it ("Edit"):
+// accepted untouched, the dialog's write carries what the unit listed.
+bool OpensAnEdit(const QAbstractButton& button) { return button.text() == QLatin1String("Edit"); }
+
 bool IsSwitch(const QAbstractButton& button)
 {
     return qobject_cast<const QRadioButton*>(&button) || qobject_cast<const QCheckBox*>(&button);
@@ -375,6 +379,7 @@ struct WalkRun {
     bool silentWhileWriting = false;  // the unit answers nothing while writing
     bool edges = false;     // the unit at its edges
     bool everyTab = false;  // every tab of every sheet shown before the writes, as the operator opens them
+    bool edits = false;     // also pressed: the Edit buttons, their dialogs accepted untouched
 };
 
 struct Walked {
@@ -665,14 +670,16 @@ protected:
     }
 
     // Presses every write button; what each sent the unit beyond reads.
-    void PressWrites(FakeDevice& unit, Walked& walked, bool switches = false, bool routes = false)
+    void PressWrites(FakeDevice& unit, Walked& walked, bool switches = false, bool routes = false,
+                     bool edits = false)
     {
         QWidget* page = Page();
         if (!page)
             return;
         std::vector<QPointer<QAbstractButton>> buttons;
         for (const QPointer<QAbstractButton>& button : Buttons(*page))
-            if (Writes(*button) || (switches && IsSwitch(*button) && !Reads(*button)) || (routes && Routes(*button)))
+            if (Writes(*button) || (switches && IsSwitch(*button) && !Reads(*button)) || (routes && Routes(*button)) ||
+                (edits && OpensAnEdit(*button)))
                 buttons.push_back(button);
         if (!w->BitBtn2->isHidden())
             buttons.emplace_back(w->BitBtn2);  // the encoder pages' Confirm is the window's own
@@ -822,6 +829,8 @@ protected:
             });
         {
             WalkAnswerer answers(WalkAnswerer::Agree, &messagesShown_);
+            if (run.edits)
+                answers.AgreeThroughOwnOk();
             ReadFully(node);
             walked.shown = Page() != nullptr;
             kinds.Forget();
@@ -843,7 +852,7 @@ protected:
             walked.toldReading = {messagesShown_.begin() + std::ptrdiff_t(messagesBefore), messagesShown_.end()};
             unit.SetSilent(run.silentWhileWriting);
             ShortWaitScope::WaitForNone(run.silentWhileWriting);
-            PressWrites(unit.device(), walked, run.switches, run.routes);
+            PressWrites(unit.device(), walked, run.switches, run.routes, run.edits);
             ShortWaitScope::WaitForNone(false);
             unit.SetSilent(false);
             ShortWaitScope::WaitNotFor({});
@@ -920,8 +929,8 @@ protected:
     {
         const bool keepable =
             !run.loss && !run.selectedAgain && run.lostWrite.empty() && !run.silentWhileWriting && !run.edges;
-        const std::tuple<int, bool, bool, bool> key{type(), run.switches, run.routes, run.everyTab};
-        static std::map<std::tuple<int, bool, bool, bool>, Walked> kept;
+        const std::tuple<int, bool, bool, bool, bool> key{type(), run.switches, run.routes, run.everyTab, run.edits};
+        static std::map<std::tuple<int, bool, bool, bool, bool>, Walked> kept;
         if (keepable)
             if (const auto found = kept.find(key); found != kept.end())
                 return found->second;
@@ -1307,7 +1316,9 @@ TEST_P(DifferentialGuard, AnotherUnitsReadNeverReachesThisOne)
 }
 
 // A unit at its edges (support/emulator/EdgeValues.h): every tab of every
-// sheet read, then every write pressed untouched. Each write carries the
+// sheet read, then every write pressed untouched, and every Edit with its
+// dialog accepted as it opened (a program's ECM PIDs with a CA system left
+// without one, scrambled bytes no flag gives). Each write carries the
 // unit's own bytes, byte for byte, where the plain unit's walk carries the
 // plain unit's: a number the unit gave at the widest its bytes hold, a name
 // in another table with zero bytes inside, UCS-2, UTF-8 outside Latin. Or the
@@ -1317,6 +1328,7 @@ TEST_P(DifferentialGuard, AUnitsEdgeValuesGoBackAsItGaveThem)
     const ShortWaitScope shortWaits(kDifferentialWaitMs);
     WalkRun run;
     run.everyTab = true;
+    run.edits = true;
     const Walked plain = Reference(run);
     if (!Comparable(plain))
         return;

@@ -3,11 +3,14 @@
 // progress dialog runs its job to its end, a file dialog is cancelled. A
 // walk that presses writes agrees to each box and dialog; one that only
 // looks declines them (Cancel, else No, else the box's only Ok). It counts
-// the boxes and may keep their texts.
+// the boxes and may keep their texts. A walk that accepts the edit dialogs
+// as they opened has a dialog that takes its acceptance from its own OK
+// (the program dialog, which checks its PIDs there) agreed to by that OK.
 //
 //   const WalkAnswerer answers(WalkAnswerer::Agree, &texts);
 #include "platform/DialogGate.h"
 #include "support/qt/RunUntilClosed.h"
+#include "widgets/dialogs/TAboutBox3.h"
 #include "widgets/progress/TimedProgressDialog.h"
 
 #include <QString>
@@ -49,13 +52,20 @@ public:
     {
         if (qobject_cast<TimedProgressDialog*>(&dialog))
             return RunUntilClosed(dialog);
+        if (auto* program = qobject_cast<TAboutBox3*>(&dialog); program && answer_ == Agree && throughOwnOk_) {
+            program->btnOKClick();
+            return program->result();
+        }
         return answer_ == Agree ? QDialog::Accepted : QDialog::Rejected;
     }
     QString answerFile(const FileDialogRequest&) override { return {}; }
 
+    void AgreeThroughOwnOk() { throughOwnOk_ = true; }
+
     int messages = 0;
 
 private:
+    bool throughOwnOk_ = false;
     Answer answer_;
     DialogAnswerer* previous_;
     std::vector<QString>* shown_;

@@ -67,14 +67,14 @@ void TfmIp_Encoder::BuildContentOf()
         RadioPairFlag(187, rbVBR, rbCBR),
         Ipv4(188, ipEdit).Big(),
         Bar(192, 4, scbOutput_stream),
-        // Only the four outputs' bits are the page's; the rest go out as 0.
-        Constant(196, 4, 0).Mask(0xFFFFFFF0),
         HexNumber(200, 2, edtorg_network_id).Unpadded(),
         Integer(202, 2, edtPrg_number),
         HexNumber(204, 2, edtTrans_stream_id).Unpadded(),
         NonZeroFlag(206, chkEnableInsertNIT),
         ListValue(207, cbAspect_ratio).NoneWrites(255),
     });
+    // Only the four outputs' bits of the word at 196 are the page's; the
+    // rest go back as the unit gave them.
     std::uint32_t bit = 1;
     for (QCheckBox* box : {chkChannel1Out, chkChannel2Out, chkChannel3Out, chkChannel4Out}) {
         fields.push_back(Flag(196, box, 4).Mask(bit));

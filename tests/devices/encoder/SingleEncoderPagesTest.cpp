@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 using namespace vek;
 using namespace vek::test;
@@ -321,11 +322,30 @@ TEST_F(IpEncoderPageTest, HueAndOutputBitsInTheirEncodings)
     frame.scbVideoHue->SetPosition(-128);
     EXPECT_EQ(frame.Block().Build(read).at(185), 0x00);
 
-    const Bytes high = WithBytes(read, {{196, 0xF0}, {197, 0x12}});
-    frame.Block().Show(high);
-    for (QCheckBox* box : {frame.chkChannel1Out, frame.chkChannel2Out, frame.chkChannel3Out, frame.chkChannel4Out})
-        EXPECT_FALSE(box->isChecked());
-    EXPECT_EQ(Slice(frame.Block().Build(high), 196, 4), Le32({0})) << "only the outputs' bits are sent";
-    frame.chkChannel3Out->setChecked(true);
-    EXPECT_EQ(Slice(frame.Block().Build(high), 196, 4), Le32({4}));
+    // The four E1 outputs are bits 0-3 of the word at 196; its other bits are
+    // the unit's and go back as it gave them, whether or not a box changes.
+    const std::array<QCheckBox*, 4> boxes = {frame.chkChannel1Out, frame.chkChannel2Out, frame.chkChannel3Out,
+                                             frame.chkChannel4Out};
+    struct Case {
+        std::uint32_t given;
+        std::array<bool, 4> shown;
+        std::uint32_t outThreeFlipped;  // the word after a click on Out3
+    };
+    const Case cases[] = {
+        {0x0000000A, {false, true, false, true}, 0x0000000E},  // outputs only
+        {0x000012F0, {false, false, false, false}, 0x000012F4},
+        {0xFFFFFFFF, {true, true, true, true}, 0xFFFFFFFB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.given);
+        Bytes given = read;
+        for (std::size_t i = 0; i < 4; ++i)
+            given.at(196 + i) = std::uint8_t(c.given >> (8 * i));
+        frame.Block().Show(given);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(boxes[i]->isChecked(), c.shown[i]) << i;
+        EXPECT_EQ(Slice(frame.Block().Build(given), 196, 4), Slice(given, 196, 4)) << "untouched";
+        frame.chkChannel3Out->click();
+        EXPECT_EQ(Slice(frame.Block().Build(given), 196, 4), Le32({std::int32_t(c.outThreeFlipped)})) << "Out3 clicked";
+    }
 }

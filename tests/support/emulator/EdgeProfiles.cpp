@@ -92,9 +92,29 @@ std::vector<EdgeField> IsdbDateTimeFields()
     return {{{0x47, 0x89, 0x26}, 0, 3, {27, 3, 14, 15, 0, 7, 9, 0}, {59, 59, 23, 31, 0, 12, 255, 0}}};
 }
 
+// The single-output multiplexer's channel 1 (47 03 01 and 47 08 01): two
+// programs of 36 bytes behind the 4-byte head, their numbers, then per CA
+// system its id and EMM PID and per program the scrambled byte and the ECM
+// PID, from 84. Its first program lists no ECM PID for the first system and
+// the widest for the second, its scrambled bytes 0x80 and 0xFF, which no
+// flag gives.
+std::vector<EdgeField> SingleOutputMuxFields()
+{
+    constexpr std::size_t kCa = 84;
+    constexpr std::size_t kSystem = 4 + 2 * 3;
+    std::vector<EdgeField> fields;
+    for (const std::uint8_t command : {0x03, 0x08}) {
+        const Bytes list{0x47, command, 0x01};
+        fields.push_back({list, 0, kCa + 4, {0x01, 0x05, 0x01}, {0x80, 0x00, 0x00}});
+        fields.push_back({list, 0, kCa + kSystem + 4, {0x01, 0x05, 0x02}, {0xFF, 0x1F, 0xFF}});
+    }
+    return fields;
+}
+
 std::vector<EdgeField> FieldsOf(int kind)
 {
     switch (kind) {
+    case 2: return SingleOutputMuxFields();
     case 0x89: return IsdbDateTimeFields();
     case 0x4A: case 0x4D: case 0x4F: case 0x91: return SimulcryptFields(kind);
     case 0x70: return ScramblerFields();
