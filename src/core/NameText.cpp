@@ -80,21 +80,19 @@ std::string ShownDvbName(std::span<const std::uint8_t> bytes) { return DvbText(b
 
 std::size_t DvbNameExtent(std::span<const std::uint8_t> field)
 {
-    if (field.empty() || field[0] == 0)
+    if (field.empty())
         return 0;
     const std::uint8_t first = field[0];
-    // Default-table text ends at its first zero.
-    if (first >= 0x20)
-        return static_cast<std::size_t>(std::find(field.begin(), field.end(), std::uint8_t(0)) - field.begin());
-    // Behind a selector the text runs to its last byte that is not padding:
+    // A name runs to its last byte that is not padding, in every table:
     // zeros inside are the unit's, a cut there would lose what follows.
-    const std::size_t selector = first == 0x10 ? std::min<std::size_t>(3, field.size()) : 1;
+    // A part-numbered selector (10 00 nn) holds zeros of its own.
+    const std::size_t selector = first == 0x10 ? std::min<std::size_t>(3, field.size()) : 0;
     std::size_t end = field.size();
     while (end > selector && field[end - 1] == 0)
         --end;
     // A two-byte character ends whole, its zero low byte too; an odd last
     // byte that ends the field stays as the unit gave it.
-    if ((first == 0x11 || first == 0x14) && (end - selector) % 2 != 0)
+    if ((first == 0x11 || first == 0x14) && (end - 1) % 2 != 0)
         end = std::min(end + 1, field.size());
     return end;
 }

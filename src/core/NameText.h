@@ -34,12 +34,11 @@ struct EncodedName {
 EncodedName EncodeDvbName(std::string_view typed, std::size_t maxBytes, std::span<const std::uint8_t> asRead = {});
 // The text DVB bytes show; a byte no table reads shows as U+FFFD.
 std::string ShownDvbName(std::span<const std::uint8_t> bytes);
-// How many bytes of a zero-padded field a DVB name fills. Default-table text
-// ends at its first NUL; a name behind a table selector (0x10 00 nn holds
-// NULs) runs to its last byte that is not padding, NULs inside kept, and in
-// the two-byte tables to the end of its last character: cut at a NUL inside,
-// it would show and go back without what follows. A two-byte name whose odd
-// last byte ends the field keeps that byte.
+// How many bytes of a zero-padded field a DVB name fills: up to its last
+// byte that is not padding, NULs inside kept (a selector 0x10 00 nn holds
+// them too), and in the two-byte tables to the end of its last character.
+// Cut at a NUL inside, a name would show and go back without what follows.
+// A two-byte name whose odd last byte ends the field keeps that byte.
 std::size_t DvbNameExtent(std::span<const std::uint8_t> field);
 
 // typed as record text of at most maxBytes bytes.

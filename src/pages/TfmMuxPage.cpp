@@ -83,17 +83,11 @@ QString MuxEcmField(std::size_t e) { return e == 0 ? QStringLiteral("ECM1 PID") 
 // a character.
 bool InDvbTable(std::span<const std::uint8_t> name) { return !name.empty() && name[0] != 0 && name[0] < 0x20; }
 
-// A listed name's bytes: its length, not its first zero byte. Record text
-// runs to its last byte that is not zero padding.
+// A listed name's bytes: its length, not its first zero byte.
 std::span<const std::uint8_t> ListedMuxName(const ProgramRecord& r)
 {
     const std::span<const std::uint8_t> field(reinterpret_cast<const std::uint8_t*>(r.name), kMaxNameChars);
-    if (InDvbTable(field))
-        return field.first(DvbNameExtent(field));
-    std::size_t end = field.size();
-    while (end > 0 && field[end - 1] == 0)
-        --end;
-    return field.first(end);
+    return field.first(DvbNameExtent(field));
 }
 
 QString MuxNameShown(std::span<const std::uint8_t> listed)

@@ -74,9 +74,10 @@ TEST(NameText, AnUnchangedDvbNameGoesBackAsRead)
     }
 }
 
-// How much of a zero-padded field a listed name fills: its zeros inside a
-// selector, a two-byte character or the text behind a selector stay, and so does the odd last byte of a
-// two-byte name that fills the field.
+// How much of a zero-padded field a listed name fills: up to its last byte
+// that is not padding, in every table, zeros inside kept; a two-byte
+// character ends whole, and the odd last byte of a two-byte name that fills
+// the field stays.
 TEST(NameText, ADvbNameFillsItsFieldUpToItsEnd)
 {
     struct Case {
@@ -97,6 +98,9 @@ TEST(NameText, ADvbNameFillsItsFieldUpToItsEnd)
         {"a one-byte table, a zero after its first character", {0x05, 'A', 0, 'B', 0}, 4},
         {"two-byte characters, a zero character inside", {0x11, 0x00, 0x4D, 0x00, 0x00, 0x00, 0x54, 0, 0}, 7},
         {"a two-byte character whose low byte is zero", {0x11, 0x4D, 0x00, 0, 0}, 3},
+        {"latin, a zero after its first characters", {'A', 0, 'B', 0, 0}, 3},
+        {"latin filling the field, zeros inside", {'A', 0, 0, 'B'}, 4},
+        {"a zero first byte before text", {0, 'A', 0}, 2},
         {"an empty field", {0, 0, 0}, 0},
     };
     for (const Case& c : cases) {

@@ -466,3 +466,28 @@ TEST(PidPass2OutDialog, AnUntouchedInputGoesBackInEveryStyle)
         }
     }
 }
+
+// The input-range label names the inputs the style keeps: the range OK takes.
+TEST(PidPass2OutDialog, TheRangeLabelNamesTheInputsTheStyleKeeps)
+{
+    struct Case {
+        PidPass2OutDialogStyle style;
+        const char* label;
+    };
+    const Case cases[] = {
+        {{}, "(1~8)"},
+        {{.inputs = 12, .decimalInput = true, .caption = {}}, "(1~12)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style.inputs);
+        TTransparentTransmitEntry entry{1, 1, 0, 0x100, 0x200};
+        QString label;
+        DialogScript dialogs;
+        dialogs.answerModal([&label](QDialog& d) {
+            label = d.findChild<QLabel*>("lblInputChRange")->text();
+            return int(QDialog::Rejected);
+        });
+        EditPidPass2OutEntry(nullptr, entry, c.style);
+        EXPECT_EQ(label, c.label);
+    }
+}

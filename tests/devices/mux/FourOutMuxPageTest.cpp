@@ -368,8 +368,32 @@ TEST_F(FourOutMuxPageTest, ModifyProgramSendsTheEditAndRereadsThatOutput)
     EXPECT_EQ(receivedWith(0x08), (std::vector<Bytes>{{0x47, 0x47, 0x08, 0x01, 0x00}}));
 }
 
-// A name as the unit lists it goes back byte for byte with an untouched edit,
-// even a two-byte name whose odd last byte fills its field.
+// The unit lists input 1's first program (on input 1 and on output A) with
+// these name bytes under their own length, whatever our codec makes of them.
+void ListFirstProgramNamed(FourOutMuxState& state, HeadEndUnit& unit, const Bytes& name)
+{
+    std::lock_guard lock(state.mutex);
+    std::memset(state.inputs[0][0].name, 'n', kMaxNameChars);
+    Bytes placeholder = {0xA2, std::uint8_t(kMaxNameChars)};
+    placeholder.insert(placeholder.end(), kMaxNameChars, 'n');
+    for (const Bytes& request : {Bytes{0x47, 0x47, 0x03, 0x01}, Bytes{0x47, 0x47, 0x08, 0x01, 0x00}}) {
+        Bytes reply = state.ListReply(request).at(0).bytes;
+        ASSERT_EQ(reply[6], 0) << "one datagram: the first program's A0 follows the 8-byte header";
+        const auto at = std::search(reply.begin(), reply.end(), placeholder.begin(), placeholder.end());
+        ASSERT_NE(at, reply.end());
+        at[1] = std::uint8_t(name.size());
+        const auto text = reply.erase(at + 2, at + 2 + std::ptrdiff_t(kMaxNameChars));
+        reply.insert(text, name.begin(), name.end());
+        const std::size_t a0Length = std::size_t(reply[9] << 8 | reply[10]) + name.size() - kMaxNameChars;
+        reply[9] = std::uint8_t(a0Length >> 8);
+        reply[10] = std::uint8_t(a0Length);
+        unit.AnswerAlso(Bytes(request.begin(), request.begin() + 4), reply);
+    }
+}
+
+// A name as the unit lists it goes back byte for byte with an untouched edit:
+// a two-byte name whose odd last byte fills its field, and a name without a
+// table selector with a zero byte inside ("A", 0, "B", not the "A" before it).
 TEST_F(FourOutMuxPageTest, AnUntouchedProgramEditSendsTheNameAsTheUnitListedIt)
 {
     Bytes odd = {0x11};
@@ -377,28 +401,19 @@ TEST_F(FourOutMuxPageTest, AnUntouchedProgramEditSendsTheNameAsTheUnitListedIt)
         odd.insert(odd.end(), {0x00, 0x4D});
     odd.push_back('T');
     ASSERT_EQ(odd.size(), kMaxNameChars);
-    {
-        // The unit's list carries the name's own bytes, whatever our codec makes of them.
-        std::lock_guard lock(state->mutex);
-        std::memset(state->inputs[0][0].name, 'n', kMaxNameChars);
-        const Bytes placeholder(kMaxNameChars, 'n');
-        for (const Bytes& request : {Bytes{0x47, 0x47, 0x03, 0x01}, Bytes{0x47, 0x47, 0x08, 0x01, 0x00}}) {
-            Bytes reply = state->ListReply(request).at(0).bytes;
-            const auto at = std::search(reply.begin(), reply.end(), placeholder.begin(), placeholder.end());
-            ASSERT_NE(at, reply.end());
-            std::copy(odd.begin(), odd.end(), at);
-            unit.AnswerAlso(Bytes(request.begin(), request.begin() + 4), reply);
-        }
+    for (const Bytes& name : {odd, Bytes{'A', 0x00, 'B'}}) {
+        SCOPED_TRACE(name.size());
+        ListFirstProgramNamed(*state, unit, name);
+        select(unit, true);
+        workIn(page.tvOut1Program, channel(page.tvOut1Program, 1)->child(0));
+        dialogs.acceptModal();
+        page.btnModifPrg->click();
+        const std::vector<Bytes> edits = receivedWith(0x07);
+        ASSERT_EQ(edits.size(), 1u);
+        Bytes named = {0xA2, std::uint8_t(name.size())};
+        named.insert(named.end(), name.begin(), name.end());
+        EXPECT_NE(std::search(edits[0].begin(), edits[0].end(), named.begin(), named.end()), edits[0].end());
     }
-    select(unit, true);
-    workIn(page.tvOut1Program, channel(page.tvOut1Program, 1)->child(0));
-    dialogs.acceptModal();
-    page.btnModifPrg->click();
-    const std::vector<Bytes> edits = receivedWith(0x07);
-    ASSERT_EQ(edits.size(), 1u);
-    Bytes named = {0xA2, std::uint8_t(kMaxNameChars)};
-    named.insert(named.end(), odd.begin(), odd.end());
-    EXPECT_NE(std::search(edits[0].begin(), edits[0].end(), named.begin(), named.end()), edits[0].end());
 }
 
 // A name longer than a record holds is shown cut: an untouched edit would
@@ -406,23 +421,7 @@ TEST_F(FourOutMuxPageTest, AnUntouchedProgramEditSendsTheNameAsTheUnitListedIt)
 // and nothing goes out.
 TEST_F(FourOutMuxPageTest, AnUntouchedEditOfANameLongerThanItsFieldIsRefusedAndSendsNothing)
 {
-    {
-        // Output A's first program as the unit lists it, with a name of 40 bytes.
-        std::lock_guard lock(state->mutex);
-        std::memset(state->inputs[0][0].name, 'n', kMaxNameChars);
-        const Bytes request = {0x47, 0x47, 0x08, 0x01, 0x00};
-        Bytes reply = state->ListReply(request).at(0).bytes;
-        Bytes name = {0xA2, std::uint8_t(kMaxNameChars)};
-        name.insert(name.end(), kMaxNameChars, 'n');
-        const auto at = std::search(reply.begin(), reply.end(), name.begin(), name.end());
-        ASSERT_NE(at, reply.end());
-        at[1] = 40;
-        reply.insert(at + 2, 40 - kMaxNameChars, 'N');
-        const std::size_t a0Length = std::size_t(reply[9] << 8 | reply[10]) + 40 - kMaxNameChars;
-        reply[9] = std::uint8_t(a0Length >> 8);  // the first program's A0 follows the 8-byte header
-        reply[10] = std::uint8_t(a0Length);
-        unit.AnswerAlso(Bytes(request.begin(), request.begin() + 4), reply);
-    }
+    ListFirstProgramNamed(*state, unit, Bytes(40, 'N'));
     select(unit, true);
     workIn(page.tvOut1Program, channel(page.tvOut1Program, 1)->child(0));
     unit.device().clearReceived();
