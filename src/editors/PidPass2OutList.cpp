@@ -91,7 +91,8 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
 {
     TfrmTransparentTransmit dialog(parent);
     dialog.LoadCaptions();
-    dialog.lblInputChRange->setText(QStringLiteral("(1~%1)").arg(style.inputs));
+    dialog.lblInputChRange->setText(style.rangeLabel.isEmpty() ? QStringLiteral("(1~%1)").arg(style.inputs)
+                                                               : style.rangeLabel);
     if (!style.caption.isEmpty())
         dialog.setWindowTitle(style.caption);
     // The input shows in the base OK reads it in, and whole when wider than

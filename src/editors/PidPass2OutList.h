@@ -34,11 +34,12 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry);
 
 // The same dialog for a unit that keeps the lists of inputs 1..inputs,
 // optionally showing and reading the input in decimal; caption is the
-// dialog's window title.
+// dialog's window title; rangeLabel, when given, replaces "(1~inputs)".
 struct PidPass2OutDialogStyle {
     int inputs = kPidPass2OutInputs;
     bool decimalInput = false;
     QString caption;
+    QString rangeLabel;
 };
 bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, const PidPass2OutDialogStyle& style);
 // Row texts as ShowPidPass2OutItem, the input in decimal.

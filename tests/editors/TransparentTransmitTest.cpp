@@ -404,7 +404,7 @@ static void ExpectAnUntouchedTwelveInputBack(int channel)
         d.findChild<QPushButton*>("OKBtn")->click();
         return d.result();
     });
-    const bool taken = EditPidPass2OutEntry(nullptr, entry, {.inputs = 12, .decimalInput = true, .caption = {}});
+    const bool taken = EditPidPass2OutEntry(nullptr, entry, {.inputs = 12, .decimalInput = true, .caption = {}, .rangeLabel = {}});
     EXPECT_EQ(int(entry.inputChannel), int(given.inputChannel));
     if (!taken) {
         EXPECT_FALSE(dialogs.messageTexts().isEmpty()) << "a refusal is told";
@@ -438,8 +438,8 @@ TEST(PidPass2OutDialog, AnUntouchedInputGoesBackInEveryStyle)
     };
     const Style styles[] = {
         {"hexadecimal, 8 inputs", {}},
-        {"hexadecimal, every input a byte holds", {.inputs = 255, .decimalInput = false, .caption = {}}},
-        {"decimal, 12 inputs", {.inputs = 12, .decimalInput = true, .caption = {}}},
+        {"hexadecimal, every input a byte holds", {.inputs = 255, .decimalInput = false, .caption = {}, .rangeLabel = {}}},
+        {"decimal, 12 inputs", {.inputs = 12, .decimalInput = true, .caption = {}, .rangeLabel = {}}},
     };
     for (const Style& s : styles) {
         for (int channel : {1, 9, 10, 15, 255}) {
@@ -476,7 +476,7 @@ TEST(PidPass2OutDialog, TheRangeLabelNamesTheInputsTheStyleKeeps)
     };
     const Case cases[] = {
         {{}, "(1~8)"},
-        {{.inputs = 12, .decimalInput = true, .caption = {}}, "(1~12)"},
+        {{.inputs = 12, .decimalInput = true, .caption = {}, .rangeLabel = {}}, "(1~12)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style.inputs);

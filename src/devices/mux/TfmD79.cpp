@@ -141,7 +141,7 @@ void TfmD79::RewirePidPass()
     fmPidPass->PaintRowHook = &ShowPidPass2OutItemDecimal;
     fmPidPass->EditEntryHook = [this](TTransparentTransmitEntry& entry) {
         return EditPidPass2OutEntry(this, entry,
-                                    {.inputs = kD79Inputs, .decimalInput = true, .caption = pidPassCaption_});
+                                    {.inputs = kD79Inputs, .decimalInput = true, .caption = pidPassCaption_, .rangeLabel = {}});
     };
     // The entry dialog says whether it adds or modifies.
     const std::pair<QPushButton*, const char*> editors[] = {{fmPidPass->btnAdd, "Add"}, {fmPidPass->btnModify, "Modify"}};

@@ -201,7 +201,12 @@ void TfmMul12In2Out::BuildPages()
     BuildParametersPage();
     fmPidPass = new TfmPidPass2Out(tbsPidTransparentTransport);
     (new QVBoxLayout(tbsPidTransparentTransport))->addWidget(fmPidPass);
-    fmPidPass->EditEntryHook = [this](TTransparentTransmitEntry& entry) { return EditPidPass2OutEntry(this, entry); };
+    // The twelve-input unit labels the input range by its inputs, though its
+    // lists hold inputs 1..8 only.
+    fmPidPass->EditEntryHook = [this](TTransparentTransmitEntry& entry) {
+        return EditPidPass2OutEntry(
+            this, entry, {.inputs = kPidPass2OutInputs, .decimalInput = false, .caption = {}, .rangeLabel = QStringLiteral("(1~12)")});
+    };
     QPushButton* getPidPass = fmPidPass->btnGetTransparentTransmitTable;
     QPushButton* setPidPass = fmPidPass->btnSetTransparentTransmitTable;
     QObject::disconnect(getPidPass, &QPushButton::clicked, nullptr, nullptr);
