@@ -429,6 +429,50 @@ TEST_F(GatewayMuxFrameTest, AnUntouchedPidMappingSetSendsTheUnitsByteAsGiven)
     EXPECT_EQ(Sent({0x47, 0x69, 0x08}), std::vector<Bytes>{B({0x47, 0x69, 0x08, 0x00})});
 }
 
+// The switch one unit gave is no reading of another: on a unit whose Get
+// brings no switch (no reply, or the echo alone), the radios must not go on
+// showing the switch of the unit shown before. Control: a unit that answers
+// shows its own switch.
+class PidMappingOfAnotherUnit : public GatewayMuxFrameTest {
+protected:
+    // Reads switch 0 from the fixture's unit, then moves to a second unit
+    // answering Get with reply (empty: silent) and presses Get there.
+    void GetOnSecondUnit(const Bytes& reply)
+    {
+        GatewayMuxRemotePage& page = Remote();
+        frame.SetTimeoutCap(50);
+        unit.AnswerAlso(B({0x47, 0x69, 0x07}), B({0x47, 0x69, 0x07, 0x00}));
+        page.btnPidMappingGet->click();
+        ASSERT_TRUE(page.rbPidNotMap->isChecked());
+        second_ = std::make_unique<HeadEndUnit>(GatewayMuxUnit());
+        if (reply.empty())
+            second_->device().silentTo(B({0x47, 0x69, 0x07}));
+        else
+            second_->AnswerAlso(B({0x47, 0x69, 0x07}), reply);
+        frame.SetAddress(second_->ip(), second_->port());
+        page.btnPidMappingGet->click();
+    }
+
+    std::unique_ptr<HeadEndUnit> second_;
+};
+
+TEST_F(PidMappingOfAnotherUnit, AnAnsweringUnitShowsItsOwnSwitch)
+{
+    GetOnSecondUnit(B({0x47, 0x69, 0x07, 0x01}));
+    EXPECT_TRUE(Remote().rbPidMap->isChecked());
+    EXPECT_FALSE(Remote().rbPidNotMap->isChecked());
+}
+
+// Unmended: Forget leaves the radios as the last unit's Get set them.
+TEST_F(PidMappingOfAnotherUnit, DISABLED_AUnitWithoutASwitchDoesNotShowTheUnitBeforesSwitch)
+{
+    for (const Bytes& reply : {Bytes{}, B({0x47, 0x69, 0x07})}) {
+        SCOPED_TRACE(reply.size());
+        GetOnSecondUnit(reply);
+        EXPECT_FALSE(Remote().rbPidNotMap->isChecked()) << "the first unit's switch 0 shows for the second";
+    }
+}
+
 TEST_F(GatewayMuxFrameTest, ARemoteSetTheUnitDoesNotAnswerSaysSo)
 {
     GatewayMuxRemotePage& page = Remote();
