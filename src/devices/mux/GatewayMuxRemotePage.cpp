@@ -202,11 +202,17 @@ void GatewayMuxRemotePage::LoadCaptions() { fmTransparentTransmit1->LoadCaptions
 void GatewayMuxRemotePage::Forget()
 {
     outputBlock_.DropLastRead();
+    ForgetPidMapping();
+    pid_pass_table.Clear();
+    pidPassView_->Clear();
+}
+
+void GatewayMuxRemotePage::ForgetPidMapping()
+{
+    pidMapping_->ShowUnknown();
     pidMapIp_.clear();
     pidMapPort_ = -1;
     btnPidMappingSet->setEnabled(false);
-    pid_pass_table.Clear();
-    pidPassView_->Clear();
 }
 
 void GatewayMuxRemotePage::SetTimeoutCap(int ms)
@@ -222,10 +228,12 @@ void GatewayMuxRemotePage::btnPidMappingGetClick()
     std::array<u8, 2048> reply{};
     const int n = UdpRequestBuf(frame_.GetIp(), frame_.GetPort(), request, 3, reply.data(), int(reply.size()),
                                 Wait(kGatewayRemoteTimeoutMs));
-    // The switch byte or nothing: an echo without it is no answer, the
-    // radios stay and Set waits for one.
-    if (n < 4 || !EchoMatches(reply.data(), n, request, 3))
+    // The switch byte or nothing: an echo without it is no answer. Neither
+    // radio stands for a switch this unit did not give, and Set waits for one.
+    if (n < 4 || !EchoMatches(reply.data(), n, request, 3)) {
+        ForgetPidMapping();
         return;
+    }
     pidMapping_->Show(reply[3]);
     pidMapIp_ = frame_.GetIp();
     pidMapPort_ = frame_.GetPort();

@@ -11,7 +11,8 @@
 //   remote.btnSetStreamId->click();       // the whole block, only after a good Get of this unit
 //
 // Nothing goes out before it was read from the current unit; a missing reply
-// keeps what the controls show.
+// keeps what the output block shows of this unit and leaves neither
+// PID-mapping radio checked.
 #include "frames/BlockBinding.h"
 #include "frames/ItemListBinding.h"
 #include "frames/RadioPairValue.h"
@@ -49,7 +50,8 @@ public:
     QWidget* RemoteParameters() const { return remotePage_; }
     QWidget* Transparent() const { return transparentPage_; }
     void LoadCaptions();
-    // Another unit: nothing read stays sendable, the PID pass rows go.
+    // Another unit: nothing read stays sendable, the PID-mapping radios and
+    // the PID pass rows go.
     void Forget();
     void SetTimeoutCap(int ms);
 
@@ -92,6 +94,8 @@ public:
 private:
     void BuildRemotePage();
     void BuildTransparentPage();
+    // Neither radio checked and Set disabled until a good Get.
+    void ForgetPidMapping();
     int Wait(int ms) const { return capMs_ > 0 && capMs_ < ms ? capMs_ : ms; }
     // Entries of an input outside 1..13, or more than 64 of one input: the
     // operator's message; nothing when the rows make lists.

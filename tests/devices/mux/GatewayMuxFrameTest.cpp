@@ -369,17 +369,18 @@ TEST_F(GatewayMuxFrameTest, PidMappingShowsTheSwitchAndSendsOnlyAfterARead)
     EXPECT_TRUE(Sent({0x47, 0x69, 0x08}).empty());
 
     // The switch is the byte behind the echo: a reply without it is no
-    // answer, and an untouched Set sends only a switch the unit gave.
+    // answer and shows neither radio, and an untouched Set sends only a
+    // switch the unit gave.
     struct Case {
         const char* what;
         Bytes reply;  // empty: no answer
-        bool mapOn;
+        std::optional<bool> mapOn;  // none: neither radio checked
         Bytes setSends;  // empty: nothing
     };
     const Case cases[] = {
         {"switch 0", B({0x47, 0x69, 0x07, 0x00}), false, B({0x47, 0x69, 0x08, 0x00})},
-        {"no reply keeps the radios", {}, false, {}},
-        {"an echo without the switch keeps them too", B({0x47, 0x69, 0x07}), false, {}},
+        {"no reply shows neither radio", {}, std::nullopt, {}},
+        {"an echo without the switch shows neither either", B({0x47, 0x69, 0x07}), std::nullopt, {}},
         {"switch 1", B({0x47, 0x69, 0x07, 0x01}), true, B({0x47, 0x69, 0x08, 0x01})},
     };
     for (const Case& c : cases) {
@@ -391,8 +392,8 @@ TEST_F(GatewayMuxFrameTest, PidMappingShowsTheSwitchAndSendsOnlyAfterARead)
             own.AnswerAlso(B({0x47, 0x69, 0x07}), c.reply);
         frame.SetAddress(own.ip(), own.port());
         page.btnPidMappingGet->click();
-        EXPECT_EQ(page.rbPidMap->isChecked(), c.mapOn);
-        EXPECT_EQ(page.rbPidNotMap->isChecked(), !c.mapOn);
+        EXPECT_EQ(page.rbPidMap->isChecked(), c.mapOn.value_or(false));
+        EXPECT_EQ(page.rbPidNotMap->isChecked(), c.mapOn.has_value() && !*c.mapOn);
         page.btnPidMappingSet->click();
         std::vector<Bytes> sets;
         for (const auto& r : own.device().received())
@@ -427,6 +428,50 @@ TEST_F(GatewayMuxFrameTest, AnUntouchedPidMappingSetSendsTheUnitsByteAsGiven)
     unit.device().clearReceived();
     page.btnPidMappingSet->click();
     EXPECT_EQ(Sent({0x47, 0x69, 0x08}), std::vector<Bytes>{B({0x47, 0x69, 0x08, 0x00})});
+}
+
+// The switch one unit gave is no reading of another: on a unit whose Get
+// brings no switch (no reply, or the echo alone), the radios must not go on
+// showing the switch of the unit shown before. Control: a unit that answers
+// shows its own switch.
+class PidMappingOfAnotherUnit : public GatewayMuxFrameTest {
+protected:
+    // Reads switch 0 from the fixture's unit, then moves to a second unit
+    // answering Get with reply (empty: silent) and presses Get there.
+    void GetOnSecondUnit(const Bytes& reply)
+    {
+        GatewayMuxRemotePage& page = Remote();
+        frame.SetTimeoutCap(50);
+        unit.AnswerAlso(B({0x47, 0x69, 0x07}), B({0x47, 0x69, 0x07, 0x00}));
+        frame.SetAddress(unit.ip(), unit.port());
+        page.btnPidMappingGet->click();
+        ASSERT_TRUE(page.rbPidNotMap->isChecked());
+        second_ = std::make_unique<HeadEndUnit>(GatewayMuxUnit());
+        if (reply.empty())
+            second_->device().silentTo(B({0x47, 0x69, 0x07}));
+        else
+            second_->AnswerAlso(B({0x47, 0x69, 0x07}), reply);
+        frame.SetAddress(second_->ip(), second_->port());
+        page.btnPidMappingGet->click();
+    }
+
+    std::unique_ptr<HeadEndUnit> second_;
+};
+
+TEST_F(PidMappingOfAnotherUnit, AnAnsweringUnitShowsItsOwnSwitch)
+{
+    GetOnSecondUnit(B({0x47, 0x69, 0x07, 0x01}));
+    EXPECT_TRUE(Remote().rbPidMap->isChecked());
+    EXPECT_FALSE(Remote().rbPidNotMap->isChecked());
+}
+
+TEST_F(PidMappingOfAnotherUnit, AUnitWithoutASwitchDoesNotShowTheUnitBeforesSwitch)
+{
+    for (const Bytes& reply : {Bytes{}, B({0x47, 0x69, 0x07})}) {
+        SCOPED_TRACE(reply.size());
+        GetOnSecondUnit(reply);
+        EXPECT_FALSE(Remote().rbPidNotMap->isChecked()) << "the first unit's switch 0 shows for the second";
+    }
 }
 
 TEST_F(GatewayMuxFrameTest, ARemoteSetTheUnitDoesNotAnswerSaysSo)
