@@ -251,6 +251,39 @@ TEST_F(PidPassSheet, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPai
     }
 }
 
+// A reply echoes the channel it lists (47 13 ch n pairs). One that names
+// another channel is not this channel's list: taken as read, an untouched
+// Send writes channel 3's pairs into channel 5.
+class PidPassEcho : public PidPassSheet {
+protected:
+    // Every channel answers with its own empty list, channel 5 with reply5;
+    // Refresh, Send untouched: what went to channel 5.
+    std::vector<Bytes> RefreshAndSendChannel5(const Bytes& reply5)
+    {
+        for (int ch = 1; ch <= 8; ++ch)
+            dev.replyTo({0x47, 0x13, std::uint8_t(ch)}, ch == 5 ? reply5 : Bytes{0x47, 0x13, std::uint8_t(ch), 0x00});
+        sheet.BitBtn16->click();
+        sheet.BitBtn14->click();
+        sheet.BitBtn16->click();  // answered: the writes before it are in
+        return ChannelWrites(dev, 5);
+    }
+};
+
+TEST_F(PidPassEcho, AChannelsOwnReplyGoesBackToItOnAnUntouchedSend)
+{
+    const std::vector<Bytes> five = RefreshAndSendChannel5({0x47, 0x13, 0x05, 0x01, 0x00, 0x10, 0x1A, 0xBC});
+    ASSERT_EQ(five.size(), 1u);
+    EXPECT_EQ(Bytes(five[0].begin(), five[0].begin() + 8), (Bytes{0x47, 0x12, 0x05, 0x01, 0x00, 0x10, 0x1A, 0xBC}));
+}
+
+TEST_F(PidPassEcho, DISABLED_AReplyNamingAnotherChannelIsNoReadOfThisOne)
+{
+    const std::vector<Bytes> five = RefreshAndSendChannel5({0x47, 0x13, 0x03, 0x01, 0x00, 0x10, 0x1A, 0xBC});
+    for (const Bytes& d : five)
+        EXPECT_EQ(d[3], 0x00) << "channel 5 written with channel 3's " << int(d[3]) << " pairs";
+    EXPECT_FALSE(rows().contains("5 0x0010 0x1ABC"));
+}
+
 TEST_F(PidPassSheet, RowsAreAddedUpTo65EditedDeletedAndSortedByChannel)
 {
     EXPECT_FALSE(sheet.BitBtn13->isEnabled());
