@@ -228,7 +228,7 @@ TEST_F(TelePidPassTest, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewer
 // whole. Received into a buffer of 34 pairs, the reply counts as none: Refresh
 // says nothing, and every Send is refused asking for a Refresh (the control
 // above reads a reply that fits).
-TEST_F(TelePidPassTest, DISABLED_AReplyCarryingAllFortyPairsItCountsIsAWholeRead)
+TEST_F(TelePidPassTest, AReplyCarryingAllFortyPairsItCountsIsAWholeRead)
 {
     Bytes forty{0x47, 0x43, 0x13, 0x07, 40};
     for (int k = 0; k < 40; ++k)
