@@ -13,12 +13,12 @@ VEK_FUZZ_TARGET(data, size)
     FUZZ_CHECK(size >= 4 || pairs.empty());
     FUZZ_CHECK(size < 4 || pairs.size() <= data[3]);
     FUZZ_CHECK(4 + 4 * pairs.size() <= size || pairs.empty());
-    FUZZ_CHECK(!MuxPidPassReplyWhole({data, size}) || pairs.size() == data[3]);
+    FUZZ_CHECK(!MuxPidPassReplyWhole({data, size}, size >= 3 ? data[2] : 0) || pairs.size() == data[3]);
     if (const auto datagram = BuildMuxPidPassWrite(1, pairs)) {
         FUZZ_CHECK(datagram->size() == std::size_t(kMuxPidPassDatagram));
         std::vector<std::uint8_t> asRead(*datagram);
         asRead[1] = 0x13;
-        FUZZ_CHECK(ReadMuxPidPassReply(asRead) == pairs && MuxPidPassReplyWhole(asRead));
+        FUZZ_CHECK(ReadMuxPidPassReply(asRead) == pairs && MuxPidPassReplyWhole(asRead, 1));
     } else {
         FUZZ_CHECK(pairs.size() > std::size_t(kMuxPidPassMaxPairs));
     }

@@ -25,10 +25,10 @@ std::vector<MuxPidPassPair> ReadMuxPidPassReply(std::span<const std::uint8_t> re
     return pairs;
 }
 
-bool MuxPidPassReplyWhole(std::span<const std::uint8_t> reply)
+bool MuxPidPassReplyWhole(std::span<const std::uint8_t> reply, int channel)
 {
     return reply.size() >= kFirstPair && reply.size() <= std::size_t(kMuxPidPassDatagram) && reply[0] == 0x47 &&
-           reply[1] == 0x13 && kFirstPair + 4 * std::size_t(reply[3]) <= reply.size();
+           reply[1] == 0x13 && reply[2] == channel && kFirstPair + 4 * std::size_t(reply[3]) <= reply.size();
 }
 
 std::optional<std::vector<std::uint8_t>> BuildMuxPidPassWrite(int channel, const std::vector<MuxPidPassPair>& pairs)

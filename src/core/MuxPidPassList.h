@@ -6,7 +6,7 @@
 //   47 12 ch n pairs... 00..  (the write, always 140 bytes, no reply)
 //
 //   auto pairs = ReadMuxPidPassReply(reply);              // what the reply carries
-//   if (!MuxPidPassReplyWhole(reply)) ...                 // not the channel's whole list
+//   if (!MuxPidPassReplyWhole(reply, 3)) ...              // not channel 3's whole list
 //   if (auto datagram = BuildMuxPidPassWrite(3, pairs)) send(*datagram);
 #include <cstdint>
 #include <optional>
@@ -27,9 +27,9 @@ inline constexpr int kMuxPidPassMaxPairs = (kMuxPidPassDatagram - 4) / 4;  // 34
 // The pairs of a read reply: at most its count, and only whole pairs the
 // reply carries; none from a reply without its count.
 std::vector<MuxPidPassPair> ReadMuxPidPassReply(std::span<const std::uint8_t> reply);
-// Whether the reply is a read reply (47 13) that carries every pair it
-// counts; a count beyond what a reply can hold is never whole.
-bool MuxPidPassReplyWhole(std::span<const std::uint8_t> reply);
+// Whether the reply is the read reply of channel (47 13 ch) that carries
+// every pair it counts; a reply longer than a write can carry is never whole.
+bool MuxPidPassReplyWhole(std::span<const std::uint8_t> reply, int channel);
 
 // The write of a channel; nullopt for more pairs than the datagram holds.
 std::optional<std::vector<std::uint8_t>> BuildMuxPidPassWrite(int channel, const std::vector<MuxPidPassPair>& pairs);

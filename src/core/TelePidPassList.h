@@ -15,14 +15,14 @@
 
 namespace vek {
 
-constexpr int kTelePidPassReply = 141;
+// The echo, the count and every pair a channel may keep.
+constexpr int kTelePidPassReply = 5 + 4 * kMaxPidPassItems;
 constexpr int kTelePidPassDatagram = 1500;
 
 struct TelePidPassReply {
     PidPassList list{};  // the pairs the reply carries whole, at most its count
-    // Every pair the reply counts is there. A reply holds at most 34 pairs
-    // while a channel may keep 64: a count beyond what came is a list only
-    // partly read, never the unit's whole list.
+    // Every pair the reply counts is there: a count beyond what came is a
+    // list only partly read, never the unit's whole list.
     bool whole = false;
 };
 

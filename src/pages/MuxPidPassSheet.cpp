@@ -20,7 +20,9 @@ namespace vek {
 namespace {
 
 constexpr int kPidPassChannels = 8;
-constexpr int kPidPassReadReply = 140;
+// Room for any datagram, so that a reply longer than a channel's list can be
+// is received and told as not whole rather than lost as no reply.
+constexpr int kPidPassReadReply = 65536;
 
 QString PidPassHex(unsigned pid) { return QStringLiteral("0x") + QStringLiteral("%1").arg(pid, 4, 16, QChar('0')).toUpper(); }
 
@@ -69,15 +71,17 @@ void MuxPidPassSheet::BitBtn16Click()
     reads_.Begin(UnitKey(unit));
     for (int ch = 1; ch <= kPidPassChannels; ++ch) {
         const std::uint8_t request[] = {0x47, 0x13, std::uint8_t(ch)};
-        std::uint8_t reply[kPidPassReadReply] = {};
-        const int n = UdpRequestBuf(unit.ip, unit.port, request, 3, reply, kPidPassReadReply, readMs_);
+        std::vector<std::uint8_t> reply(kPidPassReadReply, 0);
+        const int n = UdpRequestBuf(unit.ip, unit.port, request, 3, reply.data(), kPidPassReadReply, readMs_);
         if (n <= 0)
             continue;
-        const std::span<const std::uint8_t> got{reply, std::size_t(n)};
-        if (MuxPidPassReplyWhole(got))
+        const std::span<const std::uint8_t> got{reply.data(), std::size_t(n)};
+        if (MuxPidPassReplyWhole(got, ch))
             reads_.Read(ch);
         else
             reads_.CameShort(ch);
+        if (got.size() < 3 || got[2] != ch)
+            continue;  // another channel's list is none of this one's rows
         for (const MuxPidPassPair& p : ReadMuxPidPassReply(got))
             AddRow(ch, PidPassHex(p.oldPid), PidPassHex(p.newPid));
     }

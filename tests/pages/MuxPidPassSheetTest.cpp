@@ -36,11 +36,12 @@ TEST(MuxPidPassList, ReadRepliesGiveOnlyThePairsTheyCarry)
         {"count 0 with pairs behind", {0x47, 0x13, 0x02, 0x00, 0x01, 0x00, 0x02, 0x00}, {}, true},
         {"no count", {0x47, 0x13, 0x02}, {}, false},
         {"another command's reply", {0x47, 0x14, 0x02, 0x00}, {}, false},
+        {"another channel's reply", {0x47, 0x13, 0x03, 0x00}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ReadMuxPidPassReply(c.reply), c.pairs);
-        EXPECT_EQ(MuxPidPassReplyWhole(c.reply), c.whole);
+        EXPECT_EQ(MuxPidPassReplyWhole(c.reply, 2), c.whole);
     }
 }
 
@@ -57,6 +58,14 @@ TEST(MuxPidPassList, AWriteIs140BytesAndHoldsAtMost34Pairs)
     ASSERT_TRUE(BuildMuxPidPassWrite(1, full));
     EXPECT_EQ(BuildMuxPidPassWrite(1, full)->back(), 0x02);
     EXPECT_FALSE(BuildMuxPidPassWrite(1, std::vector<MuxPidPassPair>(35)));
+}
+
+// Each channel's read answered by its own empty list; a rule added after it
+// for one channel answers that channel instead.
+void AnswerEveryChannelEmpty(FakeDevice& dev)
+{
+    for (std::uint8_t ch = 1; ch <= 8; ++ch)
+        dev.replyTo({0x47, 0x13, ch}, {0x47, 0x13, ch, 0x00});
 }
 
 class PidPassSheet : public ::testing::Test {
@@ -99,7 +108,7 @@ protected:
 
 TEST_F(PidPassSheet, RefreshListsThePairsOfTheChannelsThatAnswer)
 {
-    dev.replyTo({0x47, 0x13}, {0x47, 0x13, 0x00, 0x00});
+    AnswerEveryChannelEmpty(dev);
     dev.silentTo({0x47, 0x13, 0x07});
     dev.replyTo({0x47, 0x13, 0x02}, {0x47, 0x13, 0x02, 0x02, 0x01, 0x00, 0x02, 0x00, 0x00, 0x21, 0x01, 0x21});
     dev.replyTo({0x47, 0x13, 0x05}, {0x47, 0x13, 0x05, 0x03, 0x00, 0x10, 0x1A, 0xBC});  // one pair of three announced
@@ -148,7 +157,7 @@ TEST_F(PidPassSheet, AChannelBeyond34RowsIsRefusedBeforeAnyDatagram)
     ASSERT_EQ(dialogs.messageTexts().size(), 1);
     EXPECT_TRUE(dialogs.messageTexts()[0].startsWith("CH4"));
     // A later answered request has come through: nothing was written before it.
-    dev.replyTo({0x47, 0x13}, {0x47, 0x13, 0x01, 0x00});
+    AnswerEveryChannelEmpty(dev);
     sheet.BitBtn16->click();
     for (const auto& r : dev.received())
         EXPECT_FALSE(StartsWith(r.bytes, {0x47, 0x12}));
@@ -166,18 +175,18 @@ TEST_F(PidPassSheet, SendGoesOnlyToTheUnitWhoseListsWereAllRead)
     const Case cases[] = {
         {"nothing read", [] {}, false},
         {"channel 8 silent", [&] {
-             dev.replyTo({0x47, 0x13}, {0x47, 0x13, 0x01, 0x00});
+             AnswerEveryChannelEmpty(dev);
              dev.silentTo({0x47, 0x13, 0x08});
              sheet.BitBtn16->click();
          }, false},
         {"another unit's lists", [&] {
-             other.replyTo({0x47, 0x13}, {0x47, 0x13, 0x01, 0x00});
+             AnswerEveryChannelEmpty(other);
              unit = {true, 2, other.ip(), other.port()};
              sheet.BitBtn16->click();
              unit = {true, 2, dev.ip(), dev.port()};
          }, false},
         {"all eight read", [&] {
-             dev.replyTo({0x47, 0x13}, {0x47, 0x13, 0x01, 0x00});
+             AnswerEveryChannelEmpty(dev);
              sheet.BitBtn16->click();
          }, true},
     };
@@ -210,7 +219,7 @@ std::vector<Bytes> ChannelWrites(const FakeDevice& dev, int channel)
 
 TEST_F(PidPassSheet, AnUntouchedSendWritesAChannelReadWholeAsItsReplyListedIt)
 {
-    dev.replyTo({0x47, 0x13}, {0x47, 0x13, 0x00, 0x00});
+    AnswerEveryChannelEmpty(dev);
     dev.replyTo({0x47, 0x13, 0x05}, {0x47, 0x13, 0x05, 0x02, 0x00, 0x10, 0x1A, 0xBC, 0x00, 0x11, 0x1A, 0xBD});
     sheet.BitBtn16->click();
     sheet.BitBtn14->click();
@@ -238,7 +247,7 @@ TEST_F(PidPassSheet, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPai
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dev.clearRules();
-        dev.replyTo({0x47, 0x13}, {0x47, 0x13, 0x00, 0x00});
+        AnswerEveryChannelEmpty(dev);
         dev.replyTo({0x47, 0x13, 0x05}, c.channel5);
         sheet.BitBtn16->click();
         dev.clearReceived();
@@ -249,6 +258,57 @@ TEST_F(PidPassSheet, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewerPai
             EXPECT_GE(d[3], c.counted) << "channel 5 written with " << int(d[3]) << " pairs";
         }
     }
+}
+
+// A reply longer than a write can carry (36 pairs; a write holds 34) is no
+// whole read of the channel, and is told as such rather than taken as silence.
+TEST_F(PidPassSheet, AReplyLongerThanAWriteCanCarryIsToldAsNotWhole)
+{
+    Bytes longer{0x47, 0x13, 0x05, 36};
+    for (std::uint8_t k = 0; k < 36; ++k)
+        longer.insert(longer.end(), {0x01, k, 0x02, k});
+    AnswerEveryChannelEmpty(dev);
+    dev.replyTo({0x47, 0x13, 0x05}, longer);
+    sheet.BitBtn16->click();
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].contains("input channel 5 did not come whole"));
+    dev.clearReceived();
+    sheet.BitBtn14->click();
+    sheet.BitBtn16->click();
+    EXPECT_TRUE(ChannelWrites(dev, 5).empty());
+}
+
+// A reply echoes the channel it lists (47 13 ch n pairs). One that names
+// another channel is not this channel's list: taken as read, an untouched
+// Send writes channel 3's pairs into channel 5.
+class PidPassEcho : public PidPassSheet {
+protected:
+    // Every channel answers with its own empty list, channel 5 with reply5;
+    // Refresh, Send untouched: what went to channel 5.
+    std::vector<Bytes> RefreshAndSendChannel5(const Bytes& reply5)
+    {
+        for (int ch = 1; ch <= 8; ++ch)
+            dev.replyTo({0x47, 0x13, std::uint8_t(ch)}, ch == 5 ? reply5 : Bytes{0x47, 0x13, std::uint8_t(ch), 0x00});
+        sheet.BitBtn16->click();
+        sheet.BitBtn14->click();
+        sheet.BitBtn16->click();  // answered: the writes before it are in
+        return ChannelWrites(dev, 5);
+    }
+};
+
+TEST_F(PidPassEcho, AChannelsOwnReplyGoesBackToItOnAnUntouchedSend)
+{
+    const std::vector<Bytes> five = RefreshAndSendChannel5({0x47, 0x13, 0x05, 0x01, 0x00, 0x10, 0x1A, 0xBC});
+    ASSERT_EQ(five.size(), 1u);
+    EXPECT_EQ(Bytes(five[0].begin(), five[0].begin() + 8), (Bytes{0x47, 0x12, 0x05, 0x01, 0x00, 0x10, 0x1A, 0xBC}));
+}
+
+TEST_F(PidPassEcho, AReplyNamingAnotherChannelIsNoReadOfThisOne)
+{
+    const std::vector<Bytes> five = RefreshAndSendChannel5({0x47, 0x13, 0x03, 0x01, 0x00, 0x10, 0x1A, 0xBC});
+    for (const Bytes& d : five)
+        EXPECT_EQ(d[3], 0x00) << "channel 5 written with channel 3's " << int(d[3]) << " pairs";
+    EXPECT_FALSE(rows().contains("5 0x0010 0x1ABC"));
 }
 
 TEST_F(PidPassSheet, RowsAreAddedUpTo65EditedDeletedAndSortedByChannel)

@@ -223,6 +223,32 @@ TEST_F(TelePidPassTest, AnUntouchedSendNeverWritesAChannelWhoseReplyCarriedFewer
     }
 }
 
+// A channel may keep 64 pairs and its write carries them all: a unit that
+// answers with every pair it counts, in a reply longer than 34 pairs, was read
+// whole. Received into a buffer of 34 pairs, the reply counts as none: Refresh
+// says nothing, and every Send is refused asking for a Refresh (the control
+// above reads a reply that fits).
+TEST_F(TelePidPassTest, AReplyCarryingAllFortyPairsItCountsIsAWholeRead)
+{
+    Bytes forty{0x47, 0x43, 0x13, 0x07, 40};
+    for (int k = 0; k < 40; ++k)
+        forty.insert(forty.end(), {0x01, std::uint8_t(k), 0x02, std::uint8_t(k)});
+    setReply(7, forty);
+    sheet.BitBtn79->click();
+    EXPECT_TRUE(dialogs.messageTexts().empty()) << dialogs.messageTexts().join(" | ").toStdString();
+    unit.device().clearReceived();
+    sheet.BitBtn77->click();
+    bool seven = false;
+    for (const Bytes& d : writesAfterARead())
+        if (d[3] == 7) {
+            seven = true;
+            Bytes expected = forty;
+            expected[2] = 0x12;
+            EXPECT_EQ(Bytes(d.begin(), d.begin() + std::ptrdiff_t(expected.size())), expected);
+        }
+    EXPECT_TRUE(seven) << "channel 7 not written; told: " << dialogs.messageTexts().join(" | ").toStdString();
+}
+
 TEST_F(TelePidPassTest, RowsAreAddedUpTo65EditedAndDeleted)
 {
     addRow("2", "0fff", "0021");
