@@ -56,7 +56,8 @@ void PidPassChannelReads::TellShort(QWidget* parent) const
     QStringList channels;
     for (int c : short_)
         channels << QString::number(c);
-    ShowMessage(CatalogFormat(MsgId::FmtPidListsNotWhole, channels.join(QStringLiteral(", "))), parent);
+    const QString listed = channels.join(QStringLiteral(", "));
+    ShowMessage(CatalogFormat(MsgId::FmtPidListsNotWhole, listed), parent);
 }
 
 void TellRefreshFirst(QWidget* parent)

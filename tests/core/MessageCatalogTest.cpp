@@ -131,7 +131,7 @@ TEST_F(MessageCatalogTest, EveryEntryHasBothTextsAndMatchingFormats)
     // Technical terms that read the same in Chinese.
     const std::set<MsgId> sameInBoth = {MsgId::Mbps, MsgId::PcrPid, MsgId::PcrPidHex,
                                         MsgId::PmtPid, MsgId::PmtPidHex, MsgId::Asi, MsgId::Kbps,
-                                        MsgId::Vek};
+                                        MsgId::Vek, MsgId::PidPassEditNoRow};
     const auto english = AllTexts(kLanguageEnglish);
     const auto chinese = AllTexts(kLanguageChinese);
     for (std::size_t i = 0; i < kMsgCount; ++i) {
