@@ -90,6 +90,18 @@ std::span<const std::uint8_t> ListedMuxName(const ProgramRecord& r)
     return field.first(DvbNameExtent(field));
 }
 
+// A program name as a configuration file holds it: DVB text to its last
+// byte that is not padding (zeros inside are its own), record text up to its
+// terminating zero. What follows that zero is not the name: it is neither
+// sent nor measured against the unit's field.
+std::span<const std::uint8_t> FileMuxName(const ProgramRecord& r)
+{
+    const std::span<const std::uint8_t> field(reinterpret_cast<const std::uint8_t*>(r.name), sizeof r.name);
+    if (InDvbTable(field))
+        return field.first(DvbNameExtent(field));
+    return field.first(std::size_t(std::find(field.begin(), field.end(), 0) - field.begin()));
+}
+
 QString MuxNameShown(std::span<const std::uint8_t> listed)
 {
     return InDvbTable(listed) ? DvbNameShown(listed) : RecordNameShown(listed);
@@ -204,7 +216,7 @@ bool MuxFileNamesFit(const MuxConfigImage& image, QWidget* parent)
 {
     for (const ProgramTable& table : *image.tables)
         for (std::uint32_t i = 0; i < table.programCount; ++i) {
-            const std::span<const std::uint8_t> name = ListedMuxName(table.programs[i]);
+            const std::span<const std::uint8_t> name = FileMuxName(table.programs[i]);
             if (name.size() > std::size_t(kMuxNameBytes)) {
                 ShowMessage(
                     CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName) + ' ' + MuxNameShown(name)),
@@ -257,7 +269,7 @@ MuxProgramFields MuxProgramFieldsOf(const ProgramRecord& r)
     const int streams = std::min<int>(r.streamCount, kMuxStreamWords);
     for (int j = 0; j < streams; ++j)
         f.streamWords[std::size_t(j)] = std::uint16_t(unsigned(r.streamTypes[j] & 0x07) << 13 | (r.streamPids[j] & kMuxPidMask));
-    const std::span<const std::uint8_t> name = ListedMuxName(r);
+    const std::span<const std::uint8_t> name = FileMuxName(r);
     f.name.assign(name.begin(), name.end());
     f.routed = r.outputSelection;
     f.number = std::uint16_t(r.programNumber);

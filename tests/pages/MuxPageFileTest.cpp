@@ -426,20 +426,39 @@ TEST_F(MuxPageFile, ALoadSendsEachSavedNameWithAllItsBytes)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-// A program name of the file longer than the unit's 15-byte field is refused
-// before anything is sent, naming the field: never cut to what fits.
-TEST_F(MuxPageFile, AFileNameLongerThanItsFieldIsRefusedAndNothingIsSent)
+// A program name of the file is its bytes up to its terminating zero: sent
+// whole, or refused before anything is sent, naming the field, when longer
+// than the unit's 15-byte field; never cut to what fits. Bytes behind the
+// zero are no part of it: they neither go to the unit nor make it refused.
+TEST_F(MuxPageFile, AFileNameIsSentWholeOrRefusedAndBytesBehindItsZeroStayBehind)
 {
+    const auto field = [](std::string_view name, std::size_t strayAt = 0, std::string_view stray = {}) {
+        Bytes out(kMaxNameChars + 1, 0);
+        std::copy(name.begin(), name.end(), out.begin());
+        std::copy(stray.begin(), stray.end(), out.begin() + std::ptrdiff_t(strayAt));
+        return out;
+    };
+    const auto sentAs = [](std::string_view name) {
+        Bytes out(15, 0);
+        std::copy(name.begin(), name.end(), out.begin());
+        return out;
+    };
     const struct {
-        const char* name;
-        bool fits;
+        const char* what;
+        Bytes field;        // the record's name field as the file holds it
+        Bytes sent;         // the 15 name bytes of the write; empty: refused
+        const char* shown;  // the name the refusal shows
     } cases[] = {
-        {"Fifteen bytes!!", true},
-        {"Sixteen bytes!!!", false},
-        {"A name of thirty-one bytes long", false},
+        {"fifteen bytes", field("Fifteen bytes!!"), sentAs("Fifteen bytes!!"), nullptr},
+        {"sixteen bytes", field("Sixteen bytes!!!"), {}, "Sixteen bytes!!!"},
+        {"thirty-one bytes", field("A name of thirty-one bytes long"), {}, "A name of thirty-one bytes long"},
+        {"stray bytes behind the zero within 15", field("Short", 8, "xyz"), sentAs("Short"), nullptr},
+        {"stray bytes behind the zero beyond 15", field("Short", 20, "old tail"), sentAs("Short"), nullptr},
+        {"fifteen bytes, stray bytes behind the zero", field("Fifteen bytes!!", 17, "tail"),
+         sentAs("Fifteen bytes!!"), nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.what);
         MuxConfigImage image;
         ProgramTable& ch3 = (*image.tables)[2];
         ch3.programCount = 2;
@@ -448,20 +467,21 @@ TEST_F(MuxPageFile, AFileNameLongerThanItsFieldIsRefusedAndNothingIsSent)
             ch3.programs[i].index = i;
         }
         std::strcpy(ch3.programs[0].name, "Short");
-        std::strcpy(ch3.programs[1].name, c.name);
+        std::copy(c.field.begin(), c.field.end(), ch3.programs[1].name);
         write(path("long.bin"), EncodeMuxConfigFile(image));
         unit.device().clearReceived();
         DialogScript told;
         page.RunHook(PageHook::LoadMuxFile, path("long.bin"));
-        if (c.fits) {
+        if (!c.sent.empty()) {
             const auto writes = sent({0x47, 0x07, 0x03, 0x02});
             ASSERT_EQ(writes.size(), 1u);
-            EXPECT_EQ(std::string(writes[0].begin() + 24, writes[0].begin() + 39), c.name);
+            EXPECT_EQ(Bytes(writes[0].begin() + 24, writes[0].begin() + 39), c.sent);
+            EXPECT_EQ(told.messageTexts().filter(CatalogFormat(MsgId::FmtFieldDoesNotFit, QString())), QStringList{});
             continue;
         }
         EXPECT_TRUE(unit.device().received().empty());
         EXPECT_EQ(told.messageTexts(),
                   QStringList{CatalogFormat(MsgId::FmtFieldDoesNotFit,
-                                            CatalogText(MsgId::ProgramName) + ' ' + QString::fromLatin1(c.name))});
+                                            CatalogText(MsgId::ProgramName) + ' ' + QString::fromLatin1(c.shown))});
     }
 }
