@@ -9,6 +9,7 @@
 #include "support/emulator/QpskToQamUnits.h"
 #include "support/emulator/WireFaults.h"
 #include "support/qt/DialogScript.h"
+#include "support/qt/ListOverWire.h"
 #include "widgets/TreeHelpers.h"
 
 #include <QComboBox>
@@ -379,17 +380,7 @@ TEST_F(Q2qPageTest, ARemoteLoadsReadsTellAListThatDidNotComeWholeOnce)
     fortyPrograms();
     WireFaults wire(std::chrono::milliseconds(0));
     unit.SetJudge(&wire);
-    struct Case {
-        const char* what;
-        std::optional<WireFault> fault;
-        int programs;
-        QStringList messages;
-    };
-    const Case cases[] = {
-        {"clean wire", std::nullopt, 40, {}},
-        {"swapped", WireFault::Swap, 0, {"getting failure"}},
-    };
-    for (const Case& c : cases) {
+    for (const ListOverWire& c : CleanAndSwappedList(40)) {
         SCOPED_TRACE(c.what);
         const qsizetype before = dialogs.messageTexts().size();
         wire.Set(c.fault);

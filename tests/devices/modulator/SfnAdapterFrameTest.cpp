@@ -121,33 +121,31 @@ Bytes SfnWithDelays(std::uint32_t longest, std::uint32_t independent)
 
 }  // namespace
 
-TEST_F(SfnAdapterFrameTest, UnitValuesWithinTheEditsRangesSurviveFocusPassingThrough)
-{
-    for (const Bytes& given : {TerrestrialModulatorUnits::SfnAdapterBlock(), SfnWithDelays(9999999, 0xFFFFFF)}) {
-        dev.clearReceived();
-        unitHolds(given);
-        frame.btnGet->click();
-        PassFocusThroughTheEdits(frame);
-        frame.btnSet->click();
-        ASSERT_EQ(sets().size(), 1u);
-        EXPECT_EQ(sets()[0], given);
-    }
-}
-
 // The delays are signed 32-bit fields, wider than what may be typed
-// (0..9999999, 0..0xFFFFFF): a unit's -1 or 0x01000000 shown whole stays so
-// when the focus merely passes through, and the Set writes it back.
-TEST_F(SfnAdapterFrameTest, UnitValuesBeyondTheEditsRangesSurviveFocusPassingThrough)
+// (0..9999999, 0..0xFFFFFF): a unit's value within those ranges, and one
+// beyond them (-1, 0x01000000) shown whole, stays so when the focus merely
+// passes through, and the Set writes it back.
+TEST_F(SfnAdapterFrameTest, UnitValuesSurviveFocusPassingThrough)
 {
-    for (const Bytes& given : {SfnWithDelays(0xFFFFFFFF, 0x123456), SfnWithDelays(1200, 0x01000000),
-                               SfnWithDelays(0x80000000, 0x7FFFFFFF)}) {
+    const struct {
+        const char* what;
+        Bytes given;
+    } cases[] = {
+        {"the plain block", TerrestrialModulatorUnits::SfnAdapterBlock()},
+        {"the largest typed", SfnWithDelays(9999999, 0xFFFFFF)},
+        {"a longest delay of -1", SfnWithDelays(0xFFFFFFFF, 0x123456)},
+        {"an independent delay past 0xFFFFFF", SfnWithDelays(1200, 0x01000000)},
+        {"the smallest and the largest signed 32-bit", SfnWithDelays(0x80000000, 0x7FFFFFFF)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         dev.clearReceived();
-        unitHolds(given);
+        unitHolds(c.given);
         frame.btnGet->click();
         PassFocusThroughTheEdits(frame);
         frame.btnSet->click();
         ASSERT_EQ(sets().size(), 1u);
-        EXPECT_EQ(sets()[0], given);
+        EXPECT_EQ(sets()[0], c.given);
     }
 }
 

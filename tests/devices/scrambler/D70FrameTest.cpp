@@ -3,6 +3,7 @@
 #include "support/emulator/WireFaults.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/EventWait.h"
+#include "support/qt/ListOverWire.h"
 #include "support/qt/Typing.h"
 
 #include "devices/scrambler/D70ProgramTree.h"
@@ -526,17 +527,7 @@ TEST_F(D70Test, ASelectionWhoseProgramListDidNotComeWholeTellsIt)
     GetDevMange().Add(unit.ip(), TfmD70::kType);
     WireFaults wire(std::chrono::milliseconds(0));
     unit.SetJudge(&wire);
-    struct Case {
-        const char* what;
-        std::optional<WireFault> fault;
-        int programs;
-        QStringList messages;
-    };
-    const Case cases[] = {
-        {"clean wire", std::nullopt, 30, {}},
-        {"swapped", WireFault::Swap, 0, {"getting failure"}},
-    };
-    for (const Case& c : cases) {
+    for (const ListOverWire& c : CleanAndSwappedList(30)) {
         SCOPED_TRACE(c.what);
         DialogScript dialogs;
         wire.Set(c.fault);
