@@ -91,15 +91,22 @@ std::span<const std::uint8_t> ListedMuxName(const ProgramRecord& r)
 }
 
 // A program name as a configuration file holds it: DVB text to its last
-// byte that is not padding (zeros inside are its own), record text up to its
-// terminating zero. What follows that zero is not the name: it is neither
-// sent nor measured against the unit's field.
+// byte that is not padding (zeros inside are its own). Record text ends at
+// its terminating zero; when that zero lies within the unit's field, the
+// field's bytes are kept as a unit listed them (a zero inside included) and
+// what lies beyond the field is not the name: it is neither sent nor
+// measured against the field.
 std::span<const std::uint8_t> FileMuxName(const ProgramRecord& r)
 {
     const std::span<const std::uint8_t> field(reinterpret_cast<const std::uint8_t*>(r.name), sizeof r.name);
     if (InDvbTable(field))
         return field.first(DvbNameExtent(field));
-    return field.first(std::size_t(std::find(field.begin(), field.end(), 0) - field.begin()));
+    const auto end = std::size_t(std::find(field.begin(), field.end(), 0) - field.begin());
+    if (end > std::size_t(kMuxNameBytes))
+        return field.first(end);
+    const auto unitField = field.first(std::size_t(kMuxNameBytes));
+    const auto last = std::find_if(unitField.rbegin(), unitField.rend(), [](std::uint8_t b) { return b != 0; });
+    return unitField.first(std::size_t(unitField.rend() - last));
 }
 
 QString MuxNameShown(std::span<const std::uint8_t> listed)

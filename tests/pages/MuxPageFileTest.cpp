@@ -426,10 +426,12 @@ TEST_F(MuxPageFile, ALoadSendsEachSavedNameWithAllItsBytes)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-// A program name of the file is its bytes up to its terminating zero: sent
-// whole, or refused before anything is sent, naming the field, when longer
-// than the unit's 15-byte field; never cut to what fits. Bytes behind the
-// zero are no part of it: they neither go to the unit nor make it refused.
+// A program name of the file is sent whole, or refused before anything is
+// sent, naming the field, when it runs past the unit's 15-byte field; never
+// cut to what fits. A name ending within the field goes with the field's
+// bytes as the file holds them (a name a unit listed with a zero inside comes
+// back whole); bytes beyond the field behind its zero are no part of it: they
+// neither go to the unit nor make it refused.
 TEST_F(MuxPageFile, AFileNameIsSentWholeOrRefusedAndBytesBehindItsZeroStayBehind)
 {
     const auto field = [](std::string_view name, std::size_t strayAt = 0, std::string_view stray = {}) {
@@ -452,7 +454,8 @@ TEST_F(MuxPageFile, AFileNameIsSentWholeOrRefusedAndBytesBehindItsZeroStayBehind
         {"fifteen bytes", field("Fifteen bytes!!"), sentAs("Fifteen bytes!!"), nullptr},
         {"sixteen bytes", field("Sixteen bytes!!!"), {}, "Sixteen bytes!!!"},
         {"thirty-one bytes", field("A name of thirty-one bytes long"), {}, "A name of thirty-one bytes long"},
-        {"stray bytes behind the zero within 15", field("Short", 8, "xyz"), sentAs("Short"), nullptr},
+        {"bytes behind the zero within 15", field("Short", 8, "xyz"), sentAs(std::string_view("Short\0\0\0xyz", 11)),
+         nullptr},
         {"stray bytes behind the zero beyond 15", field("Short", 20, "old tail"), sentAs("Short"), nullptr},
         {"fifteen bytes, stray bytes behind the zero", field("Fifteen bytes!!", 17, "tail"),
          sentAs("Fifteen bytes!!"), nullptr},
