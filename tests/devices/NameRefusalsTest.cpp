@@ -107,11 +107,18 @@ TEST_F(NameRefusalsTest, AHexNumberItsFieldCannotHoldIsRefusedNamingTheField)
     Start(0x4A);
     page->btnGetParams->click();
     Forget();
+    HeadEndUnit isdb{IsdbMuxUnit()};
+    FixedUnitAddress isdbAddress{isdb.ip(), isdb.port()};
+    TfmD89Nit nit;
+    nit.SetUnit(&isdbAddress, 0);
+    nit.timeoutMs = kAnsweredWaitMs;
     DialogScript dialogs;
+    nit.btnNit1Get->click();
+    isdb.device().clearReceived();
     const TTransparentTransmitEntry kept{4, 0, 1, 0x100, 0x200};
     TTransparentTransmitEntry entry = kept;
-    // What the operator is told when `edit` runs a PID pass dialog whose
-    // `pid` edit holds `typed`: the texts shown, and a refusal its host shows.
+    // What the operator is told when `edit` runs a PID pass dialog: the texts
+    // it shows, and a refusal it leaves to its host to show.
     const auto told = [&dialogs](const std::function<bool()>& edit) {
         const qsizetype before = dialogs.messageTexts().size();
         QStringList texts;
@@ -139,12 +146,14 @@ TEST_F(NameRefusalsTest, AHexNumberItsFieldCannotHoldIsRefusedNamingTheField)
             return told([&] { return edit(entry); });
         };
     };
-    const auto remuxSet = [this, &dialogs](QLineEdit* edit) {
-        return [this, &dialogs, edit](const QString& typed) {
+    // A page's Set pressed with `typed` in `edit`, which shows its text again after.
+    const auto setWith = [&dialogs](QLineEdit* edit, QPushButton* set) {
+        return [&dialogs, edit, set](const QString& typed) {
             const qsizetype before = dialogs.messageTexts().size();
+            const QString shown = edit->text();
             edit->setText(typed);
-            page->btnSetParams->click();
-            edit->setText(QStringLiteral("0"));
+            set->click();
+            edit->setText(shown);
             return dialogs.messageTexts().mid(before);
         };
     };
@@ -152,31 +161,34 @@ TEST_F(NameRefusalsTest, AHexNumberItsFieldCannotHoldIsRefusedNamingTheField)
         const char* what;
         QString typed;
         MsgId refusal;
-        MsgId field;
+        QString field;
         std::function<QStringList(const QString&)> act;
     };
     const Case cases[] = {
-        {"PID pass, input PID no number", "XYZ", MsgId::FmtFieldNotInteger, MsgId::InputPidHex,
+        {"PID pass, input PID no number", "XYZ", MsgId::FmtFieldNotInteger, CatalogText(MsgId::InputPidHex),
          dialog([&](TTransparentTransmitEntry& e) { return tpl.EditEntry(e); }, "edtOldPid")},
-        {"DS3 PID pass, output PID no number", "G1", MsgId::FmtFieldNotInteger, MsgId::OutputPidHex,
+        {"DS3 PID pass, output PID no number", "G1", MsgId::FmtFieldNotInteger, CatalogText(MsgId::OutputPidHex),
          dialog([&](TTransparentTransmitEntry& e) { return ds3.EditEntry(e); }, "edtNewPid")},
-        {"two-output PID pass, output PID no number", "1-2", MsgId::FmtFieldNotInteger, MsgId::OutputPidHex,
+        {"two-output PID pass, output PID no number", "1-2", MsgId::FmtFieldNotInteger, CatalogText(MsgId::OutputPidHex),
          dialog([](TTransparentTransmitEntry& e) { return EditPidPass2OutEntry(nullptr, e); }, "edtNewPid")},
-        {"D78 PID pass, input PID no number", "0xZ", MsgId::FmtFieldNotInteger, MsgId::InputPidHex,
+        {"D78 PID pass, input PID no number", "0xZ", MsgId::FmtFieldNotInteger, CatalogText(MsgId::InputPidHex),
          dialog([](TTransparentTransmitEntry& e) { return EditD78PidPassEntry(nullptr, e); }, "edtOldPid")},
-        {"remux output, TS id no number", "XYZ", MsgId::FmtFieldNotInteger, MsgId::TsId,
-         remuxSet(page->edtStreamId)},
+        {"remux output, TS id no number", "XYZ", MsgId::FmtFieldNotInteger, CatalogText(MsgId::TsId),
+         setWith(page->edtStreamId, page->btnSetParams)},
         {"remux output, network id wider than 32 bits", "123456789", MsgId::FmtFieldOutOfRange,
-         MsgId::OriginalNetworkId, remuxSet(page->edtOrgNetworkId)},
+         CatalogText(MsgId::OriginalNetworkId), setWith(page->edtOrgNetworkId, page->btnSetParams)},
+        {"ISDB NIT, network id no number", "0x1G", MsgId::FmtFieldNotInteger, QStringLiteral("Network ID(0x)"),
+         setWith(nit.edtNetwork_id, nit.btnNit1Set)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.act(c.typed).join(u'|').toStdString(),
-                  CatalogFormat(c.refusal, CatalogText(c.field), c.typed).toStdString());
+                  CatalogFormat(c.refusal, c.field, c.typed).toStdString());
         EXPECT_EQ(int(entry.oldPid), kept.oldPid);
         EXPECT_EQ(int(entry.newPid), kept.newPid);
     }
     EXPECT_EQ(SentCount(), 0u);
+    EXPECT_EQ(isdb.device().receivedCount(), 0u);
 
     // A number the field holds is taken as typed.
     typeInto("edtNewPid", QStringLiteral("1FFE"));
