@@ -6,6 +6,7 @@
 #include "core/TsPackets.h"
 #include "editors/EditorText.h"
 #include "editors/TfrmNitEditing.h"
+#include "frames/CodedRows.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -196,7 +197,7 @@ NitListTable TNitListFrame::TableFromControls()
 {
     NitListTable t;
     t.networkId = NetworkIdOf(edtNetworkId->text());
-    const int tag = HexTextToInt(edtDescriptor_tag->text()) & 0xFF;
+    const auto tag = TypedHexWithin(edtDescriptor_tag, 0xFF);
     if (tag != 0) {
         if (edtDescriptor_Content->text().size() % 2)
             edtDescriptor_Content->setText(edtDescriptor_Content->text() + QLatin1Char('0'));
@@ -278,7 +279,7 @@ bool TNitListFrame::RowsFit(std::size_t extra)
 {
     std::uint8_t tag = 0;
     try {
-        tag = static_cast<std::uint8_t>(HexTextToInt(edtDescriptor_tag->text()));
+        tag = static_cast<std::uint8_t>(TypedHexWithin(edtDescriptor_tag, 0xFF));
     } catch (const ConvertError&) {
         // An unreadable tag stops the build later with its own message.
     }
@@ -360,7 +361,7 @@ NitFileData TNitListFrame::FileFromControls()
     // rather than cut, perhaps inside a character.
     if (f.name.size() > 255)
         throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::NetworkName)));
-    f.descriptorTag = static_cast<std::uint8_t>(HexTextToInt(edtDescriptor_tag->text()));
+    f.descriptorTag = static_cast<std::uint8_t>(TypedHexWithin(edtDescriptor_tag, 0xFF));
     f.descriptorText = Bytes(edtDescriptor_Content->text());
     for (int i = 0; i < lvCable->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvCable->topLevelItem(i);

@@ -2,6 +2,7 @@
 
 #include "core/MessageCatalog.h"
 #include "editors/TransparentTransmitDialogs.h"
+#include "frames/CodedRows.h"
 #include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
@@ -106,10 +107,10 @@ bool EditPidPass2OutEntry(QWidget* parent, TTransparentTransmitEntry& entry, con
     if (RunModal(dialog) != QDialog::Accepted)
         return false;
     // Every text converts before the entry changes.
-    const int channel =
-        style.decimalInput ? TextToInt(dialog.edtInChId->text()) : HexTextToInt(dialog.edtInChId->text());
-    const int oldPid = HexTextToInt(dialog.edtOldPid->text());
-    const int newPid = HexTextToInt(dialog.edtNewPid->text());
+    const std::int64_t channel = style.decimalInput ? TextToInt(dialog.edtInChId->text())
+                                                    : std::int64_t(TypedHexWithin(dialog.edtInChId, 0xFFFFFFFFu));
+    const int oldPid = int(TypedHexWithin(dialog.edtOldPid, 0xFFFF));
+    const int newPid = int(TypedHexWithin(dialog.edtNewPid, 0xFFFF));
     // The unit keeps the lists of its first inputs only.
     if (channel < 1 || channel > style.inputs) {
         ShowMessage(CatalogFormat(MsgId::FmtInputChannelRange, style.inputs), parent);

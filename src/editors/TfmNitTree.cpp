@@ -9,6 +9,7 @@
 #include "core/SectionHead.h"
 #include "core/Selection.h"
 #include "editors/EditorText.h"
+#include "frames/CodedRows.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -435,7 +436,7 @@ void TfmNitTree::btnPostClick()
         return;
     const QString text = edtValue->text();
     if (auto* f = NodeRecord<IntField>(node)) {
-        const int value = HexTextToInt(text);
+        const int value = int(TypedHexWithin(edtValue, 0xFFFFFFFFu));
         if (const auto field = IdFieldOf(node, *f))
             NitId16(value, *field, text);
         else
@@ -464,10 +465,7 @@ void TfmNitTree::btnPostClick()
         const auto bytes = SpacedHexToBytes(pairs.toStdString());
         if (!bytes)
             ThrowNotInteger(pairs);
-        const QString tagText = edtDescriptor_tag->text();
-        const auto tag = static_cast<std::uint8_t>(
-            FieldValue(HexTextToInt(tagText), 0xFF, QStringLiteral("descriptor_tag"), tagText));
-        b->tag = tag;
+        b->tag = static_cast<std::uint8_t>(TypedHexWithin(edtDescriptor_tag, 0xFF));
         b->data = *bytes;
         edtValue->setText(pairs);
     } else {

@@ -1,6 +1,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 
 #include "core/MessageCatalog.h"
+#include "frames/CodedRows.h"
 #include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
@@ -141,8 +142,8 @@ bool TfrmTransparentTransmitTpl::EditEntry(TTransparentTransmitEntry& entry)
             read.outputLayer = TextToInt(outLayerEdit_->text());
         if (entry.outputChoice >= 0)
             read.outputChoice = KnownValue(edtOutChId).value_or(static_cast<int>(entry.outputChoice));
-        const int oldPid = HexTextToInt(edtOldPid->text());
-        const int newPid = HexTextToInt(edtNewPid->text());
+        const int oldPid = int(TypedHexWithin(edtOldPid, 0xFFFF));
+        const int newPid = int(TypedHexWithin(edtNewPid, 0xFFFF));
         if (!PidsFit(oldPid, newPid, this))
             return false;
         read.oldPid = static_cast<std::uint16_t>(oldPid);

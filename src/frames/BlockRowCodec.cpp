@@ -598,10 +598,7 @@ void BlockBinding::BuildField(const BoundField& f, std::span<std::uint8_t> block
     case FieldCodec::HexNumber: {
         text = Edit(f.control)->text();
         // More digits than a 32-bit word holds are out of range, as any number its bytes cannot hold.
-        const std::uint64_t typed = TypedHexNumber(f.control);
-        if (typed > 0xFFFFFFFFu)
-            ThrowOutOfRange(f.control, text);
-        value = static_cast<std::int64_t>(typed);
+        value = TypedHexWithin(f.control, 0xFFFFFFFFu);
         break;
     }
     case FieldCodec::Snapped: {

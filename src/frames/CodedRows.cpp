@@ -58,6 +58,15 @@ std::uint64_t TypedHexNumber(const QWidget* edit)
     }
 }
 
+std::uint32_t TypedHexWithin(const QWidget* edit, std::uint32_t max)
+{
+    const std::uint64_t typed = TypedHexNumber(edit);
+    if (typed > max)
+        throw ConvertError(
+            CatalogFormat(MsgId::FmtFieldOutOfRange, FieldLabel(edit), qobject_cast<const QLineEdit*>(edit)->text()));
+    return static_cast<std::uint32_t>(typed);
+}
+
 BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit)
 {
     // The text the unit's bytes showed: while the edit holds it, the field

@@ -49,6 +49,9 @@ BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit);
 // text that is no hexadecimal number is refused naming the field; one wider
 // than 32 bits comes back as the largest value, which no field holds, never cut.
 std::uint64_t TypedHexNumber(const QWidget* edit);
+// The same for a field of 0 to max that a page or dialog codes itself: a
+// number the field cannot hold is refused naming the field too, never cut.
+std::uint32_t TypedHexWithin(const QWidget* edit, std::uint32_t max);
 BoundField PositionCode(std::size_t offset, std::size_t width, QAbstractSlider* bar, std::vector<std::int64_t> codes);
 
 struct RadioCode {

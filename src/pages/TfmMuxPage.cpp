@@ -11,6 +11,7 @@
 #include "core/ProgramListCodecs.h"
 #include "editors/TfrPidFilter.h"
 #include "frames/BuiltLooks.h"
+#include "frames/CodedRows.h"
 #include "pages/MuxNitSheet.h"
 #include "pages/MuxPidPassSheet.h"
 #include "pages/MuxRateMonitor.h"
@@ -946,7 +947,7 @@ std::optional<MuxConfigImage> TfmMuxPage::ReadMuxImage(QString& refusal)
         ThrowNotFloat(TabSheet32->Edit18->text());
     image.rateMbps = *rate;
     // The id is kept as its decimal digits read in hexadecimal: the file's own way.
-    image.streamId = std::uint32_t(HexTextToInt(TabSheet32->Edit19->text()));
+    image.streamId = TypedHexWithin(TabSheet32->Edit19, 0xFFFFFFFFu);
     image.sdt = TabSheet32->SdtByte();
     for (int ch = 1; ch <= kMuxChannels; ++ch) {
         auto list = ReadTail({0x47, 0x13, std::uint8_t(ch), 0x00}, 3, kMuxConfigPidPassBytes);

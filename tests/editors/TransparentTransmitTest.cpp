@@ -167,6 +167,7 @@ TEST(PidPassDialogs, AnOutputNoItemOffersShowsUnknownAndStaysUnlessPicked)
 TEST(TransparentTransmitTpl, ABadTextLeavesTheWholeEntry)
 {
     TfrmTransparentTransmitTpl dialog;
+    dialog.LoadCaptions();
     TTransparentTransmitEntry entry{4, 0, 1, 0x100, 0x200};
     DialogScript dialogs;
     dialogs.answerModal(PressOkOnTemplate([](TfrmTransparentTransmitTpl& t) {
@@ -175,7 +176,7 @@ TEST(TransparentTransmitTpl, ABadTextLeavesTheWholeEntry)
         t.edtNewPid->setText("XYZ");
     }));
     EXPECT_FALSE(dialog.EditEntry(entry));
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'XYZ' is not a valid integer value"});
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Output PID(0x): 'XYZ' is not a valid integer value"});
     EXPECT_EQ(entry.inputChannel, 4);
     EXPECT_EQ(entry.oldPid, 0x100);
     EXPECT_EQ(entry.newPid, 0x200);

@@ -3,6 +3,7 @@
 #include "core/PidPassTable.h"
 #include "editors/PidPass2OutList.h"
 #include "editors/TransparentTransmitDialogs.h"
+#include "frames/CodedRows.h"
 #include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -82,8 +83,8 @@ bool EditD78PidPassEntry(QWidget* parent, TTransparentTransmitEntry& entry)
     if (RunModal(dialog) != QDialog::Accepted)
         return false;
     // Both PIDs convert before the entry changes.
-    const int oldPid = HexTextToInt(dialog.edtOldPid->text());
-    const int newPid = HexTextToInt(dialog.edtNewPid->text());
+    const int oldPid = int(TypedHexWithin(dialog.edtOldPid, 0xFFFF));
+    const int newPid = int(TypedHexWithin(dialog.edtNewPid, 0xFFFF));
     if (!PidsFit(oldPid, newPid, parent))
         return false;
     entry.inputChannel = kD78PidPassInput;

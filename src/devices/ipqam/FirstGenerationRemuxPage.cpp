@@ -7,6 +7,7 @@
 #include "devices/ipqam/MuxProgramRows.h"
 #include "editors/TfmNIT.h"
 #include "frames/BuiltLooks.h"
+#include "frames/CodedRows.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "platform/Convert.h"
@@ -167,6 +168,7 @@ void FirstGenerationRemuxPage::BuildParamsTab()
     lblTS_ID = RemuxLabel(gbTS_ID, "lblTS_ID", "TS ID");
     edtStreamId = NewNamed<QLineEdit>(gbTS_ID, "edtStreamId");
     edtStreamId->setMaxLength(5);
+    lblTS_ID->setBuddy(edtStreamId);
     edtStreamId->setText(QStringLiteral("0"));
     auto* tsRow = new QHBoxLayout(gbTS_ID);
     tsRow->addWidget(lblTS_ID);
@@ -176,6 +178,7 @@ void FirstGenerationRemuxPage::BuildParamsTab()
     GroupBox1 = NewNamed<QGroupBox>(tabParams, "GroupBox1");
     lblTeleOrgNetworkId = RemuxLabel(GroupBox1, "lblTeleOrgNetworkId", "Original Network ID");
     edtOrgNetworkId = NewNamed<QLineEdit>(GroupBox1, "edtOrgNetworkId");
+    lblTeleOrgNetworkId->setBuddy(edtOrgNetworkId);
     edtOrgNetworkId->setText(QStringLiteral("0"));
     auto* onidRow = new QHBoxLayout(GroupBox1);
     onidRow->addWidget(lblTeleOrgNetworkId);
@@ -560,8 +563,8 @@ void FirstGenerationRemuxPage::btnSetParamsClick()
         return;
     // Both numbers first: a bad text stops the Set before anything is sent.
     OutputParams p = paramsRead_;
-    p.tsId = static_cast<std::uint32_t>(HexTextToInt(edtStreamId->text()));
-    p.originalNetworkId = static_cast<std::uint32_t>(HexTextToInt(edtOrgNetworkId->text()));
+    p.tsId = TypedHexWithin(edtStreamId, 0xFFFFFFFFu);
+    p.originalNetworkId = TypedHexWithin(edtOrgNetworkId, 0xFFFFFFFFu);
     SiRadios().Build(p);
     const FirstGenerationCommands cmd = FirstCommands();
     bool answered = true;

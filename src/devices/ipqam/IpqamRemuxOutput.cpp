@@ -8,6 +8,7 @@
 #include "editors/EditorText.h"
 #include "editors/TfmNIT.h"
 #include "frames/BlockBinding.h"
+#include "frames/CodedRows.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "platform/Convert.h"
@@ -48,6 +49,7 @@ void IpqamRemuxPage::BuildParamsTab()
     lblTS_ID = RemuxLabel(gbTsId, "lblTS_ID", "TS ID");
     edtStreamId = NewNamed<QLineEdit>(gbTsId, "edtStreamId");
     edtStreamId->setMaxLength(5);
+    lblTS_ID->setBuddy(edtStreamId);
     edtStreamId->setText(QStringLiteral("0"));
     auto* tsRow = new QHBoxLayout(gbTsId);
     tsRow->addWidget(lblTS_ID);
@@ -74,6 +76,7 @@ void IpqamRemuxPage::BuildParamsTab()
     gbOrgNetworkId = NewNamed<QGroupBox>(tabParams, "gbOrgNetworkId");
     lblTeleOrgNetworkId = RemuxLabel(gbOrgNetworkId, "lblTeleOrgNetworkId", "Original Network ID");
     edtOrgNetworkId = NewNamed<QLineEdit>(gbOrgNetworkId, "edtOrgNetworkId");
+    lblTeleOrgNetworkId->setBuddy(edtOrgNetworkId);
     edtOrgNetworkId->setText(QStringLiteral("0"));
     auto* onidRow = new QHBoxLayout(gbOrgNetworkId);
     onidRow->addWidget(lblTeleOrgNetworkId);
@@ -221,8 +224,8 @@ void IpqamRemuxPage::btnSetParamsClick()
         return;
     // Every number first: a bad text stops the Set before anything is sent.
     OutputParams p = paramsRead_;
-    p.tsId = static_cast<std::uint32_t>(HexTextToInt(edtStreamId->text()));
-    p.originalNetworkId = static_cast<std::uint32_t>(HexTextToInt(edtOrgNetworkId->text()));
+    p.tsId = TypedHexWithin(edtStreamId, 0xFFFFFFFFu);
+    p.originalNetworkId = TypedHexWithin(edtOrgNetworkId, 0xFFFFFFFFu);
     SiRadios().Build(p);
     // A port beyond its 16 bits is refused, never cut to another port.
     p.port = static_cast<std::uint16_t>(

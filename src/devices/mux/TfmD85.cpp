@@ -19,6 +19,7 @@
 #include "editors/TransparentTransmitBinding.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
+#include "frames/CodedRows.h"
 #include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/Convert.h"
@@ -632,7 +633,7 @@ void TfmD85::ResetNitVersion() { NitVersions().clear(); }
 
 int TfmD85::BuildNitSectionFirstTsLoop(std::span<std::uint8_t> out)
 {
-    const int tag = HexTextToInt(fmNIT1->edtDescriptor_tag->text()) & 0xFF;
+    const auto tag = TypedHexWithin(fmNIT1->edtDescriptor_tag, 0xFF);
     QLineEdit* content = fmNIT1->edtDescriptor_Content;
     if (tag != 0 && content->text().size() % 2)
         content->setText(QLatin1Char('0') + content->text());

@@ -3,6 +3,7 @@
 #include "platform/NameField.h"
 #include "core/MessageCatalog.h"
 #include "editors/IsdbNitAddDialog.h"
+#include "frames/CodedRows.h"
 #include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
 #include "frames/UnitAddress.h"
@@ -169,8 +170,8 @@ void TfmD89Nit::btnNit1SetClick()
     const int version = TextToInt(edtVersion_number->text());
     if (version < 0 || version > 0xFF)
         throw ConvertError(QtText(Msg(MsgId::VersionNumberRange)));
-    const int networkId = HexTextToInt(edtNetwork_id->text());
-    if (networkId < 0 || networkId > 0xFFFF)
+    const std::uint64_t networkId = TypedHexNumber(edtNetwork_id);
+    if (networkId > 0xFFFF)
         throw ConvertError(QtText(Msg(MsgId::NetworkIdRange)));
     IsdbNitBlock block;
     block.version = static_cast<std::uint8_t>(version);

@@ -1,6 +1,7 @@
 #include "devices/mux/TfrmDs3QamMulPidPass.h"
 
 #include "editors/TransparentTransmitList.h"
+#include "frames/CodedRows.h"
 #include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -57,8 +58,8 @@ bool TfrmDs3QamMulPidPass::EditEntry(TTransparentTransmitEntry& entry)
     // Both PIDs are read before anything is stored: a bad text changes nothing.
     TTransparentTransmitEntry read = entry;
     try {
-        read.oldPid = static_cast<std::uint16_t>(HexTextToInt(edtOldPid->text()));
-        read.newPid = static_cast<std::uint16_t>(HexTextToInt(edtNewPid->text()));
+        read.oldPid = static_cast<std::uint16_t>(TypedHexWithin(edtOldPid, 0xFFFF));
+        read.newPid = static_cast<std::uint16_t>(TypedHexWithin(edtNewPid, 0xFFFF));
     } catch (const ConvertError& error) {
         ShowErrorMessage(error.message(), this);
         return false;
