@@ -425,7 +425,9 @@ std::vector<std::string> LateReplies(const std::vector<ShortWaitScope::Waited>& 
 // passes only as the page's own: the plain write's byte where no plain reply
 // of the write's shape carries it at that place. So the plain unit's value in
 // place of the edge one (a preset that happens to equal it) is caught, and so
-// are bytes mixed from several replies (another channel's value).
+// are bytes mixed from several replies (another channel's value). A reply's
+// head, the request it echoes, is no value: the write carries its own header
+// there.
 std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const Walked& plain,
                                           const std::vector<EdgeField>& fields)
 {
@@ -451,6 +453,16 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
                 reply[1] == write[1])
                 blocks.push_back(&reply);
         return blocks;
+    };
+    // Where a reply's values start: behind the longest request of the walk
+    // it echoes (47 89 0C 00 o), behind its first three bytes at least.
+    const auto valuesOf = [&edged](const Bytes& reply) {
+        std::size_t head = kBlockHead;
+        for (const std::set<Bytes>* requests : {&edged.reads, &edged.sentWhileWriting})
+            for (const Bytes& request : *requests)
+                if (request.size() > head && request.size() < reply.size() && StartsWith(reply, request))
+                    head = request.size();
+        return head;
     };
     // Where the plain write may carry a byte of its own: no plain reply of
     // its shape gives that byte at that place. A write of a shape no reply
@@ -481,8 +493,13 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
                 const std::vector<bool> own = pagesOwn(other);
                 for (const Bytes* block : blocks) {
                     Bytes source = edge;
-                    if (block)
-                        std::copy(block->begin() + kBlockHead, block->end(), source.begin() + kBlockHead);
+                    if (block) {
+                        const std::size_t head = valuesOf(*block);
+                        std::copy(other.begin() + kBlockHead, other.begin() + std::ptrdiff_t(head),
+                                  source.begin() + kBlockHead);
+                        std::copy(block->begin() + std::ptrdiff_t(head), block->end(),
+                                  source.begin() + std::ptrdiff_t(head));
+                    }
                     std::ptrdiff_t off = 0;
                     while (off < std::ptrdiff_t(write.size()) &&
                            (write[off] == source[off] || (own[off] && write[off] == other[off])))
@@ -1895,6 +1912,33 @@ TEST(EdgeGuardJudgement, CatchesAPresetOrAnotherChannelsValueInPlaceOfTheUnits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(!WritesNotAsGiven(0x99, c.edged, c.plain, {}).empty(), c.caught) << c.what;
+}
+
+// A reply's head echoes its request: 47 89 0C 00 o reads the table layers
+// of output o, 47 89 0C 01 o writes them. Another block's head that happens
+// to carry the write's 01 at byte 3 (47 89 09 01 00, output 1's stream ids)
+// does not make that header byte a value the write must take from the reply.
+TEST(EdgeGuardJudgement, AReplysHeadIsTheWritesHeaderNotAValue)
+{
+    const Bytes otherBlock = {0x47, 0x89, 0x09, 0x01, 0x00, 0x00, 0x00, 0x00};
+    const Bytes read = {0x47, 0x89, 0x0C, 0x00, 0x00};
+    const Walked plain = WalkOfOneSet({{0x47, 0x89, 0x0C, 0x01, 0x00, 0x00, 0x01, 0x01}},
+                                      {{0x47, 0x89, 0x0C, 0x00, 0x00, 0x00, 0x01, 0x01}, otherBlock});
+    const Bytes edgeReply = {0x47, 0x89, 0x0C, 0x00, 0x00, 0x00, 0x02, 0x02};
+    struct Case {
+        const char* what;
+        Bytes write;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"the layers as the unit gave them", {0x47, 0x89, 0x0C, 0x01, 0x00, 0x00, 0x02, 0x02}, false},
+        {"a layer changed", {0x47, 0x89, 0x0C, 0x01, 0x00, 0x00, 0x02, 0x01}, true},
+    };
+    for (const Case& c : cases) {
+        Walked edged = WalkOfOneSet({c.write}, {edgeReply, otherBlock});
+        edged.reads = {read, {0x47, 0x89, 0x09, 0x01, 0x00}};
+        EXPECT_EQ(!WritesNotAsGiven(0x89, edged, plain, {}).empty(), c.caught) << c.what;
+    }
 }
 
 // A Set the walk at the edges could not press (enabled only after a good
