@@ -458,13 +458,15 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
     };
     // Where a reply's values start: behind the longest request of the walk
     // it echoes (47 89 0C 00 o), behind its first three bytes at least.
-    const auto valuesOf = [&edged](const Bytes& reply) {
-        std::size_t head = kBlockHead;
-        for (const std::set<Bytes>* requests : {&edged.reads, &edged.sentWhileWriting})
-            for (const Bytes& request : *requests)
-                if (request.size() > head && request.size() < reply.size() && StartsWith(reply, request))
-                    head = request.size();
-        return head;
+    std::map<const Bytes*, std::size_t> heads;
+    const auto valuesOf = [&edged, &heads](const Bytes& reply) {
+        const auto [known, added] = heads.try_emplace(&reply, std::size_t{kBlockHead});
+        if (added)
+            for (const std::set<Bytes>* requests : {&edged.reads, &edged.sentWhileWriting})
+                for (const Bytes& request : *requests)
+                    if (request.size() > known->second && request.size() < reply.size() && StartsWith(reply, request))
+                        known->second = request.size();
+        return known->second;
     };
     const std::set<Bytes> qamSelections = type == 0x88 ? QamSelectionsAsSent(edged.given) : std::set<Bytes>{};
     // Where the plain write may carry a byte of its own: no plain reply of
