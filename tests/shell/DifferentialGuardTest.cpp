@@ -35,6 +35,7 @@
 #include "MainWindowFixture.h"
 #include "WalkAnswerer.h"
 #include "PageWalk.h"
+#include "EdgeWriteRules.h"
 
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
@@ -425,7 +426,10 @@ std::vector<std::string> LateReplies(const std::vector<ShortWaitScope::Waited>& 
 // passes only as the page's own: the plain write's byte where no plain reply
 // of the write's shape carries it at that place. So the plain unit's value in
 // place of the edge one (a preset that happens to equal it) is caught, and so
-// are bytes mixed from several replies (another channel's value).
+// are bytes mixed from several replies (another channel's value). A reply's
+// head, the request it echoes, is no value: the write carries its own header
+// there. Where a press is meant to change what the unit gave (EdgeWriteRules.h),
+// the source is the unit's bytes as the press writes them.
 std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const Walked& plain,
                                           const std::vector<EdgeField>& fields)
 {
@@ -452,6 +456,19 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
                 blocks.push_back(&reply);
         return blocks;
     };
+    // Where a reply's values start: behind the longest request of the walk
+    // it echoes (47 89 0C 00 o), behind its first three bytes at least.
+    std::map<const Bytes*, std::size_t> heads;
+    const auto valuesOf = [&edged, &heads](const Bytes& reply) {
+        const auto [known, added] = heads.try_emplace(&reply, std::size_t{kBlockHead});
+        if (added)
+            for (const std::set<Bytes>* requests : {&edged.reads, &edged.sentWhileWriting})
+                for (const Bytes& request : *requests)
+                    if (request.size() > known->second && request.size() < reply.size() && StartsWith(reply, request))
+                        known->second = request.size();
+        return known->second;
+    };
+    const std::set<Bytes> qamSelections = type == 0x88 ? QamSelectionsAsSent(edged.given) : std::set<Bytes>{};
     // Where the plain write may carry a byte of its own: no plain reply of
     // its shape gives that byte at that place. A write of a shape no reply
     // has (a command, a selection) is told from the page's own bytes by the
@@ -467,7 +484,7 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
     std::vector<std::string> lines;
     for (const Press& press : edged.presses)
         for (const Bytes& write : press.writes) {
-            if (plain.reads.count(write))
+            if (plain.reads.count(write) || qamSelections.count(write))
                 continue;
             std::ptrdiff_t firstOff = -1;
             const Bytes* closest = nullptr;
@@ -481,8 +498,14 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
                 const std::vector<bool> own = pagesOwn(other);
                 for (const Bytes* block : blocks) {
                     Bytes source = edge;
-                    if (block)
-                        std::copy(block->begin() + kBlockHead, block->end(), source.begin() + kBlockHead);
+                    if (block) {
+                        const std::size_t head = valuesOf(*block);
+                        std::copy(other.begin() + kBlockHead, other.begin() + std::ptrdiff_t(head),
+                                  source.begin() + kBlockHead);
+                        std::copy(block->begin() + std::ptrdiff_t(head), block->end(),
+                                  source.begin() + std::ptrdiff_t(head));
+                        source = AsThePressWritesIt(type, press.button, std::move(source));
+                    }
                     std::ptrdiff_t off = 0;
                     while (off < std::ptrdiff_t(write.size()) &&
                            (write[off] == source[off] || (own[off] && write[off] == other[off])))
@@ -1895,6 +1918,122 @@ TEST(EdgeGuardJudgement, CatchesAPresetOrAnotherChannelsValueInPlaceOfTheUnits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(!WritesNotAsGiven(0x99, c.edged, c.plain, {}).empty(), c.caught) << c.what;
+}
+
+// A reply's head echoes its request: 47 89 0C 00 o reads the table layers
+// of output o, 47 89 0C 01 o writes them. Another block's head that happens
+// to carry the write's 01 at byte 3 (47 89 09 01 00, output 1's stream ids)
+// does not make that header byte a value the write must take from the reply.
+TEST(EdgeGuardJudgement, AReplysHeadIsTheWritesHeaderNotAValue)
+{
+    const Bytes otherBlock = {0x47, 0x89, 0x09, 0x01, 0x00, 0x00, 0x00, 0x00};
+    const Bytes read = {0x47, 0x89, 0x0C, 0x00, 0x00};
+    const Walked plain = WalkOfOneSet({{0x47, 0x89, 0x0C, 0x01, 0x00, 0x00, 0x01, 0x01}},
+                                      {{0x47, 0x89, 0x0C, 0x00, 0x00, 0x00, 0x01, 0x01}, otherBlock});
+    const Bytes edgeReply = {0x47, 0x89, 0x0C, 0x00, 0x00, 0x00, 0x02, 0x02};
+    struct Case {
+        const char* what;
+        Bytes write;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"the layers as the unit gave them", {0x47, 0x89, 0x0C, 0x01, 0x00, 0x00, 0x02, 0x02}, false},
+        {"a layer changed", {0x47, 0x89, 0x0C, 0x01, 0x00, 0x00, 0x02, 0x01}, true},
+    };
+    for (const Case& c : cases) {
+        Walked edged = WalkOfOneSet({c.write}, {edgeReply, otherBlock});
+        edged.reads = {read, {0x47, 0x89, 0x09, 0x01, 0x00}};
+        EXPECT_EQ(!WritesNotAsGiven(0x89, edged, plain, {}).empty(), c.caught) << c.what;
+    }
+}
+
+// The changes a press is meant to make of what the unit gave pass where
+// that press makes them, and nothing else does: Reset raises the reset
+// counter (byte 51 of the block, 0xFF wrapping to 0), Submit writes the
+// selected preset into bytes 2-5 of the DTMB block.
+TEST(EdgeGuardJudgement, APressesMeantChangePassesOnlyAsMeant)
+{
+    constexpr std::size_t kCounter = 54;
+    Bytes plainBlock(99, 0x00);
+    plainBlock[0] = 0x47;
+    plainBlock[1] = 0x78;
+    plainBlock[2] = 0x11;
+    plainBlock[kCounter] = 0x06;
+    Bytes edgeBlock = plainBlock;
+    edgeBlock[kCounter] = 0xFF;
+    const auto resetWith = [&](std::uint8_t counter) {
+        Bytes write = plainBlock;
+        write[2] = 0x12;
+        write[kCounter] = counter;
+        return write;
+    };
+    // The plain unit happens to hold the first preset: only the unit at its
+    // edges tells the preset from its own bytes.
+    const Bytes dtmbPlain = {0x47, 0x54, 0x03, 0, 1, 3, 1, 2, 1, 0x90, 0x3B, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    Bytes dtmbEdge = dtmbPlain;
+    std::fill(dtmbEdge.begin() + 5, dtmbEdge.begin() + 9, 0xFF);
+    const auto submitWith = [&](const Bytes& block, std::initializer_list<std::uint8_t> preset) {
+        Bytes write = block;
+        write[2] = 0x04;
+        std::copy(preset.begin(), preset.end(), write.begin() + 5);
+        return write;
+    };
+    Bytes submitChanged = submitWith(dtmbEdge, {3, 1, 2, 1});
+    submitChanged[10] = 0x00;
+    struct Case {
+        const char* what;
+        int type;
+        std::string button;
+        Bytes plainWrite, plainReply, write, edgeReply;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"Reset: the counter 0xFF raised to 0", 0x78, "btnreset", resetWith(0x07), plainBlock, resetWith(0x00),
+         edgeBlock, false},
+        {"Reset: the counter left as given", 0x78, "btnreset", resetWith(0x07), plainBlock, resetWith(0xFF),
+         edgeBlock, true},
+        {"Reset: the counter raised by two", 0x78, "btnreset", resetWith(0x07), plainBlock, resetWith(0x01),
+         edgeBlock, true},
+        {"Set: the counter raised", 0x78, "btnSet", resetWith(0x07), plainBlock, resetWith(0x00), edgeBlock, true},
+        {"Submit: the preset over the unit's bytes", 0x13, "btnSubmit", submitWith(dtmbPlain, {3, 1, 2, 1}), dtmbPlain,
+         submitWith(dtmbEdge, {3, 1, 2, 1}), dtmbEdge, false},
+        {"Submit: the preset and another byte changed", 0x13, "btnSubmit", submitWith(dtmbPlain, {3, 1, 2, 1}),
+         dtmbPlain, submitChanged, dtmbEdge, true},
+        {"Submit: another preset", 0x13, "btnSubmit", submitWith(dtmbPlain, {3, 1, 2, 1}), dtmbPlain,
+         submitWith(dtmbEdge, {6, 1, 1, 2}), dtmbEdge, true},
+    };
+    for (const Case& c : cases) {
+        Walked plain = WalkOfOneSet({c.plainWrite}, {c.plainReply});
+        Walked edged = WalkOfOneSet({c.write}, {c.edgeReply});
+        plain.presses[0].button = edged.presses[0].button = c.button;
+        EXPECT_EQ(!WritesNotAsGiven(c.type, edged, plain, {}).empty(), c.caught) << c.what;
+    }
+}
+
+// The QAM modulator's Set sends each input's unselected programs as the
+// unit gave them, but {input, 0} for an input of a type without a program
+// list; every other change of the lists is caught.
+TEST(EdgeGuardJudgement, AQamInputWithoutAProgramListGoesOutEmpty)
+{
+    Bytes block = {0x47, 0x88, 0x03};
+    block.resize(3 + 224, 0x00);
+    const std::uint8_t types[] = {0xFF, 0x03, 0x01, 0x00};  // none, DVB-S, IP, ASI
+    std::copy(std::begin(types), std::end(types), block.begin() + 3 + 184);
+    const Bytes lists = {0x47, 0x88, 0x16, 0, 1, 1, 1, 1, 4, 2, 1, 7, 3, 1, 5};
+    const Walked plain = WalkOfOneSet({{0x47, 0x88, 0x17, 0, 1, 1, 1, 1, 4, 2, 1, 7, 3, 1, 5}}, {block, lists});
+    struct Case {
+        const char* what;
+        Bytes write;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"inputs 1 and 3 empty, 2 and 4 as given", {0x47, 0x88, 0x17, 0, 0, 1, 1, 4, 2, 0, 3, 1, 5}, false},
+        {"input 4 emptied too", {0x47, 0x88, 0x17, 0, 0, 1, 1, 4, 2, 0, 3, 0}, true},
+        {"input 2's program changed", {0x47, 0x88, 0x17, 0, 0, 1, 1, 5, 2, 0, 3, 1, 5}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!WritesNotAsGiven(0x88, WalkOfOneSet({c.write}, {block, lists}), plain, {}).empty(), c.caught)
+            << c.what;
 }
 
 // A Set the walk at the edges could not press (enabled only after a good

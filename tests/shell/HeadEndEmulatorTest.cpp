@@ -231,6 +231,7 @@ TEST(HeadEndEmulator, ADatagramAtItsEdgesKeepsItsHeadShapeAndSmallNumbers)
         const char* what;
         Bytes datagram;
         Bytes edge;
+        bool block = false;  // a parameter block's reply: its flags and choices past every item
     };
     const Case cases[] = {
         {"values all bits set, small numbers, zero and the head kept",
@@ -255,10 +256,13 @@ TEST(HeadEndEmulator, ADatagramAtItsEdgesKeepsItsHeadShapeAndSmallNumbers)
           0xA2, 0x04, 'A', 'R', 'T', 'E'},
          {0x47, 0x4A, 0x05, 0xA0, 0x00, 0x14, 0x01, 0x00, 0x01, 0x10, 0x00, 0x65, 0x01, 0x11, 0xA1, 0x03, 0x02, 0x01, 0x11,
           0xA2, 0x04, 0x10, 0x00, 0x05, 0xBD}},
+        {"a block's flag on as 2, its choices as 0xFF, zero and a name's length kept",
+         {0x47, 0x4A, 0x05, 0x01, 0x00, 0x02, 0x10, 0x11, 0x04, 'N', 'e', 'w', 's'},
+         {0x47, 0x4A, 0x05, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0x04, 0x15, 0xE9, 0x97, 0xBB}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(EdgeValues(c.datagram, 3), c.edge);
+        EXPECT_EQ(EdgeValues(c.datagram, 3, false, c.block), c.edge);
     }
     // A name that fills 32 bytes has a printable length in front, 0x20: it
     // stays the name's length, and the name behind it goes to UTF-8.

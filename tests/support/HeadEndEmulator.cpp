@@ -325,14 +325,15 @@ std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
     return replies;
 }
 
-std::vector<FakeDevice::Reply> HeadEndUnit::Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request)
+std::vector<FakeDevice::Reply> HeadEndUnit::Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request,
+                                                   bool block)
 {
     const auto among = [&request](const std::vector<Bytes>& kinds) {
         return std::any_of(kinds.begin(), kinds.end(), [&request](const Bytes& kind) { return StartsWith(request, kind); });
     };
     if (profile_.edges)
         edgeReplies_.Apply(replies, request, among(profile_.sameInEveryVariant) || among(profile_.codedReplies),
-                           profile_.edgeFields);
+                           profile_.edgeFields, block && profile_.edgeFlags);
     if (among(profile_.sameInEveryVariant))
         return replies;
     if (profile_.variant != 0)
@@ -358,7 +359,7 @@ std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
             if (std::optional<std::vector<FakeDevice::Reply>> answer = responder(request))
                 return Varied(std::move(*answer), request);
         if (std::optional<Bytes> answer = AnswerBlock(request))
-            return Varied(reply(std::move(*answer)), request);
+            return Varied(reply(std::move(*answer)), request, true);
         return {};
     }
     // A teletext unit with settings of its own answers 47 43 01 with them.

@@ -88,6 +88,9 @@ struct UnitProfile {
     bool edges = false;
     std::vector<EdgeField> edgeFields;
     std::vector<Bytes> codedReplies;
+    // At its edges, the parameter blocks' flags and choices too hold values
+    // no item offers (EdgeValues' block rule).
+    bool edgeFlags = false;
     // Fixed ports at the unit's address it also answers on, as on its own
     // (a filter port of its own); one another program holds stays unserved.
     std::vector<std::uint16_t> sidePorts;
@@ -155,7 +158,9 @@ public:
 private:
     std::vector<FakeDevice::Reply> Answer(const Bytes& request);
     std::vector<FakeDevice::Reply> AnswerLocked(const Bytes& request);
-    std::vector<FakeDevice::Reply> Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request);
+    // block: the reply to a parameter block's Get or Set.
+    std::vector<FakeDevice::Reply> Varied(std::vector<FakeDevice::Reply> replies, const Bytes& request,
+                                          bool block = false);
     std::optional<Bytes> AnswerBlock(const Bytes& request);
     Bytes IdentityReplyLocked() const;
     Bytes VersionReplyLocked() const;

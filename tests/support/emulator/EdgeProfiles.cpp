@@ -154,6 +154,7 @@ std::vector<UnitProfile> EveryEmulatedUnitAtEdges()
         if (p.kind == 11)
             p = FourOutMuxListingBeyond();
         p.edges = true;
+        p.edgeFlags = true;
         p.edgeFields = FieldsOf(p.kind);
         const std::vector<Bytes> coded = CodedRepliesOf(p.kind);
         p.codedReplies.insert(p.codedReplies.end(), coded.begin(), coded.end());

@@ -80,7 +80,7 @@ std::size_t ReplyHead(const Bytes& datagram, const Bytes& request)
     return std::max<std::size_t>(static_cast<std::size_t>(echo - datagram.begin()), 3);
 }
 
-Bytes EdgeValues(const Bytes& datagram, std::size_t head, bool coded)
+Bytes EdgeValues(const Bytes& datagram, std::size_t head, bool coded, bool block)
 {
     Bytes out = datagram;
     std::vector<bool> name(datagram.size(), false);
@@ -125,17 +125,23 @@ Bytes EdgeValues(const Bytes& datagram, std::size_t head, bool coded)
         for (std::size_t i = head; i < out.size(); ++i)
             if (!name[i] && datagram[i] >= 0x11 && datagram[i] <= 0xFE)
                 out[i] = 0xFF;
+    constexpr std::uint8_t kFlagPastItems = 0x02;
+    constexpr std::uint8_t kLastChoice = 0x10;
+    if (block && !coded)
+        for (std::size_t i = head; i < out.size(); ++i)
+            if (!name[i] && datagram[i] >= 0x01 && datagram[i] <= kLastChoice)
+                out[i] = datagram[i] == 0x01 ? kFlagPastItems : 0xFF;
     return out;
 }
 
 void EdgeReplies::Apply(std::vector<FakeDevice::Reply>& replies, const Bytes& request, bool coded,
-                        const std::vector<EdgeField>& fields)
+                        const std::vector<EdgeField>& fields, bool block)
 {
     for (std::size_t d = 0; d < replies.size(); ++d) {
         Bytes& bytes = replies[d].bytes;
         if (given_.count(bytes))
             continue;
-        Bytes edge = EdgeValues(bytes, ReplyHead(bytes, request), coded);
+        Bytes edge = EdgeValues(bytes, ReplyHead(bytes, request), coded, block);
         for (const EdgeField& field : fields)
             if (field.datagram == d && StartsWith(request, field.request) && field.plain.size() == field.edge.size() &&
                 field.at + field.plain.size() <= bytes.size() &&

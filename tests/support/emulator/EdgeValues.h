@@ -14,6 +14,9 @@
 //     numbers say (counts, choices, flags, lengths) and zero stay; a byte
 //     that gives the length of the name behind it, or one or two that give
 //     the length of the rest of the datagram, stay too.
+// A parameter block's reply (a Get the unit answers with its block) has
+// its flags and choices, the small numbers the byte rule keeps, at a value
+// no item offers: 1 (a flag on, a first choice) as 2, 2 to 0x10 as 0xFF.
 // Replies of coded records (the TLV program lists, those the unit names)
 // keep their structure: only their names change. A field whose value the byte rule leaves small (an id of 1)
 // is given its widest value by an EdgeField of the unit.
@@ -42,7 +45,8 @@ std::size_t ReplyHead(const Bytes& datagram, const Bytes& request);
 
 // The datagram with its names in other tables and, unless coded, its values
 // at their edges, from byte head on.
-Bytes EdgeValues(const Bytes& datagram, std::size_t head, bool coded = false);
+// block: a parameter block's reply, its flags and choices too.
+Bytes EdgeValues(const Bytes& datagram, std::size_t head, bool coded = false, bool block = false);
 
 // Gives a unit's replies their edge values. A datagram the unit gives back
 // as it was last given (a block written back untouched and read again)
@@ -50,7 +54,7 @@ Bytes EdgeValues(const Bytes& datagram, std::size_t head, bool coded = false);
 class EdgeReplies {
 public:
     void Apply(std::vector<FakeDevice::Reply>& replies, const Bytes& request, bool coded,
-               const std::vector<EdgeField>& fields);
+               const std::vector<EdgeField>& fields, bool block = false);
 
 private:
     std::set<Bytes> given_;
