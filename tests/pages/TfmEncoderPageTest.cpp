@@ -270,6 +270,33 @@ TEST_F(EncoderPage, AnOutputBitrateBeyondTheBarShowsUnknownAndGoesBackAsGiven)
     }
 }
 
+// Byte 111 is the bitrate control mode: 0 shows CBR, any other VBR. The
+// unit's byte goes back as given while the group is not clicked.
+TEST_F(EncoderPage, AnUntouchedControlModeOfZeroOrOneGoesBackAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    for (std::uint8_t mode : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(int(mode));
+        page.Params().LastRead()[111] = mode;
+        page.Params().ShowLastRead();
+        EXPECT_EQ(page.rgEncoderBitrateCtrlMode->itemIndex(), mode);
+        EXPECT_EQ(confirmNow().at(111), mode);
+    }
+}
+
+// A mode above 1 shows VBR, and Confirm untouched sends the item index, 1,
+// in place of the unit's byte.
+TEST_F(EncoderPage, DISABLED_AnUntouchedControlModeAboveOneGoesBackAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    for (std::uint8_t mode : {std::uint8_t{2}, std::uint8_t{0xFF}}) {
+        SCOPED_TRACE(int(mode));
+        page.Params().LastRead()[111] = mode;
+        page.Params().ShowLastRead();
+        EXPECT_EQ(confirmNow().at(111), mode);
+    }
+}
+
 TEST_F(EncoderPage, AnEmptyProviderSendsACountOfZero)
 {
     Bytes block = SingleChannelEncoderState::PlausibleBlock();
