@@ -30,6 +30,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -295,6 +296,40 @@ TEST_F(EncoderPage, DISABLED_AnUntouchedControlModeAboveOneGoesBackAsGiven)
         page.Params().ShowLastRead();
         EXPECT_EQ(confirmNow().at(111), mode);
     }
+}
+
+namespace {
+
+// The PMT PID, 32 bits at byte 1, as the unit gave it: shown, and sent back
+// by an untouched Confirm.
+void ExpectPmtPidBack(TfmEncoderPage& page, std::uint32_t pid, const std::function<Bytes()>& confirm)
+{
+    SCOPED_TRACE(pid);
+    std::span<std::uint8_t> read = page.Params().LastRead();
+    for (std::size_t i = 0; i < 4; ++i)
+        read[1 + i] = std::uint8_t(pid >> (8 * i));
+    page.Params().ShowLastRead();
+    EXPECT_EQ(page.pidEdits[0]->text(), QString::number(pid, 16).toUpper());
+    EXPECT_EQ(WordAt(confirm(), 1), pid);
+}
+
+}  // namespace
+
+TEST_F(EncoderPage, AnUntouchedPmtPidInItsRangeGoesBackAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    for (std::uint32_t pid : {32u, 8189u})
+        ExpectPmtPidBack(page, pid, [this] { return confirmNow(); });
+}
+
+// A PID outside what the edit takes (8191, the null PID; all bits set; 16)
+// shows as given while the kept block takes the fallback, 32, which an
+// untouched Confirm sends.
+TEST_F(EncoderPage, DISABLED_AnUntouchedPmtPidOutsideItsRangeGoesBackAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    for (std::uint32_t pid : {8191u, 0xFFFFFFFFu, 16u})
+        ExpectPmtPidBack(page, pid, [this] { return confirmNow(); });
 }
 
 TEST_F(EncoderPage, AnEmptyProviderSendsACountOfZero)
