@@ -271,6 +271,26 @@ TEST_F(EncoderPage, AnOutputBitrateBeyondTheBarShowsUnknownAndGoesBackAsGiven)
     }
 }
 
+namespace {
+
+// The unit's bytes at `at` in the block read, shown, and what an untouched
+// Confirm sends there.
+Bytes UntouchedBack(TfmEncoderPage& page, std::size_t at, const Bytes& given, const std::function<Bytes()>& confirm)
+{
+    std::copy(given.begin(), given.end(), page.Params().LastRead().begin() + std::ptrdiff_t(at));
+    page.Params().ShowLastRead();
+    const Bytes sent = confirm();
+    return sent.size() < at + given.size() ? Bytes{} : Bytes(sent.begin() + std::ptrdiff_t(at),
+                                                             sent.begin() + std::ptrdiff_t(at + given.size()));
+}
+
+Bytes Le32(std::uint32_t value)
+{
+    return {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
+}
+
+}  // namespace
+
 // Byte 111 is the bitrate control mode: 0 shows CBR, any other VBR. The
 // unit's byte goes back as given while the group is not clicked.
 TEST_F(EncoderPage, AnUntouchedControlModeOfZeroOrOneGoesBackAsGiven)
@@ -278,10 +298,8 @@ TEST_F(EncoderPage, AnUntouchedControlModeOfZeroOrOneGoesBackAsGiven)
     page.RunHook(PageHook::PressRefresh, {});
     for (std::uint8_t mode : {std::uint8_t{0}, std::uint8_t{1}}) {
         SCOPED_TRACE(int(mode));
-        page.Params().LastRead()[111] = mode;
-        page.Params().ShowLastRead();
+        EXPECT_EQ(UntouchedBack(page, 111, {mode}, [this] { return confirmNow(); }), Bytes{mode});
         EXPECT_EQ(page.rgEncoderBitrateCtrlMode->itemIndex(), mode);
-        EXPECT_EQ(confirmNow().at(111), mode);
     }
 }
 
@@ -290,46 +308,30 @@ TEST_F(EncoderPage, AnUntouchedControlModeOfZeroOrOneGoesBackAsGiven)
 TEST_F(EncoderPage, DISABLED_AnUntouchedControlModeAboveOneGoesBackAsGiven)
 {
     page.RunHook(PageHook::PressRefresh, {});
-    for (std::uint8_t mode : {std::uint8_t{2}, std::uint8_t{0xFF}}) {
-        SCOPED_TRACE(int(mode));
-        page.Params().LastRead()[111] = mode;
-        page.Params().ShowLastRead();
-        EXPECT_EQ(confirmNow().at(111), mode);
-    }
+    for (std::uint8_t mode : {std::uint8_t{2}, std::uint8_t{0xFF}})
+        EXPECT_EQ(UntouchedBack(page, 111, {mode}, [this] { return confirmNow(); }), Bytes{mode}) << int(mode);
 }
 
-namespace {
-
-// The PMT PID, 32 bits at byte 1, as the unit gave it: shown, and sent back
-// by an untouched Confirm.
-void ExpectPmtPidBack(TfmEncoderPage& page, std::uint32_t pid, const std::function<Bytes()>& confirm)
-{
-    SCOPED_TRACE(pid);
-    std::span<std::uint8_t> read = page.Params().LastRead();
-    for (std::size_t i = 0; i < 4; ++i)
-        read[1 + i] = std::uint8_t(pid >> (8 * i));
-    page.Params().ShowLastRead();
-    EXPECT_EQ(page.pidEdits[0]->text(), QString::number(pid, 16).toUpper());
-    EXPECT_EQ(WordAt(confirm(), 1), pid);
-}
-
-}  // namespace
-
+// The PMT PID, 32 bits at byte 1, shows as the unit gave it and goes back.
 TEST_F(EncoderPage, AnUntouchedPmtPidInItsRangeGoesBackAsGiven)
 {
     page.RunHook(PageHook::PressRefresh, {});
-    for (std::uint32_t pid : {32u, 8189u})
-        ExpectPmtPidBack(page, pid, [this] { return confirmNow(); });
+    for (std::uint32_t pid : {32u, 8189u}) {
+        EXPECT_EQ(UntouchedBack(page, 1, Le32(pid), [this] { return confirmNow(); }), Le32(pid)) << pid;
+        EXPECT_EQ(page.pidEdits[0]->text(), QString::number(pid, 16).toUpper());
+    }
 }
 
-// A PID outside what the edit takes (8191, the null PID; all bits set; 16)
-// shows as given while the kept block takes the fallback, 32, which an
-// untouched Confirm sends.
+// A PID outside what the edit takes (8191, the null PID; all bits set,
+// shown cut to the edit's four digits; 16) goes to the kept block as the
+// fallback, 32, which an untouched Confirm sends.
 TEST_F(EncoderPage, DISABLED_AnUntouchedPmtPidOutsideItsRangeGoesBackAsGiven)
 {
     page.RunHook(PageHook::PressRefresh, {});
-    for (std::uint32_t pid : {8191u, 0xFFFFFFFFu, 16u})
-        ExpectPmtPidBack(page, pid, [this] { return confirmNow(); });
+    for (std::uint32_t pid : {8191u, 0xFFFFFFFFu, 16u}) {
+        EXPECT_EQ(UntouchedBack(page, 1, Le32(pid), [this] { return confirmNow(); }), Le32(pid)) << pid;
+        EXPECT_EQ(page.pidEdits[0]->text(), QString::number(pid, 16).toUpper());
+    }
 }
 
 TEST_F(EncoderPage, AnEmptyProviderSendsACountOfZero)
