@@ -156,10 +156,10 @@ TEST(PmtDialog, AnUntouchedCaDescriptorGoesBackAsGiven)
     }
 }
 
-// A CA descriptor shorter than its four fixed bytes (the CAT dialog keeps
-// one as it came): OK untouched makes it four bytes long, with two zeros
-// the unit never sent, and the PMT's program info grows by them.
-TEST(PmtDialog, DISABLED_AnUntouchedShortCaDescriptorGoesBackAsGiven)
+// A CA descriptor shorter than its four fixed bytes stays as it came on OK
+// untouched, as the CAT dialog keeps one: never four bytes long with zeros
+// the unit never sent.
+TEST(PmtDialog, AnUntouchedShortCaDescriptorGoesBackAsGiven)
 {
     for (auto data : {std::initializer_list<std::uint8_t>{0x0B, 0x00}, {}}) {
         TfrmPmtSec dialog;
