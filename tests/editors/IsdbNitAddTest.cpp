@@ -300,9 +300,9 @@ TEST(IsdbNitAdd, AnUntouchedUsedFlagOfZeroOrOneGoesBackAsGiven)
         ExpectAnUntouchedEntryBack(e);
 }
 
-// Any other value of the byte (all bits set among them) shows as a ticked
-// box, and OK untouched writes 1 in its place.
-TEST(IsdbNitAdd, DISABLED_AnUntouchedUsedFlagOfAnotherValueGoesBackAsGiven)
+// Any other value of the byte (all bits set among them) shows unknown and
+// goes back as given on OK untouched, never as 1.
+TEST(IsdbNitAdd, AnUntouchedUsedFlagOfAnotherValueGoesBackAsGiven)
 {
     for (std::uint8_t flag : {std::uint8_t{2}, std::uint8_t{0xFF}}) {
         SCOPED_TRACE(int(flag));
