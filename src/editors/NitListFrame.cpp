@@ -11,6 +11,7 @@
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/NameField.h"
+#include "widgets/EditHelpers.h"
 #include "widgets/ItemData.h"
 #include "widgets/NamedWidgets.h"
 
@@ -400,7 +401,9 @@ void TNitListFrame::FillFromFile(const NitFileData& data)
     edtNetworkId->setText(QString::number(data.networkId));
     edtNetworkName->setText(QString::fromUtf8(data.name.data(), qsizetype(data.name.size())));
     edtDescriptor_tag->setText(QString::number(data.descriptorTag, 16).toUpper());
-    edtDescriptor_Content->setText(QString::fromUtf8(data.descriptorText.data(), qsizetype(data.descriptorText.size())));
+    // A file holds more of the text than the operator may type: it shows whole.
+    ShowWholeText(edtDescriptor_Content,
+                  QString::fromUtf8(data.descriptorText.data(), qsizetype(data.descriptorText.size())));
     auto decimal = [](double v) { return QString::fromStdString(FormatDecimal(v)); };
     for (const NitFileCable& c : data.cable)
         AppendRow(lvCable, {IdText(c.tsId), IdText(c.originalNetworkId), decimal(c.frequency), decimal(c.symbolRate),

@@ -373,9 +373,9 @@ TEST_F(NitListEditor, AFileDescriptorTextOfTheEditsWidthComesBackWhole)
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 
-// The edit takes 128 characters: a longer text from a file is cut to them
-// when shown, and Save (or Send) carries the cut text without a word.
-TEST_F(NitListEditor, DISABLED_AFileDescriptorTextWiderThanTheEditComesBackWhole)
+// The edit takes 128 typed characters, a file holds up to 255: a longer
+// text from a file shows whole and Save carries it back whole.
+TEST_F(NitListEditor, AFileDescriptorTextWiderThanTheEditComesBackWhole)
 {
     for (std::size_t length : {130u, 254u}) {
         SCOPED_TRACE(length);
