@@ -114,7 +114,10 @@ LocalTimeOffsetRow TfrmCountry_region::RowFromControls() const
 void TfrmCountry_region::ShowRow(QTreeWidgetItem* item, const LocalTimeOffsetRow& row)
 {
     SetNodeRecord(item, row);
-    item->setText(0, QString::fromLatin1(TimeZoneEntry(row.timeZone).text));
+    // The unit's row number may name no zone of the table: the row shows
+    // unknown and keeps its bytes.
+    const bool known = row.timeZone >= 0 && row.timeZone < TimeZoneCount();
+    item->setText(0, known ? QString::fromLatin1(TimeZoneEntry(row.timeZone).text) : UnknownText());
 }
 
 void TfrmCountry_region::btnAddClick()

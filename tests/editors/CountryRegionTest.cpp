@@ -166,9 +166,9 @@ TEST(CountryRegion, AnUntouchedRowInAKnownZoneGoesBackAsGiven)
 }
 
 // A zone row number the table does not have (all bits set, one past the
-// last row, the largest) is read outside the zone table to caption the row:
-// the dialog shows another text or stops the program.
-TEST(CountryRegion, DISABLED_AnUntouchedRowInAZoneNoRowHasShowsUnknownAndGoesBackAsGiven)
+// last row, the largest) names no zone: the row shows unknown and goes back
+// as the unit gave it.
+TEST(CountryRegion, AnUntouchedRowInAZoneNoRowHasShowsUnknownAndGoesBackAsGiven)
 {
     for (std::int32_t zone : {-1, TimeZoneCount(), 0x7FFFFFFF}) {
         const Untouched seen = EditUntouched(zone);
