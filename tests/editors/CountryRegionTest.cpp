@@ -178,8 +178,9 @@ TEST(CountryRegion, AnUntouchedRowInAZoneNoRowHasShowsUnknownAndGoesBackAsGiven)
 }
 
 // country_region_id has 6 bits in the descriptor and one byte in the entry:
-// a typed id beyond them is refused, never cut to another region.
-TEST(CountryRegion, DISABLED_ARegionIdBeyondSixBitsIsRefused)
+// a typed id beyond them is refused naming the field, never cut to another
+// region.
+TEST(CountryRegion, ARegionIdBeyondSixBitsIsRefused)
 {
     TfrmCountry_region d;
     DialogScript dialogs;
@@ -188,13 +189,16 @@ TEST(CountryRegion, DISABLED_ARegionIdBeyondSixBitsIsRefused)
     ASSERT_EQ(d.lvNit->topLevelItemCount(), 1);
     EXPECT_EQ(TfrmCountry_region::RowOf(d.lvNit->topLevelItem(0))->countryRegionId, 63);
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
-    for (const char* typed : {"64", "300"}) {
+    const char* beyond[] = {"64", "300", "-1"};
+    for (const char* typed : beyond) {
         d.edtCountry_region_id->setText(QString::fromLatin1(typed));
         d.btnAdd->click();
         EXPECT_EQ(d.lvNit->topLevelItemCount(), 1) << typed << " went in as "
             << int(TfrmCountry_region::RowOf(d.lvNit->topLevelItem(d.lvNit->topLevelItemCount() - 1))->countryRegionId);
     }
-    EXPECT_EQ(dialogs.messageTexts().size(), 2);
+    ASSERT_EQ(dialogs.messageTexts().size(), qsizetype(std::size(beyond)));
+    for (const QString& message : dialogs.messageTexts())
+        EXPECT_TRUE(message.startsWith("Country region id")) << message.toStdString();
 }
 
 TEST(RegionAndDateTime, ListsAreSortedAndZonesCarryTheirOffsets)
