@@ -200,7 +200,7 @@ NitListTable TNitListFrame::TableFromControls()
     const int tag = HexTextToInt(edtDescriptor_tag->text()) & 0xFF;
     if (tag != 0) {
         if (edtDescriptor_Content->text().size() % 2)
-            edtDescriptor_Content->setText(edtDescriptor_Content->text() + QLatin1Char('0'));
+            ShowWholeText(edtDescriptor_Content, edtDescriptor_Content->text() + QLatin1Char('0'));
         const auto data = HexToBytes(Bytes(edtDescriptor_Content->text()));
         if (!data)
             ThrowNotInteger(edtDescriptor_Content->text());
