@@ -3,9 +3,11 @@
 #include "core/MessageCatalog.h"
 #include "core/RegionTables.h"
 #include "frames/SideValues.h"
+#include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
+#include "widgets/FieldLabel.h"
 #include "widgets/ItemData.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
@@ -107,14 +109,21 @@ const LocalTimeOffsetRow* TfrmCountry_region::RowOf(const QTreeWidgetItem* item)
 
 LocalTimeOffsetRow TfrmCountry_region::RowFromControls() const
 {
-    const auto regionId = static_cast<std::uint8_t>(TextToInt(edtCountry_region_id->text()));
-    return MakeLocalTimeOffsetRow(regionId, std::max(0, ItemValue(cbTimeZone)));
+    // An id its 6-bit field cannot hold is refused, never cut to another region.
+    const QString typed = edtCountry_region_id->text();
+    const int regionId = TextToInt(typed);
+    if (regionId < 0 || regionId > kMaxCountryRegionId)
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldOutOfRange, FieldLabel(edtCountry_region_id), typed));
+    return MakeLocalTimeOffsetRow(static_cast<std::uint8_t>(regionId), std::max(0, ItemValue(cbTimeZone)));
 }
 
 void TfrmCountry_region::ShowRow(QTreeWidgetItem* item, const LocalTimeOffsetRow& row)
 {
     SetNodeRecord(item, row);
-    item->setText(0, QString::fromLatin1(TimeZoneEntry(row.timeZone).text));
+    // The unit's row number may name no zone of the table: the row shows
+    // unknown and keeps its bytes.
+    const bool known = row.timeZone >= 0 && row.timeZone < TimeZoneCount();
+    item->setText(0, known ? QString::fromLatin1(TimeZoneEntry(row.timeZone).text) : UnknownText());
 }
 
 void TfrmCountry_region::btnAddClick()

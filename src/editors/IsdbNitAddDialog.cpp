@@ -3,6 +3,7 @@
 #include "core/MessageCatalog.h"
 #include "editors/EditorText.h"
 #include "platform/NameField.h"
+#include "frames/CodedRows.h"
 #include "frames/SideValues.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -183,7 +184,8 @@ bool IsdbNitAddDialog::EditEntry(IsdbNitTsEntry& entry)
     edtTSName->setText(RecordFieldShown(entry.tsName, sizeof entry.tsName));
     edtKeyID->setText(QString::number(entry.keyId));
     edtTransTypeInfo->setText(QString::number(entry.transmissionTypeInfo));
-    chkTerrDelSysDes_Use->setChecked(entry.terrestrialDeliveryUsed != 0);
+    // 0 or 1; any other byte shows unknown and stays until the box is clicked.
+    ShowExactFlag(chkTerrDelSysDes_Use, entry.terrestrialDeliveryUsed);
     ShowValue(cbGuard_interval, entry.guardInterval);
     edtAreaCode->setText(QString::number(entry.areaCode, 16).toUpper());
     ShowValue(cbTransmissionMode, entry.transmissionMode);
@@ -232,7 +234,8 @@ IsdbNitTsEntry IsdbNitAddDialog::ReadControls() const
     read.keyId = static_cast<std::uint8_t>(Fitting(edtKeyID, TextToInt(edtKeyID->text()), 0xFF));
     read.transmissionTypeInfo =
         static_cast<std::uint8_t>(Fitting(edtTransTypeInfo, TextToInt(edtTransTypeInfo->text()), 0xFF));
-    read.terrestrialDeliveryUsed = chkTerrDelSysDes_Use->isChecked() ? 1 : 0;
+    read.terrestrialDeliveryUsed =
+        static_cast<std::uint8_t>(GivenExactFlag(chkTerrDelSysDes_Use).value_or(edited_.terrestrialDeliveryUsed));
     read.guardInterval = ChosenCode(cbGuard_interval);
     read.areaCode = static_cast<std::uint16_t>(Fitting(edtAreaCode, HexTextToInt(edtAreaCode->text()), 0xFFFF));
     read.transmissionMode = ChosenCode(cbTransmissionMode);

@@ -12,6 +12,7 @@
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/NameField.h"
+#include "widgets/EditHelpers.h"
 #include "widgets/ItemData.h"
 #include "widgets/NamedWidgets.h"
 
@@ -200,7 +201,7 @@ NitListTable TNitListFrame::TableFromControls()
     const auto tag = TypedHexWithin(edtDescriptor_tag, 0xFF);
     if (tag != 0) {
         if (edtDescriptor_Content->text().size() % 2)
-            edtDescriptor_Content->setText(edtDescriptor_Content->text() + QLatin1Char('0'));
+            ShowWholeText(edtDescriptor_Content, edtDescriptor_Content->text() + QLatin1Char('0'));
         const auto data = HexToBytes(Bytes(edtDescriptor_Content->text()));
         if (!data)
             ThrowNotInteger(edtDescriptor_Content->text());
@@ -401,7 +402,9 @@ void TNitListFrame::FillFromFile(const NitFileData& data)
     edtNetworkId->setText(QString::number(data.networkId));
     edtNetworkName->setText(QString::fromUtf8(data.name.data(), qsizetype(data.name.size())));
     edtDescriptor_tag->setText(QString::number(data.descriptorTag, 16).toUpper());
-    edtDescriptor_Content->setText(QString::fromUtf8(data.descriptorText.data(), qsizetype(data.descriptorText.size())));
+    // A file holds more of the text than the operator may type: it shows whole.
+    ShowWholeText(edtDescriptor_Content,
+                  QString::fromUtf8(data.descriptorText.data(), qsizetype(data.descriptorText.size())));
     auto decimal = [](double v) { return QString::fromStdString(FormatDecimal(v)); };
     for (const NitFileCable& c : data.cable)
         AppendRow(lvCable, {IdText(c.tsId), IdText(c.originalNetworkId), decimal(c.frequency), decimal(c.symbolRate),

@@ -103,6 +103,12 @@ bool TfrmPmtSec::ReadDescriptorDialog(TTSDescItem& item)
     return true;
 }
 
+bool TfrmPmtSec::DialogShows(const TTSDescItem& item) const
+{
+    return editDesc_->Tag() == item.tag && editDesc_->CaSystemId() == CaSystemIdOf(item) &&
+           editDesc_->CaPid() == CaPidOf(item) && std::ranges::equal(editDesc_->PrivateData(), CaPrivateDataOf(item));
+}
+
 void TfrmPmtSec::btnEditDescClick()
 {
     QTreeWidgetItem* node = tvCat->currentItem();
@@ -113,6 +119,10 @@ void TfrmPmtSec::btnEditDescClick()
     editDesc_->Fill({HexText(item->tag), QString::number(item->length), HexText(CaSystemIdOf(*item)),
                      HexText(CaPidOf(*item)), QString::fromStdString(BytesToHex(privateData))});
     if (RunModal(*editDesc_) != QDialog::Accepted)
+        return;
+    // OK on unchanged fields keeps the descriptor as the unit sent it, one
+    // shorter than its four fixed bytes too.
+    if (DialogShows(*item))
         return;
     if (ReadDescriptorDialog(*item))
         FillDescriptorChildren(node, *item);

@@ -29,6 +29,8 @@ private:
     void AddDescriptorNode(TTSDescItem* item);
     void FillDescriptorChildren(QTreeWidgetItem* node, const TTSDescItem& item);
     bool ReadDescriptorDialog(TTSDescItem& item);
+    // Whether the descriptor dialog holds the item's fields as they are.
+    bool DialogShows(const TTSDescItem& item) const;
 
     CPmt pmt_;
 };

@@ -1,3 +1,4 @@
+#include "core/LocalTimeOffsetEntryCodec.h"
 #include "core/RegionTables.h"
 #include "editors/CountryRegionEditors.h"
 #include "support/qt/DialogScript.h"
@@ -119,6 +120,85 @@ TEST(CountryRegion, RowsStopAtWhatTheEntryHolds)
         d.btnAdd->click();
     EXPECT_EQ(d.lvNit->topLevelItemCount(), kMaxLocalTimeOffsetRows);
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"The list is full"});
+}
+
+namespace {
+
+// An entry the unit listed with one row in the given time zone row, its
+// dialog closed with OK untouched: the row's caption as shown, and whether
+// every byte of the entry came back.
+struct Untouched {
+    QString caption;
+    bool sameBytes = false;
+};
+Untouched EditUntouched(std::int32_t timeZone)
+{
+    LocalTimeOffsetEntry given;
+    std::memcpy(given.countryCode, "JPN", 3);
+    given.rowCount = 1;
+    given.rows[0] = {0x3F, 1, 0x9999, timeZone};
+    LocalTimeOffsetEntry entry = given;
+    Untouched seen;
+    TfrmCountry_region d;
+    DialogScript dialogs;
+    dialogs.answerModal([&seen](QDialog& dialog) {
+        auto& c = dynamic_cast<TfrmCountry_region&>(dialog);
+        if (c.lvNit->topLevelItemCount() == 1)
+            seen.caption = c.lvNit->topLevelItem(0)->text(0);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(d.EditEntry(entry));
+    seen.sameBytes = EncodeLocalTimeOffsetEntry(entry) == EncodeLocalTimeOffsetEntry(given);
+    return seen;
+}
+
+}  // namespace
+
+// A row's time zone is the unit's 32-bit row number: one the table has shows
+// its text, and the row goes back as the unit gave it.
+TEST(CountryRegion, AnUntouchedRowInAKnownZoneGoesBackAsGiven)
+{
+    for (int zone : {0, TimeZoneCount() - 1}) {
+        const Untouched seen = EditUntouched(zone);
+        EXPECT_EQ(seen.caption, QString::fromLatin1(TimeZoneEntry(zone).text));
+        EXPECT_TRUE(seen.sameBytes) << zone;
+    }
+}
+
+// A zone row number the table does not have (all bits set, one past the
+// last row, the largest) names no zone: the row shows unknown and goes back
+// as the unit gave it.
+TEST(CountryRegion, AnUntouchedRowInAZoneNoRowHasShowsUnknownAndGoesBackAsGiven)
+{
+    for (std::int32_t zone : {-1, TimeZoneCount(), 0x7FFFFFFF}) {
+        const Untouched seen = EditUntouched(zone);
+        EXPECT_EQ(seen.caption, "unknown") << zone;
+        EXPECT_TRUE(seen.sameBytes) << zone;
+    }
+}
+
+// country_region_id has 6 bits in the descriptor and one byte in the entry:
+// a typed id beyond them is refused naming the field, never cut to another
+// region.
+TEST(CountryRegion, ARegionIdBeyondSixBitsIsRefused)
+{
+    TfrmCountry_region d;
+    DialogScript dialogs;
+    d.edtCountry_region_id->setText("63");
+    d.btnAdd->click();
+    ASSERT_EQ(d.lvNit->topLevelItemCount(), 1);
+    EXPECT_EQ(TfrmCountry_region::RowOf(d.lvNit->topLevelItem(0))->countryRegionId, 63);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+    const char* beyond[] = {"64", "300", "-1"};
+    for (const char* typed : beyond) {
+        d.edtCountry_region_id->setText(QString::fromLatin1(typed));
+        d.btnAdd->click();
+        EXPECT_EQ(d.lvNit->topLevelItemCount(), 1) << typed << " went in as "
+            << int(TfrmCountry_region::RowOf(d.lvNit->topLevelItem(d.lvNit->topLevelItemCount() - 1))->countryRegionId);
+    }
+    ASSERT_EQ(dialogs.messageTexts().size(), qsizetype(std::size(beyond)));
+    for (const QString& message : dialogs.messageTexts())
+        EXPECT_TRUE(message.startsWith("Country region id")) << message.toStdString();
 }
 
 TEST(RegionAndDateTime, ListsAreSortedAndZonesCarryTheirOffsets)

@@ -289,3 +289,25 @@ TEST(IsdbNitAdd, AnUntouchedNameWithAZeroByteInsideGoesBackAsGiven)
     ASSERT_TRUE(dialog.EditEntry(entry));
     EXPECT_EQ(EncodeIsdbNitTsEntry(entry), EncodeIsdbNitTsEntry(WithName({'N', 'H', 'K'})));
 }
+
+// The used flag is a whole byte of the unit's entry: 0 and 1 go back as
+// given (the fixture has 1).
+TEST(IsdbNitAdd, AnUntouchedUsedFlagOfZeroOrOneGoesBackAsGiven)
+{
+    IsdbNitTsEntry unused = Fixture();
+    unused.terrestrialDeliveryUsed = 0;
+    for (const IsdbNitTsEntry& e : {Fixture(), unused})
+        ExpectAnUntouchedEntryBack(e);
+}
+
+// Any other value of the byte (all bits set among them) shows unknown and
+// goes back as given on OK untouched, never as 1.
+TEST(IsdbNitAdd, AnUntouchedUsedFlagOfAnotherValueGoesBackAsGiven)
+{
+    for (std::uint8_t flag : {std::uint8_t{2}, std::uint8_t{0xFF}}) {
+        SCOPED_TRACE(int(flag));
+        IsdbNitTsEntry e = Fixture();
+        e.terrestrialDeliveryUsed = flag;
+        ExpectAnUntouchedEntryBack(e);
+    }
+}

@@ -350,6 +350,55 @@ TEST_F(NitListEditor, AFileKeepsTheNetworkNameWholeOrRefusesIt)
     }
 }
 
+// A file's descriptor data is its hexadecimal text, up to 255 characters:
+// read and saved again untouched, the file is the same bytes.
+TEST_F(NitListEditor, AFileDescriptorTextOfTheEditsWidthComesBackWhole)
+{
+    NitFileData data;
+    data.networkId = 0x1234;
+    data.name = "Net";
+    data.descriptorTag = 0x5F;
+    data.descriptorText = std::string(64, 'A') + std::string(64, '9');  // 128 characters
+    const std::vector<std::uint8_t> given = WriteNitFile(data, true);
+    ASSERT_TRUE(WriteFileReplacing(path("in.bin").toStdString(), given.data(), given.size()));
+
+    DialogScript dialogs;
+    dialogs.answerFile(path("in.bin")).answerFile(path("out.bin"));
+    nit.btnReadClick();
+    EXPECT_EQ(nit.edtDescriptor_Content->text().toStdString(), data.descriptorText);
+    nit.btnNitSaveClick();
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE(ReadWholeFile(path("out.bin").toStdString(), 4096, saved));
+    EXPECT_EQ(saved, given);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+// The edit takes 128 typed characters, a file holds up to 255: a longer
+// text from a file shows whole and Save carries it back whole.
+TEST_F(NitListEditor, AFileDescriptorTextWiderThanTheEditComesBackWhole)
+{
+    for (std::size_t length : {130u, 254u}) {
+        SCOPED_TRACE(length);
+        NitFileData data;
+        data.networkId = 0x1234;
+        data.name = "Net";
+        data.descriptorTag = 0x5F;
+        data.descriptorText = std::string(length, 'C');
+        const std::vector<std::uint8_t> given = WriteNitFile(data, true);
+        ASSERT_TRUE(WriteFileReplacing(path("in.bin").toStdString(), given.data(), given.size()));
+
+        TfmNIT reader;
+        DialogScript dialogs;
+        dialogs.answerFile(path("in.bin")).answerFile(path("out.bin"));
+        reader.btnReadClick();
+        EXPECT_EQ(reader.edtDescriptor_Content->text().size(), qsizetype(length));
+        reader.btnNitSaveClick();
+        std::vector<std::uint8_t> saved;
+        ASSERT_TRUE(ReadWholeFile(path("out.bin").toStdString(), 4096, saved));
+        EXPECT_EQ(saved, given);
+    }
+}
+
 TEST_F(NitListEditor, DamagedFilesLoadNothingAndSaySo)
 {
     AddRow(nit.lvCable, {"0x1", "0x2", "474", "6.875", "64 QAM"});

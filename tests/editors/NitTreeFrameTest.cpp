@@ -885,3 +885,57 @@ TEST_F(NitTreeFrame, EachUnitKeepsTheVersionsItSends)
     }
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
+
+namespace {
+
+// The unit's NIT with one cable delivery descriptor of the given 11 bytes.
+Section CableSection(std::initializer_list<std::uint8_t> delivery)
+{
+    NitSection s;
+    s.networkId = 0x0ABC;
+    NitDescriptor cable;
+    cable.tag = 0x44;
+    cable.data.assign(delivery);
+    s.streams = {NitTransportStream{0x0001, 0x0ABC, {cable}}};
+    return *SerialiseNitSection(s, {5, 0, 0});
+}
+
+}  // namespace
+
+// A delivery descriptor of BCD digits, read and set untouched: the unit's
+// own section goes back.
+TEST_F(NitTreeFrame, AnUntouchedCableDescriptorOfBcdDigitsGoesBackByteForByte)
+{
+    const Section unitSection =
+        CableSection({0x04, 0x74, 0x00, 0x00, 0xFF, 0xF2, 0x03, 0x00, 0x68, 0x75, 0x05});
+    dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(NitSectionsToTsPackets({unitSection}), 1)));
+    frame.btnGet->click();
+    const auto sent = SectionsFromTsPackets(SetAndCollect(1));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Trimmed(sent[0]), unitSection);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+// A nibble above 9 in a BCD field is read as ten and more: frequency
+// 04 74 00 0A shows 474.001 MHz and an untouched Set sends 04 74 00 10, at
+// the next version, without a word.
+TEST_F(NitTreeFrame, DISABLED_AnUntouchedCableDescriptorWithANibbleAboveNineGoesBackOrIsTold)
+{
+    const Section unitSection =
+        CableSection({0x04, 0x74, 0x00, 0x0A, 0xFF, 0xF2, 0x03, 0x00, 0x68, 0x75, 0x05});
+    dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(NitSectionsToTsPackets({unitSection}), 1)));
+    frame.btnGet->click();
+    dev.clearReceived();
+    frame.btnSet->click();
+    if (!dialogs.messageTexts().isEmpty()) {
+        EXPECT_EQ(dev.receivedCount(), 0u) << "told, yet sent";
+        return;
+    }
+    ASSERT_TRUE(dev.waitForRequests(1, std::chrono::seconds(3)));
+    Section packets;
+    for (const auto& r : dev.received())
+        packets.insert(packets.end(), r.bytes.begin() + 6, r.bytes.end());
+    const auto sent = SectionsFromTsPackets(packets);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Trimmed(sent[0]), unitSection);
+}

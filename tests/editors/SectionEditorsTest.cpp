@@ -119,6 +119,58 @@ TEST_F(PmtFixture, EditKeepsTheReservedBitsAndTheOtherDescriptors)
     EXPECT_EQ(dialog.Pmt().descriptors[1]->tag, 0x0A);
 }
 
+namespace {
+
+// Opens the descriptor dialog on the PMT's first descriptor and presses OK
+// without a change; the descriptor as it is afterwards.
+TTSDescItem EditUntouched(TfrmPmtSec& dialog)
+{
+    DialogScript dialogs;
+    dialogs.answerModal([](QDialog& d) {
+        dynamic_cast<TfrmEditDesc&>(d).btnOk->click();
+        return d.result();
+    });
+    dialog.FormShow();
+    dialog.tvCat->setCurrentItem(dialog.tvCat->topLevelItem(5));
+    dialog.btnEditDesc->click();
+    return *dialog.Pmt().descriptors[0];
+}
+
+bool SameBytes(const TTSDescItem& a, const TTSDescItem& b)
+{
+    return a.tag == b.tag && a.length == b.length && std::memcmp(a.data, b.data, a.length) == 0;
+}
+
+}  // namespace
+
+// A CA descriptor the unit gives, its dialog closed with OK untouched, stays
+// the unit's bytes: its length, reserved bits and private data.
+TEST(PmtDialog, AnUntouchedCaDescriptorGoesBackAsGiven)
+{
+    for (auto data : {std::initializer_list<std::uint8_t>{0x0B, 0x00, 0xE1, 0x23, 0x01, 0x02},
+                      {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00, 0x00}}) {
+        TfrmPmtSec dialog;
+        dialog.Pmt().descriptors.push_back(Descriptor(0x09, data));
+        const TTSDescItem given = *dialog.Pmt().descriptors[0];
+        EXPECT_TRUE(SameBytes(EditUntouched(dialog), given)) << "length " << int(given.length);
+    }
+}
+
+// A CA descriptor shorter than its four fixed bytes stays as it came on OK
+// untouched, as the CAT dialog keeps one: never four bytes long with zeros
+// the unit never sent.
+TEST(PmtDialog, AnUntouchedShortCaDescriptorGoesBackAsGiven)
+{
+    for (auto data : {std::initializer_list<std::uint8_t>{0x0B, 0x00}, {}}) {
+        TfrmPmtSec dialog;
+        dialog.Pmt().descriptors.push_back(Descriptor(0x09, data));
+        const TTSDescItem given = *dialog.Pmt().descriptors[0];
+        const TTSDescItem after = EditUntouched(dialog);
+        EXPECT_EQ(after.length, given.length);
+        EXPECT_TRUE(SameBytes(after, given)) << "length " << int(given.length);
+    }
+}
+
 TEST_F(PmtFixture, AddAppendsAndDeleteRemovesFromThePmt)
 {
     DialogScript dialogs;

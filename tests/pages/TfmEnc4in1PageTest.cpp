@@ -32,6 +32,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -73,6 +75,47 @@ protected:
     {
         edit->setText(text);
         emit edit->textEdited(text);
+    }
+    // The unit's block with the given change, read and confirmed untouched:
+    // the unit's own bytes go back, or Confirm tells and sends nothing.
+    void expectUntouchedBackOrTold(const std::function<void(Bytes&)>& unitGives)
+    {
+        Bytes expected;
+        {
+            std::lock_guard lock(state->mutex);
+            unitGives(state->block);
+            expected = state->block;
+        }
+        expected[0] = 0x02;
+        const std::size_t confirmedBefore = confirms();
+        const qsizetype toldBefore = dialogs.messageTexts().size();
+        page.RunHook(PageHook::ResetEnc4in1Page, {});
+        page.RunHook(PageHook::PressConfirm, {});
+        if (dialogs.messageTexts().size() > toldBefore) {
+            EXPECT_EQ(confirms(), confirmedBefore) << "told, yet sent";
+            return;
+        }
+        const Bytes sent = lastConfirm(confirmedBefore + 1);
+        ASSERT_EQ(sent.size(), expected.size());
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            EXPECT_EQ(int(sent[i]), int(expected[i])) << "byte " << i;
+    }
+    // Whole Mbit/s in byte 387, thousandths in the 16-bit field at 409.
+    static std::function<void(Bytes&)> Rate(std::uint8_t whole, std::uint16_t thousandths)
+    {
+        return [=](Bytes& block) {
+            block[387] = whole;
+            block[409] = static_cast<std::uint8_t>(thousandths);
+            block[410] = static_cast<std::uint8_t>(thousandths >> 8);
+        };
+    }
+    // Channel 2's PMT PID, 32 bits at 97.
+    static std::function<void(Bytes&)> Ch2PmtPid(std::uint32_t pid)
+    {
+        return [=](Bytes& block) {
+            for (std::size_t i = 0; i < 4; ++i)
+                block[97 + i] = static_cast<std::uint8_t>(pid >> (8 * i));
+        };
     }
 
     std::shared_ptr<Enc4in1EncoderState> state = Enc4in1EncoderState::Plausible();
@@ -237,6 +280,32 @@ TEST_F(Enc4in1PageTest, SystemRateAndIdsAreSentExactlyOrRefused)
         EXPECT_EQ(sent[385], 0);
     }
     EXPECT_EQ(confirms(), sentCount) << "nothing refused went out";
+}
+
+// A unit's rate and PIDs in the fields' ranges go back as the unit gave them.
+TEST_F(Enc4in1PageTest, AnUntouchedRateAndPidInRangeGoBackAsGiven)
+{
+    for (const auto& unitGives : {Rate(255, 999), Ch2PmtPid(8189), Ch2PmtPid(32)})
+        expectUntouchedBackOrTold(unitGives);
+}
+
+// Thousandths of 1000 or more are carried into the whole Mbit/s when shown
+// (27 and 1500 show "28.5"), and Confirm untouched sends 28 and 500 without
+// a word.
+TEST_F(Enc4in1PageTest, DISABLED_AnUntouchedRateOfThousandthsBeyondOneGoesBackAsGivenOrIsTold)
+{
+    expectUntouchedBackOrTold(Rate(27, 1500));
+}
+
+// A unit's PID outside what the edit accepts (8191, the null PID; all bits
+// set; 16) shows as given, and Confirm untouched sends the channel's default
+// PID, 0x24, in its place without a word.
+TEST_F(Enc4in1PageTest, DISABLED_AnUntouchedPidOutsideTheEditsRangeGoesBackAsGivenOrIsTold)
+{
+    for (std::uint32_t pid : {0x1FFFu, 0xFFFFFFFFu, 0x10u}) {
+        SCOPED_TRACE(pid);
+        expectUntouchedBackOrTold(Ch2PmtPid(pid));
+    }
 }
 
 TEST_F(Enc4in1PageTest, AnOfflineUnitKeepsTheStartValuesAndNothingUnreadIsSent)

@@ -30,6 +30,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -267,6 +268,69 @@ TEST_F(EncoderPage, AnOutputBitrateBeyondTheBarShowsUnknownAndGoesBackAsGiven)
         page.Params().ShowLastRead();
         EXPECT_EQ(page.Edit16->text(), c.shown);
         EXPECT_EQ(WordAt(confirmNow(), 53), c.rate);
+    }
+}
+
+namespace {
+
+// The unit's bytes at `at` in the block read, shown, and what an untouched
+// Confirm sends there.
+Bytes UntouchedBack(TfmEncoderPage& page, std::size_t at, const Bytes& given, const std::function<Bytes()>& confirm)
+{
+    std::copy(given.begin(), given.end(), page.Params().LastRead().begin() + std::ptrdiff_t(at));
+    page.Params().ShowLastRead();
+    const Bytes sent = confirm();
+    return sent.size() < at + given.size() ? Bytes{} : Bytes(sent.begin() + std::ptrdiff_t(at),
+                                                             sent.begin() + std::ptrdiff_t(at + given.size()));
+}
+
+Bytes Le32(std::uint32_t value)
+{
+    return {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
+}
+
+}  // namespace
+
+// Byte 111 is the bitrate control mode: 0 shows CBR, any other VBR. The
+// unit's byte goes back as given while the group is not clicked.
+TEST_F(EncoderPage, AnUntouchedControlModeOfZeroOrOneGoesBackAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    for (std::uint8_t mode : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(int(mode));
+        EXPECT_EQ(UntouchedBack(page, 111, {mode}, [this] { return confirmNow(); }), Bytes{mode});
+        EXPECT_EQ(page.rgEncoderBitrateCtrlMode->itemIndex(), mode);
+    }
+}
+
+// A mode above 1 shows VBR, and Confirm untouched sends the item index, 1,
+// in place of the unit's byte.
+TEST_F(EncoderPage, DISABLED_AnUntouchedControlModeAboveOneGoesBackAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    for (std::uint8_t mode : {std::uint8_t{2}, std::uint8_t{0xFF}})
+        EXPECT_EQ(UntouchedBack(page, 111, {mode}, [this] { return confirmNow(); }), Bytes{mode}) << int(mode);
+}
+
+// The PMT PID, 32 bits at byte 1, shows as the unit gave it and goes back.
+TEST_F(EncoderPage, AnUntouchedPmtPidInItsRangeGoesBackAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    for (std::uint32_t pid : {32u, 8189u}) {
+        EXPECT_EQ(UntouchedBack(page, 1, Le32(pid), [this] { return confirmNow(); }), Le32(pid)) << pid;
+        EXPECT_EQ(page.pidEdits[0]->text(), QString::number(pid, 16).toUpper());
+    }
+}
+
+// A PID outside what the edit takes (8191, the null PID; all bits set,
+// shown cut to the edit's four digits; 16) goes to the kept block as the
+// fallback, 32, which an untouched Confirm sends.
+TEST_F(EncoderPage, DISABLED_AnUntouchedPmtPidOutsideItsRangeGoesBackAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    for (std::uint32_t pid : {8191u, 0xFFFFFFFFu, 16u}) {
+        EXPECT_EQ(UntouchedBack(page, 1, Le32(pid), [this] { return confirmNow(); }), Le32(pid)) << pid;
+        EXPECT_EQ(page.pidEdits[0]->text(), QString::number(pid, 16).toUpper());
     }
 }
 

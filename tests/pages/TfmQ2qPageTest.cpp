@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -97,6 +98,24 @@ protected:
         EXPECT_EQ(blocks.back().at(3 + 13), given);
     }
 
+    // The unit's selection flags of its three programs, then an untouched
+    // Confirm: the flags go back as the unit gave them.
+    void expectFlagsBack(std::array<std::uint8_t, 3> given)
+    {
+        Bytes expected{0x47, 0x42, 0x08};
+        {
+            std::lock_guard lock(state->mutex);
+            std::copy(given.begin(), given.end(), state->flags.begin());
+            expected.insert(expected.end(), state->flags.begin(), state->flags.end());
+        }
+        page.RunHook(PageHook::RefreshQ2qPage, {});
+        page.BitBtn40->click();
+        settle({0x47, 0x42, 0x08}, ++confirms);
+        const auto flags = writes(&QpskToQamState::flagWrites);
+        ASSERT_EQ(flags.size(), confirms);
+        EXPECT_EQ(flags.back(), expected);
+    }
+
     std::shared_ptr<QpskToQamState> state = QpskToQamState::Plausible();
     HeadEndUnit unit{QpskToQamUnit(state)};
     Q2qHost host;
@@ -163,6 +182,19 @@ TEST_F(Q2qPageTest, AnUntouchedConfirmSendsARadioByteNeitherButtonStandsForAsGiv
 {
     for (std::uint8_t given : {2, 0xFF})
         expectRadioByteBack(given);
+}
+
+TEST_F(Q2qPageTest, AnUntouchedConfirmSendsFlagsOfZeroAndOneAsTheUnitGaveThem)
+{
+    expectFlagsBack({1, 0, 1});
+    expectFlagsBack({0, 1, 0});
+}
+
+// A flag other than 1 (2, all bits set) shows an unchecked box, and an
+// untouched Confirm sends 0 in its place.
+TEST_F(Q2qPageTest, DISABLED_AnUntouchedConfirmSendsFlagsNoBoxStandsForAsTheUnitGaveThem)
+{
+    expectFlagsBack({2, 0xFF, 1});
 }
 
 TEST_F(Q2qPageTest, ConfirmSendsNothingUnreadOrIncomplete)

@@ -635,8 +635,9 @@ int TfmD85::BuildNitSectionFirstTsLoop(std::span<std::uint8_t> out)
 {
     const auto tag = TypedHexWithin(fmNIT1->edtDescriptor_tag, 0xFF);
     QLineEdit* content = fmNIT1->edtDescriptor_Content;
+    // Padded whole: a text from a file may be longer than the edit's typing limit.
     if (tag != 0 && content->text().size() % 2)
-        content->setText(QLatin1Char('0') + content->text());
+        ShowWholeText(content, QLatin1Char('0') + content->text());
     NitListTable table = fmNIT1->TableFromControls();
     if (NitFirstTsLoopSectionSize(table) > std::min(out.size(), kNitSectionBuffer))
         throw ConvertError(CatalogText(MsgId::NitSectionTooLong));

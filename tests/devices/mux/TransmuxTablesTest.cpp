@@ -5,6 +5,7 @@
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
 #include "support/qt/DialogScript.h"
+#include "widgets/EditHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,6 +180,20 @@ TEST_F(TransmuxFrameTest, NitWithTheNameUnderEachCableEntry)
     EXPECT_EQ(Bytes(s.begin() + 8, s.begin() + 14), B({0xF0, 0x04, 0x83, 0x02, 0x0A, 0xBC}));
     EXPECT_EQ(Bytes(s.begin() + 20, s.begin() + 22), B({0xF0, 18}));
     EXPECT_EQ(Bytes(s.begin() + 35, s.begin() + 40), B({0x40, 0x03, 'D', 'T', 'V'}));
+}
+
+// A descriptor text read from a file may be longer than the operator can
+// type: an odd one is padded in front and goes into the section whole.
+TEST_F(TransmuxFrameTest, AnOddDescriptorTextWiderThanTheEditGoesIntoTheNitWhole)
+{
+    const QString shown = QStringLiteral("A") + QString(130, QLatin1Char('B'));
+    ShowWholeText(frame.fmNIT1->edtDescriptor_Content, shown);
+    frame.fmNIT1->edtDescriptor_tag->setText("83");
+    std::array<std::uint8_t, 1024> section{};
+    ASSERT_GT(frame.BuildNitSectionFirstTsLoop(section), 0);
+    EXPECT_EQ(frame.fmNIT1->edtDescriptor_Content->text(), QLatin1Char('0') + shown);
+    EXPECT_EQ(Bytes(section.begin() + 10, section.begin() + 13), B({0x83, 66, 0x0A}));
+    EXPECT_EQ(section[12 + 65], 0xBB) << "the last digits";
 }
 
 TEST_F(TransmuxFrameTest, WithoutTheBoxTheEditorsOwnSectionIsSent)
