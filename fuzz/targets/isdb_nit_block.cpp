@@ -1,8 +1,9 @@
 // The ISDB-T NIT block as read from the unit, and its local-time-offset
 // entries. Rules: a block decodes only when its header and every announced
 // entry are there, with at most 20 entries, 32 XY values and 16 frequencies
-// each; what decodes is written and read back to the same block. An entry decodes
-// only with its 484 bytes and at most 60 rows.
+// each; what decodes is written and read back to the same block, its header
+// fields as they came. An entry decodes only with its 484 bytes and at most
+// 60 rows.
 #include "FuzzSupport.h"
 #include "core/IsdbNitBlock.h"
 #include "core/LocalTimeOffsetEntryCodec.h"
@@ -23,6 +24,8 @@ VEK_FUZZ_TARGET(data, size)
         const auto again = EncodeIsdbNitBlock(*block);
         FUZZ_CHECK(again && again->size() == kIsdbNitBlockSize);
         FUZZ_CHECK((*again)[107] == bytes[107]);
+        // The enable byte, version, network id and name go back as read.
+        FUZZ_CHECK(std::equal(again->begin(), again->begin() + 104, bytes.begin()));
         // Written and read again, the block is the same.
         const auto reread = DecodeIsdbNitBlock(*again);
         FUZZ_CHECK(reread && EncodeIsdbNitBlock(*reread) == again);

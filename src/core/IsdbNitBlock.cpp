@@ -79,10 +79,12 @@ std::optional<IsdbNitBlock> DecodeIsdbNitBlock(ReplyBytes bytes)
         return std::nullopt;
     ByteReader in(bytes);
     IsdbNitBlock block;
-    block.enabled = in.u8() != 0;
+    block.enabled = in.u8();
     block.version = in.u8();
     block.networkId = in.u16le();
-    block.networkName = in.fixedText(kIsdbNetworkNameSize);
+    block.networkName.assign(kIsdbNetworkNameSize, '\0');
+    in.bytes(block.networkName.data(), kIsdbNetworkNameSize);
+    block.networkName.erase(block.networkName.find_last_not_of('\0') + 1);
     const std::size_t count = bytes[kIsdbNitCountAt];
     for (std::size_t i = 0; i < count; ++i) {
         const auto entry =
@@ -99,7 +101,7 @@ std::optional<std::vector<std::uint8_t>> EncodeIsdbNitBlock(const IsdbNitBlock& 
     if (block.entries.size() > kMaxIsdbNitEntries)
         return std::nullopt;
     std::vector<std::uint8_t> out(kIsdbNitBlockSize, 0);
-    out[0] = block.enabled ? 1 : 0;
+    out[0] = block.enabled;
     out[1] = block.version;
     StoreUInt(&out[2], block.networkId, 2, ByteOrder::LittleEndian);
     std::memcpy(&out[4], block.networkName.data(), std::min(block.networkName.size(), kIsdbNetworkNameSize));

@@ -22,10 +22,12 @@ constexpr int kMaxIsdbNitEntries = 20;
 constexpr std::size_t kIsdbNetworkNameSize = 100;
 
 struct IsdbNitBlock {
-    bool enabled = false;
+    std::uint8_t enabled = 0;  // as the unit keeps it: any value but 0 sends the NIT
     std::uint8_t version = 0;
     std::uint16_t networkId = 0;
-    std::string networkName;  // at most 100 bytes go out, with no terminator when all are used
+    // The field's bytes up to its last non-zero one, those behind a zero
+    // inside it too; at most 100 go out, with no terminator when all are used.
+    std::string networkName;
     std::vector<IsdbNitTsEntry> entries;  // at most 20
 };
 

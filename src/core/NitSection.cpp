@@ -161,15 +161,36 @@ void WriteDescriptorLoop(ByteWriter& w, std::span<std::uint8_t> out, const std::
 // Divided rather than multiplied by the unit: 4740000 / 10^4 is exactly 474.
 double BcdScaled(std::uint32_t bcd, int digits, double divisor) { return double(FromBcd(bcd, digits)) / divisor; }
 
+// Whether each of the nibbles from the high one of data[first] on is a
+// decimal digit.
+bool DecimalNibbles(std::span<const std::uint8_t> data, std::size_t first, int nibbles)
+{
+    for (int i = 0; i < nibbles; ++i) {
+        const std::uint8_t byte = data[first + static_cast<std::size_t>(i / 2)];
+        if (((i % 2 == 0) ? byte >> 4 : byte & 0x0F) > 9)
+            return false;
+    }
+    return true;
+}
+
+// Whether the numbers of a delivery descriptor of its 11 bytes are all
+// decimal digits: frequency, (satellite) orbital position, symbol rate.
+bool DeliveryDigits(std::uint8_t tag, std::span<const std::uint8_t> data)
+{
+    const bool numbers = DecimalNibbles(data, 0, kNitFrequencyDigits) && DecimalNibbles(data, 7, kNitSymbolRateDigits);
+    return tag == kSatelliteDeliveryTag ? numbers && DecimalNibbles(data, 4, kNitOrbitalDigits) : numbers;
+}
+
 NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> data)
 {
     NitDescriptor d;
     d.tag = tag;
     ByteReader r(data);
+    const bool delivery = data.size() == kDeliveryBytes && DeliveryDigits(tag, data);
     if (tag == kNetworkNameTag) {
         d.kind = NitDescriptor::Kind::NetworkName;
         d.name.assign(data.begin(), data.end());
-    } else if (tag == kSatelliteDeliveryTag && data.size() == kDeliveryBytes) {
+    } else if (tag == kSatelliteDeliveryTag && delivery) {
         d.kind = NitDescriptor::Kind::Satellite;
         NitSatelliteDelivery& s = d.satellite;
         s.frequency = BcdScaled(r.u32be(), 8, 1e5);
@@ -181,7 +202,7 @@ NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> da
         const std::uint32_t rate = r.u32be();
         s.symbolRate = BcdScaled(rate >> 4, 7, 1e4);
         s.fecInner = rate & 0x0F;
-    } else if (tag == kCableDeliveryTag && data.size() == kDeliveryBytes) {
+    } else if (tag == kCableDeliveryTag && delivery) {
         d.kind = NitDescriptor::Kind::Cable;
         NitCableDelivery& c = d.cable;
         c.frequency = BcdScaled(r.u32be(), 8, 1e4);
@@ -192,8 +213,9 @@ NitDescriptor ParseDescriptor(std::uint8_t tag, std::span<const std::uint8_t> da
         c.symbolRate = BcdScaled(rate >> 4, 7, 1e4);
         c.fecInner = rate & 0x0F;
     } else {
-        // A delivery descriptor shorter or longer than its fields is kept as
-        // it came: written as fields it would lose bytes.
+        // A delivery descriptor shorter or longer than its fields, or with a
+        // number whose nibbles are not all decimal digits, is kept as it
+        // came: written as fields it would lose bytes or change its digits.
         d.kind = NitDescriptor::Kind::Other;
         d.data.assign(data.begin(), data.end());
     }

@@ -243,8 +243,8 @@ TTagTreeNode* TNitTreeView::AddDescriptor(TTagTreeNode* loop, const NitDescripto
         break;
     }
     // The node keeps the tag it came with; a delivery descriptor not of its
-    // 11 bytes is shown as a plain block under tag 0 so that it is not
-    // mistaken for a full one.
+    // 11 bytes, or whose numbers are not all decimal digits, is shown as a
+    // plain block under tag 0 so that it is not mistaken for a full one.
     const bool delivery = d.tag == kNetworkNameTag || d.tag == kSatelliteDeliveryTag || d.tag == kCableDeliveryTag;
     TTagTreeNode* node = AddValue(this, loop, "other descriptor", delivery ? 0 : d.tag, OtherBlock{d.tag, d.data});
     AddNode(this, node, QString(), kNitPlainNode);

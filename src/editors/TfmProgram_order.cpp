@@ -6,6 +6,7 @@
 #include "frames/SetPressCheck.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 
 #include <QGridLayout>
@@ -157,7 +158,15 @@ void TfmProgram_order::Request(std::uint8_t subCommand, int timeoutMs)
     const int n = socket.Recv(reply.data(), kReplyBytes);
     if (n <= 3)
         return;
-    exchange_.Load(std::span<const std::uint8_t>(reply).subspan(3, static_cast<std::size_t>(n) - 3));
+    // A table that ends before the entries it counts, or counts more than
+    // the table holds, was not read: nothing of it is shown or sent back.
+    const ParseResult read =
+        exchange_.Load(std::span<const std::uint8_t>(reply).subspan(3, static_cast<std::size_t>(n) - 3));
+    if (read != ParseResult::Complete) {
+        ForgetTable();
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
+        return;
+    }
     haveExchange_ = true;
     ShowOrderTable(exchange_);
 }

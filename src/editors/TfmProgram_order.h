@@ -37,7 +37,9 @@ public:
     // ConvertError and leaves the table as it was. Returns the count.
     int BuildOrderTable(TProgramOrderTable& table) const;
 
-    // The frame's own exchange with the unit.
+    // The frame's own exchange with the unit. A reply whose table ends
+    // before its count, or counts more than 32 entries, says getting failure
+    // and leaves the frame without a table.
     void btnGetClick();
     void btnParseClick();
     // Refused (nothing sent) with an empty list or before this frame has

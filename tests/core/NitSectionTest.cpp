@@ -390,14 +390,18 @@ TEST(NitTreeSection, LoopsEndWhereTheSectionEnds)
     }
 }
 
-// A delivery descriptor has 11 bytes of fields; one of another length is
-// kept as it came, so a Get set back unchanged loses none of its bytes.
-TEST(NitTreeSection, DeliveryDescriptorsOfAnotherLengthGoBackWhole)
+// A delivery descriptor has 11 bytes of fields, its numbers in decimal
+// digits; one of another length, or with a nibble above nine in a number, is
+// kept as it came, so a Get set back unchanged loses or changes none of its
+// bytes.
+TEST(NitTreeSection, DeliveryDescriptorsNotOfTheirFieldsGoBackWhole)
 {
     struct Case {
         std::uint8_t tag;
         std::size_t length;
         NitDescriptor::Kind kind;
+        std::size_t patchAt = 0;  // with patch, the byte put there
+        std::uint8_t patch = 0;
     };
     const Case cases[] = {
         {kCableDeliveryTag, 10, NitDescriptor::Kind::Other},
@@ -405,21 +409,32 @@ TEST(NitTreeSection, DeliveryDescriptorsOfAnotherLengthGoBackWhole)
         {kCableDeliveryTag, 13, NitDescriptor::Kind::Other},
         {kSatelliteDeliveryTag, 11, NitDescriptor::Kind::Satellite},
         {kSatelliteDeliveryTag, 12, NitDescriptor::Kind::Other},
+        {kCableDeliveryTag, 11, NitDescriptor::Kind::Other, 3, 0x0A},       // frequency's last digit
+        {kCableDeliveryTag, 11, NitDescriptor::Kind::Other, 0, 0xB4},       // frequency's first digit
+        {kCableDeliveryTag, 11, NitDescriptor::Kind::Other, 10, 0xC1},      // symbol rate's last digit
+        {kCableDeliveryTag, 11, NitDescriptor::Kind::Cable, 10, 0x0F},      // FEC inner 15: no digit
+        {kSatelliteDeliveryTag, 11, NitDescriptor::Kind::Other, 5, 0x9F},   // orbital position
+        {kSatelliteDeliveryTag, 11, NitDescriptor::Kind::Other, 7, 0xA2},   // symbol rate's first digit
+        {kSatelliteDeliveryTag, 11, NitDescriptor::Kind::Satellite, 6, 0xFF},  // flags and modulation
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.tag) << " of " << c.length << ", byte " << c.patchAt << " 0x"
+                                        << std::hex << int(c.patch));
         NitDescriptor d;
         d.tag = c.tag;
         if (c.tag == kCableDeliveryTag)  // 474 MHz, 64-QAM, 6.875 Msymbol/s
             d.data = {0x04, 0x74, 0x00, 0x00, 0xFF, 0xF2, 0x03, 0x00, 0x68, 0x75, 0x01, 0x5A, 0x5B};
         else  // 11.725 GHz at 19.2 degrees east, 27.5 Msymbol/s
             d.data = {0x01, 0x17, 0x25, 0x00, 0x01, 0x92, 0x81, 0x02, 0x75, 0x00, 0x03, 0x5A, 0x5B};
+        if (c.patch)
+            d.data[c.patchAt] = c.patch;
         d.data.resize(c.length);
         const Bytes in = *SerialiseNitSection(NitSection{0x10, {}, {NitTransportStream{1, 2, {d}}}});
         NitSection out;
         ASSERT_TRUE(ParseNitSection(in, out));
         ASSERT_EQ(out.streams.at(0).descriptors.size(), 1u);
-        EXPECT_EQ(out.streams[0].descriptors[0].kind, c.kind) << int(c.tag) << " of " << c.length;
-        EXPECT_EQ(SerialiseNitSection(out), in) << int(c.tag) << " of " << c.length;
+        EXPECT_EQ(out.streams[0].descriptors[0].kind, c.kind);
+        EXPECT_EQ(SerialiseNitSection(out), in);
     }
 }
 

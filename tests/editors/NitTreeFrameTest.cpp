@@ -919,7 +919,7 @@ TEST_F(NitTreeFrame, AnUntouchedCableDescriptorOfBcdDigitsGoesBackByteForByte)
 // A nibble above 9 in a BCD field is read as ten and more: frequency
 // 04 74 00 0A shows 474.001 MHz and an untouched Set sends 04 74 00 10, at
 // the next version, without a word.
-TEST_F(NitTreeFrame, DISABLED_AnUntouchedCableDescriptorWithANibbleAboveNineGoesBackOrIsTold)
+TEST_F(NitTreeFrame, AnUntouchedCableDescriptorWithANibbleAboveNineGoesBackOrIsTold)
 {
     const Section unitSection =
         CableSection({0x04, 0x74, 0x00, 0x0A, 0xFF, 0xF2, 0x03, 0x00, 0x68, 0x75, 0x05});

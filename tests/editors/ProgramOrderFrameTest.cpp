@@ -1,7 +1,11 @@
 #include "editors/TfmProgram_order.h"
 #include "platform/Convert.h"
+#include "platform/CatalogText.h"
 #include "support/FakeDevice.h"
 #include "support/SelectionDouble.h"
+#include "support/qt/DialogScript.h"
+
+#include <QCoreApplication>
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -77,22 +81,6 @@ TEST_F(ProgramOrderFrame, EditedIndexIsSentBack)
     EXPECT_EQ(sets[0], (Bytes{0x47, 0x44, 0x0A, 0x01, 0x01, 0x03, 0x07, 0x01, 0x00, 0x10, 0x00}));
 }
 
-TEST_F(ProgramOrderFrame, CountFromTheUnitIsClampedTo32)
-{
-    Bytes reply{0x47, 0x44, 0x0A, 0x02, 40};
-    for (int i = 0; i < 33; ++i)  // as many whole entries as fit the 204-byte reply
-        reply.insert(reply.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 1, 0, 1, 0});
-    reply.resize(204);
-    dev.replyTo({0x47, 0x44, 0x0A, 0x02}, reply);
-    frame.btnParseClick();
-    EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 32);
-    frame.btnSetClick();
-    const auto sets = Sets(2);
-    ASSERT_EQ(sets.size(), 1u);
-    EXPECT_EQ(sets[0].size(), 5u + 6 * 32);
-    EXPECT_EQ(sets[0][4], 32);
-}
-
 namespace {
 
 // Parse with the unit's reply, Set, and a Get the unit answers after it has
@@ -120,13 +108,37 @@ TEST_F(ProgramOrderFrame, AWholeParseReplyGoesBackWithItsCount)
     EXPECT_EQ(CountsSetAfterParse(dev, frame, whole), std::vector<int>{2});
 }
 
-// A reply that announces three entries and brings the bytes of one shows
-// one row, and Set sends the unit a table of one entry without a word: the
-// two it did not bring are dropped from the unit's order.
-TEST_F(ProgramOrderFrame, DISABLED_AShortParseReplyIsNoTableToSendBack)
+// A reply whose table ends before the entries it counts, or counts more than
+// the 32 entries the table holds, is a failed read: told, nothing shown, and
+// Set tells that nothing was read instead of sending the unit a shorter table.
+TEST_F(ProgramOrderFrame, AReplyThatDoesNotFitItsCountIsNoTableToSendBack)
 {
-    const Bytes shortReply{0x47, 0x44, 0x0A, 0x02, 0x03, 0x03, 0x05, 0x01, 0x00, 0x10, 0x00};
-    EXPECT_TRUE(CountsSetAfterParse(dev, frame, shortReply).empty());
+    Bytes fortyAnnounced{0x47, 0x44, 0x0A, 0x02, 40};
+    for (int i = 0; i < 33; ++i)  // as many whole entries as fit the 204-byte reply
+        fortyAnnounced.insert(fortyAnnounced.end(),
+                              {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 1, 0, 1, 0});
+    fortyAnnounced.resize(204);
+    const struct {
+        const char* what;
+        Bytes reply;
+    } cases[] = {
+        {"three announced, one brought", {0x47, 0x44, 0x0A, 0x02, 0x03, 0x03, 0x05, 0x01, 0x00, 0x10, 0x00}},
+        {"forty announced", fortyAnnounced},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearReceived();
+        DialogScript dialogs;
+        dev.replyTo({0x47, 0x44, 0x0A, 0x02}, c.reply);
+        frame.btnParseClick();
+        EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 0);
+        frame.btnSetClick();
+        QCoreApplication::processEvents();
+        frame.btnGetClick();  // the unit has seen whatever Set sent
+        EXPECT_TRUE(Sets(2).empty());
+        EXPECT_EQ(dialogs.messageTexts(),
+                  (QStringList{CatalogText(MsgId::GettingFailure), CatalogText(MsgId::ParamsNotReadPressGet)}));
+    }
 }
 
 TEST_F(ProgramOrderFrame, NoReplyLeavesTheListEmptyAndSetSendsNothing)

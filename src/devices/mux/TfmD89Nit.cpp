@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vek {
@@ -152,8 +153,11 @@ void TfmD89Nit::btnNit1GetClick()
     }
     edtVersion_number->setText(QString::number(block->version));
     edtNetwork_id->setText(HexText(block->networkId));
-    ShowValue(chkNit_enable, block->enabled);
-    edtNetworkName->setText(RecordNameShown(block->networkName));
+    enableRead_ = block->enabled;
+    ShowValue(chkNit_enable, block->enabled != 0);
+    nameRead_.fill(0);
+    std::copy_n(block->networkName.begin(), std::min(block->networkName.size(), nameRead_.size()), nameRead_.begin());
+    edtNetworkName->setText(RecordFieldShown(nameRead_.data(), nameRead_.size()));
     lvNit->clear();
     for (const IsdbNitTsEntry& entry : block->entries)
         AddRow(entry);
@@ -176,8 +180,13 @@ void TfmD89Nit::btnNit1SetClick()
     IsdbNitBlock block;
     block.version = static_cast<std::uint8_t>(version);
     block.networkId = static_cast<std::uint16_t>(networkId);
-    block.enabled = chkNit_enable->isChecked();
-    block.networkName = RecordNameBytes(edtNetworkName->text(), QtText(Msg(MsgId::NetworkName)), kIsdbNetworkNameSize);
+    // The enable byte and the name go back as read while the box and the
+    // name show what was read.
+    const bool checked = chkNit_enable->isChecked();
+    block.enabled = checked == (enableRead_ != 0) ? enableRead_ : std::uint8_t(checked);
+    SetRecordField(nameRead_.data(), nameRead_.size(), edtNetworkName->text(), QtText(Msg(MsgId::NetworkName)),
+                   kIsdbNetworkNameSize);
+    block.networkName.assign(nameRead_.data(), nameRead_.size());
     for (int i = 0; i < lvNit->topLevelItemCount(); ++i)
         if (const IsdbNitTsEntry* entry = EntryOf(lvNit->topLevelItem(i)))
             block.entries.push_back(*entry);

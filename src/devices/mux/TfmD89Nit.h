@@ -16,6 +16,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 #include <string>
 
 class QCheckBox;
@@ -80,6 +82,9 @@ private:
     IsdbNitCommands commands_;
     IsdbNitRows rows_;
     UnitReadMark read_;
+    // The enable byte and the network name's field of the last Get.
+    std::uint8_t enableRead_ = 0;
+    std::array<char, kIsdbNetworkNameSize> nameRead_{};
     UnitView unitView_;
     std::uint8_t output_ = 0;
 };

@@ -1,6 +1,7 @@
 // The ISDB-T remultiplexer's NIT list and local-time-offset list, each for
 // one output, against the emulated unit and scripted ones.
 #include "core/LocalTimeOffsetEntryCodec.h"
+#include "devices/mux/IsdbMuxTransfers.h"
 #include "devices/mux/TfmD89Nit.h"
 #include "devices/mux/TfmLocal_time_offse_frame.h"
 #include "frames/UnitAddress.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace vek::test {
 namespace {
@@ -152,6 +155,45 @@ TEST_F(D89NitFrameTest, ANumberBeyondItsFieldStopsSetBeforeAnythingIsSent)
         ASSERT_TRUE(block);
         EXPECT_EQ(c.edit == nit.edtVersion_number ? int(block->version) : int(block->networkId), c.sent);
     }
+}
+
+// The unit's NIT read and set untouched goes back as the unit keeps it: an
+// enable byte other than 1 and a network name with bytes behind a zero
+// inside it too. What the operator changes goes out as changed.
+TEST_F(D89NitFrameTest, AnUntouchedNitGoesBackAsTheUnitKeepsIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> edge;
+        std::function<void()> operatorChange = [] {};
+        std::function<void(Bytes&)> changed = [](Bytes&) {};  // from the unit's block to what goes out
+    };
+    const auto behindZero = [](Bytes& b) { b[4 + 7] = 'X'; b[4 + 99] = 'Y'; };  // "ISDB-T" 0 "X"
+    const Case cases[] = {
+        {"as the emulator keeps it", [](Bytes&) {}},
+        {"NIT enable 2", [](Bytes& b) { b[0] = 2; }},
+        {"bytes behind a zero in the name", behindZero},
+        {"NIT enable 2, cleared", [](Bytes& b) { b[0] = 2; }, [this] { nit.chkNit_enable->setChecked(false); },
+         [](Bytes& b) { b[0] = 0; }},
+        {"bytes behind a zero in the name, renamed", behindZero, [this] { nit.edtNetworkName->setText("DTV"); },
+         [](Bytes& b) { std::fill(b.begin() + 4, b.begin() + 104, 0); std::memcpy(&b[4], "DTV", 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes block = IsdbMuxNitBlock(0);
+        c.edge(block);
+        ASSERT_TRUE(WriteIsdbNitBlock(unit.ip(), unit.port(), kD89NitCommands, 0, block, kAnsweredWaitMs));
+        nit.btnNit1Get->click();
+        c.operatorChange();
+        unit.device().clearReceived();
+        nit.btnNit1Set->click();
+        Bytes sent;
+        for (const Bytes& piece : NitListSent(unit.device()))
+            sent.insert(sent.end(), piece.begin() + 12, piece.end());
+        c.changed(block);
+        EXPECT_EQ(sent, block);
+    }
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 
 TEST_F(D89NitFrameTest, SetWaitsForAGetAtTheCurrentAddress)
