@@ -298,13 +298,14 @@ TEST_F(Enc4in1PageTest, DISABLED_AnUntouchedRateOfThousandthsBeyondOneGoesBackAs
 }
 
 // A unit's PID outside what the edit accepts (8191, the null PID; all bits
-// set; 16) shows as given, and Confirm untouched sends the channel's default
-// PID, 0x24, in its place without a word.
-TEST_F(Enc4in1PageTest, DISABLED_AnUntouchedPidOutsideTheEditsRangeGoesBackAsGivenOrIsTold)
+// set; 16) shows as given, and Confirm untouched sends it back, never the
+// channel's default PID, 0x24, in its place.
+TEST_F(Enc4in1PageTest, AnUntouchedPidOutsideTheEditsRangeGoesBackAsGivenOrIsTold)
 {
     for (std::uint32_t pid : {0x1FFFu, 0xFFFFFFFFu, 0x10u}) {
         SCOPED_TRACE(pid);
         expectUntouchedBackOrTold(Ch2PmtPid(pid));
+        EXPECT_EQ(page.Channel(2).pidEdits[Enc4in1ChannelSheet::Pmt]->text(), QString::number(pid, 16).toUpper());
     }
 }
 

@@ -323,9 +323,9 @@ TEST_F(EncoderPage, AnUntouchedPmtPidInItsRangeGoesBackAsGiven)
 }
 
 // A PID outside what the edit takes (8191, the null PID; all bits set,
-// shown cut to the edit's four digits; 16) goes to the kept block as the
-// fallback, 32, which an untouched Confirm sends.
-TEST_F(EncoderPage, DISABLED_AnUntouchedPmtPidOutsideItsRangeGoesBackAsGiven)
+// wider than the edit's four digits; 16) shows whole, and an untouched
+// Confirm sends it back, never the fallback, 32.
+TEST_F(EncoderPage, AnUntouchedPmtPidOutsideItsRangeGoesBackAsGiven)
 {
     page.RunHook(PageHook::PressRefresh, {});
     for (std::uint32_t pid : {8191u, 0xFFFFFFFFu, 16u}) {
