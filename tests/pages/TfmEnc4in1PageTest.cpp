@@ -290,9 +290,9 @@ TEST_F(Enc4in1PageTest, AnUntouchedRateAndPidInRangeGoBackAsGiven)
 }
 
 // Thousandths of 1000 or more are carried into the whole Mbit/s when shown
-// (27 and 1500 show "28.5"), and Confirm untouched sends 28 and 500 without
-// a word.
-TEST_F(Enc4in1PageTest, DISABLED_AnUntouchedRateOfThousandthsBeyondOneGoesBackAsGivenOrIsTold)
+// (27 and 1500 show "28.5"); Confirm untouched sends the unit's 27 and 1500,
+// never 28 and 500.
+TEST_F(Enc4in1PageTest, AnUntouchedRateOfThousandthsBeyondOneGoesBackAsGivenOrIsTold)
 {
     expectUntouchedBackOrTold(Rate(27, 1500));
 }
