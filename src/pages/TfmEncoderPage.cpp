@@ -315,20 +315,8 @@ void TfmEncoderPage::BindBlock()
         CountedText(68, 20, Edit9),
         CountedText(89, 20, Edit10),
         RadioCodes(110, 1, {{RadioButton31, 0}, {RadioButton32, 1}}).OrElse(RadioButton31),
-        // 0 CBR, any other VBR.
-        Coded(111, 1,
-              [this](std::span<const std::uint8_t> mode) {
-                  const QSignalBlocker quiet(rgEncoderBitrateCtrlMode);
-                  rgEncoderBitrateCtrlMode->setItemIndex(mode[0] == 0 ? 0 : 1);
-              },
-              [this](std::span<std::uint8_t> mode) {
-                  if (const int index = rgEncoderBitrateCtrlMode->itemIndex(); index >= 0)
-                      mode[0] = std::uint8_t(index);
-              })
-            .Unknown([this] {
-                const QSignalBlocker quiet(rgEncoderBitrateCtrlMode);
-                rgEncoderBitrateCtrlMode->setItemIndex(-1);
-            }),
+        // 0 CBR, 1 VBR; any other mode shows unknown and goes back as read.
+        ListIndex(111, rgEncoderBitrateCtrlMode),
         Keep(112, 1),
     });
     params_->SetFields(std::move(rows));

@@ -303,13 +303,15 @@ TEST_F(EncoderPage, AnUntouchedControlModeOfZeroOrOneGoesBackAsGiven)
     }
 }
 
-// A mode above 1 shows VBR, and Confirm untouched sends the item index, 1,
-// in place of the unit's byte.
-TEST_F(EncoderPage, DISABLED_AnUntouchedControlModeAboveOneGoesBackAsGiven)
+// A mode above 1 is neither item: it shows none chosen, and Confirm
+// untouched sends the unit's byte, never the item index 1 of "VBR".
+TEST_F(EncoderPage, AnUntouchedControlModeAboveOneGoesBackAsGiven)
 {
     page.RunHook(PageHook::PressRefresh, {});
-    for (std::uint8_t mode : {std::uint8_t{2}, std::uint8_t{0xFF}})
+    for (std::uint8_t mode : {std::uint8_t{2}, std::uint8_t{0xFF}}) {
         EXPECT_EQ(UntouchedBack(page, 111, {mode}, [this] { return confirmNow(); }), Bytes{mode}) << int(mode);
+        EXPECT_EQ(page.rgEncoderBitrateCtrlMode->itemIndex(), -1) << int(mode);
+    }
 }
 
 // The PMT PID, 32 bits at byte 1, shows as the unit gave it and goes back.
