@@ -336,6 +336,20 @@ TEST_F(EncoderPage, AnUntouchedPmtPidOutsideItsRangeGoesBackAsGiven)
     }
 }
 
+// Typing one PID leaves the others as the unit gave them: the audio PID's
+// rule against the video PID carries the untouched audio PID, 8191, as it is.
+TEST_F(EncoderPage, TypingTheVideoPidSendsTheUntouchedAudioPidOutsideItsRangeAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    std::ranges::copy(Le32(8191), page.Params().LastRead().begin() + 9);
+    page.Params().ShowLastRead();
+    page.pidEdits[1]->setText("1F0");
+    const Bytes sent = confirmNow();
+    ASSERT_EQ(sent.size(), kBlock);
+    EXPECT_EQ(WordAt(sent, 5), 0x1F0u);
+    EXPECT_EQ(WordAt(sent, 9), 8191u);
+}
+
 TEST_F(EncoderPage, AnEmptyProviderSendsACountOfZero)
 {
     Bytes block = SingleChannelEncoderState::PlausibleBlock();
