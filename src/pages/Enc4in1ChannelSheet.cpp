@@ -19,6 +19,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 namespace vek {
 
 namespace {
@@ -334,19 +337,26 @@ std::optional<int> Enc4in1ChannelSheet::PidOfEdit(Pid pid) const
 BoundField Enc4in1ChannelSheet::PidField(std::size_t offset, Pid pid) const
 {
     QLineEdit* edit = pidEdits[pid];
+    // The text the unit's PID showed: while the edit holds it, the field goes
+    // back as read, a PID the edit would not take included.
+    auto asShown = std::make_shared<std::optional<QString>>();
     return Coded(
         offset, 4,
-        [edit](std::span<const std::uint8_t> b) {
+        [edit, asShown](std::span<const std::uint8_t> b) {
             const unsigned value = b[0] | b[1] << 8 | b[2] << 16 | unsigned(b[3]) << 24;
-            edit->setText(QString::number(value, 16).toUpper());
+            ShowWholeText(edit, QString::number(value, 16).toUpper());
+            *asShown = edit->text();
         },
-        [this, pid](std::span<std::uint8_t> b) {
+        [this, edit, pid, asShown](std::span<std::uint8_t> b) {
+            if (*asShown && edit->text() == **asShown)
+                return;
             const std::optional<int> value = PidOfEdit(pid);
             if (!value)
                 return;
             for (std::size_t i = 0; i < 4; ++i)
                 b[i] = static_cast<std::uint8_t>(*value >> (8 * i));
-        });
+        })
+        .Unknown([asShown] { asShown->reset(); });
 }
 
 std::vector<BoundField> Enc4in1ChannelSheet::Fields() const

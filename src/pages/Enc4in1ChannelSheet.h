@@ -9,9 +9,11 @@
 //
 // where the offsets count from the block's byte 1 (byte 0 is the command).
 //
-// PID edits take hexadecimal text; on Confirm a PID outside its range goes
-// out as the channel's default PID, an emptied edit as its default, and a
-// video PID equal to the audio PID leaves both fields as read. Changing one
+// PID edits take hexadecimal text; on Confirm a typed PID outside its range
+// goes out as the channel's default PID, an emptied edit as its default, and
+// a video PID equal to the audio PID leaves both fields as read. A unit's PID
+// shows whole and, while its edit holds it, goes back as read, one the edit
+// would not take included. Changing one
 // PID edit gives every other one that is empty or "0" its default text.
 #include "frames/BlockBinding.h"
 

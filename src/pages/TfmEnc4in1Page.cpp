@@ -146,8 +146,14 @@ std::vector<BoundField> TfmEnc4in1Page::GeneralFields()
         Constant(kEnc4in1ZeroAt, 1, 0),
         Enc4in1Choice(kEnc4in1InsertSdtAt, insertSdt),
         // The rate is one edit over two fields: whole Mbit/s and thousandths.
+        // While the edit holds the text the unit's pair showed, both go back
+        // as read: thousandths of 1000 or more show carried into the whole
+        // Mbit/s, which the unit never gave.
         Coded(kEnc4in1RateWholeAt, 1, [this](auto b) { shownRateWhole_ = b[0]; },
-              [this](auto b) { b[0] = Enc4in1RateOfEdit(Edit21).whole; }),
+              [this](auto b) {
+                  if (!RateShownAsRead())
+                      b[0] = Enc4in1RateOfEdit(Edit21).whole;
+              }),
         HexNumber(kEnc4in1NetworkIdAt, 2, edtOriginal_Network_Id).Unpadded(),
         HexNumber(kEnc4in1TsIdAt, 2, edtTs_Id).Unpadded(),
         Coded(
@@ -155,14 +161,20 @@ std::vector<BoundField> TfmEnc4in1Page::GeneralFields()
             [this](auto b) {
                 const auto thousandths = static_cast<std::uint16_t>(b[0] | b[1] << 8);
                 Edit21->setText(QString::fromStdString(Enc4in1SystemRateText({shownRateWhole_, thousandths})));
+                shownRateText_ = Edit21->text();
             },
             [this](auto b) {
+                if (RateShownAsRead())
+                    return;
                 const std::uint16_t thousandths = Enc4in1RateOfEdit(Edit21).thousandths;
                 b[0] = static_cast<std::uint8_t>(thousandths);
                 b[1] = static_cast<std::uint8_t>(thousandths >> 8);
-            }),
+            })
+            .Unknown([this] { shownRateText_.reset(); }),
     };
 }
+
+bool TfmEnc4in1Page::RateShownAsRead() const { return shownRateText_ && Edit21->text() == *shownRateText_; }
 
 void TfmEnc4in1Page::RunHook(PageHook hook, const QString& path)
 {

@@ -10,7 +10,8 @@
 // file for it, since it was selected: the start values of a new selection and
 // another unit's values never reach a unit. TS id, network id and program
 // numbers above FFFF, and a system rate of 256 Mbit/s or more, stop Confirm
-// with a message; nothing is sent modulo.
+// with a message; nothing is sent modulo. The unit's rate goes back as read
+// while Edit21 shows it as read.
 #include "core/EncoderBlocks.h"
 #include "frames/BlockBinding.h"
 #include "frames/TMainPage.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QTabWidget;
@@ -67,10 +69,13 @@ private:
     // the controls built in, or the controls over zeros before any read.
     Enc4in1ParamBlock HeldBlock() const;
     std::vector<BoundField> GeneralFields();
+    // Whether Edit21 still holds the rate as the unit's bytes showed it.
+    bool RateShownAsRead() const;
 
     std::unique_ptr<BlockBinding> block_;
     std::array<Enc4in1ChannelSheet*, 4> channels_{};
     std::uint8_t shownRateWhole_ = 0;  // byte 387 while the rate is shown
+    std::optional<QString> shownRateText_;  // Edit21 as the unit's rate showed
 };
 
 }  // namespace vek

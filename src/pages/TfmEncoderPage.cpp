@@ -275,9 +275,8 @@ void TfmEncoderPage::BindBlock()
                                  return true;
                              }});
     std::vector<BoundField> rows{Constant(0, 1, kEncoderConfirm)};
-    // The PIDs show their texts, all four first, and then run their rules,
-    // as an operator's typing would: a rule that puts a default into an
-    // empty edit never meets an edit still waiting for the unit's PID.
+    // The four PIDs show as one row: their rules run on the operator's
+    // changes, never on the unit's values.
     static_assert(kEncoderPids[kPcrPid].at == kEncoderPids[kPmtPid].at + 4 * kPcrPid);
     rows.push_back(Coded(kEncoderPids[kPmtPid].at, 4 * pidEdits.size(),
                          [this](std::span<const std::uint8_t> field) { ShowPids(field); }, {})
@@ -316,20 +315,8 @@ void TfmEncoderPage::BindBlock()
         CountedText(68, 20, Edit9),
         CountedText(89, 20, Edit10),
         RadioCodes(110, 1, {{RadioButton31, 0}, {RadioButton32, 1}}).OrElse(RadioButton31),
-        // 0 CBR, any other VBR.
-        Coded(111, 1,
-              [this](std::span<const std::uint8_t> mode) {
-                  const QSignalBlocker quiet(rgEncoderBitrateCtrlMode);
-                  rgEncoderBitrateCtrlMode->setItemIndex(mode[0] == 0 ? 0 : 1);
-              },
-              [this](std::span<std::uint8_t> mode) {
-                  if (const int index = rgEncoderBitrateCtrlMode->itemIndex(); index >= 0)
-                      mode[0] = std::uint8_t(index);
-              })
-            .Unknown([this] {
-                const QSignalBlocker quiet(rgEncoderBitrateCtrlMode);
-                rgEncoderBitrateCtrlMode->setItemIndex(-1);
-            }),
+        // 0 CBR, 1 VBR; any other mode shows unknown and goes back as read.
+        ListIndex(111, rgEncoderBitrateCtrlMode),
         Keep(112, 1),
     });
     params_->SetFields(std::move(rows));
@@ -385,37 +372,46 @@ void TfmEncoderPage::PutWord(std::size_t at, std::uint32_t value)
 
 void TfmEncoderPage::ShowPids(std::span<const std::uint8_t> field)
 {
-    // As the unit gave them: the rules below write into the kept block.
-    std::array<std::uint32_t, 4> given{};
+    // Whole, as the unit gave them; the kept block holds the unit's words,
+    // and while an edit holds its PID's text the field goes back as read.
     for (std::size_t i = 0; i < pidEdits.size(); ++i) {
-        given[i] = EncoderWord(field.subspan(4 * i, 4));
         const QSignalBlocker quiet(pidEdits[i]);
-        pidEdits[i]->setText(QString::number(given[i], 16).toUpper());
+        ShowWholeText(pidEdits[i], QString::number(EncoderWord(field.subspan(4 * i, 4)), 16).toUpper());
+        shownPids_[i] = ShownPid{pidEdits[i]->text(), EncoderWord(field.subspan(4 * i, 4))};
+        ShowPidLabel(PidRole(i));
     }
-    PidChanged(kPmtPid);
-    // Video and audio are judged as the unit's pair, never one of them
-    // against the other's last text.
-    PidChanged(kVideoPid);
-    PidChanged(kAudioPid);
-    // A unit that gave one PID for both gets its own pair back, nothing else.
-    if (PidToCarry(kVideoPid) == PidToCarry(kAudioPid))
-        for (const PidRole role : {kVideoPid, kAudioPid})
-            PutWord(kEncoderPids[role].at, given[role]);
-    PidChanged(kPcrPid);
 }
 
 void TfmEncoderPage::ShowPidsUnknown()
 {
     for (std::size_t i = 0; i < pidEdits.size(); ++i) {
+        shownPids_[i].reset();
         ShowValue(pidEdits[i], std::nullopt);
         pidLabels[i]->clear();
     }
+}
+
+void TfmEncoderPage::ShowPidLabel(PidRole role)
+{
+    QLabel* label = pidLabels[role];
+    const QString text = pidEdits[role]->text();
+    if (text.isEmpty()) {
+        label->clear();
+        return;
+    }
+    bool ok = false;
+    const std::uint32_t pid = text.toUInt(&ok, 16);
+    // The PMT label shows only a PID the field takes.
+    if (ok && (role != kPmtPid || (pid >= kEncoderPidMin && pid <= kEncoderPidMax)))
+        label->setText(QString::number(pid));
 }
 
 std::optional<std::uint32_t> TfmEncoderPage::PidToCarry(PidRole role) const
 {
     const EncoderPidSpec& spec = kEncoderPids[role];
     const QString text = pidEdits[role]->text();
+    if (const std::optional<ShownPid>& shown = shownPids_[role]; shown && text == shown->text)
+        return shown->pid;
     if (text.isEmpty())
         return spec.fallback;
     bool ok = false;
@@ -447,24 +443,14 @@ void TfmEncoderPage::CarryVideoAndAudio()
 
 void TfmEncoderPage::PidChanged(PidRole role)
 {
-    const EncoderPidSpec& spec = kEncoderPids[role];
-    QLabel* label = pidLabels[role];
-    const QString text = pidEdits[role]->text();
     const std::optional<std::uint32_t> taken = PidToCarry(role);
     if (!taken)
         return;
-    if (text.isEmpty()) {
-        label->clear();
-    } else {
-        const std::uint32_t pid = text.toUInt(nullptr, 16);
-        // The PMT label shows only a PID the field takes.
-        if (role != kPmtPid || pid == *taken)
-            label->setText(QString::number(pid));
-    }
+    ShowPidLabel(role);
     if (role == kVideoPid || role == kAudioPid)
         CarryVideoAndAudio();
     else
-        PutWord(spec.at, *taken);
+        PutWord(kEncoderPids[role].at, *taken);
     RefillEmptyPids(role);
 }
 

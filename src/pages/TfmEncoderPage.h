@@ -7,6 +7,7 @@
 // Most controls are rows of the block; the PIDs and the output bitrate follow
 // rules of their own (fallbacks, the video/audio comparison, a floor that
 // leaves the text alone), so their handlers write into the kept block at once.
+// A unit's PID shows whole and goes back as read while its edit shows it.
 //
 // Confirm sends only after a good Refresh of the selected unit, the factory
 // defaults or a loaded file: one block serves every encoder, and a block
@@ -107,11 +108,14 @@ private:
     void ApplyEnabling();
     // Writes a 32-bit field into the kept block; nothing without one.
     void PutWord(std::size_t at, std::uint32_t value);
-    // The unit's four PIDs (bytes 1-16), their rules run.
+    // The unit's four PIDs (bytes 1-16) and their labels; the block keeps
+    // the unit's words.
     void ShowPids(std::span<const std::uint8_t> field);
     void ShowPidsUnknown();
-    // What the block takes for a PID edit: its fallback when empty or out
-    // of range; nullopt for a text that is no number.
+    void ShowPidLabel(PidRole role);
+    // What the block takes for a PID edit: the unit's PID while the edit
+    // shows it; its fallback when empty or typed out of range; nullopt for a
+    // text that is no number.
     std::optional<std::uint32_t> PidToCarry(PidRole role) const;
     std::uint32_t CarriedWord(std::size_t at) const;
     void CarryVideoAndAudio();
@@ -122,7 +126,14 @@ private:
     // Shows the block as the unit's, reads of the rules included.
     bool TakeBlock(std::span<const std::uint8_t> block);
 
+    // A PID as the unit gave it, with the text that shows it.
+    struct ShownPid {
+        QString text;
+        std::uint32_t pid = 0;
+    };
+
     std::unique_ptr<BlockBinding> params_;
+    std::array<std::optional<ShownPid>, 4> shownPids_{};
     UnitView layoutAsBuilt_;
     bool settingRate_ = false;
 };

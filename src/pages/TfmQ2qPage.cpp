@@ -193,11 +193,17 @@ void TfmQ2qPage::ShowFlags(std::span<const std::uint8_t> flags)
 
 void TfmQ2qPage::BuildFlags(std::span<std::uint8_t> flags) const
 {
-    // Only the programs on show have a box; the other flags go back as read.
+    // Only the programs on show have a box, and a box changes its flag only
+    // when it no longer stands as the flag showed it: the other flags, and a
+    // flag of neither 0 nor 1 left unchecked, go back as read.
     const int shown = std::min<int>(programCount_, int(flags.size()));
-    for (int i = 0; i < shown; ++i)
-        if (QTreeWidgetItem* node = ProgramNode(i))
-            flags[std::size_t(i)] = GetNodeChecked(node) == 1 ? 1 : 0;
+    for (int i = 0; i < shown; ++i) {
+        QTreeWidgetItem* node = ProgramNode(i);
+        std::uint8_t& flag = flags[std::size_t(i)];
+        if (!node || (GetNodeChecked(node) == 1) == (flag == 1))
+            continue;
+        flag = GetNodeChecked(node) == 1 ? 1 : 0;
+    }
 }
 
 bool TfmQ2qPage::ReadQ2qPrograms(std::uint8_t command, int timeoutMs, bool* empty)

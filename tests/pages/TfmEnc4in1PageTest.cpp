@@ -290,21 +290,22 @@ TEST_F(Enc4in1PageTest, AnUntouchedRateAndPidInRangeGoBackAsGiven)
 }
 
 // Thousandths of 1000 or more are carried into the whole Mbit/s when shown
-// (27 and 1500 show "28.5"), and Confirm untouched sends 28 and 500 without
-// a word.
-TEST_F(Enc4in1PageTest, DISABLED_AnUntouchedRateOfThousandthsBeyondOneGoesBackAsGivenOrIsTold)
+// (27 and 1500 show "28.5"); Confirm untouched sends the unit's 27 and 1500,
+// never 28 and 500.
+TEST_F(Enc4in1PageTest, AnUntouchedRateOfThousandthsBeyondOneGoesBackAsGivenOrIsTold)
 {
     expectUntouchedBackOrTold(Rate(27, 1500));
 }
 
 // A unit's PID outside what the edit accepts (8191, the null PID; all bits
-// set; 16) shows as given, and Confirm untouched sends the channel's default
-// PID, 0x24, in its place without a word.
-TEST_F(Enc4in1PageTest, DISABLED_AnUntouchedPidOutsideTheEditsRangeGoesBackAsGivenOrIsTold)
+// set; 16) shows as given, and Confirm untouched sends it back, never the
+// channel's default PID, 0x24, in its place.
+TEST_F(Enc4in1PageTest, AnUntouchedPidOutsideTheEditsRangeGoesBackAsGivenOrIsTold)
 {
     for (std::uint32_t pid : {0x1FFFu, 0xFFFFFFFFu, 0x10u}) {
         SCOPED_TRACE(pid);
         expectUntouchedBackOrTold(Ch2PmtPid(pid));
+        EXPECT_EQ(page.Channel(2).pidEdits[Enc4in1ChannelSheet::Pmt]->text(), QString::number(pid, 16).toUpper());
     }
 }
 

@@ -303,13 +303,15 @@ TEST_F(EncoderPage, AnUntouchedControlModeOfZeroOrOneGoesBackAsGiven)
     }
 }
 
-// A mode above 1 shows VBR, and Confirm untouched sends the item index, 1,
-// in place of the unit's byte.
-TEST_F(EncoderPage, DISABLED_AnUntouchedControlModeAboveOneGoesBackAsGiven)
+// A mode above 1 is neither item: it shows none chosen, and Confirm
+// untouched sends the unit's byte, never the item index 1 of "VBR".
+TEST_F(EncoderPage, AnUntouchedControlModeAboveOneGoesBackAsGiven)
 {
     page.RunHook(PageHook::PressRefresh, {});
-    for (std::uint8_t mode : {std::uint8_t{2}, std::uint8_t{0xFF}})
+    for (std::uint8_t mode : {std::uint8_t{2}, std::uint8_t{0xFF}}) {
         EXPECT_EQ(UntouchedBack(page, 111, {mode}, [this] { return confirmNow(); }), Bytes{mode}) << int(mode);
+        EXPECT_EQ(page.rgEncoderBitrateCtrlMode->itemIndex(), -1) << int(mode);
+    }
 }
 
 // The PMT PID, 32 bits at byte 1, shows as the unit gave it and goes back.
@@ -323,15 +325,29 @@ TEST_F(EncoderPage, AnUntouchedPmtPidInItsRangeGoesBackAsGiven)
 }
 
 // A PID outside what the edit takes (8191, the null PID; all bits set,
-// shown cut to the edit's four digits; 16) goes to the kept block as the
-// fallback, 32, which an untouched Confirm sends.
-TEST_F(EncoderPage, DISABLED_AnUntouchedPmtPidOutsideItsRangeGoesBackAsGiven)
+// wider than the edit's four digits; 16) shows whole, and an untouched
+// Confirm sends it back, never the fallback, 32.
+TEST_F(EncoderPage, AnUntouchedPmtPidOutsideItsRangeGoesBackAsGiven)
 {
     page.RunHook(PageHook::PressRefresh, {});
     for (std::uint32_t pid : {8191u, 0xFFFFFFFFu, 16u}) {
         EXPECT_EQ(UntouchedBack(page, 1, Le32(pid), [this] { return confirmNow(); }), Le32(pid)) << pid;
         EXPECT_EQ(page.pidEdits[0]->text(), QString::number(pid, 16).toUpper());
     }
+}
+
+// Typing one PID leaves the others as the unit gave them: the audio PID's
+// rule against the video PID carries the untouched audio PID, 8191, as it is.
+TEST_F(EncoderPage, TypingTheVideoPidSendsTheUntouchedAudioPidOutsideItsRangeAsGiven)
+{
+    page.RunHook(PageHook::PressRefresh, {});
+    std::ranges::copy(Le32(8191), page.Params().LastRead().begin() + 9);
+    page.Params().ShowLastRead();
+    page.pidEdits[1]->setText("1F0");
+    const Bytes sent = confirmNow();
+    ASSERT_EQ(sent.size(), kBlock);
+    EXPECT_EQ(WordAt(sent, 5), 0x1F0u);
+    EXPECT_EQ(WordAt(sent, 9), 8191u);
 }
 
 TEST_F(EncoderPage, AnEmptyProviderSendsACountOfZero)

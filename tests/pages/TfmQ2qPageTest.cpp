@@ -191,8 +191,8 @@ TEST_F(Q2qPageTest, AnUntouchedConfirmSendsFlagsOfZeroAndOneAsTheUnitGaveThem)
 }
 
 // A flag other than 1 (2, all bits set) shows an unchecked box, and an
-// untouched Confirm sends 0 in its place.
-TEST_F(Q2qPageTest, DISABLED_AnUntouchedConfirmSendsFlagsNoBoxStandsForAsTheUnitGaveThem)
+// untouched Confirm sends it back, never 0 in its place.
+TEST_F(Q2qPageTest, AnUntouchedConfirmSendsFlagsNoBoxStandsForAsTheUnitGaveThem)
 {
     expectFlagsBack({2, 0xFF, 1});
 }
