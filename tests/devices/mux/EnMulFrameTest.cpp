@@ -174,7 +174,7 @@ TEST_F(EnMulFrameTest, AMissingAutoFlagReplyKeepsTheBoxesAndAClickWritesAllFour)
 // A click on one Auto box writes all four flags: the three left alone go back
 // as the unit gave them, a flag of 2 too, or the click says why it sends
 // nothing.
-TEST_F(EnMulFrameTest, DISABLED_AnAutoClickWritesTheOtherFlagsAsTheUnitGaveThem)
+TEST_F(EnMulFrameTest, AnAutoClickWritesTheOtherFlagsAsTheUnitGaveThem)
 {
     struct Case {
         const char* what;
