@@ -178,7 +178,7 @@ Bytes OutputRecordCounting(std::uint32_t count)
 
 // An untouched Modify of a record whose stream count is more than the record
 // holds must send the unit's count, or nothing and say so; never a smaller one.
-TEST_F(RemuxEditTest, DISABLED_AnUntouchedModifySendsTheRecordAsTheUnitGaveIt)
+TEST_F(RemuxEditTest, AnUntouchedModifySendsTheRecordAsTheUnitGaveIt)
 {
     struct Case {
         const char* what;
