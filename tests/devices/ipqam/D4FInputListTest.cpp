@@ -280,7 +280,7 @@ TEST_F(D4FInputListPageTest, ModifySendsTheOldAddressAndPortAsRead)
 // An untouched Modify sends the entry back as the unit gave it: a port word
 // with bits above the low 16 and a multicast byte of 2 are the unit's own, or
 // the press says why it sends nothing.
-TEST_F(D4FInputListPageTest, DISABLED_AnUntouchedModifySendsTheEntryAsTheUnitGaveIt)
+TEST_F(D4FInputListPageTest, AnUntouchedModifySendsTheEntryAsTheUnitGaveIt)
 {
     struct Case {
         const char* what;
