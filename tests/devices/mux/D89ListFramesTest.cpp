@@ -161,6 +161,10 @@ TEST_F(D89NitFrameTest, SetWaitsForAGetAtTheCurrentAddress)
     FakeDevice other;
     address.Set(other.ip(), other.port());
     nit.btnNit1SetClick();
+    // The press's tell waits for its end: left pending, it would stand for
+    // the next press's in whatever test comes next.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
     EXPECT_EQ(other.receivedCount(), 0u);
     nit.DropLastRead();
     EXPECT_FALSE(nit.btnNit1Set->isEnabled());
