@@ -23,7 +23,10 @@ VEK_FUZZ_TARGET(data, size)
         const MuxProgramRecord r = DecodeMuxProgramRecord(reply, layout);
         FUZZ_CHECK(r.streamCount <= kMuxMaxStreams);
         const auto encoded = EncodeMuxProgramRecord(r, layout);
-        FUZZ_CHECK(DecodeMuxProgramRecord(encoded, layout) == r);
+        // The mark tells of the reading; the record's fields go back as read.
+        MuxProgramRecord unmarked = r;
+        unmarked.listedBeyond = 0;
+        FUZZ_CHECK(DecodeMuxProgramRecord(encoded, layout) == unmarked);
         const bool countFits = size >= 88 && LoadUInt(data + 84, 4, ByteOrder::BigEndian) <= kMuxMaxStreams;
         if (size >= kMuxRecordSize && countFits)
             FUZZ_CHECK(std::equal(encoded.begin(), encoded.end(), data));

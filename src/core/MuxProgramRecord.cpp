@@ -26,7 +26,10 @@ MuxProgramRecord DecodeMuxProgramRecord(ReplyBytes bytes, MuxRecordLayout layout
     r.pcrPid = in.u32be();
     in.bytes(r.programName.data(), kMuxTextSize);
     in.bytes(r.serviceName.data(), kMuxTextSize);
-    r.streamCount = std::min(in.u32be(), kMuxMaxStreams);
+    const std::uint32_t listed = in.u32be();
+    r.streamCount = std::min(listed, kMuxMaxStreams);
+    if (listed > kMuxMaxStreams)
+        r.listedBeyond |= kStreamsBeyondRecord;
     for (MuxStream& s : r.streams) {
         s.pid = in.u32be();
         s.type = in.u32be();

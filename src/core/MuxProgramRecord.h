@@ -11,6 +11,7 @@
 // Layout A carries a 16-bit service type at 8 and a 16-bit program number at
 // 10; layout B a 32-bit program number at 8 and no service type.
 #include "core/ByteCursor.h"
+#include "core/ProgramRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +42,10 @@ struct MuxProgramRecord {
     std::array<std::uint8_t, kMuxTextSize> serviceName{};
     std::uint32_t streamCount = 0;   // at most kMuxMaxStreams
     std::array<MuxStream, kMuxMaxStreams> streams{};
+    // ListedBeyond bits: kStreamsBeyondRecord when the unit listed more
+    // streams than the record holds. Such a record is shown as far as it
+    // holds, but never sent back: it would go out with a smaller count.
+    std::uint8_t listedBeyond = 0;
 
     friend bool operator==(const MuxProgramRecord&, const MuxProgramRecord&) = default;
 };
@@ -57,7 +62,8 @@ struct MuxProgramNodeData {
 };
 
 // The record from up to 328 bytes; missing bytes read as zero. A stream
-// count beyond 30 is cut to 30: no more entries fit the record.
+// count beyond 30 holds the 30 entries the record has and is marked
+// (listedBeyond); the encoding writes at most 30.
 MuxProgramRecord DecodeMuxProgramRecord(ReplyBytes bytes, MuxRecordLayout layout);
 std::array<std::uint8_t, kMuxRecordSize> EncodeMuxProgramRecord(const MuxProgramRecord& record,
                                                                 MuxRecordLayout layout);

@@ -29,13 +29,18 @@ void RefuseMarked(std::uint8_t listedBeyond, const QString& nameShown, const QSt
     // The unit's name is longer than its field: shown cut, it cannot go back.
     if ((listedBeyond & kNameBeyondRecord) && nameTyped == nameShown)
         throw ConvertError(CatalogFormat(MsgId::FmtFieldDoesNotFit, CatalogText(MsgId::ProgramName)));
+    RefuseListedBeyondRecord(listedBeyond);
+}
+
+}  // namespace
+
+void RefuseListedBeyondRecord(std::uint8_t listedBeyond)
+{
     if (listedBeyond & kStreamsBeyondRecord)
         RefuseListedBeyond(MsgId::ProgramStreams);
     if (listedBeyond & kEcmPidsBeyondRecord)
         RefuseListedBeyond(MsgId::ProgramEcmPids);
 }
-
-}  // namespace
 
 void RefuseWhatTheRecordCannotHold(const ProgramRecord& record, const QString& nameTyped)
 {

@@ -40,6 +40,9 @@ void ReadProgramInfoRows(const std::vector<ProgramInfoRow>& rows, IsdbProgramRec
 // streams and ECM PIDs beyond the record, throw ConvertError naming them.
 // nameTyped is the name as the dialog gives it back.
 void RefuseWhatTheRecordCannotHold(const ProgramRecord& record, const QString& nameTyped);
+// The same for the streams and ECM PIDs of a record of another layout
+// (ListedBeyond bits): throws ConvertError naming what the unit listed beyond it.
+void RefuseListedBeyondRecord(std::uint8_t listedBeyond);
 
 bool ShowProgramInfo(ProgramRecord& record);
 // The ISDB record has no room for the mark: listedBeyond (ListedBeyond bits)

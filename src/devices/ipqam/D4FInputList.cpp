@@ -36,7 +36,7 @@ std::optional<InputListEntry> DecodeInputListEntry(ReplyBytes payload)
     InputListEntry e;
     e.address = r.u32be();
     e.port = r.u32be();
-    e.multicast = r.u8() != 0;
+    e.multicast = r.u8();
     if (!r.ok())
         return std::nullopt;
     return e;
@@ -48,7 +48,7 @@ std::array<std::uint8_t, kInputListEntrySize> EncodeInputListEntry(const InputLi
     ByteWriter w(out);
     w.u32be(entry.address);
     w.u32be(entry.port);
-    w.u8(entry.multicast ? 1 : 0);
+    w.u8(entry.multicast);
     return out;
 }
 

@@ -23,8 +23,8 @@ namespace vek {
 // 9 bytes big-endian: address (first dotted byte first), port, multicast.
 struct InputListEntry {
     std::uint32_t address = 0;
-    std::uint32_t port = 0;  // the page uses the low 16 bits
-    bool multicast = false;
+    std::uint32_t port = 0;  // the unit's word; a port typed is at most 16 bits
+    std::uint8_t multicast = 0;  // the unit's byte: non-zero = multicast
     bool operator==(const InputListEntry&) const = default;
 };
 inline constexpr std::size_t kInputListEntrySize = 9;

@@ -5,6 +5,7 @@
 #include "core/StreamTypeNames.h"
 #include "platform/Convert.h"
 #include "widgets/ProgramDisplay.h"
+#include "widgets/ProgramInfo.h"
 
 #include <algorithm>
 
@@ -71,6 +72,8 @@ std::vector<ProgramInfoRow> MuxProgramInfoRows(const MuxProgramRecord& r, MuxRec
 void ReadMuxProgramInfoRows(const std::vector<ProgramInfoRow>& rows, MuxProgramRecord& record,
                             MuxRecordLayout layout)
 {
+    // Streams the unit listed beyond the record would go back cut.
+    RefuseListedBeyondRecord(record.listedBeyond);
     MuxProgramRecord r = record;
     std::size_t at = 0;
     SetRecordField(r.programName.data(), r.programName.size(), RowAt(rows, at++).value,

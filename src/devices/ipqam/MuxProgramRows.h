@@ -16,7 +16,8 @@ std::vector<ProgramInfoRow> MuxProgramInfoRows(const MuxProgramRecord& record, M
 
 // Numbers are hexadecimal digits only (no prefix); a text that is not
 // throws ConvertError and the record stays as it was. The stream count is
-// kept: the rows edit the streams that are there.
+// kept: the rows edit the streams that are there. A record that holds fewer
+// streams than the unit listed is refused (ConvertError naming them).
 void ReadMuxProgramInfoRows(const std::vector<ProgramInfoRow>& rows, MuxProgramRecord& record,
                             MuxRecordLayout layout);
 

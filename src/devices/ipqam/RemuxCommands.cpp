@@ -148,6 +148,9 @@ bool RemuxCommands::ParseInputChannel(int output, int channel, int timeoutMs) co
 
 bool RemuxCommands::ModifyProgram(int output, int index, const MuxProgramRecord& record) const
 {
+    // A record holding less than the unit listed would go back cut.
+    if (record.listedBeyond != 0)
+        return false;
     const auto header = Header({0x0E, t_.card, output, index + 1});
     const auto body = EncodeMuxProgramRecord(record, t_.layout);
     std::array<std::uint8_t, 64> reply{};

@@ -41,8 +41,7 @@ QString DottedAddress(std::uint32_t a)
 
 QString AddressAndPort(const InputListEntry& e)
 {
-    return QString::asprintf("%s:%d", DottedAddress(e.address).toLatin1().constData(),
-                             static_cast<int>(e.port & 0xFFFF));
+    return QString::asprintf("%s:%u", DottedAddress(e.address).toLatin1().constData(), e.port);
 }
 
 QString Rates(double valid, double total) { return QString::asprintf("%5.2f/%5.2fMbps", valid, total); }
@@ -253,14 +252,21 @@ bool TfmD4FMul::EditInputIpAndPort(InputListEntry& entry)
 {
     TfrmModifyIpAndPort dialog;
     dialog.SetAddress(entry.address);
-    dialog.edtIpPort->setText(QString::number(entry.port & 0xFFFF));
-    dialog.chkMulticast->setChecked(entry.multicast);
+    // The unit's port word and multicast byte show whole and go back as
+    // given until the operator changes them.
+    const QString portShown = QString::number(entry.port);
+    ShowWholeText(dialog.edtIpPort, portShown);
+    const bool multicastShown = entry.multicast != 0;
+    dialog.chkMulticast->setChecked(multicastShown);
     if (RunModal(dialog) != QDialog::Accepted)
         return false;
-    const int port = EditInt(dialog.edtIpPort);
+    std::uint32_t port = entry.port;
+    if (dialog.edtIpPort->text() != portShown)
+        port = static_cast<std::uint32_t>(std::clamp(EditInt(dialog.edtIpPort), 0, kMaxPort));
     entry.address = dialog.Address();
-    entry.port = static_cast<std::uint32_t>(std::clamp(port, 0, kMaxPort));
-    entry.multicast = dialog.chkMulticast->isChecked();
+    entry.port = port;
+    if (dialog.chkMulticast->isChecked() != multicastShown)
+        entry.multicast = dialog.chkMulticast->isChecked() ? 1 : 0;
     return true;
 }
 
@@ -276,7 +282,7 @@ void TfmD4FMul::muiAddIpAndPortClick()
         const std::optional<InputListEntry> last = D4FReadInputListEntry(t, Output(), count);
         if (last) {
             proposal = *last;
-            proposal.port = (last->port & 0xFFFF) + 1;
+            proposal.port = (last->port + 1) & 0xFFFF;
         }
         ask = last.has_value();
         if (!last) {

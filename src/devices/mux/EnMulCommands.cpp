@@ -90,16 +90,19 @@ bool WriteEnMulPidPassList(const UnitAddress& unit, int channel, const PidPassLi
     return EnMulWriteAnswered(unit, request, kPidPassWriteEcho, kEnMulPidPassTimeoutMs);
 }
 
-bool ReadAutoFlags(const UnitAddress& unit, std::uint8_t type, std::span<QCheckBox* const> boxes, int timeoutMs)
+std::optional<std::vector<std::uint8_t>> ReadAutoFlags(const UnitAddress& unit, std::uint8_t type,
+                                                       std::span<QCheckBox* const> boxes, int timeoutMs)
 {
     const std::vector<std::uint8_t> request = {0x47, type, 0x15};
     const std::vector<std::uint8_t> reply = AskEnMul(unit, request, timeoutMs);
     // A lost reply keeps the boxes: clearing them would let a click write zeros.
     if (reply.size() < request.size() + boxes.size() || !std::equal(request.begin(), request.end(), reply.begin()))
-        return false;
+        return std::nullopt;
+    const auto first = reply.begin() + static_cast<std::ptrdiff_t>(request.size());
+    std::vector<std::uint8_t> flags(first, first + static_cast<std::ptrdiff_t>(boxes.size()));
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        SetCheckedQuiet(boxes[i], reply[request.size() + i] == 1);
-    return true;
+        SetCheckedQuiet(boxes[i], flags[i] == 1);
+    return flags;
 }
 
 bool SendEnMulNit(const UnitAddress& unit, std::span<const std::uint8_t> packets)

@@ -241,8 +241,10 @@ bool TfmEn_Mul::ReadAutoFlags()
     std::array<QCheckBox*, kChannels> boxes{};
     for (std::size_t i = 0; i < kChannels; ++i)
         boxes[i] = pages_[i]->chkAuto;
-    if (!vek::ReadAutoFlags(*this, kType, boxes, autoTimeoutMs))
+    const std::optional<std::vector<std::uint8_t>> flags = vek::ReadAutoFlags(*this, kType, boxes, autoTimeoutMs);
+    if (!flags)
         return false;
+    std::copy(flags->begin(), flags->end(), autoFlags_.begin());
     autoRead_.Note(GetIp(), GetPort());
     return true;
 }
@@ -256,9 +258,10 @@ void TfmEn_Mul::fmEnParamsChkAutoClick(int channel)
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
         return;
     }
+    // A click changes its own channel's flag; the others go back as read.
+    autoFlags_.at(static_cast<std::size_t>(channel - 1)) = clicked->isChecked() ? 1 : 0;
     std::vector<std::uint8_t> request = {0x47, kType, 0x14};
-    for (TfmEnParams* page : pages_)
-        request.push_back(page->chkAuto->isChecked() ? 1 : 0);
+    request.insert(request.end(), autoFlags_.begin(), autoFlags_.end());
     if (Ask(request, autoTimeoutMs).empty())
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
     btnGetClick();

@@ -132,6 +132,7 @@ private:
     UnitVersionCache versions_;
     bool online_ = false;
     ReadMark autoRead_;  // the unit the Auto boxes show
+    std::array<std::uint8_t, kChannels> autoFlags_{};  // its flags as read, and as clicked since
     UnitView autoView_;
     UnitView profileLooks_;  // the MPEG-4 profile groups as built
 };

@@ -277,6 +277,42 @@ TEST_F(D4FInputListPageTest, ModifySendsTheOldAddressAndPortAsRead)
     EXPECT_EQ(EntryTexts(), (QStringList{"239.1.1.1:1234", "239.2.2.2:5000"}));
 }
 
+// An untouched Modify sends the entry back as the unit gave it: a port word
+// with bits above the low 16 and a multicast byte of 2 are the unit's own, or
+// the press says why it sends nothing.
+TEST_F(D4FInputListPageTest, AnUntouchedModifySendsTheEntryAsTheUnitGaveIt)
+{
+    struct Case {
+        const char* what;
+        Bytes entry;  // address, port, multicast
+    };
+    const Case cases[] = {
+        {"a plain entry (control)", B({0xEF, 1, 1, 1, 0, 0, 0x04, 0xD2, 1})},
+        {"a port word above 16 bits", B({0xEF, 1, 1, 1, 0, 1, 0x04, 0xD2, 1})},
+        {"a multicast byte of 2", B({0xEF, 1, 1, 1, 0, 0, 0x04, 0xD2, 2})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit->device().onPrefix(B({0x47, 0x4F, 0x2A, 1, 1, 1}), FakeDevice::EchoHead(6, c.entry));
+        list->btnRefreashInputClick();
+        SelectEntry(1);
+        DialogScript dialogs;
+        dialogs.acceptModal();
+        Forget();
+        list->btnModifIp->click();
+        const std::vector<Bytes> sent = Sent(0x28);
+        if (sent.empty()) {
+            EXPECT_FALSE(dialogs.messageTexts().isEmpty()) << "nothing sent, and nothing said";
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent[0].size(), 22u);
+        EXPECT_EQ(Bytes(sent[0].begin() + 5, sent[0].begin() + 13), Bytes(c.entry.begin(), c.entry.begin() + 8))
+            << "the old address and port as read";
+        EXPECT_EQ(Bytes(sent[0].begin() + 13, sent[0].end()), c.entry) << "the untouched entry";
+    }
+}
+
 TEST_F(D4FInputListPageTest, ModifyWithoutTheEntryAsksNothingAndSendsNothing)
 {
     list->btnRefreashInputClick();

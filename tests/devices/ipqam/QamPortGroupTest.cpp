@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <optional>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -274,6 +276,47 @@ TEST_F(QamPortGroupTest, InAnnexModeTheReadFollowsTheRollOffAndTheWriteCarriesTh
         EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 4), Words({c.consCode}));
         EXPECT_EQ(Bytes(sent.begin() + 16, sent.begin() + 20), Words({c.rollOff}));
         EXPECT_EQ(Requests(B({0x47, 0x4A, 0x01, 1, 1})).size(), 1u) << "read back after the write";
+    }
+}
+
+// In annex mode the write takes its roll-off from the annex shown; a roll-off
+// code no annex stands for selects none, so an untouched write carries the
+// unit's code, not the annex of the lists' first item or of the unit read
+// before.
+TEST_F(QamPortGroupTest, InAnnexModeAnUntouchedWriteCarriesTheUnitsRollOff)
+{
+    struct Case {
+        const char* what;
+        std::optional<Bytes> before;  // a unit read first
+        Bytes block;
+    };
+    const Bytes annexC = Words({2, 6875, 474000, 6000, 1, 1, 1, 1, 1, 20, 20, 20, 20, 12});
+    const Bytes noAnnex = Words({5, 6875, 474000, 6000, 7, 1, 1, 1, 1, 20, 20, 20, 20, 12});
+    const Case cases[] = {
+        {"annex B, 64QAM (control)", std::nullopt, Words({5, 5057, 474000, 6000, 3, 1, 1, 1, 1, 20, 20, 20, 20, 12})},
+        {"annex C, 64QAM (control)", std::nullopt, annexC},
+        {"a roll-off no annex has", std::nullopt, noAnnex},
+        {"a roll-off no annex has, after a unit in annex C", annexC, noAnnex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.clearRules();
+        AnswerIdentity(0x06, 0x00);
+        auto g = Group(0x4A);
+        g->CheckAnnexMode();
+        ASSERT_FALSE(g->cbItu_t_j_83_->isHidden()) << "annex mode";
+        if (c.before) {
+            Holds(0x4A, *c.before);
+            ASSERT_TRUE(g->btnGetClick());
+            dev.clearRules();
+            AnswerIdentity(0x06, 0x00);
+        }
+        Holds(0x4A, c.block);
+        ASSERT_TRUE(g->btnGetClick());
+        dev.clearReceived();
+        g->btnSetClick();
+        ASSERT_EQ(Writes(0x4A).size(), 1u);
+        EXPECT_EQ(Writes(0x4A)[0], c.block);
     }
 }
 

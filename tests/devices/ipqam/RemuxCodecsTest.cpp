@@ -75,8 +75,11 @@ TEST(MuxProgramRecord, BothLayoutsDecodeTheirFieldsAndEncodeBackToTheSameBytes)
 TEST(MuxProgramRecord, StreamCountIsBoundedAndShortRepliesReadAsZeros)
 {
     Bytes wire = RecordFixture(MuxRecordLayout::A);
+    EXPECT_EQ(DecodeMuxProgramRecord(wire, MuxRecordLayout::A).listedBeyond, 0);
     wire[87] = 200;
     EXPECT_EQ(DecodeMuxProgramRecord(wire, MuxRecordLayout::A).streamCount, kMuxMaxStreams);
+    EXPECT_EQ(DecodeMuxProgramRecord(wire, MuxRecordLayout::A).listedBeyond, kStreamsBeyondRecord)
+        << "marked: sent back, it would count 30";
     wire[84] = 0xFF;
     EXPECT_EQ(DecodeMuxProgramRecord(wire, MuxRecordLayout::A).streamCount, kMuxMaxStreams);
 

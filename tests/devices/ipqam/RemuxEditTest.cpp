@@ -161,3 +161,48 @@ TEST_F(RemuxEditTest, AProgramWhoseRecordDidNotArriveIsMarkedAndModifySendsNothi
         EXPECT_EQ(SentCount(), 0u);
     }
 }
+
+namespace {
+
+// The unit's output record with its stream count at count, as it lists it.
+Bytes OutputRecordCounting(std::uint32_t count)
+{
+    const auto encoded = EncodeMuxProgramRecord(TwoStreams(), MuxRecordLayout::A);
+    Bytes record(encoded.begin(), encoded.end());
+    for (std::size_t i = 0; i < 4; ++i)
+        record[84 + i] = static_cast<std::uint8_t>(count >> (24 - 8 * i));
+    return record;
+}
+
+}  // namespace
+
+// An untouched Modify of a record whose stream count is more than the record
+// holds must send the unit's count, or nothing and say so; never a smaller one.
+TEST_F(RemuxEditTest, AnUntouchedModifySendsTheRecordAsTheUnitGaveIt)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t count;
+    };
+    for (const Case& c : {Case{"two streams (control)", 2}, Case{"thirty, a full record (control)", 30},
+                          Case{"a count beyond the record", 40}}) {
+        SCOPED_TRACE(c.what);
+        SelectSecondOutputProgram();
+        const Bytes given = OutputRecordCounting(c.count);
+        unit->device().onPrefix(B({0x47, 0x4A, 0x14, 1, 1, 2}), FakeDevice::EchoHead(6, given));
+        page->btnRefreshOut->click();
+        page->tvOut->setCurrentItem(OutputNode(1));
+        Forget();
+        DialogScript dialogs;
+        dialogs.acceptModal();
+        page->btnModifPrg->click();
+        const auto sent = Sent(0x0E);
+        if (sent.empty()) {
+            EXPECT_FALSE(dialogs.messageTexts().isEmpty()) << "nothing sent, and nothing said";
+            EXPECT_GT(c.count, 30u) << "a record the page holds whole goes back";
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(Bytes(sent[0].begin() + 6, sent[0].end()), given);
+    }
+}

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -432,6 +433,8 @@ TEST_F(IsdbTFrameTest, PidPassTabChangeEmptiesTheListAndSetWaitsForAGet)
     DialogScript dialogs;
     addPid("20", "21");
     page.btn_tt_set->click();
+    // The press ends here, telling once: a tell left open would swallow the next test's.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(requestsWith(kIsdbPidSet).empty()) << "layer C's list was never read";
     EXPECT_EQ(dialogs.messageTexts().size(), 1u);
 
@@ -482,6 +485,9 @@ TEST_F(IsdbTFrameTest, AnotherUnitForgetsProgramsAndPidLists)
 
     DialogScript dialogs;
     frame.pidPassPage->btn_tt_set->click();
+    // The press ends here, telling once: a tell left open would swallow the next test's.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messageTexts().size(), 1);
     EXPECT_TRUE(other.device().received().empty());
 }
 

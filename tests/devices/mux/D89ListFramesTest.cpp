@@ -203,6 +203,10 @@ TEST_F(D89NitFrameTest, SetWaitsForAGetAtTheCurrentAddress)
     FakeDevice other;
     address.Set(other.ip(), other.port());
     nit.btnNit1SetClick();
+    // The press's tell waits for its end: left pending, it would stand for
+    // the next press's in whatever test comes next.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
     EXPECT_EQ(other.receivedCount(), 0u);
     nit.DropLastRead();
     EXPECT_FALSE(nit.btnNit1Set->isEnabled());
@@ -227,6 +231,64 @@ TEST_F(D89NitFrameTest, AddRefusesATwentyFirstRow)
     nit.btnQam_Add->click();  // no dialog opens
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"The list is full"});
     EXPECT_EQ(nit.lvNit->topLevelItemCount(), kMaxIsdbNitEntries);
+}
+
+// A unit whose NIT block is image: a Get, then an untouched Set. What the
+// Set wrote, joined, or nothing.
+Bytes UntouchedNitSet(TfmD89Nit& nit, FixedUnitAddress& address, const Bytes& image)
+{
+    FakeDevice dev;
+    dev.onPrefix({0x47, 0x89, 0x24}, [image](const Bytes& r) -> std::vector<FakeDevice::Reply> {
+        const std::size_t offset = std::size_t(r[4] | r[5] << 8);
+        Bytes reply(r.begin(), r.begin() + 12);
+        for (std::size_t k = offset; k < offset + 200 && k < image.size(); ++k)
+            reply.push_back(image[k]);
+        return {{reply, {}, {}}};
+    });
+    dev.onPrefix({0x47, 0x89, 0x25}, FakeDevice::EchoHead(12));
+    address.Set(dev.ip(), dev.port());
+    nit.btnNit1Get->click();
+    dev.clearReceived();
+    nit.btnNit1Set->click();
+    Bytes sent;
+    for (const Bytes& piece : NitListSent(dev))
+        sent.insert(sent.end(), piece.begin() + 12, piece.end());
+    return sent;
+}
+
+// The unit's enable byte and network name go back as it gave them while
+// untouched: a flag of 2 is not 1, and a name in another table keeps the
+// bytes behind the zero of its selector. Or the Set says why it sends nothing.
+TEST_F(D89NitFrameTest, DISABLED_AnUntouchedSetWritesTheBlockAsTheUnitGaveIt)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t enabled;
+        Bytes name;
+    };
+    const Case cases[] = {
+        {"a plain block (control)", 1, {'I', 'S', 'D', 'B', '-', 'T'}},
+        {"an enable byte of 2", 2, {'I', 'S', 'D', 'B', '-', 'T'}},
+        {"a name behind the selector 10 00 05", 1, {0x10, 0x00, 0x05, 0xBD, 0xDE, 0xD2, 0xDE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsdbNitBlock block;
+        block.version = 3;
+        block.networkId = 0x7FE1;
+        block.entries.resize(1);
+        std::memcpy(block.entries[0].tsName, "DTV", 3);
+        Bytes image = *EncodeIsdbNitBlock(block);
+        image[0] = c.enabled;
+        std::copy(c.name.begin(), c.name.end(), image.begin() + 4);
+        const std::size_t toldBefore = std::size_t(dialogs.messageTexts().size());
+        const Bytes sent = UntouchedNitSet(nit, address, image);
+        if (sent.empty()) {
+            EXPECT_GT(std::size_t(dialogs.messageTexts().size()), toldBefore) << "nothing sent, and nothing said";
+            continue;
+        }
+        EXPECT_EQ(sent, image);
+    }
 }
 
 // A unit answering entry i of output 0 (country "JPN" for the first, "BRA"

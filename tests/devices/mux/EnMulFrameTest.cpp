@@ -171,6 +171,45 @@ TEST_F(EnMulFrameTest, AMissingAutoFlagReplyKeepsTheBoxesAndAClickWritesAllFour)
     EXPECT_EQ(writesOf(0x14)[0], B({0x47, 0x48, 0x14, 1, 1, 0, 1}));
 }
 
+// A click on one Auto box writes all four flags: the three left alone go back
+// as the unit gave them, a flag of 2 too, or the click says why it sends
+// nothing.
+TEST_F(EnMulFrameTest, AnAutoClickWritesTheOtherFlagsAsTheUnitGaveThem)
+{
+    struct Case {
+        const char* what;
+        Bytes flags;
+        Bytes written;  // after channel 4's box is clicked off
+    };
+    const Case cases[] = {
+        {"flags of 1 and 0 (control)", B({1, 1, 0, 1}), B({1, 1, 0, 0})},
+        {"a flag of 2 on channel 1", B({2, 1, 0, 1}), B({2, 1, 0, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes reply = B({0x47, 0x48, 0x15});
+        reply.insert(reply.end(), c.flags.begin(), c.flags.end());
+        unit.AnswerAlso({0x47, 0x48, 0x15}, reply);
+        frame.btnGetClick();
+        ASSERT_TRUE(frame.ChannelPage(3)->chkAuto->isChecked());
+        {
+            std::lock_guard lock(state->mutex);
+            state->writes.clear();
+        }
+        DialogScript dialogs;
+        frame.ChannelPage(3)->chkAuto->click();
+        const std::vector<Bytes> writes = writesOf(0x14);
+        if (writes.empty()) {
+            EXPECT_FALSE(dialogs.messageTexts().isEmpty()) << "nothing sent, and nothing said";
+            continue;
+        }
+        ASSERT_EQ(writes.size(), 1u);
+        Bytes expected = B({0x47, 0x48, 0x14});
+        expected.insert(expected.end(), c.written.begin(), c.written.end());
+        EXPECT_EQ(writes[0], expected);
+    }
+}
+
 TEST_F(EnMulFrameTest, AnotherUnitShowsNoAutoFlagOrHueOfTheLastOne)
 {
     DialogScript dialogs;
