@@ -259,7 +259,7 @@ Bytes UntouchedNitSet(TfmD89Nit& nit, FixedUnitAddress& address, const Bytes& im
 // The unit's enable byte and network name go back as it gave them while
 // untouched: a flag of 2 is not 1, and a name in another table keeps the
 // bytes behind the zero of its selector. Or the Set says why it sends nothing.
-TEST_F(D89NitFrameTest, DISABLED_AnUntouchedSetWritesTheBlockAsTheUnitGaveIt)
+TEST_F(D89NitFrameTest, AnUntouchedSetWritesTheBlockAsTheUnitGaveIt)
 {
     struct Case {
         const char* what;
