@@ -111,9 +111,15 @@ LocalTimeOffsetRow TfrmCountry_region::RowFromControls() const
 {
     // An id its 6-bit field cannot hold is refused, never cut to another region.
     const QString typed = edtCountry_region_id->text();
-    const int regionId = TextToInt(typed);
+    const QString field = FieldLabel(edtCountry_region_id);
+    int regionId = 0;
+    try {
+        regionId = TextToInt(typed);
+    } catch (const ConvertError&) {
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldNotInteger, field, typed));
+    }
     if (regionId < 0 || regionId > kMaxCountryRegionId)
-        throw ConvertError(CatalogFormat(MsgId::FmtFieldOutOfRange, FieldLabel(edtCountry_region_id), typed));
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldOutOfRange, field, typed));
     return MakeLocalTimeOffsetRow(static_cast<std::uint8_t>(regionId), std::max(0, ItemValue(cbTimeZone)));
 }
 

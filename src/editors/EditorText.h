@@ -1,11 +1,13 @@
 #pragma once
 // Catalog texts as the editors' controls take them.
 #include "core/MessageCatalog.h"
+#include "frames/CodedRows.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vek {
@@ -33,6 +35,21 @@ inline long long FieldValueWithin(long long value, long long min, long long max,
 inline unsigned FieldValue(long long value, unsigned max, const QString& field, const QString& text)
 {
     return static_cast<unsigned>(FieldValueWithin(value, 0, max, field, text));
+}
+
+// A hexadecimal number typed for the field named field: a text that is no
+// number is refused with that name; one with more digits than 32 bits hold
+// comes back as 2^32, which no field holds, for the field's own check.
+inline long long TypedHexFor(const QString& text, const QString& field)
+{
+    return static_cast<long long>(std::min<std::uint64_t>(TypedHexNumber(text, field), 0x1'0000'0000ULL));
+}
+
+// The same for a field of 0 to max: every refusal names the field, whatever
+// the text's digits.
+inline unsigned HexFieldValue(const QString& text, unsigned max, const QString& field)
+{
+    return FieldValue(TypedHexFor(text, field), max, field, text);
 }
 
 }  // namespace vek

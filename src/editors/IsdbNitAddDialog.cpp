@@ -67,6 +67,13 @@ unsigned Fitting(const QLineEdit* edit, long long value, unsigned max)
     return FieldValue(value, max, FieldLabel(edit), edit->text());
 }
 
+// The same for a hexadecimal number: a text that is no number, or has more
+// digits than any field holds, is refused naming the field by its label too.
+unsigned HexFitting(const QLineEdit* edit, unsigned max)
+{
+    return HexFieldValue(edit->text(), max, FieldLabel(edit));
+}
+
 }  // namespace
 
 IsdbNitAddDialog::IsdbNitAddDialog(QWidget* parent) : QDialog(parent)
@@ -223,10 +230,8 @@ void IsdbNitAddDialog::OKBtnClick()
 IsdbNitTsEntry IsdbNitAddDialog::ReadControls() const
 {
     IsdbNitTsEntry read = edited_;
-    read.transportStreamId =
-        static_cast<std::uint16_t>(Fitting(edtTransport_stream_id, HexTextToInt(edtTransport_stream_id->text()), 0xFFFF));
-    read.originalNetworkId =
-        static_cast<std::uint16_t>(Fitting(edtOriginal_network_id, HexTextToInt(edtOriginal_network_id->text()), 0xFFFF));
+    read.transportStreamId = static_cast<std::uint16_t>(HexFitting(edtTransport_stream_id, 0xFFFF));
+    read.originalNetworkId = static_cast<std::uint16_t>(HexFitting(edtOriginal_network_id, 0xFFFF));
     // An untouched name goes back as the unit gave it, whatever follows a NUL
     // inside it; a typed one one byte a character, or refused naming the field.
     SetRecordField(read.tsName, sizeof read.tsName, edtTSName->text(), QString::fromStdString(Msg(MsgId::TsName)),
@@ -237,7 +242,7 @@ IsdbNitTsEntry IsdbNitAddDialog::ReadControls() const
     read.terrestrialDeliveryUsed =
         static_cast<std::uint8_t>(GivenExactFlag(chkTerrDelSysDes_Use).value_or(edited_.terrestrialDeliveryUsed));
     read.guardInterval = ChosenCode(cbGuard_interval);
-    read.areaCode = static_cast<std::uint16_t>(Fitting(edtAreaCode, HexTextToInt(edtAreaCode->text()), 0xFFFF));
+    read.areaCode = static_cast<std::uint16_t>(HexFitting(edtAreaCode, 0xFFFF));
     read.transmissionMode = ChosenCode(cbTransmissionMode);
     read.xyCount = static_cast<std::uint8_t>(lvXY->topLevelItemCount());
     std::fill(std::begin(read.xy), std::end(read.xy), 0);

@@ -436,12 +436,15 @@ void TfmNitTree::btnPostClick()
         return;
     const QString text = edtValue->text();
     if (auto* f = NodeRecord<IntField>(node)) {
-        const int value = int(TypedHexWithin(edtValue, 0xFFFFFFFFu));
-        if (const auto field = IdFieldOf(node, *f))
-            NitId16(value, *field, text);
+        // Refused under the field's own name, whatever the digits typed.
+        const auto id = IdFieldOf(node, *f);
+        const QString field = id ? CatalogText(*id) : QString::fromLatin1(f->format).section(QLatin1Char(':'), 0, 0);
+        const long long value = TypedHexFor(text, field);
+        if (id)
+            NitId16(value, *id, text);
         else
-            FieldValue(value, unsigned(f->max), QString::fromLatin1(f->format).section(QLatin1Char(':'), 0, 0), text);
-        f->value = value;
+            FieldValue(value, unsigned(f->max), field, text);
+        f->value = int(value);
     } else if (auto* r = NodeRecord<RealField>(node)) {
         r->value = TextToFloat(text);
     } else if (auto* n = NodeRecord<NameField>(node)) {

@@ -135,20 +135,20 @@ void TfrmEditDesc::btnOkClick()
 std::uint8_t TfrmEditDesc::Tag() const
 {
     const QString text = edtDescriptor_tag->text();
-    return static_cast<std::uint8_t>(FieldValue(HexTextToInt(text), 0xFF, QStringLiteral("descriptor_tag"), text));
+    return static_cast<std::uint8_t>(HexFieldValue(text, 0xFF, QStringLiteral("descriptor_tag")));
 }
 
 std::uint16_t TfrmEditDesc::CaSystemId() const
 {
     const QString text = edtCA_system_ID->text();
-    return static_cast<std::uint16_t>(FieldValue(HexTextToInt(text), 0xFFFF, QStringLiteral("CA_system_ID"), text));
+    return static_cast<std::uint16_t>(HexFieldValue(text, 0xFFFF, QStringLiteral("CA_system_ID")));
 }
 
 std::uint16_t TfrmEditDesc::CaPid() const
 {
     // 13 bits behind three reserved ones.
     const QString text = edtCA_PID->text();
-    return static_cast<std::uint16_t>(FieldValue(HexTextToInt(text), 0x1FFF, QStringLiteral("CA_PID"), text));
+    return static_cast<std::uint16_t>(HexFieldValue(text, 0x1FFF, QStringLiteral("CA_PID")));
 }
 
 QString TfrmEditDesc::PrivateDataText() const { return edtPrivateDataByte->text(); }

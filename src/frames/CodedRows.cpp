@@ -46,7 +46,11 @@ void CodedRowsPutLittleEndian(std::span<std::uint8_t> bytes, std::int64_t value)
 
 std::uint64_t TypedHexNumber(const QWidget* edit)
 {
-    const QString text = qobject_cast<const QLineEdit*>(edit)->text();
+    return TypedHexNumber(qobject_cast<const QLineEdit*>(edit)->text(), FieldLabel(edit));
+}
+
+std::uint64_t TypedHexNumber(const QString& text, const QString& field)
+{
     try {
         return static_cast<std::uint32_t>(HexTextToInt(text));
     } catch (const ConvertError&) {
@@ -54,7 +58,7 @@ std::uint64_t TypedHexNumber(const QWidget* edit)
         static const QRegularExpression digits(QStringLiteral("^\\s*(0[xX])?[0-9A-Fa-f]+\\s*$"));
         if (digits.match(text).hasMatch())
             return std::numeric_limits<std::uint64_t>::max();
-        throw ConvertError(CatalogFormat(MsgId::FmtFieldNotInteger, FieldLabel(edit), text));
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldNotInteger, field, text));
     }
 }
 

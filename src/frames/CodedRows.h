@@ -49,6 +49,8 @@ BoundField CountedText(std::size_t offset, std::size_t chars, QLineEdit* edit);
 // text that is no hexadecimal number is refused naming the field; one wider
 // than 32 bits comes back as the largest value, which no field holds, never cut.
 std::uint64_t TypedHexNumber(const QWidget* edit);
+// The same for a text typed for the field the operator knows as field.
+std::uint64_t TypedHexNumber(const QString& text, const QString& field);
 // The same for a field of 0 to max that a page or dialog codes itself: a
 // number the field cannot hold is refused naming the field too, never cut.
 std::uint32_t TypedHexWithin(const QWidget* edit, std::uint32_t max);

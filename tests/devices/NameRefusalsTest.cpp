@@ -4,11 +4,15 @@
 // stream's name in the NIT row dialog. A hexadecimal number a dialog or page
 // converts itself is refused alike, naming the field by its label.
 #include "devices/encoder/D78PidPassPage.h"
+#include "devices/encoder/TfmDA0.h"
 #include "devices/ipqam/RemuxPageFixture.h"
 #include "devices/mux/TfmD89Nit.h"
 #include "devices/mux/TfrmDs3QamMulPidPass.h"
+#include "editors/CountryRegionEditors.h"
 #include "editors/IsdbNitAddDialog.h"
 #include "editors/PidPass2OutList.h"
+#include "editors/TfmNitTree.h"
+#include "editors/TfrmEditDesc.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "frames/UnitAddress.h"
 #include "platform/CatalogText.h"
@@ -19,6 +23,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -196,6 +202,158 @@ TEST_F(NameRefusalsTest, AHexNumberItsFieldCannotHoldIsRefusedNamingTheField)
     EXPECT_TRUE(ds3.EditEntry(entry));
     EXPECT_EQ(int(entry.newPid), 0x1FFE);
     EXPECT_EQ(int(entry.oldPid), kept.oldPid);
+}
+
+// A hexadecimal number a dialog converts itself is refused under one name,
+// the field's, whether its text is no number, has more digits than any field
+// holds, or is a number beyond its field; a text a dialog refused as empty
+// stays refused.
+TEST(HexFieldRefusals, EveryRefusalOfATypedNumberNamesItsField)
+{
+    DialogScript dialogs;
+    // What the operator is told: the texts shown and a refusal left to the host.
+    const auto told = [&dialogs](const std::function<void()>& act) {
+        const qsizetype before = dialogs.messageTexts().size();
+        QStringList texts;
+        try {
+            act();
+        } catch (const ConvertError& error) {
+            texts << error.message();
+        }
+        return dialogs.messageTexts().mid(before) + texts;
+    };
+
+    TfrmEditDesc desc;
+    const auto descriptor = [&desc](QString TfrmEditDesc::Fields::* field, unsigned (*read)(const TfrmEditDesc&)) {
+        return [&desc, field, read](const QString& typed) {
+            TfrmEditDesc::Fields fields{"9", {}, "B00", "101", "12"};
+            fields.*field = typed;
+            desc.Fill(fields);
+            return read(desc);
+        };
+    };
+    const auto tag = descriptor(&TfrmEditDesc::Fields::tag, [](const TfrmEditDesc& d) { return unsigned(d.Tag()); });
+    const auto caPid =
+        descriptor(&TfrmEditDesc::Fields::caPid, [](const TfrmEditDesc& d) { return unsigned(d.CaPid()); });
+
+    TfrmCountry_region region;
+    const auto regionRow = [&region](const QString& typed) {
+        region.edtCountry_region_id->setText(typed);
+        const int before = region.lvNit->topLevelItemCount();
+        region.btnAdd->click();
+        const QTreeWidgetItem* added = region.lvNit->topLevelItem(before);
+        return added ? unsigned(TfrmCountry_region::RowOf(added)->countryRegionId) : ~0u;
+    };
+
+    TfmNitTree nit;
+    nit.InitTree();
+    NitSection section;
+    section.networkId = 0x0ABC;
+    NitDescriptor name;
+    name.kind = NitDescriptor::Kind::NetworkName;
+    name.name = "Metro";
+    section.descriptors = {name};
+    NitDescriptor cable;
+    cable.kind = NitDescriptor::Kind::Cable;
+    cable.cable = {474, 0, 3, 6.875, 0};
+    section.streams = {NitTransportStream{0x0001, 0x0ABC, {cable}}};
+    nit.Tree()->Clear();
+    nit.Tree()->AddSection(section);
+    const auto post = [&nit](std::initializer_list<int> path) {
+        return [&nit, path](const QString& typed) {
+            TTagTreeNode* node = nit.Tree()->Root();
+            for (int i : path)
+                node = node ? node->GetItem(i) : nullptr;
+            if (!node)
+                return QStringLiteral("no such node");
+            nit.Tree()->SetSelected(node);
+            nit.edtValue->setText(typed);
+            nit.btnPost->click();
+            return node->GetText();
+        };
+    };
+
+    TfrmD78NitAdd isdb;
+    const auto isdbEntry = [&isdb, &dialogs](QLineEdit* IsdbNitAddDialog::* edit) {
+        return [&isdb, &dialogs, edit](const QString& typed) {
+            dialogs.answerModal([edit, typed](QDialog& d) {
+                auto& dialog = dynamic_cast<IsdbNitAddDialog&>(d);
+                (dialog.*edit)->setText(typed);
+                dialog.OKBtn->click();
+                return d.result();
+            });
+            IsdbNitTsEntry entry{};
+            return isdb.EditEntry(entry) ? unsigned(entry.transportStreamId) : ~0u;
+        };
+    };
+
+    TfmDA0 da0{nullptr};
+    const auto pidPass = [&da0, &dialogs](QLineEdit* PidPassDialogBase::* edit) {
+        return [&da0, &dialogs, edit](const QString& typed) {
+            dialogs.answerModal([edit, typed](QDialog& d) {
+                auto& dialog = dynamic_cast<PidPassDialogBase&>(d);
+                dialog.edtInChId->setText(QStringLiteral("1"));
+                dialog.edtOldPid->setText(QStringLiteral("100"));
+                dialog.edtNewPid->setText(QStringLiteral("200"));
+                (dialog.*edit)->setText(typed);
+                return int(QDialog::Accepted);
+            });
+            TTransparentTransmitEntry entry{};
+            return da0.EditPidPassEntry(entry, true) ? unsigned(entry.oldPid) : ~0u;
+        };
+    };
+
+    struct Case {
+        const char* what;
+        QString typed;
+        QString refused;
+        std::function<void(const QString&)> act;
+    };
+    const auto wide = QStringLiteral("123456789");
+    const Case cases[] = {
+        {"descriptor tag, nine digits", wide,
+         "descriptor_tag 123456789 does not fit its field; nothing was stored or sent.", tag},
+        {"descriptor tag, beyond its byte", "109",
+         "descriptor_tag 109 does not fit its field; nothing was stored or sent.", tag},
+        {"CA PID, no number", "1G", "CA_PID: '1G' is not a valid integer value", caPid},
+        {"region id, no number", "x", "Country region id: 'x' is not a valid integer value", regionRow},
+        {"NIT tree TS id, nine digits", wide,
+         "TS ID 123456789 does not fit its 16-bit field (0 to 65535); nothing was sent or saved.", post({0, 2, 0})},
+        {"NIT tree TS id, beyond 16 bits", "10000",
+         "TS ID 10000 does not fit its 16-bit field (0 to 65535); nothing was sent or saved.", post({0, 2, 0})},
+        {"NIT tree modulation, nine digits", wide,
+         "modulation 123456789 does not fit its field; nothing was stored or sent.", post({0, 2, 0, 1, 0, 2})},
+        {"NIT tree modulation, no number", "XYZ", "modulation: 'XYZ' is not a valid integer value",
+         post({0, 2, 0, 1, 0, 2})},
+        {"ISDB NIT TS id, nine digits", wide,
+         "transport_stream_id(0x) 123456789 does not fit its field; nothing was stored or sent.",
+         isdbEntry(&IsdbNitAddDialog::edtTransport_stream_id)},
+        {"ISDB NIT area code, no number", "XYZ", "Area Code(0x): 'XYZ' is not a valid integer value",
+         isdbEntry(&IsdbNitAddDialog::edtAreaCode)},
+        {"DA0 PID pass, input PID no number", "XYZ", "Input PID(0x): 'XYZ' is not a valid integer value",
+         pidPass(&PidPassDialogBase::edtOldPid)},
+        {"DA0 PID pass, output PID empty", "", "Output PID(0x): '' is not a valid integer value",
+         pidPass(&PidPassDialogBase::edtNewPid)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(told([&] { c.act(c.typed); }).join(u'|').toStdString(), c.refused.toStdString());
+    }
+
+    // A number its field holds is taken as typed, and nothing is told.
+    const auto taken = [&told](const std::function<unsigned()>& act) {
+        unsigned value = ~0u;
+        EXPECT_EQ(told([&] { value = act(); }).join(u'|').toStdString(), "");
+        return value;
+    };
+    EXPECT_EQ(taken([&] { return tag("FF"); }), 0xFFu);
+    EXPECT_EQ(taken([&] { return caPid("1FFF"); }), 0x1FFFu);
+    EXPECT_EQ(taken([&] { return regionRow("9"); }), 9u);
+    EXPECT_EQ(taken([&] { return isdbEntry(&IsdbNitAddDialog::edtTransport_stream_id)("FFFF"); }), 0xFFFFu);
+    EXPECT_EQ(taken([&] { return pidPass(&PidPassDialogBase::edtOldPid)("1FFF"); }), 0x1FFFu);
+    QString posted;
+    EXPECT_EQ(told([&] { posted = post({0, 2, 0})("FFFF"); }).join(u'|').toStdString(), "");
+    EXPECT_EQ(posted, "transport_stream_id: 0xFFFF");
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(CountryRegion, RowsCarryPolarityAndBcdOffset)
     DialogScript dialogs;
     d.edtCountry_region_id->setText("x");
     d.btnAdd->click();
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"'x' is not a valid integer value"});
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Country region id: 'x' is not a valid integer value"});
     EXPECT_EQ(d.lvNit->topLevelItemCount(), 3);
 }
 

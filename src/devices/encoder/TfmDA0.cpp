@@ -9,6 +9,7 @@
 #include "editors/TransparentTransmitBinding.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
+#include "frames/CodedRows.h"
 #include "frames/ItemListBinding.h"
 #include "frames/SideValues.h"
 #include "frames/StatusLamps.h"
@@ -18,6 +19,7 @@
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
+#include "widgets/FieldLabel.h"
 #include "widgets/LineChart.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
@@ -37,6 +39,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vek {
 
@@ -127,6 +131,16 @@ std::vector<ValueText> DA0Numbers(int first, int last)
     for (int i = first; i <= last; ++i)
         items.emplace_back(i, QString::number(i));
     return items;
+}
+
+// A hexadecimal number typed in the PID pass dialog, up to 0x10000 (beyond
+// every field it has): an empty text is no number here, and a text that is
+// none is refused naming the field by its label.
+int PidPassHex(const QLineEdit* edit)
+{
+    if (edit->text().trimmed().isEmpty())
+        throw ConvertError(CatalogFormat(MsgId::FmtFieldNotInteger, FieldLabel(edit), edit->text()));
+    return static_cast<int>(std::min<std::uint64_t>(TypedHexNumber(edit), 0x10000));
 }
 
 }  // namespace
@@ -342,9 +356,9 @@ bool TfmDA0::EditPidPassEntry(TTransparentTransmitEntry& entry, bool adding)
     if (RunModal(dialog) != QDialog::Accepted)
         return false;
     // Every text converts before the row changes.
-    const int channel = HexTextToInt(QStringLiteral("0x") + dialog.edtInChId->text().trimmed());
-    const int oldPid = HexTextToInt(QStringLiteral("0x") + dialog.edtOldPid->text().trimmed());
-    const int newPid = HexTextToInt(QStringLiteral("0x") + dialog.edtNewPid->text().trimmed());
+    const int channel = PidPassHex(dialog.edtInChId);
+    const int oldPid = PidPassHex(dialog.edtOldPid);
+    const int newPid = PidPassHex(dialog.edtNewPid);
     // Set sends the lists of the four inputs only: a row of another channel
     // would be shown and never sent.
     if (channel < 1 || channel > kDA0PidPassInputs) {
