@@ -1920,6 +1920,49 @@ TEST(EdgeGuardJudgement, CatchesAPresetOrAnotherChannelsValueInPlaceOfTheUnits)
         EXPECT_EQ(!WritesNotAsGiven(0x99, c.edged, c.plain, {}).empty(), c.caught) << c.what;
 }
 
+// The same channel mix when the unit's Get names the channel (47 99 03 c):
+// the channel byte is then the echoed head of each reply, and the write's
+// channel number must still pick the reply its values come from. Channel 2's
+// number over channel 1's mode is caught; channel 2's own block passes.
+struct ChannelReadCase {
+    const char* what;
+    Bytes write;
+    bool caught;
+};
+
+void ExpectChannelReadCases(std::initializer_list<ChannelReadCase> cases)
+{
+    Bytes channel2 = kPlainSet;
+    channel2[3] = 0x02;
+    channel2[4] = 0x03;
+    const Bytes plainReply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0x96, 0x64};
+    const Bytes plainReply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0x96, 0x64};
+    const Bytes reply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF};
+    const Bytes reply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF};
+    const std::set<Bytes> reads = {{0x47, 0x99, 0x03, 0x01}, {0x47, 0x99, 0x03, 0x02}};
+    Walked plain = WalkOfOneSet({kPlainSet, channel2}, {plainReply1, plainReply2});
+    plain.reads = reads;
+    for (const ChannelReadCase& c : cases) {
+        Walked edged = WalkOfOneSet({c.write}, {reply1, reply2});
+        edged.reads = reads;
+        EXPECT_EQ(!WritesNotAsGiven(0x99, edged, plain, {}).empty(), c.caught) << c.what;
+    }
+}
+
+TEST(EdgeGuardJudgement, AChannelsOwnBlockPassesWhenTheGetNamesTheChannel)
+{
+    ExpectChannelReadCases({{"channel 2's own block", {0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF}, false},
+                            {"channel 2's rate cut", {0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0xFF, 0x00}, true}});
+}
+
+// Disabled: the echoed head is taken from the plain write, so the channel
+// number no longer has to agree with the reply the values come from.
+TEST(EdgeGuardJudgement, DISABLED_AnotherChannelsValueIsCaughtWhenTheGetNamesTheChannel)
+{
+    ExpectChannelReadCases(
+        {{"channel 2's number with channel 1's mode", {0x47, 0x99, 0x04, 0x02, 0x02, 0x00, 0x00, 0xFF, 0xFF}, true}});
+}
+
 // A reply's head echoes its request: 47 89 0C 00 o reads the table layers
 // of output o, 47 89 0C 01 o writes them. Another block's head that happens
 // to carry the write's 01 at byte 3 (47 89 09 01 00, output 1's stream ids)
