@@ -427,8 +427,10 @@ std::vector<std::string> LateReplies(const std::vector<ShortWaitScope::Waited>& 
 // of the write's shape carries it at that place. So the plain unit's value in
 // place of the edge one (a preset that happens to equal it) is caught, and so
 // are bytes mixed from several replies (another channel's value). A reply's
-// head, the request it echoes, is no value: the write carries its own header
-// there. Where a press is meant to change what the unit gave (EdgeWriteRules.h),
+// head, the request it echoes, is no value: the write carries its own command
+// byte there, and the channel or output number of the reply its values come
+// from (another channel's values under this channel's number are caught).
+// Where a press is meant to change what the unit gave (EdgeWriteRules.h),
 // the source is the unit's bytes as the press writes them.
 std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const Walked& plain,
                                           const std::vector<EdgeField>& fields)
@@ -468,6 +470,32 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
                         known->second = request.size();
         return known->second;
     };
+    // The bytes of a plain write's header that are the page's own, the
+    // command (47 89 0C 01 o written where 47 89 0C 00 o reads): where the
+    // plain write differs from the plain reply of its own channel or output,
+    // the reply of its shape closest to it (where several are as close,
+    // from each of them). The rest of a reply's head (a channel number) is
+    // the write's as the reply its values come from echoes it.
+    const auto commandOf = [&](const Bytes& plainWrite) {
+        std::vector<const Bytes*> mates;
+        std::ptrdiff_t closest = -1;
+        for (const Bytes* reply : blocksLike(plain.given, plainWrite)) {
+            std::ptrdiff_t same = 0;
+            for (std::size_t i = 0; i < plainWrite.size(); ++i)
+                same += (*reply)[i] == plainWrite[i];
+            if (same > closest)
+                mates.clear();
+            if (same >= closest) {
+                closest = same;
+                mates.push_back(reply);
+            }
+        }
+        std::vector<bool> command(plainWrite.size());
+        for (std::size_t i = kBlockHead; i < plainWrite.size(); ++i)
+            command[i] = !mates.empty() && std::none_of(mates.begin(), mates.end(),
+                                                        [&](const Bytes* r) { return (*r)[i] == plainWrite[i]; });
+        return command;
+    };
     const std::set<Bytes> qamSelections = type == 0x88 ? QamSelectionsAsSent(edged.given) : std::set<Bytes>{};
     // Where the plain write may carry a byte of its own: no plain reply of
     // its shape gives that byte at that place. A write of a shape no reply
@@ -496,12 +524,13 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
                     continue;
                 const Bytes edge = atEdges(write, other);
                 const std::vector<bool> own = pagesOwn(other);
+                const std::vector<bool> command = commandOf(other);
                 for (const Bytes* block : blocks) {
                     Bytes source = edge;
                     if (block) {
                         const std::size_t head = valuesOf(*block);
-                        std::copy(other.begin() + kBlockHead, other.begin() + std::ptrdiff_t(head),
-                                  source.begin() + kBlockHead);
+                        for (std::size_t i = kBlockHead; i < head; ++i)
+                            source[i] = command[i] ? other[i] : (*block)[i];
                         std::copy(block->begin() + std::ptrdiff_t(head), block->end(),
                                   source.begin() + std::ptrdiff_t(head));
                         source = AsThePressWritesIt(type, press.button, std::move(source));
@@ -1955,9 +1984,9 @@ TEST(EdgeGuardJudgement, AChannelsOwnBlockPassesWhenTheGetNamesTheChannel)
                             {"channel 2's rate cut", {0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0xFF, 0x00}, true}});
 }
 
-// Disabled: the echoed head is taken from the plain write, so the channel
-// number no longer has to agree with the reply the values come from.
-TEST(EdgeGuardJudgement, DISABLED_AnotherChannelsValueIsCaughtWhenTheGetNamesTheChannel)
+// The write's channel number is no byte of the page's own: it must agree
+// with the reply the values come from.
+TEST(EdgeGuardJudgement, AnotherChannelsValueIsCaughtWhenTheGetNamesTheChannel)
 {
     ExpectChannelReadCases(
         {{"channel 2's number with channel 1's mode", {0x47, 0x99, 0x04, 0x02, 0x02, 0x00, 0x00, 0xFF, 0xFF}, true}});
