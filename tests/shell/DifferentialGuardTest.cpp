@@ -2083,8 +2083,8 @@ TEST(EdgeGuardJudgement, APressesMeantChangePassesOnlyAsMeant)
 }
 
 // The QAM modulator's Set sends each input's unselected programs as the
-// unit gave them, but {input, 0} for an input of a type without a program
-// list; every other change of the lists is caught.
+// unit gave them, but {input, 0} for an IP input; an input of a type no
+// panel shows keeps the unit's entry; every other change of the lists is caught.
 TEST(EdgeGuardJudgement, AQamInputWithoutAProgramListGoesOutEmpty)
 {
     Bytes block = {0x47, 0x88, 0x03};
@@ -2099,9 +2099,10 @@ TEST(EdgeGuardJudgement, AQamInputWithoutAProgramListGoesOutEmpty)
         bool caught;
     };
     const Case cases[] = {
-        {"inputs 1 and 3 empty, 2 and 4 as given", {0x47, 0x88, 0x17, 0, 0, 1, 1, 4, 2, 0, 3, 1, 5}, false},
-        {"input 4 emptied too", {0x47, 0x88, 0x17, 0, 0, 1, 1, 4, 2, 0, 3, 0}, true},
-        {"input 2's program changed", {0x47, 0x88, 0x17, 0, 0, 1, 1, 5, 2, 0, 3, 1, 5}, true},
+        {"input 3 (IP) empty, the others as given", {0x47, 0x88, 0x17, 0, 1, 1, 1, 1, 4, 2, 0, 3, 1, 5}, false},
+        {"input 1 (no type a panel shows) emptied", {0x47, 0x88, 0x17, 0, 0, 1, 1, 4, 2, 0, 3, 1, 5}, true},
+        {"input 4 emptied too", {0x47, 0x88, 0x17, 0, 1, 1, 1, 1, 4, 2, 0, 3, 0}, true},
+        {"input 2's program changed", {0x47, 0x88, 0x17, 0, 1, 1, 1, 1, 5, 2, 0, 3, 1, 5}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!WritesNotAsGiven(0x88, WalkOfOneSet({c.write}, {block, lists}), plain, {}).empty(), c.caught)
