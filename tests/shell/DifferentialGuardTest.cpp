@@ -1891,6 +1891,15 @@ Walked WalkOfOneSet(std::vector<Bytes> writes, std::set<Bytes> given = {})
 // 38500 (00 00 96 64), which the unit at its edges gives as 00 00 FF FF.
 const Bytes kPlainSet = {0x47, 0x99, 0x04, 0x01, 0x02, 0x00, 0x00, 0x96, 0x64};
 
+// Two channels of that unit: channel 1 with mode 2, channel 2 with mode 3,
+// each answered in a reply of the Set's size, by the plain unit and by the
+// unit at its edges.
+const Bytes kPlainSet2 = {0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0x96, 0x64};
+const Bytes kPlainReply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0x96, 0x64};
+const Bytes kPlainReply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0x96, 0x64};
+const Bytes kEdgeReply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF};
+const Bytes kEdgeReply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF};
+
 }  // namespace
 
 // The edge guard's judgement of single writes: the unit's edge bytes pass,
@@ -1918,13 +1927,6 @@ TEST(EdgeGuardJudgement, PassesTheUnitsEdgeBytesAndCatchesACutNumber)
 // the unit answers each channel's block in a reply of the Set's size.
 TEST(EdgeGuardJudgement, CatchesAPresetOrAnotherChannelsValueInPlaceOfTheUnits)
 {
-    Bytes channel2 = kPlainSet;
-    channel2[3] = 0x02;
-    channel2[4] = 0x03;
-    const Bytes plainReply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0x96, 0x64};
-    const Bytes plainReply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0x96, 0x64};
-    const Bytes reply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF};
-    const Bytes reply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF};
     struct Case {
         const char* what;
         Walked plain;
@@ -1932,18 +1934,18 @@ TEST(EdgeGuardJudgement, CatchesAPresetOrAnotherChannelsValueInPlaceOfTheUnits)
         bool caught;
     };
     const Case cases[] = {
-        {"a preset equal to the plain unit's value", WalkOfOneSet({kPlainSet}, {plainReply1}),
-         WalkOfOneSet({kPlainSet}, {reply1}), true},
-        {"the unit's own value", WalkOfOneSet({kPlainSet}, {plainReply1}),
-         WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF}}, {reply1}), false},
-        {"channel 2's number with channel 1's mode", WalkOfOneSet({kPlainSet, channel2}, {plainReply1, plainReply2}),
-         WalkOfOneSet({{0x47, 0x99, 0x04, 0x02, 0x02, 0x00, 0x00, 0xFF, 0xFF}}, {reply1, reply2}), true},
-        {"channel 2's own block", WalkOfOneSet({kPlainSet, channel2}, {plainReply1, plainReply2}),
-         WalkOfOneSet({{0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF}}, {reply1, reply2}), false},
+        {"a preset equal to the plain unit's value", WalkOfOneSet({kPlainSet}, {kPlainReply1}),
+         WalkOfOneSet({kPlainSet}, {kEdgeReply1}), true},
+        {"the unit's own value", WalkOfOneSet({kPlainSet}, {kPlainReply1}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF}}, {kEdgeReply1}), false},
+        {"channel 2's number with channel 1's mode", WalkOfOneSet({kPlainSet, kPlainSet2}, {kPlainReply1, kPlainReply2}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x02, 0x02, 0x00, 0x00, 0xFF, 0xFF}}, {kEdgeReply1, kEdgeReply2}), true},
+        {"channel 2's own block", WalkOfOneSet({kPlainSet, kPlainSet2}, {kPlainReply1, kPlainReply2}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF}}, {kEdgeReply1, kEdgeReply2}), false},
         // The page's own byte (a 0x20 no reply of the Set's shape gives there)
         // goes out in both walks.
-        {"a byte of the page's own", WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x20, 0x00, 0x00, 0x96, 0x64}}, {plainReply1}),
-         WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x20, 0x00, 0x00, 0xFF, 0xFF}}, {reply1}), false},
+        {"a byte of the page's own", WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x20, 0x00, 0x00, 0x96, 0x64}}, {kPlainReply1}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x20, 0x00, 0x00, 0xFF, 0xFF}}, {kEdgeReply1}), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!WritesNotAsGiven(0x99, c.edged, c.plain, {}).empty(), c.caught) << c.what;
@@ -1961,18 +1963,11 @@ struct ChannelReadCase {
 
 void ExpectChannelReadCases(std::initializer_list<ChannelReadCase> cases)
 {
-    Bytes channel2 = kPlainSet;
-    channel2[3] = 0x02;
-    channel2[4] = 0x03;
-    const Bytes plainReply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0x96, 0x64};
-    const Bytes plainReply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0x96, 0x64};
-    const Bytes reply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF};
-    const Bytes reply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF};
     const std::set<Bytes> reads = {{0x47, 0x99, 0x03, 0x01}, {0x47, 0x99, 0x03, 0x02}};
-    Walked plain = WalkOfOneSet({kPlainSet, channel2}, {plainReply1, plainReply2});
+    Walked plain = WalkOfOneSet({kPlainSet, kPlainSet2}, {kPlainReply1, kPlainReply2});
     plain.reads = reads;
     for (const ChannelReadCase& c : cases) {
-        Walked edged = WalkOfOneSet({c.write}, {reply1, reply2});
+        Walked edged = WalkOfOneSet({c.write}, {kEdgeReply1, kEdgeReply2});
         edged.reads = reads;
         EXPECT_EQ(!WritesNotAsGiven(0x99, edged, plain, {}).empty(), c.caught) << c.what;
     }
