@@ -427,8 +427,10 @@ std::vector<std::string> LateReplies(const std::vector<ShortWaitScope::Waited>& 
 // of the write's shape carries it at that place. So the plain unit's value in
 // place of the edge one (a preset that happens to equal it) is caught, and so
 // are bytes mixed from several replies (another channel's value). A reply's
-// head, the request it echoes, is no value: the write carries its own header
-// there. Where a press is meant to change what the unit gave (EdgeWriteRules.h),
+// head, the request it echoes, is no value: the write carries its own command
+// byte there, and the channel or output number of the reply its values come
+// from (another channel's values under this channel's number are caught).
+// Where a press is meant to change what the unit gave (EdgeWriteRules.h),
 // the source is the unit's bytes as the press writes them.
 std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const Walked& plain,
                                           const std::vector<EdgeField>& fields)
@@ -468,6 +470,32 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
                         known->second = request.size();
         return known->second;
     };
+    // The bytes of a plain write's header that are the page's own, the
+    // command (47 89 0C 01 o written where 47 89 0C 00 o reads): where the
+    // plain write differs from the plain reply of its own channel or output,
+    // the reply of its shape closest to it (where several are as close,
+    // from each of them). The rest of a reply's head (a channel number) is
+    // the write's as the reply its values come from echoes it.
+    const auto commandOf = [&](const Bytes& plainWrite) {
+        std::vector<const Bytes*> mates;
+        std::ptrdiff_t closest = -1;
+        for (const Bytes* reply : blocksLike(plain.given, plainWrite)) {
+            std::ptrdiff_t same = 0;
+            for (std::size_t i = 0; i < plainWrite.size(); ++i)
+                same += (*reply)[i] == plainWrite[i];
+            if (same > closest)
+                mates.clear();
+            if (same >= closest) {
+                closest = same;
+                mates.push_back(reply);
+            }
+        }
+        std::vector<bool> command(plainWrite.size());
+        for (std::size_t i = kBlockHead; i < plainWrite.size(); ++i)
+            command[i] = !mates.empty() && std::none_of(mates.begin(), mates.end(),
+                                                        [&](const Bytes* r) { return (*r)[i] == plainWrite[i]; });
+        return command;
+    };
     const std::set<Bytes> qamSelections = type == 0x88 ? QamSelectionsAsSent(edged.given) : std::set<Bytes>{};
     // Where the plain write may carry a byte of its own: no plain reply of
     // its shape gives that byte at that place. A write of a shape no reply
@@ -496,12 +524,13 @@ std::vector<std::string> WritesNotAsGiven(int type, const Walked& edged, const W
                     continue;
                 const Bytes edge = atEdges(write, other);
                 const std::vector<bool> own = pagesOwn(other);
+                const std::vector<bool> command = commandOf(other);
                 for (const Bytes* block : blocks) {
                     Bytes source = edge;
                     if (block) {
                         const std::size_t head = valuesOf(*block);
-                        std::copy(other.begin() + kBlockHead, other.begin() + std::ptrdiff_t(head),
-                                  source.begin() + kBlockHead);
+                        for (std::size_t i = kBlockHead; i < head; ++i)
+                            source[i] = command[i] ? other[i] : (*block)[i];
                         std::copy(block->begin() + std::ptrdiff_t(head), block->end(),
                                   source.begin() + std::ptrdiff_t(head));
                         source = AsThePressWritesIt(type, press.button, std::move(source));
@@ -1862,6 +1891,15 @@ Walked WalkOfOneSet(std::vector<Bytes> writes, std::set<Bytes> given = {})
 // 38500 (00 00 96 64), which the unit at its edges gives as 00 00 FF FF.
 const Bytes kPlainSet = {0x47, 0x99, 0x04, 0x01, 0x02, 0x00, 0x00, 0x96, 0x64};
 
+// Two channels of that unit: channel 1 with mode 2, channel 2 with mode 3,
+// each answered in a reply of the Set's size, by the plain unit and by the
+// unit at its edges.
+const Bytes kPlainSet2 = {0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0x96, 0x64};
+const Bytes kPlainReply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0x96, 0x64};
+const Bytes kPlainReply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0x96, 0x64};
+const Bytes kEdgeReply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF};
+const Bytes kEdgeReply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF};
+
 }  // namespace
 
 // The edge guard's judgement of single writes: the unit's edge bytes pass,
@@ -1889,13 +1927,6 @@ TEST(EdgeGuardJudgement, PassesTheUnitsEdgeBytesAndCatchesACutNumber)
 // the unit answers each channel's block in a reply of the Set's size.
 TEST(EdgeGuardJudgement, CatchesAPresetOrAnotherChannelsValueInPlaceOfTheUnits)
 {
-    Bytes channel2 = kPlainSet;
-    channel2[3] = 0x02;
-    channel2[4] = 0x03;
-    const Bytes plainReply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0x96, 0x64};
-    const Bytes plainReply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0x96, 0x64};
-    const Bytes reply1 = {0x47, 0x99, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF};
-    const Bytes reply2 = {0x47, 0x99, 0x03, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF};
     struct Case {
         const char* what;
         Walked plain;
@@ -1903,21 +1934,57 @@ TEST(EdgeGuardJudgement, CatchesAPresetOrAnotherChannelsValueInPlaceOfTheUnits)
         bool caught;
     };
     const Case cases[] = {
-        {"a preset equal to the plain unit's value", WalkOfOneSet({kPlainSet}, {plainReply1}),
-         WalkOfOneSet({kPlainSet}, {reply1}), true},
-        {"the unit's own value", WalkOfOneSet({kPlainSet}, {plainReply1}),
-         WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF}}, {reply1}), false},
-        {"channel 2's number with channel 1's mode", WalkOfOneSet({kPlainSet, channel2}, {plainReply1, plainReply2}),
-         WalkOfOneSet({{0x47, 0x99, 0x04, 0x02, 0x02, 0x00, 0x00, 0xFF, 0xFF}}, {reply1, reply2}), true},
-        {"channel 2's own block", WalkOfOneSet({kPlainSet, channel2}, {plainReply1, plainReply2}),
-         WalkOfOneSet({{0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF}}, {reply1, reply2}), false},
+        {"a preset equal to the plain unit's value", WalkOfOneSet({kPlainSet}, {kPlainReply1}),
+         WalkOfOneSet({kPlainSet}, {kEdgeReply1}), true},
+        {"the unit's own value", WalkOfOneSet({kPlainSet}, {kPlainReply1}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF}}, {kEdgeReply1}), false},
+        {"channel 2's number with channel 1's mode", WalkOfOneSet({kPlainSet, kPlainSet2}, {kPlainReply1, kPlainReply2}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x02, 0x02, 0x00, 0x00, 0xFF, 0xFF}}, {kEdgeReply1, kEdgeReply2}), true},
+        {"channel 2's own block", WalkOfOneSet({kPlainSet, kPlainSet2}, {kPlainReply1, kPlainReply2}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF}}, {kEdgeReply1, kEdgeReply2}), false},
         // The page's own byte (a 0x20 no reply of the Set's shape gives there)
         // goes out in both walks.
-        {"a byte of the page's own", WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x20, 0x00, 0x00, 0x96, 0x64}}, {plainReply1}),
-         WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x20, 0x00, 0x00, 0xFF, 0xFF}}, {reply1}), false},
+        {"a byte of the page's own", WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x20, 0x00, 0x00, 0x96, 0x64}}, {kPlainReply1}),
+         WalkOfOneSet({{0x47, 0x99, 0x04, 0x01, 0x20, 0x00, 0x00, 0xFF, 0xFF}}, {kEdgeReply1}), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!WritesNotAsGiven(0x99, c.edged, c.plain, {}).empty(), c.caught) << c.what;
+}
+
+// The same channel mix when the unit's Get names the channel (47 99 03 c):
+// the channel byte is then the echoed head of each reply, and the write's
+// channel number must still pick the reply its values come from. Channel 2's
+// number over channel 1's mode is caught; channel 2's own block passes.
+struct ChannelReadCase {
+    const char* what;
+    Bytes write;
+    bool caught;
+};
+
+void ExpectChannelReadCases(std::initializer_list<ChannelReadCase> cases)
+{
+    const std::set<Bytes> reads = {{0x47, 0x99, 0x03, 0x01}, {0x47, 0x99, 0x03, 0x02}};
+    Walked plain = WalkOfOneSet({kPlainSet, kPlainSet2}, {kPlainReply1, kPlainReply2});
+    plain.reads = reads;
+    for (const ChannelReadCase& c : cases) {
+        Walked edged = WalkOfOneSet({c.write}, {kEdgeReply1, kEdgeReply2});
+        edged.reads = reads;
+        EXPECT_EQ(!WritesNotAsGiven(0x99, edged, plain, {}).empty(), c.caught) << c.what;
+    }
+}
+
+TEST(EdgeGuardJudgement, AChannelsOwnBlockPassesWhenTheGetNamesTheChannel)
+{
+    ExpectChannelReadCases({{"channel 2's own block", {0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0xFF, 0xFF}, false},
+                            {"channel 2's rate cut", {0x47, 0x99, 0x04, 0x02, 0x03, 0x00, 0x00, 0xFF, 0x00}, true}});
+}
+
+// The write's channel number is no byte of the page's own: it must agree
+// with the reply the values come from.
+TEST(EdgeGuardJudgement, AnotherChannelsValueIsCaughtWhenTheGetNamesTheChannel)
+{
+    ExpectChannelReadCases(
+        {{"channel 2's number with channel 1's mode", {0x47, 0x99, 0x04, 0x02, 0x02, 0x00, 0x00, 0xFF, 0xFF}, true}});
 }
 
 // A reply's head echoes its request: 47 89 0C 00 o reads the table layers
@@ -2011,8 +2078,8 @@ TEST(EdgeGuardJudgement, APressesMeantChangePassesOnlyAsMeant)
 }
 
 // The QAM modulator's Set sends each input's unselected programs as the
-// unit gave them, but {input, 0} for an input of a type without a program
-// list; every other change of the lists is caught.
+// unit gave them, but {input, 0} for an IP input; an input of a type no
+// panel shows keeps the unit's entry; every other change of the lists is caught.
 TEST(EdgeGuardJudgement, AQamInputWithoutAProgramListGoesOutEmpty)
 {
     Bytes block = {0x47, 0x88, 0x03};
@@ -2027,9 +2094,10 @@ TEST(EdgeGuardJudgement, AQamInputWithoutAProgramListGoesOutEmpty)
         bool caught;
     };
     const Case cases[] = {
-        {"inputs 1 and 3 empty, 2 and 4 as given", {0x47, 0x88, 0x17, 0, 0, 1, 1, 4, 2, 0, 3, 1, 5}, false},
-        {"input 4 emptied too", {0x47, 0x88, 0x17, 0, 0, 1, 1, 4, 2, 0, 3, 0}, true},
-        {"input 2's program changed", {0x47, 0x88, 0x17, 0, 0, 1, 1, 5, 2, 0, 3, 1, 5}, true},
+        {"input 3 (IP) empty, the others as given", {0x47, 0x88, 0x17, 0, 1, 1, 1, 1, 4, 2, 0, 3, 1, 5}, false},
+        {"input 1 (no type a panel shows) emptied", {0x47, 0x88, 0x17, 0, 0, 1, 1, 4, 2, 0, 3, 1, 5}, true},
+        {"input 4 emptied too", {0x47, 0x88, 0x17, 0, 1, 1, 1, 1, 4, 2, 0, 3, 0}, true},
+        {"input 2's program changed", {0x47, 0x88, 0x17, 0, 1, 1, 1, 1, 5, 2, 0, 3, 1, 5}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!WritesNotAsGiven(0x88, WalkOfOneSet({c.write}, {block, lists}), plain, {}).empty(), c.caught)

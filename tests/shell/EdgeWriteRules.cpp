@@ -48,9 +48,8 @@ std::set<Bytes> QamSelectionsAsSent(const std::set<Bytes>& given)
                 if (!whole)
                     break;
                 const std::size_t end = at + 2 + lists[at + 1];
-                const std::uint8_t kind = block[kTypes + input];
-                const bool listed = kind == 0 || (kind >= 2 && kind <= 5);  // ASI, DVB-C, DVB-S, DVB-S2, DVB-T
-                if (listed)
+                constexpr std::uint8_t kIp = 1;
+                if (block[kTypes + input] != kIp)
                     out.insert(out.end(), lists.begin() + static_cast<std::ptrdiff_t>(at),
                                lists.begin() + static_cast<std::ptrdiff_t>(end));
                 else

@@ -20,10 +20,10 @@ Bytes AsThePressWritesIt(int type, const std::string& button, Bytes source);
 
 // The four-in-one QAM modulator's (kind 0x88) 47 88 17 as its Set sends it
 // from what the unit gave: each input's entry of unselected programs as the
-// 47 88 16 reply had it, but an input whose type (byte 184 + i of the
-// 47 88 03 block) has no program list, an IP input or a type none of the
-// input's sub-frames shows, goes out as {input, 0}. Each pair of the replies
-// given that the write could come from; none without both.
+// 47 88 16 reply had it, but an IP input (type 1, byte 184 + i of the
+// 47 88 03 block), which passes every program, goes out as {input, 0}; an
+// input of a type no panel shows keeps its entry too. Each pair of the
+// replies given that the write could come from; none without both.
 std::set<Bytes> QamSelectionsAsSent(const std::set<Bytes>& given);
 
 }  // namespace vek::test

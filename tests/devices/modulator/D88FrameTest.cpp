@@ -154,6 +154,40 @@ TEST_F(D88FrameTest, GetShowsTheBlockAndSetSendsBackEveryByteItDoesNotOwn)
     EXPECT_EQ(sent({0x47, 0x88, 0x17})[0], B({0x47, 0x88, 0x17, 0, 1, 1, 1, 0, 2, 0, 3, 0}));
 }
 
+// An untouched Set sends each input's unselected programs as the unit gave
+// them (input 1: {0, 1, 1}); an IP input passes every program ({0, 0}); an
+// input of a type no panel shows keeps the unit's entry, which the operator
+// could neither see nor change.
+TEST_F(D88FrameTest, AnUntouchedSetKeepsTheSelectionOfAnInputOfAnUnknownType)
+{
+    constexpr std::size_t kInput1Type = 184;
+    struct Case {
+        const char* what;
+        std::uint8_t type;
+        Bytes selection;
+    };
+    const Case cases[] = {
+        {"DVB-C", 2, {0x47, 0x88, 0x17, 0, 1, 1, 1, 0, 2, 0, 3, 0}},
+        {"IP", 1, {0x47, 0x88, 0x17, 0, 0, 1, 0, 2, 0, 3, 0}},
+        {"type 6", 6, {0x47, 0x88, 0x17, 0, 1, 1, 1, 0, 2, 0, 3, 0}},
+        {"type 0xFF", 0xFF, {0x47, 0x88, 0x17, 0, 1, 1, 1, 0, 2, 0, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        UnitProfile profile = QamModulatorUnits::D88(1);
+        profile.blocks[0].bytes[kInput1Type] = c.type;
+        HeadEndUnit typed(std::move(profile));
+        selection.selectUnit(TfmD88::kTreeKind, typed.ip(), typed.port());
+        frame.SetAddress(typed.ip(), typed.port());
+        frame.btnGet->click();
+        frame.btnSet->click();
+        std::vector<Bytes> sent;
+        for (const auto& r : typed.device().received())
+            if (r.bytes.size() >= 3 && std::equal(r.bytes.begin(), r.bytes.begin() + 3, c.selection.begin()))
+                sent.push_back(r.bytes);
+        EXPECT_EQ(sent, std::vector<Bytes>{c.selection}) << c.what;
+    }
+}
+
 TEST_F(D88FrameTest, SetWritesTheShownInputKindsAndNothingSelectedAsAllOnes)
 {
     frame.btnGet->click();
