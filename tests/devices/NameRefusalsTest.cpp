@@ -42,14 +42,24 @@ public:
 
 using NameRefusalsTest = RemuxPageTest;
 
+// The ISDB NIT frame on an emulated ISDB multiplexer.
+struct IsdbNitOnAUnit {
+    HeadEndUnit unit{IsdbMuxUnit()};
+    FixedUnitAddress address{unit.ip(), unit.port()};
+    TfmD89Nit nit;
+    IsdbNitOnAUnit()
+    {
+        nit.SetUnit(&address, 0);
+        nit.timeoutMs = kAnsweredWaitMs;
+    }
+};
+
 TEST_F(NameRefusalsTest, ANameItsFieldCannotHoldIsRefusedNamingTheFieldInTheCatalogsLanguage)
 {
     SelectSecondOutputProgram();
-    HeadEndUnit isdb{IsdbMuxUnit()};
-    FixedUnitAddress isdbAddress{isdb.ip(), isdb.port()};
-    TfmD89Nit nit;
-    nit.SetUnit(&isdbAddress, 0);
-    nit.timeoutMs = kAnsweredWaitMs;
+    IsdbNitOnAUnit isdbNit;
+    HeadEndUnit& isdb = isdbNit.unit;
+    TfmD89Nit& nit = isdbNit.nit;
     DialogScript dialogs;
     nit.btnNit1Get->click();
     ASSERT_EQ(nit.lvNit->topLevelItemCount(), 2);
@@ -113,11 +123,9 @@ TEST_F(NameRefusalsTest, AHexNumberItsFieldCannotHoldIsRefusedNamingTheField)
     Start(0x4A);
     page->btnGetParams->click();
     Forget();
-    HeadEndUnit isdb{IsdbMuxUnit()};
-    FixedUnitAddress isdbAddress{isdb.ip(), isdb.port()};
-    TfmD89Nit nit;
-    nit.SetUnit(&isdbAddress, 0);
-    nit.timeoutMs = kAnsweredWaitMs;
+    IsdbNitOnAUnit isdbNit;
+    HeadEndUnit& isdb = isdbNit.unit;
+    TfmD89Nit& nit = isdbNit.nit;
     DialogScript dialogs;
     nit.btnNit1Get->click();
     isdb.device().clearReceived();

@@ -212,12 +212,10 @@ TEST_F(D89NitFrameTest, SetWaitsForAGetAtTheCurrentAddress)
     EXPECT_FALSE(nit.btnNit1Set->isEnabled());
 }
 
-TEST_F(D89NitFrameTest, AddRefusesATwentyFirstRow)
+// The unit's NIT block is image: each read of it gets its bytes from the
+// offset asked for.
+void ServeNitBlock(FakeDevice& dev, const Bytes& image)
 {
-    IsdbNitBlock full;
-    full.entries.resize(kMaxIsdbNitEntries);
-    const Bytes image = *EncodeIsdbNitBlock(full);
-    FakeDevice dev;
     dev.onPrefix({0x47, 0x89, 0x24}, [image](const Bytes& r) -> std::vector<FakeDevice::Reply> {
         const std::size_t offset = std::size_t(r[4] | r[5] << 8);
         Bytes reply(r.begin(), r.begin() + 12);
@@ -225,6 +223,15 @@ TEST_F(D89NitFrameTest, AddRefusesATwentyFirstRow)
             reply.push_back(image[k]);
         return {{reply, {}, {}}};
     });
+}
+
+TEST_F(D89NitFrameTest, AddRefusesATwentyFirstRow)
+{
+    IsdbNitBlock full;
+    full.entries.resize(kMaxIsdbNitEntries);
+    const Bytes image = *EncodeIsdbNitBlock(full);
+    FakeDevice dev;
+    ServeNitBlock(dev, image);
     address.Set(dev.ip(), dev.port());
     nit.btnNit1Get->click();
     ASSERT_EQ(nit.lvNit->topLevelItemCount(), kMaxIsdbNitEntries);
@@ -238,13 +245,7 @@ TEST_F(D89NitFrameTest, AddRefusesATwentyFirstRow)
 Bytes UntouchedNitSet(TfmD89Nit& nit, FixedUnitAddress& address, const Bytes& image)
 {
     FakeDevice dev;
-    dev.onPrefix({0x47, 0x89, 0x24}, [image](const Bytes& r) -> std::vector<FakeDevice::Reply> {
-        const std::size_t offset = std::size_t(r[4] | r[5] << 8);
-        Bytes reply(r.begin(), r.begin() + 12);
-        for (std::size_t k = offset; k < offset + 200 && k < image.size(); ++k)
-            reply.push_back(image[k]);
-        return {{reply, {}, {}}};
-    });
+    ServeNitBlock(dev, image);
     dev.onPrefix({0x47, 0x89, 0x25}, FakeDevice::EchoHead(12));
     address.Set(dev.ip(), dev.port());
     nit.btnNit1Get->click();
