@@ -2,7 +2,7 @@
 // search status. Rules: a list holds exactly its whole entries, at most 256,
 // names without a zero inside their 36 bytes; names come only from a whole
 // 47 78 47 reply (its count's names and the card area); flags only from an
-// echoed reply with one byte per program; a search status only from its 15 bytes.
+// echoed reply with one byte per program, each byte as it came; a search status only from its 15 bytes.
 #include "FuzzSupport.h"
 #include "core/D78Replies.h"
 #include "core/TranscoderReplies.h"
@@ -36,7 +36,7 @@ VEK_FUZZ_TARGET(data, size)
     if (flags) {
         FUZZ_CHECK(flags->size() == programs && size >= 5 + programs);
         for (std::size_t i = 0; i < programs; ++i)
-            FUZZ_CHECK((*flags)[i] == (data[5 + i] == 1));
+            FUZZ_CHECK((*flags)[i] == data[5 + i]);
     }
 
     const auto status = DecodeSearchStatus(input);

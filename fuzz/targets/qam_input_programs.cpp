@@ -26,8 +26,9 @@ VEK_FUZZ_TARGET(data, size)
         }
     } else if (const auto lists = DecodeQamUnselected(reply)) {
         const auto encoded = EncodeQamUnselected(*lists);
-        FUZZ_CHECK(encoded.size() <= reply.size());
-        FUZZ_CHECK(std::equal(encoded.begin(), encoded.end(), reply.begin()));
+        FUZZ_CHECK(encoded.has_value());
+        FUZZ_CHECK(encoded->size() <= reply.size());
+        FUZZ_CHECK(std::equal(encoded->begin(), encoded->end(), reply.begin()));
     }
     return 0;
 }

@@ -48,15 +48,13 @@ std::optional<D78InfoReply> DecodeD78Info(ReplyBytes reply)
     return info;
 }
 
-std::optional<std::vector<bool>> DecodeD78SelectFlags(ReplyBytes reply, std::size_t programs)
+std::optional<std::vector<std::uint8_t>> DecodeD78SelectFlags(ReplyBytes reply, std::size_t programs)
 {
     if (reply.size() < kD78FlagsAt + programs ||
         !std::equal(kD78FlagsEcho.begin(), kD78FlagsEcho.end(), reply.begin()))
         return std::nullopt;
-    std::vector<bool> flags(programs);
-    for (std::size_t i = 0; i < programs; ++i)
-        flags[i] = reply[kD78FlagsAt + i] == 1;
-    return flags;
+    const ReplyBytes flags = reply.subspan(kD78FlagsAt, programs);
+    return std::vector<std::uint8_t>(flags.begin(), flags.end());
 }
 
 }  // namespace vek

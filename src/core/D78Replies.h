@@ -40,8 +40,9 @@ struct D78InfoReply {
 std::optional<D78InfoReply> DecodeD78Info(ReplyBytes reply);
 
 // The reply to 47 78 27 01 that says for each of `programs` programs whether
-// it is multiplexed (flag byte 1 at reply byte 5 + i). nullopt unless the
-// reply echoes the request and carries a flag for every program.
-std::optional<std::vector<bool>> DecodeD78SelectFlags(ReplyBytes reply, std::size_t programs);
+// it is multiplexed: its flag byte at reply byte 5 + i, as the unit gave it
+// (1 multiplexed, 0 not; any other byte is the unit's own). nullopt unless
+// the reply echoes the request and carries a flag for every program.
+std::optional<std::vector<std::uint8_t>> DecodeD78SelectFlags(ReplyBytes reply, std::size_t programs);
 
 }  // namespace vek

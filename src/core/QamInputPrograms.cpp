@@ -38,17 +38,40 @@ std::optional<QamUnselected> DecodeQamUnselected(ReplyBytes lists)
     return out;
 }
 
-std::vector<std::uint8_t> EncodeQamUnselected(const QamUnselected& lists)
+std::optional<std::vector<std::uint8_t>> EncodeQamUnselected(const QamUnselected& lists)
 {
     std::vector<std::uint8_t> out;
     for (int input = 0; input < kQamInputs; ++input) {
         const auto& indices = lists[static_cast<std::size_t>(input)];
-        const std::size_t count = std::min<std::size_t>(indices.size(), 255);
+        if (indices.size() > kQamMostUnselected)
+            return std::nullopt;
         out.push_back(static_cast<std::uint8_t>(input));
-        out.push_back(static_cast<std::uint8_t>(count));
-        out.insert(out.end(), indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(count));
+        out.push_back(static_cast<std::uint8_t>(indices.size()));
+        out.insert(out.end(), indices.begin(), indices.end());
     }
     return out;
+}
+
+std::vector<std::uint8_t> QamEntryFromMarks(std::span<const std::uint8_t> read, const std::vector<bool>& passes)
+{
+    // An entry names programs 0 to 255 only.
+    const std::size_t shown = std::min<std::size_t>(passes.size(), 256);
+    const auto heldBack = [&read](std::size_t program) {
+        return std::find(read.begin(), read.end(), program) != read.end();
+    };
+    bool asRead = true;
+    for (std::size_t p = 0; p < shown && asRead; ++p)
+        asRead = passes[p] != heldBack(p);
+    if (asRead)
+        return {read.begin(), read.end()};
+    std::vector<std::uint8_t> entry;
+    for (std::size_t p = 0; p < shown; ++p)
+        if (!passes[p])
+            entry.push_back(static_cast<std::uint8_t>(p));
+    for (const std::uint8_t index : read)
+        if (index >= shown)
+            entry.push_back(index);
+    return entry;
 }
 
 }  // namespace vek

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,20 @@ using QamUnselected = std::array<std::vector<std::uint8_t>, kQamInputs>;
 // The four entries behind the echo; nothing when an entry is cut short or
 // names an input out of order.
 std::optional<QamUnselected> DecodeQamUnselected(ReplyBytes lists);
-// The data of 47 88 17: each entry {input, count, indices}, at most 255 indices.
-std::vector<std::uint8_t> EncodeQamUnselected(const QamUnselected& lists);
+// The data of 47 88 17: each entry {input, count, indices}; nothing when an
+// entry holds more indices than its count byte tells (255).
+std::optional<std::vector<std::uint8_t>> EncodeQamUnselected(const QamUnselected& lists);
+
+// The indices an entry's count byte tells at most.
+inline constexpr std::size_t kQamMostUnselected = 255;
+
+// One input's entry as a Set sends it back. read: the entry the unit gave;
+// passes: the marks of the programs the input's list shows, passes[p] for
+// program p. While the marks say of each shown program what the entry says
+// (held back or not), the entry goes back as read: its order, its repeats
+// and its indices past the shown list kept. Otherwise: the shown programs
+// not passing, ascending, then the entry's indices past the shown list in
+// the entry's order. May hold more than kQamMostUnselected.
+std::vector<std::uint8_t> QamEntryFromMarks(std::span<const std::uint8_t> read, const std::vector<bool>& passes);
 
 }  // namespace vek

@@ -62,3 +62,41 @@ TEST(QamUnselected, EntriesRoundTripAndACutEntryIsNoList)
     for (const auto& lists : refused)
         EXPECT_FALSE(DecodeQamUnselected(lists));
 }
+
+TEST(QamUnselected, AnEntryOfMoreIndicesThanItsCountTellsIsNoList)
+{
+    QamUnselected lists;
+    lists[2].assign(255, 9);
+    const auto fits = EncodeQamUnselected(lists);
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->size(), 4 * 2 + 255u);
+    EXPECT_EQ((*fits)[5], 255);
+    lists[2].push_back(9);
+    EXPECT_FALSE(EncodeQamUnselected(lists)) << "a count of 256 cut to 0 would pass every program";
+}
+
+TEST(QamUnselected, AnEntryGoesBackAsReadWhileTheMarksSayWhatItSays)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> read;
+        std::vector<bool> passes;  // the shown programs' marks
+        std::vector<std::uint8_t> sent;
+    };
+    const Case cases[] = {
+        {"as listed", {1}, {true, false, true}, {1}},
+        {"nothing held back", {}, {true, true}, {}},
+        {"repeats, order and programs past the list kept", {7, 2, 2, 0, 9}, {false, true, false}, {7, 2, 2, 0, 9}},
+        {"three for two", {0, 1, 1}, {false, false}, {0, 1, 1}},
+        {"no list shown", {4, 5}, {}, {4, 5}},
+        {"one taken off", {1, 7}, {false, false, true}, {0, 1, 7}},
+        {"one let through", {7, 1, 7}, {true, true, true}, {7, 7}},
+        {"changed, unordered", {2, 9, 0}, {false, true, true}, {0, 9}},
+        {"three for two, one let through", {0, 1, 1}, {true, false}, {1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QamEntryFromMarks(c.read, c.passes), c.sent) << c.what;
+
+    std::vector<std::uint8_t> full(255, 9);
+    EXPECT_EQ(QamEntryFromMarks(full, {false}).size(), 256u) << "left to the encoding to refuse";
+}

@@ -254,7 +254,7 @@ private:
     bool listRead_ = false;
     // The flags of the last Program Select read, when echoed for every item;
     // without them the list's marks show unknown.
-    std::optional<std::vector<bool>> selectFlags_;
+    std::optional<std::vector<std::uint8_t>> selectFlags_;
 
     QTimer* searchTimer_ = nullptr;
     bool searchRunning_ = false;

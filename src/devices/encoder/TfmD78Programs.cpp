@@ -40,6 +40,19 @@ QString D78ProgramText(std::size_t index, const std::string& name)
 // The one-byte program number of a select or deselect datagram.
 constexpr std::size_t kD78MostSelectItems = 255;
 
+// A program's mark: unknown without the flags, and for a flag byte other
+// than 1 (multiplexed) or 0 (not), which no mark stands for.
+Qt::CheckState D78MarkOf(const std::optional<std::vector<std::uint8_t>>& flags, std::size_t program)
+{
+    if (!flags)
+        return Qt::PartiallyChecked;
+    switch ((*flags)[program]) {
+    case 0: return Qt::Unchecked;
+    case 1: return Qt::Checked;
+    default: return Qt::PartiallyChecked;
+    }
+}
+
 }  // namespace
 
 void TfmD78::BuildPrgSelTab()
@@ -158,13 +171,13 @@ void TfmD78::btnGetPrgSelClick()
                                 waits.itemMs);
     // Flags that were not echoed for every program would deselect the rest on
     // Set: without them each mark shows unknown (partly checked) until the
-    // operator sets it.
+    // operator sets it, as does a flag byte no mark stands for.
     selectFlags_ = DecodeD78SelectFlags(Received(reply.data(), n), names.size());
     chkbPrgSel->clear();
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto* item = new QListWidgetItem(D78ProgramText(i, names[i]), chkbPrgSel);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(!selectFlags_ ? Qt::PartiallyChecked : (*selectFlags_)[i] ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(D78MarkOf(selectFlags_, i));
     }
     output_->Get();
     rbMultiplexingClick();

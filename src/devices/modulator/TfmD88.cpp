@@ -33,6 +33,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vek {
 
 namespace {
@@ -583,16 +585,13 @@ void TfmD88::FillPrograms(int input, const std::vector<std::string>& names, cons
         auto* item = new QStandardItem(QStringLiteral("%1 %2").arg(p).arg(QString::fromLatin1(names[p].c_str())));
         item->setData(static_cast<int>(p), Qt::UserRole);
         item->setCheckable(true);
-        // Without the unit's selection every mark is unknown until the operator sets it.
-        item->setCheckState(unselected ? Qt::Checked : Qt::PartiallyChecked);
+        // Without the unit's selection every mark is unknown until the operator
+        // sets it. An index past the list (a program the input does not carry
+        // now) and a repeated one show nowhere: Set keeps them.
+        const bool heldBack = unselected && std::find(unselected->begin(), unselected->end(), p) != unselected->end();
+        item->setCheckState(!unselected ? Qt::PartiallyChecked : heldBack ? Qt::Unchecked : Qt::Checked);
         model->appendRow(item);
     }
-    // An entry longer than the input's list names programs it does not have.
-    if (!unselected || unselected->size() > names.size())
-        return;
-    for (const std::uint8_t index : *unselected)
-        if (index < names.size())
-            model->item(index)->setCheckState(Qt::Unchecked);
 }
 
 QamUnselected TfmD88::CollectUnselected()
@@ -612,9 +611,10 @@ QamUnselected TfmD88::CollectUnselected()
             continue;
         }
         const QStandardItemModel* model = programs[i];
+        std::vector<bool> passes;
         for (int row = 0; row < model->rowCount(); ++row)
-            if (model->item(row)->checkState() != Qt::Checked)
-                out[i].push_back(static_cast<std::uint8_t>(row));
+            passes.push_back(model->item(row)->checkState() == Qt::Checked);
+        out[i] = QamEntryFromMarks(unselectedRead_ ? (*unselectedRead_)[i] : std::vector<std::uint8_t>{}, passes);
     }
     return out;
 }
@@ -647,8 +647,12 @@ BlockBinding::SetResult TfmD88::WriteUnit()
     // Without a read of the selection an empty entry would pass every program:
     // the four go out together or not at all, and a mark the operator set says so.
     if (HasProgramSelection()) {
+        const QamUnselected entries = CollectUnselected();
+        for (std::size_t i = 0; i < kQamInputs; ++i)
+            if (entries[i].size() > kQamMostUnselected)
+                throw ConvertError(CatalogFormat(MsgId::FmtQamInputHoldsBackTooMany, static_cast<int>(i + 1)));
         std::vector<u8> request = {0x47, 0x88, 0x17};
-        const std::vector<u8> lists = EncodeQamUnselected(CollectUnselected());
+        const std::vector<u8> lists = *EncodeQamUnselected(entries);
         request.insert(request.end(), lists.begin(), lists.end());
         std::array<u8, 64> reply{};
         UdpRequestBuf(GetIp(), GetPort(), request.data(), static_cast<int>(request.size()), reply.data(),

@@ -132,6 +132,8 @@ private:
     void ReadProgramSelection();
     // unselected: the input's entry; nullptr when the unit's selection is unknown.
     void FillPrograms(int input, const std::vector<std::string>& names, const std::vector<std::uint8_t>* unselected);
+    // Each input's entry as Set sends it: the unit's while the marks say what
+    // it says; may hold more than an entry takes (Set refuses it).
     QamUnselected CollectUnselected();
     // A mark set by the operator where the unit's selection is unknown.
     bool SelectionEdited() const;

@@ -64,6 +64,14 @@ UnitProfile D88Deaf(std::uint16_t variant, std::vector<Bytes> unanswered)
     return p;
 }
 
+Bytes Joined(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
 class D88FrameTest : public ::testing::Test {
 protected:
     explicit D88FrameTest(UnitProfile profile = QamModulatorUnits::D88(1), std::string ip = "127.0.0.1")
@@ -208,7 +216,7 @@ TEST_F(D88FrameTest, SetWritesTheShownInputKindsAndNothingSelectedAsAllOnes)
     EXPECT_EQ(unit.BlockOf(kD88Get), expected);
 }
 
-TEST_F(D88FrameTest, ProgramListsShowUnselectedEntriesAndIgnoreAnOverlongOne)
+TEST_F(D88FrameTest, ProgramListsShowUnselectedEntriesAndAnOverlongOneAsItHoldsThemBack)
 {
     frame.btnGet->click();
     EXPECT_EQ(programsOf(0), (std::vector<std::string>{"0 CCTV-1:on", "1 BTV:off", "2 News:on"}));
@@ -216,10 +224,100 @@ TEST_F(D88FrameTest, ProgramListsShowUnselectedEntriesAndIgnoreAnOverlongOne)
     EXPECT_EQ(frame.tuners[0].dvbt->chkbPrgSel->model(), frame.tuners[0].asi->chkbPrgSel->model())
         << "one list per input, shown by its four panels";
 
-    // Three indices for an input of two programs: all stay checked.
+    // Three indices for an input of two programs: both are held back.
     unit.AnswerAlso({0x47, 0x88, 0x16}, {0x47, 0x88, 0x16, 0, 0, 1, 0, 2, 0, 3, 3, 0, 1, 1});
     frame.btnGet->click();
-    EXPECT_EQ(programsOf(3), (std::vector<std::string>{"0 ASI-1:on", "1 ASI-2:on"}));
+    EXPECT_EQ(programsOf(3), (std::vector<std::string>{"0 ASI-1:off", "1 ASI-2:off"}));
+}
+
+// The unit's entries behind 47 88 16 (input 1 of three programs, input 4 of
+// two), a Get, the operator's marks, and Set: marks that say what the unit
+// gave send its entries byte for byte, the ones it holds beyond the shown
+// list too; changed marks keep the entries of programs not shown.
+TEST_F(D88FrameTest, SetSendsTheUnitsEntriesAsGivenUntilTheMarksChange)
+{
+    struct Case {
+        const char* what;
+        Bytes input1, input4;  // the entries' indices as the unit gives them
+        std::vector<std::pair<std::size_t, int>> marks;  // {input, row}: toggled in order
+        std::vector<std::string> shown1, shown4;
+        Bytes sent1, sent4;
+    };
+    const Case cases[] = {
+        {"as listed", {1}, {}, {}, {"0 CCTV-1:on", "1 BTV:off", "2 News:on"}, {"0 ASI-1:on", "1 ASI-2:on"}, {1}, {}},
+        {"three for two", {1}, {0, 1, 1}, {}, {"0 CCTV-1:on", "1 BTV:off", "2 News:on"},
+         {"0 ASI-1:off", "1 ASI-2:off"}, {1}, {0, 1, 1}},
+        {"a program past the list", {1, 7}, {}, {}, {"0 CCTV-1:on", "1 BTV:off", "2 News:on"},
+         {"0 ASI-1:on", "1 ASI-2:on"}, {1, 7}, {}},
+        {"unordered, toggled and back", {7, 2, 0}, {}, {{0, 2}, {0, 2}},
+         {"0 CCTV-1:off", "1 BTV:on", "2 News:off"}, {"0 ASI-1:on", "1 ASI-2:on"}, {7, 2, 0}, {}},
+        {"one taken off beside a program past the list", {1, 7}, {}, {{0, 0}},
+         {"0 CCTV-1:off", "1 BTV:off", "2 News:on"}, {"0 ASI-1:on", "1 ASI-2:on"}, {0, 1, 7}, {}},
+        {"one let through beside a program past the list", {7, 1, 7}, {}, {{0, 1}},
+         {"0 CCTV-1:on", "1 BTV:on", "2 News:on"}, {"0 ASI-1:on", "1 ASI-2:on"}, {7, 7}, {}},
+        {"three for two, one let through", {1}, {0, 1, 1}, {{3, 0}}, {"0 CCTV-1:on", "1 BTV:off", "2 News:on"},
+         {"0 ASI-1:on", "1 ASI-2:off"}, {1}, {1}},
+    };
+    const auto entry = [](std::uint8_t input, const Bytes& indices) {
+        Bytes out{input, static_cast<std::uint8_t>(indices.size())};
+        out.insert(out.end(), indices.begin(), indices.end());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit.AnswerAlso({0x47, 0x88, 0x16}, Joined({{0x47, 0x88, 0x16}, entry(0, c.input1), {1, 0, 2, 0}, entry(3, c.input4)}));
+        frame.btnGet->click();
+        for (const auto& [input, row] : c.marks) {
+            QStandardItem* item = frame.programs[input]->item(row);
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        }
+        EXPECT_EQ(programsOf(0), c.shown1);
+        EXPECT_EQ(programsOf(3), c.shown4);
+        unit.device().clearReceived();
+        frame.btnSet->click();
+        EXPECT_EQ(sent({0x47, 0x88, 0x17}),
+                  std::vector<Bytes>{Joined({{0x47, 0x88, 0x17}, entry(0, c.sent1), {1, 0, 2, 0}, entry(3, c.sent4)})});
+    }
+}
+
+// An entry holds at most 255 programs: an edit that would hold back more is
+// refused before anything goes out; one that fits is sent.
+TEST_F(D88FrameTest, AnEditHoldingBackMoreProgramsThanAnEntryTakesSendsNothing)
+{
+    struct Case {
+        const char* what;
+        std::size_t pastTheList;  // entries of a program the list does not show
+        bool sends;
+    };
+    const Case cases[] = {
+        {"255 after the edit", 254, true},
+        {"256 after the edit", 255, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes reply{0x47, 0x88, 0x16, 0, static_cast<std::uint8_t>(c.pastTheList)};
+        reply.insert(reply.end(), c.pastTheList, 9);
+        reply.insert(reply.end(), {1, 0, 2, 0, 3, 0});
+        unit.AnswerAlso({0x47, 0x88, 0x16}, reply);
+        frame.btnGet->click();
+        ASSERT_EQ(programsOf(0), (std::vector<std::string>{"0 CCTV-1:on", "1 BTV:on", "2 News:on"}));
+        frame.programs[0]->item(1)->setCheckState(Qt::Unchecked);
+        unit.device().clearReceived();
+        DialogScript dialogs;
+        frame.btnSet->click();
+        QCoreApplication::processEvents();
+        if (c.sends) {
+            Bytes expected{0x47, 0x88, 0x17, 0, 255, 1};
+            expected.insert(expected.end(), c.pastTheList, 9);
+            expected.insert(expected.end(), {1, 0, 2, 0, 3, 0});
+            EXPECT_EQ(sent({0x47, 0x88, 0x17}), std::vector<Bytes>{expected});
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{});
+        } else {
+            EXPECT_EQ(sent({0x47, 0x88, 0x17}), std::vector<Bytes>{}) << "no selection";
+            EXPECT_EQ(sent({0x47, 0x88, 0x04}), std::vector<Bytes>{}) << "no block";
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogFormat(MsgId::FmtQamInputHoldsBackTooMany, 1)});
+        }
+    }
 }
 
 TEST_F(D88FrameTest, StatusPollShowsRatesLampsAndGauges)

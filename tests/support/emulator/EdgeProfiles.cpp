@@ -3,9 +3,11 @@
 // which a box of four characters cannot show whole, and an output bit rate of
 // 38500 kbit/s becomes 100125, whose text with three decimals takes seven.
 // Also what the byte rule would leave no valid value at all (a date, NIT
-// packets closed by their CRC), and programs listed beyond their records.
+// packets closed by their CRC), programs listed beyond their records, flags
+// no check box shows and programs held back beyond their lists.
 #include "support/emulator/EveryUnit.h"
 #include "support/emulator/FourOutMuxUnits.h"
+#include "support/emulator/QamModulatorUnits.h"
 
 namespace vek::test {
 
@@ -111,10 +113,19 @@ std::vector<EdgeField> SingleOutputMuxFields()
     return fields;
 }
 
+// The HD decoder's Program Select flags (47 78 27 01: count, then a byte a
+// program, from 5): program 1 at 2 and program 3 at FF, which no check box
+// shows; program 2 stays off.
+std::vector<EdgeField> D78SelectFlagFields()
+{
+    return {{{0x47, 0x78, 0x27, 0x01}, 0, 5, {1, 0, 1}, {2, 0, 0xFF}}};
+}
+
 std::vector<EdgeField> FieldsOf(int kind)
 {
     switch (kind) {
     case 2: return SingleOutputMuxFields();
+    case 0x78: return D78SelectFlagFields();
     case 0x89: return IsdbDateTimeFields();
     case 0x4A: case 0x4D: case 0x4F: case 0x91: return SimulcryptFields(kind);
     case 0x70: return ScramblerFields();
@@ -145,6 +156,15 @@ UnitProfile FourOutMuxListingBeyond()
     return FourOutMuxUnit(11, state);
 }
 
+// The 4-in-1 QAM modulator as every profile has it, but that its inputs hold
+// back programs their lists do not show: input 1 (of three programs) holds
+// back program 2 and program 7, input 4 lists three indices for its two
+// programs.
+UnitProfile QamModulatorHoldingBackBeyond()
+{
+    return QamModulatorUnits::D88(1, {0, 2, 2, 7, 1, 0, 2, 0, 3, 3, 0, 1, 1});
+}
+
 }  // namespace
 
 std::vector<UnitProfile> EveryEmulatedUnitAtEdges()
@@ -153,6 +173,8 @@ std::vector<UnitProfile> EveryEmulatedUnitAtEdges()
     for (UnitProfile& p : profiles) {
         if (p.kind == 11)
             p = FourOutMuxListingBeyond();
+        if (p.kind == 0x88)
+            p = QamModulatorHoldingBackBeyond();
         p.edges = true;
         p.edgeFlags = true;
         p.edgeFields = FieldsOf(p.kind);

@@ -69,13 +69,13 @@ Bytes QamModulatorUnits::D88PidFilter(int input)
     return map;
 }
 
-UnitProfile QamModulatorUnits::D88(std::uint16_t variant)
+UnitProfile QamModulatorUnits::D88(std::uint16_t variant, Bytes unselectedAtFirst)
 {
     UnitProfile p = HeadEndUnit::Newer(0x88);
     p.identityVersion = variant;
     p.blocks.push_back({{0x47, 0x88, 0x03}, {0x47, 0x88, 0x04}, D88Block()});
     p.sidePorts.push_back(kD88PidFilterPort);
-    auto unselected = std::make_shared<Bytes>(D88Unselected());
+    auto unselected = std::make_shared<Bytes>(std::move(unselectedAtFirst));
     auto filters = std::make_shared<std::vector<Bytes>>();
     for (int input = 1; input <= 4; ++input)
         filters->push_back(D88PidFilter(input));

@@ -32,8 +32,9 @@ struct QamModulatorUnits {
     static Bytes D88PidFilter(int input);
     // Identifies with this variant (1 to 4); keeps what 47 88 17 and each
     // input's 47 88 06 send; answers the PID filter on its port of its own,
-    // "Psi Parser" and the NIT of each output.
-    static UnitProfile D88(std::uint16_t variant);
+    // "Psi Parser" and the NIT of each output. unselected: the entries it
+    // holds at first (behind the echo of 47 88 16).
+    static UnitProfile D88(std::uint16_t variant, Bytes unselected = D88Unselected());
 };
 
 }  // namespace vek::test
