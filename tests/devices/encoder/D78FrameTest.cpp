@@ -528,18 +528,23 @@ TEST_F(D78Test, AnUntouchedSetSendsOnlyTheFlagsTheMarksCanShow)
         const char* what;
         Bytes flags;  // programs 1 to 3
         std::vector<Qt::CheckState> shown;
+        std::vector<std::pair<int, Qt::CheckState>> set;  // by the operator: {row, mark}
         std::vector<int> selected, unselected;
     };
     const Case cases[] = {
-        {"on and off", {1, 0, 1}, {Qt::Checked, Qt::Unchecked, Qt::Checked}, {1, 3}, {2}},
-        {"2 and FF", {2, 0, 0xFF}, {Qt::PartiallyChecked, Qt::Unchecked, Qt::PartiallyChecked}, {}, {2}},
-        {"0x10 and 0x80", {0x10, 1, 0x80}, {Qt::PartiallyChecked, Qt::Checked, Qt::PartiallyChecked}, {2}, {}},
+        {"on and off", {1, 0, 1}, {Qt::Checked, Qt::Unchecked, Qt::Checked}, {}, {1, 3}, {2}},
+        {"2 and FF", {2, 0, 0xFF}, {Qt::PartiallyChecked, Qt::Unchecked, Qt::PartiallyChecked}, {}, {}, {2}},
+        {"0x10 and 0x80", {0x10, 1, 0x80}, {Qt::PartiallyChecked, Qt::Checked, Qt::PartiallyChecked}, {}, {2}, {}},
+        {"2 and FF set by the operator", {2, 0, 0xFF}, {Qt::Unchecked, Qt::Unchecked, Qt::Checked},
+         {{0, Qt::Unchecked}, {2, Qt::Checked}}, {3}, {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         unit.AnswerAlso(kD78FlagsGet, Join({0x47, 0x78, 0x27, 0x01, 3}, c.flags));
         frame.btnGet->click();
         ASSERT_EQ(frame.chkbPrgSel->count(), 3);
+        for (const auto& [row, mark] : c.set)
+            frame.chkbPrgSel->item(row)->setCheckState(mark);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(frame.chkbPrgSel->item(i)->checkState(), c.shown[static_cast<std::size_t>(i)]) << i;
         clearRequests();
@@ -547,19 +552,6 @@ TEST_F(D78Test, AnUntouchedSetSendsOnlyTheFlagsTheMarksCanShow)
         EXPECT_EQ(selects(0x25), c.selected);
         EXPECT_EQ(selects(0x26), c.unselected);
     }
-}
-
-TEST_F(D78Test, AMarkTheOperatorSetsOverAFlagTheBoxCannotShowGoesOut)
-{
-    unit.AnswerAlso(kD78FlagsGet, {0x47, 0x78, 0x27, 0x01, 3, 2, 0, 0xFF});
-    frame.btnGet->click();
-    ASSERT_EQ(frame.chkbPrgSel->count(), 3);
-    frame.chkbPrgSel->item(0)->setCheckState(Qt::Unchecked);
-    frame.chkbPrgSel->item(2)->setCheckState(Qt::Checked);
-    clearRequests();
-    frame.btnSet->click();
-    EXPECT_EQ(selects(0x25), std::vector<int>{3});
-    EXPECT_EQ(selects(0x26), (std::vector<int>{1, 2}));
 }
 
 TEST_F(D78Test, TheCardGridChoosesOnlyByARealClickOnACardColumn)
