@@ -3,7 +3,7 @@
 // the encoding read into rows by either end rule. Rules: a complete
 // download never passes its capacity and holds each piece's data once, a
 // piece that came twice included; decoded rows encode again into the bytes
-// they came from.
+// they came from, and a stand-alone read counted whole stops at the end mark.
 #include "FuzzSupport.h"
 #include "core/AcTable.h"
 
@@ -17,14 +17,18 @@ namespace {
 
 void CheckRowsEncodeBack(ReplyBytes encoding, AcListEnd end)
 {
-    const auto rows = DecodeAcTable(encoding, end);
-    if (!rows)
+    const auto read = ReadAcTable(encoding, end);
+    if (!read)
         return;
-    const AcTableEncoding again = EncodeAcTable(*rows);
+    const AcTableEncoding again = EncodeAcTable(read->rows);
     FUZZ_CHECK(again.Ok() || again.bytes.empty());
-    if (again.Ok()) {
+    if (again.Ok() && !read->rows.empty()) {
         FUZZ_CHECK(again.bytes.size() <= encoding.size());
         FUZZ_CHECK(std::equal(again.bytes.begin(), again.bytes.end(), encoding.begin()));
+        // A stand-alone read counted whole leaves only the end mark behind its records.
+        const std::size_t at = again.bytes.size();
+        if (end == AcListEnd::NumberSequence && read->whole)
+            FUZZ_CHECK(at == encoding.size() || encoding[at] == 0);
     }
 }
 

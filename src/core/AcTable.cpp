@@ -181,12 +181,31 @@ static bool AcRecordFollows(ReplyBytes encoding, std::size_t pos, AcListEnd end,
         return true;
     if (end == AcListEnd::ZeroNumber)
         return encoding[pos] != 0;
-    return encoding[pos] == static_cast<std::uint8_t>(*previous + 1) && pos + 1 < encoding.size() &&
-           encoding[pos + 1] != 0;
+    return *previous != 0xFF && encoding[pos] == *previous + 1 && pos + 1 < encoding.size() && encoding[pos + 1] != 0;
+}
+
+// Where a stand-alone read stopped: the end, or the zero behind the last
+// record with fill, another zero or nothing after it.
+static bool AcTableEndsAt(ReplyBytes encoding, std::size_t pos)
+{
+    if (pos >= encoding.size())
+        return true;
+    return encoding[pos] == 0 && (pos + 1 == encoding.size() || encoding[pos + 1] == 0 || encoding[pos + 1] == 0xFF);
 }
 
 std::optional<std::vector<AcRow>> DecodeAcTable(ReplyBytes encoding, AcListEnd end)
 {
+    auto read = ReadAcTable(encoding, end);
+    if (!read)
+        return std::nullopt;
+    return std::move(read->rows);
+}
+
+std::optional<AcTableRead> ReadAcTable(ReplyBytes encoding, AcListEnd end)
+{
+    if (end == AcListEnd::NumberSequence &&
+        std::all_of(encoding.begin(), encoding.end(), [](std::uint8_t b) { return b == 0xFF; }))
+        return AcTableRead{};
     std::vector<AcRow> rows;
     ByteReader in(encoding);
     std::optional<std::uint8_t> previous;
@@ -202,7 +221,8 @@ std::optional<std::vector<AcRow>> DecodeAcTable(ReplyBytes encoding, AcListEnd e
             return std::nullopt;
         rows.push_back({std::to_string(number), std::string(label.begin(), label.end()), BytesToHex(data)});
     }
-    return rows;
+    const bool whole = end == AcListEnd::ZeroNumber || AcTableEndsAt(encoding, in.pos());
+    return AcTableRead{std::move(rows), whole};
 }
 
 std::vector<std::vector<std::uint8_t>> AcUploadDatagrams(std::span<const std::uint8_t> header,

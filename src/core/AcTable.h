@@ -52,11 +52,23 @@ AcTableEncoding EncodeAcTable(std::span<const AcRow> rows);
 
 // Where a read table ends: at a zero where the next Number would be (the
 // IPQAM units), or at a record whose Number does not follow the previous
-// one or whose label is empty (the stand-alone scrambler).
+// one or whose label is empty (the stand-alone scrambler). A Number is one
+// byte: none follows 255. A stand-alone buffer of fill only (0xFF, what the
+// upload of an empty table leaves) holds no record.
 enum class AcListEnd : std::uint8_t { ZeroNumber, NumberSequence };
+
+// The records read and whether they are all the encoding holds. A
+// stand-alone table is whole when its records end with the encoding or at
+// the zero the upload puts behind them (then fill or nothing); a record
+// whose Number does not follow is one not shown, and the rows are a part.
+struct AcTableRead {
+    std::vector<AcRow> rows;
+    bool whole = true;
+};
 
 // The records of an encoding; the data of each is shown as upper-case hex.
 // An empty encoding holds no record. nullopt when a record runs past the end.
+std::optional<AcTableRead> ReadAcTable(ReplyBytes encoding, AcListEnd end = AcListEnd::ZeroNumber);
 std::optional<std::vector<AcRow>> DecodeAcTable(ReplyBytes encoding, AcListEnd end = AcListEnd::ZeroNumber);
 
 // The upload: header (47 T 1F card output) + 00 k P + piece k, P = L / 1000 + 1,

@@ -32,17 +32,18 @@ bool StandAloneScramblerAc::ReadFromThisUnit() const
 bool StandAloneScramblerAc::Read()
 {
     const std::uint8_t request[] = {0x47, family_, 0x05};
-    std::optional<std::vector<AcRow>> rows = DownloadAcTable(unit_.GetIp(), unit_.GetPort(), request, pieceTimeoutMs,
-                                                             kAcStandalonePieces, AcListEnd::NumberSequence);
-    if (!rows) {
+    std::optional<AcTableRead> read = DownloadAcTable(unit_.GetIp(), unit_.GetPort(), request, pieceTimeoutMs,
+                                                      kAcStandalonePieces, AcListEnd::NumberSequence);
+    if (!read) {
         // The rows shown stay, but are no longer the unit's: none goes back.
         readFrom_.reset();
         return false;
     }
-    SharedAcTable() = std::move(*rows);
+    SharedAcTable() = std::move(read->rows);
     FillAcChoiceLists(ChoiceLists());
     readFrom_.emplace(unit_.GetIp(), unit_.GetPort());
     SharedAcTableReadFrom() = readFrom_;
+    SharedAcTableWhole() = read->whole;
     return true;
 }
 
@@ -51,6 +52,11 @@ bool StandAloneScramblerAc::Write()
     if (!ReadFromThisUnit()) {
         // The unit's own table was never seen: sending ours could wipe it.
         ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), page_);
+        return false;
+    }
+    if (!SharedAcTableWhole()) {
+        // Rows the read could not show would be lost on the unit.
+        ShowMessage(QString::fromStdString(Msg(MsgId::AcTableNotReadWholeNotSent)), page_);
         return false;
     }
     const AcTableEncoding encoding = EncodeAcTablePadded(SharedAcTable());

@@ -29,10 +29,12 @@ class StandAloneScramblerAc {
 public:
     StandAloneScramblerAc(const UnitAddress& unit, std::uint8_t family, QWidget* page);
 
-    // 47 F 05: true when a whole table came (it then is the shared one).
+    // 47 F 05: true when a table came (it then is the shared one); rows
+    // that stop before the unit's records do are shown but never written.
     bool Read();
     // 47 F 06: the shared table in 1000-byte pieces; false when nothing was
-    // sent (no good read of this unit, a table the unit cannot hold, no socket);
+    // sent (no good read of this unit, a read that was not whole, a table the
+    // unit cannot hold, no socket);
     // the operator is told.
     bool Write();
     // "AC Table": the shared dialog, then the write when it closed confirmed.

@@ -3,6 +3,7 @@
 #include "core/MessageCatalog.h"
 #include "frames/UnitAddress.h"
 #include "support/FakeDevice.h"
+#include "support/RequestsSent.h"
 #include "support/TestWaits.h"
 #include "support/emulator/StandAloneScramblerUnit.h"
 #include "support/qt/DialogScript.h"
@@ -262,4 +263,46 @@ TEST_F(StandAloneAcTest, TablesOf1000And2500BytesGoInTwoAndThreePieces)
         EXPECT_TRUE(std::all_of(last.begin() + 7 + static_cast<std::ptrdiff_t>(tail), last.end(),
                                 [](std::uint8_t b) { return b == 0xFF; }));
     }
+}
+
+TEST(StandAloneAcRead, ATableNotShownWholeIsNeverSentBack)
+{
+    struct Case {
+        const char* what;
+        Bytes records;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"numbers 1, 2", {1, 1, 'A', 0, 2, 1, 'B', 1, 0x22, 0}, true},
+        {"numbers 1, 2, 5", {1, 1, 'A', 0, 2, 1, 'B', 1, 0x22, 5, 1, 'E', 1, 0x55, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes table = c.records;
+        table.resize(1000, 0xFF);
+        HeadEndUnit unit(StandAloneScramblerUnit(false, std::nullopt, table));
+        FixedUnitAddress address(unit.ip(), unit.port());
+        QWidget page;
+        StandAloneScramblerAc ac(address, 0x40, &page);
+        ac.pieceTimeoutMs = kAnsweredWaitMs;
+        ac.Read();
+        EXPECT_EQ(SharedAcTable(), (std::vector<AcRow>{{"1", "A", ""}, {"2", "B", "22"}}));
+        DialogScript dialogs;
+        dialogs.answerModal([](QDialog& d) {
+            auto& box = dynamic_cast<TAboutBox10&>(d);
+            box.btnConfirm->click();
+            return box.result();
+        });
+        ac.BitBtn23Click();
+        if (c.whole) {
+            ASSERT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x40, 0x06}), 1, std::chrono::seconds(10)));
+            const auto sent = RequestsSentWith(unit, B({0x47, 0x40, 0x06}));
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(Bytes(sent[0].begin() + 6, sent[0].end()), table) << "the unit keeps what it held";
+        } else {
+            EXPECT_TRUE(RequestsSentWith(unit, B({0x47, 0x40, 0x06})).empty());
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString(Msg(MsgId::AcTableNotReadWholeNotSent))});
+        }
+    }
+    SharedAcTable().clear();
 }

@@ -179,3 +179,69 @@ TEST(AcTableDialog, EditTableKeepsChangesAlsoWhenCancelled)
     EXPECT_FALSE(TAboutBox10::EditTable(table, nullptr));
     EXPECT_TRUE(table.empty());
 }
+
+// A unit's labels are bytes of whatever code page it was given: shown one
+// byte a character, they go back as those bytes while the operator leaves
+// them alone, whatever else of the row changes.
+TEST(AcTableDialog, ALabelLeftAloneGoesBackAsItsBytes)
+{
+    struct Case {
+        const char* what;
+        std::string label;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"ASCII", "AC1", "AC1"},
+        {"ISO 8859-1", "Caf\xE9", QStringLiteral(u"Caf\u00E9")},
+        {"a double-byte code page", "\xD6\xD0\xCE\xC4", QStringLiteral(u"\u00D6\u00D0\u00CE\u00C4")},
+        {"longer than the editor takes", std::string(30, 'L'), QString(30, 'L')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript dialogs;
+        TAboutBox10 box;
+        box.SetRows({{"1", c.label, "11"}});
+        EXPECT_EQ(box.ListView1->topLevelItem(0)->text(1), c.shown);
+        EXPECT_EQ(box.Rows(), (std::vector<AcRow>{{"1", c.label, "11"}})) << "untouched";
+        dialogs.answerModal([](QDialog& d) {
+            auto& editor = dynamic_cast<TAboutBox11&>(d);
+            editor.Edit3->setText("22");
+            editor.BitBtn1->click();
+            return editor.result();
+        });
+        box.btnEditClick();
+        EXPECT_EQ(box.Rows(), (std::vector<AcRow>{{"1", c.label, "22"}})) << "only the data changed";
+        EXPECT_TRUE(dialogs.messageTexts().empty());
+    }
+}
+
+TEST(AcTableDialog, ATypedLabelGoesOutOneByteACharacterOrIsRefusedNamingTheRow)
+{
+    struct Case {
+        QString typed;
+        std::string label;  // empty: refused, the row as it was
+    };
+    const Case cases[] = {
+        {"AB", "AB"},
+        {QStringLiteral(u"Caf\u00E9"), "Caf\xE9"},
+        {QStringLiteral(u"\u4E2D\u6587"), ""},
+        {QStringLiteral(u"A\u20AC"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        DialogScript dialogs;
+        TAboutBox10 box;
+        box.SetRows({{"3", "Old", "11"}});
+        dialogs.answerModal(TypeEntry(c.typed, "22"));
+        box.btnEditClick();
+        if (!c.label.empty()) {
+            EXPECT_EQ(box.Rows(), (std::vector<AcRow>{{"3", c.label, "22"}}));
+            EXPECT_TRUE(dialogs.messageTexts().empty());
+        } else {
+            EXPECT_EQ(box.Rows(), (std::vector<AcRow>{{"3", "Old", "11"}}));
+            EXPECT_EQ(dialogs.messageTexts(),
+                      QStringList{"The AC Index of row 3 holds a character above U+00FF, which a label of one byte a "
+                                  "character cannot hold; the row was not changed."});
+        }
+    }
+}

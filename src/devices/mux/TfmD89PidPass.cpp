@@ -70,6 +70,7 @@ D89PidPassTable::D89PidPassTable(const UnitAddress& unit, TfmIsdbTransparentTran
     read_.SetButton(page_.btnSetTransparentTransmitTable);
     rowsView_ = unit_.Views().Add([this] {
         read_.Drop();
+        notWhole_ = false;
         page_.lvTransparentTransmit->clear();
     });
     page_.EditEntryHook = [this](TTransparentTransmitEntry& entry) { return commands_.editEntry(&page_, entry); };
@@ -129,13 +130,23 @@ void D89PidPassTable::btnGetTransparentTransmitTableClick()
     page_.lvTransparentTransmit->clear();
     for (const TTransparentTransmitEntry& entry : entries)
         page_.AddItem(entry);
-    read_.Mark(ip, port);
-    if (more)
+    // A part of the table is shown, never set: Set would empty the unit's
+    // table and write back only the part.
+    notWhole_ = more;
+    if (more) {
+        read_.Drop();
         ShowMessage(CatalogFormat(MsgId::FmtOnlyFirstEntriesRead, commands_.maxItems), &page_);
+        return;
+    }
+    read_.Mark(ip, port);
 }
 
 void D89PidPassTable::btnSetTransparentTransmitTableClick()
 {
+    if (notWhole_) {
+        TellNotRead(CatalogFormat(MsgId::FmtTableNotReadWholeNotSet, commands_.maxItems), &page_);
+        return;
+    }
     if (!read_.Here()) {
         TellNotRead(&page_);
         return;

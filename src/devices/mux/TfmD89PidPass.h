@@ -2,7 +2,7 @@
 // The ISDB-T remultiplexer's PID pass table behind the "Transparent Transmit"
 // list page: Get reads the unit's items one by one (at most 256), Set empties
 // the unit's table and writes the rows in list order, and only after a good
-// Get at the host's current address. The entry editor refuses what the unit
+// Get at the host's current address that read the whole table. The entry editor refuses what the unit
 // cannot carry.
 #include "core/TransparentTransmitEntry.h"
 #include "devices/mux/UnitReadMark.h"
@@ -52,6 +52,8 @@ private:
     const UnitAddress& unit_;
     TfmIsdbTransparentTransmit& page_;
     UnitReadMark read_;
+    // The last Get met more items than it reads: the rows are a part of the table.
+    bool notWhole_ = false;
     UnitView rowsView_;  // the rows: another unit's table is not this one's
 };
 

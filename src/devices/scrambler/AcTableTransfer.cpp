@@ -1,6 +1,7 @@
 #include "devices/scrambler/AcTableTransfer.h"
 
 #include "core/DeviceLink.h"
+#include "platform/NameField.h"
 #include "widgets/dialogs/TAboutBox10.h"
 
 namespace vek {
@@ -20,7 +21,7 @@ bool UploadAcTable(const std::string& ip, int port, std::span<const std::uint8_t
     return sent;
 }
 
-std::optional<std::vector<AcRow>> DownloadAcTable(const std::string& ip, int port,
+std::optional<AcTableRead> DownloadAcTable(const std::string& ip, int port,
                                                   std::span<const std::uint8_t> request, int pieceTimeoutMs,
                                                   AcPieceLayout layout, AcListEnd end)
 {
@@ -40,7 +41,7 @@ std::optional<std::vector<AcRow>> DownloadAcTable(const std::string& ip, int por
     socket.Close();
     if (step != AcDownloadJoin::Step::Complete)
         return std::nullopt;
-    return DecodeAcTable(join.Joined(), end);
+    return ReadAcTable(join.Joined(), end);
 }
 
 void FillAcChoiceLists(std::span<QComboBox* const> lists) { FillAcChoiceLists(lists, SharedAcTable()); }
@@ -49,7 +50,7 @@ void FillAcChoiceLists(std::span<QComboBox* const> lists, const std::vector<AcRo
 {
     QStringList labels;
     for (const AcRow& row : table)
-        labels << QString::fromStdString(row.acIndex);
+        labels << RecordNameShown(row.acIndex);
     for (QComboBox* list : lists) {
         const QSignalBlocker hold(list);
         list->clear();

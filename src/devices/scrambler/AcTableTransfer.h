@@ -5,7 +5,7 @@
 // the rows. The framing lives in core/AcTable.h.
 //
 //   UploadAcTable(ip, port, {0x47, 0x91, 0x1F, card, output}, encoding.bytes);
-//   if (auto rows = DownloadAcTable(ip, port, {0x47, 0x91, 0x1E, card, output}, 1000)) ...
+//   if (auto read = DownloadAcTable(ip, port, {0x47, 0x91, 0x1E, card, output}, 1000)) ...read->rows...
 #include "core/AcTable.h"
 
 #include <QComboBox>
@@ -27,8 +27,9 @@ bool UploadAcTable(const std::string& ip, int port, std::span<const std::uint8_t
                    std::span<const std::uint8_t> encoding, AcUploadForm form = AcUploadForm::Pieces);
 
 // The unit's table; nullopt when nothing came, a piece was lost or the
-// table is damaged: a part of a table is no table.
-std::optional<std::vector<AcRow>> DownloadAcTable(const std::string& ip, int port,
+// table is damaged: a part of a table is no table. Rows that came whole
+// but stop before the unit's records do are shown and marked not whole.
+std::optional<AcTableRead> DownloadAcTable(const std::string& ip, int port,
                                                   std::span<const std::uint8_t> request, int pieceTimeoutMs,
                                                   AcPieceLayout layout = {}, AcListEnd end = AcListEnd::ZeroNumber);
 

@@ -645,6 +645,11 @@ bool TfmD70::DataAC()
         ShowMessage(QString::fromStdString(Msg(MsgId::GettingFailure)), this);
         return false;
     }
+    if (!SharedAcTableWhole()) {
+        // Rows the read could not show would be lost on the unit.
+        ShowMessage(QString::fromStdString(Msg(MsgId::AcTableNotReadWholeNotSent)), this);
+        return false;
+    }
     // A table the unit's buffer cannot hold is refused whole, before anything is sent.
     const AcTableEncoding encoding = EncodeAcTablePadded(SharedAcTable());
     if (!encoding.Ok()) {
@@ -665,16 +670,17 @@ bool TfmD70::DataCA()
 {
     const std::uint8_t request[] = {0x47, kD70Family, 0x05};
     // An offline unit or a lost piece leaves the shared table as it was.
-    std::optional<std::vector<AcRow>> rows = DownloadAcTable(GetIp(), SelectedDevicePort(), request, acPieceTimeoutMs,
-                                                             kAcStandalonePieces, AcListEnd::NumberSequence);
-    if (!rows) {
+    std::optional<AcTableRead> read = DownloadAcTable(GetIp(), SelectedDevicePort(), request, acPieceTimeoutMs,
+                                                      kAcStandalonePieces, AcListEnd::NumberSequence);
+    if (!read) {
         // The rows shown stay, but are no longer the unit's: none goes back.
         acReadFrom_.reset();
         return false;
     }
-    SharedAcTable() = std::move(*rows);
+    SharedAcTable() = std::move(read->rows);
     acReadFrom_.emplace(GetIp(), SelectedDevicePort());
     SharedAcTableReadFrom() = acReadFrom_;
+    SharedAcTableWhole() = read->whole;
     FillAcChoiceLists(cbAcIndex);
     ShowProgram(currentProgram_);
     return true;

@@ -459,14 +459,13 @@ bool TfmD91Scrambler::_set_ac()
 bool TfmD91Scrambler::_get_ac()
 {
     const std::uint8_t request[] = {0x47, SimulcryptByte(type_), 0x1E, SimulcryptByte(card_), SimulcryptByte(output_)};
-    std::optional<std::vector<AcRow>> rows =
-        DownloadAcTable(owner_->GetIp(), owner_->GetPort(), request, acPieceTimeoutMs);
-    if (!rows) {
+    std::optional<AcTableRead> read = DownloadAcTable(owner_->GetIp(), owner_->GetPort(), request, acPieceTimeoutMs);
+    if (!read) {
         // The rows shown stay, but are no longer the output's: none goes back.
         acRead_.Forget();
         return false;
     }
-    acTable_ = std::move(*rows);
+    acTable_ = std::move(read->rows);
     acRead_.Note(owner_->GetIp(), owner_->GetPort());
     FillAcChoices();
     return true;

@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
+#include "platform/NameField.h"
 #include "widgets/dialogs/DialogParts.h"
 #include "widgets/dialogs/TAboutBox11.h"
 
@@ -16,6 +17,10 @@ namespace {
 
 // Far more than any table; a larger file is not an AC table.
 constexpr std::size_t kAcFileMaxSize = 1 << 22;
+// A record's label length is one byte.
+constexpr std::size_t kAcLabelMaxBytes = 255;
+// Where an item keeps its label's bytes.
+constexpr int kLabelBytesRole = Qt::UserRole;
 
 void AcTableMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon)
 {
@@ -34,6 +39,12 @@ std::optional<AcTableSource>& SharedAcTableReadFrom()
 {
     static std::optional<AcTableSource> from;
     return from;
+}
+
+bool& SharedAcTableWhole()
+{
+    static bool whole = true;
+    return whole;
 }
 
 void ClearSharedAcTable()
@@ -104,27 +115,55 @@ void TAboutBox10::SetRows(const std::vector<AcRow>& rows)
 std::vector<AcRow> TAboutBox10::Rows() const
 {
     std::vector<AcRow> rows;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        rows.push_back({item->text(0).toStdString(), item->text(1).toStdString(), item->text(2).toStdString()});
-    }
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        rows.push_back(RowOf(*ListView1->topLevelItem(i)));
     return rows;
+}
+
+void TAboutBox10::ShowRow(QTreeWidgetItem& item, const AcRow& row)
+{
+    item.setText(0, QString::fromStdString(row.number));
+    item.setText(1, RecordNameShown(row.acIndex));
+    item.setData(1, kLabelBytesRole, QByteArray(row.acIndex.data(), static_cast<qsizetype>(row.acIndex.size())));
+    item.setText(2, QString::fromStdString(row.data));
+}
+
+AcRow TAboutBox10::RowOf(const QTreeWidgetItem& item)
+{
+    const QByteArray label = item.data(1, kLabelBytesRole).toByteArray();
+    return {item.text(0).toStdString(), label.toStdString(), item.text(2).toStdString()};
 }
 
 void TAboutBox10::AppendRow(const AcRow& row)
 {
-    ListView1->addTopLevelItem(new QTreeWidgetItem({QString::fromStdString(row.number),
-                                                    QString::fromStdString(row.acIndex),
-                                                    QString::fromStdString(row.data)}));
+    auto* item = new QTreeWidgetItem;
+    ShowRow(*item, row);
+    ListView1->addTopLevelItem(item);
 }
 
 bool TAboutBox10::RunEditor(AcRow& row)
 {
     TAboutBox11 editor(this);
-    editor.Fill(row);
+    editor.Fill({row.number, RecordNameShown(row.acIndex).toStdString(), row.data});
+    const QString shownLabel = editor.Edit2->text();
     if (RunModal(editor) != QDialog::Accepted)
         return false;
-    row = editor.Row();
+    AcRow edited = editor.Row();
+    edited.number = row.number;
+    if (editor.Edit2->text() == shownLabel) {
+        edited.acIndex = row.acIndex;
+    } else {
+        const EncodedName label = EncodeRecordName(edited.acIndex, kAcLabelMaxBytes);
+        if (!label.ok()) {
+            ShowMessage(label.refusal == NameRefusal::Character
+                            ? CatalogFormat(MsgId::FmtAcIndexCharNotHeld, row.number)
+                            : CatalogFormat(MsgId::FmtFieldDoesNotFit, QStringLiteral("AC Index")),
+                        this);
+            return false;
+        }
+        edited.acIndex.assign(label.bytes.begin(), label.bytes.end());
+    }
+    row = std::move(edited);
     return true;
 }
 
@@ -148,11 +187,10 @@ void TAboutBox10::btnEditClick()
         ListView1->setCurrentItem(target);
         ListView1->setFocus();
     }
-    AcRow row{target->text(0).toStdString(), target->text(1).toStdString(), target->text(2).toStdString()};
+    AcRow row = RowOf(*target);
     if (!RunEditor(row))
         return;
-    target->setText(1, QString::fromStdString(row.acIndex));
-    target->setText(2, QString::fromStdString(row.data));
+    ShowRow(*target, row);
 }
 
 void TAboutBox10::btnDeleteClick()

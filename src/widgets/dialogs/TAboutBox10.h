@@ -1,6 +1,8 @@
 #pragma once
 // The "AC Table" dialog: the program-wide access-criteria table that every
-// scrambler page offers in its AC choice lists and sends to its unit. Rows
+// scrambler page offers in its AC choice lists and sends to its unit. An AC
+// Index label is the unit's bytes, shown one byte a character: untouched it
+// goes back as those bytes, typed it goes out one byte a character. Rows
 // are added and changed through the entry editor (TAboutBox11), deleted,
 // opened from and saved to a table file. Add, Edit, Delete and Open change
 // the table at once; Confirm only decides whether the caller sends it.
@@ -17,6 +19,7 @@
 
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vek {
 
@@ -29,6 +32,9 @@ using AcTableSource = std::pair<std::string, int>;
 // Every view that reads a unit's table into it sets it, so a view's own mark
 // vouches for the rows only while this still names the same unit.
 std::optional<AcTableSource>& SharedAcTableReadFrom();
+// Whether that read held every record the unit keeps; rows of a read that
+// did not are shown, never sent.
+bool& SharedAcTableWhole();
 // The shared table empty and no unit's.
 void ClearSharedAcTable();
 // True when the view read the table of the unit at ip:port (its own mark)
@@ -67,6 +73,11 @@ public:
 
 private:
     void AppendRow(const AcRow& row);
+    // The item shows the row; the label's own bytes ride along unseen.
+    static void ShowRow(QTreeWidgetItem& item, const AcRow& row);
+    static AcRow RowOf(const QTreeWidgetItem& item);
+    // The row changes only when the editor was accepted and a typed label
+    // fits one byte a character; a label left alone keeps its bytes.
     bool RunEditor(AcRow& row);
 
     bool confirmed_ = false;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vek {
 namespace {
 
@@ -62,7 +64,10 @@ TAboutBox11::TAboutBox11(QWidget* parent) : QDialog(parent)
 void TAboutBox11::Fill(const AcRow& row)
 {
     Edit1->setText(QString::fromStdString(row.number));
-    Edit2->setText(QString::fromStdString(row.acIndex));
+    // A unit's label may be longer than one typed here; it shows whole.
+    const QString label = QString::fromStdString(row.acIndex);
+    Edit2->setMaxLength(std::max<int>(kAcIndexMaxChars, static_cast<int>(label.size())));
+    Edit2->setText(label);
     Edit3->setText(QString::fromStdString(row.data));
 }
 

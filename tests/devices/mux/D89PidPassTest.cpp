@@ -120,6 +120,31 @@ TEST_F(D89PidPassTest, GetStopsAt256ItemsAndSaysSo)
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Only the first 256 entries were read"});
 }
 
+TEST_F(D89PidPassTest, ATableLongerThanAGetReadsIsNeverWrittenBack)
+{
+    // The unit holds 256 entries first, then 257: only the first is read whole.
+    getAndForget();
+    for (int i = kIsdbPidPassItems; i < D89PidPassTable::kMaxItems; ++i)
+        list.AddItem({.inputChannel = 1, .outputLayer = 1, .outputChoice = 0, .oldPid = 1, .newPid = 1});
+    list.btnSetTransparentTransmitTable->click();
+    getAndForget();
+    ASSERT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(list.btnSetTransparentTransmitTable->isEnabled()) << "all 256 read";
+    list.btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(sentWith(B({0x47, 0x89, 0x0A, 0x01})).size(), 257u) << "emptied, then every entry as read";
+
+    list.AddItem({.inputChannel = 2, .outputLayer = 2, .outputChoice = 1, .oldPid = 2, .newPid = 2});
+    list.btnSetTransparentTransmitTable->click();
+    getAndForget();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Only the first 256 entries were read"});
+    EXPECT_FALSE(list.btnSetTransparentTransmitTable->isEnabled()) << "a part of the table is not offered";
+    frame.pidPass->btnSetTransparentTransmitTableClick();
+    EXPECT_TRUE(sentWith(B({0x47, 0x89, 0x0A, 0x01})).empty()) << "the unit keeps its 257 entries";
+    EXPECT_EQ(dialogs.messageTexts().back(),
+              "The unit's table holds more than the first 256 entries this page reads, so it was not read whole; "
+              "Set sends nothing and the unit keeps every entry.");
+}
+
 TEST_F(D89PidPassTest, TheEditorRefusesWhatTheItemCannotCarry)
 {
     struct Case {

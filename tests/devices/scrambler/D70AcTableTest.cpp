@@ -272,3 +272,57 @@ TEST_F(D70AcTableTest, ASetNeverSendsTheRowsAnotherViewReadFromAnotherUnit)
         }
     }
 }
+
+// What the unit keeps is shown as the numbering allows; an untouched Confirm
+// puts back exactly the buffer read, or sends nothing when rows are missing.
+TEST_F(D70AcTableTest, AnUntouchedConfirmPutsBackTheBufferReadOrSendsNothing)
+{
+    const auto buffer = [](Bytes records) {
+        records.resize(1000, 0xFF);
+        return records;
+    };
+    struct Case {
+        const char* what;
+        Bytes buffer;
+        std::vector<AcRow> rows;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"numbers 0, 1", buffer({0, 1, 'A', 1, 0x11, 1, 1, 'B', 1, 0x22, 0}), {{"0", "A", "11"}, {"1", "B", "22"}}, true},
+        {"numbers 1, 2, 5", buffer({1, 1, 'A', 0, 2, 1, 'B', 1, 0x22, 5, 1, 'E', 1, 0x55, 0}),
+         {{"1", "A", ""}, {"2", "B", "22"}}, false},
+        {"255, then the zero behind it", buffer({255, 1, 'Z', 1, 0x11, 0}), {{"255", "Z", "11"}}, true},
+        {"255, then a record numbered 0", buffer({255, 1, 'Z', 1, 0x11, 0, 1, 'W', 0, 0}), {{"255", "Z", "11"}}, false},
+        {"emptied: fill only", buffer({}), {}, true},
+    };
+    frame.acPieceTimeoutMs = kAnsweredWaitMs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const std::lock_guard lock(state->mutex);
+            state->acBuffer = c.buffer;
+        }
+        ASSERT_TRUE(frame.DataCA());
+        EXPECT_EQ(SharedAcTable(), c.rows) << "what the numbering shows";
+        DialogScript dialogs;
+        dialogs.answerModal([](QDialog& d) {
+            auto& box = dynamic_cast<TAboutBox10&>(d);
+            box.btnConfirm->click();
+            return box.result();
+        });
+        clearRequests();
+        frame.btnTableAC->click();
+        if (c.whole) {
+            ASSERT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x70, 0x06}), 1, std::chrono::seconds(10)));
+            const auto sent = requestsOf(0x06);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(Bytes(sent[0].begin() + 6, sent[0].end()), c.buffer) << "the unit keeps what it held";
+            EXPECT_TRUE(dialogs.messageTexts().empty());
+        } else {
+            EXPECT_TRUE(requestsOf(0x06).empty());
+            EXPECT_EQ(dialogs.messageTexts(),
+                      QStringList{"The unit's AC table was not read whole: it holds records whose numbers do not "
+                                  "follow those shown. Nothing was sent; the unit keeps its table."});
+        }
+    }
+}
