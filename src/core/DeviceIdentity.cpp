@@ -110,9 +110,17 @@ int GetDeviceType(const std::string& ip, int port) { return ReadIdentity(ip, por
 
 int GetDeviceVersion(const std::string& ip, int port) { return ReadIdentity(ip, port).version; }
 
-int GetDeviceStatusBits(const std::string& ip, int port)
+std::optional<int> GetDeviceStatusBits(const std::string& ip, int port)
 {
-    return static_cast<int>(ReadIdentity(ip, port).StatusBits());
+    constexpr int kThroughStateB = kEchoLen + 26;
+    u8 buf[kIdentityBuffer] = {0x47, kCmdIdentity};
+    const int n = UdpRequest(ip, port, buf, kIdentityBuffer, kEchoLen, IdentityTimeoutMs());
+    if (n < kThroughStateB)
+        return std::nullopt;
+    const auto identity = DecodeIdentityReply(Received(buf, n));
+    if (!identity)
+        return std::nullopt;
+    return static_cast<int>(identity->StatusBits());
 }
 
 bool QueryDeviceType(std::uint32_t address, int port, int& type, int timeoutMs)

@@ -56,7 +56,9 @@ int GetDeviceInfo(const std::string& ip, int port, u8* out);
 // One identity query each; 0 when nothing valid came.
 int GetDeviceType(const std::string& ip, int port);
 int GetDeviceVersion(const std::string& ip, int port);
-int GetDeviceStatusBits(const std::string& ip, int port);
+// The status bits of one identity query; nothing unless a reply echoing
+// 47 0F carried the block up to state B.
+std::optional<int> GetDeviceStatusBits(const std::string& ip, int port);
 
 // The teletext multiplexer's 32-bit word at offset 8 of its identity block
 // (least significant byte first); nullopt unless a reply echoing 47 0F

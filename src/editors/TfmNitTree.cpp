@@ -6,7 +6,9 @@
 #include "core/NameText.h"
 #include "core/HexText.h"
 #include "core/MessageCatalog.h"
+#include "core/NumberedParts.h"
 #include "core/SectionHead.h"
+#include "core/SectionTally.h"
 #include "core/Selection.h"
 #include "editors/EditorText.h"
 #include "frames/CodedRows.h"
@@ -64,6 +66,8 @@ constexpr int kGetReplySize = 1006;
 constexpr int kParseReplySize = 1024;
 constexpr int kParseSections = 10;
 constexpr std::size_t kSetChunk = 1000;
+// The most packet bytes a Get takes: 255 parts, each of a 1006-byte reply.
+constexpr std::size_t kGetCapacity = 255 * (kGetReplySize - NumberedParts::kDataAt);
 
 const char* const kNetworkIdFormat = "network_id: 0x%4.4X";
 const char* const kStreamFormat = "transport_stream_id: 0x%4.4X";
@@ -171,6 +175,30 @@ int Exchange(CUdpSocket& socket, const std::uint8_t* request, int length, std::u
     if (socket.Send(request, length) != length)
         return -1;
     return socket.Recv(reply, size);
+}
+
+// The unit's NIT as transport-stream packets, asked part by part with
+// 47 44 09 on the one socket; nothing unless every numbered part came.
+std::optional<std::vector<std::uint8_t>> ReadNitParts(CUdpSocket& socket)
+{
+    const std::vector<std::uint8_t> request = {0x47, 0x44, 0x09};
+    NumberedParts parts(request, kGetCapacity);
+    std::array<std::uint8_t, kGetReplySize> reply{};
+    auto step = NumberedParts::Step::NeedMore;
+    while (step == NumberedParts::Step::NeedMore || step == NumberedParts::Step::Repeat) {
+        // A part that came again was delivered twice: the answer to the
+        // last request may still be on its way, so it is not asked again.
+        if (step == NumberedParts::Step::NeedMore &&
+            socket.Send(request.data(), int(request.size())) != int(request.size()))
+            return std::nullopt;
+        const int n = socket.Recv(reply.data(), kGetReplySize);
+        if (n <= 0)
+            return std::nullopt;
+        step = parts.Offer(Received(reply.data(), n));
+    }
+    if (step != NumberedParts::Step::Complete)
+        return std::nullopt;
+    return parts.Joined();
 }
 
 }  // namespace
@@ -549,34 +577,22 @@ void TfmNitTree::pmiDelClick()
 
 void TfmNitTree::btnGetClick()
 {
-    // Every reply carries its share of the table's packets from byte 6 and,
-    // in byte 5, how many replies make up the table.
-    std::vector<std::uint8_t> transfer;
-    bool ok = false;
+    // Every reply carries its part of the table's packets from byte 6, its
+    // number in byte 4 and in byte 5 how many parts make up the table.
+    readWhole_ = false;
     const Unit unit{DevIp, GetCurDevPort()};
+    std::optional<std::vector<std::uint8_t>> transfer;
     CUdpSocket socket;
     if (socket.Open(unit.ip, unit.port)) {
         socket.SetTimeout(getTimeoutMs_);
-        const std::uint8_t request[3] = {0x47, 0x44, 0x09};
-        std::array<std::uint8_t, kGetReplySize> reply{};
-        int expected = 1;
-        int received = 0;
-        ok = true;
-        while (ok && received < expected) {
-            const int n = Exchange(socket, request, 3, reply.data(), kGetReplySize);
-            ok = n > 6;
-            if (ok) {
-                expected = reply[5];
-                ++received;
-                transfer.insert(transfer.end(), reply.begin() + 6, reply.begin() + n);
-            }
-        }
+        transfer = ReadNitParts(socket);
     }
     socket.Close();
 
+    bool ok = transfer.has_value();
     std::vector<NitSection> sections;
     SentTables read;
-    for (const auto& bytes : SectionsFromTsPackets(transfer)) {
+    for (const auto& bytes : ok ? SectionsFromTsPackets(*transfer) : Sections{}) {
         NitSection section;
         ok = ok && ParseNitSection(bytes, section);
         if (!ok)
@@ -594,6 +610,57 @@ void TfmNitTree::btnGetClick()
         ShowMessage(CatalogText(MsgId::GetNitFail), this);
         return;
     }
+    ShowSections(sections);
+    sent_[unit] = std::move(read);
+    readWhole_ = true;
+}
+
+void TfmNitTree::btnParseClick()
+{
+    // The unit ends its list with a reply shorter than a section. Each table
+    // ends where its own section numbers say: a table cut by that end, by a
+    // silence or by the tenth section is no table read.
+    readWhole_ = false;
+    std::vector<NitSection> sections;
+    SectionTally tally;
+    bool ok = true;
+    for (int i = 0; ok && i < kParseSections; ++i) {
+        CUdpSocket socket;
+        if (!socket.Open(DevIp, GetCurDevPort())) {
+            ok = false;
+            break;
+        }
+        socket.SetTimeout(parseTimeoutMs_);
+        const std::uint8_t request[4] = {0x47, 0x44, 0x07, static_cast<std::uint8_t>(i)};
+        std::array<std::uint8_t, kParseReplySize> reply{};
+        const int n = Exchange(socket, request, 4, reply.data(), kParseReplySize);
+        if (n < 0) {
+            // A unit silent once every table it gave is whole has no more;
+            // a silence before that (or before anything) is an answer lost.
+            ok = !tally.Empty();
+            break;
+        }
+        if (n < 6)
+            break;
+        const auto bytes = std::span(reply).first(std::size_t(std::min(n, kParseReplySize)));
+        NitSection section;
+        const SectionTally::Take take = tally.Offer(bytes);
+        ok = take != SectionTally::Take::Refused && ParseNitSection(bytes, section);
+        if (ok && take == SectionTally::Take::New)
+            sections.push_back(std::move(section));
+    }
+    if (!ok || !tally.Whole()) {
+        ShowMessage(CatalogText(MsgId::GetNitFail), this);
+        return;
+    }
+    // What the unit finds in its input is not what it sends: the versions a
+    // Set steps from stay those of the unit's own tables.
+    ShowSections(sections);
+    readWhole_ = true;
+}
+
+void TfmNitTree::ShowSections(const std::vector<NitSection>& sections)
+{
     // A host that never built the tree (not every frame calls InitTree).
     if (!tree_)
         InitTree();
@@ -601,30 +668,6 @@ void TfmNitTree::btnGetClick()
     tree_->AddRoot();
     for (const NitSection& section : sections)
         tree_->AddSection(section);
-    sent_[unit] = std::move(read);
-}
-
-void TfmNitTree::btnParseClick()
-{
-    if (!tree_)
-        InitTree();
-    tree_->Clear();
-    tree_->AddRoot();
-    // What the unit finds in its input is not what it sends: the versions a
-    // Set steps from stay those of the unit's own tables.
-    for (int i = 0; i < kParseSections; ++i) {
-        CUdpSocket socket;
-        if (!socket.Open(DevIp, GetCurDevPort()))
-            break;
-        socket.SetTimeout(parseTimeoutMs_);
-        const std::uint8_t request[4] = {0x47, 0x44, 0x07, static_cast<std::uint8_t>(i)};
-        std::array<std::uint8_t, kParseReplySize> reply{};
-        const int n = Exchange(socket, request, 4, reply.data(), kParseReplySize);
-        NitSection section;
-        if (n < 6 || !ParseNitSection(std::span(reply).first(std::size_t(n)), section))
-            break;
-        tree_->AddSection(section);
-    }
 }
 
 std::optional<std::vector<TfmNitTree::TreeTable>> TfmNitTree::TreeTables()

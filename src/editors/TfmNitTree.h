@@ -1,6 +1,6 @@
 #pragma once
 // The NIT of a QAM modulator as an editable tree of its fields: Get reads the
-// unit's NIT (several datagrams of transport-stream packets), Parse the NIT
+// unit's NIT (numbered datagrams of transport-stream packets), Parse the NIT
 // the unit finds in its input (up to 10 sections), Set writes the tree back
 // in 1000-byte chunks, each table (table_id and network_id) numbered on its
 // own at its own version. Every field is edited through the value edit; the
@@ -69,9 +69,13 @@ public:
     void InitTree();
     TNitTreeView* Tree() const { return tree_; }
 
+    // Get and Parse replace the tree only with a whole read; a read that did
+    // not come whole is told ("Get Nit Fail") and leaves the tree as it was.
     void btnGetClick();
     void btnSetClick();
     void btnParseClick();
+    // Whether the last Get or Parse read the unit's tables whole.
+    bool ReadWhole() const { return readWhole_; }
     void btnPostClick();
     void pmiNetwork_name_descriptorClick();
     void pmiSatellite_delivery_system_descriptorClick();
@@ -116,6 +120,8 @@ public:
 private:
     void TreeMouseDown(Qt::MouseButton button, const QPoint& position);
     TTagTreeNode* SelectedOfKind(int kind) const;
+    // The tree anew: the root and the sections under it.
+    void ShowSections(const std::vector<NitSection>& sections);
     void AddToSelectedLoop(const NitDescriptor& d);
     // A table of the NIT: its sections share table_id and network_id.
     struct TableKey {
@@ -159,6 +165,7 @@ private:
     // a Set steps their versions. Reading another unit forgets none of them.
     std::map<Unit, SentTables> sent_;
     QString fault_;
+    bool readWhole_ = false;
 };
 
 }  // namespace vek

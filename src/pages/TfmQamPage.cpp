@@ -527,21 +527,11 @@ void TfmQam::fmQamNIT1btnSendClick()
 
 bool TfmQam::ReadNitTree(void (TfmNitTree::*read)())
 {
-    // A good read replaces the whole tree; a failed one leaves it as it was.
-    bool replaced = false;
-    const QMetaObject::Connection watch = QObject::connect(
-        fmNitTree1->Tree()->model(), &QAbstractItemModel::rowsInserted, this,
-        [&replaced](const QModelIndex& parent) { replaced = replaced || !parent.isValid(); });
-    try {
-        (fmNitTree1->*read)();
-    } catch (...) {
-        QObject::disconnect(watch);
-        throw;
-    }
-    QObject::disconnect(watch);
-    // Parse puts an empty root in before it reads: a tree without a section read nothing.
+    // Only a whole read counts; a failed one leaves the tree as it was, and a
+    // tree without a section read nothing.
+    (fmNitTree1->*read)();
     const TTagTreeNode* root = fmNitTree1->Tree()->Root();
-    return replaced && root && root->childCount() > 0;
+    return fmNitTree1->ReadWhole() && root && root->childCount() > 0;
 }
 
 void TfmQam::fmNitTree1btnGetClick()

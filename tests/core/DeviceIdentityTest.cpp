@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 using namespace vek;
 using namespace vek::test;
@@ -72,6 +73,25 @@ TEST_F(DeviceIdentityTest, StatusBitsFollowStatusWordAndStateBytes)
     }
 }
 
+TEST_F(DeviceIdentityTest, StatusBitsComeOnlyFromAReplyCarryingBothStates)
+{
+    const Bytes full = IdentityReply(Identity(1, 0x90, 1, 0, 0));
+    struct Case { const char* what; Bytes reply; std::optional<int> bits; };
+    const std::vector<Case> cases = {
+        {"full reply", full, 1},
+        {"through state B", Bytes(full.begin(), full.begin() + 28), 1},
+        {"without state B", Bytes(full.begin(), full.begin() + 27), std::nullopt},
+        {"echo only", B({0x47, 0x0F}), std::nullopt},
+        {"other header", B({0x47, 0x0E, 1, 0, 0, 0, 0x90, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0}),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        dev.onAny(FakeDevice::Fixed(c.reply));
+        EXPECT_EQ(std::optional<int>(GetDeviceStatusBits(ip(), port())), c.bits) << c.what;
+    }
+}
+
 TEST_F(DeviceIdentityTest, GetDeviceInfoJudgesTheHeaderAndZeroFillsTheBlock)
 {
     Bytes full = IdentityReply(Identity(1, 0x4A, 0x0100, 2, 3));
@@ -108,7 +128,7 @@ TEST_F(DeviceIdentityTest, SilentUnitReadsZeroAndEveryCallAsksOnce)
     EXPECT_EQ(Bytes(block, block + sizeof block), Bytes(28, 0));
     EXPECT_EQ(GetDeviceType(ip(), port()), 0);
     EXPECT_EQ(GetDeviceVersion(ip(), port()), 0);
-    EXPECT_EQ(GetDeviceStatusBits(ip(), port()), 0);
+    EXPECT_FALSE(std::optional<int>(GetDeviceStatusBits(ip(), port()))) << "no answer is no status";
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 4 * 190ms) << "each call waits its 200 ms";
     EXPECT_LT(waited, 4 * 200ms + 2s) << "no call waits far beyond its 200 ms";

@@ -6,6 +6,7 @@
 #include "support/emulator/IpqamUnits.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/HeadEndEmulator.h"
+#include "support/OneAnswerFault.h"
 #include "support/soak/UnitFaults.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ public:
             return probe->Ask();
         });
     }
-    int StatusBits(const std::string& ip, int port) override
+    std::optional<int> StatusBits(const std::string& ip, int port) override
     {
         ++requests;
         return NetworkMonitorProbes::StatusBits(ip, port);
@@ -564,7 +565,7 @@ public:
             return silent ? -1 : identity;
         });
     }
-    int StatusBits(const std::string&, int) override { return 1; }
+    std::optional<int> StatusBits(const std::string&, int) override { return 1; }
     bool QueryAlarms(const std::string&, int, AlarmReply&) override { return false; }
     void StartPing(const std::string&) override {}
 
@@ -727,7 +728,7 @@ public:
     {
         return std::make_unique<IdentityBy>([query] { return query == IdentityQuery::TypeWord ? -1 : 0; });
     }
-    int StatusBits(const std::string&, int) override { return 0; }
+    std::optional<int> StatusBits(const std::string&, int) override { return 0; }
     bool QueryAlarms(const std::string&, int, AlarmReply&) override { return false; }
     void StartPing(const std::string&) override {}
 
@@ -952,6 +953,34 @@ TEST_F(MonitorEngineTest, IpQamModulatorShowsItsStatusBits)
     unit.SetIdentityType(0x9000);  // the other byte order still counts
     unit.SetStatusBits(1);
     EXPECT_EQ(Pass(), Texts{});
+    EXPECT_EQ(ImageOf(id), kImageOnline);
+}
+
+// A pass asks an online IPQAM modulator its identity twice: the probe, then
+// its status. A status answer lost on the way is no status.
+TEST_F(MonitorEngineTest, ALostStatusAnswerKeepsTheIpQamNodesImage)
+{
+    UnitProfile profile = HeadEndUnit::Newer(0x90);
+    profile.statusBits = 7;
+    HeadEndUnit unit(profile);
+    const DevNodeId id = AddUnit(unit, 0x90);
+    OneAnswerFault first(kIdentity, 2, AnswerFault::Lost);
+    unit.SetJudge(&first);
+    EXPECT_EQ(Pass(), Texts{"Online"});
+    EXPECT_TRUE(first.Met());
+    EXPECT_EQ(ImageOf(id), kImageOnline) << "online, its status not known yet";
+    unit.SetJudge(nullptr);
+    Pass();
+    ASSERT_EQ(ImageOf(id), kImageStatus49);
+
+    OneAnswerFault lost(kIdentity, 2, AnswerFault::Lost);
+    unit.SetJudge(&lost);
+    EXPECT_EQ(Pass(), Texts{});
+    EXPECT_TRUE(lost.Met());
+    EXPECT_EQ(ImageOf(id), kImageStatus49) << "every alarm still set as far as anyone knows";
+    unit.SetJudge(nullptr);
+    unit.SetStatusBits(1);
+    Pass();
     EXPECT_EQ(ImageOf(id), kImageOnline);
 }
 

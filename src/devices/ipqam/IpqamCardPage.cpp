@@ -420,7 +420,11 @@ void IpqamCardPage::RefreshStatusLamp()
 {
     if (!ShaStatus)
         return;
-    switch (GetDeviceStatusBits(context_.GetDeviceIp(), context_.GetDevicePort())) {
+    // No answer is no status: the lamp keeps its colour.
+    const std::optional<int> bits = GetDeviceStatusBits(context_.GetDeviceIp(), context_.GetDevicePort());
+    if (!bits)
+        return;
+    switch (*bits) {
     case 1: ShaStatus->setBrushColor(QColor(0, 128, 0)); break;
     case 3: ShaStatus->setBrushColor(QColor(128, 128, 128)); break;
     case 5: ShaStatus->setBrushColor(QColor(255, 255, 0)); break;

@@ -318,9 +318,7 @@ void MonitorEngine::Settle(const DevNodeSnapshot& node, int type, bool online)
         return;  // edited or deleted meanwhile: judged afresh on the next pass
     const bool noticed = type == kKindQpsk || type == kKindEncoderMux;
     if (online) {
-        const int image = type == kTypeIpQam ? StatusImage(probes_.StatusBits(ip, port))
-                                             : kImageOnline;
-        if (!tree_.applyIfStandsAs(node, {.kind = {}, .image = image}))
+        if (!tree_.applyIfStandsAs(node, {.kind = {}, .image = OnlineImage(node, type)}))
             return;
         if (online_.Add(ip, port, type))
             Report(0, ip, type, "Online");
@@ -335,6 +333,20 @@ void MonitorEngine::Settle(const DevNodeSnapshot& node, int type, bool online)
         if (noticed)
             sink_.FrameNotice(type, ip, port, false);
     }
+}
+
+std::optional<int> MonitorEngine::OnlineImage(const DevNodeSnapshot& node, int type)
+{
+    if (type != kTypeIpQam)
+        return kImageOnline;
+    if (const std::optional<int> bits = probes_.StatusBits(node.ip, node.port))
+        return StatusImage(*bits);
+    // No answer is no status: a node that shows its unit online keeps what
+    // its last status gave.
+    const int shown = node.image;
+    const bool online = shown == kImageOnline || shown == kImageStatus49 || shown == kImageStatus50 ||
+                        shown == kImageStatus51;
+    return online ? std::nullopt : std::optional<int>(kImageOnline);
 }
 
 void MonitorEngine::QueryAlarms(const std::string& ip, int nodePort, int asked)

@@ -158,6 +158,10 @@ private:
     // asked: the port the query goes to; nodePort: the unit's own.
     void QueryAlarms(const std::string& ip, int nodePort, int asked);
     void Report(int image, const std::string& ip, int type, const std::string& text);
+    // The image of a node whose unit answered: its status image for the IPQAM
+    // modulator; nothing (the node keeps its image) when the status query
+    // went unanswered on a node already shown online.
+    std::optional<int> OnlineImage(const DevNodeSnapshot& node, int type);
     int PortOf(int kind, int nodePort) const;
 
     DeviceTreeModel& tree_;

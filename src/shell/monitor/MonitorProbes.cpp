@@ -101,7 +101,7 @@ std::unique_ptr<IdentityProbe> NetworkMonitorProbes::OpenIdentityProbe(const std
     return std::make_unique<NetworkIdentityProbe>(ip, port, query, timeoutMs);
 }
 
-int NetworkMonitorProbes::StatusBits(const std::string& ip, int port)
+std::optional<int> NetworkMonitorProbes::StatusBits(const std::string& ip, int port)
 {
     return GetDeviceStatusBits(ip, port);
 }

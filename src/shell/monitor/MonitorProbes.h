@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,8 @@ public:
     // An identity query of a unit, asked through Ask (never null).
     virtual std::unique_ptr<IdentityProbe> OpenIdentityProbe(const std::string& ip, int port,
                                                              IdentityQuery query) = 0;
-    virtual int StatusBits(const std::string& ip, int port) = 0;
+    // The IPQAM modulator's status bits; nothing when no answer came.
+    virtual std::optional<int> StatusBits(const std::string& ip, int port) = 0;
     virtual bool QueryAlarms(const std::string& ip, int port, AlarmReply& out) = 0;
     // The multiplexers' ping before their probe; its result is not used.
     virtual void StartPing(const std::string& ip) = 0;
@@ -75,7 +77,7 @@ public:
                                                                    const std::vector<u8>& request) override;
     std::unique_ptr<IdentityProbe> OpenIdentityProbe(const std::string& ip, int port,
                                                      IdentityQuery query) override;
-    int StatusBits(const std::string& ip, int port) override;
+    std::optional<int> StatusBits(const std::string& ip, int port) override;
     bool QueryAlarms(const std::string& ip, int port, AlarmReply& out) override;
     void StartPing(const std::string& ip) override;
 
