@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace vek {
 
 namespace {
@@ -181,6 +183,11 @@ void TForm1::btnSaveDevCfgClick(const QAction& entry) { RunDeviceCommand(entry, 
 void TForm1::btnLoadDevCfgClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::LocalLoad); }
 void TForm1::btnUndoClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::Undo); }
 void TForm1::btnRedoClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::Redo); }
+bool TForm1::ActsOnShownUnit(const QAction& entry) const
+{
+    return std::find(unitCommandEntries_.begin(), unitCommandEntries_.end(), &entry) != unitCommandEntries_.end();
+}
+
 void TForm1::mnuModifIpClick()
 {
     // The dialog lives with the other forms; a window without them asks a fresh one.
