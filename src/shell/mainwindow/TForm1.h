@@ -301,7 +301,7 @@ public:
     void N31Click();
     void N34Click();
     void N6Click();
-    // Empties the device tree unasked, between two units of the monitor.
+    // Empties the device tree once the operator agrees, between two units of the monitor.
     void N14Click();
     // The two-output multiplexer page's timeout edit, in seconds.
     void edtOut2MuxTimeoutChange(const QString& text);
