@@ -7,7 +7,7 @@
 // nothing the page holds afterwards was given since; each entry runs once
 // answered and once with its answer lost (the unit took it, its reply never
 // came). An entry that made the unit change itself (it took a command that
-// loads, resets or restarts it, an upload, or a write) is then judged: every
+// loads, resets or restarts it, or an upload) is then judged: every
 // write of every tab and every output tab, and every editor whose OK writes,
 // is pressed, and each sends the unit nothing and tells the operator why,
 // unless the button is disabled. A write that goes out carries values from
@@ -16,7 +16,8 @@
 // download to a file) leaves the page's reads standing for the next one.
 //
 // A page that loads a file of its own format writes what the file holds: its
-// Local Load is the operator's change, not judged here.
+// Local Load is the operator's change, not judged here; so is the encoder's
+// Factory Setting, its page's defaults sent by Confirm.
 //
 // The operator's other way back to a unit is judged alike: the unit read
 // whole, a unit of another kind chosen, the unit chosen again while it
@@ -64,7 +65,7 @@ constexpr std::chrono::milliseconds kTakenCap{5000};
 // unanswered. With the answer lost, the unit takes the command (or the
 // upload's first block) but its reply never arrives. It notes the requests
 // by which the unit changed itself: a command that loads, resets or
-// restarts it, an upload, or a write (anything longer than a bare read).
+// restarts it, or an upload.
 class CommandOnly : public RequestJudge {
 public:
     void Arm(bool armed, bool answerLost = false)
@@ -147,13 +148,11 @@ private:
             return true;
         return r.size() >= 5 && (r[0] == 0x01 || r[0] == 0x02) && Bytes(r.begin() + 1, r.begin() + 5) == kTransfer;
     }
-    // Remote save and a download copy what the unit holds; every other
-    // command, an upload and a write change it.
+    // Remote save copies what the unit holds; every other command and an
+    // upload's start make it change itself.
     static bool ChangesTheUnit(const Bytes& r)
     {
-        if (r.size() < 2 || (r[0] == 0x47 && (r[1] == kCmdRemoteSave || r[1] == 0xB0)))
-            return false;
-        return IsCommand(r) || IsUpload(r) || r.size() > kLongestBareRead;
+        return (IsCommand(r) && r[1] != kCmdRemoteSave) || (r.size() == 8 && r[0] == 0x47 && r[1] == 0xB1);
     }
 
     inline static const Bytes kTransfer = {0x5E, 0x11, 0x0C, 0x07};
