@@ -302,6 +302,46 @@ TEST(HeadEndEmulator, AUnitAtItsEdgesGivesBackWhatWasWrittenAsGiven)
     EXPECT_EQ(get(), given);
 }
 
+// Restarted, a unit echoes, answers nothing for a moment and comes back with
+// its block as it last saved it; what was set and not saved is gone.
+TEST(HeadEndEmulator, ARestartedUnitGoesQuietAndComesBackWithItsSavedBlock)
+{
+    UnitProfile profile = HeadEndUnit::Newer(0x90);
+    const Bytes started{0x01, 0x02};
+    profile.blocks.push_back({{0x47, 0x90, 0x03}, {0x47, 0x90, 0x04}, started});
+    HeadEndUnit unit(profile);
+    unit.SetRestartQuiet(std::chrono::milliseconds(300));
+    const auto send = [&unit](Bytes request, int waitMs = kAnsweredWaitMs) {
+        std::uint8_t reply[16] = {};
+        const int n = UdpRequestBuf(unit.ip(), unit.port(), request.data(), static_cast<int>(request.size()), reply,
+                                    sizeof reply, waitMs);
+        return n < 0 ? Bytes{} : Bytes(reply, reply + n);
+    };
+    const Bytes set1{0x47, 0x90, 0x04, 0x0A, 0x0B};
+    const Bytes set2{0x47, 0x90, 0x04, 0x0C, 0x0D};
+    const Bytes restart{0x47, 0x15};
+    struct Case {
+        const char* name;
+        bool saveBetween;
+        Bytes after;
+    };
+    for (const Case& c : {Case{"set unsaved", false, started}, Case{"set and saved", true, Bytes{0x0A, 0x0B}}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(send(set1).size(), 3u);
+        if (c.saveBetween)
+            send({0x47, 0x09}, 100);
+        ASSERT_EQ(send(set2).size(), 3u);
+        EXPECT_EQ(send(restart), restart);
+        EXPECT_TRUE(unit.IsRestarting());
+        EXPECT_EQ(send({0x47, kCmdIdentity}, 50), Bytes{}) << "answered while restarting";
+        unit.WaitAwake();
+        EXPECT_FALSE(unit.IsRestarting());
+        EXPECT_EQ(unit.BlockOf({0x47, 0x90, 0x03}), c.after);
+        EXPECT_EQ(send({0x47, 0x90, 0x03}).size(), 3 + c.after.size());
+    }
+    EXPECT_EQ(unit.Restarts(), 2);
+}
+
 TEST(HeadEndEmulator, OnlyAVariantUnitAnswersOtherValues)
 {
     UnitProfile profile = HeadEndUnit::Newer(0x90);

@@ -56,10 +56,10 @@ TEST_F(MainWindowDevices, TreeEditsGoThroughTheDialogs)
     EXPECT_EQ(info(TForm1::kRowAddress), "10.0.0.1");
     EXPECT_EQ(info(TForm1::kRowVersion), Q(VersionText()));
 
-    // The type that is never added is refused without a word.
+    // The type that is never added is refused, and the operator is told.
     answerNewUnit(6, "Adaptor", "10.0.0.6");
     EXPECT_EQ(newNode([this] { w->SpeedButton6->trigger(); }), kNoDevNode);
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{Q(Msg(MsgId::EquipmentTypeNotInTree))});
 
     // On a unit, the new unit becomes its last child.
     w->SelectNode(comm);
@@ -597,7 +597,8 @@ TEST_F(MainWindowDevices, FactorySettingAndRestartAskFirst)
         {w->mnuFactorySetting, "Factory Setting", QMessageBox::Ok, {B({0x47, 0x0B})}, {5000},
          {"OnAddressChanged 1", "SetActive 1", "AfterFactorySetting"}},
         {w->SpeedButton7, "Restart", QMessageBox::Cancel, {}, {}, {}},
-        {w->SpeedButton7, "Restart", QMessageBox::Ok, {B({0x47, 0x15})}, {}, {}},
+        // The unit comes back with its saved configuration: the frame forgets what it read.
+        {w->SpeedButton7, "Restart", QMessageBox::Ok, {B({0x47, 0x15})}, {}, {"OnAddressChanged 1", "SetActive 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.caption) + (c.answer == QMessageBox::Ok ? " OK" : " Cancel"));
@@ -691,7 +692,7 @@ TEST_F(MainWindowDevices, TreeBuiltThroughTheWindowSurvivesCloseAndStart)
 
 // --- File "Exit" and Edit "Delete All" ---------------------------------------------
 
-TEST_F(MainWindowDevices, DeleteAllEmptiesTheTreeUnaskedAndShowsTheFreqPointPage)
+TEST_F(MainWindowDevices, DeleteAllEmptiesTheTreeOnOkAndShowsTheFreqPointPage)
 {
     create();
     EXPECT_EQ(w->N14->shortcut(), QKeySequence("Ctrl+H"));
@@ -702,15 +703,17 @@ TEST_F(MainWindowDevices, DeleteAllEmptiesTheTreeUnaskedAndShowsTheFreqPointPage
             w->Tree().addUnit(point, kCommType, "gone", "10.0.0.9", 2007);
             w->SelectNode(point);
         }
+        dialogs.answer(QMessageBox::Ok);
         w->N14->trigger();
         EXPECT_TRUE(w->Tree().empty());
         EXPECT_EQ(w->TreeView1->topLevelItemCount(), 0);
         EXPECT_EQ(w->PageControl1->ActivePage(), w->tabFreqPoint);
     }
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().size(), 2u) << "asked once each time";
 
     // The emptied tree is what the window keeps at close.
     w->Tree().addFreqPoint("Q");
+    dialogs.answer(QMessageBox::Ok);
     w->N14->trigger();
     EXPECT_EQ(w->N6->shortcut(), QKeySequence("Ctrl+X"));
     w->N6->trigger();
@@ -741,6 +744,7 @@ TEST_F(MainWindowDevices, DeleteAllWaitsForTheMonitorBetweenTwoUnits)
     while (!holding)
         std::this_thread::yield();
     started = true;
+    dialogs.answer(QMessageBox::Ok);
     w->N14->trigger();
     monitor.join();
     EXPECT_FALSE(emptiedWhileHeld);

@@ -460,6 +460,7 @@ TEST_F(UnitOnScreen, APageWhoseUnitLeftTheTreeRests)
     ProbeFrame* frame = frames[kAlphaType];
     ASSERT_NE(frame, nullptr);
     frame->take();
+    dialogs.answer(QMessageBox::Ok);
     w->N14->trigger();
     EXPECT_EQ(frame->take(), QStringList{"SetActive 0"});
     EXPECT_FALSE(frame->Timer1->isActive());

@@ -1,18 +1,23 @@
-// A page held to what its unit gave, across the toolbar's whole-unit
-// commands: for every emulated kind, the unit is read on every tab (every
-// Get, Read and Refresh pressed), then the operator loads another file into
-// it (Local Load), has it load its own saved configuration (Remote Load) or
-// its factory one (Factory Setting). From then on the unit answers nothing
-// but the command itself, so nothing the page holds was given since; each
-// command runs again with its answer lost (the unit took it, the operator
-// sees "Operation failed"). Every write of every tab and every output tab,
-// and every editor whose OK writes, is then pressed: each sends the unit
-// nothing and tells the operator why, unless the button is disabled. A write that goes out
-// carries values from before the command: the unit's configuration as it was
-// undone without a word.
+// A page held to what its unit gave, across the commands that make a unit
+// change itself: for every emulated kind, the unit is read on every tab
+// (every Get, Read and Refresh pressed), then each entry of the toolbar and
+// the menus that acts on the unit shown runs, as the operator chooses it.
+// While it runs the unit answers nothing but the common commands (remote
+// load and save, factory setting, restart) and a configuration upload, so
+// nothing the page holds afterwards was given since; each entry runs once
+// answered and once with its answer lost (the unit took it, its reply never
+// came). An entry that made the unit change itself (it took a command that
+// loads, resets or restarts it, or an upload) is then judged: every
+// write of every tab and every output tab, and every editor whose OK writes,
+// is pressed, and each sends the unit nothing and tells the operator why,
+// unless the button is disabled. A write that goes out carries values from
+// before the command: the unit's configuration as it was undone without a
+// word. An entry that only copies what the unit holds (remote save, a
+// download to a file) leaves the page's reads standing for the next one.
 //
 // A page that loads a file of its own format writes what the file holds: its
-// Local Load is the operator's change, not judged here.
+// Local Load is the operator's change, not judged here; so is the encoder's
+// Factory Setting, its page's defaults sent by Confirm.
 //
 // The operator's other way back to a unit is judged alike: the unit read
 // whole, a unit of another kind chosen, the unit chosen again while it
@@ -25,9 +30,13 @@
 #include "frames/TDevMange.h"
 #include "frames/TfmDev.h"
 #include "shell/mainwindow/TPageControl.h"
+#include "core/CommonCommands.h"
 #include "support/HeadEndEmulator.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -38,6 +47,7 @@
 #include <fstream>
 #include <iomanip>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -49,23 +59,13 @@ namespace whole_unit_guard {
 
 constexpr std::chrono::milliseconds kTakenCap{5000};
 
-enum class WholeUnit { LocalLoad, RemoteLoad, FactorySetting };
-
-const char* NameOf(WholeUnit c)
-{
-    switch (c) {
-    case WholeUnit::LocalLoad: return "Local Load";
-    case WholeUnit::RemoteLoad: return "Remote Load";
-    case WholeUnit::FactorySetting: return "Factory Setting";
-    }
-    return "?";
-}
-
-// While armed, the unit answers only a whole-unit command: 47 0A and 47 0B
-// echoed, and a configuration upload (47 B1, its blocks, its end) taken
-// block by block, as any unit takes it. Everything else goes unanswered.
-// With the answer lost, the unit takes the command (or the upload's first
-// block) but its reply never arrives.
+// While armed, the unit answers only the common commands (47 09, 47 0A,
+// 47 0B and 47 15 echoed) and a configuration upload (47 B1, its blocks,
+// its end) taken block by block, as any unit takes it. Everything else goes
+// unanswered. With the answer lost, the unit takes the command (or the
+// upload's first block) but its reply never arrives. It notes the requests
+// by which the unit changed itself: a command that loads, resets or
+// restarts it, or an upload.
 class CommandOnly : public RequestJudge {
 public:
     void Arm(bool armed, bool answerLost = false)
@@ -73,17 +73,24 @@ public:
         std::lock_guard lock(mutex_);
         armed_ = armed;
         lost_ = answerLost;
-        uploaded_ = false;
+        changes_.clear();
     }
-    bool Uploaded() const
+    // The heads of the requests, while armed, by which the unit changed
+    // itself; empty when it only copied what it holds.
+    std::string Changes() const
     {
         std::lock_guard lock(mutex_);
-        return uploaded_;
+        std::string heads;
+        for (const Bytes& head : changes_)
+            heads += (heads.empty() ? "" : ", ") + HexBytes(head);
+        return heads;
     }
 
     RequestFate Judge(const Bytes& request, bool silent) override
     {
         std::lock_guard lock(mutex_);
+        if (armed_ && ChangesTheUnit(request))
+            changes_.insert(Bytes(request.begin(), request.begin() + 2));
         if (silent)
             return RequestFate::Silenced;
         if (!armed_)
@@ -106,7 +113,6 @@ public:
         replies.clear();
         if (request[0] == 0x47) {
             block_ = 0;
-            uploaded_ = true;
         } else if (request[0] == 0x01) {
             ++block_;
         } else {
@@ -121,7 +127,8 @@ public:
     // every 47 request but a command's and an upload's start.
     static bool UnansweredByItsHead(const Bytes& head)
     {
-        return head.size() >= 2 && head[0] == 0x47 && head[1] != 0x0A && head[1] != 0x0B && head[1] != 0xB1;
+        return head.size() >= 2 && head[0] == 0x47 && !IsCommand(Bytes(head.begin(), head.begin() + 2)) &&
+               head[1] != 0xB1;
     }
     // The same with the command's answer lost: its own wait ends at once too.
     static bool UnansweredWhenLost(const Bytes& head)
@@ -130,19 +137,29 @@ public:
     }
 
 private:
-    static bool IsCommand(const Bytes& r) { return r.size() == 2 && r[0] == 0x47 && (r[1] == 0x0A || r[1] == 0x0B); }
+    static bool IsCommand(const Bytes& r)
+    {
+        return r.size() == 2 && r[0] == 0x47 &&
+               (r[1] == kCmdRemoteSave || r[1] == kCmdRemoteLoad || r[1] == kCmdFactorySetting || r[1] == kCmdRestart);
+    }
     static bool IsUpload(const Bytes& r)
     {
         if (r.size() == 8 && r[0] == 0x47 && r[1] == 0xB1)
             return true;
         return r.size() >= 5 && (r[0] == 0x01 || r[0] == 0x02) && Bytes(r.begin() + 1, r.begin() + 5) == kTransfer;
     }
+    // Remote save copies what the unit holds; every other command and an
+    // upload's start make it change itself.
+    static bool ChangesTheUnit(const Bytes& r)
+    {
+        return (IsCommand(r) && r[1] != kCmdRemoteSave) || (r.size() == 8 && r[0] == 0x47 && r[1] == 0xB1);
+    }
 
     inline static const Bytes kTransfer = {0x5E, 0x11, 0x0C, 0x07};
     mutable std::mutex mutex_;
     bool armed_ = false;
     bool lost_ = false;
-    bool uploaded_ = false;
+    std::set<Bytes> changes_;
     int block_ = 0;
 };
 
@@ -259,22 +276,22 @@ protected:
         }
     }
 
-    // The command as the operator gives it: its toolbar button, else its menu
-    // entry. False when the window offers neither for the unit shown: nothing
-    // of the unit was replaced then.
-    bool run(WholeUnit command)
+    // The entries of the toolbar and of every menu, in the window's order,
+    // that act on the unit shown.
+    std::vector<QPointer<QAction>> unitCommands() const
     {
-        const std::vector<QAction*> entries = command == WholeUnit::LocalLoad ? std::vector{w->btnLoadDevCfg}
-                                              : command == WholeUnit::RemoteLoad
-                                                  ? std::vector{w->SpeedButton3, w->mnuOpen}
-                                                  : std::vector{w->SpeedButton8, w->mnuFactorySetting};
-        for (QAction* entry : entries)
-            if (entry->isEnabled()) {
-                entry->trigger();
-                Settle();
-                return true;
-            }
-        return false;
+        std::vector<QPointer<QAction>> entries;
+        const auto take = [&](const QList<QAction*>& from) {
+            for (QAction* entry : from)
+                if (!entry->isSeparator() && !entry->menu() && entry->isVisible() && w->ActsOnShownUnit(*entry) &&
+                    std::find(entries.begin(), entries.end(), entry) == entries.end())
+                    entries.emplace_back(entry);
+        };
+        take(w->ToolBar1->actions());
+        for (QAction* title : w->menuBar()->actions())
+            if (QMenu* menu = title->menu(); menu && title->isVisible())
+                take(menu->actions());
+        return entries;
     }
 
     // Every write of every tab pressed, judged against what the unit received
@@ -291,28 +308,31 @@ protected:
         everyTab([&](QWidget& sheet) { pressWrites(sheet, pressed, reads, faults); });
     }
 
-    // The lines of one command: the unit read whole, the command (answered,
-    // or taken with its answer lost), every write.
-    std::vector<std::string> across(WholeUnit command, bool answerLost)
+    // The unit read on every tab; what it received from then on counts as
+    // what the page asked.
+    std::size_t readWhole()
     {
         FakeDevice& unit = unit_->device();
+        unit_->WaitAwake();  // a restart's quiet moment is over
         unit.waitUntilTaken(kTakenCap);
         const std::size_t from = unit.receivedCount();
         std::set<const QPushButton*> read;
         everyTab([&read](QWidget& sheet) { PressReads(sheet, read); });
+        return from;
+    }
+
+    // The entry chosen with the unit answering only the commands: the heads
+    // of the requests by which the unit changed itself (none when it did not).
+    std::string runEntry(QAction& entry, bool answerLost)
+    {
         judge_.Arm(true, answerLost);
         // Every request but the command and its upload goes unanswered: its
         // wait ends at once instead of running out.
         ShortWaitScope::WaitNotWhen(answerLost ? &CommandOnly::UnansweredWhenLost : &CommandOnly::UnansweredByItsHead);
-        const bool ran = run(command);
-        std::vector<std::string> faults;
-        if (ran && (command != WholeUnit::LocalLoad || judge_.Uploaded())) {
-            // What the page asked while reading, and the command's own datagrams.
-            pressEveryWriteAfter(from, faults);
-        }
-        ShortWaitScope::WaitNotWhen(nullptr);
-        judge_.Arm(false);
-        return faults;
+        entry.trigger();
+        Settle();
+        unit_->device().waitUntilTaken(kTakenCap);
+        return judge_.Changes();
     }
 
     // The window shown and the unit of this kind, online, on a point of its
@@ -355,24 +375,42 @@ TEST_P(WholeUnitCommandGuard, AfterAWholeUnitCommandNoWriteSendsWhatTheUnitGaveB
     if (!selectOwnPage(node))
         GTEST_SKIP() << "no page of its own for " << KindName(kind());
     std::string report;
-    // Factory Setting's outcome hangs on no answer (the window posts 47 0B and
-    // drops the page's reads either way): its answer lost is the run made.
-    for (const bool answerLost : {false, true})
-        for (const WholeUnit command : {WholeUnit::LocalLoad, WholeUnit::RemoteLoad, WholeUnit::FactorySetting}) {
-            if (answerLost && command == WholeUnit::FactorySetting)
+    std::vector<std::string> ran;
+    // Two entries that change the unit by the same requests (a toolbar button
+    // and its menu entry) reach it alike: the writes are pressed after the
+    // first of them.
+    std::set<std::string> judged;
+    for (const bool answerLost : {false, true}) {
+        std::optional<std::size_t> readFrom;
+        for (const QPointer<QAction>& entry : unitCommands()) {
+            if (!entry || !entry->isEnabled())
                 continue;
-            const std::vector<std::string> faults = across(command, answerLost);
-            const std::string after =
-                "\n  after " + std::string(NameOf(command)) + (answerLost ? " (its answer lost)" : "") + ": ";
+            if (!readFrom)
+                readFrom = readWhole();
+            const std::string changes = runEntry(*entry, answerLost);
+            const std::string name = entry->objectName().toStdString() + " \"" + entry->text().toStdString() + "\"" +
+                                     (answerLost ? " (its answer lost)" : "");
+            ran.push_back(name + (changes.empty() ? "" : " changed the unit by " + changes));
+            std::vector<std::string> faults;
+            if (!changes.empty() && judged.insert(changes + (answerLost ? " lost" : "")).second)
+                pressEveryWriteAfter(*readFrom, faults);
+            ShortWaitScope::WaitNotWhen(nullptr);
+            judge_.Arm(false);
+            if (!changes.empty())
+                readFrom.reset();  // the page reads the unit afresh before the next entry
             for (const std::string& fault : faults)
-                report += after + fault;
+                report += "\n  after " + name + ": " + fault;
         }
+    }
     GetDevMange().Remove(unit_->ip(), kind());
     w.reset();  // no page asks the unit once it is gone
     unit_->SetJudge(nullptr);
-    EXPECT_TRUE(report.empty()) << KindName(kind()) << " wrote what the unit gave before a whole-unit command, or "
-                                                       "refused without a word:"
-                                << report;
+    std::string entries;
+    for (const std::string& line : ran)
+        entries += "\n  " + line;
+    EXPECT_TRUE(report.empty()) << KindName(kind()) << " wrote what the unit gave before a command that changed it, "
+                                                       "or refused without a word:"
+                                << report << "\nentries run:" << entries;
 }
 
 // The unit read whole, a unit of another kind chosen (its own page shown),

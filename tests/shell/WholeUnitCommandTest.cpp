@@ -1,5 +1,5 @@
 // The toolbar's whole-unit commands (Local Load, Remote Load, Factory
-// Setting) on the 0x79 multiplexer, whose page keeps an undo history of the
+// Setting, Restart) on the 0x79 multiplexer, whose page keeps an undo history of the
 // unit's configuration. After each, what the page read before no longer is
 // the unit's: a Set writes only what the unit gave since, and Undo takes back
 // the command, never the page's change before it without a word.
@@ -61,7 +61,7 @@ private:
     TfmDev& frame_;
 };
 
-enum class Command { LocalLoad, RemoteLoad, FactorySetting };
+enum class Command { LocalLoad, RemoteLoad, FactorySetting, Restart };
 
 const char* CommandName(Command c)
 {
@@ -69,6 +69,7 @@ const char* CommandName(Command c)
     case Command::LocalLoad: return "Local Load";
     case Command::RemoteLoad: return "Remote Load";
     case Command::FactorySetting: return "Factory Setting";
+    case Command::Restart: return "Restart";
     }
     return "?";
 }
@@ -93,6 +94,7 @@ protected:
         frame.SetAddress(unit.ip(), unit.port());
         frame.SetOnline(true);  // as its poll saw it
         frame.SetActive(true);
+        unit.SetRestartQuiet(std::chrono::milliseconds(0));  // back with its saved items at once
     }
     ~WholeUnitCommand() override
     {
@@ -121,6 +123,10 @@ protected:
         case Command::FactorySetting:
             dialogs.answer(QMessageBox::Ok);
             commands.FactorySetting(selected);
+            break;
+        case Command::Restart:
+            dialogs.answer(QMessageBox::Ok);
+            commands.Restart(selected);
             break;
         }
     }
@@ -159,7 +165,7 @@ protected:
                             [](int) {}};
 };
 
-constexpr Command kCommands[] = {Command::LocalLoad, Command::RemoteLoad, Command::FactorySetting};
+constexpr Command kCommands[] = {Command::LocalLoad, Command::RemoteLoad, Command::FactorySetting, Command::Restart};
 
 // A page of the main window under the toolbar, as the main window hands it
 // the hooks: the teletext multiplexer's (kind 12) and the DS3 adapter's
@@ -188,11 +194,11 @@ private:
 };
 
 // The DS3 page read its modes; the unit then loads its saved or its factory
-// configuration and leaves the page's read after it unanswered. Confirm then
+// configuration, or restarts, and leaves the page's read after it unanswered. Confirm then
 // sends nothing and says so, never the modes read before the command.
 TEST(WholeUnitCommandDs3, ConfirmAfterTheCommandSendsNoModesReadBeforeIt)
 {
-    for (const Command c : {Command::RemoteLoad, Command::FactorySetting}) {
+    for (const Command c : {Command::RemoteLoad, Command::FactorySetting, Command::Restart}) {
         SCOPED_TRACE(CommandName(c));
         FakeDevice dev;
         DialogScript dialogs;
@@ -216,7 +222,10 @@ TEST(WholeUnitCommandDs3, ConfirmAfterTheCommandSendsNoModesReadBeforeIt)
             commands.RemoteLoad(selected);
         } else {
             dialogs.answer(QMessageBox::Ok);
-            commands.FactorySetting(selected);
+            if (c == Command::Restart)
+                commands.Restart(selected);
+            else
+                commands.FactorySetting(selected);
         }
         dev.waitUntilTaken(std::chrono::milliseconds(kWaitMs));
         const std::size_t before = dev.receivedCount();
@@ -336,6 +345,10 @@ TEST(WholeUnitCommandTele, ASettingAfterTheCommandWritesNothingReadBeforeIt)
         case Command::FactorySetting:
             dialogs.answer(QMessageBox::Ok);
             commands.FactorySetting(selected);
+            break;
+        case Command::Restart:
+            dialogs.answer(QMessageBox::Ok);
+            commands.Restart(selected);
             break;
         }
         for (const auto& [name, set] : sets) {

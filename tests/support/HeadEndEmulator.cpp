@@ -1,10 +1,12 @@
 #include "support/HeadEndEmulator.h"
 
 #include "core/ByteCursor.h"
+#include "core/CommonCommands.h"
 #include "core/DeviceIdentity.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace vek::test {
 
@@ -132,6 +134,8 @@ std::uint8_t HeadEndUnit::FamilyOf(int kind)
 HeadEndUnit::HeadEndUnit(UnitProfile profile, std::string ip, std::uint16_t port)
     : profile_(std::move(profile)), device_(std::move(ip), port)
 {
+    for (const EmulatedBlock& block : profile_.blocks)
+        savedBlocks_.push_back(block.bytes);
     device_.onAny([this](const Bytes& request) { return Answer(request); });
     for (std::uint16_t port : profile_.sidePorts) {
         try {
@@ -167,6 +171,50 @@ bool HeadEndUnit::IsSilent() const
 {
     std::lock_guard lock(mutex_);
     return silent_;
+}
+
+void HeadEndUnit::SetRestartQuiet(std::chrono::milliseconds quiet)
+{
+    std::lock_guard lock(mutex_);
+    restartQuiet_ = quiet;
+}
+
+bool HeadEndUnit::QuietLocked() const { return std::chrono::steady_clock::now() < quietUntil_; }
+
+bool HeadEndUnit::IsRestarting() const
+{
+    std::lock_guard lock(mutex_);
+    return QuietLocked();
+}
+
+void HeadEndUnit::WaitAwake() const
+{
+    std::chrono::steady_clock::time_point until;
+    {
+        std::lock_guard lock(mutex_);
+        until = quietUntil_;
+    }
+    std::this_thread::sleep_until(until);
+}
+
+int HeadEndUnit::Restarts() const
+{
+    std::lock_guard lock(mutex_);
+    return restarts_;
+}
+
+Bytes HeadEndUnit::RestartLocked(const Bytes& request)
+{
+    ++restarts_;
+    for (std::size_t i = 0; i < profile_.blocks.size() && i < savedBlocks_.size(); ++i)
+        profile_.blocks[i].bytes = savedBlocks_[i];
+    // A family that keeps a saved configuration of its own loads it as on 47 0A.
+    const Bytes loadSaved = {0x47, 0x0A};
+    for (UnitResponder& responder : profile_.responders)
+        if (responder(loadSaved))
+            break;
+    quietUntil_ = std::chrono::steady_clock::now() + restartQuiet_;
+    return request;
 }
 
 void HeadEndUnit::SetJudge(RequestJudge* judge)
@@ -310,8 +358,9 @@ std::optional<Bytes> HeadEndUnit::AnswerBlock(const Bytes& request)
 std::vector<FakeDevice::Reply> HeadEndUnit::Answer(const Bytes& request)
 {
     std::lock_guard lock(mutex_);
-    const RequestFate fate = judge_ ? judge_->Judge(request, silent_)
-                                    : (silent_ ? RequestFate::Silenced : RequestFate::Answered);
+    const bool silent = silent_ || QuietLocked();
+    const RequestFate fate = judge_ ? judge_->Judge(request, silent)
+                                    : (silent ? RequestFate::Silenced : RequestFate::Answered);
     if (fate == RequestFate::Silenced || fate == RequestFate::RequestLost)
         return {};
     // A lost reply still leaves the request's effect on the unit.
@@ -348,6 +397,11 @@ std::vector<FakeDevice::Reply> HeadEndUnit::AnswerLocked(const Bytes& request)
     for (auto it = extra_.rbegin(); it != extra_.rend(); ++it)
         if (StartsWith(request, it->first))
             return reply(it->second);
+    if (request == Bytes{0x47, kCmdRestart})
+        return reply(RestartLocked(request));
+    if (request == Bytes{0x47, kCmdRemoteSave})
+        for (std::size_t i = 0; i < profile_.blocks.size() && i < savedBlocks_.size(); ++i)
+            savedBlocks_[i] = profile_.blocks[i].bytes;
     if (StartsWith(request, {0x47, 0x97}))
         return reply(VersionReplyLocked());
     if (StartsWith(request, {0x47, 0x95}))

@@ -11,6 +11,9 @@
 //     the alarm query with their family code; the teletext multiplexer also
 //     answers the type probe 47 43 01.
 // A unit can fall silent and come back, and its alarms change at run time.
+// Told to restart (47 15), it echoes, goes quiet for a moment and comes back
+// with its saved configuration: its blocks as it last saved them (47 09, or
+// as it started) and whatever its family loads on 47 0A.
 //
 //   HeadEndUnit qam(HeadEndUnit::Newer(0x90));
 //   qam.SetAlarms({5, 7});
@@ -18,6 +21,7 @@
 #include "support/FakeDevice.h"
 #include "support/emulator/EdgeValues.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -132,6 +136,12 @@ public:
     // A silent unit answers nothing at all.
     void SetSilent(bool silent);
     bool IsSilent() const;
+    // How long the unit answers nothing after a restart (0: it is back at once).
+    void SetRestartQuiet(std::chrono::milliseconds quiet);
+    // Whether a restart still keeps it quiet; WaitAwake returns once it does not.
+    bool IsRestarting() const;
+    void WaitAwake() const;
+    int Restarts() const;  // the restarts it took
     // Every request passes the judge first (not owned; nullptr: none).
     void SetJudge(RequestJudge* judge);
     void SetAlarms(std::vector<std::uint16_t> codes);
@@ -165,10 +175,17 @@ private:
     Bytes IdentityReplyLocked() const;
     Bytes VersionReplyLocked() const;
     Bytes AlarmReplyLocked() const;
+    // 47 15: the saved configuration back, then quiet for restartQuiet_.
+    Bytes RestartLocked(const Bytes& request);
+    bool QuietLocked() const;
 
     mutable std::mutex mutex_;
     UnitProfile profile_;
     bool silent_ = false;
+    std::chrono::milliseconds restartQuiet_{50};
+    std::chrono::steady_clock::time_point quietUntil_{};
+    int restarts_ = 0;
+    std::vector<Bytes> savedBlocks_;  // each block's bytes as the unit last saved them
     RequestJudge* judge_ = nullptr;
     std::optional<Bytes> rawAlarmReply_;
     std::vector<std::pair<Bytes, Bytes>> extra_;

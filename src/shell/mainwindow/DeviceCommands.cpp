@@ -258,7 +258,12 @@ CommandOutcome DeviceCommands::Restart(const SelectedNode& unit)
     if (!ConfirmAreYouSure(QStringLiteral("Restart")))
         return CommandOutcome::Cancelled;
     // Sent without waiting: the unit goes down at once and may not answer.
-    return PostCommonCommand(unit.ip, unit.port, kCmdRestart) ? CommandOutcome::Done : TellNotSent();
+    if (!PostCommonCommand(unit.ip, unit.port, kCmdRestart))
+        return TellNotSent();
+    // It comes back with its saved configuration, answered or not: what the
+    // page read stands no longer.
+    UnitReplaced(unit);
+    return CommandOutcome::Done;
 }
 
 CommandOutcome DeviceCommands::LocalSave(const SelectedNode& unit) { return LocalFile(unit, true); }

@@ -289,6 +289,9 @@ public:
     void btnLoadDevCfgClick(const QAction& entry);  // local load
     void btnUndoClick(const QAction& entry);
     void btnRedoClick(const QAction& entry);
+    // Whether the toolbar or menu entry runs one of the device commands on
+    // the unit shown.
+    bool ActsOnShownUnit(const QAction& entry) const;
     void mnuModifIpClick();         // "Modif Ip"
     void mnuDevNameManageClick();   // "Gen Dev Name File", filled from the type names
     void SpeedButton5Click();       // closes the window
@@ -298,7 +301,7 @@ public:
     void N31Click();
     void N34Click();
     void N6Click();
-    // Empties the device tree unasked, between two units of the monitor.
+    // Empties the device tree once the operator agrees, between two units of the monitor.
     void N14Click();
     // The two-output multiplexer page's timeout edit, in seconds.
     void edtOut2MuxTimeoutChange(const QString& text);
@@ -375,6 +378,7 @@ private:
     // node the keys moved to has been selected (its wait cut short). None
     // when that selection left the command's entry disabled.
     std::optional<SelectedNode> CommandUnit(const QAction& entry);
+    std::vector<const QAction*> unitCommandEntries_;  // the entries ConnectHandlers gives a device command
     // A device command on CommandUnit(entry), when there is one.
     void RunDeviceCommand(const QAction& entry, CommandOutcome (DeviceCommands::*command)(const SelectedNode&));
     // The unit on screen is gone from the tree: its page rests, no unit is shown.

@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace vek {
 
 namespace {
@@ -58,8 +60,18 @@ void TForm1::SpeedButton6Click()
         ListView3->topLevelItem(kRowAddress)->setText(0, caption);
     };
     const auto entry = AskNewEquipment(*dialog);
+    if (!entry)
+        return;
     // The last child of the selected node, a unit as well as a frequency point.
-    if (!entry || tree_.addUnit(selected->id, entry->kind, entry->name, entry->ip, entry->port).id == kNoDevNode)
+    const DeviceTreeModel::AddResult added = tree_.addUnit(selected->id, entry->kind, entry->name, entry->ip, entry->port);
+    if (added.result == TreeEditResult::RefusedType) {
+        // The dialog offers a kind the tree never holds: the operator learns why nothing was added.
+        ShowMessageBox({.text = CatalogText(MsgId::EquipmentTypeNotInTree), .icon = QMessageBox::Information,
+                        .buttons = QMessageBox::Ok},
+                       this);
+        return;
+    }
+    if (added.id == kNoDevNode)
         return;
     SaveTreeAfterEdit();
     SetInfoValue(kRowType, entry->typeText);
@@ -133,6 +145,10 @@ void TForm1::N6Click() { close(); }
 
 void TForm1::N14Click()
 {
+    // Every frequency point and unit goes, and the emptied tree is what the
+    // window saves: one key must not do that unasked.
+    if (!ConfirmAreYouSure(N14->text()))
+        return;
     // The monitor walks the nodes: they go only between two of its units.
     WaitForMonitorIdle();
     {
@@ -181,6 +197,11 @@ void TForm1::btnSaveDevCfgClick(const QAction& entry) { RunDeviceCommand(entry, 
 void TForm1::btnLoadDevCfgClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::LocalLoad); }
 void TForm1::btnUndoClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::Undo); }
 void TForm1::btnRedoClick(const QAction& entry) { RunDeviceCommand(entry, &DeviceCommands::Redo); }
+bool TForm1::ActsOnShownUnit(const QAction& entry) const
+{
+    return std::find(unitCommandEntries_.begin(), unitCommandEntries_.end(), &entry) != unitCommandEntries_.end();
+}
+
 void TForm1::mnuModifIpClick()
 {
     // The dialog lives with the other forms; a window without them asks a fresh one.

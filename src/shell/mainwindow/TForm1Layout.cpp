@@ -304,6 +304,7 @@ void TForm1::ConnectHandlers()
     // A device command learns which entry ran it: the selection it completes
     // first may disable that entry.
     const auto onCommand = [this](QAction* action, void (TForm1::*handler)(const QAction&)) {
+        unitCommandEntries_.push_back(action);
         ConnectGuarded(action, &QAction::triggered, this, [this, action, handler] { (this->*handler)(*action); });
     };
     for (QAction* a : {SpeedButton3, mnuOpen})
