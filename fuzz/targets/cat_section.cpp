@@ -1,7 +1,8 @@
 // CAT sections. Rules: a refused section leaves the model as it was; a
 // section read writes again with a CRC that checks and its descriptor loop
 // byte for byte, reads back as the same model, and is refused by the writer
-// only when longer than a section may be.
+// only when longer than a section may be; untouched it goes back as it came,
+// changed at the next version.
 #include "FuzzSupport.h"
 #include "core/Crc32Mpeg2.h"
 #include "core/PsiSections.h"
@@ -61,5 +62,14 @@ VEK_FUZZ_TARGET(data, size)
     TCA_section back;
     FUZZ_CHECK(ParseCatSection(back, out));
     FUZZ_CHECK(SameSection(back, section));
+
+    // Untouched, the section goes back exactly as it came; changed, at the
+    // next version with a CRC that checks.
+    const std::vector<std::uint8_t> untouched = CatSectionToSend(section);
+    FUZZ_CHECK(untouched.size() == out.size() && std::memcmp(untouched.data(), data, untouched.size()) == 0);
+    section.currentNextIndicator ^= 1;
+    const std::vector<std::uint8_t> changed = CatSectionToSend(section);
+    FUZZ_CHECK(changed.size() == out.size() && Crc32Mpeg2(changed) == 0);
+    FUZZ_CHECK(((changed[5] >> 1) & 0x1F) == (section.versionNumber + 1) % 32);
     return 0;
 }

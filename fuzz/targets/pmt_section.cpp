@@ -1,7 +1,8 @@
 // PMT sections. Rules: a refused section leaves the model as it was; a
 // section read fills the descriptors exactly to program_info_length and keeps
 // the stream loop within 1024 bytes; what the writer makes of the model reads
-// back as the same model and writes again as the same bytes.
+// back as the same model and writes again as the same bytes; untouched, the
+// write sends the section exactly as it came.
 #include "FuzzSupport.h"
 #include "core/PsiSections.h"
 
@@ -78,5 +79,9 @@ VEK_FUZZ_TARGET(data, size)
     std::vector<std::uint8_t> again(section.size(), 0);
     FUZZ_CHECK(SerialisePmt(back, again) == written);
     FUZZ_CHECK(std::equal(again.begin(), again.begin() + written, section.begin()));
+
+    // Untouched, the section goes back exactly as it came, CRC included.
+    const std::vector<std::uint8_t> untouched = PmtSectionToSend(pmt);
+    FUZZ_CHECK(untouched.size() == section.size() && std::equal(untouched.begin(), untouched.end(), data));
     return 0;
 }

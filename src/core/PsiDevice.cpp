@@ -162,25 +162,18 @@ int ReadPmt(CPmt& pmt, std::uint16_t pid, const std::string& ip, int timeoutMs)
 
 int WriteCatSection(const TCA_section& section, const std::string& ip)
 {
-    std::array<std::uint8_t, kMaxSectionLength + kSectionHeadSize> bytes;
-    const int n = BuildCatSection(section, bytes);
-    if (n < 0)
+    const std::vector<std::uint8_t> bytes = CatSectionToSend(section);
+    if (bytes.empty())
         return kSectionTooLong;
-    return SendSection(Table::Cat, std::span<const std::uint8_t>(bytes.data(), static_cast<std::size_t>(n)),
-                       ip, kDumpBytes);
+    return SendSection(Table::Cat, bytes, ip, kDumpBytes);
 }
 
 int WritePmt(CPmt& pmt, const std::string& ip)
 {
-    std::array<std::uint8_t, kMaxSectionLength + kSectionHeadSize> bytes;
-    const int n = SerialisePmt(pmt, bytes);
-    if (n < 0)
+    const std::vector<std::uint8_t> bytes = PmtSectionToSend(pmt);
+    if (bytes.empty())
         return kSectionTooLong;
-    const auto withCrc = AppendSectionCrc(bytes, static_cast<std::size_t>(n));
-    if (!withCrc)
-        return kSectionTooLong;
-    const auto section = std::span<const std::uint8_t>(bytes.data(), *withCrc);
-    return SendSection(Table::Pmt, section, ip, kSectionDatagramSize);
+    return SendSection(Table::Pmt, bytes, ip, kSectionDatagramSize);
 }
 
 void ForgetSavedSectionHeaders() { Saved().forget(); }

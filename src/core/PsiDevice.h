@@ -5,9 +5,11 @@
 // the reply is a 10-byte header, then the section. A write sends the section
 // datagram: the header of the last good read of the same table from the same
 // unit (address and port) with byte 2 set to 0x09, the section with its CRC
-// and 0xFF filler, 193 bytes in all, and waits for no reply. A write to a
-// unit whose table was never read sends nothing. Requests go to the port of the unit selected in the
-// device tree; the IP text comes from the caller.
+// (CatSectionToSend, PmtSectionToSend: as read while untouched, at the next
+// version once changed) and 0xFF filler, 193 bytes in all, and waits for no
+// reply. A write to a unit whose table was never read sends nothing.
+// Requests go to the port of the unit selected in the device tree; the IP
+// text comes from the caller.
 #include "core/PsiSections.h"
 
 #include <array>

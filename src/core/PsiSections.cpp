@@ -2,13 +2,57 @@
 
 #include "core/ByteCursor.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace vek {
 
 namespace {
 
 constexpr std::uint8_t kPmtTableId = 0x02;
+constexpr std::uint8_t kVersionMask = 0x3E;  // in byte 5 of the head
+
+std::vector<std::uint8_t> CatBytes(const TCA_section& section)
+{
+    std::vector<std::uint8_t> bytes(kSectionHeadSize + kMaxSectionLength);
+    const int n = BuildCatSection(section, bytes);
+    bytes.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return bytes;
+}
+
+std::vector<std::uint8_t> PmtBytes(CPmt& pmt)
+{
+    std::vector<std::uint8_t> bytes(kSectionHeadSize + kMaxSectionLength);
+    const int n = SerialisePmt(pmt, bytes);
+    const auto withCrc = n < 0 ? std::nullopt : AppendSectionCrc(bytes, static_cast<std::size_t>(n));
+    bytes.resize(withCrc.value_or(0));
+    return bytes;
+}
+
+// The built section at the version after the one it carries, its CRC renewed.
+std::vector<std::uint8_t> AtNextVersion(std::vector<std::uint8_t> section)
+{
+    if (section.size() < LongSectionHead::kSize + kCrcSize)
+        return {};
+    const unsigned version = (section[5] & kVersionMask) >> 1;
+    SetBitField(section[5], kVersionMask, (version + 1) % 32);
+    if (!AppendSectionCrc(section, section.size() - kCrcSize))
+        return {};
+    return section;
+}
+
+// The section a write sends, given the model's bytes and those of the
+// section read as the model took it.
+std::vector<std::uint8_t> ToSend(std::vector<std::uint8_t> built, const std::vector<std::uint8_t>& readBuilt,
+                                 const std::vector<std::uint8_t>& asRead)
+{
+    if (built.empty() || asRead.empty())
+        return built;
+    if (built == readBuilt)
+        return asRead;
+    return AtNextVersion(std::move(built));
+}
 
 }  // namespace
 
@@ -51,6 +95,7 @@ bool ParsePmt(CPmt& pmt, std::span<const std::uint8_t> bytes)
     read.esLoopLength = static_cast<std::uint16_t>(loopLength);
     if (!r.bytes(read.esLoop.data(), loopLength))
         return false;
+    read.asRead.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kSectionHeadSize + read.sectionLength));
     pmt = std::move(read);
     return true;
 }
@@ -138,6 +183,7 @@ bool ParseCatSection(TCA_section& section, std::span<const std::uint8_t> bytes)
         body.bytes(d.privateData, d.privateLength);
         read.descriptors.push_back(d);
     }
+    read.asRead.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kSectionHeadSize + read.sectionLength));
     section = std::move(read);
     return true;
 }
@@ -184,6 +230,26 @@ int BuildCatSection(const TCA_section& section, std::span<std::uint8_t> out)
     head.Write(out.first<LongSectionHead::kSize>());
     const auto end = AppendSectionCrc(out, w.pos());
     return end ? static_cast<int>(*end) : -1;
+}
+
+}  // namespace vek
+
+namespace vek {
+
+std::vector<std::uint8_t> CatSectionToSend(const TCA_section& section)
+{
+    TCA_section read;
+    if (!section.asRead.empty() && !ParseCatSection(read, section.asRead))
+        return {};
+    return ToSend(CatBytes(section), CatBytes(read), section.asRead);
+}
+
+std::vector<std::uint8_t> PmtSectionToSend(CPmt& pmt)
+{
+    CPmt read;
+    if (!pmt.asRead.empty() && !ParsePmt(read, pmt.asRead))
+        return {};
+    return ToSend(PmtBytes(pmt), PmtBytes(read), pmt.asRead);
 }
 
 }  // namespace vek

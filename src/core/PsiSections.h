@@ -49,6 +49,8 @@ struct CPmt {
     // The elementary-stream loop, kept as raw bytes exactly as read.
     std::uint16_t esLoopLength = 0;
     std::array<std::uint8_t, kMaxEsLoop> esLoop{};
+    // The section as the unit sent it, CRC included; empty for a table built here.
+    std::vector<std::uint8_t> asRead;
 };
 
 // One descriptor of a CAT's loop, normally a CA_descriptor. A descriptor of
@@ -77,6 +79,8 @@ struct TCA_section {
     std::uint8_t sectionNumber = 0;
     std::uint8_t lastSectionNumber = 0;
     std::vector<CaDescriptor> descriptors;
+    // The section as the unit sent it, CRC included; empty for a table built here.
+    std::vector<std::uint8_t> asRead;
 };
 
 // Reads a PMT section (head, program descriptors, raw stream loop). False,
@@ -99,5 +103,14 @@ bool ParseCatSection(TCA_section& section, std::span<const std::uint8_t> bytes);
 // byte. Returns the bytes written, or -1 when a descriptor's private data
 // would wrap its length byte or out is too small.
 int BuildCatSection(const TCA_section& section, std::span<std::uint8_t> out);
+
+// The section a write sends, CRC included. While the model still gives the
+// section it was read from, that section goes back exactly as the unit sent
+// it; a section whose bytes changed goes at the version after the one read
+// (modulo 32), since receivers take a table again only when its version
+// moves. A table built here goes at its own version. Empty when the model
+// does not fit its length fields.
+std::vector<std::uint8_t> CatSectionToSend(const TCA_section& section);
+std::vector<std::uint8_t> PmtSectionToSend(CPmt& pmt);
 
 }  // namespace vek

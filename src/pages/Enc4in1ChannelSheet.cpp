@@ -1,6 +1,8 @@
 #include "pages/Enc4in1ChannelSheet.h"
 
 #include "frames/CodedRows.h"
+#include "platform/CatalogText.h"
+#include "platform/Convert.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/EditKeys.h"
@@ -317,21 +319,31 @@ void Enc4in1ChannelSheet::BuildSystemPage(QWidget* page)
     grid->addWidget(programNumber, 8, 1);
 }
 
-std::optional<int> Enc4in1ChannelSheet::PidOfEdit(Pid pid) const
+std::optional<int> Enc4in1ChannelSheet::PidOfText(Pid pid) const
 {
-    const int fallback = DefaultPid(channel_, pid);
     const QString text = pidEdits[pid]->text();
-    if (text.isEmpty())
-        return fallback;
-    const std::optional<int> typed = Enc4in1HexNumber(text);
-    // The video and audio PIDs of one channel must differ: equal ones stay as read.
-    if (typed && (pid == Video || pid == Audio)) {
-        const Pid other = pid == Video ? Audio : Video;
-        if (typed == Enc4in1HexNumber(pidEdits[other]->text()))
-            return std::nullopt;
-    }
+    return text.isEmpty() ? std::optional<int>(DefaultPid(channel_, pid)) : Enc4in1HexNumber(text);
+}
+
+QString Enc4in1ChannelSheet::PidName(Pid pid) const
+{
+    static const char* const names[] = {"PMT PID", "Video PID", "Audio PID", "PCR PID"};
+    return QStringLiteral("CH%1 %2").arg(channel_).arg(QLatin1String(names[pid]));
+}
+
+int Enc4in1ChannelSheet::PidOfEdit(Pid pid) const
+{
+    const std::optional<int> value = PidOfText(pid);
     const int max = pid == Audio ? kEnc4in1AudioPidMax : kEnc4in1PidMax;
-    return typed && *typed >= kEnc4in1PidMin && *typed <= max ? *typed : fallback;
+    if (!value || *value < kEnc4in1PidMin || *value > max)
+        throw ConvertError(CatalogFormat(MsgId::FmtPidNotInRange, PidName(pid), pidEdits[pid]->text(),
+                                         QString::number(kEnc4in1PidMin, 16).toUpper(),
+                                         QString::number(max, 16).toUpper()));
+    // The video and audio PIDs of one channel must differ.
+    if ((pid == Video || pid == Audio) && value == PidOfText(pid == Video ? Audio : Video))
+        throw ConvertError(CatalogFormat(MsgId::FmtPidsShared, PidName(Video), PidName(Audio),
+                                         QString::number(*value, 16).toUpper()));
+    return *value;
 }
 
 BoundField Enc4in1ChannelSheet::PidField(std::size_t offset, Pid pid) const
@@ -350,11 +362,9 @@ BoundField Enc4in1ChannelSheet::PidField(std::size_t offset, Pid pid) const
         [this, edit, pid, asShown](std::span<std::uint8_t> b) {
             if (*asShown && edit->text() == **asShown)
                 return;
-            const std::optional<int> value = PidOfEdit(pid);
-            if (!value)
-                return;
+            const int value = PidOfEdit(pid);
             for (std::size_t i = 0; i < 4; ++i)
-                b[i] = static_cast<std::uint8_t>(*value >> (8 * i));
+                b[i] = static_cast<std::uint8_t>(value >> (8 * i));
         })
         .Unknown([asShown] { asShown->reset(); });
 }

@@ -9,12 +9,12 @@
 //
 // where the offsets count from the block's byte 1 (byte 0 is the command).
 //
-// PID edits take hexadecimal text; on Confirm a typed PID outside its range
-// goes out as the channel's default PID, an emptied edit as its default, and
-// a video PID equal to the audio PID leaves both fields as read. A unit's PID
+// PID edits take hexadecimal text; an emptied edit goes out as the channel's
+// default PID. A typed PID outside its field's range, or a video PID equal to
+// the audio PID, stops Confirm naming the field: nothing is sent. A unit's PID
 // shows whole and, while its edit holds it, goes back as read, one the edit
-// would not take included. Changing one
-// PID edit gives every other one that is empty or "0" its default text.
+// would not take included. Changing one PID edit gives every other one that
+// is empty or "0" its default text.
 #include "frames/BlockBinding.h"
 
 #include <QWidget>
@@ -57,8 +57,9 @@ public:
     void ShowStartValues();
     // Hides what the "Zarevovu1" build leaves out.
     void HideResolutionAndControlMode();
-    // The PID the block takes for the text of one PID edit (nullopt: as read).
-    std::optional<int> PidOfEdit(Pid pid) const;
+    // The PID the block takes for the text of one PID edit; throws
+    // ConvertError, naming the field, for a PID the field refuses.
+    int PidOfEdit(Pid pid) const;
     static int DefaultPid(int channel, Pid pid) { return 0x20 + 4 * (channel - 1) + pid; }
 
     QTabWidget* pages;  // PageControl2 .. PageControl5
@@ -94,6 +95,10 @@ private:
     void SdtChosen();
     void EnableAudioBitrates();
     BoundField PidField(std::size_t offset, Pid pid) const;
+    // The PID an edit's text stands for (an empty edit: the default).
+    std::optional<int> PidOfText(Pid pid) const;
+    // "CH2 Video PID".
+    QString PidName(Pid pid) const;
 
     int channel_;
     RadioGroup* multiplexing_;

@@ -49,6 +49,7 @@ constexpr std::size_t kEncoderRateAt = 53;
 constexpr std::size_t kEncoderKeptByte = 57;
 
 struct EncoderPidSpec {
+    const char* name;  // the caption before the edit
     const char* edit;
     const char* label;
     const char* caption;      // the label before the PID is first set
@@ -57,10 +58,10 @@ struct EncoderPidSpec {
     std::uint32_t fallback;
 };
 constexpr EncoderPidSpec kEncoderPids[] = {
-    {"Edit11", "Label43", "32", "20", 1, 32},   // PMT
-    {"Edit12", "Label45", "33", "21", 5, 33},   // video
-    {"Edit13", "Label46", "34", "22", 9, 34},   // audio
-    {"Edit14", "Label47", "32", "23", 13, 35},  // PCR
+    {"PMT PID", "Edit11", "Label43", "32", "20", 1, 32},
+    {"Video PID", "Edit12", "Label45", "33", "21", 5, 33},
+    {"Audio PID", "Edit13", "Label46", "34", "22", 9, 34},
+    {"PCR PID", "Edit14", "Label47", "32", "23", 13, 35},
 };
 
 struct EncoderPictureSpec {
@@ -235,13 +236,12 @@ void TfmEncoderPage::BuildSystemSheet(QWidget* sheet)
     auto* column = new QVBoxLayout(sheet);
     auto* pids = new QGridLayout;
     column->addLayout(pids);
-    const char* captions[] = {"PMT PID", "Video PID", "Audio PID", "PCR PID"};
     for (std::size_t i = 0; i < pidEdits.size(); ++i) {
         const EncoderPidSpec& spec = kEncoderPids[i];
         pidEdits[i] = NamedEdit(nullptr, spec.edit, 4, QString::fromLatin1(spec.defaultText));
         pidLabels[i] = NamedLabel(nullptr, spec.label, QString::fromLatin1(spec.caption));
         InstallKeyFilter(pidEdits[i], IsHexKey);
-        pids->addWidget(new QLabel(QString::fromLatin1(captions[i])), int(i), 0);
+        pids->addWidget(new QLabel(QString::fromLatin1(spec.name)), int(i), 0);
         pids->addWidget(pidEdits[i], int(i), 1);
         pids->addWidget(pidLabels[i], int(i), 2);
     }
@@ -406,6 +406,34 @@ void TfmEncoderPage::ShowPidLabel(PidRole role)
         label->setText(QString::number(pid));
 }
 
+bool TfmEncoderPage::PidShownAsRead(PidRole role) const
+{
+    const std::optional<ShownPid>& shown = shownPids_[role];
+    return shown && pidEdits[role]->text() == shown->text;
+}
+
+std::optional<QString> TfmEncoderPage::PidRefusal() const
+{
+    for (std::size_t i = 0; i < pidEdits.size(); ++i) {
+        const QString text = pidEdits[i]->text();
+        if (PidShownAsRead(PidRole(i)) || text.isEmpty())
+            continue;
+        bool ok = false;
+        const std::uint32_t pid = text.toUInt(&ok, 16);
+        if (!ok || pid < kEncoderPidMin || pid > kEncoderPidMax)
+            return CatalogFormat(MsgId::FmtPidNotInRange, QLatin1String(kEncoderPids[i].name), text,
+                                 QString::number(kEncoderPidMin, 16).toUpper(),
+                                 QString::number(kEncoderPidMax, 16).toUpper());
+    }
+    if (PidShownAsRead(kVideoPid) && PidShownAsRead(kAudioPid))
+        return std::nullopt;
+    const std::optional<std::uint32_t> video = PidToCarry(kVideoPid);
+    if (video && video == PidToCarry(kAudioPid))
+        return CatalogFormat(MsgId::FmtPidsShared, QLatin1String(kEncoderPids[kVideoPid].name),
+                             QLatin1String(kEncoderPids[kAudioPid].name), QString::number(*video, 16).toUpper());
+    return std::nullopt;
+}
+
 std::optional<std::uint32_t> TfmEncoderPage::PidToCarry(PidRole role) const
 {
     const EncoderPidSpec& spec = kEncoderPids[role];
@@ -528,6 +556,12 @@ void TfmEncoderPage::Refresh()
 void TfmEncoderPage::Confirm()
 {
     FollowSelectedUnit();
+    // The block carries a fallback for a PID the field refuses: the unit
+    // never gets a PID other than the one typed.
+    if (const std::optional<QString> refusal = PidRefusal()) {
+        ShowMessage(*refusal, this);
+        return;
+    }
     if (params_->Set() == BlockBinding::SetResult::NotRead)
         TellNotRead(CatalogText(MsgId::ParamsNotReadPressRefresh), this);
 }

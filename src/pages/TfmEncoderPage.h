@@ -117,6 +117,11 @@ private:
     // shows it; its fallback when empty or typed out of range; nullopt for a
     // text that is no number.
     std::optional<std::uint32_t> PidToCarry(PidRole role) const;
+    // Whether a PID edit still shows the unit's PID.
+    bool PidShownAsRead(PidRole role) const;
+    // Why Confirm would send a PID other than the one typed: a text that is
+    // no PID of the field's range, or video and audio on one PID.
+    std::optional<QString> PidRefusal() const;
     std::uint32_t CarriedWord(std::size_t at) const;
     void CarryVideoAndAudio();
     void PidChanged(PidRole role);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace vek;
 using namespace vek::test;
@@ -260,4 +261,89 @@ TEST_F(PsiDeviceTest, NothingGoesOutWithoutASelectedUnit)
     EXPECT_EQ(ReadCatSection(cat, dev.ip(), kReplyMs), -1);
     EXPECT_EQ(WriteCatSection(cat, dev.ip()), -1);
     EXPECT_TRUE(nothingSentAfter(1));
+}
+
+namespace {
+
+Buffer Resealed(Buffer section, const std::function<void(std::uint8_t*)>& change)
+{
+    change(section.data());
+    psi_set_crc(section.data());
+    return section;
+}
+
+Buffer AtVersion(Buffer section, std::uint8_t version)
+{
+    return Resealed(std::move(section), [version](std::uint8_t* p) { psi_set_version(p, version); });
+}
+
+// Reserved bits a unit sent as 0, which a section built here sends as 1.
+Buffer WithReservedBitsClear(Buffer section, std::size_t at, std::uint8_t mask)
+{
+    return Resealed(std::move(section), [at, mask](std::uint8_t* p) { p[at] &= static_cast<std::uint8_t>(~mask); });
+}
+
+}  // namespace
+
+// Receivers take a table again only when its version moves: a write of a
+// changed table steps it, modulo 32; an untouched table goes back exactly as
+// the unit sent it, whatever its reserved bits.
+TEST_F(PsiDeviceTest, AChangedTableGoesAtTheNextVersionAnUntouchedOneAsRead)
+{
+    struct Case {
+        const char* name;
+        bool pmt;
+        Buffer section;
+        std::function<void(TCA_section&, CPmt&)> edit;
+        int version;  // -1: the section goes back as read
+    };
+    const auto untouched = [](TCA_section&, CPmt&) {};
+    const auto newEmmPid = [](TCA_section& cat, CPmt&) { cat.descriptors[0].caPid = 0x0701; };
+    const auto newCaSystem = [](TCA_section&, CPmt& pmt) { pmt.descriptors[0]->data[1] = 0x01; };
+    const Case cases[] = {
+        {"CAT untouched", false, BitstreamCat(), untouched, -1},
+        {"CAT with reserved bits 0, untouched", false, WithReservedBitsClear(BitstreamCat(), 5, 0xC0), untouched, -1},
+        {"CAT with a new EMM PID", false, BitstreamCat(), newEmmPid, 4},
+        {"CAT at version 31 with a new EMM PID", false, AtVersion(BitstreamCat(), 31), newEmmPid, 0},
+        {"CAT with reserved bits 0 and a new EMM PID", false, WithReservedBitsClear(BitstreamCat(), 5, 0xC0),
+         newEmmPid, 4},
+        {"PMT untouched", true, BitstreamPmt(), untouched, -1},
+        {"PMT with reserved bits 0, untouched", true, WithReservedBitsClear(BitstreamPmt(), 8, 0xE0), untouched, -1},
+        {"PMT with a descriptor taken and put back", true, BitstreamPmt(),
+         [](TCA_section&, CPmt& pmt) {
+             auto last = std::move(pmt.descriptors.back());
+             pmt.descriptors.pop_back();
+             pmt.descriptors.push_back(std::move(last));
+         },
+         -1},
+        {"PMT with a new CA system", true, BitstreamPmt(), newCaSystem, 6},
+        {"PMT at version 31 with a new CA system", true, AtVersion(BitstreamPmt(), 31), newCaSystem, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev.clearRules();
+        dev.clearReceived();
+        TCA_section cat;
+        CPmt pmt;
+        if (c.pmt) {
+            answerWith(c.section, 0x01, 0x00);
+            ASSERT_GT(ReadPmt(pmt, 0x0100, dev.ip(), kReplyMs), 0);
+        } else {
+            answerWith(c.section);
+            ASSERT_GT(ReadCatSection(cat, dev.ip(), kReplyMs), 0);
+        }
+        c.edit(cat, pmt);
+        ASSERT_EQ(c.pmt ? WritePmt(pmt, dev.ip()) : WriteCatSection(cat, dev.ip()), 0);
+        const Buffer sent = nextWrite(1);
+        ASSERT_EQ(sent.size(), 193u);
+        const std::uint8_t* written = sent.data() + 10;
+        const Buffer section(written, written + psi_get_length(written) + PSI_HEADER_SIZE);
+        EXPECT_TRUE(psi_check_crc(written));
+        if (c.version < 0) {
+            EXPECT_EQ(section, c.section);
+            continue;
+        }
+        EXPECT_TRUE(c.pmt ? pmt_validate(written) : cat_validate(written));
+        EXPECT_EQ(psi_get_version(written), c.version);
+    }
 }

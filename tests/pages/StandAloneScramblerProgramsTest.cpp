@@ -1,7 +1,10 @@
 #include "pages/StandAloneScramblerPrograms.h"
 
+#include "core/DeviceLink.h"
+
 #include "core/PageTimeouts.h"
 #include "devices/scrambler/D70ProgramTree.h"
+#include "editors/TfrmEditDesc.h"
 #include "pages/StandAloneScramblerConfig.h"
 #include "pages/TfmStandAloneScramblerPage.h"
 #include "widgets/TreeHelpers.h"
@@ -17,6 +20,8 @@
 #include "support/qt/RunUntilClosed.h"
 #include "support/qt/Typing.h"
 
+#include <bitstream/mpeg/psi.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +30,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -343,6 +349,89 @@ TEST_F(ScramblerProgramsTest, EditCatAndPmtReadTheTableAndWriteItAfterOk)
         programs().pmiScramblerPmt->trigger();
         EXPECT_EQ(dialogs.messageTexts(), QStringList{"通讯错误"});
         EXPECT_TRUE(dialogs.modalTitles().isEmpty());
+    }
+}
+
+// The unit's table: its reply to a section read, behind the 10-byte header.
+Bytes HeldSection(const HeadEndUnit& unit, std::uint16_t pid)
+{
+    Bytes reply(2048, 0);
+    const std::uint8_t request[] = {0x47, 0x40, 0x08, static_cast<std::uint8_t>(pid >> 8),
+                                    static_cast<std::uint8_t>(pid)};
+    std::copy(std::begin(request), std::end(request), reply.begin());
+    const int n = UdpRequest(unit.ip(), unit.port(), reply.data(), static_cast<int>(reply.size()),
+                             static_cast<int>(sizeof request), 3000);
+    return n > 10 ? Bytes(reply.begin() + 10, reply.begin() + n) : Bytes{};
+}
+
+// Receivers take a table again only when its version moves: OK on a CAT or
+// PMT whose bytes changed leaves the unit holding it at the next version; an
+// untouched OK leaves the unit's table exactly as it was.
+TEST_F(ScramblerProgramsTest, EditCatAndPmtStepTheVersionOfAChangedTableOnly)
+{
+    using Step = std::function<void(QDialog&)>;
+    const auto pressOk = [](QDialog& d) { d.findChild<QPushButton*>("OKBtn")->click(); };
+    const auto editFirstDescriptor = [](QDialog& d) {
+        auto* tree = d.findChild<QTreeWidget*>("tvCat");
+        tree->setCurrentItem(tree->topLevelItem(4));
+        d.findChild<QPushButton*>("btnEditDesc")->click();
+    };
+    const auto addDescriptor = [](QDialog& d) { d.findChild<QPushButton*>("btnAddDes")->click(); };
+    const auto descriptorDialog = [](QString pid, bool ok) {
+        return [=](QDialog& d) {
+            auto& edit = dynamic_cast<TfrmEditDesc&>(d);
+            if (!pid.isEmpty())
+                edit.Fill({"9", {}, "B00", pid, {}});
+            ok ? edit.btnOk->click() : edit.btnCancel->click();
+            return d.result();
+        };
+    };
+    struct Case {
+        const char* name;
+        std::uint16_t pid;  // 1: the CAT
+        Step inForm;
+        std::function<int(QDialog&)> descriptor;  // the descriptor dialog, when one opens
+        int version;  // -1: the unit's table stays as it was
+    };
+    const Case cases[] = {
+        {"CAT, OK untouched", 0x0001, pressOk, nullptr, -1},
+        {"CAT, descriptor OK untouched", 0x0001, editFirstDescriptor, descriptorDialog({}, true), -1},
+        {"CAT, descriptor edit cancelled", 0x0001, editFirstDescriptor, descriptorDialog("1FF1", false), -1},
+        {"CAT, a new EMM PID", 0x0001, editFirstDescriptor, descriptorDialog("1FF1", true), 4},
+        {"PMT, OK untouched", 0x0100, pressOk, nullptr, -1},
+        {"PMT, a CA descriptor added", 0x0100, addDescriptor, descriptorDialog("1234", true), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes before = HeldSection(unit, c.pid);
+        ASSERT_FALSE(before.empty());
+        DialogScript dialogs;
+        dialogs.answerModal([&](QDialog& d) {
+            c.inForm(d);
+            if (d.result() != QDialog::Accepted)
+                pressOk(d);
+            return d.result();
+        });
+        if (c.descriptor)
+            dialogs.answerModal(c.descriptor);
+        unit.device().clearReceived();
+        page.TreeView4->setCurrentItem(c.pid == 1 ? programs().Tree().Root() : program(0));
+        (c.pid == 1 ? programs().pmiScramblerCat : programs().pmiScramblerPmt)->trigger();
+        const Bytes write = {0x47, 0x40, 0x09, static_cast<std::uint8_t>(c.pid >> 8), static_cast<std::uint8_t>(c.pid)};
+        ASSERT_TRUE(unit.device().waitForRequestsWith(write, 1, std::chrono::seconds(5)));
+        const Bytes after = HeldSection(unit, c.pid);
+        ASSERT_FALSE(after.empty());
+        if (c.version < 0) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        ASSERT_EQ(after.size(), std::size_t{psi_get_length(after.data())} + PSI_HEADER_SIZE);
+        EXPECT_TRUE(psi_check_crc(after.data()));
+        EXPECT_TRUE(c.pid == 1 ? cat_validate(after.data()) : pmt_validate(after.data()));
+        EXPECT_EQ(psi_get_version(after.data()), c.version);
+        if (c.pid == 1) {
+            EXPECT_EQ(desc09_get_pid(cat_get_descl_const(after.data())), 0x1FF1);
+        }
     }
 }
 

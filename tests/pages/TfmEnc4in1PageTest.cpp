@@ -194,7 +194,9 @@ TEST_F(Enc4in1PageTest, AnotherUnitShowsTheGopAndControlModeAsAPageOpenedOnItFir
     EXPECT_EQ(page.Channel(1).gop->itemIndex(), -1) << "no GOP of any unit";
 }
 
-TEST_F(Enc4in1PageTest, PidsFallBackToTheChannelDefaultsAndEqualVideoAndAudioStayAsRead)
+// A typed PID goes out as typed, an emptied edit as the channel's default;
+// a PID its field refuses stops Confirm naming the field, and nothing is sent.
+TEST_F(Enc4in1PageTest, PidsGoOutAsTypedOrStopConfirmNamingTheField)
 {
     using Pid = Enc4in1ChannelSheet::Pid;
     struct Case {
@@ -203,17 +205,21 @@ TEST_F(Enc4in1PageTest, PidsFallBackToTheChannelDefaultsAndEqualVideoAndAudioSta
         const char* text;
         const char* audioText;  // the audio edit's text meanwhile
         std::uint32_t sent;
+        const char* told;  // nullptr: sent
     };
     const Case cases[] = {
-        {"emptied PMT", Pid::Pmt, "", "26", 0x24},
-        {"PMT in range", Pid::Pmt, "1FFD", "26", 0x1FFD},
-        {"PMT past 8189", Pid::Pmt, "1FFE", "26", 0x24},
-        {"PCR below 32", Pid::Pcr, "1F", "26", 0x27},
-        {"audio 8190", Pid::Audio, "1FFE", "1FFE", 0x1FFE},
-        {"video 8190", Pid::Video, "1FFE", "26", 0x25},
-        {"video equal to audio", Pid::Video, "30", "30", 0x25},
+        {"emptied PMT", Pid::Pmt, "", "26", 0x24, nullptr},
+        {"PMT in range", Pid::Pmt, "1FFD", "26", 0x1FFD, nullptr},
+        {"PMT past 8189", Pid::Pmt, "1FFE", "26", 0,
+         "CH2 PMT PID: '1FFE' is no PID from 0x20 to 0x1FFD; nothing was sent."},
+        {"PCR below 32", Pid::Pcr, "1F", "26", 0, "CH2 PCR PID: '1F' is no PID from 0x20 to 0x1FFD; nothing was sent."},
+        {"audio 8190", Pid::Audio, "1FFE", "1FFE", 0x1FFE, nullptr},
+        {"video 8190", Pid::Video, "1FFE", "26", 0,
+         "CH2 Video PID: '1FFE' is no PID from 0x20 to 0x1FFD; nothing was sent."},
+        {"video equal to audio", Pid::Video, "30", "30", 0,
+         "CH2 Video PID and CH2 Audio PID are both PID 0x30; nothing was sent."},
+        {"video apart from audio", Pid::Video, "31", "30", 0x31, nullptr},
     };
-    page.BitBtn1Click();
     Enc4in1ChannelSheet& ch2 = page.Channel(2);
     const std::size_t at[] = {97, 101, 105, 109};
     std::size_t sentCount = 0;
@@ -222,11 +228,19 @@ TEST_F(Enc4in1PageTest, PidsFallBackToTheChannelDefaultsAndEqualVideoAndAudioSta
         page.BitBtn1Click();
         ch2.pidEdits[Pid::Audio]->setText(QString::fromLatin1(c.audioText));
         ch2.pidEdits[c.pid]->setText(QString::fromLatin1(c.text));
-        page.BitBtn2Click();
+        const QStringList toldBefore = dialogs.messageTexts();
+        RunGuarded([&] { page.BitBtn2Click(); });
+        const QStringList told = dialogs.messageTexts().mid(toldBefore.size());
+        if (c.told) {
+            EXPECT_EQ(told, QStringList{QString::fromUtf8(c.told)});
+            continue;
+        }
+        EXPECT_TRUE(told.isEmpty());
         const Bytes sent = lastConfirm(++sentCount);
         ASSERT_EQ(sent.size(), 413u);
         EXPECT_EQ(Enc4in1TestLe(sent, at[c.pid], 4), c.sent);
     }
+    EXPECT_EQ(confirms(), sentCount) << "nothing refused went out";
 
     // An emptied PID edit gets its default text back on the next PID change of its channel.
     type(ch2.pidEdits[Pid::Pmt], "");

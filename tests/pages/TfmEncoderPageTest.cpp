@@ -192,12 +192,14 @@ TEST_F(EncoderPage, ThePidsFallBackAndVideoAndAudioNeverShareOne)
     EXPECT_EQ(page.pidEdits[1]->text(), "") << "an edit keeps its own emptiness";
     page.pidEdits[0]->setText("40");
     EXPECT_EQ(page.pidEdits[1]->text(), "21") << "typing elsewhere puts the default back";
+    page.pidEdits[3]->setText("23");  // the PCR PID typed too low would stop Confirm
     EXPECT_EQ(WordAt(confirmNow(), 5), 33u);
 }
 
 // What Confirm sends never puts video and audio on one PID, whichever order
 // the operator types them in: the unit holds video 101, audio 102 before
-// every case (it keeps them whatever it is sent).
+// every case (it keeps them whatever it is sent). Typed onto one PID, or
+// with the video PID refused, Confirm tells and sends nothing.
 TEST_F(EncoderPage, VideoAndAudioAreNeverSentOnOnePid)
 {
     FakeDevice unit;
@@ -206,24 +208,73 @@ TEST_F(EncoderPage, VideoAndAudioAreNeverSentOnOnePid)
     struct Case {
         const char* what;
         std::vector<std::pair<int, const char*>> typed;  // edit 1 video, 2 audio
+        bool sent;
         std::uint32_t video;
         std::uint32_t audio;
     };
     const Case cases[] = {
-        {"a swap, video first", {{1, "102"}, {2, "101"}}, 0x102, 0x101},
-        {"a swap, audio first", {{2, "101"}, {1, "102"}}, 0x102, 0x101},
-        {"video out of range onto the audio's fallback", {{2, "21"}, {1, "1FFF"}}, 0x101, 0x21},
-        {"video emptied onto the audio PID", {{2, "21"}, {1, ""}}, 0x101, 0x21},
+        {"video out of range onto the audio's fallback", {{2, "21"}, {1, "1FFF"}}, false, 0, 0},
+        {"video emptied onto the audio PID", {{2, "21"}, {1, ""}}, false, 0, 0},
+        {"a swap, video first", {{1, "102"}, {2, "101"}}, true, 0x102, 0x101},
+        {"a swap, audio first", {{2, "101"}, {1, "102"}}, true, 0x102, 0x101},
     };
+    std::size_t sentCount = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         page.RunHook(PageHook::PressRefresh, {});
         for (const auto& [edit, text] : c.typed)
             page.pidEdits[std::size_t(edit)]->setText(QString::fromLatin1(text));
+        const qsizetype toldBefore = dialogs.messageTexts().size();
+        if (!c.sent) {
+            page.Confirm();
+            EXPECT_EQ(dialogs.messageTexts().size(), toldBefore + 1);
+            continue;
+        }
         const Bytes sent = confirmNow(unit);
+        ++sentCount;
+        EXPECT_EQ(dialogs.messageTexts().size(), toldBefore);
         ASSERT_EQ(sent.size(), kBlock);
         EXPECT_EQ(WordAt(sent, 5), c.video);
         EXPECT_EQ(WordAt(sent, 9), c.audio);
+    }
+    EXPECT_EQ(confirmed(unit, 0).size(), sentCount) << "nothing refused went out";
+}
+
+// A typed PID the field refuses stops Confirm, naming the field: the block
+// would carry a fallback or the unit's PID in its place.
+TEST_F(EncoderPage, ATypedPidTheFieldRefusesStopsConfirmNamingIt)
+{
+    struct Case {
+        const char* what;
+        int edit;  // 0 PMT, 1 video, 2 audio, 3 PCR
+        const char* typed;
+        const char* told;  // nullptr: sent as typed
+        std::size_t at;
+        std::uint32_t sent;
+    };
+    const Case cases[] = {
+        {"PMT past 8189", 0, "1FFF", "PMT PID: '1FFF' is no PID from 0x20 to 0x1FFD; nothing was sent.", 0, 0},
+        {"PCR below 32", 3, "1F", "PCR PID: '1F' is no PID from 0x20 to 0x1FFD; nothing was sent.", 0, 0},
+        {"video past 8189", 1, "1FFE", "Video PID: '1FFE' is no PID from 0x20 to 0x1FFD; nothing was sent.", 0, 0},
+        {"video on the audio PID", 1, "102", "Video PID and Audio PID are both PID 0x102; nothing was sent.", 0, 0},
+        {"audio on the video PID", 2, "101", "Video PID and Audio PID are both PID 0x101; nothing was sent.", 0, 0},
+        {"PMT at the top", 0, "1FFD", nullptr, 1, 8189},
+        {"video on a free PID", 1, "1F0", nullptr, 5, 0x1F0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.RunHook(PageHook::PressRefresh, {});
+        page.pidEdits[std::size_t(c.edit)]->setText(QString::fromLatin1(c.typed));
+        const QStringList toldBefore = dialogs.messageTexts();
+        if (c.told) {
+            page.Confirm();
+            EXPECT_EQ(dialogs.messageTexts().mid(toldBefore.size()), QStringList{QString::fromLatin1(c.told)});
+            continue;
+        }
+        const Bytes sent = confirmNow();
+        EXPECT_EQ(dialogs.messageTexts(), toldBefore);
+        ASSERT_EQ(sent.size(), kBlock);
+        EXPECT_EQ(WordAt(sent, c.at), c.sent);
     }
 }
 
