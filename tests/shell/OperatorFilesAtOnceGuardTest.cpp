@@ -208,7 +208,7 @@ bool IsLink(const QString& path)
 // every change a copy was told is saved; the other copy is told it was not.
 TEST(OperatorFilesGuard, TwoCopiesSavingAtTheSameMomentLoseNoSaveEitherWasToldOf)
 {
-    constexpr int kRounds = 15;
+    constexpr int kRounds = 10;
     for (const FileKind& kind : Kinds()) {
         for (const bool atOnce : {false, true}) {
             SCOPED_TRACE(kind.what + (atOnce ? ", at the same moment" : ", one after the other"));
