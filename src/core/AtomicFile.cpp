@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -48,6 +49,25 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
+// The file that path stands for: path itself, or for a symbolic link the file
+// it names through any chain of links, so that the temporary file is made and
+// renamed in that file's own folder and the link stays. False for a link to
+// nothing or a loop of links: there is no file to replace.
+bool FileNamedBy(const std::string& path, std::string& target)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        target = path;
+        return true;
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    target = resolved;
+    std::free(resolved);
+    return true;
+}
+
 }  // namespace
 
 FileOpenListener SetFileOpenListener(FileOpenListener listener)
@@ -77,19 +97,22 @@ bool WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::
 bool WriteFileReplacingWithMode(const std::string& path, const std::uint8_t* data, std::size_t size, int mode)
 {
     NoteFileOpen(path);
+    std::string target;
+    if (!FileNamedBy(path, target))
+        return false;
     struct stat old {};
-    const bool existed = ::stat(path.c_str(), &old) == 0;
+    const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode))
         return false;
     std::string tempPath;
-    const int fd = CreateTempBeside(path, tempPath);
+    const int fd = CreateTempBeside(target, tempPath);
     if (fd < 0)
         return false;
     const int bits = mode >= 0 ? mode : existed ? static_cast<int>(old.st_mode & 07777) : -1;
     bool ok = (bits < 0 || ::fchmod(fd, static_cast<mode_t>(bits)) == 0) && WriteAll(fd, data, size) &&
               ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(tempPath.c_str(), path.c_str()) == 0)
+    if (ok && std::rename(tempPath.c_str(), target.c_str()) == 0)
         return true;
     ::unlink(tempPath.c_str());
     return false;

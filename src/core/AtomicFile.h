@@ -16,6 +16,9 @@ namespace vek {
 
 // False when nothing was written: the target is something other than a
 // regular file, or the temporary file could not be made, written or renamed.
+// A symbolic link at path has the file it names replaced, in that file's own
+// folder, and stays a link; a link that names no file (or a loop of links)
+// is refused.
 bool WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size);
 
 enum class FileRead {

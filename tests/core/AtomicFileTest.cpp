@@ -108,3 +108,39 @@ TEST(AtomicFile, ReplacesOnlyARegularFileOrNothing)
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
     EXPECT_EQ(fs::directory_iterator(dir / "folder"), fs::directory_iterator()) << "nothing was put into the folder";
 }
+
+// A symbolic link at the name: the file it names (through any chain of links)
+// is replaced in its own folder and the link stays; a link to nothing, or a
+// loop of links, is refused and left as it was.
+TEST(AtomicFile, ReplacesTheFileALinkNames)
+{
+    TempFolder dir;
+    fs::create_directory(dir / "real");
+    Write(dir / "real/file", "old");
+    fs::create_symlink(dir / "real/file", dir / "link");
+    fs::create_symlink("real/file", dir / "relative");
+    fs::create_symlink(dir / "link", dir / "chain");
+    fs::create_symlink(dir / "real/gone", dir / "dangling");
+    fs::create_symlink(dir / "loop", dir / "loop");
+    const Bytes bytes{'n', 'e', 'w'};
+    struct Case {
+        const char* name;
+        bool written;
+    };
+    const Case cases[] = {
+        {"real/file", true}, {"link", true}, {"relative", true}, {"chain", true}, {"dangling", false}, {"loop", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(dir / "real/file", "old");
+        EXPECT_EQ(WriteFileReplacing(dir / c.name, bytes.data(), bytes.size()), c.written);
+        EXPECT_EQ(Read(dir / "real/file"), c.written ? "new" : "old");
+    }
+    for (const char* link : {"link", "relative", "chain", "dangling", "loop"})
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link << " was replaced";
+    EXPECT_FALSE(fs::exists(dir / "real/gone"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "real"))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"file"}) << "a temporary file was left behind";
+}

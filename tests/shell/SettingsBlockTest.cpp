@@ -277,3 +277,45 @@ TEST_F(SettingsFiles, UnwritableFolderReportsFailure)
     settings.load();
     EXPECT_EQ(settings.saveAtClose(), SaveOutcome::NotWritten);
 }
+
+// Two copies with the block kept in the registry: a close finds what another
+// copy's close left there and keeps it, unless it already holds just what
+// this close writes; a copy alone saves at every close.
+TEST_F(SettingsFiles, ARegistryBlockAnotherCopyChangedIsKept)
+{
+    struct Case {
+        const char* what;
+        const char* firstCloses;  // the other copy's title at its close; nullptr: it never closes
+        SaveOutcome saved;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"alone", nullptr, SaveOutcome::Saved, "Second"},
+        {"after another copy's close", "First", SaveOutcome::ChangedSinceRead, "First"},
+        {"after another copy closed with the same", "Second", SaveOutcome::Saved, "Second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryRegistryStore registry;
+        registry.writeInt("", "IsRegistrySave", 1);
+        registry.writeBinary("", "Info", ListImage(1, {100}, "", "Point\x01"));
+        MainSettings first(dir.path(), &registry);
+        MainSettings second(dir.path(), &registry);
+        first.load();
+        second.load();
+        if (c.firstCloses) {
+            first.applyOptions(c.firstCloses, "/first.png", true);
+            ASSERT_EQ(first.saveAtClose(), SaveOutcome::Saved);
+        }
+        second.applyOptions("Second", "/first.png", true);
+        EXPECT_EQ(second.saveAtClose(), c.saved);
+        MainSettings next(dir.path(), &registry);
+        next.load();
+        EXPECT_EQ(next.title(), c.kept);
+        EXPECT_EQ(next.block().deviceCount(), 1u);
+        if (c.saved == SaveOutcome::Saved) {
+            second.applyOptions("Again", "", true);
+            EXPECT_EQ(second.saveAtClose(), SaveOutcome::Saved) << "a copy's own close is no other's change";
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/AtomicFileMode.h"
+#include "core/FileLock.h"
 #include "core/UniqueFd.h"
 
 #include <QDir>
@@ -99,6 +100,11 @@ void FileSinceRead::noteRead(const FileHead& head)
 
 SaveOutcome FileSinceRead::save(std::span<const std::uint8_t> bytes, FileAccess access)
 {
+    // Held from the look at the file to the rename: another copy saving at
+    // the same moment looks only once this save has landed.
+    const std::optional<FileLock> lock = FileLock::Take(QFile::encodeName(path_).toStdString());
+    if (!lock)
+        return SaveOutcome::NotWritten;
     struct stat st {};
     if (::stat(QFile::encodeName(path_).constData(), &st) != 0) {
         // Nothing there any more: nothing to lose.

@@ -58,7 +58,10 @@ enum class SaveOutcome {
 // the program on the same folder, or any other writer, is never undone
 // without a word; a file gone since is written anew, and one that another
 // writer left holding just the bytes to write counts as saved. The check
-// looks at the file's size and a hash of its bytes.
+// looks at the file's size and a hash of its bytes; a lock beside the file
+// ("<path>.lock", gone again after the save) is held from the check to the
+// rename, so two copies saving at the same moment never both pass it. A lock
+// that cannot be taken leaves the file as it is (NotWritten).
 class FileSinceRead {
 public:
     // maxBytes: the most the file is read for the check; a larger file counts

@@ -262,7 +262,9 @@ void TForm1::FormClose()
     };
     steps.SaveSettings = [this, tree] {
         const SaveOutcome saved = settings_.saveAtClose(*tree);
-        if (saved == SaveOutcome::ChangedSinceRead)
+        if (saved == SaveOutcome::ChangedSinceRead && settings_.isRegistrySave())
+            vek::ShowMessage(CatalogText(MsgId::SettingsInRegistryChangedSinceRead), this);
+        else if (saved == SaveOutcome::ChangedSinceRead)
             TellSaveNotDone(saved, settings_.filePath(), MsgId::FmtFileSaveFailPath, this);
         else if (saved != SaveOutcome::Saved)
             throw std::runtime_error("settings not saved");

@@ -1,5 +1,9 @@
 #include "shell/settings/MainSettings.h"
 
+#include "core/FileLock.h"
+
+#include <QFile>
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -44,6 +48,8 @@ void MainSettings::load()
     registry_ = LoadRegistrySettings(store(), block_);
     RunningPageTimeouts() = registry_;
     blockFromRegistry_ = registry_.isRegistrySave;
+    // Also while the switch is off: a close that turns it on writes there.
+    registryBlockSeen_ = store().readBinary("", kSettingsBlockValue);
     // One byte beyond the block shows a file longer than a block.
     const FileHead file = ReadFileHead(file_.path(), SettingsBlock::kSize + 1);
     if (blockFromRegistry_) {
@@ -94,8 +100,34 @@ SaveOutcome MainSettings::saveAtClose(TreeFileState tree)
     SettingsBlock kept = blockFromRegistry_ ? block_ : closing;
     kept.setTitle(block_.title);
     kept.setLogoPath(block_.logoPath);
-    store().writeBinary("", kSettingsBlockValue, ToVector(kept.encode()));
-    return store().sync() ? SaveOutcome::Saved : SaveOutcome::NotWritten;
+    return saveToRegistry(kept);
+}
+
+SaveOutcome MainSettings::saveToRegistry(const SettingsBlock& block)
+{
+    // The same lock as the file's: two copies on one folder closing at the
+    // same moment look at the registry one after the other.
+    // Only a help: a folder the lock cannot be made in (the registry may be
+    // where the settings go just because the folder cannot be written) still
+    // has the registry's block looked at before it is replaced.
+    const std::optional<FileLock> lock = FileLock::Take(QFile::encodeName(file_.path()).toStdString());
+    // Takes in what another copy wrote since.
+    if (!store().sync())
+        return SaveOutcome::NotWritten;
+    const std::vector<std::uint8_t> bytes = ToVector(block.encode());
+    const auto now = store().readBinary("", kSettingsBlockValue);
+    if (now == bytes) {
+        registryBlockSeen_ = bytes;
+        return SaveOutcome::Saved;
+    }
+    // Another program's block stays.
+    if (now != registryBlockSeen_)
+        return SaveOutcome::ChangedSinceRead;
+    store().writeBinary("", kSettingsBlockValue, bytes);
+    if (!store().sync())
+        return SaveOutcome::NotWritten;
+    registryBlockSeen_ = bytes;
+    return SaveOutcome::Saved;
 }
 
 }  // namespace vek

@@ -11,7 +11,10 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vek {
 
@@ -71,19 +74,24 @@ public:
     // list may then be the one copy of the installation left. NotWritten when
     // the block could not be written, or when the file holds a block that
     // could not be read and could not be moved aside; ChangedSinceRead when
-    // another program wrote the file since it was read (it stays).
+    // another program wrote the file, or the block in the registry, since it
+    // was read (it stays), unless it already holds just what this close writes.
     enum class TreeFileState { Written, NotWritten, WrittenFromUnreadFile };
     SaveOutcome saveAtClose(TreeFileState tree = TreeFileState::Written);
     const QString& filePath() const { return file_.path(); }
 
 private:
     RegistryStore& store() const;
+    SaveOutcome saveToRegistry(const SettingsBlock& block);
 
     FileSinceRead file_;
     RegistryStore* store_;
     RegistrySettings registry_;
     SettingsBlock block_;
     bool blockFromRegistry_ = false;
+    // What the registry's block held at start or after this copy's last
+    // close; nullopt when it held none.
+    std::optional<std::vector<std::uint8_t>> registryBlockSeen_;
     UnreadFile unread_;
 };
 
