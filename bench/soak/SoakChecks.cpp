@@ -166,9 +166,11 @@ bool PrintVerdict(SoakOutcome outcome)
         checks.emplace_back(threads.holds, threads.text);
         const test::SoakDescriptorCheck fds = test::JudgeSoakDescriptors(descriptors);
         checks.emplace_back(fds.holds, fds.text);
-        checks.push_back({maxSockets <= kSocketsInFlight,
-                          Format("sockets after start-up: at most %.0f (the probe and a page's request in flight: %.0f)",
-                                 maxSockets, kSocketsInFlight)});
+        const int secondChances = test::SecondChancesWaitingAtMost();
+        checks.push_back({maxSockets <= secondChances + kSocketsInFlight,
+                          Format("sockets after start-up: at most %.0f (second chances waiting, at most the retry wait "
+                                 "over a probe's: %.0f; the probe and a page's request in flight: %.0f)",
+                                 maxSockets, secondChances, kSocketsInFlight)});
         // On a machine busy with other work the UI thread also waits for a
         // CPU; that time is shown but not held against vek.
         if (outcome.pagesBuiltSeconds + kSampleSeconds / 2 >= endSeconds)

@@ -282,6 +282,8 @@ std::optional<MsgId> ConfigFileMessage(ConfigFileResult result, bool save)
         return MsgId::ParamsNotReadPressGet;
     case ConfigFileResult::Unsteady:
         return MsgId::ConfigReadsDifferNotSaved;
+    case ConfigFileResult::VersionUnknown:
+        return save ? MsgId::VersionUnknownNothingSaved : MsgId::VersionUnknownNothingSent;
     }
     return MsgId::OperationFailed;
 }

@@ -156,6 +156,7 @@ enum class ConfigFileResult {
     Empty,         // the unit gave an empty configuration, or the file is empty: nothing written or sent
     NotRead,       // what the file would hold was not read from this unit: nothing written
     Unsteady,      // two downloads of the unit's configuration differ: nothing written
+    VersionUnknown,  // the unit did not tell its firmware version, which picks the format: nothing written or sent
 };
 
 // The catalog text that tells the operator how a save or a load of a

@@ -108,7 +108,18 @@ std::optional<std::uint32_t> ReadTeleTextIdentityWord(const std::string& ip, int
 
 int GetDeviceType(const std::string& ip, int port) { return ReadIdentity(ip, port).typeCode; }
 
-int GetDeviceVersion(const std::string& ip, int port) { return ReadIdentity(ip, port).version; }
+std::optional<int> GetDeviceVersion(const std::string& ip, int port)
+{
+    constexpr int kVersionEnd = kEchoLen + 8;  // status word, type code, version
+    u8 buf[kIdentityBuffer] = {0x47, kCmdIdentity};
+    const int n = UdpRequest(ip, port, buf, kIdentityBuffer, kEchoLen, IdentityTimeoutMs());
+    if (n < kVersionEnd)
+        return std::nullopt;
+    const auto identity = DecodeIdentityReply(Received(buf, n));
+    if (!identity)
+        return std::nullopt;
+    return identity->version;
+}
 
 std::optional<int> GetDeviceStatusBits(const std::string& ip, int port)
 {

@@ -55,7 +55,9 @@ std::optional<DeviceIdentity> DecodeIdentityReply(ReplyBytes reply);
 int GetDeviceInfo(const std::string& ip, int port, u8* out);
 // One identity query each; 0 when nothing valid came.
 int GetDeviceType(const std::string& ip, int port);
-int GetDeviceVersion(const std::string& ip, int port);
+// The firmware version: none unless a reply echoing 47 0F carried it. A
+// lost answer is no version (never 0).
+std::optional<int> GetDeviceVersion(const std::string& ip, int port);
 // The status bits of one identity query; nothing unless a reply echoing
 // 47 0F carried the block up to state B.
 std::optional<int> GetDeviceStatusBits(const std::string& ip, int port);

@@ -115,7 +115,7 @@ TEST_F(DeviceIdentityTest, GetDeviceInfoJudgesTheHeaderAndZeroFillsTheBlock)
     }
     dev.onAny(FakeDevice::Fixed(B({0x47, 0x0F, 9, 0, 0, 0, 0x4A, 0x00})));
     EXPECT_EQ(GetDeviceType(ip(), port()), 0x4A);
-    EXPECT_EQ(GetDeviceVersion(ip(), port()), 0) << "the version was not carried";
+    EXPECT_EQ(GetDeviceVersion(ip(), port()), std::nullopt) << "the version was not carried";
 }
 
 TEST_F(DeviceIdentityTest, SilentUnitReadsZeroAndEveryCallAsksOnce)
@@ -127,7 +127,7 @@ TEST_F(DeviceIdentityTest, SilentUnitReadsZeroAndEveryCallAsksOnce)
     EXPECT_EQ(GetDeviceInfo(ip(), port(), block), 0);
     EXPECT_EQ(Bytes(block, block + sizeof block), Bytes(28, 0));
     EXPECT_EQ(GetDeviceType(ip(), port()), 0);
-    EXPECT_EQ(GetDeviceVersion(ip(), port()), 0);
+    EXPECT_EQ(GetDeviceVersion(ip(), port()), std::nullopt) << "no answer is no version";
     EXPECT_FALSE(std::optional<int>(GetDeviceStatusBits(ip(), port()))) << "no answer is no status";
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 4 * 190ms) << "each call waits its 200 ms";

@@ -252,7 +252,8 @@ void TfmD68::FillTsInputs(int version)
 
 bool TfmD68::ReadUnit()
 {
-    const int version = GetDeviceVersion(GetIp(), GetPort());
+    // No answer is no version: neither layout, so the dependent rows stay.
+    const int version = GetDeviceVersion(GetIp(), GetPort()).value_or(0);
     if (version != listVersion_)
         FillTsInputs(version);
     // A version the list was not filled for leaves the dependent rows alone;
@@ -273,7 +274,8 @@ BlockBinding::SetResult TfmD68::WriteUnit()
     // unit now of another version than shown gets the dependent bytes back
     // as read.
     const int shown = layoutVersion_;
-    layoutVersion_ = GetDeviceVersion(GetIp(), GetPort()) == shown ? shown : 0;
+    const std::optional<int> version = GetDeviceVersion(GetIp(), GetPort());
+    layoutVersion_ = version && *version == shown ? shown : 0;
     const BlockBinding::SetResult result = TfmBlockFrame::WriteUnit();
     layoutVersion_ = shown;
     if (result != BlockBinding::SetResult::NotRead)

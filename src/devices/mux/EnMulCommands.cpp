@@ -134,13 +134,15 @@ std::vector<std::uint8_t> ProgramChangeRequest(std::uint8_t type, const ProgramR
     return request;
 }
 
-bool SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record)
+ProgramChangeSent SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record)
 {
     const std::vector<std::uint8_t> request = ProgramChangeRequest(type, record);
     if (request.empty())
-        return false;
-    AskEnMul(unit, request, kProgramChangeTimeoutMs);
-    return true;
+        return ProgramChangeSent::DoesNotFit;
+    constexpr std::size_t kProgramChangeEcho = 3;  // 47 t 07
+    return EnMulWriteAnswered(unit, request, kProgramChangeEcho, kProgramChangeTimeoutMs)
+               ? ProgramChangeSent::Taken
+               : ProgramChangeSent::NotAnswered;
 }
 
 }  // namespace vek

@@ -31,7 +31,7 @@ constexpr int kOnOffReadTimeoutMs = 500;
 constexpr int kOnOffWriteTimeoutMs = 9000;
 constexpr int kEnMulPidPassTimeoutMs = 1000;
 constexpr int kEnMulNitTimeoutMs = 500;
-constexpr int kProgramChangeTimeoutMs = 1;  // the unit's answer is not awaited
+constexpr int kProgramChangeTimeoutMs = 500;
 
 std::optional<ProgramOnOff> ReadProgramOnOff(const UnitAddress& unit, std::uint8_t type,
                                              int timeoutMs = kOnOffReadTimeoutMs);
@@ -64,8 +64,9 @@ bool SendEnMulNit(const UnitAddress& unit, std::span<const std::uint8_t> packets
 // 47 t 07 c, L + 2 big-endian, 00, index + 1, the program's TLV (L bytes), FF FF FF FF;
 // empty when the TLV does not fit its datagram.
 std::vector<std::uint8_t> ProgramChangeRequest(std::uint8_t type, const ProgramRecord& record);
-// Sends it (the answer is not awaited); false, with nothing sent, when it
-// does not fit.
-bool SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record);
+enum class ProgramChangeSent { Taken, DoesNotFit, NotAnswered };
+// Sends it and awaits the unit's echo (47 t 07); nothing is sent for a
+// record that does not fit.
+ProgramChangeSent SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record);
 
 }  // namespace vek

@@ -132,9 +132,17 @@ bool EnMulProgramPage::WriteSwitchTable(std::span<const std::uint8_t> table)
 
 void EnMulProgramPage::SendProgram(const ProgramRecord& record)
 {
-    // The editor refuses what the packer cannot take; kept as a guard.
-    if (!SendProgramChange(unit_, type_, record))
+    switch (SendProgramChange(unit_, type_, record)) {
+    case ProgramChangeSent::Taken:
+        break;
+    case ProgramChangeSent::DoesNotFit:
+        // The editor refuses what the packer cannot take; kept as a guard.
         ShowMessage(CatalogText(MsgId::ProgramDoesNotFitDatagram), this);
+        break;
+    case ProgramChangeSent::NotAnswered:
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
+        break;
+    }
     editedChannel_ = static_cast<int>(record.channel);
 }
 

@@ -328,7 +328,11 @@ std::optional<EnMulConfigFile> TfmEn_Mul::ReadImage()
 ConfigFileResult TfmEn_Mul::SaveConfigFile(const QString& path)
 {
     const std::string file = path.toStdString();
-    if (GetDeviceVersion(GetIp(), GetPort()) == kBlobVersion)
+    // The version picks the format: without it neither is written.
+    const std::optional<int> version = GetDeviceVersion(GetIp(), GetPort());
+    if (!version)
+        return ConfigFileResult::VersionUnknown;
+    if (*version == kBlobVersion)
         return SaveDeviceConfigToFile2(file, GetIp(), GetPort());
     if (!Block().HasLastRead())
         return ConfigFileResult::NotRead;
@@ -345,8 +349,12 @@ ConfigFileResult TfmEn_Mul::LoadConfigFile(const QString& path) { return ReplayC
 EnMulReplay TfmEn_Mul::ReplayConfigFile(const QString& path)
 {
     // A unit that takes its configuration whole: the base uploads it and
-    // forgets what the page read of the unit before.
-    if (GetDeviceVersion(GetIp(), GetPort()) == kBlobVersion)
+    // forgets what the page read of the unit before. Without the version
+    // neither format is sent.
+    const std::optional<int> version = GetDeviceVersion(GetIp(), GetPort());
+    if (!version)
+        return {ConfigFileResult::VersionUnknown, {}};
+    if (*version == kBlobVersion)
         return {TfmBlockFrame::LoadConfigFile(path), {}};
     // A regular file only: the open of a pipe would hold the window until a
     // writer came. One byte more than an image: a longer file is no image.
@@ -356,6 +364,11 @@ EnMulReplay TfmEn_Mul::ReplayConfigFile(const QString& path)
     const std::optional<EnMulConfigFile> file = ParseEnMulConfigFile(bytes);
     if (!file)
         return {ConfigFileResult::FileError, {}};
+    // A program that fits no request is refused before anything is sent.
+    for (int c = 0; c < kEnMulChannels; ++c)
+        for (std::uint32_t i = 0; i < file->outputs[c].programCount; ++i)
+            if (ProgramChangeRequest(kType, file->outputs[c].programs[i]).empty())
+                return {ConfigFileResult::FileError, {}};
     return Replay(*file);
 }
 
@@ -379,9 +392,15 @@ EnMulReplay TfmEn_Mul::Replay(const EnMulConfigFile& file)
             break;
         }
     }
-    for (int c = 0; c < kEnMulChannels; ++c)
-        for (std::uint32_t i = 0; i < file.outputs[c].programCount; ++i)
-            SendProgramChange(*this, kType, file.outputs[c].programs[i]);
+    if (!SendStoredPrograms(file, replay)) {
+        // Nothing after the program not taken goes out: the page shows the
+        // unit's lists again, and Confirm waits for a read of its parameters.
+        Block().DropLastRead();
+        RefreshInputTree();
+        multiplex->mux->btnRefreshOutClick();
+        replay.result = ConfigFileResult::DeviceFailed;
+        return replay;
+    }
     for (int c = 1; c <= kEnMulChannels; ++c)
         if (!WriteEnMulPidPassList(*this, c, file.pidPass[static_cast<std::size_t>(c - 1)]))
             unanswered(QStringLiteral("PID pass list of channel %1").arg(c));
@@ -393,6 +412,17 @@ EnMulReplay TfmEn_Mul::Replay(const EnMulConfigFile& file)
     if (!replay.unanswered.isEmpty())
         replay.result = ConfigFileResult::DeviceFailed;
     return replay;
+}
+
+bool TfmEn_Mul::SendStoredPrograms(const EnMulConfigFile& file, EnMulReplay& replay)
+{
+    for (int c = 0; c < kEnMulChannels; ++c)
+        for (std::uint32_t i = 0; i < file.outputs[c].programCount; ++i)
+            if (SendProgramChange(*this, kType, file.outputs[c].programs[i]) != ProgramChangeSent::Taken) {
+                replay.unanswered << CatalogFormat(MsgId::FmtReplayProgramStep, c + 1, static_cast<int>(i) + 1);
+                return false;
+            }
+    return true;
 }
 
 }  // namespace vek

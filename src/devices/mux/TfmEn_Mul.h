@@ -127,6 +127,9 @@ private:
     // Every read a saved image needs; nullopt as soon as one fails.
     std::optional<EnMulConfigFile> ReadImage();
     EnMulReplay Replay(const EnMulConfigFile& file);
+    // Each stored program, in order, until the first the unit does not echo
+    // (named in replay); false then.
+    bool SendStoredPrograms(const EnMulConfigFile& file, EnMulReplay& replay);
 
     std::array<TfmEnParams*, kChannels> pages_{};
     UnitVersionCache versions_;

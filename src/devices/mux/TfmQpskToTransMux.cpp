@@ -135,7 +135,11 @@ void TfmQpskToTransMux::ClearInputControls()
 }
 
 // No identity reply: the satellite equipment.
-bool TfmQpskToTransMux::AskQamInput() { return GetDeviceVersion(GetIp(), GetPort()) == kQamInputVersion; }
+bool TfmQpskToTransMux::AskQamInput()
+{
+    const std::optional<int> version = GetDeviceVersion(GetIp(), GetPort());
+    return version && *version == kQamInputVersion;
+}
 
 void TfmQpskToTransMux::btnGetInputClick()
 {

@@ -25,4 +25,14 @@ inline MonitorWaits WaitsOfTheMonitor()
     return waits;
 }
 
+// A first-generation unit that was online and did not answer keeps its
+// probe's socket open until its second chance, asked after the retry wait.
+// It was put aside only after waiting out a whole probe, so no more wait at
+// once than probes fit into the retry wait; a unit put aside as the first
+// one's chance comes due takes the place of the probe in flight.
+inline int SecondChancesWaitingAtMost()
+{
+    return MonitorTimings{}.retryWaitMs / MonitorTimeouts{}.firstGenerationMs;
+}
+
 }  // namespace vek::test
