@@ -295,6 +295,8 @@ TEST_F(MainWindow, AFailedSaveAtCloseIsReportedAndTheRestStillRuns)
 {
     store.writeInt("", "IsRegistrySave", 1);
     auto w = create();
+    // A new title, so that the close has something to write.
+    w->Settings().applyOptions("Head-end B", "", true);
     store.failWrites = true;
     w->close();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Close Error"});

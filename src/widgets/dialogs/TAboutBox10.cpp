@@ -155,10 +155,11 @@ bool TAboutBox10::RunEditor(AcRow& row)
     } else {
         const EncodedName label = EncodeRecordName(edited.acIndex, kAcLabelMaxBytes);
         if (!label.ok()) {
-            ShowMessage(label.refusal == NameRefusal::Character
-                            ? CatalogFormat(MsgId::FmtAcIndexCharNotHeld, row.number)
-                            : CatalogFormat(MsgId::FmtFieldDoesNotFit, QStringLiteral("AC Index")),
-                        this);
+            const QString field = QStringLiteral("AC Index");
+            const QString why = label.refusal == NameRefusal::Character
+                                    ? CatalogFormat(MsgId::FmtAcIndexCharNotHeld, row.number)
+                                    : CatalogFormat(MsgId::FmtFieldDoesNotFit, field);
+            ShowMessage(why, this);
             return false;
         }
         edited.acIndex.assign(label.bytes.begin(), label.bytes.end());
