@@ -75,6 +75,9 @@ enum class PageHook {
     // (a load, a factory setting), so every read of it is stale; the page
     // forgets them as for another unit and Set waits for a read again.
     UnitReplaced,
+    // Any page and built-in frame: its unit was told to restart; every read
+    // is stale as above, and nothing is read while it goes down.
+    UnitRestarted,
 };
 
 }  // namespace vek

@@ -18,6 +18,12 @@ void TMainPage::UnitReplaced()
     RunHook(PageHook::UnitReplaced, {});
 }
 
+void TMainPage::UnitRestarted()
+{
+    unit_.Views().Blank();
+    RunHook(PageHook::UnitRestarted, {});
+}
+
 void TMainPage::StartWorker(std::function<void()> work, int periodMs)
 {
     VEK_ASSERT_UI_THREAD("TMainPage::StartWorker");

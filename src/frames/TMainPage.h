@@ -128,6 +128,8 @@ public:
     // loaded into it, its factory one), answered or not: every view of unit_
     // is blanked and its marks dropped, then the page's UnitReplaced hook runs.
     void UnitReplaced();
+    // The same for a unit told to restart; the page's hook reads nothing.
+    void UnitRestarted();
 
     // Ends every worker and waits for it; a worker waiting in ShowFromWorker
     // is released. UI thread.

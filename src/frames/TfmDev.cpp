@@ -109,6 +109,13 @@ void TfmDev::UnitReplaced()
     SetActive(true);
 }
 
+void TfmDev::UnitRestarted()
+{
+    ForgetUnitReads();
+    // The next activation reads the unit as a first showing does.
+    addressChangedSinceActivation_ = true;
+}
+
 // The file operations report nothing: the toolbar command that called them
 // decides what the operator sees.
 ConfigFileResult TfmDev::LoadConfigFile(const QString& path)

@@ -87,6 +87,11 @@ public:
     // shown, activates it afresh, so it reads the unit as a first showing
     // does; what it does not read waits for the operator's Get.
     virtual void UnitReplaced();
+    // The unit was told to restart: it may answer a moment longer with what
+    // it held, then comes back with its saved configuration. Every read is
+    // forgotten and nothing is read now; the next activation (the monitor
+    // seeing it back, another selection) or the operator's Get reads it.
+    virtual void UnitRestarted();
 
     // Every view blanked and every read mark dropped, as for another unit;
     // the frame keeps its address, its online state and its activation.

@@ -501,6 +501,7 @@ void TfmMuxPage::RunHook(PageHook hook, const QString& path)
     case PageHook::SaveMuxFile: SaveMuxFile(path); break;
     case PageHook::LoadMuxFile: LoadMuxFile(path); break;
     case PageHook::UnitReplaced:
+    case PageHook::UnitRestarted:
         // Started afresh, as for another unit.
         unitKey_.clear();
         FollowSelectedUnit();

@@ -299,6 +299,7 @@ void TfmQam::RunHook(PageHook hook, const QString& path)
     case PageHook::SaveQamParamFile: SaveParamFile(path); break;
     case PageHook::LoadQamParamFile: LoadParamFile(path); break;
     case PageHook::UnitReplaced:
+    case PageHook::UnitRestarted:
         ForgetUnitReads();
         break;
     default: break;

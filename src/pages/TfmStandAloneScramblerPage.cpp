@@ -123,6 +123,7 @@ void TfmStandAloneScramblerPage::RunHook(PageHook hook, const QString& path)
         ac_->Forget();
         break;
     case PageHook::UnitReplaced:
+    case PageHook::UnitRestarted:
         config_->Reset();
         programs_->Reset();
         ac_->Forget();

@@ -302,6 +302,7 @@ void TfmTeleMuxPage::RunHook(PageHook hook, const QString& /*path*/)
         break;
     case PageHook::ResetTeleMuxPage: ResetTeleMuxPage(); break;
     case PageHook::UnitReplaced:
+    case PageHook::UnitRestarted:
         // Started afresh, as for another unit.
         unitKey_.clear();
         ResetTeleMuxPage();

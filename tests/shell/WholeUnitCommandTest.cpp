@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -181,6 +182,8 @@ public:
     {
         if (hook == PageHook::UnitReplaced)
             page_.UnitReplaced();  // as the main window hands it
+        else if (hook == PageHook::UnitRestarted)
+            page_.UnitRestarted();
         else
             page_.RunHook(hook, path);
     }
@@ -382,12 +385,79 @@ TEST_F(WholeUnitCommand, ASetAfterTheCommandWritesOnlyWhatTheUnitGaveSince)
         const std::array<bool, 12> now = unitsEit();
         EXPECT_TRUE(now[0]) << "the Set wrote the page's input 1 from before the command";
         EXPECT_TRUE(now[11]);
-        if (!now[5]) {
+        // A Set that wrote nothing says so, or was not offered at all.
+        if (!now[5] && frame.btnMulSet->isEnabled()) {
             EXPECT_GT(dialogs.messages().size(), told) << "a Set that wrote nothing says so";
         }
         // Back to the factory's switches for the next command.
         run(Command::FactorySetting);
     }
+}
+
+// A unit echoes Restart and goes down a moment later: the page's reading
+// right after the command may still be answered by the unit as it ran before
+// the restart, which then comes back with its saved switches (input 1 on).
+// Switching input 6 afterwards must not write input 1 from that reading.
+// Control: the unit that is down and back at once.
+TEST_F(WholeUnitCommand, ASetAfterARestartTheUnitTookLateWritesNothingReadBeforeIt)
+{
+    struct Case {
+        const char* name;
+        bool late;
+    };
+    // The late unit keeps its echo for good: it runs last.
+    for (const Case c : {Case{"down and back at once", false}, Case{"down a moment after its echo", true}}) {
+        SCOPED_TRACE(c.name);
+        frame.btnMulGet->click();
+        switchEit(1, false);
+        ASSERT_FALSE(unitsEit()[0]);
+        if (c.late)
+            unit.AnswerAlso({0x47, 0x15}, {0x47, 0x15});  // echoed, still running as before
+        run(Command::Restart);
+        if (c.late) {
+            // Now it goes down and comes back with its saved configuration.
+            const std::uint8_t load[] = {0x47, 0x0A};
+            std::uint8_t reply[8] = {};
+            ASSERT_GE(UdpRequestBuf(unit.ip(), unit.port(), load, int(sizeof load), reply, int(sizeof reply), kWaitMs),
+                      2);
+        }
+        ASSERT_TRUE(unitsEit()[0]) << "the restart put input 1 back";
+        const std::size_t told = dialogs.messages().size();
+
+        switchEit(6, true);
+        const std::array<bool, 12> now = unitsEit();
+        EXPECT_TRUE(now[0]) << "the Set wrote the page's input 1 from before the restart";
+        if (!now[5] && frame.btnMulSet->isEnabled()) {
+            EXPECT_GT(dialogs.messages().size(), told) << "a Set that wrote nothing says so";
+        }
+        run(Command::FactorySetting);
+    }
+}
+
+// Restart hands the operator back the window while the unit is down: the
+// page does not wait out every read of a unit it just sent away. Control:
+// the unit back at once.
+TEST_F(WholeUnitCommand, RestartWaitsOutNoReadWhileTheUnitIsDown)
+{
+    // Each read waits 60 ms here (10 s as the window starts, 6 s a snapshot).
+    constexpr int kReadMs = 60;
+    SetFourOutMuxTimeout(kReadMs);
+    frame.SetSnapshotTimeout(kReadMs);
+    frame.SetD79ItemTimeouts(kReadMs, kReadMs);
+    frame.btnMulGet->click();
+    for (const auto quiet : {std::chrono::milliseconds(0), std::chrono::milliseconds(60000)}) {
+        SCOPED_TRACE(quiet.count() ? "down for a minute" : "back at once");
+        unit.SetRestartQuiet(quiet);
+        const std::size_t from = unit.device().receivedCount();
+        const auto start = std::chrono::steady_clock::now();
+        run(Command::Restart);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        unit.device().waitUntilTaken(std::chrono::milliseconds(kWaitMs));
+        EXPECT_LT(took.count(), 10 * kReadMs) << "Restart held the window " << took.count() << " ms, asking the unit "
+                                             << unit.device().receivedCount() - from - 1 << " times after it, each "
+                                             << "waited out while it was down (" << kReadMs << " ms a read here)";
+    }
+    unit.SetRestartQuiet(std::chrono::milliseconds(0));
 }
 
 // The page changes ECM insertion, then EIT of input 3, then the command
@@ -405,6 +475,13 @@ TEST_F(WholeUnitCommand, UndoTakesBackTheCommandNotTheChangeBeforeIt)
         const std::vector<std::uint8_t> beforeCommand = unitsConfiguration();
         run(c);
         ASSERT_NE(unitsConfiguration(), beforeCommand) << "the command changed the unit";
+        if (c == Command::Restart) {
+            // Nothing is read of a unit on its way down: the history ends at
+            // the restart, and Undo takes back nothing before it.
+            EXPECT_FALSE(frame.CanUndo());
+            run(Command::FactorySetting);
+            continue;
+        }
         const std::size_t told = dialogs.messages().size();
         ASSERT_TRUE(frame.CanUndo());
         commands.Undo({true, 0x79, unit.ip(), unit.port()});

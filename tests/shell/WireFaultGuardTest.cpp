@@ -22,6 +22,7 @@
 
 #include "frames/TDevMange.h"
 #include "frames/TfmDev.h"
+#include "platform/CatalogText.h"
 #include "platform/ReplyWait.h"
 #include "shell/mainwindow/TPageControl.h"
 #include "support/HeadEndEmulator.h"
@@ -329,7 +330,9 @@ std::vector<std::string> Mixed(const Walked& clean, const Walked& faulty)
             const auto was = cleanTab->second.find(control);
             const QString cleanLook = was == cleanTab->second.end() ? QString() : was->second;
             const QStringList rows = RowsNotShown(look, cleanLook);
-            if (rows.isEmpty() || look == QLatin1String("unknown") || !told.insert(control).second)
+            // "unknown", or a page's own line telling that a read failed.
+            const bool toldUnread = look == QLatin1String("unknown") || look == CatalogText(MsgId::GettingFailure);
+            if (rows.isEmpty() || toldUnread || !told.insert(control).second)
                 continue;
             lines.push_back("\"" + where.toStdString() + "\" " + control.toStdString() + " shows \"" +
                             rows.join(QStringLiteral("\", \"")).toStdString() + "\" (of " +

@@ -373,6 +373,12 @@ void TfmD79::UnitReplaced()
         CutHistory();
 }
 
+void TfmD79::UnitRestarted()
+{
+    TfmMul12In2Out::UnitRestarted();
+    CutHistory();
+}
+
 bool TfmD79::CanUndo() { return HistoryIsThisUnits() && ProcessUndoRedo().CanUndo(); }
 
 bool TfmD79::CanRedo() { return HistoryIsThisUnits() && ProcessUndoRedo().CanRedo(); }

@@ -43,6 +43,9 @@ public:
     // told, when no snapshot can be taken), so Undo never takes back the
     // change before it; then the page reads the unit again.
     void UnitReplaced() override;
+    // The history ends at the restart: Undo never takes back what the unit
+    // held before it.
+    void UnitRestarted() override;
     bool CanUndo() override;
     bool CanRedo() override;
     void Undo() override;

@@ -42,6 +42,7 @@ void TfmEnMulPage::RunOwnHook(PageHook hook, const QString& path)
     case PageHook::SaveSuperEncoderFile: SaveFile(path); break;
     case PageHook::LoadSuperEncoderFile: LoadFile(path); break;
     case PageHook::UnitReplaced: frame_->UnitReplaced(); break;
+    case PageHook::UnitRestarted: frame_->UnitRestarted(); break;
     default: break;  // not this page's
     }
 }

@@ -444,6 +444,7 @@ void TfmMux_4Out::RunHook(PageHook hook, const QString& /*path*/)
     case PageHook::ReloadFourOutMuxTrees: ClearProgramTrees(); break;
     case PageHook::StopFourOutMuxTimer: StopTimer(); break;
     case PageHook::UnitReplaced:
+    case PageHook::UnitRestarted:
         if (model_)
             model_->Unit().Views().Blank();
         break;

@@ -189,9 +189,10 @@ void TfmD70::BuildControls()
     for (QWidget* w : std::initializer_list<QWidget*>{Label49, btnRefresh, btnConfirm, btnParsePrg, btnTableAC,
                                                       edtScramblerParseTimeout, lblParseTimeout, btnPsiEditor})
         buttons->addWidget(w);
-    right->addLayout(buttons);
+    // Beside the buttons, so that a failed read's line takes no height.
     lblReadState = D70Label(this, "lblReadState");
-    right->addWidget(lblReadState);
+    buttons->addWidget(lblReadState);
+    right->addLayout(buttons);
 
     InstallKeyFilter(edtCryptoPeriod, [](QChar c) {
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c.unicode() == 0x08 || c.unicode() == 0x03 ||
@@ -364,6 +365,10 @@ void TfmD70::OnAddressChanged(bool changed)
     block_.DropLastRead();
     ecmIdTables_ = {};
     ecmIdsLeftOut_ = {};
+    // Another unit, or this one after it replaced its settings: the AC table
+    // read before is no longer the unit's.
+    if (changed)
+        acReadFrom_.reset();
 }
 
 int TfmD70::AfterFactorySetting() { return 0; }

@@ -261,8 +261,12 @@ CommandOutcome DeviceCommands::Restart(const SelectedNode& unit)
     if (!PostCommonCommand(unit.ip, unit.port, kCmdRestart))
         return TellNotSent();
     // It comes back with its saved configuration, answered or not: what the
-    // page read stands no longer.
-    UnitReplaced(unit);
+    // page read stands no longer. Nothing is read now: a unit on its way
+    // down may still answer with what it held.
+    if (TfmDev* frame = host_.FrameOf(unit.kind))
+        frame->UnitRestarted();
+    else
+        Run(PageHook::UnitRestarted);
     return CommandOutcome::Done;
 }
 

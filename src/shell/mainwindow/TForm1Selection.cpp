@@ -277,6 +277,12 @@ void TForm1::RunPageHook(PageHook hook, const QString& path)
         else if (TMainPage* page = ShownPage())
             page->UnitReplaced();
         return;
+    case PageHook::UnitRestarted:
+        if (TfmDev* frame = BuiltinFrame(unit.kind))
+            frame->UnitRestarted();
+        else if (TMainPage* page = ShownPage())
+            page->UnitRestarted();
+        return;
     case PageHook::ReadTeleTextIdentity:
         teleTextIdentityWord_ = ReadTeleTextIdentityWord(unit.ip, unit.port);
         if (TMainPage* page = ShownPage())
