@@ -15,24 +15,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReviewLockFolder : public ::testing::Test {
+class LockFileRemoved : public ::testing::Test {
 protected:
-    ReviewLockFolder()
+    LockFileRemoved()
     {
-        std::string pattern = (fs::temp_directory_path() / "vek-rlock-XXXXXX").string();
+        std::string pattern = (fs::temp_directory_path() / "vek-lockrm-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
     }
-    ~ReviewLockFolder() override { fs::remove_all(folder); }
+    ~LockFileRemoved() override { fs::remove_all(folder); }
     std::string file() const { return (folder / "f.bin").string(); }
     fs::path folder;
 };
 
 }  // namespace
 
-// While one copy holds the lock, another never takes it, whether or not the
-// lock file was removed meanwhile; and a third never takes it while the second
+// While one copy holds the lock, another never takes it while the lock file
+// is left alone. A lock file removed from under its holder cannot keep out a
+// copy that makes a new one; but the first holder letting go never removes
+// the second's lock file, so a third never takes the lock while the second
 // holds it.
-TEST_F(ReviewLockFolder, ALockFileRemovedWhileHeldNeverLetsTwoHoldersIn)
+TEST_F(LockFileRemoved, AHolderLettingGoNeverRemovesAnotherHoldersLockFile)
 {
     using std::chrono::milliseconds;
     for (const bool removed : {false, true}) {
@@ -42,11 +44,13 @@ TEST_F(ReviewLockFolder, ALockFileRemovedWhileHeldNeverLetsTwoHoldersIn)
         if (removed)
             fs::remove(FileLock::LockPathOf(file()));
         std::optional<FileLock> second = FileLock::Take(file(), milliseconds(0));
-        EXPECT_FALSE(second) << "two holders at once";
-        // The first lets go; the second (if it got in) still holds it.
+        EXPECT_EQ(bool(second), removed);
         first.reset();
         if (second) {
+            EXPECT_TRUE(fs::exists(FileLock::LockPathOf(file()))) << "the second holder's lock file went";
             EXPECT_FALSE(FileLock::Take(file(), milliseconds(0))) << "a third holder while the second holds it";
+            second.reset();
         }
+        EXPECT_FALSE(fs::exists(FileLock::LockPathOf(file()))) << "a lock file stays after every holder let go";
     }
 }

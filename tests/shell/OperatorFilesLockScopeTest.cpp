@@ -25,7 +25,7 @@
 using namespace vek;
 using namespace vek::test;
 
-namespace review_lock_scope {
+namespace operator_files_lock_scope {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -76,6 +76,7 @@ public:
         inner_.writeBinary(g, n, v);
     }
     bool sync() override { return inner_.sync(); }
+    std::string fileName() const override { return inner_.fileName(); }
 
 private:
     QtSettingsStore inner_;
@@ -95,7 +96,7 @@ Bytes Block(const std::string& title)
 // the file's own name in the folder the link points into (or both under one
 // name). Both save at the same moment, many times: whichever copy is told
 // its save landed has its bytes in the file.
-TEST(ReviewOperatorFiles, ALinkAndTheFileItNamesAreLockedAsOneFile)
+TEST(OperatorFiles, ALinkAndTheFileItNamesAreLockedAsOneFile)
 {
     constexpr int kRounds = 20;
     const char* const names[] = {"InfoTree.bin", "Info1.bin", "Info.bin"};
@@ -139,7 +140,7 @@ TEST(ReviewOperatorFiles, ALinkAndTheFileItNamesAreLockedAsOneFile)
 // The settings block kept in the registry, which is the user's and not the
 // folder's: two copies started in two folders (or one) close at the same
 // moment. Only one is told its title was saved, and that title is the one kept.
-TEST(ReviewOperatorFiles, TwoCopiesInTwoFoldersClosingAtOnceKeepTheRegistryBlockTheyWereToldOf)
+TEST(OperatorFiles, TwoCopiesInTwoFoldersClosingAtOnceKeepTheRegistryBlockTheyWereToldOf)
 {
     for (const bool twoFolders : {false, true}) {
         SCOPED_TRACE(twoFolders ? "two folders" : "one folder");
@@ -163,7 +164,8 @@ TEST(ReviewOperatorFiles, TwoCopiesInTwoFoldersClosingAtOnceKeepTheRegistryBlock
         a.applyOptions("First", "/logo/first", true);
         b.applyOptions("Second", "/logo/second", true);
 
-        OtherCopy other{QFile::encodeName(b.filePath()).toStdString(), [&] { return b.saveAtClose(); }, {}};
+        // The registry's block is locked beside the file the registry is kept in.
+        OtherCopy other{storeB.fileName(), [&] { return b.saveAtClose(); }, {}};
         storeA.beforeBlockWrite = [&] { other.tryNow(); };
         const SaveOutcome firstSaved = a.saveAtClose();
         other.afterwards();
@@ -181,4 +183,4 @@ TEST(ReviewOperatorFiles, TwoCopiesInTwoFoldersClosingAtOnceKeepTheRegistryBlock
     }
 }
 
-}  // namespace review_lock_scope
+}  // namespace operator_files_lock_scope
