@@ -165,7 +165,7 @@ TEST(OperatorFiles, TwoCopiesInTwoFoldersClosingAtOnceKeepTheRegistryBlockTheyWe
         b.applyOptions("Second", "/logo/second", true);
 
         // The registry's block is locked beside the file the registry is kept in.
-        OtherCopy other{storeB.fileName(), [&] { return b.saveAtClose(); }, {}};
+        OtherCopy other{RegistryBlockLockedName(storeB.fileName()), [&] { return b.saveAtClose(); }, {}};
         storeA.beforeBlockWrite = [&] { other.tryNow(); };
         const SaveOutcome firstSaved = a.saveAtClose();
         other.afterwards();

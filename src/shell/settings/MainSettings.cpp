@@ -113,7 +113,8 @@ SaveOutcome MainSettings::saveToRegistry(const SettingsBlock& block)
     // looked at before it is replaced.
     const std::string storeFile = store().fileName();
     const std::optional<FileLock> lock =
-        FileLock::Take(storeFile.empty() ? QFile::encodeName(file_.path()).toStdString() : storeFile);
+        FileLock::Take(storeFile.empty() ? QFile::encodeName(file_.path()).toStdString()
+                                        : RegistryBlockLockedName(storeFile));
     // Takes in what another copy wrote since.
     if (!store().sync())
         return SaveOutcome::NotWritten;
