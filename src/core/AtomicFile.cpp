@@ -49,25 +49,6 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-// The file that path stands for: path itself, or for a symbolic link the file
-// it names through any chain of links, so that the temporary file is made and
-// renamed in that file's own folder and the link stays. False for a link to
-// nothing or a loop of links: there is no file to replace.
-bool FileNamedBy(const std::string& path, std::string& target)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-        target = path;
-        return true;
-    }
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved)
-        return false;
-    target = resolved;
-    std::free(resolved);
-    return true;
-}
-
 }  // namespace
 
 FileOpenListener SetFileOpenListener(FileOpenListener listener)
@@ -81,6 +62,22 @@ void NoteFileOpen(const std::string& path)
     const std::lock_guard lock(g_listenerMutex);
     if (g_listener)
         g_listener(path);
+}
+
+// A link's file is replaced in its own folder, so that the link stays.
+bool FileNamedBy(const std::string& path, std::string& target)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        target = path;
+        return true;
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    target = resolved;
+    std::free(resolved);
+    return true;
 }
 
 bool IsOtherThanRegularFile(const std::string& path)

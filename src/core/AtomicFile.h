@@ -21,6 +21,11 @@ namespace vek {
 // is refused.
 bool WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size);
 
+// The file a replacing write at path replaces: path itself, or for a symbolic
+// link the file it names through any chain of links. False for a link to
+// nothing or a loop of links: there is no file to replace.
+bool FileNamedBy(const std::string& path, std::string& target);
+
 enum class FileRead {
     Read,      // the whole file is in out
     Missing,   // nothing under the name

@@ -76,8 +76,14 @@ FileLock::~FileLock()
     if (fd_ < 0)
         return;
     // Removed while still held: a copy that opened it meanwhile finds it
-    // gone once it takes it, and tries the name again.
-    ::unlink(lockPath_.c_str());
+    // gone once it takes it, and tries the name again. Only the file this
+    // holder locked is removed: when the name was taken from under it and
+    // another holder made a new lock file, that one stays.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd_, &held) == 0 && ::lstat(lockPath_.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+        ::unlink(lockPath_.c_str());
     ::close(fd_);
 }
 

@@ -2,7 +2,8 @@
 // An advisory lock that copies of the program (and threads of one) take
 // before they look at a file and replace it, so that no other copy replaces
 // it in between. The lock is held on "<path>.lock" beside the file; the last
-// holder removes that file as it lets go, so nothing stays in the folder.
+// holder removes that file as it lets go, so nothing stays in the folder (a
+// holder never removes a lock file another holder made under the name).
 #include <chrono>
 #include <optional>
 #include <string>

@@ -22,6 +22,9 @@ public:
                              const std::vector<std::uint8_t>& value) = 0;
     // Writes what is pending; false when the store could not be written.
     virtual bool sync() { return true; }
+    // The file the store is kept in, which copies lock before they replace
+    // what it holds; "" when it is kept in no file.
+    virtual std::string fileName() const { return {}; }
 };
 
 class MemoryRegistryStore : public RegistryStore {

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace vek {
@@ -62,6 +63,11 @@ bool QtSettingsStore::sync()
 {
     settings_->sync();
     return settings_->status() == QSettings::NoError;
+}
+
+std::string QtSettingsStore::fileName() const
+{
+    return QFile::encodeName(settings_->fileName()).toStdString();
 }
 
 void InstallQtSettingsStore() { SetRegistryStore(std::make_shared<QtSettingsStore>()); }

@@ -25,6 +25,7 @@ public:
     void writeBinary(const std::string& group, const std::string& name,
                      const std::vector<std::uint8_t>& value) override;
     bool sync() override;
+    std::string fileName() const override;
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -102,7 +102,12 @@ SaveOutcome FileSinceRead::save(std::span<const std::uint8_t> bytes, FileAccess 
 {
     // Held from the look at the file to the rename: another copy saving at
     // the same moment looks only once this save has landed.
-    const std::optional<FileLock> lock = FileLock::Take(QFile::encodeName(path_).toStdString());
+    // Taken beside the file the write replaces: a link and the file it names
+    // are one file, whichever name each copy has.
+    std::string replaced;
+    if (!FileNamedBy(QFile::encodeName(path_).toStdString(), replaced))
+        return SaveOutcome::NotWritten;
+    const std::optional<FileLock> lock = FileLock::Take(replaced);
     if (!lock)
         return SaveOutcome::NotWritten;
     struct stat st {};

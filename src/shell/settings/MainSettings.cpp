@@ -105,12 +105,16 @@ SaveOutcome MainSettings::saveAtClose(TreeFileState tree)
 
 SaveOutcome MainSettings::saveToRegistry(const SettingsBlock& block)
 {
-    // The same lock as the file's: two copies on one folder closing at the
-    // same moment look at the registry one after the other.
-    // Only a help: a folder the lock cannot be made in (the registry may be
-    // where the settings go just because the folder cannot be written) still
-    // has the registry's block looked at before it is replaced.
-    const std::optional<FileLock> lock = FileLock::Take(QFile::encodeName(file_.path()).toStdString());
+    // The registry is the user's, not the folder's: copies started in any
+    // folders closing at the same moment look at it one after the other, by
+    // the lock beside the file the store is kept in (a store kept in no file
+    // has the folder's lock, as the settings file would).
+    // Only a help: a lock that cannot be made still has the registry's block
+    // looked at before it is replaced.
+    const std::string storeFile = store().fileName();
+    const std::optional<FileLock> lock =
+        FileLock::Take(storeFile.empty() ? QFile::encodeName(file_.path()).toStdString()
+                                        : RegistryBlockLockedName(storeFile));
     // Takes in what another copy wrote since.
     if (!store().sync())
         return SaveOutcome::NotWritten;

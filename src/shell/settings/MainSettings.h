@@ -32,6 +32,10 @@ inline constexpr const char* kSettingsBlockFile = "Info.bin";
 // there when it is missing; block is left alone otherwise.
 RegistrySettings LoadRegistrySettings(RegistryStore& store, SettingsBlock& block);
 
+// The name the registry's block is locked for, beside the file the store is
+// kept in: its own lock, apart from the one the store takes on that file.
+inline std::string RegistryBlockLockedName(const std::string& storeFile) { return storeFile + ".block"; }
+
 class MainSettings {
 public:
     // folder holds "Info.bin" ("" = the current folder); store defaults to the
