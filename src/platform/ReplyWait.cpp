@@ -6,7 +6,6 @@
 #include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "platform/KeptInput.h"
-#include "platform/PollWorker.h"
 #include "platform/UiThread.h"
 
 #include <QApplication>
@@ -359,9 +358,7 @@ void RefuseNested()
 // Nothing goes out from the UI thread while it waits for a reply.
 bool MaySend()
 {
-    if (!QCoreApplication::instance() || !OnUiThread())
-        return WorkerMaySend();
-    if (!waiting)
+    if (!waiting || !QCoreApplication::instance() || !OnUiThread())
         return true;
     RefuseNested();
     return false;
@@ -370,7 +367,7 @@ bool MaySend()
 int HookedWait(const ReplyWait& wait)
 {
     if (!QCoreApplication::instance() || !OnUiThread())
-        return WorkerReplyWait(wait.handle, wait.timeoutMs);
+        return PollReadable(wait.handle, wait.timeoutMs);
     if (waiting) {
         RefuseNested();
         return 0;

@@ -199,10 +199,9 @@ void IpInputTable::Bind(const CardContext& context)
         });
 }
 
-void IpInputTable::RefreshInputStatus() { ShowInputStatus(ReadCardInputStatus(context_)); }
-
-void IpInputTable::ShowInputStatus(const std::optional<std::vector<std::uint8_t>>& payload)
+void IpInputTable::RefreshInputStatus()
 {
+    const std::optional<std::vector<std::uint8_t>> payload = ReadCardInputStatus(context_);
     if (!payload)
         return;
     const std::vector<IpInputStatus> records =

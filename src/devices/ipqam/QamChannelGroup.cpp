@@ -94,20 +94,10 @@ void QamChannelGroup::ProbeAnnexModes()
 
 void QamChannelGroup::ResetChannelGroup() { ProbeAnnexModes(); }
 
-void QamChannelGroup::ApplyIdentityVersion(std::uint16_t version)
-{
-    for (QamPortGroup* group : groups_)
-        group->ApplyIdentityVersion(version);
-}
-
 void QamChannelGroup::RefreshQamStatus()
 {
     ProbeAnnexModes();
-    ShowQamStatus(QueryQamStatus(context_));
-}
-
-void QamChannelGroup::ShowQamStatus(const std::optional<std::vector<std::uint8_t>>& payload)
-{
+    const std::optional<std::vector<std::uint8_t>> payload = QueryQamStatus(context_);
     if (!payload)
         return;
     // Channels the reply did not carry keep what they showed.
