@@ -597,8 +597,9 @@ TEST_F(MainWindowDevices, FactorySettingAndRestartAskFirst)
         {w->mnuFactorySetting, "Factory Setting", QMessageBox::Ok, {B({0x47, 0x0B})}, {5000},
          {"OnAddressChanged 1", "SetActive 1", "AfterFactorySetting"}},
         {w->SpeedButton7, "Restart", QMessageBox::Cancel, {}, {}, {}},
-        // The unit comes back with its saved configuration: the frame forgets what it read.
-        {w->SpeedButton7, "Restart", QMessageBox::Ok, {B({0x47, 0x15})}, {}, {"OnAddressChanged 1", "SetActive 1"}},
+        // The unit comes back with its saved configuration: the frame forgets
+        // what it read, and reads nothing of a unit on its way down.
+        {w->SpeedButton7, "Restart", QMessageBox::Ok, {B({0x47, 0x15})}, {}, {"OnAddressChanged 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.caption) + (c.answer == QMessageBox::Ok ? " OK" : " Cancel"));
