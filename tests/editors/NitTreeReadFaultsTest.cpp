@@ -8,6 +8,7 @@
 #include "core/TsPackets.h"
 #include "support/OneAnswerFault.h"
 #include "support/SelectionDouble.h"
+#include "support/TwoSectionNit.h"
 #include "support/TestWaits.h"
 #include "support/emulator/FirstGenQamUnit.h"
 #include "support/qt/DialogScript.h"
@@ -22,29 +23,6 @@ using namespace vek::test;
 
 namespace {
 
-// One table of two sections: section 0 fills five packets and lists
-// transport stream 0x0001, section 1 two more and lists 0x0002; the unit
-// sends the seven packets in two parts.
-std::vector<Bytes> TwoSectionTable()
-{
-    NitSection first;
-    first.networkId = 0x0ABC;
-    for (int i = 0; i < 4; ++i) {
-        NitDescriptor d;
-        d.tag = 0x80;
-        d.data.assign(200, std::uint8_t(0x11 + i));
-        first.descriptors.push_back(d);
-    }
-    first.streams = {NitTransportStream{0x0001, 0x0ABC, {}}};
-    NitSection second;
-    second.networkId = 0x0ABC;
-    NitDescriptor own;
-    own.tag = 0x81;
-    own.data.assign(250, 0x5A);
-    second.streams = {NitTransportStream{0x0002, 0x0ABC, {own}}};
-    return {*SerialiseNitSection(first, {3, 0, 1}), *SerialiseNitSection(second, {3, 1, 1})};
-}
-
 struct FaultCase {
     const char* what;
     std::optional<AnswerFault> fault;
@@ -58,7 +36,7 @@ protected:
     {
         {
             std::lock_guard lock(state->mutex);
-            state->nitSections = TwoSectionTable();
+            state->nitSections = TwoSectionNit();
             state->nitTreePackets = NitSectionsToTsPackets(state->nitSections);
         }
         selection.selectUnit(3, unit.ip(), unit.port());
@@ -180,7 +158,7 @@ TEST_F(NitTreeReadFaults, ParseEndsAtTheUnitsOwnEndOnlyOnceTheTableIsWhole)
         std::vector<Bytes> sections;
         int shown;  // sections in the tree; -1: the read failed
     };
-    const std::vector<Bytes> table = TwoSectionTable();
+    const std::vector<Bytes> table = TwoSectionNit();
     NitSection other;
     other.networkId = 0x0DEF;
     const Case cases[] = {

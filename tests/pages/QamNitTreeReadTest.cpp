@@ -9,6 +9,7 @@
 #include "editors/TfmNitTree.h"
 #include "support/OneAnswerFault.h"
 #include "support/SelectionDouble.h"
+#include "support/TwoSectionNit.h"
 #include "support/TestWaits.h"
 #include "support/emulator/FirstGenQamUnit.h"
 #include "support/qt/DialogScript.h"
@@ -25,28 +26,6 @@ using namespace vek::test;
 namespace {
 
 constexpr int kNoSetWaitMs = 50;
-
-// Section 0 of 1 lists transport stream 0x0001 in five packets, section 1
-// lists 0x0002 in two more: the table comes in two parts.
-std::vector<Bytes> TwoSectionTable()
-{
-    NitSection first;
-    first.networkId = 0x0ABC;
-    for (int i = 0; i < 4; ++i) {
-        NitDescriptor d;
-        d.tag = 0x80;
-        d.data.assign(200, std::uint8_t(0x21 + i));
-        first.descriptors.push_back(d);
-    }
-    first.streams = {NitTransportStream{0x0001, 0x0ABC, {}}};
-    NitSection second;
-    second.networkId = 0x0ABC;
-    NitDescriptor own;
-    own.tag = 0x81;
-    own.data.assign(250, 0x5A);
-    second.streams = {NitTransportStream{0x0002, 0x0ABC, {own}}};
-    return {*SerialiseNitSection(first, {3, 0, 1}), *SerialiseNitSection(second, {3, 1, 1})};
-}
 
 // The transport streams of the sections the packets carry, in order.
 std::vector<std::uint32_t> StreamsIn(const Bytes& packets)
@@ -85,12 +64,12 @@ TEST(QamNitTreeRead, SetIsOfferedOnlyAfterAWholeRead)
     SelectionDouble selection;
     selection.selectUnit(3, unit.ip(), unit.port());
     DialogScript dialogs;
-    const Bytes own = NitSectionsToTsPackets(TwoSectionTable());
+    const Bytes own = NitSectionsToTsPackets(TwoSectionNit());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
             std::lock_guard lock(state->mutex);
-            state->nitSections = TwoSectionTable();
+            state->nitSections = TwoSectionNit();
             state->nitTreePackets = own;
             state->nitTreeNextPart = 0;
         }
