@@ -56,8 +56,10 @@ namespace unit_state_guard {
 
 constexpr std::chrono::milliseconds kTakenCap{5000};
 
-// The seeds every run walks, before the run's own.
-constexpr std::uint32_t kFixedSeeds[] = {1, 2, 3};
+// The seeds every run walks, before the run's own: among them a PID pass
+// table of 257 and one of 300 entries, AC records numbered with gaps,
+// held-back programs past their list and select flags of 2 and FF.
+constexpr std::uint32_t kFixedSeeds[] = {1, 3, 5, 9};
 
 // The seeds of this run: VEK_STATE_SEED alone, or the fixed ones and one
 // drawn for the run (printed once, so a failure names a seed to replay).
