@@ -5,8 +5,10 @@
 // StateDraws.h: lists, selections, tables and records over the whole shape
 // of the unit's replies; a kind without a drawer in its emulated state),
 // a fresh window reads the unit on every tab (every Get, Read and Refresh),
-// then presses on every tab every write, every OK and Confirm, and every
-// button that opens an editor or a view, each dialog accepted as it opened.
+// then presses on every tab every write, every OK and Confirm, every button
+// that opens an editor or a view and every menu command that opens an
+// editor ("Edit CAT"), each dialog taken untouched through its own OK or
+// Confirm.
 // After each press the unit holds, byte for byte, what it held before it
 // (HeadEndUnit::StateBytes: its blocks, what its responders keep, its
 // answers to every read the walk made), or the press is one meant to change
@@ -401,6 +403,36 @@ TEST_P(UnitStateGuard, AnUntouchedPressLeavesTheUnitAsItWas)
         GTEST_SKIP() << "no page of its own for " << KindName(kind());
     EXPECT_TRUE(report.empty()) << KindName(kind())
                                 << ": an untouched press changed what the unit holds:" << report;
+}
+
+// The judgement of one press: a byte a press is declared to change passes
+// for that press alone; any other byte, a part grown or cut, is caught.
+TEST(UnitStateJudgement, OnlyWhatAPressIsDeclaredToChangePasses)
+{
+    Bytes block(96, 0x11);
+    block[51] = 7;
+    const State before = {{"block [47 78 11]", block}, {"AC table (47 40 05)", {1, 3, 'A', 'B', 'C', 0}}};
+    struct Case {
+        const char* what;
+        const char* button;
+        std::size_t at;  // the byte of the block changed; 96: the AC table cut instead
+        std::size_t changed;
+    };
+    const Case cases[] = {
+        {"Reset raises its counter", "btnreset", 51, 0},
+        {"Set raises the counter", "btnSet", 51, 1},
+        {"Reset changes another byte", "btnreset", 50, 1},
+        {"a measured byte, whatever the press", "btnSet", 92, 0},
+        {"the AC table cut", "btnreset", 96, 1},
+    };
+    for (const Case& c : cases) {
+        State after = before;
+        if (c.at < 96)
+            ++after[0].bytes[c.at];
+        else
+            after[1].bytes.resize(3);
+        EXPECT_EQ(Changed(before, after, {}, 0x78, c.button).size(), c.changed) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, UnitStateGuard, ::testing::ValuesIn(EmulatedUdpKinds()),
