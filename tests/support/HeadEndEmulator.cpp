@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace vek::test {
 
@@ -17,6 +18,19 @@ constexpr std::size_t kProbeReplySize = 8;
 const Bytes kTeletextTypeProbe{0x47, 0x43, 0x01};
 // A long run keeps only the first ones; a walk over the pages sees far fewer.
 constexpr std::size_t kUnansweredKept = 1000;
+
+std::string HexOf(const Bytes& bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0x0F];
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -330,6 +344,28 @@ Bytes HeadEndUnit::BlockOf(const Bytes& getRequest) const
         if (block.getRequest == getRequest)
             return block.bytes;
     return {};
+}
+
+std::vector<HeadEndUnit::HeldPart> HeadEndUnit::StateBytes(const std::vector<Bytes>& reads)
+{
+    std::lock_guard lock(mutex_);
+    std::vector<HeldPart> parts;
+    for (const EmulatedBlock& block : profile_.blocks)
+        parts.push_back({"block [" + HexOf(block.getRequest) + "]", block.bytes});
+    for (const auto& [name, held] : profile_.held)
+        parts.push_back({name, held()});
+    const int variant = std::exchange(profile_.variant, 0);
+    for (const Bytes& read : reads) {
+        if (std::any_of(profile_.blocks.begin(), profile_.blocks.end(),
+                        [&read](const EmulatedBlock& block) { return block.getRequest == read; }))
+            continue;  // the block itself is a part
+        HeldPart part{"reply to [" + HexOf(read) + "]", {}};
+        for (const FakeDevice::Reply& reply : AnswerLocked(read))
+            part.bytes.insert(part.bytes.end(), reply.bytes.begin(), reply.bytes.end());
+        parts.push_back(std::move(part));
+    }
+    profile_.variant = variant;
+    return parts;
 }
 
 std::vector<Bytes> HeadEndUnit::Unanswered() const

@@ -28,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vek::test {
@@ -77,6 +78,9 @@ struct UnitProfile {
     std::vector<std::uint16_t> alarms;
     std::vector<EmulatedBlock> blocks;
     std::vector<UnitResponder> responders;  // asked in order, before the blocks
+    // What the responders keep (lists, selections, tables), each as bytes
+    // under a name; asked under the unit's lock.
+    std::vector<std::pair<std::string, std::function<Bytes()>>> held;
     // Other than 0: another unit of the family. Each datagram its blocks and
     // responders answer carries other values behind its head (see
     // OtherValues); identity, version and alarms stay.
@@ -161,6 +165,15 @@ public:
     Bytes AlarmReply() const;
     // The parameter block answered to this Get request now; empty when none.
     Bytes BlockOf(const Bytes& getRequest) const;
+    // What the unit holds now, one part a name: each block, what its
+    // responders keep (UnitProfile::held), then its answer to each of reads
+    // but a block's Get (the datagrams joined), asked as a request is but neither judged,
+    // counted nor varied by another unit's values.
+    struct HeldPart {
+        std::string name;
+        Bytes bytes;
+    };
+    std::vector<HeldPart> StateBytes(const std::vector<Bytes>& reads = {});
     // The requests the unit, while answering, had no reply for, oldest first
     // (the first thousand).
     std::vector<Bytes> Unanswered() const;

@@ -113,6 +113,7 @@ UnitProfile FirstGenQamUnit(std::shared_ptr<FirstGenQamState> state)
         case 0x0A: {
             if (r.size() >= 4 && r[3] == TProgramOrderTable::kSet) {
                 state->order.Load(ReplyBytes(r.data() + 3, r.size() - 3));
+                state->order.SetSubCommand(TProgramOrderTable::kGet);  // the table kept, not the command
                 return std::vector<FakeDevice::Reply>{};
             }
             Bytes out{0x47, kFirstGenQamFamily, 0x0A};

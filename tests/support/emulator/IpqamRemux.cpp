@@ -290,6 +290,21 @@ void AddIpqamRemux(UnitProfile& profile, Bytes acTable)
             return std::vector<FakeDevice::Reply>{{std::move(*reply), {}, {}}};
         return std::nullopt;
     });
+    // What its outputs' scramblers hold other than as they started.
+    profile.held.emplace_back("scramblers and AC tables (47 T 1C, 1E)", [state] {
+        Bytes held;
+        for (const auto& [key, table] : state->acTable)
+            if (table != state->firstAcTable) {
+                held.insert(held.end(), {0xAC, std::uint8_t(key.first), std::uint8_t(key.second)});
+                held.insert(held.end(), table.begin(), table.end());
+            }
+        for (const auto& [key, block] : state->scramblerBlock)
+            if (block != EmulatedScramblerBlock(key.first, key.second)) {
+                held.insert(held.end(), {0x5C, std::uint8_t(key.first), std::uint8_t(key.second)});
+                held.insert(held.end(), block.begin(), block.end());
+            }
+        return held;
+    });
 }
 
 }  // namespace vek::test

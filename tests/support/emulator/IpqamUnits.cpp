@@ -64,7 +64,7 @@ Bytes IpqamTunerBlock()
     return b.take();
 }
 
-UnitProfile IpqamUnit(int typeCode)
+UnitProfile IpqamUnit(int typeCode, std::optional<Bytes> acTable)
 {
     UnitProfile p = HeadEndUnit::Newer(typeCode);
     const auto t = static_cast<std::uint8_t>(typeCode);
@@ -88,7 +88,7 @@ UnitProfile IpqamUnit(int typeCode)
         return std::vector<FakeDevice::Reply>{{layout, {}, {}}};
     });
     AddIpqamOutputsInputs(p, typeCode, cards);
-    AddIpqamRemux(p, EmulatedAcTableOfPieces());
+    AddIpqamRemux(p, acTable ? std::move(*acTable) : EmulatedAcTableOfPieces());
     AddIpqamFirstGenerationRemux(p);
     return p;
 }

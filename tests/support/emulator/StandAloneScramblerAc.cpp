@@ -23,10 +23,12 @@ Bytes StandAloneScramblerAcTable()
     return t;
 }
 
-UnitResponder StandAloneScramblerAcResponder(Bytes table)
+UnitResponder StandAloneScramblerAcResponder(Bytes table, std::function<Bytes()>* kept)
 {
     auto keep = std::make_shared<StandAloneAcKeep>();
     keep->table = std::move(table);
+    if (kept)
+        *kept = [keep] { return keep->table; };
     // Runs under the unit's lock.
     return [keep](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
         if (r == Bytes{0x47, 0x40, 0x05}) {

@@ -7,11 +7,15 @@
 //   UnitProfile p = ...;  p.responders.push_back(StandAloneScramblerAcResponder());
 #include "support/HeadEndEmulator.h"
 
+#include <functional>
+
 namespace vek::test {
 
 // Two records, 1 "AC1" 11 22 and 2 "AC2" 33, then 0x00 and 0xFF fill to 1000 bytes.
 Bytes StandAloneScramblerAcTable();
 
-UnitResponder StandAloneScramblerAcResponder(Bytes table = StandAloneScramblerAcTable());
+// kept, when given, is set to what gives the table the unit keeps now.
+UnitResponder StandAloneScramblerAcResponder(Bytes table = StandAloneScramblerAcTable(),
+                                             std::function<Bytes()>* kept = nullptr);
 
 }  // namespace vek::test

@@ -154,7 +154,20 @@ UnitProfile StandAloneScramblerUnit(bool twoChannels, std::optional<Bytes> progr
         }
         return std::nullopt;
     });
-    p.responders.push_back(StandAloneScramblerAcResponder(acTable ? *acTable : StandAloneScramblerAcTable()));
+    p.held.emplace_back("block, program list, sections, versions", [state] {
+        Bytes held = state->block;
+        held.insert(held.end(), state->programList.begin(), state->programList.end());
+        for (const auto& [pid, section] : state->sections) {
+            held.insert(held.end(), {std::uint8_t(pid >> 8), std::uint8_t(pid)});
+            held.insert(held.end(), section.begin(), section.end());
+        }
+        held.insert(held.end(), state->versions.begin(), state->versions.end());
+        return held;
+    });
+    std::function<Bytes()> keptAcTable;
+    p.responders.push_back(
+        StandAloneScramblerAcResponder(acTable ? *acTable : StandAloneScramblerAcTable(), &keptAcTable));
+    p.held.emplace_back("AC table (47 40 05)", std::move(keptAcTable));
     return p;
 }
 

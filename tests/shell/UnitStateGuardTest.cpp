@@ -1,0 +1,441 @@
+// The state guard: an untouched write leaves the unit holding exactly what
+// it held. The unit's own state is the judge, not a reading of the writes.
+//
+// For every emulated kind, in the states a seed draws (support/emulator/
+// StateDraws.h: lists, selections, tables and records over the whole shape
+// of the unit's replies; a kind without a drawer in its emulated state),
+// a fresh window reads the unit on every tab (every Get, Read and Refresh),
+// then presses on every tab every write, every OK and Confirm, every button
+// that opens an editor or a view and every menu command that opens an
+// editor ("Edit CAT"), each dialog taken untouched through its own OK or
+// Confirm.
+// After each press the unit holds, byte for byte, what it held before it
+// (HeadEndUnit::StateBytes: its blocks, what its responders keep, its
+// answers to every read the walk made), or the press is one meant to change
+// the unit and changed only what it is declared to change. A press that
+// refused sent nothing and so changed nothing.
+//
+// The seeds: a fixed set, then one new seed a run, printed; VEK_STATE_SEED
+// replays one seed alone.
+#include "MainWindowFixture.h"
+#include "PageWalk.h"
+#include "WalkAnswerer.h"
+
+#include "frames/TDevMange.h"
+#include "frames/TfmDev.h"
+#include "shell/mainwindow/TPageControl.h"
+#include "support/HeadEndEmulator.h"
+#include "support/emulator/StateDraws.h"
+#include "support/qt/EventWait.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace vek;
+using namespace vek::test;
+
+// Named, so the unity build keeps these apart from the other guards' helpers.
+namespace unit_state_guard {
+
+constexpr std::chrono::milliseconds kTakenCap{5000};
+
+// The seeds every run walks, before the run's own: among them a PID pass
+// table of 257 and one of 300 entries, AC records numbered with gaps,
+// held-back programs past their list and select flags of 2 and FF.
+constexpr std::uint32_t kFixedSeeds[] = {1, 3, 5, 9};
+
+// The seeds of this run: VEK_STATE_SEED alone, or the fixed ones and one
+// drawn for the run (printed once, so a failure names a seed to replay).
+const std::vector<std::uint32_t>& Seeds()
+{
+    static const std::vector<std::uint32_t> seeds = [] {
+        if (const char* given = std::getenv("VEK_STATE_SEED"); given && *given)
+            return std::vector<std::uint32_t>{static_cast<std::uint32_t>(std::strtoul(given, nullptr, 0))};
+        std::vector<std::uint32_t> all(std::begin(kFixedSeeds), std::end(kFixedSeeds));
+        all.push_back(std::random_device{}());
+        std::cout << "[ state guard ] this run's own seed: " << all.back() << " (replay: VEK_STATE_SEED="
+                  << all.back() << ")" << std::endl;
+        return all;
+    }();
+    return seeds;
+}
+
+// Bytes of a part of the unit's state (HeadEndUnit::HeldPart's name
+// begins with part) at [from, to), repeated times times every every bytes,
+// that the press of button does not leave as they were, by design: a
+// command meant to change the unit (a reset counter, a preset), or bytes
+// the protocol has the page send as fixed whatever the unit gave (a byte
+// "always sent as 0", a measured value the unit does not keep). A null
+// button: whatever the press.
+struct Declared {
+    int kind;
+    const char* button;
+    const char* part;
+    std::size_t from;
+    std::size_t to;
+    const char* why;
+    std::size_t every = 0;
+    std::size_t times = 1;
+};
+const Declared kDeclared[] = {
+    {0x01, "BitBtn2", "reply to [05]", 56, 57, "block byte 57 is always sent as 0"},
+    {0x04, "btnSet", "reply to [47 49 03]", 11, 12, "not used: sent as 0"},
+    {0x04, "btnSet", "reply to [47 49 03]", 14, 15, "not used: sent as 0"},
+    {0x13, "btnSubmit", "block [47 54 03]", 2, 6, "Submit writes the chosen preset"},
+    {0x78, nullptr, "block [47 78 11]", 92, 94, "signal strength and quality: measured, Set sends 0"},
+    {0x78, "btnreset", "block [47 78 11]", 51, 52, "Reset raises the reset counter"},
+    {0x89, "sfnSet", "reply to [47 89 0D 01 01 00 00 01 00]", 9, 25,
+     "Set writes site 0 of each output, the empty one where the output lists none"},
+    {0x92, nullptr, "block [47 92 11]", 92, 94, "signal strength and quality: measured, Set sends 0"},
+    {0x92, "btnreset", "block [47 92 11]", 51, 52, "Reset raises the reset counter"},
+    {0x9A, "btnSet", "reply to [47 9A 04]", 475, 476, "NIT insertion: any value but 0 shows Enable, sent as 1"},
+    {0xA0, "btnreset", "block [47 A0 11]", 51, 52, "Reset raises the reset counter"},
+    // The tuner-to-IP block's bytes "not used" and its status (lock, levels,
+    // overflow) go out as zero: each channel's 4-11, 15 and 34-35, then
+    // 298-299 and from 308 on.
+    {0xA2, "btnSet", "block [47 A2 03]", 4, 12, "not used: sent as 0", 36, 8},
+    {0xA2, "btnSet", "block [47 A2 03]", 15, 16, "not used: sent as 0", 36, 8},
+    {0xA2, "btnSet", "block [47 A2 03]", 34, 36, "not used: sent as 0", 36, 8},
+    {0xA2, "btnSet", "block [47 A2 03]", 298, 300, "not used: sent as 0"},
+    {0xA2, "btnSet", "block [47 A2 03]", 308, 676, "status and not used: sent as 0"},
+};
+
+using State = std::vector<HeadEndUnit::HeldPart>;
+
+// The part's bytes with what is declared for the press left out.
+Bytes Judged(int kind, const std::string& button, const HeadEndUnit::HeldPart& part)
+{
+    Bytes bytes = part.bytes;
+    for (const Declared& d : kDeclared)
+        if (d.kind == kind && (!d.button || button == d.button) && part.name.starts_with(d.part))
+            for (std::size_t n = 0; n < d.times; ++n)
+                for (std::size_t i = d.from + n * d.every; i < d.to + n * d.every && i < bytes.size(); ++i)
+                    bytes[i] = 0;
+    return bytes;
+}
+
+// The parts of after unlike before (by name), but those in moving and
+// the bytes declared for the press, one line each: where they first
+// differ and how long each is.
+std::vector<std::pair<std::string, std::string>> Changed(const State& before, const State& after,
+                                                         const std::set<std::string>& moving, int kind = 0,
+                                                         const std::string& button = {})
+{
+    std::map<std::string, const HeadEndUnit::HeldPart*> was;
+    for (const HeadEndUnit::HeldPart& part : before)
+        was.emplace(part.name, &part);
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const HeadEndUnit::HeldPart& part : after) {
+        const auto found = was.find(part.name);
+        if (moving.count(part.name) || found == was.end())
+            continue;
+        const Bytes old = Judged(kind, button, *found->second);
+        const Bytes now = Judged(kind, button, part);
+        if (old == now)
+            continue;
+        const auto at = std::mismatch(old.begin(), old.end(), now.begin(), now.end());
+        const auto from = static_cast<std::size_t>(at.first - old.begin());
+        lines.emplace_back(part.name, part.name + " (" + std::to_string(old.size()) + " bytes, now " +
+                                          std::to_string(now.size()) + ") differs at byte " +
+                                          std::to_string(from) + ": was [" + HexBytes(old, from, 8) + "], now [" +
+                                          HexBytes(now, from, 8) + "]");
+    }
+    return lines;
+}
+
+// The first row of every view shown on the sheet; in a tree the first row
+// two levels down, or the deepest its first branch reaches.
+void ChooseFirstRows(QWidget& sheet)
+{
+    for (QAbstractItemView* view : sheet.findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->model() || qobject_cast<QHeaderView*>(view))
+            continue;
+        if (auto* tree = qobject_cast<QTreeWidget*>(view)) {
+            QTreeWidgetItem* item = tree->topLevelItem(0);
+            for (int level = 0; level < 2 && item && item->childCount() > 0; ++level)
+                item = item->child(0);
+            if (item)
+                ClickTreeRow(*tree, *item);
+            continue;
+        }
+        if (const QModelIndex first = view->model()->index(0, 0); first.isValid()) {
+            view->setCurrentIndex(first);
+            emit view->clicked(first);
+        }
+    }
+    SettleUnitWaits();
+}
+
+// The buttons that route, place or take off the selected program ("-->",
+// "<--", "->A"): the operator's choice of what the unit carries, not an
+// untouched write.
+bool MovesAProgram(const QAbstractButton& button)
+{
+    static const QRegularExpression routes(QStringLiteral("^btn(Un)?Sel(ect)?(Ch[ab]Prg|Prg)?$"));
+    return routes.match(button.objectName()).hasMatch() || button.text().contains(QStringLiteral("->")) ||
+           button.text().contains(QStringLiteral("<-"));
+}
+
+// The presses that may change the unit or open a dialog whose OK may: every
+// write, OK and Confirm, every editor's and every view's button; not one
+// that changes the page's own marks ("Unselect all"), which a write after
+// it would send as the operator's.
+bool PressedUntouched(const QAbstractButton& button)
+{
+    static const QRegularExpression marks(QStringLiteral("select"), QRegularExpression::CaseInsensitiveOption);
+    return (PressedAsAWrite(button) || (OpensAView(button) && !WordsOf(button).contains(marks))) &&
+           !MovesAProgram(button);
+}
+
+// The menu commands that open an editor of what the unit holds, whose OK
+// sends it ("Edit CAT", "Edit PMT").
+bool OpensAnEditor(const QAction& action)
+{
+    static const QRegularExpression edits(QStringLiteral("^\\s*edit\\b"), QRegularExpression::CaseInsensitiveOption);
+    return !action.menu() && action.text().contains(edits);
+}
+
+// Agrees to every box, and takes every dialog as the operator takes it
+// untouched: through its own OK or Confirm (some dialogs tell acceptance
+// by the button pressed, not by the modal result), accepted where it has
+// none. A dialog whose OK refuses stays open: it is then cancelled.
+class OwnOkAnswerer : public WalkAnswerer {
+public:
+    explicit OwnOkAnswerer(std::vector<QString>& told) : WalkAnswerer(Agree, &told) {}
+
+    int answerModal(QDialog& dialog) override
+    {
+        static const QRegularExpression ok(QStringLiteral("^\\W*(ok|confirm)\\W*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isEnabled() && button->window() == &dialog && button->text().contains(ok)) {
+                dialog.setResult(QDialog::Rejected);
+                button->click();
+                QApplication::processEvents();
+                return dialog.result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
+            }
+        return WalkAnswerer::answerModal(dialog);
+    }
+};
+
+class UnitStateGuard : public MainWindowFixture, public ::testing::WithParamInterface<int> {
+protected:
+    UnitStateGuard()
+    {
+        // The monitor walks the tree once, when the window shows, then rests.
+        constexpr int kHourMs = 60 * 60 * 1000;
+        env.MonitorPauses = {.unitPauseMs = 1, .passPauseMs = kHourMs, .retryWaitMs = kHourMs, .encoderPort = 1000};
+    }
+
+    int kind() const { return GetParam(); }
+
+    template <class Visit>
+    void everyTab(const Visit& visit)
+    {
+        EveryTab(*w->PageControl1, SettleUnitWaits, visit);
+        if (w->PageControl1->PageCount() > 0)
+            w->PageControl1->SetActivePage(w->PageControl1->Page(0));
+        SettleUnitWaits();
+    }
+
+    // The buttons of the sheet and the window's own Refresh and Confirm
+    // (the encoder pages'), shown and enabled, that chosen picks.
+    template <class Chosen>
+    std::vector<QPointer<QPushButton>> buttonsOf(QWidget& sheet, const Chosen& chosen)
+    {
+        std::vector<QPointer<QPushButton>> buttons;
+        for (QPushButton* button : sheet.findChildren<QPushButton*>())
+            buttons.emplace_back(button);
+        for (QPushButton* button : {w->BitBtn1, w->BitBtn2})
+            buttons.emplace_back(button);
+        std::erase_if(buttons, [&](const QPointer<QPushButton>& button) {
+            return !button || !button->isVisible() || !button->isEnabled() || !chosen(*button);
+        });
+        return buttons;
+    }
+
+    // Every datagram any port of the unit received, each once, in order.
+    static std::vector<Bytes> Received(HeadEndUnit& unit)
+    {
+        std::vector<Bytes> all;
+        std::set<Bytes> seen;
+        for (FakeDevice* device : unit.devices()) {
+            device->waitUntilTaken(kTakenCap);
+            for (const auto& received : device->received())
+                if (seen.insert(received.bytes).second)
+                    all.push_back(received.bytes);
+        }
+        return all;
+    }
+
+    // A fresh window; the unit in state profile read on every tab, then each
+    // untouched press judged by the unit's state around it. One line a fault.
+    std::vector<std::string> walk(UnitProfile profile)
+    {
+        std::vector<std::string> faults;
+        create();
+        w->show();
+        SettleUnitWaits();
+        HeadEndUnit unit(std::move(profile));
+        GetDevMange().Add(unit.ip(), kind());
+        const DevNodeId node = unitOn(unit.device(), kind(), w->Tree().addFreqPoint("state"), true);
+        if (w->ItemOfNode(node)) {
+            std::vector<QString> told;
+            OwnOkAnswerer answers(told);
+            click(node);
+            SettleUnitWaits();
+            shown_ = w->PageControl1->ActivePage() != nullptr;
+            if (shown_)
+                pressEverything(unit, told, faults);
+        }
+        GetDevMange().Remove(unit.ip(), kind());
+        w.reset();  // no page asks the unit once it is gone
+        return faults;
+    }
+
+    void pressEverything(HeadEndUnit& unit, const std::vector<QString>& told, std::vector<std::string>& faults)
+    {
+        StopPollTimers(*w);
+        std::set<const QAbstractButton*> read;
+        everyTab([&](TTabSheet& sheet) {
+            for (const QPointer<QPushButton>& button : buttonsOf(sheet, ReadsTheUnit))
+                if (button && read.insert(button).second) {
+                    StopPollTimers(*w);
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    SettleUnitWaits();
+                }
+        });
+        // What the unit answers to the reads of the walk is its state; a
+        // part that moves on its own between two looks (a search's steps,
+        // a clock) is no state the presses are judged by.
+        Judged judged{unit, Received(unit), {}, {}, told, faults};
+        judged.held = unit.StateBytes(judged.reads);
+        for (const auto& [name, line] : Changed(judged.held, unit.StateBytes(judged.reads), {}, kind()))
+            judged.moving.insert(name);
+        PressedButtons pressed;
+        std::set<const QAction*> edited;
+        everyTab([&](TTabSheet& sheet) {
+            ChooseFirstRows(sheet);
+            for (const QPointer<QPushButton>& button : buttonsOf(sheet, PressedUntouched))
+                if (button && button->isVisible() && button->isEnabled() && pressed.Insert(*button))
+                    judge(judged, sheet, button->objectName(), button->text(),
+                          [&button] { QTest::mouseClick(button, Qt::LeftButton); });
+            for (QAction* action : sheet.findChildren<QAction*>())
+                if (action->isEnabled() && OpensAnEditor(*action) && edited.insert(action).second)
+                    judge(judged, sheet, action->objectName(), action->text(), [action] { action->trigger(); });
+        });
+    }
+
+    // A walk's unit, the reads whose answers are part of its state, and
+    // what it holds since the last press.
+    struct Judged {
+        HeadEndUnit& unit;
+        std::vector<Bytes> reads;
+        std::set<std::string> moving;  // parts that change on their own
+        State held;
+        const std::vector<QString>& told;
+        std::vector<std::string>& faults;
+    };
+
+    // One press, then what it changed of what the unit holds beyond what
+    // it is meant to change, one fault a part, with what the press told.
+    template <class Press>
+    void judge(Judged& judged, TTabSheet& sheet, const QString& name, const QString& text, const Press& press)
+    {
+        const std::size_t toldBefore = judged.told.size();
+        StopPollTimers(*w);
+        press();
+        SettleUnitWaits();
+        Received(judged.unit);
+        State now = judged.unit.StateBytes(judged.reads);
+        for (const auto& [part, line] : Changed(judged.held, now, judged.moving, kind(), name.toStdString())) {
+            std::string fault = name.toStdString() + " (" + text.toStdString() + ") on \"" +
+                                sheet.Caption().toStdString() + "\" changed " + line;
+            for (std::size_t i = toldBefore; i < judged.told.size(); ++i)
+                fault += "; told \"" + judged.told[i].left(100).toStdString() + "\"";
+            judged.faults.push_back(fault);
+        }
+        judged.held = std::move(now);
+    }
+
+    bool shown_ = false;
+};
+
+TEST_P(UnitStateGuard, AnUntouchedPressLeavesTheUnitAsItWas)
+{
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    std::string report;
+    const auto judge = [&](const std::string& state, const std::vector<std::string>& faults) {
+        for (const std::string& fault : faults)
+            report += "\n  " + state + ": " + fault;
+    };
+    if (!HasStateDrawer(kind())) {
+        judge("the emulated unit", walk(DrawnUnitState(kind(), 0)));
+    } else {
+        for (std::uint32_t seed : Seeds()) {
+            judge("seed " + std::to_string(seed) + " (VEK_STATE_SEED=" + std::to_string(seed) + "; " +
+                      DrawnStateSummary(kind(), seed) + ")",
+                  walk(DrawnUnitState(kind(), seed)));
+            if (!shown_)
+                break;
+        }
+    }
+    if (!shown_)
+        GTEST_SKIP() << "no page of its own for " << KindName(kind());
+    EXPECT_TRUE(report.empty()) << KindName(kind())
+                                << ": an untouched press changed what the unit holds:" << report;
+}
+
+// The judgement of one press: a byte a press is declared to change passes
+// for that press alone; any other byte, a part grown or cut, is caught.
+TEST(UnitStateJudgement, OnlyWhatAPressIsDeclaredToChangePasses)
+{
+    Bytes block(96, 0x11);
+    block[51] = 7;
+    const State before = {{"block [47 78 11]", block}, {"AC table (47 40 05)", {1, 3, 'A', 'B', 'C', 0}}};
+    struct Case {
+        const char* what;
+        const char* button;
+        std::size_t at;  // the byte of the block changed; 96: the AC table cut instead
+        std::size_t changed;
+    };
+    const Case cases[] = {
+        {"Reset raises its counter", "btnreset", 51, 0},
+        {"Set raises the counter", "btnSet", 51, 1},
+        {"Reset changes another byte", "btnreset", 50, 1},
+        {"a measured byte, whatever the press", "btnSet", 92, 0},
+        {"the AC table cut", "btnreset", 96, 1},
+    };
+    for (const Case& c : cases) {
+        State after = before;
+        if (c.at < 96)
+            ++after[0].bytes[c.at];
+        else
+            after[1].bytes.resize(3);
+        EXPECT_EQ(Changed(before, after, {}, 0x78, c.button).size(), c.changed) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, UnitStateGuard, ::testing::ValuesIn(EmulatedUdpKinds()),
+                         [](const ::testing::TestParamInfo<int>& info) { return KindName(info.param); });
+
+}  // namespace unit_state_guard
