@@ -1,13 +1,16 @@
 #pragma once
 // The operator's clicks and keys that arrive while the UI thread waits for a
 // unit. They are kept, not dropped, in one queue, and handed on one at a
-// time, oldest first, each as the window system would deliver it at that
-// moment: a click to the widget under the pointer when it was made, at that
+// time, oldest first, with the gaps they were made with, each as the window
+// system would deliver it at that moment: a click to the widget under the
+// pointer when it was made, at that
 // point of it (a menu's click to the entry it hit, wherever the entry is
-// now), a drag's moves and release to the widget of its press, a key to the
+// now), a drag's moves and release to the widget of its press, the pointer's
+// moves over an open pop-up (a list follows them) to it, a key to the
 // widget that has the focus when it is handed on, where the input handed on
-// before it left the focus (into a dialog a click opened, the edit a click
-// focused; not into a menu a click closed), or once the window it was typed
+// before it left the focus or the program moved it since (into a dialog a
+// click opened, the edit a click focused, the field a click's handler posted
+// the focus to; not into a menu a click closed), or once the window it was typed
 // in closed, to the focus of the window the window system activates then.
 // The menu key's request for a context menu goes as a key. Text the keyboard
 // composed during the wait (a dead key and a letter) for a widget that takes
@@ -191,7 +194,8 @@ private:
 // The event filter of a wait: keeps clicks, keys, the wheel, a drag's moves,
 // shortcuts, the menu key's context menu and the window's close button in a
 // KeptInput and stops them;
-// drops hovering, touch, tablets and drops. No widget's own timer (a scroll
+// drops hovering (but over an open pop-up), touch, tablets and drops. No
+// widget's own timer (a scroll
 // bar's or spin box's repeat, a press held) acts while it is installed.
 class InputKeeper : public QObject {
 public:
