@@ -188,7 +188,7 @@ TEST_F(KeptInputTimingTest, KeysTypedAPauseApartStartANewSearch)
 // box's arrow steps on, a scroll bar's groove pages on.
 TEST_F(KeptInputTimingTest, APressHeldDuringAWaitRepeatsAsHeldDirectly)
 {
-    constexpr int kHeldMs = 750;
+    constexpr int kHeldMs = 900;
     struct Case {
         const char* what;
         std::function<QWidget*(PolledWindow&)> make;
