@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QEvent>
+#include <QEventLoop>
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
@@ -17,10 +18,13 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,6 +39,21 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
 namespace vek {
 
 namespace {
+
+std::function<qint64()>& KeptClock()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+// Now, on the keeper's clock.
+qint64 NowMs()
+{
+    if (const std::function<qint64()>& clock = KeptClock())
+        return clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The top-level widget an event for target ends up in: its own, that of
 // its window, or for a shortcut's action that of the widget holding it.
@@ -515,7 +534,7 @@ void KeptInput::Keep(QObject* target, const QEvent& event, QWidget* focus, HeldO
     const QEvent::Type type = event.type();
     const bool move = type == QEvent::MouseMove;
     const Qt::MouseButtons buttons = move ? static_cast<const QMouseEvent&>(event).buttons() : Qt::NoButton;
-    Event kept{target, type, buttons, Remake(event), false, {}, {}, {}, {}, {}, std::move(heldOff), {}, {}, {}, 0, false, {}};
+    Event kept{target, type, buttons, Remake(event), false, {}, {}, {}, {}, {}, std::move(heldOff), {}, {}, {}, 0, false, {}, NowMs()};
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         kept.time = static_cast<const QInputEvent&>(event).timestamp();
     QWidget* top = WindowOf(target);
@@ -670,7 +689,7 @@ bool KeptInput::HandOnNext(QWidget* dialogOnTop)
     dialogOnTop_ = dialogOnTop;
     bool sent = false;
     while (!sent && !events_.empty()) {
-        if (WaitsForActivation(events_.front()) || WaitsForClickTime(events_.front()))
+        if (WaitsForActivation(events_.front()) || WaitsForItsTime(events_.front()))
             return false;
         // A key whose press went into composed text that goes to a widget
         // taking none: its press goes first, its release in a later turn, as
@@ -691,6 +710,8 @@ bool KeptInput::HandOnNext(QWidget* dialogOnTop)
             PressInPlaceOfText(events_.front());
         Event kept = std::move(events_.front());
         events_.pop_front();
+        lastMadeMs_ = kept.madeMs;
+        lastHandedOn_.start();
         // The window system hands the double click on right behind its
         // second press, once that press returned (a menu it opened has run
         // by then): not from a later turn, into a loop the press opened.
@@ -702,22 +723,38 @@ bool KeptInput::HandOnNext(QWidget* dialogOnTop)
         }
         const QPointer<QWidget> menuBefore = QApplication::activePopupWidget();
         sent = Send(kept);
-        if (doubleClick && Send(*doubleClick)) {
+        if (doubleClick && Send(*doubleClick))
             sent = true;
-            doubleClickMade_ = doubleClick->time;
-            doubleClickOn_ = doubleClick->widget;
-            doubleClickHandedOn_.start();
-        }
         if (menuBefore && !menuBefore->isVisible())
             closedMenus_.emplace_back(menuBefore);
+        focusAfterLast_.clear();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                focusAfterLast_[top] = top->focusWidget();
     }
     if (events_.empty()) {
         typing_.clear();
+        focusAfterLast_.clear();
         closedMenus_.clear();
         composing_ = false;
         lastKeyDue_.reset();
+        lastHandedOn_.invalidate();
+        dueInMs_ = 0;
     }
     return sent;
+}
+
+void KeptInput::Deliver()
+{
+    while (!Empty()) {
+        if (HandOnNext())
+            continue;
+        if (!AwaitsActivation() && DueInMs() == 0)
+            break;
+        QEventLoop turn;
+        QTimer::singleShot(AwaitsActivation() ? 10 : DueInMs(), Qt::PreciseTimer, &turn, &QEventLoop::quit);
+        turn.exec();
+    }
 }
 
 void KeptInput::TakeInFront(KeptInput&& other)
@@ -775,6 +812,9 @@ QWidget* KeptInput::KeyGoesTo(const Event& kept) const
             return nullptr;
         return active->focusWidget() ? active->focusWidget() : active;
     }
+    if (const auto after = focusAfterLast_.find(window); after != focusAfterLast_.end())
+        if (QWidget* focusNow = window->focusWidget(); focusNow && focusNow != after->second)
+            return focusNow;
     if (const auto typing = typing_.find(window); typing != typing_.end() && typing->second)
         return typing->second;
     return goesTo;
@@ -802,24 +842,15 @@ bool KeptInput::WaitsForActivation(const Event& kept)
     return false;
 }
 
-bool KeptInput::WaitsForClickTime(const Event& kept)
+bool KeptInput::WaitsForItsTime(const Event& kept)
 {
-    clickTimeWait_ = false;
-    if (kept.type != QEvent::MouseButtonPress || !doubleClickHandedOn_.isValid())
+    dueInMs_ = 0;
+    if (!lastHandedOn_.isValid() || kept.madeMs <= lastMadeMs_)
         return false;
-    if (!doubleClickOn_ || kept.widget != doubleClickOn_) {
-        doubleClickHandedOn_.invalidate();
+    const qint64 left = (kept.madeMs - lastMadeMs_) - lastHandedOn_.elapsed();
+    if (left <= 0)
         return false;
-    }
-    // The press goes on as long after the double click as it was made, at
-    // most twice the interval (the widget's timer may tick a little late).
-    const qint64 interval = QApplication::doubleClickInterval();
-    const qint64 after = kept.time >= doubleClickMade_ ? static_cast<qint64>(kept.time - doubleClickMade_) : 0;
-    if (after < interval || doubleClickHandedOn_.elapsed() >= std::min(after, 2 * interval)) {
-        doubleClickHandedOn_.invalidate();
-        return false;
-    }
-    clickTimeWait_ = true;
+    dueInMs_ = static_cast<int>(std::min<qint64>(left, INT_MAX));
     return true;
 }
 
@@ -990,6 +1021,28 @@ bool KeptInput::Send(Event& kept)
     return true;
 }
 
+namespace {
+
+// Whether target is (in) the pop-up open on top, a menu or a list.
+bool IsOpenPopup(const QObject& target)
+{
+    const QWidget* popup = QApplication::activePopupWidget();
+    if (!popup)
+        return false;
+    if (target.isWindowType())
+        return popup->windowHandle() == &target;
+    return target.isWidgetType() && static_cast<const QWidget&>(target).window() == popup;
+}
+
+}  // namespace
+
+KeptInputClockScope::KeptInputClockScope(std::function<qint64()> nowMs)
+    : previous_(std::exchange(KeptClock(), std::move(nowMs)))
+{
+}
+
+KeptInputClockScope::~KeptInputClockScope() { KeptClock() = std::move(previous_); }
+
 bool KeptInput::Keeps(const QObject& target, const QEvent& event)
 {
     switch (event.type()) {
@@ -1006,7 +1059,9 @@ bool KeptInput::Keeps(const QObject& target, const QEvent& event)
         // The menu key's; a click's comes of the click handed on.
         return static_cast<const QContextMenuEvent&>(event).reason() == QContextMenuEvent::Keyboard;
     case QEvent::MouseMove:
-        return static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
+        // An open list follows the pointer: the entry under it is the one
+        // Return picks.
+        return static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton || IsOpenPopup(target);
     case QEvent::Close:
         // Its window hears of every close as from the window system; the
         // widget hears of the operator's alone as such, of the program's
@@ -1106,7 +1161,7 @@ bool InputKeeper::eventFilter(QObject* watched, QEvent* event)
     }
     switch (event->type()) {
     case QEvent::MouseMove:
-        // Hovering means nothing later.
+        // Hovering over anything but an open pop-up means nothing later.
         return true;
     case QEvent::Close:
         // The program's own close, not the operator's.

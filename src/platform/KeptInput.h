@@ -1,13 +1,16 @@
 #pragma once
 // The operator's clicks and keys that arrive while the UI thread waits for a
 // unit. They are kept, not dropped, in one queue, and handed on one at a
-// time, oldest first, each as the window system would deliver it at that
-// moment: a click to the widget under the pointer when it was made, at that
+// time, oldest first, with the gaps they were made with, each as the window
+// system would deliver it at that moment: a click to the widget under the
+// pointer when it was made, at that
 // point of it (a menu's click to the entry it hit, wherever the entry is
-// now), a drag's moves and release to the widget of its press, a key to the
+// now), a drag's moves and release to the widget of its press, the pointer's
+// moves over an open pop-up (a list follows them) to it, a key to the
 // widget that has the focus when it is handed on, where the input handed on
-// before it left the focus (into a dialog a click opened, the edit a click
-// focused; not into a menu a click closed), or once the window it was typed
+// before it left the focus or the program moved it since (into a dialog a
+// click opened, the edit a click focused, the field a click's handler posted
+// the focus to; not into a menu a click closed), or once the window it was typed
 // in closed, to the focus of the window the window system activates then.
 // The menu key's request for a context menu goes as a key. Text the keyboard
 // composed during the wait (a dead key and a letter) for a widget that takes
@@ -72,17 +75,14 @@ public:
     // waits kMaxActivationWaitMs at most.
     bool AwaitsActivation() const { return activationWait_.isValid(); }
     static constexpr int kMaxActivationWaitMs = 2000;
-    // A widget tells a triple click by the time since the double click (its
-    // own timer, real time): a press made later than that after a double
-    // click goes on no sooner after it. True while the oldest kept event
-    // waits for that.
-    bool AwaitsClickTime() const { return clickTimeWait_; }
-    // Hands on everything, in turn.
-    void Deliver()
-    {
-        while (HandOnNext()) {
-        }
-    }
+    // Kept input goes on with the gaps it was made with: a widget tells by
+    // its own clock a search typed on from a new one, a triple click from a
+    // click after a pause, and repeats a press held. How long the oldest
+    // kept event still waits for its time, else 0.
+    int DueInMs() const { return dueInMs_; }
+    // Hands on everything, in turn, each at its time: the event loop runs
+    // meanwhile.
+    void Deliver();
     // A press or release that reached its window directly: a stroke kept
     // earlier is over, and a release kept from now on belongs to that press;
     // a key released later was pressed, not composed.
@@ -136,12 +136,14 @@ private:
         // and the release of the key that ended it share `composed`.
         bool pressComposed = false;
         std::shared_ptr<Composed> composed;
+        // When it was made, on the keeper's clock.
+        qint64 madeMs = 0;
     };
     bool Send(Event& kept);
     bool SendKey(Event& kept);
     QWidget* KeyGoesTo(const Event& kept) const;
     bool WaitsForActivation(const Event& kept);
-    bool WaitsForClickTime(const Event& kept);
+    bool WaitsForItsTime(const Event& kept);
     void NoteComposition(Event& kept, const QEvent& event);
     bool PressGoesFirst(const Event& kept) const;
     bool TextGoesAsKeys(const Event& kept) const;
@@ -162,21 +164,38 @@ private:
     // While input is handed on: per window, where typing goes since the
     // input handed on moved the focus; the menus that input closed.
     std::map<const QWidget*, QPointer<QWidget>> typing_;
+    // Per window, its focus once the last event was handed on: where the
+    // program moved the focus since (a posted call), the keys after go.
+    std::map<const QWidget*, QPointer<QWidget>> focusAfterLast_;
     std::vector<QPointer<QWidget>> closedMenus_;
     QPointer<QWidget> dialogOnTop_;
     QElapsedTimer activationWait_;
-    // The last double click handed on: when it was made, on what, and since
-    // when it is handed on.
-    ulong doubleClickMade_ = 0;
-    QPointer<QWidget> doubleClickOn_;
-    QElapsedTimer doubleClickHandedOn_;
-    bool clickTimeWait_ = false;
+    // The last event handed on: when it was made, and since when it is
+    // handed on.
+    qint64 lastMadeMs_ = 0;
+    QElapsedTimer lastHandedOn_;
+    int dueInMs_ = 0;
+};
+
+// While one lives (tests): input is kept by this clock (milliseconds), so
+// a pause made during a wait takes no real time; it is handed on with the
+// gaps that clock tells.
+class KeptInputClockScope {
+public:
+    explicit KeptInputClockScope(std::function<qint64()> nowMs);
+    ~KeptInputClockScope();
+    KeptInputClockScope(const KeptInputClockScope&) = delete;
+    KeptInputClockScope& operator=(const KeptInputClockScope&) = delete;
+
+private:
+    std::function<qint64()> previous_;
 };
 
 // The event filter of a wait: keeps clicks, keys, the wheel, a drag's moves,
 // shortcuts, the menu key's context menu and the window's close button in a
 // KeptInput and stops them;
-// drops hovering, touch, tablets and drops. No widget's own timer (a scroll
+// drops hovering (but over an open pop-up), touch, tablets and drops. No
+// widget's own timer (a scroll
 // bar's or spin box's repeat, a press held) acts while it is installed.
 class InputKeeper : public QObject {
 public:

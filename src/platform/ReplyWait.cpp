@@ -99,6 +99,10 @@ int progressShown = 0;
 std::deque<std::function<void()>> deferred;
 std::deque<std::function<void()>> deferredEffects;
 bool flushPosted = false;
+// The round of the posted flush: a piece of work that returned (a handed-on
+// event, a deferred call) starts a new round, posted behind what that work
+// posted; a flush of an older round posted before the work ran is void.
+unsigned flushRound = 0;
 // True while an event of the kept input is being handed on (at this dialog
 // level): the rest waits until it returns, and input a handler's wait keeps
 // meanwhile joins the queue behind it.
@@ -112,9 +116,10 @@ int handOnLoopLevel = -1;
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 
 // The kept input waits for the window system to activate a dialog, or for
-// a double click's time to pass; it goes on from a timer meanwhile, not from
-// every turn.
-bool awaitingActivation = false;
+// the time its next event was made after the last; it goes on from a timer
+// meanwhile, not from every turn, and the widgets' own timers run (a press
+// held repeats).
+bool awaitingTime = false;
 
 // True while an event is being handed on and no loop it opened turns: the
 // code running is that event's own.
@@ -174,10 +179,11 @@ void HandOn()
             QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     }
     handOnDue = !kept.Empty();
-    if ((kept.AwaitsActivation() || kept.AwaitsClickTime()) && !awaitingActivation) {
-        awaitingActivation = true;
-        QTimer::singleShot(10, QCoreApplication::instance(), [] {
-            awaitingActivation = false;
+    if ((kept.AwaitsActivation() || kept.DueInMs() > 0) && !awaitingTime) {
+        awaitingTime = true;
+        const int ms = kept.AwaitsActivation() ? 10 : kept.DueInMs();
+        QTimer::singleShot(ms, Qt::PreciseTimer, QCoreApplication::instance(), [] {
+            awaitingTime = false;
             PostFlush();
         });
     }
@@ -191,8 +197,22 @@ void PostFlush()
     if (flushPosted || NothingDeferred())
         return;
     flushPosted = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { FlushDeferred(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [round = flushRound] {
+            if (round == flushRound)
+                FlushDeferred();
+        },
+        Qt::QueuedConnection);
+}
+
+// After a piece of work returned: the next goes on once what it posted ran,
+// as between two events the window system delivers.
+void PostFlushBehindWork()
+{
+    ++flushRound;
+    flushPosted = false;
+    PostFlush();
 }
 
 // Runs from the event loop, one piece of work a turn, as if that work had
@@ -209,7 +229,7 @@ void FlushDeferred()
     if (!deferred.empty()) {
         next = std::move(deferred.front());
         deferred.pop_front();
-    } else if (handOnDue && pollDepth == 0 && !SendingNow() && !awaitingActivation) {
+    } else if (handOnDue && pollDepth == 0 && !SendingNow() && !awaitingTime) {
         next = HandOn;
     } else if (!deferredEffects.empty() && !HeldBack()) {
         next = std::move(deferredEffects.front());
@@ -219,9 +239,12 @@ void FlushDeferred()
     }
     // What runs from here is no button's action.
     ForgetActingButton();
-    // The rest comes on the next turn, also inside an event loop this opens.
+    // The rest comes on a later turn, also inside an event loop this opens;
+    // once it returned, behind what it posted.
     PostFlush();
     RunGuarded(next);
+    if (!waiting)
+        PostFlushBehindWork();
 }
 
 QString IndicatorText(const ReplyWait& wait)
@@ -377,8 +400,8 @@ int HookedWait(const ReplyWait& wait)
 
 // Outside the waits: while kept input waits to be handed on, the operator's
 // new input (the window system's own, and the shortcuts its keys trigger)
-// joins the queue behind it, as during a wait; and no widget's own timer
-// acts, as a held button's repeat would act again before the kept release.
+// joins the queue behind it, as during a wait. The widgets' own timers run
+// between two events handed on, as between two made directly.
 // Sees the presses and releases that reach a window directly: a stroke kept
 // earlier is over then.
 class DirectInputWatch : public QObject {
@@ -392,12 +415,6 @@ public:
             (event->type() == QEvent::InputMethodQuery || IsOperatorsInput(*watched, *event)))
             return keeper_.eventFilter(watched, event);
         switch (event->type()) {
-        case QEvent::Timer:
-            // Between a double click and a press made well after it, the
-            // widget's timer tells them apart (no press is held then).
-            if (handOnDue && !SendingNow() && !waiting && watched->isWidgetType() && !kept.AwaitsClickTime())
-                return true;
-            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:

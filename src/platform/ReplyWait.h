@@ -4,9 +4,11 @@
 // a reply is awaited here the window keeps painting and shows a busy cursor,
 // a small indicator names the request after about half a second, and every
 // click and key of the operator is kept (KeptInput) in one queue. It is handed
-// on once the waiting code is over, from the event loop, oldest first, one
-// event a turn, each once the one before it returned and what that posted
-// ran, each as the window system would deliver it then; a program's own
+// on once the waiting code is over, from the event loop, oldest first, with
+// the gaps it was made with (a pause stays a pause; a press held stays held,
+// the widgets' own timers running meanwhile), each once the one before it
+// returned and what that posted ran, each as the window system would
+// deliver it then; a program's own
 // close of a window is no input. What the operator does until the queue is
 // empty joins its tail, whether or not a wait runs. It goes on after a poll
 // when it ends, after the operator's own action (a click's handler, a page's

@@ -93,7 +93,13 @@ protected:
         dev.onPrefix(kLater, FakeDevice::Echo({0x02}));
         SetReplyIndicatorDelayMs(50);
     }
-    ~ReplyWaitTest() override { SetReplyIndicatorDelayMs(kReplyIndicatorDelayMs); }
+    ~ReplyWaitTest() override
+    {
+        // Input kept goes on with the gaps it was made with: what a test left
+        // to go is gone before the next test's input.
+        ProcessEventsUntil([] { return !ReplyWaitActive() && !KeptInputWaits(); }, 5000);
+        SetReplyIndicatorDelayMs(kReplyIndicatorDelayMs);
+    }
 
     FakeDevice dev;
 };

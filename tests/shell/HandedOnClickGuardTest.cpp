@@ -84,6 +84,11 @@ namespace handed_on {
 constexpr int kGuardReplyMs = 1000;
 // The length of the poll's wait (it takes no real time).
 constexpr int kPollWaitMs = 300;
+// The random sequences' typing interval, and a pause longer than it; a
+// press held longer than a spin box takes to step from one end to the other.
+constexpr int kGuardTypingIntervalMs = 150;
+constexpr int kGuardPauseMs = 300;
+constexpr int kGuardHoldMs = 1800;
 // A walk whose clicks differ is walked again before it counts: a reply
 // later than its wait on a loaded machine changes a walk by itself.
 constexpr int kAttempts = 2;
@@ -243,6 +248,32 @@ void WheelThroughWindow(QWidget& widget, bool up, std::optional<QPoint> point = 
     QWheelEvent turn(at, global, QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     SendAsFromWindowSystem(top->windowHandle(), &turn);
+}
+
+// The operator pauses: the event loop runs meanwhile (during a wait, the
+// wait keeps what arrives).
+void PauseFor(int ms)
+{
+    ProcessEventsUntil([] { return false; }, ms);
+}
+
+// The operator holds the left button down on the widget at a point of it
+// for ms, then lets go.
+void HoldThroughWindow(QWidget& widget, QPoint at, int ms)
+{
+    QWidget* top = widget.window();
+    if (!top->windowHandle())
+        return;
+    if (UnderRealWindowSystem()) {
+        const QPoint global = widget.mapToGlobal(at);
+        ThroughXServer({"mousemove", QString::number(global.x()), QString::number(global.y()), "mousedown", "1"}, 0);
+        PauseFor(ms);
+        ThroughXServer({"mouseup", "1"}, 1);
+        return;
+    }
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, widget.mapTo(top, at));
+    PauseFor(ms);
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, widget.mapTo(top, at));
 }
 
 // The unit's own port, which each run's unit gets anew, as a word.
@@ -909,6 +940,8 @@ public:
         ProcessEventsUntil([&] { return dialog.isActiveWindow() && dialog.focusWidget(); }, 3000);
         if (inDialog)
             inDialog();
+        // Input kept for it goes on with the gaps it was made with.
+        ProcessEventsUntil([&] { return !dialog.isVisible() || !KeptInputWaits(); }, 10000);
         ProcessEventsUntil([&] { return !dialog.isVisible(); }, 100);
         return dialog.isVisible() ? QDialog::Rejected : dialog.result();
     }
@@ -1432,6 +1465,71 @@ TEST_F(HandedOnSequenceGuard, KeysKeptAfterEachStepDoWhatTheyDoTypedOnceTheStepE
     EXPECT_EQ(NestedReplyWaits(), 0);
 }
 
+// Input whose effect depends on the time between its events or on what a
+// handler posted: a typed search a pause apart, Home, End and Ctrl+A in a
+// field, an arrow held, keys after a click whose handler posts the focus
+// elsewhere. Kept after a step, each does what it does made once the step
+// ended.
+TEST_F(HandedOnSequenceGuard, InputWhoseTimingCountsKeptAfterAStepDoesWhatItDoesMadeOnceTheStepEnded)
+{
+    const int typingInterval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(kGuardTypingIntervalMs);
+    const auto clickOn = [](QWidget* widget) { ClickThroughWindow(*widget); };
+    const auto keys = [](std::vector<Qt::Key> typed, Qt::KeyboardModifiers modifiers = {}) {
+        return [typed, modifiers](MixedPage&, QWindow* window) {
+            for (Qt::Key key : typed)
+                TypeKey(key, window, modifiers);
+        };
+    };
+    const Sequence sequences[] = {
+        {"a click into the rows, then c, a pause and d", nullptr, [&](MixedPage& p) { clickOn(p.lstRows->viewport()); },
+         false,
+         [](MixedPage&, QWindow* window) {
+             TypeKey(Qt::Key_C, window);
+             PauseFor(kGuardPauseMs);
+             TypeKey(Qt::Key_D, window);
+         },
+         false, nullptr},
+        {"a click into the name, then keys, Home, a key, End, a key, Ctrl+A and a key", nullptr,
+         [&](MixedPage& p) { clickOn(p.edtName); }, false,
+         [keys](MixedPage& p, QWindow* window) {
+             keys({Qt::Key_K, Qt::Key_4, Qt::Key_Home, Qt::Key_A, Qt::Key_End, Qt::Key_K})(p, window);
+             keys({Qt::Key_A}, Qt::ControlModifier)(p, window);
+             keys({Qt::Key_4})(p, window);
+         },
+         false, nullptr},
+        {"a click into the name, then the level's up arrow held", nullptr, [&](MixedPage& p) { clickOn(p.edtName); },
+         false,
+         [](MixedPage& p, QWindow*) {
+             HoldThroughWindow(*p.spnLevel, QPoint(p.spnLevel->width() - 6, p.spnLevel->height() / 4), kGuardHoldMs);
+         },
+         false, nullptr},
+        {"a click on a button whose handler clears the note and posts the focus to it, then keys",
+         [](MixedPage& p) {
+             p.edtNote->setText("old");
+             QObject::disconnect(p.btnRefresh, &QPushButton::clicked, nullptr, nullptr);
+             QObject::connect(p.btnRefresh, &QPushButton::clicked, p.edtNote, [&p] {
+                 p.edtNote->clear();
+                 QMetaObject::invokeMethod(
+                     p.edtNote, [&p] { p.edtNote->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+             });
+         },
+         [&](MixedPage& p) { clickOn(p.edtName); }, false,
+         [](MixedPage& p, QWindow* window) {
+             ClickThroughWindow(*p.btnRefresh);
+             PauseFor(10);  // made directly, what the click posted runs
+             TypeKey(Qt::Key_K, window);
+             TypeKey(Qt::Key_4, window);
+         },
+         false, nullptr},
+    };
+    const std::vector<std::string> caught = KeptUnlikeDirect(sequences);
+    QApplication::setKeyboardInputInterval(typingInterval);
+    EXPECT_TRUE(caught.empty()) << "input kept and handed on that did not do what it does made directly:"
+                                << Lines(caught);
+    EXPECT_EQ(NestedReplyWaits(), 0);
+}
+
 // The menu key opens the context menu of what has the focus, keys typed
 // after a window closed go to the window that has the focus then, and a dead
 // key typed after a click into a field composes in it: kept, they do what
@@ -1845,7 +1943,8 @@ private:
 
     static RandomInput Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
-        std::string what = (modifiers & Qt::AltModifier ? "Alt+" : "") + XKeyName(key).toStdString();
+        std::string what = std::string(modifiers & Qt::ControlModifier ? "Ctrl+" : "") +
+                           (modifiers & Qt::AltModifier ? "Alt+" : "") + XKeyName(key).toStdString();
         return {what, [key, modifiers](MixedPage&, QWindow* window) { TypeKey(key, window, modifiers); }, false,
                 key == Qt::Key_O && (modifiers & Qt::AltModifier), key == Qt::Key_Menu};
     }
@@ -1854,9 +1953,13 @@ private:
     {
         std::vector<RandomInput> choices;
         for (Qt::Key key : {Qt::Key_A, Qt::Key_K, Qt::Key_4, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Escape,
-                            Qt::Key_Return, Qt::Key_Up, Qt::Key_Down, Qt::Key_Menu})
+                            Qt::Key_Return, Qt::Key_Up, Qt::Key_Down, Qt::Key_Menu, Qt::Key_Home, Qt::Key_End,
+                            Qt::Key_C, Qt::Key_D})
             choices.push_back(Key(key));
         choices.push_back(Key(Qt::Key_R, Qt::AltModifier));
+        choices.push_back(Key(Qt::Key_A, Qt::ControlModifier));
+        // Longer than the typing interval: a typed search starts anew.
+        choices.push_back({"a pause", [](MixedPage&, QWindow*) { PauseFor(kGuardPauseMs); }});
         if (!dialogOpened)
             choices.push_back(Key(Qt::Key_O, Qt::AltModifier));
         if (DeadKeysTyped())
@@ -1888,6 +1991,14 @@ private:
                                    true, true});
             choices.push_back({std::string("a wheel turn on the level ") + (notch ? "up" : "down"),
                                [notch](MixedPage& p, QWindow*) { WheelThroughWindow(*p.spnLevel, notch == 1); }, true});
+            choices.push_back({std::string("the level's ") + (notch ? "up" : "down") + " arrow held",
+                               [notch](MixedPage& p, QWindow*) {
+                                   // At the arrow's end of the box, held until the level
+                                   // went all the way.
+                                   const int y = notch ? p.spnLevel->height() / 4 : p.spnLevel->height() * 3 / 4;
+                                   HoldThroughWindow(*p.spnLevel, QPoint(p.spnLevel->width() - 6, y), kGuardHoldMs);
+                               },
+                               true});
             choices.push_back({"a wheel turn on the rows",
                                [](MixedPage& p, QWindow*) { WheelThroughWindow(*p.lstRows->viewport(), false); }, true});
             choices.push_back({"a drag across the name's first letters",
@@ -1921,10 +2032,18 @@ TEST_F(HandedOnSequenceGuard, RandomInputKeptDuringAPollEndsAsTheSameInputMadeDi
 {
     if (!UnderRealWindowSystem())
         GTEST_SKIP() << "needs a real window system (tests/support/x11/with-x-server.sh)";
-    // Seeds whose sequences between them make every kind of input above.
+    // Seeds whose sequences between them make every kind of input above;
+    // VEK_KEPT_INPUT_SEEDS=n runs the seeds 1 to n instead (the long run).
     std::vector<unsigned> seeds = {1, 7, 13, 23, 30, 59};
+    if (const int many = qEnvironmentVariableIntValue("VEK_KEPT_INPUT_SEEDS"); many > 0) {
+        seeds.clear();
+        for (int seed = 1; seed <= many; ++seed)
+            seeds.push_back(static_cast<unsigned>(seed));
+    }
     const unsigned newSeed = NewSeed();
     seeds.push_back(newSeed);
+    const int typingInterval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(kGuardTypingIntervalMs);
     std::cout << "random kept-input sequences: new seed " << newSeed << " (VEK_KEPT_INPUT_SEED=" << newSeed
               << " replays it)" << std::endl;
     std::vector<std::string> caught;
@@ -1972,6 +2091,7 @@ TEST_F(HandedOnSequenceGuard, RandomInputKeptDuringAPollEndsAsTheSameInputMadeDi
         const std::vector<std::string> lines = KeptUnlikeDirect(std::span(&sequence, 1));
         caught.insert(caught.end(), lines.begin(), lines.end());
     }
+    QApplication::setKeyboardInputInterval(typingInterval);
     EXPECT_TRUE(caught.empty()) << "random input kept and handed on that did not end as made directly:"
                                 << Lines(caught);
     EXPECT_EQ(NestedReplyWaits(), 0);
