@@ -1,0 +1,112 @@
+// A page held to what its unit gives over a wire that loses, repeats and
+// holds back whole answers, single ones as well as replies of several
+// datagrams. For every emulated kind, the walk of FaultWalk.h (every read,
+// then every write, route and table button pressed with nothing changed)
+// runs in a fresh window over a wire on which each kind of request the unit
+// answers (the page's reads and writes, those asked again and again on one
+// socket, the monitor's queries) meets, in turn, its answer lost, its answer
+// delivered twice and its answer held back past its wait so that it arrives
+// while the next request waits, each once. The walks go on while some kind
+// has not met all three and the last walk met some fault, six at most; the
+// first that met a fault is followed by one on a clean wire, the known good.
+// Every kind the unit answered over either wire that did not meet all three
+// is named as a failure: a fault never met is a fault never judged.
+// Every tab over the faulty wire shows what the clean wire shows, or
+// nothing ("unknown", empty) where a read failed, never other values; every
+// write carries what the clean wire's writes carry, or is not sent.
+#include "FaultWalk.h"
+
+#include "support/emulator/AnswerFaults.h"
+#include "support/emulator/RequestKinds.h"
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+
+using namespace vek;
+using namespace vek::test;
+using namespace fault_walk;
+
+// Named, so the unity build keeps these apart from the other guards' helpers.
+namespace answer_fault_guard {
+
+// The faults met, by the kind of request: "[47 44 09] answer lost (47 44 09 00), ...".
+std::string FaultsMet(const std::vector<AnswerFaults::Met>& faults)
+{
+    std::map<Bytes, std::vector<const AnswerFaults::Met*>> byKind;
+    for (const AnswerFaults::Met& met : faults)
+        byKind[met.kind].push_back(&met);
+    std::string text;
+    for (const auto& [kind, met] : byKind) {
+        text += "\n  [" + HexBytes(kind) + "]:";
+        for (const AnswerFaults::Met* one : met)
+            text += std::string(one == met.front() ? " " : ", ") + NameOf(one->fault) + " (" +
+                    HexBytes(one->request, 0, 8) + ", " + std::to_string(one->datagrams) + " datagrams)";
+    }
+    return text;
+}
+
+class AnswerFaultGuard : public FaultWalkFixture {
+protected:
+    AnswerFaultGuard() { writesOnEveryTab_ = true; }
+};
+
+std::size_t KeyBytes()
+{
+    const char* keyed = std::getenv("VEK_ANSWER_FAULT_KEY");
+    return keyed ? std::size_t(std::atoi(keyed)) : 3;
+}
+
+TEST_P(AnswerFaultGuard, EveryAnswerLostRepeatedOrLateLeavesTheUnitsOwnValuesOrNone)
+{
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    constexpr int kMostWalks = 6;
+    AnswerFaults wire(kLate, KeyBytes());
+    RequestKinds cleanWire;
+    std::optional<Walked> clean;
+    for (int walks = 0; walks < kMostWalks; ++walks) {
+        const std::size_t before = wire.Done().size();
+        const Walked faulty = walk(wire);
+        if (!faulty.shown)
+            GTEST_SKIP() << "no page of its own for " << KindName(kind());
+        std::vector<AnswerFaults::Met> met = wire.Done();
+        met.erase(met.begin(), met.begin() + static_cast<std::ptrdiff_t>(before));
+        if (met.empty())
+            break;
+        if (!clean)
+            clean = walk(cleanWire);
+        const std::vector<std::string> mixed = Mixed(*clean, faulty);
+        const std::vector<std::string> unlike = Unlike(*clean, faulty);
+        EXPECT_TRUE(mixed.empty()) << KindName(kind()) << " shows values its unit never gave when answers are lost, "
+                                   << "repeated or late:" << Lines(mixed) << "\nthe faults met:" << FaultsMet(met);
+        EXPECT_TRUE(unlike.empty()) << KindName(kind()) << " writes what its unit never gave when answers are lost, "
+                                    << "repeated or late:" << Lines(unlike) << "\nthe faults met:" << FaultsMet(met);
+        if (wire.Unmet().empty())
+            break;
+    }
+    // Every kind the unit answered, over either wire, has met every fault.
+    std::set<Bytes> answered = wire.Answered();
+    for (const RequestKinds::Kind& seen : cleanWire.Seen())
+        if (seen.datagrams > 0)
+            answered.insert(seen.kind);
+    std::map<Bytes, std::set<AnswerFault>> byKind;
+    for (const AnswerFaults::Met& one : wire.Done())
+        byKind[one.kind].insert(one.fault);
+    for (const Bytes& kindAsked : answered) {
+        const std::set<AnswerFault>& met = byKind[kindAsked];
+        if (met.size() == AnswerFaults::Modes().size())
+            continue;
+        std::string missed;
+        for (AnswerFault fault : AnswerFaults::Modes())
+            if (!met.count(fault))
+                missed += std::string(missed.empty() ? "" : ", ") + NameOf(fault);
+        ADD_FAILURE() << "[" << HexBytes(kindAsked) << "] of " << KindName(kind())
+                      << (met.empty() ? " met no fault of the wire" : " missed a fault of the wire") << ": " << missed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, AnswerFaultGuard, ::testing::ValuesIn(EmulatedUdpKinds()),
+                         [](const ::testing::TestParamInfo<int>& info) { return KindName(info.param); });
+
+}  // namespace answer_fault_guard
