@@ -19,7 +19,6 @@
 #include "support/emulator/AnswerFaults.h"
 #include "support/emulator/RequestKinds.h"
 
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -50,48 +49,62 @@ std::string FaultsMet(const std::vector<AnswerFaults::Met>& faults)
 class AnswerFaultGuard : public FaultWalkFixture {
 protected:
     AnswerFaultGuard() { writesOnEveryTab_ = true; }
-};
 
-std::size_t KeyBytes()
-{
-    const char* keyed = std::getenv("VEK_ANSWER_FAULT_KEY");
-    return keyed ? std::size_t(std::atoi(keyed)) : 3;
-}
+    // Walks over wire until each kind it saw has met every fault or a walk
+    // met none; the first walk that met a fault is held to a clean one.
+    void walkOver(AnswerFaults& wire, std::optional<Walked>& clean, RequestJudge& cleanWire)
+    {
+        constexpr int kMostWalks = 6;
+        for (int walks = 0; walks < kMostWalks; ++walks) {
+            const std::size_t before = wire.Done().size();
+            wire.NewWalk();
+            const Walked faulty = walk(wire);
+            if (!faulty.shown)
+                GTEST_SKIP() << "no page of its own for " << KindName(kind());
+            std::vector<AnswerFaults::Met> met = wire.Done();
+            met.erase(met.begin(), met.begin() + static_cast<std::ptrdiff_t>(before));
+            if (met.empty())
+                return;
+            if (!clean)
+                clean = walk(cleanWire);
+            const std::vector<std::string> mixed = Mixed(*clean, faulty);
+            const std::vector<std::string> unlike = Unlike(*clean, faulty);
+            EXPECT_TRUE(mixed.empty()) << KindName(kind()) << " shows values its unit never gave when answers are "
+                                       << "lost, repeated or late:" << Lines(mixed)
+                                       << "\nthe faults met:" << FaultsMet(met);
+            EXPECT_TRUE(unlike.empty()) << KindName(kind()) << " writes what its unit never gave when answers are "
+                                        << "lost, repeated or late:" << Lines(unlike)
+                                        << "\nthe faults met:" << FaultsMet(met);
+            if (wire.Unmet().empty())
+                return;
+        }
+    }
+};
 
 TEST_P(AnswerFaultGuard, EveryAnswerLostRepeatedOrLateLeavesTheUnitsOwnValuesOrNone)
 {
     const ShortWaitScope shortWaits(kGuardWaitMs);
-    constexpr int kMostWalks = 6;
-    AnswerFaults wire(kLate, KeyBytes());
     RequestKinds cleanWire;
     std::optional<Walked> clean;
-    for (int walks = 0; walks < kMostWalks; ++walks) {
-        const std::size_t before = wire.Done().size();
-        const Walked faulty = walk(wire);
-        if (!faulty.shown)
-            GTEST_SKIP() << "no page of its own for " << KindName(kind());
-        std::vector<AnswerFaults::Met> met = wire.Done();
-        met.erase(met.begin(), met.begin() + static_cast<std::ptrdiff_t>(before));
-        if (met.empty())
-            break;
-        if (!clean)
-            clean = walk(cleanWire);
-        const std::vector<std::string> mixed = Mixed(*clean, faulty);
-        const std::vector<std::string> unlike = Unlike(*clean, faulty);
-        EXPECT_TRUE(mixed.empty()) << KindName(kind()) << " shows values its unit never gave when answers are lost, "
-                                   << "repeated or late:" << Lines(mixed) << "\nthe faults met:" << FaultsMet(met);
-        EXPECT_TRUE(unlike.empty()) << KindName(kind()) << " writes what its unit never gave when answers are lost, "
-                                    << "repeated or late:" << Lines(unlike) << "\nthe faults met:" << FaultsMet(met);
-        if (wire.Unmet().empty())
-            break;
-    }
+    // Each kind of request meets the faults the first time a walk asks it.
+    AnswerFaults firstAsked(kLate);
+    walkOver(firstAsked, clean, cleanWire);
+    if (IsSkipped())
+        return;
+    // Each request asked again in a walk (a list refreshed after a route, a
+    // table read back after its write) meets them the second time, its first
+    // answer taken as it came.
+    constexpr std::size_t kWholeRequest = 8;
+    AnswerFaults askedAgain(kLate, kWholeRequest, 1);
+    walkOver(askedAgain, clean, cleanWire);
+
     // Every kind the unit answered, over either wire, has met every fault.
-    std::set<Bytes> answered = wire.Answered();
+    std::set<Bytes> answered = firstAsked.Answered();
     for (const RequestKinds::Kind& seen : cleanWire.Seen())
         if (seen.datagrams > 0)
             answered.insert(seen.kind);
     std::map<Bytes, std::set<AnswerFault>> byKind;
-    for (const AnswerFaults::Met& one : wire.Done())
+    for (const AnswerFaults::Met& one : firstAsked.Done())
         byKind[one.kind].insert(one.fault);
     for (const Bytes& kindAsked : answered) {
         const std::set<AnswerFault>& met = byKind[kindAsked];

@@ -16,12 +16,21 @@ const char* NameOf(AnswerFault fault)
     return "";
 }
 
-AnswerFaults::AnswerFaults(std::chrono::milliseconds late, std::size_t keyBytes) : late_(late), keyBytes_(keyBytes) {}
+AnswerFaults::AnswerFaults(std::chrono::milliseconds late, std::size_t keyBytes, std::size_t asking)
+    : late_(late), keyBytes_(keyBytes), asking_(asking)
+{
+}
 
 const std::vector<AnswerFault>& AnswerFaults::Modes()
 {
     static const std::vector<AnswerFault> modes{AnswerFault::Lost, AnswerFault::Repeated, AnswerFault::HeldBack};
     return modes;
+}
+
+void AnswerFaults::NewWalk()
+{
+    std::lock_guard lock(mutex_);
+    askedThisWalk_.clear();
 }
 
 std::vector<AnswerFaults::Met> AnswerFaults::Done() const
@@ -61,16 +70,15 @@ void AnswerFaults::Deliver(const Bytes& request, std::vector<FakeDevice::Reply>&
     if (replies.empty())
         return;
     std::lock_guard lock(mutex_);
+    const Bytes key(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(std::min(request.size(), keyBytes_)));
+    if (askedThisWalk_[key]++ != asking_)
+        return;
     const Bytes kind = KindOf(request);
     answered_.insert(kind);
-    const Bytes key(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(std::min(request.size(), keyBytes_)));
-    const auto before = std::count_if(done_.begin(), done_.end(), [&](const Met& met) {
-        return met.request.size() >= key.size() && std::equal(key.begin(), key.end(), met.request.begin()) &&
-               (met.request.size() == key.size() || key.size() == keyBytes_);
-    });
-    if (static_cast<std::size_t>(before) >= Modes().size())
+    std::size_t& met = metByKey_[key];
+    if (met >= Modes().size())
         return;
-    const AnswerFault fault = Modes()[static_cast<std::size_t>(before)];
+    const AnswerFault fault = Modes()[met++];
     done_.push_back({kind, request, replies.size(), fault});
     switch (fault) {
     case AnswerFault::Lost:
