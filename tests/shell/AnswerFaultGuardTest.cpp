@@ -17,7 +17,9 @@
 #include "FaultWalk.h"
 
 #include "support/emulator/AnswerFaults.h"
+#include "support/emulator/FirstGenQamUnit.h"
 #include "support/emulator/RequestKinds.h"
+#include "support/emulator/TwoSectionNit.h"
 
 #include <map>
 #include <optional>
@@ -49,6 +51,21 @@ std::string FaultsMet(const std::vector<AnswerFaults::Met>& faults)
 class AnswerFaultGuard : public FaultWalkFixture {
 protected:
     AnswerFaultGuard() { writesOnEveryTab_ = true; }
+
+    // The first-generation QAM modulator with a NIT of two sections in two
+    // parts: a part or section lost, repeated or late is one the tree
+    // must not take for another or for the table's end.
+    UnitProfile profile() const override
+    {
+        if (kind() != kFirstGenQamKind)
+            return FaultWalkFixture::profile();
+        auto state = FirstGenQamState::Plausible();
+        GiveTwoSectionNit(*state);
+        UnitProfile qam = FirstGenQamUnit(state);
+        qam.alarms = FaultWalkFixture::profile().alarms;
+        return qam;
+    }
+    static constexpr int kFirstGenQamKind = 3;
 
     // Walks over wire until each kind it saw has met every fault or a walk
     // met none; the first walk that met a fault is held to a clean one.

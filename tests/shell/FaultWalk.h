@@ -222,6 +222,9 @@ protected:
                 pressed(*button);
     }
 
+    // The unit walked: the kind's emulated one.
+    virtual UnitProfile profile() const { return EmulatedProfilesByKind().at(kind()); }
+
     // Each write pressed on every tab it shows on, not only on the first.
     bool writesOnEveryTab_ = false;
 
@@ -234,7 +237,7 @@ protected:
         create();
         w->show();
         SettleUnitWaits();
-        HeadEndUnit unit(EmulatedProfilesByKind().at(kind()));
+        HeadEndUnit unit(profile());
         unit.SetJudge(&wire);
         GetDevMange().Add(unit.ip(), kind());
         FakeDevice& device = unit.device();
@@ -300,8 +303,10 @@ inline QStringList RowsNotShown(const QString& look, const QString& clean)
         ++known[row];
     const QStringList cleanRows = clean.split('\n');
     const auto unread = [&](const QString& row) {
-        return std::any_of(cleanRows.begin(), cleanRows.end(),
-                           [&](const QString& full) { return full.startsWith(row + QLatin1Char(' ')); });
+        // "Network_id" of an empty tree where a read shows "network_id: 0x0001".
+        return std::any_of(cleanRows.begin(), cleanRows.end(), [&](const QString& full) {
+            return full.startsWith(row + QLatin1Char(' ')) || full.startsWith(row + QLatin1Char(':'), Qt::CaseInsensitive);
+        });
     };
     for (const QString& row : look.split('\n'))
         if (--known[row] < 0 && !unread(row) && unlike.size() < 3)
