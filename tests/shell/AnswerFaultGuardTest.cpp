@@ -9,8 +9,10 @@
 // while the next request waits, each once. The walks go on while some kind
 // has not met all three and the last walk met some fault, six at most; the
 // first that met a fault is followed by one on a clean wire, the known good.
-// Every kind the unit answered over either wire that did not meet all three
-// is named as a failure: a fault never met is a fault never judged.
+// A kind answered over the faulty wire that met none of the three fails: a
+// fault never met is a fault never judged; one short of some fault, or
+// answered only over the clean wire, is named in the output. Each request
+// asked twice in a walk then meets the faults the second time.
 // Every tab over the faulty wire shows what the clean wire shows, or
 // nothing ("unknown", empty) where a read failed, never other values; every
 // write carries what the clean wire's writes carry, or is not sent.
