@@ -2,8 +2,10 @@
 // routed lists, selecting and unselecting programs per output, program edits.
 #include "TunerMuxFixture.h"
 #include "devices/mux/TunerMuxReplies.h"
+#include "platform/CatalogText.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/emulator/TunerMuxUnit.h"
+#include "support/OneAnswerFault.h"
 #include "support/emulator/WireFaults.h"
 #include "widgets/dialogs/TAboutBox13.h"
 
@@ -235,6 +237,38 @@ TEST_F(TunerMuxFaultyWireTest, AProgramOfAListWhoseReadFailedIsNeitherRoutedNorU
             EXPECT_EQ(dialogs.messageTexts().value(told + 1).toStdString(), "getting failure");
         }
     }
+}
+
+// Output B's list comes in one answer, which the wire loses or holds back past
+// its wait on the refresh after the program was chosen: the program shown is
+// from a list the unit may since have changed, and Cancel leaves it routed.
+// The same press once the list was read again unroutes it.
+TEST_F(TunerMuxProgramsTest, CancelUnroutesNothingFromAListWhoseSingleAnswerWentAstray)
+{
+    constexpr int kListWaitMs = 300;
+    SetTunerMuxListTimeout(kListWaitMs);
+    refreshInput(1);
+    frame.btnRefreshChb->click();
+    const Bytes listOfB1{0x47, 0x93, 0x09, 0x01, 0x02};
+    const Bytes unrouteFirst{0x47, 0x93, 0x06, 0x01, 0x01, 0x02};
+    for (AnswerFault fault : {AnswerFault::Lost, AnswerFault::HeldBack}) {
+        SCOPED_TRACE(fault == AnswerFault::Lost ? "lost" : "held back");
+        OneAnswerFault wire(listOfB1, 1, fault, std::chrono::milliseconds(2 * kListWaitMs));
+        unit.SetJudge(&wire);
+        workIn(frame.tvOut2Program, channel(frame.tvOut2Program, 1)->child(0));
+        frame.btnRefreshChb->click();
+        ASSERT_TRUE(wire.Met());
+        unit.device().clearReceived();
+        frame.btnUnSelect->click();
+        unit.SetJudge(nullptr);
+        EXPECT_TRUE(receivedWith(0x06).empty());
+        EXPECT_EQ(dialogs.messageTexts().back(), CatalogText(MsgId::GettingFailure));
+        frame.btnRefreshChb->click();
+    }
+    workIn(frame.tvOut2Program, channel(frame.tvOut2Program, 1)->child(0));
+    unit.device().clearReceived();
+    frame.btnUnSelect->click();
+    EXPECT_EQ(receivedWith(0x06), std::vector<Bytes>{unrouteFirst});
 }
 
 TEST_F(TunerMuxProgramsTest, ModifySendsTheEditOfTheFocusedOutputsRecord)
