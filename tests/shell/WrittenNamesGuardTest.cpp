@@ -493,13 +493,16 @@ protected:
     };
 
     // A press whose write went out but was told as failed may have met a
-    // reply that came after its wait on a loaded machine: it is made again,
-    // a few times, before it counts.
+    // reply that came after its wait on a loaded machine, and one that sent
+    // nothing within its wait may have been slow to send: either is made
+    // again, a few times, before it counts. A page that never sends stays
+    // silent on every try.
     Press press(QWidget& page, QAbstractButton& button, const QString& name, int only = -1)
     {
         constexpr int kAttempts = 3;
         Press result = pressOnce(page, button, name, only);
-        for (int attempt = 1; attempt < kAttempts && result.outcome == Outcome::Other && result.told > 0; ++attempt)
+        for (int attempt = 1;
+             attempt < kAttempts && result.outcome == Outcome::Other && (result.told > 0 || result.silent); ++attempt)
             result = pressOnce(page, button, name, only);
         return result;
     }
