@@ -22,13 +22,13 @@ using namespace vek::test;
 
 namespace {
 
-constexpr std::size_t kInput1Type = 184;
+constexpr std::size_t kD88KeptInput1Type = 184;
 
 // A silent unit's wait, kept short; an answering unit replies well within it.
-int ReviewD88QuickWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, 300)); }
+int D88KeptQuickWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, 300)); }
 
 // What the unit holds back now, as it answers 47 88 16.
-Bytes HeldBack(HeadEndUnit& unit)
+Bytes D88HeldBackNow(HeadEndUnit& unit)
 {
     const std::uint8_t request[3] = {0x47, 0x88, 0x16};
     std::array<std::uint8_t, 1024> reply{};
@@ -41,8 +41,8 @@ Bytes HeldBack(HeadEndUnit& unit)
 // The unit holds program 1 of input 1 back ({0, 1, 1}) whatever the input's
 // type: an untouched Set leaves it so. An IP input passes every program
 // while it is IP, but the entry is the unit's and comes back into force
-// with the next tuner type; Set rewrites it as {0, 0}.
-TEST(ReviewD88Selection, AnUntouchedSetLeavesEveryInputsEntryAsTheUnitHeldIt)
+// with the next tuner type.
+TEST(D88SelectionKept, AnUntouchedSetLeavesEveryInputsEntryAsTheUnitHeldIt)
 {
     struct Case {
         const char* what;
@@ -52,7 +52,7 @@ TEST(ReviewD88Selection, AnUntouchedSetLeavesEveryInputsEntryAsTheUnitHeldIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UnitProfile profile = QamModulatorUnits::D88(1);
-        profile.blocks[0].bytes[kInput1Type] = c.type;
+        profile.blocks[0].bytes[kD88KeptInput1Type] = c.type;
         HeadEndUnit unit(std::move(profile));
         SelectionDouble selection;
         selection.selectUnit(TfmD88::kTreeKind, unit.ip(), unit.port());
@@ -60,20 +60,20 @@ TEST(ReviewD88Selection, AnUntouchedSetLeavesEveryInputsEntryAsTheUnitHeldIt)
         TfmD88 frame(nullptr);
         frame.LoadCaptions();
         frame.SetAddress(unit.ip(), unit.port());
-        const Bytes before = HeldBack(unit);
+        const Bytes before = D88HeldBackNow(unit);
         ASSERT_FALSE(before.empty());
         frame.btnGet->click();
         frame.btnSet->click();
         EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join('|').toStdString();
-        EXPECT_EQ(HeldBack(unit), before);
+        EXPECT_EQ(D88HeldBackNow(unit), before);
     }
 }
 
 // 47 88 17 awaits an echo like every write: one that never comes is not a
-// selection set, yet Set says nothing while the block's own echo came.
-TEST(ReviewD88Selection, ASelectionWriteTheUnitNeverAnsweredIsToldAsAFailure)
+// selection set: Set tells it and sends the block no further.
+TEST(D88SelectionKept, ASelectionWriteTheUnitNeverAnsweredIsToldAsAFailure)
 {
-    SetReplyWaitHook(&ReviewD88QuickWait);
+    SetReplyWaitHook(&D88KeptQuickWait);
     struct Case {
         const char* what;
         bool lost;
