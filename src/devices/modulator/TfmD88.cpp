@@ -653,8 +653,11 @@ BlockBinding::SetResult TfmD88::WriteUnit()
         const std::vector<u8> lists = *EncodeQamUnselected(entries);
         request.insert(request.end(), lists.begin(), lists.end());
         std::array<u8, 64> reply{};
-        UdpRequestBuf(GetIp(), GetPort(), request.data(), static_cast<int>(request.size()), reply.data(),
-                      static_cast<int>(reply.size()), kD88ListTimeoutMs);
+        const int n = UdpRequestBuf(GetIp(), GetPort(), request.data(), static_cast<int>(request.size()),
+                                    reply.data(), static_cast<int>(reply.size()), kD88ListTimeoutMs);
+        // Nothing more goes to a unit that did not take the selection.
+        if (n < 3 || !std::equal(reply.begin(), reply.begin() + 3, request.begin()))
+            return BlockBinding::SetResult::NoReply;
     } else if (SelectionEdited()) {
         TellNotRead(this);
     }
