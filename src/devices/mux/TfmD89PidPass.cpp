@@ -68,16 +68,19 @@ D89PidPassTable::D89PidPassTable(const UnitAddress& unit, TfmIsdbTransparentTran
 {
     read_.Bind(&unit_);
     read_.SetButton(page_.btnSetTransparentTransmitTable);
-    rowsView_ = unit_.Views().Add([this] {
-        read_.Drop();
-        notWhole_ = false;
-        page_.lvTransparentTransmit->clear();
-    });
+    rowsView_ = unit_.Views().Add([this] { DropRows(); });
     page_.EditEntryHook = [this](TTransparentTransmitEntry& entry) { return commands_.editEntry(&page_, entry); };
     ConnectGuarded(page_.btnGetTransparentTransmitTable, &QPushButton::clicked, &page_,
                    [this] { btnGetTransparentTransmitTableClick(); });
     ConnectGuarded(page_.btnSetTransparentTransmitTable, &QPushButton::clicked, &page_,
                    [this] { btnSetTransparentTransmitTableClick(); });
+}
+
+void D89PidPassTable::DropRows()
+{
+    read_.Drop();
+    notWhole_ = false;
+    page_.lvTransparentTransmit->clear();
 }
 
 bool D89PidPassTable::Fits(const TTransparentTransmitEntry& e)
@@ -109,15 +112,14 @@ void D89PidPassTable::btnGetTransparentTransmitTableClick()
         const std::vector<std::uint8_t> request = PidPassHead(commands_, 0x00, i);
         const int n = UdpRequestBuf(ip, port, request.data(), int(request.size()), reply.data(), kPidPassReplyBuffer,
                                     timeoutMs);
-        // No answer is no table: the rows shown stay.
-        if (!EchoMatches(reply.data(), n, request.data(), kPidPassEcho)) {
-            ShowMessage(QtText(Msg(MsgId::GettingFailure)), &page_);
-            return;
-        }
-        if (n == kPidPassEcho)
+        const bool echoed = EchoMatches(reply.data(), n, request.data(), kPidPassEcho);
+        if (echoed && n == kPidPassEcho)
             break;
-        const auto item = DecodePidPassItemReply(Received(reply.data(), n));
+        const auto item = echoed ? DecodePidPassItemReply(Received(reply.data(), n)) : std::nullopt;
+        // No answer is no table: the rows of an earlier read are no longer
+        // the unit's, and Set waits for a Get that reads it.
         if (!item) {
+            DropRows();
             ShowMessage(QtText(Msg(MsgId::GettingFailure)), &page_);
             return;
         }

@@ -20,17 +20,17 @@
 namespace vek::test {
 namespace {
 
-Bytes ItemRequest(std::uint8_t write, std::uint32_t i)
+Bytes KeptItemRequest(std::uint8_t write, std::uint32_t i)
 {
     return {0x47, 0x89, 0x0A, write, std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(i >> 16), std::uint8_t(i >> 24)};
 }
 
 // Every item the unit holds, as it answers them one by one.
-std::vector<Bytes> UnitItems(HeadEndUnit& unit)
+std::vector<Bytes> KeptUnitItems(HeadEndUnit& unit)
 {
     std::vector<Bytes> items;
     for (std::uint32_t i = 0; i < 64; ++i) {
-        const Bytes request = ItemRequest(0x00, i);
+        const Bytes request = KeptItemRequest(0x00, i);
         std::array<std::uint8_t, 256> reply{};
         const int n = UdpRequestBuf(unit.ip(), unit.port(), request.data(), int(request.size()), reply.data(),
                                     int(reply.size()), kAnsweredWaitMs);
@@ -41,9 +41,9 @@ std::vector<Bytes> UnitItems(HeadEndUnit& unit)
     return items;
 }
 
-void PutItem(HeadEndUnit& unit, std::uint32_t i, const Bytes& item)
+void KeptPutItem(HeadEndUnit& unit, std::uint32_t i, const Bytes& item)
 {
-    Bytes request = ItemRequest(0x01, i);
+    Bytes request = KeptItemRequest(0x01, i);
     request.insert(request.end(), item.begin(), item.end());
     std::array<std::uint8_t, 256> reply{};
     ASSERT_GE(UdpRequestBuf(unit.ip(), unit.port(), request.data(), int(request.size()), reply.data(),
@@ -55,7 +55,7 @@ void PutItem(HeadEndUnit& unit, std::uint32_t i, const Bytes& item)
 
 // The unit's item 0 holds 5A in its fourth byte, which no control shows: an
 // untouched Set empties the table and writes the item back with 00 there.
-TEST(ReviewD89PidPass, AnUntouchedSetLeavesEveryItemAsTheUnitHeldIt)
+TEST(D89PidPassKept, AnUntouchedSetLeavesEveryItemAsTheUnitHeldIt)
 {
     struct Case {
         const char* what;
@@ -74,13 +74,13 @@ TEST(ReviewD89PidPass, AnUntouchedSetLeavesEveryItemAsTheUnitHeldIt)
         frame.pidPass->timeoutMs = kAnsweredWaitMs;
         TfmIsdbTransparentTransmit& list = *frame.fmD89TransparentTransmit1;
 
-        PutItem(unit, 0, {0x02, 0x01, 0x01, c.fourthByte, 0x00, 0x01, 0x00, 0x02});
-        const std::vector<Bytes> before = UnitItems(unit);
+        KeptPutItem(unit, 0, {0x02, 0x01, 0x01, c.fourthByte, 0x00, 0x01, 0x00, 0x02});
+        const std::vector<Bytes> before = KeptUnitItems(unit);
         ASSERT_FALSE(before.empty());
         list.btnGetTransparentTransmitTable->click();
         list.btnSetTransparentTransmitTable->click();
         EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join('|').toStdString();
-        EXPECT_EQ(UnitItems(unit), before);
+        EXPECT_EQ(KeptUnitItems(unit), before);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(ReviewD89PidPass, AnUntouchedSetLeavesEveryItemAsTheUnitHeldIt)
 // before stay offered to Set: the unit, which has taken a sixth item since,
 // is emptied and given the five rows read before. The control's second Get
 // is answered whole.
-TEST(ReviewD89PidPass, ASetAfterAGetThatFailedLeavesTheUnitsTableAsItHeldIt)
+TEST(D89PidPassKept, ASetAfterAGetThatFailedLeavesTheUnitsTableAsItHeldIt)
 {
     struct Case {
         const char* what;
@@ -108,9 +108,9 @@ TEST(ReviewD89PidPass, ASetAfterAGetThatFailedLeavesTheUnitsTableAsItHeldIt)
         TfmIsdbTransparentTransmit& list = *frame.fmD89TransparentTransmit1;
 
         list.btnGetTransparentTransmitTable->click();
-        ASSERT_EQ(UnitItems(unit).size(), 5u);
-        PutItem(unit, 5, {0x05, 0x02, 0x01, 0x00, 0x05, 0x01, 0x05, 0x02});
-        const std::vector<Bytes> before = UnitItems(unit);
+        ASSERT_EQ(KeptUnitItems(unit).size(), 5u);
+        KeptPutItem(unit, 5, {0x05, 0x02, 0x01, 0x00, 0x05, 0x01, 0x05, 0x02});
+        const std::vector<Bytes> before = KeptUnitItems(unit);
         PrefixLoss loss(B({0x47, 0x89, 0x0A, 0x00, 0x02}));
         if (c.secondGetLosesAnItem) {
             unit.SetJudge(&loss);
@@ -122,7 +122,7 @@ TEST(ReviewD89PidPass, ASetAfterAGetThatFailedLeavesTheUnitsTableAsItHeldIt)
         const qsizetype told = dialogs.messageTexts().size();
         list.btnSetTransparentTransmitTable->click();
         if (dialogs.messageTexts().size() == told) {
-            EXPECT_EQ(UnitItems(unit), before) << "Set said nothing";
+            EXPECT_EQ(KeptUnitItems(unit), before) << "Set said nothing";
         }
     }
 }
