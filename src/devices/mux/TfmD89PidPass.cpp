@@ -26,6 +26,14 @@ namespace {
 constexpr int kPidPassReplyBuffer = 128 * 1024;
 constexpr int kPidPassEcho = 8;
 constexpr std::uint32_t kPidPassEmptyTable = 0xFFFFFFFFu;
+// A row read from the unit keeps the spare byte of the unit's item.
+constexpr int kSpareByteRole = Qt::UserRole + 3;
+
+std::uint8_t SpareByteOf(const QTreeWidgetItem* row)
+{
+    const QVariant spare = row->data(0, kSpareByteRole);
+    return spare.isValid() ? std::uint8_t(spare.toInt()) : 0;
+}
 
 // Each request is built anew with its own index, never from a reply's bytes.
 std::vector<std::uint8_t> PidPassHead(const IsdbPidPassCommands& c, std::uint8_t write, std::uint32_t i)
@@ -106,7 +114,7 @@ void D89PidPassTable::btnGetTransparentTransmitTableClick()
     const std::string ip = unit_.GetIp();
     const int port = unit_.GetPort();
     std::vector<std::uint8_t> reply(kPidPassReplyBuffer);
-    std::vector<TTransparentTransmitEntry> entries;
+    std::vector<std::array<std::uint8_t, kIsdbPidPassItemSize>> items;
     bool more = false;
     for (std::uint32_t i = 0;; ++i) {
         const std::vector<std::uint8_t> request = PidPassHead(commands_, 0x00, i);
@@ -123,15 +131,17 @@ void D89PidPassTable::btnGetTransparentTransmitTableClick()
             ShowMessage(QtText(Msg(MsgId::GettingFailure)), &page_);
             return;
         }
-        if (entries.size() == std::size_t(commands_.maxItems)) {
+        if (items.size() == std::size_t(commands_.maxItems)) {
             more = true;
             break;
         }
-        entries.push_back(*UnpackIsdbPidPassItem(*item));
+        items.push_back(*item);
     }
     page_.lvTransparentTransmit->clear();
-    for (const TTransparentTransmitEntry& entry : entries)
-        page_.AddItem(entry);
+    for (const auto& item : items) {
+        QTreeWidgetItem* row = page_.AddItem(*UnpackIsdbPidPassItem(item));
+        row->setData(0, kSpareByteRole, int(item[kIsdbPidPassSpareByte]));
+    }
     // A part of the table is shown, never set: Set would empty the unit's
     // table and write back only the part.
     notWhole_ = more;
@@ -156,10 +166,13 @@ void D89PidPassTable::btnSetTransparentTransmitTableClick()
     const std::string ip = unit_.GetIp();
     const int port = unit_.GetPort();
     std::vector<std::vector<std::uint8_t>> requests = {PidPassHead(commands_, 0x01, kPidPassEmptyTable)};
-    const std::vector<TTransparentTransmitEntry*> rows = page_.Entries();
+    std::vector<QTreeWidgetItem*> rows;
+    for (int r = 0; r < page_.lvTransparentTransmit->topLevelItemCount(); ++r)
+        if (QTreeWidgetItem* row = page_.lvTransparentTransmit->topLevelItem(r); page_.EntryOf(row))
+            rows.push_back(row);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::vector<std::uint8_t> request = PidPassHead(commands_, 0x01, std::uint32_t(i));
-        const auto item = PackIsdbPidPassItem(*rows[i]);
+        const auto item = PackIsdbPidPassItem(*page_.EntryOf(rows[i]), SpareByteOf(rows[i]));
         request.insert(request.end(), item.begin(), item.end());
         requests.push_back(std::move(request));
     }
