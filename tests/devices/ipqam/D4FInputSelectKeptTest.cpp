@@ -17,7 +17,7 @@ using namespace vek::test;
 namespace {
 
 // Output 1 of card 1's selection block as the unit answers 47 4F 26.
-Bytes ReviewSelectionHeld(HeadEndUnit& unit)
+Bytes D4FKeptSelectionHeld(HeadEndUnit& unit)
 {
     const std::uint8_t request[5] = {0x47, 0x4F, 0x26, 1, 1};
     std::array<std::uint8_t, 1024> reply{};
@@ -25,7 +25,7 @@ Bytes ReviewSelectionHeld(HeadEndUnit& unit)
     return n > 5 ? Bytes(reply.begin() + 5, reply.begin() + n) : Bytes{};
 }
 
-void ReviewSelectionPut(HeadEndUnit& unit, const std::vector<std::uint8_t>& flags)
+void D4FKeptSelectionPut(HeadEndUnit& unit, const std::vector<std::uint8_t>& flags)
 {
     Bytes request{0x47, 0x4F, 0x25, 1, 1};
     Bytes block(kInputSelectBlockSize, 0);
@@ -38,7 +38,7 @@ void ReviewSelectionPut(HeadEndUnit& unit, const std::vector<std::uint8_t>& flag
               5);
 }
 
-class ReviewD4FInputSelect : public RemuxPageTest {
+class D4FInputSelectKept : public RemuxPageTest {
 protected:
     void SetUp() override
     {
@@ -51,9 +51,9 @@ protected:
 
 }  // namespace
 
-// A select flag of 2 or FF shows unchecked and an untouched Set writes it as
-// 0: the unit stops taking those inputs. The control's flags are 0 and 1.
-TEST_F(ReviewD4FInputSelect, AnUntouchedSetLeavesTheUnitsSelectFlagsAsItHeldThem)
+// A select flag of 2 or FF shows partly checked and an untouched Set gives it
+// back as the unit holds it. The control's flags are 0 and 1.
+TEST_F(D4FInputSelectKept, AnUntouchedSetLeavesTheUnitsSelectFlagsAsItHeldThem)
 {
     struct Case {
         const char* what;
@@ -65,15 +65,31 @@ TEST_F(ReviewD4FInputSelect, AnUntouchedSetLeavesTheUnitsSelectFlagsAsItHeldThem
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ReviewSelectionPut(*unit, c.flags);
-        const Bytes before = ReviewSelectionHeld(*unit);
+        D4FKeptSelectionPut(*unit, c.flags);
+        const Bytes before = D4FKeptSelectionHeld(*unit);
         ASSERT_EQ(before.size(), kInputSelectBlockSize);
         DialogScript dialogs;
         list->btnInputSelectGet->click();
         ASSERT_EQ(list->lstInSelect->count(), 4);
         list->btnInputSelectSet->click();
         if (dialogs.messageTexts().isEmpty()) {
-            EXPECT_EQ(ReviewSelectionHeld(*unit), before) << "Set said nothing";
+            EXPECT_EQ(D4FKeptSelectionHeld(*unit), before) << "Set said nothing";
         }
     }
+}
+
+// Marks the operator sets go out as 1 and 0; the others as the unit gave them.
+TEST_F(D4FInputSelectKept, OnlyTheMarksTheOperatorSetAreWritten)
+{
+    D4FKeptSelectionPut(*unit, {2, 0xFF, 2, 1});
+    list->btnInputSelectGet->click();
+    ASSERT_EQ(list->lstInSelect->count(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list->lstInSelect->item(i)->checkState(), Qt::PartiallyChecked) << i;
+    list->lstInSelect->item(0)->setCheckState(Qt::Checked);
+    list->lstInSelect->item(1)->setCheckState(Qt::Unchecked);
+    list->btnInputSelectSet->click();
+    const Bytes held = D4FKeptSelectionHeld(*unit);
+    ASSERT_EQ(held.size(), kInputSelectBlockSize);
+    EXPECT_EQ(Bytes(held.begin() + 4, held.begin() + 8), (Bytes{1, 0, 2, 1}));
 }
