@@ -8,6 +8,8 @@
 #include "frames/RadioPairValue.h"
 #include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
+#include "platform/CatalogText.h"
+#include "platform/Convert.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
@@ -185,8 +187,19 @@ void TfmD78::btnGetPrgSelClick()
 
 void TfmD78::btnSetPrgSelClick() { TellSetResult(WriteProgramSelect(), this); }
 
+void TfmD78::CheckProgramMarks() const
+{
+    // A select names its program in one byte: a mark the operator set past
+    // program 255 cannot reach the unit.
+    for (int row = static_cast<int>(kD78MostSelectItems); row < chkbPrgSel->count(); ++row)
+        if (chkbPrgSel->item(row)->checkState() != D78MarkOf(selectFlags_, static_cast<std::size_t>(row)))
+            throw ConvertError(CatalogFormat(MsgId::FmtProgramMarkBeyondSelect, row + 1,
+                                             static_cast<int>(kD78MostSelectItems)));
+}
+
 BlockBinding::SetResult TfmD78::WriteProgramSelect()
 {
+    CheckProgramMarks();
     // The bitrate converts before anything is sent.
     if (output_->HasLastRead())
         output_->Build(output_->LastRead());

@@ -23,20 +23,20 @@ using namespace vek::test;
 
 namespace {
 
-const Bytes kReviewFlagsGet{0x47, 0x78, 0x27, 0x01};
+const Bytes kD78ToldFlagsGet{0x47, 0x78, 0x27, 0x01};
 
 // The unit's select flags as it answers 47 78 27 01.
-Bytes UnitFlags(HeadEndUnit& unit)
+Bytes D78ToldUnitFlags(HeadEndUnit& unit)
 {
     std::array<std::uint8_t, 1024> reply{};
-    const int n = UdpRequestBuf(unit.ip(), unit.port(), kReviewFlagsGet.data(), 4, reply.data(), int(reply.size()),
+    const int n = UdpRequestBuf(unit.ip(), unit.port(), kD78ToldFlagsGet.data(), 4, reply.data(), int(reply.size()),
                                 kAnsweredWaitMs);
     return n > 5 ? Bytes(reply.begin() + 5, reply.begin() + n) : Bytes{};
 }
 
-class ReviewD78Select : public ::testing::Test {
+class D78SelectTold : public ::testing::Test {
 protected:
-    ReviewD78Select()
+    D78SelectTold()
     {
         selection.selectUnit(TfmD78::kTreeKind, unit.ip(), unit.port());
         frame.SetAddress(unit.ip(), unit.port());
@@ -49,7 +49,7 @@ protected:
         frame.searchPauseMs = 0;
         frame.searchTotalPauseMs = 0;
     }
-    ~ReviewD78Select() override { GetDevMange().Remove(unit.ip(), TfmD78::kTreeKind); }
+    ~D78SelectTold() override { GetDevMange().Remove(unit.ip(), TfmD78::kTreeKind); }
 
     HeadEndUnit unit{DecoderUnits::D78()};
     SelectionDouble selection;
@@ -60,8 +60,8 @@ protected:
 }  // namespace
 
 // The operator takes program 1 out of the multiplex; the unit never answers
-// its deselect, so still multiplexes it, and the Set says nothing.
-TEST_F(ReviewD78Select, ADeselectTheUnitNeverAnsweredIsToldAsAFailure)
+// its deselect, so still multiplexes it: the Set tells a setting failure.
+TEST_F(D78SelectTold, ADeselectTheUnitNeverAnsweredIsToldAsAFailure)
 {
     struct Case {
         const char* what;
@@ -75,7 +75,7 @@ TEST_F(ReviewD78Select, ADeselectTheUnitNeverAnsweredIsToldAsAFailure)
         ASSERT_GE(frame.chkbPrgSel->count(), 1);
         frame.chkbPrgSel->item(0)->setCheckState(Qt::Checked);
         frame.btnSet->click();
-        ASSERT_EQ(UnitFlags(unit).at(0), 1);
+        ASSERT_EQ(D78ToldUnitFlags(unit).at(0), 1);
         frame.btnGet->click();
         const qsizetype told = dialogs.messageTexts().size();
         frame.chkbPrgSel->item(0)->setCheckState(Qt::Unchecked);
@@ -87,22 +87,22 @@ TEST_F(ReviewD78Select, ADeselectTheUnitNeverAnsweredIsToldAsAFailure)
         frame.btnSet->click();
         unit.SetJudge(nullptr);
         const bool saidSomething = dialogs.messageTexts().size() > told;
-        const bool taken = UnitFlags(unit).at(0) == 0;
+        const bool taken = D78ToldUnitFlags(unit).at(0) == 0;
         EXPECT_TRUE(taken || saidSomething) << "the unit still multiplexes program 1 and Set said nothing";
     }
 }
 
 // The 256th program has no one-byte number in a select datagram: a mark the
-// operator set there never reaches the unit and Set says nothing. The
+// operator set there cannot reach the unit: Set tells it and sends nothing. The
 // control sets the 255th.
-TEST_F(ReviewD78Select, AMarkSetOnAProgramNoDatagramCanNameIsTold)
+TEST_F(D78SelectTold, AMarkSetOnAProgramNoDatagramCanNameIsTold)
 {
     std::vector<Bytes> entries(256, DecoderUnits::D78ProgramEntry("X"));
     unit.device().onPrefix(Bytes{0x47, 0x78, 0x37},
                            [entries](const Bytes&) { return DecoderUnits::D78ListFragments(0x37, entries); });
     Bytes flags{0x47, 0x78, 0x27, 0x01, 0x00};
     flags.resize(5 + 256, 0);
-    unit.AnswerAlso(kReviewFlagsGet, flags);
+    unit.AnswerAlso(kD78ToldFlagsGet, flags);
     for (const int row : {254, 255}) {
         SCOPED_TRACE(row + 1);
         frame.btnGet->click();
