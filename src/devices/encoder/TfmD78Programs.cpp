@@ -213,7 +213,11 @@ BlockBinding::SetResult TfmD78::WriteProgramSelect()
         std::uint8_t request[6] = {0x47, 0x78, static_cast<std::uint8_t>(state == Qt::Checked ? 0x25 : 0x26), 0x01,
                                    static_cast<std::uint8_t>(k), 0x01};
         std::uint8_t reply[64]{};
-        UdpRequestBuf(GetIp(), GetPort(), request, 6, reply, static_cast<int>(sizeof reply), waits.itemMs);
+        const int n = UdpRequestBuf(GetIp(), GetPort(), request, 6, reply, static_cast<int>(sizeof reply),
+                                    waits.itemMs);
+        // A select the unit did not echo is not done; nothing more goes to it.
+        if (!EchoMatches(reply, n, request, 4))
+            return BlockBinding::SetResult::NoReply;
     }
     return output_->HasLastRead() ? output_->Set() : BlockBinding::SetResult::Sent;
 }
