@@ -24,13 +24,13 @@ using namespace vek::test;
 
 namespace {
 
-class ReviewOwnerFrame : public TfmDev {
+class AcKeptOwnerFrame : public TfmDev {
 public:
-    explicit ReviewOwnerFrame(int typeCode) : TfmDev(nullptr) { DevType = typeCode; }
+    explicit AcKeptOwnerFrame(int typeCode) : TfmDev(nullptr) { DevType = typeCode; }
 };
 
 // Output 1 of card 1's table as the unit gives it: the data of its one piece.
-Bytes UnitAcTable(HeadEndUnit& unit)
+Bytes AcKeptUnitTable(HeadEndUnit& unit)
 {
     const std::uint8_t request[5] = {0x47, 0x91, 0x1E, 1, 1};
     std::array<std::uint8_t, 2048> reply{};
@@ -41,10 +41,10 @@ Bytes UnitAcTable(HeadEndUnit& unit)
 }  // namespace
 
 // A record numbered 0 behind the first ends what the page reads, yet the
-// unit holds the records after it: the read counts as whole and an
-// untouched Confirm uploads the first record alone. The control holds two
-// records numbered 0 and 1.
-TEST(ReviewSimulcryptAcTable, AnUntouchedConfirmLeavesTheUnitsTableAsItHeldIt)
+// unit holds the records after it: the read is not whole, and an untouched
+// Confirm tells so and uploads nothing. The control holds two records
+// numbered 0 and 1.
+TEST(SimulcryptAcTableKept, AnUntouchedConfirmLeavesTheUnitsTableAsItHeldIt)
 {
     struct Case {
         const char* what;
@@ -60,7 +60,7 @@ TEST(ReviewSimulcryptAcTable, AnUntouchedConfirmLeavesTheUnitsTableAsItHeldIt)
         UnitProfile profile = HeadEndUnit::Newer(0x91);
         AddIpqamRemux(profile, c.table);
         HeadEndUnit unit(profile);
-        ReviewOwnerFrame frame(0x91);
+        AcKeptOwnerFrame frame(0x91);
         frame.SetAddress(unit.ip(), unit.port());
         std::unique_ptr<TfmD91Scrambler> page(
             dynamic_cast<TfmD91Scrambler*>(CreateRemuxScrambler(IpqamMemberOf(0x91), nullptr)));
@@ -72,7 +72,7 @@ TEST(ReviewSimulcryptAcTable, AnUntouchedConfirmLeavesTheUnitsTableAsItHeldIt)
         page->Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
         page->Block().Exchange().setTimeoutMs = kAnsweredWaitMs;
         page->statusTimeoutMs = page->programTimeoutMs = page->acPieceTimeoutMs = kAnsweredWaitMs;
-        const Bytes before = UnitAcTable(unit);
+        const Bytes before = AcKeptUnitTable(unit);
         ASSERT_EQ(before, c.table);
 
         page->btnRefresh->click();
@@ -86,7 +86,7 @@ TEST(ReviewSimulcryptAcTable, AnUntouchedConfirmLeavesTheUnitsTableAsItHeldIt)
         // Either the page told why it sent nothing or the unit holds what it held.
         if (dialogs.messageTexts().isEmpty()) {
             ASSERT_TRUE(unit.device().waitForRequestsWith(B({0x47, 0x91, 0x1F}), 1, std::chrono::seconds(10)));
-            EXPECT_EQ(UnitAcTable(unit), before);
+            EXPECT_EQ(AcKeptUnitTable(unit), before);
         }
         page.reset();
         SharedAcTable().clear();
