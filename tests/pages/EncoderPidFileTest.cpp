@@ -19,7 +19,7 @@ using namespace vek::test;
 
 namespace {
 
-std::uint32_t ReviewWordAt(const Bytes& b, std::size_t at)
+std::uint32_t EncoderFileWordAt(const Bytes& b, std::size_t at)
 {
     return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
            std::uint32_t(b[at + 3]) << 24;
@@ -27,10 +27,10 @@ std::uint32_t ReviewWordAt(const Bytes& b, std::size_t at)
 
 }  // namespace
 
-// Confirm refuses a PMT PID of 1FFF naming the field, yet Save writes the
-// file with the PMT PID 0x20 in its place, without a word; loading that file
-// later puts 0x20 on the encoder. The control types 1FFD.
-TEST(ReviewEncoderPidFile, ASavedFileHoldsTheTypedPidOrTheSaveTellsWhyNot)
+// A PMT PID of 1FFF, which the field refuses, is never saved as another PID
+// (a file that later puts it on the encoder): Save tells why and writes no
+// file, and the block as read keeps its PID. The control types 1FFD.
+TEST(EncoderPidFile, ASavedFileHoldsTheTypedPidOrTheSaveTellsWhyNot)
 {
     struct Case {
         const char* typed;
@@ -50,15 +50,20 @@ TEST(ReviewEncoderPidFile, ASavedFileHoldsTheTypedPidOrTheSaveTellsWhyNot)
         const QString file = dir.filePath(QStringLiteral("enc.bin"));
 
         page.RunHook(PageHook::PressRefresh, {});
+        const Bytes read(page.Params().LastRead().begin(), page.Params().LastRead().end());
         page.pidEdits[0]->setText(QString::fromLatin1(c.typed));
         dialogs.answerFile(file);
         page.RunHook(PageHook::SaveEncoderFile, {});
-        if (!dialogs.messageTexts().isEmpty())
-            continue;  // told why nothing was saved
+        if (!dialogs.messageTexts().isEmpty()) {  // told why nothing was saved
+            EXPECT_TRUE(dialogs.messageTexts().first().contains(QStringLiteral("1FFF")));
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_EQ(Bytes(page.Params().LastRead().begin(), page.Params().LastRead().end()), read);
+            continue;
+        }
         QFile saved(file);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         const QByteArray bytes = saved.readAll();
         ASSERT_GE(bytes.size(), 5);
-        EXPECT_EQ(ReviewWordAt(Bytes(bytes.begin(), bytes.end()), 1), c.pid);
+        EXPECT_EQ(EncoderFileWordAt(Bytes(bytes.begin(), bytes.end()), 1), c.pid);
     }
 }
