@@ -12,10 +12,10 @@ using namespace vek;
 using namespace vek::test;
 
 // A label is its length byte's worth of bytes, a zero among them: "AB 00 CD"
-// and "AB 00 EF" both show "AB", so the table and every AC choice list built
-// from it offer two entries the operator cannot tell apart. The control's
-// labels hold no zero.
-TEST(ReviewAcTableLabels, TwoLabelsTheUnitKeepsApartShowApart)
+// and "AB 00 EF" show whole, never both as "AB", so the table and every AC
+// choice list built from it offer entries the operator can tell apart. The
+// control's labels hold no zero.
+TEST(AcTableLabelsApart, TwoLabelsTheUnitKeepsApartShowApart)
 {
     struct Case {
         const char* what;
