@@ -3,7 +3,8 @@
 // the encoding read into rows by either end rule. Rules: a complete
 // download never passes its capacity and holds each piece's data once, a
 // piece that came twice included; decoded rows encode again into the bytes
-// they came from, and a stand-alone read counted whole stops at the end mark.
+// they came from, a stand-alone read counted whole stops at the end mark, and
+// an IPQAM read is whole exactly when only zeros follow its records.
 #include "FuzzSupport.h"
 #include "core/AcTable.h"
 
@@ -29,6 +30,10 @@ void CheckRowsEncodeBack(ReplyBytes encoding, AcListEnd end)
         const std::size_t at = again.bytes.size();
         if (end == AcListEnd::NumberSequence && read->whole)
             FUZZ_CHECK(at == encoding.size() || encoding[at] == 0);
+        // An IPQAM read counted whole leaves only zero fill behind its records.
+        if (end == AcListEnd::ZeroNumber)
+            FUZZ_CHECK(read->whole == std::all_of(encoding.begin() + static_cast<std::ptrdiff_t>(at), encoding.end(),
+                                                  [](std::uint8_t b) { return b == 0; }));
     }
 }
 

@@ -1,8 +1,9 @@
 // The 0x4F input list's replies: one list entry, the input selection block
 // and the output rate. Rules: an entry is decoded only from 9 bytes or more
-// and encodes back to them; the selection holds the stated count of flags, or
-// is none when the count passes the block's 512 or fewer were carried, and survives an
-// encode and decode; the rate exists only when byte 16 was received.
+// and encodes back to them; the selection holds the stated count of flags as
+// carried, or is none when the count passes the block's 512 or fewer were
+// carried, and survives an encode and decode; the rate exists only when byte
+// 16 was received.
 #include "FuzzSupport.h"
 #include "devices/ipqam/D4FInputList.h"
 
@@ -28,6 +29,7 @@ VEK_FUZZ_TARGET(data, size)
         FUZZ_CHECK(flags->size() <= kInputSelectMaxInputs);
         FUZZ_CHECK(flags->size() == LoadUInt(data, 4, ByteOrder::BigEndian));
         FUZZ_CHECK(4 + flags->size() <= size);
+        FUZZ_CHECK(std::equal(flags->begin(), flags->end(), data + 4));
         FUZZ_CHECK(DecodeInputSelect(EncodeInputSelect(*flags)) == flags);
     } else {
         FUZZ_CHECK(size < 4 || LoadUInt(data, 4, ByteOrder::BigEndian) > kInputSelectMaxInputs ||

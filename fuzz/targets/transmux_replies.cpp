@@ -56,9 +56,8 @@ VEK_FUZZ_TARGET(data, size)
     const auto entry = UnpackIsdbPidPassItem(bytes);
     FUZZ_CHECK(entry.has_value() == (bytes.size() >= kIsdbPidPassItemSize));
     if (entry) {
-        const auto back = PackIsdbPidPassItem(*entry);
-        FUZZ_CHECK(std::equal(back.begin(), back.begin() + 3, bytes.begin()) &&
-                   std::equal(back.begin() + 4, back.end(), bytes.begin() + 4));
+        const auto back = PackIsdbPidPassItem(*entry, bytes[kIsdbPidPassSpareByte]);
+        FUZZ_CHECK(std::equal(back.begin(), back.end(), bytes.begin()));
     }
     return 0;
 }

@@ -221,7 +221,10 @@ std::optional<AcTableRead> ReadAcTable(ReplyBytes encoding, AcListEnd end)
             return std::nullopt;
         rows.push_back({std::to_string(number), std::string(label.begin(), label.end()), BytesToHex(data)});
     }
-    const bool whole = end == AcListEnd::ZeroNumber || AcTableEndsAt(encoding, in.pos());
+    const bool whole = end == AcListEnd::ZeroNumber
+                           ? std::all_of(encoding.begin() + static_cast<std::ptrdiff_t>(in.pos()), encoding.end(),
+                                         [](std::uint8_t b) { return b == 0; })
+                           : AcTableEndsAt(encoding, in.pos());
     return AcTableRead{std::move(rows), whole};
 }
 

@@ -57,10 +57,12 @@ AcTableEncoding EncodeAcTable(std::span<const AcRow> rows);
 // upload of an empty table leaves) holds no record.
 enum class AcListEnd : std::uint8_t { ZeroNumber, NumberSequence };
 
-// The records read and whether they are all the encoding holds. A
-// stand-alone table is whole when its records end with the encoding or at
-// the zero the upload puts behind them (then fill or nothing); a record
-// whose Number does not follow is one not shown, and the rows are a part.
+// The records read and whether they are all the encoding holds. An IPQAM
+// table is whole when only zero fill lies behind its records: a record
+// behind a Number 0 is one not shown. A stand-alone table is whole when its
+// records end with the encoding or at the zero the upload puts behind them
+// (then fill or nothing); a record whose Number does not follow is one not
+// shown, and the rows are a part.
 struct AcTableRead {
     std::vector<AcRow> rows;
     bool whole = true;

@@ -72,14 +72,15 @@ TTransparentTransmitEntry PidPassEntryOf(int channel, const PidPassItem& item)
     return entry;
 }
 
-std::array<std::uint8_t, kIsdbPidPassItemSize> PackIsdbPidPassItem(const TTransparentTransmitEntry& entry)
+std::array<std::uint8_t, kIsdbPidPassItemSize> PackIsdbPidPassItem(const TTransparentTransmitEntry& entry,
+                                                                   std::uint8_t spare)
 {
     std::array<std::uint8_t, kIsdbPidPassItemSize> out{};
     ByteWriter w(out);
     w.u8(static_cast<std::uint8_t>(entry.inputChannel - 1));
     w.u8(static_cast<std::uint8_t>(entry.outputLayer - 1));
     w.u8(static_cast<std::uint8_t>(entry.outputChoice));
-    w.u8(0);
+    w.u8(spare);
     w.u16le(entry.oldPid);
     w.u16le(entry.newPid);
     return out;

@@ -55,9 +55,12 @@ PidPassItem PidPassItemOf(const TTransparentTransmitEntry& entry);
 TTransparentTransmitEntry PidPassEntryOf(int channel, const PidPassItem& item);
 
 // The ISDB unit's entry: input channel - 1, output layer - 1, output, a
-// spare byte, then old and new PID little-endian.
+// spare byte, then old and new PID little-endian. The spare byte is not part
+// of the entry: a row read from the unit gives back the unit's, a new row 0.
 constexpr std::size_t kIsdbPidPassItemSize = 8;
-std::array<std::uint8_t, kIsdbPidPassItemSize> PackIsdbPidPassItem(const TTransparentTransmitEntry& entry);
+constexpr std::size_t kIsdbPidPassSpareByte = 3;
+std::array<std::uint8_t, kIsdbPidPassItemSize> PackIsdbPidPassItem(const TTransparentTransmitEntry& entry,
+                                                                   std::uint8_t spare = 0);
 // nullopt when fewer than 8 bytes are given.
 std::optional<TTransparentTransmitEntry> UnpackIsdbPidPassItem(std::span<const std::uint8_t> bytes);
 

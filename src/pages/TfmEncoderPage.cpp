@@ -444,9 +444,11 @@ std::optional<std::uint32_t> TfmEncoderPage::PidToCarry(PidRole role) const
         return spec.fallback;
     bool ok = false;
     const std::uint32_t pid = text.toUInt(&ok, 16);
-    if (!ok)
-        return std::nullopt;  // pasted text that is no number: the field keeps its value
-    return pid >= kEncoderPidMin && pid <= kEncoderPidMax ? pid : spec.fallback;
+    // Text that is no PID the field takes leaves the field's value as it is:
+    // Confirm and Save refuse it by name.
+    if (!ok || pid < kEncoderPidMin || pid > kEncoderPidMax)
+        return std::nullopt;
+    return pid;
 }
 
 std::uint32_t TfmEncoderPage::CarriedWord(std::size_t at) const
@@ -556,8 +558,8 @@ void TfmEncoderPage::Refresh()
 void TfmEncoderPage::Confirm()
 {
     FollowSelectedUnit();
-    // The block carries a fallback for a PID the field refuses: the unit
-    // never gets a PID other than the one typed.
+    // The block keeps its value for a PID the field refuses: the unit never
+    // gets a PID other than the one typed.
     if (const std::optional<QString> refusal = PidRefusal()) {
         ShowMessage(*refusal, this);
         return;
@@ -603,6 +605,11 @@ void TfmEncoderPage::SaveEncoderFile()
                                        this);
     if (path.isEmpty() || unread())
         return;
+    // A file never holds a PID other than the one typed.
+    if (const std::optional<QString> refusal = PidRefusal()) {
+        ShowMessage(*refusal, this);
+        return;
+    }
     // What the page shows, on the block as read.
     const std::span<const std::uint8_t> base = params_->LastRead();
     std::vector<std::uint8_t> file = params_->Build(base);

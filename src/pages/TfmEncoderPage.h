@@ -114,8 +114,8 @@ private:
     void ShowPidsUnknown();
     void ShowPidLabel(PidRole role);
     // What the block takes for a PID edit: the unit's PID while the edit
-    // shows it; its fallback when empty or typed out of range; nullopt for a
-    // text that is no number.
+    // shows it; its fallback when empty; nullopt for a text that is no PID
+    // the field takes (the block keeps its value).
     std::optional<std::uint32_t> PidToCarry(PidRole role) const;
     // Whether a PID edit still shows the unit's PID.
     bool PidShownAsRead(PidRole role) const;

@@ -44,6 +44,17 @@ QString RecordNameShown(const std::string& bytes)
     return RecordNameShown(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+QString CountedLabelShown(const std::string& bytes)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        out += b == 0 ? QChar(0x2400) : QChar(b);
+    }
+    return out;
+}
+
 std::optional<std::string> RecordNameOrTell(const QString& typed, const QString& field, std::size_t maxBytes,
                                             QWidget* parent)
 {

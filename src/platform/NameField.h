@@ -25,6 +25,9 @@ QString DvbNameShown(std::span<const std::uint8_t> bytes);
 std::string RecordNameBytes(const QString& typed, const QString& field, std::size_t maxBytes);
 QString RecordNameShown(std::span<const std::uint8_t> bytes);
 QString RecordNameShown(const std::string& bytes);
+// A label of a given length, every byte of it: a zero byte is part of the
+// label and shows as the stand-in U+2400, so labels that differ show apart.
+QString CountedLabelShown(const std::string& bytes);
 
 // The same, telling a refusal through the message gate instead of throwing.
 std::optional<std::string> RecordNameOrTell(const QString& typed, const QString& field, std::size_t maxBytes,

@@ -42,6 +42,31 @@ TEST(AcTableCodec, DecodingStopsAtAZeroNumberButKeepsEntriesWithoutData)
     EXPECT_EQ(DecodeAcTable({}), std::vector<AcRow>{}) << "an empty table has no entries";
 }
 
+// The IPQAM unit's list ends at a zero where the next Number would be: what
+// lies behind it is zero fill, or records the rows do not show.
+TEST(AcTableCodec, ATableIsWholeWhenOnlyZeroFillFollowsItsRecords)
+{
+    struct Case {
+        const char* what;
+        Bytes encoding;
+        std::size_t rows;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"numbered 0, 1", {0, 1, 'A', 1, 0x11, 1, 1, 'B', 1, 0x22}, 2, true},
+        {"zero fill behind", {0, 1, 'A', 1, 0x11, 0, 0, 0}, 1, true},
+        {"a record behind a Number 0", {1, 1, 'A', 1, 0x11, 0, 1, 'B', 1, 0x22}, 1, false},
+        {"one byte behind the zero", {0, 1, 'A', 1, 0x11, 0, 0, 7}, 1, false},
+        {"nothing", {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        const auto read = ReadAcTable(c.encoding);
+        ASSERT_TRUE(read) << c.what;
+        EXPECT_EQ(read->rows.size(), c.rows) << c.what;
+        EXPECT_EQ(read->whole, c.whole) << c.what;
+    }
+}
+
 TEST(AcTableCodec, DamagedOrUnencodableTablesAreRefused)
 {
     EXPECT_FALSE(DecodeAcTable(Bytes{0x01, 0x05, 'A', 'B'})) << "label past the end";

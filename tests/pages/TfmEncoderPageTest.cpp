@@ -174,12 +174,13 @@ TEST_F(EncoderPage, ThePidsFallBackAndVideoAndAudioNeverShareOne)
         const char* label;  // of the edit typed into
     };
     const Step steps[] = {
-        {"PMT out of range", 0, "1FFF", 1, 32, "256"},
+        // A PID the field refuses leaves the block as it was (Confirm and Save name it).
+        {"PMT out of range", 0, "1FFF", 1, 256, "256"},
         {"PMT at the top", 0, "1FFD", 1, 8189, "8189"},
         {"video on the audio PID", 1, "102", 5, 0x101, "258"},
         {"audio on a free PID", 2, "1F0", 9, 0x1F0, "496"},
         {"video on another free PID", 1, "1F1", 5, 0x1F1, "497"},
-        {"PCR too low", 3, "5", 13, 35, "5"},
+        {"PCR too low", 3, "5", 13, 259, "259"},
         {"video emptied", 1, "", 5, 33, ""},
     };
     for (const Step& s : steps) {

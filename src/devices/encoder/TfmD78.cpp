@@ -530,6 +530,7 @@ BlockBinding::SetResult TfmD78::WriteRoad(const std::function<void(std::span<std
         if (side->HasLastRead())
             side->Build(side->LastRead());
     items_->Build();
+    CheckProgramMarks();
     const std::vector<SideValueRows::Write> items = Side().Prepare();
     // The ISDB items go before both blocks, unless a row says after.
     BlockBinding::SetResult result = items_->Send();

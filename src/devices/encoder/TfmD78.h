@@ -96,6 +96,8 @@ public:
     void btnSetPrgSelClick();
     // The program marks, then the output settings when they were read here.
     BlockBinding::SetResult WriteProgramSelect();
+    // Throws ConvertError for a mark the operator set that no select can name.
+    void CheckProgramMarks() const;
     void btnParseClick();
     void rbMultiplexingClick();
     // Whether the last flags read can be trusted for a Program Select Set.

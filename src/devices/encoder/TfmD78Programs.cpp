@@ -8,6 +8,8 @@
 #include "frames/RadioPairValue.h"
 #include "frames/SetPressCheck.h"
 #include "frames/SideValues.h"
+#include "platform/CatalogText.h"
+#include "platform/Convert.h"
 #include "platform/Guard.h"
 #include "widgets/ListFill.h"
 #include "widgets/NamedWidgets.h"
@@ -185,8 +187,19 @@ void TfmD78::btnGetPrgSelClick()
 
 void TfmD78::btnSetPrgSelClick() { TellSetResult(WriteProgramSelect(), this); }
 
+void TfmD78::CheckProgramMarks() const
+{
+    // A select names its program in one byte: a mark the operator set past
+    // program 255 cannot reach the unit.
+    for (int row = static_cast<int>(kD78MostSelectItems); row < chkbPrgSel->count(); ++row)
+        if (chkbPrgSel->item(row)->checkState() != D78MarkOf(selectFlags_, static_cast<std::size_t>(row)))
+            throw ConvertError(CatalogFormat(MsgId::FmtProgramMarkBeyondSelect, row + 1,
+                                             static_cast<int>(kD78MostSelectItems)));
+}
+
 BlockBinding::SetResult TfmD78::WriteProgramSelect()
 {
+    CheckProgramMarks();
     // The bitrate converts before anything is sent.
     if (output_->HasLastRead())
         output_->Build(output_->LastRead());
@@ -200,7 +213,11 @@ BlockBinding::SetResult TfmD78::WriteProgramSelect()
         std::uint8_t request[6] = {0x47, 0x78, static_cast<std::uint8_t>(state == Qt::Checked ? 0x25 : 0x26), 0x01,
                                    static_cast<std::uint8_t>(k), 0x01};
         std::uint8_t reply[64]{};
-        UdpRequestBuf(GetIp(), GetPort(), request, 6, reply, static_cast<int>(sizeof reply), waits.itemMs);
+        const int n = UdpRequestBuf(GetIp(), GetPort(), request, 6, reply, static_cast<int>(sizeof reply),
+                                    waits.itemMs);
+        // A select the unit did not echo is not done; nothing more goes to it.
+        if (!EchoMatches(reply, n, request, 4))
+            return BlockBinding::SetResult::NoReply;
     }
     return output_->HasLastRead() ? output_->Set() : BlockBinding::SetResult::Sent;
 }

@@ -52,7 +52,7 @@ std::array<std::uint8_t, kInputListEntrySize> EncodeInputListEntry(const InputLi
     return out;
 }
 
-std::optional<std::vector<bool>> DecodeInputSelect(ReplyBytes block)
+std::optional<std::vector<std::uint8_t>> DecodeInputSelect(ReplyBytes block)
 {
     ByteReader r(block);
     const std::uint32_t count = r.u32be();
@@ -61,20 +61,20 @@ std::optional<std::vector<bool>> DecodeInputSelect(ReplyBytes block)
     if (!r.ok() || count > kInputSelectMaxInputs || r.remaining() < count)
         return std::nullopt;
     const std::size_t n = count;
-    std::vector<bool> flags(n);
+    std::vector<std::uint8_t> flags(n);
     for (std::size_t i = 0; i < n; ++i)
-        flags[i] = r.u8() == 1;
+        flags[i] = r.u8();
     return flags;
 }
 
-std::array<std::uint8_t, kInputSelectBlockSize> EncodeInputSelect(const std::vector<bool>& flags)
+std::array<std::uint8_t, kInputSelectBlockSize> EncodeInputSelect(const std::vector<std::uint8_t>& flags)
 {
     std::array<std::uint8_t, kInputSelectBlockSize> out{};
     const std::size_t n = std::min(flags.size(), kInputSelectMaxInputs);
     ByteWriter w(out);
     w.u32be(static_cast<std::uint32_t>(n));
     for (std::size_t i = 0; i < n; ++i)
-        w.u8(flags[i] ? 1 : 0);
+        w.u8(flags[i]);
     return out;
 }
 
@@ -133,7 +133,7 @@ IpInputStatus D4FReadInputEntryStatus(const RemuxTarget& t, int output, int idx)
     return records.empty() ? IpInputStatus{} : records.front();
 }
 
-std::optional<std::vector<bool>> D4FReadInputSelect(const RemuxTarget& t, int output)
+std::optional<std::vector<std::uint8_t>> D4FReadInputSelect(const RemuxTarget& t, int output)
 {
     const RemuxCommands cmd(t);
     const auto reply = cmd.Request(cmd.Header({0x26, t.card, output}), kSelectBuffer, kSelectReadTimeoutMs);
@@ -142,7 +142,7 @@ std::optional<std::vector<bool>> D4FReadInputSelect(const RemuxTarget& t, int ou
     return DecodeInputSelect(block.first(std::min(block.size(), kInputSelectBlockSize)));
 }
 
-void D4FWriteInputSelect(const RemuxTarget& t, int output, const std::vector<bool>& flags)
+void D4FWriteInputSelect(const RemuxTarget& t, int output, const std::vector<std::uint8_t>& flags)
 {
     const RemuxCommands cmd(t);
     auto request = cmd.Header({0x25, t.card, output});

@@ -39,12 +39,17 @@ inline constexpr int kMaxSelectedInputs = 32;
 std::optional<InputListEntry> DecodeInputListEntry(ReplyBytes payload);
 std::array<std::uint8_t, kInputListEntrySize> EncodeInputListEntry(const InputListEntry& entry);
 
-// One flag per input; none without a whole count, with a count beyond the
-// block's 512 flags or with fewer flags than it says: a selection cut short
-// would go back shorter than the unit's.
-std::optional<std::vector<bool>> DecodeInputSelect(ReplyBytes block);
+// Input selection flags: 1 takes the input, 0 leaves it; the unit may hold
+// other bytes, which go back as given.
+inline constexpr std::uint8_t kInputSelected = 1;
+inline constexpr std::uint8_t kInputNotSelected = 0;
+
+// One flag byte per input, as the unit gives it; none without a whole count,
+// with a count beyond the block's 512 flags or with fewer flags than it says:
+// a selection cut short would go back shorter than the unit's.
+std::optional<std::vector<std::uint8_t>> DecodeInputSelect(ReplyBytes block);
 // Flags beyond 512 are dropped; the rest of the block is zero.
-std::array<std::uint8_t, kInputSelectBlockSize> EncodeInputSelect(const std::vector<bool>& flags);
+std::array<std::uint8_t, kInputSelectBlockSize> EncodeInputSelect(const std::vector<std::uint8_t>& flags);
 
 // The 32-bit rate at reply byte 13 of 47 4F 22; none when the reply is short.
 std::optional<std::uint32_t> DecodeOutputRate(ReplyBytes reply);
@@ -61,8 +66,8 @@ bool D4FDeleteInputListEntry(const RemuxTarget& t, int output, int idx);
 // All zero when no reply came (rates of 0).
 IpInputStatus D4FReadInputEntryStatus(const RemuxTarget& t, int output, int idx);
 // None when no reply came or it carries fewer flags than its count.
-std::optional<std::vector<bool>> D4FReadInputSelect(const RemuxTarget& t, int output);
-void D4FWriteInputSelect(const RemuxTarget& t, int output, const std::vector<bool>& flags);
+std::optional<std::vector<std::uint8_t>> D4FReadInputSelect(const RemuxTarget& t, int output);
+void D4FWriteInputSelect(const RemuxTarget& t, int output, const std::vector<std::uint8_t>& flags);
 // Sent on a socket of its own to the owner frame's address.
 std::optional<std::uint32_t> D4FReadOutputRate(const std::string& ip, int port, int card, int output,
                                                int timeoutMs);

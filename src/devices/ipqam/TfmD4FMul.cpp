@@ -346,6 +346,7 @@ void TfmD4FMul::DropOutputViews()
     shpOverflow->setBrushColor(Qt::red);
     lstInSelect->clear();
     selectGate_.Drop();
+    selectRead_.clear();
 }
 
 // --- input selection --------------------------------------------------------------
@@ -353,20 +354,27 @@ void TfmD4FMul::DropOutputViews()
 void TfmD4FMul::btnInputSelectGetClick()
 {
     const std::string ip = Context().GetDeviceIp();
-    const std::optional<std::vector<bool>> flags = D4FReadInputSelect(Target(), Output());
+    std::optional<std::vector<std::uint8_t>> flags = D4FReadInputSelect(Target(), Output());
     // No reply: nothing of this output's selection was read, and the list stays as read.
     if (!flags) {
         selectGate_.Drop();
+        selectRead_.clear();
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
         return;
     }
     selectGate_.Read(ip, Card(), Output());
+    selectRead_ = std::move(*flags);
     fillingSelection_ = true;
     lstInSelect->clear();
-    for (std::size_t i = 0; i < flags->size(); ++i) {
+    for (std::size_t i = 0; i < selectRead_.size(); ++i) {
         auto* item = new QListWidgetItem(QString::asprintf("IN%2.2d", static_cast<int>(i + 1)), lstInSelect);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState((*flags)[i] ? Qt::Checked : Qt::Unchecked);
+        // A flag that is neither shows partly checked and goes back as given
+        // until the operator sets it.
+        const std::uint8_t flag = selectRead_[i];
+        item->setCheckState(flag == kInputSelected      ? Qt::Checked
+                            : flag == kInputNotSelected ? Qt::Unchecked
+                                                        : Qt::PartiallyChecked);
     }
     fillingSelection_ = false;
 }
@@ -391,9 +399,13 @@ void TfmD4FMul::btnInputSelectSetClick()
 {
     if (!selectGate_.Held(Card(), Output()))
         return;
-    std::vector<bool> flags(static_cast<std::size_t>(lstInSelect->count()));
-    for (int i = 0; i < lstInSelect->count(); ++i)
-        flags[static_cast<std::size_t>(i)] = lstInSelect->item(i)->checkState() == Qt::Checked;
+    std::vector<std::uint8_t> flags = selectRead_;
+    flags.resize(static_cast<std::size_t>(lstInSelect->count()), kInputNotSelected);
+    for (int i = 0; i < lstInSelect->count(); ++i) {
+        const Qt::CheckState mark = lstInSelect->item(i)->checkState();
+        if (mark != Qt::PartiallyChecked)
+            flags[static_cast<std::size_t>(i)] = mark == Qt::Checked ? kInputSelected : kInputNotSelected;
+    }
     D4FWriteInputSelect(Target(), Output(), flags);
     BuildSelectedInputTree();
 }

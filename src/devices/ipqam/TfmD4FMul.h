@@ -74,6 +74,8 @@ private:
     bool fillingSelection_ = false;
     // The selection shown was read from this output of the unit.
     OutputReadGate selectGate_;
+    // The flags as the unit gave them, one per row of lstInSelect.
+    std::vector<std::uint8_t> selectRead_;
 };
 
 }  // namespace vek

@@ -41,7 +41,6 @@ namespace {
 
 constexpr std::size_t kD88Records = 120;
 constexpr std::size_t kD88Types = 184;
-constexpr int kD88IpInput = 1;  // the input type of an IP input
 constexpr int kD88ListTimeoutMs = 1000;
 constexpr int kD88PollTimeoutMs = 1000;
 constexpr int kD88NitTimeoutMs = 9000;
@@ -601,10 +600,9 @@ QamUnselected TfmD88::CollectUnselected()
     types.seek(kD88Types);
     for (std::size_t i = 0; i < kQamInputs; ++i) {
         const int type = types.u8();
-        if (type == kD88IpInput)
-            continue;  // an IP input passes every program
-        // An input whose list did not come, or of a type no panel shows (whose
-        // marks the operator can neither see nor set), keeps the unit's selection.
+        // An input whose list did not come, or of a type no panel shows (an IP
+        // input, whose marks the operator can neither see nor set), keeps the
+        // unit's entry: it comes back into force with the input's next type.
         if (!listsRead_[i] || !tuners[i].ProgramRowOf(type)) {
             if (unselectedRead_)
                 out[i] = (*unselectedRead_)[i];
@@ -655,8 +653,11 @@ BlockBinding::SetResult TfmD88::WriteUnit()
         const std::vector<u8> lists = *EncodeQamUnselected(entries);
         request.insert(request.end(), lists.begin(), lists.end());
         std::array<u8, 64> reply{};
-        UdpRequestBuf(GetIp(), GetPort(), request.data(), static_cast<int>(request.size()), reply.data(),
-                      static_cast<int>(reply.size()), kD88ListTimeoutMs);
+        const int n = UdpRequestBuf(GetIp(), GetPort(), request.data(), static_cast<int>(request.size()),
+                                    reply.data(), static_cast<int>(reply.size()), kD88ListTimeoutMs);
+        // Nothing more goes to a unit that did not take the selection.
+        if (n < 3 || !std::equal(reply.begin(), reply.begin() + 3, request.begin()))
+            return BlockBinding::SetResult::NoReply;
     } else if (SelectionEdited()) {
         TellNotRead(this);
     }

@@ -26,6 +26,14 @@ namespace {
 constexpr int kPidPassReplyBuffer = 128 * 1024;
 constexpr int kPidPassEcho = 8;
 constexpr std::uint32_t kPidPassEmptyTable = 0xFFFFFFFFu;
+// A row read from the unit keeps the spare byte of the unit's item.
+constexpr int kSpareByteRole = Qt::UserRole + 3;
+
+std::uint8_t SpareByteOf(const QTreeWidgetItem* row)
+{
+    const QVariant spare = row->data(0, kSpareByteRole);
+    return spare.isValid() ? std::uint8_t(spare.toInt()) : 0;
+}
 
 // Each request is built anew with its own index, never from a reply's bytes.
 std::vector<std::uint8_t> PidPassHead(const IsdbPidPassCommands& c, std::uint8_t write, std::uint32_t i)
@@ -68,16 +76,19 @@ D89PidPassTable::D89PidPassTable(const UnitAddress& unit, TfmIsdbTransparentTran
 {
     read_.Bind(&unit_);
     read_.SetButton(page_.btnSetTransparentTransmitTable);
-    rowsView_ = unit_.Views().Add([this] {
-        read_.Drop();
-        notWhole_ = false;
-        page_.lvTransparentTransmit->clear();
-    });
+    rowsView_ = unit_.Views().Add([this] { DropRows(); });
     page_.EditEntryHook = [this](TTransparentTransmitEntry& entry) { return commands_.editEntry(&page_, entry); };
     ConnectGuarded(page_.btnGetTransparentTransmitTable, &QPushButton::clicked, &page_,
                    [this] { btnGetTransparentTransmitTableClick(); });
     ConnectGuarded(page_.btnSetTransparentTransmitTable, &QPushButton::clicked, &page_,
                    [this] { btnSetTransparentTransmitTableClick(); });
+}
+
+void D89PidPassTable::DropRows()
+{
+    read_.Drop();
+    notWhole_ = false;
+    page_.lvTransparentTransmit->clear();
 }
 
 bool D89PidPassTable::Fits(const TTransparentTransmitEntry& e)
@@ -103,33 +114,34 @@ void D89PidPassTable::btnGetTransparentTransmitTableClick()
     const std::string ip = unit_.GetIp();
     const int port = unit_.GetPort();
     std::vector<std::uint8_t> reply(kPidPassReplyBuffer);
-    std::vector<TTransparentTransmitEntry> entries;
+    std::vector<std::array<std::uint8_t, kIsdbPidPassItemSize>> items;
     bool more = false;
     for (std::uint32_t i = 0;; ++i) {
         const std::vector<std::uint8_t> request = PidPassHead(commands_, 0x00, i);
         const int n = UdpRequestBuf(ip, port, request.data(), int(request.size()), reply.data(), kPidPassReplyBuffer,
                                     timeoutMs);
-        // No answer is no table: the rows shown stay.
-        if (!EchoMatches(reply.data(), n, request.data(), kPidPassEcho)) {
-            ShowMessage(QtText(Msg(MsgId::GettingFailure)), &page_);
-            return;
-        }
-        if (n == kPidPassEcho)
+        const bool echoed = EchoMatches(reply.data(), n, request.data(), kPidPassEcho);
+        if (echoed && n == kPidPassEcho)
             break;
-        const auto item = DecodePidPassItemReply(Received(reply.data(), n));
+        const auto item = echoed ? DecodePidPassItemReply(Received(reply.data(), n)) : std::nullopt;
+        // No answer is no table: the rows of an earlier read are no longer
+        // the unit's, and Set waits for a Get that reads it.
         if (!item) {
+            DropRows();
             ShowMessage(QtText(Msg(MsgId::GettingFailure)), &page_);
             return;
         }
-        if (entries.size() == std::size_t(commands_.maxItems)) {
+        if (items.size() == std::size_t(commands_.maxItems)) {
             more = true;
             break;
         }
-        entries.push_back(*UnpackIsdbPidPassItem(*item));
+        items.push_back(*item);
     }
     page_.lvTransparentTransmit->clear();
-    for (const TTransparentTransmitEntry& entry : entries)
-        page_.AddItem(entry);
+    for (const auto& item : items) {
+        QTreeWidgetItem* row = page_.AddItem(*UnpackIsdbPidPassItem(item));
+        row->setData(0, kSpareByteRole, int(item[kIsdbPidPassSpareByte]));
+    }
     // A part of the table is shown, never set: Set would empty the unit's
     // table and write back only the part.
     notWhole_ = more;
@@ -154,10 +166,13 @@ void D89PidPassTable::btnSetTransparentTransmitTableClick()
     const std::string ip = unit_.GetIp();
     const int port = unit_.GetPort();
     std::vector<std::vector<std::uint8_t>> requests = {PidPassHead(commands_, 0x01, kPidPassEmptyTable)};
-    const std::vector<TTransparentTransmitEntry*> rows = page_.Entries();
+    std::vector<QTreeWidgetItem*> rows;
+    for (int r = 0; r < page_.lvTransparentTransmit->topLevelItemCount(); ++r)
+        if (QTreeWidgetItem* row = page_.lvTransparentTransmit->topLevelItem(r); page_.EntryOf(row))
+            rows.push_back(row);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::vector<std::uint8_t> request = PidPassHead(commands_, 0x01, std::uint32_t(i));
-        const auto item = PackIsdbPidPassItem(*rows[i]);
+        const auto item = PackIsdbPidPassItem(*page_.EntryOf(rows[i]), SpareByteOf(rows[i]));
         request.insert(request.end(), item.begin(), item.end());
         requests.push_back(std::move(request));
     }

@@ -48,6 +48,9 @@ public:
     int timeoutMs = 10000;
 
 private:
+    // No table of the unit's is shown: none to be set.
+    void DropRows();
+
     const IsdbPidPassCommands commands_;
     const UnitAddress& unit_;
     TfmIsdbTransparentTransmit& page_;

@@ -50,7 +50,7 @@ void FillAcChoiceLists(std::span<QComboBox* const> lists, const std::vector<AcRo
 {
     QStringList labels;
     for (const AcRow& row : table)
-        labels << RecordNameShown(row.acIndex);
+        labels << CountedLabelShown(row.acIndex);
     for (QComboBox* list : lists) {
         const QSignalBlocker hold(list);
         list->clear();

@@ -441,6 +441,11 @@ bool TfmD91Scrambler::_set_ac()
 {
     if (RefuseUnreadAcTable())
         return false;
+    if (!acWhole_) {
+        // Records the read could not show would be lost on the unit.
+        ShowMessage(CatalogText(MsgId::AcTableRecordsPastZeroNotSent), this);
+        return false;
+    }
     // A table that cannot be encoded is refused whole, before anything is sent.
     const AcTableEncoding encoding = EncodeAcTable(acTable_);
     if (!encoding.Ok()) {
@@ -466,6 +471,7 @@ bool TfmD91Scrambler::_get_ac()
         return false;
     }
     acTable_ = std::move(read->rows);
+    acWhole_ = read->whole;
     acRead_.Note(owner_->GetIp(), owner_->GetPort());
     FillAcChoices();
     return true;

@@ -151,6 +151,8 @@ private:
     // Where acTable_ was read; dropped with the proxy address's views, so on
     // another output, card or unit, or once the unit was replaced.
     ReadMark acRead_;
+    // The read showed every record of the unit's table.
+    bool acWhole_ = true;
     UnitView acView_;
 };
 

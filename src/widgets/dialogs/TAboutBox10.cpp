@@ -123,7 +123,7 @@ std::vector<AcRow> TAboutBox10::Rows() const
 void TAboutBox10::ShowRow(QTreeWidgetItem& item, const AcRow& row)
 {
     item.setText(0, QString::fromStdString(row.number));
-    item.setText(1, RecordNameShown(row.acIndex));
+    item.setText(1, CountedLabelShown(row.acIndex));
     item.setData(1, kLabelBytesRole, QByteArray(row.acIndex.data(), static_cast<qsizetype>(row.acIndex.size())));
     item.setText(2, QString::fromStdString(row.data));
 }
@@ -144,7 +144,7 @@ void TAboutBox10::AppendRow(const AcRow& row)
 bool TAboutBox10::RunEditor(AcRow& row)
 {
     TAboutBox11 editor(this);
-    editor.Fill({row.number, RecordNameShown(row.acIndex).toStdString(), row.data});
+    editor.Fill({row.number, CountedLabelShown(row.acIndex).toStdString(), row.data});
     const QString shownLabel = editor.Edit2->text();
     if (RunModal(editor) != QDialog::Accepted)
         return false;

@@ -60,14 +60,14 @@ TEST(D4FInputListCodec, SelectionCountIsBoundedByTheBlockAndTheBytesReceived)
     struct Case {
         const char* what;
         Bytes block;
-        std::optional<std::vector<bool>> flags;
+        std::optional<std::vector<std::uint8_t>> flags;
     };
     const std::vector<Case> cases = {
-        {"three flags, only 1 means selected", SelectBlock(3, {1, 2, 1}), std::vector<bool>{true, false, true}},
-        {"all the block's 512 flags", SelectBlock(512, std::vector<int>(512, 1)), std::vector<bool>(512, true)},
+        {"three flags, each byte as given", SelectBlock(3, {1, 2, 0xFF}), std::vector<std::uint8_t>{1, 2, 0xFF}},
+        {"all the block's 512 flags", SelectBlock(512, std::vector<int>(512, 1)), std::vector<std::uint8_t>(512, 1)},
         {"a count beyond the block's 512 flags", SelectBlock(513, std::vector<int>(513, 1)), std::nullopt},
         {"a count of no block", SelectBlock(0xFFFFFFFFu, std::vector<int>(600, 1)), std::nullopt},
-        {"no inputs", B({0, 0, 0, 0}), std::vector<bool>{}},
+        {"no inputs", B({0, 0, 0, 0}), std::vector<std::uint8_t>{}},
         {"a count beyond the bytes carried", Concat({B({0, 0, 0, 10}), B({1, 1})}), std::nullopt},
         {"eight inputs, three flags carried", Concat({B({0, 0, 0, 8}), B({1, 0, 1})}), std::nullopt},
         {"no whole count", B({0, 0, 1}), std::nullopt},
@@ -75,7 +75,7 @@ TEST(D4FInputListCodec, SelectionCountIsBoundedByTheBlockAndTheBytesReceived)
     for (const Case& c : cases)
         EXPECT_EQ(DecodeInputSelect(c.block), c.flags) << c.what;
 
-    const auto written = EncodeInputSelect(std::vector<bool>(600, true));
+    const auto written = EncodeInputSelect(std::vector<std::uint8_t>(600, 1));
     EXPECT_EQ(LoadUInt(written.data(), 4, ByteOrder::BigEndian), 512u) << "never more flags than the block holds";
     EXPECT_EQ(written.back(), 1);
 }

@@ -43,7 +43,7 @@ using namespace vek::test;
 
 namespace {
 
-constexpr int kAllMembers[] = {0x91, 0x4A, 0x4D, 0x4F, 0x90, 0x4C, 0x86};
+constexpr int kSwitchMembers[] = {0x91, 0x4A, 0x4D, 0x4F, 0x90, 0x4C, 0x86};
 // Rows of a list or tree tried per button: enough for every level a page
 // builds, few enough to stay quick on a page that shows a whole output.
 constexpr int kRowsTried = 30;
@@ -276,7 +276,7 @@ TEST(RemuxOutputSwitch, NoWriteOrRowEditSendsWhatTheOutputReadBeforeGave)
     const Agreeing agree;  // what the reads say
     const std::vector<Case> cases = {
         {Switch::Output, false}, {Switch::Output, true}, {Switch::Card, false}, {Switch::Card, true}};
-    for (int type : kAllMembers)
+    for (int type : kSwitchMembers)
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << "type 0x" << std::hex << type << (c.to == Switch::Card ? ", card" : ", output")
                                               << (c.online ? ", online" : ", offline"));

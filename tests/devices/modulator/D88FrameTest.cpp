@@ -163,9 +163,9 @@ TEST_F(D88FrameTest, GetShowsTheBlockAndSetSendsBackEveryByteItDoesNotOwn)
 }
 
 // An untouched Set sends each input's unselected programs as the unit gave
-// them (input 1: {0, 1, 1}); an IP input passes every program ({0, 0}); an
-// input of a type no panel shows keeps the unit's entry, which the operator
-// could neither see nor change.
+// them (input 1: {0, 1, 1}), whatever the input's type: an IP input or one of
+// a type no panel shows keeps the unit's entry, which the operator could
+// neither see nor change.
 TEST_F(D88FrameTest, AnUntouchedSetKeepsTheSelectionOfAnInputOfAnUnknownType)
 {
     constexpr std::size_t kInput1Type = 184;
@@ -176,7 +176,7 @@ TEST_F(D88FrameTest, AnUntouchedSetKeepsTheSelectionOfAnInputOfAnUnknownType)
     };
     const Case cases[] = {
         {"DVB-C", 2, {0x47, 0x88, 0x17, 0, 1, 1, 1, 0, 2, 0, 3, 0}},
-        {"IP", 1, {0x47, 0x88, 0x17, 0, 0, 1, 0, 2, 0, 3, 0}},
+        {"IP", 1, {0x47, 0x88, 0x17, 0, 1, 1, 1, 0, 2, 0, 3, 0}},
         {"type 6", 6, {0x47, 0x88, 0x17, 0, 1, 1, 1, 0, 2, 0, 3, 0}},
         {"type 0xFF", 0xFF, {0x47, 0x88, 0x17, 0, 1, 1, 1, 0, 2, 0, 3, 0}},
     };
