@@ -202,3 +202,38 @@ TEST_F(EnMulLostAnswerTest, ASaveOrLoadWithoutTheUnitsVersionIsRefused)
         }
     }
 }
+
+// The steps after the programs form the same sequence of writes: a PID pass
+// list the unit did not take stops the load there, so the file's other lists
+// and its parameters do not reach a unit left half loaded.
+TEST_F(EnMulLostAnswerTest, ReviewALoadGoesOnPastAPidPassListTheUnitDidNotTake)
+{
+    struct Case {
+        const char* what;
+        RequestFate first;  // of the five PID pass list writes
+        ConfigFileResult result;
+        std::size_t pidPassWrites;
+        std::size_t parameterWrites;
+    };
+    const Case cases[] = {
+        {"every list echoed", RequestFate::Answered, ConfigFileResult::Done, 5, 1},
+        {"channel 1's list lost on the way", RequestFate::RequestLost, ConfigFileResult::DeviceFailed, 0, 0},
+    };
+    const QString path = WriteImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(state->mutex);
+            state->writes.clear();
+            state->programChanges.clear();
+        }
+        OneOfAKind judge({0x47, 0x48, 0x12}, 1, c.first);
+        unit.SetJudge(&judge);
+        const EnMulReplay replay = frame().ReplayConfigFile(path);
+        unit.SetJudge(nullptr);
+        EXPECT_EQ(replay.result, c.result);
+        EXPECT_EQ(programsHeld(), 15u);
+        EXPECT_EQ(writesOf(0x12), c.pidPassWrites) << "PID pass lists written after the first not taken";
+        EXPECT_EQ(writesOf(0x05), c.parameterWrites) << "the file's parameters written after a step not taken";
+    }
+}
