@@ -237,3 +237,44 @@ TEST_F(EnMulLostAnswerTest, ReviewALoadGoesOnPastAPidPassListTheUnitDidNotTake)
         EXPECT_EQ(writesOf(0x05), c.parameterWrites) << "the file's parameters written after a step not taken";
     }
 }
+
+// A load stopped at a program not taken never sent the file's parameters:
+// the page must not show them as the unit's.
+TEST_F(EnMulLostAnswerTest, ReviewAStoppedLoadShowsTheFilesParametersAsTheUnits)
+{
+    Bytes own;
+    {
+        std::lock_guard lock(state->mutex);
+        own = state->block;
+        // The file's IP output port: 4660 (little-endian), not the unit's.
+        state->block[260] = 0x34;
+        state->block[261] = 0x12;
+        state->block[262] = 0x00;
+        state->block[263] = 0x00;
+    }
+    const QString path = WriteImage();
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the fifth program lost" : "every program echoed");
+        {
+            std::lock_guard lock(state->mutex);
+            state->block = own;
+            state->programChanges.clear();
+        }
+        frame().ReadAll();
+        const QString unitsPort = frame().edtIpOutPort->text();
+        ASSERT_NE(unitsPort, "4660");
+        OneOfAKind judge({0x47, 0x48, 0x07}, 5, lost ? RequestFate::RequestLost : RequestFate::Answered);
+        unit.SetJudge(&judge);
+        const EnMulReplay replay = frame().ReplayConfigFile(path);
+        unit.SetJudge(nullptr);
+        ASSERT_EQ(replay.result, lost ? ConfigFileResult::DeviceFailed : ConfigFileResult::Done);
+        std::lock_guard lock(state->mutex);
+        const bool unitTookIt = state->block[260] == 0x34 && state->block[261] == 0x12;
+        EXPECT_EQ(unitTookIt, !lost);
+        if (lost) {
+            EXPECT_NE(frame().edtIpOutPort->text(), "4660") << "the file's port shown, the unit holds " << unitsPort.toStdString();
+        } else {
+            EXPECT_EQ(frame().edtIpOutPort->text(), "4660");
+        }
+    }
+}
