@@ -282,6 +282,24 @@ TEST_F(FirstGenerationPageTest, AParameterSetTheUnitDoesNotAnswerSaysSo)
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << "an answered Set says nothing";
 }
 
+// Set writes the PID mapping, then the parameters: a mapping the unit did not
+// take stops the Set there, so the parameters do not go out behind it.
+TEST_F(FirstGenerationPageTest, ReviewAParameterSetGoesOnPastAPidMappingNotTaken)
+{
+    Start(0x90);
+    page->btnGetParams->click();
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "PID mapping lost" : "PID mapping answered");
+        PrefixLoss judge(lost ? B({0x47, 0x90, 0x24}) : B({0x47, 0x90, 0xEE}));
+        unit->SetJudge(&judge);
+        Forget();
+        DialogScript dialogs;
+        page->btnSetParams->click();
+        unit->SetJudge(nullptr);
+        EXPECT_EQ(Sent(0x0F).size(), lost ? 0u : 1u) << "the parameters written past a step not taken";
+    }
+}
+
 TEST_F(FirstGenerationPageTest, D4CHasNoPidMappingAndReadsOnlyTheBlock)
 {
     Start(0x4C);
