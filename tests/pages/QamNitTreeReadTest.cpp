@@ -135,7 +135,7 @@ TEST(QamNitTreeRead, SetIsOfferedOnlyAfterAWholeRead)
 // network) of one. An answer lost after the first table came whole is no
 // end of the list: the unit ends it with a short echo, so the second table
 // was cut, and Set must not replace the unit's NIT with the first alone.
-TEST(QamNitTreeRead, ReviewParseTakesASilenceAfterAWholeTableAsTheEnd)
+TEST(QamNitTreeRead, ParseTakesASilenceAfterAWholeTableAsAFailedRead)
 {
     struct Case {
         const char* what;
