@@ -377,7 +377,6 @@ EnMulReplay TfmEn_Mul::Replay(const EnMulConfigFile& file)
     // A sequence of writes: it stops at the first the unit does not take.
     // The reads between them only refresh what the unit shows of itself.
     EnMulReplay replay;
-    Block().Adopt(file.block);
     std::vector<std::uint8_t> list(MulHelper::kInputListBytes, 0);
     if (multiplex->mux->ReadInputChannel(kEnMulChannels, list) <= 0)
         replay.unanswered << CatalogFormat(MsgId::FmtReplayInputListStep, kEnMulChannels);
@@ -400,8 +399,15 @@ EnMulReplay TfmEn_Mul::Replay(const EnMulConfigFile& file)
     RefreshInputTree();
     multiplex->mux->btnRefreshOutClick();
     multiplex->btnGetTransparentTransmitTableClick();
-    if (WriteUnit() != BlockBinding::SetResult::Sent)
+    // The file's parameters stand as the unit's only once it took them:
+    // until then the page shows what it read of the unit.
+    Block().Adopt(file.block);
+    if (WriteUnit() != BlockBinding::SetResult::Sent) {
         replay.unanswered << CatalogText(MsgId::ReplayParametersStep);
+        // Whether the unit holds them or its own is not known.
+        Block().ShowUnknown();
+        Block().DropLastRead();
+    }
     if (!replay.unanswered.isEmpty())
         replay.result = ConfigFileResult::DeviceFailed;
     return replay;
