@@ -212,7 +212,7 @@ TEST_F(Ds3FrameTest, AFileSavedFromOneUnitLoadsIntoAnother)
 // A load is a sequence of writes: a program the unit did not echo stops it
 // there, so the unit is not handed the rest of the file's programs and its
 // PID pass lists around a hole, and the step not taken is named.
-TEST_F(Ds3FrameTest, ReviewALoadGoesOnPastAProgramTheUnitDidNotEcho)
+TEST_F(Ds3FrameTest, ALoadStopsAtTheFirstProgramTheUnitDidNotEchoAndNamesIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("ds3.cfg");
@@ -242,8 +242,8 @@ TEST_F(Ds3FrameTest, ReviewALoadGoesOnPastAProgramTheUnitDidNotEcho)
         EXPECT_EQ(requests(B({0x47, 0x58, 0x08})).size(), c.programWrites) << "programs written past one not taken";
         EXPECT_EQ(requests(B({0x47, 0x58, 0x12})).size(), c.pidPassWrites) << "PID pass lists written past it";
         if (c.lost) {
-            EXPECT_EQ(dialogs.messageTexts().size(), 1u);
-            EXPECT_NE(dialogs.messageTexts().value(0), CatalogText(MsgId::SettingFailure))
+            EXPECT_EQ(dialogs.messageTexts(),
+                      QStringList{CatalogFormat(MsgId::FmtUnitDidNotAnswer, CatalogFormat(MsgId::FmtReplayProgramStep, 1, 1))})
                 << "the step not taken goes unnamed";
         }
     }
