@@ -350,7 +350,7 @@ TEST_F(QamPortGroupTest, TheOperatorsAnnexAndConstellationChoicesRefillTheLists)
 // The status poll asks the identity for the mode word. A lost answer is no
 // word: the group must stay in the annex mode it knows, so the operator's
 // annex choice still picks the roll-off the write carries.
-TEST_F(QamPortGroupTest, ReviewALostIdentityAnswerTakesTheGroupOutOfAnnexMode)
+TEST_F(QamPortGroupTest, ALostIdentityAnswerKeepsTheGroupInAnnexMode)
 {
     const Bytes annexB = Words({5, 5057, 474000, 6000, 3, 1, 1, 1, 1, 20, 20, 20, 20, 12});
     for (const bool lost : {false, true}) {
