@@ -635,9 +635,9 @@ void TfmNitTree::btnParseClick()
         std::array<std::uint8_t, kParseReplySize> reply{};
         const int n = Exchange(socket, request, 4, reply.data(), kParseReplySize);
         if (n < 0) {
-            // A unit silent once every table it gave is whole has no more;
-            // a silence before that (or before anything) is an answer lost.
-            ok = !tally.Empty();
+            // The unit ends its list with a short reply, never with a
+            // silence: a silence is an answer lost, wherever it falls.
+            ok = false;
             break;
         }
         if (n < 6)

@@ -290,18 +290,29 @@ TEST_F(NitTreeFrame, AMissingOrDamagedReplyKeepsTheOldTree)
     EXPECT_EQ(dialogs.messageTexts().size(), 3);
 }
 
-TEST_F(NitTreeFrame, ParseReadsSectionsUntilTheFirstSilence)
+TEST_F(NitTreeFrame, ParseReadsSectionsUntilTheUnitsShortEnd)
 {
     Section first = *SerialiseNitSection(UnitSection());
     Section second = *SerialiseNitSection(NitSection{0x0002, {}, {}});
     dev.replyTo({0x47, 0x44, 0x07, 0x00}, first);
     dev.replyTo({0x47, 0x44, 0x07, 0x01}, second);
-    dev.silentTo({0x47, 0x44, 0x07, 0x02});
+    dev.replyTo({0x47, 0x44, 0x07, 0x02}, {0x47, 0x44, 0x07, 0x02, 0x00});  // short: the end
     frame.btnParse->click();
     EXPECT_EQ(dev.receivedCount(), 3u);
     ASSERT_EQ(tree()->Root()->childCount(), 2);
     EXPECT_EQ(At({1, 0})->GetText(), "network_id: 0x0002");
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    // A silence in place of that end is an answer lost: the tree stays.
+    constexpr int kSilenceWaitMs = 200;
+    dev.clearRules();
+    dev.replyTo({0x47, 0x44, 0x07, 0x00}, first);
+    dev.silentTo({0x47, 0x44, 0x07, 0x01});
+    frame.SetReplyTimeouts(kAnsweredWaitMs, kSilenceWaitMs);
+    frame.btnParse->click();
+    frame.SetReplyTimeouts(kAnsweredWaitMs, kAnsweredWaitMs);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Get Nit Fail"});
+    EXPECT_EQ(tree()->Root()->childCount(), 2);
 
     dev.clearRules();
     dev.replyTo({0x47, 0x44, 0x07}, {0x47, 0x44, 0x07, 0x00, 0x00});  // short
@@ -318,7 +329,7 @@ TEST(NitTreeFrameUnbuilt, GetAndParseBuildTheTreeTheirHostNeverBuilt)
     const Section packets = NitSectionsToTsPackets({*SerialiseNitSection(UnitSection())});
     dev.onPrefix({0x47, 0x44, 0x09}, InTurn(GetReplies(packets, 1)));
     dev.replyTo({0x47, 0x44, 0x07, 0x00}, *SerialiseNitSection(UnitSection()));
-    dev.silentTo({0x47, 0x44, 0x07, 0x01});
+    dev.replyTo({0x47, 0x44, 0x07, 0x01}, {0x47, 0x44, 0x07, 0x01, 0x00});  // short: the end
     struct Case {
         const char* what;
         void (TfmNitTree::*run)();

@@ -132,7 +132,8 @@ TEST_F(NitTreeReadFaults, ParseReadsATableUpToItsLastSectionOrTellsItFailed)
 {
     const FaultCase cases[] = {
         {"clean", std::nullopt},
-        {"first answer repeated", AnswerFault::Repeated, 1},
+        // No repeated answer: Parse asks each section on a socket of its
+        // own, so a repeat reaches only a socket already closed.
         {"first answer lost", AnswerFault::Lost, 1, false},
         {"second answer lost", AnswerFault::Lost, 2, false},
         {"second answer held back", AnswerFault::HeldBack, 2, false},

@@ -109,3 +109,77 @@ TEST(QamNitTreeRead, SetIsOfferedOnlyAfterAWholeRead)
         }
     }
 }
+
+// The unit parsed two tables: the first of two sections, the second (another
+// network) of one. An answer lost after the first table came whole is no
+// end of the list: the unit ends it with a short echo, so the second table
+// was cut, and Set must not replace the unit's NIT with the first alone.
+TEST(QamNitTreeRead, ParseTakesASilenceAfterAWholeTableAsAFailedRead)
+{
+    struct Case {
+        const char* what;
+        std::optional<AnswerFault> fault;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"third answer given", std::nullopt, true},
+        {"third answer lost", AnswerFault::Lost, false},
+    };
+    NitSection other;
+    other.networkId = 0x0DEF;
+    other.streams = {NitTransportStream{0x0003, 0x0DEF, {}}};
+    std::vector<Bytes> sections = TwoSectionTable();
+    sections.push_back(*SerialiseNitSection(other));
+
+    auto state = FirstGenQamState::Plausible();
+    HeadEndUnit unit(FirstGenQamUnit(state));
+    PageHostDouble host;
+    SelectionDouble selection;
+    selection.selectUnit(3, unit.ip(), unit.port());
+    DialogScript dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(state->mutex);
+            state->nitSections = sections;
+            state->nitTreePackets = NitSectionsToTsPackets(sections);
+        }
+        TfmQam page;
+        page.SetHost(&host);
+        host.node = {true, 3, unit.ip(), unit.port()};
+        page.RunHook(PageHook::SetQamAddress, {});
+        page.fmNitTree1->SetReplyTimeouts(kAnsweredWaitMs, kAnsweredWaitMs);
+        const auto told = dialogs.messageTexts().size();
+
+        std::optional<OneAnswerFault> judge;
+        if (c.fault)
+            judge.emplace(Bytes{0x47, 0x44, 0x07}, 3, *c.fault);
+        unit.SetJudge(judge ? &*judge : nullptr);
+        page.fmNitTree1->btnParse->click();
+        unit.SetJudge(nullptr);
+        if (judge) {
+            EXPECT_TRUE(judge->Met());
+        }
+
+        EXPECT_EQ(dialogs.messageTexts().mid(told), c.offered ? QStringList{} : QStringList{"Get Nit Fail"});
+        EXPECT_EQ(page.fmNitTree1->btnSet->isEnabled(), c.offered);
+        {
+            std::lock_guard lock(state->mutex);
+            state->nitTreePackets.clear();
+        }
+        unit.device().clearReceived();
+        page.fmNitTree1btnSetClick();
+        if (!c.offered) {
+            EXPECT_FALSE(unit.device().waitForRequestsWith({0x47, 0x44, 0x08}, 1,
+                                                           std::chrono::milliseconds(kNoSetWaitMs)))
+                << "a cut NIT went to the unit";
+            std::lock_guard lock(state->mutex);
+            EXPECT_TRUE(state->nitTreePackets.empty()) << "the unit now holds the first table alone";
+            continue;
+        }
+        ASSERT_TRUE(unit.device().waitForRequestsWith({0x47, 0x44, 0x08}, 2,
+                                                      std::chrono::milliseconds(kAnsweredWaitMs)));
+        std::lock_guard lock(state->mutex);
+        EXPECT_EQ(StreamsIn(state->nitTreePackets), (std::vector<std::uint32_t>{0x0001, 0x0002, 0x0003}));
+    }
+}

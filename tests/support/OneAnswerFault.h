@@ -2,7 +2,8 @@
 // A network that does to one single answer what UDP may: loses it, delivers
 // it twice, or holds it back past the wait of its request. Only the nth
 // request (counted from 1) beginning with the prefix meets the fault; every
-// other passes as the unit answers it.
+// other passes as the unit answers it. A held-back answer needs a positive
+// late: with none it is delivered on time and Met() stays false.
 //
 //   OneAnswerFault repeat({0x47, 0x44, 0x09}, 1, AnswerFault::Repeated);
 //   unit.SetJudge(&repeat);
@@ -41,7 +42,8 @@ public:
         std::lock_guard lock(mutex_);
         if (!target_ || replies.empty())
             return;
-        met_ = true;
+        // An answer held back by nothing is no fault met.
+        met_ = fault_ != AnswerFault::HeldBack || late_.count() > 0;
         if (fault_ == AnswerFault::Repeated)
             replies.push_back(replies.back());
         else if (fault_ == AnswerFault::HeldBack)

@@ -3,6 +3,7 @@
 #include "devices/ipqam/RemuxWidgets.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "devices/ipqam/IpqamRemuxPage.h"
 #include "devices/ipqam/MuxProgramRows.h"
 #include "editors/TfmNIT.h"
@@ -567,11 +568,12 @@ void FirstGenerationRemuxPage::btnSetParamsClick()
     p.originalNetworkId = TypedHexWithin(edtOrgNetworkId, 0xFFFFFFFFu);
     SiRadios().Build(p);
     const FirstGenerationCommands cmd = FirstCommands();
-    bool answered = true;
-    if (member_.remux.pidMapping)
-        answered = cmd.WritePidMapping(output_, PidRadios().Picked().value_or(pidMapRead_));
-    answered = cmd.WriteParams(output_, p) && answered;
-    if (!answered)
+    // Two writes in turn: the parameters follow only a PID mapping taken.
+    if (member_.remux.pidMapping && !cmd.WritePidMapping(output_, PidRadios().Picked().value_or(pidMapRead_))) {
+        ShowMessage(CatalogFormat(MsgId::FmtUnitDidNotAnswer, RemuxCatalog(MsgId::PidMappingStepStopped)), this);
+        return;
+    }
+    if (!cmd.WriteParams(output_, p))
         ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
 }
 

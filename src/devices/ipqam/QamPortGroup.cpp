@@ -292,12 +292,15 @@ void QamPortGroup::CheckAnnexMode()
 {
     if (!member_.portGroup.annexProbe)
         return;
-    // The identity's version word; a failed query reads as 0.
+    // The identity's version word. A query left unanswered tells no mode:
+    // the group keeps the one it has.
     std::array<u8, 64> buf{0x47, 0x0F};
     const int n = UdpRequest(context_.GetDeviceIp(), context_.GetDevicePort(), buf.data(), static_cast<int>(buf.size()),
                              2, context_.Timeout(IdentityTimeoutMs()));
     const std::optional<DeviceIdentity> identity = DecodeIdentityReply(Received(buf.data(), n));
-    auto word = identity ? identity->version : std::uint16_t{0};
+    if (!identity)
+        return;
+    auto word = identity->version;
     if (member_.portGroup.modeWordOrder == WordOrder::Big)
         word = static_cast<std::uint16_t>(word << 8 | word >> 8);
     if (word == modeWord_)

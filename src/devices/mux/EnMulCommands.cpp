@@ -76,7 +76,8 @@ ListExchange EnMulPidPassExchange(std::uint8_t type)
             .setTimeoutMs = kEnMulPidPassTimeoutMs};
 }
 
-bool WriteEnMulPidPassList(const UnitAddress& unit, int channel, const PidPassList& list, std::uint8_t type)
+bool WriteEnMulPidPassList(const UnitAddress& unit, int channel, const PidPassList& list, std::uint8_t type,
+                           int timeoutMs)
 {
     if (channel < 1 || channel > kOnOffChannels || list.count < 0 || list.count > kMaxPidPassItems)
         return false;
@@ -87,7 +88,7 @@ bool WriteEnMulPidPassList(const UnitAddress& unit, int channel, const PidPassLi
         return false;
     request.insert(request.end(), items.begin(), items.end());
     constexpr std::size_t kPidPassWriteEcho = 5;  // 47 t 12 c n, as the list binding takes it
-    return EnMulWriteAnswered(unit, request, kPidPassWriteEcho, kEnMulPidPassTimeoutMs);
+    return EnMulWriteAnswered(unit, request, kPidPassWriteEcho, timeoutMs);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadAutoFlags(const UnitAddress& unit, std::uint8_t type,
@@ -134,13 +135,14 @@ std::vector<std::uint8_t> ProgramChangeRequest(std::uint8_t type, const ProgramR
     return request;
 }
 
-ProgramChangeSent SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record)
+ProgramChangeSent SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record,
+                                    int timeoutMs)
 {
     const std::vector<std::uint8_t> request = ProgramChangeRequest(type, record);
     if (request.empty())
         return ProgramChangeSent::DoesNotFit;
     constexpr std::size_t kProgramChangeEcho = 3;  // 47 t 07
-    return EnMulWriteAnswered(unit, request, kProgramChangeEcho, kProgramChangeTimeoutMs)
+    return EnMulWriteAnswered(unit, request, kProgramChangeEcho, timeoutMs)
                ? ProgramChangeSent::Taken
                : ProgramChangeSent::NotAnswered;
 }

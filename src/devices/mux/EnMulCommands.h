@@ -33,6 +33,13 @@ constexpr int kEnMulPidPassTimeoutMs = 1000;
 constexpr int kEnMulNitTimeoutMs = 500;
 constexpr int kProgramChangeTimeoutMs = 500;
 
+// The waits of the writes a Local Load sends; tests shorten them on a silent unit.
+struct EnMulReplayWaits {
+    int onOffMs = kOnOffWriteTimeoutMs;
+    int pidPassMs = kEnMulPidPassTimeoutMs;
+    int programChangeMs = kProgramChangeTimeoutMs;
+};
+
 std::optional<ProgramOnOff> ReadProgramOnOff(const UnitAddress& unit, std::uint8_t type,
                                              int timeoutMs = kOnOffReadTimeoutMs);
 // True when the unit answered.
@@ -49,7 +56,7 @@ OnOffChange ChangeProgramOnOff(const UnitAddress& unit, std::uint8_t type, int c
 ListExchange EnMulPidPassExchange(std::uint8_t type = kEnMulType);
 // One channel's list as a file gave it (the replay); true when the unit answered.
 bool WriteEnMulPidPassList(const UnitAddress& unit, int channel, const PidPassList& list,
-                           std::uint8_t type = kEnMulType);
+                           std::uint8_t type = kEnMulType, int timeoutMs = kEnMulPidPassTimeoutMs);
 
 // The encoders' Auto flags (47 t 15: one byte per channel behind the echo,
 // only 1 checks) into the boxes, quietly; returns the unit's bytes, one a
@@ -67,6 +74,7 @@ std::vector<std::uint8_t> ProgramChangeRequest(std::uint8_t type, const ProgramR
 enum class ProgramChangeSent { Taken, DoesNotFit, NotAnswered };
 // Sends it and awaits the unit's echo (47 t 07); nothing is sent for a
 // record that does not fit.
-ProgramChangeSent SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record);
+ProgramChangeSent SendProgramChange(const UnitAddress& unit, std::uint8_t type, const ProgramRecord& record,
+                                    int timeoutMs = kProgramChangeTimeoutMs);
 
 }  // namespace vek

@@ -423,25 +423,37 @@ ConfigFileResult TfmDs3QamModulator::LoadFile(const QString& path)
     if (!file)
         return ConfigFileResult::FileError;
 
+    // A sequence of writes: it stops at the first the unit does not take
+    // and names it; nothing of the file after it goes out.
+    const auto stopAt = [this](const QString& step) {
+        ShowMessage(CatalogFormat(MsgId::FmtUnitDidNotAnswer, step), this);
+        return ConfigFileResult::DeviceFailed;
+    };
     // 1-2: the block, shown and sent as if just read.
     if (!qamBlock_.Adopt(file->qamBlock))
         return ConfigFileResult::FileError;
-    btnSet->click();
+    if (qamBlock_.Set() != BlockBinding::SetResult::Sent) {
+        // Whether the unit holds the file's parameters or its own is not known.
+        qamBlock_.ShowUnknown();
+        qamBlock_.DropLastRead();
+        return stopAt(CatalogText(MsgId::ReplayParametersStepFirst));
+    }
     // 3: every input's programs.
     if (QTreeWidgetItem* root = programs_->tvInputProgram->topLevelItem(0))
         for (int i = 0; i < root->childCount(); ++i) {
             programs_->tvInputProgram->setCurrentItem(root->child(i));
             programs_->btnRefreshInput->click();
         }
-    // 4-5: the file's output tables and the selection they carry.
+    // 4-5: the selection the file's output tables carry.
     std::array<u8, 2 * ProgramOnOffTable::kPrograms> selection{};
-    for (int o = 1; o <= kChannels; ++o) {
-        programs_->OutChPrg(o) = file->outputs[o - 1];
+    for (int o = 1; o <= kChannels; ++o)
         for (std::size_t p = 0; p < kMaxPrograms; ++p)
             selection[std::size_t(o - 1) * kMaxPrograms + p] = file->outputs[o - 1].programs[p].outputSelection;
-    }
-    bool answered = WriteTableSlice(GetIp(), kDs3Type, 0x02, ProgramOnOffTable::kSliceId, kChannels,
-                                    selection.data(), int(selection.size()));
+    if (!WriteTableSlice(GetIp(), kDs3Type, 0x02, ProgramOnOffTable::kSliceId, kChannels, selection.data(),
+                         int(selection.size())))
+        return stopAt(CatalogText(MsgId::ReplayProgramSelectionStep));
+    for (int o = 1; o <= kChannels; ++o)
+        programs_->OutChPrg(o) = file->outputs[o - 1];
     // 6: the unit rebuilds both outputs.
     for (int c = 1; c <= kChannels; ++c)
         programs_->RebuildOutput(c, TransMuxTimeout());
@@ -450,7 +462,11 @@ ConfigFileResult TfmDs3QamModulator::LoadFile(const QString& path)
         const ProgramTable& table = file->outputs[o - 1];
         for (std::uint32_t p = 0; p < table.programCount; ++p) {
             const ProgramRecord& record = table.programs[p];
-            answered = programs_->WriteProgram(record) && answered;
+            if (!programs_->WriteProgram(record)) {
+                // The output lists as the unit holds them, not as the file has them.
+                programs_->btnRefreshOut->click();
+                return stopAt(CatalogFormat(MsgId::FmtReplayProgramStep, o, int(p) + 1));
+            }
             programs_->MarkInputProgram(int(record.channel), int(record.index), record.outputSelection != 0);
         }
     }
@@ -459,15 +475,14 @@ ConfigFileResult TfmDs3QamModulator::LoadFile(const QString& path)
     // 9: the PID pass lists.
     for (int c = 1; c <= kChannels; ++c) {
         const std::vector<u8>& section = file->pidPass[std::size_t(c - 1)];
-        answered = WritePidPassTable(GetIp(), kDs3Type, u8(c), section.data(), int(section.size())) && answered;
+        if (!WritePidPassTable(GetIp(), kDs3Type, u8(c), section.data(), int(section.size()))) {
+            GetPidPassTables();
+            return stopAt(CatalogFormat(MsgId::FmtReplayPidPassStep, c));
+        }
     }
     // 10: the unit settles before the lists are read back.
     PauseOnUiThread(kDs3LoadSettleMs);
     GetPidPassTables();
-    if (!answered) {
-        ShowMessage(CatalogText(MsgId::SettingFailure), this);
-        return ConfigFileResult::DeviceFailed;
-    }
     return ConfigFileResult::Done;
 }
 

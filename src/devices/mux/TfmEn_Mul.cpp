@@ -374,43 +374,51 @@ EnMulReplay TfmEn_Mul::ReplayConfigFile(const QString& path)
 
 EnMulReplay TfmEn_Mul::Replay(const EnMulConfigFile& file)
 {
+    // A sequence of writes: it stops at the first the unit does not take.
+    // The reads between them only refresh what the unit shows of itself.
     EnMulReplay replay;
-    const auto unanswered = [&replay](const QString& step) { replay.unanswered << step; };
-    Block().Adopt(file.block);
     std::vector<std::uint8_t> list(MulHelper::kInputListBytes, 0);
     if (multiplex->mux->ReadInputChannel(kEnMulChannels, list) <= 0)
-        unanswered(QStringLiteral("input list of channel %1").arg(kEnMulChannels));
-    if (!WriteProgramOnOff(*this, kType, file.onOff))
-        unanswered(QStringLiteral("program selection"));
+        replay.unanswered << CatalogFormat(MsgId::FmtReplayInputListStep, kEnMulChannels);
+    if (!WriteProgramOnOff(*this, kType, file.onOff, replayWaits.onOffMs)) {
+        replay.unanswered << CatalogText(MsgId::ReplayProgramSelectionStep);
+        return StoppedAt(std::move(replay));
+    }
     for (std::uint8_t value : {1, 2}) {
         for (int row = 0; row < kEnMulChannels; ++row) {
             const auto first = file.onOff.table.begin() + static_cast<std::ptrdiff_t>(row * kOnOffStride);
             if (std::find(first, first + 32, value) == first + 32)
                 continue;
             if (!multiplex->mux->ReadOutputList(row + 1, 1))
-                unanswered(QStringLiteral("output list of channel %1").arg(row + 1));
+                replay.unanswered << CatalogFormat(MsgId::FmtReplayOutputListStep, row + 1);
             break;
         }
     }
-    if (!SendStoredPrograms(file, replay)) {
-        // Nothing after the program not taken goes out: the page shows the
-        // unit's lists again, and Confirm waits for a read of its parameters.
-        Block().DropLastRead();
-        RefreshInputTree();
-        multiplex->mux->btnRefreshOutClick();
-        replay.result = ConfigFileResult::DeviceFailed;
-        return replay;
-    }
-    for (int c = 1; c <= kEnMulChannels; ++c)
-        if (!WriteEnMulPidPassList(*this, c, file.pidPass[static_cast<std::size_t>(c - 1)]))
-            unanswered(QStringLiteral("PID pass list of channel %1").arg(c));
+    if (!SendStoredPrograms(file, replay) || !SendStoredPidPassLists(file, replay))
+        return StoppedAt(std::move(replay));
     RefreshInputTree();
     multiplex->mux->btnRefreshOutClick();
     multiplex->btnGetTransparentTransmitTableClick();
-    if (WriteUnit() != BlockBinding::SetResult::Sent)
-        unanswered(QStringLiteral("parameters"));
+    // The file's parameters stand as the unit's only once it took them:
+    // until then the page shows what it read of the unit.
+    Block().Adopt(file.block);
+    if (WriteUnit() != BlockBinding::SetResult::Sent) {
+        replay.unanswered << CatalogText(MsgId::ReplayParametersStep);
+        // Whether the unit holds them or its own is not known.
+        Block().ShowUnknown();
+        Block().DropLastRead();
+    }
     if (!replay.unanswered.isEmpty())
         replay.result = ConfigFileResult::DeviceFailed;
+    return replay;
+}
+
+EnMulReplay TfmEn_Mul::StoppedAt(EnMulReplay replay)
+{
+    Block().DropLastRead();
+    RefreshInputTree();
+    multiplex->mux->btnRefreshOutClick();
+    replay.result = ConfigFileResult::DeviceFailed;
     return replay;
 }
 
@@ -418,10 +426,22 @@ bool TfmEn_Mul::SendStoredPrograms(const EnMulConfigFile& file, EnMulReplay& rep
 {
     for (int c = 0; c < kEnMulChannels; ++c)
         for (std::uint32_t i = 0; i < file.outputs[c].programCount; ++i)
-            if (SendProgramChange(*this, kType, file.outputs[c].programs[i]) != ProgramChangeSent::Taken) {
+            if (SendProgramChange(*this, kType, file.outputs[c].programs[i], replayWaits.programChangeMs) !=
+                ProgramChangeSent::Taken) {
                 replay.unanswered << CatalogFormat(MsgId::FmtReplayProgramStep, c + 1, static_cast<int>(i) + 1);
                 return false;
             }
+    return true;
+}
+
+bool TfmEn_Mul::SendStoredPidPassLists(const EnMulConfigFile& file, EnMulReplay& replay)
+{
+    for (int c = 1; c <= kEnMulChannels; ++c)
+        if (!WriteEnMulPidPassList(*this, c, file.pidPass[static_cast<std::size_t>(c - 1)], kType,
+                                   replayWaits.pidPassMs)) {
+            replay.unanswered << CatalogFormat(MsgId::FmtReplayPidPassStep, c);
+            return false;
+        }
     return true;
 }
 

@@ -12,6 +12,7 @@
 // succeeded, replayed step by step into the unit.
 #include "core/CommonCommands.h"
 #include "core/EnMulConfigFile.h"
+#include "devices/mux/EnMulCommands.h"
 #include "frames/TfmBlockFrame.h"
 #include "frames/UnitVersionCache.h"
 
@@ -86,6 +87,7 @@ public:
     TfmEnParams* ChannelPage(int channel) const { return pages_.at(static_cast<std::size_t>(channel)); }
     // The reply waits of the monitor and the Auto flags; tests shorten them.
     int autoTimeoutMs = kAutoTimeoutMs;
+    EnMulReplayWaits replayWaits;
 
     QTabWidget* pgcEnMul;
     QWidget* tabEn;
@@ -130,6 +132,12 @@ private:
     // Each stored program, in order, until the first the unit does not echo
     // (named in replay); false then.
     bool SendStoredPrograms(const EnMulConfigFile& file, EnMulReplay& replay);
+    // Each PID pass list, channel by channel, until the first the unit does
+    // not take (named in replay); false then.
+    bool SendStoredPidPassLists(const EnMulConfigFile& file, EnMulReplay& replay);
+    // After a step not taken: the page shows the unit's lists again and
+    // Confirm waits for a read of its parameters.
+    EnMulReplay StoppedAt(EnMulReplay replay);
 
     std::array<TfmEnParams*, kChannels> pages_{};
     UnitVersionCache versions_;

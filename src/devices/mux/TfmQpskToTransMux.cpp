@@ -132,18 +132,29 @@ void TfmQpskToTransMux::ClearInputControls()
         ValueItems(group).selectQuietly(0);
     InputBlock().DropLastRead();
     readQamInput_.reset();
+    toldQamInput_.reset();
 }
 
-// No identity reply: the satellite equipment.
-bool TfmQpskToTransMux::AskQamInput()
+std::optional<bool> TfmQpskToTransMux::AskQamInput()
 {
-    const std::optional<int> version = GetDeviceVersion(GetIp(), GetPort());
-    return version && *version == kQamInputVersion;
+    // No answer is no variant: a lost one never picks the tuner layout.
+    if (const std::optional<int> version = GetDeviceVersion(GetIp(), GetPort()))
+        toldQamInput_ = *version == kQamInputVersion;
+    return toldQamInput_;
 }
 
 void TfmQpskToTransMux::btnGetInputClick()
 {
-    ShowVariant(AskQamInput());
+    const std::optional<bool> qamInput = AskQamInput();
+    if (!qamInput) {
+        // Neither layout is the unit's: nothing read stands for it.
+        InputBlock().ShowUnknown();
+        InputBlock().DropLastRead();
+        readQamInput_.reset();
+        ShowMessage(CatalogText(MsgId::VersionUnknownNothingShown), this);
+        return;
+    }
+    ShowVariant(*qamInput);
     if (InputBlock().Get())
         readQamInput_ = qamInput_;
 }
@@ -152,14 +163,14 @@ void TfmQpskToTransMux::btnSetInputClick()
 {
     if (!InputBlock().HasLastRead())
         return;
-    const bool qamInput = AskQamInput();
+    const std::optional<bool> qamInput = AskQamInput();
     // Bytes 0 to 11 read under one layout never go out under the other.
-    if (!readQamInput_ || *readQamInput_ != qamInput) {
+    if (!qamInput || !readQamInput_ || *readQamInput_ != *qamInput) {
         ShowMessage(CatalogText(MsgId::SettingFailure), this);
         btnGetInputClick();
         return;
     }
-    if (!qamInput && !CheckLnbDifference(edtTunerFreq1, edtTunerFreq2))
+    if (!*qamInput && !CheckLnbDifference(edtTunerFreq1, edtTunerFreq2))
         return;
     if (InputBlock().Set() == BlockBinding::SetResult::NoReply)
         ShowMessage(CatalogText(MsgId::SettingFailure), this);

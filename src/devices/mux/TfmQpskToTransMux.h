@@ -44,11 +44,15 @@ protected:
     void ClearInputControls() override;
 
 private:
-    bool AskQamInput();
+    // The variant the unit's identity tells; without an answer the one it
+    // told since the page was shown, else none.
+    std::optional<bool> AskQamInput();
     // The rows of the variant, and its group shown.
     void ShowVariant(bool qamInput);
 
     bool qamInput_ = false;
+    // The variant the unit's identity told since the page was shown.
+    std::optional<bool> toldQamInput_;
     // The variant the kept block was read under.
     std::optional<bool> readQamInput_;
 };

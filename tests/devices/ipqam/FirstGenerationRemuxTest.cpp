@@ -3,6 +3,7 @@
 #include "devices/ipqam/TfmD86Mul.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
+#include "platform/CatalogText.h"
 #include "support/RequestsSent.h"
 #include "support/qt/DialogScript.h"
 
@@ -268,18 +269,46 @@ TEST_F(FirstGenerationPageTest, AParameterSetTheUnitDoesNotAnswerSaysSo)
 {
     Start(0x90);
     page->btnGetParams->click();
-    for (int lost : {0x24, 0x0F}) {
-        SCOPED_TRACE(lost);
-        PrefixLoss judge(B({0x47, 0x90, lost}));
+    const struct {
+        int lost;
+        QString told;
+    } cases[] = {
+        {0x24, CatalogFormat(MsgId::FmtUnitDidNotAnswer, CatalogText(MsgId::PidMappingStepStopped))},
+        {0x0F, "Setting failure"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lost);
+        PrefixLoss judge(B({0x47, 0x90, c.lost}));
         unit->SetJudge(&judge);
         DialogScript dialogs;
         page->btnSetParams->click();
         unit->SetJudge(nullptr);
-        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Setting failure"});
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{c.told});
     }
     DialogScript dialogs;
     page->btnSetParams->click();
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << "an answered Set says nothing";
+}
+
+// Set writes the PID mapping, then the parameters: a mapping the unit did not
+// take stops the Set there, so the parameters do not go out behind it.
+TEST_F(FirstGenerationPageTest, AParameterSetStopsAtAPidMappingNotTakenAndNamesIt)
+{
+    Start(0x90);
+    page->btnGetParams->click();
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "PID mapping lost" : "PID mapping answered");
+        PrefixLoss judge(lost ? B({0x47, 0x90, 0x24}) : B({0x47, 0x90, 0xEE}));
+        unit->SetJudge(&judge);
+        Forget();
+        DialogScript dialogs;
+        page->btnSetParams->click();
+        unit->SetJudge(nullptr);
+        EXPECT_EQ(Sent(0x0F).size(), lost ? 0u : 1u) << "the parameters written past a step not taken";
+        EXPECT_EQ(dialogs.messageTexts(),
+                  lost ? QStringList{CatalogFormat(MsgId::FmtUnitDidNotAnswer, CatalogText(MsgId::PidMappingStepStopped))}
+                       : QStringList{});
+    }
 }
 
 TEST_F(FirstGenerationPageTest, D4CHasNoPidMappingAndReadsOnlyTheBlock)

@@ -347,6 +347,41 @@ TEST_F(QamPortGroupTest, TheOperatorsAnnexAndConstellationChoicesRefillTheLists)
     EXPECT_EQ(g->edtsymbol_rate->text(), "5.057") << "annex C has no fixed rate";
 }
 
+// The status poll asks the identity for the mode word. A lost answer is no
+// word: the group must stay in the annex mode it knows, so the operator's
+// annex choice still picks the roll-off the write carries.
+TEST_F(QamPortGroupTest, ALostIdentityAnswerKeepsTheGroupInAnnexMode)
+{
+    const Bytes annexB = Words({5, 5057, 474000, 6000, 3, 1, 1, 1, 1, 20, 20, 20, 20, 12});
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "identity answer lost" : "identity answered");
+        dev.clearRules();
+        AnswerIdentity(0x06, 0x00);
+        Holds(0x4A, annexB);
+        auto g = Group(0x4A);
+        g->CheckAnnexMode();
+        ASSERT_TRUE(g->btnGetClick());
+        g->cbItu_t_j_83_->setCurrentIndex(g->cbItu_t_j_83_->findText("J.83 C"));
+        g->cbCons->setCurrentIndex(g->cbCons->findText("64QAM"));
+
+        if (lost) {
+            dev.clearRules();
+            Holds(0x4A, annexB);
+            QuickSilence();
+        }
+        g->CheckAnnexMode();  // as the status poll does
+        device.SetTimeoutCap(0);
+        EXPECT_FALSE(g->cbItu_t_j_83_->isHidden());
+        dev.clearReceived();
+        g->btnSetClick();
+        ASSERT_EQ(Writes(0x4A).size(), 1u);
+        const Bytes sent = Writes(0x4A)[0];
+        EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 4), Words({2})) << "64QAM of annex C";
+        EXPECT_EQ(Bytes(sent.begin() + 16, sent.begin() + 20), Words({1}))
+            << "the roll-off of the annex the operator chose, not the one read";
+    }
+}
+
 TEST_F(QamPortGroupTest, CaptionsFollowTheGeneration)
 {
     dev.onAny(FakeDevice::Silent());

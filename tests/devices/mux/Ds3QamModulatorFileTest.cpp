@@ -3,6 +3,8 @@
 #include "devices/mux/TfrmDs3QamMulPidPass.h"
 #include "editors/TfmNIT.h"
 #include "editors/TransparentTransmitList.h"
+#include "platform/CatalogText.h"
+#include "support/OneAnswerFault.h"
 #include "support/qt/DialogScript.h"
 #include "widgets/ItemData.h"
 
@@ -205,6 +207,46 @@ TEST_F(Ds3FrameTest, AFileSavedFromOneUnitLoadsIntoAnother)
     EXPECT_EQ(NodeImage(frame.Programs().tvInputProgram->topLevelItem(0)->child(1)->child(1)), 4);
     EXPECT_EQ(NodeImage(frame.Programs().tvInputProgram->topLevelItem(0)->child(1)->child(0)), 6);
     EXPECT_EQ(frame.edtFreq->text(), "474");
+}
+
+// A load is a sequence of writes: a program the unit did not echo stops it
+// there, so the unit is not handed the rest of the file's programs and its
+// PID pass lists around a hole, and the step not taken is named.
+TEST_F(Ds3FrameTest, ALoadStopsAtTheFirstProgramTheUnitDidNotEchoAndNamesIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ds3.cfg");
+    ASSERT_EQ(frame.SaveConfigFile(path), ConfigFileResult::Done);
+    struct Case {
+        const char* what;
+        bool lost;
+        ConfigFileResult result;
+        std::size_t programWrites;
+        std::size_t pidPassWrites;
+    };
+    const Case cases[] = {
+        {"every write echoed", false, ConfigFileResult::Done, 5, 2},
+        {"the first program's echo lost", true, ConfigFileResult::DeviceFailed, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetTransMuxTimeout(500);
+        OneAnswerFault judge(B({0x47, 0x58, 0x08}), 1, c.lost ? AnswerFault::Lost : AnswerFault::Repeated);
+        unit.SetJudge(&judge);
+        unit.device().clearReceived();
+        DialogScript dialogs;
+        EXPECT_EQ(frame.LoadConfigFile(path), c.result);
+        unit.SetJudge(nullptr);
+        SetTransMuxTimeout(3000);
+        EXPECT_TRUE(judge.Met());
+        EXPECT_EQ(requests(B({0x47, 0x58, 0x08})).size(), c.programWrites) << "programs written past one not taken";
+        EXPECT_EQ(requests(B({0x47, 0x58, 0x12})).size(), c.pidPassWrites) << "PID pass lists written past it";
+        if (c.lost) {
+            EXPECT_EQ(dialogs.messageTexts(),
+                      QStringList{CatalogFormat(MsgId::FmtUnitDidNotAnswer, CatalogFormat(MsgId::FmtReplayProgramStep, 1, 1))})
+                << "the step not taken goes unnamed";
+        }
+    }
 }
 
 TEST_F(Ds3FrameTest, DamagedFilesAreRefusedBeforeAnyRequest)

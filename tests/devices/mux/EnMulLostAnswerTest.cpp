@@ -45,6 +45,9 @@ private:
 
 class EnMulLostAnswerTest : public ::testing::Test {
 protected:
+    // How long a replay waits for a write that meets a fault.
+    static constexpr int kLostWriteWaitMs = 300;
+
     EnMulLostAnswerTest()
     {
         selection.selectUnit(13, unit.ip(), unit.port());
@@ -125,6 +128,7 @@ TEST_F(EnMulLostAnswerTest, ALoadStopsAtTheFirstProgramTheUnitDidNotTakeAndNames
             state->writes.clear();
             state->programChanges.clear();
         }
+        frame().replayWaits.programChangeMs = c.fifth ? kLostWriteWaitMs : kProgramChangeTimeoutMs;
         OneOfAKind judge({0x47, 0x48, 0x07}, 5, c.fifth.value_or(RequestFate::Answered));
         unit.SetJudge(&judge);
         const EnMulReplay replay = frame().ReplayConfigFile(path);
@@ -141,6 +145,7 @@ TEST_F(EnMulLostAnswerTest, ALoadStopsAtTheFirstProgramTheUnitDidNotTakeAndNames
 TEST_F(EnMulLostAnswerTest, TheLoadTellsTheProgramNotTaken)
 {
     const QString path = WriteImage();
+    frame().replayWaits.programChangeMs = kLostWriteWaitMs;
     OneOfAKind judge({0x47, 0x48, 0x07}, 5, RequestFate::RequestLost);
     unit.SetJudge(&judge);
     DialogScript dialogs;
@@ -199,6 +204,96 @@ TEST_F(EnMulLostAnswerTest, ASaveOrLoadWithoutTheUnitsVersionIsRefused)
         } else {
             EXPECT_TRUE(loading.messageTexts().isEmpty());
             EXPECT_EQ(programsHeld(), 15u);
+        }
+    }
+}
+
+// The steps around the programs form the same sequence of writes: the
+// program selection or a PID pass list the unit did not take stops the load
+// there and is named, so the file's other lists and its parameters do not
+// reach a unit left half loaded.
+TEST_F(EnMulLostAnswerTest, ALoadStopsAtTheSelectionOrPidPassListTheUnitDidNotTake)
+{
+    struct Case {
+        const char* what;
+        Bytes kind;
+        int nth;
+        std::optional<RequestFate> fate;
+        std::size_t programs;
+        std::size_t pidPassWrites;
+        std::size_t parameterWrites;
+        QStringList unanswered;
+    };
+    const Case cases[] = {
+        {"every write echoed", {0x47, 0x48, 0x12}, 1, std::nullopt, 15, 5, 1, {}},
+        {"the selection lost on the way", {0x47, 0x48, 0x02}, 1, RequestFate::RequestLost, 0, 0, 0,
+         {CatalogText(MsgId::ReplayProgramSelectionStep)}},
+        {"channel 1's list lost on the way", {0x47, 0x48, 0x12}, 1, RequestFate::RequestLost, 15, 0, 0,
+         {CatalogFormat(MsgId::FmtReplayPidPassStep, 1)}},
+        {"channel 3's list echo lost", {0x47, 0x48, 0x12}, 3, RequestFate::ReplyLost, 15, 3, 0,
+         {CatalogFormat(MsgId::FmtReplayPidPassStep, 3)}},
+    };
+    const QString path = WriteImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(state->mutex);
+            state->writes.clear();
+            state->programChanges.clear();
+        }
+        if (c.fate)
+            frame().replayWaits = {.onOffMs = kLostWriteWaitMs, .pidPassMs = kLostWriteWaitMs};
+        OneOfAKind judge(c.kind, c.nth, c.fate.value_or(RequestFate::Answered));
+        unit.SetJudge(&judge);
+        const EnMulReplay replay = frame().ReplayConfigFile(path);
+        unit.SetJudge(nullptr);
+        frame().replayWaits = {};
+        EXPECT_EQ(replay.result, c.fate ? ConfigFileResult::DeviceFailed : ConfigFileResult::Done);
+        EXPECT_EQ(replay.unanswered, c.unanswered);
+        EXPECT_EQ(programsHeld(), c.programs) << "programs written past the selection not taken";
+        EXPECT_EQ(writesOf(0x12), c.pidPassWrites) << "PID pass lists written after the first not taken";
+        EXPECT_EQ(writesOf(0x05), c.parameterWrites) << "the file's parameters written after a step not taken";
+    }
+}
+
+// A load stopped at a program not taken never sent the file's parameters:
+// the page must not show them as the unit's.
+TEST_F(EnMulLostAnswerTest, AStoppedLoadShowsTheUnitsParametersNotTheFiles)
+{
+    Bytes own;
+    {
+        std::lock_guard lock(state->mutex);
+        own = state->block;
+        // The file's IP output port: 4660 (little-endian), not the unit's.
+        state->block[260] = 0x34;
+        state->block[261] = 0x12;
+        state->block[262] = 0x00;
+        state->block[263] = 0x00;
+    }
+    const QString path = WriteImage();
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the fifth program lost" : "every program echoed");
+        {
+            std::lock_guard lock(state->mutex);
+            state->block = own;
+            state->programChanges.clear();
+        }
+        frame().ReadAll();
+        const QString unitsPort = frame().edtIpOutPort->text();
+        ASSERT_NE(unitsPort, "4660");
+        frame().replayWaits.programChangeMs = lost ? kLostWriteWaitMs : kProgramChangeTimeoutMs;
+        OneOfAKind judge({0x47, 0x48, 0x07}, 5, lost ? RequestFate::RequestLost : RequestFate::Answered);
+        unit.SetJudge(&judge);
+        const EnMulReplay replay = frame().ReplayConfigFile(path);
+        unit.SetJudge(nullptr);
+        ASSERT_EQ(replay.result, lost ? ConfigFileResult::DeviceFailed : ConfigFileResult::Done);
+        std::lock_guard lock(state->mutex);
+        const bool unitTookIt = state->block[260] == 0x34 && state->block[261] == 0x12;
+        EXPECT_EQ(unitTookIt, !lost);
+        if (lost) {
+            EXPECT_NE(frame().edtIpOutPort->text(), "4660") << "the file's port shown, the unit holds " << unitsPort.toStdString();
+        } else {
+            EXPECT_EQ(frame().edtIpOutPort->text(), "4660");
         }
     }
 }

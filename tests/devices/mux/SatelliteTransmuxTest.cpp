@@ -3,7 +3,9 @@
 // the lock lamps and the channel names.
 #include "devices/mux/TfmQpskToTransMux.h"
 #include "devices/mux/TransMuxTimeout.h"
+#include "platform/CatalogText.h"
 #include "support/HeadEndEmulator.h"
+#include "support/OneAnswerFault.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
 #include "support/emulator/TransmuxMemberUnits.h"
@@ -153,6 +155,56 @@ TEST_F(QamInputTransmuxTest, QamInputUnitShowsItsInputAndSendsThePassThroughChoi
     expected[5] = 0x4F;
     expected[6] = 0x01;
     EXPECT_EQ(sent[0], expected);
+}
+
+// The variant comes from the unit's identity version; a lost identity answer
+// gives no version, so it is no sign of the satellite tuner. A QAM-input unit
+// whose identity answer was lost must not have its QAM input's frequency and
+// symbol rate shown as a tuner's, nor a Set of what shows go out.
+TEST_F(QamInputTransmuxTest, ALostIdentityAnswerKeepsTheVariantTheUnitToldBefore)
+{
+    struct Case {
+        const char* what;
+        bool lost;
+    };
+    for (const Case c : {Case{"identity answered", false}, Case{"identity answer lost", true}}) {
+        SCOPED_TRACE(c.what);
+        IdentityWaitScope wait(kAnsweredWaitMs / 4);
+        OneAnswerFault judge({0x47, 0x0F}, 1, c.lost ? AnswerFault::Lost : AnswerFault::Repeated);
+        unit.SetJudge(&judge);
+        DialogScript dialogs;
+        frame.btnGetInput->click();
+        unit.SetJudge(nullptr);
+        EXPECT_TRUE(judge.Met());
+        EXPECT_TRUE(frame.ShowsQamInput()) << "the unit's QAM input shown as a satellite tuner";
+        EXPECT_TRUE(frame.gbInTuner->isHidden());
+        EXPECT_EQ(frame.edtInQamFreq->text(), "474");
+        if (!frame.gbInTuner->isHidden())
+            ADD_FAILURE() << "shown as the tuner: " << frame.edtTunerFreq1->text().toStdString() << " / "
+                          << frame.edtTunerFreq2->text().toStdString() << " MHz, "
+                          << frame.edtTunerSymbolRate->text().toStdString() << " Msymbol/s";
+    }
+}
+
+// Shown afresh with its identity answer lost, the unit has told no variant:
+// neither layout is shown as its own and Set sends nothing.
+TEST_F(QamInputTransmuxTest, ALostIdentityAnswerOnAFreshShowingShowsNoVariant)
+{
+    IdentityWaitScope wait(kAnsweredWaitMs / 4);
+    frame.SetActive(false);
+    OneAnswerFault judge({0x47, 0x0F}, 1, AnswerFault::Lost);
+    unit.SetJudge(&judge);
+    DialogScript dialogs;
+    frame.SetActive(true);
+    unit.SetJudge(nullptr);
+    EXPECT_TRUE(judge.Met());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{CatalogText(MsgId::VersionUnknownNothingShown)});
+    for (const QLineEdit* edit : {frame.edtTunerFreq1, frame.edtTunerFreq2, frame.edtTunerSymbolRate})
+        EXPECT_NE(edit->text(), "0") << "the QAM input's bytes shown as the tuner's";
+    EXPECT_NE(frame.edtFreq->text(), "474") << "the output shown from a read no layout belongs to";
+    unit.device().clearReceived();
+    frame.btnSetInput->click();
+    EXPECT_TRUE(sets().empty());
 }
 
 }  // namespace
