@@ -297,7 +297,14 @@ void QamPortGroup::CheckAnnexMode()
     const int n = UdpRequest(context_.GetDeviceIp(), context_.GetDevicePort(), buf.data(), static_cast<int>(buf.size()),
                              2, context_.Timeout(IdentityTimeoutMs()));
     const std::optional<DeviceIdentity> identity = DecodeIdentityReply(Received(buf.data(), n));
-    auto word = identity ? identity->version : std::uint16_t{0};
+    ApplyIdentityVersion(identity ? identity->version : std::uint16_t{0});
+}
+
+void QamPortGroup::ApplyIdentityVersion(std::uint16_t version)
+{
+    if (!member_.portGroup.annexProbe)
+        return;
+    auto word = version;
     if (member_.portGroup.modeWordOrder == WordOrder::Big)
         word = static_cast<std::uint16_t>(word << 8 | word >> 8);
     if (word == modeWord_)
