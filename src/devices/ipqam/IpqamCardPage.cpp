@@ -480,7 +480,7 @@ void IpqamCardPage::PollCardStatus()
         return;
     // The port groups apply the mode word first, as a read here does.
     statusPoll_.Ask<CardPollAnswer>(
-        this, [ask] { return ask.Run(); },
+        this, PollUnit{ask.link.ip, ask.link.port}, [ask] { return ask.Run(); },
         [this, inputs, outputs, ask](CardPollAnswer answer) {
             if (ask.inputStatus)
                 inputs->ShowInputStatus(answer.inputStatus);

@@ -150,7 +150,7 @@ private:
     std::unique_ptr<ReadGate> gatewayGate_;
     bool outputsQuiet_ = false;
     UnitView unitView_;
-    PollWorker statusPoll_;
+    PollWorker statusPoll_{[this] { return PollUnit{context_.GetDeviceIp(), context_.GetDevicePort()}; }};
 };
 
 // The members' card pages.

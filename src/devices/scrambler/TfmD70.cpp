@@ -378,8 +378,9 @@ void TfmD70::RefreshStatus()
     if (!ContentBuilt())
         return;
     // A silent unit's wait keeps nothing of the operator's: the worker waits.
+    const PollUnit unit{GetIp(), SelectedDevicePort()};
     statusPoll_.Ask<std::optional<ScramblerStatus>>(
-        this, [ip = GetIp(), port = SelectedDevicePort(), ms = statusTimeoutMs] { return AskScramblerStatus(ip, port, ms); },
+        this, unit, [unit, ms = statusTimeoutMs] { return AskScramblerStatus(unit.ip, unit.port, ms); },
         [this](std::optional<ScramblerStatus> status) { ShowStatus(status); });
 }
 

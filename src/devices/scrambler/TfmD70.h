@@ -174,7 +174,7 @@ private:
     int tablesPort_ = 0;
     // Where the shared AC table was last read from; none since the last reset.
     std::optional<std::pair<std::string, int>> acReadFrom_;
-    PollWorker statusPoll_;
+    PollWorker statusPoll_{[this] { return PollUnit{GetIp(), SelectedDevicePort()}; }};
 };
 
 TfmDev* CreateD70Frame(QWidget* owner);
