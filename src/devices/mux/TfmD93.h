@@ -15,6 +15,7 @@
 #include "frames/TfmDev.h"
 #include "widgets/TunerSlot.h"
 
+#include <vector>
 #include <QPointer>
 
 #include <array>
@@ -134,6 +135,8 @@ public:
     UnitView monitorView_;
 
 private:
+    // The status block a poll got (empty: none came).
+    void ShowPolledStatus(const std::vector<std::uint8_t>& bytes);
     void BuildPages();
     void BuildTunerPage();
     void BuildChannelPage();

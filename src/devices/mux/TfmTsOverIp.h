@@ -7,6 +7,7 @@
 // The controls wait for the frame's first use (see TfmDev).
 #include "frames/TfmBlockFrame.h"
 
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -74,6 +75,8 @@ protected:
     BlockBinding::SetResult WriteUnit() override;
 
 private:
+    // The rates reply a poll got (empty: none came).
+    void ShowPolledRates(const std::vector<u8>& reply);
     void BuildControls();
     void RestartChart();
     void ReadPassword();
