@@ -90,12 +90,6 @@ public:
         state->running = false;
     }
 
-    bool Idle()
-    {
-        const std::lock_guard lock(mutex_);
-        return queue_.empty() && !current_;
-    }
-
     static bool Ending() { return Get().ending_.load(); }
 
     static bool Cancelled(const State& state, std::uint64_t askedIn)
@@ -222,8 +216,6 @@ int WorkerReplyWait(int handle, int timeoutMs)
 }
 
 bool WorkerMaySend() { return !(ownAsk && PollThread::Cancelled(*ownAsk, ownAskedIn)); }
-
-bool PollThreadIdle() { return PollThread::Get().Idle(); }
 
 PollWorker::PollWorker(std::function<PollUnit()> unitNow) : state_(std::make_shared<State>())
 {

@@ -91,7 +91,4 @@ int WorkerReplyWait(int handle, int timeoutMs);
 // False on the poll thread once its ask was ended: nothing more goes out.
 bool WorkerMaySend();
 
-// Tests: true once the poll thread has no ask out nor waiting.
-bool PollThreadIdle();
-
 }  // namespace vek

@@ -17,7 +17,6 @@
 #include "widgets/TYesNoShape.h"
 #include "widgets/dialogs/DialogParts.h"
 
-#include <utility>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +33,7 @@
 #include <algorithm>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace vek {
 

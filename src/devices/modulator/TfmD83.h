@@ -9,8 +9,8 @@
 // pointers below are null.
 #include "frames/TfmBlockFrame.h"
 
-#include <vector>
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;

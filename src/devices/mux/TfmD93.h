@@ -15,11 +15,11 @@
 #include "frames/TfmDev.h"
 #include "widgets/TunerSlot.h"
 
-#include <vector>
 #include <QPointer>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;

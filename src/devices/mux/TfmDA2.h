@@ -8,8 +8,8 @@
 #include "frames/TfmBlockFrame.h"
 #include "widgets/TunerSlot.h"
 
-#include <vector>
 #include <array>
+#include <vector>
 
 class QLineEdit;
 class QTabWidget;

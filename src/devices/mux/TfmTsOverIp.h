@@ -7,9 +7,9 @@
 // The controls wait for the frame's first use (see TfmDev).
 #include "frames/TfmBlockFrame.h"
 
-#include <vector>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
