@@ -6,6 +6,7 @@
 #include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "platform/KeptInput.h"
+#include "platform/PollWorker.h"
 #include "platform/UiThread.h"
 
 #include <QApplication>
@@ -381,7 +382,9 @@ void RefuseNested()
 // Nothing goes out from the UI thread while it waits for a reply.
 bool MaySend()
 {
-    if (!waiting || !QCoreApplication::instance() || !OnUiThread())
+    if (!QCoreApplication::instance() || !OnUiThread())
+        return WorkerMaySend();
+    if (!waiting)
         return true;
     RefuseNested();
     return false;
@@ -390,7 +393,7 @@ bool MaySend()
 int HookedWait(const ReplyWait& wait)
 {
     if (!QCoreApplication::instance() || !OnUiThread())
-        return PollReadable(wait.handle, wait.timeoutMs);
+        return WorkerReplyWait(wait.handle, wait.timeoutMs);
     if (waiting) {
         RefuseNested();
         return 0;

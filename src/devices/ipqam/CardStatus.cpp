@@ -1,6 +1,7 @@
 #include "devices/ipqam/CardStatus.h"
 
 #include "core/BlockLayout.h"
+#include "core/DeviceIdentity.h"
 #include "core/DeviceLink.h"
 #include "devices/ipqam/CardPagePlugs.h"
 #include "devices/ipqam/IpqamMembers.h"
@@ -16,12 +17,11 @@ constexpr int kListStatusBufferSize = 1024;
 constexpr std::size_t kInputStatusSize = 28;
 
 // Sends request in place in a buffer of bufferSize and returns the reply.
-std::vector<std::uint8_t> Exchange(const CardContext& card, std::vector<std::uint8_t> request, int bufferSize)
+std::vector<std::uint8_t> Exchange(const CardLink& card, std::vector<std::uint8_t> request, int bufferSize)
 {
     const int len = static_cast<int>(request.size());
     request.resize(static_cast<std::size_t>(bufferSize));
-    const int n = UdpRequest(card.GetDeviceIp(), card.GetDevicePort(), request.data(), bufferSize, len,
-                             card.Timeout(kStatusTimeoutMs));
+    const int n = UdpRequest(card.ip, card.port, request.data(), bufferSize, len, card.statusTimeoutMs);
     request.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return request;
 }
@@ -35,6 +35,19 @@ std::optional<std::vector<std::uint8_t>> PayloadBehind(std::vector<std::uint8_t>
 }
 
 std::uint8_t Byte(int v) { return static_cast<std::uint8_t>(v); }
+
+std::optional<std::vector<std::uint8_t>> ReadListStatusOver(const CardLink& card)
+{
+    std::vector<std::vector<std::uint8_t>> replies;
+    for (std::size_t first = 1; first <= kListStatusRows; first += kListStatusChunkRows) {
+        replies.push_back(Exchange(card, {0x47, Byte(card.typeCode), 0x2D, Byte(card.card), Byte(static_cast<int>(first))},
+                                   kListStatusBufferSize));
+        // One missing chunk spoils the table; the rest need not be asked.
+        if (replies.back().size() < 5 + kListStatusChunkRows * kInputStatusSize)
+            return std::nullopt;
+    }
+    return JoinChunks(replies, 5, kListStatusChunkRows * kInputStatusSize);
+}
 
 }  // namespace
 
@@ -73,36 +86,56 @@ std::vector<IpInputStatus> DecodeInputStatus(ReplyBytes payload, std::size_t rec
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> QueryQamStatus(const CardContext& card)
+CardLink CardLinkOf(const CardContext& card)
 {
-    return PayloadBehind(Exchange(card, {0x47, Byte(card.TypeCode()), 0x06, Byte(card.card)}, kQamStatusBufferSize),
-                         4);
+    return {.ip = card.GetDeviceIp(),
+            .port = card.GetDevicePort(),
+            .typeCode = card.TypeCode(),
+            .card = card.card,
+            .statusTimeoutMs = card.Timeout(kStatusTimeoutMs),
+            .identityTimeoutMs = card.Timeout(IdentityTimeoutMs()),
+            .inputBufferSize = card.member ? card.member->inputs.statusBufferSize : 1248,
+            .listStatus = card.member && card.member->inputs.listStatusRows > 0};
 }
+
+std::optional<std::vector<std::uint8_t>> QueryQamStatus(const CardLink& card)
+{
+    return PayloadBehind(Exchange(card, {0x47, Byte(card.typeCode), 0x06, Byte(card.card)}, kQamStatusBufferSize), 4);
+}
+
+std::optional<std::vector<std::uint8_t>> QueryQamStatus(const CardContext& card) { return QueryQamStatus(CardLinkOf(card)); }
 
 std::optional<std::vector<std::uint8_t>> QueryInputStatus(const CardContext& card)
 {
-    const int buffer = card.member ? card.member->inputs.statusBufferSize : 1248;
-    return PayloadBehind(Exchange(card, {0x47, Byte(card.TypeCode()), 0x05, Byte(card.card)}, buffer), 4);
+    const CardLink link = CardLinkOf(card);
+    return PayloadBehind(Exchange(link, {0x47, Byte(link.typeCode), 0x05, Byte(link.card)}, link.inputBufferSize), 4);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadListStatus(const CardContext& card)
 {
-    std::vector<std::vector<std::uint8_t>> replies;
-    for (std::size_t first = 1; first <= kListStatusRows; first += kListStatusChunkRows) {
-        replies.push_back(Exchange(card, {0x47, Byte(card.TypeCode()), 0x2D, Byte(card.card), Byte(static_cast<int>(first))},
-                                   kListStatusBufferSize));
-        // One missing chunk spoils the table; the rest need not be asked.
-        if (replies.back().size() < 5 + kListStatusChunkRows * kInputStatusSize)
-            return std::nullopt;
-    }
-    return JoinChunks(replies, 5, kListStatusChunkRows * kInputStatusSize);
+    return ReadListStatusOver(CardLinkOf(card));
+}
+
+std::optional<std::vector<std::uint8_t>> ReadCardInputStatus(const CardLink& card)
+{
+    if (card.listStatus)
+        return ReadListStatusOver(card);
+    return PayloadBehind(Exchange(card, {0x47, Byte(card.typeCode), 0x05, Byte(card.card)}, card.inputBufferSize), 4);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadCardInputStatus(const CardContext& card)
 {
-    if (card.member && card.member->inputs.listStatusRows > 0)
-        return ReadListStatus(card);
-    return QueryInputStatus(card);
+    return ReadCardInputStatus(CardLinkOf(card));
+}
+
+std::optional<std::uint16_t> QueryIdentityVersion(const CardLink& card)
+{
+    std::uint8_t buf[64] = {0x47, 0x0F};
+    const int n = UdpRequest(card.ip, card.port, buf, static_cast<int>(sizeof buf), 2, card.identityTimeoutMs);
+    const std::optional<DeviceIdentity> identity = DecodeIdentityReply(Received(buf, n));
+    if (!identity)
+        return std::nullopt;  // no answer tells no mode
+    return identity->version;
 }
 
 }  // namespace vek

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vek {
@@ -41,6 +42,20 @@ inline constexpr std::size_t kListStatusChunkRows = 16;
 std::vector<QamChannelStatus> DecodeQamStatus(ReplyBytes payload);
 std::vector<IpInputStatus> DecodeInputStatus(ReplyBytes payload, std::size_t recordSize, std::size_t maxRows);
 
+// A card's address and waits as values, copied on the UI thread, so that a
+// worker can ask the unit without touching the frame.
+struct CardLink {
+    std::string ip;
+    int port = 0;
+    int typeCode = 0;
+    int card = 1;
+    int statusTimeoutMs = 0;
+    int identityTimeoutMs = 0;
+    int inputBufferSize = 1248;
+    bool listStatus = false;
+};
+CardLink CardLinkOf(const CardContext& card);
+
 // The payload behind the 4-byte echo; nothing when no reply came or it
 // carries nothing beyond the echo. The echo is not compared.
 std::optional<std::vector<std::uint8_t>> QueryQamStatus(const CardContext& card);
@@ -50,5 +65,11 @@ std::optional<std::vector<std::uint8_t>> QueryInputStatus(const CardContext& car
 std::optional<std::vector<std::uint8_t>> ReadListStatus(const CardContext& card);
 // The member's input status: the plain read, or the chunked list read.
 std::optional<std::vector<std::uint8_t>> ReadCardInputStatus(const CardContext& card);
+// The same over a CardLink, from any thread.
+std::optional<std::vector<std::uint8_t>> QueryQamStatus(const CardLink& card);
+std::optional<std::vector<std::uint8_t>> ReadCardInputStatus(const CardLink& card);
+// The version word of the unit's identity (the port groups' mode word as it
+// travels); none when no identity came: the port groups keep their mode.
+std::optional<std::uint16_t> QueryIdentityVersion(const CardLink& card);
 
 }  // namespace vek

@@ -199,9 +199,10 @@ void IpInputTable::Bind(const CardContext& context)
         });
 }
 
-void IpInputTable::RefreshInputStatus()
+void IpInputTable::RefreshInputStatus() { ShowInputStatus(ReadCardInputStatus(context_)); }
+
+void IpInputTable::ShowInputStatus(const std::optional<std::vector<std::uint8_t>>& payload)
 {
-    const std::optional<std::vector<std::uint8_t>> payload = ReadCardInputStatus(context_);
     if (!payload)
         return;
     const std::vector<IpInputStatus> records =

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -27,6 +29,9 @@ public:
     void BuildInputRows() override;
     void GetAll() override { btnGetClick(); }
     void RefreshInputStatus() override;
+    // The status payload a poll got (nothing: none came, the rows keep what
+    // they showed).
+    void ShowInputStatus(const std::optional<std::vector<std::uint8_t>>& payload);
 
     // Rows 1 to N in order; the first row without a usable reply ends it.
     void btnGetClick();

@@ -1,8 +1,11 @@
 #include "devices/ipqam/IpqamCardPage.h"
 
 #include "core/DeviceIdentity.h"
+#include "devices/ipqam/CardStatus.h"
 #include "devices/ipqam/D4DTunerPage.h"
+#include "devices/ipqam/IpInputTable.h"
 #include "devices/ipqam/IpqamCommands.h"
+#include "devices/ipqam/QamChannelGroup.h"
 #include "frames/ReadGate.h"
 #include "frames/TfmDev.h"
 #include "platform/CatalogText.h"
@@ -416,13 +419,92 @@ void IpqamCardPage::RefreshCardStatus()
         channelGroup->RefreshQamStatus();
 }
 
+namespace {
+
+// What one poll of a card asks, and what came; the asks run off the UI thread.
+struct CardPollAnswer {
+    std::optional<std::uint16_t> identityVersion;
+    std::optional<std::vector<std::uint8_t>> qamStatus;
+    std::optional<std::vector<std::uint8_t>> inputStatus;
+    std::optional<int> lampBits;
+};
+
+struct CardPollAsk {
+    CardLink link;
+    bool identityVersion = false;
+    bool qamStatus = false;
+    bool inputStatus = false;
+    bool lampBits = false;
+
+    CardPollAnswer Run() const
+    {
+        CardPollAnswer answer;
+        if (identityVersion)
+            answer.identityVersion = QueryIdentityVersion(link);
+        if (inputStatus)
+            answer.inputStatus = ReadCardInputStatus(link);
+        if (qamStatus)
+            answer.qamStatus = QueryQamStatus(link);
+        if (lampBits)
+            answer.lampBits = GetDeviceStatusBits(link.ip, link.port);
+        return answer;
+    }
+};
+
+}  // namespace
+
+void IpqamCardPage::PollCardStatus()
+{
+    bool any = false;
+    const CardTab shown = CurrentTab(any);
+    auto* inputs = dynamic_cast<IpInputTable*>(inputTable);
+    auto* outputs = dynamic_cast<QamChannelGroup*>(channelGroup);
+    const bool showsInputs = any && shown == CardTab::In && inputTable;
+    const bool showsOutputs = any && shown == CardTab::Out && channelGroup;
+    const bool qamEveryTick = member_.card.qamStatusEveryTick && channelGroup;
+    // The other tabs' reads (the monitor's sample, the remux status, the
+    // tuner levels), and sub-pages of other kinds, stay as they were.
+    const bool othersShown = any && ((shown == CardTab::Monitor && monitor) ||
+                                     (shown == CardTab::Mux && member_.card.muxRefreshes && remuxPage) ||
+                                     (shown == CardTab::Tuner && tuner_));
+    if (othersShown || (showsInputs && !inputs) || ((showsOutputs || qamEveryTick) && !outputs)) {
+        RefreshCardStatus();
+        return;
+    }
+    CardPollAsk ask{.link = CardLinkOf(context_)};
+    ask.qamStatus = showsOutputs || qamEveryTick;
+    ask.identityVersion = ask.qamStatus && member_.portGroup.annexProbe;
+    ask.inputStatus = showsInputs;
+    ask.lampBits = member_.card.lampEveryTick && ShaStatus;
+    if (!ask.qamStatus && !ask.inputStatus && !ask.lampBits)
+        return;
+    // The port groups apply the mode word first, as a read here does.
+    statusPoll_.Ask<CardPollAnswer>(
+        this, PollUnit{ask.link.ip, ask.link.port}, [ask] { return ask.Run(); },
+        [this, inputs, outputs, ask](CardPollAnswer answer) {
+            if (ask.inputStatus)
+                inputs->ShowInputStatus(answer.inputStatus);
+            if (answer.lampBits)
+                ShowStatusLamp(*answer.lampBits);
+            if (ask.qamStatus) {
+                if (answer.identityVersion)
+                    outputs->ApplyIdentityVersion(*answer.identityVersion);
+                outputs->ShowQamStatus(answer.qamStatus);
+            }
+        });
+}
+
 void IpqamCardPage::RefreshStatusLamp()
 {
     if (!ShaStatus)
         return;
+    ShowStatusLamp(GetDeviceStatusBits(context_.GetDeviceIp(), context_.GetDevicePort()));
+}
+
+void IpqamCardPage::ShowStatusLamp(std::optional<int> bits)
+{
     // No answer is no status: the lamp keeps its colour.
-    const std::optional<int> bits = GetDeviceStatusBits(context_.GetDeviceIp(), context_.GetDevicePort());
-    if (!bits)
+    if (!ShaStatus || !bits)
         return;
     switch (*bits) {
     case 1: ShaStatus->setBrushColor(QColor(0, 128, 0)); break;
@@ -462,6 +544,8 @@ void IpqamCardPage::SetTreeImages(const TImageList* images)
 
 void IpqamCardPage::DropUnitReads()
 {
+    // A status asked of the old unit is none of the new one's.
+    statusPoll_.Drop();
     muxUnread_ = true;
     if (serviceGate_)
         serviceGate_->Drop();

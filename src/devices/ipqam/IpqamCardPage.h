@@ -8,11 +8,13 @@
 #include "devices/ipqam/CardPagePlugs.h"
 #include "devices/ipqam/IpqamMembers.h"
 #include "frames/UnitViews.h"
+#include "platform/PollWorker.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -42,7 +44,13 @@ public:
     void InitCardPage();
     // Port groups re-read the unit's mode word (members that probe it).
     void ActivateCard();
+    // The shown tab's status, the lamp and the QAM status, asked and shown at once.
     void RefreshCardStatus();
+    // The poll's: the same asked off the UI thread and shown when it comes,
+    // where the shown tab's reads allow it (the In and Out tabs, the lamp,
+    // the mode word); else as RefreshCardStatus.
+    void PollCardStatus();
+    bool StatusPollRunning() const { return statusPoll_.Running(); }
     void SetTreeImages(const TImageList* images);
     // The frame now talks to another unit: the service address and gateway
     // read from the old one are no longer Set.
@@ -130,6 +138,7 @@ private:
     void BuildStatusLamp(QWidget* sheet);
     void PageChanged(int index);
     void RefreshStatusLamp();
+    void ShowStatusLamp(std::optional<int> bits);
     CardTab CurrentTab(bool& any) const;
 
     const IpqamMember& member_;
@@ -141,6 +150,7 @@ private:
     std::unique_ptr<ReadGate> gatewayGate_;
     bool outputsQuiet_ = false;
     UnitView unitView_;
+    PollWorker statusPoll_{[this] { return PollUnit{context_.GetDeviceIp(), context_.GetDevicePort()}; }};
 };
 
 // The members' card pages.

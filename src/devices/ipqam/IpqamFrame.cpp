@@ -291,13 +291,14 @@ void IpqamFrame::RefreshStatus()
 {
     if (!ContentBuilt())
         return;
+    // The poll asks off the UI thread: a silent unit keeps none of the operator's input.
     if (!PageControl1) {
-        cardPages_[0]->RefreshCardStatus();
+        cardPages_[0]->PollCardStatus();
         return;
     }
     const int shown = PageControl1->currentIndex();
     if (shown >= 0 && shown < CardCount())
-        cardPages_[static_cast<std::size_t>(shown)]->RefreshCardStatus();
+        cardPages_[static_cast<std::size_t>(shown)]->PollCardStatus();
 }
 
 void IpqamFrame::SetImageList(const TImageList* images)

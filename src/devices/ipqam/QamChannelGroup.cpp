@@ -94,10 +94,20 @@ void QamChannelGroup::ProbeAnnexModes()
 
 void QamChannelGroup::ResetChannelGroup() { ProbeAnnexModes(); }
 
+void QamChannelGroup::ApplyIdentityVersion(std::uint16_t version)
+{
+    for (QamPortGroup* group : groups_)
+        group->ApplyIdentityVersion(version);
+}
+
 void QamChannelGroup::RefreshQamStatus()
 {
     ProbeAnnexModes();
-    const std::optional<std::vector<std::uint8_t>> payload = QueryQamStatus(context_);
+    ShowQamStatus(QueryQamStatus(context_));
+}
+
+void QamChannelGroup::ShowQamStatus(const std::optional<std::vector<std::uint8_t>>& payload)
+{
     if (!payload)
         return;
     // Channels the reply did not carry keep what they showed.

@@ -6,6 +6,9 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 class QPushButton;
 
@@ -31,6 +34,11 @@ public:
     // Every group written, then every group once more.
     void btnSetClick();
     void ProbeAnnexModes();
+    // The poll's halves, for a poll asked off the UI thread: the mode word
+    // from the identity's version (0: none came), and the status payload
+    // (nothing: none came, every channel keeps what it showed).
+    void ApplyIdentityVersion(std::uint16_t version);
+    void ShowQamStatus(const std::optional<std::vector<std::uint8_t>>& payload);
 
     QamPortGroup* PortGroup(int group) const;  // 1 to 3
 

@@ -300,7 +300,14 @@ void QamPortGroup::CheckAnnexMode()
     const std::optional<DeviceIdentity> identity = DecodeIdentityReply(Received(buf.data(), n));
     if (!identity)
         return;
-    auto word = identity->version;
+    ApplyIdentityVersion(identity->version);
+}
+
+void QamPortGroup::ApplyIdentityVersion(std::uint16_t version)
+{
+    if (!member_.portGroup.annexProbe)
+        return;
+    auto word = version;
     if (member_.portGroup.modeWordOrder == WordOrder::Big)
         word = static_cast<std::uint16_t>(word << 8 | word >> 8);
     if (word == modeWord_)

@@ -47,6 +47,8 @@ public:
 
     // Re-reads the mode word from the unit's identity; a change re-lists.
     void CheckAnnexMode();
+    // The same with the identity's version word already asked (0: none came).
+    void ApplyIdentityVersion(std::uint16_t version);
     void ApplyAnnexLists();
     int ModeWord() const { return modeWord_; }
 

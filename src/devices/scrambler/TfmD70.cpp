@@ -50,6 +50,16 @@ const QString kD70Root = QStringLiteral("ASI IN (0 Mbps)");
 // A list reply of up to 255 datagrams; entries past 256 are not shown.
 constexpr std::size_t kD70ListCapacity = 255 * 1000;
 
+// 47 70 07: the unit's status; nothing when no whole reply came. Touches no
+// widget: the poll asks it off the UI thread.
+std::optional<ScramblerStatus> AskScramblerStatus(const std::string& ip, int port, int timeoutMs)
+{
+    const std::uint8_t request[] = {0x47, kD70Family, 0x07};
+    std::uint8_t reply[6] = {};
+    const int n = UdpRequestBuf(ip, port, request, sizeof request, reply, sizeof reply, timeoutMs);
+    return DecodeScramblerStatus(Received(reply, n));
+}
+
 BlockExchange D70Exchange()
 {
     return {.getRequest = {0x47, kD70Family, 0x03},
@@ -109,6 +119,8 @@ TfmD70::TfmD70(QWidget* owner) : TfmDev(owner), block_(*this, D70Exchange()), ve
                       .layout = {cbAcIndex[2], edtEcmPid[2], edtEcmId[2], cbAcIndex[3], edtEcmPid[3], edtEcmId[3]}});
     });
 }
+
+TfmD70::~TfmD70() { statusPoll_.Stop(); }
 
 void TfmD70::BuildControls()
 {
@@ -177,6 +189,9 @@ void TfmD70::BuildControls()
     for (QWidget* w : std::initializer_list<QWidget*>{Label49, btnRefresh, btnConfirm, btnParsePrg, btnTableAC,
                                                       edtScramblerParseTimeout, lblParseTimeout, btnPsiEditor})
         buttons->addWidget(w);
+    // Beside the buttons, so that a failed read's line takes no height.
+    lblReadState = D70Label(this, "lblReadState");
+    buttons->addWidget(lblReadState);
     right->addLayout(buttons);
 
     InstallKeyFilter(edtCryptoPeriod, [](QChar c) {
@@ -240,6 +255,8 @@ void TfmD70::SetActive(bool active)
     if (!ContentBuilt())
         return;  // never opened: nothing shown to clear
     Edit38->setText(QString::fromStdString(GetIp()));
+    // A status asked before is not this showing's.
+    statusPoll_.Drop();
     PaintLamps(std::nullopt);
     if (!active)
         return;
@@ -250,7 +267,9 @@ void TfmD70::SetActive(bool active)
     btnParsePrg->setEnabled(false);
     const bool listed = TYPE8();
     btnParsePrg->setEnabled(true);
-    TellUnread(listed, this);
+    // Merely selecting the unit asks for nothing: what did not come is told
+    // on the page, not in a box that would take the operator's next input.
+    lblReadState->setText(listed ? QString() : CatalogText(MsgId::GettingFailure));
 }
 
 void TfmD70::ClearBoxes()
@@ -340,6 +359,9 @@ void TfmD70::ReadProtocolVersions() { versions_.Read(); }
 void TfmD70::OnAddressChanged(bool changed)
 {
     TfmDev::OnAddressChanged(changed);
+    statusPoll_.Drop();
+    if (lblReadState)
+        lblReadState->clear();
     block_.DropLastRead();
     ecmIdTables_ = {};
     ecmIdsLeftOut_ = {};
@@ -353,8 +375,13 @@ int TfmD70::AfterFactorySetting() { return 0; }
 
 void TfmD70::RefreshStatus()
 {
-    if (ContentBuilt())
-        ReadStatus();
+    if (!ContentBuilt())
+        return;
+    // A silent unit's wait keeps nothing of the operator's: the worker waits.
+    const PollUnit unit{GetIp(), SelectedDevicePort()};
+    statusPoll_.Ask<std::optional<ScramblerStatus>>(
+        this, unit, [unit, ms = statusTimeoutMs] { return AskScramblerStatus(unit.ip, unit.port, ms); },
+        [this](std::optional<ScramblerStatus> status) { ShowStatus(status); });
 }
 
 void TfmD70::SetImageList(const TImageList*) {}
@@ -465,13 +492,10 @@ bool TfmD70::ReadProgramList(bool parse)
     return true;
 }
 
-void TfmD70::ReadStatus()
+void TfmD70::ReadStatus() { ShowStatus(AskScramblerStatus(GetIp(), SelectedDevicePort(), statusTimeoutMs)); }
+
+void TfmD70::ShowStatus(const std::optional<ScramblerStatus>& status)
 {
-    const std::uint8_t request[] = {0x47, kD70Family, 0x07};
-    std::uint8_t reply[6] = {};
-    const int n = UdpRequestBuf(GetIp(), SelectedDevicePort(), request, sizeof request, reply, sizeof reply,
-                                statusTimeoutMs);
-    const std::optional<ScramblerStatus> status = DecodeScramblerStatus(Received(reply, n));
     if (!status) {
         PaintLamps(std::nullopt);
         return;

@@ -6,7 +6,9 @@
 #include "frames/BlockBinding.h"
 #include "frames/BuiltLooks.h"
 #include "frames/SideValueRows.h"
+#include "core/ScramblerReplies.h"
 #include "frames/TfmDev.h"
+#include "platform/PollWorker.h"
 
 #include <array>
 #include <functional>
@@ -40,10 +42,14 @@ public:
 
     explicit TfmD70(QWidget* owner);
 
+    ~TfmD70() override;
+
     void SetActive(bool active) override;
     void LoadCaptions() override;
     int AfterFactorySetting() override;
+    // The poll: the status is asked off the UI thread and shown when it comes.
     void RefreshStatus() override;
+    bool StatusPollRunning() const { return statusPoll_.Running(); }
     void SetImageList(const TImageList* images) override;
     void OnAddressChanged(bool changed) override;
 
@@ -69,6 +75,7 @@ public:
     void ReadEcmIdTables();
     // 47 70 02 (current) or 47 70 01 (parse first); true when the list came whole.
     bool ReadProgramList(bool parse = false);
+    // The status, asked and shown at once (inside the page's own jobs).
     void ReadStatus();
 
     QLineEdit* Edit38{};
@@ -99,6 +106,9 @@ public:
     TYesNoShape* shpEmmg1{};
     QLabel* Label155{};
     QLabel* Label258{};
+    // What the reads made on selecting the unit could not get; empty when
+    // they came whole.
+    QLabel* lblReadState{};
 
     void btnConfirmClick();
     // Refresh and Parse Prg run their job under the progress dialog over Label49.
@@ -143,6 +153,7 @@ private:
     void ShowMasks(std::span<const std::uint8_t> bytes);
     void BuildMasks(std::span<std::uint8_t> bytes) const;
     void PaintLamps(std::optional<std::uint8_t> flags);
+    void ShowStatus(const std::optional<ScramblerStatus>& status);
     // The record bytes of channel c (0 to 3) as last read; empty before a read.
     std::span<std::uint8_t> Record(int c);
 
@@ -163,6 +174,7 @@ private:
     int tablesPort_ = 0;
     // Where the shared AC table was last read from; none since the last reset.
     std::optional<std::pair<std::string, int>> acReadFrom_;
+    PollWorker statusPoll_{[this] { return PollUnit{GetIp(), SelectedDevicePort()}; }};
 };
 
 TfmDev* CreateD70Frame(QWidget* owner);

@@ -3,8 +3,10 @@
 // card pages built. Tests of a silent unit shorten the waits with quickSilence.
 #include "devices/ipqam/IpqamFrame.h"
 #include "devices/ipqam/IpqamMembers.h"
+#include "devices/ipqam/IpqamCardPage.h"
 #include "frames/TDevMange.h"
 #include "support/FakeDevice.h"
+#include "support/qt/EventWait.h"
 
 #include <QGroupBox>
 #include <QTabBar>
@@ -72,6 +74,18 @@ public:
     {
         frame->SetActive(true);
         frame->Timer1->stop();
+    }
+    // One tick of the frame's poll, until what it asked is shown.
+    void poll()
+    {
+        frame->RefreshStatus();
+        EXPECT_TRUE(ProcessEventsUntil([this] {
+            for (int n = 1; n <= frame->CardCount(); ++n)
+                if (card(n).StatusPollRunning())
+                    return false;
+            return true;
+        }));
+        QApplication::processEvents();
     }
     // Requests give up after 100 ms: for units that do not answer.
     void quickSilence() { frame->Device().SetTimeoutCap(100); }

@@ -465,14 +465,14 @@ TEST(IpqamFrame, PollTickRefreshesOnlyTheCardWhoseTabIsShown)
 
     unit.dev.replyTo({0x47, 0x0F}, IdentityReply(0x00, 0x90, 1));
     unit.frame->PageControl1->setCurrentIndex(1);
-    unit.frame->RefreshStatus();
+    unit.poll();
     EXPECT_EQ(unit.card(1).ShaStatus->brushColor(), red);
     EXPECT_EQ(unit.card(2).ShaStatus->brushColor(), green);
     EXPECT_EQ(unit.card(3).ShaStatus->brushColor(), red);
 
     unit.dev.clearReceived();
     unit.frame->PageControl1->setCurrentWidget(unit.frame->tabParams);
-    unit.frame->RefreshStatus();
+    unit.poll();
     EXPECT_EQ(unit.dev.receivedCount(), 0u) << "no card while Parameters is shown";
 }
 
@@ -494,7 +494,7 @@ TEST(IpqamCardPage, StatusLampTakesTheUnitsStatusBits)
     IpqamUnitFrame unit(0x4C);
     for (const Case& c : cases) {
         unit.dev.replyTo({0x47, 0x0F}, IdentityReply(0x4C, 0x00, c.bits));
-        unit.frame->RefreshStatus();
+        unit.poll();
         EXPECT_EQ(unit.card(1).ShaStatus->brushColor(), c.colour) << c.bits;
     }
 }
@@ -645,7 +645,7 @@ TEST(IpqamFrame, APollAfterAnUnansweredReselectionWritesThePortAsTheUnitGaveIt)
         answer();
         unit.frame->Device().SetTimeoutCap(0);
         unit.dev.clearReceived();
-        unit.frame->RefreshStatus();
+        unit.poll();
         ASSERT_FALSE(unit.requests({0x47, 0x0F}).empty()) << "the poll probes the mode";
         outputs->btnSet->click();
         const std::vector<Bytes> writes = unit.requests({0x47, unit.t(), 0x02, 1, 1});

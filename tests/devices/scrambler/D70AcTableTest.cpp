@@ -167,12 +167,13 @@ TEST_F(D70AcTableTest, AnotherUnitIsOfferedAndSentNoneOfTheLastUnitsTable)
             f.acPieceTimeoutMs = ms;
         };
         shortWaits(fresh, 1);
-        // Selecting an online unit whose list never comes says so; offline, nothing is read.
+        // Selecting an online unit whose list never comes says so on the
+        // page, in no box; offline, nothing is read.
         auto select = [&c](TfmD70& f) {
             DialogScript dialogs;
             f.SetActive(true);
-            EXPECT_EQ(dialogs.messageTexts(), c.online ? QStringList{QString::fromStdString(Msg(MsgId::GettingFailure))}
-                                                       : QStringList{});
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{});
+            EXPECT_EQ(f.lblReadState->text(), c.online ? QString::fromStdString(Msg(MsgId::GettingFailure)) : QString());
         };
         select(fresh);
         const std::vector<int> freshOffers = offered(fresh);

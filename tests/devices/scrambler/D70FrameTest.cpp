@@ -17,10 +17,23 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <functional>
 #include <optional>
+
+namespace {
+
+// One tick of the page's poll, until what it asked is shown.
+void PollOnce(vek::TfmD70& page)
+{
+    page.RefreshStatus();
+    EXPECT_TRUE(vek::test::ProcessEventsUntil([&] { return !page.StatusPollRunning(); }));
+    QApplication::processEvents();
+}
+
+}  // namespace
 
 using namespace vek;
 using namespace vek::test;
@@ -297,7 +310,7 @@ TEST_F(D70Test, ASilentUnitAfterAnotherShowsTheLampCaptionsAndTheLastRowsAsBuilt
         built.push_back(row->isEnabled());
     frame.btnRefresh->click();
     frame.pgc->setCurrentIndex(3);
-    frame.RefreshStatus();
+    PollOnce(frame);
     ASSERT_EQ(frame.Label155->text(), "ECMG4");
     ASSERT_EQ(frame.Label258->text(), "EMMG4");
     ASSERT_NE(frame.edtEcmPid[3]->isEnabled(), built[4]) << "the unit's channel 4 is off";
@@ -306,7 +319,7 @@ TEST_F(D70Test, ASilentUnitAfterAnotherShowsTheLampCaptionsAndTheLastRowsAsBuilt
     frame.statusTimeoutMs = 30;
     selection.selectUnit(TfmD70::kType, silent.ip(), silent.port());
     frame.SetAddress(silent.ip(), silent.port());
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(frame.Label155->text(), "ECMG1");
     EXPECT_EQ(frame.Label258->text(), "EMMG1");
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -512,8 +525,8 @@ TEST_F(D70Test, AProgramListThatDidNotComeWholeIsTold)
 }
 
 // Selecting the unit reads its program list too: one that did not come whole
-// is told, as Refresh tells it, instead of showing an empty unit untold.
-// Clean: the programs, no word.
+// is told on the page (a box would take the operator's next input), instead
+// of showing an empty unit untold. Clean: the programs, no word.
 TEST_F(D70Test, ASelectionWhoseProgramListDidNotComeWholeTellsIt)
 {
     {
@@ -533,7 +546,8 @@ TEST_F(D70Test, ASelectionWhoseProgramListDidNotComeWholeTellsIt)
         wire.Set(c.fault);
         frame.SetActive(true);  // a fresh selection, not a reactivation
         EXPECT_EQ(frame.Programs().ProgramCount(), c.programs);
-        EXPECT_EQ(dialogs.messageTexts(), c.messages);
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{});
+        EXPECT_EQ(QStringList(frame.lblReadState->text()).filter(QRegularExpression(".")), c.messages);
         frame.SetActive(false);
     }
     unit.SetJudge(nullptr);
