@@ -8,7 +8,7 @@
 #include "core/TsPackets.h"
 #include "support/OneAnswerFault.h"
 #include "support/SelectionDouble.h"
-#include "support/TwoSectionNit.h"
+#include "support/emulator/TwoSectionNit.h"
 #include "support/TestWaits.h"
 #include "support/emulator/FirstGenQamUnit.h"
 #include "support/qt/DialogScript.h"
@@ -36,7 +36,7 @@ protected:
     {
         {
             std::lock_guard lock(state->mutex);
-            state->nitSections = TwoSectionNit();
+            state->nitSections = TwoSectionNitTable();
             state->nitTreePackets = NitSectionsToTsPackets(state->nitSections);
         }
         selection.selectUnit(3, unit.ip(), unit.port());
@@ -159,7 +159,7 @@ TEST_F(NitTreeReadFaults, ParseEndsAtTheUnitsOwnEndOnlyOnceTheTableIsWhole)
         std::vector<Bytes> sections;
         int shown;  // sections in the tree; -1: the read failed
     };
-    const std::vector<Bytes> table = TwoSectionNit();
+    const std::vector<Bytes> table = TwoSectionNitTable();
     NitSection other;
     other.networkId = 0x0DEF;
     const Case cases[] = {

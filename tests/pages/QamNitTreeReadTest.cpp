@@ -9,7 +9,7 @@
 #include "editors/TfmNitTree.h"
 #include "support/OneAnswerFault.h"
 #include "support/SelectionDouble.h"
-#include "support/TwoSectionNit.h"
+#include "support/emulator/TwoSectionNit.h"
 #include "support/TestWaits.h"
 #include "support/emulator/FirstGenQamUnit.h"
 #include "support/qt/DialogScript.h"
@@ -64,12 +64,12 @@ TEST(QamNitTreeRead, SetIsOfferedOnlyAfterAWholeRead)
     SelectionDouble selection;
     selection.selectUnit(3, unit.ip(), unit.port());
     DialogScript dialogs;
-    const Bytes own = NitSectionsToTsPackets(TwoSectionNit());
+    const Bytes own = NitSectionsToTsPackets(TwoSectionNitTable());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
             std::lock_guard lock(state->mutex);
-            state->nitSections = TwoSectionNit();
+            state->nitSections = TwoSectionNitTable();
             state->nitTreePackets = own;
             state->nitTreeNextPart = 0;
         }
@@ -128,7 +128,7 @@ TEST(QamNitTreeRead, ParseTakesASilenceAfterAWholeTableAsAFailedRead)
     NitSection other;
     other.networkId = 0x0DEF;
     other.streams = {NitTransportStream{0x0003, 0x0DEF, {}}};
-    std::vector<Bytes> sections = TwoSectionTable();
+    std::vector<Bytes> sections = TwoSectionNitTable();
     sections.push_back(*SerialiseNitSection(other));
 
     auto state = FirstGenQamState::Plausible();

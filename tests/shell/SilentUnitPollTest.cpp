@@ -24,7 +24,7 @@ using namespace vek::test;
 
 namespace {
 
-constexpr int kHourMs = 60 * 60 * 1000;
+constexpr int kQuietForAnHourMs = 60 * 60 * 1000;
 
 struct SilentKind {
     const char* name;
@@ -37,7 +37,7 @@ protected:
     {
         env.SelectionSettleMs = 0;
         // The monitor leaves the units as the test puts them.
-        env.MonitorPauses = {.unitPauseMs = kHourMs, .passPauseMs = kHourMs, .retryWaitMs = kHourMs,
+        env.MonitorPauses = {.unitPauseMs = kQuietForAnHourMs, .passPauseMs = kQuietForAnHourMs, .retryWaitMs = kQuietForAnHourMs,
                              .encoderPort = 1000};
     }
     ~SilentUnitPoll() override
@@ -80,7 +80,7 @@ protected:
         TfmDev* frame = GetCurDevFrame();
         ASSERT_NE(frame, nullptr);
         ASSERT_EQ(frame->GetDevType(), GetParam().type);
-        frame->Timer1->setInterval(kHourMs);
+        frame->Timer1->setInterval(kQuietForAnHourMs);
         frame->Timer1->start();
     }
     QPoint centreOf(QWidget* widget) const { return widget->mapTo(w.get(), widget->rect().center()); }
