@@ -17,6 +17,7 @@
 //
 // The seeds: a fixed set, then one new seed a run, printed; VEK_STATE_SEED
 // replays one seed alone.
+#include "FaultWalk.h"
 #include "MainWindowFixture.h"
 #include "PageWalk.h"
 #include "WalkAnswerer.h"
@@ -160,29 +161,6 @@ std::vector<std::pair<std::string, std::string>> Changed(const State& before, co
                                           HexBytes(now, from, 8) + "]");
     }
     return lines;
-}
-
-// The first row of every view shown on the sheet; in a tree the first row
-// two levels down, or the deepest its first branch reaches.
-void ChooseFirstRows(QWidget& sheet)
-{
-    for (QAbstractItemView* view : sheet.findChildren<QAbstractItemView*>()) {
-        if (!view->isVisible() || !view->model() || qobject_cast<QHeaderView*>(view))
-            continue;
-        if (auto* tree = qobject_cast<QTreeWidget*>(view)) {
-            QTreeWidgetItem* item = tree->topLevelItem(0);
-            for (int level = 0; level < 2 && item && item->childCount() > 0; ++level)
-                item = item->child(0);
-            if (item)
-                ClickTreeRow(*tree, *item);
-            continue;
-        }
-        if (const QModelIndex first = view->model()->index(0, 0); first.isValid()) {
-            view->setCurrentIndex(first);
-            emit view->clicked(first);
-        }
-    }
-    SettleUnitWaits();
 }
 
 // The buttons that route, place or take off the selected program ("-->",
@@ -334,7 +312,7 @@ protected:
         PressedButtons pressed;
         std::set<const QAction*> edited;
         everyTab([&](TTabSheet& sheet) {
-            ChooseFirstRows(sheet);
+            fault_walk::ChooseFirstRows(sheet);
             for (const QPointer<QPushButton>& button : buttonsOf(sheet, PressedUntouched))
                 if (button && button->isVisible() && button->isEnabled() && pressed.Insert(*button))
                     judge(judged, sheet, button->objectName(), button->text(),
