@@ -29,11 +29,8 @@ void TfmDev::SetTimerEnabled(bool enabled)
 {
     if (enabled && !Timer1->isActive())
         Timer1->start();
-    else if (!enabled) {
+    else if (!enabled)
         Timer1->stop();
-        // What the poll asked is not shown on a page that stopped polling.
-        statusPoll_.Drop();
-    }
 }
 
 void TfmDev::SetAddress(const std::string& ip, int port)
@@ -56,7 +53,6 @@ void TfmDev::SetAddress(const std::string& ip, int port)
         // neither: this unit goes online at its first poll, as it would for
         // a frame that never showed another.
         online_ = false;
-        statusPoll_.Drop();
         Views().Blank();
         OnAddressChanged(true);
     }

@@ -74,8 +74,6 @@ public:
     QPushButton* btnPsiEditor = nullptr;
 
 private:
-    // The status reply a poll got (empty: none came).
-    void ShowPolledStatus(const std::vector<std::uint8_t>& reply);
     void BuildControls();
     void RestartChart();
     void PlotRate(double mbps);

@@ -4,7 +4,6 @@
 #include "devices/mux/TfmTsOverIp.h"
 
 #include "frames/SideValues.h"
-#include "support/qt/FramePoll.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
@@ -238,7 +237,7 @@ TEST_F(TsOverIpFrameTest, APortOrPasswordThatDoesNotFitIsRefusedBeforeAnythingIs
 
 TEST_F(TsOverIpFrameTest, StatusShowsWholeMbpsAndAMissingReplyChangesNothing)
 {
-    PollOnce(frame);
+    frame.RefreshStatus();
     EXPECT_EQ(frame.edtIP2ASI->text(), "38 mbps");
     EXPECT_EQ(frame.edtASI2IP->text(), "0 mbps");
     ASSERT_EQ(frame.Series1->count(), TfmTsOverIp::kChartPoints);
@@ -248,16 +247,16 @@ TEST_F(TsOverIpFrameTest, StatusShowsWholeMbpsAndAMissingReplyChangesNothing)
     frame.statusTimeoutMs = kTsSilentWaitMs;
     unit.AnswerAlso({0x47, 0x49, 0x05}, B({0x47, 0x49, 0x05, 0x00, 0x00, 0x94}));  // cut short
     const QList<QPointF> before = frame.Series1->points();
-    PollOnce(frame);
+    frame.RefreshStatus();
     unit.SetSilent(true);
-    PollOnce(frame);
+    frame.RefreshStatus();
     EXPECT_EQ(frame.edtIP2ASI->text(), "38 mbps");
     EXPECT_EQ(frame.Series1->points(), before);
 }
 
 TEST_F(TsOverIpFrameTest, AnotherUnitShowsNoRatesOfTheLastOne)
 {
-    PollOnce(frame);
+    frame.RefreshStatus();
     ASSERT_EQ(frame.edtIP2ASI->text(), "38 mbps");
     frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
     EXPECT_EQ(frame.edtIP2ASI->text(), "38 mbps");
@@ -273,7 +272,7 @@ TEST_F(TsOverIpFrameTest, AnotherUnitShowsNoRatesOfTheLastOne)
 
 TEST_F(TsOverIpFrameTest, ActivationRestartsTheChart)
 {
-    PollOnce(frame);
+    frame.RefreshStatus();
     frame.SetActive(true);
     frame.SetActive(false);
     ASSERT_EQ(frame.Series2->count(), TfmTsOverIp::kChartPoints);
