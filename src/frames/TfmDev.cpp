@@ -29,8 +29,11 @@ void TfmDev::SetTimerEnabled(bool enabled)
 {
     if (enabled && !Timer1->isActive())
         Timer1->start();
-    else if (!enabled)
+    else if (!enabled) {
         Timer1->stop();
+        // What the poll asked is not shown on a page that stopped polling.
+        statusPoll_.Drop();
+    }
 }
 
 void TfmDev::SetAddress(const std::string& ip, int port)
@@ -53,6 +56,7 @@ void TfmDev::SetAddress(const std::string& ip, int port)
         // neither: this unit goes online at its first poll, as it would for
         // a frame that never showed another.
         online_ = false;
+        statusPoll_.Drop();
         Views().Blank();
         OnAddressChanged(true);
     }

@@ -20,6 +20,7 @@
 //   void TfmHeavy::SetActive(bool active) { if (active) EnsureContent(); ... }
 #include "core/ConfigBlob.h"
 #include "frames/UnitAddress.h"
+#include "platform/PollWorker.h"
 #include "widgets/DeferredContent.h"
 
 #include <QIcon>
@@ -131,6 +132,10 @@ public slots:
     // One poll: RefreshStatus while online, then the online/offline edge.
     void Timer1Timer();
 
+public:
+    // A poll's ask (PollAsk) is out.
+    bool StatusPollRunning() const { return statusPoll_.Running(); }
+
 protected:
     // Runs build now, or at the first use while a DeferContent scope is
     // alive. Called once, at the end of the frame's constructor.
@@ -140,6 +145,17 @@ protected:
     bool AfterContent(std::function<void()> call);
 
     void showEvent(QShowEvent* event) override;
+
+    // A poll's ask, off the UI thread: ask works on copied values only (the
+    // address, the port, the wait; never a widget), show gets its result on
+    // the UI thread unless the frame shows another unit by then, its poll
+    // stopped or it is gone. False, with nothing asked, while the last ask is
+    // still out: a silent unit is asked no faster than the timer ticks.
+    template <class Result>
+    bool PollAsk(std::function<Result()> ask, std::function<void(Result)> show)
+    {
+        return statusPoll_.Ask<Result>(this, PollUnit{GetIp(), GetPort()}, std::move(ask), std::move(show));
+    }
 
     // Whether the last SetActive(true) found the frame active already at the
     // same address: the monitor re-activates the shown frame whenever any
@@ -152,6 +168,8 @@ protected:
 
 private:
     void SetTimerEnabled(bool enabled);
+
+    PollWorker statusPoll_{[this] { return PollUnit{GetIp(), GetPort()}; }};
 
     std::string ip_;
     int port_ = 0;

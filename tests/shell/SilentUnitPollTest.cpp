@@ -1,5 +1,5 @@
-// A silent scrambler (0x70) or IPQAM (0x90) unit on screen, whose page's
-// poll never gets an answer: what the operator does right after a tick of
+// A silent unit on screen, of each kind whose page's poll asks it off the UI
+// thread, whose poll never gets an answer: what the operator does right after a tick of
 // that poll acts at once (Up in the tree, a toolbar command, the File menu
 // and Escape), and merely selecting the unit opens no message box.
 #include "support/qt/EventWait.h"
@@ -157,5 +157,8 @@ TEST_P(SilentUnitPoll, InputRightAfterAPollTickActsAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SilentUnitPoll,
-                         ::testing::Values(SilentKind{"Scrambler", 0x70}, SilentKind{"Ipqam", 0x90}),
+                         ::testing::Values(SilentKind{"Scrambler", 0x70}, SilentKind{"Ipqam", 0x90},
+                                           SilentKind{"Transcoder", 0xA0}, SilentKind{"TunerGateway", 0xA2},
+                                           SilentKind{"TunerMux", 0x93}, SilentKind{"AtscModulator", 0x94},
+                                           SilentKind{"IsdbModulator", 0x83}),
                          [](const auto& info) { return std::string(info.param.name); });

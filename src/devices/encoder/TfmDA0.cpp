@@ -9,6 +9,7 @@
 #include "editors/TransparentTransmitBinding.h"
 #include "editors/TransparentTransmitDialogs.h"
 #include "editors/TransparentTransmitList.h"
+#include "frames/PollExchange.h"
 #include "frames/CodedRows.h"
 #include "frames/ItemListBinding.h"
 #include "frames/SideValues.h"
@@ -629,12 +630,18 @@ void TfmDA0::RefreshStatus()
 {
     if (!ContentBuilt())
         return;
-    const std::uint8_t request[] = {0x47, 0xA0, 0x1C};
-    std::array<std::uint8_t, 3 + kDA0StatusSize + 16> reply{};
-    const int n = UdpRequestBuf(GetIp(), GetPort(), request, 3, reply.data(), static_cast<int>(reply.size()),
-                                statusTimeoutMs);
-    const std::optional<ReplyBytes> payload =
-        DecodeDataReply(Received(reply.data(), n), request, static_cast<int>(kDA0StatusSize));
+    static constexpr std::uint8_t request[] = {0x47, 0xA0, 0x1C};
+    // The unit is asked off the UI thread: a silent one keeps no input.
+    PollAsk<std::vector<std::uint8_t>>(
+        [ip = GetIp(), port = GetPort(), ms = statusTimeoutMs] {
+            return PollExchange(ip, port, request, 3 + kDA0StatusSize + 16, ms);
+        },
+        [this](std::vector<std::uint8_t> reply) { ShowPolledStatus(reply, request); });
+}
+
+void TfmDA0::ShowPolledStatus(std::span<const std::uint8_t> reply, std::span<const std::uint8_t> request)
+{
+    const std::optional<ReplyBytes> payload = DecodeDataReply(reply, request, static_cast<int>(kDA0StatusSize));
     // No answer: no programs, no bitrate, every lamp red.
     const DA0Status status = (payload ? DecodeDA0Status(*payload) : std::nullopt).value_or(DA0Status{});
     const std::array<TYesNoShape*, 5> lamps = {shaASI1, shaASI2, shaEncoder, shaIpIn, shaAlarm};

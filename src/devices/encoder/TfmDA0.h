@@ -133,6 +133,8 @@ protected:
     BlockBinding::SetResult WriteUnit() override;
 
 private:
+    // The status reply a poll got (empty: none came).
+    void ShowPolledStatus(std::span<const std::uint8_t> reply, std::span<const std::uint8_t> request);
     void BuildControls();
     void BuildParamsTab();
     void BuildMulTab();

@@ -4,6 +4,7 @@
 #include "core/IsdbTReplies.h"
 #include "devices/modulator/IsdbPidPassPage.h"
 #include "devices/modulator/IsdbProgramLayerPage.h"
+#include "frames/PollExchange.h"
 #include "frames/SideValues.h"
 #include "platform/Colors.h"
 #include "platform/Guard.h"
@@ -653,11 +654,21 @@ void TfmD83::RefreshStatus()
 {
     if (!ContentBuilt())
         return;
-    std::array<std::uint8_t, 1024> reply{};
-    const std::vector<std::uint8_t> alarms = IsdbTRequest(kIsdbTAlarms);
-    int n = UdpRequestBuf(GetIp(), GetPort(), alarms.data(), static_cast<int>(alarms.size()), reply.data(),
-                          static_cast<int>(reply.size()), alarmTimeoutMs);
-    if (const std::optional<std::uint16_t> word = DecodeIsdbTAlarms(Received(reply.data(), n))) {
+    // The unit is asked off the UI thread: a silent one keeps no input.
+    using Replies = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
+    PollAsk<Replies>(
+        [ip = GetIp(), port = GetPort(), alarmMs = alarmTimeoutMs, rateMs = rateTimeoutMs] {
+            Replies replies;
+            replies.first = PollExchange(ip, port, IsdbTRequest(kIsdbTAlarms), 1024, alarmMs);
+            replies.second = PollExchange(ip, port, IsdbTRequest(kIsdbTRates), 1024, rateMs);
+            return replies;
+        },
+        [this](Replies replies) { ShowPolledStatus(replies.first, replies.second); });
+}
+
+void TfmD83::ShowPolledStatus(const std::vector<std::uint8_t>& alarmReply, const std::vector<std::uint8_t>& rateReply)
+{
+    if (const std::optional<std::uint16_t> word = DecodeIsdbTAlarms(alarmReply)) {
         const std::span<std::uint8_t> kept = Block().LastRead();
         if (kept.size() >= 2) {
             kept[0] = static_cast<std::uint8_t>(*word);
@@ -665,12 +676,8 @@ void TfmD83::RefreshStatus()
         }
         ShowAlarms(*word);
     }
-    const std::vector<std::uint8_t> rates = IsdbTRequest(kIsdbTRates);
-    reply.fill(0);
-    n = UdpRequestBuf(GetIp(), GetPort(), rates.data(), static_cast<int>(rates.size()), reply.data(),
-                      static_cast<int>(reply.size()), rateTimeoutMs);
     // A tick without rates adds no reading.
-    if (const auto read = DecodeIsdbTRates(Received(reply.data(), n)))
+    if (const auto read = DecodeIsdbTRates(rateReply))
         PlotRates(*read);
 }
 

@@ -121,6 +121,8 @@ protected:
     BlockBinding::SetResult WriteUnit() override;
 
 private:
+    // The alarm and rate replies a poll got (empty: none came).
+    void ShowPolledStatus(const std::vector<std::uint8_t>& alarmReply, const std::vector<std::uint8_t>& rateReply);
     void BuildControls();
     QWidget* BuildParamsPage();
     QWidget* BuildSfnPage();

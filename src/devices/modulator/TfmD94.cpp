@@ -1,6 +1,7 @@
 #include "devices/modulator/TfmD94.h"
 
 #include "core/AtscInputStatus.h"
+#include "frames/PollExchange.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "platform/CatalogText.h"
@@ -202,10 +203,17 @@ void TfmD94::RefreshStatus()
 {
     if (!Chart1)
         return;
-    std::array<std::uint8_t, kAtscStatusReplySize> reply{};
-    const int n = UdpRequestBuf(GetIp(), GetPort(), kAtscStatusRequest.data(), static_cast<int>(kAtscStatusRequest.size()),
-                                reply.data(), static_cast<int>(reply.size()), kD94StatusTimeoutMs);
-    const std::optional<AtscInputStatus> status = DecodeAtscInputStatus(Received(reply.data(), n));
+    // The unit is asked off the UI thread: a silent one keeps no input.
+    PollAsk<std::vector<std::uint8_t>>(
+        [ip = GetIp(), port = GetPort()] {
+            return PollExchange(ip, port, kAtscStatusRequest, int(kAtscStatusReplySize), kD94StatusTimeoutMs);
+        },
+        [this](std::vector<std::uint8_t> reply) { ShowPolledStatus(reply); });
+}
+
+void TfmD94::ShowPolledStatus(const std::vector<std::uint8_t>& reply)
+{
+    const std::optional<AtscInputStatus> status = DecodeAtscInputStatus(reply);
     if (!status) {
         // No reading is no rate: nothing drawn, nothing locked.
         for (TYesNoShape* lamp : lamps)

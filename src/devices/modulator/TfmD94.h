@@ -74,6 +74,8 @@ public:
     QPushButton* btnPsiEditor = nullptr;
 
 private:
+    // The status reply a poll got (empty: none came).
+    void ShowPolledStatus(const std::vector<std::uint8_t>& reply);
     void BuildControls();
     void RestartChart();
     void PlotRate(double mbps);

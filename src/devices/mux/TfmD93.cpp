@@ -9,6 +9,7 @@
 #include "editors/TfmNIT.h"
 #include "editors/TfrPidFilter.h"
 #include "editors/TransparentTransmitBinding.h"
+#include "frames/PollExchange.h"
 #include "frames/BuiltLooks.h"
 #include "frames/TreeImages.h"
 #include "platform/CatalogText.h"
@@ -470,20 +471,31 @@ void TfmD93::RefreshStatus()
 {
     if (!ContentBuilt())
         return;
-    const std::uint8_t request[3] = {0x47, kTunerMuxType, 0x01};
-    std::array<std::uint8_t, kTunerBlockSize> bytes{};
+    // The unit is asked off the UI thread: a silent one keeps no input.
+    PollAsk<std::vector<std::uint8_t>>(
+        [ip = GetIp(), port = GetPort(), ms = statusWaitMs_] {
+            const std::uint8_t request[3] = {0x47, kTunerMuxType, 0x01};
+            return PollData(ip, port, request, int(kTunerBlockSize), ms);
+        },
+        [this](std::vector<std::uint8_t> bytes) { ShowPolledStatus(bytes); });
+    if (MonitorShowing())
+        PollMonitor();
+}
+
+void TfmD93::ShowPolledStatus(const std::vector<std::uint8_t>& bytes)
+{
     // Without the whole block the lamps, gauges and panels stay as they are.
-    const bool read = UdpRequestData(GetIp(), GetPort(), request, 3, bytes.data(), int(bytes.size()),
-                                     statusWaitMs_) == int(bytes.size());
-    const std::optional<TunerBlock> block = read ? TunerBlock::Decode(bytes) : std::nullopt;
+    std::array<std::uint8_t, kTunerBlockSize> whole{};
+    const bool read = bytes.size() == whole.size();
+    if (read)
+        std::copy(bytes.begin(), bytes.end(), whole.begin());
+    const std::optional<TunerBlock> block = read ? TunerBlock::Decode(whole) : std::nullopt;
     if (block) {
         for (std::size_t i = 0; i < kTuners; ++i)
             tuners[i].SetLevels(block->levels[i].strength, block->levels[i].quality);
         for (int j = 1; j <= kLamps; ++j)
             SetLampColor(lamps[std::size_t(j - 1)], TunerMuxInputLocked(*block, j) ? 1 : 0, bgr::Lime, bgr::Red);
     }
-    if (MonitorShowing())
-        PollMonitor();
     if (block)
         for (std::size_t i = 0; i < kTuners; ++i)
             ShowTunerPanel(TunerMuxKinds(), block->kinds[i], tuners[i]);

@@ -135,6 +135,8 @@ public:
     UnitView monitorView_;
 
 private:
+    // The status block a poll got (empty: none came).
+    void ShowPolledStatus(const std::vector<std::uint8_t>& bytes);
     void BuildPages();
     void BuildTunerPage();
     void BuildChannelPage();

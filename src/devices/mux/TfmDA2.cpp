@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "devices/mux/TfmOutput_param.h"
 #include "devices/mux/TunerGatewayBlock.h"
+#include "frames/PollExchange.h"
 #include "frames/BuiltLooks.h"
 #include "platform/Colors.h"
 #include "widgets/EditHelpers.h"
@@ -164,11 +165,19 @@ void TfmDA2::RefreshStatus()
 {
     if (!ContentBuilt())
         return;
-    const std::uint8_t request[3] = {0x47, kTunerGatewayType, 0x03};
-    std::vector<std::uint8_t> block(kTunerGatewayBlockSize);
+    // The unit is asked off the UI thread: a silent one keeps no input.
+    PollAsk<std::vector<std::uint8_t>>(
+        [ip = GetIp(), port = GetPort(), ms = statusWaitMs_] {
+            const std::uint8_t request[3] = {0x47, kTunerGatewayType, 0x03};
+            return PollData(ip, port, request, int(kTunerGatewayBlockSize), ms);
+        },
+        [this](std::vector<std::uint8_t> block) { ShowPolledStatus(block); });
+}
+
+void TfmDA2::ShowPolledStatus(const std::vector<std::uint8_t>& block)
+{
     // Without the whole block the lamps and gauges keep what they show.
-    if (UdpRequestData(GetIp(), GetPort(), request, 3, block.data(), int(block.size()), statusWaitMs_) !=
-        int(block.size()))
+    if (block.size() != kTunerGatewayBlockSize)
         return;
     const std::optional<TunerGatewayStatus> status = DecodeTunerGatewayStatus(block);
     if (!status)

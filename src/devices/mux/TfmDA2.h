@@ -49,6 +49,8 @@ public:
     std::array<TYesNoShape*, kChannels> overflowLamps{};  // ...Overflow
 
 private:
+    // The status block a poll got (empty: none came).
+    void ShowPolledStatus(const std::vector<std::uint8_t>& block);
     void BuildControls();
     void BuildInputTab();
     void BuildParametersTab();

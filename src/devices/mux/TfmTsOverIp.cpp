@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "core/IpGatewayReplies.h"
 #include "core/MessageCatalog.h"
+#include "frames/PollExchange.h"
 #include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
@@ -246,13 +247,21 @@ void TfmTsOverIp::RefreshStatus()
 {
     if (!Chart1)
         return;
-    const std::array<u8, 3> request{0x47, kTsClass, 0x05};
-    std::array<u8, kTsReplyRoom> reply{};
     const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
-    const int n = port < 0 ? -1
-                           : UdpRequestBuf(GetIp(), port, request.data(), static_cast<int>(request.size()),
-                                           reply.data(), static_cast<int>(reply.size()), statusTimeoutMs);
-    const std::optional<TsOverIpRates> rates = DecodeTsOverIpRates(Received(reply.data(), n));
+    if (port < 0)
+        return;
+    // The unit is asked off the UI thread: a silent one keeps no input.
+    PollAsk<std::vector<u8>>(
+        [ip = GetIp(), port, ms = statusTimeoutMs] {
+            const std::array<u8, 3> request{0x47, kTsClass, 0x05};
+            return PollExchange(ip, port, request, int(kTsReplyRoom), ms);
+        },
+        [this](std::vector<u8> reply) { ShowPolledRates(reply); });
+}
+
+void TfmTsOverIp::ShowPolledRates(const std::vector<u8>& reply)
+{
+    const std::optional<TsOverIpRates> rates = DecodeTsOverIpRates(reply);
     // A failed request leaves the texts and the chart as they are.
     if (!rates)
         return;

@@ -75,6 +75,8 @@ protected:
     BlockBinding::SetResult WriteUnit() override;
 
 private:
+    // The rates reply a poll got (empty: none came).
+    void ShowPolledRates(const std::vector<u8>& reply);
     void BuildControls();
     void RestartChart();
     void ReadPassword();

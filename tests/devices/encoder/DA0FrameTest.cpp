@@ -9,6 +9,7 @@
 #include "editors/TransparentTransmitList.h"
 #include "frames/ItemListBinding.h"
 #include "platform/Colors.h"
+#include "support/qt/FramePoll.h"
 #include "support/emulator/TranscoderUnitDA0.h"
 #include "support/emulator/TransmuxUnits.h"
 #include "support/qt/DialogScript.h"
@@ -113,7 +114,7 @@ protected:
     void clearRequests() { unit.device().clearReceived(); }
     // An answered request after datagrams that await nothing: the unit has
     // taken them all once it answers.
-    void barrier() { frame.RefreshStatus(); }
+    void barrier() { PollOnce(frame); }
     // The channels of the PID pass writes received.
     std::vector<int> pidPassWrites()
     {
@@ -364,7 +365,7 @@ TEST_F(DA0Test, StatusShowsLampsCountBitrateAndChartsWhileTheMonitorIsShown)
     frame.pgc->setCurrentWidget(frame.tabMonitor);
     ASSERT_EQ(frame.Series1->count(), TfmDA0::kMonitorPoints);
     EXPECT_EQ(frame.Series1->at(0).y(), -100);
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(frame.shaASI1->brushColor(), BgrColor(bgr::Green));
     EXPECT_EQ(frame.shaASI2->brushColor(), BgrColor(bgr::Red));
     EXPECT_EQ(frame.shaAlarm->brushColor(), BgrColor(bgr::Green));
@@ -377,7 +378,7 @@ TEST_F(DA0Test, StatusShowsLampsCountBitrateAndChartsWhileTheMonitorIsShown)
     // A status reply shorter than its 16 bytes counts as none: red, no programs.
     unit.AnswerAlso({0x47, 0xA0, 0x1C}, {0x47, 0xA0, 0x1C, 3, 0, 0, 0, 0xD4, 0x30, 0, 0, 1, 1});
     frame.pgc->setCurrentWidget(frame.tabParams);
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(frame.shaASI1->brushColor(), BgrColor(bgr::Red));
     EXPECT_EQ(frame.lblPrg_count->text(), "Program Count:0");
     EXPECT_EQ(frame.Series1->at(TfmDA0::kMonitorPoints - 1).y(), 12.5) << "the chart moves only while shown";
@@ -392,7 +393,7 @@ TEST_F(DA0Test, AnotherUnitsChartCarriesNoneOfTheLastUnitsRates)
         SCOPED_TRACE(onMonitor ? "on the monitor" : "on the parameters");
         frame.SetAddress(unit.ip(), unit.port());
         frame.pgc->setCurrentWidget(frame.tabMonitor);
-        frame.RefreshStatus();
+        PollOnce(frame);
         ASSERT_EQ(frame.Series1->at(TfmDA0::kMonitorPoints - 1).y(), 12.5);
         if (!onMonitor)
             frame.pgc->setCurrentWidget(frame.tabParams);

@@ -2,6 +2,7 @@
 #include "frames/TDevMange.h"
 
 #include "platform/Colors.h"
+#include "support/qt/FramePoll.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/TerrestrialModulatorUnits.h"
@@ -87,14 +88,14 @@ TEST_F(D94FrameTest, GetShowsTheBlockAndSetKeepsTheUnitsOwnBytes)
 
 TEST_F(D94FrameTest, StatusPollShowsLocksAndRateAndAMissingReplyPlotsNothing)
 {
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(frame.edtBitrate->text(), "10Mbps");
     EXPECT_EQ(lampColours(), (std::vector<QColor>{kD94Green, kD94Red, kD94Red, kD94Green}));
     ASSERT_EQ(frame.Series1->count(), TfmD94::kChartPoints);
     EXPECT_EQ(frame.Series1->points().back(), QPointF(TfmD94::kChartPoints, 10));
 
     unit.SetSilent(true);
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(lampColours(), (std::vector<QColor>(4, kD94Red)));
     EXPECT_TRUE(frame.edtBitrate->text().isEmpty()) << "no rate, not 0 Mbps";
     ASSERT_EQ(frame.Series1->count(), TfmD94::kChartPoints);
@@ -103,12 +104,12 @@ TEST_F(D94FrameTest, StatusPollShowsLocksAndRateAndAMissingReplyPlotsNothing)
 
 TEST_F(D94FrameTest, AnActivationReadsAUnitTheMonitorListsOnlineAndEveryOneRestartsTheChart)
 {
-    frame.RefreshStatus();
+    PollOnce(frame);
     frame.SetActive(true);
     EXPECT_EQ(requestsWith(kD94Get), 0u) << "the monitor does not list the unit online";
     EXPECT_TRUE(chartIsFresh());
 
-    frame.RefreshStatus();
+    PollOnce(frame);
     frame.SetActive(false);
     EXPECT_TRUE(chartIsFresh());
 

@@ -5,6 +5,7 @@
 #include "devices/modulator/IsdbProgramLayerPage.h"
 #include "frames/TDevMange.h"
 #include "platform/Colors.h"
+#include "support/qt/FramePoll.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
@@ -192,7 +193,7 @@ TEST_F(IsdbTFrameTest, OutputPowerShowsItsValueOnlyUnderPowerControl)
 
 TEST_F(IsdbTFrameTest, StatusPollPaintsAlarmsAndPlotsWholeMegabits)
 {
-    frame.RefreshStatus();
+    PollOnce(frame);
     for (std::size_t bit = 0; bit < frame.alarmLamps.size(); ++bit) {
         if (!frame.alarmLamps[bit])
             continue;
@@ -211,7 +212,7 @@ TEST_F(IsdbTFrameTest, StatusPollPaintsAlarmsAndPlotsWholeMegabits)
     // Short replies: the lamps keep their colours, no reading is added.
     unit.AnswerAlso(B({0x47, 0x83, 0x15}), B({0x47, 0x83, 0x15, 0x00}));
     unit.AnswerAlso(B({0x47, 0x83, 0x21}), B({0x47, 0x83, 0x21, 1, 2, 3, 4}));
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(frame.alarmLamps[0]->brushColor(), BgrColor(bgr::Red));
     EXPECT_EQ(frame.series[0]->points().back(), QPointF(TfmD83::kChartPoints, 18));
     EXPECT_EQ(frame.rateEdits[0]->text(), "Input All:18Mbps");

@@ -4,6 +4,7 @@
 #include "devices/mux/TfmTsOverIp.h"
 
 #include "frames/SideValues.h"
+#include "support/qt/FramePoll.h"
 #include "support/FakeDevice.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
@@ -237,7 +238,7 @@ TEST_F(TsOverIpFrameTest, APortOrPasswordThatDoesNotFitIsRefusedBeforeAnythingIs
 
 TEST_F(TsOverIpFrameTest, StatusShowsWholeMbpsAndAMissingReplyChangesNothing)
 {
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(frame.edtIP2ASI->text(), "38 mbps");
     EXPECT_EQ(frame.edtASI2IP->text(), "0 mbps");
     ASSERT_EQ(frame.Series1->count(), TfmTsOverIp::kChartPoints);
@@ -247,16 +248,16 @@ TEST_F(TsOverIpFrameTest, StatusShowsWholeMbpsAndAMissingReplyChangesNothing)
     frame.statusTimeoutMs = kTsSilentWaitMs;
     unit.AnswerAlso({0x47, 0x49, 0x05}, B({0x47, 0x49, 0x05, 0x00, 0x00, 0x94}));  // cut short
     const QList<QPointF> before = frame.Series1->points();
-    frame.RefreshStatus();
+    PollOnce(frame);
     unit.SetSilent(true);
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(frame.edtIP2ASI->text(), "38 mbps");
     EXPECT_EQ(frame.Series1->points(), before);
 }
 
 TEST_F(TsOverIpFrameTest, AnotherUnitShowsNoRatesOfTheLastOne)
 {
-    frame.RefreshStatus();
+    PollOnce(frame);
     ASSERT_EQ(frame.edtIP2ASI->text(), "38 mbps");
     frame.SetAddress(unit.ip(), unit.port());  // the same unit: nothing changes
     EXPECT_EQ(frame.edtIP2ASI->text(), "38 mbps");
@@ -272,7 +273,7 @@ TEST_F(TsOverIpFrameTest, AnotherUnitShowsNoRatesOfTheLastOne)
 
 TEST_F(TsOverIpFrameTest, ActivationRestartsTheChart)
 {
-    frame.RefreshStatus();
+    PollOnce(frame);
     frame.SetActive(true);
     frame.SetActive(false);
     ASSERT_EQ(frame.Series2->count(), TfmTsOverIp::kChartPoints);

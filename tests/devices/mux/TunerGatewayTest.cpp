@@ -3,6 +3,7 @@
 #include "devices/mux/TfmDA2.h"
 #include "devices/mux/TfmOutput_param.h"
 #include "devices/mux/TunerGatewayBlock.h"
+#include "support/qt/FramePoll.h"
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/TestWaits.h"
@@ -138,7 +139,7 @@ TEST_F(TunerGatewayTest, NothingIsSentWithoutAGoodReadOrWithAPortBeyond65535)
 
 TEST_F(TunerGatewayTest, StatusPaintsLampsAndGaugesOnlyFromAWholeBlock)
 {
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(frame.lockLamps[0]->brushColor(), QColor(Qt::green));
     EXPECT_EQ(frame.lockLamps[2]->brushColor(), QColor(Qt::red)) << "2 is not locked";
     EXPECT_EQ(frame.overflowLamps[3]->brushColor(), QColor(Qt::red));
@@ -149,7 +150,7 @@ TEST_F(TunerGatewayTest, StatusPaintsLampsAndGaugesOnlyFromAWholeBlock)
     }
     unit.SetSilent(true);
     frame.SetReplyWaits(30);
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(frame.lockLamps[0]->brushColor(), QColor(Qt::green));
     EXPECT_EQ(frame.tuners[1].dvbc->ggeSignalStrenth->value(), 62);
 }

@@ -5,6 +5,7 @@
 #include "devices/mux/TunerMuxReplies.h"
 #include "editors/TfmNIT.h"
 #include "editors/TfrPidFilter.h"
+#include "support/qt/FramePoll.h"
 #include "support/emulator/TunerMuxUnit.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TYesNoShape.h"
@@ -161,7 +162,7 @@ TEST_F(TunerMuxTest, AnotherUnitsReadIsNeverWritten)
 
 TEST_F(TunerMuxTest, StatusPollPaintsLampsGaugesAndPanelsOnlyFromAWholeBlock)
 {
-    frame.RefreshStatus();
+    PollOnce(frame);
     const std::pair<int, bool> locks[] = {{1, true}, {2, true}, {3, false}, {4, false}, {7, true}, {8, true}};
     for (const auto& [input, green] : locks)
         EXPECT_EQ(lamp(input), green ? QColor(Qt::green) : QColor(Qt::red)) << "input " << input;
@@ -173,7 +174,7 @@ TEST_F(TunerMuxTest, StatusPollPaintsLampsGaugesAndPanelsOnlyFromAWholeBlock)
 
     silence();
     frame.tuners[5].dvbc->setVisible(true);
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(lamp(1), QColor(Qt::green));
     EXPECT_EQ(frame.tuners[1].dvbc->ggeSignalStrenth->value(), 70);
     EXPECT_FALSE(frame.tuners[5].dvbc->isHidden()) << "no block, no panel switch";
@@ -257,7 +258,7 @@ TEST_F(TunerMuxTest, NitGoesToEveryCheckedOutput)
 TEST_F(TunerMuxTest, MonitorShowsTheLittleEndianRates)
 {
     frame.PageControl1->setCurrentWidget(frame.tbsRealTimeData);
-    frame.RefreshStatus();
+    PollOnce(frame);
     EXPECT_EQ(frame.tvOut1Program->topLevelItem(0)->text(0), "Output A 38Mbps");
     EXPECT_EQ(frame.tvOut2Program->topLevelItem(0)->text(0), "Output B 24.5Mbps");
 }
