@@ -147,15 +147,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
     // A poll's ask, off the UI thread: ask works on copied values only (the
-    // address, the port, the wait; never a widget), show gets its result on
-    // the UI thread unless the frame shows another unit by then, its poll
-    // stopped or it is gone. False, with nothing asked, while the last ask is
-    // still out: a silent unit is asked no faster than the timer ticks.
+    // unit it is handed, the wait; never a widget), show gets its result on
+    // the UI thread unless the frame shows another unit than the one asked
+    // (PolledUnit) by then, its poll stopped or it is gone. False, with
+    // nothing asked, while the last ask is still out: a silent unit is asked
+    // no faster than the timer ticks.
     template <class Result>
-    bool PollAsk(std::function<Result()> ask, std::function<void(Result)> show)
+    bool PollAsk(std::function<Result(const PollUnit&)> ask, std::function<void(Result)> show)
     {
-        return statusPoll_.Ask<Result>(this, PollUnit{GetIp(), GetPort()}, std::move(ask), std::move(show));
+        PollUnit unit = PolledUnit();
+        return statusPoll_.Ask<Result>(
+            this, unit, [unit, ask = std::move(ask)] { return ask(unit); }, std::move(show));
     }
+    // The unit the frame's poll asks now: its address; a frame whose status
+    // comes from another port names that one.
+    virtual PollUnit PolledUnit() const { return {GetIp(), GetPort()}; }
 
     // Whether the last SetActive(true) found the frame active already at the
     // same address: the monitor re-activates the shown frame whenever any
@@ -169,7 +175,7 @@ protected:
 private:
     void SetTimerEnabled(bool enabled);
 
-    PollWorker statusPoll_{[this] { return PollUnit{GetIp(), GetPort()}; }};
+    PollWorker statusPoll_{[this] { return PolledUnit(); }};
 
     std::string ip_;
     int port_ = 0;

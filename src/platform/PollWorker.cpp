@@ -41,6 +41,16 @@ using State = PollWorker::State;
 // page has gone, moved on or closes ends soon without a descriptor to wake it.
 constexpr int kWaitSliceMs = 20;
 
+// Asks handed to the poll thread whose answers are not yet handed on.
+std::atomic<int> asksOut{0};
+
+// Marks the state's ask out or over; counts each ask once.
+void SetRunning(State& state, bool running)
+{
+    if (state.running.exchange(running) != running)
+        asksOut += running ? 1 : -1;
+}
+
 // The ask running on this thread (the poll thread's), with its generation.
 thread_local const State* ownAsk = nullptr;
 thread_local std::uint64_t ownAskedIn = 0;
@@ -66,7 +76,7 @@ public:
         state->unit = std::move(unit);
         state->context = context;
         state->askedIn = state->generation.load();
-        state->running = true;
+        SetRunning(*state, true);
         if (!thread_.joinable()) {
             ending_ = false;
             thread_ = std::thread([this] { Loop(); });
@@ -87,7 +97,7 @@ public:
         done_.wait(lock, [&] { return current_ != state; });
         state->work = nullptr;
         state->show = nullptr;
-        state->running = false;
+        SetRunning(*state, false);
     }
 
     static bool Ending() { return Get().ending_.load(); }
@@ -107,7 +117,7 @@ public:
             for (const std::shared_ptr<State>& state : queue_) {
                 state->work = nullptr;
                 state->show = nullptr;
-                state->running = false;
+                SetRunning(*state, false);
             }
             queue_.clear();
         }
@@ -158,7 +168,7 @@ private:
                 // thread first, under this lock.
                 if (asked && !Cancelled(*state, askedIn) && QCoreApplication::instance())
                     Post(state, askedIn, std::move(show));
-                state->running = false;
+                SetRunning(*state, false);
                 current_.reset();
             }
             done_.notify_all();
@@ -214,6 +224,8 @@ int WorkerReplyWait(int handle, int timeoutMs)
             return ready;
     }
 }
+
+bool AnyPollAskOut() { return asksOut.load() > 0; }
 
 bool WorkerMaySend() { return !(ownAsk && PollThread::Cancelled(*ownAsk, ownAskedIn)); }
 

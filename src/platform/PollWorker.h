@@ -83,6 +83,10 @@ private:
     std::function<PollUnit()> unitNow_;
 };
 
+// Whether any page's ask is out (its answer not yet handed to the UI
+// thread): a test that runs a poll waits until none is.
+bool AnyPollAskOut();
+
 // Inside an ask on the poll thread: the link's wait for a reply, which Drop,
 // Stop or the application's end cut short (> 0 readable, 0 time up or ended,
 // < 0 error); on any other thread the plain wait. The reply-wait hook calls

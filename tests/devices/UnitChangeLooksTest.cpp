@@ -12,6 +12,7 @@
 #include "support/HeadEndEmulator.h"
 #include "support/SelectionDouble.h"
 #include "support/emulator/EveryUnit.h"
+#include "support/qt/FramePoll.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/TYesNoShape.h"
 
@@ -156,7 +157,7 @@ TEST(UnitChangeLooks, AnotherUnitShowsTheTunerStatusAsBeforeAnyPoll)
         selection.selectUnit(static_cast<std::uint8_t>(host.kind), working.ip(), working.port());
         frame->SetAddress(working.ip(), working.port());
         frame->SetActive(true);
-        frame->RefreshStatus();
+        PollOnce(*frame);
         const StatusLooks polled = LooksOf(*frame);
         ASSERT_GT(polled.gaugesAboveZero, 0) << "the working unit's levels show";
         if (host.ownLamps) {

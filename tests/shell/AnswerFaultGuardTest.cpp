@@ -84,7 +84,6 @@ constexpr OpenFinding kOpenFindings[] = {
     {0x76, "the RF labels fall back to their plain texts for a lost identity"},
     {0x78, "the ISDB output tree shows empty layers for a lost read"},
     {0x79, "47 0F and 47 95 met no repeated or late answer"},
-    {0x83, "layer A shows off for a lost read"},
     {0x85, "the QAM mode and the input choice show defaults for a lost read"},
     {0x86, "the input group boxes and output tabs follow a lost count"},
     {0x89, "the SFN tabs and segment counts show defaults for a lost read"},
@@ -92,7 +91,6 @@ constexpr OpenFinding kOpenFindings[] = {
     {0x91, "the input group boxes and output tabs follow a lost count"},
     {0x92, "the program grid shows empty rows for a lost read"},
     {0x9A, "Auto and the output tree show off and empty counts for a lost read"},
-    {0xA0, "the audio choice shows bare numbers for a lost read"},
 };
 
 class AnswerFaultGuard : public FaultWalkFixture {

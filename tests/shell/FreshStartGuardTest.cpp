@@ -26,6 +26,7 @@
 #include "shell/mainwindow/TPageControl.h"
 #include "support/HeadEndEmulator.h"
 #include "support/qt/EventWait.h"
+#include "support/qt/FramePoll.h"
 #include "support/qt/RunUntilClosed.h"
 #include "widgets/LineChart.h"
 #include "widgets/progress/TimedProgressDialog.h"
@@ -262,6 +263,8 @@ protected:
                 if (timer->isActive() && timer->property(kPollTimerProperty).isValid())
                     QMetaObject::invokeMethod(timer, "timeout");
         SettleUnitWaits();
+        // A poll that asks off the UI thread has run once its answer shows.
+        SettlePollAsks();
     }
 
     // Every button of the shown tab that chosen picks and the operator can

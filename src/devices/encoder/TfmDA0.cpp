@@ -633,8 +633,8 @@ void TfmDA0::RefreshStatus()
     static constexpr std::uint8_t request[] = {0x47, 0xA0, 0x1C};
     // The unit is asked off the UI thread: a silent one keeps no input.
     PollAsk<std::vector<std::uint8_t>>(
-        [ip = GetIp(), port = GetPort(), ms = statusTimeoutMs] {
-            return PollExchange(ip, port, request, 3 + kDA0StatusSize + 16, ms);
+        [ms = statusTimeoutMs](const PollUnit& unit) {
+            return PollExchange(unit.ip, unit.port, request, 3 + kDA0StatusSize + 16, ms);
         },
         [this](std::vector<std::uint8_t> reply) { ShowPolledStatus(reply, request); });
 }

@@ -657,10 +657,10 @@ void TfmD83::RefreshStatus()
     // The unit is asked off the UI thread: a silent one keeps no input.
     using Replies = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
     PollAsk<Replies>(
-        [ip = GetIp(), port = GetPort(), alarmMs = alarmTimeoutMs, rateMs = rateTimeoutMs] {
+        [alarmMs = alarmTimeoutMs, rateMs = rateTimeoutMs](const PollUnit& unit) {
             Replies replies;
-            replies.first = PollExchange(ip, port, IsdbTRequest(kIsdbTAlarms), 1024, alarmMs);
-            replies.second = PollExchange(ip, port, IsdbTRequest(kIsdbTRates), 1024, rateMs);
+            replies.first = PollExchange(unit.ip, unit.port, IsdbTRequest(kIsdbTAlarms), 1024, alarmMs);
+            replies.second = PollExchange(unit.ip, unit.port, IsdbTRequest(kIsdbTRates), 1024, rateMs);
             return replies;
         },
         [this](Replies replies) { ShowPolledStatus(replies.first, replies.second); });

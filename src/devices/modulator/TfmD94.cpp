@@ -205,8 +205,8 @@ void TfmD94::RefreshStatus()
         return;
     // The unit is asked off the UI thread: a silent one keeps no input.
     PollAsk<std::vector<std::uint8_t>>(
-        [ip = GetIp(), port = GetPort()] {
-            return PollExchange(ip, port, kAtscStatusRequest, int(kAtscStatusReplySize), kD94StatusTimeoutMs);
+        [](const PollUnit& unit) {
+            return PollExchange(unit.ip, unit.port, kAtscStatusRequest, int(kAtscStatusReplySize), kD94StatusTimeoutMs);
         },
         [this](std::vector<std::uint8_t> reply) { ShowPolledStatus(reply); });
 }

@@ -473,9 +473,9 @@ void TfmD93::RefreshStatus()
         return;
     // The unit is asked off the UI thread: a silent one keeps no input.
     PollAsk<std::vector<std::uint8_t>>(
-        [ip = GetIp(), port = GetPort(), ms = statusWaitMs_] {
+        [ms = statusWaitMs_](const PollUnit& unit) {
             const std::uint8_t request[3] = {0x47, kTunerMuxType, 0x01};
-            return PollData(ip, port, request, int(kTunerBlockSize), ms);
+            return PollData(unit.ip, unit.port, request, int(kTunerBlockSize), ms);
         },
         [this](std::vector<std::uint8_t> bytes) { ShowPolledStatus(bytes); });
     if (MonitorShowing())

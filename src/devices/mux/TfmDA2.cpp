@@ -167,9 +167,9 @@ void TfmDA2::RefreshStatus()
         return;
     // The unit is asked off the UI thread: a silent one keeps no input.
     PollAsk<std::vector<std::uint8_t>>(
-        [ip = GetIp(), port = GetPort(), ms = statusWaitMs_] {
+        [ms = statusWaitMs_](const PollUnit& unit) {
             const std::uint8_t request[3] = {0x47, kTunerGatewayType, 0x03};
-            return PollData(ip, port, request, int(kTunerGatewayBlockSize), ms);
+            return PollData(unit.ip, unit.port, request, int(kTunerGatewayBlockSize), ms);
         },
         [this](std::vector<std::uint8_t> block) { ShowPolledStatus(block); });
 }

@@ -247,16 +247,21 @@ void TfmTsOverIp::RefreshStatus()
 {
     if (!Chart1)
         return;
-    const int port = ExchangePort(*this, BlockExchange::Port::SelectedUnit);
-    if (port < 0)
+    if (PolledUnit().port < 0)
         return;
     // The unit is asked off the UI thread: a silent one keeps no input.
     PollAsk<std::vector<u8>>(
-        [ip = GetIp(), port, ms = statusTimeoutMs] {
+        [ms = statusTimeoutMs](const PollUnit& unit) {
             const std::array<u8, 3> request{0x47, kTsClass, 0x05};
-            return PollExchange(ip, port, request, int(kTsReplyRoom), ms);
+            return PollExchange(unit.ip, unit.port, request, int(kTsReplyRoom), ms);
         },
         [this](std::vector<u8> reply) { ShowPolledRates(reply); });
+}
+
+PollUnit TfmTsOverIp::PolledUnit() const
+{
+    // The rates come from the selected unit's port, as its block is written.
+    return {GetIp(), ExchangePort(*this, BlockExchange::Port::SelectedUnit)};
 }
 
 void TfmTsOverIp::ShowPolledRates(const std::vector<u8>& reply)

@@ -73,6 +73,7 @@ public:
 protected:
     bool ReadUnit() override;
     BlockBinding::SetResult WriteUnit() override;
+    PollUnit PolledUnit() const override;
 
 private:
     // The rates reply a poll got (empty: none came).

@@ -3,6 +3,7 @@
 #include "support/emulator/WireFaults.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/EventWait.h"
+#include "support/qt/FramePoll.h"
 #include "support/qt/ListOverWire.h"
 #include "support/qt/Typing.h"
 
@@ -22,18 +23,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace {
-
-// One tick of the page's poll, until what it asked is shown.
-void PollOnce(vek::TfmD70& page)
-{
-    page.RefreshStatus();
-    EXPECT_TRUE(vek::test::ProcessEventsUntil([&] { return !page.StatusPollRunning(); }));
-    QApplication::processEvents();
-}
-
-}  // namespace
 
 using namespace vek;
 using namespace vek::test;

@@ -1,6 +1,9 @@
 #pragma once
-// One tick of a frame's poll, until what it asked off the UI thread is shown.
-#include "frames/TfmDev.h"
+// One tick of a page's poll, run until what it asked off the UI thread is
+// shown: the test waits for the answer's queued call, never for a timer, and
+// no longer than the unit's own wait (a silent unit's, shortened by the test).
+#include "platform/PollWorker.h"
+#include "support/TestWaits.h"
 #include "support/qt/EventWait.h"
 
 #include <QApplication>
@@ -9,11 +12,20 @@
 
 namespace vek::test {
 
-inline void PollOnce(TfmDev& frame)
+// Runs what the asks under way hand to the UI thread, until none is out.
+inline bool SettlePollAsks()
 {
-    frame.RefreshStatus();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return !frame.StatusPollRunning(); }));
+    const bool settled = ProcessEventsUntil([] { return !AnyPollAskOut(); }, kAnsweredWaitMs);
     QApplication::processEvents();
+    return settled;
+}
+
+// page: a frame or a card page with RefreshStatus.
+template <class Page>
+void PollOnce(Page& page)
+{
+    page.RefreshStatus();
+    EXPECT_TRUE(SettlePollAsks()) << "the poll's answer never reached the page";
 }
 
 }  // namespace vek::test
