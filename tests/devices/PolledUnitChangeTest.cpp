@@ -61,7 +61,9 @@ Looks LooksOf(const TfmDev& frame)
     Looks looks;
     for (QWidget* widget : frame.findChildren<QWidget*>()) {
         const std::string name = widget->objectName().toStdString();
-        if (name.empty() || name.starts_with("qt_"))
+        // The ISDB-T segment total follows the layer rows a block shows, not
+        // the poll: held by the page's own tests.
+        if (name.empty() || name.starts_with("qt_") || name == "editSegNumberTotal")
             continue;
         std::string look;
         if (auto* lamp = qobject_cast<TYesNoShape*>(widget))

@@ -468,7 +468,7 @@ void TfmDA0::LoadCaptions()
             caption->setText(QString::fromUtf8(text));
     rgBitrateCtrlMode->setTitle(QStringLiteral("Bitrate Mode"));
     lblPrg_count->setText(QStringLiteral("Program Count"));
-    lblEffective_bitrate->setText(QStringLiteral("Effective Bitrate:0Mbps"));
+    lblEffective_bitrate->setText(QStringLiteral("Effective Bitrate"));  // no rate before the unit tells one
 
     FillCombo(cbav_seq, DA0Numbers(1, 256));
     FillCombo(cbsrc_interface, {{0, "ASI1"}, {1, "ASI2"}, {2, "IP"}});
@@ -523,9 +523,11 @@ void TfmDA0::FillAudioTracks(std::uint8_t trackByte)
             names = DecodeDA0AudioNames(*payload);
     }
     cbaudioSelect->clear();
-    const int tracks = trackByte >> 4;
+    // Without the names the tracks are not offered: the choice shows unknown
+    // and keeps the unit's own track for a Set.
+    const int tracks = names ? trackByte >> 4 : 0;
     for (int i = 0; i < tracks; ++i) {
-        const QString name = names ? QString::fromLatin1((*names)[static_cast<std::size_t>(i)]).trimmed() : QString();
+        const QString name = QString::fromLatin1((*names)[static_cast<std::size_t>(i)]).trimmed();
         AddItemValue(cbaudioSelect, QStringLiteral("%1 %2").arg(i + 1).arg(name), i);
     }
     cbaudioSelect->setCurrentIndex(tracks > 0 ? 0 : -1);

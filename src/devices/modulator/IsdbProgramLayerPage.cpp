@@ -3,6 +3,7 @@
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
 #include "core/StreamTypeNames.h"
+#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -67,8 +68,11 @@ IsdbProgramLayerPage::IsdbProgramLayerPage(const TfmDev& frame)
     setObjectName(QStringLiteral("tabLayer"));
     TreeView1->setHeaderHidden(true);
     auto* boxes = new QHBoxLayout(GroupBox1);
-    for (QCheckBox* box : {chkbLayerA, chkbLayerB, chkbLayerC})
+    for (QCheckBox* box : {chkbLayerA, chkbLayerB, chkbLayerC}) {
         boxes->addWidget(box);
+        // A program's layers are unknown until its list is read.
+        ShowValue(box, std::nullopt);
+    }
 
     auto* side = new QVBoxLayout;
     side->addWidget(rgSiTableLayerSelect);
@@ -116,8 +120,7 @@ void IsdbProgramLayerPage::Forget()
     const QSignalBlocker holdLayer(rgSiTableLayerSelect);
     rgSiTableLayerSelect->setItemIndex(-1);
     // The ticks were a program of the last unit's.
-    for (QCheckBox* box : {chkbLayerA, chkbLayerB, chkbLayerC})
-        SetCheckedQuiet(box, false);
+    ShowNoLayers();
 }
 
 bool IsdbProgramLayerPage::SendIsdbT(const std::vector<std::uint8_t>& request) const
@@ -176,6 +179,8 @@ void IsdbProgramLayerPage::FillTree()
     }
     if (TreeView1->topLevelItemCount() > 0)
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    else
+        ShowNoLayers();
     ShowSiLayer();
 }
 
@@ -208,9 +213,15 @@ void IsdbProgramLayerPage::TreeView1Change()
     if (index < 0)
         return;
     const IsdbLayers layers = IsdbLayersOf(programs_.programs[static_cast<std::size_t>(index)].layerCode);
-    SetCheckedQuiet(chkbLayerA, layers.a);
-    SetCheckedQuiet(chkbLayerB, layers.b);
-    SetCheckedQuiet(chkbLayerC, layers.c);
+    ShowValue(chkbLayerA, layers.a);
+    ShowValue(chkbLayerB, layers.b);
+    ShowValue(chkbLayerC, layers.c);
+}
+
+void IsdbProgramLayerPage::ShowNoLayers()
+{
+    for (QCheckBox* box : {chkbLayerA, chkbLayerB, chkbLayerC})
+        ShowValue(box, std::nullopt);
 }
 
 void IsdbProgramLayerPage::chkbLayerAClick()

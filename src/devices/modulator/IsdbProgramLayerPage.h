@@ -54,6 +54,8 @@ private:
     void FillTree();
     // The unit's SI table layer: its button, or none for a layer none offers.
     void ShowSiLayer();
+    // Every layer box unknown: no program of this unit's is chosen.
+    void ShowNoLayers();
     // The program index of the root above the selected node; -1 for none.
     int SelectedProgram() const;
     void SelectProgramNumber(std::uint16_t number);

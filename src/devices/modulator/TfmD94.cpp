@@ -1,6 +1,7 @@
 #include "devices/modulator/TfmD94.h"
 
 #include "core/AtscInputStatus.h"
+#include "frames/BuiltLooks.h"
 #include "frames/PollExchange.h"
 #include "core/DeviceLink.h"
 #include "core/MessageCatalog.h"
@@ -147,6 +148,10 @@ void TfmD94::BuildControls()
     ConnectGuarded(btnNonLinear, &QPushButton::clicked, this, &TfmD94::btnNonLinearClick);
     ConnectGuarded(btnPsiEditor, &QPushButton::clicked, this, &TfmD94::btnPsiEditorClick);
     RestartChart();
+    // The last unit's locks and rate are none of the next one's: until its
+    // poll answers, the page shows them as a page that opened it first.
+    statusLooks_ = ShowAsBuiltForAnotherUnit(Views(), {.lamps = {lamps.begin(), lamps.end()}, .edits = {edtBitrate}});
+    chartView_ = Views().Add([this] { RestartChart(); });
 }
 
 void TfmD94::LoadCaptions()

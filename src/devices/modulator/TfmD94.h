@@ -7,6 +7,7 @@
 // The controls wait for the frame's first use (see TfmDev); until then the
 // pointers below are null.
 #include "frames/TfmBlockFrame.h"
+#include "frames/UnitViews.h"
 
 #include <array>
 #include <vector>
@@ -79,6 +80,9 @@ private:
     void BuildControls();
     void RestartChart();
     void PlotRate(double mbps);
+
+    UnitView statusLooks_;  // the locks and the rate as built, for another unit
+    UnitView chartView_;    // the chart starts again for another unit
 };
 
 TfmDev* CreateD94Frame(QWidget* owner);
