@@ -48,8 +48,8 @@ protected:
 TEST_F(RemoteSettings, UnansweredReadsShowNoValue)
 {
     settings.SetTimings({50, 50});
-    for (auto* read : {&MuxRemoteSettings::BitBtn6Click, &MuxRemoteSettings::BitBtn8Click,
-                       &MuxRemoteSettings::BitBtn18Click})
+    for (bool (MuxRemoteSettings::*read)() :
+         {&MuxRemoteSettings::BitBtn6Click, &MuxRemoteSettings::BitBtn8Click, &MuxRemoteSettings::BitBtn18Click})
         EXPECT_FALSE((settings.*read)());
     EXPECT_EQ(settings.Edit18->text(), "");
     EXPECT_EQ(settings.Edit19->text(), "");
