@@ -3,6 +3,7 @@
 #include "core/DecimalText.h"
 #include "core/DeviceLink.h"
 #include "frames/BlockBinding.h"
+#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Convert.h"
 #include "platform/DialogGate.h"
@@ -56,8 +57,11 @@ MuxRemoteSettings::MuxRemoteSettings(std::function<SelectedNode()> unit, QWidget
     : QWidget(parent), unit_(std::move(unit))
 {
     setObjectName("TabSheet32");
-    Edit18 = NamedEdit(nullptr, "Edit18", 0, QStringLiteral("54.000"));
-    Edit19 = NamedEdit(nullptr, "Edit19", 0, QStringLiteral("0"));
+    // Nothing read yet: no preset rate, id or SDT switch passes for the unit's.
+    Edit18 = NamedEdit(nullptr, "Edit18");
+    Edit19 = NamedEdit(nullptr, "Edit19");
+    for (QLineEdit* edit : {Edit18, Edit19})
+        ShowValue(edit, std::nullopt);
     BitBtn6 = NamedButton(nullptr, "BitBtn6", "Read");
     BitBtn7 = NamedButton(nullptr, "BitBtn7", "Setting");
     BitBtn8 = NamedButton(nullptr, "BitBtn8", "Read");
@@ -66,7 +70,6 @@ MuxRemoteSettings::MuxRemoteSettings(std::function<SelectedNode()> unit, QWidget
     BitBtn19 = NamedButton(nullptr, "BitBtn19", "Setting");
     RadioButton67 = Named(new QRadioButton(QStringLiteral("Enable")), "RadioButton67");
     RadioButton68 = Named(new QRadioButton(QStringLiteral("Disable")), "RadioButton68");
-    RadioButton67->setChecked(true);
 
     const auto group = [this](const char* title, std::initializer_list<QWidget*> row, QPushButton* read,
                               QPushButton* set) {

@@ -65,7 +65,8 @@ TfmDs3Page::TfmDs3Page(QWidget* owner) : TMainPage(owner)
         auto* box = Named(new QComboBox(this), name);
         for (int i = 1; i <= kDs3Modes; ++i)
             box->addItem(QStringLiteral("DS3--->%1").arg(i));
-        box->setCurrentIndex(0);
+        // No mode until the unit tells its own: a first item would pass for it.
+        box->setCurrentIndex(-1);
         return box;
     };
     const auto readOnly = [this](const char* name) {

@@ -42,6 +42,26 @@ protected:
     MuxRemoteSettings settings{[this] { return node; }};
 };
 
+// Reads the unit never answered show no rate, id or SDT switch: a preset
+// 54 Mbit/s, id 0 or "Enable" would pass for the unit's. A unit that answers
+// shows its own.
+TEST_F(RemoteSettings, UnansweredReadsShowNoValue)
+{
+    settings.SetTimings({50, 50});
+    for (bool (MuxRemoteSettings::*read)() :
+         {&MuxRemoteSettings::BitBtn6Click, &MuxRemoteSettings::BitBtn8Click, &MuxRemoteSettings::BitBtn18Click})
+        EXPECT_FALSE((settings.*read)());
+    EXPECT_EQ(settings.Edit18->text(), "");
+    EXPECT_EQ(settings.Edit19->text(), "");
+    EXPECT_FALSE(settings.RadioButton67->isChecked());
+    EXPECT_FALSE(settings.RadioButton68->isChecked());
+
+    settings.SetTimings({kAnsweredWaitMs, kAnsweredWaitMs});
+    dev.replyTo({0x47, 0x01}, {0x47, 0x01, 0x00, 0xD2, 0xF0, 0x01, 0x02});
+    EXPECT_TRUE(settings.BitBtn8Click());
+    EXPECT_EQ(settings.Edit19->text(), "258");
+}
+
 TEST_F(RemoteSettings, ReadsShowRateAndIdOnlyFromAWholeStatusReply)
 {
     struct Case {

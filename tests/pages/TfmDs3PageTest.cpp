@@ -128,6 +128,24 @@ TEST_F(Ds3Page, RefreshAndConfirmStopThePollAndStartItAgainOnlyWhenFitting)
               (QStringList{"Un Lock", "Lock", "0.0", "-1.434"}));
 }
 
+// A Refresh the unit never answered shows no mode: a first item would pass
+// for the unit's. One it answers shows its modes.
+TEST_F(Ds3Page, AnUnansweredRefreshShowsNoMode)
+{
+    page.SetWaits(50, 50);
+    dev.silentTo({0x47, 0x41, 0x01});
+    page.BitBtn25->click();
+    EXPECT_EQ(page.ComboBox11->currentIndex(), -1);
+    EXPECT_EQ(page.ComboBox12->currentIndex(), -1);
+
+    dev.clearRules();
+    page.SetWaits(kAnsweredWaitMs, kAnsweredWaitMs);
+    dev.replyTo({0x47, 0x41, 0x01}, {0x47, 0x41, 0x01, 0x00, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00});
+    page.BitBtn25->click();
+    EXPECT_EQ(page.ComboBox11->currentIndex(), 0);
+    EXPECT_EQ(page.ComboBox12->currentIndex(), 1);
+}
+
 TEST_F(Ds3Page, AModeBeyondTheListLeavesConfirmWaitingForAChoice)
 {
     dev.replyTo({0x47, 0x41, 0x01}, {0x47, 0x41, 0x01, 0x0A, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00});

@@ -60,26 +60,24 @@ struct OpenFinding {
     const char* what;
 };
 constexpr OpenFinding kOpenFindings[] = {
-    {0x02, "NIT parameters show 0 for a lost read; 47 08 05..08 met no late answer"},
-    {0x05, "the DS3 route choices show their first item for a lost read"},
-    {0x09, "the CH1 lamps show red for a lost or late status where the clean wire shows green"},
+    {0x09, "the CH1-CH4 lamps keep their built red for a lost alarm answer where the clean wire paints "
+            "green (unmet when the monitor's first answer comes before the page shows)"},
     {0x0C, "the NIT parameters' port choices show Disable for a lost read"},
     {0x0D, "Auto and the program trees show off and empty counts for a lost read"},
     {0x0E, "47 49 16 met no late answer"},
     {0x10, "the QAM mode and the input choice show defaults for a lost read"},
     {0x11, "the E1 switches show off for a lost read; 47 50 00/01 met no late answer"},
-    {0x17, "the stream ID shows 0 for a lost read"},
     {0x4A, "output records show 0 and off for a lost read"},
     {0x4B, "the RF labels fall back to their plain texts for a lost identity"},
     {0x4C, "the input group boxes and output tabs follow a lost count"},
     {0x4D, "the input group boxes and output tabs follow a lost count"},
     {0x4E, "the input interface shows ASI for a lost read"},
     {0x4F, "the output tabs follow a lost count; output records show 0 for a lost read"},
-    {0x61, "the audio layer list and value limits follow a lost identity"},
-    {0x66, "value limits follow a lost identity"},
+    {0x61, "the audio layer list and the gain bars' limit labels follow a lost identity"},
+    {0x66, "the gain and video rate bars' limit labels show their built ranges for a lost identity"},
     {0x69, "47 69 04, 13 and 14 met no repeated or late answer"},
     {0x70, "the lamps show red and the rates 0 for a lost read"},
-    {0x71, "value limits follow a lost identity"},
+    {0x71, "the gain bars' limit labels show their built -11 to 11 for a lost identity"},
     {0x72, "47 0F and 47 95 met no repeated or late answer"},
     {0x76, "the RF labels fall back to their plain texts for a lost identity"},
     {0x78, "the ISDB output tree shows empty layers for a lost read"},
@@ -89,7 +87,8 @@ constexpr OpenFinding kOpenFindings[] = {
     {0x89, "the SFN tabs and segment counts show defaults for a lost read"},
     {0x90, "the input group boxes follow a lost count; a mux switch shows off"},
     {0x91, "the input group boxes and output tabs follow a lost count"},
-    {0x92, "the program grid shows empty rows for a lost read"},
+    {0x92, "the program choice offers the numbers 1 to 256 for a lost program list (shown as none, an "
+            "untouched Set would write 0xFFFF)"},
     {0x9A, "Auto and the output tree show off and empty counts for a lost read"},
 };
 

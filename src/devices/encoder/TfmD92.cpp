@@ -501,7 +501,8 @@ void TfmD92::ShowNoUnit()
     ShowMirrors();
     EnableTunerControls();
     chkenableIPOutputClick();
-    // The grid's prepared rows and the plain program numbers, as before any list.
+    // The grid's prepared rows and the plain program numbers, as before any
+    // list: none of them shows, since no list told how many programs there are.
     programCount_ = 0;
     cards_ = {};
     for (std::size_t p = 0; p < kMaxTranscoderPrograms; ++p) {
@@ -509,7 +510,7 @@ void TfmD92::ShowNoUnit()
         DrawGrid1->item(row, 0)->setText(QStringLiteral("Prg%1").arg(row + 1));
         DrawGrid1->item(row, 1)->setText(QString());
         DrawGrid1->item(row, 2)->setText(QString());
-        DrawGrid1->setRowHidden(row, false);
+        DrawGrid1->setRowHidden(row, true);
         ShowCardRow(p);
     }
     if (cbav_seq->count() != 256 || cbav_seq->itemText(0) != QStringLiteral("1"))
@@ -626,6 +627,8 @@ void TfmD92::BuildCardTab()
         for (int c = 1; c < 6; ++c)
             DrawGrid1->setItem(row, c, new QTableWidgetItem);
         ShowCardRow(p);
+        // Shown once a program list tells how many there are.
+        DrawGrid1->setRowHidden(row, true);
     }
     (new QVBoxLayout(TabCard))->addWidget(DrawGrid1);
     connect(DrawGrid1, &QTableWidget::cellClicked, this, [this](int row, int column) { DrawGrid1Click(row, column); });

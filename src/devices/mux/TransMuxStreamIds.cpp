@@ -1,6 +1,7 @@
 #include "devices/mux/TransMuxStreamIds.h"
 
 #include "core/MessageCatalog.h"
+#include "frames/SideValues.h"
 #include "frames/TfmDev.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
@@ -110,8 +111,11 @@ void TransMuxStreamIds::Reset()
 {
     for (SliceBinding* value : {&streamId, &pidMapping, &orgNetworkId})
         value->DropLastRead();
-    edtStreamId->setText(QStringLiteral("0"));
-    rbPidMap->setChecked(true);
+    // Nothing is read yet: neither a 0 nor a mapping may stand for the unit's.
+    for (QLineEdit* edit : {edtStreamId, edtOrgNetworkId})
+        ShowValue(edit, std::nullopt);
+    for (QRadioButton* button : {rbPidMap, rbPidNotMap})
+        ClearRadio(button);
 }
 
 void TransMuxStreamIds::SetTimeout(int ms)

@@ -37,7 +37,7 @@ public:
     std::array<QWidget*, 3> Panels() const;
     void LoadCaptions();
     void GetAll();
-    // The controls' first values; every Set waits for a new Get.
+    // The controls show no value; every Set waits for a new Get.
     void Reset();
     void SetTimeout(int ms);
     // TS id and network id as upper-case hexadecimal without prefix ("0x"

@@ -25,6 +25,14 @@ using namespace vek::test;
 namespace {
 
 const Bytes kParamGet{0x47, 0x92, 0x11};
+
+int ShownGridRows(const QTableWidget& grid)
+{
+    int shown = 0;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        shown += grid.isRowHidden(row) ? 0 : 1;
+    return shown;
+}
 const Bytes kStreamGet{0x47, 0x92, 0x18};
 
 class D92Test : public ::testing::Test {
@@ -295,6 +303,7 @@ TEST_F(D92Test, TheProgramListFillsTheSelectionAndTheCardGrid)
     EXPECT_EQ(frame.DrawGrid1->item(0, 1)->text(), "No");
     EXPECT_EQ(frame.DrawGrid1->item(1, 1)->text(), "Yes");
     EXPECT_EQ(frame.DrawGrid1->item(2, 2)->text(), "Sports HD");
+    EXPECT_EQ(ShownGridRows(*frame.DrawGrid1), 3);
     EXPECT_EQ(frame.CardOf(0), 1);
     EXPECT_EQ(frame.CardOf(1), 2);
     EXPECT_EQ(frame.CardOf(2), 0);
@@ -307,6 +316,17 @@ TEST_F(D92Test, TheProgramListFillsTheSelectionAndTheCardGrid)
     clearRequests();
     frame.btnSet->click();
     EXPECT_EQ(Slice(sent(0x12), 56, 2), B({0x68, 0x00}));
+}
+
+// Before any program list came the card grid shows no rows: a grid of
+// numbered rows would pass for a list the unit never gave. A list shows its
+// own rows only.
+TEST_F(D92Test, TheCardGridShowsRowsOnlyForAProgramListThatCame)
+{
+    EXPECT_EQ(ShownGridRows(*frame.DrawGrid1), 0) << "nothing read";
+    readFails(Bytes{0x47, 0x92, 0x13});
+    frame.btnGet->click();
+    EXPECT_EQ(ShownGridRows(*frame.DrawGrid1), 0) << "the list's read failed";
 }
 
 TEST_F(D92Test, AFailedProgramListKeepsTheListAndSendsTheCardsAsRead)

@@ -161,6 +161,27 @@ TEST_F(Ds3FrameTest, NothingIsSetBeforeARead)
         EXPECT_LE(r.bytes.size(), 5u) << "only reads";
 }
 
+// The stream parameters' reads go unanswered: the TS id, the network id and
+// the mapping show no value of the unit, never a 0 or "Yes" standing for it;
+// a unit that answers shows its own.
+TEST_F(Ds3FrameTest, UnansweredStreamParameterReadsShowNoValue)
+{
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "answered");
+        frame.SetActive(false);
+        frame.QamBlock().Exchange().getTimeoutMs = silent ? 100 : 3000;
+        frame.SetParameterTimeout(silent ? 100 : 3000);
+        unit.SetSilent(silent);
+        frame.SetActive(true);
+        unit.SetSilent(false);
+        const TransMuxStreamIds& ids = frame.Ids();
+        EXPECT_EQ(ids.edtStreamId->text(), silent ? "" : "1");
+        EXPECT_EQ(ids.edtOrgNetworkId->text(), silent ? "" : QString::number(0x2011));
+        EXPECT_EQ(ids.rbPidMap->isChecked(), !silent);
+        EXPECT_FALSE(ids.rbPidNotMap->isChecked());
+    }
+}
+
 // The activation's read goes unanswered once and the next poll's read is
 // answered: no list stands at a first item passing for the unit's choice,
 // and Set sends the unit's block as it gave it once the operator has typed
