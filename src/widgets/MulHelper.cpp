@@ -246,8 +246,14 @@ void MulHelper::RefreshOutputChannel(QTreeWidgetItem* channelNode, int filter)
     ProgramTable* table = TableOf(channelNode);
     if (!table || ReadOutputChannelRows(channelNode, filter))
         return;
-    ClearTable(*table);
-    ShowChannelUnread(channelNode);
+    // The programs read before stay; a channel with none read counts nothing.
+    if (table->programCount == 0) {
+        ShowChannelUnread(channelNode);
+        return;
+    }
+    ClearTreeNode(channelNode);
+    FillChannelTree(*table, channelNode, ChannelNumberOf(channelNode), filter);
+    channelNode->setExpanded(true);
 }
 
 bool MulHelper::ReadOutputChannelRows(QTreeWidgetItem* channelNode, int filter)
