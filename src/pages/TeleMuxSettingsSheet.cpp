@@ -184,6 +184,9 @@ void TeleMuxSettingsSheet::InitTeleMuxPortCombos()
     ports(cbEPGPorts, "Disable");
     ports(cbNitSrcPort, "Manual");
     ports(cbBatPort, "disable");
+    // Nothing is the unit's until a read: the first item is no port it gave.
+    for (QComboBox* combo : {cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort, cbBatPort})
+        ShowValue(combo, std::nullopt);
 }
 
 void TeleMuxSettingsSheet::FillIntervalLists()
@@ -215,11 +218,8 @@ void TeleMuxSettingsSheet::ForgetUnit()
     sdt_->ShowUnknown();
     edtTeleOrgNetworkId->clear();
     networkIdShown_.clear();
-    for (QComboBox* combo : {cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort, cbBatPort}) {
-        const QSignalBlocker quiet(combo);
-        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-    }
-    for (QComboBox* combo : {cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval})
+    for (QComboBox* combo : {cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort, cbBatPort, cbBasicTimeUnit, cbPatInterval,
+                             cbPmtInterval, cbSdtInterval})
         ShowValue(combo, std::nullopt);
     for (ReadMark* from : {&sdtFrom_, &portsFrom_, &intervalsFrom_, &networkIdFrom_})
         from->Forget();
@@ -394,8 +394,13 @@ void TeleMuxSettingsSheet::btnTeleTextDataServicePortsClick()
     const SelectedNode unit = unit_();
     const std::uint8_t request[] = {0x47, kTeleSettingsFamily, 0x15, 0x00};
     std::uint8_t ports[4] = {};
-    if (!UdpGetDword(unit.ip, unit.port, request, 4, ports))
+    if (!UdpGetDword(unit.ip, unit.port, request, 4, ports)) {
+        // The ports shown before are no longer known to be the unit's.
+        for (QComboBox* combo : {cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort, cbBatPort})
+            ShowValue(combo, std::nullopt);
+        portsFrom_.Forget();
         return TellReadFailed();
+    }
     int i = 0;
     for (QComboBox* combo : {cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort, cbBatPort})
         ShowValue(combo, ports[i++]);

@@ -55,6 +55,15 @@ void ClearTable(ProgramTable& table) { table = ProgramTable{}; }
 // A channel node's text before a list first counted its programs there.
 constexpr int kBuiltTextRole = Qt::UserRole + 3;
 
+// A channel whose list did not come: no rows and its name alone, never a
+// count of 0 the unit did not give.
+void ShowChannelUnread(QTreeWidgetItem* channelNode)
+{
+    qDeleteAll(channelNode->takeChildren());
+    if (const QVariant built = channelNode->data(0, kBuiltTextRole); built.isValid())
+        channelNode->setText(0, built.toString());
+}
+
 }  // namespace
 
 MulHelper::MulHelper(MulInterface& frame) : frame_(frame) {}
@@ -222,10 +231,12 @@ void MulHelper::RefreshInputChannel(QTreeWidgetItem* channelNode)
     ClearTable(*table);
     std::vector<std::uint8_t> buffer(kInputListBytes, 0);
     const int received = frame_.ReadInputChannel(channel, buffer);
-    if (received > 0) {
-        const std::size_t n = std::min(static_cast<std::size_t>(received), buffer.size());
-        ParseProgramListA(std::span<const std::uint8_t>(buffer).first(n), *table);
+    if (received <= 0) {
+        ShowChannelUnread(channelNode);
+        return;
     }
+    const std::size_t n = std::min(static_cast<std::size_t>(received), buffer.size());
+    ParseProgramListA(std::span<const std::uint8_t>(buffer).first(n), *table);
     FillChannelTree(*table, channelNode, channel, -1);
     channelNode->setExpanded(true);
 }
@@ -235,6 +246,11 @@ void MulHelper::RefreshOutputChannel(QTreeWidgetItem* channelNode, int filter)
     ProgramTable* table = TableOf(channelNode);
     if (!table || ReadOutputChannelRows(channelNode, filter))
         return;
+    // The programs read before stay; a channel with none read counts nothing.
+    if (table->programCount == 0) {
+        ShowChannelUnread(channelNode);
+        return;
+    }
     ClearTreeNode(channelNode);
     FillChannelTree(*table, channelNode, ChannelNumberOf(channelNode), filter);
     channelNode->setExpanded(true);

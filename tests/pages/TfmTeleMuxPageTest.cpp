@@ -465,7 +465,10 @@ TEST_F(TeleSettingsTest, ListsAreFilledAtFirstShowingWithIntervalsUnselected)
     EXPECT_EQ(sheet().cbSdtInterval->itemText(254), "255");
     for (QComboBox* c : {sheet().cbBasicTimeUnit, sheet().cbPatInterval, sheet().cbPmtInterval, sheet().cbSdtInterval})
         EXPECT_EQ(c->currentIndex(), -1);
-    EXPECT_EQ(sheet().cbNitSrcPort->currentText(), "Manual");
+    // No port is the unit's before a read: none chosen, the first item only offered.
+    for (QComboBox* c : {sheet().cbDataBroadcastPort, sheet().cbEPGPorts, sheet().cbNitSrcPort, sheet().cbBatPort})
+        EXPECT_EQ(c->currentIndex(), -1) << c->objectName().toStdString();
+    EXPECT_EQ(sheet().cbNitSrcPort->itemText(0), "Manual");
     EXPECT_EQ(sheet().cbBatPort->count(), 9);
     EXPECT_FALSE(page.PageControl13->isTabVisible(page.PageControl13->indexOf(page.TabSheet1)));
 

@@ -62,11 +62,8 @@ struct OpenFinding {
 constexpr OpenFinding kOpenFindings[] = {
     {0x09, "the CH1-CH4 lamps keep their built red for a lost alarm answer where the clean wire paints "
             "green (unmet when the monitor's first answer comes before the page shows)"},
-    {0x0C, "the NIT parameters' port choices show Disable for a lost read"},
-    {0x0D, "Auto and the program trees show off and empty counts for a lost read"},
-    {0x0E, "47 49 16 met no late answer"},
-    {0x10, "the QAM mode and the input choice show defaults for a lost read"},
-    {0x11, "the E1 switches show off for a lost read; 47 50 00/01 met no late answer"},
+    {0x0D, "btnUnSelect, after btnSelect's 47 48 02 went unanswered, unselects the program the selection stayed on: "
+           "a table read afresh, but a write the clean walk never sends"},
     {0x4A, "output records show 0 and off for a lost read"},
     {0x4B, "the RF labels fall back to their plain texts for a lost identity"},
     {0x4C, "the input group boxes and output tabs follow a lost count"},
@@ -80,16 +77,13 @@ constexpr OpenFinding kOpenFindings[] = {
     {0x71, "the gain bars' limit labels show their built -11 to 11 for a lost identity"},
     {0x72, "47 0F and 47 95 met no repeated or late answer"},
     {0x76, "the RF labels fall back to their plain texts for a lost identity"},
-    {0x78, "the ISDB output tree shows empty layers for a lost read"},
     {0x79, "47 0F and 47 95 met no repeated or late answer"},
-    {0x85, "the QAM mode and the input choice show defaults for a lost read"},
     {0x86, "the input group boxes and output tabs follow a lost count"},
-    {0x89, "the SFN tabs and segment counts show defaults for a lost read"},
+    {0x89, "the SFN site tabs show one site for a lost 47 89 05/0a where the unit has three"},
     {0x90, "the input group boxes follow a lost count; a mux switch shows off"},
     {0x91, "the input group boxes and output tabs follow a lost count"},
     {0x92, "the program choice offers the numbers 1 to 256 for a lost program list (shown as none, an "
             "untouched Set would write 0xFFFF)"},
-    {0x9A, "Auto and the output tree show off and empty counts for a lost read"},
 };
 
 class AnswerFaultGuard : public FaultWalkFixture {

@@ -101,6 +101,7 @@ public:
     MulHelper helper{*this};
     int outputRefreshes = 0;
     int writeTimeoutMs = kTimeoutMs;  // a test of an unanswered write keeps it short
+    int readTimeoutMs = kTimeoutMs;   // and one of an unanswered list its read
 
 private:
     int Exchange(const u8* req, int len, int timeoutMs = kTimeoutMs)
@@ -113,7 +114,7 @@ private:
     {
         std::memcpy(buffer.data(), req, static_cast<std::size_t>(len));
         const int n = UdpRequest(dev_.ip(), dev_.port(), buffer.data(), static_cast<int>(buffer.size()), len,
-                                 kTimeoutMs);
+                                 readTimeoutMs);
         return n > 0 ? n : 0;
     }
     FakeDevice& dev_;
@@ -227,6 +228,38 @@ TEST_F(MulHelperTest, OutputRefreshWithoutReplyKeepsThePreviousPrograms)
     dev.replyTo({0x47, kType, 0x58, 0x02, 0x00}, {0x47}, -1);  // too short to be a list
     frame.helper.RefreshOutputChannel(ch, -1);
     EXPECT_EQ(ch->childCount(), 3);
+}
+
+// A channel whose list never came counts nothing: no rows, its name alone,
+// never "Program Count0" for a unit that gave no count.
+TEST_F(MulHelperTest, AListThatNeverCameShowsTheChannelsNameAlone)
+{
+    struct Case {
+        const char* what;
+        bool input;
+        Bytes request;
+    };
+    const Case cases[] = {
+        {"input list", true, {0x47, kType, 0x56, 0x04}},
+        {"output list", false, {0x47, kType, 0x58, 0x04, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MulFrame fresh(dev);
+        fresh.readTimeoutMs = 50;
+        dev.silentTo(c.request);
+        QTreeWidgetItem* channel = GetChannelNode(c.input ? &fresh.input : &fresh.output, 4);
+        if (c.input)
+            fresh.helper.RefreshInputChannel(channel);
+        else
+            fresh.helper.RefreshOutputChannel(channel, -1);
+        EXPECT_EQ(channel->text(0), "CH4");
+        EXPECT_EQ(channel->childCount(), 0);
+    }
+    // The control: a list that came counts its programs.
+    dev.replyTo({0x47, kType, 0x56, 0x04}, ListReply(0x56, 4, {1, 0}));
+    frame.helper.RefreshInputChannel(InputChannel(4));
+    EXPECT_EQ(InputChannel(4)->text(0), "CH4 Program Count2");
 }
 
 // A frame may name its channel nodes itself; forgetting a unit gives each

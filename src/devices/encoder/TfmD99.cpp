@@ -8,6 +8,7 @@
 #include "devices/mux/EnMulMultiplexPart.h"
 #include "devices/mux/EnMulProgramPage.h"
 #include "frames/BuiltLooks.h"
+#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/Guard.h"
 #include "platform/ToolLibraries.h"
@@ -217,11 +218,15 @@ void TfmD99::SetImageList(const TImageList* images)
 
 bool TfmD99::ReadUnit()
 {
-    if (!TfmBlockFrame::ReadUnit())
-        return false;
     std::array<QCheckBox*, kChannels> boxes{};
     for (std::size_t i = 0; i < kChannels; ++i)
         boxes[i] = pages_[i]->chkAuto;
+    if (!TfmBlockFrame::ReadUnit()) {
+        // The flags are not asked without the block: none is known.
+        for (QCheckBox* box : boxes)
+            ShowValue(box, std::nullopt);
+        return false;
+    }
     ReadAutoFlags(*this, kType, boxes, autoTimeoutMs);
     return true;
 }

@@ -156,8 +156,13 @@ void TfmE1Adapter::ShowSwitchesAsBuilt()
 
 bool TfmE1Adapter::ReadUnit()
 {
-    if (!TfmBlockFrame::ReadUnit())
+    if (!TfmBlockFrame::ReadUnit()) {
+        // Switches that show nothing of this unit's show unknown, never off.
+        for (std::size_t i = 0; i < Blocks().Size(); ++i)
+            if (!Block(i).ShowsCurrentUnit())
+                Block(i).ShowUnknown();
         return false;
+    }
     // The read boxes were shown quietly and stay as the unit gave them, a
     // channel on behind one that is off included: only the operator's clicks
     // clear the channels behind. Each box is open while the one before is on.

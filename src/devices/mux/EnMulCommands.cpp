@@ -2,6 +2,7 @@
 
 #include "core/DeviceLink.h"
 #include "core/ProgramListCodecs.h"
+#include "frames/SideValues.h"
 #include "frames/UnitAddress.h"
 #include "widgets/ListFill.h"
 
@@ -96,13 +97,17 @@ std::optional<std::vector<std::uint8_t>> ReadAutoFlags(const UnitAddress& unit, 
 {
     const std::vector<std::uint8_t> request = {0x47, type, 0x15};
     const std::vector<std::uint8_t> reply = AskEnMul(unit, request, timeoutMs);
-    // A lost reply keeps the boxes: clearing them would let a click write zeros.
-    if (reply.size() < request.size() + boxes.size() || !std::equal(request.begin(), request.end(), reply.begin()))
+    // A lost reply shows the flags unknown: neither the boxes' first look nor
+    // another unit's flags stand for this unit's.
+    if (reply.size() < request.size() + boxes.size() || !std::equal(request.begin(), request.end(), reply.begin())) {
+        for (QCheckBox* box : boxes)
+            ShowValue(box, std::nullopt);
         return std::nullopt;
+    }
     const auto first = reply.begin() + static_cast<std::ptrdiff_t>(request.size());
     std::vector<std::uint8_t> flags(first, first + static_cast<std::ptrdiff_t>(boxes.size()));
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        SetCheckedQuiet(boxes[i], flags[i] == 1);
+        ShowValue(boxes[i], flags[i] == 1);
     return flags;
 }
 

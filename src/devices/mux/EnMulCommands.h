@@ -61,7 +61,7 @@ bool WriteEnMulPidPassList(const UnitAddress& unit, int channel, const PidPassLi
 // The encoders' Auto flags (47 t 15: one byte per channel behind the echo,
 // only 1 checks) into the boxes, quietly; returns the unit's bytes, one a
 // box, so that a write of all of them sends back those left alone as given.
-// None, with the boxes as they were, without a whole echoed reply.
+// None, with the boxes shown unknown, without a whole echoed reply.
 std::optional<std::vector<std::uint8_t>> ReadAutoFlags(const UnitAddress& unit, std::uint8_t type,
                                                        std::span<QCheckBox* const> boxes, int timeoutMs);
 

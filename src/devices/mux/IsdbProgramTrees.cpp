@@ -204,7 +204,9 @@ void IsdbProgramTrees::RefreshInput(QTreeWidgetItem* channel)
         record.channel = std::uint32_t(n);
         AddTreesProgram(channel, InputProgramImage(record), record, InputProgramNodeText(record));
     }
-    channel->setText(0, QStringLiteral("CH%1 Program Count%2").arg(n, 2, 10, QLatin1Char('0')).arg(list.programs.size()));
+    // A list that did not come counts nothing: the channel shows its name alone.
+    const QString name = QStringLiteral("CH%1").arg(n, 2, 10, QLatin1Char('0'));
+    channel->setText(0, list.answered ? name + QStringLiteral(" Program Count%1").arg(list.programs.size()) : name);
     channel->setExpanded(true);
     ApplyImages(tvInputProgram);
     SelectAbsolute(tvInputProgram, selected);
@@ -264,8 +266,9 @@ bool IsdbProgramTrees::RefreshOutput(int o)
                 node->setData(0, kTreesListedBeyondRole, uint(listed.listedBeyond));
                 ++shown;
             }
-            group->setText(0, QStringLiteral("CH%1 Program Count%2").arg(n).arg(shown));
             answered = list.answered;
+            if (answered)
+                group->setText(0, QStringLiteral("CH%1 Program Count%2").arg(n).arg(shown));
         }
         layerNode->setExpanded(true);
     }

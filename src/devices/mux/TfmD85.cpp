@@ -524,15 +524,9 @@ bool TfmD85::ReadOutputBitrate(int& programs, int& bitrate)
 
 void TfmD85::ClearInputControls()
 {
-    for (QLineEdit* edit : {edtTuner0Freq1, edtTuner0Freq2, edtTuner0SymbolRate, edtTuner1Freq1, edtTuner1Freq2,
-                            edtTuner1SymbolRate, edtFreq, edtSymbol_rate, edtRf})
-        edit->clear();
-    for (QComboBox* combo : {cbQamMode, cbCenterFreqMode})
-        ValueItems(combo).selectQuietly(0);
-    for (RadioGroup* group : {rbTuner0VolLnb, rgTuner022KHz, rbTuner1VolLnb, rgTuner122KHz, rgNitInsert,
-                              rgFreqReverse, rgEncodeMode})
-        ValueItems(group).selectQuietly(0);
-    // The emptied controls are no reading of the unit's: Set waits for a new Get.
+    // Nothing shown is the unit's until a Get: no first item stands for a
+    // value it never gave, and Set waits for a new Get.
+    inputBlock_.ShowUnknown();
     inputBlock_.DropLastRead();
 }
 

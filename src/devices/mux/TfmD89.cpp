@@ -33,6 +33,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vek {
 
 namespace {
@@ -416,6 +418,16 @@ int TfmD89::SegmentTotal(int o) const
 
 void TfmD89::ShowSegmentTotal(int o)
 {
+    // A layer whose segments show unknown leaves the total unknown, not a sum of 0.
+    const auto& layers = out[o].layers;
+    if (std::any_of(std::begin(layers), std::end(layers),
+                    [](const LayerLists& lists) { return lists.segments->currentIndex() < 0; })) {
+        out[o].segmentTotal->clear();
+        out[o].segmentTotal->setPalette(QPalette());
+        for (const LayerLists& lists : layers)
+            lists.segments->setPalette(QPalette());
+        return;
+    }
     const int sum = SegmentTotal(o);
     out[o].segmentTotal->setText(QString::number(sum));
     // The thirteen segments of the channel must all be given out.

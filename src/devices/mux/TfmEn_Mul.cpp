@@ -10,6 +10,7 @@
 #include "devices/mux/EnMulProgramPage.h"
 #include "devices/mux/TfmEnParams.h"
 #include "frames/BuiltLooks.h"
+#include "frames/SideValues.h"
 #include "platform/CatalogText.h"
 #include "platform/DialogGate.h"
 #include "platform/Guard.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vek {
@@ -230,8 +232,13 @@ void TfmEn_Mul::CheckDeviceVersion()
 bool TfmEn_Mul::ReadUnit()
 {
     CheckDeviceVersion();
-    if (!TfmBlockFrame::ReadUnit())
+    if (!TfmBlockFrame::ReadUnit()) {
+        // The flags are not asked without the block: none is known.
+        for (TfmEnParams* page : pages_)
+            ShowValue(page->chkAuto, std::nullopt);
+        autoRead_.Forget();
         return false;
+    }
     ReadAutoFlags();
     return true;
 }
@@ -242,8 +249,10 @@ bool TfmEn_Mul::ReadAutoFlags()
     for (std::size_t i = 0; i < kChannels; ++i)
         boxes[i] = pages_[i]->chkAuto;
     const std::optional<std::vector<std::uint8_t>> flags = vek::ReadAutoFlags(*this, kType, boxes, autoTimeoutMs);
-    if (!flags)
+    if (!flags) {
+        autoRead_.Forget();  // the boxes show unknown: a click has no flags to send
         return false;
+    }
     std::copy(flags->begin(), flags->end(), autoFlags_.begin());
     autoRead_.Note(GetIp(), GetPort());
     return true;
@@ -254,7 +263,11 @@ void TfmEn_Mul::fmEnParamsChkAutoClick(int channel)
     QCheckBox* clicked = pages_.at(static_cast<std::size_t>(channel - 1))->chkAuto;
     // The request carries all four flags: the others must be the unit's.
     if (!autoRead_.Is(GetIp(), GetPort())) {
-        SetCheckedQuiet(clicked, !clicked->isChecked());
+        // A box shown unknown is unknown again once its own click is done.
+        if (clicked->isTristate())
+            QTimer::singleShot(0, clicked, [clicked] { ShowValue(clicked, std::nullopt); });
+        else
+            SetCheckedQuiet(clicked, !clicked->isChecked());
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
         return;
     }

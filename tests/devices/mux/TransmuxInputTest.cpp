@@ -119,6 +119,18 @@ TEST_F(TransmuxFrameTest, SetWaitsForARead)
     EXPECT_FALSE(frame.btnSetInput->isEnabled()) << "emptied controls are nothing the unit holds";
 }
 
+// Emptied controls choose nothing: a first item is no mode or switch the unit gave.
+TEST_F(TransmuxFrameTest, EmptiedChoicesShowNoItem)
+{
+    ASSERT_EQ(frame.cbQamMode->currentText(), "64 QAM");  // the control: read from the unit
+    frame.SetActive(false);
+    for (QComboBox* combo : {frame.cbQamMode, frame.cbCenterFreqMode})
+        EXPECT_EQ(combo->currentIndex(), -1) << combo->objectName().toStdString();
+    for (RadioGroup* group : {frame.rbTuner0VolLnb, frame.rgTuner022KHz, frame.rbTuner1VolLnb, frame.rgTuner122KHz,
+                              frame.rgNitInsert, frame.rgFreqReverse, frame.rgEncodeMode})
+        EXPECT_EQ(group->itemIndex(), -1) << group->objectName().toStdString();
+}
+
 TEST_F(TransmuxFrameTest, LeavingDecimalEditsClampsThemAndKeysAreFiltered)
 {
     struct Case {
