@@ -65,19 +65,16 @@ constexpr OpenFinding kOpenFindings[] = {
     {0x0D, "btnUnSelect, after btnSelect's 47 48 02 went unanswered, unselects the program the selection stayed on: "
            "a table read afresh, but a write the clean walk never sends"},
     {0x4A, "output records show 0 and off for a lost read"},
-    {0x4B, "the RF labels fall back to their plain texts for a lost identity"},
     {0x4C, "the input group boxes and output tabs follow a lost count"},
     {0x4D, "the input group boxes and output tabs follow a lost count"},
     {0x4E, "the input interface shows ASI for a lost read"},
     {0x4F, "the output tabs follow a lost count; output records show 0 for a lost read"},
     {0x61, "the audio layer list and the gain bars' limit labels follow a lost identity"},
     {0x66, "the gain and video rate bars' limit labels show their built ranges for a lost identity"},
-    {0x69, "47 69 04, 13 and 14 met no repeated or late answer"},
-    {0x70, "the lamps show red and the rates 0 for a lost read"},
+    {0x70, "Refresh asks the status (47 70 07) once: lost or late, the program tree's root (and so every "
+           "row under it) shows ASI IN (0 Mbps) and the ECMG/EMMG lamps red where the clean wire shows the rate "
+           "and green"},
     {0x71, "the gain bars' limit labels show their built -11 to 11 for a lost identity"},
-    {0x72, "47 0F and 47 95 met no repeated or late answer"},
-    {0x76, "the RF labels fall back to their plain texts for a lost identity"},
-    {0x79, "47 0F and 47 95 met no repeated or late answer"},
     {0x86, "the input group boxes and output tabs follow a lost count"},
     {0x89, "the SFN site tabs show one site for a lost 47 89 05/0a where the unit has three"},
     {0x90, "the input group boxes follow a lost count; a mux switch shows off"},

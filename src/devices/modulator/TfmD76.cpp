@@ -5,6 +5,8 @@
 #include "core/MessageCatalog.h"
 #include "frames/HexKeyRow.h"
 #include "frames/SideValues.h"
+#include "platform/CatalogText.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/ListFill.h"
@@ -170,6 +172,7 @@ void TfmD76::BuildControls()
     Blocks().AddSetButton(Button2);
     versionView_ = Views().Add([this] {
         cachedVersion_ = kNoVersion;
+        versionLost_ = false;
         ShowNoVersion();
     });
 
@@ -373,6 +376,7 @@ void TfmD76::LoadCaptions()
 void TfmD76::SetActive(bool active)
 {
     cachedVersion_ = kNoVersion;
+    versionLost_ = false;
     // The captions first, so that the read that follows shows the unit's output.
     if (active && ContentBuilt() && IsDeviceOnline())
         AdaptToVersion();
@@ -385,15 +389,30 @@ void TfmD76::RefreshStatus()
         AdaptToVersion();
 }
 
-void TfmD76::AdaptToVersion()
+void TfmD76::AdaptToVersion() { AskVersion(); }
+
+bool TfmD76::ReadUnit()
+{
+    if (!TfmBlockFrame::ReadUnit())
+        return false;
+    // The unit answers, but its version's answer was lost: the plain
+    // captions are no unit's, so it is asked once more (the output list
+    // keeps its value).
+    if (ContentBuilt() && cachedVersion_ == kNoVersion && versionLost_ && !AskVersion())
+        ShowMessage(CatalogText(MsgId::VersionUnknownPlainCaptions), this);
+    return true;
+}
+
+bool TfmD76::AskVersion()
 {
     std::array<u8, DeviceIdentity::kSize> identity{};
     // No answer is no news: the captions and the cache stay.
-    if (GetDeviceInfo(GetIp(), GetPort(), identity.data()) <= 0)
-        return;
+    versionLost_ = GetDeviceInfo(GetIp(), GetPort(), identity.data()) <= 0;
+    if (versionLost_)
+        return false;
     const int version = DeviceIdentity::Decode(identity.data()).version;
     if (version == cachedVersion_)
-        return;
+        return true;
     cachedVersion_ = version;
     if (version == kSatVersionRf) {
         lblRF->setText(QString::fromStdString(Msg(MsgId::Rf)) + QStringLiteral("(950M - 2150M)"));
@@ -402,13 +421,14 @@ void TfmD76::AdaptToVersion()
         lblRF->setText(QStringLiteral("IF Frequency(50M - 100M)"));
         lblRF_ATT->setText(QStringLiteral("IF Level ATT(0.0db - 31.5db)"));
     } else {
-        return;
+        return true;
     }
     // The refill keeps what the list showed, "unknown" too: a Set after it
     // must not switch the output to a single tone nobody chose.
     const std::optional<int> shown = KnownValue(cbModulateOn);
     FillSatOutputList(cbModulateOn);
     ShowValue(cbModulateOn, shown);
+    return true;
 }
 
 void TfmD76::FillModcodList(int standard)

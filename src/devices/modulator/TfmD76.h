@@ -118,7 +118,15 @@ public:
     QPushButton* Button1 = nullptr;  // Get
     QPushButton* Button2 = nullptr;  // Set
 
+protected:
+    // The block read; a version whose answer was lost, none told since the
+    // page was shown, is then asked again, so the captions follow the unit.
+    bool ReadUnit() override;
+
 private:
+    // Asks the unit's firmware version and captions the fields by it; false
+    // when the unit did not answer.
+    bool AskVersion();
     // The captions, lists and rows a version, standard or word mode shapes, as before any unit's.
     void ShowNoVersion();
     void ShowNoStandard();
@@ -132,6 +140,7 @@ private:
 
     const SatModulatorMember& member_;
     int cachedVersion_ = kNoVersion;
+    bool versionLost_ = false;  // the last ask for the version went unanswered
     UnitView versionView_;  // the version's captions, as before any unit told it
 };
 

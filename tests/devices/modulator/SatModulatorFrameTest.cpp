@@ -2,6 +2,7 @@
 #include "devices/modulator/BissProgramPage.h"
 
 #include "../ModulatorFrameFixture.h"
+#include "platform/CatalogText.h"
 #include "support/TestWaits.h"
 #include "support/emulator/SatModulatorUnits.h"
 #include "support/qt/DialogScript.h"
@@ -229,6 +230,43 @@ TEST_F(SatFrameTest, VersionWithoutAnswerKeepsTheCacheAndSetKeepsTheOutput)
     frame.btnSet->click();
     ASSERT_GE(sets().size(), 1u);
     EXPECT_EQ(sets()[0][40], 1) << "never switched to a single tone unasked";
+}
+
+// The frequency fields' captions follow the firmware version. An identity
+// answer lost before the first Get is no version: the Get asks it again, and
+// the captions follow what the unit then tells; told nothing, they keep
+// their plain texts and the operator is told why.
+TEST_F(SatFrameTest, GetAsksTheVersionAThatWasLostBeforeAgain)
+{
+    struct Case {
+        const char* what;
+        int versionsLost;  // the identity answers lost, the first asking's on
+        QString rf;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"answered at once", 0, "RF(950M - 2150M)", {}},
+        {"the first answer lost", 1, "RF(950M - 2150M)", {}},
+        {"both answers lost", 2, "RF", {CatalogText(MsgId::VersionUnknownPlainCaptions)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        D76Frame fresh(nullptr);
+        fresh.SetAddress(dev.ip(), dev.port());
+        fresh.LoadCaptions();
+        IdentityWaitScope shortWait(50);
+        dev.clearRules();
+        unitHolds(SatModulatorBlock());
+        dev.onPrefix(B({0x47, 0x0F}), FakeDevice::EchoHead(2, IdentityWithVersion(3)));
+        if (c.versionsLost > 0)
+            dev.silentTo(B({0x47, 0x0F}), c.versionsLost);  // asked first: the newest rule
+        fresh.RefreshStatus();
+        DialogScript dialogs;
+        fresh.btnGet->click();
+        EXPECT_EQ(fresh.lblRF->text(), c.rf);
+        EXPECT_EQ(dialogs.messageTexts(), c.told);
+        EXPECT_EQ(fresh.edtRF->text(), "1200") << "the block read all the same";
+    }
 }
 
 TEST_F(SatFrameTest, WordModeEnablesTheKeyFields)
