@@ -627,6 +627,7 @@ TEST(IpqamFrame, APollAfterAnUnansweredReselectionWritesThePortAsTheUnitGaveIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         IpqamUnitFrame unit(c.type);
+        DialogScript dialogs;  // a reselection left unanswered tells its lost layout
         const auto answer = [&] {
             unit.dev.clearRules();
             Bytes identity(28, 0);
