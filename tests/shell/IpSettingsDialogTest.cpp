@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 using namespace vek;
 using namespace vek::test;
 
@@ -183,4 +186,48 @@ TEST_F(IpSettingsDialog, TheProbeTicksWhileTheDialogIsModalAndKeepsOutOfAGetsWai
     EXPECT_EQ(sentDuringGet, std::vector<Bytes>{Bytes({0x47, 0x17})});
     EXPECT_EQ(NestedReplyWaits(), 0);
     EXPECT_TRUE(dialog.Reachable()) << "a skipped tick leaves the lamp alone";
+}
+
+// Review: an untouched Modify leaves the unit's data address as it was: after
+// a read the unit answered it sends back what was read; after a read that
+// went unanswered (or came short) it sends nothing, since nothing was read.
+TEST_F(IpSettingsDialog, ReviewAnUntouchedDataModifySendsOnlyWhatWasRead)
+{
+    const Bytes address = {0x47, 0xAB, 0, 0, 5, 0, 0, 10, 0, 0, 0, 0, 1, 0, 0, 10, 0, 0, 0, 0xFF};
+    struct Case {
+        const char* what;
+        std::optional<Bytes> reply;  // nullopt: the read goes unanswered
+    };
+    const Case cases[] = {
+        {"the read answered", address},
+        {"the read unanswered", std::nullopt},
+        {"the read answered short", Bytes(address.begin(), address.begin() + 8)},
+    };
+    for (const Case& c : cases) {
+        dev.clearRules();
+        dev.clearReceived();
+        if (c.reply)
+            dev.replyTo({0x47, 0xAB, 0x00}, *c.reply);
+        else
+            dev.silentTo({0x47, 0xAB, 0x00});
+        dev.replyTo({0x47, 0xAB, 0x01}, {0x47, 0xAB, 0x01});
+        dialog.btnDataGet->click();
+        dialog.btnDataModify->click();
+        std::vector<Bytes> writes;
+        for (const Bytes& sent : Sent())
+            if (sent.size() > 2 && sent[0] == 0x47 && sent[1] == 0xAB && sent[2] == 0x01)
+                writes.push_back(sent);
+        if (c.reply == address) {
+            ASSERT_EQ(writes.size(), 1u) << c.what;
+            Bytes expected = address;
+            expected[2] = 0x01;
+            EXPECT_EQ(writes[0], expected) << c.what;
+        } else {
+            EXPECT_TRUE(writes.empty()) << c.what << ": sent a data address of " << writes.size() << " write(s)"
+                                        << (writes.empty() ? "" : ", bytes 4-7 " + std::to_string(writes[0][4]) + "." +
+                                                                      std::to_string(writes[0][5]) + "." +
+                                                                      std::to_string(writes[0][6]) + "." +
+                                                                      std::to_string(writes[0][7]));
+        }
+    }
 }

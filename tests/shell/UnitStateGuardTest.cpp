@@ -26,6 +26,9 @@
 #include "frames/TfmDev.h"
 #include "shell/mainwindow/TPageControl.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/EnMulUnit.h"
+#include "support/emulator/EveryUnit.h"
+#include "support/emulator/FirstGenQamUnit.h"
 #include "support/emulator/StateDraws.h"
 #include "support/qt/EventWait.h"
 
@@ -44,6 +47,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -202,6 +206,14 @@ public:
 
     int answerModal(QDialog& dialog) override
     {
+        if (std::getenv("REVIEW_LOG"))
+            std::cerr << "  [dialog] " << dialog.metaObject()->className() << " '" << dialog.windowTitle().toStdString()
+                      << "' buttons:" << [&dialog] {
+                             std::string all;
+                             for (QPushButton* b : dialog.findChildren<QPushButton*>())
+                                 all += " '" + b->text().toStdString() + "'" + (b->isEnabled() ? "" : "(off)");
+                             return all;
+                         }() << std::endl;
         static const QRegularExpression ok(QStringLiteral("^\\W*(ok|confirm)\\W*$"),
                                            QRegularExpression::CaseInsensitiveOption);
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
@@ -224,7 +236,7 @@ protected:
         env.MonitorPauses = {.unitPauseMs = 1, .passPauseMs = kHourMs, .retryWaitMs = kHourMs, .encoderPort = 1000};
     }
 
-    int kind() const { return GetParam(); }
+    int kind() const { return kind_ ? kind_ : GetParam(); }
 
     template <class Visit>
     void everyTab(const Visit& visit)
@@ -309,6 +321,10 @@ protected:
         judged.held = unit.StateBytes(judged.reads);
         for (const auto& [name, line] : Changed(judged.held, unit.StateBytes(judged.reads), {}, kind()))
             judged.moving.insert(name);
+        if (std::getenv("REVIEW_LOG"))
+            for (const HeadEndUnit::HeldPart& part : judged.held)
+                std::cerr << "[part] " << part.name << " " << part.bytes.size() << " bytes"
+                          << (judged.moving.count(part.name) ? " (moving)" : "") << std::endl;
         PressedButtons pressed;
         std::set<const QAction*> edited;
         everyTab([&](TTabSheet& sheet) {
@@ -341,11 +357,28 @@ protected:
     {
         const std::size_t toldBefore = judged.told.size();
         StopPollTimers(*w);
+        std::size_t sentBefore = 0;
+        for (FakeDevice* device : judged.unit.devices())
+            sentBefore += device->received().size();
+        if (std::getenv("REVIEW_LOG"))
+            std::cerr << "[press] " << name.toStdString() << " '" << text.toStdString() << "' on "
+                      << sheet.Caption().toStdString() << std::endl;
         press();
         SettleUnitWaits();
         Received(judged.unit);
+        if (std::getenv("REVIEW_LOG")) {
+            std::vector<Bytes> sent;
+            for (FakeDevice* device : judged.unit.devices())
+                for (const auto& r : device->received())
+                    sent.push_back(r.bytes);
+            for (std::size_t i = sentBefore; i < sent.size(); ++i)
+                std::cerr << "  [sent] " << sent[i].size() << " bytes: " << HexBytes(sent[i], 0, 10) << std::endl;
+            for (std::size_t i = toldBefore; i < judged.told.size(); ++i)
+                std::cerr << "  [told] " << judged.told[i].left(120).toStdString() << std::endl;
+        }
         State now = judged.unit.StateBytes(judged.reads);
-        for (const auto& [part, line] : Changed(judged.held, now, judged.moving, kind(), name.toStdString())) {
+        for (const auto& [part, line] :
+             Changed(judged.held, now, judged.moving, declared_ ? kind() : -1, name.toStdString())) {
             std::string fault = name.toStdString() + " (" + text.toStdString() + ") on \"" +
                                 sheet.Caption().toStdString() + "\" changed " + line;
             for (std::size_t i = toldBefore; i < judged.told.size(); ++i)
@@ -356,6 +389,8 @@ protected:
     }
 
     bool shown_ = false;
+    int kind_ = 0;  // other than 0: the kind walked in place of the parameter
+    bool declared_ = true;  // false: no byte is declared for any press
 };
 
 TEST_P(UnitStateGuard, AnUntouchedPressLeavesTheUnitAsItWas)
@@ -410,6 +445,202 @@ TEST(UnitStateJudgement, OnlyWhatAPressIsDeclaredToChangePasses)
         else
             after[1].bytes.resize(3);
         EXPECT_EQ(Changed(before, after, {}, 0x78, c.button).size(), c.changed) << c.what;
+    }
+}
+
+// Review: states real units hold that no drawer draws (kinds without a
+// drawer of their own), each beside the kind's emulated state as a control.
+struct ReviewState {
+    const char* what;
+    int kind;
+    std::function<UnitProfile()> profile;
+    bool declared = true;  // false: judged without the kind's declared bytes
+};
+
+UnitProfile ReviewEmulated(int kind)
+{
+    for (UnitProfile& p : EveryEmulatedUnit(0))
+        if (p.kind == kind)
+            return std::move(p);
+    return {};
+}
+
+// A PID filter of count PIDs, its count in two bytes, low byte first, as the
+// encoder multiplexer keeps it (a filter of up to 339 PIDs fits a datagram).
+Bytes ReviewPidFilter(std::size_t count)
+{
+    Bytes table{std::uint8_t(count), std::uint8_t(count >> 8)};
+    for (std::size_t i = 0; i < count; ++i)
+        table.insert(table.end(), {std::uint8_t(i % 3 == 0 ? 0x80 : 0x00), std::uint8_t((0x100 + i) >> 8),
+                                   std::uint8_t(0x100 + i)});
+    return table;
+}
+
+UnitProfile ReviewEnMul(std::size_t pidFilterCount)
+{
+    auto state = EnMulState::Plausible();
+    state->pidFilter = ReviewPidFilter(pidFilterCount);
+    return EnMulUnit(state);
+}
+
+UnitProfile ReviewD99(std::uint8_t nitInsertion)
+{
+    auto state = EnMulState::Plausible();
+    state->block = EnMulState::D99Block();
+    state->block[472] = nitInsertion;
+    return D99Unit(state);
+}
+
+// The IP gateway receiver (0x67) with its IP table's byte at of row 1 at
+// value: twelve rows of 8 bytes {IP (4, low byte first), port (2), 1
+// multicast, IGMP version}, read whole by 47 67 01, written a row at a time
+// by 47 67 02 n.
+UnitProfile ReviewIpTable(std::size_t at, std::uint8_t value)
+{
+    UnitProfile p = ReviewEmulated(0x67);
+    auto table = std::make_shared<Bytes>();
+    for (int n = 1; n <= 12; ++n) {
+        const int port = 1233 + n;
+        table->insert(table->end(), {std::uint8_t(n), 1, 1, 239, std::uint8_t(port), std::uint8_t(port >> 8),
+                                     std::uint8_t(n % 2), 2});
+    }
+    (*table)[at] = value;
+    p.responders.insert(p.responders.begin(), [table](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (r == Bytes{0x47, 0x67, 0x01}) {
+            Bytes reply = r;
+            reply.insert(reply.end(), table->begin(), table->end());
+            return std::vector<FakeDevice::Reply>{{reply, {}, {}}};
+        }
+        if (r.size() == 12 && r[0] == 0x47 && r[1] == 0x67 && r[2] == 0x02 && r[3] >= 1 && r[3] <= 12) {
+            std::copy(r.begin() + 4, r.end(), table->begin() + 8 * (r[3] - 1));
+            return std::vector<FakeDevice::Reply>{{Bytes(r.begin(), r.begin() + 4), {}, {}}};
+        }
+        return std::nullopt;
+    });
+    p.held.emplace_back("IP table (47 67 01)", [table] { return *table; });
+    return p;
+}
+
+// A PID filter of five PIDs whose read reply comes cut after the third (a
+// short datagram), the unit keeping all five: the encoder multiplexer's
+// (47 48 11 00) or the tuner multiplexer's of output 1 (47 93 11 00 01). The
+// filter a write leaves is a part of the unit's state.
+UnitProfile ReviewCutPidFilter(int kind, std::size_t keptPids, std::size_t sentPids)
+{
+    const Bytes full = ReviewPidFilter(keptPids);
+    const Bytes sent(full.begin(), full.begin() + 2 + 3 * sentPids);
+    if (kind == 13) {
+        auto state = EnMulState::Plausible();
+        state->pidFilter = full;
+        UnitProfile p = EnMulUnit(state);
+        p.responders.insert(p.responders.begin(), [sent](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+            if (r != Bytes{0x47, 0x48, 0x11, 0x00})
+                return std::nullopt;
+            Bytes reply = r;
+            reply.insert(reply.end(), sent.begin(), sent.end());
+            return std::vector<FakeDevice::Reply>{{reply, {}, {}}};
+        });
+        p.held.emplace_back("PID filter (47 48 11)", [state] { return state->pidFilter; });
+        return p;
+    }
+    UnitProfile p = ReviewEmulated(kind);
+    auto table = std::make_shared<Bytes>(full);
+    table->at(1) = 0;  // the tuner multiplexer counts in one byte
+    p.responders.insert(p.responders.begin(), [table, sent](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (r.size() < 5 || r[0] != 0x47 || r[1] != 0x93 || r[2] != 0x11 || r[4] != 1)
+            return std::nullopt;
+        if (r[3] == 0x00 && r.size() == 5) {
+            Bytes reply = r;
+            reply.insert(reply.end(), {sent[0], 0});
+            reply.insert(reply.end(), sent.begin() + 2, sent.end());
+            return std::vector<FakeDevice::Reply>{{reply, {}, {}}};
+        }
+        if (r[3] == 0x01 && r.size() >= 7 && r.size() >= 7 + 3 * std::size_t(r[5])) {
+            table->assign(r.begin() + 5, r.begin() + 7 + 3 * r[5]);
+            return std::vector<FakeDevice::Reply>{{Bytes(r.begin(), r.begin() + 5), {}, {}}};
+        }
+        return std::nullopt;
+    });
+    p.held.emplace_back("PID filter of output 1 (47 93 11)", [table] { return *table; });
+    return p;
+}
+
+// The unit keeps the NIT it was last sent (47 04, then TS packets; the 4-in-1
+// QAM modulator's with the input 1 to 4 at byte 2), which it inserts, and
+// starts with one of its own: a NIT write is a part of its state.
+UnitProfile ReviewKeptNit(int kind)
+{
+    UnitProfile p = ReviewEmulated(kind);
+    const bool perInput = kind == 0x88;
+    Bytes own(188, 0xFF);
+    own[0] = 0x47;
+    own[1] = 0x40;
+    own[2] = 0x10;
+    if (kind == 3) {  // the NIT its NIT tree reads
+        auto state = FirstGenQamState::Plausible();
+        own = state->nitTreePackets;
+        p = FirstGenQamUnit(state);
+    }
+    auto nits = std::make_shared<std::vector<Bytes>>(perInput ? 4 : 1, own);
+    p.responders.insert(p.responders.begin(), [nits, perInput](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (r.size() <= 10 || r[0] != 0x47 || r[1] != 0x04)
+            return std::nullopt;
+        const std::size_t at = perInput ? 3 : 2;
+        const std::size_t slot = perInput ? std::size_t(r[2]) - 1 : 0;
+        if (slot >= nits->size())
+            return std::nullopt;
+        (*nits)[slot].assign(r.begin() + long(at), r.end());
+        return std::vector<FakeDevice::Reply>{{Bytes(r.begin(), r.begin() + long(at)), {}, {}}};
+    });
+    p.held.emplace_back("NIT inserted (47 04)", [nits] {
+        Bytes all;
+        for (const Bytes& nit : *nits)
+            all.insert(all.end(), nit.begin(), nit.end());
+        return all;
+    });
+    return p;
+}
+
+const ReviewState kReviewStates[] = {
+    {"encoder multiplexer, its PID filter of 3 PIDs (control)", 13, [] { return ReviewEnMul(3); }},
+    {"encoder multiplexer, its PID filter of 255 PIDs (control)", 13, [] { return ReviewEnMul(255); }},
+    {"encoder multiplexer, its PID filter of 300 PIDs", 13, [] { return ReviewEnMul(300); }},
+    {"encoder multiplexer, a PID filter of 5 PIDs read whole (control)", 13, [] { return ReviewCutPidFilter(13, 5, 5); }},
+    {"encoder multiplexer, a PID filter of 5 PIDs read cut after 3", 13, [] { return ReviewCutPidFilter(13, 5, 3); }},
+    {"tuner multiplexer, a PID filter of 5 PIDs read whole (control)", 0x93, [] { return ReviewCutPidFilter(0x93, 5, 5); }},
+    {"tuner multiplexer, a PID filter of 5 PIDs read cut after 3", 0x93, [] { return ReviewCutPidFilter(0x93, 5, 3); }},
+    // The 0x9A block's NIT insertion byte (block byte 472) at 1, which the
+    // control offers, and at 2, which it shows as Enable; judged without the
+    // kind's declaration that Set may send it as 1.
+    {"SD encoder 0x9A, NIT insertion 1 (control)", 0x9A, [] { return ReviewD99(1); }, false},
+    {"SD encoder 0x9A, NIT insertion 2", 0x9A, [] { return ReviewD99(2); }, false},
+    {"4-in-1 QAM modulator as emulated (control)", 0x88, [] { return ReviewEmulated(0x88); }},
+    {"4-in-1 QAM modulator keeping the NIT it inserts", 0x88, [] { return ReviewKeptNit(0x88); }},
+    {"first-generation QAM modulator as emulated (control)", 3, [] { return ReviewEmulated(3); }},
+    {"first-generation QAM modulator keeping the NIT it inserts", 3, [] { return ReviewKeptNit(3); }},
+    // IGMP versions offered: none (0), 2 and 3; the unit may run version 1.
+    {"IP gateway receiver, IGMP version 2 on input 1 (control)", 0x67, [] { return ReviewIpTable(7, 2); }},
+    {"IP gateway receiver, IGMP version 1 on input 1", 0x67, [] { return ReviewIpTable(7, 1); }},
+    {"IP gateway receiver, reception byte 2 on input 1", 0x67, [] { return ReviewIpTable(6, 2); }},
+};
+
+class ReviewUnitStateGuard : public UnitStateGuard {};
+
+TEST_F(ReviewUnitStateGuard, ReviewStatesNoDrawerDrawsAreKeptByAnUntouchedPress)
+{
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const char* only = std::getenv("REVIEW_CASE");
+    for (const ReviewState& state : kReviewStates) {
+        if (only && *only && !std::string(state.what).starts_with(only))
+            continue;
+        kind_ = state.kind;
+        declared_ = state.declared;
+        const std::vector<std::string> faults = walk(state.profile());
+        std::string report;
+        for (const std::string& fault : faults)
+            report += "\n  " + fault;
+        EXPECT_TRUE(shown_) << state.what << ": no page shown";
+        EXPECT_TRUE(report.empty()) << state.what << ": an untouched press changed what the unit holds:" << report;
     }
 }
 
