@@ -28,7 +28,9 @@
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/EnMulUnit.h"
 #include "support/emulator/EveryUnit.h"
+#include "support/emulator/EmulatedAcRecords.h"
 #include "support/emulator/FirstGenQamUnit.h"
+#include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/StateDraws.h"
 #include "support/qt/EventWait.h"
 
@@ -206,14 +208,6 @@ public:
 
     int answerModal(QDialog& dialog) override
     {
-        if (std::getenv("REVIEW_LOG"))
-            std::cerr << "  [dialog] " << dialog.metaObject()->className() << " '" << dialog.windowTitle().toStdString()
-                      << "' buttons:" << [&dialog] {
-                             std::string all;
-                             for (QPushButton* b : dialog.findChildren<QPushButton*>())
-                                 all += " '" + b->text().toStdString() + "'" + (b->isEnabled() ? "" : "(off)");
-                             return all;
-                         }() << std::endl;
         static const QRegularExpression ok(QStringLiteral("^\\W*(ok|confirm)\\W*$"),
                                            QRegularExpression::CaseInsensitiveOption);
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
@@ -321,10 +315,6 @@ protected:
         judged.held = unit.StateBytes(judged.reads);
         for (const auto& [name, line] : Changed(judged.held, unit.StateBytes(judged.reads), {}, kind()))
             judged.moving.insert(name);
-        if (std::getenv("REVIEW_LOG"))
-            for (const HeadEndUnit::HeldPart& part : judged.held)
-                std::cerr << "[part] " << part.name << " " << part.bytes.size() << " bytes"
-                          << (judged.moving.count(part.name) ? " (moving)" : "") << std::endl;
         PressedButtons pressed;
         std::set<const QAction*> edited;
         everyTab([&](TTabSheet& sheet) {
@@ -357,25 +347,9 @@ protected:
     {
         const std::size_t toldBefore = judged.told.size();
         StopPollTimers(*w);
-        std::size_t sentBefore = 0;
-        for (FakeDevice* device : judged.unit.devices())
-            sentBefore += device->received().size();
-        if (std::getenv("REVIEW_LOG"))
-            std::cerr << "[press] " << name.toStdString() << " '" << text.toStdString() << "' on "
-                      << sheet.Caption().toStdString() << std::endl;
         press();
         SettleUnitWaits();
         Received(judged.unit);
-        if (std::getenv("REVIEW_LOG")) {
-            std::vector<Bytes> sent;
-            for (FakeDevice* device : judged.unit.devices())
-                for (const auto& r : device->received())
-                    sent.push_back(r.bytes);
-            for (std::size_t i = sentBefore; i < sent.size(); ++i)
-                std::cerr << "  [sent] " << sent[i].size() << " bytes: " << HexBytes(sent[i], 0, 10) << std::endl;
-            for (std::size_t i = toldBefore; i < judged.told.size(); ++i)
-                std::cerr << "  [told] " << judged.told[i].left(120).toStdString() << std::endl;
-        }
         State now = judged.unit.StateBytes(judged.reads);
         for (const auto& [part, line] :
              Changed(judged.held, now, judged.moving, declared_ ? kind() : -1, name.toStdString())) {
@@ -491,36 +465,6 @@ UnitProfile ReviewD99(std::uint8_t nitInsertion)
     return D99Unit(state);
 }
 
-// The IP gateway receiver (0x67) with its IP table's byte at of row 1 at
-// value: twelve rows of 8 bytes {IP (4, low byte first), port (2), 1
-// multicast, IGMP version}, read whole by 47 67 01, written a row at a time
-// by 47 67 02 n.
-UnitProfile ReviewIpTable(std::size_t at, std::uint8_t value)
-{
-    UnitProfile p = ReviewEmulated(0x67);
-    auto table = std::make_shared<Bytes>();
-    for (int n = 1; n <= 12; ++n) {
-        const int port = 1233 + n;
-        table->insert(table->end(), {std::uint8_t(n), 1, 1, 239, std::uint8_t(port), std::uint8_t(port >> 8),
-                                     std::uint8_t(n % 2), 2});
-    }
-    (*table)[at] = value;
-    p.responders.insert(p.responders.begin(), [table](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
-        if (r == Bytes{0x47, 0x67, 0x01}) {
-            Bytes reply = r;
-            reply.insert(reply.end(), table->begin(), table->end());
-            return std::vector<FakeDevice::Reply>{{reply, {}, {}}};
-        }
-        if (r.size() == 12 && r[0] == 0x47 && r[1] == 0x67 && r[2] == 0x02 && r[3] >= 1 && r[3] <= 12) {
-            std::copy(r.begin() + 4, r.end(), table->begin() + 8 * (r[3] - 1));
-            return std::vector<FakeDevice::Reply>{{Bytes(r.begin(), r.begin() + 4), {}, {}}};
-        }
-        return std::nullopt;
-    });
-    p.held.emplace_back("IP table (47 67 01)", [table] { return *table; });
-    return p;
-}
-
 // A PID filter of five PIDs whose read reply comes cut after the third (a
 // short datagram), the unit keeping all five: the encoder multiplexer's
 // (47 48 11 00) or the tuner multiplexer's of output 1 (47 93 11 00 01). The
@@ -601,6 +545,33 @@ UnitProfile ReviewKeptNit(int kind)
     return p;
 }
 
+// Access-criteria records {number, label length, label, data length, data}.
+Bytes ReviewAcRecords(const std::vector<std::pair<int, std::string>>& records)
+{
+    Bytes all;
+    for (const auto& [number, label] : records) {
+        all.push_back(std::uint8_t(number));
+        all.push_back(std::uint8_t(label.size()));
+        all.insert(all.end(), label.begin(), label.end());
+        all.insert(all.end(), {2, std::uint8_t(0x10 + number), 0x22});
+    }
+    return all;
+}
+
+// The stand-alone scrambler 0x70 keeping these AC records (47 70 05 reads,
+// 47 70 06 uploads them): the table is a part of its state.
+UnitProfile ReviewScramblerAc(const std::vector<std::pair<int, std::string>>& records)
+{
+    auto state = ScramblerState::Plausible();
+    state->acBuffer = PaddedAcBuffer(ReviewAcRecords(records));
+    UnitProfile p = ScramblerUnit(state);
+    p.held.emplace_back("AC table (47 70 05)", [state] {
+        const std::lock_guard lock(state->mutex);
+        return state->acBuffer;
+    });
+    return p;
+}
+
 const ReviewState kReviewStates[] = {
     {"encoder multiplexer, its PID filter of 3 PIDs (control)", 13, [] { return ReviewEnMul(3); }},
     {"encoder multiplexer, its PID filter of 255 PIDs (control)", 13, [] { return ReviewEnMul(255); }},
@@ -618,10 +589,12 @@ const ReviewState kReviewStates[] = {
     {"4-in-1 QAM modulator keeping the NIT it inserts", 0x88, [] { return ReviewKeptNit(0x88); }},
     {"first-generation QAM modulator as emulated (control)", 3, [] { return ReviewEmulated(3); }},
     {"first-generation QAM modulator keeping the NIT it inserts", 3, [] { return ReviewKeptNit(3); }},
-    // IGMP versions offered: none (0), 2 and 3; the unit may run version 1.
-    {"IP gateway receiver, IGMP version 2 on input 1 (control)", 0x67, [] { return ReviewIpTable(7, 2); }},
-    {"IP gateway receiver, IGMP version 1 on input 1", 0x67, [] { return ReviewIpTable(7, 1); }},
-    {"IP gateway receiver, reception byte 2 on input 1", 0x67, [] { return ReviewIpTable(6, 2); }},
+    {"scrambler 0x70, AC records 1 2 3 (control)", 0x70,
+     [] { return ReviewScramblerAc({{1, "A"}, {2, "B"}, {3, "C"}}); }},
+    {"scrambler 0x70, AC records numbered 1 2 5", 0x70,
+     [] { return ReviewScramblerAc({{1, "A"}, {2, "B"}, {5, "E"}}); }},
+    {"scrambler 0x70, an AC label in Latin-1", 0x70,
+     [] { return ReviewScramblerAc({{1, "Caf\xE9"}, {2, "B"}, {3, "C"}}); }},
 };
 
 class ReviewUnitStateGuard : public UnitStateGuard {};
