@@ -30,6 +30,8 @@
 #include "support/emulator/EveryUnit.h"
 #include "support/emulator/EmulatedAcRecords.h"
 #include "support/emulator/FirstGenQamUnit.h"
+#include "support/emulator/FourOutMuxUnits.h"
+#include "core/ProgramListCodecs.h"
 #include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/StateDraws.h"
 #include "support/qt/EventWait.h"
@@ -572,6 +574,40 @@ UnitProfile ReviewScramblerAc(const std::vector<std::pair<int, std::string>>& re
     return p;
 }
 
+// The four-output multiplexer (kinds 11 and 15) taking a program edit
+// (47 47 07 n, length, 00, index + 1, then the program's TLV) as real units
+// do: the program becomes the edit. An edit that carries the program as the
+// unit lists it changes nothing; one that carries anything else is kept as a
+// part of the unit's state.
+UnitProfile ReviewFourOutEdits(int kind)
+{
+    auto state = kind == 15 ? FourOutMuxState::FilledNames() : FourOutMuxState::Plausible();
+    state->FillInput(1, 40);
+    UnitProfile p = FourOutMuxUnit(kind, state);
+    auto changed = std::make_shared<Bytes>();
+    p.responders.insert(p.responders.begin(), [state, changed](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (r.size() <= 8 || r[0] != 0x47 || r[1] != 0x47 || r[2] != 0x07 || r[3] < 1 || r[3] > 8 || r[7] == 0)
+            return std::nullopt;
+        std::lock_guard lock(state->mutex);
+        const auto& programs = state->inputs[std::size_t(r[3] - 1)];
+        const std::size_t k = r[7] - 1u;
+        Bytes listed;
+        if (k < programs.size()) {
+            ProgramRecord record = programs[k];
+            const std::size_t row = state->matrix.size() / 8;
+            record.outputSelection = k < row ? state->matrix[std::size_t(r[3] - 1) * row + k] : 0;
+            std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
+            const int n = state->listFormat == 2 ? PackProgramTlvCa2(record, tlv) : PackProgramTlv(record, tlv);
+            listed.assign(tlv.begin(), tlv.begin() + std::max(n, 0));
+        }
+        if (Bytes(r.begin() + 8, r.end()) != listed)
+            changed->insert(changed->end(), r.begin(), r.end());
+        return std::nullopt;  // answered as the unit answers it
+    });
+    p.held.emplace_back("programs edited (47 47 07)", [changed] { return *changed; });
+    return p;
+}
+
 const ReviewState kReviewStates[] = {
     {"encoder multiplexer, its PID filter of 3 PIDs (control)", 13, [] { return ReviewEnMul(3); }},
     {"encoder multiplexer, its PID filter of 255 PIDs (control)", 13, [] { return ReviewEnMul(255); }},
@@ -595,6 +631,8 @@ const ReviewState kReviewStates[] = {
      [] { return ReviewScramblerAc({{1, "A"}, {2, "B"}, {5, "E"}}); }},
     {"scrambler 0x70, an AC label in Latin-1", 0x70,
      [] { return ReviewScramblerAc({{1, "Caf\xE9"}, {2, "B"}, {3, "C"}}); }},
+    {"four-output multiplexer 11 taking program edits", 11, [] { return ReviewFourOutEdits(11); }},
+    {"four-output multiplexer 15 taking program edits", 15, [] { return ReviewFourOutEdits(15); }},
 };
 
 class ReviewUnitStateGuard : public UnitStateGuard {};
