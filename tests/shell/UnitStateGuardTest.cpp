@@ -116,7 +116,6 @@ const Declared kDeclared[] = {
      "Set writes site 0 of each output, the empty one where the output lists none"},
     {0x92, nullptr, "block [47 92 11]", 92, 94, "signal strength and quality: measured, Set sends 0"},
     {0x92, "btnreset", "block [47 92 11]", 51, 52, "Reset raises the reset counter"},
-    {0x9A, "btnSet", "reply to [47 9A 04]", 475, 476, "NIT insertion: any value but 0 shows Enable, sent as 1"},
     {0xA0, "btnreset", "block [47 A0 11]", 51, 52, "Reset raises the reset counter"},
     // The tuner-to-IP block's bytes "not used" and its status (lock, levels,
     // overflow) go out as zero: each channel's 4-11, 15 and 34-35, then
@@ -424,16 +423,16 @@ TEST(UnitStateJudgement, OnlyWhatAPressIsDeclaredToChangePasses)
     }
 }
 
-// Review: states real units hold that no drawer draws (kinds without a
-// drawer of their own), each beside the kind's emulated state as a control.
-struct ReviewState {
+// States real units hold that no drawer draws (kinds without a drawer of
+// their own), each beside the kind's emulated state as a control.
+struct HeldState {
     const char* what;
     int kind;
     std::function<UnitProfile()> profile;
     bool declared = true;  // false: judged without the kind's declared bytes
 };
 
-UnitProfile ReviewEmulated(int kind)
+UnitProfile EmulatedProfile(int kind)
 {
     for (UnitProfile& p : EveryEmulatedUnit(0))
         if (p.kind == kind)
@@ -443,7 +442,7 @@ UnitProfile ReviewEmulated(int kind)
 
 // A PID filter of count PIDs, its count in two bytes, low byte first, as the
 // encoder multiplexer keeps it (a filter of up to 339 PIDs fits a datagram).
-Bytes ReviewPidFilter(std::size_t count)
+Bytes PidFilterOf(std::size_t count)
 {
     Bytes table{std::uint8_t(count), std::uint8_t(count >> 8)};
     for (std::size_t i = 0; i < count; ++i)
@@ -452,14 +451,14 @@ Bytes ReviewPidFilter(std::size_t count)
     return table;
 }
 
-UnitProfile ReviewEnMul(std::size_t pidFilterCount)
+UnitProfile EnMulWithPidFilter(std::size_t pidFilterCount)
 {
     auto state = EnMulState::Plausible();
-    state->pidFilter = ReviewPidFilter(pidFilterCount);
+    state->pidFilter = PidFilterOf(pidFilterCount);
     return EnMulUnit(state);
 }
 
-UnitProfile ReviewD99(std::uint8_t nitInsertion)
+UnitProfile D99WithNitInsertion(std::uint8_t nitInsertion)
 {
     auto state = EnMulState::Plausible();
     state->block = EnMulState::D99Block();
@@ -471,9 +470,9 @@ UnitProfile ReviewD99(std::uint8_t nitInsertion)
 // short datagram), the unit keeping all five: the encoder multiplexer's
 // (47 48 11 00) or the tuner multiplexer's of output 1 (47 93 11 00 01). The
 // filter a write leaves is a part of the unit's state.
-UnitProfile ReviewCutPidFilter(int kind, std::size_t keptPids, std::size_t sentPids)
+UnitProfile CutPidFilter(int kind, std::size_t keptPids, std::size_t sentPids)
 {
-    const Bytes full = ReviewPidFilter(keptPids);
+    const Bytes full = PidFilterOf(keptPids);
     const Bytes sent(full.begin(), full.begin() + 2 + 3 * sentPids);
     if (kind == 13) {
         auto state = EnMulState::Plausible();
@@ -489,7 +488,7 @@ UnitProfile ReviewCutPidFilter(int kind, std::size_t keptPids, std::size_t sentP
         p.held.emplace_back("PID filter (47 48 11)", [state] { return state->pidFilter; });
         return p;
     }
-    UnitProfile p = ReviewEmulated(kind);
+    UnitProfile p = EmulatedProfile(kind);
     auto table = std::make_shared<Bytes>(full);
     table->at(1) = 0;  // the tuner multiplexer counts in one byte
     p.responders.insert(p.responders.begin(), [table, sent](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
@@ -514,9 +513,9 @@ UnitProfile ReviewCutPidFilter(int kind, std::size_t keptPids, std::size_t sentP
 // The unit keeps the NIT it was last sent (47 04, then TS packets; the 4-in-1
 // QAM modulator's with the input 1 to 4 at byte 2), which it inserts, and
 // starts with one of its own: a NIT write is a part of its state.
-UnitProfile ReviewKeptNit(int kind)
+UnitProfile KeptNit(int kind)
 {
-    UnitProfile p = ReviewEmulated(kind);
+    UnitProfile p = EmulatedProfile(kind);
     const bool perInput = kind == 0x88;
     Bytes own(188, 0xFF);
     own[0] = 0x47;
@@ -548,7 +547,7 @@ UnitProfile ReviewKeptNit(int kind)
 }
 
 // Access-criteria records {number, label length, label, data length, data}.
-Bytes ReviewAcRecords(const std::vector<std::pair<int, std::string>>& records)
+Bytes AcRecords(const std::vector<std::pair<int, std::string>>& records)
 {
     Bytes all;
     for (const auto& [number, label] : records) {
@@ -562,10 +561,10 @@ Bytes ReviewAcRecords(const std::vector<std::pair<int, std::string>>& records)
 
 // The stand-alone scrambler 0x70 keeping these AC records (47 70 05 reads,
 // 47 70 06 uploads them): the table is a part of its state.
-UnitProfile ReviewScramblerAc(const std::vector<std::pair<int, std::string>>& records)
+UnitProfile ScramblerWithAc(const std::vector<std::pair<int, std::string>>& records)
 {
     auto state = ScramblerState::Plausible();
-    state->acBuffer = PaddedAcBuffer(ReviewAcRecords(records));
+    state->acBuffer = PaddedAcBuffer(AcRecords(records));
     UnitProfile p = ScramblerUnit(state);
     p.held.emplace_back("AC table (47 70 05)", [state] {
         const std::lock_guard lock(state->mutex);
@@ -579,7 +578,7 @@ UnitProfile ReviewScramblerAc(const std::vector<std::pair<int, std::string>>& re
 // do: the program becomes the edit. An edit that carries the program as the
 // unit lists it changes nothing; one that carries anything else is kept as a
 // part of the unit's state.
-UnitProfile ReviewFourOutEdits(int kind)
+UnitProfile FourOutTakingEdits(int kind)
 {
     auto state = kind == 15 ? FourOutMuxState::FilledNames() : FourOutMuxState::Plausible();
     state->FillInput(1, 40);
@@ -608,40 +607,40 @@ UnitProfile ReviewFourOutEdits(int kind)
     return p;
 }
 
-const ReviewState kReviewStates[] = {
-    {"encoder multiplexer, its PID filter of 3 PIDs (control)", 13, [] { return ReviewEnMul(3); }},
-    {"encoder multiplexer, its PID filter of 255 PIDs (control)", 13, [] { return ReviewEnMul(255); }},
-    {"encoder multiplexer, its PID filter of 300 PIDs", 13, [] { return ReviewEnMul(300); }},
-    {"encoder multiplexer, a PID filter of 5 PIDs read whole (control)", 13, [] { return ReviewCutPidFilter(13, 5, 5); }},
-    {"encoder multiplexer, a PID filter of 5 PIDs read cut after 3", 13, [] { return ReviewCutPidFilter(13, 5, 3); }},
-    {"tuner multiplexer, a PID filter of 5 PIDs read whole (control)", 0x93, [] { return ReviewCutPidFilter(0x93, 5, 5); }},
-    {"tuner multiplexer, a PID filter of 5 PIDs read cut after 3", 0x93, [] { return ReviewCutPidFilter(0x93, 5, 3); }},
+const HeldState kHeldStates[] = {
+    {"encoder multiplexer, its PID filter of 3 PIDs (control)", 13, [] { return EnMulWithPidFilter(3); }},
+    {"encoder multiplexer, its PID filter of 255 PIDs (control)", 13, [] { return EnMulWithPidFilter(255); }},
+    {"encoder multiplexer, its PID filter of 300 PIDs, not read whole: Setting sends nothing", 13, [] { return EnMulWithPidFilter(300); }},
+    {"encoder multiplexer, a PID filter of 5 PIDs read whole (control)", 13, [] { return CutPidFilter(13, 5, 5); }},
+    {"encoder multiplexer, a PID filter of 5 PIDs read cut after 3: Setting sends nothing", 13, [] { return CutPidFilter(13, 5, 3); }},
+    {"tuner multiplexer, a PID filter of 5 PIDs read whole (control)", 0x93, [] { return CutPidFilter(0x93, 5, 5); }},
+    {"tuner multiplexer, a PID filter of 5 PIDs read cut after 3: Setting sends nothing", 0x93, [] { return CutPidFilter(0x93, 5, 3); }},
     // The 0x9A block's NIT insertion byte (block byte 472) at 1, which the
-    // control offers, and at 2, which it shows as Enable; judged without the
-    // kind's declaration that Set may send it as 1.
-    {"SD encoder 0x9A, NIT insertion 1 (control)", 0x9A, [] { return ReviewD99(1); }, false},
-    {"SD encoder 0x9A, NIT insertion 2", 0x9A, [] { return ReviewD99(2); }, false},
-    {"4-in-1 QAM modulator as emulated (control)", 0x88, [] { return ReviewEmulated(0x88); }},
-    {"4-in-1 QAM modulator keeping the NIT it inserts", 0x88, [] { return ReviewKeptNit(0x88); }},
-    {"first-generation QAM modulator as emulated (control)", 3, [] { return ReviewEmulated(3); }},
-    {"first-generation QAM modulator keeping the NIT it inserts", 3, [] { return ReviewKeptNit(3); }},
+    // control offers, and at 2, which it shows as Enable and keeps; judged
+    // without any of the kind's declared bytes.
+    {"SD encoder 0x9A, NIT insertion 1 (control)", 0x9A, [] { return D99WithNitInsertion(1); }, false},
+    {"SD encoder 0x9A, NIT insertion 2 goes back as 2", 0x9A, [] { return D99WithNitInsertion(2); }, false},
+    {"4-in-1 QAM modulator as emulated (control)", 0x88, [] { return EmulatedProfile(0x88); }},
+    {"4-in-1 QAM modulator keeping the NIT it inserts", 0x88, [] { return KeptNit(0x88); }},
+    {"first-generation QAM modulator as emulated (control)", 3, [] { return EmulatedProfile(3); }},
+    {"first-generation QAM modulator keeping the NIT it inserts", 3, [] { return KeptNit(3); }},
     {"scrambler 0x70, AC records 1 2 3 (control)", 0x70,
-     [] { return ReviewScramblerAc({{1, "A"}, {2, "B"}, {3, "C"}}); }},
+     [] { return ScramblerWithAc({{1, "A"}, {2, "B"}, {3, "C"}}); }},
     {"scrambler 0x70, AC records numbered 1 2 5", 0x70,
-     [] { return ReviewScramblerAc({{1, "A"}, {2, "B"}, {5, "E"}}); }},
+     [] { return ScramblerWithAc({{1, "A"}, {2, "B"}, {5, "E"}}); }},
     {"scrambler 0x70, an AC label in Latin-1", 0x70,
-     [] { return ReviewScramblerAc({{1, "Caf\xE9"}, {2, "B"}, {3, "C"}}); }},
-    {"four-output multiplexer 11 taking program edits", 11, [] { return ReviewFourOutEdits(11); }},
-    {"four-output multiplexer 15 taking program edits", 15, [] { return ReviewFourOutEdits(15); }},
+     [] { return ScramblerWithAc({{1, "Caf\xE9"}, {2, "B"}, {3, "C"}}); }},
+    {"four-output multiplexer 11 taking program edits", 11, [] { return FourOutTakingEdits(11); }},
+    {"four-output multiplexer 15 taking program edits", 15, [] { return FourOutTakingEdits(15); }},
 };
 
-class ReviewUnitStateGuard : public UnitStateGuard {};
+class HeldStateGuard : public UnitStateGuard {};
 
-TEST_F(ReviewUnitStateGuard, ReviewStatesNoDrawerDrawsAreKeptByAnUntouchedPress)
+TEST_F(HeldStateGuard, StatesNoDrawerDrawsAreKeptByAnUntouchedPress)
 {
     const ShortWaitScope shortWaits(kGuardWaitMs);
-    const char* only = std::getenv("REVIEW_CASE");
-    for (const ReviewState& state : kReviewStates) {
+    const char* only = std::getenv("HELD_STATE_CASE");
+    for (const HeldState& state : kHeldStates) {
         if (only && *only && !std::string(state.what).starts_with(only))
             continue;
         kind_ = state.kind;
