@@ -3,20 +3,27 @@
 #include "core/DeviceLink.h"
 
 #include <algorithm>
-
+#include <initializer_list>
 #include <vector>
 
 namespace vek {
 
 namespace {
 
-// A little-endian address at offset, zero when the reply does not hold it all.
+constexpr std::size_t kManagementReadBytes = 14;
+constexpr std::size_t kDataReadBytes = 20;
+
+// A little-endian address at offset; the caller has checked the reply holds it.
 std::uint32_t AddressAt(ReplyBytes reply, std::size_t offset)
 {
     ByteReader reader(reply);
-    if (!reader.seek(offset) || !reader.has(4))
-        return 0;
+    reader.seek(offset);
     return reader.u32le();
+}
+
+bool Echoes(ReplyBytes reply, std::initializer_list<std::uint8_t> head)
+{
+    return reply.size() >= head.size() && std::equal(head.begin(), head.end(), reply.begin());
 }
 
 // Sends request and returns the received reply bytes (empty when none came).
@@ -61,22 +68,25 @@ std::array<std::uint8_t, 20> EncodeDataWrite(const DataAddress& address)
     return request;
 }
 
-ManagementAddress DecodeManagementRead(ReplyBytes reply)
+std::optional<ManagementAddress> DecodeManagementRead(ReplyBytes reply)
 {
-    return {AddressAt(reply, 6), AddressAt(reply, 10)};
+    if (reply.size() < kManagementReadBytes || !Echoes(reply, {0x47, 0x17}))
+        return std::nullopt;
+    return ManagementAddress{AddressAt(reply, 6), AddressAt(reply, 10)};
 }
 
-DataAddress DecodeDataRead(ReplyBytes reply)
+std::optional<DataAddress> DecodeDataRead(ReplyBytes reply)
 {
-    return {AddressAt(reply, 4), AddressAt(reply, 12), AddressAt(reply, 16)};
+    if (reply.size() < kDataReadBytes || !Echoes(reply, {0x47, 0xAB, 0x00}))
+        return std::nullopt;
+    return DataAddress{AddressAt(reply, 4), AddressAt(reply, 12), AddressAt(reply, 16)};
 }
 
-bool IsManagementWriteEcho(ReplyBytes reply)
-{
-    return reply.size() >= 2 && reply[0] == 0x47 && reply[1] == 0x16;
-}
+bool IsManagementWriteEcho(ReplyBytes reply) { return Echoes(reply, {0x47, 0x16}); }
 
-ManagementAddress ReadManagementAddress(const std::string& ip, int port)
+bool IsDataWriteEcho(ReplyBytes reply) { return Echoes(reply, {0x47, 0xAB, 0x01}); }
+
+std::optional<ManagementAddress> ReadManagementAddress(const std::string& ip, int port)
 {
     const std::array<std::uint8_t, 2> request{0x47, 0x17};
     return DecodeManagementRead(Exchange(ip, port, request));
@@ -88,15 +98,15 @@ bool WriteManagementAddress(const std::string& ip, int port, std::uint32_t newIp
     return IsManagementWriteEcho(Exchange(ip, port, EncodeManagementWrite(newIp, mask, gateway)));
 }
 
-DataAddress ReadDataAddress(const std::string& ip, int port)
+std::optional<DataAddress> ReadDataAddress(const std::string& ip, int port)
 {
     const std::array<std::uint8_t, 4> request{0x47, 0xAB, 0x00, 0x00};
     return DecodeDataRead(Exchange(ip, port, request));
 }
 
-void WriteDataAddress(const std::string& ip, int port, const DataAddress& address)
+bool WriteDataAddress(const std::string& ip, int port, const DataAddress& address)
 {
-    Exchange(ip, port, EncodeDataWrite(address));
+    return IsDataWriteEcho(Exchange(ip, port, EncodeDataWrite(address)));
 }
 
 }  // namespace vek

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vek {
@@ -33,18 +34,22 @@ std::string DottedAddress(std::uint32_t value);
 
 std::array<std::uint8_t, 14> EncodeManagementWrite(std::uint32_t newIp, std::uint32_t mask, std::uint32_t gateway);
 std::array<std::uint8_t, 20> EncodeDataWrite(const DataAddress& address);
-// The fields of a read reply; zero where the reply stopped short (or none came).
-ManagementAddress DecodeManagementRead(ReplyBytes reply);
-DataAddress DecodeDataRead(ReplyBytes reply);
+// The fields of a read reply: only a reply that echoes its request (47 17,
+// 47 AB 00) and holds every field gives them; a short or foreign one (or none)
+// is no read.
+std::optional<ManagementAddress> DecodeManagementRead(ReplyBytes reply);
+std::optional<DataAddress> DecodeDataRead(ReplyBytes reply);
 // The write is confirmed by a reply beginning 47 16.
 bool IsManagementWriteEcho(ReplyBytes reply);
+// The data write is confirmed by a reply beginning 47 AB 01.
+bool IsDataWriteEcho(ReplyBytes reply);
 
-// The exchanges, to the unit at ip and port (1000 ms each).
-ManagementAddress ReadManagementAddress(const std::string& ip, int port);
+// The exchanges, to the unit at ip and port (1000 ms each). A read gives
+// nullopt and a write false when the unit did not answer as asked.
+std::optional<ManagementAddress> ReadManagementAddress(const std::string& ip, int port);
 bool WriteManagementAddress(const std::string& ip, int port, std::uint32_t newIp, std::uint32_t mask,
                             std::uint32_t gateway);
-DataAddress ReadDataAddress(const std::string& ip, int port);
-// The unit's answer to a data write is not examined.
-void WriteDataAddress(const std::string& ip, int port, const DataAddress& address);
+std::optional<DataAddress> ReadDataAddress(const std::string& ip, int port);
+bool WriteDataAddress(const std::string& ip, int port, const DataAddress& address);
 
 }  // namespace vek

@@ -9,8 +9,7 @@ ParseResult CPidFilterTable::Load(ReplyBytes bytes)
 {
     entries_.clear();
     ByteReader in(bytes);
-    const std::size_t announced = in.u8();
-    in.skip(1);
+    const std::size_t announced = in.u16le();
     if (!in.ok())
         return ParseResult::Truncated;
     const std::size_t fitting = in.remaining() / kDescriptorBytes;
@@ -22,11 +21,13 @@ ParseResult CPidFilterTable::Load(ReplyBytes bytes)
         d.pid = in.u16be();
         entries_.push_back(d);
     }
-    return n < announced ? ParseResult::Truncated : ParseResult::Complete;
+    return n < announced || announced > kMaxEntries ? ParseResult::Truncated : ParseResult::Complete;
 }
 
 int CPidFilterTable::Pack(std::span<std::uint8_t> out) const
 {
+    if (entries_.size() > kMaxEntries)
+        return -1;
     ByteWriter w(out);
     w.u8(static_cast<std::uint8_t>(entries_.size()));
     w.u8(0);

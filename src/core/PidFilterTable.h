@@ -3,8 +3,8 @@
 // each marked when the unit blocks it.
 //
 // Table bytes as they travel inside a unit's command:
-//   byte 0      count n
-//   byte 1      0 (ignored when read)
+//   bytes 0-1   count n, low byte first (units that count in one byte
+//               send 0 in byte 1)
 //   2 + 3i      descriptor i: flags (bit 7 = marked, the rest kept as
 //               received), PID big-endian
 #include "core/ByteCursor.h"
@@ -28,17 +28,20 @@ struct PidFilterDescriptor {
 
 class CPidFilterTable {
 public:
-    // The count travels as one byte.
+    // The most a page sends back: a table is written with its count in byte 0
+    // and 0 in byte 1, which every unit reads alike.
     static constexpr std::size_t kMaxEntries = 255;
     static constexpr std::size_t kHeadBytes = 2;
     static constexpr std::size_t kDescriptorBytes = 3;
     static constexpr std::size_t kMaxPackedBytes = kHeadBytes + kDescriptorBytes * kMaxEntries;
 
     // Replaces the contents with the descriptors of the bytes. A count beyond
-    // the bytes received keeps the descriptors that arrived whole (Truncated).
+    // the bytes received keeps the descriptors that arrived whole, and a count
+    // past kMaxEntries is more than the table can send back: either is
+    // Truncated, a table not read whole.
     ParseResult Load(ReplyBytes bytes);
     // Writes the table bytes; returns 2 + 3n, or -1 (nothing usable written)
-    // when out is too small.
+    // when out is too small or the table holds more than kMaxEntries.
     int Pack(std::span<std::uint8_t> out) const;
 
     std::size_t Count() const { return entries_.size(); }

@@ -43,9 +43,10 @@ TfrPidFilter::TfrPidFilter(QWidget* parent) : QWidget(parent)
     ConnectGuarded(btnUnselectall, &QPushButton::clicked, this, [this] { btnUnselectallClick(); });
 }
 
-void TfrPidFilter::ShowTable(ReplyBytes bytes)
+ParseResult TfrPidFilter::ShowTable(ReplyBytes bytes)
 {
-    table_.Load(bytes);
+    const ParseResult read = table_.Load(bytes);
+    whole_ = read == ParseResult::Complete;
     cklbPidFilter->clear();
     for (std::size_t i = 0; i < table_.Count(); ++i) {
         const PidFilterDescriptor& d = table_.At(i);
@@ -54,6 +55,7 @@ void TfrPidFilter::ShowTable(ReplyBytes bytes)
         line->setCheckState(d.marked() ? Qt::Checked : Qt::Unchecked);
         line->setData(kDescriptorRole, static_cast<int>(i));
     }
+    return read;
 }
 
 int TfrPidFilter::PackTable(std::span<std::uint8_t> out, int& outLength)
@@ -75,6 +77,7 @@ int TfrPidFilter::PackTable(std::span<std::uint8_t> out, int& outLength)
 void TfrPidFilter::Clear()
 {
     table_.Clear();
+    whole_ = false;
     cklbPidFilter->clear();
 }
 

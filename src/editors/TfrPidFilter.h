@@ -24,8 +24,11 @@ class TfrPidFilter : public QWidget {
 public:
     explicit TfrPidFilter(QWidget* parent = nullptr);
 
-    // Replaces the table and the list with the descriptors of the bytes.
-    void ShowTable(ReplyBytes bytes);
+    // Replaces the table and the list with the descriptors of the bytes that
+    // came; Truncated when the table was not read whole (see Whole()).
+    ParseResult ShowTable(ReplyBytes bytes);
+    // The list shows the unit's whole table: only then may a host write it.
+    bool Whole() const { return whole_; }
     // Marks each descriptor as its line is checked, then writes the table
     // bytes to out and their length (2 + 3n) to outLength. Returns n, or -1
     // (nothing written) when out is too small.
@@ -44,6 +47,7 @@ public:
 
 private:
     CPidFilterTable table_;
+    bool whole_ = false;
 };
 
 }  // namespace vek

@@ -22,20 +22,27 @@ TEST(IpSettings, AddressesTravelLeastSignificantByteFirst)
     EXPECT_EQ(DottedAddress(Ip(192, 168, 1, 10)), "192.168.1.10");
 }
 
-TEST(IpSettings, ReadRepliesGiveZeroWhereTheyStopShort)
+// A reply short of its last field, or one that does not echo its request, is
+// no read: nothing stands in for the bytes that did not come.
+TEST(IpSettings, AShortOrForeignReadReplyIsNoRead)
 {
     const Bytes management = {0x47, 0x17, 9, 9, 9, 9, 0x00, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0xA8, 0xC0};
     EXPECT_EQ(DecodeManagementRead(management), (ManagementAddress{Ip(255, 255, 255, 0), Ip(192, 168, 1, 1)}));
-    EXPECT_EQ(DecodeManagementRead(ReplyBytes(management).first(12)), (ManagementAddress{Ip(255, 255, 255, 0), 0}));
-    EXPECT_EQ(DecodeManagementRead({}), ManagementAddress{});
+    EXPECT_EQ(DecodeManagementRead(ReplyBytes(management).first(12)), std::nullopt);
+    EXPECT_EQ(DecodeManagementRead({}), std::nullopt);
 
     const Bytes data = {0x47, 0xAB, 0, 0, 5, 0, 0, 10, 7, 7, 7, 7, 1, 0, 0, 10, 0, 0, 0, 0xFF};
     EXPECT_EQ(DecodeDataRead(data), (DataAddress{Ip(10, 0, 0, 5), Ip(10, 0, 0, 1), Ip(255, 0, 0, 0)}));
-    EXPECT_EQ(DecodeDataRead(ReplyBytes(data).first(8)), (DataAddress{Ip(10, 0, 0, 5), 0, 0}));
+    EXPECT_EQ(DecodeDataRead(ReplyBytes(data).first(8)), std::nullopt);
+    Bytes foreign = data;
+    foreign[2] = 0x01;
+    EXPECT_EQ(DecodeDataRead(foreign), std::nullopt);
 
     EXPECT_TRUE(IsManagementWriteEcho(Bytes{0x47, 0x16}));
     EXPECT_FALSE(IsManagementWriteEcho(Bytes{0x47}));
     EXPECT_FALSE(IsManagementWriteEcho(Bytes{0x47, 0x17, 0x00}));
+    EXPECT_TRUE(IsDataWriteEcho(Bytes{0x47, 0xAB, 0x01}));
+    EXPECT_FALSE(IsDataWriteEcho(Bytes{0x47, 0xAB}));
 }
 
 TEST(IpSettings, ExchangesWithAUnit)
@@ -49,7 +56,9 @@ TEST(IpSettings, ExchangesWithAUnit)
     EXPECT_TRUE(WriteManagementAddress(dev.ip(), dev.port(), 1, 2, 3));
     dev.silentTo({0x47, 0x16});
     EXPECT_FALSE(WriteManagementAddress(dev.ip(), dev.port(), 1, 2, 3));
-    ASSERT_EQ(dev.received().size(), 4u);
+    dev.replyTo({0x47, 0xAB, 0x01}, {0x47, 0xAB, 0x01});
+    EXPECT_TRUE(WriteDataAddress(dev.ip(), dev.port(), {}));
+    ASSERT_EQ(dev.received().size(), 5u);
     EXPECT_EQ(dev.received()[0].bytes, (Bytes{0x47, 0x17}));
     EXPECT_EQ(dev.received()[1].bytes, (Bytes{0x47, 0xAB, 0x00, 0x00}));
 }

@@ -43,6 +43,20 @@ TEST(PidFilterTable, CountBeyondTheBytesKeepsWholeDescriptors)
     EXPECT_EQ(table.Count(), 0u);
 }
 
+// The count is two bytes, low first: 300 PIDs (2C 01) are not 44, and a table
+// past 255 entries is shown but not whole and never packed.
+TEST(PidFilterTable, ACountPast255IsNotReadWholeAndIsNotPacked)
+{
+    Bytes wire{0x2C, 0x01};
+    for (int i = 0; i < 300; ++i)
+        wire.insert(wire.end(), {0x80, 0x01, static_cast<std::uint8_t>(i)});
+    CPidFilterTable table;
+    EXPECT_EQ(table.Load(wire), ParseResult::Truncated);
+    EXPECT_EQ(table.Count(), 300u);
+    std::vector<std::uint8_t> out(2 + 3 * 300);
+    EXPECT_EQ(table.Pack(out), -1);
+}
+
 TEST(PidFilterTable, EmptyTablePacksToTwoBytesAndShortOutputIsRefused)
 {
     CPidFilterTable table;

@@ -1,6 +1,8 @@
 #include "shell/dialogs/TfrmModifIp.h"
 
 #include "core/IpSettings.h"
+#include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
 #include "platform/DialogGate.h"
 #include "platform/ReplyWait.h"
@@ -15,6 +17,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 using namespace vek;
 using namespace vek::test;
@@ -50,6 +55,7 @@ protected:
         return fields.join('.');
     }
 
+    DialogScript boxes;  // answered and recorded
     FakeDevice dev;
     TfrmModifIp dialog;
 };
@@ -88,17 +94,43 @@ TEST_F(IpSettingsDialog, ManagementGetAndModify)
     EXPECT_EQ(dialog.vekMask->GetIP(), 0u);  // nobody answers at 127.0.0.2
 }
 
-TEST_F(IpSettingsDialog, WithoutAReplyTheReadShowsZerosAndTheOldAddressStays)
+// A read without a reply shows unknown fields and says so; Modify then sends
+// nothing the unit did not give or the operator did not type whole.
+TEST_F(IpSettingsDialog, WithoutAReplyTheReadShowsUnknownAndModifySendsNothingUnread)
 {
     dev.silentTo({0x47});
+    dialog.vekMask->SetIP(Ip(255, 0, 0, 0));
+    dialog.vekGateway->SetIP(Ip(10, 0, 0, 1));
+    dialog.btnVekGet->click();
+    EXPECT_EQ(Shown(dialog.vekMask), "...");
+    EXPECT_EQ(Shown(dialog.vekGateway), "...");
+    EXPECT_EQ(boxes.messages().size(), 1u) << "the lost read is told";
+
     dialog.vekNewIp->SetIP(Ip(10, 0, 0, 9));
     dialog.vekMask->SetIP(Ip(255, 0, 0, 0));
     dialog.btnVekModify->click();
     EXPECT_EQ(dialog.vekOldIp->GetIP(), Ip(127, 0, 0, 1));
-    EXPECT_EQ(Shown(dialog.vekMask), "0.0.0.0");
-    EXPECT_EQ(Shown(dialog.vekGateway), "0.0.0.0");
-    ASSERT_EQ(Sent().size(), 2u);
-    EXPECT_EQ(Sent()[1], (Bytes{0x47, 0x17}));
+    EXPECT_EQ(Sent(), std::vector<Bytes>{Bytes({0x47, 0x17})}) << "the gateway was neither read nor typed";
+    EXPECT_EQ(boxes.messages().size(), 2u) << "Modify tells why it sent nothing";
+
+    // Typed whole, the fields go out; an unanswered write is told.
+    dialog.vekGateway->SetIP(Ip(10, 0, 0, 1));
+    dialog.btnVekModify->click();
+    ASSERT_EQ(Sent().size(), 3u);
+    EXPECT_EQ(Sent()[1], (Bytes{0x47, 0x16, 9, 0, 0, 10, 0, 0, 0, 0xFF, 1, 0, 0, 10}));
+    EXPECT_EQ(dialog.vekOldIp->GetIP(), Ip(127, 0, 0, 1));
+    EXPECT_GE(boxes.messages().size(), 3u);
+}
+
+// A data address write the unit does not echo is told.
+TEST_F(IpSettingsDialog, ADataWriteTheUnitDoesNotEchoIsTold)
+{
+    dev.replyTo({0x47, 0xAB, 0x00}, {0x47, 0xAB, 0, 0, 5, 0, 0, 10, 0, 0, 0, 0, 1, 0, 0, 10, 0, 0, 0, 0xFF});
+    dev.silentTo({0x47, 0xAB, 0x01});
+    dialog.btnDataGet->click();
+    ASSERT_TRUE(boxes.messages().empty());
+    dialog.btnDataModify->click();
+    EXPECT_EQ(boxes.messageTexts(), QStringList{CatalogText(MsgId::SettingFailure)});
 }
 
 TEST_F(IpSettingsDialog, DataGetAndModify)
@@ -183,4 +215,51 @@ TEST_F(IpSettingsDialog, TheProbeTicksWhileTheDialogIsModalAndKeepsOutOfAGetsWai
     EXPECT_EQ(sentDuringGet, std::vector<Bytes>{Bytes({0x47, 0x17})});
     EXPECT_EQ(NestedReplyWaits(), 0);
     EXPECT_TRUE(dialog.Reachable()) << "a skipped tick leaves the lamp alone";
+}
+
+// An untouched Modify leaves the unit's data address as it was: after a read
+// the unit answered it sends back what was read; after a read that went
+// unanswered (or came short) it sends nothing and tells why.
+TEST_F(IpSettingsDialog, AnUntouchedDataModifySendsBackOnlyAnAddressReadWhole)
+{
+    const Bytes address = {0x47, 0xAB, 0, 0, 5, 0, 0, 10, 0, 0, 0, 0, 1, 0, 0, 10, 0, 0, 0, 0xFF};
+    struct Case {
+        const char* what;
+        std::optional<Bytes> reply;  // nullopt: the read goes unanswered
+    };
+    const Case cases[] = {
+        {"the read answered", address},
+        {"the read unanswered", std::nullopt},
+        {"the read answered short", Bytes(address.begin(), address.begin() + 8)},
+    };
+    for (const Case& c : cases) {
+        dev.clearRules();
+        dev.clearReceived();
+        const std::size_t told = boxes.messages().size();
+        if (c.reply)
+            dev.replyTo({0x47, 0xAB, 0x00}, *c.reply);
+        else
+            dev.silentTo({0x47, 0xAB, 0x00});
+        dev.replyTo({0x47, 0xAB, 0x01}, {0x47, 0xAB, 0x01});
+        dialog.btnDataGet->click();
+        dialog.btnDataModify->click();
+        std::vector<Bytes> writes;
+        for (const Bytes& sent : Sent())
+            if (sent.size() > 2 && sent[0] == 0x47 && sent[1] == 0xAB && sent[2] == 0x01)
+                writes.push_back(sent);
+        if (c.reply == address) {
+            ASSERT_EQ(writes.size(), 1u) << c.what;
+            Bytes expected = address;
+            expected[2] = 0x01;
+            EXPECT_EQ(writes[0], expected) << c.what;
+        } else {
+            EXPECT_EQ(Shown(dialog.dataNewIp), "...") << c.what;
+            EXPECT_GE(boxes.messages().size(), told + 2) << c.what << ": the read and the refused Modify are told";
+            EXPECT_TRUE(writes.empty()) << c.what << ": sent a data address of " << writes.size() << " write(s)"
+                                        << (writes.empty() ? "" : ", bytes 4-7 " + std::to_string(writes[0][4]) + "." +
+                                                                      std::to_string(writes[0][5]) + "." +
+                                                                      std::to_string(writes[0][6]) + "." +
+                                                                      std::to_string(writes[0][7]));
+        }
+    }
 }

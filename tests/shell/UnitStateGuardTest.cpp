@@ -26,6 +26,13 @@
 #include "frames/TfmDev.h"
 #include "shell/mainwindow/TPageControl.h"
 #include "support/HeadEndEmulator.h"
+#include "support/emulator/EnMulUnit.h"
+#include "support/emulator/EveryUnit.h"
+#include "support/emulator/EmulatedAcRecords.h"
+#include "support/emulator/FirstGenQamUnit.h"
+#include "support/emulator/FourOutMuxUnits.h"
+#include "core/ProgramListCodecs.h"
+#include "support/emulator/ScramblerUnits.h"
 #include "support/emulator/StateDraws.h"
 #include "support/qt/EventWait.h"
 
@@ -44,6 +51,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -108,7 +116,6 @@ const Declared kDeclared[] = {
      "Set writes site 0 of each output, the empty one where the output lists none"},
     {0x92, nullptr, "block [47 92 11]", 92, 94, "signal strength and quality: measured, Set sends 0"},
     {0x92, "btnreset", "block [47 92 11]", 51, 52, "Reset raises the reset counter"},
-    {0x9A, "btnSet", "reply to [47 9A 04]", 475, 476, "NIT insertion: any value but 0 shows Enable, sent as 1"},
     {0xA0, "btnreset", "block [47 A0 11]", 51, 52, "Reset raises the reset counter"},
     // The tuner-to-IP block's bytes "not used" and its status (lock, levels,
     // overflow) go out as zero: each channel's 4-11, 15 and 34-35, then
@@ -224,7 +231,7 @@ protected:
         env.MonitorPauses = {.unitPauseMs = 1, .passPauseMs = kHourMs, .retryWaitMs = kHourMs, .encoderPort = 1000};
     }
 
-    int kind() const { return GetParam(); }
+    int kind() const { return kind_ ? kind_ : GetParam(); }
 
     template <class Visit>
     void everyTab(const Visit& visit)
@@ -345,7 +352,8 @@ protected:
         SettleUnitWaits();
         Received(judged.unit);
         State now = judged.unit.StateBytes(judged.reads);
-        for (const auto& [part, line] : Changed(judged.held, now, judged.moving, kind(), name.toStdString())) {
+        for (const auto& [part, line] :
+             Changed(judged.held, now, judged.moving, declared_ ? kind() : -1, name.toStdString())) {
             std::string fault = name.toStdString() + " (" + text.toStdString() + ") on \"" +
                                 sheet.Caption().toStdString() + "\" changed " + line;
             for (std::size_t i = toldBefore; i < judged.told.size(); ++i)
@@ -356,6 +364,8 @@ protected:
     }
 
     bool shown_ = false;
+    int kind_ = 0;  // other than 0: the kind walked in place of the parameter
+    bool declared_ = true;  // false: no byte is declared for any press
 };
 
 TEST_P(UnitStateGuard, AnUntouchedPressLeavesTheUnitAsItWas)
@@ -410,6 +420,237 @@ TEST(UnitStateJudgement, OnlyWhatAPressIsDeclaredToChangePasses)
         else
             after[1].bytes.resize(3);
         EXPECT_EQ(Changed(before, after, {}, 0x78, c.button).size(), c.changed) << c.what;
+    }
+}
+
+// States real units hold that no drawer draws (kinds without a drawer of
+// their own), each beside the kind's emulated state as a control.
+struct HeldState {
+    const char* what;
+    int kind;
+    std::function<UnitProfile()> profile;
+    bool declared = true;  // false: judged without the kind's declared bytes
+};
+
+UnitProfile EmulatedProfile(int kind)
+{
+    for (UnitProfile& p : EveryEmulatedUnit(0))
+        if (p.kind == kind)
+            return std::move(p);
+    return {};
+}
+
+// A PID filter of count PIDs, its count in two bytes, low byte first, as the
+// encoder multiplexer keeps it (a filter of up to 339 PIDs fits a datagram).
+Bytes PidFilterOf(std::size_t count)
+{
+    Bytes table{std::uint8_t(count), std::uint8_t(count >> 8)};
+    for (std::size_t i = 0; i < count; ++i)
+        table.insert(table.end(), {std::uint8_t(i % 3 == 0 ? 0x80 : 0x00), std::uint8_t((0x100 + i) >> 8),
+                                   std::uint8_t(0x100 + i)});
+    return table;
+}
+
+UnitProfile EnMulWithPidFilter(std::size_t pidFilterCount)
+{
+    auto state = EnMulState::Plausible();
+    state->pidFilter = PidFilterOf(pidFilterCount);
+    return EnMulUnit(state);
+}
+
+UnitProfile D99WithNitInsertion(std::uint8_t nitInsertion)
+{
+    auto state = EnMulState::Plausible();
+    state->block = EnMulState::D99Block();
+    state->block[472] = nitInsertion;
+    return D99Unit(state);
+}
+
+// A PID filter of five PIDs whose read reply comes cut after the third (a
+// short datagram), the unit keeping all five: the encoder multiplexer's
+// (47 48 11 00) or the tuner multiplexer's of output 1 (47 93 11 00 01). The
+// filter a write leaves is a part of the unit's state.
+UnitProfile CutPidFilter(int kind, std::size_t keptPids, std::size_t sentPids)
+{
+    const Bytes full = PidFilterOf(keptPids);
+    const Bytes sent(full.begin(), full.begin() + 2 + 3 * sentPids);
+    if (kind == 13) {
+        auto state = EnMulState::Plausible();
+        state->pidFilter = full;
+        UnitProfile p = EnMulUnit(state);
+        p.responders.insert(p.responders.begin(), [sent](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+            if (r != Bytes{0x47, 0x48, 0x11, 0x00})
+                return std::nullopt;
+            Bytes reply = r;
+            reply.insert(reply.end(), sent.begin(), sent.end());
+            return std::vector<FakeDevice::Reply>{{reply, {}, {}}};
+        });
+        p.held.emplace_back("PID filter (47 48 11)", [state] { return state->pidFilter; });
+        return p;
+    }
+    UnitProfile p = EmulatedProfile(kind);
+    auto table = std::make_shared<Bytes>(full);
+    table->at(1) = 0;  // the tuner multiplexer counts in one byte
+    p.responders.insert(p.responders.begin(), [table, sent](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (r.size() < 5 || r[0] != 0x47 || r[1] != 0x93 || r[2] != 0x11 || r[4] != 1)
+            return std::nullopt;
+        if (r[3] == 0x00 && r.size() == 5) {
+            Bytes reply = r;
+            reply.insert(reply.end(), {sent[0], 0});
+            reply.insert(reply.end(), sent.begin() + 2, sent.end());
+            return std::vector<FakeDevice::Reply>{{reply, {}, {}}};
+        }
+        if (r[3] == 0x01 && r.size() >= 7 && r.size() >= 7 + 3 * std::size_t(r[5])) {
+            table->assign(r.begin() + 5, r.begin() + 7 + 3 * r[5]);
+            return std::vector<FakeDevice::Reply>{{Bytes(r.begin(), r.begin() + 5), {}, {}}};
+        }
+        return std::nullopt;
+    });
+    p.held.emplace_back("PID filter of output 1 (47 93 11)", [table] { return *table; });
+    return p;
+}
+
+// The unit keeps the NIT it was last sent (47 04, then TS packets; the 4-in-1
+// QAM modulator's with the input 1 to 4 at byte 2), which it inserts, and
+// starts with one of its own: a NIT write is a part of its state.
+UnitProfile KeptNit(int kind)
+{
+    UnitProfile p = EmulatedProfile(kind);
+    const bool perInput = kind == 0x88;
+    Bytes own(188, 0xFF);
+    own[0] = 0x47;
+    own[1] = 0x40;
+    own[2] = 0x10;
+    if (kind == 3) {  // the NIT its NIT tree reads
+        auto state = FirstGenQamState::Plausible();
+        own = state->nitTreePackets;
+        p = FirstGenQamUnit(state);
+    }
+    auto nits = std::make_shared<std::vector<Bytes>>(perInput ? 4 : 1, own);
+    p.responders.insert(p.responders.begin(), [nits, perInput](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (r.size() <= 10 || r[0] != 0x47 || r[1] != 0x04)
+            return std::nullopt;
+        const std::size_t at = perInput ? 3 : 2;
+        const std::size_t slot = perInput ? std::size_t(r[2]) - 1 : 0;
+        if (slot >= nits->size())
+            return std::nullopt;
+        (*nits)[slot].assign(r.begin() + long(at), r.end());
+        return std::vector<FakeDevice::Reply>{{Bytes(r.begin(), r.begin() + long(at)), {}, {}}};
+    });
+    p.held.emplace_back("NIT inserted (47 04)", [nits] {
+        Bytes all;
+        for (const Bytes& nit : *nits)
+            all.insert(all.end(), nit.begin(), nit.end());
+        return all;
+    });
+    return p;
+}
+
+// Access-criteria records {number, label length, label, data length, data}.
+Bytes AcRecords(const std::vector<std::pair<int, std::string>>& records)
+{
+    Bytes all;
+    for (const auto& [number, label] : records) {
+        all.push_back(std::uint8_t(number));
+        all.push_back(std::uint8_t(label.size()));
+        all.insert(all.end(), label.begin(), label.end());
+        all.insert(all.end(), {2, std::uint8_t(0x10 + number), 0x22});
+    }
+    return all;
+}
+
+// The stand-alone scrambler 0x70 keeping these AC records (47 70 05 reads,
+// 47 70 06 uploads them): the table is a part of its state.
+UnitProfile ScramblerWithAc(const std::vector<std::pair<int, std::string>>& records)
+{
+    auto state = ScramblerState::Plausible();
+    state->acBuffer = PaddedAcBuffer(AcRecords(records));
+    UnitProfile p = ScramblerUnit(state);
+    p.held.emplace_back("AC table (47 70 05)", [state] {
+        const std::lock_guard lock(state->mutex);
+        return state->acBuffer;
+    });
+    return p;
+}
+
+// The four-output multiplexer (kinds 11 and 15) taking a program edit
+// (47 47 07 n, length, 00, index + 1, then the program's TLV) as real units
+// do: the program becomes the edit. An edit that carries the program as the
+// unit lists it changes nothing; one that carries anything else is kept as a
+// part of the unit's state.
+UnitProfile FourOutTakingEdits(int kind)
+{
+    auto state = kind == 15 ? FourOutMuxState::FilledNames() : FourOutMuxState::Plausible();
+    state->FillInput(1, 40);
+    UnitProfile p = FourOutMuxUnit(kind, state);
+    auto changed = std::make_shared<Bytes>();
+    p.responders.insert(p.responders.begin(), [state, changed](const Bytes& r) -> std::optional<std::vector<FakeDevice::Reply>> {
+        if (r.size() <= 8 || r[0] != 0x47 || r[1] != 0x47 || r[2] != 0x07 || r[3] < 1 || r[3] > 8 || r[7] == 0)
+            return std::nullopt;
+        std::lock_guard lock(state->mutex);
+        const auto& programs = state->inputs[std::size_t(r[3] - 1)];
+        const std::size_t k = r[7] - 1u;
+        Bytes listed;
+        if (k < programs.size()) {
+            ProgramRecord record = programs[k];
+            const std::size_t row = state->matrix.size() / 8;
+            record.outputSelection = k < row ? state->matrix[std::size_t(r[3] - 1) * row + k] : 0;
+            std::array<std::uint8_t, ProgramTlv::kMaxSize> tlv{};
+            const int n = state->listFormat == 2 ? PackProgramTlvCa2(record, tlv) : PackProgramTlv(record, tlv);
+            listed.assign(tlv.begin(), tlv.begin() + std::max(n, 0));
+        }
+        if (Bytes(r.begin() + 8, r.end()) != listed)
+            changed->insert(changed->end(), r.begin(), r.end());
+        return std::nullopt;  // answered as the unit answers it
+    });
+    p.held.emplace_back("programs edited (47 47 07)", [changed] { return *changed; });
+    return p;
+}
+
+const HeldState kHeldStates[] = {
+    {"encoder multiplexer, its PID filter of 3 PIDs (control)", 13, [] { return EnMulWithPidFilter(3); }},
+    {"encoder multiplexer, its PID filter of 255 PIDs (control)", 13, [] { return EnMulWithPidFilter(255); }},
+    {"encoder multiplexer, its PID filter of 300 PIDs, not read whole: Setting sends nothing", 13, [] { return EnMulWithPidFilter(300); }},
+    {"encoder multiplexer, a PID filter of 5 PIDs read whole (control)", 13, [] { return CutPidFilter(13, 5, 5); }},
+    {"encoder multiplexer, a PID filter of 5 PIDs read cut after 3: Setting sends nothing", 13, [] { return CutPidFilter(13, 5, 3); }},
+    {"tuner multiplexer, a PID filter of 5 PIDs read whole (control)", 0x93, [] { return CutPidFilter(0x93, 5, 5); }},
+    {"tuner multiplexer, a PID filter of 5 PIDs read cut after 3: Setting sends nothing", 0x93, [] { return CutPidFilter(0x93, 5, 3); }},
+    // The 0x9A block's NIT insertion byte (block byte 472) at 1, which the
+    // control offers, and at 2, which it shows as Enable and keeps; judged
+    // without any of the kind's declared bytes.
+    {"SD encoder 0x9A, NIT insertion 1 (control)", 0x9A, [] { return D99WithNitInsertion(1); }, false},
+    {"SD encoder 0x9A, NIT insertion 2 goes back as 2", 0x9A, [] { return D99WithNitInsertion(2); }, false},
+    {"4-in-1 QAM modulator as emulated (control)", 0x88, [] { return EmulatedProfile(0x88); }},
+    {"4-in-1 QAM modulator keeping the NIT it inserts", 0x88, [] { return KeptNit(0x88); }},
+    {"first-generation QAM modulator as emulated (control)", 3, [] { return EmulatedProfile(3); }},
+    {"first-generation QAM modulator keeping the NIT it inserts", 3, [] { return KeptNit(3); }},
+    {"scrambler 0x70, AC records 1 2 3 (control)", 0x70,
+     [] { return ScramblerWithAc({{1, "A"}, {2, "B"}, {3, "C"}}); }},
+    {"scrambler 0x70, AC records numbered 1 2 5", 0x70,
+     [] { return ScramblerWithAc({{1, "A"}, {2, "B"}, {5, "E"}}); }},
+    {"scrambler 0x70, an AC label in Latin-1", 0x70,
+     [] { return ScramblerWithAc({{1, "Caf\xE9"}, {2, "B"}, {3, "C"}}); }},
+    {"four-output multiplexer 11 taking program edits", 11, [] { return FourOutTakingEdits(11); }},
+    {"four-output multiplexer 15 taking program edits", 15, [] { return FourOutTakingEdits(15); }},
+};
+
+class HeldStateGuard : public UnitStateGuard {};
+
+TEST_F(HeldStateGuard, StatesNoDrawerDrawsAreKeptByAnUntouchedPress)
+{
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const char* only = std::getenv("HELD_STATE_CASE");
+    for (const HeldState& state : kHeldStates) {
+        if (only && *only && !std::string(state.what).starts_with(only))
+            continue;
+        kind_ = state.kind;
+        declared_ = state.declared;
+        const std::vector<std::string> faults = walk(state.profile());
+        std::string report;
+        for (const std::string& fault : faults)
+            report += "\n  " + fault;
+        EXPECT_TRUE(shown_) << state.what << ": no page shown";
+        EXPECT_TRUE(report.empty()) << state.what << ": an untouched press changed what the unit holds:" << report;
     }
 }
 

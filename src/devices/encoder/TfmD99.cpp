@@ -140,13 +140,17 @@ std::vector<BoundField> TfmD99::BlockFields() const
         Scaled(464, 4, edtbOutput_stream, 3),
         HexNumber(468, 2, edtOrgNetworkId),
         HexNumber(470, 2, edtStreamId),
-        // Any value but 0 shows "Enable"; it goes back as 1.
+        // Any value but 0 shows "Enable". Enable over a non-zero byte keeps
+        // the unit's own value (2 stays 2); only a change of state is written.
         Coded(
             472, 1,
             [this](std::span<const std::uint8_t> bytes) { rgNitInsert->setItemIndex(bytes[0] != 0 ? 0 : 1); },
             [this](std::span<std::uint8_t> bytes) {
-                if (rgNitInsert->itemIndex() >= 0)
-                    bytes[0] = static_cast<std::uint8_t>(rgNitInsert->itemValue(rgNitInsert->itemIndex()));
+                if (rgNitInsert->itemIndex() < 0)
+                    return;
+                const auto chosen = static_cast<std::uint8_t>(rgNitInsert->itemValue(rgNitInsert->itemIndex()));
+                if ((chosen != 0) != (bytes[0] != 0))
+                    bytes[0] = chosen;
             }),
         InvertedFlag(473, chkSDT_insert),
         Integer(474, 2, edtIpOutPort),

@@ -206,14 +206,19 @@ void EnMulMultiplexPart::frPidFilter1btnGetPidFilterTableClick()
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
         return;
     }
-    frPidFilter1->ShowTable(ReplyBytes(reply).subspan(kMultiplexPidFilterHeader));
     pidFilterReadAt_ = Here();
+    if (frPidFilter1->ShowTable(ReplyBytes(reply).subspan(kMultiplexPidFilterHeader)) != ParseResult::Complete)
+        ShowMessage(CatalogText(MsgId::PidFilterNotReadWhole), this);
 }
 
 void EnMulMultiplexPart::frPidFilter1btnWritePidFilterTableClick()
 {
     if (pidFilterReadAt_ != Here()) {
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
+        return;
+    }
+    if (!frPidFilter1->Whole()) {
+        ShowMessage(CatalogText(MsgId::PidFilterNotWholeNotSent), this);
         return;
     }
     std::vector<std::uint8_t> request(kMultiplexReplyRoom, 0);

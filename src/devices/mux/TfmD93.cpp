@@ -533,9 +533,11 @@ void TfmD93::btnGetPidFilterTableClick()
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
         return;
     }
-    frPidFilter1->ShowTable(*table);
+    const ParseResult read = frPidFilter1->ShowTable(*table);
     pidFilterRead_.Read(GetIp());
     pidFilterReadOutput_ = o;
+    if (read != ParseResult::Complete)
+        ShowMessage(CatalogText(MsgId::PidFilterNotReadWhole), this);
 }
 
 void TfmD93::btnWritePidFilterTableClick()
@@ -543,6 +545,10 @@ void TfmD93::btnWritePidFilterTableClick()
     const int o = PidFilterOutput();
     if (!pidFilterRead_.Held() || pidFilterReadOutput_ != o) {
         ShowMessage(CatalogText(MsgId::ReadTableFirst), this);
+        return;
+    }
+    if (!frPidFilter1->Whole()) {
+        ShowMessage(CatalogText(MsgId::PidFilterNotWholeNotSent), this);
         return;
     }
     std::vector<std::uint8_t> table(kTunerMuxPidFilterDatagram - 5);

@@ -3,7 +3,9 @@
 #include "core/DeviceIdentity.h"
 #include "core/IpSettings.h"
 #include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
 #include "platform/Colors.h"
+#include "platform/DialogGate.h"
 #include "platform/Guard.h"
 #include "platform/ReplyWait.h"
 #include "widgets/TIPEdit.h"
@@ -19,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace vek {
 
 namespace {
@@ -32,12 +36,27 @@ QWidget* NewPanel(QWidget* parent, const char* name)
 }
 
 // Shows the address even when it is 0.0.0.0 in a blank edit (SetIP skips a
-// value equal to what the edit reads, and a blank edit reads 0).
-void ShowAddress(TIPEdit* edit, std::uint32_t value)
+// value equal to what the edit reads, and a blank edit reads 0); an address
+// not read leaves the edit blank.
+void ShowAddress(TIPEdit* edit, std::optional<std::uint32_t> value)
 {
+    if (!value) {
+        edit->Clear();
+        return;
+    }
     if (edit->GetBlank())
-        edit->SetIP(~value);
-    edit->SetIP(value);
+        edit->SetIP(~*value);
+    edit->SetIP(*value);
+}
+
+// Every field holds a number: read from the unit or typed whole.
+bool Whole(std::initializer_list<const TIPEdit*> edits)
+{
+    for (const TIPEdit* edit : edits)
+        for (int i = 0; i < 4; ++i)
+            if (edit->FieldEdit(i)->text().trimmed().isEmpty())
+                return false;
+    return true;
 }
 
 }  // namespace
@@ -182,9 +201,11 @@ void TfrmModifIp::btnVekGetClick()
     const std::optional<int> port = TargetPort();
     if (!port)
         return;
-    const ManagementAddress address = ReadManagementAddress(TargetIp(), *port);
-    ShowAddress(vekMask, address.mask);
-    ShowAddress(vekGateway, address.gateway);
+    const std::optional<ManagementAddress> address = ReadManagementAddress(TargetIp(), *port);
+    ShowAddress(vekMask, address ? std::optional(address->mask) : std::nullopt);
+    ShowAddress(vekGateway, address ? std::optional(address->gateway) : std::nullopt);
+    if (!address)
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
 }
 
 void TfrmModifIp::btnVekModifyClick()
@@ -192,9 +213,15 @@ void TfrmModifIp::btnVekModifyClick()
     const std::optional<int> port = TargetPort();
     if (!port)
         return;
+    if (!Whole({vekNewIp, vekMask, vekGateway})) {
+        ShowMessage(CatalogText(MsgId::ParamsNotReadPressGet), this);
+        return;
+    }
     const std::uint32_t newIp = vekNewIp->GetIP();
     if (WriteManagementAddress(TargetIp(), *port, newIp, vekMask->GetIP(), vekGateway->GetIP()))
         vekOldIp->SetIP(newIp);
+    else
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
     btnVekGetClick();
 }
 
@@ -203,10 +230,12 @@ void TfrmModifIp::btnDataGetClick()
     const std::optional<int> port = TargetPort();
     if (!port)
         return;
-    const DataAddress address = ReadDataAddress(TargetIp(), *port);
-    ShowAddress(dataNewIp, address.ip);
-    ShowAddress(dataGateway, address.gateway);
-    ShowAddress(dataMask, address.mask);
+    const std::optional<DataAddress> address = ReadDataAddress(TargetIp(), *port);
+    ShowAddress(dataNewIp, address ? std::optional(address->ip) : std::nullopt);
+    ShowAddress(dataGateway, address ? std::optional(address->gateway) : std::nullopt);
+    ShowAddress(dataMask, address ? std::optional(address->mask) : std::nullopt);
+    if (!address)
+        ShowMessage(CatalogText(MsgId::GettingFailure), this);
 }
 
 void TfrmModifIp::btnDataModifyClick()
@@ -214,7 +243,12 @@ void TfrmModifIp::btnDataModifyClick()
     const std::optional<int> port = TargetPort();
     if (!port)
         return;
-    WriteDataAddress(TargetIp(), *port, {dataNewIp->GetIP(), dataGateway->GetIP(), dataMask->GetIP()});
+    if (!Whole({dataNewIp, dataGateway, dataMask})) {
+        ShowMessage(CatalogText(MsgId::ParamsNotReadPressGet), this);
+        return;
+    }
+    if (!WriteDataAddress(TargetIp(), *port, {dataNewIp->GetIP(), dataGateway->GetIP(), dataMask->GetIP()}))
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
     btnDataGetClick();
 }
 

@@ -4,8 +4,9 @@
 // (47 17 read, 47 16 write), the "Data" page the transport-stream interface
 // (47 AB 00 read, 47 AB 01 write). While shown, a lamp tells every 10 s
 // whether the unit answers its identity query. Nothing here touches the
-// device tree, and no message is shown: a read without a reply shows
-// 0.0.0.0.
+// device tree. A read without a whole reply leaves its fields blank and is
+// told; Modify sends only fields read or typed whole, and a write the unit
+// does not echo is told.
 #include "widgets/DeferredDialog.h"
 
 #include <optional>

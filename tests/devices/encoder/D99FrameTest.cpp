@@ -91,9 +91,7 @@ TEST_F(D99Test, TheBlockShowsAndGoesBackWithItsReservedBytes)
     frame.edtbOutput_stream->setText("54.0005");
     frame.btnSet->click();
     ASSERT_EQ(writesOf(0x05).size(), 1u);
-    Bytes expected = original;
-    expected[472] = 1;  // "Enable" goes back as 1
-    EXPECT_EQ(state->block, expected) << "54.0005 is 54000; reserved bytes as read";
+    EXPECT_EQ(state->block, original) << "54.0005 is 54000; NIT insertion 2 and reserved bytes as read";
 }
 
 TEST_F(D99Test, AShortBlockReplyKeepsTheShownBlockAndSendsNothingBack)
