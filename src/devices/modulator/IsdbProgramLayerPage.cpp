@@ -227,8 +227,12 @@ void IsdbProgramLayerPage::ShowNoLayers()
 void IsdbProgramLayerPage::chkbLayerAClick()
 {
     const int index = SelectedProgram();
-    if (index < 0)
+    if (index < 0) {
+        // A layer belongs to a program of this unit: with none chosen there is nothing to send.
+        ShowNoLayers();
+        ShowMessage(CatalogText(MsgId::PleaseSelectProgramNumber), this);
         return;
+    }
     IsdbTProgram& program = programs_.programs[static_cast<std::size_t>(index)];
     const std::uint8_t code =
         IsdbLayerCode({chkbLayerA->isChecked(), chkbLayerB->isChecked(), chkbLayerC->isChecked()});
