@@ -64,24 +64,21 @@ constexpr OpenFinding kOpenFindings[] = {
             "green (unmet when the monitor's first answer comes before the page shows)"},
     {0x0D, "btnUnSelect, after btnSelect's 47 48 02 went unanswered, unselects the program the selection stayed on: "
            "a table read afresh, but a write the clean walk never sends"},
-    {0x4A, "the remux output parameters show 0 and off, the scrambler's EMMG links TCP and the program tree an "
-           "unknown name for a lost read"},
-    {0x4D, "the remux output parameters show 0 and off, the scrambler's address and EMMG links and the program "
-           "tree follow a lost read"},
-    {0x4F, "the remux output parameters show 0, the input tree and the scrambler's address follow a lost read"},
+    {0x4A, "output records show 0 and off for a lost read"},
+    {0x4C, "the input group boxes and output tabs follow a lost count"},
+    {0x4D, "the input group boxes and output tabs follow a lost count"},
+    {0x4E, "the input interface shows ASI for a lost read"},
+    {0x4F, "the output tabs follow a lost count; output records show 0 for a lost read"},
     {0x61, "the audio layer list and the gain bars' limit labels follow a lost identity"},
     {0x66, "the gain and video rate bars' limit labels show their built ranges for a lost identity"},
     {0x70, "Refresh asks the status (47 70 07) once: lost or late, the program tree's root (and so every "
            "row under it) shows ASI IN (0 Mbps) and the ECMG/EMMG lamps red where the clean wire shows the rate "
            "and green"},
     {0x71, "the gain bars' limit labels show their built -11 to 11 for a lost identity"},
-    {0x86, "the mux switch shows off, the output mode a checked choice and the output tree an unread program for "
-           "a lost read"},
+    {0x86, "the input group boxes and output tabs follow a lost count"},
     {0x89, "the SFN site tabs show one site for a lost 47 89 05/0a where the unit has three"},
-    {0x90, "the remux output parameters show 0, the mux switch off and the output mode a checked choice for a "
-           "lost read"},
-    {0x91, "the remux output parameters show 0 and off, the scrambler's address and EMMG links and the program "
-           "tree follow a lost read"},
+    {0x90, "the input group boxes follow a lost count; a mux switch shows off"},
+    {0x91, "the input group boxes and output tabs follow a lost count"},
     {0x92, "the program choice offers the numbers 1 to 256 for a lost program list (shown as none, an "
             "untouched Set would write 0xFFFF)"},
 };

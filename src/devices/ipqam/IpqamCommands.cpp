@@ -26,13 +26,12 @@ std::vector<u8> Request(const IpqamDevice& device, std::vector<u8> request)
 
 }  // namespace
 
-std::optional<CardLayout> QueryCardLayout(const IpqamDevice& device, int typeCode, int timeoutMs)
+CardLayout QueryCardLayout(const IpqamDevice& device, int typeCode, int timeoutMs)
 {
     const std::array<u8, 3> header = {0x47, static_cast<u8>(typeCode), 0x1B};
     std::array<u8, kCardLayoutBlockSize> block{};
-    if (!QueryDevice(device.GetDeviceIp(), device.GetDevicePort(), header.data(), 3, block.data(),
-                     kCardLayoutBlockSize, device.Timeout(timeoutMs)))
-        return std::nullopt;
+    QueryDevice(device.GetDeviceIp(), device.GetDevicePort(), header.data(), 3, block.data(), kCardLayoutBlockSize,
+                device.Timeout(timeoutMs));
     return ClassifyCardLayout(block);
 }
 

@@ -13,9 +13,8 @@ class IpqamDevice;
 // The PSI/SI editor's kind for every IPQAM unit, from the frame or a card.
 constexpr int kPsiEditorKind = 3;
 
-// 47 t 1B; nothing when the unit gave no reply of its layout (no answer is
-// no layout). A reply of another pattern reads as the full layout.
-std::optional<CardLayout> QueryCardLayout(const IpqamDevice& device, int typeCode, int timeoutMs);
+// 47 t 1B; a failed or short reply reads as the full layout.
+CardLayout QueryCardLayout(const IpqamDevice& device, int typeCode, int timeoutMs);
 
 std::optional<ServiceAddress> ReadServiceAddress(const IpqamDevice& device, int typeCode);
 // True when the unit answered (what it answered is not examined).

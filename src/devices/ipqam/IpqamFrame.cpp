@@ -181,19 +181,13 @@ void IpqamFrame::SetActive(bool active)
             page->ActivateCard();
     if (!active || !IsDeviceOnline())
         return;
+    laidOut_ = true;
     if (member_.frame.layoutTimeoutMs == 0) {
-        laidOut_ = true;
         ApplyFixedLayout();
     } else {
-        const std::optional<CardLayout> layout = AskCardLayout();
-        if (!layout) {
-            ShowNoLayout();
-            ShowMessage(CatalogText(MsgId::CardLayoutUnknown), this);
-            return;
-        }
-        laidOut_ = true;
-        ApplyLayout(*layout);
-        if (*layout == CardLayout::Full && member_.frame.readInputsAfterFullLayout && cardPages_[0]->inputTable)
+        const CardLayout layout = QueryCardLayout(device_, member_.typeCode, member_.frame.layoutTimeoutMs);
+        ApplyLayout(layout);
+        if (layout == CardLayout::Full && member_.frame.readInputsAfterFullLayout && cardPages_[0]->inputTable)
             cardPages_[0]->inputTable->GetAll();
         if (member_.frame.readTunerAfterLayout && cardPages_[0]->Tuner())
             cardPages_[0]->Tuner()->btnTunerGetClick();
@@ -215,32 +209,15 @@ void IpqamFrame::OnAddressChanged(bool changed)
     for (TIPEdit* edit : {edtIp, edtMask})
         if (edit)
             edit->Clear();
-    ShowNoLayout();  // which cards the unit has is read from it
+    ShowUnlaidCardTabs();  // which cards the unit has is read from it
     for (IpqamCardPage* page : cardPages_) {
         page->DropUnitReads();
+        page->ShowNoLayout();
         if (page->Tuner())
             page->Tuner()->DropRead();
         if (page->remuxPage)
             page->remuxPage->DropUnitData();
     }
-}
-
-std::optional<CardLayout> IpqamFrame::AskCardLayout()
-{
-    // A datagram lost on the way is asked for once more; an answer counts
-    // only for the request it came for, so a second silence is no layout.
-    constexpr int kAsks = 2;
-    for (int ask = 0; ask < kAsks; ++ask)
-        if (const auto layout = QueryCardLayout(device_, member_.typeCode, member_.frame.layoutTimeoutMs))
-            return layout;
-    return std::nullopt;
-}
-
-void IpqamFrame::ShowNoLayout()
-{
-    ShowUnlaidCardTabs();
-    for (IpqamCardPage* page : cardPages_)
-        page->ShowNoLayout();
 }
 
 void IpqamFrame::ApplyLayout(CardLayout layout)

@@ -12,7 +12,6 @@
 #include "frames/ReadGate.h"
 #include "frames/TfmDev.h"
 
-#include <optional>
 #include <vector>
 
 class QLabel;
@@ -73,10 +72,6 @@ private:
     // The card pages and the frame's own tabs.
     void BuildCards();
     void BuildParamsPage();
-    // The unit's card layout; nothing when it gave none.
-    std::optional<CardLayout> AskCardLayout();
-    // The card tabs, channel groups and outputs as before any layout was read.
-    void ShowNoLayout();
     void ApplyLayout(CardLayout layout);
     void ApplyFixedLayout();
     void ShowCardTabs(bool all);
@@ -88,8 +83,7 @@ private:
     IpqamDevice device_;
     std::vector<IpqamCardPage*> cardPages_;
     bool captionsLoaded_ = false;
-    // Laid out by an online activation at the current address; an
-    // activation that got no layout asks again at the next one.
+    // Laid out by an online activation at the current address.
     bool laidOut_ = false;
     // The service address shown was read from this unit.
     ReadGate serviceGate_{*this};

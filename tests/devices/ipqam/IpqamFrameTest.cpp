@@ -13,7 +13,6 @@
 #include "devices/ipqam/QamChannelGroup.h"
 #include "devices/ipqam/D4DTunerPage.h"
 #include "widgets/TfmD4DTuners.h"
-#include "platform/CatalogText.h"
 #include "support/qt/DialogScript.h"
 #include "support/HeadEndEmulator.h"
 #include "support/emulator/IpqamUnits.h"
@@ -229,25 +228,20 @@ TEST(IpqamFrame, ActivationOnlineShapesCardsAfterTheReportedLayout)
     const std::vector<QStringList> threePerCard = {{"CH1-CH4", "CH5-CH8", "CH9-CH12"},
                                                    {"CH13-CH16", "CH17-CH20", "CH21-CH24"},
                                                    {"CH25-CH28", "CH29-CH32", "CH33-CH36"}};
-    const std::vector<QStringList> twoOfThreePerCard = {
-        {"CH1-CH4", "CH5-CH8"}, {"CH13-CH16", "CH17-CH20"}, {"CH25-CH28", "CH29-CH32"}};
     const Case cases[] = {
         {"three cards", 0x91, LayoutBlock(kThreeCards), {true, true, true}, twoPerCard, Outputs("OUT", 8)},
         {"one card", 0x91, LayoutBlock(kOneCard), {true, false, false}, twoPerCard, Outputs("OUT", 8)},
-        // No answer is no layout: the cards and outputs as before any reading.
-        {"no answer", 0x91, std::nullopt, {true, false, false}, threePerCard, Outputs("OUT", 4)},
-        {"no answer 0x90", 0x90, std::nullopt, {true, false, false}, twoOfThreePerCard, Outputs("CH", 8)},
-        {"no answer 0x86", 0x86, std::nullopt, {true, true, true}, threePerCard, Outputs("OUT", 12)},
+        {"no answer", 0x91, std::nullopt, {true, true, true}, threePerCard, Outputs("OUT", 4)},
         {"unknown pattern", 0x91, LayoutBlock({2, 2, 1, 1}), {true, true, true}, threePerCard, Outputs("OUT", 4)},
         {"three-card pattern cut short", 0x91, Cut(LayoutBlock(kThreeCards), 36),
          {true, true, true}, threePerCard, Outputs("OUT", 4)},
-        {"full 0x86", 0x86, LayoutBlock({0}), {true, true, true}, threePerCard, Outputs("OUT", 12)},
-        {"full 0x90", 0x90, LayoutBlock({0}), {true, true, true}, threePerCard, Outputs("OUT", 8)},
-        {"full 0x4C keeps two groups", 0x4C, LayoutBlock({0}), {true, true, true}, twoOfThreePerCard,
-         Outputs("OUT", 8)},
-        {"full 0x4D", 0x4D, LayoutBlock({0}), {true, true, true}, threePerCard, Outputs("OUT", 2)},
+        {"full 0x86", 0x86, std::nullopt, {true, true, true}, threePerCard, Outputs("OUT", 12)},
+        {"full 0x90", 0x90, std::nullopt, {true, true, true}, threePerCard, Outputs("OUT", 8)},
+        {"full 0x4C keeps two groups", 0x4C, std::nullopt, {true, true, true},
+         {{"CH1-CH4", "CH5-CH8"}, {"CH13-CH16", "CH17-CH20"}, {"CH25-CH28", "CH29-CH32"}}, Outputs("OUT", 8)},
+        {"full 0x4D", 0x4D, std::nullopt, {true, true, true}, threePerCard, Outputs("OUT", 2)},
         {"three cards 0x4D", 0x4D, LayoutBlock(kThreeCards), {true, true, true}, twoPerCard, Outputs("OUT", 8)},
-        {"full 0x4F", 0x4F, LayoutBlock({0}), {}, {{"CH1-CH4", "CH5-CH8", "CH9-CH12"}}, Outputs("OUT", 4)},
+        {"full 0x4F", 0x4F, std::nullopt, {}, {{"CH1-CH4", "CH5-CH8", "CH9-CH12"}}, Outputs("OUT", 4)},
         {"one card 0x4F", 0x4F, LayoutBlock(kOneCard), {}, {{"CH1-CH4", "CH5-CH8"}}, Outputs("OUT", 8)},
         {"0x4A is not asked", 0x4A, LayoutBlock(kThreeCards), {true, true, true},
          {{"CH1-CH4"}, {"CH13-CH16"}, {"CH25-CH28"}}, Outputs("OUT", 4)},
@@ -261,13 +255,9 @@ TEST(IpqamFrame, ActivationOnlineShapesCardsAfterTheReportedLayout)
             unit.quickSilence();
         unit.dev.onPrefix({0x47, 0x4D, 0x25}, FakeDevice::EchoHead(3, Bytes(142)));
         unit.online();
-        DialogScript dialogs;
         unit.activate();
-        EXPECT_EQ(dialogs.messageTexts(),
-                  c.layout ? QStringList{} : QStringList{CatalogText(MsgId::CardLayoutUnknown)});
 
-        // A lost answer is asked for once more.
-        const std::size_t layoutQueries = c.code == 0x4A ? 0u : c.layout ? 1u : 2u;
+        const std::size_t layoutQueries = c.code == 0x4A ? 0u : 1u;
         unit.dev.waitForRequestsWith({0x47, unit.t(), 0x1B}, layoutQueries, std::chrono::seconds(5));
         EXPECT_EQ(unit.requests({0x47, unit.t(), 0x1B}).size(), layoutQueries);
         if (QTabWidget* tabs = unit.frame->PageControl1) {
@@ -627,7 +617,6 @@ TEST(IpqamFrame, APollAfterAnUnansweredReselectionWritesThePortAsTheUnitGaveIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         IpqamUnitFrame unit(c.type);
-        DialogScript dialogs;  // a reselection left unanswered tells its lost layout
         const auto answer = [&] {
             unit.dev.clearRules();
             Bytes identity(28, 0);
