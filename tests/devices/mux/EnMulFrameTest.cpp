@@ -158,17 +158,21 @@ TEST_F(EnMulFrameTest, AShortBlockReplyIsAFailedGetAndConfirmStaysOff)
     EXPECT_TRUE(writesOf(0x05).empty());
 }
 
-TEST_F(EnMulFrameTest, AMissingAutoFlagReplyKeepsTheBoxesAndAClickWritesAllFour)
+// A Get whose flags did not come shows them unknown, never the flags of the
+// read before: a click then has no flags of this unit to send and says so.
+TEST_F(EnMulFrameTest, AMissingAutoFlagReplyShowsTheBoxesUnknownAndAClickSendsNothing)
 {
     frame.btnGetClick();
+    ASSERT_TRUE(frame.ChannelPage(0)->chkAuto->isChecked());
     unit.AnswerAlso({0x47, 0x48, 0x15}, {0x47, 0x48, 0x15});
     frame.btnGetClick();
-    EXPECT_TRUE(frame.ChannelPage(0)->chkAuto->isChecked()) << "kept, not cleared";
-    EXPECT_TRUE(frame.ChannelPage(3)->chkAuto->isChecked());
+    EXPECT_EQ(frame.ChannelPage(0)->chkAuto->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(frame.ChannelPage(3)->chkAuto->checkState(), Qt::PartiallyChecked);
 
+    DialogScript dialogs;
     frame.ChannelPage(1)->chkAuto->click();
-    ASSERT_EQ(writesOf(0x14).size(), 1u);
-    EXPECT_EQ(writesOf(0x14)[0], B({0x47, 0x48, 0x14, 1, 1, 0, 1}));
+    EXPECT_TRUE(writesOf(0x14).empty());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"getting failure"});
 }
 
 // A click on one Auto box writes all four flags: the three left alone go back
