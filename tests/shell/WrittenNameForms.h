@@ -6,11 +6,11 @@
 
 #include "support/IndependentDvbText.h"
 #include "support/FakeDevice.h"
+#include "support/Iconv.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,21 +22,11 @@ namespace vek::test::written_names {
 // text in codec (an iconv name), nothing when the codec lacks a character.
 inline std::optional<Bytes> Encoded(const QString& text, const char* codec)
 {
-    const iconv_t cd = iconv_open(codec, "UTF-8");
-    if (cd == iconv_t(-1))
+    const QByteArray utf8 = text.toUtf8();
+    const std::optional<std::string> out = Iconv(codec, "UTF-8", utf8.toStdString());
+    if (!out)
         return std::nullopt;
-    QByteArray utf8 = text.toUtf8();
-    char* in = utf8.data();
-    std::size_t inLeft = static_cast<std::size_t>(utf8.size());
-    Bytes out(inLeft * 4 + 8);
-    char* to = reinterpret_cast<char*>(out.data());
-    std::size_t toLeft = out.size();
-    const std::size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
-    iconv_close(cd);
-    if (done != 0 || inLeft != 0)  // done > 0: characters replaced
-        return std::nullopt;
-    out.resize(out.size() - toLeft);
-    return out;
+    return Bytes(out->begin(), out->end());
 }
 
 // A form a DVB text reader turns back into text, and whether a table

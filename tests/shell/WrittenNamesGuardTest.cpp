@@ -38,8 +38,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iomanip>

@@ -1,9 +1,8 @@
 #include "support/IndependentDvbText.h"
+#include "support/Iconv.h"
 
 #include <bitstream/common.h>
 #include <bitstream/dvb/si/strings.h>
-
-#include <iconv.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -17,19 +16,8 @@ char* IconvToUtf8(void*, const char* encoding, char* string, std::size_t length)
 {
     if (!encoding || !*encoding)
         return nullptr;
-    const iconv_t cd = iconv_open("UTF-8", encoding);
-    if (cd == iconv_t(-1))
-        return nullptr;
-    std::string out(length * 4 + 4, '\0');
-    char* in = string;
-    std::size_t inLeft = length;
-    char* to = out.data();
-    std::size_t toLeft = out.size() - 1;
-    const std::size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
-    iconv_close(cd);
-    if (done == std::size_t(-1) || inLeft != 0)
-        return nullptr;
-    return strdup(out.c_str());
+    const std::optional<std::string> out = Iconv("UTF-8", encoding, std::string(string, length), false);
+    return out ? strdup(out->c_str()) : nullptr;
 }
 
 }  // namespace
