@@ -44,6 +44,23 @@ void MakeRoomForBursts(int fd)
 
 }  // namespace
 
+// The devices of this process, for waits that end when the one asked has settled.
+namespace {
+
+std::mutex& RegistryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<const FakeDevice*>& Registry()
+{
+    static std::vector<const FakeDevice*> devices;
+    return devices;
+}
+
+}  // namespace
+
 FakeDevice::FakeDevice(std::string ip, std::uint16_t port) : ip_(std::move(ip))
 {
     fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -59,10 +76,16 @@ FakeDevice::FakeDevice(std::string ip, std::uint16_t port) : ip_(std::move(ip))
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
     thread_ = std::thread([this] { run(); });
+    std::lock_guard registry(RegistryMutex());
+    Registry().push_back(this);
 }
 
 FakeDevice::~FakeDevice()
 {
+    {
+        std::lock_guard registry(RegistryMutex());
+        std::erase(Registry(), this);
+    }
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
@@ -226,16 +249,39 @@ void FakeDevice::sendTo(const Received& asker, Bytes bytes)
     sendNow(Pending{std::chrono::steady_clock::now(), std::move(bytes), {}, asker.fromIp, asker.fromPort});
 }
 
-void FakeDevice::run()
+std::optional<bool> FakeDevice::SettledAt(const std::string& ip, std::chrono::steady_clock::time_point horizon)
 {
-    std::vector<std::uint8_t> buf(65536);
-    while (!stop_) {
-        auto now = std::chrono::steady_clock::now();
-        // Send what is due, then sleep until the next due reply or 20 ms.
-        int waitMs = 20;
+    std::lock_guard registry(RegistryMutex());
+    std::optional<bool> settled;
+    for (const FakeDevice* device : Registry())
+        if (device->ip_ == ip)
+            settled = settled.value_or(true) && device->settledUntil(horizon);
+    return settled;
+}
+
+bool FakeDevice::settledUntil(std::chrono::steady_clock::time_point horizon) const
+{
+    std::lock_guard lock(mutex_);
+    if (taking_ || answering_ > 0)
+        return false;
+    int waiting = 0;
+    if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting > 0)
+        return false;
+    pollfd pfd{fd_, POLLIN, 0};
+    if (::poll(&pfd, 1, 0) != 0)  // FIONREAD gives 0 for an empty datagram too
+        return false;
+    return std::none_of(pending_.begin(), pending_.end(), [horizon](const Pending& p) { return p.due <= horizon; });
+}
+
+// Sends what is due; waitMs becomes the time to the next due reply, if sooner.
+void FakeDevice::sendDue(std::chrono::steady_clock::time_point now, int& waitMs)
+{
+    std::vector<Pending> due;
+    {
+        std::lock_guard lock(mutex_);
         for (auto it = pending_.begin(); it != pending_.end();) {
             if (it->due <= now) {
-                sendNow(*it);
+                due.push_back(std::move(*it));
                 it = pending_.erase(it);
             } else {
                 auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(it->due - now).count();
@@ -243,6 +289,24 @@ void FakeDevice::run()
                 ++it;
             }
         }
+        if (!due.empty())
+            ++answering_;
+    }
+    if (due.empty())
+        return;
+    for (const Pending& p : due)
+        sendNow(p);
+    std::lock_guard lock(mutex_);
+    --answering_;
+}
+
+void FakeDevice::run()
+{
+    std::vector<std::uint8_t> buf(65536);
+    while (!stop_) {
+        // Send what is due, then sleep until the next due reply or 20 ms.
+        int waitMs = 20;
+        sendDue(std::chrono::steady_clock::now(), waitMs);
         pollfd pfd{fd_, POLLIN, 0};
         if (::poll(&pfd, 1, waitMs) <= 0)
             continue;
@@ -262,6 +326,8 @@ void FakeDevice::run()
             std::lock_guard lock(mutex_);
             n = ::recvmsg(fd_, &message, MSG_DONTWAIT);
             taking_ = n >= 0;
+            if (taking_)
+                ++answering_;
         }
         if (n < 0)
             continue;
@@ -290,9 +356,13 @@ void FakeDevice::run()
                       reply.fromOtherPort};
             if (reply.delay.count() == 0)
                 sendNow(p);
-            else
+            else {
+                std::lock_guard lock(mutex_);
                 pending_.push_back(std::move(p));
+            }
         }
+        std::lock_guard lock(mutex_);
+        --answering_;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +91,13 @@ public:
     // a test that compares everything sent needs none.
     std::uint32_t droppedCount() const { return dropped_.load(); }
 
+    // Whether the device at ip (any port) has answered everything sent to it
+    // so far, or decided to leave it unanswered: nothing in its socket, none
+    // being answered or sent, no reply of its own due before `horizon`.
+    // nullopt: no device of this process listens there. A wait for a reply
+    // from such a device ends when it settles, however slow the machine.
+    static std::optional<bool> SettledAt(const std::string& ip, std::chrono::steady_clock::time_point horizon);
+
 private:
     struct Rule {
         Bytes prefix;
@@ -107,7 +115,9 @@ private:
     };
 
     void run();
+    void sendDue(std::chrono::steady_clock::time_point now, int& waitMs);
     void sendNow(const Pending& p);
+    bool settledUntil(std::chrono::steady_clock::time_point horizon) const;
     std::vector<Reply> answer(const Bytes& request);
 
     std::string ip_;
@@ -119,8 +129,9 @@ private:
     mutable std::condition_variable receivedCv_;
     std::vector<Rule> rules_;
     std::vector<Received> received_;
-    std::vector<Pending> pending_;
+    std::vector<Pending> pending_;  // under mutex_
     bool taking_ = false;  // a datagram is out of the socket but not yet recorded
+    int answering_ = 0;    // replies being made or sent; under mutex_
     std::thread thread_;
 };
 
