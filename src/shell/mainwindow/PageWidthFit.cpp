@@ -37,8 +37,8 @@ int PageWidthFit::LackingWidth() const
     int spare = pageScroll_.viewport()->width() - LeastWidth(*page);
     // A part that scrolls on its own asks for no width of the page's: it
     // says what it lacks itself.
-    for (PageBody* body : page->findChildren<PageBody*>())
-        if (body->isVisible() && body->widget())
+    for (PageBody* body : PageBody::ShownWithin(*page))
+        if (body->widget())
             spare = std::min(spare, body->viewport()->width() - LeastWidth(*body->widget()));
     return -spare;
 }

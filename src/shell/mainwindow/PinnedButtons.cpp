@@ -114,6 +114,11 @@ int ButtonsOfRow(QLayoutItem& item)
 
 bool IsButtonRow(QLayoutItem& item) { return ButtonsOfRow(item) > 0; }
 
+// What a body holds, made inside it: the controls moved into it stay in
+// their window, whose focus chain Qt would otherwise take apart and join
+// again for each of them.
+QWidget* HeldIn(PageBody& body) { return new QWidget(body.viewport()); }
+
 // Moves item into layout, its widgets to the layout's widget.
 void MoveItem(QLayoutItem* item, int stretch, QBoxLayout& to)
 {
@@ -170,7 +175,7 @@ bool PinLastRows(QWidget& owner, QBoxLayout& column)
         return false;
 
     auto* body = new PageBody(&owner);
-    auto* held = new QWidget;
+    auto* held = HeldIn(*body);
     auto* heldLayout = new QVBoxLayout(held);
     heldLayout->setContentsMargins(0, 0, 0, 0);
     heldLayout->setSpacing(column.spacing());
@@ -237,7 +242,7 @@ bool PinLastGridRow(QWidget& owner, QGridLayout& grid)
         return false;
 
     auto* body = new PageBody(&owner);
-    auto* held = new QWidget;
+    auto* held = HeldIn(*body);
     auto* heldGrid = new QGridLayout(held);
     heldGrid->setContentsMargins(0, 0, 0, 0);
     heldGrid->setHorizontalSpacing(grid.horizontalSpacing());
@@ -286,7 +291,7 @@ bool PinLastFormRows(QWidget& owner, QFormLayout& form)
         return false;
 
     auto* body = new PageBody(&owner);
-    auto* held = new QWidget;
+    auto* held = HeldIn(*body);
     auto* heldForm = new QFormLayout(held);
     heldForm->setContentsMargins(0, 0, 0, 0);
     heldForm->setHorizontalSpacing(form.horizontalSpacing());
@@ -366,11 +371,34 @@ bool PinIn(QWidget& owner, QBoxLayout& layout)
 
 }  // namespace
 
+namespace {
+
+// Every body alive; widgets live on the UI thread only.
+std::vector<PageBody*>& LiveBodies()
+{
+    static std::vector<PageBody*> bodies;
+    return bodies;
+}
+
+}  // namespace
+
 PageBody::PageBody(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("PageBody"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    LiveBodies().push_back(this);
+}
+
+PageBody::~PageBody() { std::erase(LiveBodies(), this); }
+
+std::vector<PageBody*> PageBody::ShownWithin(const QWidget& root)
+{
+    std::vector<PageBody*> shown;
+    for (PageBody* body : LiveBodies())
+        if (body->isVisible() && root.isAncestorOf(body))
+            shown.push_back(body);
+    return shown;
 }
 
 QSize PageBody::sizeHint() const

@@ -8,6 +8,8 @@
 //     PinButtonRows(*frame);   // once its controls are built
 #include <QScrollArea>
 
+#include <vector>
+
 namespace vek {
 
 // The scrolling part of a page. It asks for the whole of what it holds but
@@ -16,6 +18,13 @@ class PageBody : public QScrollArea {
     Q_OBJECT
 public:
     explicit PageBody(QWidget* parent = nullptr);
+    ~PageBody() override;
+    PageBody(const PageBody&) = delete;
+    PageBody& operator=(const PageBody&) = delete;
+
+    // The bodies shown under root. A window holds few bodies among thousands
+    // of widgets: asked on every layout pass, they are not searched for.
+    static std::vector<PageBody*> ShownWithin(const QWidget& root);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
