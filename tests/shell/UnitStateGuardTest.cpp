@@ -347,6 +347,7 @@ protected:
     void judge(Judged& judged, TTabSheet& sheet, const QString& name, const QString& text, const Press& press)
     {
         const std::size_t toldBefore = judged.told.size();
+        ++presses_;
         StopPollTimers(*w);
         press();
         SettleUnitWaits();
@@ -364,6 +365,7 @@ protected:
     }
 
     bool shown_ = false;
+    int presses_ = 0;  // the untouched presses judged, over every walk
     int kind_ = 0;  // other than 0: the kind walked in place of the parameter
     bool declared_ = true;  // false: no byte is declared for any press
 };
@@ -389,6 +391,8 @@ TEST_P(UnitStateGuard, AnUntouchedPressLeavesTheUnitAsItWas)
     }
     if (!shown_)
         GTEST_SKIP() << "no page of its own for " << KindName(kind());
+    // A walk that found nothing to press judged nothing: it passes for no reason.
+    EXPECT_GT(presses_, 0) << KindName(kind()) << ": no write, OK, Confirm or editor was pressed";
     EXPECT_TRUE(report.empty()) << KindName(kind())
                                 << ": an untouched press changed what the unit holds:" << report;
 }
