@@ -67,7 +67,6 @@ constexpr OpenFinding kOpenFindings[] = {
     {0x4A, "output records show 0 and off for a lost read"},
     {0x4C, "the input group boxes and output tabs follow a lost count"},
     {0x4D, "the input group boxes and output tabs follow a lost count"},
-    {0x4E, "the input interface shows ASI for a lost read"},
     {0x4F, "the output tabs follow a lost count; output records show 0 for a lost read"},
     {0x61, "the audio layer list and the gain bars' limit labels follow a lost identity"},
     {0x66, "the gain and video rate bars' limit labels show their built ranges for a lost identity"},

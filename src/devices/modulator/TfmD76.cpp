@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -131,8 +132,10 @@ void TfmD76::BuildControls()
     pcPages->addTab(tabParam, QStringLiteral("Param"));
     pcPages->addTab(tabBiss, QStringLiteral("Biss"));
     pcPages->addTab(tabBissPrgSel, QStringLiteral("Biss Prg Sel"));
+    lblReadState = Named(new QLabel, "lblReadState");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pcPages);
+    layout->addWidget(lblReadState);
 
     // The 72-byte block; the standard comes before the MODCOD so that its
     // list is filled before byte 6 is looked up.
@@ -174,6 +177,7 @@ void TfmD76::BuildControls()
         cachedVersion_ = kNoVersion;
         versionLost_ = false;
         ShowNoVersion();
+        lblReadState->clear();
     });
 
     if (!member_.showsStandardControls) {
@@ -377,9 +381,14 @@ void TfmD76::SetActive(bool active)
 {
     cachedVersion_ = kNoVersion;
     versionLost_ = false;
+    if (ContentBuilt())
+        lblReadState->clear();
     // The captions first, so that the read that follows shows the unit's output.
     if (active && ContentBuilt() && IsDeviceOnline())
         AdaptToVersion();
+    // Merely selecting the unit reads it: what does not come is told on the
+    // page, never in a box that would take the operator's next input.
+    const QScopedValueRollback selecting(selectionRead_, true);
     TfmBlockFrame::SetActive(active);
 }
 
@@ -398,8 +407,11 @@ bool TfmD76::ReadUnit()
     // The unit answers, but its version's answer was lost: the plain
     // captions are no unit's, so it is asked once more (the output list
     // keeps its value).
-    if (ContentBuilt() && cachedVersion_ == kNoVersion && versionLost_ && !AskVersion())
-        ShowMessage(CatalogText(MsgId::VersionUnknownPlainCaptions), this);
+    if (ContentBuilt() && cachedVersion_ == kNoVersion && versionLost_ && !AskVersion()) {
+        lblReadState->setText(CatalogText(MsgId::VersionUnknownPlainCaptions));
+        if (!selectionRead_)
+            ShowMessage(CatalogText(MsgId::VersionUnknownPlainCaptions), this);
+    }
     return true;
 }
 
@@ -410,6 +422,7 @@ bool TfmD76::AskVersion()
     versionLost_ = GetDeviceInfo(GetIp(), GetPort(), identity.data()) <= 0;
     if (versionLost_)
         return false;
+    lblReadState->clear();
     const int version = DeviceIdentity::Decode(identity.data()).version;
     if (version == cachedVersion_)
         return true;

@@ -118,9 +118,15 @@ public:
     QPushButton* Button1 = nullptr;  // Get
     QPushButton* Button2 = nullptr;  // Set
 
+    // What a read could not get (the version), below the tabs; empty when
+    // it came. A read made by merely selecting the unit tells it here only.
+    QLabel* lblReadState = nullptr;
+
 protected:
     // The block read; a version whose answer was lost, none told since the
     // page was shown, is then asked again, so the captions follow the unit.
+    // Still untold, it shows on the read line, and in a box unless the read
+    // is the one selecting the unit makes.
     bool ReadUnit() override;
 
 private:
@@ -141,6 +147,7 @@ private:
     const SatModulatorMember& member_;
     int cachedVersion_ = kNoVersion;
     bool versionLost_ = false;  // the last ask for the version went unanswered
+    bool selectionRead_ = false;  // the read running is the activation's, nobody pressed Get
     UnitView versionView_;  // the version's captions, as before any unit told it
 };
 

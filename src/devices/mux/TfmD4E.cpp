@@ -157,7 +157,8 @@ std::vector<BoundField> TfmD4E::Fields()
     // The types first: the records show on their panels.
     fields.push_back(Coded(kFourTunerTypesAt, kChannels, [this](auto bytes) { ShowInputTypes(bytes); },
                            [](auto) {})
-                         .ShowOnly());
+                         .ShowOnly()
+                         .Unknown([this] { cbsrc_interface->setCurrentIndex(-1); }));
     for (std::size_t c = 0; c < kChannels; ++c) {
         // Each channel starts from its own record as read; ASI and IP
         // channels go back as read.
@@ -199,6 +200,8 @@ void TfmD4E::LoadInputCaptions()
     pgcInOut->setCurrentIndex(0);
     pgcTuner->setCurrentIndex(0);
     FillCombo(cbsrc_interface, {{0, "ASI"}, {1, "IP"}, {2, "DVB-C"}, {3, "DVB-S"}, {4, "DVB-S2"}, {5, "DVB-T"}});
+    // No kind until the unit names one: its first item is no reading.
+    cbsrc_interface->setCurrentIndex(-1);
     // Shown from the types the unit read, never written back.
     builtInput_ = ShowAsBuiltForAnotherUnit(Views(), {.choices = {cbsrc_interface}});
     FillCombo(cbConstellation, {{0, "16 QAM"}, {1, "32 QAM"}, {2, "64 QAM"}, {3, "128 QAM"}, {4, "256 QAM"}});

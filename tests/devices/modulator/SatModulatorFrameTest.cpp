@@ -269,6 +269,60 @@ TEST_F(SatFrameTest, GetAsksTheVersionAThatWasLostBeforeAgain)
     }
 }
 
+// Merely selecting an online unit reads it, the version twice when its
+// first answer is lost. A version still untold is said on the page's read
+// line, never in a box that would take the operator's next input; the
+// operator's own Get then tells it in a box as well. Both satellite members.
+TEST_F(SatFrameTest, ASelectionWhoseVersionWasLostTellsItOnThePageNotInABox)
+{
+    struct Case {
+        const char* what;
+        const SatModulatorMember* member;
+        int versionsLost;  // the identity answers lost, the first asking's on
+        QString rf;
+        QString line;
+    };
+    const QString untold = CatalogText(MsgId::VersionUnknownPlainCaptions);
+    const Case cases[] = {
+        {"0x76 answered at once", &kD76Member, 0, "RF(950M - 2150M)", ""},
+        {"0x76 the first answer lost", &kD76Member, 1, "RF(950M - 2150M)", ""},
+        {"0x76 both answers lost", &kD76Member, 2, "RF", untold},
+        {"0x4B both answers lost", &kD4BMember, 2, "RF", untold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfmD76 page(nullptr, *c.member);
+        selection.selectUnit(static_cast<std::uint8_t>(c.member->typeCode), dev.ip(), dev.port());
+        GetDevMange().Add(dev.ip(), c.member->typeCode);
+        page.SetAddress(dev.ip(), dev.port());
+        page.LoadCaptions();
+        IdentityWaitScope shortWait(50);
+        dev.clearRules();
+        const auto type = static_cast<std::uint8_t>(c.member->typeCode);
+        dev.onPrefix(B({0x47, type, 0x03}), FakeDevice::EchoHead(3, SatModulatorBlock()));
+        dev.onPrefix(B({0x47, 0x0F}), FakeDevice::EchoHead(2, IdentityWithVersion(3)));
+        if (c.versionsLost > 0)
+            dev.silentTo(B({0x47, 0x0F}), c.versionsLost);
+        const auto* line = page.findChild<QLabel*>(QStringLiteral("lblReadState"));
+        {
+            DialogScript dialogs;
+            page.SetActive(true);
+            EXPECT_EQ(dialogs.messageTexts(), QStringList{}) << "no box on a mere selection";
+            EXPECT_EQ(page.lblRF->text(), c.rf);
+            EXPECT_EQ(page.edtRF->text(), "1200") << "the block read all the same";
+            EXPECT_EQ(line ? line->text() : QStringLiteral("(no read line)"), c.line);
+        }
+        // The operator's own Get, with the version still lost: told in a box.
+        dev.silentTo(B({0x47, 0x0F}), 2);
+        DialogScript dialogs;
+        page.btnGet->click();
+        EXPECT_EQ(dialogs.messageTexts(), c.versionsLost == 2 ? QStringList{untold} : QStringList{});
+        page.SetActive(false);
+        GetDevMange().Remove(dev.ip(), c.member->typeCode);
+    }
+    selection.selectUnit(static_cast<std::uint8_t>(D76Frame::kTreeKind), dev.ip(), dev.port());
+}
+
 TEST_F(SatFrameTest, WordModeEnablesTheKeyFields)
 {
     struct Case {

@@ -200,6 +200,24 @@ TEST_F(FourTunerTransmuxTest, AnotherUnitShowsTheChannelLampsAndInputKindAsAFres
     EXPECT_EQ(frame.cbsrc_interface->currentIndex(), fresh.cbsrc_interface->currentIndex());
 }
 
+// The input kind travels in the block the unit reads out: a page that has
+// read none names no kind, and one whose read went unanswered names none.
+TEST_F(FourTunerTransmuxTest, APageWithoutAReadOfItsUnitNamesNoInputKind)
+{
+    ASSERT_EQ(frame.cbsrc_interface->currentText(), "DVB-C") << "the control: read from the unit";
+    frame.SetActive(false);
+    unit.SetSilent(true);
+    TfmD4E fresh{nullptr};
+    fresh.SetAddress(unit.ip(), unit.port());
+    fresh.LoadCaptions();
+    EXPECT_EQ(fresh.cbsrc_interface->currentIndex(), -1) << "a kind shown before any read";
+    fresh.SetStatusWait(30);
+    fresh.SetParameterTimeout(30);
+    fresh.InputBlock().Exchange().getTimeoutMs = 30;
+    fresh.btnGetInput->click();
+    EXPECT_EQ(fresh.cbsrc_interface->currentIndex(), -1) << "a kind shown for an unanswered read";
+}
+
 TEST_F(FourTunerTransmuxTest, MonitorTakesTheBitrateOfItsOwnReply)
 {
     frame.pgc->setCurrentWidget(frame.tabMonitor);
