@@ -263,3 +263,86 @@ TEST_F(IpSettingsDialog, AnUntouchedDataModifySendsBackOnlyAnAddressReadWhole)
         }
     }
 }
+
+// What a Get shows is the unit's it was read from: once "Old Ip" or the port
+// names another unit, Modify sends it nothing of the first unit's and tells
+// why; fields typed whole there, or a return to the first unit, send again.
+TEST_F(IpSettingsDialog, FieldsReadFromOneUnitAreNeverSentToAnother)
+{
+    FakeDevice otherAddress("127.0.0.3");
+    FakeDevice otherPort;  // the same address, another port
+    struct Page {
+        const char* name;
+        QPushButton* TfrmModifIp::*get;
+        QPushButton* TfrmModifIp::*modify;
+        std::vector<TIPEdit* TfrmModifIp::*> readFields;
+        Bytes write;
+    };
+    const Page pages[] = {
+        {"VEK", &TfrmModifIp::btnVekGet, &TfrmModifIp::btnVekModify,
+         {&TfrmModifIp::vekMask, &TfrmModifIp::vekGateway}, {0x47, 0x16}},
+        {"Data", &TfrmModifIp::btnDataGet, &TfrmModifIp::btnDataModify,
+         {&TfrmModifIp::dataNewIp, &TfrmModifIp::dataMask, &TfrmModifIp::dataGateway}, {0x47, 0xAB, 0x01}},
+    };
+    struct Case {
+        const char* what;
+        FakeDevice* target;  // where "Old Ip" and the port point at Modify
+        bool backToTheUnitRead;
+        bool typedThere;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"the unit read", &dev, false, false, true},
+        {"another address", &otherAddress, false, false, false},
+        {"another port", &otherPort, false, false, false},
+        {"another address and back", &otherAddress, true, false, true},
+        {"another address, typed whole there", &otherAddress, false, true, true},
+    };
+    for (FakeDevice* unit : {&dev, &otherAddress, &otherPort}) {
+        unit->replyTo({0x47, 0x17}, kManagementReply);
+        unit->replyTo({0x47, 0x16}, {0x47, 0x16});
+        unit->replyTo({0x47, 0xAB, 0x00}, {0x47, 0xAB, 0, 0, 5, 0, 0, 10, 0, 0, 0, 0, 1, 0, 0, 10, 0, 0, 0, 0xFF});
+        unit->replyTo({0x47, 0xAB, 0x01}, {0x47, 0xAB, 0x01});
+    }
+    const auto aimAt = [](TfrmModifIp& d, const FakeDevice& unit) {
+        d.vekOldIp->SetIP(unit.ip() == "127.0.0.3" ? Ip(127, 0, 0, 3) : Ip(127, 0, 0, 1));
+        d.edtVekPort->setText(QString::number(unit.port()));
+    };
+    for (const Page& page : pages)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(page.name) + ": " + c.what);
+            const qsizetype told = boxes.messageTexts().size();
+            TfrmModifIp d;
+            aimAt(d, dev);
+            (d.*page.get)->click();
+            ASSERT_EQ(boxes.messageTexts().size(), told);
+            aimAt(d, *c.target);
+            if (c.backToTheUnitRead)
+                aimAt(d, dev);
+            // The unit keeps its own address: a read-back goes where the write went.
+            d.vekNewIp->SetIP(d.vekOldIp->GetIP());
+            if (c.typedThere)
+                for (TIPEdit* TfrmModifIp::*field : page.readFields)
+                    (d.*field)->SetIP(Ip(255, 255, 0, 0));
+            FakeDevice& target = c.backToTheUnitRead ? dev : *c.target;
+            for (FakeDevice* unit : {&dev, &otherAddress, &otherPort})
+                unit->clearReceived();
+            (d.*page.modify)->click();
+
+            std::size_t writes = 0;
+            for (FakeDevice* unit : {&dev, &otherAddress, &otherPort})
+                for (const auto& r : unit->received())
+                    if (StartsWith(r.bytes, page.write)) {
+                        EXPECT_EQ(unit, &target) << "a write went to another unit than the one aimed at";
+                        ++writes;
+                    }
+            if (c.sent) {
+                EXPECT_EQ(writes, 1u);
+                EXPECT_EQ(boxes.messageTexts().mid(told), QStringList{});
+            } else {
+                EXPECT_EQ(writes, 0u) << "the first unit's fields went to another unit";
+                EXPECT_EQ(target.received().size(), 0u) << "a refused Modify sends nothing at all";
+                EXPECT_EQ(boxes.messageTexts().mid(told), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
+            }
+        }
+}

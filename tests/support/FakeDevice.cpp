@@ -281,7 +281,6 @@ void FakeDevice::run()
         {
             std::lock_guard lock(mutex_);
             received_.push_back({request, arrived, fromText, ntohs(from.sin_port)});
-            taking_ = false;
         }
         receivedCv_.notify_all();
         auto at = std::chrono::steady_clock::now();
@@ -293,6 +292,13 @@ void FakeDevice::run()
             else
                 pending_.push_back(std::move(p));
         }
+        {
+            // Taken once its immediate answers are out: a sender that waited
+            // for that finds them in its socket.
+            std::lock_guard lock(mutex_);
+            taking_ = false;
+        }
+        receivedCv_.notify_all();
     }
 }
 
