@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -288,15 +289,16 @@ TEST_F(IpSettingsDialog, FieldsReadFromOneUnitAreNeverSentToAnother)
         const char* what;
         FakeDevice* target;  // where "Old Ip" and the port point at Modify
         bool backToTheUnitRead;
-        bool typedThere;
+        std::size_t typedThere;  // how many of the page's read fields are typed anew there
         bool sent;
     };
     const Case cases[] = {
-        {"the unit read", &dev, false, false, true},
-        {"another address", &otherAddress, false, false, false},
-        {"another port", &otherPort, false, false, false},
-        {"another address and back", &otherAddress, true, false, true},
-        {"another address, typed whole there", &otherAddress, false, true, true},
+        {"the unit read", &dev, false, 0, true},
+        {"another address", &otherAddress, false, 0, false},
+        {"another port", &otherPort, false, 0, false},
+        {"another address and back", &otherAddress, true, 0, true},
+        {"another address, one field typed there", &otherAddress, false, 1, false},
+        {"another address, typed whole there", &otherAddress, false, 3, true},
     };
     for (FakeDevice* unit : {&dev, &otherAddress, &otherPort}) {
         unit->replyTo({0x47, 0x17}, kManagementReply);
@@ -321,9 +323,9 @@ TEST_F(IpSettingsDialog, FieldsReadFromOneUnitAreNeverSentToAnother)
                 aimAt(d, dev);
             // The unit keeps its own address: a read-back goes where the write went.
             d.vekNewIp->SetIP(d.vekOldIp->GetIP());
-            if (c.typedThere)
-                for (TIPEdit* TfrmModifIp::*field : page.readFields)
-                    (d.*field)->SetIP(Ip(255, 255, 0, 0));
+            // Every digit typed anew: no field keeps one of the first unit's.
+            for (std::size_t i = 0; i < std::min(c.typedThere, page.readFields.size()); ++i)
+                (d.*page.readFields[i])->SetIP(Ip(11, 12, 13, 14));
             FakeDevice& target = c.backToTheUnitRead ? dev : *c.target;
             for (FakeDevice* unit : {&dev, &otherAddress, &otherPort})
                 unit->clearReceived();
