@@ -9,6 +9,7 @@
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/EventWait.h"
+#include "support/qt/LostAnswerWaits.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TYesNoShape.h"
 
@@ -58,6 +59,9 @@ protected:
 
     DialogScript boxes;  // answered and recorded
     FakeDevice dev;
+    // A lost answer, from dev or from an address nobody listens on, is told
+    // at once instead of after the dialog's second.
+    LostAnswersTakeNoTime waits{{&dev}};
     TfrmModifIp dialog;
 };
 
@@ -272,6 +276,7 @@ TEST_F(IpSettingsDialog, FieldsReadFromOneUnitAreNeverSentToAnother)
 {
     FakeDevice otherAddress("127.0.0.3");
     FakeDevice otherPort;  // the same address, another port
+    const LostAnswersTakeNoTime allThree({&dev, &otherAddress, &otherPort});
     struct Page {
         const char* name;
         QPushButton* TfrmModifIp::*get;
