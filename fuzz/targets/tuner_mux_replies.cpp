@@ -1,9 +1,10 @@
 // The tuner multiplexer's replies: routed program lists in the layout one
 // byte higher, the status block's lock flags, the monitor, the PID filter
-// table and the output record. Rules: a list keeps at most 128 programs and
-// only whole ones; a lock is exactly flag byte 1; monitor and filter fields
-// come only from a reply that echoes and carries them; a record is 20 bytes
-// of a reply that echoes its request.
+// table, the filter write's echo and the output record. Rules: a list keeps
+// at most 128 programs and only whole ones; a lock is exactly flag byte 1;
+// monitor and filter fields come only from a reply that echoes and carries
+// them; a filter write is echoed only for its own output; a record is 20
+// bytes of a reply that echoes its request.
 #include "FuzzSupport.h"
 #include "devices/mux/TunerMuxReplies.h"
 
@@ -47,6 +48,9 @@ VEK_FUZZ_TARGET(data, size)
         FUZZ_CHECK(reply.size() >= 7 && reply[4] == output);
         FUZZ_CHECK(filter->data() == reply.data() + 5 && filter->size() == reply.size() - 5);
     }
+
+    if (IsTunerMuxPidFilterWriteEcho(reply, output))
+        FUZZ_CHECK(reply.size() >= 5 && reply[2] == 0x11 && reply[3] == 0x01 && reply[4] == output);
 
     const BlockExchange exchange = TunerMuxOutputExchange(output);
     if (const auto record = DecodeBlockReply(reply, exchange.getRequest, ReplyShapeOf(exchange))) {

@@ -9,6 +9,7 @@
 #include "support/FakeDevice.h"
 #include "support/qt/DialogScript.h"
 #include "support/qt/EventWait.h"
+#include "support/qt/LostAnswerWaits.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TYesNoShape.h"
 
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -57,6 +59,9 @@ protected:
 
     DialogScript boxes;  // answered and recorded
     FakeDevice dev;
+    // A lost answer, from dev or from an address nobody listens on, is told
+    // at once instead of after the dialog's second.
+    LostAnswersTakeNoTime waits{{&dev}};
     TfrmModifIp dialog;
 };
 
@@ -262,4 +267,89 @@ TEST_F(IpSettingsDialog, AnUntouchedDataModifySendsBackOnlyAnAddressReadWhole)
                                                                       std::to_string(writes[0][7]));
         }
     }
+}
+
+// What a Get shows is the unit's it was read from: once "Old Ip" or the port
+// names another unit, Modify sends it nothing of the first unit's and tells
+// why; fields typed whole there, or a return to the first unit, send again.
+TEST_F(IpSettingsDialog, FieldsReadFromOneUnitAreNeverSentToAnother)
+{
+    FakeDevice otherAddress("127.0.0.3");
+    FakeDevice otherPort;  // the same address, another port
+    const LostAnswersTakeNoTime allThree({&dev, &otherAddress, &otherPort});
+    struct Page {
+        const char* name;
+        QPushButton* TfrmModifIp::*get;
+        QPushButton* TfrmModifIp::*modify;
+        std::vector<TIPEdit* TfrmModifIp::*> readFields;
+        Bytes write;
+    };
+    const Page pages[] = {
+        {"VEK", &TfrmModifIp::btnVekGet, &TfrmModifIp::btnVekModify,
+         {&TfrmModifIp::vekMask, &TfrmModifIp::vekGateway}, {0x47, 0x16}},
+        {"Data", &TfrmModifIp::btnDataGet, &TfrmModifIp::btnDataModify,
+         {&TfrmModifIp::dataNewIp, &TfrmModifIp::dataMask, &TfrmModifIp::dataGateway}, {0x47, 0xAB, 0x01}},
+    };
+    struct Case {
+        const char* what;
+        FakeDevice* target;  // where "Old Ip" and the port point at Modify
+        bool backToTheUnitRead;
+        std::size_t typedThere;  // how many of the page's read fields are typed anew there
+        bool sent;
+    };
+    const Case cases[] = {
+        {"the unit read", &dev, false, 0, true},
+        {"another address", &otherAddress, false, 0, false},
+        {"another port", &otherPort, false, 0, false},
+        {"another address and back", &otherAddress, true, 0, true},
+        {"another address, one field typed there", &otherAddress, false, 1, false},
+        {"another address, typed whole there", &otherAddress, false, 3, true},
+    };
+    for (FakeDevice* unit : {&dev, &otherAddress, &otherPort}) {
+        unit->replyTo({0x47, 0x17}, kManagementReply);
+        unit->replyTo({0x47, 0x16}, {0x47, 0x16});
+        unit->replyTo({0x47, 0xAB, 0x00}, {0x47, 0xAB, 0, 0, 5, 0, 0, 10, 0, 0, 0, 0, 1, 0, 0, 10, 0, 0, 0, 0xFF});
+        unit->replyTo({0x47, 0xAB, 0x01}, {0x47, 0xAB, 0x01});
+    }
+    const auto aimAt = [](TfrmModifIp& d, const FakeDevice& unit) {
+        d.vekOldIp->SetIP(unit.ip() == "127.0.0.3" ? Ip(127, 0, 0, 3) : Ip(127, 0, 0, 1));
+        d.edtVekPort->setText(QString::number(unit.port()));
+    };
+    for (const Page& page : pages)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(page.name) + ": " + c.what);
+            const qsizetype told = boxes.messageTexts().size();
+            TfrmModifIp d;
+            aimAt(d, dev);
+            (d.*page.get)->click();
+            ASSERT_EQ(boxes.messageTexts().size(), told);
+            aimAt(d, *c.target);
+            if (c.backToTheUnitRead)
+                aimAt(d, dev);
+            // The unit keeps its own address: a read-back goes where the write went.
+            d.vekNewIp->SetIP(d.vekOldIp->GetIP());
+            // Every digit typed anew: no field keeps one of the first unit's.
+            for (std::size_t i = 0; i < std::min(c.typedThere, page.readFields.size()); ++i)
+                (d.*page.readFields[i])->SetIP(Ip(11, 12, 13, 14));
+            FakeDevice& target = c.backToTheUnitRead ? dev : *c.target;
+            for (FakeDevice* unit : {&dev, &otherAddress, &otherPort})
+                unit->clearReceived();
+            (d.*page.modify)->click();
+
+            std::size_t writes = 0;
+            for (FakeDevice* unit : {&dev, &otherAddress, &otherPort})
+                for (const auto& r : unit->received())
+                    if (StartsWith(r.bytes, page.write)) {
+                        EXPECT_EQ(unit, &target) << "a write went to another unit than the one aimed at";
+                        ++writes;
+                    }
+            if (c.sent) {
+                EXPECT_EQ(writes, 1u);
+                EXPECT_EQ(boxes.messageTexts().mid(told), QStringList{});
+            } else {
+                EXPECT_EQ(writes, 0u) << "the first unit's fields went to another unit";
+                EXPECT_EQ(target.received().size(), 0u) << "a refused Modify sends nothing at all";
+                EXPECT_EQ(boxes.messageTexts().mid(told), QStringList{CatalogText(MsgId::ParamsNotReadPressGet)});
+            }
+        }
 }

@@ -194,7 +194,7 @@ bool FakeDevice::waitUntilTaken(std::chrono::milliseconds timeout) const
     std::unique_lock lock(mutex_);
     for (;;) {
         int waiting = 0;
-        if (!taking_ && ::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting == 0) {
+        if (!taking_ && answering_ == 0 && ::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting == 0) {
             pollfd pfd{fd_, POLLIN, 0};
             if (::poll(&pfd, 1, 0) == 0)  // FIONREAD gives 0 for an empty datagram too
                 return true;
@@ -347,7 +347,6 @@ void FakeDevice::run()
         {
             std::lock_guard lock(mutex_);
             received_.push_back({request, arrived, fromText, ntohs(from.sin_port)});
-            taking_ = false;
         }
         receivedCv_.notify_all();
         auto at = std::chrono::steady_clock::now();
@@ -361,8 +360,13 @@ void FakeDevice::run()
                 pending_.push_back(std::move(p));
             }
         }
-        std::lock_guard lock(mutex_);
-        --answering_;
+        {
+            // Taken once its immediate answers are out: a sender that waited
+            // for that finds them in its socket.
+            std::lock_guard lock(mutex_);
+            --answering_;
+        }
+        receivedCv_.notify_all();
     }
 }
 

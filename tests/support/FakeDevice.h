@@ -84,8 +84,9 @@ public:
     // received from: an answer that comes after its asker stopped waiting.
     void sendTo(const Received& asker, Bytes bytes);
     // Waits until every datagram sent to the device so far has been taken and
-    // recorded (none left in its socket, none being answered), at most
-    // `timeout`. False when some were still waiting when time ran out.
+    // recorded (none left in its socket, none being answered: the answers due
+    // at once are sent), at most `timeout`. False when some were still
+    // waiting when time ran out.
     bool waitUntilTaken(std::chrono::milliseconds timeout) const;
     // Datagrams the socket dropped for want of room since the device opened:
     // a test that compares everything sent needs none.

@@ -559,7 +559,10 @@ void TfmD93::btnWritePidFilterTableClick()
     if (datagram.empty())
         return;
     std::uint8_t reply[64];
-    UdpRequestBuf(GetIp(), GetPort(), datagram.data(), int(datagram.size()), reply, int(sizeof reply), pidFilterWaitMs_);
+    const int n =
+        UdpRequestBuf(GetIp(), GetPort(), datagram.data(), int(datagram.size()), reply, int(sizeof reply), pidFilterWaitMs_);
+    if (!IsTunerMuxPidFilterWriteEcho(Received(reply, n), o))
+        ShowMessage(CatalogText(MsgId::SettingFailure), this);
 }
 
 void TfmD93::SendNit()

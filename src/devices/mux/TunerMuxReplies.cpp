@@ -133,6 +133,11 @@ std::vector<std::uint8_t> TunerMuxPidFilterWrite(int output, std::span<const std
     return out;
 }
 
+bool IsTunerMuxPidFilterWriteEcho(ReplyBytes reply, int output)
+{
+    return TunerMuxEchoes(reply, {0x47, kTunerMuxType, 0x11, 0x01, std::uint8_t(output)});
+}
+
 std::vector<std::uint8_t> TunerMuxNitDatagram(int output, std::span<const std::uint8_t> packets)
 {
     if (packets.size() > 0xFFFF)

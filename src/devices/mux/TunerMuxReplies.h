@@ -61,6 +61,8 @@ std::optional<ReplyBytes> TunerMuxPidFilterTable(ReplyBytes reply, int output);
 // 47 93 11 01 o and the packed table, zero-filled to 1024 bytes; empty when
 // the table does not fit.
 std::vector<std::uint8_t> TunerMuxPidFilterWrite(int output, std::span<const std::uint8_t> table);
+// Whether the reply echoes the filter write of output o (47 93 11 01 o).
+bool IsTunerMuxPidFilterWriteEcho(ReplyBytes reply, int output);
 
 // 47 93 04 o len(LE) and the packets; empty when they pass 65535 bytes.
 std::vector<std::uint8_t> TunerMuxNitDatagram(int output, std::span<const std::uint8_t> packets);

@@ -35,30 +35,6 @@ QWidget* NewPanel(QWidget* parent, const char* name)
     return panel;
 }
 
-// Shows the address even when it is 0.0.0.0 in a blank edit (SetIP skips a
-// value equal to what the edit reads, and a blank edit reads 0); an address
-// not read leaves the edit blank.
-void ShowAddress(TIPEdit* edit, std::optional<std::uint32_t> value)
-{
-    if (!value) {
-        edit->Clear();
-        return;
-    }
-    if (edit->GetBlank())
-        edit->SetIP(~*value);
-    edit->SetIP(*value);
-}
-
-// Every field holds a number: read from the unit or typed whole.
-bool Whole(std::initializer_list<const TIPEdit*> edits)
-{
-    for (const TIPEdit* edit : edits)
-        for (int i = 0; i < 4; ++i)
-            if (edit->FieldEdit(i)->text().trimmed().isEmpty())
-                return false;
-    return true;
-}
-
 }  // namespace
 
 TfrmModifIp::TfrmModifIp(QWidget* parent) : TDeferredDialog(parent)
@@ -113,6 +89,8 @@ void TfrmModifIp::BuildControls()
     dataNewIp = TIPEdit::CreateIn(pnlDataNewIp);
     dataMask = TIPEdit::CreateIn(pnlDataMask);
     dataGateway = TIPEdit::CreateIn(pnlDataGateway);
+    for (TIPEdit* edit : {vekNewIp, vekMask, vekGateway, dataNewIp, dataMask, dataGateway})
+        marks_.Watch(edit);
     btnDataGet = NamedButton(tabData, "btnDataGet", "Get");
     btnDataModify = NamedButton(tabData, "btnDataModify", "Modify");
     auto* dataRows = new QFormLayout;
@@ -168,6 +146,8 @@ void TfrmModifIp::hideEvent(QHideEvent* event)
 
 std::string TfrmModifIp::TargetIp() const { return DottedAddress(vekOldIp->GetIP()); }
 
+UnitEndpoint TfrmModifIp::Target(int port) const { return {vekOldIp->GetIP(), port}; }
+
 std::optional<int> TfrmModifIp::TargetPort() const
 {
     bool ok = false;
@@ -201,9 +181,10 @@ void TfrmModifIp::btnVekGetClick()
     const std::optional<int> port = TargetPort();
     if (!port)
         return;
+    const UnitEndpoint unit = Target(*port);
     const std::optional<ManagementAddress> address = ReadManagementAddress(TargetIp(), *port);
-    ShowAddress(vekMask, address ? std::optional(address->mask) : std::nullopt);
-    ShowAddress(vekGateway, address ? std::optional(address->gateway) : std::nullopt);
+    marks_.Show(vekMask, address ? std::optional(address->mask) : std::nullopt, unit);
+    marks_.Show(vekGateway, address ? std::optional(address->gateway) : std::nullopt, unit);
     if (!address)
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
 }
@@ -213,7 +194,7 @@ void TfrmModifIp::btnVekModifyClick()
     const std::optional<int> port = TargetPort();
     if (!port)
         return;
-    if (!Whole({vekNewIp, vekMask, vekGateway})) {
+    if (!marks_.HeldFor({vekNewIp, vekMask, vekGateway}, Target(*port))) {
         ShowMessage(CatalogText(MsgId::ParamsNotReadPressGet), this);
         return;
     }
@@ -230,10 +211,11 @@ void TfrmModifIp::btnDataGetClick()
     const std::optional<int> port = TargetPort();
     if (!port)
         return;
+    const UnitEndpoint unit = Target(*port);
     const std::optional<DataAddress> address = ReadDataAddress(TargetIp(), *port);
-    ShowAddress(dataNewIp, address ? std::optional(address->ip) : std::nullopt);
-    ShowAddress(dataGateway, address ? std::optional(address->gateway) : std::nullopt);
-    ShowAddress(dataMask, address ? std::optional(address->mask) : std::nullopt);
+    marks_.Show(dataNewIp, address ? std::optional(address->ip) : std::nullopt, unit);
+    marks_.Show(dataGateway, address ? std::optional(address->gateway) : std::nullopt, unit);
+    marks_.Show(dataMask, address ? std::optional(address->mask) : std::nullopt, unit);
     if (!address)
         ShowMessage(CatalogText(MsgId::GettingFailure), this);
 }
@@ -243,7 +225,7 @@ void TfrmModifIp::btnDataModifyClick()
     const std::optional<int> port = TargetPort();
     if (!port)
         return;
-    if (!Whole({dataNewIp, dataGateway, dataMask})) {
+    if (!marks_.HeldFor({dataNewIp, dataGateway, dataMask}, Target(*port))) {
         ShowMessage(CatalogText(MsgId::ParamsNotReadPressGet), this);
         return;
     }

@@ -5,8 +5,9 @@
 // (47 AB 00 read, 47 AB 01 write). While shown, a lamp tells every 10 s
 // whether the unit answers its identity query. Nothing here touches the
 // device tree. A read without a whole reply leaves its fields blank and is
-// told; Modify sends only fields read or typed whole, and a write the unit
-// does not echo is told.
+// told; Modify sends only fields typed whole or read from the unit "Old Ip"
+// and the port name now, and a write the unit does not echo is told.
+#include "shell/dialogs/AddressReadMarks.h"
 #include "widgets/DeferredDialog.h"
 
 #include <optional>
@@ -72,8 +73,10 @@ private:
     std::string TargetIp() const;
     // The typed port, nullopt (nothing is sent) when it is not a port number.
     std::optional<int> TargetPort() const;
+    UnitEndpoint Target(int port) const;
 
     bool reachable_ = false;
+    AddressReadMarks marks_;
 };
 
 }  // namespace vek

@@ -2,10 +2,13 @@
 // output records behind one Get and Set, the status poll, the PID filter per
 // output and the NIT to each output.
 #include "TunerMuxFixture.h"
+#include "core/MessageCatalog.h"
 #include "devices/mux/TunerMuxReplies.h"
 #include "editors/TfmNIT.h"
 #include "editors/TfrPidFilter.h"
+#include "platform/CatalogText.h"
 #include "support/qt/FramePoll.h"
+#include "support/qt/LostAnswerWaits.h"
 #include "support/emulator/TunerMuxUnit.h"
 #include "widgets/TIPEdit.h"
 #include "widgets/TYesNoShape.h"
@@ -23,6 +26,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace vek::test {
 namespace {
@@ -209,6 +214,43 @@ TEST_F(TunerMuxTest, PidFilterFollowsTheOutputTabAndWritesOnlyWhatItRead)
     frame.btnWritePidFilterTableClick();
     EXPECT_TRUE(receivedWith(0x11).empty());
     EXPECT_EQ(dialogs.messageTexts().back(), "Read the table first: nothing was sent.");
+}
+
+// A filter write counts only when the unit echoes it for the output written;
+// a lost or foreign answer is told.
+TEST_F(TunerMuxTest, AFilterWriteTheUnitDoesNotEchoIsTold)
+{
+    struct Case {
+        const char* what;
+        std::optional<Bytes> answer;  // nullopt: lost; the emulator's own echo when empty
+        bool told;
+    };
+    const Case cases[] = {
+        {"echoed", Bytes{}, false},
+        {"lost", std::nullopt, true},
+        {"echoed for the other output", Bytes{0x47, 0x93, 0x11, 0x01, 0x02}, true},
+        {"the read's echo", Bytes{0x47, 0x93, 0x11, 0x00, 0x01}, true},
+        {"cut short", Bytes{0x47, 0x93, 0x11, 0x01}, true},
+    };
+    frame.PageControl1->setCurrentWidget(frame.tabPidFilter);
+    frame.frPidFilter1->btnGetPidFilterTable->click();
+    ASSERT_EQ(frame.frPidFilter1->cklbPidFilter->count(), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.answer)
+            unit.device().silentTo({0x47, 0x93, 0x11, 0x01}, 1);
+        else if (!c.answer->empty())
+            unit.device().replyTo({0x47, 0x93, 0x11, 0x01}, *c.answer, 1);
+        const qsizetype told = dialogs.messageTexts().size();
+        unit.device().clearReceived();
+        {
+            const LostAnswersTakeNoTime waits({&unit.device()});
+            frame.frPidFilter1->btnWritePidFilterTable->click();
+        }
+        ASSERT_EQ(receivedWith(0x11).size(), 1u);
+        EXPECT_EQ(dialogs.messageTexts().mid(told),
+                  c.told ? QStringList{CatalogText(MsgId::SettingFailure)} : QStringList{});
+    }
 }
 
 TEST_F(TunerMuxTest, AnotherUnitShowsNoPidOfTheLastOnesFilterNorDoesComingBack)
