@@ -1,0 +1,89 @@
+// The IPQAM scrambler's scrambling masks, a 32-bit word a program, a bit a
+// stream: an untouched Confirm sends each word as the unit holds it, the
+// bits of streams its program does not list now included.
+#include "devices/ipqam/IpqamMembers.h"
+#include "devices/scrambler/SimulcryptProgramTree.h"
+#include "devices/scrambler/TfmD91Scrambler.h"
+
+#include "core/ByteCursor.h"
+#include "frames/TfmDev.h"
+#include "support/HeadEndEmulator.h"
+#include "support/TestWaits.h"
+#include "support/emulator/IpqamRemux.h"
+#include "support/qt/DialogScript.h"
+#include "widgets/dialogs/TAboutBox10.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace review_simulcrypt_masks {
+
+class OwnerFrame : public TfmDev {
+public:
+    explicit OwnerFrame(int typeCode) : TfmDev(nullptr) { DevType = typeCode; }
+};
+
+TEST(ReviewSimulcryptMasks, AnUntouchedConfirmKeepsTheMaskBitsOfStreamsNotListed)
+{
+    constexpr std::size_t kMaskAt = TfmD91Scrambler::kMaskOffset;
+    struct Case {
+        const char* what;
+        std::uint32_t mask;  // of program 1, which lists two streams
+    };
+    const Case cases[] = {
+        {"both listed streams scrambled (control)", 0x03},
+        {"a third stream the program does not list now, scrambled", 0x05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedAcTable().clear();
+        UnitProfile profile = HeadEndUnit::Newer(0x91);
+        AddIpqamRemux(profile);
+        HeadEndUnit unit(profile);
+        OwnerFrame frame(0x91);
+        frame.SetAddress(unit.ip(), unit.port());
+        std::unique_ptr<TfmD91Scrambler> page(
+            dynamic_cast<TfmD91Scrambler*>(CreateRemuxScrambler(IpqamMemberOf(0x91), nullptr)));
+        ASSERT_TRUE(page);
+        page->LoadCaptions();
+        page->SetOwnerFrame(&frame);
+        page->SetCard(1);
+        page->SetOutput(1);
+        page->Block().Exchange().getTimeoutMs = kAnsweredWaitMs;
+        page->Block().Exchange().setTimeoutMs = kAnsweredWaitMs;
+        page->statusTimeoutMs = page->programTimeoutMs = page->acPieceTimeoutMs = kAnsweredWaitMs;
+        page->btnRefresh->click();
+        ASSERT_TRUE(page->Block().HasLastRead());
+        ASSERT_EQ(page->Programs().Program(0)->childCount(), 5) << "program 1 lists two streams";
+
+        // The unit holds the case's mask for program 1.
+        Bytes block(page->Block().LastRead().begin(), page->Block().LastRead().end());
+        StoreUInt(block.data() + kMaskAt, c.mask, 4, ByteOrder::BigEndian);
+        Bytes reply{0x47, 0x91, 0x1C, 1, 1};
+        reply.insert(reply.end(), block.begin(), block.end());
+        unit.AnswerAlso({0x47, 0x91, 0x1C, 1, 1}, reply);
+        page->btnRefresh->click();
+
+        DialogScript dialogs;
+        unit.device().clearReceived();
+        page->btnConfirm->click();
+        Bytes written;
+        for (const auto& r : unit.device().received())
+            if (r.bytes.size() > 5 && r.bytes[0] == 0x47 && r.bytes[1] == 0x91 && r.bytes[2] == 0x1D)
+                written.assign(r.bytes.begin() + 5, r.bytes.end());
+        ASSERT_EQ(written.size(), block.size());
+        EXPECT_EQ(LoadUInt(written.data() + kMaskAt, 4, ByteOrder::BigEndian), c.mask)
+            << "program 1's mask after an untouched Confirm";
+        page.reset();
+    }
+    SharedAcTable().clear();
+}
+
+}  // namespace review_simulcrypt_masks
