@@ -657,12 +657,8 @@ TEST_F(HeldStateGuard, StatesNoDrawerDrawsAreKeptByAnUntouchedPress)
 INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, UnitStateGuard, ::testing::ValuesIn(EmulatedUdpKinds()),
                          [](const ::testing::TestParamInfo<int>& info) { return KindName(info.param); });
 
-}  // namespace unit_state_guard
-
-namespace unit_state_guard {
-
 // The scrambler 0x70 with its block's scrambling mask (a byte a program, by
-// position in the list, a bit a stream) of program changed.
+// position in the list, a bit a stream) of one program set.
 UnitProfile ScramblerWithMask(std::size_t program, std::uint8_t mask)
 {
     constexpr std::size_t kMasksAt = 3168;
@@ -674,7 +670,7 @@ UnitProfile ScramblerWithMask(std::size_t program, std::uint8_t mask)
 // Masks the program list does not show now: bits of streams past a program's
 // streams, and the masks of programs past the list. The list shows three
 // programs, the first with three streams.
-TEST_F(HeldStateGuard, ReviewScramblerMasksTheListDoesNotShowAreKept)
+TEST_F(HeldStateGuard, ScramblerMasksTheListDoesNotShowAreKept)
 {
     const ShortWaitScope shortWaits(kGuardWaitMs);
     const HeldState states[] = {

@@ -114,6 +114,40 @@ TEST_F(D70Test, ClicksSpaceAndCheckBoxesChangeTheMasksConfirmSends)
     EXPECT_EQ(block[3170], 0x00);
 }
 
+// The unit scrambles streams the list does not show now (a fourth stream of
+// CCTV-1, which lists three, and a fifth program): the operator's marks
+// change the bits of the streams shown, and only those.
+TEST_F(D70Test, TheOperatorsMarksChangeOnlyTheBitsOfTheStreamsShown)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t held;  // CCTV-1's mask
+        std::function<void(D70ProgramTree&)> mark;
+        std::uint8_t sent;
+    };
+    const Case cases[] = {
+        {"CCTV-1's box cleared", 0x0D, [](D70ProgramTree& t) { t.Program(0)->setCheckState(0, Qt::Unchecked); },
+         0x08},
+        {"CCTV-1's third stream cleared", 0x0D, [](D70ProgramTree& t) { t.Click(t.Program(0)->child(5)); }, 0x09},
+        {"CCTV-1's second stream scrambled", 0xF0, [](D70ProgramTree& t) { t.Click(t.Program(0)->child(4)); }, 0xF2},
+        {"CCTV-1's box checked", 0xF8, [](D70ProgramTree& t) { t.Program(0)->setCheckState(0, Qt::Checked); }, 0xFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const std::lock_guard lock(state->mutex);
+            state->block[3168] = c.held;
+            state->block[3172] = 0x03;  // a fifth program
+        }
+        frame.btnRefresh->click();
+        ASSERT_EQ(frame.Programs().ProgramCount(), 3);
+        c.mark(frame.Programs());
+        frame.btnConfirm->click();
+        EXPECT_EQ(storedBlock()[3168], c.sent);
+        EXPECT_EQ(storedBlock()[3172], 0x03) << "the fifth program's mask";
+    }
+}
+
 TEST_F(D70Test, AListThatStopsShortLeavesTheTreeEmptyAndTheMasksAsRead)
 {
     frame.btnRefresh->click();

@@ -18,19 +18,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace vek;
 using namespace vek::test;
 
-namespace review_simulcrypt_masks {
+namespace simulcrypt_masks_kept {
 
 class OwnerFrame : public TfmDev {
 public:
     explicit OwnerFrame(int typeCode) : TfmDev(nullptr) { DevType = typeCode; }
 };
 
-TEST(ReviewSimulcryptMasks, AnUntouchedConfirmKeepsTheMaskBitsOfStreamsNotListed)
+TEST(SimulcryptMasksKept, AnUntouchedConfirmKeepsTheMaskBitsOfStreamsNotListed)
 {
     constexpr std::size_t kMaskAt = TfmD91Scrambler::kMaskOffset;
     struct Case {
@@ -86,4 +87,44 @@ TEST(ReviewSimulcryptMasks, AnUntouchedConfirmKeepsTheMaskBitsOfStreamsNotListed
     SharedAcTable().clear();
 }
 
-}  // namespace review_simulcrypt_masks
+// Program 1 lists two streams; the unit's word for it has bits past them.
+// The boxes change the bits of the streams listed, and only those.
+TEST(SimulcryptMasksKept, TheBoxesChangeOnlyTheBitsOfTheStreamsListed)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t held;
+        std::function<void(QTreeWidgetItem* program)> mark;  // nullptr: untouched
+        std::uint32_t built;
+    };
+    const Case cases[] = {
+        {"untouched", 0x80000005, nullptr, 0x80000005},
+        {"the program's box cleared", 0x80000005, [](QTreeWidgetItem* p) { p->setCheckState(0, Qt::Unchecked); },
+         0x80000004},
+        {"the program's box checked", 0xFFFFFFFC, [](QTreeWidgetItem* p) { p->setCheckState(0, Qt::Checked); },
+         0xFFFFFFFF},
+        {"the second stream's box checked", 0x04, [](QTreeWidgetItem* p) { p->child(4)->setCheckState(0, Qt::Checked); },
+         0x06},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTreeWidget widget;
+        SimulcryptProgramTree tree(&widget, false);
+        MuxProgramRecord two;
+        two.streamCount = 2;
+        two.streams[0] = {0x100, 2};
+        two.streams[1] = {0x101, 4};
+        tree.Fill({two});
+        SimulcryptProgramTree::Masks32 held{};
+        held[0] = c.held;
+        held[1] = 0x0F;  // a program the output does not list now
+        tree.ApplyMasks(held);
+        if (c.mark)
+            c.mark(tree.Program(0));
+        const SimulcryptProgramTree::Masks32 built = tree.Masks(held);
+        EXPECT_EQ(built[0], c.built);
+        EXPECT_EQ(built[1], 0x0Fu);
+    }
+}
+
+}  // namespace simulcrypt_masks_kept

@@ -23,7 +23,7 @@
 using namespace vek;
 using namespace vek::test;
 
-namespace review_scrambler_masks {
+namespace scrambler_masks_kept {
 
 constexpr std::size_t kMaskAt = StandAloneScramblerConfig::kMasksAt;  // in the block
 constexpr std::size_t kShownMasks = 8;
@@ -50,7 +50,7 @@ UnitProfile UnitWithMasks(const Bytes& masks, std::shared_ptr<Bytes> held)
     return p;
 }
 
-TEST(ReviewScramblerMasks, AnUntouchedConfirmKeepsEveryMaskTheUnitHolds)
+TEST(ScramblerMasksKept, AnUntouchedConfirmKeepsEveryMaskTheUnitHolds)
 {
     struct Case {
         const char* what;
@@ -92,4 +92,4 @@ TEST(ReviewScramblerMasks, AnUntouchedConfirmKeepsEveryMaskTheUnitHolds)
     }
 }
 
-}  // namespace review_scrambler_masks
+}  // namespace scrambler_masks_kept
