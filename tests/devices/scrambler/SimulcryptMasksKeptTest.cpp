@@ -99,7 +99,7 @@ TEST(SimulcryptMasksKept, TheBoxesChangeOnlyTheBitsOfTheStreamsListed)
     };
     const Case cases[] = {
         {"untouched", 0x80000005, nullptr, 0x80000005},
-        {"the program's box cleared", 0x80000005, [](QTreeWidgetItem* p) { p->setCheckState(0, Qt::Unchecked); },
+        {"the program's box cleared", 0x80000007, [](QTreeWidgetItem* p) { p->setCheckState(0, Qt::Unchecked); },
          0x80000004},
         {"the program's box checked", 0xFFFFFFFC, [](QTreeWidgetItem* p) { p->setCheckState(0, Qt::Checked); },
          0xFFFFFFFF},
@@ -122,7 +122,7 @@ TEST(SimulcryptMasksKept, TheBoxesChangeOnlyTheBitsOfTheStreamsListed)
         if (c.mark)
             c.mark(tree.Program(0));
         const SimulcryptProgramTree::Masks32 built = tree.Masks(held);
-        EXPECT_EQ(built[0], c.built);
+        EXPECT_EQ(built[0], c.built) << std::hex << built[0];
         EXPECT_EQ(built[1], 0x0Fu);
     }
 }
