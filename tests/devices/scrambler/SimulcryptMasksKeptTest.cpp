@@ -103,8 +103,8 @@ TEST(SimulcryptMasksKept, TheBoxesChangeOnlyTheBitsOfTheStreamsListed)
          0x80000004},
         {"the program's box checked", 0xFFFFFFFC, [](QTreeWidgetItem* p) { p->setCheckState(0, Qt::Checked); },
          0xFFFFFFFF},
-        {"the second stream's box checked", 0x04, [](QTreeWidgetItem* p) { p->child(4)->setCheckState(0, Qt::Checked); },
-         0x06},
+        {"the second stream's box checked", 0x04,
+         [](QTreeWidgetItem* p) { p->child(4)->setCheckState(0, Qt::Checked); }, 0x06},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
