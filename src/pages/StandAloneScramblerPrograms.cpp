@@ -76,10 +76,8 @@ StandAloneScramblerPrograms::StandAloneScramblerPrograms(const UnitAddress& unit
     config_.SetMaskCodec([this](std::span<const std::uint8_t> masks) { tree_->ApplyMasks(masks); },
                          [this](std::span<std::uint8_t> masks) {
                              // Without the unit's list the tree knows no stream: the masks go back as read.
-                             if (!tree_->HoldsList())
-                                 return;
-                             const auto fromTree = tree_->Masks();
-                             std::copy_n(fromTree.begin(), masks.size(), masks.begin());
+                             if (tree_->HoldsList())
+                                 tree_->MarkMasks(masks);
                          });
     connect(tree_, &D70ProgramTree::ProgramClicked, this, [this](int index) { ShowProgram(index); });
 

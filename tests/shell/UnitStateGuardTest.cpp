@@ -661,4 +661,40 @@ TEST_F(HeldStateGuard, StatesNoDrawerDrawsAreKeptByAnUntouchedPress)
 INSTANTIATE_TEST_SUITE_P(EveryEmulatedKind, UnitStateGuard, ::testing::ValuesIn(EmulatedUdpKinds()),
                          [](const ::testing::TestParamInfo<int>& info) { return KindName(info.param); });
 
+// The scrambler 0x70 with its block's scrambling mask (a byte a program, by
+// position in the list, a bit a stream) of one program set.
+UnitProfile ScramblerWithMask(std::size_t program, std::uint8_t mask)
+{
+    constexpr std::size_t kMasksAt = 3168;
+    auto state = ScramblerState::Plausible();
+    state->block[kMasksAt + program] = mask;
+    return ScramblerUnit(state);
+}
+
+// Masks the program list does not show now: bits of streams past a program's
+// streams, and the masks of programs past the list. The list shows three
+// programs, the first with three streams.
+TEST_F(HeldStateGuard, ScramblerMasksTheListDoesNotShowAreKept)
+{
+    const ShortWaitScope shortWaits(kGuardWaitMs);
+    const HeldState states[] = {
+        {"scrambler 0x70, program 1 scrambling streams 1 and 3 (control)", 0x70,
+         [] { return ScramblerWithMask(0, 0x05); }},
+        {"scrambler 0x70, program 1 scrambling a fourth stream it does not list now", 0x70,
+         [] { return ScramblerWithMask(0, 0x0D); }},
+        {"scrambler 0x70, a fifth program the list does not show now, scrambled", 0x70,
+         [] { return ScramblerWithMask(4, 0x03); }},
+    };
+    for (const HeldState& state : states) {
+        kind_ = state.kind;
+        declared_ = state.declared;
+        const std::vector<std::string> faults = walk(state.profile());
+        std::string report;
+        for (const std::string& fault : faults)
+            report += "\n  " + fault;
+        EXPECT_TRUE(shown_) << state.what << ": no page shown";
+        EXPECT_TRUE(report.empty()) << state.what << ": an untouched press changed what the unit holds:" << report;
+    }
+}
+
 }  // namespace unit_state_guard

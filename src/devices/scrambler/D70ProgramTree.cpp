@@ -145,16 +145,17 @@ void D70ProgramTree::ApplyMasks(std::span<const std::uint8_t> masks)
     }
 }
 
-std::array<std::uint8_t, kScramblerMaxPrograms> D70ProgramTree::Masks() const
+void D70ProgramTree::MarkMasks(std::span<std::uint8_t> masks) const
 {
-    std::array<std::uint8_t, kScramblerMaxPrograms> masks{};
     for (int j = 0; j < ProgramCount() && static_cast<std::size_t>(j) < masks.size(); ++j) {
         QTreeWidgetItem* program = Program(j);
-        for (int k = 0; k < StreamCount(program) && k < 8; ++k)
-            if (IsScrambled(program->child(kD70FirstStream + k)))
-                masks[static_cast<std::size_t>(j)] |= static_cast<std::uint8_t>(1u << k);
+        std::uint8_t& mask = masks[static_cast<std::size_t>(j)];
+        for (int k = 0; k < StreamCount(program) && k < 8; ++k) {
+            const unsigned bit = 1u << k;
+            mask = static_cast<std::uint8_t>(IsScrambled(program->child(kD70FirstStream + k)) ? mask | bit
+                                                                                             : mask & ~bit);
+        }
     }
-    return masks;
 }
 
 void D70ProgramTree::SetChildChecked(QTreeWidgetItem* program, bool checked)

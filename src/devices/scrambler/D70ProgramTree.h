@@ -7,7 +7,6 @@
 
 #include <QObject>
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -47,7 +46,10 @@ public:
     QString ProgramName(int index) const;
 
     void ApplyMasks(std::span<const std::uint8_t> masks);
-    std::array<std::uint8_t, kScramblerMaxPrograms> Masks() const;
+    // Sets the bits of the streams shown in masks (byte j: program j) as
+    // marked; every other bit (streams past a program's list, programs past
+    // the tree's) keeps the value given.
+    void MarkMasks(std::span<std::uint8_t> masks) const;
 
     bool IsScrambled(QTreeWidgetItem* stream) const;
     void SetChildChecked(QTreeWidgetItem* program, bool checked);

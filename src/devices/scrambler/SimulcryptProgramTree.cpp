@@ -131,11 +131,11 @@ SimulcryptProgramTree::Masks32 SimulcryptProgramTree::Masks(Masks32 base) const
         QTreeWidgetItem* program = Program(j);
         if (!program->data(0, kSimulcryptReadRole).toBool())
             continue;
-        std::uint32_t mask = 0;
-        for (int k = 0; k < StreamCount(program) && k < 32; ++k)
-            if (program->child(kSimulcryptFirstStream + k)->checkState(0) == Qt::Checked)
-                mask |= 1u << k;
-        base[static_cast<std::size_t>(j)] = mask;
+        std::uint32_t& mask = base[static_cast<std::size_t>(j)];
+        for (int k = 0; k < StreamCount(program) && k < 32; ++k) {
+            const std::uint32_t bit = 1u << k;
+            mask = program->child(kSimulcryptFirstStream + k)->checkState(0) == Qt::Checked ? mask | bit : mask & ~bit;
+        }
     }
     return base;
 }

@@ -7,7 +7,7 @@
 //
 //   tree.Fill(records);                 // from the output's program reads
 //   tree.ApplyMasks(masks);             // after Refresh
-//   masks = tree.Masks(masks);          // at Confirm, unshown programs kept
+//   masks = tree.Masks(masks);          // at Confirm, unshown streams kept
 #include "core/MuxProgramRecord.h"
 
 #include <QObject>
@@ -48,7 +48,9 @@ public:
     QString ProgramName(int index) const;
 
     void ApplyMasks(const Masks32& masks);
-    // The masks of the read programs from their boxes; the others as given.
+    // base with the bits of the read programs' listed streams set from their
+    // boxes; every other bit (streams past a program's list, programs not
+    // read or not listed) as given.
     Masks32 Masks(Masks32 base) const;
 
 private:

@@ -524,8 +524,7 @@ void TfmD70::BuildMasks(std::span<std::uint8_t> bytes) const
     // Without the unit's list the tree knows no stream: the masks go back as read.
     if (!programs_->HoldsList())
         return;
-    const auto masks = programs_->Masks();
-    std::copy(masks.begin(), masks.begin() + static_cast<std::ptrdiff_t>(bytes.size()), bytes.begin());
+    programs_->MarkMasks(bytes);
 }
 
 std::span<std::uint8_t> TfmD70::Record(int c)

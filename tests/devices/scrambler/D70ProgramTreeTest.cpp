@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <array>
 #include <functional>
 
 using namespace vek;
@@ -33,6 +34,14 @@ Bytes Entries(int n)
 }
 
 QTreeWidgetItem* Stream(TfmD70& frame, int program, int k) { return frame.Programs().Program(program)->child(3 + k); }
+
+// The bits a program's stream lines mark, over a mask of none.
+std::uint8_t MarkedMask(const D70ProgramTree& tree, int program)
+{
+    std::array<std::uint8_t, kScramblerMaxPrograms> masks{};
+    tree.MarkMasks(masks);
+    return masks.at(static_cast<std::size_t>(program));
+}
 
 TEST(ScramblerReplies, EntriesStatusRateAndFlags)
 {
@@ -98,13 +107,13 @@ TEST_F(D70Test, ClicksSpaceAndCheckBoxesChangeTheMasksConfirmSends)
     frame.TreeView4->setCurrentItem(tree.Program(0));
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QCoreApplication::sendEvent(frame.TreeView4, &space);
-    EXPECT_EQ(tree.Masks()[0], 0x00) << "one was scrambled: all clear";
+    EXPECT_EQ(MarkedMask(tree, 0), 0x00) << "one was scrambled: all clear";
     QCoreApplication::sendEvent(frame.TreeView4, &space);
-    EXPECT_EQ(tree.Masks()[0], 0x07);
+    EXPECT_EQ(MarkedMask(tree, 0), 0x07);
 
     // Clearing the box of a checked program clears its streams.
     tree.Program(0)->setCheckState(0, Qt::Unchecked);
-    EXPECT_EQ(tree.Masks()[0], 0x00);
+    EXPECT_EQ(MarkedMask(tree, 0), 0x00);
 
     clearRequests();
     frame.btnConfirm->click();
@@ -112,6 +121,41 @@ TEST_F(D70Test, ClicksSpaceAndCheckBoxesChangeTheMasksConfirmSends)
     EXPECT_EQ(block[3168], 0x00);
     EXPECT_EQ(block[3169], 0x02);
     EXPECT_EQ(block[3170], 0x00);
+}
+
+// The unit scrambles streams the list does not show now (a fourth stream of
+// CCTV-1, which lists three, and a fifth program): the operator's marks
+// change the bits of the streams shown, and only those.
+TEST_F(D70Test, TheOperatorsMarksChangeOnlyTheBitsOfTheStreamsShown)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t held;  // CCTV-1's mask
+        std::function<void(D70ProgramTree&)> mark;
+        std::uint8_t sent;
+    };
+    const Case cases[] = {
+        {"CCTV-1's box cleared", 0x0D, [](D70ProgramTree& t) { t.Program(0)->setCheckState(0, Qt::Unchecked); },
+         0x08},
+        {"CCTV-1's third stream cleared", 0x0D, [](D70ProgramTree& t) { t.Click(t.Program(0)->child(5)); }, 0x09},
+        {"CCTV-1's second stream scrambled", 0xF0, [](D70ProgramTree& t) { t.Click(t.Program(0)->child(4)); }, 0xF2},
+        {"Space on CCTV-1, none of its streams shown scrambled", 0xF8,
+         [](D70ProgramTree& t) { t.Space(t.Program(0)); }, 0xFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const std::lock_guard lock(state->mutex);
+            state->block[3168] = c.held;
+            state->block[3172] = 0x03;  // a fifth program
+        }
+        frame.btnRefresh->click();
+        ASSERT_EQ(frame.Programs().ProgramCount(), 3);
+        c.mark(frame.Programs());
+        frame.btnConfirm->click();
+        EXPECT_EQ(storedBlock()[3168], c.sent);
+        EXPECT_EQ(storedBlock()[3172], 0x03) << "the fifth program's mask";
+    }
 }
 
 TEST_F(D70Test, AListThatStopsShortLeavesTheTreeEmptyAndTheMasksAsRead)

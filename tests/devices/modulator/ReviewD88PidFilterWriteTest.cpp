@@ -1,0 +1,73 @@
+// The 4-in-1 QAM modulator's PID filter Write: an answer the unit never gave
+// is no filter written.
+#include "devices/modulator/D88PidFilterPage.h"
+#include "devices/modulator/TfmD88.h"
+#include "editors/TfrPidFilter.h"
+
+#include "core/MessageCatalog.h"
+#include "platform/CatalogText.h"
+#include "platform/ReplyWait.h"
+#include "support/FakeDevice.h"
+#include "support/HeadEndEmulator.h"
+#include "support/SelectionDouble.h"
+#include "support/emulator/QamModulatorUnits.h"
+#include "support/qt/DialogScript.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace vek;
+using namespace vek::test;
+
+namespace review_d88_filter {
+
+// A silent port's wait, kept short.
+int QuickWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, 300)); }
+
+TEST(ReviewD88PidFilterWrite, AWriteTheUnitNeverAnsweredIsTold)
+{
+    SetReplyWaitHook(&QuickWait);
+    struct Case {
+        const char* what;
+        bool answered;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the unit echoes the write (control)", true, false},
+        {"the unit leaves the write unanswered", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadEndUnit unit(QamModulatorUnits::D88(1));
+        SelectionDouble selection;
+        selection.selectUnit(TfmD88::kTreeKind, unit.ip(), unit.port());
+        TfmD88 frame(nullptr);
+        frame.LoadCaptions();
+        frame.SetAddress(unit.ip(), unit.port());
+        FakeDevice filterPort;
+        frame.pidFilter->pidPort = filterPort.port();
+        Bytes map(kPidFilterMapBytes, 0);
+        map[1] = 0x01;
+        filterPort.onPrefix({0x47, 0x88, 0x05, 1}, FakeDevice::EchoHead(4, map));
+        if (c.answered)
+            filterPort.onPrefix({0x47, 0x88, 0x06, 1}, FakeDevice::EchoHead(4));
+        TfrPidFilter& ch1 = *frame.pidFilter->filters[0];
+        DialogScript dialogs;
+        ch1.btnGetPidFilterTable->click();
+        ASSERT_EQ(ch1.cklbPidFilter->count(), kPidFilterPids);
+        ASSERT_TRUE(dialogs.messages().empty());
+
+        ch1.btnWritePidFilterTable->click();
+        ASSERT_TRUE(filterPort.waitForRequestsWith({0x47, 0x88, 0x06}, 1, std::chrono::seconds(5)));
+        EXPECT_EQ(!dialogs.messages().empty(), c.told)
+            << "an unanswered Write must tell that the filter was not set; told: "
+            << dialogs.messageTexts().join(" | ").toStdString();
+    }
+    InstallReplyWait();
+}
+
+}  // namespace review_d88_filter
