@@ -3,7 +3,7 @@
 // entry are there, with at most 20 entries, 32 XY values and 16 frequencies
 // each; what decodes is written and read back to the same block, its header
 // fields as they came. An entry decodes only with its 484 bytes and at most
-// 60 rows.
+// 60 rows; written over the bytes it came from, it is those bytes.
 #include "FuzzSupport.h"
 #include "core/IsdbNitBlock.h"
 #include "core/LocalTimeOffsetEntryCodec.h"
@@ -36,6 +36,10 @@ VEK_FUZZ_TARGET(data, size)
         const auto again = EncodeLocalTimeOffsetEntry(*entry);
         const std::size_t used = 4 + 8 * std::size_t(entry->rowCount);
         FUZZ_CHECK(std::equal(again.begin(), again.begin() + std::ptrdiff_t(used), bytes.begin()));
+        // Written over the bytes it came from, the entry is those bytes.
+        LocalTimeOffsetEntryBytes given{};
+        std::copy_n(bytes.begin(), kLocalTimeOffsetEntrySize, given.begin());
+        FUZZ_CHECK(EncodeLocalTimeOffsetEntryOver(*entry, given) == given);
     }
     return 0;
 }

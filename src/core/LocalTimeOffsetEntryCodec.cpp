@@ -26,9 +26,15 @@ std::optional<LocalTimeOffsetEntry> DecodeLocalTimeOffsetEntry(ReplyBytes bytes)
     return entry;
 }
 
-std::array<std::uint8_t, kLocalTimeOffsetEntrySize> EncodeLocalTimeOffsetEntry(const LocalTimeOffsetEntry& entry)
+LocalTimeOffsetEntryBytes EncodeLocalTimeOffsetEntry(const LocalTimeOffsetEntry& entry)
 {
-    std::array<std::uint8_t, kLocalTimeOffsetEntrySize> out{};
+    return EncodeLocalTimeOffsetEntryOver(entry, LocalTimeOffsetEntryBytes{});
+}
+
+LocalTimeOffsetEntryBytes EncodeLocalTimeOffsetEntryOver(const LocalTimeOffsetEntry& entry,
+                                                         const LocalTimeOffsetEntryBytes& unitBytes)
+{
+    LocalTimeOffsetEntryBytes out = unitBytes;
     ByteWriter w(out.data(), out.size());
     w.bytes(entry.countryCode, sizeof entry.countryCode);
     const int count = std::min<int>(entry.rowCount, kMaxLocalTimeOffsetRows);

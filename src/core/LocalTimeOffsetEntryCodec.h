@@ -15,7 +15,13 @@ constexpr std::size_t kLocalTimeOffsetEntrySize = 484;
 
 // nullopt for fewer than 484 bytes or more than 60 rows in use.
 std::optional<LocalTimeOffsetEntry> DecodeLocalTimeOffsetEntry(ReplyBytes bytes);
+using LocalTimeOffsetEntryBytes = std::array<std::uint8_t, kLocalTimeOffsetEntrySize>;
+
 // Rows past the count go out zero.
-std::array<std::uint8_t, kLocalTimeOffsetEntrySize> EncodeLocalTimeOffsetEntry(const LocalTimeOffsetEntry& entry);
+LocalTimeOffsetEntryBytes EncodeLocalTimeOffsetEntry(const LocalTimeOffsetEntry& entry);
+// The entry written over the bytes the unit gave for it: code, count and the
+// rows in use from the entry, the slots past the count as the unit keeps them.
+LocalTimeOffsetEntryBytes EncodeLocalTimeOffsetEntryOver(const LocalTimeOffsetEntry& entry,
+                                                         const LocalTimeOffsetEntryBytes& unitBytes);
 
 }  // namespace vek

@@ -521,7 +521,9 @@ void FirstGenerationRemuxPage::btnModifPrgClick()
     if (!TAboutBox13::Edit(rows, this))
         return;
     ReadMuxProgramInfoRows(rows, record, Layout());
-    Commands().ModifyProgram(output, index, record);
+    // A record the unit never answered for, or one that cannot go back whole, is no edit made.
+    if (!Commands().ModifyProgram(output, index, record))
+        ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
     btnRefreshOut->click();
 }
 

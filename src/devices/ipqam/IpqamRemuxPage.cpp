@@ -385,7 +385,9 @@ void IpqamRemuxPage::btnModifPrgClick()
     if (!TAboutBox13::Edit(rows, this))
         return;
     ReadMuxProgramInfoRows(rows, record, Layout());
-    Commands().ModifyProgram(output, index, record);
+    // A record the unit never answered for, or one that cannot go back whole, is no edit made.
+    if (!Commands().ModifyProgram(output, index, record))
+        ShowMessage(RemuxCatalog(MsgId::SettingFailure), this);
     btnRefreshOutClick();
 }
 

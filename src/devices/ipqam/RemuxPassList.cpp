@@ -21,6 +21,12 @@ bool Unanswered(QWidget* parent)
     return false;
 }
 
+// The unit keeps an entry as its channel and its two PIDs.
+bool SameOnTheUnit(const TTransparentTransmitEntry& a, const TTransparentTransmitEntry& b)
+{
+    return a.inputChannel == b.inputChannel && a.oldPid == b.oldPid && a.newPid == b.newPid;
+}
+
 }  // namespace
 
 bool AddPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd, int output)
@@ -58,8 +64,14 @@ bool ModifyPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxC
     QTreeWidgetItem* row = list.ModifySelected();
     if (!row)
         return true;
-    showRow(row);
     TTransparentTransmitEntry& after = *TransparentTransmitList::EntryOf(row);
+    if (SameOnTheUnit(before, after)) {
+        // Untouched: the unit holds the entry as it is, in its place.
+        after = before;
+        showRow(row);
+        return true;
+    }
+    showRow(row);
     const int output = before.outputChoice;
     if (!cmd.DeleteTransparentEntry(output, before.inputChannel, {before.oldPid, before.newPid})) {
         // The old entry may still be on the unit, and the new one never went.

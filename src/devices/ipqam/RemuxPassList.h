@@ -17,7 +17,8 @@ bool AddPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxComm
 // it was read from or added to, never to the one shown since.
 bool DeletePassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd);
 // The unit keeps entries by their PIDs: the old one goes before the new one
-// comes, or both would stay. showRow redraws the edited row.
+// comes, or both would stay; an entry taken back as it was sends nothing.
+// showRow redraws the edited row.
 bool ModifyPassEntry(QWidget* parent, TfmTransparentTransmit& list, const RemuxCommands& cmd,
                      void (*showRow)(QTreeWidgetItem*));
 // Builds the NIT's packets, sends them and tells the operator how it went.

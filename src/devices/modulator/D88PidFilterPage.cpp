@@ -23,6 +23,7 @@ namespace {
 constexpr int kPidFilterTimeoutMs = 1000;
 constexpr int kPsiParserTimeoutMs = 500;
 constexpr int kPidFilterReply = 1054;
+constexpr int kPidFilterWriteEcho = 4;  // 47 88 06 n
 
 }  // namespace
 
@@ -114,8 +115,11 @@ void D88PidFilterPage::WriteFilter(int input)
     const std::vector<u8> map = PackPidMap(checked);
     request.insert(request.end(), map.begin(), map.end());
     std::array<u8, 64> reply{};
-    UdpRequestBuf(frame_.GetIp(), pidPort, request.data(), static_cast<int>(request.size()), reply.data(),
-                  static_cast<int>(reply.size()), kPidFilterTimeoutMs);
+    const int n = UdpRequestBuf(frame_.GetIp(), pidPort, request.data(), static_cast<int>(request.size()),
+                                reply.data(), static_cast<int>(reply.size()), kPidFilterTimeoutMs);
+    // The unit echoes the command and input; anything else is no filter written.
+    if (!EchoMatches(reply.data(), n, request.data(), kPidFilterWriteEcho))
+        ShowMessage(CatalogText(MsgId::SettingFailure), &frame_);
 }
 
 void D88PidFilterPage::PsiParser(int input, bool fromFilterTab)

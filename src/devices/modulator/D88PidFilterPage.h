@@ -41,7 +41,8 @@ public:
     // Says so and keeps the list when the unit does not answer.
     void GetFilter(int input);
     // Refused, with a word, until the list holds the 8192 PIDs read from
-    // this unit: a change of unit empties every list.
+    // this unit: a change of unit empties every list. A write the unit does
+    // not echo is told.
     void WriteFilter(int input);
     // 47 88 01 c for input c (0-3); from this page's tab also runs Get.
     void PsiParser(int input, bool fromFilterTab);

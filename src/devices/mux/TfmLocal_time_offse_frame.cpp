@@ -16,9 +16,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vek {
@@ -32,16 +35,39 @@ constexpr std::size_t kLtoEcho = 4;     // byte 4 says whether the entry is ther
 constexpr std::uint8_t kLtoNoEntry = 0xFF;
 constexpr int kLtoBuffer = 32768;
 
+// The bytes a unit gave for one entry, and which unit gave them.
+struct UnitEntryBytes {
+    std::string ip;
+    int port = -1;
+    LocalTimeOffsetEntryBytes bytes{};
+};
+
 // A list row and the entry it owns; its caption is the country's name.
 class LtoEntryItem : public QTreeWidgetItem {
 public:
-    explicit LtoEntryItem(const LocalTimeOffsetEntry& e) : entry(e) { Refresh(); }
+    explicit LtoEntryItem(const LocalTimeOffsetEntry& e, std::optional<UnitEntryBytes> given = std::nullopt)
+        : entry(e), given_(std::move(given))
+    {
+        Refresh();
+    }
     void Refresh()
     {
         const std::optional<int> row = FindCountryByAlpha3(entry.countryCode);
         setText(0, row ? QString::fromLatin1(CountryTableEntry(*row).name) : QString());
     }
+    // The entry for this unit: over the bytes it gave for it, so that the row
+    // slots past the count stay as it keeps them; an entry made here, or read
+    // from another unit, has zeros there.
+    LocalTimeOffsetEntryBytes BytesFor(const UnitAddress& unit) const
+    {
+        if (given_ && given_->ip == unit.GetIp() && given_->port == unit.GetPort())
+            return EncodeLocalTimeOffsetEntryOver(entry, given_->bytes);
+        return EncodeLocalTimeOffsetEntry(entry);
+    }
     LocalTimeOffsetEntry entry;
+
+private:
+    std::optional<UnitEntryBytes> given_;
 };
 
 }  // namespace
@@ -99,7 +125,7 @@ void TfmLocal_time_offse_frame::btnNit1GetClick()
         return;
     const std::string ip = unit->GetIp();
     const int port = unit->GetPort();
-    std::vector<LocalTimeOffsetEntry> entries;
+    std::vector<std::pair<LocalTimeOffsetEntry, UnitEntryBytes>> entries;
     std::vector<std::uint8_t> reply(kLtoBuffer);
     std::optional<int> count;  // as the first entry's reply gives it
     bool whole = true;
@@ -126,15 +152,17 @@ void TfmLocal_time_offse_frame::btnNit1GetClick()
             break;
         }
         count = reply[5];
-        entries.push_back(*entry);
+        UnitEntryBytes given{ip, port, {}};
+        std::copy_n(reply.begin() + kLtoHeader, kLocalTimeOffsetEntrySize, given.bytes.begin());
+        entries.emplace_back(*entry, std::move(given));
     }
     if (!whole) {
         ShowMessage(QtText(Msg(MsgId::GettingFailure)), this);
         return;
     }
     lvNit->clear();
-    for (const LocalTimeOffsetEntry& entry : entries)
-        lvNit->addTopLevelItem(new LtoEntryItem(entry));
+    for (auto& [entry, given] : entries)
+        lvNit->addTopLevelItem(new LtoEntryItem(entry, std::move(given)));
     read_.Mark(ip, port);
 }
 
@@ -144,10 +172,10 @@ void TfmLocal_time_offse_frame::btnNit1SetClick()
         TellNotRead(this);
         return;
     }
-    std::vector<std::array<std::uint8_t, kLocalTimeOffsetEntrySize>> records;
+    std::vector<LocalTimeOffsetEntryBytes> records;
     for (int i = 0; i < lvNit->topLevelItemCount(); ++i)
-        if (const LocalTimeOffsetEntry* entry = EntryOf(lvNit->topLevelItem(i)))
-            records.push_back(EncodeLocalTimeOffsetEntry(*entry));
+        if (const auto* row = dynamic_cast<const LtoEntryItem*>(lvNit->topLevelItem(i)))
+            records.push_back(row->BytesFor(*read_.Unit()));
     // An empty list goes out as one zeroed entry with count 0: the unit clears its list.
     const std::size_t sends = std::max<std::size_t>(records.size(), 1);
     std::vector<std::uint8_t> request(kLtoHeader + kLocalTimeOffsetEntrySize);

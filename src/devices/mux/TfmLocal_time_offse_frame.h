@@ -2,7 +2,8 @@
 // One output's list of local time offsets per country on the ISDB-T
 // remultiplexer page, one 484-byte entry per datagram. Get keeps the rows
 // shown unless every entry the unit announces came; Set writes only after a
-// good Get at the host's current address.
+// good Get at the host's current address, each entry read from it over the
+// bytes it gave, so that what the page does not show goes back as it was.
 #include "devices/mux/UnitReadMark.h"
 
 #include <QWidget>

@@ -376,6 +376,13 @@ std::vector<RowEdit> RowEdits()
          [](RemuxPagePlug& remux) {
              auto* list = remux.Widget()->findChild<TfmTransparentTransmit*>("fmTransparentTransmit1");
              list->lvTransparentTransmit->setCurrentItem(list->lvTransparentTransmit->topLevelItem(0));
+             // A changed entry: one taken back untouched sends nothing.
+             DialogScript dialogs;
+             if (list->lvTransparentTransmit->currentItem())
+                 dialogs.answerModal([](QDialog& d) {
+                     dynamic_cast<TfrmTransparentTransmitTpl&>(d).edtNewPid->setText(QStringLiteral("300"));
+                     return int(QDialog::Accepted);
+                 });
              list->btnModify->click();
          }},
         {"\"-\" on the input list's second entry", {0x4F}, 0x29, loadMux,

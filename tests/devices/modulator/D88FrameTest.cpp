@@ -559,7 +559,12 @@ TEST_F(D88FrameTest, PidFilterGetWriteAndItsFailures)
     filterPort.clearRules();
     ch2.btnGetPidFilterTable->click();
     EXPECT_EQ(ch2.cklbPidFilter->item(0x11)->checkState(), Qt::Checked) << "no reply keeps the list";
-    EXPECT_EQ(dialogs.messageTexts().size(), 2);
+    // The refused write, the write the unit left unanswered and the failed read.
+    EXPECT_EQ(dialogs.messageTexts().join(" | ").toStdString(),
+              (QStringList{CatalogText(MsgId::ReadTableFirst), CatalogText(MsgId::SettingFailure),
+                           CatalogText(MsgId::GettingFailure)})
+                  .join(" | ")
+                  .toStdString());
 }
 
 // The filter lists are the unit's own: after a change of unit Write sends

@@ -1,5 +1,5 @@
-// The 4-in-1 QAM modulator's PID filter Write: an answer the unit never gave
-// is no filter written.
+// The 4-in-1 QAM modulator's PID filter Write: an answer the unit never gave,
+// or one that is not the echo of this write, is no filter written.
 #include "devices/modulator/D88PidFilterPage.h"
 #include "devices/modulator/TfmD88.h"
 #include "editors/TfrPidFilter.h"
@@ -19,26 +19,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 using namespace vek;
 using namespace vek::test;
 
-namespace review_d88_filter {
+namespace d88_filter_write {
 
 // A silent port's wait, kept short.
 int QuickWait(const ReplyWait& wait) { return PollReadable(wait.handle, std::min(wait.timeoutMs, 300)); }
 
-TEST(ReviewD88PidFilterWrite, AWriteTheUnitNeverAnsweredIsTold)
+TEST(D88PidFilterWrite, AWriteTheUnitDoesNotEchoIsTold)
 {
     SetReplyWaitHook(&QuickWait);
     struct Case {
         const char* what;
-        bool answered;
+        std::optional<Bytes> answer;  // nullopt: none; empty: the echo of the write's head
         bool told;
     };
     const Case cases[] = {
-        {"the unit echoes the write (control)", true, false},
-        {"the unit leaves the write unanswered", false, true},
+        {"the unit echoes the write (control)", Bytes{}, false},
+        {"the unit leaves the write unanswered", std::nullopt, true},
+        {"an echo for another input", Bytes{0x47, 0x88, 0x06, 2}, true},
+        {"an echo cut short", Bytes{0x47, 0x88, 0x06}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,8 +57,12 @@ TEST(ReviewD88PidFilterWrite, AWriteTheUnitNeverAnsweredIsTold)
         Bytes map(kPidFilterMapBytes, 0);
         map[1] = 0x01;
         filterPort.onPrefix({0x47, 0x88, 0x05, 1}, FakeDevice::EchoHead(4, map));
-        if (c.answered)
+        if (c.answer && c.answer->empty())
             filterPort.onPrefix({0x47, 0x88, 0x06, 1}, FakeDevice::EchoHead(4));
+        else if (c.answer)
+            filterPort.onPrefix({0x47, 0x88, 0x06, 1}, [answer = *c.answer](const Bytes&) {
+                return std::vector<FakeDevice::Reply>{{answer, {}, {}}};
+            });
         TfrPidFilter& ch1 = *frame.pidFilter->filters[0];
         DialogScript dialogs;
         ch1.btnGetPidFilterTable->click();
@@ -63,11 +71,11 @@ TEST(ReviewD88PidFilterWrite, AWriteTheUnitNeverAnsweredIsTold)
 
         ch1.btnWritePidFilterTable->click();
         ASSERT_TRUE(filterPort.waitForRequestsWith({0x47, 0x88, 0x06}, 1, std::chrono::seconds(5)));
-        EXPECT_EQ(!dialogs.messages().empty(), c.told)
-            << "an unanswered Write must tell that the filter was not set; told: "
-            << dialogs.messageTexts().join(" | ").toStdString();
+        EXPECT_EQ(dialogs.messageTexts().join(" | ").toStdString(),
+                  c.told ? CatalogText(MsgId::SettingFailure).toStdString() : std::string())
+            << "an unanswered Write must tell that the filter was not set";
     }
     InstallReplyWait();
 }
 
-}  // namespace review_d88_filter
+}  // namespace d88_filter_write

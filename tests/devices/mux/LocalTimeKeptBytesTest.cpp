@@ -12,12 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace vek;
 using namespace vek::test;
 
-namespace review_local_time {
+namespace local_time_kept_bytes {
 
 // One entry of one row (JPN, row count 1), its unused row slots filled with
 // fill: what a unit keeps there after its list had more rows.
@@ -34,7 +35,23 @@ Bytes EntryWithSlots(std::uint8_t fill)
     return bytes;
 }
 
-TEST(ReviewLocalTimeKeptBytes, AnUntouchedSetWritesTheEntryAsTheUnitGaveIt)
+// The unit holds the one entry given and takes every write.
+void HoldOneEntry(FakeDevice& dev, const Bytes& held)
+{
+    dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, [held](const Bytes& r) -> std::vector<FakeDevice::Reply> {
+        Bytes reply(r.begin(), r.begin() + 5);
+        if (r[4] != 0) {
+            reply[4] = 0xFF;
+            return {{reply, {}, {}}};
+        }
+        reply.push_back(1);
+        reply.insert(reply.end(), held.begin(), held.end());
+        return {{reply, {}, {}}};
+    });
+    dev.onPrefix({0x47, 0x89, 0x2D, 0x00}, FakeDevice::EchoHead(6));
+}
+
+TEST(LocalTimeKeptBytes, AnUntouchedSetWritesTheEntryAsTheUnitGaveIt)
 {
     struct Case {
         const char* what;
@@ -48,17 +65,7 @@ TEST(ReviewLocalTimeKeptBytes, AnUntouchedSetWritesTheEntryAsTheUnitGaveIt)
         SCOPED_TRACE(c.what);
         const Bytes held = EntryWithSlots(c.fill);
         FakeDevice dev;
-        dev.onPrefix({0x47, 0x89, 0x2C, 0x00}, [held](const Bytes& r) -> std::vector<FakeDevice::Reply> {
-            Bytes reply(r.begin(), r.begin() + 5);
-            if (r[4] != 0) {
-                reply[4] = 0xFF;
-                return {{reply, {}, {}}};
-            }
-            reply.push_back(1);
-            reply.insert(reply.end(), held.begin(), held.end());
-            return {{reply, {}, {}}};
-        });
-        dev.onPrefix({0x47, 0x89, 0x2D, 0x00}, FakeDevice::EchoHead(6));
+        HoldOneEntry(dev, held);
         FixedUnitAddress address{dev.ip(), dev.port()};
         DialogScript dialogs;
         TfmLocal_time_offse_frame frame;
@@ -78,4 +85,33 @@ TEST(ReviewLocalTimeKeptBytes, AnUntouchedSetWritesTheEntryAsTheUnitGaveIt)
     }
 }
 
-}  // namespace review_local_time
+// An entry added on the page has no bytes of the unit's: past its rows it
+// writes zeros, whatever the unit's other entries keep there.
+TEST(LocalTimeKeptBytes, AnEntryAddedOnThePageWritesZerosPastItsRows)
+{
+    const Bytes held = EntryWithSlots(0x5A);
+    FakeDevice dev;
+    HoldOneEntry(dev, held);
+    FixedUnitAddress address{dev.ip(), dev.port()};
+    DialogScript dialogs;
+    TfmLocal_time_offse_frame frame;
+    frame.SetUnit(&address, 0);
+    frame.timeoutMs = kAnsweredWaitMs;
+    frame.btnNit1Get->click();
+    ASSERT_TRUE(dialogs.messageTexts().isEmpty());
+    dialogs.acceptModal();
+    frame.btnAdd->click();
+    ASSERT_EQ(frame.lvNit->topLevelItemCount(), 2);
+    dev.clearReceived();
+    frame.btnNit1Set->click();
+    ASSERT_TRUE(dev.waitForRequestsWith({0x47, 0x89, 0x2D}, 2, std::chrono::seconds(5)));
+    const auto sent = dev.received();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(Bytes(sent[0].bytes.begin() + 6, sent[0].bytes.end()) == held) << "the unit's entry as it gave it";
+    const Bytes added(sent[1].bytes.begin() + 6, sent[1].bytes.end());
+    ASSERT_EQ(added.size(), kLocalTimeOffsetEntrySize);
+    EXPECT_EQ(added[3], 0) << "no rows";
+    EXPECT_EQ(std::count(added.begin() + 4, added.end(), 0), std::ptrdiff_t(kLocalTimeOffsetEntrySize - 4));
+}
+
+}  // namespace local_time_kept_bytes

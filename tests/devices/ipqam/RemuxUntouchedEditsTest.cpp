@@ -1,6 +1,7 @@
 // Edits of an IPQAM remux output taken through their dialogs: an OK the
 // operator gave untouched leaves the unit's list as it was, and a program
 // edit the unit never took is told.
+#include "FirstGenerationRemuxFixture.h"
 #include "RemuxPageFixture.h"
 
 #include "editors/TransparentTransmitList.h"
@@ -13,7 +14,7 @@
 using namespace vek;
 using namespace vek::test;
 
-namespace review_remux_edits {
+namespace remux_untouched_edits {
 
 constexpr int kLostWriteWaitMs = 300;
 
@@ -27,12 +28,12 @@ QStringList PassRows(TfmTransparentTransmit* list)
     return rows;
 }
 
-class ReviewRemuxEdits : public RemuxPageTest {};
+class RemuxEdits : public RemuxPageTest {};
 
 // "Modify Prg" taken untouched sends the program as read; when the unit
 // leaves that write unanswered the operator is told, as every other write
 // of the page tells it.
-TEST_F(ReviewRemuxEdits, AProgramEditTheUnitNeverTookIsTold)
+TEST_F(RemuxEdits, AProgramEditTheUnitNeverTookIsTold)
 {
     struct Case {
         const char* what;
@@ -59,10 +60,46 @@ TEST_F(ReviewRemuxEdits, AProgramEditTheUnitNeverTookIsTold)
     }
 }
 
+// The first generation's "Modify Prg" tells the same.
+class FirstGenerationRemuxEdits : public FirstGenerationRemuxTest<FirstGenerationRemuxPage> {};
+
+TEST_F(FirstGenerationRemuxEdits, AProgramEditTheUnitNeverTookIsTold)
+{
+    struct Case {
+        const char* what;
+        int type;
+        bool lost;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"the unit echoes the program (control)", 0x90, false, {}},
+        {"the unit leaves the program unanswered", 0x90, true, {"Setting failure"}},
+        {"0x86 leaves the program unanswered", 0x86, true, {"Setting failure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.type);
+        page->btnRefreshOut->click();
+        ASSERT_EQ(page->tvOut->topLevelItemCount(), 1);
+        page->tvOut->setCurrentItem(page->tvOut->topLevelItem(0));
+        device->SetTimeoutCap(kLostWriteWaitMs);
+        Forget();
+        PrefixLoss loss(B({0x47, std::uint8_t(c.type), 0x0E}));
+        if (c.lost)
+            unit->SetJudge(&loss);
+        DialogScript dialogs;
+        dialogs.acceptModal();
+        page->btnModifPrg->click();
+        unit->SetJudge(nullptr);
+        EXPECT_EQ(Sent(0x0E).size(), 1u);
+        EXPECT_EQ(dialogs.messageTexts().join(" | ").toStdString(), c.told.join(" | ").toStdString());
+    }
+}
+
 // Two PID pass entries of one channel; the entry dialog of one of them
 // closed with OK untouched. The unit's list for the channel reads as
 // before, entry for entry, in its order.
-TEST_F(ReviewRemuxEdits, AnUntouchedPidPassEntryOkLeavesTheUnitsListAsItWas)
+TEST_F(RemuxEdits, AnUntouchedPidPassEntryOkLeavesTheUnitsListAsItWas)
 {
     struct Case {
         const char* what;
@@ -97,4 +134,4 @@ TEST_F(ReviewRemuxEdits, AnUntouchedPidPassEntryOkLeavesTheUnitsListAsItWas)
     }
 }
 
-}  // namespace review_remux_edits
+}  // namespace remux_untouched_edits
