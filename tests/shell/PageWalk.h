@@ -25,12 +25,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <iomanip>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -171,33 +169,9 @@ private:
                 note(false);  // a poll's request is told from a press's by its wait
             return 0;
         }
-        const int ready = WaitForTheUnit(wait);
+        const int ready = PollReadable(wait.handle, std::min(wait.timeoutMs, CapMs()));
         note(ready == 0);
         return ready;
-    }
-    // A unit emulated in this process is waited for until it has answered or
-    // settled without an answer, however slow the machine (bounded by the
-    // request's own wait); a reply it holds back past the cap counts as
-    // lost, as it would be. Any other unit is waited for at most the cap.
-    static int WaitForTheUnit(const ReplyWait& wait)
-    {
-        using Clock = std::chrono::steady_clock;
-        const auto start = Clock::now();
-        const auto cap = start + std::chrono::milliseconds(std::min(wait.timeoutMs, CapMs()));
-        const auto bound = start + std::chrono::milliseconds(std::max(wait.timeoutMs, CapMs()));
-        for (int slice = 0;; slice = 5) {
-            const int ready = PollReadable(wait.handle, slice);
-            if (ready != 0)
-                return ready;
-            const std::optional<bool> settled = FakeDevice::SettledAt(wait.ip, cap);
-            const auto now = Clock::now();
-            if (!settled) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(cap - now).count();
-                return PollReadable(wait.handle, static_cast<int>(std::max<long long>(left, 0)));
-            }
-            if (*settled || now >= bound)
-                return PollReadable(wait.handle, 0);
-        }
     }
 };
 

@@ -44,23 +44,6 @@ void MakeRoomForBursts(int fd)
 
 }  // namespace
 
-// The devices of this process, for waits that end when the one asked has settled.
-namespace {
-
-std::mutex& RegistryMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::vector<const FakeDevice*>& Registry()
-{
-    static std::vector<const FakeDevice*> devices;
-    return devices;
-}
-
-}  // namespace
-
 FakeDevice::FakeDevice(std::string ip, std::uint16_t port) : ip_(std::move(ip))
 {
     fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -76,16 +59,10 @@ FakeDevice::FakeDevice(std::string ip, std::uint16_t port) : ip_(std::move(ip))
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
     thread_ = std::thread([this] { run(); });
-    std::lock_guard registry(RegistryMutex());
-    Registry().push_back(this);
 }
 
 FakeDevice::~FakeDevice()
 {
-    {
-        std::lock_guard registry(RegistryMutex());
-        std::erase(Registry(), this);
-    }
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
@@ -249,30 +226,6 @@ void FakeDevice::sendTo(const Received& asker, Bytes bytes)
     sendNow(Pending{std::chrono::steady_clock::now(), std::move(bytes), {}, asker.fromIp, asker.fromPort});
 }
 
-std::optional<bool> FakeDevice::SettledAt(const std::string& ip, std::chrono::steady_clock::time_point horizon)
-{
-    std::lock_guard registry(RegistryMutex());
-    std::optional<bool> settled;
-    for (const FakeDevice* device : Registry())
-        if (device->ip_ == ip)
-            settled = settled.value_or(true) && device->settledUntil(horizon);
-    return settled;
-}
-
-bool FakeDevice::settledUntil(std::chrono::steady_clock::time_point horizon) const
-{
-    std::lock_guard lock(mutex_);
-    if (taking_ || answering_ > 0)
-        return false;
-    int waiting = 0;
-    if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting > 0)
-        return false;
-    pollfd pfd{fd_, POLLIN, 0};
-    if (::poll(&pfd, 1, 0) != 0)  // FIONREAD gives 0 for an empty datagram too
-        return false;
-    return std::none_of(pending_.begin(), pending_.end(), [horizon](const Pending& p) { return p.due <= horizon; });
-}
-
 // Sends what is due; waitMs becomes the time to the next due reply, if sooner.
 void FakeDevice::sendDue(std::chrono::steady_clock::time_point now, int& waitMs)
 {
@@ -347,6 +300,7 @@ void FakeDevice::run()
         {
             std::lock_guard lock(mutex_);
             received_.push_back({request, arrived, fromText, ntohs(from.sin_port)});
+            taking_ = false;
         }
         receivedCv_.notify_all();
         auto at = std::chrono::steady_clock::now();

@@ -92,13 +92,6 @@ public:
     // a test that compares everything sent needs none.
     std::uint32_t droppedCount() const { return dropped_.load(); }
 
-    // Whether the device at ip (any port) has answered everything sent to it
-    // so far, or decided to leave it unanswered: nothing in its socket, none
-    // being answered or sent, no reply of its own due before `horizon`.
-    // nullopt: no device of this process listens there. A wait for a reply
-    // from such a device ends when it settles, however slow the machine.
-    static std::optional<bool> SettledAt(const std::string& ip, std::chrono::steady_clock::time_point horizon);
-
 private:
     struct Rule {
         Bytes prefix;
@@ -118,7 +111,6 @@ private:
     void run();
     void sendDue(std::chrono::steady_clock::time_point now, int& waitMs);
     void sendNow(const Pending& p);
-    bool settledUntil(std::chrono::steady_clock::time_point horizon) const;
     std::vector<Reply> answer(const Bytes& request);
 
     std::string ip_;
