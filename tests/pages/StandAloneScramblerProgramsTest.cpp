@@ -233,10 +233,11 @@ TEST_F(ManyProgramsTest, OnlyTheFirst32ProgramsHaveMasksAndValues)
 
     const Bytes block = confirm();
     ASSERT_EQ(block.size(), 523u);
+    // One stream a program shows: the first two programs keep the bits of
+    // the streams they do not list now, as the unit holds them; the check
+    // on program 32 sets the bit of its one stream.
     Bytes expected = StandAloneScramblerBlock();
-    expected[240] = 0x01;  // one stream a program: the bits the tree shows
-    expected[241] = 0x00;
-    expected[240 + 31] = 0x01;
+    expected[240 + 31] |= 0x01;
     EXPECT_EQ(Bytes(block.begin() + 3, block.end()), expected);
 }
 
